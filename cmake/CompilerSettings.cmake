@@ -1,0 +1,12 @@
+# Warnings and sanitizer flags for every target of the project.
+add_compile_options(-Wall -Wextra)
+
+if(RFC_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -g -O1)
+  add_link_options(-fsanitize=thread)
+elseif(RFC_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g -O1)
+  add_link_options(-fsanitize=address,undefined)
+elseif(NOT RFC_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "RFC_SANITIZE must be empty, thread or address")
+endif()

@@ -1,0 +1,224 @@
+#include "logger.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QMetaObject>
+#include <QThread>
+#include <QVariant>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+const char *const logFileName = "rfconsole.log";
+
+const QSet<LoggerMessageType> allTypes{LoggerMessageType::Debug,    LoggerMessageType::Info,
+                                       LoggerMessageType::Warning,  LoggerMessageType::Critical,
+                                       LoggerMessageType::Fatal,    LoggerMessageType::Log};
+
+void applyNotification(QObject *widget, const QString &text, const QString &icon, int displayTimeMs)
+{
+    widget->setProperty(Logger::displayTimeProperty, displayTimeMs);
+    widget->setProperty(Logger::iconPathProperty, icon);
+    widget->setProperty(Logger::textProperty, text);
+    widget->setProperty(Logger::changedProperty, true);
+}
+
+} // namespace
+
+Logger &Logger::instance()
+{
+    static Logger logger;
+    return logger;
+}
+
+Logger::Logger() : m_filter(allTypes)
+{
+    qRegisterMetaType<LoggerMessageType>("LoggerMessageType");
+    qRegisterMetaType<LoggerUserMessageType>("LoggerUserMessageType");
+}
+
+Logger::~Logger() = default;
+
+void Logger::debug(const QString &message, const QString &location)
+{
+    write(LoggerMessageType::Debug, message, location);
+}
+
+void Logger::info(const QString &message, const QString &location)
+{
+    write(LoggerMessageType::Info, message, location);
+}
+
+void Logger::warning(const QString &message, const QString &location)
+{
+    write(LoggerMessageType::Warning, message, location);
+}
+
+void Logger::critical(const QString &message, const QString &location)
+{
+    write(LoggerMessageType::Critical, message, location);
+}
+
+void Logger::fatal(const QString &message, const QString &location)
+{
+    write(LoggerMessageType::Fatal, message, location);
+}
+
+void Logger::log(const QString &message, const QString &location)
+{
+    write(LoggerMessageType::Log, message, location);
+}
+
+void Logger::logUserMessage(const QString &text, LoggerUserMessageType type, int displayTimeMs,
+                            const QString &location)
+{
+    try {
+        const LoggerMessageType kind = recordType(type);
+        write(kind, text, location);
+        emit userMessageLogged(text, kind);
+        showOnStatusWidget(text, type, displayTimeMs);
+    } catch (...) {
+        // Notifications are best effort; a failure must never reach the caller.
+    }
+}
+
+void Logger::logUserMessage(const QString &text, int type, int displayTimeMs, const QString &location)
+{
+    const int bounded = qBound(0, type, 2);
+    logUserMessage(text, static_cast<LoggerUserMessageType>(bounded), displayTimeMs, location);
+}
+
+void Logger::setMessageTypeFilter(const QSet<LoggerMessageType> &types)
+{
+    QMutexLocker lock(&m_mutex);
+    m_filter = types;
+}
+
+QSet<LoggerMessageType> Logger::messageTypeFilter() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_filter;
+}
+
+void Logger::setAppendTime(bool append)
+{
+    QMutexLocker lock(&m_mutex);
+    m_appendTime = append;
+}
+
+void Logger::setStatusWidget(QWidget *widget)
+{
+    QMutexLocker lock(&m_mutex);
+    m_statusWidget = widget;
+}
+
+bool Logger::setLogDirectory(const QString &directory)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_file.isOpen())
+        m_file.close();
+    if (directory.isEmpty())
+        return true;
+    if (!QDir().mkpath(directory))
+        return false;
+    m_file.setFileName(QDir(directory).filePath(logFileName));
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+}
+
+QString Logger::iconPath(LoggerUserMessageType type)
+{
+    switch (type) {
+    case LoggerUserMessageType::Warning:
+        return QStringLiteral(":/icons/notification/warning.svg");
+    case LoggerUserMessageType::Error:
+        return QStringLiteral(":/icons/notification/error.svg");
+    case LoggerUserMessageType::Information:
+        break;
+    }
+    return QStringLiteral(":/icons/notification/information.svg");
+}
+
+QString Logger::typeName(LoggerMessageType type)
+{
+    switch (type) {
+    case LoggerMessageType::Debug:
+        return QStringLiteral("DEBUG");
+    case LoggerMessageType::Info:
+        return QStringLiteral("INFO");
+    case LoggerMessageType::Warning:
+        return QStringLiteral("WARNING");
+    case LoggerMessageType::Critical:
+        return QStringLiteral("CRITICAL");
+    case LoggerMessageType::Fatal:
+        return QStringLiteral("FATAL");
+    case LoggerMessageType::Log:
+        break;
+    }
+    return QStringLiteral("LOG");
+}
+
+LoggerMessageType Logger::recordType(LoggerUserMessageType type)
+{
+    switch (type) {
+    case LoggerUserMessageType::Warning:
+        return LoggerMessageType::Warning;
+    case LoggerUserMessageType::Error:
+        return LoggerMessageType::Critical;
+    case LoggerUserMessageType::Information:
+        break;
+    }
+    return LoggerMessageType::Info;
+}
+
+void Logger::write(LoggerMessageType type, const QString &message, const QString &location)
+{
+    try {
+        QByteArray line;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_filter.contains(type))
+                return;
+            QString record;
+            if (m_appendTime)
+                record = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + ' ';
+            record += typeName(type) + QStringLiteral(": ") + message;
+            if (!location.isEmpty())
+                record += QStringLiteral(" [") + location + ']';
+            line = record.toUtf8() + '\n';
+            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+            if (m_file.isOpen()) {
+                m_file.write(line);
+                m_file.flush();
+            }
+        }
+        emit logged(message, type);
+    } catch (...) {
+        // Logging must never throw into the caller.
+    }
+}
+
+void Logger::showOnStatusWidget(const QString &text, LoggerUserMessageType type, int displayTimeMs)
+{
+    QPointer<QObject> widget;
+    {
+        QMutexLocker lock(&m_mutex);
+        widget = m_statusWidget;
+    }
+    if (widget.isNull())
+        return;
+    const QString icon = iconPath(type);
+    if (widget->thread() == QThread::currentThread()) {
+        applyNotification(widget.data(), text, icon, displayTimeMs);
+        return;
+    }
+    // The widget reacts inside the property-change event: set the properties on its thread.
+    QMetaObject::invokeMethod(
+        widget.data(),
+        [widget, text, icon, displayTimeMs]() {
+            if (!widget.isNull())
+                applyNotification(widget.data(), text, icon, displayTimeMs);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "logger_export.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class QWidget;
+
+// Kinds of record; Log marks records written through Logger::log.
+enum class LoggerMessageType { Debug, Info, Warning, Critical, Fatal, Log };
+
+// Kinds of operator notification; the values are the plain ints callers may pass.
+enum class LoggerUserMessageType { Information = 0, Warning = 1, Error = 2 };
+
+inline uint qHash(LoggerMessageType type, uint seed = 0)
+{
+    return ::qHash(static_cast<int>(type), seed);
+}
+
+Q_DECLARE_METATYPE(LoggerMessageType)
+Q_DECLARE_METATYPE(LoggerUserMessageType)
+
+// "<source file> <function> <line>", the location every record carries.
+#define LOGGER_LOCATION \
+    QString("%1 %2 %3").arg(QString(__FILE__), QString(Q_FUNC_INFO), QString::number(__LINE__))
+
+// Process-wide logger: records go to stderr and, once a folder is set, to a log file;
+// operator notifications go to the registered status widget through its dynamic
+// properties. Every member is thread-safe and never throws.
+class LOGGER_EXPORT Logger : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Dynamic properties of the status widget, set in this order.
+    static constexpr const char *displayTimeProperty = "set_message_display_time_property";
+    static constexpr const char *iconPathProperty = "set_icon_path_property";
+    static constexpr const char *textProperty = "set_text_property";
+    static constexpr const char *changedProperty = "is_changed_property";
+
+    static Logger &instance();
+
+    void debug(const QString &message, const QString &location = QString());
+    void info(const QString &message, const QString &location = QString());
+    void warning(const QString &message, const QString &location = QString());
+    void critical(const QString &message, const QString &location = QString());
+    void fatal(const QString &message, const QString &location = QString());
+    void log(const QString &message, const QString &location = QString());
+
+    // Shows text on the status widget for displayTimeMs (0 or less: until closed).
+    void logUserMessage(const QString &text, LoggerUserMessageType type, int displayTimeMs,
+                        const QString &location = QString());
+    void logUserMessage(const QString &text, int type, int displayTimeMs,
+                        const QString &location = QString());
+
+    // Only the kinds in the set are recorded; all kinds are recorded at start.
+    void setMessageTypeFilter(const QSet<LoggerMessageType> &types);
+    QSet<LoggerMessageType> messageTypeFilter() const;
+    void setAppendTime(bool append);
+    // The last registered widget receives notifications; a destroyed one is forgotten.
+    void setStatusWidget(QWidget *widget);
+    // Folder of the log file "rfconsole.log"; an empty path writes to stderr only.
+    bool setLogDirectory(const QString &directory);
+
+    static QString iconPath(LoggerUserMessageType type);
+    static QString typeName(LoggerMessageType type);
+
+signals:
+    void logged(const QString &message, LoggerMessageType type);
+    void userMessageLogged(const QString &message, LoggerMessageType type);
+
+private:
+    Logger();
+    ~Logger() override;
+
+    void write(LoggerMessageType type, const QString &message, const QString &location);
+    void showOnStatusWidget(const QString &text, LoggerUserMessageType type, int displayTimeMs);
+    static LoggerMessageType recordType(LoggerUserMessageType type);
+
+    mutable QMutex m_mutex;
+    QSet<LoggerMessageType> m_filter;
+    bool m_appendTime = false;
+    QPointer<QObject> m_statusWidget;
+    QFile m_file;
+};

@@ -1,0 +1,3 @@
+#pragma once
+
+#define LOGGER_EXPORT __attribute__((visibility("default")))

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test through CTest.
+#   ./test.sh                     all tests (GUI tests offscreen)
+#   ./test.sh --sanitize thread   engine tests under ThreadSanitizer
+#   ./test.sh --sanitize address  engine tests under AddressSanitizer and UBSan
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+
+sanitize=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize) sanitize="${2:-}"; shift 2 ;;
+    --sanitize=*) sanitize="${1#*=}"; shift ;;
+    *) echo "usage: $0 [--sanitize thread|address]" >&2; exit 2 ;;
+  esac
+done
+
+rfc_install_dependencies
+
+if [ -z "$sanitize" ]; then
+  build_dir=build-test
+  config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+else
+  case "$sanitize" in thread|address) ;; *) echo "unknown sanitizer: $sanitize" >&2; exit 2 ;; esac
+  build_dir="build-$sanitize"
+  config=(-DCMAKE_BUILD_TYPE=Debug -DRFC_SANITIZE="$sanitize" -DRFC_ENGINE_ONLY=ON -DRFC_BUILD_BENCHMARKS=OFF)
+fi
+
+# Tests never see the user's settings or folders.
+test_home=$(mktemp -d)
+trap 'rm -rf "$test_home"' EXIT
+export HOME="$test_home"
+export XDG_CONFIG_HOME="$test_home/.config" XDG_DATA_HOME="$test_home/.local/share"
+export XDG_CACHE_HOME="$test_home/.cache" XDG_RUNTIME_DIR="$test_home/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1 halt_on_error=1}"
+
+# shellcheck disable=SC2046
+cmake -S . -B "$build_dir" $(rfc_generator_args) "${config[@]}" -DBUILD_TESTING=ON
+cmake --build "$build_dir" -j "$(rfc_jobs)"
+ctest --test-dir "$build_dir" --output-on-failure -j "$(rfc_jobs)" --timeout 600

@@ -1,0 +1,189 @@
+#include "logger.h"
+
+#include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records every dynamic property set on it, in order, with the value seen then.
+class ProbeWidget : public QWidget
+{
+public:
+    struct Change {
+        QByteArray name;
+        QVariant value;
+    };
+    std::vector<Change> changes;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange) {
+            const auto *change = static_cast<QDynamicPropertyChangeEvent *>(event);
+            changes.push_back({change->propertyName(), property(change->propertyName())});
+        }
+        return QWidget::event(event);
+    }
+};
+
+void processEventsUntil(const std::function<bool()> &done, int timeoutMs = 2000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+std::vector<QByteArray> names(const ProbeWidget &probe)
+{
+    std::vector<QByteArray> result;
+    for (const auto &change : probe.changes)
+        result.push_back(change.name);
+    return result;
+}
+
+const std::vector<QByteArray> expectedOrder{"set_message_display_time_property", "set_icon_path_property",
+                                            "set_text_property", "is_changed_property"};
+
+class LoggerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        Logger::instance().setStatusWidget(nullptr);
+        Logger::instance().setMessageTypeFilter({LoggerMessageType::Debug, LoggerMessageType::Info,
+                                                 LoggerMessageType::Warning, LoggerMessageType::Critical,
+                                                 LoggerMessageType::Fatal, LoggerMessageType::Log});
+        Logger::instance().setLogDirectory(QString());
+    }
+};
+
+TEST_F(LoggerTest, NotificationSetsPropertiesInProtocolOrder)
+{
+    ProbeWidget probe;
+    Logger::instance().setStatusWidget(&probe);
+    Logger::instance().logUserMessage("disk almost full", LoggerUserMessageType::Warning, 10000);
+
+    ASSERT_EQ(names(probe), expectedOrder);
+    EXPECT_EQ(probe.changes[0].value.toInt(), 10000);
+    EXPECT_EQ(probe.changes[1].value.toString(), Logger::iconPath(LoggerUserMessageType::Warning));
+    EXPECT_EQ(probe.changes[2].value.toString(), "disk almost full");
+    EXPECT_TRUE(probe.changes[3].value.toBool());
+}
+
+TEST_F(LoggerTest, NotificationFromWorkerThreadArrivesOnWidgetThread)
+{
+    ProbeWidget probe;
+    Logger::instance().setStatusWidget(&probe);
+    std::unique_ptr<QThread> worker(QThread::create(
+        [] { Logger::instance().logUserMessage("from worker", 2, 0, LOGGER_LOCATION); }));
+    worker->start();
+    worker->wait();
+    EXPECT_TRUE(probe.changes.empty()) << "properties must not be set from the worker thread";
+
+    processEventsUntil([&] { return probe.changes.size() >= 4; });
+    ASSERT_EQ(names(probe), expectedOrder);
+    EXPECT_EQ(probe.changes[2].value.toString(), "from worker");
+    EXPECT_EQ(probe.changes[0].value.toInt(), 0);
+}
+
+TEST_F(LoggerTest, LastRegisteredWidgetWinsAndDestroyedWidgetIsForgotten)
+{
+    ProbeWidget first;
+    Logger::instance().setStatusWidget(&first);
+    {
+        ProbeWidget second;
+        Logger::instance().setStatusWidget(&second);
+        Logger::instance().logUserMessage("to second", LoggerUserMessageType::Information, 5000);
+        EXPECT_TRUE(first.changes.empty());
+        EXPECT_EQ(second.changes.size(), 4u);
+    }
+    // The destroyed widget must not be touched; this must neither crash nor reach `first`.
+    Logger::instance().logUserMessage("nobody listens", LoggerUserMessageType::Error, 0);
+    EXPECT_TRUE(first.changes.empty());
+}
+
+TEST_F(LoggerTest, QueuedNotificationToWidgetDestroyedMeanwhileIsDropped)
+{
+    auto *probe = new ProbeWidget;
+    Logger::instance().setStatusWidget(probe);
+    std::unique_ptr<QThread> worker(QThread::create(
+        [] { Logger::instance().logUserMessage("late", LoggerUserMessageType::Information, 5000); }));
+    worker->start();
+    worker->wait();
+    delete probe;
+    QCoreApplication::processEvents(); // must not touch the deleted widget
+    SUCCEED();
+}
+
+TEST_F(LoggerTest, LoggedSignalCarriesKind)
+{
+    QSignalSpy spy(&Logger::instance(), &Logger::logged);
+    struct Case {
+        std::function<void()> call;
+        LoggerMessageType kind;
+    };
+    const std::vector<Case> cases{
+        {[] { Logger::instance().debug("d"); }, LoggerMessageType::Debug},
+        {[] { Logger::instance().info("i"); }, LoggerMessageType::Info},
+        {[] { Logger::instance().warning("w"); }, LoggerMessageType::Warning},
+        {[] { Logger::instance().critical("c"); }, LoggerMessageType::Critical},
+        {[] { Logger::instance().fatal("f"); }, LoggerMessageType::Fatal},
+        {[] { Logger::instance().log("l"); }, LoggerMessageType::Log},
+    };
+    for (const auto &c : cases) {
+        spy.clear();
+        c.call();
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_EQ(spy.at(0).at(1).value<LoggerMessageType>(), c.kind);
+    }
+}
+
+TEST_F(LoggerTest, FilterDropsKindsOutsideTheSet)
+{
+    QSignalSpy spy(&Logger::instance(), &Logger::logged);
+    Logger::instance().setMessageTypeFilter({LoggerMessageType::Warning, LoggerMessageType::Critical});
+    Logger::instance().debug("dropped");
+    Logger::instance().info("dropped");
+    Logger::instance().warning("kept");
+    Logger::instance().critical("kept");
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(1).value<LoggerMessageType>(), LoggerMessageType::Warning);
+    EXPECT_EQ(spy.at(1).at(1).value<LoggerMessageType>(), LoggerMessageType::Critical);
+}
+
+TEST_F(LoggerTest, UserMessageSignalMapsTypeToKind)
+{
+    QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
+    Logger::instance().logUserMessage("a", 0, 5000);
+    Logger::instance().logUserMessage("b", 1, 10000);
+    Logger::instance().logUserMessage("c", 2, 0);
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.at(0).at(1).value<LoggerMessageType>(), LoggerMessageType::Info);
+    EXPECT_EQ(spy.at(1).at(1).value<LoggerMessageType>(), LoggerMessageType::Warning);
+    EXPECT_EQ(spy.at(2).at(1).value<LoggerMessageType>(), LoggerMessageType::Critical);
+}
+
+TEST_F(LoggerTest, RecordsReachTheLogFileWithLocation)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(Logger::instance().setLogDirectory(dir.filePath("logs")));
+    Logger::instance().warning("calibration file missing", LOGGER_LOCATION);
+    Logger::instance().setLogDirectory(QString());
+
+    QFile file(dir.filePath("logs/rfconsole.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("WARNING: calibration file missing"));
+    EXPECT_TRUE(text.contains("logger_test.cpp")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith('\n'));
+}
+
+} // namespace
