@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace AtomicFile {
+
+// Replaces fileName with content through a temporary file renamed over it: on any
+// failure the answer is false and an earlier file stays as it was.
+bool write(const QString &fileName, const QByteArray &content);
+
+} // namespace AtomicFile

@@ -1,0 +1,87 @@
+#include "collectiontojsonsaver.h"
+
+#include "atomicfile.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+
+namespace {
+
+const QString jsonSuffix = QStringLiteral("json");
+
+QJsonValue toJsonValue(const QString &key, const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+        return value.toInt();
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::QVariantMap:
+        return QJsonObject::fromVariantMap(value.toMap());
+    case QMetaType::QVariantList:
+        // Stored files carry lists wrapped in an object named after the key.
+        return QJsonObject{{key, QJsonArray::fromVariantList(value.toList())}};
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QVariantHash:
+        return QJsonObject::fromVariantHash(value.toHash());
+    case QMetaType::QJsonValue:
+        return value.value<QJsonValue>();
+    case QMetaType::QJsonObject:
+        return value.value<QJsonObject>();
+    case QMetaType::QJsonArray:
+        return value.value<QJsonArray>();
+    default:
+        return QJsonObject();
+    }
+}
+
+} // namespace
+
+CollectionToJsonSaver::CollectionToJsonSaver(const QString &fileName, QFile *file)
+    : m_fileName(fileName), m_file(file)
+{
+}
+
+CollectionToJsonSaver::~CollectionToJsonSaver() = default;
+
+QFileInfo CollectionToJsonSaver::savedFileInfo() const
+{
+    return m_fileInfo;
+}
+
+QJsonObject CollectionToJsonSaver::toJson(const QString &name, const QHash<QString, QVariant> &hash)
+{
+    QJsonObject values;
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+        values.insert(it.key(), toJsonValue(it.key(), it.value()));
+    return QJsonObject{{name, values}};
+}
+
+bool CollectionToJsonSaver::saveCollection(const QString &name, const QHash<QString, QVariant> &hash)
+{
+    if (!ICollectionSaver::setFileName(name, jsonSuffix, m_fileName))
+        return false;
+    const QByteArray content = QJsonDocument(toJson(name, hash)).toJson(QJsonDocument::Indented);
+
+    if (m_file) {
+        // A caller's file is written as the caller prepared it (opened or not).
+        if (m_file->write(content) != content.size())
+            return false;
+        m_fileInfo = QFileInfo(*m_file);
+        return true;
+    }
+
+    // Written into a temporary file beside the target and renamed over it, so a failed
+    // write leaves the earlier file as it was.
+    if (!AtomicFile::write(m_fileName, content))
+        return false;
+    m_fileInfo = QFileInfo(m_fileName);
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "benchkit_export.h"
+#include "icollectionsaver.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QString>
+
+class QFile;
+
+// Writes a collection as an indented JSON document whose one top-level member, named
+// after the collection, holds an object of the values.
+class BENCHKIT_EXPORT CollectionToJsonSaver : public ICollectionSaver
+{
+public:
+    // An empty fileName is completed per save from the collection name; file, when given,
+    // is written as the caller prepared it and stays the caller's.
+    explicit CollectionToJsonSaver(const QString &fileName = QString(), QFile *file = nullptr);
+    ~CollectionToJsonSaver() override;
+
+    QFileInfo savedFileInfo() const override;
+    // False when the file cannot be written; a private file is replaced atomically, so
+    // the earlier file then stays as it was.
+    bool saveCollection(const QString &name, const QHash<QString, QVariant> &hash) override;
+
+    // The JSON form of a collection: {name: {key: value...}}.
+    static QJsonObject toJson(const QString &name, const QHash<QString, QVariant> &hash);
+
+private:
+    QString m_fileName;
+    QFile *m_file = nullptr;
+    QFileInfo m_fileInfo;
+};

@@ -1,0 +1,24 @@
+#include "icollectionsaver.h"
+
+ICollectionSaver::~ICollectionSaver() = default;
+
+ICollectionLoader::~ICollectionLoader() = default;
+
+bool ICollectionSaver::setFileName(const QString &name, const QString &suffix, QString &fileName)
+{
+    if (fileName.isEmpty()) {
+        if (!isSafeCollectionName(name))
+            return false;
+        fileName = name + QLatin1Char('.') + suffix;
+        return true;
+    }
+    if (QFileInfo(fileName).suffix() != suffix)
+        fileName += QStringLiteral(".%1").arg(suffix);
+    return true;
+}
+
+bool ICollectionSaver::isSafeCollectionName(const QString &name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QLatin1String(".."));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// The engine's own plain-text log file. One Logger serves all agents of one
+// cooperation and may be written from several worker threads at once: each
+// record is formatted on the caller's side, then written and flushed as a whole
+// under the logger's mutex, so records never interleave within a line.
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace signalAnalyzer {
+
+class Logger
+{
+public:
+    Logger(std::string prefix, std::string fileName);
+    // Writes the record "-- logger destroyed --" when the file is open.
+    ~Logger();
+
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+    Logger(Logger&&) = delete;
+    Logger& operator=(Logger&&) = delete;
+
+    // Opens (truncates) the file unless it is open already or the name is empty,
+    // and writes the start line. A failed open leaves the logger silent; a later
+    // init() tries again.
+    void init();
+
+    // One record: each argument preceded by a blank, in the stream's default
+    // formatting, then a newline, a flush and the prefix of the next line.
+    // Dropped while the file is not open. Never throws out of the call: a
+    // failure while formatting ends the program (noexcept).
+    template <typename... Args>
+    void log(const Args&... args) const noexcept
+    {
+        if (!m_open.load(std::memory_order_acquire))
+            return;
+        std::ostringstream record;
+        ((record << ' ' << args), ...);
+        record << '\n';
+        writeRecord(record.str());
+    }
+
+private:
+    void writeRecord(const std::string& record) const noexcept;
+
+    std::string m_fileName;
+    std::string m_prefix;
+    mutable std::ofstream m_file;
+    std::ostream* m_stream = nullptr;
+    mutable std::mutex m_mutex;
+    // Lets log() skip formatting cheaply while nothing can be written.
+    std::atomic<bool> m_open{false};
+};
+
+} // namespace signalAnalyzer

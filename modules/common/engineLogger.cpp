@@ -1,0 +1,51 @@
+#include "engineLogger.h"
+
+#include <utility>
+
+namespace signalAnalyzer {
+
+Logger::Logger(std::string prefix, std::string fileName)
+    : m_fileName(std::move(fileName)), m_prefix(std::move(prefix))
+{
+}
+
+Logger::~Logger()
+{
+    log("-- logger destroyed --");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_open.store(false, std::memory_order_release);
+    m_stream = nullptr;
+    if (m_file.is_open())
+        m_file.close();
+}
+
+void Logger::init()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_file.is_open() || m_fileName.empty())
+        return;
+    m_file.clear();
+    m_file.open(m_fileName, std::ios::out | std::ios::trunc);
+    if (!m_file.is_open()) {
+        m_file.clear();
+        return;
+    }
+    m_file.exceptions(std::ios::goodbit);
+    m_stream = &m_file;
+    // The start line is not flushed; the first record flushes it.
+    *m_stream << m_prefix << "-- logger started --\n";
+    m_open.store(true, std::memory_order_release);
+}
+
+void Logger::writeRecord(const std::string& record) const noexcept
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_stream)
+        return;
+    // Write errors only set the stream's state; later records are lost silently.
+    m_stream->write(record.data(), static_cast<std::streamsize>(record.size()));
+    m_stream->flush();
+    *m_stream << m_prefix;
+}
+
+} // namespace signalAnalyzer

@@ -1,0 +1,21 @@
+# Engine value types: numeric helpers, exceptions, engine log, result and
+# parameter types, the acquired block.
+rfc_engine_component(base
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/modules/common/exceptions.cpp
+    ${PROJECT_SOURCE_DIR}/modules/common/mathHelpers.cpp
+    ${PROJECT_SOURCE_DIR}/modules/common/engineLogger.cpp
+    ${PROJECT_SOURCE_DIR}/modules/dataProcessor/parameters/parameters.cpp
+    ${PROJECT_SOURCE_DIR}/modules/dataProcessor/parameters/parameterInfo.cpp
+    ${PROJECT_SOURCE_DIR}/modules/instruments/measResult.cpp
+  DEPS Threads::Threads)
+
+rfc_add_gtest(base_tests
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/tests/modules/common/mathHelpers_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/modules/common/exceptions_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/modules/common/engineLogger_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/parameters/parameters_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/parameters/parameterInfo_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/measResult_test.cpp
+  LIBS mc_base)

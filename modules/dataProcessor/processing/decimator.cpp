@@ -1,0 +1,131 @@
+#include "dataProcessor/processing/decimator.h"
+
+#include <algorithm>
+
+namespace signalAnalyzer {
+
+namespace {
+
+// Minimum and maximum of len >= 1 points, the one that occurs first written
+// first. Positions are those of the first minimum and the last maximum; when
+// they coincide the maximum goes first. Written without branches: with noisy
+// data the comparisons are unpredictable.
+inline float* writeMinMax(const float* p, unsigned len, float* out)
+{
+    float mn = p[0];
+    float mx = p[0];
+    unsigned imn = 0;
+    unsigned imx = 0;
+    for (unsigned i = 1; i < len; ++i) {
+        const float v = p[i];
+        const bool lower = v < mn;
+        mn = lower ? v : mn;
+        imn = lower ? i : imn;
+        const bool notLower = !(v < mx);
+        mx = notLower ? v : mx;
+        imx = notLower ? i : imx;
+    }
+    // Order chosen by index, not by a branch.
+    const float both[2] = {mn, mx};
+    const unsigned maxFirst = imn < imx ? 0u : 1u;
+    out[0] = both[maxFirst];
+    out[1] = both[1u - maxFirst];
+    return out + 2;
+}
+
+// The whole groups of one fixed length: small factors are common (mild
+// reductions) and a fixed length lets the compiler unroll the group.
+template <unsigned Len>
+float* writeGroups(const float* p, unsigned groups, float* out)
+{
+    for (unsigned g = 0; g < groups; ++g, p += Len)
+        out = writeMinMax(p, Len, out);
+    return out;
+}
+
+float* writeGroups(const float* p, unsigned groups, unsigned len, float* out)
+{
+    switch (len) {
+    case 4:
+        return writeGroups<4>(p, groups, out);
+    case 6:
+        return writeGroups<6>(p, groups, out);
+    case 8:
+        return writeGroups<8>(p, groups, out);
+    default:
+        for (unsigned g = 0; g < groups; ++g, p += len)
+            out = writeMinMax(p, len, out);
+        return out;
+    }
+}
+
+inline float maxOf(const float* p, unsigned len)
+{
+    float mx = p[0];
+    for (unsigned i = 1; i < len; ++i)
+        if (mx < p[i])
+            mx = p[i];
+    return mx;
+}
+
+} // namespace
+
+unsigned decimationFactor(unsigned in, unsigned out)
+{
+    if (out == 0)
+        return 1;
+    const unsigned f = static_cast<unsigned>((static_cast<std::uint64_t>(in) + out - 1) / out);
+    return std::max(f, 1u);
+}
+
+void Decimator::setBlockSizeOut(unsigned n)
+{
+    _blockSizeOut = n;
+    _factor = signalAnalyzer::decimationFactor(_blockSizeIn, _blockSizeOut);
+}
+
+void Decimator::setBlockSizeIn(unsigned n)
+{
+    _blockSizeIn = n;
+    _factor = signalAnalyzer::decimationFactor(_blockSizeIn, _blockSizeOut);
+}
+
+void Decimator::decimate(const float* input, unsigned n, unsigned factor, float* output, unsigned m) const
+{
+    if (n == 0 || m == 0 || !input || !output)
+        return;
+    float* out = output;
+    float* const end = output + m;
+    unsigned pos = 0;
+
+    if (factor <= 1) {
+        const unsigned k = std::min(n, m);
+        std::copy(input, input + k, out);
+        out += k;
+        pos = k;
+    } else {
+        // Whole groups while two places are left (64-bit: 2 * factor may not fit).
+        const std::uint64_t group = 2ull * factor;
+        const unsigned groups = group > n ? 0u
+                                          : std::min(static_cast<unsigned>(n / group),
+                                                     static_cast<unsigned>((end - out) / 2));
+        if (groups > 0) {
+            out = writeGroups(input, groups, static_cast<unsigned>(group), out);
+            pos = static_cast<unsigned>(groups * group);
+        }
+        // The points after the whole groups (all unread points when the output
+        // is shorter than the groups need).
+        const unsigned rest = n - pos;
+        if (rest > 0 && out < end) {
+            if (end - out == 1)
+                *out++ = maxOf(input + pos, rest);
+            else
+                out = writeMinMax(input + pos, rest, out);
+        }
+    }
+    // Places still left repeat the last value written.
+    if (out != output)
+        std::fill(out, end, out[-1]);
+}
+
+} // namespace signalAnalyzer

@@ -1,0 +1,257 @@
+#include "dataProcessor/processing/fft/fftProcessor.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+#include "dataProcessor/processing/blocks/fftwBuffer.h"
+#include "dataProcessor/processing/fft/cpu.h"
+#include "dataProcessor/processing/math/mathFunctions.h"
+#include "exceptions.h"
+
+namespace signalAnalyzer {
+
+namespace {
+
+// The library's planner is not thread-safe: every plan creation and destruction
+// in the process goes through this one lock. Execution needs no lock.
+std::mutex& plannerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::atomic<unsigned long> plansBuilt{0};
+
+// The largest power of two that the library's int sizes hold.
+constexpr unsigned maxPlanSize = 1u << 30;
+
+bool isPowerOfTwo(unsigned n)
+{
+    return n != 0 && (n & (n - 1)) == 0;
+}
+
+bool validSize(unsigned n, bool complex)
+{
+    return isPowerOfTwo(n) && n >= (complex ? 2u : 4u) && n <= maxPlanSize;
+}
+
+// Aligned temporary storage released at scope end.
+struct AlignedArray
+{
+    explicit AlignedArray(std::size_t bytes) : p(fft_alloc(bytes))
+    {
+        if (!p)
+            throw AllocException();
+    }
+    ~AlignedArray() { fft_free(p); }
+    AlignedArray(const AlignedArray&) = delete;
+    AlignedArray& operator=(const AlignedArray&) = delete;
+
+    void* p;
+};
+
+bool overlaps(const void* a, std::size_t aBytes, const void* b, std::size_t bBytes)
+{
+    const auto a0 = reinterpret_cast<std::uintptr_t>(a);
+    const auto b0 = reinterpret_cast<std::uintptr_t>(b);
+    return a0 < b0 + bBytes && b0 < a0 + aBytes;
+}
+
+} // namespace
+
+// Aligned arrays for caller buffers that the plan cannot take as they are.
+struct FFTprocessor::Plan::Scratch
+{
+    Scratch(std::size_t inBytes, std::size_t outBytes) : input(inBytes), output(outBytes) {}
+    AlignedArray input;
+    AlignedArray output;
+};
+
+// ---- Plan ----
+
+FFTprocessor::Plan::~Plan()
+{
+    destroy();
+}
+
+unsigned long FFTprocessor::Plan::buildCount()
+{
+    return plansBuilt.load();
+}
+
+void FFTprocessor::Plan::setSize(unsigned n, const float*, std::complex<float>*)
+{
+    destroy();
+    build(n, false);
+}
+
+void FFTprocessor::Plan::setSizeComplex(unsigned n, const std::complex<float>*, std::complex<float>*)
+{
+    destroy();
+    build(n, true);
+}
+
+void FFTprocessor::Plan::build(unsigned n, bool complex)
+{
+    _size = n;
+    _complex = complex;
+    if (!validSize(n, complex))
+        return;
+
+    // The plan is made on arrays of its own with the alignment that the caller
+    // blocks have; estimating leaves their contents untouched.
+    const std::size_t inBytes = complex ? n * sizeof(fftwf_complex) : n * sizeof(float);
+    const std::size_t outBytes = complex ? n * sizeof(fftwf_complex) : (n / 2 + 1) * sizeof(fftwf_complex);
+    AlignedArray in(inBytes);
+    AlignedArray out(outBytes);
+
+    fftwf_plan plan = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(plannerMutex());
+        if (complex)
+            plan = fftwf_plan_dft_1d(static_cast<int>(n), static_cast<fftwf_complex*>(in.p),
+                                     static_cast<fftwf_complex*>(out.p), FFTW_FORWARD, FFTW_ESTIMATE);
+        else
+            plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), static_cast<float*>(in.p),
+                                         static_cast<fftwf_complex*>(out.p), FFTW_ESTIMATE);
+    }
+    // A valid size that gets no plan means the library ran out of memory.
+    if (!plan)
+        throw AllocException();
+    _handle = plan;
+    ++plansBuilt;
+}
+
+void FFTprocessor::Plan::destroy()
+{
+    _scratch.reset();
+    if (_handle) {
+        std::lock_guard<std::mutex> lock(plannerMutex());
+        fftwf_destroy_plan(_handle);
+        _handle = nullptr;
+    }
+}
+
+void FFTprocessor::Plan::execute(const float* input, std::complex<float>* output) const
+{
+    if (!_handle || _complex || !input || !output)
+        return;
+    const std::size_t inBytes = _size * sizeof(float);
+    const std::size_t outBytes = (_size / 2 + 1) * sizeof(fftwf_complex);
+    // The library reads the input without changing it (out-of-place transform).
+    float* in = const_cast<float*>(input);
+    auto* out = reinterpret_cast<fftwf_complex*>(output);
+    if (fftwf_alignment_of(in) == 0 && fftwf_alignment_of(reinterpret_cast<float*>(out)) == 0
+        && !overlaps(input, inBytes, output, outBytes)) {
+        fftwf_execute_dft_r2c(_handle, in, out);
+        return;
+    }
+    executeThroughScratch(input, output);
+}
+
+void FFTprocessor::Plan::execute(const std::complex<float>* input, std::complex<float>* output) const
+{
+    if (!_handle || !_complex || !input || !output)
+        return;
+    const std::size_t bytes = _size * sizeof(fftwf_complex);
+    auto* in = reinterpret_cast<fftwf_complex*>(const_cast<std::complex<float>*>(input));
+    auto* out = reinterpret_cast<fftwf_complex*>(output);
+    if (fftwf_alignment_of(reinterpret_cast<float*>(in)) == 0
+        && fftwf_alignment_of(reinterpret_cast<float*>(out)) == 0 && !overlaps(input, bytes, output, bytes)) {
+        fftwf_execute_dft(_handle, in, out);
+        return;
+    }
+    executeThroughScratch(input, output);
+}
+
+void FFTprocessor::Plan::executeThroughScratch(const void* input, std::complex<float>* output) const
+{
+    const std::size_t inBytes = _complex ? _size * sizeof(fftwf_complex) : _size * sizeof(float);
+    const std::size_t outBytes = _complex ? _size * sizeof(fftwf_complex) : (_size / 2 + 1) * sizeof(fftwf_complex);
+    if (!_scratch)
+        _scratch = std::make_unique<Scratch>(inBytes, outBytes);
+    std::memcpy(_scratch->input.p, input, inBytes);
+    auto* out = static_cast<fftwf_complex*>(_scratch->output.p);
+    if (_complex)
+        fftwf_execute_dft(_handle, static_cast<fftwf_complex*>(_scratch->input.p), out);
+    else
+        fftwf_execute_dft_r2c(_handle, static_cast<float*>(_scratch->input.p), out);
+    std::memcpy(static_cast<void*>(output), out, outBytes);
+}
+
+// ---- FFTprocessor ----
+
+FFTprocessor::FFTprocessor() : _plan(std::make_unique<Plan>()) {}
+FFTprocessor::~FFTprocessor() = default;
+FFTprocessor::FFTprocessor(FFTprocessor&&) noexcept = default;
+FFTprocessor& FFTprocessor::operator=(FFTprocessor&&) noexcept = default;
+
+void FFTprocessor::setSize(unsigned n, const float* input, std::complex<float>* output)
+{
+    if (!_plan)
+        _plan = std::make_unique<Plan>();
+    if (n != _size) {
+        // The size is recorded only once the plan stands, so a failed build can be retried.
+        _size = 0;
+        _plan->setSize(n, input, output);
+        _size = n;
+    }
+}
+
+void FFTprocessor::setSizeComplex(unsigned n, const std::complex<float>* input, std::complex<float>* output)
+{
+    if (!_plan)
+        _plan = std::make_unique<Plan>();
+    if (n != _size) {
+        _size = 0;
+        _plan->setSizeComplex(n, input, output);
+        _size = n;
+    }
+}
+
+void FFTprocessor::reset()
+{
+    _plan.reset();
+    _size = 0;
+}
+
+void FFTprocessor::process(const float* input, std::complex<float>* output) const
+{
+    if (_plan)
+        _plan->execute(input, output);
+}
+
+void FFTprocessor::process(const std::complex<float>* input, std::complex<float>* output) const
+{
+    if (_plan)
+        _plan->execute(input, output);
+}
+
+void* FFTprocessor::allocAligned(std::size_t bytes)
+{
+    return fft_alloc(bytes);
+}
+
+void FFTprocessor::freeAligned(void* p)
+{
+    fft_free(p);
+}
+
+unsigned FFTprocessor::adjustInputSize(unsigned n)
+{
+    return 1u << math::logBase2(n);
+}
+
+bool FFTprocessor::cpuSIMDsupport()
+{
+    static const bool supported = details::cpuSIMDsupport();
+    return supported;
+}
+
+} // namespace signalAnalyzer

@@ -1,0 +1,98 @@
+#pragma once
+
+// The engine's one front end to the FFT library: one forward plan of the
+// current size (real-to-complex or complex-to-complex), executed on caller
+// buffers, out of place and unscaled, bins in natural order.
+
+#include <complex>
+#include <cstddef>
+#include <memory>
+
+struct fftwf_plan_s;
+
+namespace signalAnalyzer {
+
+class FFTprocessor
+{
+public:
+    // One plan of the FFT library. Only powers of two make a plan: from 4 points
+    // for real input and from 2 for complex input; any other size leaves the
+    // plan empty (ok() false) and execution writes nothing.
+    class Plan
+    {
+    public:
+        Plan() = default;
+        ~Plan();
+        Plan(const Plan&) = delete;
+        Plan& operator=(const Plan&) = delete;
+
+        // Real-to-complex plan of n points (n/2 + 1 bins). The buffers are not
+        // used: the plan is built on its own aligned arrays. Throws
+        // AllocException when the library cannot get memory for the plan.
+        void setSize(unsigned n, const float* input = nullptr, std::complex<float>* output = nullptr);
+        // Complex forward plan of n points (n bins, 0 Hz first, negative
+        // frequencies in the upper half).
+        void setSizeComplex(unsigned n, const std::complex<float>* input = nullptr,
+                            std::complex<float>* output = nullptr);
+        void destroy();
+        bool ok() const { return _handle != nullptr; }
+        bool isComplex() const { return _complex; }
+        unsigned size() const { return _size; }
+
+        // Run the plan; nothing is written without a plan of the matching kind.
+        void execute(const float* input, std::complex<float>* output) const;
+        void execute(const std::complex<float>* input, std::complex<float>* output) const;
+
+        // Number of plans built by this process so far (plan reuse is checked by it).
+        static unsigned long buildCount();
+
+    private:
+        void build(unsigned n, bool complex);
+        // Unaligned or overlapping caller buffers go through aligned scratch arrays.
+        void executeThroughScratch(const void* input, std::complex<float>* output) const;
+
+        fftwf_plan_s* _handle = nullptr;
+        unsigned _size = 0;
+        bool _complex = false;
+        struct Scratch;
+        mutable std::unique_ptr<Scratch> _scratch;
+    };
+
+    FFTprocessor();
+    ~FFTprocessor();
+    FFTprocessor(FFTprocessor&&) noexcept;
+    FFTprocessor& operator=(FFTprocessor&&) noexcept;
+
+    // Real-to-complex plan of n points; an unchanged n keeps the current plan
+    // (whatever its kind). The buffer pointers are not used.
+    void setSize(unsigned n, const float* input = nullptr, std::complex<float>* output = nullptr);
+    // Complex forward plan of n points; an unchanged n keeps the current plan.
+    void setSizeComplex(unsigned n, const std::complex<float>* input = nullptr,
+                        std::complex<float>* output = nullptr);
+    // Releases the plan; size 0.
+    void reset();
+    unsigned size() const { return _size; }
+    bool ok() const { return _plan && _plan->ok(); }
+
+    // n/2 + 1 bins from n real samples; nothing is written without a usable plan.
+    void process(const float* input, std::complex<float>* output) const;
+    // n bins from n complex samples; nothing is written without a usable plan.
+    void process(const std::complex<float>* input, std::complex<float>* output) const;
+
+    // 64-byte aligned storage; null on failure. Release with freeAligned.
+    static void* allocAligned(std::size_t bytes);
+    static void freeAligned(void* p);
+
+    // n itself when n is a power of two, else the largest power of two below n;
+    // 1 for 0.
+    static unsigned adjustInputSize(unsigned n);
+
+    // The processor-feature answer, probed at the first call and kept.
+    static bool cpuSIMDsupport();
+
+private:
+    std::unique_ptr<Plan> _plan;
+    unsigned _size = 0;
+};
+
+} // namespace signalAnalyzer

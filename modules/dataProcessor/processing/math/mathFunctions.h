@@ -1,0 +1,122 @@
+#pragma once
+
+// Small numeric building blocks of the signal-processing chain: complex
+// magnitude, power and phase, instantaneous frequency from I/Q samples, mean and
+// variance of blocks, decibels and the integer base-2 logarithm.
+//
+// Where a value is rounded to float and where double is used matters: the last
+// bits of demodulated waveforms and measured values depend on it, so each
+// function states its precision.
+
+#include <cmath>
+#include <complex>
+
+namespace signalAnalyzer {
+namespace math {
+
+// Power |z|^2: the real square is rounded to float before the imaginary square
+// is added (float arithmetic throughout).
+template <typename T>
+inline T norm(const std::complex<T>& z)
+{
+    const T rr = z.real() * z.real();
+    const T ii = z.imag() * z.imag();
+    return rr + ii;
+}
+
+// Magnitude: the square root, taken in double, of the float power.
+template <typename T>
+inline T mod(const std::complex<T>& z)
+{
+    return static_cast<T>(std::sqrt(static_cast<double>(math::norm(z))));
+}
+
+// Phase in radians, atan2 computed in double and rounded.
+template <typename T>
+inline T arg(const std::complex<T>& z)
+{
+    return static_cast<T>(std::atan2(static_cast<double>(z.imag()), static_cast<double>(z.real())));
+}
+
+// Phase derivative estimate at p[0] from its neighbours p[-1] and p[1]
+// (p must have valid samples on both sides). Multiplied by 1 / (2 pi * 2 dt)
+// it is the instantaneous frequency in Hz.
+template <typename T>
+inline T IQ2FM(const std::complex<T>* p)
+{
+    const T dI = p[1].imag() - p[-1].imag();
+    const T dR = p[1].real() - p[-1].real();
+    const T a = p[0].real() * dI;
+    const T b = p[0].imag() * dR;
+    const T num = a - b;
+    return num / math::norm(p[0]);
+}
+
+// Mean and unbiased sample variance by Welford's method, in double.
+// n = 1 gives (x[0], 0); n = 0 gives (0, 0).
+template <typename T>
+inline void stats(unsigned n, const T* x, double& mean, double& variance)
+{
+    if (n == 0) {
+        mean = 0.0;
+        variance = 0.0;
+        return;
+    }
+    double m = static_cast<double>(x[0]);
+    double m2 = 0.0;
+    for (unsigned i = 1; i < n; ++i) {
+        const double v = static_cast<double>(x[i]);
+        const double old = m;
+        m = old + (v - old) / (static_cast<double>(i) + 1.0);
+        m2 += (v - old) * (v - m);
+    }
+    mean = m;
+    variance = n > 1 ? m2 / (static_cast<double>(n) - 1.0) : 0.0;
+}
+
+// The same recursion on complex samples in float arithmetic. The second output
+// is the magnitude of the complex second moment about the mean (no conjugate),
+// which is near 0 for a constant-magnitude signal turning through full circles.
+template <typename T>
+inline void statsComplex(unsigned n, const std::complex<T>* x, double& meanMagnitude,
+                         double& varianceMagnitude)
+{
+    std::complex<T> mean(0, 0);
+    std::complex<T> s(0, 0);
+    if (n > 0) {
+        mean = x[0];
+        for (unsigned i = 1; i < n; ++i) {
+            const std::complex<T> old = mean;
+            const T k = static_cast<T>(i + 1);
+            mean += (x[i] - mean) / k;
+            s += (x[i] - mean) * (x[i] - old);
+        }
+        if (n > 1)
+            s /= static_cast<T>(n - 1);
+    }
+    meanMagnitude = static_cast<double>(math::mod(mean));
+    varianceMagnitude = static_cast<double>(math::mod(s));
+}
+
+// Decibels of a power ratio and of an amplitude ratio. No guard for x <= 0:
+// minus infinity or NaN passes through.
+inline double toDb10(double x) { return 10.0 * std::log10(x); }
+inline double toDb20(double x) { return 20.0 * std::log10(x); }
+
+// floor(log2 v) for v >= 1, 0 for v = 0 (position of the highest set bit).
+inline unsigned logBase2(unsigned v)
+{
+    static constexpr unsigned masks[] = {0x2u, 0xCu, 0xF0u, 0xFF00u, 0xFFFF0000u};
+    static constexpr unsigned shifts[] = {1u, 2u, 4u, 8u, 16u};
+    unsigned result = 0;
+    for (int i = 4; i >= 0; --i) {
+        if (v & masks[i]) {
+            v >>= shifts[i];
+            result |= shifts[i];
+        }
+    }
+    return result;
+}
+
+} // namespace math
+} // namespace signalAnalyzer

@@ -1,0 +1,88 @@
+#pragma once
+
+// The parameter record of one frequency-domain processor. The processor owns
+// it by value; its FFT calculation and its measured-parameter calculators hold a
+// pointer to it. Every per-block and per-scan quantity of the spectrum path
+// lives here.
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "dataProcessor/parameters/parameters.h"
+#include "dataProcessor/processing/window/scaledWindow.h"
+
+namespace signalAnalyzer {
+
+struct SpectrumParams
+{
+    std::vector<int> channel;  // processor channels from 1; front() names errors, attenuation, calibration
+    double dT = 0.0;           // sampling period, s (setting "dT")
+    unsigned size = 0;         // FFT size N
+    double x0 = 0.0;           // x0 of the current block
+    double f0 = 0.0;           // frequency of the first bin of the slice: freqShift + i0 * dF
+    double dF = 1.0;           // bin spacing 1 / (N dt)
+    double fMin = 0.0;         // start of the whole range, Hz
+    double fMax = 1e21;        // end of the whole range, Hz
+    double freqShift = 0.0;    // frequency of FFT bin 0 of the current block
+    int spectrumSize = 0;      // bins in the current slice
+    bool lastScanStep = false; // the current block is the last step of the scan
+    int scanSteps = 1;         // blocks per sweep
+    int scanStep = 0;          // index of the current step
+    int scanCycles = -1;       // completed scans; 0 after every reset of the FFT calculation
+    int decimation = 1;        // display decimation factor of the spectrum
+    double coherentPowerGainDb = 0.0;  // 20 log10 of the window's mean weight
+    double enbwDb = 0.0;               // 10 log10 of the window's noise bandwidth in bins
+    double referenceDbm = 0.0;         // level offset of the spectrum, dB
+    double peakThreshold = -70.0;      // setting "peak_threshold" (display units)
+    double peakExcursion = 6.0;        // setting "peak_excurse" (display units)
+    int peakIndex = -1;                // slice index of the strongest bin of the block
+    double blockPower = 0.0;           // sum of the slice's bin powers
+    double distortionPower = 0.0;      // calculators' accumulator
+    double totalPower = 0.0;           // calculators' accumulator
+    bool snrDone = false;              // the calculators' once-per-block step is done
+    double maxBinPower = 0.0;          // largest peak bin power of the scan so far
+    bool newMaximum = true;            // the current block raised maxBinPower
+    double peakPower = 0.0;            // largest seven-bin peak power of the scan
+    double calculatedFrequency = 0.0;  // estimated peak frequency
+    bool useCalibration = true;        // setting "use_calibration"
+    double fCenter = 0.0;              // setting "Fcenter", Hz
+    double calibrationFactor = 1.0;    // linear power correction of the calibration table
+    unsigned displayBlockSize = 2048;  // setting "display_block_size"
+    VectorTable<Point> peaks;          // one row per scan step
+    bool phaseNoiseOn = false;         // a phase-noise or jitter calculator exists
+    double phaseNoiseF0 = 1000.0;      // low offset of the phase-noise range, Hz
+    double phaseNoiseF1 = 1.0e6;       // high offset of the phase-noise range, Hz
+    std::vector<float> phaseNoise;     // phase-noise curve, dBc/Hz
+    double rmsPhase = 0.0;             // integrated rms phase deviation, rad
+    int excursionBins = 5;             // half width in bins of the excursion test around a peak
+    double fftScale = 1.0;             // numerator of the FFT power scale
+    int window = NoWindow;             // ScaledWindow in use
+    int powerUnit = 0;                 // PowerUnit of the results: 0 dBm, 1 V, 2 W
+    int phaseUnit = 0;                 // phase unit of the options
+    bool updateAtScanFinish = false;   // setting "update_at_scan_finish"
+    bool skipCarrier = false;          // the strongest-bin search skips the carrier's slope
+    bool holdActive = false;           // the spectrum hold is not Sample
+
+    // Bins of the whole range at the current spacing, truncated toward zero.
+    // Saturates where the count leaves the 64-bit range (the default range of
+    // 1e21 Hz at 1 Hz spacing does).
+    std::int64_t totalPoints() const
+    {
+        const double points = (fMax - fMin) / dF;
+        if (points >= 9.2e18)
+            return std::numeric_limits<std::int64_t>::max();
+        if (points <= -9.2e18)
+            return std::numeric_limits<std::int64_t>::min();
+        return points != points ? 0 : static_cast<std::int64_t>(points);
+    }
+    double range() const { return fMax - fMin; }
+    // fftScale / N / N.
+    double fftGain() const
+    {
+        const double n = static_cast<double>(size);
+        return fftScale / n / n;
+    }
+};
+
+} // namespace signalAnalyzer

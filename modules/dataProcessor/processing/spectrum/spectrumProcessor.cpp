@@ -1,0 +1,65 @@
+#include "dataProcessor/processing/spectrum/spectrumProcessor.h"
+
+#include <algorithm>
+
+#include "mathHelpers.h"
+
+namespace signalAnalyzer {
+
+namespace {
+// Below this IF the input is complex baseband.
+constexpr double basebandIF = 0.001;
+} // namespace
+
+void SpectrumProcessor::setFrequencyRange(double fMin, double fMax, int scanSteps)
+{
+    _fMin = fMin;
+    _fMax = fMax;
+    _scanSteps = scanSteps;
+}
+
+bool SpectrumProcessor::curStepFrequencyWindow(double& lo, double& hi) const
+{
+    if (!_rightFreqMode) {
+        // The step's band clipped to the range, moved to the IF.
+        const double a = std::max(_RF - _stepHalfSpan, _fMin);
+        const double b = std::min(_RF + _stepHalfSpan, _fMax);
+        lo = _IF + a - _RF;
+        hi = _IF + b - _RF;
+    } else {
+        lo = _fMin;
+        hi = isScanMode() ? _rightFreq - _stepHalfSpan : _fmaxFFT;
+        hi = std::min(hi, _fMax);
+    }
+    return hi > lo;
+}
+
+void SpectrumProcessor::getBlockWindowIndexes(int& i0, int& i1) const
+{
+    i0 = 0;
+    i1 = 0;
+    double lo = 0.0;
+    double hi = 0.0;
+    if (!curStepFrequencyWindow(lo, hi) || !(_dF > 0.0))
+        return;
+    int a = divideRounded(lo, _dF);
+    int b = divideRounded(hi, _dF);
+    const int n = static_cast<int>(_fftSize);
+    if (_IF < basebandIF) {
+        // Complex baseband: the FFT output has its halves swapped.
+        if (n < 1)
+            return;
+        a += n / 2;
+        b += n / 2;
+        i0 = coerce(a, 0, n - 1);
+        i1 = coerce(b, i0, n - 1);
+    } else {
+        // One-sided real FFT: bin 0 and the bin at N/2 are never published.
+        if (n / 2 - 1 < 1)
+            return;
+        i0 = coerce(a, 1, n / 2 - 1);
+        i1 = coerce(b, i0, n / 2 - 1);
+    }
+}
+
+} // namespace signalAnalyzer

@@ -1,0 +1,179 @@
+#include "engineLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using signalAnalyzer::Logger;
+namespace fs = std::filesystem;
+
+namespace {
+
+class EngineLoggerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() /
+                ("engineLogger_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string path(const char* name) const { return (m_dir / name).string(); }
+
+    static std::string read(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(EngineLoggerTest, WholeFileFormat)
+{
+    const std::string file = path("instruments.log");
+    {
+        Logger logger("", file);
+        logger.log("dropped before init", 1);
+        logger.init();
+        logger.init();  // no second start line
+        logger.log("InstrumentSA::start", 2);
+        logger.log(std::string("text"), 7u, -3, 0.5);
+        logger.log(0.1);
+        logger.log(1e8, 1e6);
+        logger.log();
+        logger.log("two\nlines");
+    }
+    EXPECT_EQ(read(file),
+              "-- logger started --\n"
+              " InstrumentSA::start 2\n"
+              " text 7 -3 0.5\n"
+              " 0.1\n"
+              " 1e+08 1e+06\n"
+              "\n"
+              " two\nlines\n"
+              " -- logger destroyed --\n");
+}
+
+TEST_F(EngineLoggerTest, RecordsAreFlushedAsTheyEnd)
+{
+    const std::string file = path("DP.log");
+    Logger logger("", file);
+    logger.init();
+    logger.log("first");
+    EXPECT_EQ(read(file), "-- logger started --\n first\n");
+}
+
+TEST_F(EngineLoggerTest, PrefixBeginsEveryLine)
+{
+    const std::string file = path("prefixed.log");
+    {
+        Logger logger("> ", file);
+        logger.init();
+        logger.log("a");
+    }
+    EXPECT_EQ(read(file), "> -- logger started --\n a\n>  -- logger destroyed --\n> ");
+}
+
+TEST_F(EngineLoggerTest, SilentWithoutFile)
+{
+    {
+        Logger noInit("", path("never.log"));
+        noInit.log("x");
+    }
+    EXPECT_FALSE(fs::exists(path("never.log")));
+
+    Logger emptyName("", "");
+    emptyName.init();
+    emptyName.log("x");  // dropped, no file, no crash
+
+    // A folder that does not exist: init fails silently, and later works.
+    const std::string nested = (m_dir / "later" / "x.log").string();
+    Logger retry("", nested);
+    retry.init();
+    retry.log("lost");
+    fs::create_directories(m_dir / "later");
+    retry.init();
+    retry.log("kept");
+    EXPECT_EQ(read(nested), "-- logger started --\n kept\n");
+}
+
+TEST_F(EngineLoggerTest, SecondRunTruncates)
+{
+    const std::string file = path("run.log");
+    {
+        Logger first("", file);
+        first.init();
+        first.log("first run");
+    }
+    {
+        Logger second("", file);
+        second.init();
+        second.log("second run");
+    }
+    EXPECT_EQ(read(file), "-- logger started --\n second run\n -- logger destroyed --\n");
+}
+
+TEST_F(EngineLoggerTest, TwoThreadsWriteOnlyWholeLines)
+{
+    constexpr int recordsPerThread = 10000;
+    const std::string file = path("threads.log");
+    {
+        Logger logger("", file);
+        logger.init();
+        auto writer = [&logger](const char* name) {
+            for (int i = 0; i < recordsPerThread; ++i)
+                logger.log(name, i, "payload-with-some-length", 0.25 * i);
+        };
+        std::thread a(writer, "agentA");
+        std::thread b(writer, "agentB");
+        a.join();
+        b.join();
+    }
+
+    std::istringstream lines(read(file));
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "-- logger started --");
+    std::vector<int> next(2, 0);
+    int records = 0;
+    while (std::getline(lines, line)) {
+        if (line == " -- logger destroyed --")
+            break;
+        std::istringstream fields(line);
+        std::string name, payload;
+        int index = -1;
+        double value = -1.0;
+        std::string rest;
+        fields >> name >> index >> payload >> value;
+        ASSERT_TRUE(fields) << "broken line: " << line;
+        ASSERT_FALSE(fields >> rest) << "broken line: " << line;
+        ASSERT_TRUE(name == "agentA" || name == "agentB") << line;
+        const int who = name == "agentA" ? 0 : 1;
+        // Each thread's records arrive whole and in its own order.
+        ASSERT_EQ(index, next[who]) << line;
+        ++next[who];
+        EXPECT_EQ(payload, "payload-with-some-length");
+        EXPECT_DOUBLE_EQ(value, 0.25 * index);
+        ++records;
+    }
+    EXPECT_EQ(line, " -- logger destroyed --");
+    EXPECT_EQ(records, 2 * recordsPerThread);
+    EXPECT_FALSE(std::getline(lines, line));
+}

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "dataProcessor/processing/blocks/accumulator.h"
+#include "dataProcessor/processing/blocks/fftwBuffer.h"
+#include "dataProcessor/processing/blocks/parameterAligned.h"
+#include "exceptions.h"
+#include "instruments/measResult.h"
+
+using namespace signalAnalyzer;
+
+namespace {
+
+bool isAligned64(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p) % 64 == 0;
+}
+
+MeasResult makeBlock(unsigned n, float first, double x0 = 0.0)
+{
+    MeasResult b;
+    b.alloc(n);
+    std::iota(b.buffer(), b.buffer() + n, first);
+    b.setX0(x0);
+    b.setDx(1e-3);
+    b.setChannel({2});
+    b.setSample(4);
+    return b;
+}
+
+} // namespace
+
+TEST(FFTWbuffer, StorageIsAlignedForEveryAllocation)
+{
+    // Many sizes, odd ones among them, so the underlying allocator hands out
+    // addresses of every alignment class it has.
+    std::vector<FFTWbuffer<float>> keep(64);
+    for (unsigned i = 0; i < keep.size(); ++i) {
+        keep[i].alloc(1 + 7 * i);
+        EXPECT_TRUE(isAligned64(keep[i].get())) << i;
+    }
+    for (std::size_t bytes : {1u, 3u, 17u, 100u, 4095u}) {
+        void* p = fft_alloc(bytes);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(isAligned64(p));
+        fft_free(p);
+    }
+    EXPECT_EQ(fft_alloc(0), nullptr);
+    fft_free(nullptr);
+    FFTWbuffer<std::complex<float>> c;
+    c.alloc(3);
+    EXPECT_TRUE(isAligned64(c.get()));
+}
+
+TEST(FFTWbuffer, SameSizeKeepsStorageAndContents)
+{
+    FFTWbuffer<float> b;
+    EXPECT_EQ(b.get(), nullptr);
+    b.alloc(8);
+    b.get()[3] = 42.0f;
+    float* const first = b.get();
+    b.alloc(8);
+    EXPECT_EQ(b.get(), first);
+    EXPECT_EQ(b.get()[3], 42.0f);
+    b.alloc(16);
+    EXPECT_EQ(b.size(), 16u);
+    b.reset();
+    EXPECT_EQ(b.size(), 0u);
+    EXPECT_EQ(b.get(), nullptr);
+}
+
+TEST(FFTWbuffer, SetValuesCopiesWhatFits)
+{
+    const float src[] = {1, 2, 3, 4, 5};
+    FFTWbuffer<float> none;
+    EXPECT_EQ(none.setValues(0, 5, src), 0u);
+
+    FFTWbuffer<float> b;
+    b.alloc(4);
+    EXPECT_EQ(b.setValues(0, 2, src), 2u);
+    EXPECT_EQ(b.setValues(2, 5, src), 2u);
+    EXPECT_EQ(b.setValues(4, 1, src), 0u);
+    EXPECT_EQ(std::vector<float>(b.get(), b.get() + 4), (std::vector<float>{1, 2, 1, 2}));
+
+    FFTWbuffer<float> moved(std::move(b));
+    EXPECT_EQ(moved.size(), 4u);
+    EXPECT_EQ(b.size(), 0u);
+    EXPECT_EQ(b.get(), nullptr);
+}
+
+TEST(ParameterAligned, AssignTakesTheHeadAndFlagsOfAnAcquiredBlock)
+{
+    MeasResult m = makeBlock(5, 0.0f, 0.25);
+    m.setFirstScanStep(1.5e9);
+    m.setLastOscBlock();
+
+    ParameterAligned<float> a;
+    a.alloc(3);
+    a.setLast(true);
+    a.assign(m);
+    EXPECT_EQ(a.x0(), 0.25);
+    EXPECT_EQ(a.dx(), 1e-3);
+    EXPECT_EQ(a.channelVector(), std::vector<int>{2});
+    EXPECT_EQ(a.sample(), 4);
+    EXPECT_EQ(a.RF(), 1.5e9);
+    EXPECT_EQ(a.rightFreq(), 1.5e9);
+    EXPECT_TRUE(a.isFirst());
+    EXPECT_TRUE(a.isDirect());
+    EXPECT_FALSE(a.isLast());
+    // The samples and their count belong to the buffer.
+    EXPECT_EQ(a.size(), 3u);
+    EXPECT_EQ(a.ParameterBasePeriodic::size(), 5u);
+
+    // A real block from a complex one.
+    ParameterAligned<std::complex<float>> c;
+    c.setRF(7.0);
+    c.setX0(2.0);
+    ParameterAligned<float> r;
+    r.assign(c);
+    EXPECT_EQ(r.RF(), 7.0);
+    EXPECT_EQ(r.x0(), 2.0);
+}
+
+TEST(ParameterAligned, MoveTakesBufferHeadAndFlags)
+{
+    ParameterAligned<float> a;
+    a.alloc(4);
+    a.setX0(3.0);
+    a.setRF(5.0);
+    a.setLast(true);
+    float* const samples = a.get();
+    ParameterAligned<float> b(std::move(a));
+    EXPECT_EQ(b.get(), samples);
+    EXPECT_EQ(b.x0(), 3.0);
+    EXPECT_EQ(b.RF(), 5.0);
+    EXPECT_TRUE(b.isLast());
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(a.get(), nullptr);
+}
+
+TEST(Accumulator, AssemblesBlocksWithTheHeadOfTheFirst)
+{
+    Accumulator<float> acc;
+    acc.setSize(8);
+    acc.add(makeBlock(4, 0.0f, 0.0));
+    EXPECT_FALSE(acc.ready());
+    EXPECT_EQ(acc.sizeCurrent(), 4u);
+    // Not ready: an empty block, nothing changes.
+    EXPECT_TRUE(acc.get().empty());
+    EXPECT_EQ(acc.sizeCurrent(), 4u);
+
+    acc.add(makeBlock(4, 4.0f, 0.004));
+    ASSERT_TRUE(acc.ready());
+    ParameterAligned<float> full = acc.get();
+    EXPECT_EQ(full.size(), 8u);
+    EXPECT_EQ(full.x0(), 0.0);
+    EXPECT_TRUE(isAligned64(full.get()));
+    std::vector<float> expected(8);
+    std::iota(expected.begin(), expected.end(), 0.0f);
+    EXPECT_EQ(std::vector<float>(full.get(), full.get() + 8), expected);
+
+    // Emptied: the next block gets fresh storage.
+    EXPECT_TRUE(acc.empty());
+    EXPECT_EQ(acc.sizeCurrent(), 0u);
+    EXPECT_EQ(acc.getBuffer().get(), nullptr);
+    acc.add(makeBlock(8, 100.0f, 1.0));
+    ASSERT_TRUE(acc.ready());
+    EXPECT_NE(acc.get().get(), full.get());
+}
+
+TEST(Accumulator, OverflowFillsTheRoomThenEmptiesAndThrows)
+{
+    Accumulator<float> acc;
+    acc.setSize(4);
+    const float data[] = {1, 2, 3, 4, 5};
+    acc.addData(3, data);
+    try {
+        acc.addData(2, data);
+        FAIL() << "no exception";
+    } catch (const InvParameterException& e) {
+        EXPECT_EQ(e.parameter(), "result size (n=1, blockSize=2");
+    }
+    EXPECT_TRUE(acc.empty());
+    EXPECT_FALSE(acc.ready());
+
+    // Exactly the room left makes it ready.
+    acc.addData(4, data);
+    EXPECT_TRUE(acc.ready());
+    acc.addData(0, data);
+    acc.addData(3, nullptr);
+    EXPECT_EQ(acc.sizeCurrent(), 4u);
+}
+
+TEST(Accumulator, ZeroTargetIsReadyAndRefusesTheFirstSample)
+{
+    Accumulator<float> acc;
+    EXPECT_TRUE(acc.ready());
+    const float one = 1.0f;
+    EXPECT_THROW(acc.addData(1, &one), InvParameterException);
+}
+
+TEST(Accumulator, ComplexAssemblyTakesTheHeadOnce)
+{
+    Accumulator<std::complex<float>> acc;
+    acc.setSize(4);
+    MeasResult first = makeBlock(1, 0.0f, 0.5);
+    first.setRF(9.0);
+    acc.assign(first);
+    const std::complex<float> data[] = {{1, 1}, {2, 2}};
+    acc.addData(2, data);
+    MeasResult second = makeBlock(1, 0.0f, 0.7);
+    second.setRF(11.0);
+    acc.assign(second);
+    acc.addData(2, data);
+    ASSERT_TRUE(acc.ready());
+    auto block = acc.get();
+    EXPECT_EQ(block.x0(), 0.5);
+    EXPECT_EQ(block.RF(), 9.0);
+    EXPECT_EQ(block.get()[3], std::complex<float>(2, 2));
+}
+
+TEST(Accumulator, SetSizeDropsWhatIsHeld)
+{
+    Accumulator<float> acc;
+    acc.setSize(4);
+    const float data[] = {1, 2};
+    acc.addData(2, data);
+    acc.setSize(2);
+    EXPECT_TRUE(acc.empty());
+    EXPECT_EQ(acc.size(), 2u);
+    acc.addData(2, data);
+    EXPECT_TRUE(acc.ready());
+}

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "dataProcessor/processing/blocks/fftwBuffer.h"
+#include "dataProcessor/processing/fft/fftProcessor.h"
+#include "exceptions.h"
+
+using namespace signalAnalyzer;
+using cfloat = std::complex<float>;
+
+namespace {
+
+// Aligned arrays for the transforms, as the block types provide them.
+template <typename T>
+struct Aligned
+{
+    explicit Aligned(unsigned n, T fill = T()) { buf.alloc(n); std::fill(buf.get(), buf.get() + n, fill); }
+    T* data() { return buf.get(); }
+    T& operator[](unsigned i) { return buf.get()[i]; }
+    FFTWbuffer<T> buf;
+};
+
+const cfloat sentinel(-12345.0f, 54321.0f);
+
+// A cosine of amplitude a at bin k, plus a phase.
+void realTone(float* x, unsigned n, double a, unsigned k, double phase = 0.3)
+{
+    for (unsigned i = 0; i < n; ++i)
+        x[i] = static_cast<float>(a * std::cos(2.0 * M_PI * k * i / n + phase));
+}
+
+} // namespace
+
+TEST(FFTprocessor, RealToneGivesHalfNTimesTheAmplitudeAtItsBin)
+{
+    const double a = 0.75;
+    for (unsigned n : {4u, 16u, 1024u, 65536u}) {
+        for (unsigned k : {1u, n / 4, n / 2 - 1}) {
+            if (k == 0)
+                continue;
+            Aligned<float> in(n);
+            Aligned<cfloat> out(n / 2 + 1, sentinel);
+            realTone(in.data(), n, a, k);
+            FFTprocessor fft;
+            fft.setSize(n, in.data(), out.data());
+            ASSERT_TRUE(fft.ok());
+            fft.process(in.data(), out.data());
+            const double expected = a * n / 2.0;
+            EXPECT_NEAR(std::abs(out[k]), expected, expected * 1e-5) << "n=" << n << " k=" << k;
+            // Leakage elsewhere is at rounding level.
+            double rest = 0.0;
+            for (unsigned j = 0; j <= n / 2; ++j)
+                if (j != k)
+                    rest = std::max(rest, static_cast<double>(std::abs(out[j])));
+            EXPECT_LT(rest, expected * 1e-4) << "n=" << n << " k=" << k;
+        }
+    }
+}
+
+TEST(FFTprocessor, ComplexToneGivesNTimesTheAmplitudeInNaturalOrder)
+{
+    const unsigned n = 256;
+    const double a = 2.0;
+    for (int k : {3, -5}) {
+        Aligned<cfloat> in(n);
+        Aligned<cfloat> out(n, sentinel);
+        for (unsigned i = 0; i < n; ++i)
+            in[i] = std::polar(static_cast<float>(a), static_cast<float>(2.0 * M_PI * k * i / n));
+        FFTprocessor fft;
+        fft.setSizeComplex(n, in.data(), out.data());
+        fft.process(in.data(), out.data());
+        // Negative frequencies sit in the upper half.
+        const unsigned bin = k >= 0 ? k : n + k;
+        EXPECT_NEAR(std::abs(out[bin]), a * n, a * n * 1e-5);
+        EXPECT_LT(std::abs(out[(bin + 1) % n]), a * n * 1e-4);
+    }
+}
+
+TEST(FFTprocessor, MatchesADirectTransformOfRandomData)
+{
+    const unsigned n = 64;
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    Aligned<float> in(n);
+    for (unsigned i = 0; i < n; ++i)
+        in[i] = dist(gen);
+    Aligned<cfloat> out(n / 2 + 1);
+    FFTprocessor fft;
+    fft.setSize(n);
+    fft.process(in.data(), out.data());
+    for (unsigned k = 0; k <= n / 2; ++k) {
+        std::complex<double> sum;
+        for (unsigned i = 0; i < n; ++i)
+            sum += static_cast<double>(in[i]) * std::polar(1.0, -2.0 * M_PI * k * i / n);
+        EXPECT_NEAR(out[k].real(), sum.real(), 1e-4) << k;
+        EXPECT_NEAR(out[k].imag(), sum.imag(), 1e-4) << k;
+    }
+}
+
+TEST(FFTprocessor, SizesThatMakeNoPlanWriteNothing)
+{
+    struct Case { unsigned n; bool complex; };
+    for (const Case c : {Case{1000, false}, Case{3, false}, Case{2, false}, Case{0, false},
+                         Case{1000, true}, Case{1, true}, Case{0, true}}) {
+        const unsigned room = std::max(c.n, 4u) + 1;
+        Aligned<float> rin(room, 1.0f);
+        Aligned<cfloat> cin(room, cfloat(1.0f, 0.0f));
+        Aligned<cfloat> out(room, sentinel);
+        const unsigned long builtBefore = FFTprocessor::Plan::buildCount();
+        FFTprocessor fft;
+        if (c.complex) {
+            fft.setSizeComplex(c.n);
+            fft.process(cin.data(), out.data());
+        } else {
+            fft.setSize(c.n);
+            fft.process(rin.data(), out.data());
+        }
+        EXPECT_FALSE(fft.ok()) << c.n;
+        EXPECT_EQ(fft.size(), c.n);
+        EXPECT_EQ(FFTprocessor::Plan::buildCount(), builtBefore);
+        for (unsigned i = 0; i < room; ++i)
+            ASSERT_EQ(out[i], sentinel) << "n=" << c.n << " i=" << i;
+    }
+    // The smallest sizes that do make plans.
+    FFTprocessor fft;
+    fft.setSize(4);
+    EXPECT_TRUE(fft.ok());
+    fft.reset();
+    fft.setSizeComplex(2);
+    EXPECT_TRUE(fft.ok());
+}
+
+TEST(FFTprocessor, OnePlanPerSize)
+{
+    FFTprocessor fft;
+    const unsigned long before = FFTprocessor::Plan::buildCount();
+    fft.setSize(512);
+    fft.setSize(512);
+    EXPECT_EQ(FFTprocessor::Plan::buildCount(), before + 1);
+    // The kind is not compared: an unchanged size keeps the plan.
+    fft.setSizeComplex(512);
+    EXPECT_EQ(FFTprocessor::Plan::buildCount(), before + 1);
+    fft.setSize(1024);
+    EXPECT_EQ(FFTprocessor::Plan::buildCount(), before + 2);
+    fft.reset();
+    EXPECT_FALSE(fft.ok());
+    EXPECT_EQ(fft.size(), 0u);
+    fft.setSize(1024);
+    EXPECT_EQ(FFTprocessor::Plan::buildCount(), before + 3);
+    EXPECT_TRUE(fft.ok());
+}
+
+TEST(FFTprocessor, AMismatchedKindWritesNothing)
+{
+    const unsigned n = 16;
+    Aligned<cfloat> in(n, cfloat(1, 0));
+    Aligned<cfloat> out(n, sentinel);
+    FFTprocessor fft;
+    fft.setSize(n);  // real plan
+    fft.process(in.data(), out.data());
+    for (unsigned i = 0; i < n; ++i)
+        ASSERT_EQ(out[i], sentinel);
+}
+
+TEST(FFTprocessor, UnalignedAndOverlappingBuffersGiveTheSameBins)
+{
+    const unsigned n = 128;
+    // Real input one float past an aligned address, output 8 bytes past one.
+    Aligned<float> alignedIn(n + 16);
+    Aligned<cfloat> alignedOut(n + 16);
+    float* in = alignedIn.data() + 1;
+    cfloat* out = reinterpret_cast<cfloat*>(reinterpret_cast<float*>(alignedOut.data()) + 2);
+    realTone(in, n, 1.0, 9);
+    Aligned<float> ref(n);
+    std::copy(in, in + n, ref.data());
+    Aligned<cfloat> refOut(n / 2 + 1);
+
+    FFTprocessor fft;
+    fft.setSize(n);
+    fft.process(ref.data(), refOut.data());
+    fft.process(in, out);
+    for (unsigned k = 0; k <= n / 2; ++k)
+        ASSERT_EQ(out[k], refOut[k]) << k;
+
+    // Complex transform in place.
+    Aligned<cfloat> c(n);
+    for (unsigned i = 0; i < n; ++i)
+        c[i] = cfloat(in[i], 0.5f * in[i]);
+    Aligned<cfloat> cRef(n);
+    fft.reset();
+    fft.setSizeComplex(n);
+    fft.process(c.data(), cRef.data());
+    fft.process(c.data(), c.data());
+    for (unsigned k = 0; k < n; ++k)
+        ASSERT_EQ(c[k], cRef[k]) << k;
+}
+
+// Several data processors plan on their own threads at once; the planner is
+// shared, so creation and destruction must be serialised inside the wrapper.
+TEST(FFTprocessor, PlansMadeOnSeveralThreadsAtOnce)
+{
+    const unsigned threads = 4;
+    std::vector<int> failures(threads, 0);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([t, &failures] {
+            for (int round = 0; round < 20; ++round) {
+                const unsigned n = 1u << (4 + (round + t) % 8);
+                const unsigned k = n / 8;
+                Aligned<float> in(n);
+                Aligned<cfloat> out(n / 2 + 1);
+                realTone(in.data(), n, 1.0, k);
+                FFTprocessor fft;
+                fft.setSize(n);
+                fft.process(in.data(), out.data());
+                if (std::abs(std::abs(out[k]) - n / 2.0) > 1e-3 * n)
+                    ++failures[t];
+            }
+        });
+    }
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(failures, std::vector<int>(threads, 0));
+}
+
+TEST(FFTprocessor, AdjustInputSize)
+{
+    const struct { unsigned n; unsigned expected; } cases[] = {
+        {0, 1}, {1, 1}, {2, 2}, {3, 2}, {1024, 1024}, {1025, 1024}, {262143, 131072},
+        {1u << 31, 1u << 31}, {0xFFFFFFFFu, 1u << 31},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FFTprocessor::adjustInputSize(c.n), c.expected) << c.n;
+}
+
+TEST(FFTprocessor, AlignedAllocation)
+{
+    void* p = FFTprocessor::allocAligned(1000);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
+    FFTprocessor::freeAligned(p);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define RFC_UNDER_SANITIZER 1
+#endif
+
+// Allocation failure is provoked in a child process with a capped address space,
+// so the test does not depend on the machine's memory or overcommit policy.
+TEST(FFTprocessorDeathTest, FailedAllocationsAreReportedAsAllocException)
+{
+#ifdef RFC_UNDER_SANITIZER
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto body = [] {
+        // Room for 1 GiB more than the process already maps.
+        unsigned long long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%llu", &pages) != 1)
+                pages = 0;
+            std::fclose(f);
+        }
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) + (1ull << 30);
+        setrlimit(RLIMIT_AS, &limit);
+        int reported = 0;
+        try {
+            FFTWbuffer<cfloat> block;
+            block.alloc(1u << 29);  // 4 GiB
+        } catch (const AllocException&) {
+            ++reported;
+        }
+        try {
+            FFTprocessor fft;
+            fft.setSizeComplex(1u << 29);
+        } catch (const AllocException&) {
+            ++reported;
+        }
+        std::exit(reported == 2 ? 0 : 1);
+    };
+    EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
+#endif
+}
