@@ -12,9 +12,12 @@
 #include <sstream>
 #include <string>
 
+#include "measurecore_export.h"
+
 namespace signalAnalyzer {
 
-class Logger
+// Exported: driver plug-ins receive the engine's logger and write through it.
+class MEASURECORE_EXPORT Logger
 {
 public:
     Logger(std::string prefix, std::string fileName);

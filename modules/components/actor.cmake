@@ -1,0 +1,28 @@
+# The engine's actor layer over standalone Asio (own namespace `actor`).
+rfc_engine_component(actor
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/modules/actor/agent.cpp
+    ${PROJECT_SOURCE_DIR}/modules/actor/agentQueue.cpp
+    ${PROJECT_SOURCE_DIR}/modules/actor/coop.cpp
+    ${PROJECT_SOURCE_DIR}/modules/actor/dispatcher.cpp
+    ${PROJECT_SOURCE_DIR}/modules/actor/envelope.cpp
+    ${PROJECT_SOURCE_DIR}/modules/actor/environment.cpp
+    ${PROJECT_SOURCE_DIR}/modules/actor/mailbox.cpp
+    ${PROJECT_SOURCE_DIR}/modules/actor/mchain.cpp
+  DEPS Asio::Asio Threads::Threads)
+
+rfc_add_gtest(actor_tests
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/modules/actor/actor_test.cpp
+  LIBS mc_actor)
+
+rfc_add_benchmark(actor_bench
+  SOURCES ${PROJECT_SOURCE_DIR}/bench/actor_bench.cpp
+  LIBS mc_actor)
+
+# Asio's headers use atomic_thread_fence, which GCC flags under ThreadSanitizer.
+if(RFC_SANITIZE STREQUAL "thread")
+  target_compile_options(mc_actor PRIVATE -Wno-tsan)
+  if(TARGET actor_tests)
+    target_compile_options(actor_tests PRIVATE -Wno-tsan)
+  endif()
+endif()

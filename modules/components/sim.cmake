@@ -1,0 +1,20 @@
+# Digitizer contract (include/oscInterface.h), the oscilloscope adapter and the
+# built-in simulated digitizer "oscSim" with its signal generators.
+rfc_engine_component(sim
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/modules/instruments/sim/signalGenerators.cpp
+    ${PROJECT_SOURCE_DIR}/modules/instruments/sim/oscSim.cpp
+    ${PROJECT_SOURCE_DIR}/modules/instruments/oscilloscope/oscilloscope.cpp
+  DEPS mc_base mc_settings mc_dsp mc_instruments mc_messaging)
+
+rfc_add_gtest(sim_tests
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/sim/signalGenerators_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/sim/oscSim_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/oscilloscope/oscInterface_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/oscilloscope/oscilloscope_test.cpp
+  LIBS mc_sim)
+
+rfc_add_benchmark(sim_generators_bench
+  SOURCES ${PROJECT_SOURCE_DIR}/bench/sim_generators_bench.cpp
+  LIBS mc_sim)

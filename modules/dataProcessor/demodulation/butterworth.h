@@ -1,0 +1,162 @@
+#pragma once
+
+// Butterworth low-pass of any order on several channels, designed and run in double precision.
+//
+// The design goes from the analog prototype (poles on the unit circle of the s-plane) through the
+// bilinear transform with the cut-off pre-warped, so the digital response is exactly
+//     |H(f)|^2 = 1 / (1 + (tan(pi f / fs) / tan(pi fc / fs))^(2 Order)).
+// Pole pairs become second-order sections and an odd order adds one first-order section. Each
+// section's numerator is scaled so that its gain at DC is exactly 1. Single precision is not enough
+// here: at cut-off ratios near 1e-4 the poles sit within 1e-4 of z = 1 and a float design loses the
+// passband, so coefficients and state are double while the samples stay float.
+
+#include <array>
+#include <cmath>
+#include <complex>
+
+namespace signalAnalyzer {
+
+constexpr int TwoChannels = 2;
+
+template <int Channels, int Order>
+class ButterworthLPF
+{
+    static_assert(Channels >= 1, "at least one channel");
+    static_assert(Order >= 1, "order of at least 1");
+
+public:
+    static constexpr int sectionCount = (Order + 1) / 2;
+
+    // One section: y = b0 x + b1 x[-1] + b2 x[-2] - a1 y[-1] - a2 y[-2] (a first-order section has
+    // b2 = a2 = 0). Run in transposed direct form II, whose two state words stay small near DC.
+    struct Section
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0;
+        double a1 = 0.0, a2 = 0.0;
+    };
+
+    ButterworthLPF() { setup(); }
+
+    // Sample rate = 1 / dt; ignored unless dt > 0.
+    void setDt(double dt)
+    {
+        if (dt > 0.0)
+            _sampleRate = 1.0 / dt;
+    }
+    // Ignored unless f > 0.
+    void setCutoff(double f)
+    {
+        if (f > 0.0)
+            _cutoff = f;
+    }
+    double sampleRate() const { return _sampleRate; }
+    double cutoff() const { return _cutoff; }
+
+    // Designs the sections from the stored sample rate and cut-off. The filter state is kept, so a
+    // redesign while running does not restart the output from zero.
+    void setup()
+    {
+        const double pi = 3.14159265358979323846;
+        // Pre-warped cut-off of the normalised analog prototype, s' = (1/K) (1 - z^-1) / (1 + z^-1).
+        const double k = std::tan(pi * _cutoff / _sampleRate);
+        const double k2 = k * k;
+        for (int i = 0; i < Order / 2; ++i) {
+            // Prototype pole pair -sin(phi) +- j cos(phi), phi = pi (2 i + 1) / (2 Order):
+            // denominator s'^2 + 2 sin(phi) s' + 1.
+            const double c = 2.0 * std::sin(pi * (2.0 * i + 1.0) / (2.0 * Order));
+            const double a0 = 1.0 + c * k + k2;
+            Section &s = _sections[i];
+            s.a1 = (2.0 * k2 - 2.0) / a0;
+            s.a2 = (1.0 - c * k + k2) / a0;
+            // Numerator (1, 2, 1) scaled to the denominator's value at z = 1: DC gain exactly 1.
+            const double g = (1.0 + s.a1 + s.a2) / 4.0;
+            s.b0 = g;
+            s.b1 = 2.0 * g;
+            s.b2 = g;
+        }
+        if (Order % 2 == 1) {
+            // Real pole s' = -1: (1 + K) + (K - 1) z^-1 over K (1 + z^-1).
+            Section &s = _sections[sectionCount - 1];
+            s.a1 = (k - 1.0) / (k + 1.0);
+            s.a2 = 0.0;
+            const double g = (1.0 + s.a1) / 2.0;
+            s.b0 = g;
+            s.b1 = g;
+            s.b2 = 0.0;
+        }
+    }
+
+    // Filters n samples of every channel in place; the state carries over to the next call.
+    template <typename Sample>
+    void process(unsigned n, Sample *const *channels)
+    {
+        // All channels advance together sample by sample: their recursions are independent, so
+        // the processor overlaps them instead of waiting on one channel's feedback chain.
+        std::array<ChannelState, Channels> st = _state;
+        for (unsigned i = 0; i < n; ++i) {
+#pragma GCC unroll 4
+            for (int c = 0; c < Channels; ++c) {
+                double v = static_cast<double>(channels[c][i]);
+#pragma GCC unroll 8
+                for (int k = 0; k < sectionCount; ++k) {
+                    const Section &s = _sections[k];
+                    // Terms that do not wait for y are summed first, keeping the feedback
+                    // chain from y to the next sample's y short.
+                    const double y = s.b0 * v + st[c][k].s1;
+                    st[c][k].s1 = (s.b1 * v + st[c][k].s2) - s.a1 * y;
+                    st[c][k].s2 = s.b2 * v - s.a2 * y;
+                    v = y;
+                }
+                channels[c][i] = static_cast<Sample>(v);
+            }
+        }
+        // A state decaying on silent input would end in subnormal numbers, which slow the
+        // arithmetic down by orders of magnitude; such values are flushed to 0 after every call.
+        for (auto &channel : st)
+            for (auto &section : channel) {
+                if (std::abs(section.s1) < tinyState)
+                    section.s1 = 0.0;
+                if (std::abs(section.s2) < tinyState)
+                    section.s2 = 0.0;
+            }
+        _state = st;
+    }
+
+    // Clears the state; the design stays.
+    void reset()
+    {
+        for (auto &channel : _state)
+            for (auto &s : channel)
+                s = {0.0, 0.0};
+    }
+
+    const std::array<Section, sectionCount> &sections() const { return _sections; }
+
+    // Complex response of the designed sections at frequency f (Hz), for checks.
+    std::complex<double> response(double f) const
+    {
+        const double pi = 3.14159265358979323846;
+        const std::complex<double> z1 = std::polar(1.0, -2.0 * pi * f / _sampleRate);
+        const std::complex<double> z2 = z1 * z1;
+        std::complex<double> h = 1.0;
+        for (const Section &s : _sections)
+            h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
+        return h;
+    }
+
+private:
+    struct State
+    {
+        double s1, s2;
+    };
+    using ChannelState = std::array<State, sectionCount>;
+
+    static constexpr double tinyState = 1e-200;
+
+    double _sampleRate = 1e9;
+    double _cutoff = 1e6;
+    std::array<Section, sectionCount> _sections{};
+    std::array<ChannelState, Channels> _state{};
+};
+
+} // namespace signalAnalyzer

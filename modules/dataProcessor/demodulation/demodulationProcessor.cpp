@@ -1,0 +1,516 @@
+#include "dataProcessor/demodulation/demodulationProcessor.h"
+
+#include <string>
+#include <utility>
+
+#include "dataProcessor/processing/math/mathFunctions.h"
+#include "mathHelpers.h"
+
+namespace signalAnalyzer {
+
+namespace {
+
+// 1 / (2 pi).
+constexpr double inverseTwoPi = 0.15915494309189535;
+
+// A setting read as a double (the demodulation settings are doubles; a long or bool stored under
+// the same key is converted rather than reinterpreted).
+double readDouble(const SettingStateMap &settings, const std::string &name)
+{
+    const SettingState state = settingVal(settings, name);
+    switch (state.type) {
+    case SettingState::Long:
+        return static_cast<double>(state.longValue);
+    case SettingState::Bool:
+        return state.boolValue ? 1.0 : 0.0;
+    default:
+        return state.doubleValue;
+    }
+}
+
+Interval readWindow(const SettingStateMap &settings, const char *low, const char *high)
+{
+    Interval window;
+    window.low = readDouble(settings, low);
+    window.high = readDouble(settings, high);
+    return window;
+}
+
+unsigned samplesIn(const Interval &window, double dT)
+{
+    const double n = window.range() / dT;
+    return n > 0.0 ? static_cast<unsigned>(n) : 0u;
+}
+
+} // namespace
+
+DemodulateProcessor::DemodulateProcessor(std::vector<int> channels, Logger &logger,
+                                         const SpectrumBranchFactory &spectra)
+    : _channels(std::move(channels)), _logger(logger)
+{
+    if (!spectra)
+        return;
+    _iqSpectrum = spectra(SpectrumBranch::IQ, _channels, _logger);
+    _modSpectra[0] = spectra(SpectrumBranch::AM, _channels, _logger);
+    _modSpectra[1] = spectra(SpectrumBranch::FM, _channels, _logger);
+    _modSpectra[2] = spectra(SpectrumBranch::PM, _channels, _logger);
+    if (!_iqSpectrum || !_modSpectra[0] || !_modSpectra[1] || !_modSpectra[2]) {
+        // All four or none: the processing below takes the four as one.
+        _iqSpectrum.reset();
+        for (auto &spectrum : _modSpectra)
+            spectrum.reset();
+        return;
+    }
+    // dB references: 100 % AM, 100 kHz FM and 2 pi PM read as 0 dB.
+    _modSpectra[0]->setDBref(1.0);
+    _modSpectra[1]->setDBref(100000.0);
+    _modSpectra[2]->setDBref(6.283185307179586);
+}
+
+void DemodulateProcessor::setOptions(const Options &options)
+{
+    _phaseUnit = options.phaseUnit;
+    _demodulator.setPhaseUnit(options.phaseUnit);
+    if (_iqSpectrum)
+        _iqSpectrum->setOptions(options);
+    Options levels = options;
+    levels.powerUnit = PowerUnit::dBm;
+    for (auto &spectrum : _modSpectra)
+        if (spectrum)
+            spectrum->setOptions(levels);
+}
+
+bool DemodulateProcessor::setSubscription(const SubscriptionOrder::impl &order)
+{
+    const std::string name = order.name();
+    const auto take = [&order](OrderPtr &slot) { slot = std::make_unique<SubscriptionOrder::impl>(order); };
+
+    bool accepted = true;
+    if (name == "AM") {
+        take(_oscOrders[0]);
+    } else if (name == "FM") {
+        take(_oscOrders[1]);
+    } else if (name == "PM") {
+        take(_oscOrders[2]);
+    } else if (name == "signal_I") {
+        take(_iqOrders[0]);
+    } else if (name == "signal_Q") {
+        take(_iqOrders[1]);
+    } else if (name == "IQ_variance") {
+        take(_varianceOrder);
+    } else if (name == "PM_deviation") {
+        take(_depthOrders[2]);
+        _demodulator.setCalcPhaseDeviation(true);
+    } else if (name == "AM_index") {
+        take(_depthOrders[0]);
+        _demodulator.setCalcAMindex(true);
+    } else if (name == "FM_deviation") {
+        take(_depthOrders[1]);
+        _demodulator.setCalcFrequencyDeviation(true);
+    } else {
+        accepted = false;
+        if (_iqSpectrum && _iqSpectrum->subscribe(order))
+            accepted = true;
+        for (auto &spectrum : _modSpectra)
+            if (!accepted && spectrum && spectrum->subscribe(order))
+                accepted = true;
+    }
+    if (!accepted)
+        return false;
+
+    // Ready with a placeholder period until the settings give the real one. The last map is
+    // applied at once, also one that came before the first subscription: waiting for the next map
+    // would filter the first blocks with the placeholder period.
+    _demodulator.setPeriod(1.0);
+    if (_lastSettings)
+        applySettings(*_lastSettings);
+    return true;
+}
+
+void DemodulateProcessor::setMeasurementSize(unsigned n)
+{
+    _demodulator.setFilterTuningSamples(n / 20);
+    _measurementSize = n;
+    _inputType = Unknown;
+}
+
+void DemodulateProcessor::setBlockSizeOut(unsigned n)
+{
+    for (auto &decimator : _oscDecimators)
+        decimator.setBlockSizeOut(n);
+    _iqDecimator.setBlockSizeOut(n);
+}
+
+void DemodulateProcessor::setCalcParameters(const SettingStateMap &settings)
+{
+    _lastSettings = std::make_unique<SettingStateMap>(settings);
+    if (!_demodulator.isOk())
+        return;
+    applySettings(settings);
+}
+
+void DemodulateProcessor::applySettings(const SettingStateMap &settings)
+{
+    const double dT = readDouble(settings, "dT");
+    _demodulator.setPeriod(dT);
+
+    _oscWindows[0] = readWindow(settings, "AM_t0", "AM_t1");
+    _oscWindows[1] = readWindow(settings, "FM_t0", "FM_t1");
+    _oscWindows[2] = readWindow(settings, "PM_t0", "PM_t1");
+    _iqWindow = readWindow(settings, "IQ_t0", "IQ_t1");
+
+    for (int t = 0; t < modulationTypeCount; ++t)
+        _oscDecimators[t].setBlockSizeIn(samplesIn(_oscWindows[t], dT));
+    _iqDecimator.setBlockSizeIn(samplesIn(_iqWindow, dT));
+
+    _demodulator.setIFbandwidth(readDouble(settings, "IF_bandwidth"));
+
+    _Fcenter = readDouble(settings, "Fcenter");
+    _scanStep = readDouble(settings, "scan_step");
+    _scanIF = readDouble(settings, "scan_IF");
+    _F0 = readDouble(settings, "F0");
+    _F1 = readDouble(settings, "F1");
+
+    const double amF0 = readDouble(settings, "AM_f0");
+    const double amF1 = readDouble(settings, "AM_f1");
+    const double fmF0 = readDouble(settings, "FM_f0");
+    const double fmF1 = readDouble(settings, "FM_f1");
+    const double pmF0 = readDouble(settings, "PM_f0");
+    const double pmF1 = readDouble(settings, "PM_f1");
+    if (!_iqSpectrum)
+        return;
+    _iqSpectrum->setFrequencyRange(MsgFrequencyRange(_F0, _F1, 1, {}));
+    _modSpectra[0]->setFrequencyRange(MsgFrequencyRange(amF0, amF1, 1, {}));
+    _modSpectra[1]->setFrequencyRange(MsgFrequencyRange(fmF0, fmF1, 1, {}));
+    _modSpectra[2]->setFrequencyRange(MsgFrequencyRange(pmF0, pmF1, 1, {}));
+
+    _iqSpectrum->setCalcParameters(settings);
+    for (auto &spectrum : _modSpectra)
+        spectrum->setCalcParameters(settings);
+}
+
+void DemodulateProcessor::config()
+{
+    _accumulator.clear();
+    if (_iqSpectrum)
+        _iqSpectrum->config();
+    for (auto &spectrum : _modSpectra)
+        if (spectrum)
+            spectrum->config();
+}
+
+void DemodulateProcessor::setInputDataType(InputDataType type, unsigned blockSize)
+{
+    if (_inputType != Unknown)
+        return;
+    _inputType = type;
+    _blankFirstBlock = type == RealSamples && _measurementSize > blockSize;
+    if (type == ComplexSamples)
+        _demodulator.setFilterTuningSamples(0); // complex input is not filtered: nothing settles
+    _accumulator.setSize(_measurementSize);
+    float *buffer = reinterpret_cast<float *>(_accumulator.buffer());
+    if (_iqSpectrum)
+        _iqSpectrum->setSize(_measurementSize, buffer);
+    for (auto &spectrum : _modSpectra)
+        if (spectrum)
+            spectrum->setSize(_measurementSize, buffer);
+    config();
+}
+
+bool DemodulateProcessor::demodulate(const MeasResult &block)
+{
+    if (!_demodulator.isOk())
+        return false;
+
+    double carrier = _Fcenter;
+    if (!block.isDirect()) {
+        const double d = block.RF() - _Fcenter;
+        if (!(-_scanStep / 2.0 <= d && d < _scanStep / 2.0))
+            return false;
+        carrier = carrierFrequencyIF(block.RF());
+    }
+    _demodulator.setCarrierFrequency(carrier);
+
+    const unsigned n = block.size();
+    if (n == 0)
+        return false;
+    if (n < 2) {
+        // The demodulator ignores such a block and still holds the previous one: no per-block
+        // output, and zeros keep a started measurement in step with the acquisition.
+        if (_inputType == Unknown)
+            return false;
+        appendZeros(block);
+        if (!_accumulator.ready())
+            return false;
+        processBlock(_accumulator.get());
+        finishMeasure();
+        return true;
+    }
+
+    if (block.isScalar()) {
+        setInputDataType(RealSamples, n);
+        _demodulator.process(n, block.buffer());
+    } else {
+        setInputDataType(ComplexSamples, n);
+        _demodulator.setIQ(n, reinterpret_cast<const std::complex<float> *>(block.buffer()));
+    }
+
+    if (_blankFirstBlock && block.isFirstOscBlock()) {
+        // The filter's transient: the first block of a measurement enters it as zeros.
+        appendZeros(block);
+        return false;
+    }
+
+    sendIQ(block, 0);
+    sendIQ(block, 1);
+    sendDemodulatorOsc<ModulationType::AM>(block);
+    sendDemodulatorOsc<ModulationType::FM>(block);
+    sendDemodulatorOsc<ModulationType::PM>(block);
+    return accumulate(block);
+}
+
+void DemodulateProcessor::appendZeros(const MeasResult &block)
+{
+    const unsigned n = block.size();
+    if (_zeros.size() < n)
+        _zeros.assign(n, std::complex<float>(0.0f, 0.0f));
+    _accumulator.assign(block);
+    _accumulator.addData(n, _zeros.data());
+}
+
+bool DemodulateProcessor::accumulate(const MeasResult &block)
+{
+    _accumulator.assign(block);
+    _accumulator.addData(block.size(), _demodulator.resultIQ().data());
+    if (!_accumulator.ready())
+        return false;
+    processBlock(_accumulator.get());
+    finishMeasure();
+    return true;
+}
+
+void DemodulateProcessor::processBlock(ParameterAligned<std::complex<float>> &&measurement)
+{
+    sendVariance(measurement);
+    if (!_iqSpectrum)
+        return;
+    _modSpectra[0]->processBlock(convertIQ2AM(measurement));
+    _modSpectra[1]->processBlock(convertIQ2FM(measurement));
+    _modSpectra[2]->processBlock(convertIQ2PM(measurement));
+    measurement.setRF((_F0 + _F1) / 2.0);
+    _iqSpectrum->processBlock(std::move(measurement));
+}
+
+void DemodulateProcessor::sendVariance(const ParameterAligned<std::complex<float>> &measurement)
+{
+    if (!_varianceOrder || measurement.empty())
+        return;
+    double meanMagnitude = 0.0;
+    double varianceMagnitude = 0.0;
+    math::statsComplex(measurement.size(), measurement.get(), meanMagnitude, varianceMagnitude);
+    ParameterValFloat value(static_cast<float>(varianceMagnitude));
+    value.assign(static_cast<const ParameterBase &>(measurement));
+    _varianceOrder->sendMutable(std::move(value));
+}
+
+namespace {
+
+ParameterAligned<float> realBlockLike(const ParameterAligned<std::complex<float>> &measurement)
+{
+    ParameterAligned<float> out;
+    out.assign(measurement);
+    out.alloc(measurement.size());
+    return out;
+}
+
+// Subtracts the mean of x[from .. to) from all n values. The mean is the plain sum over the
+// count, in double: the running-average recurrence gives the same value to the last bits or so,
+// but its division per sample made it the largest single cost of a 2^20-sample measurement.
+void removeMean(float *x, unsigned n, unsigned from, unsigned to)
+{
+    if (to <= from)
+        return;
+    // Four partial sums let the additions overlap.
+    double sums[4] = {0.0, 0.0, 0.0, 0.0};
+    unsigned i = from;
+    for (; i + 4 <= to; i += 4) {
+        sums[0] += x[i];
+        sums[1] += x[i + 1];
+        sums[2] += x[i + 2];
+        sums[3] += x[i + 3];
+    }
+    for (; i < to; ++i)
+        sums[0] += x[i];
+    const double mean = ((sums[0] + sums[1]) + (sums[2] + sums[3])) / static_cast<double>(to - from);
+    for (unsigned k = 0; k < n; ++k)
+        x[k] = static_cast<float>(x[k] - mean);
+}
+
+} // namespace
+
+ParameterAligned<float> DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement)
+{
+    ParameterAligned<float> out = realBlockLike(measurement);
+    const unsigned n = measurement.size();
+    const std::complex<float> *z = measurement.get();
+    float *a = out.get();
+    for (unsigned i = 0; i < n; ++i)
+        a[i] = static_cast<float>(2.0 * static_cast<double>(math::mod(z[i])));
+    removeMean(a, n, 0, n);
+    return out;
+}
+
+ParameterAligned<float> DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement)
+{
+    ParameterAligned<float> out = realBlockLike(measurement);
+    const unsigned n = measurement.size();
+    const std::complex<float> *z = measurement.get();
+    float *f = out.get();
+    if (n < 3) {
+        for (unsigned i = 0; i < n; ++i)
+            f[i] = 0.0f;
+        return out;
+    }
+    const double scale = inverseTwoPi / (2.0 * measurement.dx());
+    for (unsigned i = 1; i + 1 < n; ++i)
+        f[i] = static_cast<float>(static_cast<double>(instantaneousFrequency(&z[i])) * scale);
+    f[0] = f[1];
+    f[n - 1] = f[n - 2];
+    removeMean(f, n, 1, n - 1);
+    return out;
+}
+
+float DemodulateProcessor::convertPhase(float radians) const
+{
+    switch (_phaseUnit) {
+    case PhaseUnit::radian:
+        return radians;
+    case PhaseUnit::degree:
+        return UnitsConverter::radian2degree(radians);
+    default:
+        return UnitsConverter::radian2degree180(radians);
+    }
+}
+
+ParameterAligned<float> DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement)
+{
+    ParameterAligned<float> out = realBlockLike(measurement);
+    const unsigned n = measurement.size();
+    const std::complex<float> *z = measurement.get();
+    float *p = out.get();
+    for (unsigned i = 0; i < n; ++i)
+        p[i] = convertPhase(_unwrapper.unwrap(math::arg(z[i])));
+    removeMean(p, n, 0, n);
+    return out;
+}
+
+void DemodulateProcessor::sendIQ(const MeasResult &block, int k)
+{
+    const OrderPtr &order = _iqOrders[k];
+    if (!order)
+        return;
+    ParameterY result;
+    result.setChannel(_channels);
+    result.alloc(_demodulator.sampleCount());
+    _demodulator.getIQ(k, result.buffer());
+    result.setDx(block.dx());
+    result.setX0(block.x0());
+    ParameterY reduced = _iqDecimator.decimate(result, _iqWindow.low, _iqWindow.high);
+    if (reduced.empty())
+        return;
+    reduced.setChannel(_channels);
+    order->sendMutable(std::move(reduced));
+}
+
+template <ModulationType type>
+bool DemodulateProcessor::getResult(float *out)
+{
+    if (out == nullptr) {
+        _scratch.resize(_demodulator.sampleCount());
+        out = _scratch.data();
+    }
+    return _demodulator.getResult<type>(out);
+}
+
+template <ModulationType type>
+void DemodulateProcessor::sendDemodulatorOsc(const MeasResult &block)
+{
+    const int t = indexOf(type);
+    const OrderPtr &order = _oscOrders[t];
+    if (!order)
+        return;
+    ParameterY result;
+    result.setChannel(_channels);
+    result.alloc(_demodulator.sampleCount());
+    if (!getResult<type>(result.buffer()))
+        return; // still skipping the filter's transient
+    const double dx = block.dx();
+    // The waveform lags its block by the settling samples, rounded up to whole blocks.
+    const unsigned long n = block.size(); // at least 2 here
+    const unsigned long k = _demodulator.filterTuningSamples();
+    const unsigned long lag = n * ((k + n - 1) / n);
+    result.setDx(dx);
+    result.setX0(block.x0() - dx * static_cast<double>(lag));
+    ParameterY reduced = _oscDecimators[t].decimate(result, _oscWindows[t].low, _oscWindows[t].high);
+    if (reduced.empty())
+        return;
+    reduced.setChannel(_channels);
+    order->sendMutable(std::move(reduced));
+}
+
+template <ModulationType type>
+void DemodulateProcessor::sendModulationDepth()
+{
+    const OrderPtr &order = _depthOrders[indexOf(type)];
+    if (!order)
+        return;
+    ParameterValFloat value(static_cast<float>(_demodulator.getModulationDepth<type>()));
+    value.setChannel(_channels);
+    order->sendMutable(std::move(value));
+}
+
+void DemodulateProcessor::finishMeasure()
+{
+    if (_demodulator.hasData()) {
+        sendModulationDepth<ModulationType::AM>();
+        sendModulationDepth<ModulationType::FM>();
+        sendModulationDepth<ModulationType::PM>();
+    }
+    _demodulator.finishMeasure();
+    _unwrapper.reset();
+}
+
+void DemodulateProcessor::resetSubscription(const OrderPtr &order)
+{
+    if (order)
+        order->resetSubscription();
+}
+
+void DemodulateProcessor::subscriptionSendError(const OrderPtr &order, const MsgChannelError &error)
+{
+    if (order)
+        order->send<MsgChannelError>(MsgChannelError(error));
+}
+
+void DemodulateProcessor::resetSubscriptions()
+{
+    for (const auto &order : _oscOrders)
+        resetSubscription(order);
+    for (const auto &order : _depthOrders)
+        resetSubscription(order);
+    if (_iqSpectrum)
+        _iqSpectrum->reset();
+    for (auto &spectrum : _modSpectra)
+        if (spectrum)
+            spectrum->reset();
+}
+
+void DemodulateProcessor::sendError(const MsgChannelError &error)
+{
+    for (const auto &order : _oscOrders)
+        subscriptionSendError(order, error);
+    for (const auto &order : _depthOrders)
+        subscriptionSendError(order, error);
+}
+
+} // namespace signalAnalyzer

@@ -1,0 +1,115 @@
+#pragma once
+
+// The demodulation branch of a data processor. It hands every acquired block of its channel group
+// to the demodulator and publishes, per block, the I and Q components and the AM, FM and PM
+// waveforms (cut to their display windows and reduced to the display block size) and, per
+// measurement (one buffer of the channel's FFT size), the IQ variance, the spectra of the
+// demodulated signals and the modulation depth values. Nothing is demodulated until one of its
+// outputs is subscribed. Runs on its data processor's thread; nothing is caught here.
+
+#include <array>
+#include <complex>
+#include <memory>
+#include <vector>
+
+#include "dataProcessor/demodulation/demodulationTypes.h"
+#include "dataProcessor/demodulation/demodulator.h"
+#include "dataProcessor/demodulation/spectrumBranch.h"
+#include "dataProcessor/processing/blocks/accumulator.h"
+#include "dataProcessor/processing/decimator.h"
+#include "dataProcessor/processing/math/phaseUnwrapper.h"
+#include "dataProcessor/processing/math/range.h"
+#include "dataProcessor/subscription/subscriptionOrderImpl.h"
+#include "engineLogger.h"
+#include "instruments/config/options.h"
+#include "instruments/measResult.h"
+#include "instruments/settings/settingState.h"
+#include "messages.h"
+
+namespace signalAnalyzer {
+
+class DemodulateProcessor
+{
+public:
+    enum InputDataType : int { Unknown = 0, RealSamples = 1, ComplexSamples = 2 };
+
+    // Without a spectrum factory the spectra ("spectrumAM" ... "spectrumIQ") and the parameters
+    // computed on them are not served; every other output is.
+    DemodulateProcessor(std::vector<int> channels, Logger &logger, const SpectrumBranchFactory &spectra = {});
+
+    void setOptions(const Options &options);
+    // True when this processor took the subscription.
+    bool setSubscription(const SubscriptionOrder::impl &order);
+    void setMeasurementSize(unsigned n);
+    void setBlockSizeOut(unsigned n);
+    void setCalcParameters(const SettingStateMap &settings);
+    void config();
+    // True when the block completed a measurement.
+    bool demodulate(const MeasResult &block);
+    void resetSubscriptions();
+    void sendError(const MsgChannelError &error);
+    void setChannels(std::vector<int> channels) { _channels = std::move(channels); }
+
+    const Demodulator &demodulator() const { return _demodulator; }
+    bool servesSpectra() const { return _iqSpectrum != nullptr; }
+
+private:
+    using OrderPtr = std::unique_ptr<SubscriptionOrder::impl>;
+
+    void applySettings(const SettingStateMap &settings);
+    void setInputDataType(InputDataType type, unsigned blockSize);
+    double carrierFrequencyIF(double rf) const { return _Fcenter - (rf - _scanIF); }
+    void appendZeros(const MeasResult &block);
+    bool accumulate(const MeasResult &block);
+    void processBlock(ParameterAligned<std::complex<float>> &&measurement);
+    void sendVariance(const ParameterAligned<std::complex<float>> &measurement);
+    ParameterAligned<float> convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement);
+    ParameterAligned<float> convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement);
+    ParameterAligned<float> convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement);
+    void sendIQ(const MeasResult &block, int k);
+    template <ModulationType type>
+    void sendDemodulatorOsc(const MeasResult &block);
+    template <ModulationType type>
+    bool getResult(float *out);
+    template <ModulationType type>
+    void sendModulationDepth();
+    void finishMeasure();
+    static void resetSubscription(const OrderPtr &order);
+    static void subscriptionSendError(const OrderPtr &order, const MsgChannelError &error);
+    float convertPhase(float radians) const;
+
+    std::array<OrderPtr, modulationTypeCount> _oscOrders;
+    std::array<OrderPtr, modulationTypeCount> _depthOrders;
+    std::array<OrderPtr, 2> _iqOrders;
+    OrderPtr _varianceOrder;
+    Demodulator _demodulator;
+    std::array<Decimator, modulationTypeCount> _oscDecimators;
+    Decimator _iqDecimator;
+    std::array<Interval, modulationTypeCount> _oscWindows{};
+    double _F0 = 0.0;
+    double _F1 = 0.0;
+    Interval _iqWindow{};
+    std::vector<int> _channels;
+    double _Fcenter = 0.0;
+    double _scanIF = 0.0;
+    double _scanStep = 0.0;
+    Accumulator<std::complex<float>> _accumulator;
+    std::unique_ptr<SpectrumBranch> _iqSpectrum;
+    std::array<std::unique_ptr<SpectrumBranch>, modulationTypeCount> _modSpectra;
+    PhaseUnwrapper<float> _unwrapper;
+    PhaseUnit _phaseUnit = PhaseUnit(0);
+    InputDataType _inputType = Unknown;
+    unsigned _measurementSize = 0;
+    bool _blankFirstBlock = false;
+
+    Logger &_logger;
+    // The last setting map, also one that came while no output was subscribed: the first accepted
+    // subscription applies it, so the demodulator never runs on the placeholder period.
+    std::unique_ptr<SettingStateMap> _lastSettings;
+    // Scratch for waveforms whose result is not published but whose statistics must advance.
+    std::vector<float> _scratch;
+    // Zero samples for blanked blocks.
+    std::vector<std::complex<float>> _zeros;
+};
+
+} // namespace signalAnalyzer

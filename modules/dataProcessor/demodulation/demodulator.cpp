@@ -1,0 +1,413 @@
+#include "dataProcessor/demodulation/demodulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "dataProcessor/processing/math/mathFunctions.h"
+#include "exceptions.h"
+#include "mathHelpers.h"
+
+namespace signalAnalyzer {
+
+namespace {
+
+constexpr double twoPi = 6.283185307179586;
+// 1 / (2 pi): turns a phase step in radians into cycles.
+constexpr double inverseTwoPi = 0.15915494309189535;
+// Highest filter cut-off relative to the sample rate. A cut-off at or above half the sample rate
+// has no bilinear design (tan of pi/2 and beyond) and the filter output turns into NaN.
+constexpr double maxCutoffRatio = 0.45;
+// The mixer recomputes the exact carrier phasor this often and rotates it in between.
+constexpr unsigned phasorAnchorSpacing = 32;
+
+} // namespace
+
+float instantaneousFrequency(std::complex<float> const *p)
+{
+    // A zero sample has no phase: 0 instead of the 0 / 0 of the estimate. Zero samples are what
+    // a blanked first block puts into a measurement, and one NaN would spoil its whole spectrum.
+    if (math::norm(p[0]) == 0.0f)
+        return 0.0f;
+    return math::IQ2FM(p);
+}
+
+Demodulator::Demodulator()
+{
+    _unwrapper.setSkipCount(100);
+}
+
+void Demodulator::setPeriod(double dT)
+{
+    _dT = dT;
+    setChanged();
+}
+
+void Demodulator::setCarrierFrequency(double f)
+{
+    _carrier = f;
+    _phaseStep = f * twoPi * _dT;
+}
+
+void Demodulator::setIFbandwidth(double b)
+{
+    if (isEqualFloating(b, _ifBandwidth))
+        return;
+    _ifBandwidth = b;
+    setChanged();
+    clear();
+}
+
+void Demodulator::setFilterTuningSamples(unsigned n)
+{
+    _filterTuningSamples = n == 0 ? 0 : std::max(10u, n);
+}
+
+double Demodulator::filterCutoff() const
+{
+    if (_dT <= 0.0)
+        return _ifBandwidth;
+    return std::min(_ifBandwidth, maxCutoffRatio / _dT);
+}
+
+void Demodulator::config()
+{
+    setFilter();
+    _phaseStep = _carrier * twoPi * _dT;
+    _changed = false;
+}
+
+void Demodulator::setFilter()
+{
+    _filter.setCutoff(filterCutoff());
+    _filter.setDt(_dT);
+    _filter.setup();
+}
+
+void Demodulator::setSize(unsigned n)
+{
+    clear();
+    _iq.resize(n);
+}
+
+void Demodulator::preprocess()
+{
+    if (!_amDone && _calcAMindex)
+        calcAM();
+    if (!_fmDone && _calcFdeviation)
+        calcFM();
+    if (!_pmDone && _calcPdeviation)
+        calcPM();
+}
+
+void Demodulator::postprocess()
+{
+    _amDone = false;
+    _fmDone = false;
+    _pmDone = false;
+}
+
+void Demodulator::process(unsigned n, float const *x)
+{
+    if (!isOk() || n < 2)
+        return;
+    try {
+        if (_changed)
+            config();
+        preprocess();
+        if (n > _iq.size())
+            setSize(n);
+        _count = n;
+        shiftBand(x);
+        filter();
+    } catch (...) {
+        clear();
+        throw;
+    }
+    postprocess();
+}
+
+void Demodulator::setIQ(unsigned n, std::complex<float> const *z)
+{
+    if (!isOk() || n < 2)
+        return;
+    try {
+        if (_changed)
+            config();
+        preprocess();
+        if (n > _iq.size())
+            setSize(n);
+        _count = n;
+        std::copy(z, z + n, _iq.begin());
+    } catch (...) {
+        clear();
+        throw;
+    }
+    postprocess();
+}
+
+void Demodulator::shiftBand(float const *x)
+{
+    // z[i] = x[i] * exp(-j phase_i), phase_i = _phase + i w accumulated by addition. Calling
+    // cos and sin for every sample dominates the cost of demodulation, so the exact phasor is
+    // taken every few samples and rotated by exp(j w) in between; the rotation error over one
+    // spacing stays near 1e-15, far below the float rounding of the result.
+    const double w = _phaseStep;
+    const double cw = std::cos(w);
+    const double sw = std::sin(w);
+    double phase = _phase;
+    std::complex<float> *z = _iq.data();
+    for (unsigned start = 0; start < _count; start += phasorAnchorSpacing) {
+        const unsigned stop = std::min(_count, start + phasorAnchorSpacing);
+        double c = std::cos(phase);
+        double s = std::sin(phase);
+        for (unsigned i = start; i < stop; ++i) {
+            const double v = static_cast<double>(x[i]);
+            z[i] = std::complex<float>(static_cast<float>(v * c), static_cast<float>(-v * s));
+            const double cn = c * cw - s * sw;
+            s = s * cw + c * sw;
+            c = cn;
+            phase += w;
+        }
+    }
+    _phase += _count * w;
+}
+
+void Demodulator::filter()
+{
+    if (_re.size() < _count) {
+        _re.resize(_count);
+        _im.resize(_count);
+    }
+    for (unsigned i = 0; i < _count; ++i) {
+        _re[i] = _iq[i].real();
+        _im[i] = _iq[i].imag();
+    }
+    float *channels[2] = {_re.data(), _im.data()};
+    _filter.process(_count, channels);
+    for (unsigned i = 0; i < _count; ++i)
+        _iq[i] = std::complex<float>(_re[i], _im[i]);
+}
+
+bool Demodulator::getAM(float *out)
+{
+    if (out == nullptr)
+        throw std::bad_alloc();
+    _amDone = true;
+    const unsigned k = std::min(_count, _amStats.skipCount());
+    if (k > 0) {
+        _amStats.skip(k);
+        return false;
+    }
+    for (unsigned i = 0; i < _count; ++i) {
+        const double a = 2.0 * static_cast<double>(math::mod(_iq[i]));
+        _amStats.add(a);
+        out[i] = static_cast<float>(_amOffset + a);
+    }
+    if (!_amOffsetSet) {
+        _amOffset = -_amStats.getMedian();
+        const float offset = static_cast<float>(_amOffset);
+        for (unsigned i = 0; i < _count; ++i)
+            out[i] += offset;
+        _amOffsetSet = true;
+    }
+    return true;
+}
+
+void Demodulator::calcAM()
+{
+    const unsigned k = std::min(_count, _amStats.skipCount());
+    _amStats.skip(k);
+    for (unsigned i = k; i < _count; ++i)
+        _amStats.add(2.0 * static_cast<double>(math::mod(_iq[i])));
+    _amDone = true;
+}
+
+double Demodulator::fmScale() const
+{
+    return inverseTwoPi / (2.0 * _dT);
+}
+
+bool Demodulator::getFM(float *out)
+{
+    if (out == nullptr)
+        throw std::bad_alloc();
+    _fmDone = true;
+    if (_count < 3) {
+        std::fill(out, out + std::min(_count, 2u), 0.0f);
+        return true;
+    }
+    const unsigned start = std::max(1u, std::min(_count - 1, _fmStats.skipCount()));
+    if (start > 1) {
+        _fmStats.skip(start);
+        return false;
+    }
+    const double scale = fmScale();
+    for (unsigned i = start; i + 1 < _count; ++i) {
+        const double f = static_cast<double>(instantaneousFrequency(&_iq[i])) * scale;
+        _fmStats.add(f);
+        out[i] = static_cast<float>(f);
+    }
+    out[0] = out[1];
+    out[_count - 1] = out[_count - 2];
+    return true;
+}
+
+void Demodulator::calcFM()
+{
+    if (_count > 2) {
+        const unsigned start = std::max(1u, std::min(_count - 1, _fmStats.skipCount()));
+        const double scale = fmScale();
+        for (unsigned i = start; i + 1 < _count; ++i)
+            _fmStats.add(static_cast<double>(instantaneousFrequency(&_iq[i])) * scale);
+        if (start > 1)
+            _fmStats.skip(start);
+    }
+    _fmDone = true;
+}
+
+bool Demodulator::getPM(float *out)
+{
+    if (out == nullptr)
+        throw std::bad_alloc();
+    _pmDone = true;
+    const unsigned k = std::min(_count, _pmStats.skipCount());
+    if (k > 0) {
+        // The unwrapper sees every sample so the phase stays continuous through the settling
+        // part; the statistics already start in its second half.
+        const bool collect = _filterTuningSamples / 2 > _pmStats.skipCount();
+        for (unsigned i = 0; i < _count; ++i) {
+            const double p = convertPhaseUnits(_unwrapper.unwrap(math::arg(_iq[i])));
+            if (collect)
+                _pmStats.add(p);
+        }
+        _pmStats.skip(k);
+        return false;
+    }
+    for (unsigned i = 0; i < _count; ++i) {
+        const double p = convertPhaseUnits(_unwrapper.unwrap(math::arg(_iq[i])));
+        _pmStats.add(p);
+        out[i] = static_cast<float>(_pmOffset + p);
+    }
+    if (!_pmOffsetSet) {
+        _pmOffset = -_pmStats.getMedian();
+        const float offset = static_cast<float>(_pmOffset);
+        for (unsigned i = 0; i < _count; ++i)
+            out[i] += offset;
+        _pmOffsetSet = true;
+    }
+    return true;
+}
+
+void Demodulator::calcPM()
+{
+    const unsigned k = std::min(_count, _pmStats.skipCount());
+    for (unsigned i = 0; i < k; ++i)
+        _unwrapper.unwrap(math::arg(_iq[i]));
+    _pmStats.skip(k);
+    for (unsigned i = k; i < _count; ++i)
+        _pmStats.add(convertPhaseUnits(_unwrapper.unwrap(math::arg(_iq[i]))));
+    _pmDone = true;
+}
+
+double Demodulator::convertPhaseUnits(double v) const
+{
+    switch (static_cast<int>(_phaseUnit)) {
+    case 0:
+        return v;
+    case 1:
+        return UnitsConverter::radian2degree(v);
+    default:
+        return UnitsConverter::radian2degree180(v);
+    }
+}
+
+double Demodulator::getAMindex() const
+{
+    if (!_calcAMindex)
+        throw InvObjectException("_calcAMindex");
+    const double median = _amStats.getMedian();
+    if (median == 0.0)
+        return 0.0;
+    return _amStats.getRange() * 50.0 / median;
+}
+
+double Demodulator::getFrequencyDeviation() const
+{
+    if (!_calcFdeviation)
+        throw InvObjectException("_calcFdeviation");
+    return _fmStats.getRange() * 0.5;
+}
+
+double Demodulator::getPhaseDeviation() const
+{
+    if (!_calcPdeviation)
+        throw InvObjectException("_calcPdeviation");
+    return _pmStats.getRange() * 0.5;
+}
+
+void Demodulator::getIQ(int k, float *out) const
+{
+    if (out == nullptr)
+        throw std::bad_alloc();
+    if (k < 0 || k > 1)
+        throw InvParameterException("IQ index");
+    const float *parts = reinterpret_cast<const float *>(_iq.data());
+    for (unsigned i = 0; i < _count; ++i)
+        out[i] = parts[2 * i + k];
+}
+
+bool Demodulator::hasData() const
+{
+    return !_amStats.empty() || !_fmStats.empty() || !_pmStats.empty();
+}
+
+void Demodulator::finishMeasure()
+{
+    _filter.reset();
+    _phase = 0.0;
+    _amDone = true;
+    _fmDone = true;
+    _pmDone = true;
+    _unwrapper.reset();
+
+    if (_amStats.empty()) {
+        _amOffset = 0.0;
+        _amOffsetSet = false;
+    } else {
+        // The next measurement's AM waveform is centred with this one's mid-range.
+        _amOffset = -_amStats.getMedian();
+        _amOffsetSet = true;
+        _amStats.reset();
+    }
+    _pmOffset = 0.0;
+    _pmOffsetSet = false;
+    _pmStats.reset();
+    _fmStats.reset();
+
+    _amStats.setSkipCount(_filterTuningSamples);
+    _fmStats.setSkipCount(_filterTuningSamples);
+    _pmStats.setSkipCount(_filterTuningSamples);
+}
+
+void Demodulator::clear()
+{
+    finishMeasure();
+    _iq.clear();
+    _count = 0;
+    _amOffset = 0.0;
+    _amOffsetSet = false;
+    _pmOffset = 0.0;
+    _pmOffsetSet = false;
+}
+
+void Demodulator::zeroShift(float *data) const
+{
+    double mean = 0.0;
+    double variance = 0.0;
+    math::stats(_count, data, mean, variance);
+    for (unsigned i = 0; i < _count; ++i)
+        data[i] = static_cast<float>(data[i] - mean);
+}
+
+} // namespace signalAnalyzer

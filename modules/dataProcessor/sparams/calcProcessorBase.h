@@ -1,0 +1,76 @@
+#pragma once
+
+// Skeleton shared by the S-parameter scales: acceptance of a block, its place on the frequency
+// grid, and building and posting the points. Each scale supplies the value of one point.
+
+#include <complex>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dataProcessor/parameters/parameters.h"
+#include "dataProcessor/sparams/calcProcessorInterface.h"
+
+namespace signalAnalyzer {
+
+class CalcProcessorBase : public CalcProcessorInterface
+{
+public:
+    // Quantities in the order of their block channel numbers 1 .. 12.
+    static const std::vector<std::string> &receiverNames();
+
+    // InvParameterException (the parameter name) when the catalogue has no such row.
+    CalcProcessorBase(const SubscriptionOrder::impl &order, Logger &logger);
+
+    void setFrequencyRange(const MsgFrequencyRange &range) override;
+    std::vector<float> frequencyVector() const override { return _frequencies; }
+    void reset() override;
+    // Channel errors are not passed to scale subscriptions.
+    void sendError(const MsgChannelError &) override {}
+
+    bool isSparameter() const { return _receiver <= 4; }
+    int receiver() const { return _receiver; }
+
+    template <typename... Args>
+    void writeLog(const Args &...args) const
+    {
+        _logger.log(args...);
+    }
+
+protected:
+    enum class TestOrder { AcceptanceFirst, FitFirst };
+
+    // Index of the block's first point on the frequency grid: x0 + 0.5, truncated.
+    static long startIndex(const MeasResult &block);
+    bool accepts(const MeasResult &block) const;
+    bool fits(long start, unsigned n) const;
+    // Runs the two tests in the scale's order; logs sizeRecord when a block does not fit.
+    bool check(const MeasResult &block, TestOrder order, const char *sizeRecord) const;
+    // The result head: x0 and sample of the block, no channels, the last-scan mark, n points.
+    static ParameterXY makeResult(const MeasResult &block);
+    static const std::complex<float> *values(const MeasResult &block)
+    {
+        return reinterpret_cast<const std::complex<float> *>(block.buffer());
+    }
+    // Fills point i with (frequency of grid point start + i, y(i)) and posts the result.
+    template <typename ValueOf>
+    bool post(const MeasResult &block, ValueOf y)
+    {
+        const long start = startIndex(block);
+        const unsigned n = block.size();
+        ParameterXY result = makeResult(block);
+        Point *points = result.buffer();
+        for (unsigned i = 0; i < n; ++i)
+            points[i] = Point(_frequencies[start + i], y(i));
+        _order->sendMutable(std::move(result));
+        return true;
+    }
+
+    std::unique_ptr<SubscriptionOrder::impl> _order;
+    int _receiver = 1;
+    Logger &_logger;
+    std::vector<float> _frequencies;
+};
+
+} // namespace signalAnalyzer

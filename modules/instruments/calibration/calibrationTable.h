@@ -1,0 +1,118 @@
+#pragma once
+
+#include "measurecore_export.h"
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace signalAnalyzer {
+
+class Tuner;
+
+// Amplitude calibration of one channel: (frequency, correction) points.
+class MEASURECORE_EXPORT CalibrationTable
+{
+public:
+    struct Point
+    {
+        Point() = default;
+        Point(double frequency, double value) : frequency(frequency), value(value) {}
+
+        double frequency = 0.0; // Hz
+        double value = 0.0;     // correction, dB
+
+        bool operator<(Point const &other) const { return frequency < other.frequency; }
+    };
+    using Points = std::vector<Point>;
+
+    CalibrationTable() = default;
+    explicit CalibrationTable(int channel) : m_channel(channel) {}
+
+    void setChannel(int channel) { m_channel = channel; }
+    int channel() const { return m_channel; }
+
+    // Replaces the points as given (no sorting).
+    void setPoints(Points const &points) { m_points = points; }
+    Points points() const { return m_points; }
+    void addPoint(Point point) { m_points.push_back(point); }
+    // Orders the points by frequency; points of equal frequency keep their order.
+    void sort();
+
+    // The straight line from point to the next one: slope in dB/Hz and the value
+    // at point. Two points of equal frequency give slope 0.
+    static void toCoeff(Points::const_iterator point, double &slope, double &offset);
+
+    // The piecewise-linear correction of the table. Of several points with equal
+    // frequency the one added last is used.
+    Tuner getTuner() const;
+
+    bool operator<(CalibrationTable const &other) const { return m_channel < other.m_channel; }
+
+private:
+    int m_channel = 0; // 1-based channel the table belongs to
+    Points m_points;
+};
+
+// A table together with the identity of the instrument it belongs to.
+struct MEASURECORE_EXPORT CalibrationTableWithID
+{
+    std::string id;
+    CalibrationTable table;
+};
+
+// Evaluates the correction of a table at a frequency. Keeps the segment used last,
+// since a spectrum asks for rising frequencies one after the other.
+class MEASURECORE_EXPORT Tuner
+{
+public:
+    struct Coeff
+    {
+        double low = 0.0;    // Hz
+        double high = 0.0;   // Hz
+        double slope = 0.0;  // dB per Hz
+        double offset = 0.0; // dB at low
+
+        bool inRange(double f) const { return low <= f && f <= high; }
+        double getCoefficient(double f) const { return inRange(f) ? offset + slope * (f - low) : 0.0; }
+    };
+
+    Tuner() = default;
+
+    void setCoeff(double low, double high, double slope, double offset);
+    // Correction in dB at frequency (Hz); 0.0 outside the table's span.
+    double getCoefficient(double frequency);
+
+    std::vector<Coeff> const &coefficients() const { return m_coefficients; }
+
+private:
+    std::size_t findSegment(double frequency) const;
+
+    std::vector<Coeff> m_coefficients;
+    std::size_t m_cached = 0; // index of the segment used last
+};
+
+MEASURECORE_EXPORT bool operator<(double f, Tuner::Coeff const &segment);
+
+namespace calibration {
+
+// Header line of a table file.
+inline constexpr char _header[] = "F\tA";
+
+// Throws InvObjectException("calibration file") for a frequency outside
+// [0, 1e15] Hz or a value outside [-20, 20] dB (bounds included).
+MEASURECORE_EXPORT void checkPoint(CalibrationTable::Point const &point);
+
+// Writes a table file: id, the header, then one "MHz<TAB>dB" line per point.
+// Every point is checked before anything is written. True when a point was written.
+MEASURECORE_EXPORT bool outputTable(std::ostream &out, CalibrationTable const &table, std::string const &id);
+
+// Reads a table file written by outputTable into table (after the points already
+// there) and sorts it; id receives the first line. False when the header is wrong.
+// maxBytes 0 reads to the end.
+MEASURECORE_EXPORT bool inputTable(std::istream &in, CalibrationTable &table, std::string &id, int maxBytes);
+
+} // namespace calibration
+
+} // namespace signalAnalyzer

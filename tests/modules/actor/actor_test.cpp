@@ -1,0 +1,623 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "actor/actor.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Test-only types: the layer knows nothing of the engine.
+struct Ping
+{
+    int sender;
+    int seq;
+};
+struct Tick : actor::Signal
+{
+};
+struct Ask
+{
+    int value;
+};
+struct Done
+{
+    std::string who;
+};
+class TestFailure : public std::runtime_error
+{
+public:
+    explicit TestFailure(const std::string &t)
+        : std::runtime_error(t)
+    {
+    }
+};
+
+template <class T>
+T takeOne(const actor::MchainPtr &chain, std::chrono::milliseconds wait = 5s)
+{
+    T out{};
+    auto r = actor::receive(actor::from(chain).handle_n(1).empty_timeout(wait), [&](const T &m) { out = m; });
+    EXPECT_EQ(r.handled, 1u) << "nothing of the expected type arrived";
+    return out;
+}
+
+// Reports what it saw into a chain; records order and overlap of its events.
+class Recorder final : public actor::Agent
+{
+public:
+    Recorder(actor::Context ctx, actor::MchainPtr out, int senders)
+        : actor::Agent(ctx)
+        , m_out(std::move(out))
+        , m_last(senders, -1)
+    {
+    }
+
+    void so_define_agent() override { so_subscribe_self().event(&Recorder::onPing); }
+
+    void onPing(const Ping &p)
+    {
+        if (m_inside.exchange(true))
+            m_overlap = true;
+        if (p.seq != m_last[p.sender] + 1)
+            m_outOfOrder = true;
+        m_last[p.sender] = p.seq;
+        ++m_count;
+        m_inside = false;
+    }
+
+    void so_evt_finish() override
+    {
+        actor::send<Done>(m_out, std::string(m_overlap ? "overlap" : m_outOfOrder ? "disorder" : "ok") + ":"
+                                     + std::to_string(m_count));
+    }
+
+private:
+    actor::MchainPtr m_out;
+    std::vector<int> m_last;
+    std::atomic<bool> m_inside{false};
+    bool m_overlap = false;
+    bool m_outOfOrder = false;
+    int m_count = 0;
+};
+
+TEST(ActorOrder, perAgentFifoAndOneAtATimeUnderParallelLoad)
+{
+    constexpr int kSenders = 4;
+    constexpr int kAgents = 3;
+    constexpr int kPerSender = 2000;
+    actor::Environment env;
+    auto out = env.create_mchain();
+    auto coop = env.make_coop("pool", env.make_thread_pool_dispatcher(3));
+    std::vector<Recorder *> agents;
+    for (int i = 0; i < kAgents; ++i)
+        agents.push_back(coop->make_agent<Recorder>(out, kSenders));
+    env.register_coop(std::move(coop));
+
+    std::vector<std::thread> senders;
+    for (int s = 0; s < kSenders; ++s)
+        senders.emplace_back([&, s] {
+            for (int i = 0; i < kPerSender; ++i)
+                for (auto *a : agents)
+                    actor::send<Ping>(*a, s, i);
+        });
+    for (auto &t : senders)
+        t.join();
+    env.deregister_coop("pool");
+    for (int i = 0; i < kAgents; ++i)
+        EXPECT_EQ(takeOne<Done>(out).who, "ok:" + std::to_string(kSenders * kPerSender));
+}
+
+// An agent with two states; Tick only handled in `m_on`; Ask answered only in `m_on`.
+class Switch final : public actor::Agent
+{
+public:
+    Switch(actor::Context ctx, actor::MchainPtr out)
+        : actor::Agent(ctx)
+        , m_out(std::move(out))
+    {
+        so_change_state(m_off);
+    }
+
+    void so_define_agent() override
+    {
+        so_subscribe_self().in(m_on).event<Tick>([this] { actor::send<Done>(m_out, "tick"); });
+        so_subscribe_self().in(m_off).in(m_on).event([this](const Done &d) {
+            if (d.who == "on")
+                so_change_state(m_on);
+            else if (d.who == "off")
+                so_change_state(m_off);
+            actor::send<Done>(m_out, "state:" + d.who);
+        });
+        so_subscribe_self().in(m_on).event([](const Ask &a) { return a.value * 2; });
+    }
+
+    actor::State m_off{this};
+    actor::State m_on{this};
+
+private:
+    actor::MchainPtr m_out;
+};
+
+class ActorStates : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        out = env.create_mchain();
+        auto coop = env.make_coop("switch");
+        agent = coop->make_agent<Switch>(out);
+        env.register_coop(std::move(coop));
+    }
+
+    actor::Environment env;
+    actor::MchainPtr out;
+    Switch *agent = nullptr;
+};
+
+TEST_F(ActorStates, eventWithoutHandlerInCurrentStateIsDropped)
+{
+    actor::send<Tick>(*agent);
+    actor::send<Done>(*agent, "on");
+    actor::send<Tick>(*agent);
+    std::vector<std::string> seen;
+    actor::receive(actor::from(out).handle_n(2).empty_timeout(5s), [&](const Done &d) { seen.push_back(d.who); });
+    // The first Tick reached the agent in `off` and vanished.
+    EXPECT_EQ(seen, (std::vector<std::string>{"state:on", "tick"}));
+    EXPECT_TRUE(agent->so_is_in(agent->m_on));
+}
+
+TEST_F(ActorStates, requestAnsweredInStateWithHandler)
+{
+    actor::send<Done>(*agent, "on");
+    takeOne<Done>(out);
+    EXPECT_EQ((actor::request_value<int, Ask>(*agent, 5s, 21)), 42);
+}
+
+TEST_F(ActorStates, requestInStateWithoutHandlerFailsAtOnceWith85)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    try {
+        actor::request_value<int, Ask>(*agent, 30s, 1);
+        FAIL() << "no error";
+    } catch (const actor::Error &e) {
+        EXPECT_EQ(e.error_code(), actor::rc_svc_not_handled);
+    }
+    // Far below the 30 s time-out: the agent refused as soon as it took the request.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 15s);
+}
+
+TEST_F(ActorStates, requestWithoutSubscriberFailsWith83)
+{
+    auto box = env.create_mbox();
+    try {
+        actor::request_value<int, Ask>(box, 1s, 1);
+        FAIL() << "no error";
+    } catch (const actor::Error &e) {
+        EXPECT_EQ(e.error_code(), actor::rc_no_svc_handlers);
+    }
+}
+
+// Answers Ask after the test lets it; throws for negative values.
+class Server final : public actor::Agent
+{
+public:
+    Server(actor::Context ctx, std::shared_future<void> gate)
+        : actor::Agent(ctx)
+        , m_gate(std::move(gate))
+    {
+    }
+
+    void so_define_agent() override
+    {
+        so_subscribe_self().event([this](const Ask &a) {
+            if (a.value < 0)
+                throw TestFailure("refused " + std::to_string(a.value));
+            if (a.value == 0)
+                m_gate.wait();
+            return a.value + 1;
+        });
+        so_subscribe_self().event([this](const actor::MchainPtr &) {
+            // Asking oneself from one's own thread is an error, not a deadlock.
+            try {
+                actor::request_value<int, Ask>(*this, 5s, 1);
+            } catch (const actor::Error &e) {
+                ownThreadCode = e.error_code();
+            }
+        });
+    }
+
+    std::shared_future<void> m_gate;
+    std::atomic<int> ownThreadCode{0};
+};
+
+TEST(ActorRequest, timeoutHandlerExceptionAndOwnThread)
+{
+    std::promise<void> gate;
+    actor::Environment env;
+    auto coop = env.make_coop("server");
+    auto *server = coop->make_agent<Server>(gate.get_future().share());
+    env.register_coop(std::move(coop));
+
+    EXPECT_EQ((actor::request_value<int, Ask>(*server, 5s, 4)), 5);
+
+    // The handler's own exception type reaches the requester.
+    EXPECT_THROW((actor::request_value<int, Ask>(*server, 5s, -3)), TestFailure);
+
+    try {
+        actor::request_value<int, Ask>(*server, 50ms, 0);
+        FAIL() << "no time-out";
+    } catch (const actor::Error &e) {
+        EXPECT_EQ(e.error_code(), actor::rc_svc_result_not_received_yet);
+    }
+    gate.set_value();
+
+    // The result type must be the handler's.
+    try {
+        actor::request_value<double, Ask>(*server, 5s, 1);
+        FAIL() << "no type error";
+    } catch (const actor::Error &e) {
+        EXPECT_EQ(e.error_code(), actor::rc_svc_result_type_mismatch);
+    }
+
+    actor::send<actor::MchainPtr>(*server, env.create_mchain());
+    EXPECT_EQ((actor::request_value<int, Ask>(*server, 5s, 1)), 2);
+    EXPECT_EQ(server->ownThreadCode.load(), actor::rc_svc_request_on_own_thread);
+    env.deregister_coop("server");
+    for (int i = 0; i < 500 && env.has_coop("server"); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(env.has_coop("server"));
+}
+
+// Blocks its finish until released; says goodbye from its destructor.
+class Lingerer final : public actor::Agent
+{
+public:
+    Lingerer(actor::Context ctx, actor::MchainPtr out, std::string name, std::shared_future<void> gate = {})
+        : actor::Agent(ctx)
+        , m_out(std::move(out))
+        , m_name(std::move(name))
+        , m_gate(std::move(gate))
+    {
+    }
+    ~Lingerer() override { actor::send<Done>(m_out, "bye " + m_name); }
+
+    void so_define_agent() override
+    {
+        so_subscribe_self().event([this](const Done &d) {
+            if (d.who == "quit")
+                so_deregister_agent_coop_normally();
+        });
+    }
+    void so_evt_start() override { actor::send<Done>(m_out, "start " + m_name); }
+    void so_evt_finish() override
+    {
+        if (m_gate.valid())
+            m_gate.wait();
+        actor::send<Done>(m_out, "finish " + m_name);
+    }
+
+private:
+    actor::MchainPtr m_out;
+    std::string m_name;
+    std::shared_future<void> m_gate;
+};
+
+std::vector<std::string> collect(const actor::MchainPtr &chain, std::size_t n)
+{
+    std::vector<std::string> seen;
+    actor::receive(
+        actor::from(chain).handle_n(n).empty_timeout(5s), [&](const Done &d) { seen.push_back(d.who); },
+        [&](const actor::CoopDeregistered &c) { seen.push_back("gone " + c.coop_name); });
+    return seen;
+}
+
+TEST(ActorCoop, nameStillBeingDeregisteredIsRefusedWith21)
+{
+    actor::Environment env;
+    auto out = env.create_mchain();
+    std::promise<void> gate;
+    auto coop = env.make_coop("instruments");
+    coop->make_agent<Lingerer>(out, "a", gate.get_future().share());
+    coop->add_dereg_notificator(out);
+    env.register_coop(std::move(coop));
+    EXPECT_EQ(collect(out, 1), std::vector<std::string>{"start a"});
+
+    EXPECT_TRUE(env.deregister_coop("instruments"));
+    auto again = env.make_coop("instruments");
+    again->make_agent<Lingerer>(out, "b");
+    try {
+        env.register_coop(std::move(again));
+        FAIL() << "registered twice";
+    } catch (const actor::Error &e) {
+        EXPECT_EQ(e.error_code(), actor::rc_coop_already_registered);
+    }
+    gate.set_value();
+    // The refused cooperation's agent is destroyed without having started.
+    EXPECT_EQ(collect(out, 4), (std::vector<std::string>{"bye b", "finish a", "bye a", "gone instruments"}));
+
+    // Once gone, the name is free again.
+    auto third = env.make_coop("instruments");
+    third->make_agent<Lingerer>(out, "c");
+    EXPECT_NO_THROW(env.register_coop(std::move(third)));
+    EXPECT_EQ(collect(out, 1), std::vector<std::string>{"start c"});
+}
+
+TEST(ActorCoop, parentTakesChildrenFirstAndNoticeFollowsLastMessage)
+{
+    actor::Environment env;
+    auto out = env.create_mchain();
+    auto parent = env.make_coop("instruments", env.make_thread_pool_dispatcher(2));
+    parent->make_agent<Lingerer>(out, "parent");
+    parent->add_dereg_notificator(out);
+    env.register_coop(std::move(parent));
+
+    auto child = env.make_coop("data processor", env.make_one_thread_dispatcher());
+    child->set_parent("instruments");
+    auto *childAgent = child->make_agent<Lingerer>(out, "child");
+    child->add_dereg_notificator(out);
+    env.register_coop(std::move(child));
+    auto started = collect(out, 2);
+    ASSERT_EQ(started.size(), 2u);
+
+    env.deregister_coop("instruments");
+    EXPECT_EQ(collect(out, 6), (std::vector<std::string>{"finish child", "bye child", "gone data processor",
+                                                          "finish parent", "bye parent", "gone instruments"}));
+    (void)childAgent;
+    EXPECT_FALSE(env.has_coop("instruments"));
+    EXPECT_FALSE(env.has_coop("data processor"));
+}
+
+TEST(ActorCoop, deregistrationFromInsideAndOwnedResources)
+{
+    struct Resource
+    {
+        explicit Resource(std::atomic<int> &flag)
+            : m_flag(flag)
+        {
+        }
+        ~Resource() { m_flag = 1; }
+        std::atomic<int> &m_flag;
+    };
+    std::atomic<int> resourceGone{0};
+    actor::Environment env;
+    auto out = env.create_mchain();
+    auto coop = env.make_coop("controller");
+    coop->take_under_control(std::make_unique<Resource>(resourceGone));
+    auto *agent = coop->make_agent<Lingerer>(out, "ctl");
+    coop->add_dereg_notificator(out);
+    env.register_coop(std::move(coop));
+    actor::send<Done>(*agent, "quit");
+    EXPECT_EQ(collect(out, 4), (std::vector<std::string>{"start ctl", "finish ctl", "bye ctl", "gone controller"}));
+    EXPECT_EQ(resourceGone.load(), 1);
+}
+
+TEST(ActorCoop, environmentDestructionDeregistersWhatIsLeft)
+{
+    auto out = std::make_shared<actor::Mchain>();
+    {
+        actor::Environment env;
+        auto coop = env.make_coop("left");
+        coop->make_agent<Lingerer>(out, "x");
+        env.register_coop(std::move(coop));
+    }
+    EXPECT_EQ(collect(out, 3), (std::vector<std::string>{"start x", "finish x", "bye x"}));
+}
+
+TEST(ActorCoop, childOfUnknownParentIsRefused)
+{
+    actor::Environment env;
+    auto coop = env.make_coop("orphan");
+    coop->set_parent("nobody");
+    try {
+        env.register_coop(std::move(coop));
+        FAIL();
+    } catch (const actor::Error &e) {
+        EXPECT_EQ(e.error_code(), actor::rc_parent_coop_not_registered);
+    }
+}
+
+// Listens on a named mailbox; subscribes at run time to a mailbox it is sent.
+class Listener final : public actor::Agent
+{
+public:
+    Listener(actor::Context ctx, actor::MchainPtr out, std::string name)
+        : actor::Agent(ctx)
+        , m_out(std::move(out))
+        , m_name(std::move(name))
+    {
+    }
+    void so_define_agent() override
+    {
+        so_subscribe(so_environment().create_mbox("instruments request")).event([this](const Ask &a) {
+            actor::send<Done>(m_out, m_name + ":" + std::to_string(a.value) + "@"
+                                         + std::to_string(reinterpret_cast<std::uintptr_t>(&a)));
+        });
+        so_subscribe_self().event([this](const actor::Mbox &box) {
+            so_subscribe(box).event([this](const Ping &p) {
+                actor::send<Done>(m_out, m_name + " ping " + std::to_string(p.seq));
+            });
+        });
+    }
+
+private:
+    actor::MchainPtr m_out;
+    std::string m_name;
+};
+
+TEST(ActorMailbox, namedMailboxDeliversOneObjectToEverySubscriber)
+{
+    actor::Environment env;
+    auto out = env.create_mchain();
+    auto coop = env.make_coop("listeners", env.make_thread_pool_dispatcher(2));
+    coop->make_agent<Listener>(out, "a");
+    coop->make_agent<Listener>(out, "b");
+    env.register_coop(std::move(coop));
+    EXPECT_EQ(env.create_mbox("instruments request"), env.create_mbox("instruments request"));
+    EXPECT_NE(env.create_mbox("instruments request"), env.create_mbox("other"));
+
+    actor::send<Ask>(env.create_mbox("instruments request"), 7);
+    auto seen = collect(out, 2);
+    ASSERT_EQ(seen.size(), 2u);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen[0].substr(0, 4), "a:7@");
+    EXPECT_EQ(seen[1].substr(0, 4), "b:7@");
+    // Same message object for both.
+    EXPECT_EQ(seen[0].substr(4), seen[1].substr(4));
+}
+
+TEST(ActorMailbox, runTimeSubscriptionFromInsideAHandler)
+{
+    actor::Environment env;
+    auto out = env.create_mchain();
+    auto coop = env.make_coop("l");
+    auto *a = coop->make_agent<Listener>(out, "a");
+    env.register_coop(std::move(coop));
+    auto feed = env.create_mbox();
+    actor::send<Ping>(feed, 0, 1); // nobody listens yet: dropped
+    actor::send<actor::Mbox>(*a, feed);
+    // Once a later message from this thread was handled, the subscription is in place.
+    actor::send<Ask>(env.create_mbox("instruments request"), 1);
+    ASSERT_EQ(collect(out, 1).size(), 1u);
+    actor::send<Ping>(feed, 0, 2);
+    EXPECT_EQ(collect(out, 1), std::vector<std::string>{"a ping 2"});
+}
+
+TEST(ActorDelayed, arrivesAfterItsDelay)
+{
+    actor::Environment env;
+    auto out = env.create_mchain();
+    auto coop = env.make_coop("l");
+    auto *a = coop->make_agent<Lingerer>(out, "d");
+    env.register_coop(std::move(coop));
+    EXPECT_EQ(collect(out, 1), std::vector<std::string>{"start d"});
+    const auto begin = std::chrono::steady_clock::now();
+    actor::send_delayed<Done>(*a, 60ms, "quit");
+    EXPECT_EQ(collect(out, 1), std::vector<std::string>{"finish d"});
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, 60ms);
+}
+
+TEST(ActorErrors, escapedExceptionIsLoggedAndAgentGoesOn)
+{
+    struct Thrower final : actor::Agent
+    {
+        Thrower(actor::Context ctx, actor::MchainPtr out)
+            : actor::Agent(ctx)
+            , m_out(std::move(out))
+        {
+        }
+        void so_define_agent() override
+        {
+            so_subscribe_self().event([this](const Ask &a) {
+                if (a.value < 0)
+                    throw TestFailure("bad value");
+                actor::send<Done>(m_out, "ok");
+            });
+        }
+        actor::MchainPtr m_out;
+    };
+    actor::Environment env;
+    std::promise<std::string> logged;
+    env.set_error_logger([&](const std::string &text) { logged.set_value(text); });
+    auto out = env.create_mchain();
+    auto coop = env.make_coop("t");
+    auto *t = coop->make_agent<Thrower>(out);
+    env.register_coop(std::move(coop));
+    actor::send<Ask>(*t, -1);
+    actor::send<Ask>(*t, 1);
+    EXPECT_EQ(collect(out, 1), std::vector<std::string>{"ok"});
+    const std::string text = logged.get_future().get();
+    EXPECT_NE(text.find("TestFailure"), std::string::npos) << text;
+    EXPECT_NE(text.find("bad value"), std::string::npos) << text;
+}
+
+TEST(ActorChain, boundedChainDropsOldestWithoutBlocking)
+{
+    auto chain = std::make_shared<actor::Mchain>(3);
+    for (int i = 0; i < 5; ++i)
+        actor::send<int>(chain, i);
+    EXPECT_EQ(chain->size(), 3u);
+    std::vector<int> seen;
+    auto r = actor::receive(actor::from(chain).no_wait_on_empty(), [&](int v) { seen.push_back(v); });
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(r.extracted, 3u);
+    EXPECT_EQ(r.handled, 3u);
+}
+
+TEST(ActorChain, receiveParametersAndUnhandledTypes)
+{
+    auto chain = std::make_shared<actor::Mchain>();
+    actor::send<int>(chain, 1);
+    actor::send<std::string>(chain, "dropped");
+    actor::send<int>(chain, 2);
+    actor::send<Tick>(chain);
+    actor::send<int>(chain, 3);
+
+    int sum = 0;
+    auto r = actor::receive(actor::from(chain).handle_n(2).no_wait_on_empty(), [&](int v) { sum += v; });
+    EXPECT_EQ(sum, 3);
+    EXPECT_EQ(r.extracted, 3u); // the string was taken out and dropped
+    EXPECT_EQ(r.handled, 2u);
+    EXPECT_EQ(r.status, actor::ReceiveStatus::handled_enough);
+
+    int ticks = 0;
+    r = actor::receive(actor::from(chain).no_wait_on_empty(), actor::on<Tick>([&] { ++ticks; }),
+                       [&](int v) { sum += v; });
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(sum, 6);
+    EXPECT_EQ(r.status, actor::ReceiveStatus::empty);
+
+    const auto begin = std::chrono::steady_clock::now();
+    r = actor::receive(actor::from(chain).empty_timeout(30ms), [&](int) {});
+    EXPECT_EQ(r.extracted, 0u);
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, 30ms);
+}
+
+TEST(ActorChain, handlerExceptionLeavesLaterMessagesInChain)
+{
+    auto chain = std::make_shared<actor::Mchain>(10);
+    for (int i = 0; i < 4; ++i)
+        actor::send<int>(chain, i);
+    std::vector<int> seen;
+    auto handler = [&](int v) {
+        if (v == 1)
+            throw TestFailure("one");
+        seen.push_back(v);
+    };
+    EXPECT_THROW(actor::receive(actor::from(chain).no_wait_on_empty(), handler), TestFailure);
+    EXPECT_EQ(chain->size(), 2u);
+    actor::receive(actor::from(chain).no_wait_on_empty(), handler);
+    EXPECT_EQ(seen, (std::vector<int>{0, 2, 3}));
+}
+
+TEST(ActorChain, severalReadersGetEachMessageOnce)
+{
+    auto chain = std::make_shared<actor::Mchain>();
+    constexpr int kMessages = 4000;
+    std::atomic<long> sum{0};
+    std::atomic<int> count{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back([&] {
+            actor::receive(actor::from(chain).empty_timeout(300ms), [&](int v) {
+                sum += v;
+                ++count;
+            });
+        });
+    for (int i = 1; i <= kMessages; ++i)
+        actor::send<int>(chain, i);
+    for (auto &t : readers)
+        t.join();
+    EXPECT_EQ(count.load(), kMessages);
+    EXPECT_EQ(sum.load(), long(kMessages) * (kMessages + 1) / 2);
+}
+
+} // namespace

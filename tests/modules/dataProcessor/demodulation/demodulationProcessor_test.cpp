@@ -1,0 +1,453 @@
+#include "dataProcessor/demodulation/demodulationProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "exceptions.h"
+#include "messanger.h"
+
+using namespace signalAnalyzer;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double dT = 1e-6;
+constexpr double fcenter = 1e7;
+constexpr double scanIF = 1e5; // the carrier lies here in a block taken at RF = Fcenter
+constexpr unsigned blockSize = 4096;
+
+using Signal = std::function<double(double)>;
+
+// A spectrum branch that records what the demodulation processor hands it.
+struct FakeSpectrum : SpectrumBranch
+{
+    struct Log
+    {
+        std::map<int, double> dbRef;
+        std::map<int, std::pair<double, double>> ranges;
+        std::map<int, unsigned> sizes;
+        std::map<int, std::vector<std::vector<float>>> realBlocks;
+        std::vector<std::vector<std::complex<float>>> iqBlocks;
+        std::vector<double> iqRF;
+        std::map<int, int> resets;
+        std::map<int, PowerUnit> powerUnits;
+    };
+
+    FakeSpectrum(InputType t, Log &l) : type(t), log(l) {}
+
+    void setOptions(const Options &options) override { log.powerUnits[type] = options.powerUnit; }
+    void setDBref(double amplitude) override { log.dbRef[type] = amplitude; }
+    bool subscribe(const SubscriptionOrder::impl &order) override
+    {
+        static const char *names[] = {"spectrumAM", "spectrumFM", "spectrumPM", "spectrumIQ"};
+        return order.name() == names[type];
+    }
+    void setCalcParameters(const SettingStateMap &) override {}
+    void setFrequencyRange(const MsgFrequencyRange &range) override
+    {
+        log.ranges[type] = {range.fstart, range.fstop};
+    }
+    void setSize(unsigned n, float *buffer) override
+    {
+        ASSERT_NE(buffer, nullptr);
+        log.sizes[type] = n;
+    }
+    void config() override {}
+    void reset() override { ++log.resets[type]; }
+    void processBlock(ParameterAligned<float> &&block) override
+    {
+        log.realBlocks[type].emplace_back(block.get(), block.get() + block.size());
+    }
+    void processBlock(ParameterAligned<std::complex<float>> &&block) override
+    {
+        log.iqBlocks.emplace_back(block.get(), block.get() + block.size());
+        log.iqRF.push_back(block.RF());
+    }
+    void sendError(const MsgChannelError &) override {}
+
+    InputType type;
+    Log &log;
+};
+
+SettingStateMap settings(double ifBandwidth = 2e4, double dt = dT)
+{
+    SettingStateMap map;
+    const auto set = [&map](const char *name, double v) { map[ChannelSetting(name, 0)] = SettingState(v); };
+    set("dT", dt);
+    for (const char *t : {"AM", "FM", "PM", "IQ"}) {
+        set((std::string(t) + "_t0").c_str(), 0.0);
+        set((std::string(t) + "_t1").c_str(), 1.0); // whole blocks
+    }
+    set("IF_bandwidth", ifBandwidth);
+    set("Fcenter", fcenter);
+    set("scan_step", 1e6);
+    set("scan_IF", scanIF);
+    set("F0", fcenter - 5e4);
+    set("F1", fcenter + 5e4);
+    set("AM_f0", 0.0);
+    set("AM_f1", 5e3);
+    set("FM_f0", 0.0);
+    set("FM_f1", 6e3);
+    set("PM_f0", 0.0);
+    set("PM_f1", 7e3);
+    return map;
+}
+
+// A real IF block at RF = Fcenter: samples first .. first + n of carrier(t).
+MeasResult realBlock(unsigned first, unsigned n, const Signal &x, double rf = fcenter)
+{
+    MeasResult block;
+    block.alloc(n);
+    for (unsigned i = 0; i < n; ++i)
+        block.buffer()[i] = static_cast<float>(x((first + i) * dT));
+    block.setDx(dT);
+    block.setX0(first * dT);
+    block.setRF(rf);
+    block.setChannel({1});
+    return block;
+}
+
+MeasResult complexBlock(unsigned first, unsigned n, const std::function<std::complex<double>(double)> &z)
+{
+    MeasResult block;
+    block.setDataType(MeasResult::Complex);
+    block.alloc(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const std::complex<double> v = z((first + i) * dT);
+        block.buffer()[2 * i] = static_cast<float>(v.real());
+        block.buffer()[2 * i + 1] = static_cast<float>(v.imag());
+    }
+    block.setDx(dT);
+    block.setX0(first * dT);
+    block.setRF(fcenter);
+    block.setChannel({1});
+    return block;
+}
+
+Signal amSignal(double m)
+{
+    return [m](double t) { return (1.0 + m * std::cos(2 * pi * 1e3 * t)) * std::cos(2 * pi * scanIF * t); };
+}
+
+class DemodulationProcessorTest : public ::testing::Test
+{
+protected:
+    DemodulationProcessorTest() : logger("", "") {}
+
+    DemodulateProcessor make(bool withSpectra = false)
+    {
+        SpectrumBranchFactory factory;
+        if (withSpectra)
+            factory = [this](SpectrumBranch::InputType t, std::vector<int>, Logger &) {
+                return std::unique_ptr<SpectrumBranch>(new FakeSpectrum(t, spectra));
+            };
+        DemodulateProcessor p({1}, logger, factory);
+        p.setOptions(Options{});
+        p.setBlockSizeOut(1 << 20); // no display decimation
+        return p;
+    }
+
+    bool subscribe(DemodulateProcessor &p, const std::string &name)
+    {
+        SubscriptionOrder::impl order(name, 0);
+        chains[name] = messanger::createMchain(env, 1000);
+        order.setMchain(chains[name]);
+        return p.setSubscription(order);
+    }
+
+    std::vector<ParameterY> arrays(const std::string &name)
+    {
+        std::vector<ParameterY> out;
+        messanger::receive(messanger::from(chains[name]).no_wait_on_empty(),
+                           [&](messanger::MutableMsg<ParameterY> &m) { out.push_back(std::move(m.get())); });
+        return out;
+    }
+
+    std::vector<ParameterValFloat> values(const std::string &name)
+    {
+        std::vector<ParameterValFloat> out;
+        messanger::receive(messanger::from(chains[name]).no_wait_on_empty(),
+                           [&](messanger::MutableMsg<ParameterValFloat> &m) { out.push_back(m.get()); });
+        return out;
+    }
+
+    int errors(const std::string &name)
+    {
+        int n = 0;
+        messanger::receive(messanger::from(chains[name]).no_wait_on_empty(),
+                           [&](const MsgChannelError &) { ++n; });
+        return n;
+    }
+
+    // Feeds `measurements` oscillograms of `blocks` blocks each; returns how many blocks completed
+    // a measurement.
+    int feed(DemodulateProcessor &p, unsigned measurements, unsigned blocks, const Signal &x)
+    {
+        int done = 0;
+        for (unsigned m = 0; m < measurements; ++m)
+            for (unsigned b = 0; b < blocks; ++b)
+                done += p.demodulate(realBlock(b * blockSize, blockSize, x)) ? 1 : 0;
+        return done;
+    }
+
+    actor::Environment env;
+    Logger logger;
+    std::map<std::string, messanger::Mchain> chains;
+    FakeSpectrum::Log spectra;
+};
+
+} // namespace
+
+TEST_F(DemodulationProcessorTest, InactiveWithoutSubscription)
+{
+    DemodulateProcessor p = make();
+    p.setMeasurementSize(4 * blockSize);
+    p.setCalcParameters(settings());
+    EXPECT_FALSE(p.demodulator().isOk());
+    EXPECT_EQ(feed(p, 1, 4, amSignal(0.3)), 0);
+    SubscriptionOrder::impl other("spectrum", 0);
+    EXPECT_FALSE(p.setSubscription(other));
+    EXPECT_FALSE(p.demodulator().isOk());
+}
+
+TEST_F(DemodulationProcessorTest, SettingsBeforeTheSubscriptionAreApplied)
+{
+    // The usual start order: settings first, subscriptions after. Before the mend the
+    // demodulator ran on the placeholder period of 1 s and published NaN.
+    DemodulateProcessor p = make();
+    p.setMeasurementSize(4 * blockSize);
+    p.setCalcParameters(settings());
+    ASSERT_TRUE(subscribe(p, "AM"));
+    ASSERT_TRUE(subscribe(p, "AM_index"));
+    EXPECT_DOUBLE_EQ(p.demodulator().period(), dT);
+    EXPECT_DOUBLE_EQ(p.demodulator().ifBandwidth(), 2e4);
+
+    EXPECT_EQ(feed(p, 2, 4, amSignal(0.3)), 2);
+    const auto am = arrays("AM");
+    ASSERT_FALSE(am.empty());
+    for (const ParameterY &r : am)
+        for (unsigned i = 0; i < r.size(); ++i)
+            ASSERT_TRUE(std::isfinite(r.buffer()[i]));
+    const auto index = values("AM_index");
+    ASSERT_EQ(index.size(), 2u);
+    EXPECT_NEAR(index[1].value(), 30.0, 0.05);
+    EXPECT_EQ(index[1].channelVector(), std::vector<int>{1});
+}
+
+TEST_F(DemodulationProcessorTest, ModulationDepthsOfKnownSignals)
+{
+    struct Case
+    {
+        const char *order;
+        Signal x;
+        double expected;
+        double tolerance;
+    };
+    const std::vector<Case> cases = {
+        {"AM_index", amSignal(0.5), 50.0, 0.05},
+        {"FM_deviation",
+         [](double t) { return std::cos(2 * pi * scanIF * t + 10.0 * std::sin(2 * pi * 1e3 * t)); }, 1e4, 10.0},
+        {"PM_deviation", [](double t) { return std::cos(2 * pi * scanIF * t + std::sin(2 * pi * 1e3 * t)); }, 1.0,
+         1e-3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.order);
+        DemodulateProcessor p = make();
+        ASSERT_TRUE(subscribe(p, c.order));
+        p.setMeasurementSize(4 * blockSize);
+        p.setCalcParameters(settings(5e4));
+        feed(p, 2, 4, c.x);
+        const auto v = values(c.order);
+        ASSERT_EQ(v.size(), 2u);
+        EXPECT_NEAR(v[1].value(), c.expected, c.tolerance);
+    }
+}
+
+TEST_F(DemodulationProcessorTest, WaveformsLagTheirBlockBySettlingBlocks)
+{
+    DemodulateProcessor p = make();
+    ASSERT_TRUE(subscribe(p, "AM"));
+    ASSERT_TRUE(subscribe(p, "PM"));
+    ASSERT_TRUE(subscribe(p, "FM"));
+    p.setMeasurementSize(4 * blockSize); // 819 settling samples: one block
+    p.setCalcParameters(settings());
+    feed(p, 1, 4, amSignal(0.2));
+    for (const char *name : {"AM", "PM"}) {
+        const auto r = arrays(name);
+        // Block 0 is blanked, block 1 settles; blocks 2 and 3 are published one block early.
+        ASSERT_EQ(r.size(), 2u) << name;
+        EXPECT_NEAR(r[0].x0(), 1 * blockSize * dT, 1e-12) << name;
+        EXPECT_NEAR(r[1].x0(), 2 * blockSize * dT, 1e-12) << name;
+        EXPECT_EQ(r[0].size(), blockSize);
+        EXPECT_DOUBLE_EQ(r[0].dx(), dT);
+    }
+    EXPECT_EQ(arrays("FM").size(), 2u);
+}
+
+TEST_F(DemodulationProcessorTest, IqOutputsOfAComplexTone)
+{
+    DemodulateProcessor p = make();
+    ASSERT_TRUE(subscribe(p, "signal_I"));
+    ASSERT_TRUE(subscribe(p, "signal_Q"));
+    ASSERT_TRUE(subscribe(p, "IQ_variance"));
+    ASSERT_TRUE(subscribe(p, "FM"));
+    p.setMeasurementSize(2 * blockSize);
+    p.setCalcParameters(settings());
+    const double f = 1.25e4, a = 0.7;
+    const auto tone = [=](double t) { return std::polar(a, 2 * pi * f * t); };
+    EXPECT_FALSE(p.demodulate(complexBlock(0, blockSize, tone)));
+    EXPECT_TRUE(p.demodulate(complexBlock(blockSize, blockSize, tone)));
+
+    const auto i = arrays("signal_I");
+    const auto q = arrays("signal_Q");
+    ASSERT_EQ(i.size(), 2u); // complex input: no blanking, no settling
+    ASSERT_EQ(q.size(), 2u);
+    for (unsigned b = 0; b < 2; ++b) {
+        EXPECT_NEAR(i[b].x0(), b * blockSize * dT, 1e-12);
+        ASSERT_EQ(i[b].size(), blockSize);
+        for (unsigned k = 0; k < blockSize; k += 37) {
+            const double t = (b * blockSize + k) * dT;
+            ASSERT_NEAR(i[b].buffer()[k], a * std::cos(2 * pi * f * t), 1e-6);
+            ASSERT_NEAR(q[b].buffer()[k], a * std::sin(2 * pi * f * t), 1e-6);
+        }
+    }
+    const auto fm = arrays("FM");
+    ASSERT_EQ(fm.size(), 2u);
+    const double w = 2 * pi * f * dT;
+    EXPECT_NEAR(fm[1].buffer()[100], f * std::sin(w) / w, 0.5);
+    EXPECT_DOUBLE_EQ(fm[0].x0(), 0.0); // no settling lag for complex input
+
+    // A tone turning through whole circles has a complex second moment near 0.
+    const auto variance = values("IQ_variance");
+    ASSERT_EQ(variance.size(), 1u);
+    EXPECT_LT(variance[0].value(), 1e-3);
+}
+
+TEST_F(DemodulationProcessorTest, CarrierWindowOfTheScanStep)
+{
+    DemodulateProcessor p = make();
+    ASSERT_TRUE(subscribe(p, "signal_I"));
+    p.setMeasurementSize(blockSize);
+    p.setCalcParameters(settings()); // scan step 1 MHz
+    const Signal x = amSignal(0.0);
+    EXPECT_TRUE(p.demodulate(realBlock(0, blockSize, x, fcenter - 0.5e6)));
+    EXPECT_FALSE(p.demodulate(realBlock(0, blockSize, x, fcenter + 0.5e6)));
+    EXPECT_EQ(arrays("signal_I").size(), 1u);
+    MeasResult direct = realBlock(0, blockSize, x, 0.0);
+    direct.setDirect();
+    EXPECT_TRUE(p.demodulate(direct));
+    EXPECT_DOUBLE_EQ(p.demodulator().carrierFrequency(), fcenter);
+}
+
+TEST_F(DemodulationProcessorTest, BlocksShorterThanTwoSamples)
+{
+    DemodulateProcessor p = make();
+    ASSERT_TRUE(subscribe(p, "signal_I"));
+    ASSERT_TRUE(subscribe(p, "IQ_variance"));
+    p.setMeasurementSize(4);
+    p.setCalcParameters(settings());
+    const auto one = [](double) { return std::complex<double>(1.0, 0.0); };
+    EXPECT_FALSE(p.demodulate(complexBlock(0, 0, one)));
+    EXPECT_FALSE(p.demodulate(complexBlock(0, 1, one))); // before any measurement: dropped
+    EXPECT_FALSE(p.demodulate(complexBlock(1, 2, one)));
+    EXPECT_EQ(arrays("signal_I").size(), 1u);
+    // Within a measurement a short block takes its (zero) place but sends no per-block output.
+    EXPECT_FALSE(p.demodulate(complexBlock(3, 1, one)));
+    EXPECT_TRUE(arrays("signal_I").empty());
+    EXPECT_TRUE(p.demodulate(complexBlock(4, 1, one)));
+    EXPECT_TRUE(arrays("signal_I").empty());
+    const auto variance = values("IQ_variance");
+    ASSERT_EQ(variance.size(), 1u);
+    EXPECT_TRUE(std::isfinite(variance[0].value()));
+}
+
+TEST_F(DemodulationProcessorTest, SpectraGetZeroMeanSignals)
+{
+    DemodulateProcessor p = make(true);
+    ASSERT_TRUE(p.servesSpectra());
+    EXPECT_EQ(spectra.dbRef[SpectrumBranch::AM], 1.0);
+    EXPECT_EQ(spectra.dbRef[SpectrumBranch::FM], 100000.0);
+    EXPECT_DOUBLE_EQ(spectra.dbRef[SpectrumBranch::PM], 2 * pi);
+    EXPECT_EQ(spectra.dbRef.count(SpectrumBranch::IQ), 0u);
+    Options options;
+    options.powerUnit = PowerUnit::volt;
+    options.phaseUnit = PhaseUnit::degree;
+    p.setOptions(options);
+    EXPECT_EQ(spectra.powerUnits[SpectrumBranch::IQ], PowerUnit::volt);
+    EXPECT_EQ(spectra.powerUnits[SpectrumBranch::AM], PowerUnit::dBm);
+
+    // A spectrum subscription alone activates demodulation.
+    ASSERT_TRUE(subscribe(p, "spectrumFM"));
+    EXPECT_TRUE(p.demodulator().isOk());
+    p.setMeasurementSize(4 * blockSize);
+    p.setCalcParameters(settings());
+    EXPECT_EQ(spectra.ranges[SpectrumBranch::IQ], std::make_pair(fcenter - 5e4, fcenter + 5e4));
+    EXPECT_EQ(spectra.ranges[SpectrumBranch::PM], std::make_pair(0.0, 7e3));
+
+    const Signal x = [](double t) {
+        return (1 + 0.3 * std::cos(2 * pi * 1e3 * t)) * std::cos(2 * pi * scanIF * t + std::sin(2 * pi * 1e3 * t));
+    };
+    EXPECT_EQ(feed(p, 1, 4, x), 1);
+    EXPECT_EQ(spectra.sizes[SpectrumBranch::AM], 4 * blockSize);
+    ASSERT_EQ(spectra.iqBlocks.size(), 1u);
+    EXPECT_DOUBLE_EQ(spectra.iqRF[0], fcenter);
+    for (int t = 0; t < 3; ++t) {
+        ASSERT_EQ(spectra.realBlocks[t].size(), 1u) << t;
+        const std::vector<float> &v = spectra.realBlocks[t][0];
+        ASSERT_EQ(v.size(), 4 * blockSize);
+        // FM: the mean is taken without the two end values, which copy their neighbours.
+        const std::size_t from = t == SpectrumBranch::FM ? 1 : 0;
+        double mean = 0;
+        for (std::size_t i = from; i < v.size() - from; ++i)
+            mean += v[i];
+        EXPECT_NEAR(mean / (v.size() - 2 * from), 0.0, 1e-3) << t;
+    }
+    // The PM input is in degrees: a 1 rad deviation swings about +-57 degrees once settled.
+    const std::vector<float> &pm = spectra.realBlocks[SpectrumBranch::PM][0];
+    float hi = -1e9f;
+    for (unsigned i = 2 * blockSize; i < pm.size(); ++i)
+        hi = std::max(hi, pm[i]);
+    EXPECT_GT(hi, 40.0f);
+    EXPECT_LT(hi, 80.0f);
+}
+
+TEST_F(DemodulationProcessorTest, ResetAndErrorsReachOnlyWaveformAndDepthOrders)
+{
+    DemodulateProcessor p = make(true);
+    for (const char *name : {"AM", "AM_index", "signal_I", "IQ_variance"})
+        ASSERT_TRUE(subscribe(p, name));
+    p.setMeasurementSize(2 * blockSize);
+    p.setCalcParameters(settings());
+    const auto tone = [](double t) { return std::polar(1.0, 2 * pi * 1e3 * t); };
+    p.demodulate(complexBlock(0, blockSize, tone));
+    p.demodulate(complexBlock(blockSize, blockSize, tone));
+
+    p.sendError(MsgChannelError(1, "test", GeneralException()));
+    p.resetSubscriptions();
+    // Reset drained the AM and AM_index queues, error included; the others keep theirs.
+    EXPECT_TRUE(arrays("AM").empty());
+    EXPECT_TRUE(values("AM_index").empty());
+    EXPECT_EQ(arrays("signal_I").size(), 2u);
+    EXPECT_EQ(values("IQ_variance").size(), 1u);
+    EXPECT_EQ(spectra.resets[SpectrumBranch::IQ], 1);
+
+    p.sendError(MsgChannelError(1, "test", GeneralException()));
+    EXPECT_EQ(errors("AM"), 1);
+    EXPECT_EQ(errors("AM_index"), 1);
+    EXPECT_EQ(errors("signal_I"), 0);
+    EXPECT_EQ(errors("IQ_variance"), 0);
+}
+
+TEST_F(DemodulationProcessorTest, MissingSettingIsReported)
+{
+    DemodulateProcessor p = make();
+    ASSERT_TRUE(subscribe(p, "AM"));
+    SettingStateMap map = settings();
+    map.erase(ChannelSetting("IF_bandwidth", 0));
+    EXPECT_THROW(p.setCalcParameters(map), InvParameterException);
+}

@@ -1,0 +1,284 @@
+#include "dataProcessor/demodulation/demodulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <new>
+#include <vector>
+
+#include "exceptions.h"
+
+using namespace signalAnalyzer;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double dt = 1e-6;      // 1 MHz sampling
+constexpr double carrier = 1e5;  // IF carrier
+constexpr unsigned block = 4096;
+
+// Real IF samples of a carrier with envelope env(t) and phase deviation ph(t).
+std::vector<float> ifSignal(unsigned first, unsigned n, const std::function<double(double)> &env,
+                            const std::function<double(double)> &ph)
+{
+    std::vector<float> x(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const double t = (first + i) * dt;
+        x[i] = static_cast<float>(env(t) * std::cos(2.0 * pi * carrier * t + ph(t)));
+    }
+    return x;
+}
+
+Demodulator readyDemodulator(double ifBandwidth)
+{
+    Demodulator d;
+    d.setPeriod(dt);
+    d.setIFbandwidth(ifBandwidth);
+    d.setCarrierFrequency(carrier);
+    d.setFilterTuningSamples(2048);
+    d.setCalcAMindex(true);
+    d.setCalcFrequencyDeviation(true);
+    d.setCalcPhaseDeviation(true);
+    return d;
+}
+
+// Feeds `blocks` blocks of the signal and takes every waveform; returns the waveforms of the last
+// block (AM, FM, PM).
+std::vector<std::vector<float>> run(Demodulator &d, unsigned blocks,
+                                    const std::function<double(double)> &env,
+                                    const std::function<double(double)> &ph)
+{
+    std::vector<std::vector<float>> out(3, std::vector<float>(block));
+    for (unsigned b = 0; b < blocks; ++b) {
+        const std::vector<float> x = ifSignal(b * block, block, env, ph);
+        d.process(block, x.data());
+        d.getResult<ModulationType::AM>(out[0].data());
+        d.getResult<ModulationType::FM>(out[1].data());
+        d.getResult<ModulationType::PM>(out[2].data());
+    }
+    return out;
+}
+
+const auto unitEnvelope = [](double) { return 1.0; };
+const auto noPhase = [](double) { return 0.0; };
+
+} // namespace
+
+TEST(Demodulator, CarrierGivesItsAmplitudeAndNoModulation)
+{
+    Demodulator d = readyDemodulator(2e4);
+    const auto out = run(d, 6, [](double) { return 0.8; }, noPhase);
+    for (unsigned i = 0; i < block; i += 97)
+        ASSERT_NEAR(2.0 * std::abs(d.resultIQ()[i]), 0.8, 1e-4) << i;
+    EXPECT_NEAR(d.getAMindex(), 0.0, 0.01);
+    EXPECT_NEAR(d.getFrequencyDeviation(), 0.0, 1.0);
+    EXPECT_NEAR(d.getPhaseDeviation(), 0.0, 1e-3);
+    // The AM waveform is centred on its mid-range, the FM waveform sits near 0 Hz.
+    EXPECT_NEAR(out[0][100], 0.0f, 1e-4);
+    EXPECT_NEAR(out[1][100], 0.0f, 1.0);
+}
+
+TEST(Demodulator, AmIndexOfKnownModulation)
+{
+    for (double m : {0.3, 0.5, 0.8}) {
+        Demodulator d = readyDemodulator(2e4);
+        run(d, 8, [m](double t) { return 1.0 + m * std::cos(2.0 * pi * 1e3 * t); }, noPhase);
+        EXPECT_NEAR(d.getAMindex(), 100.0 * m, 0.02) << m;
+    }
+}
+
+TEST(Demodulator, FmDeviationOfKnownModulation)
+{
+    for (double dev : {1e3, 1e4}) {
+        Demodulator d = readyDemodulator(5e4);
+        const double fm = 1e3;
+        const auto out = run(d, 8, unitEnvelope,
+                             [dev, fm](double t) { return dev / fm * std::sin(2.0 * pi * fm * t); });
+        // The central difference reads sin(w dt) / (w dt) low: 0.07 % at 10 kHz and 1 MHz.
+        EXPECT_NEAR(d.getFrequencyDeviation(), dev, dev * 1e-3) << dev;
+        // The waveform follows dev * cos(2 pi fm t), delayed by the filter.
+        float lo = 1e9f, hi = -1e9f;
+        for (float v : out[1]) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        EXPECT_NEAR(hi, dev, dev * 2e-3);
+        EXPECT_NEAR(lo, -dev, dev * 2e-3);
+    }
+}
+
+TEST(Demodulator, PmDeviationOfKnownModulationInEachUnit)
+{
+    struct Case
+    {
+        PhaseUnit unit;
+        double expected;
+    };
+    for (const Case &c : {Case{PhaseUnit::radian, 1.0}, Case{PhaseUnit::degree, 57.29577951308232}}) {
+        Demodulator d = readyDemodulator(2e4);
+        d.setPhaseUnit(c.unit);
+        const auto out = run(d, 8, unitEnvelope, [](double t) { return std::sin(2.0 * pi * 1e3 * t); });
+        EXPECT_NEAR(d.getPhaseDeviation(), c.expected, c.expected * 1e-3);
+        float lo = 1e9f, hi = -1e9f;
+        for (float v : out[2]) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        // The PM waveform is centred: it swings between -deviation and +deviation.
+        EXPECT_NEAR(hi, c.expected, c.expected * 2e-3);
+        EXPECT_NEAR(lo, -c.expected, c.expected * 2e-3);
+    }
+}
+
+TEST(Demodulator, ComplexToneIsTakenUnfilteredFromTheFirstBlock)
+{
+    Demodulator d;
+    d.setPeriod(dt);
+    d.setFilterTuningSamples(0);
+    d.setCalcFrequencyDeviation(true);
+    const double f = 2.5e4;
+    const double a = 0.6;
+    std::vector<std::complex<float>> z(block);
+    for (unsigned i = 0; i < block; ++i)
+        z[i] = std::complex<float>(std::polar(a, 2.0 * pi * f * dt * i));
+    d.setIQ(block, z.data());
+
+    std::vector<float> i0(block), q0(block), am(block), fm(block);
+    d.getIQ(0, i0.data());
+    d.getIQ(1, q0.data());
+    for (unsigned i = 0; i < block; ++i) {
+        ASSERT_EQ(i0[i], z[i].real());
+        ASSERT_EQ(q0[i], z[i].imag());
+    }
+    ASSERT_TRUE(d.getResult<ModulationType::AM>(am.data()));
+    ASSERT_TRUE(d.getResult<ModulationType::FM>(fm.data()));
+    const double w = 2.0 * pi * f * dt;
+    for (unsigned i = 0; i < block; i += 101)
+        ASSERT_NEAR(fm[i], f * std::sin(w) / w, 0.5) << i; // central-difference bias
+    EXPECT_NEAR(am[7], 0.0f, 1e-5); // constant envelope, centred
+    EXPECT_NEAR(d.getFrequencyDeviation(), 0.0, 1.0);
+}
+
+TEST(Demodulator, SettlingSamplesSuppressWaveforms)
+{
+    Demodulator d;
+    d.setPeriod(dt);
+    d.setIFbandwidth(2e4);
+    d.setCarrierFrequency(carrier);
+    ASSERT_EQ(d.filterTuningSamples(), 1024u);
+    const unsigned n = 1024;
+    std::vector<float> am(n), fm(n), pm(n);
+    const std::vector<float> x = ifSignal(0, n, unitEnvelope, noPhase);
+
+    d.process(n, x.data());
+    EXPECT_FALSE(d.getResult<ModulationType::AM>(am.data()));
+    EXPECT_FALSE(d.getResult<ModulationType::FM>(fm.data())); // start 1023 > 1
+    EXPECT_FALSE(d.getResult<ModulationType::PM>(pm.data()));
+    d.process(n, x.data());
+    EXPECT_TRUE(d.getResult<ModulationType::AM>(am.data()));
+    EXPECT_TRUE(d.getResult<ModulationType::FM>(fm.data()));
+    EXPECT_TRUE(d.getResult<ModulationType::PM>(pm.data()));
+
+    d.finishMeasure();
+    d.process(n, x.data());
+    EXPECT_FALSE(d.getResult<ModulationType::AM>(am.data()));
+
+    d.setFilterTuningSamples(0);
+    d.finishMeasure();
+    d.process(n, x.data());
+    EXPECT_TRUE(d.getResult<ModulationType::AM>(am.data()));
+    EXPECT_TRUE(d.getResult<ModulationType::FM>(fm.data()));
+}
+
+TEST(Demodulator, TuningSampleFloor)
+{
+    Demodulator d;
+    d.setFilterTuningSamples(0);
+    EXPECT_EQ(d.filterTuningSamples(), 0u);
+    d.setFilterTuningSamples(3);
+    EXPECT_EQ(d.filterTuningSamples(), 10u);
+    d.setFilterTuningSamples(500);
+    EXPECT_EQ(d.filterTuningSamples(), 500u);
+}
+
+TEST(Demodulator, BandwidthChangeClearsOnlyWhenNew)
+{
+    Demodulator d = readyDemodulator(2e4);
+    std::vector<float> x = ifSignal(0, block, unitEnvelope, noPhase);
+    d.process(block, x.data());
+    d.process(block, x.data());
+    ASSERT_EQ(d.sampleCount(), block);
+    ASSERT_TRUE(d.hasData()); // statistics of the first block were taken by the second
+
+    d.setIFbandwidth(2e4);
+    EXPECT_EQ(d.size(), block);
+    EXPECT_TRUE(d.hasData());
+
+    d.setIFbandwidth(3e4);
+    EXPECT_EQ(d.size(), 0u);
+    EXPECT_EQ(d.sampleCount(), 0u);
+    EXPECT_FALSE(d.hasData());
+}
+
+TEST(Demodulator, IgnoresBlocksWhileNotReadyOrTooShort)
+{
+    Demodulator d;
+    const std::vector<float> x(16, 1.0f);
+    d.process(16, x.data());
+    EXPECT_EQ(d.sampleCount(), 0u);
+    d.setPeriod(dt);
+    d.process(1, x.data());
+    EXPECT_EQ(d.sampleCount(), 0u);
+    d.process(16, x.data());
+    EXPECT_EQ(d.sampleCount(), 16u);
+    // A shorter block keeps the buffer's length; the count limits the loops.
+    d.process(8, x.data());
+    EXPECT_EQ(d.sampleCount(), 8u);
+    EXPECT_EQ(d.size(), 16u);
+}
+
+TEST(Demodulator, BandwidthAtOrAboveNyquistIsClampedAndStaysFinite)
+{
+    Demodulator d;
+    d.setPeriod(dt);
+    d.setIFbandwidth(2e6); // twice the sample rate
+    d.setCarrierFrequency(carrier);
+    EXPECT_DOUBLE_EQ(d.filterCutoff(), 0.45e6);
+    const std::vector<float> x = ifSignal(0, block, unitEnvelope, noPhase);
+    d.process(block, x.data());
+    for (const auto &z : d.resultIQ())
+        ASSERT_TRUE(std::isfinite(z.real()) && std::isfinite(z.imag()));
+}
+
+TEST(Demodulator, Failures)
+{
+    Demodulator d;
+    d.setPeriod(dt);
+    std::vector<float> out(16);
+    EXPECT_THROW(d.getIQ(2, out.data()), InvParameterException);
+    EXPECT_THROW(d.getIQ(0, nullptr), std::bad_alloc);
+    EXPECT_THROW(d.getResult<ModulationType::AM>(nullptr), std::bad_alloc);
+    EXPECT_THROW(d.getResult<ModulationType::FM>(nullptr), std::bad_alloc);
+    EXPECT_THROW(d.getResult<ModulationType::PM>(nullptr), std::bad_alloc);
+    EXPECT_THROW(d.getModulationDepth<ModulationType::AM>(), InvObjectException);
+    EXPECT_THROW(d.getModulationDepth<ModulationType::FM>(), InvObjectException);
+    EXPECT_THROW(d.getModulationDepth<ModulationType::PM>(), InvObjectException);
+    try {
+        d.getAMindex();
+    } catch (const InvObjectException &e) {
+        EXPECT_EQ(e.object(), "_calcAMindex");
+    }
+}
+
+TEST(Demodulator, ZeroShiftRemovesTheMean)
+{
+    Demodulator d;
+    d.setPeriod(dt);
+    std::vector<float> x = {1, 2, 3, 4, 5, 6};
+    d.process(6, x.data());
+    std::vector<float> v = {1, 2, 3, 4, 5, 6};
+    d.zeroShift(v.data());
+    EXPECT_FLOAT_EQ(v[0], -2.5f);
+    EXPECT_FLOAT_EQ(v[5], 2.5f);
+}

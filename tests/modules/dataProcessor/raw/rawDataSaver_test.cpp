@@ -1,0 +1,192 @@
+#include "dataProcessor/raw/rawDataSaver.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+using namespace signalAnalyzer;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path &p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+class RawDataSaverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/rawsaverXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(RawDataSaverTest, BinaryLayoutIsHeaderPlusRawFloats)
+{
+    DataSaver saver;
+    saver.setPath(dir.string());
+    saver.setFileName("1");
+    saver.setFileFormat(DataSaver::Binary);
+    const std::string meta = "name: channel 1\ndx: 1e-06 s\nU, V\nFormat FLOAT, 32 bit\nBinary data file: " +
+                             saver.dataFileName();
+    saver.setMetaInfo(meta);
+
+    // A value whose four bytes are all 10 ("\n"): a text-mode file would alter it.
+    float lineFeeds;
+    const std::uint32_t bits = 0x0A0A0A0Au;
+    std::memcpy(&lineFeeds, &bits, sizeof bits);
+    const float first[] = {1.5f, -2.25f, lineFeeds};
+    const float second[] = {3.0f, 0.0f};
+
+    saver.setEnabled(true);
+    saver.saveHeader();
+    saver.save(3, first);
+    saver.save(2, second);
+    saver.setEnabled(false);
+
+    EXPECT_EQ(readAll(dir / "1.txt"),
+              "name: channel 1\ndx: 1e-06 s\nU, V\nFormat FLOAT, 32 bit\nBinary data file: 1.bin\n");
+    std::string expected(reinterpret_cast<const char *>(first), sizeof first);
+    expected.append(reinterpret_cast<const char *>(second), sizeof second);
+    EXPECT_EQ(readAll(dir / "1.bin"), expected);
+    EXPECT_EQ(fs::file_size(dir / "1.bin"), 20u);
+    EXPECT_EQ(saver.nblocksWritten(), 1u);
+}
+
+TEST_F(RawDataSaverTest, BinaryComplexPairs)
+{
+    DataSaver saver;
+    saver.setPath(dir.string());
+    saver.setFileName("2");
+    saver.setFileFormat(DataSaver::Binary);
+    const std::complex<float> z[] = {{1.0f, 2.0f}, {-3.0f, 4.5f}};
+    saver.setEnabled(true);
+    saver.saveHeader(); // empty meta text: an empty header file
+    saver.save(2, z);
+    EXPECT_EQ(saver.valuesWritten(), 2u);
+    EXPECT_EQ(readAll(dir / "2.txt"), "");
+    const float expected[] = {1.0f, 2.0f, -3.0f, 4.5f};
+    EXPECT_EQ(readAll(dir / "2.bin"), std::string(reinterpret_cast<const char *>(expected), sizeof expected));
+}
+
+TEST_F(RawDataSaverTest, TextLayoutWithAbscissa)
+{
+    DataSaver saver;
+    saver.setPath(dir.string());
+    saver.setFileName("S21");
+    ASSERT_EQ(saver.fileFormat(), DataSaver::Text);
+    saver.setMetaInfo("name: S21\nF, MHz \t (Real, Imaginary), V");
+    saver.setXvector({1e6f, 1.5e6f, 2e6f});
+    const std::complex<float> a[] = {{1.0f, -2.0f}, {0.125f, 0.0f}};
+    const std::complex<float> b[] = {{-1e-3f, 2.5e4f}};
+
+    saver.setEnabled(true);
+    saver.saveHeader();
+    saver.save(2, a);
+    saver.save(1, b);
+    saver.setEnabled(false);
+
+    EXPECT_EQ(readAll(dir / "S21.txt"), "name: S21\nF, MHz \t (Real, Imaginary), V\n"
+                                        "1.000000\t(1.000000e+00,-2.000000e+00)\n"
+                                        "1.500000\t(1.250000e-01,0.000000e+00)\n"
+                                        "2.000000\t(-1.000000e-03,2.500000e+04)\n");
+}
+
+TEST_F(RawDataSaverTest, TextLayoutWithoutAbscissaAndTooShortAbscissa)
+{
+    DataSaver plain;
+    plain.setPath(dir.string());
+    plain.setFileName("plain");
+    const float v[] = {0.5f, -12345.0f};
+    plain.setEnabled(true);
+    plain.saveHeader();
+    plain.save(2, v);
+    EXPECT_EQ(readAll(dir / "plain.txt"), "5.000000e-01\n-1.234500e+04\n");
+
+    DataSaver shortX;
+    shortX.setPath(dir.string());
+    shortX.setFileName("short");
+    shortX.setXvector({1e6f, 2e6f});
+    const std::complex<float> z[] = {{1, 1}, {2, 2}, {3, 3}};
+    shortX.setEnabled(true);
+    shortX.saveHeader();
+    shortX.save(3, z);
+    EXPECT_EQ(shortX.valuesWritten(), 0u);
+    EXPECT_EQ(readAll(dir / "short.txt"), "\nError");
+}
+
+TEST_F(RawDataSaverTest, DisabledSaverTouchesNothing)
+{
+    DataSaver saver;
+    saver.setPath(dir.string());
+    saver.setFileName("3");
+    saver.setFileFormat(DataSaver::Binary);
+    {
+        std::ofstream old(dir / "3.bin");
+        old << "old";
+    }
+    const float v[] = {1.0f};
+    saver.reset();
+    saver.saveHeader();
+    saver.save(1, v);
+    EXPECT_EQ(readAll(dir / "3.bin"), "old");
+    EXPECT_FALSE(fs::exists(dir / "3.txt"));
+
+    // Enabled, reset() empties the data file and leaves it in place.
+    saver.setEnabled(true);
+    saver.reset();
+    EXPECT_TRUE(fs::exists(dir / "3.bin"));
+    EXPECT_EQ(fs::file_size(dir / "3.bin"), 0u);
+}
+
+TEST_F(RawDataSaverTest, PathsAndCounters)
+{
+    DataSaver saver;
+    EXPECT_EQ(saver.dataFileName(), "oscillogramm.txt");
+    EXPECT_EQ(saver.filePath(), "oscillogramm.txt");
+    saver.setFileFormat(DataSaver::Binary);
+    saver.setPath("/data/");
+    EXPECT_EQ(saver.filePath(), "/data//oscillogramm.bin");
+    EXPECT_EQ(saver.headerFilePath(), "/data//oscillogramm.txt");
+
+    saver.setEnabled(false);
+    saver.setEnabled(false);
+    EXPECT_EQ(saver.nblocksWritten(), 2u);
+    saver.setEnabled(true);
+    EXPECT_EQ(saver.nblocksWritten(), 0u);
+    EXPECT_TRUE(saver.enabled());
+}
+
+TEST_F(RawDataSaverTest, EmptyPathWritesToTheCurrentDirectory)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    DataSaver saver;
+    saver.setFileName("7");
+    saver.setFileFormat(DataSaver::Binary);
+    saver.setMetaInfo("m");
+    const float v[] = {2.0f};
+    saver.setEnabled(true);
+    saver.saveHeader();
+    saver.save(1, v);
+    fs::current_path(previous);
+    EXPECT_EQ(readAll(dir / "7.txt"), "m\n");
+    EXPECT_EQ(fs::file_size(dir / "7.bin"), 4u);
+}

@@ -1,0 +1,281 @@
+#include "dataProcessor/sparams/calcProcessorScales.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exceptions.h"
+#include "instruments/touchstone/touchstone.h"
+#include "messanger.h"
+
+using namespace signalAnalyzer;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// A block of complex values of quantity `receiver` (1 = S11 ... 12 = RX2(2)) starting at grid
+// point x0.
+MeasResult nablock(int receiver, double x0, const std::vector<std::complex<float>> &values, bool last = false)
+{
+    MeasResult block;
+    block.setDataType(MeasResult::Complex);
+    block.alloc(static_cast<unsigned>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        block.buffer()[2 * i] = values[i].real();
+        block.buffer()[2 * i + 1] = values[i].imag();
+    }
+    block.setX0(x0);
+    block.setChannel({receiver});
+    if (last)
+        block.setLastOscBlock();
+    return block;
+}
+
+std::vector<float> grid(unsigned n, double f0 = 1e6, double step = 1e3)
+{
+    std::vector<float> f(n);
+    for (unsigned i = 0; i < n; ++i)
+        f[i] = static_cast<float>(f0 + step * i);
+    return f;
+}
+
+class ScaleTest : public ::testing::Test
+{
+protected:
+    ScaleTest() : logger("", logPath()) { logger.init(); }
+    ~ScaleTest() override { std::remove(logPath().c_str()); }
+
+    static std::string logPath()
+    {
+        return ::testing::TempDir() + "calcProcessorScales_test_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
+    }
+
+    std::string logText() const
+    {
+        std::ifstream f(logPath());
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+
+    // A processor from the registry for a catalogue parameter, with an order on a fresh chain.
+    std::unique_ptr<CalcProcessorInterface> make(const std::string &parameter, const std::string &scale)
+    {
+        SubscriptionOrder::impl order(parameter, 0);
+        chain = messanger::createMchain(env, 1000);
+        order.setMchain(chain);
+        return std::unique_ptr<CalcProcessorInterface>(details::createCalcProcessor(scale, order, logger));
+    }
+
+    std::vector<ParameterXY> drain()
+    {
+        std::vector<ParameterXY> results;
+        messanger::receive(messanger::from(chain).no_wait_on_empty(),
+                           [&](messanger::MutableMsg<ParameterXY> &m) { results.push_back(std::move(m.get())); });
+        return results;
+    }
+
+    actor::Environment env;
+    messanger::Mchain chain;
+    Logger logger;
+};
+
+} // namespace
+
+TEST_F(ScaleTest, NineScalesOnAKnownSweep)
+{
+    const std::vector<std::complex<float>> s = {
+        {0.1f, 0.0f}, {0.0f, 0.5f}, {-1.0f, -0.0f}, {0.5f, 0.0f}, {0.3f, -0.4f}, {2.0f, 0.0f}, {0.0f, 0.0f}};
+    struct Case
+    {
+        const char *parameter;
+        const char *scale;
+        int receiver;
+        std::vector<double> expected;
+    };
+    const double inf = INFINITY;
+    const std::vector<Case> cases = {
+        {"S21_log", "log", 3, {-20.0, -6.0206, 0.0, -6.0206, -6.0206, 6.0206, -inf}},
+        {"A_1_log", "log", 5, {-6.9897, 6.9897, 13.0103, 6.9897, 6.9897, 19.0309, -inf}},
+        {"S21_lin", "lin", 3, {0.1, 0.5, 1.0, 0.5, 0.5, 2.0, 0.0}},
+        {"S11_phase", "phase", 1, {0.0, 90.0, -180.0, 0.0, -53.1301, 0.0, 0.0}},
+        {"S11_phase_plus", "phase plus", 1, {0.0, 90.0, 180.0, 0.0, 306.8699, 0.0, 0.0}},
+        {"S22_re", "real", 4, {0.1, 0.0, -1.0, 0.5, 0.3, 2.0, 0.0}},
+        {"S22_im", "imaginary", 4, {0.0, 0.5, 0.0, 0.0, -0.4, 0.0, 0.0}},
+        {"S11_SWR", "SWR", 1, {1.2222, 3.0, inf, 3.0, 3.0, 1.0, 1.0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.parameter);
+        auto processor = make(c.parameter, c.scale);
+        ASSERT_TRUE(processor);
+        processor->setFrequencyRange(MsgFrequencyRange(1e6, 1.006e6, 1, grid(7)));
+        ASSERT_TRUE(processor->process(nablock(c.receiver, 0.0, s, true)));
+        const auto results = drain();
+        ASSERT_EQ(results.size(), 1u);
+        const ParameterXY &r = results[0];
+        ASSERT_EQ(r.size(), 7u);
+        EXPECT_TRUE(r.isLastScanBlock());
+        EXPECT_TRUE(r.channelVector().empty());
+        EXPECT_EQ(r.sample(), 0);
+        for (unsigned i = 0; i < 7; ++i) {
+            EXPECT_DOUBLE_EQ(r.buffer()[i].x, 1e6 + 1e3 * i);
+            if (std::isinf(c.expected[i]))
+                EXPECT_EQ(r.buffer()[i].y, c.expected[i]) << i;
+            else
+                EXPECT_NEAR(r.buffer()[i].y, c.expected[i], 1e-4) << i;
+        }
+    }
+}
+
+TEST_F(ScaleTest, UnwrappedPhaseRunsOverBlocksAndRestartsWithTheSweep)
+{
+    auto processor = make("S21_phase_unwrapped", "phase unwrapped");
+    ASSERT_TRUE(processor);
+    processor->setFrequencyRange(MsgFrequencyRange(0, 0, 1, grid(8)));
+    // Phase falling by 100 degrees per point: wraps after two points.
+    std::vector<std::complex<float>> first, second;
+    for (int i = 0; i < 8; ++i) {
+        const auto z = std::polar(1.0f, static_cast<float>(-100.0 * i * pi / 180.0));
+        (i < 4 ? first : second).push_back(z);
+    }
+    ASSERT_TRUE(processor->process(nablock(3, 0.0, first)));
+    ASSERT_TRUE(processor->process(nablock(3, 4.0, second)));
+    auto results = drain();
+    ASSERT_EQ(results.size(), 2u);
+    const double expected[] = {0, -100, -200, -300, -400, -500, -600, -700};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(results[0].buffer()[i].y, expected[i], 1e-3) << i;
+        EXPECT_NEAR(results[1].buffer()[i].y, expected[i + 4], 1e-3) << i;
+    }
+    // A new sweep (x0 = 0) starts the unwrapping and the numbering again.
+    ASSERT_TRUE(processor->process(nablock(3, 0.0, first)));
+    results = drain();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].sample(), 0);
+    EXPECT_NEAR(results[0].buffer()[3].y, -300.0, 1e-3);
+}
+
+TEST_F(ScaleTest, GroupDelayOfADelayLineIsPositive)
+{
+    // Touchstone fixture: S21 = exp(-j 2 pi f tau), tau = 5 ns, 1.00 .. 1.05 GHz in 1 MHz steps.
+    TouchstoneFileParser file(std::string(RFC_TEST_SOURCE_DIR) +
+                              "/modules/dataProcessor/sparams/delay_line_5ns.s2p");
+    ASSERT_TRUE(file.isOk());
+    const std::vector<float> f = file.frequencies();
+    const std::vector<float> ri = file.Svalues(TouchstoneFileParser::S21);
+    std::vector<std::complex<float>> s21(f.size());
+    for (std::size_t i = 0; i < f.size(); ++i)
+        s21[i] = {ri[2 * i], ri[2 * i + 1]};
+
+    auto processor = make("S21_GD", "group delay");
+    ASSERT_TRUE(processor);
+    processor->setFrequencyRange(MsgFrequencyRange(f.front(), f.back(), 1, f));
+    ASSERT_TRUE(processor->process(nablock(3, 0.0, s21)));
+    const auto results = drain();
+    ASSERT_EQ(results.size(), 1u);
+    const ParameterXY &r = results[0];
+    ASSERT_EQ(r.size(), f.size());
+    EXPECT_EQ(r.buffer()[0].y, 0.0);
+    EXPECT_EQ(r.buffer()[f.size() - 1].y, 0.0);
+    for (std::size_t i = 1; i + 1 < f.size(); ++i)
+        ASSERT_NEAR(r.buffer()[i].y, 5e-9, 5e-9 * 1e-3) << i;
+}
+
+TEST_F(ScaleTest, GroupDelaySmallBlocksAndGridCheck)
+{
+    auto processor = make("S21_GD", "group delay");
+    processor->setFrequencyRange(MsgFrequencyRange(0, 0, 1, grid(3)));
+    const std::complex<float> z(1.0f, 0.0f);
+
+    for (unsigned n : {1u, 2u, 3u}) {
+        ASSERT_TRUE(processor->process(nablock(3, 0.0, std::vector<std::complex<float>>(n, z))));
+        const auto r = drain();
+        ASSERT_EQ(r.size(), 1u);
+        ASSERT_EQ(r[0].size(), n);
+        for (unsigned i = 0; i < n; ++i)
+            EXPECT_EQ(r[0].buffer()[i].y, 0.0) << n << " " << i; // constant phase: no delay
+    }
+
+    // First spacings 1 kHz and 1.0005 kHz pass (within 0.1 %), 1 kHz and 1.002 kHz are refused.
+    processor->setFrequencyRange(MsgFrequencyRange(0, 0, 1, {1e6f, 1.001e6f, 1.0020005e6f}));
+    EXPECT_TRUE(processor->process(nablock(3, 0.0, {z, z, z})));
+    processor->setFrequencyRange(MsgFrequencyRange(0, 0, 1, {1e6f, 1.001e6f, 1.002002e6f}));
+    try {
+        processor->process(nablock(3, 0.0, {z, z, z}));
+        FAIL() << "non-uniform grid accepted";
+    } catch (const InvParameterException &e) {
+        EXPECT_EQ(e.parameter(), "group delay");
+    }
+    drain();
+    EXPECT_TRUE(drain().empty());
+}
+
+TEST_F(ScaleTest, AcceptanceAndFit)
+{
+    auto log = make("S21_log", "log");
+    const std::vector<std::complex<float>> two = {{1, 0}, {1, 0}};
+    // Before any frequency range every block is beyond the grid.
+    EXPECT_FALSE(log->process(nablock(3, 0.0, two)));
+    EXPECT_NE(logText().find("CalcProcessorSlog::process: incorrect block size"), std::string::npos);
+
+    log->setFrequencyRange(MsgFrequencyRange(0, 0, 1, grid(5)));
+    EXPECT_FALSE(log->process(nablock(4, 0.0, two)));        // another quantity
+    EXPECT_FALSE(log->process(nablock(3, 0.0, {})));         // empty
+    MeasResult real = nablock(3, 0.0, two);
+    real.setDataType(MeasResult::Real);
+    EXPECT_FALSE(log->process(real));                        // real-valued
+    EXPECT_TRUE(drain().empty());
+
+    // x0 = 2.5 starts at grid point 3.
+    ASSERT_TRUE(log->process(nablock(3, 2.5, two)));
+    const auto r = drain();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_DOUBLE_EQ(r[0].buffer()[0].x, 1.003e6);
+    EXPECT_DOUBLE_EQ(r[0].x0(), 2.5);
+    EXPECT_FALSE(r[0].isLastScanBlock());
+    EXPECT_FALSE(log->process(nablock(3, 4.0, two))); // 4 + 2 > 5 points
+
+    // "lin" tests the fit first: a foreign block beyond the grid is logged too.
+    auto lin = make("S12_lin", "lin");
+    lin->setFrequencyRange(MsgFrequencyRange(0, 0, 1, grid(1)));
+    EXPECT_FALSE(lin->process(nablock(3, 0.0, two)));
+    EXPECT_NE(logText().find("CalcProcessorSlin::process: incorrect block size"), std::string::npos);
+}
+
+TEST_F(ScaleTest, RegistryCreatesOnlyMatchingScales)
+{
+    SubscriptionOrder::impl order("S21_log", 0);
+    std::unique_ptr<CalcProcessorInterface> p(details::createCalcProcessor("log", order, logger));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(static_cast<CalcProcessorBase &>(*p).receiver(), 3);
+    EXPECT_TRUE(static_cast<CalcProcessorBase &>(*p).isSparameter());
+    // The scale word must be the parameter's own scale.
+    EXPECT_EQ(details::createCalcProcessor("lin", order, logger), nullptr);
+    EXPECT_EQ(details::createCalcProcessor("no such scale", order, logger), nullptr);
+    SubscriptionOrder::impl receiver("RX2_2_SWR", 0); // receivers have no SWR row
+    EXPECT_EQ(details::createCalcProcessor("SWR", receiver, logger), nullptr);
+    for (const char *word :
+         {"group delay", "imaginary", "lin", "log", "phase", "phase plus", "phase unwrapped", "real", "SWR"})
+        EXPECT_TRUE(details::CalcProcessorFactory::instance().isRegistered(word)) << word;
+
+    SubscriptionOrder::impl unknown("nonsense", 0);
+    EXPECT_THROW(CalcProcessorSlog(unknown, logger), InvParameterException);
+    EXPECT_FALSE(CalcProcessorSlog::canProcess("nonsense"));
+}
+
+TEST(ProcessorRegistry, FirstRegistrationWins)
+{
+    using F = details::Factory<int *, std::string, std::function<int *()>>;
+    static int a = 1, b = 2;
+    details::TypeRegistrator<F> first("x", [] { return &a; });
+    details::TypeRegistrator<F> second("x", [] { return &b; });
+    EXPECT_EQ(F::instance().createObj("x"), &a);
+    EXPECT_EQ(F::instance().createObj("y"), nullptr);
+}

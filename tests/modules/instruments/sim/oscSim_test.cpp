@@ -1,0 +1,543 @@
+#include "instruments/sim/oscSim.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <thread>
+
+#include "../oscilloscope/oscTestSupport.h"
+#include "instruments/settings/settingConstants.h"
+#include "messages.h"
+
+using namespace signalAnalyzer;
+
+namespace {
+
+class OscSimTest : public ::testing::Test
+{
+protected:
+    bool update(int channel, const std::string& key, SettingState state)
+    {
+        return sim.updateSetting(MsgSettingState(channel, key, state));
+    }
+
+    SettingState value(const std::string& key, int channel) const
+    {
+        return sim.configuration(0).getValue(key, channel);
+    }
+
+    // Reads until the period of every switched-on channel has ended.
+    int readPeriod(std::vector<std::vector<MeasResult>>* all = nullptr)
+    {
+        int reads = 0;
+        do {
+            auto blocks = sim.readData();
+            ++reads;
+            if (all)
+                all->push_back(std::move(blocks));
+        } while (sim.state() == OscState::Acquiring && reads < 10000);
+        return reads;
+    }
+
+    // A quiet sine on one channel, for checks on the generated samples.
+    void quietSine(int channel, double frequency)
+    {
+        update(channel, "sim_shape", SettingState(1));
+        update(channel, "sim_noise_level", SettingState(0.0));
+        update(channel, "sim_F", SettingState(frequency));
+    }
+
+    static int zeroCrossings(const MeasResult& block)
+    {
+        int n = 0;
+        for (unsigned k = 1; k < block.size(); ++k)
+            if ((block.buffer()[k - 1] < 0) != (block.buffer()[k] < 0))
+                ++n;
+        return n;
+    }
+
+    static float peak(const MeasResult& block)
+    {
+        float m = 0;
+        for (unsigned k = 0; k < block.size(); ++k)
+            m = std::max(m, std::fabs(block.buffer()[k]));
+        return m;
+    }
+
+    oscTest::LogFile log{"oscSim"};
+    OscSim sim{log.logger()};
+};
+
+} // namespace
+
+TEST_F(OscSimTest, ConstructionGivesFourSwitchedOffChannels)
+{
+    EXPECT_EQ(sim.maxChans(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(sim.isChannelOn(i)) << i;
+    EXPECT_EQ(sim.state(), OscState::Stopped);
+    EXPECT_EQ(sim.dt(), 1e-9);
+    EXPECT_EQ(sim.T(), 0.001);
+    EXPECT_EQ(sim.bitsADC(), 14);
+    EXPECT_EQ(sim.instrumentId(), "simulator");
+    EXPECT_EQ(sim.dTmin(), 1e-9);
+    EXPECT_EQ(sim.dTmax(), 1e-9);
+    EXPECT_EQ(sim.freqLowLimit(), 1000);
+    EXPECT_EQ(sim.freqHighLimit(), 2.5e8);
+    EXPECT_EQ(sim.freqSpanHighLimit(), 2.5e8 - 1000);
+    EXPECT_EQ(sim.nsamples(), 1000000u);
+    EXPECT_EQ(sim.readOffset(), 0u);
+    EXPECT_EQ(sim.data(), static_cast<OscData*>(&sim));
+
+    OscMetaInfo info = OscSim::metaInfo();
+    EXPECT_EQ(info.type, 3);
+    EXPECT_EQ(info.name, "simulator");
+    EXPECT_EQ(info.channelCount, 4);
+    EXPECT_EQ(info.userChannelCount, 4);
+
+    // Without any channel on a read gives four empty blocks, all closing their period.
+    auto blocks = sim.readData();
+    ASSERT_EQ(blocks.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(blocks[i].size(), 0u);
+        EXPECT_TRUE(blocks[i].isLastOscBlock());
+        EXPECT_EQ(blocks[i].channel(), i + 1);
+    }
+    EXPECT_EQ(sim.state(), OscState::Paused);
+}
+
+TEST_F(OscSimTest, SettingsOfTheSimulator)
+{
+    const SettingGroup& group = sim.configuration(3);
+    const std::vector<std::string> expectedNames{
+        "LPF",
+        "sim_shape", "sim_shape", "sim_shape", "sim_shape",
+        "sim_noise_level", "sim_noise_level", "sim_noise_level", "sim_noise_level",
+        "sim_Fmodulation", "sim_Fmodulation", "sim_Fmodulation", "sim_Fmodulation",
+        "sim_FM_deviation", "sim_FM_deviation", "sim_FM_deviation", "sim_FM_deviation",
+        "sim_PM_deviation", "sim_PM_deviation", "sim_PM_deviation", "sim_PM_deviation",
+        "sim_AM_depth", "sim_AM_depth", "sim_AM_depth", "sim_AM_depth",
+        "dT", "T",
+        "sim_F", "sim_F", "sim_F", "sim_F",
+        "meas_type"};
+    EXPECT_EQ(group.settingNames(), expectedNames);
+
+    auto holders = group.settings();
+    for (const auto& h : holders) {
+        EXPECT_TRUE(h->isUnset()) << h->shortName();
+        EXPECT_EQ(group.getOwner(h->shortName()), OwnerFixed) << h->shortName();
+    }
+    // Per-channel keys come with channels 1 to 4, the others with channel 0.
+    EXPECT_EQ(holders[1]->channel(), 1);
+    EXPECT_EQ(holders[4]->channel(), 4);
+    EXPECT_EQ(holders[0]->channel(), 0);
+    EXPECT_EQ(holders[25]->channel(), 0);
+
+    auto shape = group.setting("sim_shape", 1);
+    ASSERT_TRUE(shape && shape->isEnum());
+    const auto* shapeEnum = static_cast<const SettingEnum*>(shape);
+    EXPECT_EQ(shapeEnum->labels(), (std::vector<std::string>{"square wave", "sine wave", "noise", "AM", "FM", "PM",
+                                                              "LFM", "FSK", "2 tone"}));
+    EXPECT_EQ(shapeEnum->defaultValue(), 0);
+    EXPECT_EQ(value("sim_shape", 1).longValue, 3);
+    EXPECT_EQ(value("sim_shape", 2).longValue, 1);
+
+    struct Row { const char* key; const char* unit; double low, high, step, defaultValue, ch1, ch2; };
+    for (Row r : {Row{"sim_noise_level", "%", 0, 1000, 10, 10, 10, 50},
+                  Row{"sim_Fmodulation", "Hz", 1, 1e9, 1000, 10000, 10000, 5000},
+                  Row{"sim_FM_deviation", "Hz", 1, 1e6, 100, 50000, 50000, 100000},
+                  Row{"sim_PM_deviation", "rad", 0, 360, 30, 1, 1, 1},
+                  Row{"sim_AM_depth", "%", 0, 100, 10, 20, 20, 20},
+                  Row{"sim_F", "Hz", 1000, 5e8, 1000, 5.8e7, 5.8e7, 3.3e7}}) {
+        const auto* s = dynamic_cast<const SettingDouble*>(group.setting(r.key, 1));
+        ASSERT_TRUE(s) << r.key;
+        EXPECT_EQ(s->unit(), r.unit) << r.key;
+        EXPECT_DOUBLE_EQ(s->low(), r.low) << r.key;
+        EXPECT_DOUBLE_EQ(s->high(), r.high) << r.key;
+        EXPECT_DOUBLE_EQ(s->increment(), r.step) << r.key;
+        EXPECT_DOUBLE_EQ(s->defaultValue(), r.defaultValue) << r.key;
+        EXPECT_DOUBLE_EQ(value(r.key, 1).doubleValue, r.ch1) << r.key;
+        EXPECT_DOUBLE_EQ(value(r.key, 2).doubleValue, r.ch2) << r.key;
+        EXPECT_TRUE(s->isEditable()) << r.key;
+        EXPECT_EQ(s->longName(), SettingConstants::get(r.key).longName()) << r.key;
+    }
+    EXPECT_EQ(static_cast<const SettingDouble*>(group.setting("sim_F", 4))->decimals(), 6);
+
+    const auto* T = dynamic_cast<const SettingDouble*>(group.setting("T", 0));
+    ASSERT_TRUE(T);
+    EXPECT_FALSE(T->isEditable());
+    EXPECT_DOUBLE_EQ(T->low(), 2.56e-7);
+    EXPECT_DOUBLE_EQ(T->high(), 0.100663296);
+    EXPECT_DOUBLE_EQ(T->increment(), 1.024e-6);
+    EXPECT_DOUBLE_EQ(T->value(), 0.001);
+    const auto* dT = dynamic_cast<const SettingDouble*>(group.setting("dT", 0));
+    ASSERT_TRUE(dT);
+    EXPECT_FALSE(dT->isEditable());
+    EXPECT_DOUBLE_EQ(dT->low(), 1e-9);
+    EXPECT_DOUBLE_EQ(dT->high(), 1e-6);
+    EXPECT_DOUBLE_EQ(dT->increment(), 1e-8);
+    EXPECT_DOUBLE_EQ(dT->value(), 1e-9);
+
+    const auto* measType = dynamic_cast<const SettingEnum*>(group.setting("meas_type", 0));
+    ASSERT_TRUE(measType);
+    EXPECT_EQ(measType->labels(), (std::vector<std::string>{"Scalar", "IQ", "S parameter"}));
+    EXPECT_EQ(measType->value(), 0);
+    const auto* lpf = dynamic_cast<const SettingBool*>(group.setting("LPF", 0));
+    ASSERT_TRUE(lpf);
+    EXPECT_FALSE(lpf->value());
+}
+
+TEST_F(OscSimTest, FirstReadAfterStart)
+{
+    sim.switchChan(0, true);
+    sim.setBlockSize(1024);
+    sim.start();
+    EXPECT_EQ(sim.state(), OscState::Started);
+    auto blocks = sim.readData();
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[0].size(), 1024u);
+    EXPECT_EQ(blocks[0].x0(), 0.0);
+    EXPECT_EQ(blocks[0].dx(), 1e-9);
+    EXPECT_TRUE(blocks[0].isScalar());
+    EXPECT_FALSE(blocks[0].isLastOscBlock());
+    EXPECT_EQ(blocks[0].channelVector(), std::vector<int>{1});
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(blocks[i].size(), 0u);
+        EXPECT_TRUE(blocks[i].isLastOscBlock());
+    }
+    EXPECT_EQ(sim.state(), OscState::Acquiring);
+    EXPECT_EQ(sim.readOffset(), 1024u);
+    EXPECT_EQ(sim.nsamples(), 1000000u);
+}
+
+// T = 1 ms at dt = 1 ns: 977 reads of 1024 samples, or 4 of 262,144; the last
+// block of a period starts below T and reaches past it.
+TEST_F(OscSimTest, OnePeriodTakesWholeBlocks)
+{
+    for (auto [block, expectedReads] : {std::pair<unsigned, int>{1024, 977}, {262144, 4}}) {
+        sim.switchChan(1, true);
+        sim.setBlockSize(block);
+        sim.start();
+        std::vector<std::vector<MeasResult>> reads;
+        EXPECT_EQ(readPeriod(&reads), expectedReads) << block;
+        EXPECT_EQ(sim.state(), OscState::Paused);
+        for (int r = 0; r < expectedReads; ++r) {
+            const MeasResult& b = reads[r][1];
+            ASSERT_EQ(b.size(), block) << r;
+            ASSERT_NEAR(b.x0(), r * block * 1e-9, 1e-15) << r;
+            ASSERT_EQ(b.isLastOscBlock(), r == expectedReads - 1) << r;
+        }
+        EXPECT_LT(reads.back()[1].x0(), 0.001);
+        EXPECT_GT(reads.back()[1].x0() + block * 1e-9, 0.001);
+
+        // Past the end of the period the channel gives nothing.
+        auto after = sim.readData();
+        EXPECT_EQ(after[1].size(), 0u);
+        EXPECT_TRUE(after[1].isLastOscBlock());
+        EXPECT_EQ(sim.state(), OscState::Paused);
+        sim.stop();
+        EXPECT_EQ(sim.state(), OscState::Stopped);
+    }
+}
+
+TEST_F(OscSimTest, SParameterModeCountsPoints)
+{
+    EXPECT_TRUE(update(0, "meas_type", SettingState(2)));
+    sim.switchChan(1, true);
+    sim.setBlockSize(100);
+    sim.start();
+    for (int r = 0; r < 4; ++r) {
+        auto blocks = sim.readData();
+        const MeasResult& b = blocks[1];
+        EXPECT_EQ(b.dataType(), MeasResult::Complex);
+        EXPECT_EQ(b.size(), 100u);
+        EXPECT_EQ(b.bufferCapacity(), 200u);
+        EXPECT_EQ(b.x0(), 100.0 * r);
+        EXPECT_EQ(b.dx(), 1.0);
+        EXPECT_EQ(b.isLastOscBlock(), r == 3);
+        EXPECT_EQ(sim.state(), r == 3 ? OscState::Paused : OscState::Acquiring);
+        // A switched-off channel is an empty complex block closing its period.
+        EXPECT_EQ(blocks[0].dataType(), MeasResult::Complex);
+        EXPECT_EQ(blocks[0].size(), 0u);
+        EXPECT_TRUE(blocks[0].isLastOscBlock());
+    }
+    // The read after the fourth block goes on past the period and still ends it.
+    auto next = sim.readData();
+    EXPECT_EQ(next[1].x0(), 400.0);
+    EXPECT_TRUE(next[1].isLastOscBlock());
+    EXPECT_EQ(sim.state(), OscState::Paused);
+}
+
+TEST_F(OscSimTest, SParameterBlockHoldsTwoConsecutiveSignalBlocks)
+{
+    update(0, "meas_type", SettingState(2));
+    quietSine(1, 1e7);
+    sim.switchChan(0, true);
+    sim.setBlockSize(1000);
+    sim.start();
+    auto blocks = sim.readData();
+    const float* x = blocks[0].buffer();
+    // One continuous sine over the 2000 floats: 1e7 Hz at 1 ns is 100 samples a turn.
+    const double d = 2 * 3.141592653589793 * 1e7 * 1e-9;
+    for (unsigned k = 1; k + 1 < 2000; ++k) {
+        // sin(p + d) + sin(p - d) = 2 cos(d) sin(p) holds across the block border too.
+        ASSERT_NEAR(x[k + 1] + x[k - 1], 2 * std::cos(d) * x[k], 2e-6) << k;
+    }
+}
+
+TEST_F(OscSimTest, SignalSettingsReachTheGenerator)
+{
+    quietSine(1, 2e7);
+    sim.switchChan(0, true);
+    sim.setBlockSize(100000);
+    sim.start();
+    auto blocks = sim.readData();
+    // 2e7 Hz over 100 us: 2000 turns, two crossings each.
+    EXPECT_NEAR(zeroCrossings(blocks[0]), 4000, 2);
+    EXPECT_NEAR(peak(blocks[0]), 0.1, 1e-3);  // channel 1's amplitude
+
+    // A change acts from the next block on, without a restart.
+    EXPECT_FALSE(update(1, "sim_F", SettingState(1e7)));
+    blocks = sim.readData();
+    EXPECT_NEAR(zeroCrossings(blocks[0]), 2000, 2);
+
+    // Noise of 30 % of the amplitude, stored as a fraction.
+    EXPECT_FALSE(update(1, "sim_shape", SettingState(2)));
+    EXPECT_FALSE(update(1, "sim_noise_level", SettingState(30.0)));
+    EXPECT_DOUBLE_EQ(value("sim_noise_level", 1).doubleValue, 30.0);
+    blocks = sim.readData();
+    EXPECT_LE(peak(blocks[0]), 0.3f);
+    EXPECT_GT(peak(blocks[0]), 0.29f);
+
+    // Unknown shape indexes are refused by the setting; 9 never reaches the channel.
+    EXPECT_FALSE(update(1, "sim_shape", SettingState(9)));
+    EXPECT_EQ(value("sim_shape", 1).longValue, 2);
+}
+
+TEST_F(OscSimTest, UpdateSettingRules)
+{
+    // Clamped to the range; stored for the channel only.
+    EXPECT_FALSE(update(2, "sim_F", SettingState(1e9)));
+    EXPECT_DOUBLE_EQ(value("sim_F", 2).doubleValue, 5e8);
+    EXPECT_DOUBLE_EQ(value("sim_F", 1).doubleValue, 5.8e7);
+    // Channel 0 finds no per-channel setting and changes nothing.
+    EXPECT_FALSE(update(0, "sim_F", SettingState(2e6)));
+    for (int ch = 1; ch <= 4; ++ch)
+        EXPECT_NE(value("sim_F", ch).doubleValue, 2e6) << ch;
+    // Channels above 4 are out of range.
+    try {
+        update(5, "sim_F", SettingState(2e6));
+        FAIL();
+    } catch (const OutOfRangeException& e) {
+        EXPECT_EQ(e.name(), "channel");
+        EXPECT_EQ(e.value(), 4.0);
+    }
+    EXPECT_THROW(update(7, "sim_shape", SettingState(1)), OutOfRangeException);
+
+    // T, dT and the measurement type restart a running scan when they change.
+    EXPECT_TRUE(update(0, "T", SettingState(0.002)));
+    EXPECT_EQ(sim.T(), 0.002);
+    EXPECT_FALSE(update(0, "T", SettingState(0.002)));
+    EXPECT_EQ(sim.nsamples(), 2000000u);
+    EXPECT_TRUE(update(1, "T", SettingState(5.0)));  // clamped to the range
+    EXPECT_DOUBLE_EQ(sim.T(), 0.100663296);
+
+    EXPECT_TRUE(update(0, "dT", SettingState(1e-8)));
+    EXPECT_EQ(sim.dt(), 1e-8);
+    EXPECT_FALSE(update(0, "dT", SettingState(1e-8)));
+
+    EXPECT_TRUE(update(1, "meas_type", SettingState(1)));
+    EXPECT_FALSE(update(1, "meas_type", SettingState(1)));
+    EXPECT_FALSE(update(1, "meas_type", SettingState(3)));  // no such label
+    EXPECT_EQ(value("meas_type", 0).longValue, 1);
+
+    // The lowpass filter stays off; unknown keys change nothing.
+    EXPECT_FALSE(update(0, "LPF", SettingState(true)));
+    EXPECT_FALSE(value("LPF", 0).boolValue);
+    EXPECT_FALSE(update(1, "Fcenter", SettingState(1e6)));
+
+    for (auto [key, v] : {std::pair<const char*, double>{"sim_Fmodulation", 2e9}, {"sim_FM_deviation", 5e5},
+                          {"sim_PM_deviation", 2.5}, {"sim_AM_depth", 150.0}}) {
+        EXPECT_FALSE(update(3, key, SettingState(v))) << key;
+        EXPECT_DOUBLE_EQ(value(key, 3).doubleValue,
+                         std::min(v, static_cast<const SettingDouble*>(sim.configuration(0).setting(key, 3))->high()))
+            << key;
+    }
+}
+
+TEST_F(OscSimTest, ModulationSettingsShapeTheSignal)
+{
+    // Channel 1 is AM at 58 MHz; give it a clean 1 MHz carrier, 100 kHz tone, 100 % depth.
+    update(1, "sim_noise_level", SettingState(0.0));
+    update(1, "sim_F", SettingState(1e6));
+    update(1, "sim_Fmodulation", SettingState(1e5));
+    update(1, "sim_AM_depth", SettingState(100.0));
+    sim.switchChan(0, true);
+    sim.setBlockSize(20000);
+    sim.start();
+    auto blocks = sim.readData();
+    const float* x = blocks[0].buffer();
+    // The envelope reaches 1 * 0.5 * 2 at the crests and 0 at the troughs.
+    EXPECT_NEAR(peak(blocks[0]), 1.0, 0.01);
+    float troughPeak = 1;
+    for (unsigned start = 0; start + 500 <= 20000; start += 500) {
+        float m = 0;
+        for (unsigned k = start; k < start + 500; ++k)
+            m = std::max(m, std::fabs(x[k]));
+        troughPeak = std::min(troughPeak, m);
+    }
+    EXPECT_LT(troughPeak, 0.05f);
+}
+
+TEST_F(OscSimTest, SetTimeAndSetPeriod)
+{
+    sim.setTime(1e-3);
+    EXPECT_EQ(sim.T(), 0.001);
+    EXPECT_FALSE(sim.setTime(1.0));
+    EXPECT_DOUBLE_EQ(sim.T(), 0.100663296);
+    EXPECT_EQ(sim.nsamples(), 100663296u);
+    sim.setTime(0.0);
+    EXPECT_DOUBLE_EQ(sim.T(), 2.56e-7);
+    EXPECT_EQ(sim.nsamples(), 256u);
+    sim.setTime(-1.0);
+    EXPECT_DOUBLE_EQ(sim.T(), 2.56e-7);
+    sim.setTime(std::numeric_limits<double>::max());
+    EXPECT_DOUBLE_EQ(sim.T(), 0.100663296);
+    sim.setTime(1.0000004e-3);  // rounds to whole samples
+    EXPECT_DOUBLE_EQ(sim.T(), 0.001);
+
+    for (double p : {5e-9, 1e-6, 0.0, -1.0, 1e300}) {
+        EXPECT_FALSE(sim.setPeriod(p));
+        EXPECT_EQ(sim.dt(), 1e-9) << p;
+    }
+}
+
+TEST_F(OscSimTest, InterruptedReadLeavesPositionsAndState)
+{
+    auto flag = std::make_shared<std::atomic_flag>();
+    flag->clear();
+    sim.setInterruptor(flag);
+    sim.setBlockSize(1024);
+
+    // Interrupted after the first channel's block, or after the last one's.
+    for (std::vector<int> on : {std::vector<int>{0, 1, 2, 3}, std::vector<int>{3}}) {
+        for (int i = 0; i < 4; ++i)
+            sim.switchChan(i, false);
+        for (int i : on)
+            sim.switchChan(i, true);
+        sim.start();
+        sim.readData();
+        const size_t offset = sim.readOffset();
+        flag->test_and_set();
+        auto blocks = sim.readData();
+        ASSERT_EQ(blocks.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(blocks[i].size(), 0u);
+            EXPECT_FALSE(blocks[i].isLastOscBlock());
+        }
+        EXPECT_EQ(sim.readOffset(), offset);
+        EXPECT_EQ(sim.state(), OscState::Acquiring);
+        EXPECT_TRUE(flag->test_and_set());  // the flag is left set
+        flag->clear();
+
+        blocks = sim.readData();
+        EXPECT_NEAR(blocks[on.back()].x0(), 1024e-9, 1e-18);
+    }
+    EXPECT_GE(log.count("Oscilloscope checkInterrupt : true"), 2);
+}
+
+TEST_F(OscSimTest, ChannelSwitchingAndOtherOperations)
+{
+    EXPECT_THROW(sim.switchChan(4, true), OutOfRangeException);
+    EXPECT_THROW(sim.switchChan(-1, true), OutOfRangeException);
+    sim.switchChan(3, true);
+    EXPECT_TRUE(sim.isChannelOn(3));
+
+    sim.setBlockSize(5);
+    EXPECT_EQ(sim.frequencyRange(), (std::vector<float>{0.0f, 1e6f, 2e6f, 3e6f, 4e6f}));
+
+    TriggerStart trigger;
+    trigger.intParam1 = 5;
+    sim.setTrigger(trigger);
+    CarrierSession session(InstrumentAddress("oscSim", "simulator", 0));
+    sim.init(session);
+    EXPECT_EQ(sim.address().name, "oscSim");
+
+    EXPECT_TRUE(sim.calibrationStep("x"));
+    EXPECT_TRUE(sim.calibrationFinish());
+    EXPECT_FALSE(sim.calibrationStart("x"));
+    EXPECT_FALSE(sim.setCalibrationTable(CalibrationTableWithID{}));
+    EXPECT_FALSE(sim.exportCalibrationFile(1, "x"));
+    EXPECT_FALSE(sim.importCalibrationFile("x"));
+    std::string report;
+    EXPECT_TRUE(sim.selftest(report));
+    EXPECT_EQ(sim.createDownConverter(), nullptr);
+    EXPECT_FALSE(sim.settingsChanged());
+    EXPECT_EQ(sim.pauseAfterRead(true), 20);
+    EXPECT_EQ(sim.pauseAfterRead(false), 10);
+    EXPECT_DOUBLE_EQ(sim.pauseAfterStart(), 0.012);
+
+    sim.close();
+    EXPECT_EQ(log.count(" OscSim::close"), 1);
+}
+
+TEST_F(OscSimTest, CalibrationReferenceFileMustParse)
+{
+    const std::string dir = ::testing::TempDir();
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir + name) << text;
+        return dir + name;
+    };
+    EXPECT_TRUE(sim.setCalibrationReferenceFile(
+        "open", write("ref_open.s1p", "! open standard\n# Hz S RI R 50\n1e9 0.5 -0.25\n2e9 0.4 -0.2\n")));
+    EXPECT_FALSE(sim.setCalibrationReferenceFile("open", dir + "no_such_reference.s1p"));
+    EXPECT_FALSE(sim.setCalibrationReferenceFile("open", write("ref_empty.s1p", "! nothing\n# Hz S RI\n")));
+    EXPECT_FALSE(sim.setCalibrationReferenceFile("open", write("ref_ghz.s1p", "# GHz S RI\n1 0.5 -0.25\n")));
+    EXPECT_FALSE(sim.setCalibrationReferenceFile("open", write("ref_short.s1p", "# Hz S RI\n1e9 0.5\n")));
+    EXPECT_FALSE(sim.setCalibrationReferenceFile("open", write("ref.txt", "# Hz S RI\n1e9 0.5 -0.25\n")));
+}
+
+// The facade sets the interrupt flag from another thread while the agent's
+// thread reads; two simulators on two worker threads share the noise counters.
+TEST(OscSimConcurrency, FlagSetFromAnotherThreadEndsReads)
+{
+    Logger logger("", "");
+    OscSim first(logger), second(logger);
+    auto flag = std::make_shared<std::atomic_flag>();
+    flag->clear();
+    first.setInterruptor(flag);
+    for (OscSim* sim : {&first, &second}) {
+        for (int i = 0; i < 4; ++i)
+            sim->switchChan(i, true);
+        sim->setBlockSize(4096);
+        sim->start();
+    }
+
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        while (!stop.load()) {
+            second.readData();
+            if (second.state() == OscState::Paused)
+                second.start();
+        }
+    });
+    std::thread facade([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        flag->test_and_set();
+    });
+
+    bool interrupted = false;
+    for (int reads = 0; reads < 100000 && !interrupted; ++reads) {
+        auto blocks = first.readData();
+        interrupted = blocks[0].size() == 0 && !blocks[0].isLastOscBlock();
+        if (first.state() == OscState::Paused)
+            first.start();
+    }
+    facade.join();
+    stop = true;
+    other.join();
+    EXPECT_TRUE(interrupted);
+}
