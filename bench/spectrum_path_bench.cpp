@@ -1,0 +1,147 @@
+// The spectrum path per buffer (window, FFT, power, hold, slice, units, peaks) beside a bare
+// FFTW transform of the same size, in the same run. Goal: the path costs at most twice the bare
+// transform at N = 65536 and 2^20.
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "actor/mchain.h"
+#include "dataProcessor/processing/blocks/fftwBuffer.h"
+#include "dataProcessor/spectrum/fftCalculation.h"
+#include "dataProcessor/spectrum/frequencyDomainProcessor.h"
+#include "dataProcessor/subscription/subscriptionOrderImpl.h"
+
+using namespace signalAnalyzer;
+
+namespace {
+
+constexpr double dT = 1e-8;
+
+void fillSignal(float *x, unsigned n)
+{
+    for (unsigned i = 0; i < n; ++i)
+        x[i] = static_cast<float>(0.5 * std::sin(0.3 * i) + 0.01 * std::sin(1.7 * i) + 1e-4 * ((i * 7919u) % 101));
+}
+
+struct BlockSource : ParameterBasePeriodic
+{
+    double RF() const { return 0.0; }
+    bool isFirst() const { return false; }
+    bool isDirect() const { return true; }
+};
+
+void BM_BareFFTW(benchmark::State &state)
+{
+    const unsigned n = static_cast<unsigned>(state.range(0));
+    FFTWbuffer<float> in;
+    FFTWbuffer<std::complex<float>> out;
+    in.alloc(n);
+    out.alloc(n / 2 + 1);
+    fillSignal(in.get(), n);
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in.get(),
+                                            reinterpret_cast<fftwf_complex *>(out.get()), FFTW_ESTIMATE);
+    for (auto _ : state) {
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(out.get());
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(plan);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The numerical path of one buffer: copy into a fresh block buffer, window, FFT, power
+// spectrum with MaxHold, slice, dBm, peak search.
+void BM_SpectrumPath(benchmark::State &state)
+{
+    const unsigned n = static_cast<unsigned>(state.range(0));
+    Logger logger("", "");
+    SpectrumParams params;
+    std::vector<ParameterCalcBase *> calculators;
+    FFTcalc calc(logger);
+    calc.setSpectrumParams(&params);
+    calc.setParameterCalc(calculators);
+    std::vector<float> source(n);
+    fillSignal(source.data(), n);
+    calc.setSize(n, source.data());
+    calc.setScaledWindow(Hann);
+    calc.setDBref(0.05);
+    calc.setHoldType(HoldType::MaxHold);
+    params.peakThreshold = -60.0;
+    calc.config();
+    calc.reset();
+    std::vector<float> out(n / 2);
+    ParameterAligned<float> head;
+    head.assign([&] {
+        BlockSource s;
+        s.setDx(dT);
+        return s;
+    }());
+    for (auto _ : state) {
+        FFTWbuffer<float> buffer;
+        buffer.alloc(n);
+        std::memcpy(buffer.get(), source.data(), n * sizeof(float));
+        calc.setBlockHeader(head);
+        calc.calcBlock(std::move(buffer));
+        calc.setFrequencyWindow(1, static_cast<int>(n / 2 - 1));
+        calc.calcSpectrum(out.data());
+        calc.switchScanStep();
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The whole frequency-domain processor per block, with the spectrum posted to a subscription
+// (decimated to 8192 points) and a peak list.
+void BM_ProcessorBlock(benchmark::State &state)
+{
+    const unsigned n = static_cast<unsigned>(state.range(0));
+    Logger logger("", "");
+    FrequencyDomainProcessor fdp({1}, logger);
+    SubscriptionOrder::impl spectrum("spectrum", 0);
+    spectrum.setMchain(std::make_shared<actor::Mchain>(4));
+    spectrum.setHold("MaxHold");
+    SubscriptionOrder::impl peaks("peaks", 0);
+    peaks.setMchain(std::make_shared<actor::Mchain>(4));
+    fdp.subscribe(spectrum);
+    fdp.subscribe(peaks);
+    SettingStateMap m;
+    m[ChannelSetting("dT", 0)] = SettingState(dT);
+    m[ChannelSetting("window", 0)] = SettingState(static_cast<long>(Hann));
+    m[ChannelSetting("display_block_size", 0)] = SettingState(8192L);
+    m[ChannelSetting("peak_threshold", 0)] = SettingState(-60.0);
+    m[ChannelSetting("peak_excurse", 0)] = SettingState(6.0);
+    m[ChannelSetting("scan_IF", 0)] = SettingState(2e8);
+    fdp.setCalcParameters(m);
+    fdp.setFrequencyRange(MsgFrequencyRange(0.0, 0.5 / dT, 1, {}));
+    std::vector<float> source(n);
+    fillSignal(source.data(), n);
+    fdp.setSize(n, source.data());
+    fdp.config();
+    fdp.reset();
+    BlockSource s;
+    s.setDx(dT);
+    for (auto _ : state) {
+        ParameterAligned<float> block;
+        block.assign(s);
+        block.alloc(n);
+        std::memcpy(block.get(), source.data(), n * sizeof(float));
+        fdp.processBlock(std::move(block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+} // namespace
+
+BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumPath)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

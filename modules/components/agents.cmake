@@ -1,0 +1,26 @@
+# Instrument agents: the agent base (include/instrument/instrument.h), the
+# analyser agent with its scan planning, acquisition loop, calibration and
+# self-test handling, the block-size plan and the frequency plan.
+set(RFC_AGENTS_DIR ${PROJECT_SOURCE_DIR}/modules/instruments/agents)
+rfc_engine_component(agents
+  SOURCES
+    ${RFC_AGENTS_DIR}/blockSizeCalculator.cpp
+    ${RFC_AGENTS_DIR}/frequencyPlan.cpp
+    ${RFC_AGENTS_DIR}/instrumentSA.cpp
+    ${RFC_AGENTS_DIR}/instrumentSAScan.cpp
+  DEPS mc_settingsManager mc_sim mc_instruments mc_messaging mc_settings mc_dsp mc_base)
+
+if(RFC_SANITIZE STREQUAL "thread")
+  target_compile_options(mc_agents PRIVATE -Wno-tsan)
+endif()
+
+set(RFC_AGENTS_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/instruments/agents)
+rfc_add_gtest(agents_tests
+  SOURCES
+    ${RFC_AGENTS_TEST_DIR}/blockSizeCalculator_test.cpp
+    ${RFC_AGENTS_TEST_DIR}/frequencyPlan_test.cpp
+    ${RFC_AGENTS_TEST_DIR}/instrumentSA_test.cpp
+  LIBS mc_agents)
+if(TARGET agents_tests AND RFC_SANITIZE STREQUAL "thread")
+  target_compile_options(agents_tests PRIVATE -Wno-tsan)
+endif()

@@ -1,0 +1,29 @@
+# Spectrum path: calculator registry, calculator base and measured-parameter calculators,
+# FFT calculation and the frequency-domain processor.
+set(RFC_SPECTRUM_DIR ${PROJECT_SOURCE_DIR}/modules/dataProcessor/spectrum)
+rfc_engine_component(spectrum
+  SOURCES
+    ${RFC_SPECTRUM_DIR}/phaseNoiseSettings.cpp
+    ${RFC_SPECTRUM_DIR}/parameterCalculator.cpp
+    ${RFC_SPECTRUM_DIR}/scalarCalculators.cpp
+    ${RFC_SPECTRUM_DIR}/arrayCalculators.cpp
+    ${RFC_SPECTRUM_DIR}/fftCalculation.cpp
+    ${RFC_SPECTRUM_DIR}/frequencyDomainProcessor.cpp
+    ${RFC_SPECTRUM_DIR}/spectrumBranchFactory.cpp
+  DEPS mc_dsp mc_base mc_messaging mc_instruments mc_settings)
+# The per-bin loops of the FFT calculation (window, power, hold, units) are written to vectorize.
+set_source_files_properties(${RFC_SPECTRUM_DIR}/fftCalculation.cpp
+  PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math")
+
+set(RFC_SPECTRUM_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/spectrum)
+rfc_add_gtest(spectrum_tests
+  SOURCES
+    ${RFC_SPECTRUM_TEST_DIR}/phaseNoiseSettingsTest.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/fftCalculationTest.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/calculatorsTest.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/frequencyDomainProcessorTest.cpp
+  LIBS mc_spectrum)
+
+rfc_add_benchmark(spectrum_bench
+  SOURCES ${PROJECT_SOURCE_DIR}/bench/spectrum_path_bench.cpp
+  LIBS mc_spectrum PkgConfig::FFTW3F)

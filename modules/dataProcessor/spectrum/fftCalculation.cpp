@@ -1,0 +1,619 @@
+#include "dataProcessor/spectrum/fftCalculation.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstring>
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+#include "dataProcessor/processing/decimator.h"
+#include "dataProcessor/processing/math/mathFunctions.h"
+#include "dataProcessor/processing/math/range.h"
+#include "dataProcessor/processing/window/scaledWindow.h"
+#include "dataProcessor/spectrum/parameterCalculator.h"
+#include "mathHelpers.h"
+
+namespace signalAnalyzer {
+
+namespace {
+
+// Truncation toward zero, clamped into the target range (NaN gives 0).
+int truncToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// log10 of a positive float to float precision, branch-free so that the compiler can vectorize
+// it over a spectrum: exponent plus the atanh series of the mantissa scaled into
+// [sqrt(1/2), sqrt(2)). NaN and infinity pass through; values below the smallest normal float
+// read as that float.
+inline float log10Positive(float x)
+{
+    const float y = std::max(x, FLT_MIN);
+    std::uint32_t bits;
+    std::memcpy(&bits, &y, sizeof bits);
+    const std::uint32_t high = (bits & 0x007fffffu) > 0x003504f3u;  // mantissa above sqrt(2)
+    const int e = static_cast<int>((bits >> 23) & 0xffu) - 127 + static_cast<int>(high);
+    bits = (bits & 0x007fffffu) | ((0x7fu - high) << 23);
+    float m;
+    std::memcpy(&m, &bits, sizeof m);
+    const float t = (m - 1.0f) / (m + 1.0f);
+    const float t2 = t * t;
+    const float ln = 2.0f * t * (1.0f + t2 * (1.0f / 3.0f + t2 * (1.0f / 5.0f + t2 * (1.0f / 7.0f + t2 / 9.0f))));
+    const float result = (static_cast<float>(e) * 0.693147180559945f + ln) * 0.434294481903252f;
+    const bool finite = (x == x) & (x <= FLT_MAX);
+    return finite ? result : x;
+}
+
+// Wider vectors where the processor has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define RFC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define RFC_VECTOR_CLONES
+#endif
+
+RFC_VECTOR_CLONES void toDbm(float *data, unsigned n, float level)
+{
+    for (unsigned i = 0; i < n; ++i)
+        data[i] = 10.0f * log10Positive(data[i]) + level;
+}
+
+RFC_VECTOR_CLONES void powerWithFloor(const std::complex<float> *in, unsigned n, float gain, float floor, float *out)
+{
+    for (unsigned i = 0; i < n; ++i) {
+        const float v = (in[i].real() * in[i].real() + in[i].imag() * in[i].imag()) * gain;
+        out[i] = v < floor ? floor : v;
+    }
+}
+
+// Sum of the n values in double, and the largest of values 1 .. n-1 that exceeds 0 (0 when
+// none does), in independent lanes so that neither forms one long dependency chain.
+RFC_VECTOR_CLONES double sumAndLargest(const float *x, unsigned n, float &largest)
+{
+    double sum[8] = {x[0], 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    float lane[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    unsigned k = 1;
+    for (; k + 8 <= n; k += 8) {
+        for (unsigned j = 0; j < 8; ++j) {
+            sum[j] += static_cast<double>(x[k + j]);
+            lane[j] = lane[j] < x[k + j] ? x[k + j] : lane[j];
+        }
+    }
+    for (; k < n; ++k) {
+        sum[0] += static_cast<double>(x[k]);
+        lane[0] = lane[0] < x[k] ? x[k] : lane[0];
+    }
+    float m = lane[0];
+    double total = sum[0];
+    for (unsigned j = 1; j < 8; ++j) {
+        m = m < lane[j] ? lane[j] : m;
+        total += sum[j];
+    }
+    largest = m;
+    return total;
+}
+
+unsigned truncToUnsigned(double v)
+{
+    if (!(v == v) || v <= 0.0)
+        return 0;
+    if (v >= static_cast<double>(UINT_MAX))
+        return UINT_MAX;
+    return static_cast<unsigned>(v);
+}
+
+} // namespace
+
+FFTcalc::FFTcalc(Logger &logger)
+    : _logger(logger),
+      _applyWindow(&ScaledWindowInfo<float>::applyWindowHamming),
+      _applyWindowComplex(&ScaledWindowInfo<std::complex<float>>::applyWindowHamming)
+{
+}
+
+FFTcalc::~FFTcalc()
+{
+    resetFFT();
+}
+
+void FFTcalc::resetFFT()
+{
+    _processor.reset();
+    _fftOut.reset();
+    _fftDone = false;
+}
+
+void FFTcalc::setComplex()
+{
+    _complex = true;
+}
+
+void FFTcalc::setDBref(double power)
+{
+    if (power > 0.0) {
+        _dBref = power;
+        setRefenece();
+    }
+}
+
+void FFTcalc::setRefrenceOffset(double offset)
+{
+    _referenceOffset = offset;
+    setRefenece();
+}
+
+void FFTcalc::setAttenuation(double attenuation)
+{
+    _attenuation = attenuation;
+    setRefenece();
+}
+
+void FFTcalc::setRefenece()
+{
+    _spectrumParams->referenceDbm = _referenceOffset + _attenuation - 10.0 * std::log10(_dBref);
+}
+
+void FFTcalc::setHoldType(HoldType h)
+{
+    _holder.setHoldType(h);
+    _held.clear();
+    _spectrumParams->holdActive = (h != HoldType::Sample);
+}
+
+void FFTcalc::setPeriod(double dt)
+{
+    _spectrumParams->dF = 1.0 / (static_cast<double>(size()) * dt);
+}
+
+void FFTcalc::setSize(unsigned n, float *buffer)
+{
+    if (!buffer)
+        throw std::bad_alloc();
+    if (n == size())
+        return;
+    resetFFT();
+    if (_complex) {
+        _fftOut.alloc(n);
+        _processor.setSizeComplex(n);
+    } else {
+        _fftOut.alloc(n / 2 + 1);
+        _processor.setSize(n);
+    }
+    _spectrumParams->size = n;
+    _windowChanged = true;
+    _weightsValid = false;
+}
+
+void FFTcalc::setScaledWindow(int w)
+{
+    if (w < 0 || w >= scaledWindowCount)
+        return;
+    if (w != _spectrumParams->window)
+        _windowChanged = true;
+    _spectrumParams->window = w;
+    _applyWindow = ScaledWindowInfo<float>().at(w).apply;
+    _applyWindowComplex = ScaledWindowInfo<std::complex<float>>().at(w).apply;
+    _weightsValid = false;
+}
+
+void FFTcalc::updateWeights()
+{
+    const unsigned n = size();
+    _weights.alloc(n);
+    std::fill(_weights.get(), _weights.get() + n, 1.0f);
+    _applyWindow(n, _weights.get());
+    _weightsValid = true;
+}
+
+void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
+{
+    const unsigned n = size();
+    if (n == 0 || buffer.size() < n || !_processor.ok() || _complex)
+        return;
+    if (!_weightsValid)
+        updateWeights();
+    float *x = buffer.get();
+    const float *w = _weights.get();
+    for (unsigned i = 0; i < n; ++i)
+        x[i] *= w[i];
+    _processor.process(x, _fftOut.get());
+    _fftDone = true;
+}
+
+void FFTcalc::calcBlock(FFTWbuffer<std::complex<float>> buffer)
+{
+    const unsigned n = size();
+    if (n == 0 || buffer.size() < n || !_processor.ok() || !_complex)
+        return;
+    if (!_weightsValid)
+        updateWeights();
+    std::complex<float> *x = buffer.get();
+    const float *w = _weights.get();
+    for (unsigned i = 0; i < n; ++i)
+        x[i] *= w[i];
+    _processor.process(x, _fftOut.get());
+    // Negative frequencies first: bin k holds the offset (k - N/2) dF.
+    std::complex<float> *out = _fftOut.get();
+    std::swap_ranges(out, out + n / 2, out + n / 2);
+    _fftDone = true;
+}
+
+template <>
+void FFTcalc::setFFTscaleFactor<float>(double rf)
+{
+    SpectrumParams &p = *_spectrumParams;
+    if (p.useCalibration && p.scanSteps > 1)
+        p.calibrationFactor = std::pow(10.0, 0.1 * _tuner.getCoefficient(rf));
+    p.fftScale = 2.0 * p.calibrationFactor;
+}
+
+template <>
+void FFTcalc::setFFTscaleFactor<std::complex<float>>(double)
+{
+    _spectrumParams->fftScale = 1.0;
+}
+
+void FFTcalc::setStartStopIndexes(int i0, int i1)
+{
+    _i0 = i0;
+    _i1 = i1;
+    _spectrumParams->spectrumSize = std::max(i1 - i0, 0);
+    _spectrumParams->f0 = _spectrumParams->freqShift + i0 * _spectrumParams->dF;
+}
+
+void FFTcalc::setFrequencyWindow(int i0, int i1)
+{
+    setStartStopIndexes(i0, i1);
+    calcDecimationFactor();
+    if (_windowChanged)
+        calcENBW();
+}
+
+void FFTcalc::calcDecimationFactor()
+{
+    SpectrumParams &p = *_spectrumParams;
+    if (p.displayBlockSize == 0)
+        return;
+    int i0 = _i0;
+    int i1 = _i1;
+    const double rangePoints = std::trunc((p.range() - p.dF) / p.dF);
+    if (p.scanStep == 0)
+        p.decimation = static_cast<int>(decimationFactor(truncToUnsigned(rangePoints), p.displayBlockSize));
+    const long n = static_cast<long>(i1) - i0;
+    if (p.scanSteps > 1 && n > 0) {
+        const int d = p.decimation;
+        if (!(rangePoints <= static_cast<double>(n)) && d > 1) {
+            if (p.scanStep > 0) {
+                const int k = truncToInt((p.f0 - _nextFrequency + epsilon()) / p.dF);
+                if (k < d)
+                    i0 -= k;
+            }
+            long m = static_cast<long>(i1) - i0;
+            m = static_cast<long>(d) * ((d + m - 1) / d);
+            if ((m / d) % 2 != 0)
+                m += d;
+            i1 = static_cast<int>(std::min<long>(static_cast<long>(i0) + m, INT_MAX));
+        }
+    } else if (n % 2 != 0) {
+        i1 += 1;
+    }
+    setStartStopIndexes(i0, i1);
+    _nextFrequency = p.f0 + p.dF * (i1 - i0);
+}
+
+void FFTcalc::calcENBW()
+{
+    SpectrumParams &p = *_spectrumParams;
+    const unsigned limit = 65536;
+    const unsigned n = _complex ? std::min<unsigned>(limit, static_cast<unsigned>(std::max(p.spectrumSize, 0)))
+                                : std::min(limit, size());
+    if (n <= 1)
+        return;
+    std::vector<float> ones(n, 1.0f);
+    _applyWindow(n, ones.data());
+    double mean = 0.0;
+    double variance = 0.0;
+    math::stats(n, ones.data(), mean, variance);
+    p.coherentPowerGainDb = 20.0 * std::log10(mean);
+    p.enbwDb = 10.0 * std::log10(variance / (mean * mean) + 1.0);
+    _windowChanged = false;
+}
+
+bool FFTcalc::sliceValid() const
+{
+    const int n = _spectrumParams->spectrumSize;
+    return size() > 1 && n > 1 && _i0 >= 0 &&
+           static_cast<long>(_i0) + n <= static_cast<long>(_fftOut.size()) && _fftOut.get() != nullptr;
+}
+
+void FFTcalc::calcSpectrum()
+{
+    if (!_fftDone)
+        return;
+    _scratch.resize(static_cast<std::size_t>(std::max(_spectrumParams->spectrumSize, 0)));
+    calcSpectrum(_scratch.data());
+}
+
+void FFTcalc::calcSpectrum(float *out)
+{
+    if (!sliceValid())
+        return;
+    const unsigned n = static_cast<unsigned>(_spectrumParams->spectrumSize);
+    calcPowerSpectrum(_fftOut.get() + _i0, n, out);
+    processSpectrum(out);
+    convertSpectrumUnits(out, n);
+    calcPeaks(out);
+    _fftDone = false;
+}
+
+void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float *out)
+{
+    if (n == 0)
+        return;
+    SpectrumParams &p = *_spectrumParams;
+    const double gain = p.fftGain();
+    const float g = static_cast<float>(gain);
+    const float floor = static_cast<float>(gain * 1e-10);
+    const bool holding = _holder.holdType() != HoldType::Sample;
+
+    // Power with its floor, then the hold (only a real hold touches the values).
+    powerWithFloor(in, n, g, floor, out);
+    if (holding)
+        applyHold(n, out);
+
+    // The total (in double) and the largest value after bin 0.
+    float largest = 0.0f;
+    p.blockPower = sumAndLargest(out, n, largest);
+
+    // Strongest bin (bin 0 never) and the carrier-skipping candidate.
+    float max = 0.0f;
+    int maxIndex = -1;
+    int secIndex = -1;
+    float secValue = 0.0f;
+    float prev = out[0];
+    if (p.skipCarrier) {
+        for (unsigned i = 1; i < n; ++i) {
+            const float v = out[i];
+            if (v > max) {
+                max = v;
+                maxIndex = static_cast<int>(i);
+                secIndex = -1;
+            } else if ((secIndex == -1 && v > prev) || (secIndex >= 0 && v > secValue)) {
+                secIndex = static_cast<int>(i);
+                secValue = v;
+            }
+            prev = v;
+        }
+    } else if (n > 1) {
+        // The first bin holding the largest value above 0.
+        max = largest;
+        if (max > 0.0f) {
+            unsigned k = 1;
+            while (!(out[k] == max))
+                ++k;
+            maxIndex = static_cast<int>(k);
+        }
+    }
+    if (holding && _held.size() != n)
+        _held.assign(out, out + n);  // seeds the hold after a restart or a change of length
+    p.peakIndex = (p.skipCarrier && secIndex >= 0) ? secIndex : maxIndex;
+}
+
+void FFTcalc::applyHold(unsigned n, float *out)
+{
+    // The held values combine with the new ones where both exist; the first block after a
+    // restart passes unchanged (and is then taken in as the held values).
+    const unsigned k = std::min(n, static_cast<unsigned>(_held.size()));
+    float *held = _held.data();
+    switch (_holder.holdType()) {
+    case HoldType::MinHold:
+        for (unsigned i = 0; i < k; ++i)
+            held[i] = out[i] = holdRules::minHold(out[i], held[i]);
+        break;
+    case HoldType::MaxHold:
+        for (unsigned i = 0; i < k; ++i)
+            held[i] = out[i] = holdRules::maxHold(out[i], held[i]);
+        break;
+    case HoldType::AvgHold: {
+        const float w = ParamHolder::averageWeight;
+        for (unsigned i = 0; i < k; ++i)
+            held[i] = out[i] = holdRules::avgHold(out[i], held[i], w);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FFTcalc::processSpectrum(float *power)
+{
+    SpectrumParams &p = *_spectrumParams;
+    const double v = power[std::abs(p.peakIndex)];
+    if (v > p.maxBinPower) {
+        p.maxBinPower = v;
+        p.newMaximum = true;
+    } else {
+        p.newMaximum = false;
+    }
+    p.snrDone = false;
+    if (p.phaseNoiseOn)
+        calcPnoise(power);
+    if (_calculators) {
+        const std::complex<float> *begin = _fftOut.get();
+        const std::complex<float> *end = begin + _fftOut.size();
+        for (ParameterCalcBase *calc : *_calculators) {
+            calc->setFftOutput(begin, end, _complex);
+            calc->spectrumProcess(power, begin + _i0, begin + _i1);
+        }
+    }
+    if (p.calculatedFrequency < 1.0)
+        _logger.log("_spectrumParams->calculatedFrequency", p.calculatedFrequency, "i0", _i0, "i1", _i1);
+}
+
+void FFTcalc::spectrumToDbm(float *data, unsigned n, double level) const
+{
+    toDbm(data, n, static_cast<float>(level));
+}
+
+void FFTcalc::spectrumToV(float *data, unsigned n, double level) const
+{
+    const float k = static_cast<float>(UnitsConverter::dbm2volt<double>(level));
+    for (unsigned i = 0; i < n; ++i)
+        data[i] = std::sqrt(data[i]) * k;
+}
+
+void FFTcalc::spectrumToW(float *data, unsigned n, double level) const
+{
+    const float k = static_cast<float>(UnitsConverter::dbm2watt<double>(level));
+    for (unsigned i = 0; i < n; ++i)
+        data[i] = data[i] * k;
+}
+
+void FFTcalc::convertSpectrumUnits(float *data, unsigned n) const
+{
+    const double level = _spectrumParams->referenceDbm - _spectrumParams->coherentPowerGainDb;
+    switch (_spectrumParams->powerUnit) {
+    case 0:
+        spectrumToDbm(data, n, level);
+        break;
+    case 1:
+        spectrumToV(data, n, level);
+        break;
+    case 2:
+        spectrumToW(data, n, level);
+        break;
+    default:
+        break;
+    }
+}
+
+void FFTcalc::calcPeaks(const float *P)
+{
+    SpectrumParams &p = *_spectrumParams;
+    const int size = p.spectrumSize;
+    if (size <= 2 || p.peaks.rowCount() == 0)
+        return;
+    const int segments = std::max(40 / std::max(p.scanSteps, 1), 2);
+    int L = std::max(size / segments, 6);
+    if (size / L == 0)
+        L = size;
+    const float *q = P;
+    const float *end = P + size;
+    while (q < end) {
+        if (end - q < L) {
+            L = static_cast<int>(end - q);
+            if (L <= 2)
+                break;
+        }
+        const float *m = ParameterCalcBase::findPeak(q, L, p.peakThreshold, P);
+        if (m && m + 1 < end && m[1] > m[0]) {
+            q = m - 1;
+            continue;
+        }
+        if (m && checkExcurse(P, m))
+            p.peaks.emplace_back(spectrumIndex2frequency(static_cast<double>(m - P)), static_cast<double>(*m));
+        q += L;
+    }
+}
+
+bool FFTcalc::checkExcurse(const float *P, const float *m) const
+{
+    const SpectrumParams &p = *_spectrumParams;
+    const float *end = P + p.spectrumSize;
+    if (m > P && m[-1] > m[0])
+        return false;
+    if (m + 1 < end && m[1] > m[0])
+        return false;
+    const float excursion = static_cast<float>(p.peakExcursion);
+    if (!(excursion > 1e-6f))
+        return true;
+    const long w = p.excursionBins;
+    const float *lo = (m - P) > w ? m - w : P;
+    const float *hi = (end - m) > w ? m + w : end;
+    const float *q = lo;
+    if (m - lo >= 2) {
+        while (q < m && !(m[0] - *q > excursion))
+            ++q;
+        if (q == m)
+            return false;
+    }
+    if (hi - q < 2)
+        return true;
+    q = m + 1;
+    while (q < hi && !(m[0] - *q > excursion))
+        ++q;
+    return q < hi;
+}
+
+void FFTcalc::calcPnoise(const float *P)
+{
+    SpectrumParams &p = *_spectrumParams;
+    const long b = std::abs(p.peakIndex);
+    const long n = p.spectrumSize;
+    const int i0 = truncToInt(p.phaseNoiseF0 / p.dF - 0.5);
+    const int i1 = truncToInt(p.phaseNoiseF1 / p.dF + 0.5);
+    if (static_cast<long>(i1) + b > n || i0 >= i1 || i0 <= 0) {
+        p.phaseNoise.clear();
+        p.rmsPhase = 0.0;
+        return;
+    }
+    const int count = i1 - i0;
+    p.phaseNoise.resize(static_cast<std::size_t>(count));
+    double carrier = P[b];
+    if (b > 0 && b < n - 1)
+        carrier += std::max(P[b - 1], P[b + 1]);
+    const double ref = -10.0 * std::log10(p.dF * carrier);
+    double mean = 0.0;
+    for (int k = 0; k < count; ++k) {
+        const double v = P[b + i0 + k];
+        p.phaseNoise[static_cast<std::size_t>(k)] = static_cast<float>(10.0 * std::log10(v) + ref);
+        mean += (v - mean) / (k + 1);
+    }
+    p.rmsPhase = std::sqrt(2.0 * count * mean / carrier);
+}
+
+void FFTcalc::config()
+{
+    SpectrumParams &p = *_spectrumParams;
+    p.peaks.resize(static_cast<unsigned>(std::max(p.scanSteps, 1)));
+    p.peaks.setActiveRow(0);
+    p.peaks.resetAll();
+    p.calibrationFactor = p.useCalibration ? std::pow(10.0, 0.1 * _tuner.getCoefficient(p.fCenter)) : 1.0;
+}
+
+void FFTcalc::reset()
+{
+    scanStart();
+    _spectrumParams->scanCycles = 0;
+    _holder.reset();
+    _held.clear();
+}
+
+void FFTcalc::scanStart()
+{
+    SpectrumParams &p = *_spectrumParams;
+    p.scanStep = 0;
+    p.maxBinPower = 0.0;
+    p.peakPower = 0.0;
+    // The total restarts with the peak, so that SINAD compares the two over the same scan.
+    p.totalPower = 0.0;
+}
+
+void FFTcalc::switchScanStep()
+{
+    SpectrumParams &p = *_spectrumParams;
+    if (p.scanStep >= 0 && p.scanStep < p.scanSteps) {
+        p.peaks.setActiveRow(static_cast<unsigned>(p.scanStep));
+        p.peaks.resetActiveRow();
+    }
+}
+
+} // namespace signalAnalyzer

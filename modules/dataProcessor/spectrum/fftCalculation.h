@@ -1,0 +1,152 @@
+#pragma once
+
+// The numerical core of a frequency-domain processor: windows and transforms one block, cuts
+// out the current scan step's slice of the FFT output and turns it into a power spectrum with
+// hold, calibration and units; finds the strongest bin, the peak list and the phase-noise curve
+// and feeds the measured-parameter calculators. Every per-block quantity lives in the
+// processor's SpectrumParams block.
+
+#include <complex>
+#include <functional>
+#include <vector>
+
+#include "dataProcessor/processing/blocks/fftwBuffer.h"
+#include "dataProcessor/processing/blocks/parameterAligned.h"
+#include "dataProcessor/processing/fft/fftProcessor.h"
+#include "dataProcessor/processing/holds/paramHolder.h"
+#include "dataProcessor/processing/spectrum/spectrumParams.h"
+#include "engineLogger.h"
+#include "instruments/calibration/calibrationTable.h"
+
+namespace signalAnalyzer {
+
+class ParameterCalcBase;
+
+class FFTcalc
+{
+public:
+    explicit FFTcalc(Logger &logger);
+    ~FFTcalc();
+    FFTcalc(const FFTcalc &) = delete;
+    FFTcalc &operator=(const FFTcalc &) = delete;
+
+    // Wiring by the owning processor, once.
+    void setComplex();
+    void setSpectrumParams(SpectrumParams *params) { _spectrumParams = params; }
+    void setParameterCalc(std::vector<ParameterCalcBase *> &calculators) { _calculators = &calculators; }
+
+    unsigned size() const { return _spectrumParams->size; }
+    double dF() const { return _spectrumParams->dF; }
+    double f0() const { return _spectrumParams->f0; }
+    double freqShift() const { return _spectrumParams->freqShift; }
+    int spectrumSize() const { return _spectrumParams->spectrumSize; }
+    double coherentPowerGainDb() const { return _spectrumParams->coherentPowerGainDb; }
+    double referenceDbm() const { return _spectrumParams->referenceDbm; }
+    int scaledWindow() const { return _spectrumParams->window; }
+    double fmaxFFT() const { return _spectrumParams->dF * static_cast<double>(size() / 2); }
+    double spectrumIndex2frequency(double i) const { return f0() + dF() * i; }
+    bool isComplex() const { return _complex; }
+    // First and end bin of the current slice in the FFT output, and the output's bin count.
+    int sliceBegin() const { return _i0; }
+    int sliceEnd() const { return _i1; }
+    unsigned outputBins() const { return _fftOut.size(); }
+    // The slice lies inside the FFT output and holds at least two bins.
+    bool sliceValid() const;
+    // A transformed block waits to be turned into a spectrum.
+    bool transformPending() const { return _fftDone; }
+
+    // Power that reads 0 dB before the offsets; ignored unless positive.
+    void setDBref(double power);
+    double dBref() const { return _dBref; }
+    void setRefrenceOffset(double offset);
+    void setAttenuation(double attenuation);
+    void setTuner(Tuner &&tuner) { _tuner = std::move(tuner); }
+    void setHoldType(HoldType h);
+    void setPeriod(double dt);
+
+    // Plan and output for n points; a null buffer throws std::bad_alloc.
+    void setSize(unsigned n, float *buffer);
+    // Window index 0 .. 10; other indexes are ignored.
+    void setScaledWindow(int w);
+    void calcBlock(FFTWbuffer<float> buffer);
+    void calcBlock(FFTWbuffer<std::complex<float>> buffer);
+
+    template <typename T>
+    void setBlockHeader(const ParameterAligned<T> &block)
+    {
+        _spectrumParams->x0 = block.x0();
+        setFFTscaleFactor<T>(block.RF());
+        setPeriod(block.dx());
+        if (block.isFirst())
+            scanStart();
+    }
+    void setFrequencyWindow(int i0, int i1);
+
+    // The slice's spectrum into the scratch buffer, once per transformed block.
+    void calcSpectrum();
+    // The slice's spectrum into out (spectrumSize values): power with hold, calculators, units,
+    // peaks. Nothing when the slice is not valid or no transform waits.
+    void calcSpectrum(float *out);
+
+    void config();
+    void reset();
+    void scanStart();
+    void switchScanStep();
+
+    // Internal steps, public for their tests.
+    template <typename T>
+    void setFFTscaleFactor(double rf);
+    void setStartStopIndexes(int i0, int i1);
+    void calcDecimationFactor();
+    void calcENBW();
+    void calcPowerSpectrum(const std::complex<float> *in, unsigned n, float *out);
+    void processSpectrum(float *power);
+    void convertSpectrumUnits(float *data, unsigned n) const;
+    void calcPeaks(const float *P);
+    bool checkExcurse(const float *first, const float *peak) const;
+    void calcPnoise(const float *P);
+
+private:
+    void resetFFT();
+    void setRefenece();
+    void applyHold(unsigned n, float *out);
+    void updateWeights();
+    void spectrumToDbm(float *data, unsigned n, double level) const;
+    void spectrumToV(float *data, unsigned n, double level) const;
+    void spectrumToW(float *data, unsigned n, double level) const;
+
+    FFTprocessor _processor;
+    bool _complex = false;
+    SpectrumParams *_spectrumParams = nullptr;
+    std::vector<ParameterCalcBase *> *_calculators = nullptr;
+    Tuner _tuner;
+    Logger &_logger;
+    FFTWbuffer<std::complex<float>> _fftOut;
+    // The hold rule of the spectrum; the held values themselves are kept in _held, combined
+    // with each block by the same rules in loops the compiler can vectorize.
+    ParamHolder _holder;
+    std::vector<float> _held;
+    double _dBref = 1.0;
+    double _referenceOffset = 0.0;
+    double _attenuation = 0.0;
+    int _i0 = 0;
+    int _i1 = 0;
+    double _nextFrequency = 0.0;
+    bool _fftDone = false;
+    bool _windowChanged = true;
+    std::function<void(unsigned int, float *)> _applyWindow;
+    std::function<void(unsigned int, std::complex<float> *)> _applyWindowComplex;
+
+    // The current window's N weights, built from _applyWindow when the window or size changes
+    // and multiplied into every block (the same values, without recomputing the window).
+    FFTWbuffer<float> _weights;
+    bool _weightsValid = false;
+    std::vector<float> _scratch;
+};
+
+template <>
+void FFTcalc::setFFTscaleFactor<float>(double rf);
+template <>
+void FFTcalc::setFFTscaleFactor<std::complex<float>>(double rf);
+
+} // namespace signalAnalyzer

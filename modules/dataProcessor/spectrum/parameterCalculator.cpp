@@ -1,0 +1,232 @@
+#include "dataProcessor/spectrum/parameterCalculator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dataProcessor/processing/math/mathFunctions.h"
+#include "mathHelpers.h"
+
+namespace signalAnalyzer {
+
+namespace {
+// Exponent that makes the main lobe of the usual windows close to a parabola.
+constexpr double parabolaExponent = 0.1308166563;
+} // namespace
+
+ParameterCalcBase::ParameterCalcBase(SpectrumParams *params, SubscriptionOrder::impl order)
+    : _spectrumParams(params), _order(std::move(order))
+{
+}
+
+ParameterCalcBase::~ParameterCalcBase() = default;
+
+void ParameterCalcBase::setFftOutput(const std::complex<float> *begin, const std::complex<float> *end, bool complex)
+{
+    _outBegin = begin;
+    _outEnd = end;
+    _complexOutput = complex;
+}
+
+bool ParameterCalcBase::readable(const std::complex<float> *x, long j) const
+{
+    if (!x)
+        return false;
+    if (_outBegin) {
+        const long offset = static_cast<long>(x - _outBegin) + j;
+        return offset >= 0 && offset < static_cast<long>(_outEnd - _outBegin);
+    }
+    return j >= 0 && j < spectrumSize();
+}
+
+double ParameterCalcBase::binNorm(const std::complex<float> *x, long j) const
+{
+    return readable(x, j) ? static_cast<double>(math::norm(x[j])) : 0.0;
+}
+
+double ParameterCalcBase::frequencyEstimator(int k, const std::complex<float> *x) const
+{
+    if (k == 0 || std::abs(k) >= size() - 1 || !readable(x, k - 1) || !readable(x, k + 1))
+        return k;
+    double d = 0.0;
+    if (_spectrumParams->window == Rectangle) {
+        const std::complex<float> num = x[k + 1] - x[k - 1];
+        const std::complex<float> den = 2.0f * x[k] - x[k - 1] - x[k + 1];
+        if (den != std::complex<float>(0.0f, 0.0f))
+            d = -static_cast<double>((num / den).real());
+    } else {
+        const double y0 = std::pow(static_cast<double>(math::norm(x[k])), parabolaExponent);
+        const double ym = std::pow(static_cast<double>(math::norm(x[k - 1])), parabolaExponent);
+        const double yp = std::pow(static_cast<double>(math::norm(x[k + 1])), parabolaExponent);
+        const double den = 2.0 * (2.0 * y0 - ym - yp);
+        if (den != 0.0)
+            d = (yp - ym) / den;
+    }
+    // Equal neighbours or a flat top leave no usable curvature: keep the bin itself. A true
+    // peak lies within one bin of its strongest bin.
+    if (!std::isfinite(d))
+        d = 0.0;
+    d = coerce(d, -1.0, 1.0);
+    const double position = k + d;
+    return position > 0.0 ? position : 0.0;
+}
+
+double ParameterCalcBase::estimateFrequency(int k, const std::complex<float> *x) const
+{
+    if (_spectrumParams->holdActive)
+        return spectrumIndex2frequency(k);
+    return spectrumIndex2frequency(frequencyEstimator(k, x));
+}
+
+double ParameterCalcBase::estimatePower(int k, const std::complex<float> *x) const
+{
+    double sum = 0.0;
+    for (long j = static_cast<long>(k) - 3; j <= static_cast<long>(k) + 3; ++j)
+        sum += binNorm(x, j);
+    return _spectrumParams->fftGain() * sum;
+}
+
+float ParameterCalcBase::estimatePower(int k, const float *power) const
+{
+    float sum = 0.0f;
+    const int n = spectrumSize();
+    for (int j = k - 3; j <= k + 3; ++j)
+        if (j >= 0 && j < n)
+            sum += power[j];
+    return sum;
+}
+
+double ParameterCalcBase::power2amplitude(double p) const
+{
+    return power2amplitude(_spectrumParams->powerUnit, p);
+}
+
+double ParameterCalcBase::power2amplitude(int unit, double p) const
+{
+    const double level = referenceDbm() - _spectrumParams->enbwDb - coherentPowerGainDb();
+    switch (unit) {
+    case 0:
+        return p > 0.0 ? 10.0 * std::log10(p) + level : -200.0;
+    case 1:
+        return p > 0.0 ? std::sqrt(p) * UnitsConverter::dbm2volt<double>(level) : 0.0;
+    case 2:
+        return p * UnitsConverter::dbm2watt<double>(level);
+    default:
+        return p;
+    }
+}
+
+double ParameterCalcBase::powerRatio2db(double a, double b)
+{
+    return (b > 0.0 && a > 0.0) ? 10.0 * std::log10(a / b) : 0.0;
+}
+
+const float *ParameterCalcBase::findPeak(const float *data, int n, double threshold, const float *)
+{
+    if (n <= 2)
+        return nullptr;
+    // The first largest element, as std::max_element finds it: the largest value is found in
+    // four independent lanes (no long dependency chain), then its first position.
+    float lane[4] = {data[0], data[0], data[0], data[0]};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int j = 0; j < 4; ++j)
+            lane[j] = lane[j] < data[i + j] ? data[i + j] : lane[j];
+    for (; i < n; ++i)
+        lane[0] = lane[0] < data[i] ? data[i] : lane[0];
+    float largest = lane[0];
+    for (int j = 1; j < 4; ++j)
+        largest = largest < lane[j] ? lane[j] : largest;
+    const float *m = data;
+    if (largest == largest) {
+        while (!(*m == largest))
+            ++m;
+    }
+    return *m > static_cast<float>(threshold) ? m : nullptr;
+}
+
+void ParameterCalcBase::calcPeakPower(const std::complex<float> *x)
+{
+    if (!_spectrumParams->newMaximum)
+        return;
+    const double pw = estimatePower(_spectrumParams->peakIndex, x);
+    if (pw > _spectrumParams->peakPower) {
+        _spectrumParams->peakPower = pw;
+        _spectrumParams->distortionPower = 0.0;
+    }
+}
+
+void ParameterCalcBase::calcPeakFrequency(const std::complex<float> *x)
+{
+    if (_spectrumParams->newMaximum)
+        _spectrumParams->calculatedFrequency = estimateFrequency(_spectrumParams->peakIndex, x);
+}
+
+double ParameterCalcBase::harmonicsPower(int k, const std::complex<float> *x) const
+{
+    if (!_outBegin || !x)
+        return 0.0;
+    const long bins = static_cast<long>(_outEnd - _outBegin);
+    // Output index of 0 Hz: the first bin of a real transform, the middle of a swapped complex one.
+    const double zero = _complexOutput ? static_cast<double>(bins / 2) : 0.0;
+    const double sliceStart = static_cast<double>(x - _outBegin);
+    const double offset = sliceStart + frequencyEstimator(k, x) - zero;
+    // Harmonics closer than seven bins would overlap the fundamental's own bins.
+    if (std::abs(offset) < 7.0)
+        return 0.0;
+    double sum = 0.0;
+    for (int h = 2; h <= 10; ++h) {
+        const double position = zero + h * offset;
+        if (position < 0.0 || position >= static_cast<double>(bins))
+            break;
+        const long centre = std::lround(position);
+        double binSum = 0.0;
+        for (long j = centre - 3; j <= centre + 3; ++j)
+            if (j >= 0 && j < bins)
+                binSum += static_cast<double>(math::norm(_outBegin[j]));
+        sum += binSum;
+    }
+    return _spectrumParams->fftGain() * sum;
+}
+
+void ParameterCalcBase::calcSnrParams(const std::complex<float> *x)
+{
+    SpectrumParams &p = *_spectrumParams;
+    if (p.snrDone)
+        return;
+    calcPeakFrequency(x);
+    calcPeakPower(x);
+    // Only the block that holds the scan's strongest peak so far contributes its harmonics
+    // (whichever calculator raised peakPower for it); a stronger peak found later restarts the
+    // sum in calcPeakPower.
+    if (p.newMaximum && p.peakPower > 0.0 && estimatePower(p.peakIndex, x) >= p.peakPower)
+        p.distortionPower += harmonicsPower(p.peakIndex, x);
+    p.totalPower += p.blockPower;
+    p.snrDone = true;
+}
+
+bool ParameterCalcBase::isScanCycleFinished() const
+{
+    if (_spectrumParams->lastScanStep)
+        return true;
+    return !_spectrumParams->updateAtScanFinish && _spectrumParams->scanCycles == 0;
+}
+
+void ParameterCalcBase::send(ParameterValFloat &&value)
+{
+    ParameterValFloat temporary(std::move(value));
+    try {
+        _order.sendMutable(std::move(temporary));
+    } catch (const std::exception &e) {
+        log(e.what());
+    }
+}
+
+void ParameterCalcBase::sendValue(double value)
+{
+    ParameterValFloat result(static_cast<float>(value));
+    result.setChannel(_spectrumParams->channel);
+    result.setX0(_spectrumParams->x0);
+    send(std::move(result));
+}
+
+} // namespace signalAnalyzer

@@ -1,0 +1,735 @@
+#include "instruments/agents/instrumentSA.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "instruments/config/instrumentClass.h"
+#include "mathHelpers.h"
+
+namespace signalAnalyzer {
+
+namespace details {
+
+bool fixupVISAfail(const std::string& /*resource*/)
+{
+    return false;
+}
+
+} // namespace details
+
+namespace {
+
+// Numeric setting values count as unchanged within one part in 10^12.
+constexpr double relativeSettingTolerance = 1e-12;
+
+bool sameState(const SettingState& actual, const SettingState& requested)
+{
+    if (actual.isEqual(requested))
+        return true;
+    if (actual.type == SettingState::Double && requested.type == SettingState::Double) {
+        const double scale = std::max(std::fabs(actual.doubleValue), std::fabs(requested.doubleValue));
+        return std::fabs(actual.doubleValue - requested.doubleValue) <= relativeSettingTolerance * scale;
+    }
+    return false;
+}
+
+bool isProcessorOwner(SettingOwner owner)
+{
+    return owner == OwnerFixed || owner == OwnerProcessing || owner == OwnerProcessingRestart ||
+           owner == OwnerRulesProcessing;
+}
+
+bool isRulesOwner(SettingOwner owner)
+{
+    return owner == OwnerRules || owner == OwnerProcessing || owner == OwnerProcessingRestart ||
+           owner == OwnerRulesProcessing;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and start-up
+
+InstrumentSA::InstrumentSA(actor::Context context, const InstrumentConfigurationImpl& configuration,
+                           actor::MchainPtr producer, actor::Mbox managerMbox, Logger& logger,
+                           std::shared_ptr<std::atomic_flag> interrupt)
+    : Instrument<12>(context, std::move(producer), std::move(managerMbox), logger, std::move(interrupt))
+    , m_config(configuration)
+    , m_settingsManager(&m_settings)
+    , m_processorInterruptor(std::make_shared<std::atomic_flag>())
+{
+    m_processorInterruptor->clear();
+    const InstrumentAddress address = m_config.address("osc", 0);
+    if (address.isValid()) {
+        const OscMetaInfo info = Oscilloscope::metaInfo(address.name);
+        m_instrumentType = info.type;
+        if (info.channelCount < 1) {
+            writeLog("Can't load info for Osc " + address.name);
+        } else {
+            m_maxChans = std::min(info.channelCount, channelCapacity);
+            m_maxUserChans = std::min(info.userChannelCount, channelCapacity);
+        }
+    }
+}
+
+InstrumentSA::~InstrumentSA()
+{
+    close();
+}
+
+void InstrumentSA::close()
+{
+    m_activeDconv = nullptr;
+    m_osc.reset();
+}
+
+void InstrumentSA::so_define_agent()
+{
+    Instrument<12>::so_define_agent();
+    using Self = InstrumentSA;
+
+    so_subscribe_self().in(m_initial).event(&Self::onSession);
+    inAll(so_subscribe_self()).event(&Self::onHardwareState);
+    inAll(so_subscribe_self()).event(&Self::onGetSettingAny);
+    inAll(so_subscribe_self()).event(&Self::onGetSettings);
+    inAll(so_subscribe_self()).event(&Self::onUpdateSetting);
+    so_subscribe_self().in(m_running).event<MsgRead>(&Self::onReadData);
+    so_subscribe_self().in(m_running).event<MsgContinue>(&Self::onContinue);
+    so_subscribe_self().in(m_running).event<MsgProcessed>(&Self::onProcessorReady);
+    so_subscribe_self().in(m_ready).event(&Self::onUpdateConfig);
+    so_subscribe_self().in(m_ready).event(&Self::onCalibrationStart);
+    so_subscribe_self().in(m_ready).event(&Self::onCalibrationStep);
+    so_subscribe_self().in(m_ready).event<MsgCalibrationFinish>(&Self::onCalibrationFinish);
+    so_subscribe_self().in(m_ready).event(&Self::onCalibrationReferenceFile);
+    so_subscribe_self().in(m_ready).event(&Self::onExportCalibrationFile);
+    so_subscribe_self().in(m_ready).event(&Self::onImportCalibrationFile);
+    so_subscribe_self().in(m_restarting).event<MsgRestart>(&Self::onRestart);
+
+    so_subscribe(m_broadcast).in(m_ready).in(m_running).event<MsgPreset>(&Self::onPreset);
+    so_subscribe(m_broadcast).in(m_ready).in(m_running).event<MsgFullSpan>(&Self::onFullSpan);
+    so_subscribe(m_broadcast).in(m_ready).in(m_running).event<MsgCaptureSignal>(&Self::onCaptureSignal);
+    inAll(so_subscribe(m_broadcast)).event<MsgSelftest>(&Self::onSelftest);
+    so_subscribe(m_broadcast).in(m_initial).in(m_ready).in(m_running).in(m_restarting).event(&Self::onDisableScan);
+    so_subscribe(m_broadcast)
+        .in(m_initial)
+        .in(m_ready)
+        .in(m_running)
+        .in(m_restarting)
+        .event(&Self::onSetCalibrationTable);
+    so_subscribe(m_broadcast).in(m_initial).in(m_ready).in(m_running).in(m_restarting).event(&Self::onSetOptions);
+}
+
+void InstrumentSA::so_evt_start()
+{
+    writeLog("InstrumentSA::so_evt_start\n", currentTime());
+    try {
+        m_settingsManager.createSettings();
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Fail, errorLocation(source, __LINE__));
+        return;
+    }
+    setConfiguration();
+}
+
+void InstrumentSA::setConfiguration()
+{
+    try {
+        const InstrumentAddress oscAddress = m_config.address("osc", 0);
+        if (!oscAddress.isValid())
+            throw InvObjectException("InstrumentSA");
+        std::array<InstrumentAddress, channelCapacity + 1> dconvAddress;
+        for (int channel = 1; channel <= m_maxChans; ++channel)
+            dconvAddress[channel] = m_config.address("dconv", channel);
+        m_config.setMaxChannelsCount(static_cast<unsigned>(m_maxChans));
+        if (!m_osc)
+            resolveAddress(oscAddress);
+        for (int i = 0; i < m_maxChans; ++i)
+            initDownConverter(dconvAddress[i + 1], i);
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Fail, errorLocation(source, __LINE__));
+    }
+}
+
+void InstrumentSA::initDownConverter(const InstrumentAddress& address, int index)
+{
+    std::unique_ptr<DownConverter>& slot = m_dconvs[index];
+    if (address.name.empty()) {
+        if (m_activeDconv == slot.get())
+            m_activeDconv = nullptr;
+        slot.reset();
+        m_settingsManager.setDownConverter(index + 1, nullptr);
+        return;
+    }
+    if (!address.isSim() && !details::fixupVISAfail(address.resource))
+        throw InvObjectException("address");
+    if (m_activeDconv == slot.get())
+        m_activeDconv = nullptr;
+    slot.reset(DownConverter::create(address.name, m_logger));
+    m_settingsManager.setDownConverter(index + 1, slot.get());
+    if (slot) {
+        slot->init(address);
+        slot->setOscChannel(index + 1);
+        switchDconvChannel(index);
+        m_settingsManager.updateAllScanSettings();
+    }
+}
+
+void InstrumentSA::onSession(const CarrierSession& session)
+{
+    try {
+        if (!session.isOk() && session.isMez())
+            throw InvObjectException("session", "initialize error");
+        if (InstrumentClass::moduleClass(session.name) != "osc")
+            throw InvObjectException("session type", "initialize error");
+        m_osc = Oscilloscope::create(session.name, m_logger);
+        if (m_osc) {
+            const int oscChans = m_osc->maxChans();
+            if (oscChans > channelCapacity)
+                writeLog("InstrumentSA: digitizer channels above capacity", oscChans);
+            m_maxChans = std::min(oscChans, channelCapacity);
+            m_osc->init(session);
+            m_osc->setTrigger(m_config.triggerStart());
+            m_osc->setRootPath(m_rootPath);
+            m_osc->setInterruptor(m_interruptFlag);
+
+            if (!m_activeDconv) {
+                if (DconvInterface* builtIn = m_osc->createDownConverter()) {
+                    m_dconvs[0] = std::make_unique<DownConverter>(builtIn);
+                    m_settingsManager.setDownConverter(1, m_dconvs[0].get());
+                    switchDconvChannel(0);
+                    m_settingsManager.updateAllScanSettings();
+                }
+            }
+            m_settingsManager.setOsc(m_osc.get());
+            if (m_activeDconv)
+                m_osc->setFrequencySpan(m_activeDconv->intermidiateFrequency(), m_activeDconv->effectiveBandwidth());
+
+            // The preset keeps the states as created, before the configuration's own.
+            m_presetConfig = m_config;
+            updateConfig(m_presetConfig);
+            m_settingsManager.setDisableScanInternal(false);
+            parseConfigParams(m_config.settingStateMap());
+            calcFrequencyParams();
+            sendInstrumentId();
+            sendStoredCalibrations();
+        }
+        so_change_state(m_ready);
+        messanger::send<MsgReady>(m_producer, std::string("InstrumentSA"), InstrumentReady);
+    } catch (...) {
+        writeLog("InstrumentSA::onSession failed");
+        m_activeDconv = nullptr;
+        for (auto& dc : m_dconvs)
+            dc.reset();
+        m_osc.reset();
+        so_change_state(m_failed);
+        messanger::send<MsgReady>(m_producer, std::string("InstrumentSA"), InstrumentFailed);
+    }
+}
+
+void InstrumentSA::parseConfigParams(const SettingStateMap& map)
+{
+    for (const auto& entry : map) {
+        const std::string& name = entry.first.name;
+        const int channel = entry.first.channel;
+        try {
+            writeLog("Config chan: ", channel, entry.second.toString(true), " ", name);
+            const MsgSettingState msg(channel, name, entry.second);
+            const SettingOwner owner = m_settings.getOwner(name);
+            if (owner == OwnerFixed)
+                throw InvParameterException(name);
+            if (isRulesOwner(owner) && !m_settingsManager.isValidValue(msg))
+                continue;
+            updateSetting(msg);
+        } catch (const InvParameterException&) {
+            handleError(errorLocation(source, __LINE__));
+        }
+    }
+}
+
+void InstrumentSA::onUpdateConfig(const InstrumentConfigurationImpl& newConfig)
+{
+    try {
+        const InstrumentAddress oscAddress = newConfig.address("osc", 0);
+        if (!oscAddress.isValid())
+            throw InvObjectException("InstrumentSA osc configuration");
+        if (m_osc && !m_osc->isSameAddress(oscAddress))
+            throw InvObjectException("InstrumentSA osc address");
+        for (int channel = 1; channel <= m_maxChans; ++channel) {
+            const DownConverter* dc = dconv(channel);
+            if (dc && !(newConfig.address("dconv", channel) == dc->address()))
+                throw InvObjectException("InstrumentSA converter configuration");
+        }
+        resetInstruments();
+        parseConfigParams(newConfig.settingStateMap());
+    } catch (...) {
+        handleError(errorLocation(source, __LINE__));
+    }
+}
+
+void InstrumentSA::updateConfig(InstrumentConfigurationImpl& cfg) const
+{
+    cfg.clearStates();
+    if (m_osc)
+        cfg.updateConfig(m_osc->configuration(0));
+    cfg.updateConfig(m_settings);
+    for (int channel = 1; channel <= m_maxChans; ++channel)
+        if (const DownConverter* dc = dconv(channel))
+            cfg.updateConfig(dc->configuration(channel));
+}
+
+InstrumentConfigurationImpl InstrumentSA::configuration()
+{
+    if (so_is_in(m_ready) || so_is_in(m_running))
+        updateConfig(m_config);
+    return m_config;
+}
+
+void InstrumentSA::resetInstruments()
+{
+    if (m_osc)
+        m_osc->reset();
+    for (auto& dc : m_dconvs)
+        if (dc)
+            dc->reset();
+}
+
+void InstrumentSA::checkOsc() const
+{
+    if (!m_osc)
+        throw InvObjectException("InstrumentSA");
+}
+
+// ---------------------------------------------------------------------------
+// Accessors
+
+int InstrumentSA::usedChans() const
+{
+    return m_osc ? m_osc->usedChans() : 0;
+}
+
+double InstrumentSA::samplePeriod() const
+{
+    return m_osc ? m_osc->dt() : 1.0;
+}
+
+bool InstrumentSA::isChannelOn(int index) const
+{
+    return m_osc && m_osc->isChannelOn(index);
+}
+
+std::string InstrumentSA::idMessage() const
+{
+    return m_osc ? m_osc->address().idMessage() : m_instrumentIdText;
+}
+
+bool InstrumentSA::isSumulator() const
+{
+    return m_osc && m_osc->address().isSim();
+}
+
+DownConverter* InstrumentSA::dconv(int channel) const
+{
+    if (channel < 1 || channel > m_maxChans)
+        return nullptr;
+    return m_dconvs[channel - 1].get();
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+std::vector<SettingHolder> InstrumentSA::onUpdateSetting(const MsgSettingState& msg)
+{
+    std::vector<SettingHolder> reply;
+    try {
+        const bool delayedStart = hasDelayedStart();
+        const bool delayedRead = hasDelayedRead();
+        checkInterrupt();
+        resetDelayedCommands();
+        writeLog("onUpdateSetting chan: ", msg.channel, msg.state.toString(true), " ", msg.name);
+
+        if (so_is_in(m_ready) || so_is_in(m_running)) {
+            const UpdateStatus status = updateSetting(msg);
+            if (status == UpdateStatus::Restart)
+                return onGetSettings(MsgGetConfig(msg.channel));
+            if (status == UpdateStatus::Changed) {
+                if (const Setting* s = setting(msg.name, msg.channel))
+                    reply.emplace_back(s);
+            } else {
+                // Unchanged may still mean the request was clamped or refused:
+                // the requester learns the state actually in force.
+                reply = actualWhenDifferent(msg);
+            }
+            sendNewSettingToProcessor(msg.name);
+        } else {
+            // Nothing is applied outside ready and running.
+            reply = actualWhenDifferent(msg);
+        }
+
+        // Resume whatever the loop postponed for this request. Both may have
+        // given way (a continue, then the read of the running period): each
+        // must be resumed, or the loop waits forever.
+        if (delayedStart) {
+            m_endMarkerPending = true;
+            sendEndMarker();
+            writeLog("hasDelayedStart : ", msg.name);
+        }
+        if (delayedRead) {
+            readNow();
+            writeLog("hasDelayedRead : ", msg.name);
+        }
+    } catch (const std::exception& e) {
+        // The failure reaches the requester through the request itself, with
+        // its own type; the instruments are stopped as for any critical error.
+        writeLog("onUpdateSetting failed:", e.what());
+        react(ErrorReaction::Stop);
+        throw;
+    } catch (...) {
+        react(ErrorReaction::Stop);
+        throw;
+    }
+    return reply;
+}
+
+std::vector<SettingHolder> InstrumentSA::actualWhenDifferent(const MsgSettingState& msg) const
+{
+    const Setting* s = findSetting(msg.name, msg.channel);
+    if (!s || sameState(s->state(), msg.state))
+        return {};
+    std::vector<SettingHolder> reply;
+    reply.emplace_back(s);
+    return reply;
+}
+
+UpdateStatus InstrumentSA::updateSetting(const MsgSettingState& msg)
+{
+    UpdateStatus status = UpdateStatus::Unchanged;
+    const SettingOwner owner = m_settings.getOwner(msg.name);
+    if (owner == OwnerNone) {
+        if (m_osc && m_osc->hasSetting(msg.name, msg.channel))
+            status = m_osc->updateSetting(msg) ? UpdateStatus::Restart : UpdateStatus::Unchanged;
+    } else if (owner == OwnerFixed) {
+        throw InvParameterException(msg.name);
+    } else {
+        status = m_settingsManager.updateSetting(msg);
+    }
+    if (status == UpdateStatus::Restart && so_is_in(m_running))
+        restartScan();
+    return status;
+}
+
+void InstrumentSA::sendNewSettingToProcessor(const std::string& name)
+{
+    const SettingOwner owner = m_settings.getOwner(name);
+    if (owner == OwnerProcessing || owner == OwnerProcessingRestart || owner == OwnerRulesProcessing)
+        sendCalcParameters();
+}
+
+void InstrumentSA::sendCalcParameters()
+{
+    const SettingStateMap map = processorSettings();
+    for (int i = 0; i < m_maxChans; ++i)
+        sendChannel<SettingStateMap>(i, map);
+}
+
+SettingStateMap InstrumentSA::processorSettings()
+{
+    SettingStateMap map =
+        m_settings.get([this](const Setting* s) { return isProcessorOwner(m_settings.getOwner(s->shortName())); });
+    checkOsc();
+    map[ChannelSetting("dT", 0)] = SettingState(m_osc->dt());
+    resetProcessorCommandSettings();
+    return map;
+}
+
+void InstrumentSA::resetProcessorCommandSettings()
+{
+    if (Setting* s = m_settings.setting("write_osc", 0))
+        s->setState(SettingState(false));
+}
+
+std::vector<SettingHolder> InstrumentSA::onGetSettings(const MsgGetConfig& /*msg*/)
+{
+    try {
+        std::vector<SettingHolder> all = m_settings.settings();
+        if (m_osc) {
+            std::set<SettingHolder> devices;
+            for (int channel = 1; channel <= m_maxChans; ++channel) {
+                for (SettingHolder& h : m_osc->configuration(channel).settings())
+                    devices.insert(std::move(h));
+                if (const DownConverter* dc = dconv(channel))
+                    for (SettingHolder& h : dc->configuration(channel).settings())
+                        devices.insert(std::move(h));
+            }
+            all.insert(all.end(), devices.begin(), devices.end());
+        }
+        return all;
+    } catch (...) {
+        handleError(errorLocation(source, __LINE__));
+    }
+    return {};
+}
+
+MsgSettingAny InstrumentSA::onGetSettingAny(const MsgSettingRequestAny& msg)
+{
+    try {
+        if (so_is_in(m_ready) || so_is_in(m_running)) {
+            const Setting* s = setting(msg.name, msg.channel);
+            SettingHolder holder(s);
+            if (s && hasSavedConfig())
+                holder->setState(m_savedConfig.settingVal(msg.name, msg.channel));
+            return MsgSettingAny(msg.channel, std::move(holder));
+        }
+    } catch (...) {
+        handleError(errorLocation(source, __LINE__));
+    }
+    return MsgSettingAny(msg.channel, SettingHolder(nullptr));
+}
+
+const Setting* InstrumentSA::setting(const std::string& name, int channel) const
+{
+    checkOsc();
+    return findSetting(name, channel);
+}
+
+const Setting* InstrumentSA::findSetting(const std::string& name, int channel) const
+{
+    if (m_osc && m_osc->hasSetting(name, channel))
+        return m_osc->configuration(channel).setting(name, channel);
+    const DownConverter* dc = dconv(channel);
+    if (dc && dc->hasSetting(name, channel))
+        return dc->configuration(channel).setting(name, channel);
+    return m_settings.setting(name, channel);
+}
+
+std::vector<std::string> InstrumentSA::settingCollection(int channel) const
+{
+    checkOsc();
+    std::vector<std::string> names = m_settings.settingNames();
+    const std::vector<std::string> oscNames = m_osc->configuration(channel).settingNames();
+    writeLog(oscNames.size(), " instr settings count");
+    names.insert(names.end(), oscNames.begin(), oscNames.end());
+    return names;
+}
+
+State InstrumentSA::onHardwareState(const MsgStateRequest& /*msg*/)
+{
+    // Agent-side codes: 1 waiting for the session, 3 measuring, 5 failed.
+    constexpr State waiting = 1;
+    constexpr State measuring = 3;
+    constexpr State failed = 5;
+    try {
+        if (so_is_in(m_failed))
+            return failed;
+        if (m_osc) {
+            const State state = m_osc->state();
+            return state == 0 && m_started ? measuring : state;
+        }
+        return so_is_in(m_initial) ? waiting : failed;
+    } catch (const std::exception&) {
+        return failed;
+    }
+}
+
+void InstrumentSA::onPreset()
+{
+    try {
+        m_config = m_presetConfig;
+        parseConfigParams(m_config.settingStateMap());
+        resetInstruments();
+        restartScan();
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Stop, errorLocation(source, __LINE__));
+    }
+}
+
+void InstrumentSA::onFullSpan()
+{
+    try {
+        onUpdateSetting(MsgSettingState(0, "Fspan", SettingState(m_settingsManager.freqSpanLimit())));
+        onUpdateSetting(MsgSettingState(0, "scan_mode", SettingState(true)));
+    } catch (...) {
+        // No requester here: report on the producer channel.
+        handleError(errorLocation(source, __LINE__));
+    }
+}
+
+void InstrumentSA::onDisableScan(const MsgDisableScan& msg)
+{
+    try {
+        m_settingsManager.setDisableScanInternal(msg.disable);
+    } catch (...) {
+        handleError(errorLocation(source, __LINE__));
+    }
+}
+
+bool InstrumentSA::setOptions(const Options& options)
+{
+    m_rootPath = options.workingDirectory;
+    if (m_osc)
+        m_osc->setRootPath(m_rootPath);
+    const bool powerChanged = m_settingsManager.setPowerUnit(options.powerUnit);
+    const bool phaseChanged = m_settingsManager.setPhaseUnit(options.phaseUnit);
+    return powerChanged || phaseChanged;
+}
+
+void InstrumentSA::onSetOptions(const Options& options)
+{
+    try {
+        setOptions(options);
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Stop, errorLocation(source, __LINE__));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Identifiers and channels
+
+MsgInstrumentId InstrumentSA::instrumentId(int channel) const
+{
+    MsgInstrumentId id{so_direct_mbox(), channel, std::string()};
+    if (m_osc) {
+        id.id = "OSC: " + m_osc->instrumentId();
+        if (const DownConverter* dc = dconv(channel))
+            id.id += "; DC N" + std::to_string(channel) + ": " + dc->instrumentId();
+    }
+    return id;
+}
+
+void InstrumentSA::sendInstrumentId()
+{
+    for (int channel = 1; channel <= m_maxChans; ++channel) {
+        const MsgInstrumentId id = instrumentId(channel);
+        sendInstruments(id);
+        if (m_osc)
+            m_osc->setInstrumentId(channel, id.id);
+    }
+}
+
+void InstrumentSA::switchChannel(int channel, bool on)
+{
+    if (!m_osc)
+        return;
+    m_osc->switchChan(channel - 1, on);
+    if (on && !m_activeDconv)
+        switchDconvChannel(channel - 1);
+}
+
+void InstrumentSA::switchDconvChannel(int index)
+{
+    m_activeDconv = index >= 0 && index < channelCapacity ? m_dconvs[index].get() : nullptr;
+    calcFrequencyParams();
+}
+
+// ---------------------------------------------------------------------------
+// Calibration and self-test
+
+bool InstrumentSA::onCalibrationStart(const MsgCalibrationStart& msg)
+{
+    if (!m_osc)
+        return false;
+    try {
+        return m_osc->calibrationStart(msg.name);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void InstrumentSA::onCalibrationStep(const MsgCalibrationStep& msg)
+{
+    try {
+        const bool ok = m_osc ? m_osc->calibrationStep(msg.name) : false;
+        messanger::send<MsgCalibrationStepDone>(m_producer, ok);
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Stop, errorLocation(source, __LINE__));
+    }
+}
+
+bool InstrumentSA::onCalibrationFinish()
+{
+    if (!m_osc)
+        return false;
+    try {
+        return m_osc->calibrationFinish();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool InstrumentSA::fileCommand(const std::function<bool()>& command, int line)
+{
+    if (!m_osc)
+        return false;
+    try {
+        return command();
+    } catch (const Exception& e) {
+        writeLog(e.what());
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Stop, errorLocation(source, line));
+    }
+    return false;
+}
+
+bool InstrumentSA::onCalibrationReferenceFile(const MsgCalibrationReferenceFile& msg)
+{
+    return fileCommand([&] { return m_osc->setCalibrationReferenceFile(msg.first, msg.second); }, __LINE__);
+}
+
+bool InstrumentSA::onExportCalibrationFile(const MsgExportCalibrationFile& msg)
+{
+    return fileCommand([&] { return m_osc->exportCalibrationFile(msg.channel, msg.file); }, __LINE__);
+}
+
+bool InstrumentSA::onImportCalibrationFile(const MsgImportCalibrationFile& msg)
+{
+    return fileCommand([&] { return m_osc->importCalibrationFile(msg.file); }, __LINE__);
+}
+
+void InstrumentSA::onSetCalibrationTable(const CalibrationTableWithID& table)
+{
+    try {
+        if (m_osc)
+            m_osc->setCalibrationTable(table);
+    } catch (...) {
+        handleError(errorLocation(source, __LINE__));
+    }
+}
+
+void InstrumentSA::onSelftest()
+{
+    try {
+        MsgSelftestResult result;
+        result.ok = true;
+        if (m_osc) {
+            std::string text;
+            if (!m_osc->selftest(text)) {
+                result.ok = false;
+                result.messages.push_back(m_osc->address().idMessage() + ": " + text);
+            }
+            for (int channel = 1; channel <= m_maxChans; ++channel) {
+                const DownConverter* dc = dconv(channel);
+                if (!dc)
+                    continue;
+                std::string dcText;
+                if (!dc->selftest(dcText)) {
+                    result.ok = false;
+                    result.messages.push_back(dc->address().idMessage() + ": " + dcText);
+                }
+            }
+        }
+        messanger::send<MsgSelftestResult>(m_producer, result);
+    } catch (...) {
+        messanger::send<MsgSelftestResult>(m_producer, MsgSelftestResult());
+        handleCriticalError(ErrorReaction::Stop, errorLocation(source, __LINE__));
+    }
+}
+
+void InstrumentSA::sendStoredCalibrations()
+{
+    sendInstruments(MsgStoreCalibration(!m_osc->canSetCalibrationTable(), m_osc->calibrationsFromFlash()));
+}
+
+} // namespace signalAnalyzer

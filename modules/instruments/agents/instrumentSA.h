@@ -1,0 +1,179 @@
+#pragma once
+
+// The analyser instrument agent: owns the digitizer, up to 12 down-converters
+// and the analyser's setting rules; opens the carrier session, applies
+// configurations and setting requests, plans the scan over the down-converter
+// steps, runs the acquisition loop that feeds each channel's blocks to its data
+// processors, and serves the calibration commands and the self-test.
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instrument/instrument.h"
+#include "instruments/agents/frequencyPlan.h"
+#include "instruments/config/instrumentConfigurationImpl.h"
+#include "instruments/config/options.h"
+#include "instruments/oscilloscope/oscilloscope.h"
+#include "instruments/plugins/downConverter.h"
+#include "instruments/settings/settingGroup.h"
+#include "instruments/settingsManager/settingsManager.h"
+#include "messages.h"
+
+namespace signalAnalyzer {
+
+namespace details {
+
+// Whether a VISA resource can be opened after a failed attempt. Hardware
+// down-converters are not driven in this system: always false.
+bool fixupVISAfail(const std::string& resource);
+
+} // namespace details
+
+class InstrumentSA : public Instrument<12>
+{
+public:
+    static constexpr int channelCapacity = 12;
+
+    InstrumentSA(actor::Context context, const InstrumentConfigurationImpl& configuration, actor::MchainPtr producer,
+                 actor::Mbox managerMbox, Logger& logger, std::shared_ptr<std::atomic_flag> interrupt);
+    ~InstrumentSA() override;
+
+    void so_define_agent() override;
+    void so_evt_start() override;
+
+    // Applies engine options; true when a unit changed. Called directly by the
+    // engine core when it creates the agent, and on each Options message.
+    bool setOptions(const Options& options);
+
+    // ---- Instrument<12> ----
+    int usedChans() const override;
+    double samplePeriod() const override;
+    void switchChannel(int channel, bool on) override;
+    bool isChannelOn(int index) const override;
+    InstrumentType instrumentType() const override { return m_instrumentType; }
+    bool isOk() const override { return m_osc != nullptr; }
+    void configure() override;
+    void start() override;
+    void restart() override;
+    void stop() override;
+    std::string idMessage() const override;
+    bool isSumulator() const override;
+    InstrumentConfigurationImpl configuration() override;
+    std::vector<std::string> settingCollection(int channel) const override;
+    void setBlockSize(unsigned samples) override;
+    void setBlockStatus(MeasResult& block) const override;
+    double progress() const override;
+
+    // The down-converter of a 1-based channel, null outside 1..maxChans.
+    DownConverter* dconv(int channel) const;
+    DownConverter* dconv() const { return m_activeDconv; }
+    bool hasDconv() const { return m_activeDconv != nullptr; }
+
+private:
+    static constexpr const char* source = "../../modules/instruments/instumentsa";
+
+    // ---- configuration and session ----
+    void setConfiguration();
+    void initDownConverter(const InstrumentAddress& address, int index);
+    void onSession(const CarrierSession& session);
+    void parseConfigParams(const SettingStateMap& map);
+    void onUpdateConfig(const InstrumentConfigurationImpl& newConfig);
+    void updateConfig(InstrumentConfigurationImpl& cfg) const;
+    void resetInstruments();
+    void close();
+    void checkOsc() const;
+
+    // ---- settings ----
+    std::vector<SettingHolder> onUpdateSetting(const MsgSettingState& msg);
+    UpdateStatus updateSetting(const MsgSettingState& msg);
+    std::vector<SettingHolder> onGetSettings(const MsgGetConfig& msg);
+    MsgSettingAny onGetSettingAny(const MsgSettingRequestAny& msg);
+    // The setting of (name, channel) in the digitizer's, the channel's
+    // down-converter's or the agent's own group; null when absent.
+    const Setting* setting(const std::string& name, int channel) const;
+    // The same lookup without a digitizer (its group is skipped).
+    const Setting* findSetting(const std::string& name, int channel) const;
+    // The reply to a request that left the setting other than requested:
+    // the setting's present state, or nothing when it holds the request.
+    std::vector<SettingHolder> actualWhenDifferent(const MsgSettingState& msg) const;
+    void sendNewSettingToProcessor(const std::string& name);
+    void sendCalcParameters();
+    SettingStateMap processorSettings();
+    void resetProcessorCommandSettings();
+    State onHardwareState(const MsgStateRequest& msg);
+    void onPreset();
+    void onFullSpan();
+    void onCaptureSignal() {}
+    void onDisableScan(const MsgDisableScan& msg);
+    void onSetOptions(const Options& options);
+
+    // ---- identifiers and channels ----
+    MsgInstrumentId instrumentId(int channel) const;
+    void sendInstrumentId();
+    void switchDconvChannel(int index);
+
+    // ---- scan planning and acquisition ----
+    void calcFrequencyParams();
+    bool isScanMode() const { return m_scanMode && m_activeDconv != nullptr; }
+    bool switchScanStep();
+    void setRF();
+    void setOscSpan();
+    void setDconv(const std::function<void(DownConverter&)>& f);
+    void setDconvParameters();
+    void configProcessors();
+    void startMeasure();
+    bool configAtStart();
+    void readData();
+    void onReadData() { readData(); }
+    bool canContinue() const;
+    void onContinue();
+    void onProcessorReady();
+    void stopSoft();
+    void stopProcessors();
+    void interruptProcessors();
+    void restartScan();
+    void onRestart();
+
+    // ---- calibration and self-test ----
+    bool onCalibrationStart(const MsgCalibrationStart& msg);
+    void onCalibrationStep(const MsgCalibrationStep& msg);
+    bool onCalibrationFinish();
+    bool onCalibrationReferenceFile(const MsgCalibrationReferenceFile& msg);
+    bool onExportCalibrationFile(const MsgExportCalibrationFile& msg);
+    bool onImportCalibrationFile(const MsgImportCalibrationFile& msg);
+    // Runs a file command: engine exceptions are logged and give false; other
+    // errors stop the instruments and give false.
+    bool fileCommand(const std::function<bool()>& command, int line);
+    void onSetCalibrationTable(const CalibrationTableWithID& table);
+    void onSelftest();
+    void sendStoredCalibrations();
+
+    std::unique_ptr<Oscilloscope> m_osc;
+    std::array<std::unique_ptr<DownConverter>, channelCapacity> m_dconvs;
+    DownConverter* m_activeDconv = nullptr;
+    InstrumentConfigurationImpl m_config;
+    InstrumentConfigurationImpl m_presetConfig;
+    // The setting rules keep a pointer to m_settings: declared first, so it
+    // is built before and destroyed after the rules.
+    SettingGroup m_settings;
+    SettingsManager m_settingsManager;
+    InstrumentType m_instrumentType = 0;
+    std::string m_rootPath;
+    std::shared_ptr<std::atomic_flag> m_processorInterruptor;
+    // Cleared by setBlockStatus once a block carries the restarted mark.
+    mutable bool m_processorsInterrupted = false;
+    double m_firstRF = 0.0;
+    double m_currentRF = 0.0;
+    int m_scanSteps = 1;
+    int m_scanStep = 0;
+    bool m_directFirst = false;
+    bool m_continuePending = false;
+    bool m_reconfigure = true;
+    int m_processedCount = 0;
+};
+
+} // namespace signalAnalyzer

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "dataProcessor/spectrum/fftCalculation.h"
+#include "spectrumRig.h"
+
+using namespace signalAnalyzer;
+using namespace spectrumTest;
+
+namespace {
+
+struct FftFixture : ::testing::Test
+{
+    FftFixture() : logger("", ""), calc(logger)
+    {
+        calc.setSpectrumParams(&params);
+        calc.setParameterCalc(calculators);
+    }
+    Logger logger;
+    SpectrumParams params;
+    std::vector<ParameterCalcBase *> calculators;
+    FFTcalc calc;
+    std::vector<float> input = std::vector<float>(4096);
+};
+
+TEST_F(FftFixture, realSizeAndSlice)
+{
+    calc.setSize(1024, input.data());
+    EXPECT_EQ(calc.outputBins(), 513u);
+    calc.setPeriod(1e-6);
+    EXPECT_DOUBLE_EQ(calc.fmaxFFT(), 512 * calc.dF());
+    EXPECT_THROW(calc.setSize(2048, nullptr), std::bad_alloc);
+
+    calc.setDBref(0.05);
+    const double ref = calc.referenceDbm();
+    calc.setDBref(0.0);
+    calc.setDBref(-1.0);
+    EXPECT_DOUBLE_EQ(calc.referenceDbm(), ref);
+    EXPECT_NEAR(ref, 13.0103, 1e-4);
+
+    // Slices of two bins or more inside the output are computed; others are not.
+    calc.setStartStopIndexes(511, 513);
+    EXPECT_TRUE(calc.sliceValid());
+    calc.setStartStopIndexes(512, 514);
+    EXPECT_FALSE(calc.sliceValid());
+    calc.setStartStopIndexes(5, 6);
+    EXPECT_FALSE(calc.sliceValid());
+    calc.setStartStopIndexes(-1, 6);
+    EXPECT_FALSE(calc.sliceValid());
+}
+
+TEST_F(FftFixture, complexToneAtBlockRfLandsInTheMiddle)
+{
+    calc.setComplex();
+    calc.setSize(256, input.data());
+    FFTWbuffer<std::complex<float>> buffer;
+    buffer.alloc(256);
+    for (unsigned i = 0; i < 256; ++i)
+        buffer.get()[i] = {1.0f, 0.0f};  // 0 Hz offset from the RF
+    calc.setScaledWindow(Rectangle);
+    calc.calcBlock(std::move(buffer));
+    params.dF = 1.0;
+    params.fftScale = 1.0;
+    calc.setStartStopIndexes(0, 256);
+    std::vector<float> out(256);
+    params.powerUnit = 3;  // linear
+    calc.calcSpectrum(out.data());
+    EXPECT_EQ(params.peakIndex, 128);
+    EXPECT_NEAR(out[128], 1.0f, 1e-5f);
+}
+
+TEST_F(FftFixture, windowFigures)
+{
+    calc.setSize(4096, input.data());
+    calc.setScaledWindow(Rectangle);
+    calc.calcENBW();
+    EXPECT_NEAR(params.coherentPowerGainDb, 0.0, 1e-9);
+    EXPECT_NEAR(params.enbwDb, 0.0, 1e-9);
+    calc.setScaledWindow(Hann);
+    calc.calcENBW();
+    EXPECT_NEAR(params.coherentPowerGainDb, -6.02, 0.01);
+    EXPECT_NEAR(params.enbwDb, 10.0 * std::log10(1.5), 0.01);
+}
+
+TEST_F(FftFixture, carrierSkippingPeakSearch)
+{
+    params.skipCarrier = true;
+    params.size = 16;
+    params.fftScale = 256.0;  // gain 1
+    std::vector<std::complex<float>> in = {{4, 0}, {3, 0}, {2, 0}, {1.5f, 0}, {1, 0}, {0.5f, 0}};
+    std::vector<float> out(in.size());
+    calc.calcPowerSpectrum(in.data(), static_cast<unsigned>(in.size()), out.data());
+    EXPECT_EQ(params.peakIndex, 1);
+    EXPECT_NEAR(params.blockPower, 16 + 9 + 4 + 2.25 + 1 + 0.25, 1e-5);
+
+    // The carrier's slope is passed over: the next rise is the strongest bin reported.
+    in = {{4, 0}, {3, 0}, {1, 0}, {2, 0}, {1, 0}, {0.5f, 0}};
+    calc.calcPowerSpectrum(in.data(), static_cast<unsigned>(in.size()), out.data());
+    EXPECT_EQ(params.peakIndex, 3);
+}
+
+TEST_F(FftFixture, zeroExcursionAcceptsLocalMaxima)
+{
+    params.spectrumSize = 12;
+    params.peakExcursion = 0.0;
+    params.peakThreshold = 0.0;
+    params.scanSteps = 1;
+    params.f0 = 0.0;
+    params.dF = 1.0;
+    params.peaks.resize(1);
+    const std::vector<float> P = {1, 5, 1, 1, 1, 1, 1, 1, 4, 1, 1, 1};
+    calc.calcPeaks(P.data());
+    const auto all = params.peaks.getAll();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].x, 1.0);
+    EXPECT_EQ(all[1].x, 8.0);
+}
+
+TEST_F(FftFixture, excursionNeedsADropOnBothSides)
+{
+    params.spectrumSize = 20;
+    params.peakExcursion = 6.0;
+    params.excursionBins = 5;
+    std::vector<float> P(20, -50.0f);
+    P[10] = -20.0f;
+    EXPECT_TRUE(calc.checkExcurse(P.data(), P.data() + 10));
+    P[19] = -10.0f;  // a maximum on the last bin is never taken
+    EXPECT_FALSE(calc.checkExcurse(P.data(), P.data() + 19));
+    std::vector<float> flat(20, -50.0f);
+    flat[10] = -47.0f;  // only 3 dB above its surroundings
+    EXPECT_FALSE(calc.checkExcurse(flat.data(), flat.data() + 10));
+}
+
+TEST_F(FftFixture, phaseNoiseRangeBelowOneAndAHalfBins)
+{
+    params.dF = 100.0;
+    params.phaseNoiseF0 = 140.0;
+    params.phaseNoiseF1 = 1000.0;
+    params.spectrumSize = 100;
+    params.peakIndex = 10;
+    params.phaseNoise.assign(5, 1.0f);
+    params.rmsPhase = 1.0;
+    std::vector<float> P(100, 1.0f);
+    calc.calcPnoise(P.data());
+    EXPECT_TRUE(params.phaseNoise.empty());
+    EXPECT_EQ(params.rmsPhase, 0.0);
+}
+
+TEST_F(FftFixture, scanStepSelectsAndClearsItsPeakRow)
+{
+    params.scanSteps = 3;
+    calc.config();
+    EXPECT_EQ(params.peaks.rowCount(), 3u);
+    params.peaks.emplace_back(1.0, 1.0f);
+    params.scanStep = 1;
+    calc.switchScanStep();
+    params.peaks.emplace_back(2.0, 1.0f);
+    EXPECT_EQ(params.peaks.getAll().size(), 2u);
+    params.scanStep = 0;
+    calc.switchScanStep();
+    EXPECT_EQ(params.peaks.getAll().size(), 1u);
+    params.totalPower = 5.0;
+    params.peakPower = 3.0;
+    calc.scanStart();
+    EXPECT_EQ(params.totalPower, 0.0);
+    EXPECT_EQ(params.peakPower, 0.0);
+}
+
+} // namespace

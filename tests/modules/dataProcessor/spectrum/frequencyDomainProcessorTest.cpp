@@ -1,0 +1,448 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "dataProcessor/spectrum/parameterCalculator.h"
+#include "exceptions.h"
+#include "instruments/calibration/calibrationTable.h"
+#include "spectrumRig.h"
+
+using namespace signalAnalyzer;
+using namespace spectrumTest;
+
+namespace {
+
+constexpr unsigned N = 4096;
+constexpr double dT = 1e-6;
+
+class SpectrumLevel : public ::testing::TestWithParam<int>
+{
+};
+
+// A sine of amplitude A at a bin centre reads 10 log10(A^2 / 2 / 0.05) dBm whatever the window:
+// the coherent gain cancels the window's attenuation of a tone.
+TEST_P(SpectrumLevel, sineReadsItsPowerInDbm)
+{
+    const int window = GetParam();
+    Rig rig(N, dT);
+    Subscription &spectrum = rig.subscribe("spectrum");
+    rig.start(directSettings(dT, window));
+    const double f = 400 * rig.dF();
+    rig.feed(tones(N, dT, {{0.5, f}}));
+
+    const auto results = spectrum.arrays();
+    ASSERT_EQ(results.size(), 1u);
+    const ParameterY &y = results[0];
+    EXPECT_DOUBLE_EQ(y.dx(), rig.dF());
+    EXPECT_DOUBLE_EQ(y.x0(), rig.dF());  // bin 0 is not shown
+    EXPECT_EQ(y.size(), N / 2 - 2);
+    EXPECT_TRUE(y.isLastScanBlock());
+    EXPECT_EQ(y.channel(), 1);
+    EXPECT_NEAR(at(y, f), dbm(0.5), 0.05) << "window " << window;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWindows, SpectrumLevel, ::testing::Range(0, 11));
+
+TEST(FrequencyDomainProcessor, voltAndWattScales)
+{
+    const double f = 300 * (1.0 / (N * dT));
+    for (PowerUnit unit : {PowerUnit::volt, PowerUnit::watt}) {
+        Rig rig(N, dT);
+        Subscription &spectrum = rig.subscribe("spectrum");
+        Subscription &amplitude = rig.subscribe("amplitude");
+        Subscription &power = rig.subscribe("power");
+        rig.start(directSettings(dT, Hann), unit);
+        rig.feed(tones(N, dT, {{0.2, f}}));
+        const auto y = spectrum.arrays().at(0);
+        const auto a = amplitude.values();
+        const auto p = power.values();
+        ASSERT_EQ(a.size(), 1u);
+        ASSERT_EQ(p.size(), 1u);
+        const double watts = 0.2 * 0.2 / 2.0 / 50.0;
+        if (unit == PowerUnit::volt) {
+            EXPECT_NEAR(at(y, f), 0.2 / std::sqrt(2.0), 0.2 / std::sqrt(2.0) * 0.005);  // rms volts
+            EXPECT_NEAR(a[0], 0.2 / std::sqrt(2.0), 0.2 / std::sqrt(2.0) * 0.01);
+        } else {
+            EXPECT_NEAR(at(y, f), watts, watts * 0.01);
+            EXPECT_NEAR(a[0], watts, watts * 0.02);
+        }
+        // Total power is never published in volts.
+        EXPECT_NEAR(p[0], watts, watts * 0.01);
+    }
+}
+
+struct HoldCase
+{
+    const char *hold;
+    double expectedPower;  // linear power after the sequence, in units of A^2 / 2
+};
+
+class SpectrumHold : public ::testing::TestWithParam<HoldCase>
+{
+};
+
+TEST_P(SpectrumHold, holdsCombineASequence)
+{
+    const HoldCase c = GetParam();
+    Rig rig(N, dT);
+    Subscription &spectrum = rig.subscribe("spectrum", c.hold);
+    rig.start(directSettings(dT, Hann));
+    const double f = 500 * rig.dF();
+    for (double a : {0.1, 0.5, 0.2})
+        rig.feed(tones(N, dT, {{a, f}}));
+    const auto results = spectrum.arrays();
+    ASSERT_EQ(results.size(), 3u);
+    const double expected = 10.0 * std::log10(c.expectedPower / 0.05);
+    EXPECT_NEAR(at(results.back(), f), expected, 0.05) << c.hold;
+}
+
+// Powers A^2/2 of the sequence: 0.005, 0.125, 0.02. The average weighs the held value by 0.9.
+INSTANTIATE_TEST_SUITE_P(Holds, SpectrumHold,
+                         ::testing::Values(HoldCase{"Sample", 0.02}, HoldCase{"MaxHold", 0.125},
+                                           HoldCase{"MinHold", 0.005},
+                                           HoldCase{"AvgHold", 0.9 * (0.9 * 0.005 + 0.1 * 0.125) + 0.1 * 0.02}));
+
+// Three steps of a down-converted scan: IF 250 kHz, steps of 100 kHz from 1.0 to 1.3 MHz.
+struct ScanRig : Rig
+{
+    static constexpr unsigned n = 1024;
+    static constexpr double dt = 1e-6;
+    static constexpr double IF = 250e3;
+
+    explicit ScanRig(const std::string &name = "spectrum", bool calibration = false, long display = 1L << 22)
+        : Rig(n, dt)
+    {
+        sub = &subscribe(name);
+        SettingStateMap m = directSettings(dt, Hann);
+        set(m, "scan_IF", SettingState(IF));
+        set(m, "scan_step", SettingState(100e3));
+        set(m, "use_calibration", SettingState(calibration));
+        set(m, "display_block_size", SettingState(display));
+        settings = m;
+    }
+    void begin(double fMin = 1.0e6, double fMax = 1.3e6)
+    {
+        start(settings, PowerUnit::dBm, 3, fMin, fMax);
+    }
+    // The tone sits at the step's RF, i.e. at the IF in the digitizer.
+    void step(int k, double amplitude = 0.5, double rf0 = 1.05e6)
+    {
+        const double rf = rf0 + 1e5 * k;
+        const double f = 256 * (1.0 / (n * dt));
+        fdp.processBlock(makeBlock(tones(n, dt, {{amplitude, f}}), dt, rf, k == 0, false, true));
+    }
+    SettingStateMap settings;
+    Subscription *sub = nullptr;
+};
+
+TEST(FrequencyDomainProcessor, threeStepScanMarksAndProgress)
+{
+    ScanRig rig;
+    rig.begin();
+    EXPECT_EQ(rig.fdp.spectrumParams().scanCycles, 0);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(rig.fdp.progress(), k / 3.0, 1e-12);
+            rig.step(k);
+        }
+        EXPECT_EQ(rig.fdp.spectrumParams().scanCycles, cycle + 1);
+    }
+    EXPECT_NEAR(rig.fdp.progressStep(), 1.0 / 3.0, 1e-12);
+    const auto results = rig.sub->arrays();
+    ASSERT_EQ(results.size(), 6u);
+    const double dF = 1.0 / (ScanRig::n * ScanRig::dt);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(results[i].isLastScanBlock(), i % 3 == 2) << i;
+        // Each step shows its own band: the step's RF minus the IF, plus its first bin.
+        const double rf = 1.05e6 + 1e5 * (i % 3);
+        EXPECT_NEAR(results[i].x0(), rf - ScanRig::IF + 205 * dF, 1e-6);
+        EXPECT_NEAR(at(results[i], rf), dbm(0.5), 0.05);
+    }
+}
+
+TEST(FrequencyDomainProcessor, calibrationAppliedPerScanStep)
+{
+    ScanRig rig("spectrum", true);
+    CalibrationTable table(1);
+    table.addPoint({1.0e6, 0.0});
+    table.addPoint({1.3e6, 3.0});  // 1 dB per 100 kHz
+    rig.begin();
+    rig.fdp.setCalibrationTable(table);
+    for (int k = 0; k < 3; ++k)
+        rig.step(k);
+    const auto results = rig.sub->arrays();
+    ASSERT_EQ(results.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const double rf = 1.05e6 + 1e5 * k;
+        EXPECT_NEAR(at(results[k], rf), dbm(0.5) + 0.5 + k, 0.05) << k;
+    }
+}
+
+TEST(FrequencyDomainProcessor, singleStepCalibrationUsesCentreFrequency)
+{
+    Rig rig(N, dT);
+    Subscription &spectrum = rig.subscribe("spectrum");
+    SettingStateMap m = directSettings(dT, Hann);
+    set(m, "use_calibration", SettingState(true));
+    set(m, "Fcenter", SettingState(100e3));
+    CalibrationTable table(1);
+    table.addPoint({0.0, 2.0});
+    table.addPoint({200e3, 2.0});
+    Options options;
+    rig.fdp.setOptions(options);
+    rig.fdp.setCalcParameters(m);
+    rig.fdp.setCalibrationTable(table);
+    rig.fdp.setFrequencyRange(MsgFrequencyRange(0.0, 0.5 / dT, 1, {}));
+    rig.fdp.setSize(N, rig.input.data());
+    rig.fdp.config();
+    rig.fdp.reset();
+    const double f = 400 * rig.dF();
+    rig.feed(tones(N, dT, {{0.5, f}}));
+    EXPECT_NEAR(at(spectrum.arrays().at(0), f), dbm(0.5) + 2.0, 0.05);
+}
+
+// A step alignment that carries the slice past the end of the transform posts an empty result,
+// which still carries the end-of-scan mark the GUI waits for.
+TEST(FrequencyDomainProcessor, sliceBeyondTransformPostsEmptyMarkedResult)
+{
+    ScanRig rig("spectrum", false, 16);
+    SettingStateMap m = rig.settings;
+    set(m, "scan_IF", SettingState(400e3));
+    set(m, "scan_step", SettingState(200e3));
+    rig.settings = m;
+    rig.begin(1.0e6, 1.6e6);
+    for (int k = 0; k < 3; ++k)
+        rig.step(k, 0.5, 1.1e6);
+    const auto results = rig.sub->arrays();
+    ASSERT_EQ(results.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(results[k].size(), 0u);
+        EXPECT_EQ(results[k].isLastScanBlock(), k == 2);
+    }
+}
+
+TEST(FrequencyDomainProcessor, decimatedStepsContinueTheGrid)
+{
+    // 6000 kHz over 3 steps shown in 64 points: every step's slice holds an even number of
+    // decimation groups and starts where the previous one ended.
+    ScanRig rig("spectrum", false, 64);
+    rig.begin(1.0e6, 1.3e6);
+    for (int k = 0; k < 3; ++k)
+        rig.step(k);
+    const auto results = rig.sub->arrays();
+    ASSERT_EQ(results.size(), 3u);
+    const int d = rig.fdp.spectrumParams().decimation;
+    EXPECT_GT(d, 1);
+    for (int k = 0; k + 1 < 3; ++k) {
+        const double end = results[k].x0() + results[k].dx() * results[k].size();
+        EXPECT_NEAR(results[k + 1].x0(), end, results[k].dx() / rig.fdp.spectrumParams().decimation) << k;
+        EXPECT_EQ(results[k].size() % 2, 0u);
+    }
+}
+
+TEST(FrequencyDomainProcessor, subscriptionFilter)
+{
+    Rig rig(N, dT);
+    Subscription a("spectrumIQ"), b("AM_RMS"), c("THD"), d("SINAD"), e("SNR"), f(""), g("peaks");
+    EXPECT_FALSE(rig.fdp.subscribe(a.engine()));
+    EXPECT_FALSE(rig.fdp.subscribe(b.engine()));
+    EXPECT_FALSE(rig.fdp.subscribe(f.engine()));
+    EXPECT_FALSE(rig.fdp.active());
+    EXPECT_TRUE(rig.fdp.subscribe(c.engine()));
+    EXPECT_TRUE(rig.fdp.subscribe(d.engine()));
+    EXPECT_TRUE(rig.fdp.subscribe(e.engine()));
+    EXPECT_TRUE(rig.fdp.subscribe(g.engine()));
+    EXPECT_TRUE(rig.fdp.active());
+    EXPECT_EQ(rig.fdp.calculators().size(), 4u);
+    EXPECT_FALSE(rig.fdp.isTransmittedSpectrum());
+
+    Rig iq(N, dT, FrequencyDomainProcessor::IQ);
+    EXPECT_EQ(iq.fdp.spectrumName(), "spectrumIQ");
+    EXPECT_TRUE(iq.fdp.isTransmittedSpectrum());
+    EXPECT_TRUE(iq.fdp.subscribe(a.engine()));
+    EXPECT_FALSE(iq.fdp.subscribe(c.engine()));
+}
+
+TEST(FrequencyDomainProcessor, inactiveProcessorIgnoresSizeAndBlocks)
+{
+    Rig rig(N, dT);
+    rig.fdp.setSize(N, rig.input.data());
+    EXPECT_EQ(rig.fdp.spectrumParams().size, 0u);
+    rig.feed(tones(N, dT, {{1.0, 1000.0}}));
+    Subscription s("spectrum");
+    ASSERT_TRUE(rig.fdp.subscribe(s.engine()));
+    EXPECT_THROW(rig.fdp.setSize(N, nullptr), std::bad_alloc);
+    EXPECT_TRUE(s.arrays().empty());
+}
+
+TEST(FrequencyDomainProcessor, windowChangeIsLoggedOnce)
+{
+    char name[] = "/tmp/fdpLogXXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        Rig rig(N, dT, FrequencyDomainProcessor::Spectrum, name);
+        rig.subscribe("spectrum");
+        SettingStateMap m = directSettings(dT, Blackman);
+        rig.fdp.setCalcParameters(m);
+        rig.fdp.setCalcParameters(m);
+        EXPECT_EQ(rig.fdp.fftCalc().scaledWindow(), Blackman);
+    }
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(name);
+    const std::string log = text.str();
+    const auto first = log.find("window type changed to 6");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("window type changed to", first + 1), std::string::npos);
+}
+
+TEST(FrequencyDomainProcessor, amReferenceLevel)
+{
+    Rig rig(N, dT, FrequencyDomainProcessor::AM);
+    SettingStateMap m = directSettings(dT, Hann);
+    set(m, "AM_ref_level", SettingState(100.0));
+    rig.fdp.setCalcParameters(m);
+    EXPECT_DOUBLE_EQ(rig.fdp.fftCalc().dBref(), 0.125);
+    EXPECT_TRUE(rig.fdp.spectrumParams().skipCarrier);
+}
+
+TEST(FrequencyDomainProcessor, errorsReachEverySubscriber)
+{
+    Rig rig(N, dT);
+    Subscription &spectrum = rig.subscribe("spectrum");
+    Subscription &power = rig.subscribe("power");
+    rig.fdp.sendError(MsgChannelError(1, "instrument", HardwareException("a", "b")));
+    ParameterY y;
+    EXPECT_THROW(spectrum.handle.receive(y, 0), HardwareException);
+    double v = 0;
+    EXPECT_THROW(power.handle.receive(v, 0), HardwareException);
+}
+
+TEST(FrequencyDomainProcessor, initialMaximumFrequencyIsSafe)
+{
+    // Before a range arrives fMax is 1e21: the point counts must not overflow.
+    Rig rig(N, dT);
+    Subscription &spectrum = rig.subscribe("spectrum");
+    rig.fdp.setCalcParameters(directSettings(dT, Hann));
+    rig.fdp.setSize(N, rig.input.data());
+    rig.fdp.config();
+    rig.fdp.reset();
+    EXPECT_EQ(rig.fdp.spectrumParams().excursionBins, 5);
+    rig.feed(tones(N, dT, {{0.5, 400 * rig.dF()}}));
+    const auto results = spectrum.arrays();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_GT(results[0].size(), 0u);
+}
+
+} // namespace
+
+#include "dataProcessor/spectrum/spectrumBranchFactory.h"
+
+namespace {
+
+TEST(FrequencyDomainBranchFactory, makesProcessorsOfTheRequestedType)
+{
+    Logger logger("", "");
+    const SpectrumBranchFactory factory = makeFrequencyDomainBranchFactory();
+    auto fm = factory(SpectrumBranch::FM, {1}, logger);
+    ASSERT_TRUE(fm);
+    Subscription spectrumFm("spectrumFM"), spectrum("spectrum"), rms("FM_RMS");
+    EXPECT_TRUE(fm->subscribe(spectrumFm.engine()));
+    EXPECT_TRUE(fm->subscribe(rms.engine()));
+    EXPECT_FALSE(fm->subscribe(spectrum.engine()));
+}
+
+} // namespace
+
+namespace {
+
+// Complex baseband: a tone at RF + 10 kHz reads at its RF frequency with the power of the
+// complex envelope.
+TEST(FrequencyDomainProcessor, complexSpectrumAroundTheRf)
+{
+    constexpr unsigned n = 2048;
+    const double dt = 1e-6;
+    const double df = 1.0 / (n * dt);
+    Rig rig(n, dt, FrequencyDomainProcessor::IQ);
+    Subscription &spectrum = rig.subscribe("spectrumIQ");
+    Subscription &frequency = rig.subscribe("IQ_frequency");
+    SettingStateMap m = directSettings(dt, Hann);
+    set(m, "scan_step", SettingState(100e3));  // shown: RF +- 200 kHz
+    const double rf = 100e6;
+    rig.start(m, PowerUnit::dBm, 1, rf - 500e3, rf + 500e3);
+    const double offset = 41 * df;
+    std::vector<std::complex<float>> x(n);
+    for (unsigned i = 0; i < n; ++i)
+        x[i] = std::polar(0.3f, static_cast<float>(2 * pi * offset * i * dt));
+    rig.fdp.processBlock(makeBlock(x, dt, rf, true, false));
+    const auto y = spectrum.arrays().at(0);
+    ASSERT_GT(y.size(), 0u);
+    EXPECT_NEAR(y.x0(), rf - 200e3, df);
+    EXPECT_NEAR(at(y, rf + offset), 10.0 * std::log10(0.09 / 0.05), 0.05);
+    const auto f = frequency.values();
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_NEAR(f[0], rf + offset, 0.01 * df);
+}
+
+} // namespace
+
+namespace {
+
+// A block that does not match the FFT size is not transformed: its result is empty (never the
+// spectrum of an earlier block) and keeps the scan mark.
+TEST(FrequencyDomainProcessor, blockOfAnotherSizePostsEmptyResult)
+{
+    Rig rig(N, dT);
+    Subscription &spectrum = rig.subscribe("spectrum");
+    rig.start(directSettings(dT, Hann));
+    rig.feed(tones(N, dT, {{0.5, 400 * rig.dF()}}));
+    rig.feed(tones(N / 2, dT, {{0.5, 400 * rig.dF()}}));
+    const auto results = spectrum.arrays();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_GT(results[0].size(), 0u);
+    EXPECT_EQ(results[1].size(), 0u);
+    EXPECT_TRUE(results[1].isLastScanBlock());
+}
+
+TEST(FrequencyDomainProcessor, calibrationOfAnotherChannelIsIgnored)
+{
+    char name[] = "/tmp/fdpCalXXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    float level = 0.0f;
+    {
+        Rig rig(N, dT, FrequencyDomainProcessor::Spectrum, name);
+        Subscription &spectrum = rig.subscribe("spectrum");
+        SettingStateMap m = directSettings(dT, Hann);
+        set(m, "use_calibration", SettingState(true));
+        rig.fdp.setCalcParameters(m);
+        CalibrationTable other(2);
+        other.addPoint({0.0, 5.0});
+        other.addPoint({1e6, 5.0});
+        rig.fdp.setCalibrationTable(other);
+        rig.fdp.setCalibrationTable(CalibrationTable(0));
+        rig.fdp.setFrequencyRange(MsgFrequencyRange(0.0, 0.5 / dT, 1, {}));
+        rig.fdp.setSize(N, rig.input.data());
+        rig.fdp.config();
+        rig.fdp.reset();
+        rig.feed(tones(N, dT, {{0.5, 400 * rig.dF()}}));
+        level = at(spectrum.arrays().at(0), 400 * rig.dF());
+    }
+    EXPECT_NEAR(level, dbm(0.5), 0.05);
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(name);
+    const std::string log = text.str();
+    const auto first = log.find("assertion failed:");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("assertion failed:", first + 1), std::string::npos);
+}
+
+} // namespace

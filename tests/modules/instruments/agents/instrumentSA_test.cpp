@@ -1,0 +1,532 @@
+// The analyser agent against the built-in simulator, with small processor
+// agents that record what reaches them and acknowledge each period.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "actor/actor.h"
+#include "engineLogger.h"
+#include "exceptions.h"
+#include "instruments/agents/instrumentSA.h"
+#include "messages.h"
+#include "messanger.h"
+
+using namespace signalAnalyzer;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto waitLimit = 10s;
+
+// What one test processor saw.
+struct ProcessorLog
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::set<int> blockChannels;
+    int blocks = 0;
+    int closingBlocks = 0;
+    int restartedBlocks = 0;
+    int configMboxes = 0;
+    int resets = 0;
+    int stops = 0;
+    unsigned blockSize = 0;
+    bool settingsHaveDT = false;
+    std::vector<bool> writeOsc; // "write_osc" of each settings map received
+    std::vector<double> rangeStops;
+
+    template <class F>
+    void update(F f)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            f();
+        }
+        cv.notify_all();
+    }
+
+    bool waitFor(const std::function<bool()>& pred)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, waitLimit, pred);
+    }
+};
+
+// Stands in for a data processor: keeps the instrument mailbox from
+// MsgConfigMbox, clears the interruptor on a restarted block and acknowledges
+// each block that closes a digitizer period with MsgProcessed.
+class TestProcessor : public actor::Agent
+{
+public:
+    TestProcessor(actor::Context context, std::shared_ptr<ProcessorLog> log)
+        : actor::Agent(context)
+        , m_log(std::move(log))
+    {
+    }
+
+    void so_define_agent() override
+    {
+        so_subscribe_self().event([this](const MeasResult& block) {
+            if (block.restarted() && m_interrupt)
+                m_interrupt->clear();
+            m_log->update([&] {
+                ++m_log->blocks;
+                for (int c : block.channelVector())
+                    m_log->blockChannels.insert(c);
+                if (block.restarted())
+                    ++m_log->restartedBlocks;
+                if (block.isLastOscBlock())
+                    ++m_log->closingBlocks;
+            });
+            if (block.isLastOscBlock() && m_instrument)
+                messanger::send<MsgProcessed>(m_instrument);
+        });
+        so_subscribe_self().event([this](const MsgConfigMbox& m) {
+            m_instrument = m.instrument;
+            m_interrupt = m.interrupt;
+            m_log->update([&] { ++m_log->configMboxes; });
+        });
+        so_subscribe_self().event([this](const MsgBlockSize& m) { m_log->update([&] { m_log->blockSize = m.size; }); });
+        so_subscribe_self().event([this](const SettingStateMap& m) {
+            m_log->update([&] {
+                m_log->settingsHaveDT = m.count(ChannelSetting("dT", 0)) > 0;
+                const auto it = m.find(ChannelSetting("write_osc", 0));
+                if (it != m.end())
+                    m_log->writeOsc.push_back(it->second.boolValue);
+            });
+        });
+        so_subscribe_self().event([this](const MsgFrequencyRange& m) {
+            m_log->update([&] { m_log->rangeStops.push_back(m.fstop); });
+        });
+        so_subscribe_self().event<MsgReset>([this] { m_log->update([&] { ++m_log->resets; }); });
+        so_subscribe_self().event<MsgStop>([this] { m_log->update([&] { ++m_log->stops; }); });
+    }
+
+private:
+    std::shared_ptr<ProcessorLog> m_log;
+    actor::Mbox m_instrument;
+    std::shared_ptr<std::atomic_flag> m_interrupt;
+};
+
+InstrumentConfigurationImpl simulatorConfig()
+{
+    InstrumentConfigurationImpl config;
+    config.setAddress(InstrumentAddress("oscSim", "simulator", 0), 0);
+    return config;
+}
+
+class InstrumentSATest : public ::testing::Test
+{
+protected:
+    InstrumentSATest()
+        : m_logger("", "agents_test.log")
+        , m_producer(m_env.create_mchain())
+        , m_manager(m_env.create_mbox())
+        , m_broadcast(m_env.create_mbox("instruments request"))
+    {
+        m_interrupt->clear();
+    }
+
+    // Registers one analyser agent (and the given processors) and waits for its readiness report.
+    InstrumentState startAgent(const InstrumentConfigurationImpl& config, int processors = 0)
+    {
+        auto coop = m_env.make_coop("instruments", m_env.make_thread_pool_dispatcher(2));
+        m_agent = coop->make_agent<InstrumentSA>(config, m_producer, m_manager, m_logger, m_interrupt);
+        for (int i = 0; i < processors; ++i) {
+            m_logs.push_back(std::make_shared<ProcessorLog>());
+            m_processors.push_back(coop->make_agent<TestProcessor>(m_logs.back())->so_direct_mbox());
+        }
+        m_env.register_coop(std::move(coop));
+        InstrumentState state = InstrumentWaiting;
+        waitProducer<MsgReady>([&](const MsgReady& m) {
+            state = m.state;
+            return true;
+        });
+        return state;
+    }
+
+    // Handles producer messages until handler returns true; false on time-out.
+    template <class Msg>
+    bool waitProducer(const std::function<bool(const Msg&)>& handler)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+        bool done = false;
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            actor::receive(actor::from(m_producer).handle_n(1).empty_timeout(100ms),
+                           [&](const Msg& m) { done = handler(m); });
+        }
+        return done;
+    }
+
+    // Waits until the agent is in the named state.
+    bool waitState(const std::string& name)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (name == m_agent->stateName())
+                return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+    std::vector<SettingHolder> request(int channel, const std::string& name, SettingState state)
+    {
+        return messanger::request_value<std::vector<SettingHolder>, MsgSettingState>(m_agent->so_direct_mbox(), 3s,
+                                                                                     channel, name, state);
+    }
+
+    // Processor i serves the given channels; then configuration and start, as the
+    // subscription manager and the engine core do it.
+    void wireAndStart(const std::vector<std::vector<int>>& channelsOfProcessor)
+    {
+        for (int channel = 1; channel <= 4; ++channel) {
+            std::vector<actor::Mbox> list;
+            for (std::size_t p = 0; p < channelsOfProcessor.size(); ++p)
+                for (int c : channelsOfProcessor[p])
+                    if (c == channel)
+                        list.push_back(m_processors[p]);
+            if (!list.empty())
+                messanger::send<MsgChannelMbox>(m_agent->so_direct_mbox(), channel, list);
+        }
+        messanger::send<MsgConfig>(m_broadcast);
+        messanger::send<MsgStart>(m_broadcast);
+        ASSERT_TRUE(waitState("running"));
+    }
+
+    bool waitClosing(int count)
+    {
+        for (auto& log : m_logs)
+            if (!log->waitFor([&] { return log->closingBlocks >= count; }))
+                return false;
+        return true;
+    }
+
+    // Declared first: destroyed last, after the environment has stopped the agents.
+    Logger m_logger;
+    std::shared_ptr<std::atomic_flag> m_interrupt = std::make_shared<std::atomic_flag>();
+    std::vector<std::shared_ptr<ProcessorLog>> m_logs;
+    actor::Environment m_env;
+    actor::MchainPtr m_producer;
+    actor::Mbox m_manager;
+    actor::Mbox m_broadcast;
+    InstrumentSA* m_agent = nullptr;
+    std::vector<actor::Mbox> m_processors;
+};
+
+TEST_F(InstrumentSATest, SessionReportsReadyAndAliveState)
+{
+    ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
+    EXPECT_EQ(m_agent->maxChans(), 4);
+    EXPECT_EQ(m_agent->maxUserChans(), 4);
+
+    messanger::send<MsgIsAlive>(m_broadcast);
+    InstrumentState alive = InstrumentWaiting;
+    ASSERT_TRUE(waitProducer<MsgState>([&](const MsgState& m) {
+        alive = m.state;
+        return true;
+    }));
+    EXPECT_EQ(alive, InstrumentReady);
+    EXPECT_EQ((messanger::request_value<State, MsgStateRequest>(m_agent->so_direct_mbox(), 3s, 1)), 0);
+}
+
+TEST_F(InstrumentSATest, MissingDigitizerAddressFailsTheAgent)
+{
+    auto coop = m_env.make_coop("instruments", m_env.make_thread_pool_dispatcher(2));
+    m_agent = coop->make_agent<InstrumentSA>(InstrumentConfigurationImpl(), m_producer, m_manager, m_logger,
+                                             m_interrupt);
+    m_env.register_coop(std::move(coop));
+    std::string object;
+    ASSERT_TRUE(waitProducer<MsgError>([&](const MsgError& m) {
+        if (auto* e = dynamic_cast<InvObjectException*>(m.error.get()))
+            object = e->object();
+        return true;
+    }));
+    EXPECT_EQ(object, "InstrumentSA");
+    ASSERT_TRUE(waitState("failed"));
+
+    messanger::send<MsgIsAlive>(m_broadcast);
+    InstrumentState alive = InstrumentWaiting;
+    ASSERT_TRUE(waitProducer<MsgState>([&](const MsgState& m) {
+        alive = m.state;
+        return true;
+    }));
+    EXPECT_EQ(alive, InstrumentFailed);
+    EXPECT_EQ((messanger::request_value<State, MsgStateRequest>(m_agent->so_direct_mbox(), 3s, 1)), 5);
+
+    // Nothing is applied outside ready and running: the reply shows the state in force.
+    const std::vector<SettingHolder> reply = request(0, "RBW", SettingState(12345.0));
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0]->shortName(), "RBW");
+    EXPECT_NE(reply[0]->state().doubleValue, 12345.0);
+}
+
+TEST_F(InstrumentSATest, LoopFeedsEachChannelsBlocksToItsProcessors)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 3), InstrumentReady);
+    // Processor 0 serves channel 1, processor 1 channel 2, processor 2 both.
+    wireAndStart({{1}, {2}, {1, 2}});
+    ASSERT_TRUE(waitClosing(3));
+
+    for (auto& log : m_logs) {
+        std::lock_guard<std::mutex> lock(log->mutex);
+        EXPECT_GE(log->configMboxes, 1);
+        EXPECT_TRUE(log->settingsHaveDT);
+        EXPECT_GE(log->resets, 1);
+        // A power-of-two multiple of 1024 samples.
+        EXPECT_GE(log->blockSize, 1024u);
+        EXPECT_EQ(log->blockSize & (log->blockSize - 1), 0u);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_logs[0]->mutex);
+        EXPECT_EQ(m_logs[0]->blockChannels, (std::set<int>{1}));
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_logs[1]->mutex);
+        EXPECT_EQ(m_logs[1]->blockChannels, (std::set<int>{2}));
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_logs[2]->mutex);
+        EXPECT_EQ(m_logs[2]->blockChannels, (std::set<int>{1, 2}));
+    }
+    messanger::send<MsgIsAlive>(m_broadcast);
+    InstrumentState alive = InstrumentWaiting;
+    ASSERT_TRUE(waitProducer<MsgState>([&](const MsgState& m) {
+        alive = m.state;
+        return true;
+    }));
+    EXPECT_EQ(alive, InstrumentMeasuring);
+
+    // Stop: the agent returns to ready, and the next start's first block carries restarted.
+    messanger::send<MsgStop>(m_broadcast);
+    ASSERT_TRUE(waitState("ready"));
+    const int restartedBefore = [&] {
+        std::lock_guard<std::mutex> lock(m_logs[0]->mutex);
+        return m_logs[0]->restartedBlocks;
+    }();
+    messanger::send<MsgStart>(m_broadcast);
+    ASSERT_TRUE(waitState("running"));
+    EXPECT_TRUE(m_logs[0]->waitFor([&] { return m_logs[0]->restartedBlocks > restartedBefore; }));
+}
+
+TEST_F(InstrumentSATest, RestartingRequestDuringAcquisitionRepliesAllSettings)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
+    wireAndStart({{1}});
+    ASSERT_TRUE(waitClosing(2));
+    const int resetsBefore = [&] {
+        std::lock_guard<std::mutex> lock(m_logs[0]->mutex);
+        return m_logs[0]->resets;
+    }();
+
+    // The engine core sets the interrupt flag before a request to a measuring agent.
+    m_interrupt->test_and_set();
+    const std::vector<SettingHolder> reply = request(0, "F1", SettingState(2e7));
+    EXPECT_GT(reply.size(), 1u);
+    bool hasF1 = false;
+    for (const SettingHolder& h : reply)
+        if (h->shortName() == "F1") {
+            hasF1 = true;
+            EXPECT_DOUBLE_EQ(h->state().doubleValue, 2e7);
+        }
+    EXPECT_TRUE(hasF1);
+
+    // The scan restarts with the new plan and acquisition goes on.
+    auto& log = *m_logs[0];
+    EXPECT_TRUE(log.waitFor([&] { return !log.rangeStops.empty() && log.rangeStops.back() == 2e7; }));
+    EXPECT_TRUE(log.waitFor([&] { return log.resets > resetsBefore && log.restartedBlocks >= 1; }));
+    const int closing = [&] {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        return log.closingBlocks;
+    }();
+    EXPECT_TRUE(log.waitFor([&] { return log.closingBlocks >= closing + 2; }));
+    EXPECT_TRUE(waitState("running"));
+}
+
+TEST_F(InstrumentSATest, RequestDuringAcquisitionResumesTheLoop)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
+    wireAndStart({{1}});
+    ASSERT_TRUE(waitClosing(2));
+    auto& log = *m_logs[0];
+    for (int i = 0; i < 10; ++i) {
+        const int closing = [&] {
+            std::lock_guard<std::mutex> lock(log.mutex);
+            return log.closingBlocks;
+        }();
+        m_interrupt->test_and_set();
+        // A signal setting of the digitizer: applied without restart, nothing to report.
+        EXPECT_TRUE(request(1, "sim_F", SettingState(1e6 + i * 1e5)).empty());
+        EXPECT_TRUE(log.waitFor([&] { return log.closingBlocks >= closing + 2; }));
+    }
+    EXPECT_STREQ(m_agent->stateName(), "running");
+}
+
+TEST_F(InstrumentSATest, SinglePeriodEndsWithSoftStop)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
+    EXPECT_TRUE(request(0, "cycle", SettingState(false)).empty());
+    wireAndStart({{1}});
+    auto& log = *m_logs[0];
+    // The processors get MsgStop on their own mailboxes; the agent stays running without reads.
+    ASSERT_TRUE(log.waitFor([&] { return log.closingBlocks == 1 && log.stops >= 1; }));
+    std::this_thread::sleep_for(100ms);
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        EXPECT_EQ(log.closingBlocks, 1);
+    }
+    EXPECT_STREQ(m_agent->stateName(), "running");
+}
+
+TEST_F(InstrumentSATest, WriteOscReachesProcessorsOnceThenReadsFalse)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
+    messanger::send<MsgChannelMbox>(m_agent->so_direct_mbox(), 1, std::vector<actor::Mbox>{m_processors[0]});
+    EXPECT_FALSE(request(0, "write_osc", SettingState(true)).empty());
+    messanger::send<MsgConfig>(m_broadcast);
+    auto& log = *m_logs[0];
+    ASSERT_TRUE(log.waitFor([&] { return !log.writeOsc.empty(); }));
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        EXPECT_TRUE(log.writeOsc.back());
+    }
+    const std::vector<SettingHolder> all =
+        messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(m_agent->so_direct_mbox(), 3s, 1);
+    for (const SettingHolder& h : all) {
+        if (h->shortName() == "write_osc") {
+            EXPECT_FALSE(h->state().boolValue);
+        }
+    }
+}
+
+TEST_F(InstrumentSATest, PresetRestoresTheSessionSettings)
+{
+    ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
+    auto f1 = [this] {
+        for (const SettingHolder& h :
+             messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(m_agent->so_direct_mbox(), 3s, 1))
+            if (h->shortName() == "F1")
+                return h->state().doubleValue;
+        return -1.0;
+    };
+    const double initial = f1();
+    request(0, "F1", SettingState(initial / 2));
+    EXPECT_DOUBLE_EQ(f1(), initial / 2);
+    messanger::send<MsgPreset>(m_broadcast);
+    // Requests are served in order after the preset.
+    EXPECT_DOUBLE_EQ(f1(), initial);
+}
+
+TEST_F(InstrumentSATest, OptionsSetUnitsAndOneSettingIsAnswered)
+{
+    ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
+    Options options;
+    options.powerUnit = PowerUnit::watt;
+    messanger::send<Options>(m_broadcast, options);
+
+    const MsgSettingAny any = messanger::request_value<MsgSettingAny, MsgSettingRequestAny>(
+        m_agent->so_direct_mbox(), 3s, 0, std::string("peak_threshold"));
+    EXPECT_EQ(any.channel, 0);
+    ASSERT_TRUE(static_cast<bool>(any.setting));
+    const SettingDouble* threshold = any.setting.get<SettingDouble>();
+    ASSERT_NE(threshold, nullptr);
+    EXPECT_EQ(threshold->unit(), "W");
+
+    const MsgSettingAny missing = messanger::request_value<MsgSettingAny, MsgSettingRequestAny>(
+        m_agent->so_direct_mbox(), 3s, 0, std::string("no such setting"));
+    EXPECT_FALSE(static_cast<bool>(missing.setting));
+}
+
+TEST_F(InstrumentSATest, RequestsReplyTheStateActuallyInForce)
+{
+    ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
+
+    // A value the setting already holds: nothing to report.
+    const std::vector<SettingHolder> all =
+        messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(m_agent->so_direct_mbox(), 3s, 1);
+    SettingState threshold;
+    for (const SettingHolder& h : all)
+        if (h->shortName() == "peak_threshold")
+            threshold = h->state();
+    ASSERT_TRUE(threshold.isValid());
+    EXPECT_TRUE(request(0, "peak_threshold", threshold).empty());
+
+    // A refused value: the reply shows the value kept, not the one asked for.
+    const std::vector<SettingHolder> refused = request(0, "peak_threshold", SettingState(-1e9));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0]->shortName(), "peak_threshold");
+    EXPECT_DOUBLE_EQ(refused[0]->state().doubleValue, threshold.doubleValue);
+
+    // An accepted change of a digitizer setting comes back empty (it holds the request).
+    EXPECT_TRUE(request(1, "sim_F", SettingState(1e6)).empty());
+}
+
+TEST_F(InstrumentSATest, FailingRequestReachesTheRequesterAndStopsInstruments)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
+    wireAndStart({{1}});
+    // The rules refuse channel 0 for a per-channel attenuation.
+    EXPECT_THROW(request(0, "attenuation", SettingState(5.0)), InvParameterException);
+    // MsgStop went to all instruments.
+    EXPECT_TRUE(waitState("ready"));
+}
+
+TEST_F(InstrumentSATest, CalibrationCommandsOnlyWhileReady)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
+    EXPECT_TRUE((messanger::request_value<bool, MsgCalibrationFinish>(m_agent->so_direct_mbox(), 3s)));
+    EXPECT_FALSE((messanger::request_value<bool, MsgCalibrationStart>(m_agent->so_direct_mbox(), 3s, "amplitude")));
+
+    messanger::send<MsgCalibrationStep>(m_agent->so_direct_mbox(), std::string("step"));
+    bool stepOk = false;
+    ASSERT_TRUE(waitProducer<MsgCalibrationStepDone>([&](const MsgCalibrationStepDone& m) {
+        stepOk = m.ok;
+        return true;
+    }));
+    EXPECT_TRUE(stepOk);
+
+    wireAndStart({{1}});
+    EXPECT_THROW((messanger::request_value<bool, MsgCalibrationFinish>(m_agent->so_direct_mbox(), 3s)),
+                 TimeoutException);
+    EXPECT_THROW((messanger::request_value<bool, MsgCalibrationStart>(m_agent->so_direct_mbox(), 3s, "amplitude")),
+                 TimeoutException);
+}
+
+TEST_F(InstrumentSATest, SelftestOfHealthySimulatorPasses)
+{
+    ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
+    messanger::send<MsgSelftest>(m_broadcast);
+    MsgSelftestResult result;
+    ASSERT_TRUE(waitProducer<MsgSelftestResult>([&](const MsgSelftestResult& m) {
+        result = m;
+        return true;
+    }));
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.messages.empty());
+}
+
+TEST_F(InstrumentSATest, ChannelListOutOfRangeFailsTheAgent)
+{
+    ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
+    messanger::send<MsgChannelMbox>(m_agent->so_direct_mbox(), 13, std::vector<actor::Mbox>{});
+    std::string name;
+    ASSERT_TRUE(waitProducer<MsgError>([&](const MsgError& m) {
+        if (auto* e = dynamic_cast<OutOfRangeException*>(m.error.get()))
+            name = e->name();
+        return true;
+    }));
+    EXPECT_EQ(name, "channel");
+    EXPECT_TRUE(waitState("failed"));
+}
+
+} // namespace
