@@ -2,7 +2,8 @@
 add_compile_options(-Wall -Wextra)
 
 if(RFC_SANITIZE STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -g -O1)
+  # -Wno-tsan: Asio's headers use atomic_thread_fence, which GCC flags under ThreadSanitizer.
+  add_compile_options(-fsanitize=thread -g -O1 -Wno-tsan)
   add_link_options(-fsanitize=thread)
 elseif(RFC_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g -O1)

@@ -19,10 +19,3 @@ rfc_add_benchmark(actor_bench
   SOURCES ${PROJECT_SOURCE_DIR}/bench/actor_bench.cpp
   LIBS mc_actor)
 
-# Asio's headers use atomic_thread_fence, which GCC flags under ThreadSanitizer.
-if(RFC_SANITIZE STREQUAL "thread")
-  target_compile_options(mc_actor PRIVATE -Wno-tsan)
-  if(TARGET actor_tests)
-    target_compile_options(actor_tests PRIVATE -Wno-tsan)
-  endif()
-endif()

@@ -10,9 +10,6 @@ rfc_engine_component(agents
     ${RFC_AGENTS_DIR}/instrumentSAScan.cpp
   DEPS mc_settingsManager mc_sim mc_instruments mc_messaging mc_settings mc_dsp mc_base)
 
-if(RFC_SANITIZE STREQUAL "thread")
-  target_compile_options(mc_agents PRIVATE -Wno-tsan)
-endif()
 
 set(RFC_AGENTS_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/instruments/agents)
 rfc_add_gtest(agents_tests
@@ -21,6 +18,3 @@ rfc_add_gtest(agents_tests
     ${RFC_AGENTS_TEST_DIR}/frequencyPlan_test.cpp
     ${RFC_AGENTS_TEST_DIR}/instrumentSA_test.cpp
   LIBS mc_agents)
-if(TARGET agents_tests AND RFC_SANITIZE STREQUAL "thread")
-  target_compile_options(agents_tests PRIVATE -Wno-tsan)
-endif()

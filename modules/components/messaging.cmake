@@ -6,9 +6,6 @@ rfc_engine_component(messaging
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/subscription/channelsInfo.cpp
   DEPS mc_actor mc_base mc_settings)
 
-if(RFC_SANITIZE STREQUAL "thread")
-  target_compile_options(mc_messaging PRIVATE -Wno-tsan)
-endif()
 
 rfc_add_gtest(messaging_tests
   SOURCES
@@ -17,6 +14,3 @@ rfc_add_gtest(messaging_tests
     ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/subscription/subscriptionOrder_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/subscription/channelsInfo_test.cpp
   LIBS mc_messaging)
-if(TARGET messaging_tests AND RFC_SANITIZE STREQUAL "thread")
-  target_compile_options(messaging_tests PRIVATE -Wno-tsan)
-endif()

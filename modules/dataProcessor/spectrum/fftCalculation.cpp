@@ -54,7 +54,9 @@ inline float log10Positive(float x)
 }
 
 // Wider vectors where the processor has them.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under sanitizers: their run-time starts after the ifunc resolvers run.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
+    && !defined(__SANITIZE_ADDRESS__)
 #define RFC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define RFC_VECTOR_CLONES

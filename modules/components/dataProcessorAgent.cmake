@@ -1,0 +1,20 @@
+# The data-processor agent (routing of acquired blocks to the spectrum,
+# demodulation, S-parameter and raw-saving paths) and the subscription manager
+# agent that starts one "data processor" cooperation per measurement.
+rfc_engine_component(dataProcessorAgent
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/modules/dataProcessor/agent/dataProcessor.cpp
+    ${PROJECT_SOURCE_DIR}/modules/dataProcessor/subscriptionManager/subscriptionManager.cpp
+  DEPS mc_spectrum mc_demod mc_messaging mc_instruments mc_dsp mc_settings mc_base)
+
+rfc_add_gtest(dataProcessorAgent_tests
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/agent/dataProcessor_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/subscriptionManager/subscriptionManager_test.cpp
+  LIBS mc_dataProcessorAgent)
+
+# With the analyser agent on the simulated digitizer.
+rfc_add_gtest(dataProcessorAgent_sim_tests
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/subscriptionManager/simulatorFlow_test.cpp
+  LIBS mc_dataProcessorAgent mc_agents mc_sim)

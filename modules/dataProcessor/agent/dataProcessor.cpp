@@ -1,0 +1,550 @@
+#include "dataProcessor/agent/dataProcessor.h"
+
+#include <algorithm>
+#include <complex>
+#include <new>
+#include <sstream>
+
+#include "dataProcessor/spectrum/spectrumBranchFactory.h"
+#include "dataProcessor/parameters/parameterInfo.h"
+#include "dataProcessor/processing/math/mathFunctions.h"
+#include "dataProcessor/sparams/calcProcessorBase.h"
+#include "dataProcessor/sparams/calcProcessorScales.h"
+#include "exceptions.h"
+#include "messanger.h"
+#include "oscInterface.h"
+
+namespace signalAnalyzer {
+
+namespace {
+
+const char *const mainOrderNames[] = {"oscillogram", "progress", "variance"};
+const char *const errorSource = "data processor";
+
+// Receiver index 1 .. 12 of a network-analyser quantity ("S21", "A(1)"); 0 when unknown.
+int receiverIndex(const std::string &quantity)
+{
+    const auto &names = CalcProcessorBase::receiverNames();
+    const auto it = std::find(names.begin(), names.end(), quantity);
+    return it == names.end() ? 0 : static_cast<int>(it - names.begin()) + 1;
+}
+
+} // namespace
+
+DataProcessor::DataProcessor(actor::Context ctx, std::vector<int> channels, Options const &options, Logger &logger)
+    : actor::Agent(ctx)
+    , _channels(std::move(channels))
+    , _demodulateProcessor(_channels, logger, makeFrequencyDomainBranchFactory())
+    , _logger(logger)
+    , _interruptor(std::make_shared<std::atomic_flag>())
+    , _dataDirectory(options.dataDirectory)
+{
+    _interruptor->clear();
+    so_change_state(_waitState);
+    _frequencyDomainProcessor = std::make_unique<FrequencyDomainProcessor>(_channels, _logger);
+    _frequencyDomainProcessor->setOptions(options);
+    _demodulateProcessor.setOptions(options);
+}
+
+DataProcessor::~DataProcessor() = default;
+
+void DataProcessor::so_define_agent()
+{
+    _logger.init();
+    try {
+        so_subscribe_self()
+            .in(_waitState)
+            .in(_workState)
+            .event(&DataProcessor::onSubscribe)
+            .event<MsgReset>(&DataProcessor::onReset)
+            .event(&DataProcessor::onConfig)
+            .event(&DataProcessor::onConfigSize)
+            .event(&DataProcessor::onDataError)
+            .event(&DataProcessor::onRestart)
+            .event<MsgReadyRequest>(&DataProcessor::onState)
+            .event(&DataProcessor::onSetCalcParameters)
+            .event(&DataProcessor::onSetFrequencyRange)
+            .event(&DataProcessor::onCalibrationTable);
+        so_subscribe_self().in(_workState).event(&DataProcessor::onData);
+        // A stop sent to the agent's own mailbox is not taken: the instrument
+        // stops its processors that way on a scan restart and expects them to live on.
+        so_subscribe(so_environment().create_mbox("instruments request"))
+            .in(_waitState)
+            .in(_workState)
+            .event<MsgStop>(&DataProcessor::onStop);
+    } catch (...) {
+        sendError();
+    }
+}
+
+// ---- subscriptions ----
+
+void DataProcessor::onSubscribe(const SubscriptionOrder::impl &order)
+{
+    try {
+        subscribeMainParams(order);
+    } catch (...) {
+        sendError();
+    }
+}
+
+void DataProcessor::subscribeMainParams(const SubscriptionOrder::impl &order)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (ParameterConstants::is(order.name(), mainOrderNames[i])) {
+            _mainOrders[i] = std::make_unique<SubscriptionOrder::impl>(order);
+            return;
+        }
+    }
+
+    const ParameterInfo *info = ParameterConstants::find(order.name());
+    if (info && !info->scale().empty()) {
+        const int receiver = receiverIndex(info->name());
+        _channelNames[receiver != 0 ? receiver : order.channel() + 1] = info->name();
+        std::unique_ptr<CalcProcessorInterface> processor(
+            details::createCalcProcessor(info->scale(), order, _logger));
+        if (processor) {
+            _scaleProcessors.push_back(std::move(processor));
+            return;
+        }
+    }
+
+    if (_demodulateProcessor.setSubscription(order))
+        return;
+    _frequencyDomainProcessor->subscribe(order);
+}
+
+// ---- configuration ----
+
+void DataProcessor::onReset()
+{
+    try {
+        reset();
+    } catch (...) {
+        sendError();
+    }
+}
+
+void DataProcessor::reset()
+{
+    for (const auto &order : _mainOrders)
+        resetSubscription(order);
+    _demodulateProcessor.resetSubscriptions();
+    _frequencyDomainProcessor->reset();
+    for (const auto &processor : _scaleProcessors)
+        processor->reset();
+    so_change_state(_waitState);
+}
+
+void DataProcessor::onConfig(const MsgConfigMbox &message)
+{
+    try {
+        _instrumentMbox = message.instrument;
+        if (message.interrupt)
+            _interruptor = message.interrupt;
+        for (auto &entry : _savers)
+            entry.second->reset();
+        config();
+    } catch (...) {
+        sendError();
+    }
+}
+
+void DataProcessor::config()
+{
+    _accumulator.clear();
+    writeLog(" _accumulator.clear");
+    _frequencyDomainProcessor->config();
+    _demodulateProcessor.config();
+    for (const auto &processor : _scaleProcessors)
+        processor->config();
+    updateDecimatorInput();
+}
+
+void DataProcessor::updateDecimatorInput()
+{
+    const double points = _dT != 0.0 ? _displayInterval.range() / _dT : 0.0;
+    _decimator.setBlockSizeIn(points > 0.0 ? static_cast<unsigned>(points) : 0u);
+}
+
+void DataProcessor::onConfigSize(const MsgBlockSize &message)
+{
+    try {
+        const unsigned n = message.size;
+        writeLog("FFT size ", n);
+        _accumulator.setSize(n);
+        _demodulateProcessor.setMeasurementSize(n);
+        _measurementSize = n;
+        _frequencyDomainProcessor->setSize(n, _accumulator.buffer());
+        for (const auto &processor : _scaleProcessors)
+            processor->setMeasurementSize(n);
+        so_change_state(_workState);
+    } catch (...) {
+        writeLog("onConfigSize failed");
+        sendError();
+        onCriticalError();
+    }
+}
+
+void DataProcessor::setUserBlockSize(long n)
+{
+    // 0 (or a missing setting) would leave the decimator without an output size.
+    unsigned size = n > 0 ? static_cast<unsigned>(n) : defaultDisplayBlockSize;
+    size = std::max(size, minDisplayBlockSize);
+    _decimator.setBlockSizeOut(size);
+    _demodulateProcessor.setBlockSizeOut(size);
+}
+
+void DataProcessor::onSetCalcParameters(const SettingStateMap &settings)
+{
+    try {
+        _dT = settings.get("dT", 0).doubleValue;
+        if (settings.get("write_osc", 0).boolValue) {
+            for (auto &entry : _savers)
+                entry.second->setEnabled(true);
+            _writeOsc = true;
+        }
+        _displayInterval.low = settings.get("display_T0", 0).doubleValue;
+        _displayInterval.high = settings.get("display_T1", 0).doubleValue;
+        updateDecimatorInput();
+        _demodulateProcessor.setCalcParameters(settings);
+        setUserBlockSize(settings.get("display_block_size", 0).longValue);
+        _frequencyDomainProcessor->setCalcParameters(settings);
+        for (const auto &processor : _scaleProcessors)
+            processor->setCalcParameters(settings);
+    } catch (...) {
+        sendError();
+    }
+}
+
+void DataProcessor::onSetFrequencyRange(const MsgFrequencyRange &range)
+{
+    try {
+        writeLog("Recv MsgFrequencyRange: ", range.fstart, " ", range.fstop);
+        if (!range.range.empty() && !_scaleProcessors.empty())
+            _measurementSize = static_cast<unsigned>(range.range.size());
+        _frequencyDomainProcessor->setFrequencyRange(range);
+        for (const auto &processor : _scaleProcessors)
+            processor->setFrequencyRange(range);
+    } catch (...) {
+        sendError();
+    }
+}
+
+void DataProcessor::onCalibrationTable(const CalibrationTable &table)
+{
+    _frequencyDomainProcessor->setCalibrationTable(table);
+}
+
+MsgReady DataProcessor::onState() { return MsgReady("DataProcessorAgent"); }
+
+void DataProcessor::onRestart(const MsgContinueRequest &request)
+{
+    try {
+        messanger::send<MsgContinue>(request.replyTo);
+    } catch (...) {
+        sendError();
+    }
+}
+
+// ---- interrupt and flow control ----
+
+bool DataProcessor::checkInterrupt() const
+{
+    // Only reads the flag: another thread may set it at any moment.
+    return details::isFlagSet(*_interruptor);
+}
+
+void DataProcessor::resetInterrupt() { _interruptor->clear(); }
+
+void DataProcessor::restartInstrument()
+{
+    _acknowledged = true;
+    if (_instrumentMbox)
+        messanger::send<MsgProcessed>(_instrumentMbox);
+}
+
+// ---- blocks ----
+
+void DataProcessor::onData(const MeasResult &block)
+{
+    _acknowledged = false;
+    if (block.restarted()) {
+        resetInterrupt();
+    } else if (checkInterrupt()) {
+        return;
+    }
+    try {
+        if (block.size() == 0)
+            writeLog("empty block, time ", block.x0(), block.isLastScanBlock() ? " last" : " not last");
+        else
+            acceptData(block);
+    } catch (const InvParameterException &e) {
+        writeLog(e.what());
+    } catch (...) {
+        sendError();
+    }
+    // Every digitizer period that ends is acknowledged, whatever became of its
+    // last block (empty, an incomplete FFT buffer, a failure), or the
+    // instrument would wait for it forever. Only an interrupt withholds it.
+    try {
+        if (block.isLastOscBlock() && !_acknowledged && !so_is_in(_finishedState) && !checkInterrupt())
+            restartInstrument();
+    } catch (...) {
+        sendError();
+    }
+}
+
+void DataProcessor::acceptData(const MeasResult &block)
+{
+    sendProgress(block);
+    writeData(block);
+    sendOscillogram(block);
+    for (const auto &processor : _scaleProcessors)
+        processor->process(block);
+    if (checkInterrupt())
+        return;
+    const bool done = _demodulateProcessor.demodulate(block);
+    if (checkInterrupt())
+        return;
+    if (block.isScalar() && _frequencyDomainProcessor->active())
+        accumulate(block);
+    else if (done || block.isLastOscBlock())
+        restartInstrument();
+}
+
+void DataProcessor::accumulate(const MeasResult &block)
+{
+    _accumulator.add(block);
+    if (block.isLastOscBlock()) {
+        if (_accumulator.ready()) {
+            processBlock(_accumulator.get());
+        } else {
+            writeLog("last measure block is not full - drop it:", _accumulator.sizeCurrent(), _accumulator.size(),
+                     block.x0(), block.size());
+            _accumulator.clear();
+        }
+    } else if (_accumulator.ready()) {
+        processBlock(_accumulator.get());
+        writeLog("_accumulator.ready && ! param.isLast() ???", "x0", block.x0());
+    }
+}
+
+void DataProcessor::processBlock(ParameterAligned<float> &&buffer)
+{
+    if (checkInterrupt())
+        return;
+    calcStatistics(buffer);
+    _frequencyDomainProcessor->processBlock(std::move(buffer));
+    restartInstrument();
+}
+
+void DataProcessor::calcStatistics(const ParameterAligned<float> &buffer)
+{
+    if (!_mainOrders[Variance] || buffer.empty())
+        return;
+    double mean = 0.0;
+    double variance = 0.0;
+    math::stats(buffer.size(), buffer.get(), mean, variance);
+    ParameterValFloat value(static_cast<float>(variance));
+    value.setX0(buffer.x0());
+    value.setChannel(buffer.channelVector());
+    sendMutable(_mainOrders[Variance], value);
+}
+
+void DataProcessor::sendProgress(const MeasResult &block)
+{
+    if (!_mainOrders[Progress])
+        return;
+    double step = _frequencyDomainProcessor->progressStep();
+    const double base = _frequencyDomainProcessor->progress();
+    if (_measurementSize != 0) {
+        const double size = static_cast<double>(block.size());
+        if (_scaleProcessors.empty()) {
+            const double whole = block.dx() * _measurementSize;
+            if (whole != 0.0)
+                step *= (block.x0() + size * block.dx()) / whole;
+        } else {
+            step *= (block.x0() + size) / _measurementSize;
+        }
+    }
+    ParameterValFloat value(static_cast<float>((base + step) * 100.0));
+    value.setX0(block.x0());
+    value.setChannel(block.channelVector());
+    sendMutable(_mainOrders[Progress], value);
+}
+
+void DataProcessor::sendOscillogram(const MeasResult &block)
+{
+    if (!block.isScalar() || !_mainOrders[Oscillogram])
+        return;
+    ParameterY result = _decimator.decimate(block, _displayInterval.low, _displayInterval.high);
+    if (result.empty())
+        return;
+    result.setChannel(_channels);
+    sendMutable(_mainOrders[Oscillogram], result);
+}
+
+// ---- raw saving ----
+
+void DataProcessor::writeData(const MeasResult &block)
+{
+    if (!_writeOsc)
+        return;
+    const int channel = block.channel();
+    DataSaver *saver = saverForChannel(channel);
+    if (block.isFirstOscBlock()) {
+        if (!saver) {
+            saver = createSaver(block);
+        } else if (saver->nblocksWritten() != 0) {
+            // This channel's requested oscillogram is complete.
+            _writeOsc = false;
+            return;
+        }
+        saver->setEnabled(true);
+        saver->saveHeader();
+    }
+    if (saver && saver->enabled()) {
+        if (block.isScalar())
+            saver->save(block.size(), block.buffer());
+        else
+            saver->save(block.size(), reinterpret_cast<const std::complex<float> *>(block.buffer()));
+        if (block.isLastOscBlock())
+            saver->setEnabled(false);
+    }
+}
+
+DataSaver *DataProcessor::saverForChannel(int channel) const
+{
+    const auto it = _savers.find(channel);
+    return it == _savers.end() ? nullptr : it->second.get();
+}
+
+DataSaver *DataProcessor::createSaver(const MeasResult &block)
+{
+    const int channel = block.channel();
+    auto saver = std::make_unique<DataSaver>();
+    saver->setPath(_dataDirectory);
+    saver->setFileName(channelName(channel));
+    std::ostringstream meta;
+    if (_channelNames.empty()) {
+        saver->setFileFormat(DataSaver::Binary);
+        meta << "name: channel " << channel << "\ndx: " << block.dx() << " s\nU, V\nFormat FLOAT, 32 bit\n"
+             << "Binary data file: " << saver->dataFileName();
+    } else {
+        meta << "name: " << channelName(channel) << "\nF, MHz \t (Real, Imaginary), V";
+        if (!_scaleProcessors.empty())
+            saver->setXvector(_scaleProcessors.front()->frequencyVector());
+    }
+    saver->setMetaInfo(meta.str());
+    DataSaver *raw = saver.get();
+    _savers[channel] = std::move(saver);
+    return raw;
+}
+
+std::string DataProcessor::channelName(int channel) const
+{
+    const auto it = _channelNames.find(channel);
+    return it == _channelNames.end() ? std::to_string(channel) : it->second;
+}
+
+// ---- errors and stop ----
+
+void DataProcessor::onDataError(const MsgError &error)
+{
+    try {
+        writeLog("onDataError", error.source);
+        const MsgChannelError channelError(_channels.empty() ? 0 : _channels.front(), error);
+        subscriptionSendError(_mainOrders[Oscillogram], channelError);
+        subscriptionSendError(_mainOrders[Progress], channelError);
+        _demodulateProcessor.sendError(channelError);
+        _frequencyDomainProcessor->sendError(channelError);
+        for (const auto &processor : _scaleProcessors)
+            processor->sendError(channelError);
+    } catch (...) {
+        sendError();
+    }
+}
+
+void DataProcessor::sendError()
+{
+    const OrderPtr &progress = _mainOrders[Progress];
+    if (!progress)
+        return;
+    try {
+        try {
+            throw;
+        } catch (const std::bad_alloc &) {
+            writeLog("AllocException");
+            sendStatus(*progress, AllocException());
+        } catch (const Exception &e) {
+            writeLog(e.what());
+            sendStatus(*progress, e);
+        } catch (const std::exception &e) {
+            writeLog(e.what());
+            sendStatus(*progress, GeneralException());
+        }
+    } catch (...) {
+        onCriticalError();
+    }
+}
+
+void DataProcessor::sendStatus(const SubscriptionOrder::impl &order, const Exception &e)
+{
+    writeLog(e.what());
+    order.send(MsgChannelError(_channels.empty() ? 0 : _channels.front(), errorSource, e));
+}
+
+template <typename T>
+void DataProcessor::sendMutable(const OrderPtr &order, const T &value)
+{
+    try {
+        order->sendMutable(T(value));
+    } catch (...) {
+        sendError();
+    }
+}
+
+void DataProcessor::send(const OrderPtr &order, const MsgChannelError &error)
+{
+    try {
+        order->send(error);
+    } catch (const std::exception &e) {
+        writeLog("Exception in send(", order->name(), "): ", e.what());
+    }
+}
+
+void DataProcessor::subscriptionSendError(const OrderPtr &order, const MsgChannelError &error)
+{
+    if (order)
+        send(order, error);
+}
+
+void DataProcessor::resetSubscription(const OrderPtr &order)
+{
+    if (order)
+        order->resetSubscription();
+}
+
+void DataProcessor::onStop()
+{
+    try {
+        writeLog("DataProcessor::onStop");
+        so_change_state(_finishedState);
+        so_deregister_agent_coop_normally();
+    } catch (...) {
+        sendError();
+    }
+}
+
+void DataProcessor::onCriticalError()
+{
+    try {
+        writeLog("DataProcessor::onCriticalError");
+        so_change_state(_finishedState);
+        so_deregister_agent_coop_normally();
+    } catch (...) {
+    }
+}
+
+} // namespace signalAnalyzer

@@ -1,0 +1,478 @@
+#include "dataProcessor/subscriptionManager/subscriptionManager.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "dataProcessor/agent/dataProcessor.h"
+#include "dataProcessor/parameters/parameterInfo.h"
+#include "exceptions.h"
+#include "messanger.h"
+
+namespace signalAnalyzer {
+
+namespace {
+
+const char *const managerName = "subscription manager";
+const char *const broadcastName = "instruments request";
+
+} // namespace
+
+const std::map<std::string, std::vector<int>> &SubscriptionManager::name2channel()
+{
+    // The twelve quantities in the order of their channels 0 .. 11; the four
+    // S-parameters offer all nine scales, the receivers the first seven.
+    static const std::map<std::string, std::vector<int>> table = [] {
+        const char *const quantities[] = {"S11", "S12", "S21",   "S22", "A_1",   "B_1",
+                                          "RX1_1", "RX2_1", "A_2", "B_2", "RX1_2", "RX2_2"};
+        const char *const suffixes[] = {"log", "lin", "phase", "phase_plus", "phase_unwrapped",
+                                        "re",  "im",  "SWR",   "GD"};
+        std::map<std::string, std::vector<int>> rows;
+        for (int channel = 0; channel < 12; ++channel) {
+            const int scales = channel < 4 ? 9 : 7;
+            for (int s = 0; s < scales; ++s)
+                rows[std::string(quantities[channel]) + "_" + suffixes[s]] = {channel};
+        }
+        return rows;
+    }();
+    return table;
+}
+
+const std::vector<std::string> &SubscriptionManager::specialParameters()
+{
+    static const std::vector<std::string> names = {
+        "phase_noise", "signal_I",     "signal_Q",     "AM",          "FM",          "PM",
+        "spectrumIQ",  "spectrumAM",   "spectrumFM",   "spectrumPM",  "IQ_variance", "AM_index",
+        "FM_deviation", "PM_deviation", "AMfrequency", "FMfrequency", "PMfrequency", "AM_RMS",
+        "FM_RMS",      "PM_RMS",       "AM_SINAD",     "FM_SINAD",    "PM_SINAD",    "AM_THD",
+        "FM_THD",      "PM_THD",       "IQ_amplitude", "IQ_frequency", "jitter_percent", "jitter_time"};
+    return names;
+}
+
+SubscriptionManager::SubscriptionManager(actor::Context ctx, actor::MchainPtr producerChain, Logger &log)
+    : actor::Agent(ctx)
+    , _producerChain(std::move(producerChain))
+    , _log(log)
+    , _store(std::make_unique<CalibrationStore>())
+    , _broadcast(so_environment().create_mbox(broadcastName))
+{
+    so_change_state(_idle);
+}
+
+SubscriptionManager::~SubscriptionManager()
+{
+    // The engine counts this farewell when it closes the instruments.
+    try {
+        messanger::send<MsgBye>(_producerChain, "SubscriptionManager");
+    } catch (...) {
+    }
+}
+
+void SubscriptionManager::so_define_agent()
+{
+    so_subscribe_self()
+        .in(_idle)
+        .event(&SubscriptionManager::onSetInstruments)
+        .event(&SubscriptionManager::onSetSubscriptions)
+        .event<MsgConfig>(&SubscriptionManager::onConfig);
+    // A table saved while measuring is kept too; the next start feeds it.
+    so_subscribe_self().in(_idle).in(_running).event(&SubscriptionManager::onSetCalibrationTable);
+    so_subscribe_self()
+        .in(_idle)
+        .in(_failed)
+        .in(_running)
+        .event<MsgReadyRequest>(&SubscriptionManager::onCheckState)
+        .event(&SubscriptionManager::onGetCalibrationTable);
+
+    so_subscribe(_broadcast)
+        .in(_idle)
+        .event(&SubscriptionManager::onDisableSubscriptions)
+        .event<MsgReenableSubscriptions>(&SubscriptionManager::onEnableSubscriptions)
+        .event<MsgStart>(&SubscriptionManager::onStart)
+        .event<MsgRestart>(&SubscriptionManager::onRestart)
+        .event(&SubscriptionManager::onSetOptions);
+    so_subscribe(_broadcast)
+        .in(_idle)
+        .in(_running)
+        .event(&SubscriptionManager::onDataProcessorStops)
+        .event(&SubscriptionManager::onSetInstrumentId)
+        .event(&SubscriptionManager::onStoreCalibrationTable);
+}
+
+void SubscriptionManager::setOptions(const Options &options)
+{
+    _options = options;
+    _workDir = options.workingDirectory;
+    _store->setPath(_workDir);
+}
+
+std::string SubscriptionManager::logFileName() const
+{
+    // Without a working directory "../logs/" may not exist; the log then goes
+    // to the current directory, as "instruments.log" does.
+    if (_workDir.empty())
+        return "DP.log";
+    return _workDir + "../logs/DP.log";
+}
+
+std::vector<int> SubscriptionManager::toUserChannels(std::vector<int> channels)
+{
+    for (int &c : channels)
+        ++c;
+    return channels;
+}
+
+// ---- handlers ----
+
+void SubscriptionManager::onSetInstruments(const ChannelsInfo &channels) { _channels = channels; }
+
+void SubscriptionManager::onSetSubscriptions(const std::vector<SubscriptionOrder::impl> &orders)
+{
+    _orders = orders;
+}
+
+void SubscriptionManager::onSetCalibrationTable(const CalibrationTable &table)
+{
+    try {
+        if (_storeCalibrations) {
+            if (!_store->setCalibrationTable(CalibrationTable(table)))
+                throw InvObjectException("calibration table");
+        } else {
+            sendInstruments<CalibrationTableWithID>(CalibrationTableWithID{_store->instrumentId(table.channel()), table});
+        }
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
+    }
+}
+
+void SubscriptionManager::onConfig()
+{
+    try {
+        configure();
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
+    }
+}
+
+bool SubscriptionManager::configure()
+{
+    if (_processorsRunning)
+        return true;
+    std::vector<ChannelsMbox> groups = getChannelsToProcess();
+    if (groups.empty()) {
+        // Nothing to process (no enabled order, or "progress" alone): no data
+        // processor, and no error either; the instruments are configured
+        // without processors and the manager stays idle.
+        writeLog("no subscriptions to process: no data processor started");
+        configInstruments(groups);
+        return false;
+    }
+    groups = startDataProcessors();
+    if (groups.empty())
+        throw BusyException("Data processor is busy");
+    subscribeDataProcessors(groups);
+    configInstruments(groups);
+    return true;
+}
+
+MsgReady SubscriptionManager::onCheckState()
+{
+    try {
+        if (so_is_in(_failed))
+            return MsgReady(managerName, InstrumentFailed);
+        if (so_is_in(_running))
+            return MsgReady(managerName, InstrumentMeasuring);
+        return MsgReady(managerName, InstrumentReady);
+    } catch (...) {
+        return MsgReady(managerName, InstrumentFailed);
+    }
+}
+
+CalibrationTable SubscriptionManager::onGetCalibrationTable(const MsgCalibrationTableRequest &request)
+{
+    try {
+        return _store->calibrationTable(request.channel);
+    } catch (const std::exception &) {
+        return CalibrationTable();
+    }
+}
+
+void SubscriptionManager::onDisableSubscriptions(const MsgDisableSubscriptions &message)
+{
+    try {
+        for (auto &order : _orders)
+            order.pushEnable(ParameterConstants::is(order.name(), message.name));
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Fail, errorLocation(__FILE__, __LINE__));
+    }
+}
+
+void SubscriptionManager::onEnableSubscriptions()
+{
+    for (auto &order : _orders)
+        order.popEnabled();
+}
+
+void SubscriptionManager::onStart()
+{
+    try {
+        start();
+        // Without data processors no deregistration notice would ever bring
+        // the manager back: it stays idle.
+        if (_processorsRunning)
+            so_change_state(_running);
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
+    }
+}
+
+void SubscriptionManager::onRestart()
+{
+    try {
+        try {
+            configure();
+        } catch (...) {
+            handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
+        }
+        sendInstruments<MsgStart>();
+        if (_processorsRunning)
+            so_change_state(_running);
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
+    }
+}
+
+void SubscriptionManager::onSetOptions(const Options &options)
+{
+    try {
+        setOptions(options);
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Fail, errorLocation(__FILE__, __LINE__));
+    }
+}
+
+void SubscriptionManager::onDataProcessorStops(const MsgCoopDeregistered &notice)
+{
+    try {
+        if (notice.coop_name != dataProcessorCoopName)
+            return;
+        _processorsRunning = false;
+        so_change_state(_idle);
+        messanger::send<MsgDataProcessorStopped>(_producerChain);
+        stop();
+    } catch (...) {
+    }
+}
+
+void SubscriptionManager::onSetInstrumentId(const MsgInstrumentId &message)
+{
+    try {
+        const int first = _channels.findChannel(message.instrument);
+        if (first < 1)
+            return;
+        _store->setInstrumentId(first + message.channel - 1, message.id);
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
+    }
+}
+
+void SubscriptionManager::onStoreCalibrationTable(const MsgStoreCalibration &message)
+{
+    try {
+        _storeCalibrations = message.store;
+        for (const auto &entry : message.tables)
+            _store->setCalibrationTable(CalibrationTable(entry.table));
+    } catch (...) {
+        handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
+    }
+}
+
+// ---- grouping and data processors ----
+
+std::vector<int> SubscriptionManager::instrumentChannels(const SubscriptionOrder::impl &order) const
+{
+    if (ParameterConstants::is(order.name(), "progress"))
+        return {};
+    const auto &rows = name2channel();
+    const auto row = rows.find(order.name());
+    if (row != rows.end())
+        return {-1, row->second.front()};
+    return order.channels();
+}
+
+std::vector<SubscriptionManager::ChannelsMbox> SubscriptionManager::getChannelsToProcess()
+{
+    std::vector<ChannelsMbox> groups;
+    std::vector<int> unplaced;
+    for (int index = 0; index < static_cast<int>(_orders.size()); ++index) {
+        SubscriptionOrder::impl &order = _orders[index];
+        if (!order.isEnabled())
+            continue;
+        if (!order.hasMbox())
+            order.setMchain(so_environment().create_mchain());
+        const std::vector<int> need = instrumentChannels(order);
+        if (need.empty()) {
+            unplaced.push_back(index);
+        } else if (need.front() != -1) {
+            auto same = std::find_if(groups.begin(), groups.end(),
+                                     [&need](const ChannelsMbox &g) { return g.channels == need; });
+            if (same != groups.end())
+                same->addOrderIndex(index);
+            else
+                groups.emplace_back(need, index);
+        } else if (!groups.empty() && !groups.front().channels.empty() && groups.front().channels.front() == -1) {
+            ChannelsMbox &first = groups.front();
+            for (int c : need) {
+                if (std::find(first.channels.begin(), first.channels.end(), c) == first.channels.end())
+                    first.channels.push_back(c);
+            }
+            first.addOrderIndex(index);
+        } else {
+            groups.insert(groups.begin(), ChannelsMbox(need, index));
+        }
+    }
+    if (!groups.empty()) {
+        for (int index : unplaced)
+            groups.front().addOrderIndex(index);
+    }
+    return groups;
+}
+
+std::vector<SubscriptionManager::ChannelsMbox> SubscriptionManager::startDataProcessors()
+{
+    if (_processorsRunning)
+        return {};
+    std::vector<ChannelsMbox> groups = getChannelsToProcess();
+    if (groups.empty())
+        throw InitializeException("no subscriptions", "");
+
+    actor::Environment &env = so_environment();
+    auto coop = env.make_coop(dataProcessorCoopName, messanger::createSimpleDispatcher(env));
+    Logger *logger = coop->take_under_control(std::make_unique<Logger>("", logFileName()));
+    for (auto &group : groups) {
+        auto *processor = coop->make_agent<DataProcessor>(toUserChannels(group.channels), _options, *logger);
+        group.mbox = processor->so_direct_mbox();
+    }
+    coop->add_dereg_notificator(_broadcast);
+    coop->set_parent(parentCoopName);
+    try {
+        env.register_coop(std::move(coop));
+    } catch (const actor::Error &e) {
+        // The previous data processors are still being deregistered.
+        if (e.error_code() == actor::rc_coop_already_registered)
+            return {};
+        throw;
+    }
+    _processorsRunning = true;
+    return groups;
+}
+
+void SubscriptionManager::subscribeDataProcessors(const std::vector<ChannelsMbox> &groups)
+{
+    std::size_t posted = 0;
+    for (const auto &group : groups) {
+        for (int index : group.orderIndices) {
+            const SubscriptionOrder::impl &order = _orders[index];
+            messanger::send<SubscriptionOrder::impl>(group.mbox, order);
+            ++posted;
+            writeLog("enable subscription ", order.name());
+        }
+        if (!_storeCalibrations)
+            continue;
+        for (int c : group.channels) {
+            if (c < 0)
+                continue;
+            try {
+                messanger::send<CalibrationTable>(group.mbox, _store->calibrationTable(c + 1));
+            } catch (const InvObjectException &) {
+                // No table for this channel.
+            }
+        }
+    }
+    writeLog("subscriptions ", posted, " enabled, ", _orders.size() - posted, " disabled");
+}
+
+void SubscriptionManager::configInstruments(const std::vector<ChannelsMbox> &groups)
+{
+    sendInstruments<MsgReset>();
+    for (int ch : _channels.allChannels()) {
+        std::vector<actor::Mbox> mboxes;
+        for (const auto &group : groups) {
+            if (std::find(group.channels.begin(), group.channels.end(), ch) != group.channels.end())
+                mboxes.push_back(group.mbox);
+        }
+        if (!mboxes.empty())
+            sendChannel(ch + 1, mboxes);
+    }
+    checkSpecialSubscriptions();
+    sendInstruments<MsgConfig>();
+}
+
+void SubscriptionManager::sendChannel(int userChannel, const std::vector<actor::Mbox> &mboxes)
+{
+    messanger::send<MsgChannelMbox>(_channels.mbox(userChannel), _channels.instrumentChannel(userChannel), mboxes);
+}
+
+void SubscriptionManager::checkSpecialSubscriptions()
+{
+    const auto &special = specialParameters();
+    const auto &rows = name2channel();
+    bool disable = false;
+    for (const auto &order : _orders) {
+        if (!order.isEnabled())
+            continue;
+        if (std::find(special.begin(), special.end(), order.name()) != special.end()
+            || rows.count(order.name()) != 0) {
+            disable = true;
+            break;
+        }
+    }
+    sendInstruments<MsgDisableScan>(disable);
+}
+
+void SubscriptionManager::start()
+{
+    for (auto &order : _orders)
+        order.resetSubscription();
+}
+
+void SubscriptionManager::stop() { sendInstruments<MsgStop>(); }
+
+void SubscriptionManager::reset() { _orders.clear(); }
+
+template <class Msg, class... A>
+void SubscriptionManager::sendInstruments(A &&...args)
+{
+    messanger::send<Msg>(_broadcast, std::forward<A>(args)...);
+}
+
+void SubscriptionManager::handleCriticalError(ErrorReaction reaction, const std::string &location)
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        messanger::send<MsgError>(_producerChain, location, AllocException());
+    } catch (const Exception &e) {
+        writeLog(e.what());
+        messanger::send<MsgError>(_producerChain, location, e);
+    } catch (const std::exception &e) {
+        writeLog(e.what());
+        messanger::send<MsgError>(_producerChain, location, GeneralException());
+    } catch (...) {
+        return;
+    }
+    switch (reaction) {
+    case ErrorReaction::Stop:
+        stop();
+        so_change_state(_failed);
+        break;
+    case ErrorReaction::Fail:
+        so_change_state(_failed);
+        break;
+    case ErrorReaction::Ignore:
+    case ErrorReaction::Restart:
+        break;
+    }
+}
+
+} // namespace signalAnalyzer

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "dataProcessor/agent/dataProcessor.h"
+#include "dataProcessor/subscription/subscriptionOrderImpl.h"
+#include "engineLogger.h"
+#include "exceptions.h"
+#include "instruments/measResult.h"
+#include "messages.h"
+#include "messanger.h"
+
+using namespace signalAnalyzer;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr double dT = 1e-6; // s
+
+// A real block of n samples starting at sample `first`: a 10 kHz sine of amplitude 1 plus 0.5.
+MeasResult realBlock(unsigned first, unsigned n, bool last, int channel = 1)
+{
+    MeasResult block;
+    block.alloc(n);
+    for (unsigned i = 0; i < n; ++i)
+        block.buffer()[i] = static_cast<float>(0.5 + std::sin(2.0 * M_PI * 1e4 * (first + i) * dT));
+    block.setDx(dT);
+    block.setX0(first * dT);
+    block.setRF(0.0);
+    block.setDirect();
+    block.setChannel({channel});
+    if (last)
+        block.setLastOscBlock();
+    return block;
+}
+
+// A network-analyser block: n complex points from grid index `first` on receiver `channel`.
+MeasResult sweepBlock(unsigned first, unsigned n, bool last, int channel)
+{
+    MeasResult block;
+    block.setDataType(MeasResult::Complex);
+    block.alloc(n);
+    for (unsigned i = 0; i < 2 * n; ++i)
+        block.buffer()[i] = 0.5f;
+    block.setX0(first);
+    block.setDx(1.0);
+    block.setChannel({channel});
+    if (last)
+        block.setLastOscBlock();
+    return block;
+}
+
+SettingStateMap settings(long displayBlockSize = -1)
+{
+    SettingStateMap map;
+    map[ChannelSetting("dT", 0)] = SettingState(dT);
+    map[ChannelSetting("display_T0", 0)] = SettingState(0.0);
+    map[ChannelSetting("display_T1", 0)] = SettingState(1.0);
+    map[ChannelSetting("window", 0)] = SettingState(6L);
+    if (displayBlockSize >= 0)
+        map[ChannelSetting("display_block_size", 0)] = SettingState(displayBlockSize);
+    return map;
+}
+
+// One data processor on its own thread, as the subscription manager makes it,
+// with an instrument mailbox (a chain) that collects MsgProcessed.
+class DataProcessorTest : public ::testing::Test
+{
+protected:
+    void start(std::vector<int> channels = {1}, Options options = {})
+    {
+        auto coop = env.make_coop("data processor", env.make_one_thread_dispatcher());
+        Logger *logger = coop->take_under_control(std::make_unique<Logger>("", ""));
+        agent = coop->make_agent<DataProcessor>(std::move(channels), options, *logger);
+        mbox = agent->so_direct_mbox();
+        coop->add_dereg_notificator(notices);
+        env.register_coop(std::move(coop));
+    }
+
+    std::shared_ptr<SubscriptionOrder::impl> subscribe(const std::string &name, int channel = 0)
+    {
+        auto order = std::make_shared<SubscriptionOrder::impl>(name, channel);
+        order->setMchain(env.create_mchain(1000));
+        messanger::send<SubscriptionOrder::impl>(mbox, *order);
+        return order;
+    }
+
+    // The configuration an instrument sends before its blocks.
+    void configure(unsigned fftSize, const SettingStateMap &map = settings(), int steps = 1)
+    {
+        messanger::send<MsgFrequencyRange>(mbox, 0.0, 1e6, steps, std::vector<float>{});
+        messanger::send<SettingStateMap>(mbox, map);
+        messanger::send<MsgConfigMbox>(mbox, MsgConfigMbox{instrument, interrupt});
+        messanger::send<MsgBlockSize>(mbox, fftSize);
+    }
+
+    // Every message sent before has been handled once this returns.
+    void sync()
+    {
+        const MsgReady r = messanger::request_value<MsgReady, MsgReadyRequest>(mbox, std::chrono::seconds(5));
+        EXPECT_EQ(r.source, "DataProcessorAgent");
+        EXPECT_EQ(r.state, InstrumentWaiting);
+    }
+
+    std::size_t processedCount()
+    {
+        sync();
+        return messanger::receive(messanger::from(instrument).handle_all().no_wait_on_empty(),
+                                  [](const MsgProcessed &) {})
+            .handled;
+    }
+
+    template <class T>
+    std::vector<T> results(const std::shared_ptr<SubscriptionOrder::impl> &order)
+    {
+        sync();
+        std::vector<T> out;
+        messanger::receive(messanger::from(order->mchain()).handle_all().no_wait_on_empty(),
+                           [&](const messanger::MutableMsg<T> &m) { out.push_back(m.get()); });
+        return out;
+    }
+
+    std::vector<std::string> errors(const std::shared_ptr<SubscriptionOrder::impl> &order)
+    {
+        sync();
+        std::vector<std::string> out;
+        messanger::receive(messanger::from(order->mchain()).handle_all().no_wait_on_empty(),
+                           [&](const MsgChannelError &e) { out.push_back(e.source); });
+        return out;
+    }
+
+    actor::Environment env;
+    actor::MchainPtr instrument = env.create_mchain();
+    actor::MchainPtr notices = env.create_mchain();
+    std::shared_ptr<std::atomic_flag> interrupt = std::make_shared<std::atomic_flag>();
+    DataProcessor *agent = nullptr;
+    actor::Mbox mbox;
+};
+
+TEST_F(DataProcessorTest, BlocksWaitForTheBlockSizeAndResultsAreNumbered)
+{
+    interrupt->clear();
+    start();
+    auto progress = subscribe("progress");
+    auto osc = subscribe("oscillogram");
+    messanger::send<MeasResult>(mbox, realBlock(0, 1024, true)); // no block size yet: ignored
+    EXPECT_TRUE(results<ParameterValFloat>(progress).empty());
+
+    configure(1024);
+    for (int i = 0; i < 3; ++i)
+        messanger::send<MeasResult>(mbox, realBlock(0, 1024, true));
+    const auto values = results<ParameterValFloat>(progress);
+    ASSERT_EQ(values.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(values[i].sample(), i);
+        EXPECT_FLOAT_EQ(values[i].value(), 100.f); // one whole measurement of one step
+    }
+    const auto waves = results<ParameterY>(osc);
+    ASSERT_EQ(waves.size(), 3u);
+    EXPECT_EQ(waves[2].sample(), 2);
+    EXPECT_EQ(waves[0].channelVector(), std::vector<int>{1});
+    EXPECT_EQ(waves[0].size(), 9u); // 1 s of window at 1 us: 123 samples per pair of points
+    // Without a spectrum, each ended period is acknowledged.
+    EXPECT_EQ(processedCount(), 3u);
+
+    // After a reset the processor waits for the next block size.
+    messanger::send<MsgReset>(mbox);
+    messanger::send<MeasResult>(mbox, realBlock(0, 1024, true));
+    EXPECT_TRUE(results<ParameterValFloat>(progress).empty());
+}
+
+// How many MsgProcessed each digitizer period brings, with a spectrum subscribed.
+struct FlowCase
+{
+    const char *name;
+    std::vector<unsigned> blockSizes; // the last one ends the period
+    bool interrupted;
+    bool restarted;
+    std::size_t processed;
+    std::size_t spectra;
+};
+
+class DataProcessorFlowTest : public DataProcessorTest, public ::testing::WithParamInterface<FlowCase>
+{
+};
+
+TEST_P(DataProcessorFlowTest, EveryEndedPeriodIsAcknowledgedUnlessInterrupted)
+{
+    const FlowCase &c = GetParam();
+    interrupt->clear();
+    start();
+    auto spectrum = subscribe("spectrum");
+    configure(2048);
+    if (c.interrupted)
+        interrupt->test_and_set();
+    unsigned first = 0;
+    for (std::size_t i = 0; i < c.blockSizes.size(); ++i) {
+        MeasResult block = realBlock(first, c.blockSizes[i], i + 1 == c.blockSizes.size());
+        if (c.restarted && i == 0)
+            block.setRestarted();
+        messanger::send<MeasResult>(mbox, block);
+        first += c.blockSizes[i];
+    }
+    EXPECT_EQ(processedCount(), c.processed) << c.name;
+    EXPECT_EQ(results<ParameterY>(spectrum).size(), c.spectra) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, DataProcessorFlowTest,
+    ::testing::Values(FlowCase{"full buffer", {1024, 1024}, false, false, 1, 1},
+                      FlowCase{"incomplete last buffer", {1024, 512}, false, false, 1, 0},
+                      FlowCase{"empty last block", {2048, 0}, false, false, 2, 1},
+                      FlowCase{"only an empty last block", {0}, false, false, 1, 0},
+                      FlowCase{"interrupted", {1024, 1024}, true, false, 0, 0},
+                      FlowCase{"restarted after an interrupt", {1024, 1024}, true, true, 1, 1}),
+    [](const ::testing::TestParamInfo<FlowCase> &info) {
+        std::string n = info.param.name;
+        for (char &ch : n)
+            if (ch == ' ')
+                ch = '_';
+        return n;
+    });
+
+TEST_F(DataProcessorTest, RestartedBlockClearsTheInterruptFlag)
+{
+    interrupt->clear();
+    start();
+    configure(1024);
+    interrupt->test_and_set();
+    MeasResult block = realBlock(0, 1024, true);
+    block.setRestarted();
+    messanger::send<MeasResult>(mbox, block);
+    EXPECT_EQ(processedCount(), 1u);
+    EXPECT_FALSE(interrupt->test_and_set()); // cleared by the processor
+}
+
+// The display block size limits the oscillogram; 0 or a missing setting means 8192.
+TEST_F(DataProcessorTest, DisplayBlockSizeDefaultsTo8192)
+{
+    interrupt->clear();
+    start();
+    auto osc = subscribe("oscillogram");
+    SettingStateMap map = settings(); // no "display_block_size"
+    map[ChannelSetting("display_T1", 0)] = SettingState(20000 * dT);
+    configure(1024, map);
+    messanger::send<MeasResult>(mbox, realBlock(0, 20000, true));
+
+    map[ChannelSetting("display_block_size", 0)] = SettingState(0L);
+    messanger::send<SettingStateMap>(mbox, map);
+    messanger::send<MeasResult>(mbox, realBlock(0, 20000, true));
+
+    map[ChannelSetting("display_block_size", 0)] = SettingState(1000L);
+    messanger::send<SettingStateMap>(mbox, map);
+    messanger::send<MeasResult>(mbox, realBlock(0, 20000, true));
+
+    const auto waves = results<ParameterY>(osc);
+    ASSERT_EQ(waves.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LE(waves[i].size(), 8192u);
+        EXPECT_GE(waves[i].size(), 4096u);
+    }
+    EXPECT_LE(waves[2].size(), 1000u);
+    EXPECT_GE(waves[2].size(), 500u);
+}
+
+TEST_F(DataProcessorTest, VarianceOfTheFftBuffer)
+{
+    interrupt->clear();
+    start();
+    auto variance = subscribe("variance");
+    subscribe("spectrum");
+    configure(4096);
+    // About 41 periods of the 10 kHz sine of amplitude 1: variance close to 0.5.
+    messanger::send<MeasResult>(mbox, realBlock(0, 4096, true));
+    messanger::send<MeasResult>(mbox, realBlock(0, 10000, false)); // overflows: logged, dropped
+    const auto values = results<ParameterValFloat>(variance);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_NEAR(values[0].value(), 0.5, 0.01);
+}
+
+TEST_F(DataProcessorTest, ErrorsReachTheProgressSubscribers)
+{
+    interrupt->clear();
+    start({2, 3});
+    auto osc = subscribe("oscillogram");
+    auto variance = subscribe("variance");
+    messanger::send<MsgError>(mbox, "instrument-1", HardwareException("osc", "lost"));
+    EXPECT_EQ(errors(osc), std::vector<std::string>{"instrument-1"});
+
+    // Processing errors go to "progress" only, from "data processor" on the first channel.
+    auto progress = subscribe("progress");
+    messanger::send<MsgError>(mbox, "instrument-2", HardwareException("osc", "lost"));
+    EXPECT_EQ(errors(progress), std::vector<std::string>{"instrument-2"});
+    EXPECT_EQ(errors(variance), std::vector<std::string>{});
+
+    // A failing setting reaches the progress subscribers as an error of
+    // "data processor" on the group's first channel.
+    subscribe("AM");
+    messanger::send<SettingStateMap>(mbox, settings());
+    sync();
+    int errorChannel = 0;
+    std::string source;
+    auto r = messanger::receive(messanger::from(progress->mchain()).handle_all().no_wait_on_empty(),
+                                [&](const MsgChannelError &e) {
+                                    errorChannel = e.channel;
+                                    source = e.source;
+                                    EXPECT_THROW(e.raise(), InvParameterException);
+                                });
+    EXPECT_EQ(r.handled, 1u);
+    EXPECT_EQ(errorChannel, 2);
+    EXPECT_EQ(source, "data processor");
+}
+
+TEST_F(DataProcessorTest, StopComesOnlyThroughTheBroadcastMailbox)
+{
+    interrupt->clear();
+    start();
+    messanger::send<MsgStop>(mbox);
+    sync(); // still serving
+    EXPECT_TRUE(env.has_coop("data processor"));
+
+    messanger::send<MsgStop>(env.create_mbox("instruments request"));
+    auto notice = messanger::receive(messanger::from(notices).handle_n(1).empty_timeout(5s),
+                                     [](const MsgCoopDeregistered &n) { EXPECT_EQ(n.coop_name, "data processor"); });
+    EXPECT_EQ(notice.handled, 1u);
+}
+
+TEST_F(DataProcessorTest, ContinueRequestIsAnswered)
+{
+    interrupt->clear();
+    start();
+    auto reply = env.create_mchain();
+    messanger::send<MsgContinueRequest>(mbox, MsgContinueRequest{reply});
+    auto r = messanger::receive(messanger::from(reply).handle_n(1).empty_timeout(5s), [](const MsgContinue &) {});
+    EXPECT_EQ(r.handled, 1u);
+}
+
+// Raw saving writes the next whole oscillogram of each channel, once per request.
+class RawSavingTest : public DataProcessorTest
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/dpRawXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = std::string(pattern) + "/";
+    }
+    void TearDown() override
+    {
+        for (const char *f : {"1.txt", "1.bin", "S21.txt", "3.txt"})
+            std::remove((dir + f).c_str());
+        rmdir(dir.c_str());
+    }
+    static long fileSize(const std::string &path)
+    {
+        std::ifstream f(path, std::ios::binary | std::ios::ate);
+        return f ? static_cast<long>(f.tellg()) : -1;
+    }
+    static std::string text(const std::string &path)
+    {
+        std::ifstream f(path);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    std::string dir;
+};
+
+TEST_F(RawSavingTest, BinaryFilesOfTheNextOscillogram)
+{
+    interrupt->clear();
+    Options options;
+    options.dataDirectory = dir;
+    start({1}, options);
+    configure(1024);
+    SettingStateMap map = settings();
+    map[ChannelSetting("write_osc", 0)] = SettingState(true);
+    messanger::send<SettingStateMap>(mbox, map);
+    messanger::send<MeasResult>(mbox, realBlock(0, 100, false));
+    messanger::send<MeasResult>(mbox, realBlock(100, 50, true));
+    messanger::send<MeasResult>(mbox, realBlock(0, 70, true)); // a new oscillogram ends the request
+    sync();
+    EXPECT_EQ(fileSize(dir + "1.bin"), 150 * 4);
+    const std::string header = text(dir + "1.txt");
+    EXPECT_NE(header.find("name: channel 1\ndx: 1e-06 s\nU, V\nFormat FLOAT, 32 bit\nBinary data file: "),
+              std::string::npos)
+        << header;
+}
+
+TEST_F(RawSavingTest, SparameterFilesAreNamedAfterTheParameter)
+{
+    interrupt->clear();
+    Options options;
+    options.dataDirectory = dir;
+    start({0, 3}, options);
+    auto s21 = subscribe("S21_log", 2);
+    std::vector<float> grid = {1e6f, 2e6f, 3e6f, 4e6f};
+    messanger::send<MsgFrequencyRange>(mbox, 1e6, 4e6, 1, grid);
+    SettingStateMap map = settings();
+    map[ChannelSetting("write_osc", 0)] = SettingState(true);
+    messanger::send<SettingStateMap>(mbox, map);
+    messanger::send<MsgConfigMbox>(mbox, MsgConfigMbox{instrument, interrupt});
+    messanger::send<MsgBlockSize>(mbox, 1024u);
+    // S21 is receiver 3: its blocks carry channel 3.
+    messanger::send<MeasResult>(mbox, sweepBlock(0, 2, false, 3));
+    messanger::send<MeasResult>(mbox, sweepBlock(2, 2, true, 3));
+    EXPECT_EQ(results<ParameterXY>(s21).size(), 2u);
+    EXPECT_EQ(processedCount(), 1u);
+    const std::string content = text(dir + "S21.txt");
+    EXPECT_EQ(content.rfind("name: S21\nF, MHz \t (Real, Imaginary), V\n", 0), 0u) << content;
+    EXPECT_EQ(fileSize(dir + "3.txt"), -1);
+}
+
+} // namespace
