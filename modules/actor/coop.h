@@ -86,6 +86,8 @@ private:
     Status m_status = Status::Building;
     Coop *m_parent = nullptr;
     std::vector<Coop *> m_children;
+    // Children already taken off m_children whose destruction and notice are still under way.
+    std::size_t m_childrenClosing = 0;
     std::size_t m_pendingAgents = 0;
 };
 

@@ -157,7 +157,7 @@ void Environment::startDeregLocked(Coop *coop)
     if (coop->m_status != Coop::Status::Registered)
         return;
     coop->m_status = Coop::Status::Deregistering;
-    if (coop->m_children.empty()) {
+    if (coop->m_children.empty() && coop->m_childrenClosing == 0) {
         finishAgentsLocked(coop);
         return;
     }
@@ -199,8 +199,14 @@ void Environment::finalDereg(Coop *coop)
         owned = std::move(it->second);
         m_coops.erase(it);
         notify = owned->m_notify;
-        // The parent waits for this child, so it outlives this call.
+        // The parent waits for this child, so it outlives this call. The child leaves the
+        // parent's list now, before it is destroyed, so that no one reaches it through there.
         parent = owned->m_parent;
+        if (parent) {
+            auto &kids = parent->m_children;
+            kids.erase(std::remove(kids.begin(), kids.end(), coop), kids.end());
+            ++parent->m_childrenClosing;
+        }
     }
     // Agent destructors and resources: they may still send (farewells), and
     // those messages precede the notice.
@@ -211,10 +217,10 @@ void Environment::finalDereg(Coop *coop)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (parent) {
-            auto &kids = parent->m_children;
-            kids.erase(std::remove(kids.begin(), kids.end(), coop), kids.end());
+            --parent->m_childrenClosing;
             // Only now may the parent's agents finish: the notice above reaches them.
-            if (parent->m_status == Coop::Status::Deregistering && kids.empty())
+            if (parent->m_status == Coop::Status::Deregistering && parent->m_children.empty()
+                && parent->m_childrenClosing == 0)
                 finishAgentsLocked(parent);
         }
     }

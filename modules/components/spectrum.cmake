@@ -22,7 +22,9 @@ rfc_add_gtest(spectrum_tests
     ${RFC_SPECTRUM_TEST_DIR}/fftCalculationTest.cpp
     ${RFC_SPECTRUM_TEST_DIR}/calculatorsTest.cpp
     ${RFC_SPECTRUM_TEST_DIR}/frequencyDomainProcessorTest.cpp
-  LIBS mc_spectrum)
+    ${RFC_SPECTRUM_TEST_DIR}/demodulatedSpectraTest.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/directSamplingTest.cpp
+  LIBS mc_spectrum mc_demod mc_settingsManager)
 
 rfc_add_benchmark(spectrum_bench
   SOURCES ${PROJECT_SOURCE_DIR}/bench/spectrum_path_bench.cpp

@@ -1,5 +1,6 @@
 #include "dataProcessor/demodulation/demodulationProcessor.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -256,7 +257,10 @@ bool DemodulateProcessor::demodulate(const MeasResult &block)
     }
 
     if (_blankFirstBlock && block.isFirstOscBlock()) {
-        // The filter's transient: the first block of a measurement enters it as zeros.
+        // The filter's transient: the first block of a measurement enters it as zeros. Its
+        // samples are the first settling samples of the waveforms, whether or not a depth value
+        // is computed; otherwise the block after it would be dropped as well.
+        _demodulator.skipBlock();
         appendZeros(block);
         return false;
     }
@@ -323,14 +327,17 @@ ParameterAligned<float> realBlockLike(const ParameterAligned<std::complex<float>
     return out;
 }
 
-// Subtracts the mean of x[from .. to) from all n values. The mean is the plain sum over the
-// count, in double: the running-average recurrence gives the same value to the last bits or so,
-// but its division per sample made it the largest single cost of a 2^20-sample measurement.
-void removeMean(float *x, unsigned n, unsigned from, unsigned to)
+bool isBlank(const std::complex<float> &z)
 {
-    if (to <= from)
-        return;
-    // Four partial sums let the additions overlap.
+    return z.real() == 0.0f && z.imag() == 0.0f;
+}
+
+// Mean of x[i] over i in [from, to) where z[i] carries signal; x must be 0 where z is blank. The
+// sum is plain, in double, with four partial sums so that the additions overlap: the running-
+// average recurrence gives the same value to the last bits or so, but its division per sample
+// made it the largest single cost of a 2^20-sample measurement.
+double signalMean(const float *x, const std::complex<float> *z, unsigned from, unsigned to)
+{
     double sums[4] = {0.0, 0.0, 0.0, 0.0};
     unsigned i = from;
     for (; i + 4 <= to; i += 4) {
@@ -341,9 +348,23 @@ void removeMean(float *x, unsigned n, unsigned from, unsigned to)
     }
     for (; i < to; ++i)
         sums[0] += x[i];
-    const double mean = ((sums[0] + sums[1]) + (sums[2] + sums[3])) / static_cast<double>(to - from);
+    unsigned blank = 0;
+    for (i = from; i < to; ++i)
+        blank += isBlank(z[i]) ? 1u : 0u;
+    const unsigned count = to - from - blank;
+    return count > 0 ? ((sums[0] + sums[1]) + (sums[2] + sums[3])) / static_cast<double>(count) : 0.0;
+}
+
+// Centres the n values on the mean of x[from .. to): x = (x - mean) * scale. The samples of a
+// blanked block (zero baseband samples, no signal) become 0: centred with the rest they would put
+// a step of the signal's whole mean level into the spectrum.
+void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, unsigned to, double scale = 1.0)
+{
+    if (to <= from)
+        return;
+    const double mean = signalMean(x, z, from, to);
     for (unsigned k = 0; k < n; ++k)
-        x[k] = static_cast<float>(x[k] - mean);
+        x[k] = isBlank(z[k]) ? 0.0f : static_cast<float>((x[k] - mean) * scale);
 }
 
 } // namespace
@@ -356,7 +377,14 @@ ParameterAligned<float> DemodulateProcessor::convertIQ2AM(const ParameterAligned
     float *a = out.get();
     for (unsigned i = 0; i < n; ++i)
         a[i] = static_cast<float>(2.0 * static_cast<double>(math::mod(z[i])));
-    removeMean(a, n, 0, n);
+    // The AM signal is a fraction of the carrier: the envelope 2|z| is in volts, and its mean is
+    // the carrier level. Relative to it, spectrum and rms read the same for every carrier level.
+    const double level = signalMean(a, z, 0, n);
+    if (!(level > 0.0)) {
+        std::fill(a, a + n, 0.0f);
+        return out;
+    }
+    centre(a, z, n, 0, n, 1.0 / level);
     return out;
 }
 
@@ -376,7 +404,7 @@ ParameterAligned<float> DemodulateProcessor::convertIQ2FM(const ParameterAligned
         f[i] = static_cast<float>(static_cast<double>(instantaneousFrequency(&z[i])) * scale);
     f[0] = f[1];
     f[n - 1] = f[n - 2];
-    removeMean(f, n, 1, n - 1);
+    centre(f, z, n, 1, n - 1);
     return out;
 }
 
@@ -398,9 +426,16 @@ ParameterAligned<float> DemodulateProcessor::convertIQ2PM(const ParameterAligned
     const unsigned n = measurement.size();
     const std::complex<float> *z = measurement.get();
     float *p = out.get();
+    // Blank samples have no phase: they do not pass the unwrapper, which stays continuous over
+    // the samples that carry signal.
     for (unsigned i = 0; i < n; ++i)
-        p[i] = convertPhase(_unwrapper.unwrap(math::arg(z[i])));
-    removeMean(p, n, 0, n);
+        p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(math::arg(z[i]));
+    centre(p, z, n, 0, n);
+    // The centred deviation goes into the phase unit: folding the absolute phase into 0..180
+    // degrees would bend a deviation that crosses half a turn.
+    if (_phaseUnit != PhaseUnit::radian)
+        for (unsigned i = 0; i < n; ++i)
+            p[i] = convertPhase(p[i]);
     return out;
 }
 
@@ -471,6 +506,10 @@ void DemodulateProcessor::sendModulationDepth()
 
 void DemodulateProcessor::finishMeasure()
 {
+    // The statistics of the measurement's last block are taken only when the next block arrives,
+    // which belongs to the next measurement: take them now, or a measurement of one block would
+    // never publish a depth value.
+    _demodulator.takePendingStatistics();
     if (_demodulator.hasData()) {
         sendModulationDepth<ModulationType::AM>();
         sendModulationDepth<ModulationType::FM>();

@@ -5,7 +5,10 @@
 // waveforms (cut to their display windows and reduced to the display block size) and, per
 // measurement (one buffer of the channel's FFT size), the IQ variance, the spectra of the
 // demodulated signals and the modulation depth values. Nothing is demodulated until one of its
-// outputs is subscribed. Runs on its data processor's thread; nothing is caught here.
+// outputs is subscribed. The AM spectrum's input is the envelope relative to the carrier level
+// (so spectrum and "AM_RMS" read alike for every carrier level); the PM spectrum's input is the
+// centred phase in the phase unit of the options. Runs on its data processor's thread; nothing is
+// caught here.
 
 #include <array>
 #include <complex>

@@ -271,13 +271,16 @@ bool Demodulator::getPM(float *out)
     if (out == nullptr)
         throw std::bad_alloc();
     _pmDone = true;
+    // Statistics and offset stay in radians; only the centred waveform is converted to the
+    // phase unit. Folding the absolute phase into 0..180 degrees would bend a deviation that
+    // crosses half a turn.
     const unsigned k = std::min(_count, _pmStats.skipCount());
     if (k > 0) {
         // The unwrapper sees every sample so the phase stays continuous through the settling
         // part; the statistics already start in its second half.
         const bool collect = _filterTuningSamples / 2 > _pmStats.skipCount();
         for (unsigned i = 0; i < _count; ++i) {
-            const double p = convertPhaseUnits(_unwrapper.unwrap(math::arg(_iq[i])));
+            const double p = _unwrapper.unwrap(math::arg(_iq[i]));
             if (collect)
                 _pmStats.add(p);
         }
@@ -285,7 +288,7 @@ bool Demodulator::getPM(float *out)
         return false;
     }
     for (unsigned i = 0; i < _count; ++i) {
-        const double p = convertPhaseUnits(_unwrapper.unwrap(math::arg(_iq[i])));
+        const double p = _unwrapper.unwrap(math::arg(_iq[i]));
         _pmStats.add(p);
         out[i] = static_cast<float>(_pmOffset + p);
     }
@@ -296,6 +299,9 @@ bool Demodulator::getPM(float *out)
             out[i] += offset;
         _pmOffsetSet = true;
     }
+    if (_phaseUnit != PhaseUnit::radian)
+        for (unsigned i = 0; i < _count; ++i)
+            out[i] = static_cast<float>(convertPhaseUnits(out[i]));
     return true;
 }
 
@@ -306,7 +312,7 @@ void Demodulator::calcPM()
         _unwrapper.unwrap(math::arg(_iq[i]));
     _pmStats.skip(k);
     for (unsigned i = k; i < _count; ++i)
-        _pmStats.add(convertPhaseUnits(_unwrapper.unwrap(math::arg(_iq[i]))));
+        _pmStats.add(_unwrapper.unwrap(math::arg(_iq[i])));
     _pmDone = true;
 }
 
@@ -343,7 +349,7 @@ double Demodulator::getPhaseDeviation() const
 {
     if (!_calcPdeviation)
         throw InvObjectException("_calcPdeviation");
-    return _pmStats.getRange() * 0.5;
+    return convertPhaseUnits(_pmStats.getRange() * 0.5);
 }
 
 void Demodulator::getIQ(int k, float *out) const
@@ -355,6 +361,18 @@ void Demodulator::getIQ(int k, float *out) const
     const float *parts = reinterpret_cast<const float *>(_iq.data());
     for (unsigned i = 0; i < _count; ++i)
         out[i] = parts[2 * i + k];
+}
+
+void Demodulator::skipBlock()
+{
+    _amStats.skip(std::min(_count, _amStats.skipCount()));
+    _fmStats.skip(std::min(_count, _fmStats.skipCount()));
+    for (unsigned i = 0; i < _count; ++i)
+        _unwrapper.unwrap(math::arg(_iq[i]));
+    _pmStats.skip(std::min(_count, _pmStats.skipCount()));
+    _amDone = true;
+    _fmDone = true;
+    _pmDone = true;
 }
 
 bool Demodulator::hasData() const

@@ -69,6 +69,13 @@ public:
     unsigned size() const { return static_cast<unsigned>(_iq.size()); }
     bool hasData() const;
 
+    // The block in the buffer only settles the filter (a blanked first block of a measurement):
+    // its samples count against the settling samples of all three waveforms and statistics but
+    // add no values; the unwrapper still follows its phase.
+    void skipBlock();
+    // Takes the statistics of the block in the buffer for the depth computations that are on,
+    // unless its waveforms already did; the block is not counted twice.
+    void takePendingStatistics() { preprocess(); }
     // Ends a measurement: filter, carrier phase, unwrapper and statistics restart.
     void finishMeasure();
     // finishMeasure, plus the buffer emptied and both waveform offsets dropped.

@@ -276,17 +276,39 @@ TEST_F(DemodulationProcessorTest, WaveformsLagTheirBlockBySettlingBlocks)
     ASSERT_TRUE(subscribe(p, "FM"));
     p.setMeasurementSize(4 * blockSize); // 819 settling samples: one block
     p.setCalcParameters(settings());
-    feed(p, 1, 4, amSignal(0.2));
-    for (const char *name : {"AM", "PM"}) {
+    feed(p, 2, 4, amSignal(0.2));
+    for (const char *name : {"AM", "PM", "FM"}) {
         const auto r = arrays(name);
-        // Block 0 is blanked, block 1 settles; blocks 2 and 3 are published one block early.
-        ASSERT_EQ(r.size(), 2u) << name;
-        EXPECT_NEAR(r[0].x0(), 1 * blockSize * dT, 1e-12) << name;
-        EXPECT_NEAR(r[1].x0(), 2 * blockSize * dT, 1e-12) << name;
+        // In each measurement block 0 is blanked and settles the filter; blocks 1 to 3 are
+        // published one block early, so the first one starts the display at 0.
+        ASSERT_EQ(r.size(), 6u) << name;
+        for (unsigned i = 0; i < r.size(); ++i)
+            EXPECT_NEAR(r[i].x0(), (i % 3) * blockSize * dT, 1e-12) << name << " " << i;
         EXPECT_EQ(r[0].size(), blockSize);
         EXPECT_DOUBLE_EQ(r[0].dx(), dT);
     }
-    EXPECT_EQ(arrays("FM").size(), 2u);
+}
+
+// The settling of the blanked block does not depend on a depth computation being on.
+TEST_F(DemodulationProcessorTest, WaveformsWithAndWithoutDepthValues)
+{
+    for (bool depth : {false, true}) {
+        DemodulateProcessor p = make();
+        chains.clear();
+        ASSERT_TRUE(subscribe(p, "AM"));
+        if (depth) {
+            ASSERT_TRUE(subscribe(p, "AM_index"));
+        }
+        p.setMeasurementSize(2 * blockSize);
+        p.setCalcParameters(settings());
+        feed(p, 3, 2, amSignal(0.2));
+        EXPECT_EQ(arrays("AM").size(), 3u) << "depth " << depth;
+        if (depth) {
+            const auto v = values("AM_index");
+            ASSERT_EQ(v.size(), 3u);
+            EXPECT_NEAR(v.back().value(), 20.0, 0.2);
+        }
+    }
 }
 
 TEST_F(DemodulationProcessorTest, IqOutputsOfAComplexTone)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -455,7 +456,12 @@ TEST_F(SubscriptionManagerCalibrationTest, TableForAnUnboundChannelFailsTheManag
 
 TEST(SubscriptionManagerLog, WithoutWorkingDirectoryTheLogIsInTheCurrentDirectory)
 {
-    std::remove("DP.log");
+    // A private current directory: other test processes write "DP.log" into theirs.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    const std::filesystem::path here =
+        std::filesystem::temp_directory_path() / ("dplog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(here);
+    std::filesystem::current_path(here);
     {
         actor::Environment env;
         auto producer = env.create_mchain();
@@ -472,9 +478,13 @@ TEST(SubscriptionManagerLog, WithoutWorkingDirectoryTheLogIsInTheCurrentDirector
         EXPECT_EQ(ready.state, InstrumentReady);
         EXPECT_TRUE(env.has_coop("data processor"));
     }
-    std::ifstream log("DP.log");
     std::string first;
-    std::getline(log, first);
+    {
+        std::ifstream log("DP.log");
+        std::getline(log, first);
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(here);
     EXPECT_EQ(first, "-- logger started --");
 }
 

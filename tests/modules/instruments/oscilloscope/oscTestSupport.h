@@ -2,10 +2,13 @@
 
 // Helpers shared by the digitizer contract, adapter and simulator tests.
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,14 +16,21 @@
 
 namespace oscTest {
 
-// An engine logger writing to a fresh file in the test's temporary folder.
+// An engine logger writing to a fresh file in the test's temporary folder. The file
+// name holds the test's name and process id: CTest runs tests in parallel processes.
 class LogFile
 {
 public:
     explicit LogFile(const std::string& name)
-        : m_path(::testing::TempDir() + name + ".log"), m_logger(std::make_unique<signalAnalyzer::Logger>("", m_path))
+        : m_path(uniquePath(name)), m_logger(std::make_unique<signalAnalyzer::Logger>("", m_path))
     {
         m_logger->init();
+    }
+
+    ~LogFile()
+    {
+        m_logger.reset();
+        std::remove(m_path.c_str());
     }
 
     signalAnalyzer::Logger& logger() { return *m_logger; }
@@ -45,6 +55,17 @@ public:
     }
 
 private:
+    static std::string uniquePath(const std::string& name)
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string testName = test ? std::string(test->test_suite_name()) + "." + test->name() : "";
+        std::string file = name + "-" + testName + "-" + std::to_string(::getpid()) + ".log";
+        for (char& c : file)
+            if (c == '/')
+                c = '_';
+        return ::testing::TempDir() + file;
+    }
+
     std::string m_path;
     std::unique_ptr<signalAnalyzer::Logger> m_logger;
 };

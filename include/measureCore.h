@@ -1,0 +1,106 @@
+#pragma once
+
+// The measurement engine's one exported handle. Every member runs on the
+// caller's thread and is synchronous; errors arrive as exceptions of the
+// engine's family (exceptions.h), never as error codes.
+//
+// Calling order: construct; setOptions (any time); setConfiguration or
+// simulate; queries and settings; subscribeData while stopped; start; settings
+// may change while measuring; stop; destroy (or close).
+//
+// Threads: the calls of one handle are serialised by a lock inside the engine,
+// so the GUI thread and worker threads may use the same handle. The move
+// operations and the destructor are not guarded: nothing else may use the
+// handle while it is moved or destroyed. A SubscriptionOrder handle is read by
+// one thread at a time.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dataProcessor/parameters/parameterInfo.h"
+#include "dataProcessor/subscription/subscriptionOrder.h"
+#include "instruments/calibration/calibrationTable.h"
+#include "instruments/config/instrumentConfiguration.h"
+#include "instruments/config/options.h"
+#include "instruments/settings/setting.h"
+#include "instruments/settings/settingState.h"
+#include "measurecore_export.h"
+
+namespace signalAnalyzer {
+
+// Hardware state of a channel's instrument.
+using State = int;
+
+class MEASURECORE_EXPORT MeasureCore
+{
+public:
+    class impl;
+
+    MeasureCore();
+    // Adopts an engine (tests build engines with their own agents).
+    explicit MeasureCore(std::unique_ptr<impl> engine);
+    MeasureCore(MeasureCore &&other) noexcept;
+    MeasureCore &operator=(MeasureCore &&other) noexcept;
+    MeasureCore(const MeasureCore &) = delete;
+    MeasureCore &operator=(const MeasureCore &) = delete;
+    ~MeasureCore();
+
+    bool isOk() const;
+    void close();
+    std::string version() const { return "1.0.0"; }
+
+    void setOptions(const Options &options);
+    Options options() const;
+
+    void setConfiguration(const ProducerConfig &config) const;
+    void simulate() const;
+    ProducerConfig getConfiguration() const;
+    int channelCount() const;
+
+    std::vector<std::string> settingCollection(int channel) const;
+    std::vector<std::string> parameterCollection() const;
+    ParameterInfo parameterInfo(const std::string &name) const;
+
+    SettingHolder getSetting(int channel, const std::string &name);
+    void updateSetting(int channel, const std::string &name, SettingState state) const;
+    // changedOthers: true when the instrument changed more than this setting
+    // (then every editor should be refreshed); untouched when the call throws.
+    void updateSettingCheckResult(int channel, const std::string &name, SettingState state,
+                                  bool &changedOthers) const;
+    void preset();
+    void fullSpan();
+    void captureSignal();
+
+    void configure() const;
+    void start() const;
+    void stop() const;
+    bool isRunning() const;
+    State hardwareState(int channel) const;
+
+    SubscriptionOrder subscribeData(const std::string &name, int channel) const;
+    SubscriptionOrder subscribeDataAccumulated(const std::string &name, int channel) const;
+    void unsubscribe(SubscriptionOrder &order);
+    void unsubscribeAll();
+
+    bool calibrationStart(const std::string &name);
+    bool calibrationStep(const std::string &name);
+    bool isCalibrationStepCompleted(bool &ok) const;
+    bool calibrationFinish();
+    bool setCalibrationReferenceFile(int channel, const std::string &first, const std::string &second);
+    void saveCalibrations(const CalibrationTable &table);
+    CalibrationTable getCalibrations(int channel) const;
+    bool exportCalibrationFile(int channel, const std::string &file) const;
+    bool importCalibrationFile(int channel, const std::string &file);
+
+    bool selftest();
+    std::vector<std::string> selftestResult() const;
+
+private:
+    void checkImpl() const;
+
+    impl *pimpl = nullptr;
+    bool valid = false;
+};
+
+} // namespace signalAnalyzer

@@ -1,0 +1,320 @@
+// The engine core against scripted agents: configuration and its failures,
+// the settings cache, run control, calibration, self-test and shutdown.
+
+#include "dataProcessor/core/measureCoreImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "fakeAgents.h"
+
+namespace signalAnalyzer {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+CoreTimeouts shortTimeouts()
+{
+    CoreTimeouts t;
+    t.ready = 300ms;
+    t.farewell = 300ms;
+    t.processors = 500ms;
+    t.longRequest = 500ms;
+    t.request = 1000ms;
+    t.silence = 200ms;
+    return t;
+}
+
+ProducerConfig configOf(std::vector<std::string> resources)
+{
+    ProducerConfig config;
+    for (const auto &r : resources) {
+        InstrumentConfigurationImpl impl;
+        impl.setAddress(InstrumentAddress("oscSim", r, 1), 0);
+        config.add(InstrumentConfiguration(impl));
+    }
+    return config;
+}
+
+std::string textOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+    return "no exception";
+}
+
+class CoreTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<fake::Script> script = std::make_shared<fake::Script>();
+    std::unique_ptr<MeasureCore::impl> core =
+        std::make_unique<MeasureCore::impl>(std::make_shared<fake::Factory>(script), shortTimeouts());
+};
+
+TEST_F(CoreTest, ConfigurationErrorsComeBeforeAnyAgent)
+{
+    EXPECT_THROW(core->setConfig(ProducerConfig()), InvParameterException);
+    EXPECT_EQ(textOf([&] { core->setConfig(ProducerConfig()); }),
+              InvParameterException("ProducerConfig is empty").what());
+    EXPECT_THROW(core->setConfig(configOf({"simulator_a", "simulator_a"})), InvObjectException);
+    EXPECT_EQ(script->instrumentsMade, 0);
+    EXPECT_TRUE(core->noInstruments());
+    EXPECT_THROW(core->checkObject(), InvObjectException);
+}
+
+TEST_F(CoreTest, FailedFirstReportClosesTheEngine)
+{
+    const struct
+    {
+        fake::Script::Report report;
+        const char *detail; // part of the InitializeException text
+    } cases[] = {
+        {fake::Script::Report::Failed, "InstrumentSA"},
+        {fake::Script::Report::Error, "fake"},
+        {fake::Script::Report::Nothing, "timeout expired"},
+    };
+    for (const auto &c : cases) {
+        script->report = c.report;
+        auto engine = std::make_unique<MeasureCore::impl>(std::make_shared<fake::Factory>(script), shortTimeouts());
+        engine->setConfig(configOf({"simulator_x"}));
+        std::string text;
+        try {
+            engine->settingCollection(1);
+        } catch (const InitializeException &e) {
+            text = e.what();
+        }
+        EXPECT_NE(text.find("not ready"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.detail), std::string::npos) << text;
+        EXPECT_TRUE(engine->noInstruments());
+        EXPECT_THROW(engine->settingCollection(1), InvObjectException);
+        EXPECT_EQ(textOf([&] { engine->start(); }), InvObjectException("MeasureCore").what());
+    }
+}
+
+TEST_F(CoreTest, SimulateRebuildsAfterAFailureClosedTheInstruments)
+{
+    script->report = fake::Script::Report::Failed;
+    core->simulate();
+    EXPECT_THROW(core->settingCollection(1), InitializeException);
+    script->report = fake::Script::Report::Ready;
+    core->simulate();
+    EXPECT_EQ(core->settingCollection(1), (std::vector<std::string>{"Fspan", "Ref"}));
+    const int made = script->instrumentsMade;
+    core->simulate(); // alive: nothing changes
+    EXPECT_EQ(script->instrumentsMade, made);
+}
+
+TEST_F(CoreTest, PresetRebuildsClosedInstruments)
+{
+    EXPECT_THROW(core->preset(), InvObjectException); // never configured
+    script->report = fake::Script::Report::Failed;
+    core->setConfig(configOf({"simulator_p"}));
+    EXPECT_THROW(core->settingCollection(1), InitializeException);
+    script->report = fake::Script::Report::Ready;
+    core->preset();
+    EXPECT_FALSE(core->noInstruments());
+    EXPECT_TRUE(core->getSetting(1, "Fspan"));
+    bool presetSeen = false;
+    for (int i = 0; i < 200 && !presetSeen; ++i) {
+        std::this_thread::sleep_for(5ms);
+        std::lock_guard<std::mutex> lock(script->mutex);
+        presetSeen = !script->presets.empty();
+    }
+    EXPECT_TRUE(presetSeen);
+}
+
+TEST_F(CoreTest, SimulatorResourcesCount)
+{
+    const auto a = MeasureCore::impl::simulatorConfig().address("osc", 0).resource;
+    const auto b = MeasureCore::impl::simulatorConfig().address("osc", 0).resource;
+    ASSERT_EQ(a.rfind("simulator_", 0), 0u);
+    EXPECT_EQ(std::stoi(b.substr(10)), std::stoi(a.substr(10)) + 1);
+    EXPECT_TRUE(MeasureCore::impl::simulatorConfig().settingVal("Fcenter", 1).doubleValue == 5.8e7);
+}
+
+TEST_F(CoreTest, SettingCacheFollowsTheInstrument)
+{
+    core->setConfig(configOf({"simulator_1", "simulator_2"}));
+    EXPECT_FALSE(core->getSetting(1, "Fspan")); // nothing cached before the readiness wait
+    core->settingCollection(1);
+    EXPECT_DOUBLE_EQ(core->getSetting(1, "Fspan").getValue<SettingDouble>(), 1e6);
+
+    // Clamped by the instrument: the cache holds what the instrument took.
+    EXPECT_FALSE(core->updateSetting(1, "Fspan", SettingState(1e12)));
+    EXPECT_DOUBLE_EQ(core->getSetting(1, "Fspan").getValue<SettingDouble>(), 1e8);
+
+    // Refused: the caller gets the agent's exception and the cache is unchanged.
+    EXPECT_THROW(core->updateSetting(1, "Refuse", SettingState(1.0)), InvParameterException);
+    EXPECT_DOUBLE_EQ(core->getSetting(1, "Fspan").getValue<SettingDouble>(), 1e8);
+
+    // Several settings changed: all of them are cached without a further request.
+    EXPECT_TRUE(core->updateSetting(2, "Couple", SettingState(1.0)));
+    EXPECT_DOUBLE_EQ(core->getSetting(1, "Ref").getValue<SettingDouble>(), -10.0);
+    EXPECT_DOUBLE_EQ(core->getSetting(2, "Fspan").getValue<SettingDouble>(), 2e6); // a channel-0 setting
+    EXPECT_DOUBLE_EQ(core->getSetting(2, "Ref").getValue<SettingDouble>(), 0.0);
+
+    // The second instrument's first channel is its own channel 1.
+    EXPECT_FALSE(core->updateSetting(3, "Ref", SettingState(5.0)));
+    EXPECT_EQ(script->lastSettingChannel, 1);
+    EXPECT_DOUBLE_EQ(core->getSetting(3, "Ref").getValue<SettingDouble>(), 5.0);
+    EXPECT_DOUBLE_EQ(core->getSetting(1, "Ref").getValue<SettingDouble>(), -10.0);
+
+    EXPECT_THROW(core->getSetting(9, "Ref"), ChannelException);
+}
+
+TEST_F(CoreTest, RunControlConfiguresOncePerStart)
+{
+    core->setConfig(configOf({"simulator_1"}));
+    EXPECT_THROW(core->subscribeData("no such parameter", 1, true), InvParameterException);
+    SubscriptionOrder order = core->subscribeData("power", 1, true);
+    EXPECT_FALSE(order.isEmpty());
+    core->start();
+    core->start();
+    EXPECT_EQ(script->configs, 1);
+    EXPECT_TRUE(core->subscribeData("power", 1, true).isEmpty());
+    EXPECT_EQ(core->subscriptionCount(), 1u);
+    core->unsubscribe(); // ignored while measuring
+    EXPECT_EQ(core->subscriptionCount(), 1u);
+
+    ParameterValFloat value;
+    EXPECT_TRUE(order.receive(value, 1000));
+    for (int i = 0; i < 200 && script->starts < 2; ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(script->starts, 2);
+
+    core->stop();
+    EXPECT_FALSE(core->started());
+    core->start();
+    EXPECT_EQ(script->configs, 2);
+    core->stop();
+    core->unsubscribe(order);
+    EXPECT_EQ(core->subscriptionCount(), 0u);
+}
+
+// At every configuration of the data processors a phase-noise subscription
+// gets its channel's span and resolution bandwidth for the offsets 1 kHz to 1 MHz.
+TEST_F(CoreTest, PhaseNoiseSubscriptionAdjustsSpanAndRbw)
+{
+    core->setConfig(configOf({"simulator_1"}));
+    EXPECT_EQ(core->hardwareState(1), 1); // before the first report: no request
+    core->subscribeData("phase_noise", 2, true);
+    core->start();
+    {
+        std::lock_guard<std::mutex> lock(script->mutex);
+        EXPECT_EQ(script->settingLog, (std::vector<std::string>{"RBW 1500.000000", "Fspan 4000000.000000"}));
+    }
+    EXPECT_DOUBLE_EQ(core->getSetting(2, "Fspan").getValue<SettingDouble>(), 4e6);
+    EXPECT_DOUBLE_EQ(core->getSetting(2, "RBW").getValue<SettingDouble>(), 1500.0);
+    core->stop();
+}
+
+TEST_F(CoreTest, FailedSubscriptionManagerClosesTheEngine)
+{
+    core->setConfig(configOf({"simulator_1"}));
+    core->subscribeData("power", 1, true);
+    script->processorState = InstrumentFailed;
+    EXPECT_THROW(core->start(), InstrumentException);
+    EXPECT_TRUE(core->noInstruments());
+}
+
+TEST_F(CoreTest, CalibrationStepAndSelftest)
+{
+    bool ok = false;
+    EXPECT_FALSE(core->isCalibrationStepCompleted(ok));
+    EXPECT_THROW(core->calibrationStep("open"), InvObjectException);
+    EXPECT_FALSE(core->isCalibrationStepCompleted(ok));
+
+    script->selftestOk = {true, false};
+    core->setConfig(configOf({"simulator_1", "simulator_2"}));
+    core->settingCollection(1);
+    EXPECT_TRUE(core->calibrationStart("ok"));
+    EXPECT_TRUE(core->calibrationStep("open"));
+    const auto deadline = Clock::now() + 2s;
+    while (!core->isCalibrationStepCompleted(ok) && Clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(ok);
+
+    EXPECT_FALSE(core->selftest());
+    EXPECT_EQ(core->selftestResult(), (std::vector<std::string>{"fail 1a", "fail 1b"}));
+
+    // A channel without instrument: the first channel's agent, with the caller's channel.
+    EXPECT_TRUE(core->exportCalibrationFile(7, "cal.txt"));
+    EXPECT_EQ(script->lastExportChannel, 7);
+    EXPECT_EQ(core->getCalibrations(2).channel(), 2);
+}
+
+TEST_F(CoreTest, CloseWithoutFarewellsTimesOut)
+{
+    script->farewell = false;
+    core->setConfig(configOf({"simulator_1"}));
+    core->settingCollection(1);
+    const auto begin = Clock::now();
+    EXPECT_EQ(textOf([&] { core->close(); }), TimeoutException("closeInstrumentManager").what());
+    EXPECT_GE(Clock::now() - begin, 250ms);
+    EXPECT_TRUE(core->noInstruments());
+}
+
+TEST_F(CoreTest, DestructorWithSilentAgentsReturns)
+{
+    script->farewell = false;
+    core->setConfig(configOf({"simulator_1"}));
+    const auto begin = Clock::now();
+    EXPECT_NO_THROW(core.reset());
+    const auto took = Clock::now() - begin;
+    EXPECT_GE(took, 250ms);
+    EXPECT_LT(took, 5s);
+}
+
+// The engine's own 20 s waits, without the test hook: a silent instrument and
+// silent managers. Takes about 40 s; run it by hand with
+// --gtest_also_run_disabled_tests.
+TEST(CoreDefaultWaits, DISABLED_TwentySecondsForReadinessAndFarewells)
+{
+    auto script = std::make_shared<fake::Script>();
+    script->report = fake::Script::Report::Nothing;
+    auto engine = std::make_unique<MeasureCore::impl>(std::make_shared<fake::Factory>(script), CoreTimeouts());
+    engine->setConfig(configOf({"simulator_d"}));
+    auto begin = Clock::now();
+    EXPECT_EQ(textOf([&] { engine->settingCollection(1); }),
+              InitializeException("not ready", "timeout expired").what());
+    const auto readiness = Clock::now() - begin;
+    EXPECT_GE(readiness, 19s);
+    EXPECT_LT(readiness, 25s);
+
+    script->report = fake::Script::Report::Ready;
+    engine->setConfig(configOf({"simulator_d"}));
+    engine->settingCollection(1);
+    script->farewell = false;
+    begin = Clock::now();
+    EXPECT_NO_THROW(engine.reset());
+    const auto destruction = Clock::now() - begin;
+    EXPECT_GE(destruction, 19s);
+    EXPECT_LT(destruction, 25s);
+}
+
+TEST_F(CoreTest, OptionsGetTrailingSlashes)
+{
+    const struct
+    {
+        const char *in, *out;
+    } cases[] = {{"", ""}, {"a", "a/"}, {"a/", "a/"}, {"a\\", "a\\"}};
+    for (const auto &c : cases) {
+        std::string p = c.in;
+        MeasureCore::impl::pathWithTrailingSlash(p);
+        EXPECT_EQ(p, c.out);
+    }
+    EXPECT_EQ(core->logFileName(), "instruments.log");
+    Options o;
+    o.workingDirectory = "/tmp/w";
+    core->setOptions(o);
+    EXPECT_EQ(core->logFileName(), "/tmp/w/../logs/instruments.log");
+}
+
+} // namespace
+} // namespace signalAnalyzer
