@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "measurecore_export.h"
@@ -72,6 +73,20 @@ inline double roundUp(double x, double step) { return std::ceil(x / step) * step
 inline double roundDown(double x, double step) { return std::floor(x / step) * step; }
 // a / b rounded to the nearest int, halves up; the quotient must fit an int.
 inline int divideRounded(double a, double b) { return static_cast<int>(std::floor(a / b + 0.5)); }
+
+// Truncation toward zero into Int, clamped to Int's range; NaN gives 0. A plain cast of an
+// out-of-range double is undefined.
+template <typename Int>
+inline Int truncClamped(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<Int>::lowest()))
+        return std::numeric_limits<Int>::lowest();
+    return static_cast<Int>(v);
+}
 
 // ---- Unit conversion ----
 

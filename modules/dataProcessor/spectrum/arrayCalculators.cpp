@@ -1,26 +1,12 @@
 #include "dataProcessor/spectrum/arrayCalculators.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "dataProcessor/spectrum/processorRegistry.h"
+#include "mathHelpers.h"
 
 namespace signalAnalyzer {
-
-namespace {
-// Truncation toward zero into int, clamped to the int range (NaN gives 0).
-int truncToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
-}
-} // namespace
 
 void ParameterCalcPeaks::sendResult()
 {
@@ -41,9 +27,9 @@ void ParameterCalcPhaseNoise::config()
 void ParameterCalcPhaseNoise::sendResult()
 {
     const SpectrumParams &p = *_spectrumParams;
-    const int i0 = truncToInt(p.phaseNoiseF0 / p.dF - 0.5);
+    const int i0 = truncClamped<int>(p.phaseNoiseF0 / p.dF - 0.5);
     // A reversed range counts no offsets of its own; the analysed curve is published whole.
-    const int count = std::max(truncToInt((p.phaseNoiseF1 - p.phaseNoiseF0) / p.dF), 0);
+    const int count = std::max(truncClamped<int>((p.phaseNoiseF1 - p.phaseNoiseF0) / p.dF), 0);
     const unsigned n = std::max(static_cast<unsigned>(count), static_cast<unsigned>(p.phaseNoise.size()));
 
     ParameterY result;

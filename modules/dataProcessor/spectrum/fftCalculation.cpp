@@ -19,17 +19,6 @@ namespace signalAnalyzer {
 
 namespace {
 
-// Truncation toward zero, clamped into the target range (NaN gives 0).
-int truncToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
-}
 
 // log10 of a positive float to float precision, branch-free so that the compiler can vectorize
 // it over a spectrum: exponent plus the atanh series of the mantissa scaled into
@@ -101,15 +90,6 @@ RFC_VECTOR_CLONES double sumAndLargest(const float *x, unsigned n, float &larges
     }
     largest = m;
     return total;
-}
-
-unsigned truncToUnsigned(double v)
-{
-    if (!(v == v) || v <= 0.0)
-        return 0;
-    if (v >= static_cast<double>(UINT_MAX))
-        return UINT_MAX;
-    return static_cast<unsigned>(v);
 }
 
 } // namespace
@@ -288,13 +268,13 @@ void FFTcalc::calcDecimationFactor()
     int i1 = _i1;
     const double rangePoints = std::trunc((p.range() - p.dF) / p.dF);
     if (p.scanStep == 0)
-        p.decimation = static_cast<int>(decimationFactor(truncToUnsigned(rangePoints), p.displayBlockSize));
+        p.decimation = static_cast<int>(decimationFactor(truncClamped<unsigned>(rangePoints), p.displayBlockSize));
     const long n = static_cast<long>(i1) - i0;
     if (p.scanSteps > 1 && n > 0) {
         const int d = p.decimation;
         if (!(rangePoints <= static_cast<double>(n)) && d > 1) {
             if (p.scanStep > 0) {
-                const int k = truncToInt((p.f0 - _nextFrequency + epsilon()) / p.dF);
+                const int k = truncClamped<int>((p.f0 - _nextFrequency + epsilon()) / p.dF);
                 if (k < d)
                     i0 -= k;
             }
@@ -560,8 +540,8 @@ void FFTcalc::calcPnoise(const float *P)
     SpectrumParams &p = *_spectrumParams;
     const long b = std::abs(p.peakIndex);
     const long n = p.spectrumSize;
-    const int i0 = truncToInt(p.phaseNoiseF0 / p.dF - 0.5);
-    const int i1 = truncToInt(p.phaseNoiseF1 / p.dF + 0.5);
+    const int i0 = truncClamped<int>(p.phaseNoiseF0 / p.dF - 0.5);
+    const int i1 = truncClamped<int>(p.phaseNoiseF1 / p.dF + 0.5);
     if (static_cast<long>(i1) + b > n || i0 >= i1 || i0 <= 0) {
         p.phaseNoise.clear();
         p.rmsPhase = 0.0;

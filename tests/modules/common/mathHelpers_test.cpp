@@ -1,5 +1,6 @@
 #include "mathHelpers.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -151,4 +152,16 @@ TEST(CurrentTime, AsctimeForm)
         EXPECT_EQ(t[i], ' ') << t << " at " << i;
     EXPECT_EQ(t[13], ':');
     EXPECT_EQ(t[16], ':');
+}
+
+TEST(TruncClamped, SaturatesInsteadOfOverflowing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(signalAnalyzer::truncClamped<int>(1e21), std::numeric_limits<int>::max());
+    EXPECT_EQ(signalAnalyzer::truncClamped<int>(-1e21), std::numeric_limits<int>::min());
+    EXPECT_EQ(signalAnalyzer::truncClamped<int>(nan), 0);
+    EXPECT_EQ(signalAnalyzer::truncClamped<int>(-2.7), -2);
+    EXPECT_EQ(signalAnalyzer::truncClamped<unsigned>(-5.0), 0u);
+    EXPECT_EQ(signalAnalyzer::truncClamped<unsigned>(1e21), std::numeric_limits<unsigned>::max());
+    EXPECT_EQ(signalAnalyzer::truncClamped<unsigned>(41.9), 41u);
 }
