@@ -22,6 +22,31 @@ using Clock = std::chrono::steady_clock;
 
 // Simulator channel 1: a 58 MHz tone.
 constexpr double kToneHz = 5.8e7;
+constexpr double kPi = 3.14159265358979323846;
+
+// dBm of a sine of amplitude a volts into 50 ohm.
+double dbm(double a)
+{
+    return 10.0 * std::log10(a * a / 2.0 / 0.05);
+}
+
+// Level in dB, relative to a tone at a bin centre, at which the Blackman window
+// (the default "window" 6) shows a tone delta bins away from the nearest bin
+// centre: the window's transform read between its bins (large-N form).
+double blackmanOffBinDb(double delta)
+{
+    const auto sinc = [](double x) { return std::abs(x) < 1e-12 ? 1.0 : std::sin(kPi * x) / (kPi * x); };
+    const double w = 0.42 * sinc(delta) + 0.25 * (sinc(delta - 1) + sinc(delta + 1)) +
+                     0.04 * (sinc(delta - 2) + sinc(delta + 2));
+    return 20.0 * std::log10(std::abs(w) / 0.42);
+}
+
+// How far the tone lies from the nearest bin centre of a spectrum, in bins.
+double offBin(const ParameterY &s, double frequency)
+{
+    const double bins = (frequency - s.x0()) / s.dx();
+    return bins - std::round(bins);
+}
 
 struct Peak
 {
@@ -93,6 +118,14 @@ TEST_F(EngineE2E, SpectrumShowsTheToneAndFollowsASettingChange)
     std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
     EXPECT_GT(peak.level - levels[levels.size() / 2], 30.0f);
     RecordProperty("tone_level_dBm", std::to_string(peak.level));
+    // Absolute level. Channel 1's default shape is "AM" (20 % at 10 kHz), whose
+    // carrier has amplitude 0.5 V whatever the channel's amplitude setting (0.1 V,
+    // used by the other shapes): +3.98 dBm. The peak bin reads it less the
+    // Blackman window's loss for a tone off its bin centre: with the default
+    // record (524288 samples, bins of 1907.35 Hz) 58 MHz lies 0.3 bin off a
+    // centre, 0.38 dB down, so the trace peaks at about +3.6 dBm.
+    ASSERT_EQ(core->getSetting(1, "window").getValue<SettingEnum>(), 6);
+    EXPECT_NEAR(peak.level, dbm(0.5) + blackmanOffBinDb(offBin(last, kToneHz)), 0.1);
 
     // A narrower span while measuring: the next spectra cover the new span.
     bool changedOthers = false;
@@ -114,26 +147,86 @@ TEST_F(EngineE2E, SpectrumShowsTheToneAndFollowsASettingChange)
     core->stop();
 }
 
+// One non-empty result of the order, of the type its parameter is published as
+// (one value, an array or a point list), within ms.
+bool receiveResult(const std::string &name, const SubscriptionOrder &order, long ms)
+{
+    switch (ParameterConstants::find(name)->type()) {
+    case ParameterInfo::Scalar: {
+        ParameterValFloat v;
+        return order.receive(v, ms);
+    }
+    case ParameterInfo::Array: {
+        ParameterY y;
+        return order.receive(y, ms) && y.size() > 0;
+    }
+    default: {
+        ParameterXY xy;
+        return order.receive(xy, ms) && !xy.empty();
+    }
+    }
+}
+
 // Waits until every order has delivered a non-empty result.
 void expectResults(const std::vector<std::pair<std::string, SubscriptionOrder>> &orders)
 {
     std::vector<bool> seen(orders.size(), false);
-    const auto deadline = Clock::now() + 15s;
+    const auto deadline = Clock::now() + 10s;
     while (Clock::now() < deadline && std::count(seen.begin(), seen.end(), true) < static_cast<long>(seen.size())) {
         for (std::size_t i = 0; i < orders.size(); ++i) {
-            if (seen[i])
-                continue;
-            ParameterY y;
-            ParameterXY xy;
-            const int type = ParameterConstants::find(orders[i].first)->type();
-            if (type == 1)
-                seen[i] = orders[i].second.receive(y, 50) && y.size() > 0;
-            else
-                seen[i] = orders[i].second.receive(xy, 50) && !xy.empty();
+            if (!seen[i])
+                seen[i] = receiveResult(orders[i].first, orders[i].second, 50);
         }
     }
     for (std::size_t i = 0; i < orders.size(); ++i)
         EXPECT_TRUE(seen[i]) << orders[i].first;
+}
+
+// The latest value an order publishes within the time-out, after skipping the
+// first few (NaN when none came).
+float settledValue(const SubscriptionOrder &order, std::chrono::milliseconds timeout)
+{
+    float value = std::nanf("");
+    int count = 0;
+    const auto deadline = Clock::now() + timeout;
+    while (count < 3 && Clock::now() < deadline) {
+        ParameterValFloat v;
+        if (order.receive(v, 200)) {
+            value = v.value();
+            ++count;
+        }
+    }
+    return value;
+}
+
+// Absolute levels in dBm (no calibration, reference offset or attenuation
+// applies on the simulator). "power" is the total power in the span.
+// The default AM signal is its 0.5 V carrier and two 0.05 V side tones (20 % AM),
+// 2.55 mW in all.
+TEST_F(EngineE2E, AbsoluteLevelOfTheDefaultAmSignal)
+{
+    SubscriptionOrder power = core->subscribeData("power", 1);
+    core->start();
+    EXPECT_NEAR(settledValue(power, 10s), 10.0 * std::log10((0.5 * 0.5 + 2 * 0.05 * 0.05) / 2.0 / 0.05), 0.1);
+    core->stop();
+}
+
+// A sine (shape 1) has the channel's amplitude, 0.1 V: -10 dBm in all, and its
+// peak bin reads that less the window's loss off the bin centre.
+TEST_F(EngineE2E, AbsoluteLevelOfASine)
+{
+    core->updateSetting(1, "sim_shape", SettingState(1L));
+    ASSERT_EQ(core->getSetting(1, "sim_shape").getValue<SettingEnum>(), 1);
+    SubscriptionOrder power = core->subscribeData("power", 1);
+    SubscriptionOrder spectrum = core->subscribeData("spectrum", 1);
+    core->start();
+    EXPECT_NEAR(settledValue(power, 10s), dbm(0.1), 0.1);
+    auto spectra = collectSpectra(spectrum, 2, 10s);
+    ASSERT_FALSE(spectra.empty());
+    const Peak peak = peakOf(spectra.back());
+    EXPECT_NEAR(peak.frequency, kToneHz, 2 * spectra.back().dx());
+    EXPECT_NEAR(peak.level, dbm(0.1) + blackmanOffBinDb(offBin(spectra.back(), kToneHz)), 0.1);
+    core->stop();
 }
 
 TEST_F(EngineE2E, PeakList)
@@ -157,14 +250,65 @@ TEST_F(EngineE2E, DemodulatedAm)
     core->stop();
 }
 
-// Disabled: without an "AM_index" subscription the data processor posts no
-// "AM" result (reported to the demodulation path's owners).
-TEST_F(EngineE2E, DISABLED_DemodulatedAmAlone)
+TEST_F(EngineE2E, DemodulatedAmAlone)
 {
     std::vector<std::pair<std::string, SubscriptionOrder>> orders;
     orders.emplace_back("AM", core->subscribeData("AM", 1));
     core->start();
     expectResults(orders);
+    core->stop();
+}
+
+// Each of these results arrives on the simulator's default settings when it is
+// the only subscription.
+class EngineResultAlone : public EngineE2E, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(EngineResultAlone, ArrivesOnDefaultSettings)
+{
+    std::vector<std::pair<std::string, SubscriptionOrder>> orders;
+    orders.emplace_back(GetParam(), core->subscribeData(GetParam(), 1));
+    core->start();
+    expectResults(orders);
+    core->stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Demodulation, EngineResultAlone,
+                         ::testing::Values("FM", "PM", "spectrumAM", "IQ_variance", "power"));
+
+// The I and Q components are published per block, cut to the "IQ_t0".."IQ_t1"
+// window. On the defaults that window is the first 60 us of the record, which
+// lies in the first block of every measurement (a measurement is two blocks of
+// 262144 samples); demodulation feeds that block to its filter as the settling
+// transient and publishes nothing of it, so the window has to be moved to a
+// later block first.
+TEST_F(EngineE2E, IqComponentsInAWindowPastTheFirstBlock)
+{
+    core->updateSetting(1, "IQ_t1", SettingState(3.6e-4));
+    core->updateSetting(1, "IQ_t0", SettingState(3e-4));
+    EXPECT_DOUBLE_EQ(core->getSetting(1, "IQ_t1").getValue<SettingDouble>(), 3.6e-4);
+    EXPECT_DOUBLE_EQ(core->getSetting(1, "IQ_t0").getValue<SettingDouble>(), 3e-4);
+    SubscriptionOrder i = core->subscribeData("signal_I", 1);
+    SubscriptionOrder q = core->subscribeData("signal_Q", 1);
+    core->start();
+    float largest = 0.0f;
+    for (const SubscriptionOrder *order : {&i, &q}) {
+        ParameterY y;
+        bool got = false;
+        const auto deadline = Clock::now() + 10s;
+        while (!got && Clock::now() < deadline)
+            got = order->receive(y, 200) && y.size() > 0;
+        ASSERT_TRUE(got);
+        EXPECT_GE(y.x0(), 3e-4 - y.dx());
+        EXPECT_LE(y.x0() + y.dx() * (y.size() - 1), 3.6e-4 + y.dx());
+        // The baseband of the AM carrier has magnitude 0.25 V x (1 +- 0.2), split
+        // between I and Q by the carrier's phase: no component exceeds 0.3 V.
+        for (unsigned k = 0; k < y.size(); ++k)
+            largest = std::max(largest, std::abs(y.buffer()[k]));
+        EXPECT_LT(largest, 0.33f);
+    }
+    EXPECT_GT(largest, 0.01f);
     core->stop();
 }
 

@@ -111,13 +111,17 @@ bool MeasureCore::impl::updateSetting(int channel, const std::string &name, Sett
         return true;
     }
     // One setting: the value the instrument took (possibly clamped). An empty
-    // reply means the instrument applied nothing, so the cache keeps what the
-    // instrument still holds; a refusal arrived above as the agent's exception.
+    // reply means the instrument holds exactly the requested state (it answers
+    // with the setting only when it took another one), so that state is cached;
+    // a refusal arrived above as the agent's exception.
     if (reply.size() == 1 && reply.front()) {
         auto *cached = const_cast<SettingHolder *>(findCached(channel, name));
         if (!cached)
             throw InvParameterException("Setting " + name);
         *cached = reply.front();
+    } else if (reply.empty()) {
+        if (auto *cached = const_cast<SettingHolder *>(findCached(channel, name)))
+            (*cached)->setState(state);
     }
     return false;
 }

@@ -184,7 +184,9 @@ public:
 
 private:
     // "Fspan" is clamped into its range; "Couple" changes two settings and
-    // answers all of them; "Refuse" is refused with the agent's exception.
+    // answers all of them; "Refuse" is refused with the agent's exception. Like
+    // the analyser agent, a setting that took the requested state is answered
+    // with nothing, one that took another state with the setting.
     std::vector<SettingHolder> onSetting(const MsgSettingState &m)
     {
         ++m_script->settingRequests;
@@ -203,6 +205,8 @@ private:
         for (auto &s : m_settings) {
             if (s->shortName() == m.name && (s->channel() == 0 || s->channel() == m.channel)) {
                 s->setState(m.state);
+                if (s->state() == m.state)
+                    return {};
                 return {s};
             }
         }

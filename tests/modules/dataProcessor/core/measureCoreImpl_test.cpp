@@ -149,6 +149,11 @@ TEST_F(CoreTest, SettingCacheFollowsTheInstrument)
     EXPECT_FALSE(core->updateSetting(1, "Fspan", SettingState(1e12)));
     EXPECT_DOUBLE_EQ(core->getSetting(1, "Fspan").getValue<SettingDouble>(), 1e8);
 
+    // Taken as asked: the instrument answers with nothing, and the cache holds
+    // the requested state.
+    EXPECT_FALSE(core->updateSetting(1, "RBW", SettingState(5e3)));
+    EXPECT_DOUBLE_EQ(core->getSetting(1, "RBW").getValue<SettingDouble>(), 5e3);
+
     // Refused: the caller gets the agent's exception and the cache is unchanged.
     EXPECT_THROW(core->updateSetting(1, "Refuse", SettingState(1.0)), InvParameterException);
     EXPECT_DOUBLE_EQ(core->getSetting(1, "Fspan").getValue<SettingDouble>(), 1e8);
