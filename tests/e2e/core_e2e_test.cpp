@@ -199,6 +199,29 @@ float settledValue(const SubscriptionOrder &order, std::chrono::milliseconds tim
     return value;
 }
 
+// The simulator's configuration holds "AM_t1" 0.0006 s, which only fits the
+// record that its "RBW" 10 kHz sets; a saved configuration is restored the
+// same way after the record was shortened.
+TEST_F(EngineE2E, ConfiguredSettingsThatDependOnTheRecordAreKept)
+{
+    auto value = [this](const std::string &name) { return core->getSetting(1, name).getValue<SettingDouble>(); };
+    EXPECT_DOUBLE_EQ(value("RBW"), 10000.0);
+    EXPECT_DOUBLE_EQ(value("AM_t1"), 0.0006);
+    EXPECT_DOUBLE_EQ(value("Fspan"), 1e7);
+    EXPECT_DOUBLE_EQ(value("Fcenter"), 5.8e7);
+
+    core->updateSetting(1, "RBW", SettingState(1000.0));
+    core->updateSetting(1, "AM_t1", SettingState(0.005));
+    ASSERT_DOUBLE_EQ(value("AM_t1"), 0.005);
+    const ProducerConfig saved = core->getConfiguration();
+    core->updateSetting(1, "RBW", SettingState(1e5));
+    ASSERT_LT(value("AM_t1"), 0.005);
+
+    core->setConfiguration(saved);
+    EXPECT_DOUBLE_EQ(value("RBW"), 1000.0);
+    EXPECT_DOUBLE_EQ(value("AM_t1"), 0.005);
+}
+
 // Absolute levels in dBm (no calibration, reference offset or attenuation
 // applies on the simulator). "power" is the total power in the span.
 // The default AM signal is its 0.5 V carrier and two 0.05 V side tones (20 % AM),

@@ -230,23 +230,61 @@ void InstrumentSA::onSession(const CarrierSession& session)
     }
 }
 
+bool InstrumentSA::applyConfigState(const ChannelSetting& key, const SettingState& state)
+{
+    const std::string& name = key.name;
+    const int channel = key.channel;
+    try {
+        writeLog("Config chan: ", channel, state.toString(true), " ", name);
+        const MsgSettingState msg(channel, name, state);
+        const SettingOwner owner = m_settings.getOwner(name);
+        if (owner == OwnerFixed)
+            throw InvParameterException(name);
+        if (isRulesOwner(owner) && !m_settingsManager.isValidValue(msg))
+            return true;
+        updateSetting(msg);
+    } catch (const InvParameterException&) {
+        handleError(errorLocation(source, __LINE__));
+        return false;
+    }
+    return true;
+}
+
 void InstrumentSA::parseConfigParams(const SettingStateMap& map)
 {
-    for (const auto& entry : map) {
-        const std::string& name = entry.first.name;
-        const int channel = entry.first.channel;
-        try {
-            writeLog("Config chan: ", channel, entry.second.toString(true), " ", name);
-            const MsgSettingState msg(channel, name, entry.second);
-            const SettingOwner owner = m_settings.getOwner(name);
-            if (owner == OwnerFixed)
-                throw InvParameterException(name);
-            if (isRulesOwner(owner) && !m_settingsManager.isValidValue(msg))
-                continue;
-            updateSetting(msg);
-        } catch (const InvParameterException&) {
-            handleError(errorLocation(source, __LINE__));
+    // States are applied in key order; a setting whose range depends on one
+    // that comes later (a time window on "RBW", which sets the record time)
+    // is clamped or skipped on the way. The entries left other than stored
+    // are therefore applied again until none of them moves any more: a value
+    // that fits once the others are in place is restored, one that never
+    // fits stays as the rules leave it.
+    std::vector<SettingStateMap::const_iterator> entries;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (applyConfigState(it->first, it->second))
+            entries.push_back(it);
+
+    constexpr int maxExtraPasses = 3;
+    for (int pass = 0; pass < maxExtraPasses; ++pass) {
+        std::vector<SettingStateMap::const_iterator> pending;
+        std::vector<SettingState> before;
+        for (const auto& it : entries) {
+            const Setting* s = findSetting(it->first.name, it->first.channel);
+            if (s && !sameState(s->state(), it->second)) {
+                pending.push_back(it);
+                before.push_back(s->state());
+            }
         }
+        if (pending.empty())
+            return;
+        for (const auto& it : pending)
+            applyConfigState(it->first, it->second);
+        bool moved = false;
+        for (std::size_t i = 0; i < pending.size() && !moved; ++i) {
+            const Setting* s = findSetting(pending[i]->first.name, pending[i]->first.channel);
+            moved = s && !sameState(s->state(), before[i]);
+        }
+        if (!moved)
+            return;
     }
 }
 

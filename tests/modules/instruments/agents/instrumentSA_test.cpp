@@ -530,3 +530,93 @@ TEST_F(InstrumentSATest, ChannelListOutOfRangeFailsTheAgent)
 }
 
 } // namespace
+
+// Configuration states are stored in key order, so time windows ("AM_t1",
+// "FM_t0", ...) come before "RBW", which sets the record time their ranges
+// depend on. The agent must still end up with the configured values.
+class InstrumentSAConfigTest : public InstrumentSATest
+{
+protected:
+    double valueOf(const std::string& name)
+    {
+        for (const SettingHolder& h :
+             messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(m_agent->so_direct_mbox(), 3s, 1))
+            if (h->shortName() == name && h->channel() == 0)
+                return h->state().doubleValue;
+        ADD_FAILURE() << "no setting " << name;
+        return -1.0;
+    }
+};
+
+TEST_F(InstrumentSAConfigTest, SimulatorConfigurationKeepsTheTimeWindowSetBeforeRBW)
+{
+    // The states the engine gives the built-in simulator.
+    InstrumentConfigurationImpl config = simulatorConfig();
+    config.setState("RBW", SettingState(10000.0), 0);
+    config.setState("Fspan", SettingState(1e7), 0);
+    config.setState("Fcenter", SettingState(5.8e7), 0);
+    config.setState("IF_bandwidth", SettingState(1e6), 0);
+    config.setState("AM_t1", SettingState(0.0006), 0);
+    ASSERT_EQ(startAgent(config), InstrumentReady);
+
+    EXPECT_DOUBLE_EQ(valueOf("RBW"), 10000.0);
+    EXPECT_DOUBLE_EQ(valueOf("AM_t1"), 0.0006);
+    EXPECT_DOUBLE_EQ(valueOf("Fspan"), 1e7);
+    EXPECT_DOUBLE_EQ(valueOf("Fcenter"), 5.8e7);
+    EXPECT_DOUBLE_EQ(valueOf("IF_bandwidth"), 1e6);
+}
+
+TEST_F(InstrumentSAConfigTest, DependentStatesAreRestoredAtStartAndOnUpdate)
+{
+    // "FM_t0" needs "FM_t1" in place, which needs the record of "RBW" 1000:
+    // two passes after the first. "PM_t1" 10 s fits no record and stays
+    // where the rules leave it.
+    InstrumentConfigurationImpl config = simulatorConfig();
+    config.setState("FM_t0", SettingState(0.003), 0);
+    config.setState("FM_t1", SettingState(0.004), 0);
+    config.setState("PM_t1", SettingState(10.0), 0);
+    config.setState("RBW", SettingState(1000.0), 0);
+    ASSERT_EQ(startAgent(config), InstrumentReady);
+
+    auto expectConfigured = [&] {
+        EXPECT_DOUBLE_EQ(valueOf("RBW"), 1000.0);
+        EXPECT_DOUBLE_EQ(valueOf("FM_t1"), 0.004);
+        EXPECT_DOUBLE_EQ(valueOf("FM_t0"), 0.003);
+        const double pmT1 = valueOf("PM_t1");
+        EXPECT_LE(pmT1, 0.1);
+        EXPECT_GT(pmT1, 0.0);
+    };
+    expectConfigured();
+
+    // A narrower record pulls the windows in; restoring the configuration
+    // brings them back.
+    request(0, "RBW", SettingState(1e5));
+    ASSERT_LT(valueOf("FM_t1"), 0.004);
+    ASSERT_LT(valueOf("FM_t0"), 0.003);
+    messanger::send<InstrumentConfigurationImpl>(m_agent->so_direct_mbox(), config);
+    expectConfigured();
+    EXPECT_EQ(m_agent->stateName(), std::string("ready"));
+}
+
+TEST_F(InstrumentSAConfigTest, SavedConfigurationIsRestoredWhole)
+{
+    ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
+    request(0, "RBW", SettingState(1000.0));
+    request(0, "AM_t1", SettingState(0.005));
+    request(0, "AM_t0", SettingState(0.004));
+    ASSERT_DOUBLE_EQ(valueOf("AM_t0"), 0.004);
+
+    messanger::send<MsgConfigRequest>(m_broadcast);
+    InstrumentConfigurationImpl saved;
+    ASSERT_TRUE(waitProducer<InstrumentConfigurationImpl>([&](const InstrumentConfigurationImpl& c) {
+        saved = c;
+        return true;
+    }));
+
+    request(0, "RBW", SettingState(1e5));
+    ASSERT_LT(valueOf("AM_t1"), 0.005);
+    messanger::send<InstrumentConfigurationImpl>(m_agent->so_direct_mbox(), saved);
+    EXPECT_DOUBLE_EQ(valueOf("RBW"), 1000.0);
+    EXPECT_DOUBLE_EQ(valueOf("AM_t1"), 0.005);
+    EXPECT_DOUBLE_EQ(valueOf("AM_t0"), 0.004);
+}
