@@ -1,0 +1,376 @@
+// The whole engine on the built-in simulator, through the exported handle
+// alone: what the operator's edits leave in the facade's settings cache, starts
+// with nothing to process, the values that demodulation and the peak list read
+// for the simulator's known signals, measurement plans of several shapes, and a
+// calibration table saved while measuring.
+
+#include "measureCore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "exceptions.h"
+#include "instruments/calibration/calibrationTable.h"
+
+namespace signalAnalyzer {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Simulator channel 1: a carrier at 58 MHz.
+constexpr double kCarrierHz = 5.8e7;
+
+double dbm(double amplitude)
+{
+    return 10.0 * std::log10(amplitude * amplitude / 2.0 / 0.05);
+}
+
+class EngineValues : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core = std::make_unique<MeasureCore>();
+        core->simulate();
+        ASSERT_FALSE(core->settingCollection(1).empty());
+    }
+
+    void TearDown() override { core.reset(); }
+
+    SettingState cached(const std::string &name) { return core->getSetting(1, name)->state(); }
+
+    // What the instrument agent itself holds, asked afresh (not the cache).
+    SettingState held(const std::string &name)
+    {
+        const ProducerConfig config = core->getConfiguration();
+        EXPECT_NE(config.top(), nullptr);
+        return config.top() ? config.top()->settingVal(name, 1) : SettingState();
+    }
+
+    // The value an order publishes once it has settled: the third one, within the time-out.
+    float settledValue(const SubscriptionOrder &order, std::chrono::milliseconds timeout)
+    {
+        float value = std::nanf("");
+        int count = 0;
+        const auto deadline = Clock::now() + timeout;
+        while (count < 3 && Clock::now() < deadline) {
+            ParameterValFloat v;
+            if (order.receive(v, 200)) {
+                value = v.value();
+                ++count;
+            }
+        }
+        return value;
+    }
+
+    std::unique_ptr<MeasureCore> core;
+};
+
+// A request the instrument takes only in part (clamped to its range, or
+// refused and kept) leaves the cache holding what the instrument holds, never
+// the requested value; a request taken as asked is cached as asked.
+TEST_F(EngineValues, CacheHoldsWhatTheInstrumentTookForEveryRequest)
+{
+    const struct
+    {
+        const char *name;
+        SettingState request;
+        bool takenAsAsked;
+    } cases[] = {
+        {"peak_threshold", SettingState(-1e9), false}, // analyser rule, below its range
+        {"Fspan", SettingState(1e12), false},          // above the band
+        {"RBW", SettingState(1e-3), false},            // below the narrowest bandwidth
+        {"sim_AM_depth", SettingState(500.0), false},  // digitizer setting, above 100 %
+        {"sim_AM_depth", SettingState(30.0), true},    // digitizer setting, in range
+        {"window", SettingState(42L), false},          // no such window: refused
+        {"sim_shape", SettingState(99L), false},       // no such shape: refused
+        {"Fcenter", SettingState(6e7), true},          // analyser setting, in range
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.request.toString(true));
+        bool changedOthers = false;
+        ASSERT_NO_THROW(core->updateSettingCheckResult(1, c.name, c.request, changedOthers));
+        const SettingState inCache = cached(c.name);
+        const SettingState inInstrument = held(c.name);
+        ASSERT_TRUE(inInstrument.isValid());
+        EXPECT_EQ(inCache.toString(true), inInstrument.toString(true));
+        if (c.takenAsAsked) {
+            EXPECT_EQ(inCache.toString(true), c.request.toString(true));
+        } else {
+            EXPECT_NE(inCache.toString(true), c.request.toString(true));
+        }
+    }
+}
+
+// A start with nothing to process (only "progress", or every order disabled)
+// neither fails nor closes the engine: the next start with a real order
+// measures.
+TEST_F(EngineValues, StartWithNothingToProcessLeavesTheEngineUsable)
+{
+    for (bool progressOnly : {true, false}) {
+        SCOPED_TRACE(progressOnly ? "progress only" : "order disabled");
+        SubscriptionOrder idle = core->subscribeData(progressOnly ? "progress" : "spectrum", 1);
+        ASSERT_FALSE(idle.isEmpty());
+        if (!progressOnly) {
+            idle.setEnabled(false);
+        }
+        ASSERT_NO_THROW(core->start());
+        ASSERT_NO_THROW(core->stop());
+        ASSERT_TRUE(core->isOk());
+        core->unsubscribe(idle);
+    }
+
+    SubscriptionOrder spectrum = core->subscribeData("spectrum", 1);
+    ASSERT_NO_THROW(core->start());
+    ParameterY y;
+    bool got = false;
+    const auto deadline = Clock::now() + 10s;
+    while (!got && Clock::now() < deadline)
+        got = spectrum.receive(y, 200) && y.size() > 0;
+    core->stop();
+    EXPECT_TRUE(got);
+}
+
+// The simulator's modulated carriers (shapes "AM", "FM", "PM") read back
+// their modulation through the demodulation path; noise is switched off so
+// that the reading is the modulation alone.
+struct ModulationCase
+{
+    const char *label;
+    long shape;                 // index into the simulator's shape list
+    const char *depthSetting;   // the simulator's modulation setting
+    double depth;               // its value
+    const char *parameter;      // the measured parameter
+    double expected;            // in the parameter's catalogue unit
+    double tolerance;
+};
+
+void PrintTo(const ModulationCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class EngineModulation : public EngineValues, public ::testing::WithParamInterface<ModulationCase>
+{
+};
+
+TEST_P(EngineModulation, SimulatorModulationReadsBack)
+{
+    const ModulationCase &c = GetParam();
+    core->updateSetting(1, "sim_shape", SettingState(c.shape));
+    core->updateSetting(1, "sim_noise_level", SettingState(0.0));
+    core->updateSetting(1, c.depthSetting, SettingState(c.depth));
+    ASSERT_DOUBLE_EQ(cached(c.depthSetting).doubleValue, c.depth);
+    SubscriptionOrder order = core->subscribeData(c.parameter, 1);
+    ASSERT_FALSE(order.isEmpty());
+    core->start();
+    const float value = settledValue(order, 10s);
+    core->stop();
+    RecordProperty("measured", std::to_string(value));
+    EXPECT_NEAR(value, c.expected, c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, EngineModulation,
+    ::testing::Values(ModulationCase{"AM30", 3, "sim_AM_depth", 30.0, "AM_index", 30.0, 0.5},
+                      ModulationCase{"FM20k", 4, "sim_FM_deviation", 20000.0, "FM_deviation", 20000.0, 200.0},
+                      ModulationCase{"PM1rad", 5, "sim_PM_deviation", 1.0, "PM_deviation", 1.0, 0.01}),
+    [](const ::testing::TestParamInfo<ModulationCase> &info) { return std::string(info.param.label); });
+
+// A peak list and the spectrum of the same scan agree: every listed peak is a
+// bin of that spectrum (its frequency and level), a local maximum above the
+// threshold, in increasing frequency; the strongest one is the carrier, at
+// its level less at most the window's loss off a bin centre. The signal is the
+// default AM carrier (0.5 V, two side tones 20 dB down), noise switched off.
+TEST_F(EngineValues, PeakListMatchesTheSpectrumOfTheSameScan)
+{
+    core->updateSetting(1, "sim_noise_level", SettingState(0.0));
+    const double threshold = cached("peak_threshold").doubleValue;
+    SubscriptionOrder peaks = core->subscribeData("peaks", 1);
+    SubscriptionOrder spectrum = core->subscribeData("spectrum", 1);
+    core->start();
+    std::map<int, ParameterXY> lists;
+    std::map<int, ParameterY> spectra;
+    int scan = -1;
+    const auto deadline = Clock::now() + 10s;
+    while (scan < 0 && Clock::now() < deadline) {
+        ParameterXY xy;
+        if (peaks.receive(xy, 50))
+            lists[xy.sample()] = std::move(xy);
+        ParameterY y;
+        if (spectrum.receive(y, 50) && y.size() > 0)
+            spectra[y.sample()] = std::move(y);
+        for (const auto &entry : lists) {
+            if (spectra.count(entry.first) && !entry.second.empty())
+                scan = entry.first;
+        }
+    }
+    core->stop();
+    ASSERT_GE(scan, 0) << "no peak list and spectrum of the same scan";
+    const ParameterXY &list = lists[scan];
+    const ParameterY &s = spectra[scan];
+
+    const Point *strongest = nullptr;
+    for (unsigned k = 0; k < list.size(); ++k) {
+        const Point &p = list.buffer()[k];
+        SCOPED_TRACE(p.x);
+        const double bin = (p.x - s.x0()) / s.dx();
+        const long i = std::lround(bin);
+        ASSERT_NEAR(bin, static_cast<double>(i), 1e-3);
+        ASSERT_GE(i, 0);
+        ASSERT_LT(i, static_cast<long>(s.size()));
+        EXPECT_FLOAT_EQ(static_cast<float>(p.y), s.buffer()[i]);
+        EXPECT_GT(p.y, threshold);
+        if (i > 0) {
+            EXPECT_GE(s.buffer()[i], s.buffer()[i - 1]);
+        }
+        if (i + 1 < static_cast<long>(s.size())) {
+            EXPECT_GE(s.buffer()[i], s.buffer()[i + 1]);
+        }
+        if (k > 0) {
+            EXPECT_GT(p.x, list.buffer()[k - 1].x);
+        }
+        if (!strongest || p.y > strongest->y)
+            strongest = &p;
+    }
+    ASSERT_NE(strongest, nullptr);
+    // The default span puts the lower side tone in a search segment of its own.
+    EXPECT_GE(list.size(), 2u);
+    EXPECT_NEAR(strongest->x, kCarrierHz, s.dx());
+    // The default window (Blackman) loses at most about 1.1 dB half a bin off a centre.
+    EXPECT_LE(strongest->y, dbm(0.5) + 0.05);
+    EXPECT_GE(strongest->y, dbm(0.5) - 1.2);
+}
+
+// Measurement plans of several shapes (record lengths from a few thousand
+// samples to millions, spans narrower and wider than the default, other
+// windows): each keeps delivering spectra scan after scan (no period is left
+// unacknowledged, so acquisition never stalls), with increasing sample numbers
+// and the carrier in its place.
+struct PlanCase
+{
+    const char *label;
+    double rbw;
+    double span;
+    long window;
+};
+
+void PrintTo(const PlanCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class EnginePlans : public EngineValues, public ::testing::WithParamInterface<PlanCase>
+{
+};
+
+TEST_P(EnginePlans, SpectraKeepComingWithTheCarrierInPlace)
+{
+    const PlanCase &c = GetParam();
+    core->updateSetting(1, "Fspan", SettingState(c.span));
+    core->updateSetting(1, "RBW", SettingState(c.rbw));
+    core->updateSetting(1, "window", SettingState(c.window));
+    const double rbw = cached("RBW").doubleValue;
+    const double span = cached("Fspan").doubleValue;
+    ASSERT_DOUBLE_EQ(span, c.span);
+    SubscriptionOrder spectrum = core->subscribeData("spectrum", 1);
+    core->start();
+    std::vector<ParameterY> got;
+    const auto deadline = Clock::now() + 10s;
+    while (got.size() < 3 && Clock::now() < deadline) {
+        ParameterY y;
+        if (spectrum.receive(y, 200) && y.size() > 0)
+            got.push_back(std::move(y));
+    }
+    core->stop();
+    ASSERT_EQ(got.size(), 3u);
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(k);
+        if (k > 0) {
+            EXPECT_GT(got[k].sample(), got[k - 1].sample());
+        }
+        const ParameterY &s = got[k];
+        const float *top = std::max_element(s.buffer(), s.buffer() + s.size());
+        const double frequency = s.x0() + static_cast<double>(top - s.buffer()) * s.dx();
+        EXPECT_NEAR(frequency, kCarrierHz, 3 * rbw + s.dx());
+        // The trace covers the span the instrument took.
+        EXPECT_NEAR(s.dx() * s.size(), span, 0.05 * span);
+        EXPECT_NEAR(s.x0() + 0.5 * s.dx() * s.size(), cached("Fcenter").doubleValue, 0.05 * span);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, EnginePlans,
+                         ::testing::Values(PlanCase{"Rbw1kHzSpan1MHz", 1e3, 1e6, 6},
+                                           PlanCase{"Rbw3kHzSpan2MHzHann", 3e3, 2e6, 4},
+                                           PlanCase{"Rbw30kHzSpan20MHz", 3e4, 2e7, 6},
+                                           PlanCase{"Rbw100kHzSpan40MHzFlatTop", 1e5, 4e7, 10},
+                                           PlanCase{"Rbw1MHzSpan40MHzRectangle", 1e6, 4e7, 1}),
+                         [](const ::testing::TestParamInfo<PlanCase> &info) { return std::string(info.param.label); });
+
+// A calibration table saved while measuring is kept (and reported back
+// while measuring), and the spectra of the next start carry its correction.
+TEST(EngineCalibration, TableSavedWhileMeasuringCorrectsTheNextStart)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("rfc_e2e_cal_" + std::to_string(::getpid()));
+    fs::create_directories(root / "work");
+    fs::create_directories(root / "logs");
+    {
+        MeasureCore core;
+        Options options;
+        options.workingDirectory = (root / "work").string() + "/";
+        options.dataDirectory = (root / "data").string() + "/";
+        core.setOptions(options);
+        core.simulate();
+        ASSERT_FALSE(core.settingCollection(1).empty());
+        SubscriptionOrder spectrum = core.subscribeData("spectrum", 1);
+
+        // The peak level of the last of a few spectra.
+        const auto peakLevel = [&spectrum]() {
+            float level = std::nanf("");
+            int count = 0;
+            const auto deadline = Clock::now() + 10s;
+            while (count < 3 && Clock::now() < deadline) {
+                ParameterY y;
+                if (spectrum.receive(y, 200) && y.size() > 0) {
+                    level = *std::max_element(y.buffer(), y.buffer() + y.size());
+                    ++count;
+                }
+            }
+            return level;
+        };
+
+        core.start();
+        const float before = peakLevel();
+        ASSERT_FALSE(std::isnan(before));
+        CalibrationTable table(1);
+        table.addPoint({1e6, 6.0});
+        table.addPoint({1e9, 6.0});
+        core.saveCalibrations(table);
+        EXPECT_EQ(core.getCalibrations(1).points().size(), 2u);
+        EXPECT_TRUE(core.isRunning());
+        core.stop();
+
+        core.start();
+        const float after = peakLevel();
+        core.stop();
+        EXPECT_NEAR(after - before, 6.0, 0.1);
+        EXPECT_EQ(core.getCalibrations(1).points().size(), 2u);
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+} // namespace
+} // namespace signalAnalyzer
