@@ -1,19 +1,26 @@
 // Cost of demodulating one measurement: mixing, 9th-order filtering, AM/FM/PM waveforms and
 // depth statistics, for real IF input of 65536 and 2^20 samples; and the whole demodulation path
-// of a data processor (every output subscribed, the four spectra stood in for by a window and an
-// FFT of the measurement each).
+// of a data processor as the engine runs it for a simulator channel: the setting rules' settings,
+// every output subscribed, the four spectra and every parameter computed on them made by the
+// frequency-domain processors of the real spectrum branch factory.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "actor/mchain.h"
 #include "dataProcessor/demodulation/butterworth.h"
 #include "dataProcessor/demodulation/demodulationProcessor.h"
 #include "dataProcessor/demodulation/demodulator.h"
-#include "dataProcessor/processing/fft/fftProcessor.h"
-#include "dataProcessor/processing/window/scaledWindow.h"
-#include "messanger.h"
+#include "dataProcessor/spectrum/spectrumBranchFactory.h"
+#include "engineLogger.h"
+#include "instruments/measResult.h"
+#include "instruments/oscilloscope/oscilloscope.h"
+#include "instruments/settings/settingGroup.h"
+#include "instruments/settingsManager/settingsManager.h"
 
 using namespace signalAnalyzer;
 
@@ -79,126 +86,162 @@ void BM_DemodulatorMeasurement(benchmark::State &state)
 }
 BENCHMARK(BM_DemodulatorMeasurement)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-// Stand-in for a frequency-domain processor: Hamming window and FFT of every measurement, or
-// nothing at all (to separate the demodulation processor's own conversions).
-class FftBranch : public SpectrumBranch
+// What the instrument agent sends its data processors for a simulator channel: the processor-
+// owned settings of the setting rules with the digitizer attached, and its sampling period.
+struct SimulatorSettings
 {
-public:
-    FftBranch(InputType type, bool transform) : _complex(type == IQ), _transform(transform) {}
-    void setOptions(const Options &) override {}
-    void setDBref(double) override {}
-    bool subscribe(const SubscriptionOrder::impl &) override { return false; }
-    void setCalcParameters(const SettingStateMap &) override {}
-    void setFrequencyRange(const MsgFrequencyRange &) override {}
-    void setSize(unsigned n, float *) override
+    SimulatorSettings() : logger("", "")
     {
-        if (_complex)
-            _fft.setSizeComplex(n);
-        else
-            _fft.setSize(n);
-        _out.resize(n);
+        std::unique_ptr<Oscilloscope> sim = Oscilloscope::create("oscSim", logger);
+        SettingGroup group;
+        SettingsManager manager(&group);
+        manager.createSettings();
+        manager.setOsc(sim.get());
+        map = group.get([&group](const Setting *s) {
+            const SettingOwner o = group.getOwner(s->shortName());
+            return o == OwnerFixed || o == OwnerProcessing || o == OwnerProcessingRestart || o == OwnerRulesProcessing;
+        });
+        dT = sim->dt();
+        map[ChannelSetting("dT", 0)] = SettingState(dT);
     }
-    void config() override {}
-    void reset() override {}
-    void processBlock(ParameterAligned<float> &&block) override
-    {
-        if (!_transform)
-            return;
-        ScaledWindowInfo<float>::applyWindowHamming(block.size(), block.get());
-        _fft.process(block.get(), _out.data());
-        benchmark::DoNotOptimize(_out.data());
-    }
-    void processBlock(ParameterAligned<std::complex<float>> &&block) override
-    {
-        if (!_transform)
-            return;
-        ScaledWindowInfo<std::complex<float>>::applyWindowHamming(block.size(), block.get());
-        _fft.process(block.get(), _out.data());
-        benchmark::DoNotOptimize(_out.data());
-    }
-    void sendError(const MsgChannelError &) override {}
 
-private:
-    bool _complex;
-    bool _transform;
-    FFTprocessor _fft;
-    std::vector<std::complex<float>> _out;
+    double number(const std::string &name) const { return map.get(name, 0).doubleValue; }
+
+    Logger logger;
+    SettingStateMap map;
+    double dT = 0.0;
 };
 
-SettingStateMap pathSettings(double dt)
-{
-    SettingStateMap map;
-    const auto set = [&map](const std::string &name, double v) { map[ChannelSetting(name, 0)] = SettingState(v); };
-    set("dT", dt);
-    for (const char *t : {"AM", "FM", "PM", "IQ"}) {
-        set(std::string(t) + "_t0", 0.0);
-        set(std::string(t) + "_t1", 1.0);
-    }
-    set("IF_bandwidth", 1e5);
-    set("Fcenter", 1e9);
-    set("scan_step", 1e7);
-    set("scan_IF", 1e6);
-    for (const char *f : {"F0", "F1", "AM_f0", "AM_f1", "FM_f0", "FM_f1", "PM_f0", "PM_f1"})
-        set(f, 0.0);
-    return map;
-}
+// Every output of the demodulation road: waveforms, I/Q, variance, depth values, the four
+// spectra and every parameter computed on them.
+const char *const allOutputs[] = {
+    "AM", "FM", "PM", "signal_I", "signal_Q", "IQ_variance", "AM_index", "FM_deviation", "PM_deviation",
+    "spectrumAM", "spectrumFM", "spectrumPM", "spectrumIQ",
+    "AM_RMS", "AMfrequency", "AM_SINAD", "AM_THD", "peaks_AM",
+    "FM_RMS", "FMfrequency", "FM_SINAD", "FM_THD", "peaks_FM",
+    "PM_RMS", "PMfrequency", "PM_SINAD", "PM_THD", "peaks_PM",
+    "IQ_RMS", "IQ_amplitude", "IQ_frequency", "peaks_IQ"};
 
-// One measurement of range(0) samples arriving in blocks of range(1) samples. range(2): 0 no
-// spectra, 1 the spectra's input signals made but not transformed, 2 windowed and transformed.
+// A demodulation processor configured as the data processor configures it for a simulator
+// channel, every output subscribed, and one measurement of direct samples from the simulator
+// cut into blocks: 30 % AM of 100 kHz and 2.5 rad PM of 20 kHz on a 0.2 V carrier at the
+// centre frequency.
+struct PathRig
+{
+    PathRig(unsigned measurement, bool spectra)
+        : logger("", ""),
+          processor({1}, logger, spectra ? makeFrequencyDomainBranchFactory() : SpectrumBranchFactory{})
+    {
+        processor.setOptions(Options{});
+        for (const char *name : allOutputs) {
+            auto order = std::make_unique<SubscriptionOrder::impl>(name, 0);
+            order->setMchain(std::make_shared<actor::Mchain>(4)); // bounded: old results are dropped
+            if (processor.setSubscription(*order))
+                orders.push_back(std::move(order));
+            else if (spectra)
+                missing = name;
+        }
+        processor.setMeasurementSize(measurement);
+        processor.setBlockSizeOut(static_cast<unsigned>(settings().map.get("display_block_size", 0).longValue));
+        processor.setCalcParameters(settings().map);
+        processor.config();
+        processor.resetSubscriptions();
+    }
+
+    static const SimulatorSettings &settings()
+    {
+        static const SimulatorSettings s;
+        return s;
+    }
+
+    static std::vector<MeasResult> blocks(unsigned measurement, unsigned blockSize)
+    {
+        const double dt = settings().dT;
+        const double carrier = settings().number("Fcenter");
+        std::vector<MeasResult> all;
+        for (unsigned first = 0; first < measurement; first += blockSize) {
+            MeasResult block;
+            block.alloc(blockSize);
+            for (unsigned i = 0; i < blockSize; ++i) {
+                const double t = (first + i) * dt;
+                block.buffer()[i] = static_cast<float>(0.2 * (1.0 + 0.3 * std::cos(2 * pi * 100e3 * t)) *
+                                                       std::cos(2 * pi * carrier * t + 2.5 * std::sin(2 * pi * 20e3 * t)));
+            }
+            block.setDx(dt);
+            block.setX0(first * dt);
+            block.setChannel({1});
+            block.setDirect();
+            if (first + blockSize >= measurement)
+                block.setLastOscBlock();
+            all.push_back(std::move(block));
+        }
+        return all;
+    }
+
+    // True when the measurement completed.
+    bool feed(const std::vector<MeasResult> &measurement)
+    {
+        bool completed = false;
+        for (const MeasResult &block : measurement)
+            completed = processor.demodulate(block);
+        return completed;
+    }
+
+    Logger logger;
+    DemodulateProcessor processor;
+    std::vector<std::unique_ptr<SubscriptionOrder::impl>> orders;
+    std::string missing;
+};
+
+// One measurement of range(0) samples arriving in blocks of range(1) samples, in steady state;
+// range(2) 1 serves the spectra with the real branch factory, 0 serves no spectrum (the
+// demodulation processor's own share).
 void BM_DemodulationPath(benchmark::State &state)
 {
     const unsigned measurement = static_cast<unsigned>(state.range(0));
     const unsigned blockSize = static_cast<unsigned>(state.range(1));
-    const double dt = 1e-7;
-    actor::Environment env;
-    Logger logger("", "");
-    SpectrumBranchFactory spectra;
-    if (state.range(2) != 0)
-        spectra = [&state](SpectrumBranch::InputType t, std::vector<int>, Logger &) {
-            return std::unique_ptr<SpectrumBranch>(new FftBranch(t, state.range(2) == 2));
-        };
-    DemodulateProcessor processor({1}, logger, spectra);
-    processor.setOptions(Options{});
-    processor.setBlockSizeOut(8192);
-    std::vector<messanger::Mchain> chains;
-    for (const char *name : {"AM", "FM", "PM", "signal_I", "signal_Q", "IQ_variance", "AM_index",
-                             "FM_deviation", "PM_deviation"}) {
-        SubscriptionOrder::impl order(name, 0);
-        chains.push_back(messanger::createMchain(env, 4)); // bounded: old results are dropped
-        order.setMchain(chains.back());
-        processor.setSubscription(order);
+    PathRig rig(measurement, state.range(2) != 0);
+    if (!rig.missing.empty()) {
+        state.SkipWithError(("not served: " + rig.missing).c_str());
+        return;
     }
-    processor.setMeasurementSize(measurement);
-    processor.setCalcParameters(pathSettings(dt));
-
-    const std::vector<float> x = fmSignal(measurement, dt);
-    std::vector<MeasResult> blocks;
-    for (unsigned first = 0; first < measurement; first += blockSize) {
-        MeasResult block;
-        block.alloc(blockSize);
-        std::copy(x.begin() + first, x.begin() + first + blockSize, block.buffer());
-        block.setDx(dt);
-        block.setX0(first * dt);
-        block.setRF(1e9);
-        block.setChannel({1});
-        blocks.push_back(std::move(block));
-    }
+    const std::vector<MeasResult> blocks = PathRig::blocks(measurement, blockSize);
+    // The first measurement sets the processor up (FFT plans, window weights): timed below.
+    rig.feed(blocks);
+    int completed = 0;
     for (auto _ : state)
-        for (const MeasResult &block : blocks)
-            benchmark::DoNotOptimize(processor.demodulate(block));
+        completed += rig.feed(blocks) ? 1 : 0;
+    if (completed != static_cast<int>(state.iterations()))
+        state.SkipWithError("a measurement did not complete");
     state.SetItemsProcessed(state.iterations() * measurement);
 }
 BENCHMARK(BM_DemodulationPath)
     ->ArgNames({"measurement", "block", "spectra"})
-    ->Args({65536, 8192, 0})
-    ->Args({65536, 8192, 1})
-    ->Args({65536, 8192, 2})
     ->Args({65536, 65536, 1})
-    ->Args({1 << 20, 65536, 0})
-    ->Args({1 << 20, 65536, 1})
-    ->Args({1 << 20, 65536, 2})
+    ->Args({65536, 8192, 1})
+    ->Args({65536, 65536, 0})
     ->Args({1 << 20, 1 << 20, 1})
+    ->Args({1 << 20, 65536, 1})
+    ->Args({1 << 20, 1 << 20, 0})
     ->Unit(benchmark::kMillisecond);
+
+// The first measurement after the processor is configured, which also plans the FFTs and
+// computes the window weights of the four spectra.
+void BM_DemodulationPathFirstMeasurement(benchmark::State &state)
+{
+    const unsigned measurement = static_cast<unsigned>(state.range(0));
+    const std::vector<MeasResult> blocks = PathRig::blocks(measurement, measurement);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rig = std::make_unique<PathRig>(measurement, true);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(rig->feed(blocks));
+        state.PauseTiming();
+        rig.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DemodulationPathFirstMeasurement)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

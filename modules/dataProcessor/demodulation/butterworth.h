@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <type_traits>
 
 namespace signalAnalyzer {
 
@@ -90,36 +91,40 @@ public:
     template <typename Sample>
     void process(unsigned n, Sample *const *channels)
     {
-        // All channels advance together sample by sample: their recursions are independent, so
-        // the processor overlaps them instead of waiting on one channel's feedback chain.
-        std::array<ChannelState, Channels> st = _state;
-        for (unsigned i = 0; i < n; ++i) {
+        if constexpr (Channels == 2) {
+            processPair(n, channels[0], channels[1], 1);
+        } else {
+            // All channels advance together sample by sample: their recursions are independent, so
+            // the processor overlaps them instead of waiting on one channel's feedback chain.
+            std::array<ChannelState, Channels> st = _state;
+            for (unsigned i = 0; i < n; ++i) {
 #pragma GCC unroll 4
-            for (int c = 0; c < Channels; ++c) {
-                double v = static_cast<double>(channels[c][i]);
+                for (int c = 0; c < Channels; ++c) {
+                    double v = static_cast<double>(channels[c][i]);
 #pragma GCC unroll 8
-                for (int k = 0; k < sectionCount; ++k) {
-                    const Section &s = _sections[k];
-                    // Terms that do not wait for y are summed first, keeping the feedback
-                    // chain from y to the next sample's y short.
-                    const double y = s.b0 * v + st[c][k].s1;
-                    st[c][k].s1 = (s.b1 * v + st[c][k].s2) - s.a1 * y;
-                    st[c][k].s2 = s.b2 * v - s.a2 * y;
-                    v = y;
+                    for (int k = 0; k < sectionCount; ++k) {
+                        const Section &s = _sections[k];
+                        // Terms that do not wait for y are summed first, keeping the feedback
+                        // chain from y to the next sample's y short.
+                        const double y = s.b0 * v + st[c][k].s1;
+                        st[c][k].s1 = (s.b1 * v + st[c][k].s2) - s.a1 * y;
+                        st[c][k].s2 = s.b2 * v - s.a2 * y;
+                        v = y;
+                    }
+                    channels[c][i] = static_cast<Sample>(v);
                 }
-                channels[c][i] = static_cast<Sample>(v);
             }
+            flushTinyState(st);
+            _state = st;
         }
-        // A state decaying on silent input would end in subnormal numbers, which slow the
-        // arithmetic down by orders of magnitude; such values are flushed to 0 after every call.
-        for (auto &channel : st)
-            for (auto &section : channel) {
-                if (std::abs(section.s1) < tinyState)
-                    section.s1 = 0.0;
-                if (std::abs(section.s2) < tinyState)
-                    section.s2 = 0.0;
-            }
-        _state = st;
+    }
+
+    // Filters n samples of two channels stored interleaved (channel 0 at data[2 i], channel 1 at
+    // data[2 i + 1], as the parts of complex samples), in place; the same results as process.
+    template <typename Sample, int C = Channels, typename = std::enable_if_t<C == 2>>
+    void processInterleaved(unsigned n, Sample *data)
+    {
+        processPair(n, data, data + 1, 2);
     }
 
     // Clears the state; the design stays.
@@ -150,6 +155,77 @@ private:
         double s1, s2;
     };
     using ChannelState = std::array<State, sectionCount>;
+
+    template <typename States>
+    static void flushTinyState(States &st)
+    {
+        // A state decaying on silent input would end in subnormal numbers, which slow the
+        // arithmetic down by orders of magnitude; such values are flushed to 0 after every call.
+        for (auto &channel : st)
+            for (auto &section : channel) {
+                if (std::abs(section.s1) < tinyState)
+                    section.s1 = 0.0;
+                if (std::abs(section.s2) < tinyState)
+                    section.s2 = 0.0;
+            }
+    }
+
+#if defined(__GNUC__)
+    // Two channels as the two lanes of one vector: the same operations in the same order as the
+    // scalar loop (so the same results), with the state in registers.
+    typedef double Pair __attribute__((vector_size(16)));
+
+    template <typename Sample>
+    void processPair(unsigned n, Sample *x0, Sample *x1, unsigned stride)
+    {
+        Pair s1[sectionCount];
+        Pair s2[sectionCount];
+        for (int k = 0; k < sectionCount; ++k) {
+            s1[k] = Pair{_state[0][k].s1, _state[1][k].s1};
+            s2[k] = Pair{_state[0][k].s2, _state[1][k].s2};
+        }
+        for (unsigned i = 0, j = 0; i < n; ++i, j += stride) {
+            Pair v = {static_cast<double>(x0[j]), static_cast<double>(x1[j])};
+#pragma GCC unroll 8
+            for (int k = 0; k < sectionCount; ++k) {
+                const Section &s = _sections[k];
+                const Pair y = s.b0 * v + s1[k];
+                s1[k] = (s.b1 * v + s2[k]) - s.a1 * y;
+                s2[k] = s.b2 * v - s.a2 * y;
+                v = y;
+            }
+            x0[j] = static_cast<Sample>(v[0]);
+            x1[j] = static_cast<Sample>(v[1]);
+        }
+        std::array<ChannelState, Channels> st;
+        for (int k = 0; k < sectionCount; ++k)
+            for (int c = 0; c < 2; ++c)
+                st[c][k] = {s1[k][c], s2[k][c]};
+        flushTinyState(st);
+        _state = st;
+    }
+#else
+    template <typename Sample>
+    void processPair(unsigned n, Sample *x0, Sample *x1, unsigned stride)
+    {
+        std::array<ChannelState, Channels> st = _state;
+        for (unsigned i = 0, j = 0; i < n; ++i, j += stride) {
+            double v[2] = {static_cast<double>(x0[j]), static_cast<double>(x1[j])};
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < sectionCount; ++k) {
+                    const Section &s = _sections[k];
+                    const double y = s.b0 * v[c] + st[c][k].s1;
+                    st[c][k].s1 = (s.b1 * v[c] + st[c][k].s2) - s.a1 * y;
+                    st[c][k].s2 = s.b2 * v[c] - s.a2 * y;
+                    v[c] = y;
+                }
+            x0[j] = static_cast<Sample>(v[0]);
+            x1[j] = static_cast<Sample>(v[1]);
+        }
+        flushTinyState(st);
+        _state = st;
+    }
+#endif
 
     static constexpr double tinyState = 1e-200;
 

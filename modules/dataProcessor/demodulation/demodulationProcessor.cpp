@@ -37,6 +37,11 @@ Interval readWindow(const SettingStateMap &settings, const char *low, const char
     return window;
 }
 
+bool isBlank(const std::complex<float> &z)
+{
+    return (z.real() == 0.0f) & (z.imag() == 0.0f);
+}
+
 unsigned samplesIn(const Interval &window, double dT)
 {
     const double n = window.range() / dT;
@@ -209,6 +214,7 @@ void DemodulateProcessor::setInputDataType(InputDataType type, unsigned blockSiz
     if (type == ComplexSamples)
         _demodulator.setFilterTuningSamples(0); // complex input is not filtered: nothing settles
     _accumulator.setSize(_measurementSize);
+    _phases.assign(_iqSpectrum ? _measurementSize : 0u, 0.0f);
     float *buffer = reinterpret_cast<float *>(_accumulator.buffer());
     if (_iqSpectrum)
         _iqSpectrum->setSize(_measurementSize, buffer);
@@ -279,12 +285,15 @@ void DemodulateProcessor::appendZeros(const MeasResult &block)
     if (_zeros.size() < n)
         _zeros.assign(n, std::complex<float>(0.0f, 0.0f));
     _accumulator.assign(block);
+    storePhases(n, nullptr);
     _accumulator.addData(n, _zeros.data());
 }
 
 bool DemodulateProcessor::accumulate(const MeasResult &block)
 {
     _accumulator.assign(block);
+    if (_iqSpectrum)
+        storePhases(block.size(), _demodulator.phases());
     _accumulator.addData(block.size(), _demodulator.resultIQ().data());
     if (!_accumulator.ready())
         return false;
@@ -293,14 +302,39 @@ bool DemodulateProcessor::accumulate(const MeasResult &block)
     return true;
 }
 
+// Phases of the n samples about to be appended to the accumulator (zeros for null), at the
+// accumulator's fill position; what does not fit is left to the accumulator's overflow check.
+void DemodulateProcessor::storePhases(unsigned n, const float *phases)
+{
+    const unsigned at = _accumulator.sizeCurrent();
+    if (at >= _phases.size())
+        return;
+    const unsigned k = std::min<unsigned>(n, static_cast<unsigned>(_phases.size()) - at);
+    if (phases)
+        std::copy(phases, phases + k, _phases.begin() + at);
+    else
+        std::fill(_phases.begin() + at, _phases.begin() + at + k, 0.0f);
+}
+
 void DemodulateProcessor::processBlock(ParameterAligned<std::complex<float>> &&measurement)
 {
     sendVariance(measurement);
     if (!_iqSpectrum)
         return;
-    _modSpectra[0]->processBlock(convertIQ2AM(measurement));
-    _modSpectra[1]->processBlock(convertIQ2FM(measurement));
-    _modSpectra[2]->processBlock(convertIQ2PM(measurement));
+    // Blanked samples need their own handling in the conversions; most measurements have none.
+    const unsigned n = measurement.size();
+    const float *parts = reinterpret_cast<const float *>(measurement.get());
+    unsigned blanks = 0;
+    for (unsigned i = 0; i < n; ++i)
+        blanks += static_cast<unsigned>((parts[2 * i] == 0.0f) & (parts[2 * i + 1] == 0.0f));
+    const bool anyBlank = blanks > 0;
+    // A branch without subscriptions ignores its input: it is not made.
+    if (_modSpectra[0]->active())
+        _modSpectra[0]->processBlock(convertIQ2AM(measurement, anyBlank));
+    if (_modSpectra[1]->active())
+        _modSpectra[1]->processBlock(convertIQ2FM(measurement, anyBlank));
+    if (_modSpectra[2]->active())
+        _modSpectra[2]->processBlock(convertIQ2PM(measurement, anyBlank));
     measurement.setRF((_F0 + _F1) / 2.0);
     _iqSpectrum->processBlock(std::move(measurement));
 }
@@ -327,16 +361,11 @@ ParameterAligned<float> realBlockLike(const ParameterAligned<std::complex<float>
     return out;
 }
 
-bool isBlank(const std::complex<float> &z)
-{
-    return z.real() == 0.0f && z.imag() == 0.0f;
-}
-
 // Mean of x[i] over i in [from, to) where z[i] carries signal; x must be 0 where z is blank. The
 // sum is plain, in double, with four partial sums so that the additions overlap: the running-
 // average recurrence gives the same value to the last bits or so, but its division per sample
 // made it the largest single cost of a 2^20-sample measurement.
-double signalMean(const float *x, const std::complex<float> *z, unsigned from, unsigned to)
+double signalMean(const float *x, const std::complex<float> *z, unsigned from, unsigned to, bool anyBlank)
 {
     double sums[4] = {0.0, 0.0, 0.0, 0.0};
     unsigned i = from;
@@ -349,8 +378,9 @@ double signalMean(const float *x, const std::complex<float> *z, unsigned from, u
     for (; i < to; ++i)
         sums[0] += x[i];
     unsigned blank = 0;
-    for (i = from; i < to; ++i)
-        blank += isBlank(z[i]) ? 1u : 0u;
+    if (anyBlank)
+        for (i = from; i < to; ++i)
+            blank += isBlank(z[i]) ? 1u : 0u;
     const unsigned count = to - from - blank;
     return count > 0 ? ((sums[0] + sums[1]) + (sums[2] + sums[3])) / static_cast<double>(count) : 0.0;
 }
@@ -358,18 +388,25 @@ double signalMean(const float *x, const std::complex<float> *z, unsigned from, u
 // Centres the n values on the mean of x[from .. to): x = (x - mean) * scale. The samples of a
 // blanked block (zero baseband samples, no signal) become 0: centred with the rest they would put
 // a step of the signal's whole mean level into the spectrum.
-void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, unsigned to, double scale = 1.0)
+void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, unsigned to, bool anyBlank,
+            double scale = 1.0)
 {
     if (to <= from)
         return;
-    const double mean = signalMean(x, z, from, to);
+    const double mean = signalMean(x, z, from, to, anyBlank);
+    if (!anyBlank) {
+        for (unsigned k = 0; k < n; ++k)
+            x[k] = static_cast<float>((x[k] - mean) * scale);
+        return;
+    }
     for (unsigned k = 0; k < n; ++k)
         x[k] = isBlank(z[k]) ? 0.0f : static_cast<float>((x[k] - mean) * scale);
 }
 
 } // namespace
 
-ParameterAligned<float> DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement)
+ParameterAligned<float> DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement,
+                                                          bool anyBlank)
 {
     ParameterAligned<float> out = realBlockLike(measurement);
     const unsigned n = measurement.size();
@@ -379,16 +416,17 @@ ParameterAligned<float> DemodulateProcessor::convertIQ2AM(const ParameterAligned
         a[i] = static_cast<float>(2.0 * static_cast<double>(math::mod(z[i])));
     // The AM signal is a fraction of the carrier: the envelope 2|z| is in volts, and its mean is
     // the carrier level. Relative to it, spectrum and rms read the same for every carrier level.
-    const double level = signalMean(a, z, 0, n);
+    const double level = signalMean(a, z, 0, n, anyBlank);
     if (!(level > 0.0)) {
         std::fill(a, a + n, 0.0f);
         return out;
     }
-    centre(a, z, n, 0, n, 1.0 / level);
+    centre(a, z, n, 0, n, anyBlank, 1.0 / level);
     return out;
 }
 
-ParameterAligned<float> DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement)
+ParameterAligned<float> DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement,
+                                                          bool anyBlank)
 {
     ParameterAligned<float> out = realBlockLike(measurement);
     const unsigned n = measurement.size();
@@ -400,11 +438,18 @@ ParameterAligned<float> DemodulateProcessor::convertIQ2FM(const ParameterAligned
         return out;
     }
     const double scale = inverseTwoPi / (2.0 * measurement.dx());
-    for (unsigned i = 1; i + 1 < n; ++i)
-        f[i] = static_cast<float>(static_cast<double>(instantaneousFrequency(&z[i])) * scale);
+    // instantaneousFrequency written out so that the loop vectorizes: the same operations, and
+    // 0 for a zero sample.
+    for (unsigned i = 1; i + 1 < n; ++i) {
+        const float power = math::norm(z[i]);
+        const float dI = z[i + 1].imag() - z[i - 1].imag();
+        const float dR = z[i + 1].real() - z[i - 1].real();
+        const float step = (z[i].real() * dI - z[i].imag() * dR) / power;
+        f[i] = static_cast<float>(static_cast<double>(power == 0.0f ? 0.0f : step) * scale);
+    }
     f[0] = f[1];
     f[n - 1] = f[n - 2];
-    centre(f, z, n, 1, n - 1);
+    centre(f, z, n, 1, n - 1, anyBlank);
     return out;
 }
 
@@ -420,7 +465,8 @@ float DemodulateProcessor::convertPhase(float radians) const
     }
 }
 
-ParameterAligned<float> DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement)
+ParameterAligned<float> DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement,
+                                                          bool anyBlank)
 {
     ParameterAligned<float> out = realBlockLike(measurement);
     const unsigned n = measurement.size();
@@ -428,9 +474,20 @@ ParameterAligned<float> DemodulateProcessor::convertIQ2PM(const ParameterAligned
     float *p = out.get();
     // Blank samples have no phase: they do not pass the unwrapper, which stays continuous over
     // the samples that carry signal.
-    for (unsigned i = 0; i < n; ++i)
-        p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(math::arg(z[i]));
-    centre(p, z, n, 0, n);
+    // The phases were taken block by block as the samples were accumulated.
+    if (_phases.size() == n) {
+        const float *phase = _phases.data();
+        if (anyBlank)
+            for (unsigned i = 0; i < n; ++i)
+                p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(phase[i]);
+        else
+            for (unsigned i = 0; i < n; ++i)
+                p[i] = _unwrapper.unwrap(phase[i]);
+    } else {
+        for (unsigned i = 0; i < n; ++i)
+            p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(math::arg(z[i]));
+    }
+    centre(p, z, n, 0, n, anyBlank);
     // The centred deviation goes into the phase unit: folding the absolute phase into 0..180
     // degrees would bend a deviation that crosses half a turn.
     if (_phaseUnit != PhaseUnit::radian)

@@ -66,9 +66,10 @@ private:
     bool accumulate(const MeasResult &block);
     void processBlock(ParameterAligned<std::complex<float>> &&measurement);
     void sendVariance(const ParameterAligned<std::complex<float>> &measurement);
-    ParameterAligned<float> convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement);
-    ParameterAligned<float> convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement);
-    ParameterAligned<float> convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement);
+    ParameterAligned<float> convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
+    ParameterAligned<float> convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
+    ParameterAligned<float> convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
+    void storePhases(unsigned n, const float *phases);
     void sendIQ(const MeasResult &block, int k);
     template <ModulationType type>
     void sendDemodulatorOsc(const MeasResult &block);
@@ -113,6 +114,9 @@ private:
     std::vector<float> _scratch;
     // Zero samples for blanked blocks.
     std::vector<std::complex<float>> _zeros;
+    // The phases (math::arg) of the samples in the accumulator, in step with it: the demodulator
+    // computes them once per block, and the PM spectrum's input reuses them.
+    std::vector<float> _phases;
 };
 
 } // namespace signalAnalyzer

@@ -32,6 +32,81 @@ float instantaneousFrequency(std::complex<float> const *p)
     return math::IQ2FM(p);
 }
 
+namespace {
+
+// Wider vectors where the processor has them (no fused multiply-add: the same roundings).
+// Not under sanitizers: their run-time starts after the ifunc resolvers run.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
+    && !defined(__SANITIZE_ADDRESS__)
+#define RFC_DEMOD_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define RFC_DEMOD_VECTOR_CLONES
+#endif
+
+} // namespace
+
+RFC_DEMOD_VECTOR_CLONES void phasesOf(unsigned n, std::complex<float> const *z, float *out)
+{
+    // atan2(y, x) from atan(a), a = min(|x|, |y|) / max(|x|, |y|) in [0, 1]: the angle of a is
+    // reduced by the nearest multiple of pi / 16 (tangents t_j), leaving |u| <= tan(pi / 32) for
+    // the odd series of atan(u), which is then accurate to about 1e-16; the octant and the
+    // signs are restored last. All in double, so the float result is atan2's but for rare ties.
+    constexpr double pi = 3.141592653589793;
+    constexpr double t1 = 0.19891236737965800691;  // tan(pi / 16)
+    constexpr double t2 = 0.41421356237309504880;  // tan(2 pi / 16)
+    constexpr double t3 = 0.66817863791929891999;  // tan(3 pi / 16)
+    constexpr double t4 = 1.0;                     // tan(4 pi / 16)
+    constexpr double b1 = 0.09849140335716425;     // tan(pi / 32)
+    constexpr double b2 = 0.30334668360734239;     // tan(3 pi / 32)
+    constexpr double b3 = 0.53451113595079158;     // tan(5 pi / 32)
+    constexpr double b4 = 0.82067879082866024;     // tan(7 pi / 32)
+    // In chunks: the parts are widened to double first, so that the main loop has one type.
+    constexpr unsigned chunk = 256;
+    double xs[chunk];
+    double ys[chunk];
+    double rs[chunk];
+    const float *zf = reinterpret_cast<const float *>(z);
+    for (unsigned start = 0; start < n; start += chunk) {
+        const unsigned m = std::min(chunk, n - start);
+        const float *p = zf + 2 * start;
+        for (unsigned i = 0; i < m; ++i) {
+            xs[i] = static_cast<double>(p[2 * i]);
+            ys[i] = static_cast<double>(p[2 * i + 1]);
+        }
+        for (unsigned i = 0; i < m; ++i) {
+            const double x = xs[i];
+            const double y = ys[i];
+            const double ax = std::fabs(x);
+            const double ay = std::fabs(y);
+            const double hi = ax < ay ? ay : ax;
+            const double lo = ax < ay ? ax : ay;
+            const double a = lo / (hi > 0.0 ? hi : 1.0); // 0 / 0 would be NaN
+            // Plain selects, one after the other, so that the loop has no branches.
+            double t = a > b1 ? t1 : 0.0;
+            t = a > b2 ? t2 : t;
+            t = a > b3 ? t3 : t;
+            t = a > b4 ? t4 : t;
+            double c = a > b1 ? pi / 16.0 : 0.0;
+            c = a > b2 ? 2.0 * pi / 16.0 : c;
+            c = a > b3 ? 3.0 * pi / 16.0 : c;
+            c = a > b4 ? 4.0 * pi / 16.0 : c;
+            const double u = (a - t) / (1.0 + a * t);
+            const double u2 = u * u;
+            const double series =
+                u + u * u2 *
+                        (-1.0 / 3.0 +
+                         u2 * (1.0 / 5.0 +
+                               u2 * (-1.0 / 7.0 + u2 * (1.0 / 9.0 + u2 * (-1.0 / 11.0 + u2 * (1.0 / 13.0 - u2 / 15.0))))));
+            double r = c + series;
+            r = ay > ax ? pi / 2.0 - r : r;
+            r = std::copysign(1.0, x) < 0.0 ? pi - r : r; // also for x = -0
+            rs[i] = std::copysign(r, y);                  // r >= 0 here
+        }
+        for (unsigned i = 0; i < m; ++i)
+            out[start + i] = static_cast<float>(rs[i]);
+    }
+}
+
 Demodulator::Demodulator()
 {
     _unwrapper.setSkipCount(100);
@@ -118,6 +193,7 @@ void Demodulator::process(unsigned n, float const *x)
         if (n > _iq.size())
             setSize(n);
         _count = n;
+        _phasesValid = false;
         shiftBand(x);
         filter();
     } catch (...) {
@@ -138,6 +214,7 @@ void Demodulator::setIQ(unsigned n, std::complex<float> const *z)
         if (n > _iq.size())
             setSize(n);
         _count = n;
+        _phasesValid = false;
         std::copy(z, z + n, _iq.begin());
     } catch (...) {
         clear();
@@ -175,18 +252,8 @@ void Demodulator::shiftBand(float const *x)
 
 void Demodulator::filter()
 {
-    if (_re.size() < _count) {
-        _re.resize(_count);
-        _im.resize(_count);
-    }
-    for (unsigned i = 0; i < _count; ++i) {
-        _re[i] = _iq[i].real();
-        _im[i] = _iq[i].imag();
-    }
-    float *channels[2] = {_re.data(), _im.data()};
-    _filter.process(_count, channels);
-    for (unsigned i = 0; i < _count; ++i)
-        _iq[i] = std::complex<float>(_re[i], _im[i]);
+    // I and Q are filtered where they lie, as the two parts of each complex sample.
+    _filter.processInterleaved(_count, reinterpret_cast<float *>(_iq.data()));
 }
 
 bool Demodulator::getAM(float *out)
@@ -266,6 +333,17 @@ void Demodulator::calcFM()
     _fmDone = true;
 }
 
+float const *Demodulator::phases()
+{
+    if (!_phasesValid) {
+        if (_phases.size() < _count)
+            _phases.resize(_iq.size());
+        phasesOf(_count, _iq.data(), _phases.data());
+        _phasesValid = true;
+    }
+    return _phases.data();
+}
+
 bool Demodulator::getPM(float *out)
 {
     if (out == nullptr)
@@ -275,12 +353,13 @@ bool Demodulator::getPM(float *out)
     // phase unit. Folding the absolute phase into 0..180 degrees would bend a deviation that
     // crosses half a turn.
     const unsigned k = std::min(_count, _pmStats.skipCount());
+    const float *phase = phases();
     if (k > 0) {
         // The unwrapper sees every sample so the phase stays continuous through the settling
         // part; the statistics already start in its second half.
         const bool collect = _filterTuningSamples / 2 > _pmStats.skipCount();
         for (unsigned i = 0; i < _count; ++i) {
-            const double p = _unwrapper.unwrap(math::arg(_iq[i]));
+            const double p = _unwrapper.unwrap(phase[i]);
             if (collect)
                 _pmStats.add(p);
         }
@@ -288,7 +367,7 @@ bool Demodulator::getPM(float *out)
         return false;
     }
     for (unsigned i = 0; i < _count; ++i) {
-        const double p = _unwrapper.unwrap(math::arg(_iq[i]));
+        const double p = _unwrapper.unwrap(phase[i]);
         _pmStats.add(p);
         out[i] = static_cast<float>(_pmOffset + p);
     }
@@ -308,11 +387,12 @@ bool Demodulator::getPM(float *out)
 void Demodulator::calcPM()
 {
     const unsigned k = std::min(_count, _pmStats.skipCount());
+    const float *phase = phases();
     for (unsigned i = 0; i < k; ++i)
-        _unwrapper.unwrap(math::arg(_iq[i]));
+        _unwrapper.unwrap(phase[i]);
     _pmStats.skip(k);
     for (unsigned i = k; i < _count; ++i)
-        _pmStats.add(_unwrapper.unwrap(math::arg(_iq[i])));
+        _pmStats.add(_unwrapper.unwrap(phase[i]));
     _pmDone = true;
 }
 
@@ -367,8 +447,9 @@ void Demodulator::skipBlock()
 {
     _amStats.skip(std::min(_count, _amStats.skipCount()));
     _fmStats.skip(std::min(_count, _fmStats.skipCount()));
+    const float *phase = phases();
     for (unsigned i = 0; i < _count; ++i)
-        _unwrapper.unwrap(math::arg(_iq[i]));
+        _unwrapper.unwrap(phase[i]);
     _pmStats.skip(std::min(_count, _pmStats.skipCount()));
     _amDone = true;
     _fmDone = true;
@@ -413,6 +494,7 @@ void Demodulator::clear()
     finishMeasure();
     _iq.clear();
     _count = 0;
+    _phasesValid = false;
     _amOffset = 0.0;
     _amOffsetSet = false;
     _pmOffset = 0.0;

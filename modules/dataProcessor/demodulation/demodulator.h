@@ -19,6 +19,11 @@ namespace signalAnalyzer {
 // exist. Times 1 / (2 pi 2 dt) it is the instantaneous frequency in Hz.
 float instantaneousFrequency(std::complex<float> const *p);
 
+// Phase in radians of each of n samples: math::arg (atan2 in double, rounded to float) to within
+// one unit in the last place of the float, in a loop that vectorizes. Signed zeros and the axes
+// give exactly what atan2 gives.
+void phasesOf(unsigned n, std::complex<float> const *z, float *out);
+
 class Demodulator
 {
 public:
@@ -65,6 +70,9 @@ public:
     // Component k (0: I, 1: Q) of the current block's samples.
     void getIQ(int k, float *out) const;
     std::vector<std::complex<float>> const &resultIQ() const { return _iq; }
+    // Phase in radians (math::arg) of each of the current block's samples, computed once per
+    // block and shared by the PM waveform, its statistics and the caller.
+    float const *phases();
     unsigned sampleCount() const { return _count; }
     unsigned size() const { return static_cast<unsigned>(_iq.size()); }
     bool hasData() const;
@@ -113,6 +121,9 @@ private:
     bool _calcPdeviation = false;
     bool _changed = true;
     std::vector<std::complex<float>> _iq;
+    // math::arg of the current block's samples, valid while _phasesValid.
+    std::vector<float> _phases;
+    bool _phasesValid = false;
     unsigned _filterTuningSamples = 1024;
     double _phase = 0.0;
     PhaseUnwrapper<float> _unwrapper;
@@ -127,10 +138,6 @@ private:
     bool _fmDone = false;
     bool _pmDone = false;
     PhaseUnit _phaseUnit = PhaseUnit(0);
-
-    // Scratch for the two filter channels, kept to avoid an allocation per block.
-    std::vector<float> _re;
-    std::vector<float> _im;
 };
 
 template <>

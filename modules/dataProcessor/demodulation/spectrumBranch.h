@@ -40,6 +40,8 @@ public:
     virtual void processBlock(ParameterAligned<float> &&block) = 0;
     virtual void processBlock(ParameterAligned<std::complex<float>> &&block) = 0;
     virtual void sendError(const MsgChannelError &error) = 0;
+    // False while nothing is subscribed to the branch: its input need not be made.
+    virtual bool active() const { return true; }
 };
 
 // Makes the branch of one input kind for a channel group; the input type is already set on it.

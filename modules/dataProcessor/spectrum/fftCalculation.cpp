@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 #include "dataProcessor/processing/decimator.h"
@@ -92,6 +93,72 @@ RFC_VECTOR_CLONES double sumAndLargest(const float *x, unsigned n, float &larges
     return total;
 }
 
+// The windowed real and imaginary parts of n complex samples.
+RFC_VECTOR_CLONES void splitWindowed(const std::complex<float> *x, const float *w, unsigned n, float *a, float *b)
+{
+    const float *xf = reinterpret_cast<const float *>(x);
+    for (unsigned i = 0; i < n; ++i) {
+        a[i] = xf[2 * i] * w[i];
+        b[i] = xf[2 * i + 1] * w[i];
+    }
+}
+
+// The complex spectrum of a + j b from the half spectra A and B (n/2 + 1 bins each), negative
+// frequencies first: out[m] holds bin (m + n/2) mod n.
+RFC_VECTOR_CLONES void combineHalves(const std::complex<float> *A, const std::complex<float> *B, unsigned n,
+                                     std::complex<float> *out)
+{
+    const unsigned h = n / 2;
+    const float *af = reinterpret_cast<const float *>(A);
+    const float *bf = reinterpret_cast<const float *>(B);
+    float *upper = reinterpret_cast<float *>(out + h);  // bins 0 .. h-1
+    for (unsigned k = 0; k < h; ++k) {
+        upper[2 * k] = af[2 * k] - bf[2 * k + 1];
+        upper[2 * k + 1] = af[2 * k + 1] + bf[2 * k];
+    }
+    // Bin h (the Nyquist bin) first, then bins h+1 .. n-1 from the mirrored halves.
+    out[0] = std::complex<float>(A[h].real() - B[h].imag(), A[h].imag() + B[h].real());
+    for (unsigned k = 1; k < h; ++k) {
+        const std::complex<float> p = A[h - k];
+        const std::complex<float> q = B[h - k];
+        out[k] = std::complex<float>(p.real() + q.imag(), q.real() - p.imag());
+    }
+}
+
+// The n weights of a window: the window applied to ones. The last weights made are kept while
+// a calculation uses them, so that the spectra of one demodulation processor (and channels
+// measured alike) compute them once; windows that are not plain functions are not shared.
+std::shared_ptr<const FFTWbuffer<float>> windowWeights(const std::function<void(unsigned int, float *)> &apply,
+                                                       unsigned n)
+{
+    using Function = void (*)(unsigned int, float *);
+    const auto make = [&apply, n] {
+        auto weights = std::make_shared<FFTWbuffer<float>>();
+        weights->alloc(n);
+        if (weights->get()) {
+            std::fill(weights->get(), weights->get() + n, 1.0f);
+            apply(n, weights->get());
+        }
+        return weights;
+    };
+    const Function *function = apply.target<Function>();
+    if (!function)
+        return make();
+    static std::mutex mutex;
+    static std::weak_ptr<const FFTWbuffer<float>> last;
+    static Function lastFunction = nullptr;
+    static unsigned lastSize = 0;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::shared_ptr<const FFTWbuffer<float>> weights = last.lock();
+    if (weights && lastFunction == *function && lastSize == n && weights->size() == n)
+        return weights;
+    weights = make();
+    last = weights;
+    lastFunction = *function;
+    lastSize = n;
+    return weights;
+}
+
 } // namespace
 
 FFTcalc::FFTcalc(Logger &logger)
@@ -162,7 +229,22 @@ void FFTcalc::setSize(unsigned n, float *buffer)
     if (n == size())
         return;
     resetFFT();
-    if (_complex) {
+    _complexAsReal = false;
+    _partI.reset();
+    _partQ.reset();
+    _halfI.reset();
+    _halfQ.reset();
+    if (_complex && n >= 4) {
+        _fftOut.alloc(n);
+        _processor.setSize(n);
+        _partI.alloc(n);
+        _partQ.alloc(n);
+        _halfI.alloc(n / 2 + 1);
+        _halfQ.alloc(n / 2 + 1);
+        if (!_partI.get() || !_partQ.get() || !_halfI.get() || !_halfQ.get())
+            throw std::bad_alloc();
+        _complexAsReal = true;
+    } else if (_complex) {
         _fftOut.alloc(n);
         _processor.setSizeComplex(n);
     } else {
@@ -188,10 +270,9 @@ void FFTcalc::setScaledWindow(int w)
 
 void FFTcalc::updateWeights()
 {
-    const unsigned n = size();
-    _weights.alloc(n);
-    std::fill(_weights.get(), _weights.get() + n, 1.0f);
-    _applyWindow(n, _weights.get());
+    _weights = windowWeights(_applyWindow, size());
+    if (!_weights->get())
+        throw std::bad_alloc();
     _weightsValid = true;
 }
 
@@ -203,7 +284,7 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     if (!_weightsValid)
         updateWeights();
     float *x = buffer.get();
-    const float *w = _weights.get();
+    const float *w = _weights->get();
     for (unsigned i = 0; i < n; ++i)
         x[i] *= w[i];
     _processor.process(x, _fftOut.get());
@@ -218,7 +299,12 @@ void FFTcalc::calcBlock(FFTWbuffer<std::complex<float>> buffer)
     if (!_weightsValid)
         updateWeights();
     std::complex<float> *x = buffer.get();
-    const float *w = _weights.get();
+    const float *w = _weights->get();
+    if (_complexAsReal) {
+        transformAsReal(x, w, n);
+        _fftDone = true;
+        return;
+    }
     for (unsigned i = 0; i < n; ++i)
         x[i] *= w[i];
     _processor.process(x, _fftOut.get());
@@ -226,6 +312,18 @@ void FFTcalc::calcBlock(FFTWbuffer<std::complex<float>> buffer)
     std::complex<float> *out = _fftOut.get();
     std::swap_ranges(out, out + n / 2, out + n / 2);
     _fftDone = true;
+}
+
+void FFTcalc::transformAsReal(const std::complex<float> *x, const float *w, unsigned n)
+{
+    // z = a + j b with a, b real: Z[k] = A[k] + j B[k], and for the upper half
+    // Z[n - k] = conj(A[k]) + j conj(B[k]), A and B the half spectra of a and b.
+    float *a = _partI.get();
+    float *b = _partQ.get();
+    splitWindowed(x, w, n, a, b);
+    _processor.process(a, _halfI.get());
+    _processor.process(b, _halfQ.get());
+    combineHalves(_halfI.get(), _halfQ.get(), n, _fftOut.get());
 }
 
 template <>
@@ -299,11 +397,16 @@ void FFTcalc::calcENBW()
                                 : std::min(limit, size());
     if (n <= 1)
         return;
-    std::vector<float> ones(n, 1.0f);
-    _applyWindow(n, ones.data());
     double mean = 0.0;
     double variance = 0.0;
-    math::stats(n, ones.data(), mean, variance);
+    if (_weightsValid && _weights && _weights->size() == n) {
+        // The block's own weights are this window of the same length.
+        math::stats(n, _weights->get(), mean, variance);
+    } else {
+        std::vector<float> ones(n, 1.0f);
+        _applyWindow(n, ones.data());
+        math::stats(n, ones.data(), mean, variance);
+    }
     p.coherentPowerGainDb = 20.0 * std::log10(mean);
     p.enbwDb = 10.0 * std::log10(variance / (mean * mean) + 1.0);
     _windowChanged = false;

@@ -8,6 +8,7 @@
 
 #include <complex>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
@@ -111,6 +112,7 @@ private:
     void setRefenece();
     void applyHold(unsigned n, float *out);
     void updateWeights();
+    void transformAsReal(const std::complex<float> *x, const float *w, unsigned n);
     void spectrumToDbm(float *data, unsigned n, double level) const;
     void spectrumToV(float *data, unsigned n, double level) const;
     void spectrumToW(float *data, unsigned n, double level) const;
@@ -138,10 +140,20 @@ private:
     std::function<void(unsigned int, std::complex<float> *)> _applyWindowComplex;
 
     // The current window's N weights, built from _applyWindow when the window or size changes
-    // and multiplied into every block (the same values, without recomputing the window).
-    FFTWbuffer<float> _weights;
+    // and multiplied into every block (the same values, without recomputing the window). Shared
+    // with the other calculations of the process that use the same window and size.
+    std::shared_ptr<const FFTWbuffer<float>> _weights;
     bool _weightsValid = false;
     std::vector<float> _scratch;
+
+    // Complex blocks of 4 points and more are transformed as two real transforms (I and Q) of the
+    // same size, combined: the real transform of this library is several times faster than its
+    // complex one at large sizes. The windowed parts and their half spectra.
+    bool _complexAsReal = false;
+    FFTWbuffer<float> _partI;
+    FFTWbuffer<float> _partQ;
+    FFTWbuffer<std::complex<float>> _halfI;
+    FFTWbuffer<std::complex<float>> _halfQ;
 };
 
 template <>

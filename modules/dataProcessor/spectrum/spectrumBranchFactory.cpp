@@ -29,6 +29,7 @@ public:
         _processor.processBlock(std::move(block));
     }
     void sendError(const MsgChannelError &error) override { _processor.sendError(error); }
+    bool active() const override { return _processor.active(); }
 
 private:
     FrequencyDomainProcessor _processor;

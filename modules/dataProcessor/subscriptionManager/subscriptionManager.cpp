@@ -124,7 +124,15 @@ std::vector<int> SubscriptionManager::toUserChannels(std::vector<int> channels)
 
 // ---- handlers ----
 
-void SubscriptionManager::onSetInstruments(const ChannelsInfo &channels) { _channels = channels; }
+void SubscriptionManager::onSetInstruments(const ChannelsInfo &channels)
+{
+    _channels = channels;
+    // Identities that the instruments sent before the channel map arrived.
+    std::vector<MsgInstrumentId> early;
+    early.swap(_earlyInstrumentIds);
+    for (const MsgInstrumentId &id : early)
+        onSetInstrumentId(id);
+}
 
 void SubscriptionManager::onSetSubscriptions(const std::vector<SubscriptionOrder::impl> &orders)
 {
@@ -267,6 +275,12 @@ void SubscriptionManager::onDataProcessorStops(const MsgCoopDeregistered &notice
 void SubscriptionManager::onSetInstrumentId(const MsgInstrumentId &message)
 {
     try {
+        // The instruments announce themselves on their own, so an identity can
+        // overtake the channel map; it is bound once the map arrives.
+        if (_channels.empty()) {
+            _earlyInstrumentIds.push_back(message);
+            return;
+        }
         const int first = _channels.findChannel(message.instrument);
         if (first < 1)
             return;

@@ -112,6 +112,8 @@ private:
     actor::MchainPtr _producerChain;
     Logger &_log;
     ChannelsInfo _channels;
+    // Instrument identities received before the channel map.
+    std::vector<MsgInstrumentId> _earlyInstrumentIds;
     std::vector<SubscriptionOrder::impl> _orders;
     bool _processorsRunning = false;
     std::string _workDir;

@@ -146,3 +146,49 @@ TEST(Butterworth, InvalidRateAndCutoffAreIgnored)
     filter.setDt(1e-3);
     EXPECT_EQ(filter.sampleRate(), 1000.0);
 }
+
+// Two channels, separate or interleaved as complex samples, give bit for bit what two
+// one-channel filters give, also across calls (the state carries over).
+TEST(Butterworth, PairedChannelsMatchSingleChannelFilters)
+{
+    const unsigned n = 3000;
+    std::vector<float> a(n), b(n);
+    for (unsigned i = 0; i < n; ++i) {
+        a[i] = static_cast<float>(std::sin(0.01 * i) + 0.3 * std::cos(1.7 * i));
+        b[i] = static_cast<float>(std::cos(0.02 * i) - 0.2 * std::sin(2.3 * i));
+    }
+    std::vector<float> interleaved(2 * n);
+    for (unsigned i = 0; i < n; ++i) {
+        interleaved[2 * i] = a[i];
+        interleaved[2 * i + 1] = b[i];
+    }
+    ButterworthLPF<1, 9> single[2];
+    Filter paired;
+    Filter pairedInterleaved;
+    const auto design = [](auto &f) {
+        f.setDt(1e-6);
+        f.setCutoff(2e4);
+        f.setup();
+    };
+    design(single[0]);
+    design(single[1]);
+    design(paired);
+    design(pairedInterleaved);
+    std::vector<float> sa = a, sb = b, pa = a, pb = b;
+    for (unsigned from : {0u, 1000u}) {
+        const unsigned m = from == 0 ? 1000u : n - 1000u;
+        float *one[1] = {sa.data() + from};
+        single[0].process(m, one);
+        one[0] = sb.data() + from;
+        single[1].process(m, one);
+        float *two[2] = {pa.data() + from, pb.data() + from};
+        paired.process(m, two);
+        pairedInterleaved.processInterleaved(m, interleaved.data() + 2 * from);
+    }
+    for (unsigned i = 0; i < n; ++i) {
+        ASSERT_EQ(pa[i], sa[i]) << i;
+        ASSERT_EQ(pb[i], sb[i]) << i;
+        ASSERT_EQ(interleaved[2 * i], sa[i]) << i;
+        ASSERT_EQ(interleaved[2 * i + 1], sb[i]) << i;
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <new>
 #include <vector>
@@ -281,4 +282,43 @@ TEST(Demodulator, ZeroShiftRemovesTheMean)
     d.zeroShift(v.data());
     EXPECT_FLOAT_EQ(v[0], -2.5f);
     EXPECT_FLOAT_EQ(v[5], 2.5f);
+}
+
+// The phases of the PM path agree with atan2 in double rounded to float: exactly on the axes and
+// signed zeros, within one float step (and rarely differing at all) everywhere else, including
+// the boundaries of the internal angle reduction and magnitudes from tiny to large.
+TEST(Demodulator, PhasesAgreeWithAtan2)
+{
+    std::vector<std::complex<float>> z = {{0.0f, 0.0f},  {-0.0f, 0.0f}, {0.0f, -0.0f}, {-0.0f, -0.0f},
+                                          {1.0f, 0.0f},  {-1.0f, 0.0f}, {1.0f, -0.0f}, {-1.0f, -0.0f},
+                                          {0.0f, 2.0f},  {0.0f, -2.0f}, {-0.0f, 3.0f}, {1.0f, 1.0f},
+                                          {-1.0f, 1.0f}, {-1.0f, -1.0f}, {1e-30f, 1e-38f}, {3e38f, -1e-3f}};
+    const std::size_t exact = z.size();
+    const double pi = 3.14159265358979323846;
+    for (int k = 0; k <= 64; ++k) // around every reduction boundary (multiples of pi / 32)
+        for (const double d : {-1e-9, 0.0, 1e-9})
+            z.emplace_back(static_cast<float>(std::cos(k * pi / 32 + d)), static_cast<float>(std::sin(k * pi / 32 + d)));
+    unsigned seed = 12345u;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        const float scale = std::pow(10.0f, 6.0f * next());
+        z.emplace_back(scale * next(), scale * next());
+    }
+    std::vector<float> out(z.size());
+    phasesOf(static_cast<unsigned>(z.size()), z.data(), out.data());
+    unsigned differing = 0;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        const float expected = static_cast<float>(std::atan2(static_cast<double>(z[i].imag()), static_cast<double>(z[i].real())));
+        if (i < exact) {
+            EXPECT_EQ(out[i], expected) << i;
+            EXPECT_EQ(std::signbit(out[i]), std::signbit(expected)) << i;
+            continue;
+        }
+        EXPECT_LE(std::fabs(out[i] - expected), std::nextafter(std::fabs(expected), 10.0f) - std::fabs(expected)) << i;
+        differing += out[i] != expected ? 1u : 0u;
+    }
+    EXPECT_LT(differing, z.size() / 1000) << differing;
 }

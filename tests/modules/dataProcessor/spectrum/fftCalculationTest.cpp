@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <thread>
 #include <vector>
 
 #include "dataProcessor/spectrum/fftCalculation.h"
@@ -70,6 +72,132 @@ TEST_F(FftFixture, complexToneAtBlockRfLandsInTheMiddle)
     calc.calcSpectrum(out.data());
     EXPECT_EQ(params.peakIndex, 128);
     EXPECT_NEAR(out[128], 1.0f, 1e-5f);
+}
+
+// Every bin of a complex block's spectrum, negative frequencies first, against a direct DFT: the
+// sizes that go through two real transforms and the smallest, which does not.
+TEST_F(FftFixture, complexSpectrumMatchesDirectTransformInEveryBin)
+{
+    for (const unsigned n : {2u, 4u, 8u, 64u}) {
+        FFTcalc c(logger);
+        SpectrumParams p;
+        c.setSpectrumParams(&p);
+        c.setParameterCalc(calculators);
+        c.setComplex();
+        c.setSize(n, input.data());
+        c.setScaledWindow(Rectangle);
+        std::vector<std::complex<double>> z(n);
+        FFTWbuffer<std::complex<float>> buffer;
+        buffer.alloc(n);
+        for (unsigned i = 0; i < n; ++i) {
+            z[i] = {std::cos(0.7 * i * i + 1.0) + 0.3, std::sin(1.3 * i + 0.2 * i * i) - 0.1};
+            buffer.get()[i] = std::complex<float>(z[i]);
+        }
+        c.calcBlock(std::move(buffer));
+        p.dF = 1.0;
+        p.fftScale = 1.0;
+        p.powerUnit = 3;  // linear
+        c.setStartStopIndexes(0, static_cast<int>(n));
+        std::vector<float> out(n);
+        c.calcSpectrum(out.data());
+        std::vector<double> direct(n);
+        for (unsigned m = 0; m < n; ++m) {
+            const unsigned k = (m + n / 2) % n;
+            std::complex<double> sum = 0.0;
+            for (unsigned i = 0; i < n; ++i)
+                sum += z[i] * std::polar(1.0, -2.0 * pi * k * i / n);
+            direct[m] = std::norm(sum);
+        }
+        // The output's scale is the calculation's own: compare with it fixed by the largest bin.
+        const unsigned top = static_cast<unsigned>(std::max_element(direct.begin(), direct.end()) - direct.begin());
+        ASSERT_GT(out[top], 0.0f) << n;
+        for (unsigned m = 0; m < n; ++m)
+            EXPECT_NEAR(out[m] / out[top], direct[m] / direct[top], 1e-5) << "n " << n << " bin " << m;
+    }
+}
+
+// Calculations of the same size share window weights while their windows agree; a change of
+// window in one leaves the other's weights alone.
+TEST_F(FftFixture, windowWeightsFollowEachCalculationsOwnWindow)
+{
+    struct Calc
+    {
+        explicit Calc(Logger &logger) : calc(logger)
+        {
+            calc.setSpectrumParams(&params);
+            calc.setParameterCalc(calculators);
+        }
+        // Linear power of bin 0 for a block of ones.
+        float dc(std::vector<float> &input)
+        {
+            calc.setSize(256, input.data());
+            FFTWbuffer<float> buffer;
+            buffer.alloc(256);
+            std::fill(buffer.get(), buffer.get() + 256, 1.0f);
+            calc.calcBlock(std::move(buffer));
+            params.dF = 1.0;
+            params.fftScale = 1.0;
+            params.powerUnit = 3;  // linear
+            calc.setStartStopIndexes(0, 8);
+            std::vector<float> out(8);
+            calc.calcSpectrum(out.data());
+            return out[0];
+        }
+        SpectrumParams params;
+        std::vector<ParameterCalcBase *> calculators;
+        FFTcalc calc;
+    };
+    Calc hann(logger);
+    Calc other(logger);
+    hann.calc.setScaledWindow(Hann);
+    other.calc.setScaledWindow(Hann);
+    const float shared = hann.dc(input);
+    EXPECT_FLOAT_EQ(other.dc(input), shared);
+    other.calc.setScaledWindow(Rectangle);
+    const float rectangle = other.dc(input);
+    EXPECT_NEAR(hann.dc(input) / rectangle, 0.25, 0.01);  // Hann's mean weight is 1/2
+    EXPECT_FLOAT_EQ(hann.dc(input), shared);
+}
+
+// Calculations on several threads (data processors of several channels) take the shared
+// weights safely and each gets its own window's values.
+TEST(FftCalcThreads, sharedWindowWeightsAcrossThreads)
+{
+    std::vector<float> results(4, 0.0f);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &results] {
+            Logger logger("", "");
+            SpectrumParams params;
+            std::vector<ParameterCalcBase *> calculators;
+            std::vector<float> input(512);
+            float last = 0.0f;
+            for (int round = 0; round < 50; ++round) {
+                FFTcalc calc(logger);
+                calc.setSpectrumParams(&params);
+                calc.setParameterCalc(calculators);
+                calc.setSize(round % 2 == 0 ? 256u : 512u, input.data());
+                calc.setScaledWindow(t % 2 == 0 ? Hann : Rectangle);
+                FFTWbuffer<float> buffer;
+                buffer.alloc(calc.size());
+                std::fill(buffer.get(), buffer.get() + calc.size(), 1.0f);
+                calc.calcBlock(std::move(buffer));
+                params.dF = 1.0;
+                params.fftScale = 1.0;
+                params.powerUnit = 3;  // linear
+                calc.setStartStopIndexes(0, 8);
+                std::vector<float> out(8);
+                calc.calcSpectrum(out.data());
+                last = out[0] / static_cast<float>(calc.size()) / static_cast<float>(calc.size());
+            }
+            results[static_cast<std::size_t>(t)] = last;
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    // Bin 0 of ones scales with the squared mean weight: 1/4 for Hann, 1 for the rectangle.
+    EXPECT_NEAR(results[0] / results[1], 0.25, 0.01);
+    EXPECT_FLOAT_EQ(results[0], results[2]);
+    EXPECT_FLOAT_EQ(results[1], results[3]);
 }
 
 TEST_F(FftFixture, windowFigures)

@@ -445,6 +445,48 @@ TEST_F(SubscriptionManagerCalibrationTest, TableSavedWhileMeasuringIsKept)
     EXPECT_EQ(producerReports(), std::vector<std::string>{});
 }
 
+// The instruments announce their identities on their own once registered, so an
+// identity can reach the manager before the facade's channel map does; it must
+// still bind, or every later table for that channel is refused.
+TEST(SubscriptionManagerIdentity, IdentityBeforeTheChannelMapStillBinds)
+{
+    char pattern[] = "/tmp/smIdXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    {
+        actor::Environment env;
+        auto producer = env.create_mchain();
+        auto coop = env.make_coop("instruments", env.make_thread_pool_dispatcher(2));
+        Logger *log = coop->take_under_control(std::make_unique<Logger>("", ""));
+        auto *manager = coop->make_agent<SubscriptionManager>(producer, *log);
+        Options options;
+        options.workingDirectory = root + "/";
+        manager->setOptions(options);
+        const actor::Mbox managerMbox = manager->so_direct_mbox();
+        const actor::Mbox instrument = env.create_mbox();
+        env.register_coop(std::move(coop));
+
+        messanger::send<MsgInstrumentId>(env.create_mbox("instruments request"),
+                                         MsgInstrumentId{instrument, 1, "SIM-1"});
+        ChannelsInfo channels;
+        channels.add(2, instrument, std::make_shared<std::atomic_flag>());
+        messanger::send<ChannelsInfo>(managerMbox, channels);
+
+        CalibrationTable table(1);
+        table.addPoint({1e6, 0.5});
+        table.addPoint({2e6, 1.5});
+        messanger::send<CalibrationTable>(managerMbox, table);
+        const CalibrationTable stored = messanger::request_value<CalibrationTable, MsgCalibrationTableRequest>(
+            managerMbox, std::chrono::seconds(5), 1);
+        EXPECT_EQ(stored.points().size(), 2u);
+        bool failed = false;
+        messanger::receive(messanger::from(producer).handle_all().no_wait_on_empty(),
+                           [&](const MsgError &) { failed = true; });
+        EXPECT_FALSE(failed);
+    }
+    std::system(("rm -rf '" + root + "'").c_str());
+}
+
 TEST_F(SubscriptionManagerCalibrationTest, TableForAnUnboundChannelFailsTheManager)
 {
     messanger::send<CalibrationTable>(managerMbox, CalibrationTable(2));
