@@ -10,86 +10,34 @@
 // in which the properties are stored in a collection.
 namespace InstrumentUtils {
 
+// The type in which a value of each property type is stored into its variant.
 template <typename T>
-class ToVariant;
+struct StoredAs;
+template <>
+struct StoredAs<QString> { using type = QString; };
+template <>
+struct StoredAs<bool> { using type = bool; };
+template <>
+struct StoredAs<int> { using type = int; };
+template <>
+struct StoredAs<long> { using type = qlonglong; };
+template <>
+struct StoredAs<unsigned long> { using type = qulonglong; };
+template <>
+struct StoredAs<unsigned short> { using type = int; };
 
 // Each conversion stores the value into the variant and gives it back.
-template <>
-class ToVariant<QString>
+template <typename T>
+class ToVariant
 {
 public:
-    explicit ToVariant(const QString &value) : m_value(value) {}
-    operator QString() { m_variant = m_value; return m_value; }
+    explicit ToVariant(const T &value) : m_value(value) {}
+    operator T() { m_variant = QVariant(static_cast<typename StoredAs<T>::type>(m_value)); return m_value; }
     QVariant GetVariant() const { return m_variant; }
 
 private:
     QVariant m_variant;
-    QString m_value;
-};
-
-template <>
-class ToVariant<bool>
-{
-public:
-    explicit ToVariant(bool value) : m_value(value) {}
-    operator bool() { m_variant = m_value; return m_value; }
-    QVariant GetVariant() const { return m_variant; }
-
-private:
-    QVariant m_variant;
-    bool m_value;
-};
-
-template <>
-class ToVariant<int>
-{
-public:
-    explicit ToVariant(int value) : m_value(value) {}
-    operator int() { m_variant = m_value; return m_value; }
-    QVariant GetVariant() const { return m_variant; }
-
-private:
-    QVariant m_variant;
-    int m_value;
-};
-
-template <>
-class ToVariant<long>
-{
-public:
-    explicit ToVariant(long value) : m_value(value) {}
-    operator long() { m_variant = static_cast<qlonglong>(m_value); return m_value; }
-    QVariant GetVariant() const { return m_variant; }
-
-private:
-    QVariant m_variant;
-    long m_value;
-};
-
-template <>
-class ToVariant<unsigned long>
-{
-public:
-    explicit ToVariant(unsigned long value) : m_value(value) {}
-    operator unsigned long() { m_variant = static_cast<qulonglong>(m_value); return m_value; }
-    QVariant GetVariant() const { return m_variant; }
-
-private:
-    QVariant m_variant;
-    unsigned long m_value;
-};
-
-template <>
-class ToVariant<unsigned short>
-{
-public:
-    explicit ToVariant(unsigned short value) : m_value(value) {}
-    operator unsigned short() { m_variant = static_cast<int>(m_value); return m_value; }
-    QVariant GetVariant() const { return m_variant; }
-
-private:
-    QVariant m_variant;
-    unsigned short m_value;
+    T m_value;
 };
 
 template <typename T>

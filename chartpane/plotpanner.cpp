@@ -243,8 +243,13 @@ void PlotPanner::widgetMouseReleaseEvent(QMouseEvent *event)
 
 void PlotPanner::paintEvent(QPaintEvent *event)
 {
+    // The mask taken at the press serves every frame of the drag; only a canvas resized
+    // since then needs a new one.
     QWidget *w = parentWidget();
-    m_contentsMask = w ? canvasBorderMask(w, w->size()) : QBitmap();
+    if (!w)
+        m_contentsMask = QBitmap();
+    else if (m_contentsMask.size() != w->size())
+        m_contentsMask = canvasBorderMask(w, w->size());
 
     const int dx = m_pos.x() - m_initialPos.x();
     const int dy = m_pos.y() - m_initialPos.y();
@@ -294,11 +299,10 @@ void PlotPanner::moveCanvas(int dx, int dy)
         const QwtScaleDiv &div = p->axisScaleDiv(axis);
         const double p1 = map.transform(div.lowerBound());
         const double p2 = map.transform(div.upperBound());
-        double min = 0.0;
-        double max = 0.0;
+        const int shift = isXAxis(axis) ? dx : dy;
+        double min = map.invTransform(p1 - shift);
+        double max = map.invTransform(p2 - shift);
         if (isXAxis(axis)) {
-            min = map.invTransform(p1 - dx);
-            max = map.invTransform(p2 - dx);
             const double span = max - min;
             if (min < m_minX) {
                 min = m_minX;
@@ -308,9 +312,6 @@ void PlotPanner::moveCanvas(int dx, int dy)
                 max = m_maxX;
                 min = m_maxX - span;
             }
-        } else {
-            min = map.invTransform(p1 - dy);
-            max = map.invTransform(p2 - dy);
         }
         emit plotAxisMoved(axis, min, max);
     }

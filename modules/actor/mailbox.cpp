@@ -81,8 +81,8 @@ public:
     void unsubscribe(std::type_index type, const detail::AgentQueue *queue) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = std::find_if(m_subscribers.begin(), m_subscribers.end(),
-                               [&](const auto &entry) { return entry.first.type == type; });
+        // detail::typeHash is the type's hash_code, which type_index gives as well.
+        auto it = m_subscribers.find(TypeKey{type, type.hash_code()});
         if (it == m_subscribers.end())
             return;
         auto &subs = it->second;

@@ -4,12 +4,13 @@
 
 #include "measureCore.h"
 
+#include "e2etestsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "dataProcessor/parameters/parameterInfo.h"
 #include "exceptions.h"
@@ -18,17 +19,11 @@ namespace signalAnalyzer {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using namespace e2e;
 
 // Simulator channel 1: a 58 MHz tone.
 constexpr double kToneHz = 5.8e7;
 constexpr double kPi = 3.14159265358979323846;
-
-// dBm of a sine of amplitude a volts into 50 ohm.
-double dbm(double a)
-{
-    return 10.0 * std::log10(a * a / 2.0 / 0.05);
-}
 
 // Level in dB, relative to a tone at a bin centre, at which the Blackman window
 // (the default "window" 6) shows a tone delta bins away from the nearest bin
@@ -46,37 +41,6 @@ double offBin(const ParameterY &s, double frequency)
 {
     const double bins = (frequency - s.x0()) / s.dx();
     return bins - std::round(bins);
-}
-
-struct Peak
-{
-    double frequency = 0.0;
-    float level = -1e9f;
-};
-
-Peak peakOf(const ParameterY &s)
-{
-    Peak p;
-    for (unsigned i = 0; i < s.size(); ++i) {
-        if (s.buffer()[i] > p.level) {
-            p.level = s.buffer()[i];
-            p.frequency = s.x0() + i * s.dx();
-        }
-    }
-    return p;
-}
-
-// Polls the subscription as the GUI's 200 ms tick does, for at most timeout.
-std::vector<ParameterY> collectSpectra(SubscriptionOrder &order, std::size_t wanted, std::chrono::milliseconds timeout)
-{
-    std::vector<ParameterY> got;
-    const auto deadline = Clock::now() + timeout;
-    while (got.size() < wanted && Clock::now() < deadline) {
-        ParameterY y;
-        if (order.receive(y, 200))
-            got.push_back(std::move(y));
-    }
-    return got;
 }
 
 class EngineE2E : public ::testing::Test
@@ -180,23 +144,6 @@ void expectResults(const std::vector<std::pair<std::string, SubscriptionOrder>> 
     }
     for (std::size_t i = 0; i < orders.size(); ++i)
         EXPECT_TRUE(seen[i]) << orders[i].first;
-}
-
-// The latest value an order publishes within the time-out, after skipping the
-// first few (NaN when none came).
-float settledValue(const SubscriptionOrder &order, std::chrono::milliseconds timeout)
-{
-    float value = std::nanf("");
-    int count = 0;
-    const auto deadline = Clock::now() + timeout;
-    while (count < 3 && Clock::now() < deadline) {
-        ParameterValFloat v;
-        if (order.receive(v, 200)) {
-            value = v.value();
-            ++count;
-        }
-    }
-    return value;
 }
 
 // The simulator's configuration holds "AM_t1" 0.0006 s, which only fits the
@@ -318,11 +265,7 @@ TEST_F(EngineE2E, IqComponentsInAWindowPastTheFirstBlock)
     float largest = 0.0f;
     for (const SubscriptionOrder *order : {&i, &q}) {
         ParameterY y;
-        bool got = false;
-        const auto deadline = Clock::now() + 10s;
-        while (!got && Clock::now() < deadline)
-            got = order->receive(y, 200) && y.size() > 0;
-        ASSERT_TRUE(got);
+        ASSERT_TRUE(receiveTrace(*order, y, 10s));
         EXPECT_GE(y.x0(), 3e-4 - y.dx());
         EXPECT_LE(y.x0() + y.dx() * (y.size() - 1), 3.6e-4 + y.dx());
         // The baseband of the AM carrier has magnitude 0.25 V x (1 +- 0.2), split

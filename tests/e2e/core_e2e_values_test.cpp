@@ -6,9 +6,10 @@
 
 #include "measureCore.h"
 
+#include "e2etestsupport.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -26,15 +27,10 @@ namespace signalAnalyzer {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using namespace e2e;
 
 // Simulator channel 1: a carrier at 58 MHz.
 constexpr double kCarrierHz = 5.8e7;
-
-double dbm(double amplitude)
-{
-    return 10.0 * std::log10(amplitude * amplitude / 2.0 / 0.05);
-}
 
 class EngineValues : public ::testing::Test
 {
@@ -56,22 +52,6 @@ protected:
         const ProducerConfig config = core->getConfiguration();
         EXPECT_NE(config.top(), nullptr);
         return config.top() ? config.top()->settingVal(name, 1) : SettingState();
-    }
-
-    // The value an order publishes once it has settled: the third one, within the time-out.
-    float settledValue(const SubscriptionOrder &order, std::chrono::milliseconds timeout)
-    {
-        float value = std::nanf("");
-        int count = 0;
-        const auto deadline = Clock::now() + timeout;
-        while (count < 3 && Clock::now() < deadline) {
-            ParameterValFloat v;
-            if (order.receive(v, 200)) {
-                value = v.value();
-                ++count;
-            }
-        }
-        return value;
     }
 
     std::unique_ptr<MeasureCore> core;
@@ -134,10 +114,7 @@ TEST_F(EngineValues, StartWithNothingToProcessLeavesTheEngineUsable)
     SubscriptionOrder spectrum = core->subscribeData("spectrum", 1);
     ASSERT_NO_THROW(core->start());
     ParameterY y;
-    bool got = false;
-    const auto deadline = Clock::now() + 10s;
-    while (!got && Clock::now() < deadline)
-        got = spectrum.receive(y, 200) && y.size() > 0;
+    const bool got = receiveTrace(spectrum, y, 10s);
     core->stop();
     EXPECT_TRUE(got);
 }
@@ -286,13 +263,7 @@ TEST_P(EnginePlans, SpectraKeepComingWithTheCarrierInPlace)
     ASSERT_DOUBLE_EQ(span, c.span);
     SubscriptionOrder spectrum = core->subscribeData("spectrum", 1);
     core->start();
-    std::vector<ParameterY> got;
-    const auto deadline = Clock::now() + 10s;
-    while (got.size() < 3 && Clock::now() < deadline) {
-        ParameterY y;
-        if (spectrum.receive(y, 200) && y.size() > 0)
-            got.push_back(std::move(y));
-    }
+    const std::vector<ParameterY> got = collectSpectra(spectrum, 3, 10s);
     core->stop();
     ASSERT_EQ(got.size(), 3u);
     for (std::size_t k = 0; k < got.size(); ++k) {
@@ -301,9 +272,7 @@ TEST_P(EnginePlans, SpectraKeepComingWithTheCarrierInPlace)
             EXPECT_GT(got[k].sample(), got[k - 1].sample());
         }
         const ParameterY &s = got[k];
-        const float *top = std::max_element(s.buffer(), s.buffer() + s.size());
-        const double frequency = s.x0() + static_cast<double>(top - s.buffer()) * s.dx();
-        EXPECT_NEAR(frequency, kCarrierHz, 3 * rbw + s.dx());
+        EXPECT_NEAR(peakOf(s).frequency, kCarrierHz, 3 * rbw + s.dx());
         // The trace covers the span the instrument took.
         EXPECT_NEAR(s.dx() * s.size(), span, 0.05 * span);
         EXPECT_NEAR(s.x0() + 0.5 * s.dx() * s.size(), cached("Fcenter").doubleValue, 0.05 * span);
@@ -338,17 +307,8 @@ TEST(EngineCalibration, TableSavedWhileMeasuringCorrectsTheNextStart)
 
         // The peak level of the last of a few spectra.
         const auto peakLevel = [&spectrum]() {
-            float level = std::nanf("");
-            int count = 0;
-            const auto deadline = Clock::now() + 10s;
-            while (count < 3 && Clock::now() < deadline) {
-                ParameterY y;
-                if (spectrum.receive(y, 200) && y.size() > 0) {
-                    level = *std::max_element(y.buffer(), y.buffer() + y.size());
-                    ++count;
-                }
-            }
-            return level;
+            const std::vector<ParameterY> spectra = collectSpectra(spectrum, 3, 10s);
+            return spectra.empty() ? std::nanf("") : peakOf(spectra.back()).level;
         };
 
         core.start();

@@ -349,7 +349,7 @@ void DataProcessor::calcStatistics(const ParameterAligned<float> &buffer)
     ParameterValFloat value(static_cast<float>(variance));
     value.setX0(buffer.x0());
     value.setChannel(buffer.channelVector());
-    sendMutable(_mainOrders[Variance], value);
+    sendMutable(_mainOrders[Variance], std::move(value));
 }
 
 void DataProcessor::sendProgress(const MeasResult &block)
@@ -371,7 +371,7 @@ void DataProcessor::sendProgress(const MeasResult &block)
     ParameterValFloat value(static_cast<float>((base + step) * 100.0));
     value.setX0(block.x0());
     value.setChannel(block.channelVector());
-    sendMutable(_mainOrders[Progress], value);
+    sendMutable(_mainOrders[Progress], std::move(value));
 }
 
 void DataProcessor::sendOscillogram(const MeasResult &block)
@@ -382,7 +382,7 @@ void DataProcessor::sendOscillogram(const MeasResult &block)
     if (result.empty())
         return;
     result.setChannel(_channels);
-    sendMutable(_mainOrders[Oscillogram], result);
+    sendMutable(_mainOrders[Oscillogram], std::move(result));
 }
 
 // ---- raw saving ----
@@ -496,10 +496,10 @@ void DataProcessor::sendStatus(const SubscriptionOrder::impl &order, const Excep
 }
 
 template <typename T>
-void DataProcessor::sendMutable(const OrderPtr &order, const T &value)
+void DataProcessor::sendMutable(const OrderPtr &order, T value)
 {
     try {
-        order->sendMutable(T(value));
+        order->sendMutable(std::move(value));
     } catch (...) {
         sendError();
     }

@@ -104,7 +104,7 @@ private:
     void sendStatus(const SubscriptionOrder::impl &order, const Exception &e);
 
     template <typename T>
-    void sendMutable(const OrderPtr &order, const T &value);
+    void sendMutable(const OrderPtr &order, T value);
     void send(const OrderPtr &order, const MsgChannelError &error);
     void subscriptionSendError(const OrderPtr &order, const MsgChannelError &error);
     static void resetSubscription(const OrderPtr &order);

@@ -107,10 +107,7 @@ bool MeasureCore::impl::waitFarewells()
             break;
         auto r = messanger::receive(messanger::from(m_producerChannel).handle_n(2 - byes).empty_timeout(left),
                                     [&byes](const MsgBye &) { ++byes; },
-                                    [this](const MsgCoopDeregistered &m) {
-                                        if (m.coop_name == "controller")
-                                            m_controllerMbox.reset();
-                                    });
+                                    [this](const MsgCoopDeregistered &m) { onCoopDeregistered(m); });
         if (r.extracted == 0)
             break;
     }
@@ -320,20 +317,10 @@ actor::ReceiveResult MeasureCore::impl::receiveMessage(std::size_t n, std::optio
             params,
             [this](const MsgReady &m) {
                 m_agentReplied = true;
-                if (m.state != InstrumentReady) {
-                    close();
-                    throw InitializeException(m.source, "");
-                }
+                onReady(m);
             },
-            [this](const MsgError &m) {
-                if (!m_agentReplied)
-                    close();
-                m.raise();
-            },
-            [this](const MsgCoopDeregistered &m) {
-                if (m.coop_name == "controller")
-                    m_controllerMbox.reset();
-            },
+            [this](const MsgError &m) { onError(m); },
+            [this](const MsgCoopDeregistered &m) { onCoopDeregistered(m); },
             [this](const MsgDataProcessorStopped &) { m_agentReplied = true; },
             [this](const MsgCalibrationStepDone &m) {
                 m_agentReplied = true;
@@ -345,6 +332,29 @@ actor::ReceiveResult MeasureCore::impl::receiveMessage(std::size_t n, std::optio
             throw TimeoutException("receiveMessage");
         throw;
     }
+}
+
+void MeasureCore::impl::onReady(const MsgReady &m)
+{
+    if (m.state == InstrumentReady) {
+        m_agentReplied = true;
+    } else {
+        close();
+        throw InitializeException(m.source, "");
+    }
+}
+
+void MeasureCore::impl::onError(const MsgError &m)
+{
+    if (!m_agentReplied)
+        close();
+    m.raise();
+}
+
+void MeasureCore::impl::onCoopDeregistered(const MsgCoopDeregistered &m)
+{
+    if (m.coop_name == "controller")
+        m_controllerMbox.reset();
 }
 
 void MeasureCore::impl::shutdownChannel(int)

@@ -147,6 +147,10 @@ private:
     template <class Msg, class Handler>
     bool receive(Handler handler);
     bool waitFarewells();
+    // Standard producer-channel reports, handled alike by every receive.
+    void onReady(const MsgReady &m);
+    void onError(const MsgError &m);
+    void onCoopDeregistered(const MsgCoopDeregistered &m);
 
     template <class M, class... A>
     void sendInstruments(A &&...args);

@@ -33,22 +33,12 @@ MeasureCore::impl::Collected MeasureCore::impl::receiveMessage(std::size_t n, Cl
                 params,
                 [this](const MsgReady &m) {
                     ++m_standardCount;
-                    if (m.state == InstrumentReady) {
-                        m_agentReplied = true;
-                    } else {
-                        close();
-                        throw InitializeException(m.source, "");
-                    }
+                    onReady(m);
                 },
-                [this](const MsgError &m) {
-                    if (!m_agentReplied)
-                        close();
-                    m.raise();
-                },
+                [this](const MsgError &m) { onError(m); },
                 [this](const MsgCoopDeregistered &m) {
                     ++m_standardCount;
-                    if (m.coop_name == "controller")
-                        m_controllerMbox.reset();
+                    onCoopDeregistered(m);
                 },
                 [this](const MsgDataProcessorStopped &) {
                     ++m_standardCount;

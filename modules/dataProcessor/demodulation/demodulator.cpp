@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dataProcessor/processing/math/mathFunctions.h"
+#include "dataProcessor/processing/vectorClones.h"
 #include "exceptions.h"
 #include "mathHelpers.h"
 
@@ -32,20 +33,7 @@ float instantaneousFrequency(std::complex<float> const *p)
     return math::IQ2FM(p);
 }
 
-namespace {
-
-// Wider vectors where the processor has them (no fused multiply-add: the same roundings).
-// Not under sanitizers: their run-time starts after the ifunc resolvers run.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
-    && !defined(__SANITIZE_ADDRESS__)
-#define RFC_DEMOD_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define RFC_DEMOD_VECTOR_CLONES
-#endif
-
-} // namespace
-
-RFC_DEMOD_VECTOR_CLONES void phasesOf(unsigned n, std::complex<float> const *z, float *out)
+RFC_VECTOR_CLONES void phasesOf(unsigned n, std::complex<float> const *z, float *out)
 {
     // atan2(y, x) from atan(a), a = min(|x|, |y|) / max(|x|, |y|) in [0, 1]: the angle of a is
     // reduced by the nearest multiple of pi / 16 (tangents t_j), leaving |u| <= tan(pi / 32) for
@@ -182,7 +170,8 @@ void Demodulator::postprocess()
     _pmDone = false;
 }
 
-void Demodulator::process(unsigned n, float const *x)
+template <class Fill>
+void Demodulator::load(unsigned n, Fill fill)
 {
     if (!isOk() || n < 2)
         return;
@@ -194,8 +183,7 @@ void Demodulator::process(unsigned n, float const *x)
             setSize(n);
         _count = n;
         _phasesValid = false;
-        shiftBand(x);
-        filter();
+        fill();
     } catch (...) {
         clear();
         throw;
@@ -203,24 +191,17 @@ void Demodulator::process(unsigned n, float const *x)
     postprocess();
 }
 
+void Demodulator::process(unsigned n, float const *x)
+{
+    load(n, [this, x] {
+        shiftBand(x);
+        filter();
+    });
+}
+
 void Demodulator::setIQ(unsigned n, std::complex<float> const *z)
 {
-    if (!isOk() || n < 2)
-        return;
-    try {
-        if (_changed)
-            config();
-        preprocess();
-        if (n > _iq.size())
-            setSize(n);
-        _count = n;
-        _phasesValid = false;
-        std::copy(z, z + n, _iq.begin());
-    } catch (...) {
-        clear();
-        throw;
-    }
-    postprocess();
+    load(n, [this, n, z] { std::copy(z, z + n, _iq.begin()); });
 }
 
 void Demodulator::shiftBand(float const *x)

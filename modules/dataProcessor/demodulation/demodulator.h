@@ -98,6 +98,10 @@ private:
     void setSize(unsigned n);
     void preprocess();
     void postprocess();
+    // Takes a block of n samples into the buffer by fill(), between preprocess and postprocess;
+    // a failure clears the demodulator.
+    template <class Fill>
+    void load(unsigned n, Fill fill);
     void shiftBand(float const *x);
     void filter();
 

@@ -188,12 +188,7 @@ bool CalcProcessorSWR::process(const MeasResult &block)
 
 float calcDerivative(double scale, const std::complex<float> *s)
 {
-    const float a = s[1].imag() - s[-1].imag();
-    const float b = s[1].real() - s[-1].real();
-    const float ra = s[0].real() * a;
-    const float ib = s[0].imag() * b;
-    const float u = ra - ib;
-    return static_cast<float>(static_cast<double>(u / math::norm(s[0])) * scale);
+    return static_cast<float>(static_cast<double>(math::IQ2FM(s)) * scale);
 }
 
 bool CalcProcessorGroupDelay::canProcess(const std::string &name) { return hasScale(name, scaleWord); }

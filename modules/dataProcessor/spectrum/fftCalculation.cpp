@@ -12,6 +12,7 @@
 #include "dataProcessor/processing/decimator.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/processing/math/range.h"
+#include "dataProcessor/processing/vectorClones.h"
 #include "dataProcessor/processing/window/scaledWindow.h"
 #include "dataProcessor/spectrum/parameterCalculator.h"
 #include "mathHelpers.h"
@@ -42,15 +43,6 @@ inline float log10Positive(float x)
     const bool finite = (x == x) & (x <= FLT_MAX);
     return finite ? result : x;
 }
-
-// Wider vectors where the processor has them.
-// Not under sanitizers: their run-time starts after the ifunc resolvers run.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
-    && !defined(__SANITIZE_ADDRESS__)
-#define RFC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define RFC_VECTOR_CLONES
-#endif
 
 RFC_VECTOR_CLONES void toDbm(float *data, unsigned n, float level)
 {

@@ -213,12 +213,7 @@ bool ParameterCalcBase::isScanCycleFinished() const
 
 void ParameterCalcBase::send(ParameterValFloat &&value)
 {
-    ParameterValFloat temporary(std::move(value));
-    try {
-        _order.sendMutable(std::move(temporary));
-    } catch (const std::exception &e) {
-        log(e.what());
-    }
+    send<ParameterValFloat>(std::move(value));
 }
 
 void ParameterCalcBase::sendValue(double value)

@@ -132,14 +132,11 @@ void InstrumentSA::configProcessors()
     // A processor serving several channels is configured once.
     std::set<const actor::MboxBase*> configured;
     for (int i = 0; i < m_maxChans; ++i) {
-        const std::vector<actor::Mbox>& list = m_processorMboxes[i];
-        if (i > 0) {
-            const std::size_t before = configured.size();
-            for (const actor::Mbox& mbox : list)
-                configured.insert(mbox.get());
-            if (configured.size() == before)
-                continue;
-        }
+        const std::size_t before = configured.size();
+        for (const actor::Mbox& mbox : m_processorMboxes[i])
+            configured.insert(mbox.get());
+        if (i > 0 && configured.size() == before)
+            continue;
         sendChannel<MsgFrequencyRange>(i, m_settingsManager.f0, m_settingsManager.f1, m_scanSteps, range);
         sendChannel<SettingStateMap>(i, settings);
         sendChannel<MsgConfigMbox>(i, so_direct_mbox(), m_processorInterruptor);
@@ -147,9 +144,6 @@ void InstrumentSA::configProcessors()
                  m_settingsManager.f1, m_scanSteps);
         if (m_osc->hasFlashCalibrations())
             sendChannel<CalibrationTable>(i, m_osc->flashCalibrations(i + 1));
-        if (i == 0)
-            for (const actor::Mbox& mbox : list)
-                configured.insert(mbox.get());
     }
 }
 

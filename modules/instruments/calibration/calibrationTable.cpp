@@ -1,6 +1,7 @@
 #include "instruments/calibration/calibrationTable.h"
 
 #include "exceptions.h"
+#include "mathHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,6 @@ namespace signalAnalyzer {
 
 namespace {
 
-// Frequencies closer than this are one frequency (the engine's absolute tolerance).
-constexpr double kFrequencyTolerance = 1e-15;
 // Beyond this distance outside the table's span the search is skipped.
 constexpr double kOutsideMargin = 100000.0;
 
@@ -21,11 +20,6 @@ constexpr double kMaxFrequency = 1e15; // Hz
 constexpr double kMaxCorrection = 20.0; // dB
 constexpr double kHzPerMHz = 1e6;
 constexpr double kMHzPerHz = 1e-6;
-
-bool sameFrequency(double a, double b)
-{
-    return (a - b) < kFrequencyTolerance && (b - a) < kFrequencyTolerance;
-}
 
 } // namespace
 
@@ -40,7 +34,7 @@ void CalibrationTable::toCoeff(Points::const_iterator point, double &slope, doub
     const Point &p1 = *(point + 1);
     offset = p0.value;
     // A segment of zero width has no slope; its start value holds.
-    slope = sameFrequency(p0.frequency, p1.frequency) ? 0.0 : (p0.value - p1.value) / (p0.frequency - p1.frequency);
+    slope = isEqualFloating(p0.frequency, p1.frequency) ? 0.0 : (p0.value - p1.value) / (p0.frequency - p1.frequency);
 }
 
 Tuner CalibrationTable::getTuner() const
@@ -55,7 +49,7 @@ Tuner CalibrationTable::getTuner() const
     Points unique;
     unique.reserve(points.size());
     for (const Point &p : points) {
-        if (!unique.empty() && sameFrequency(unique.back().frequency, p.frequency))
+        if (!unique.empty() && isEqualFloating(unique.back().frequency, p.frequency))
             unique.back() = p;
         else
             unique.push_back(p);

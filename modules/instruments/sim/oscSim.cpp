@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <random>
 
@@ -70,19 +69,6 @@ std::unique_ptr<SettingEnum> makeEnum(const char* key, std::vector<std::string> 
     setting->setLabels(std::move(labels));
     setting->setDefaultValue(defaultValue);
     return setting;
-}
-
-// A double converted to an unsigned count, truncating; values outside the
-// count's range are brought to its ends first instead of overflowing.
-template <typename U>
-U toCount(double value)
-{
-    const double top = static_cast<double>(std::numeric_limits<U>::max());
-    if (!(value > 0.0))
-        return 0;
-    if (value >= top)
-        return std::numeric_limits<U>::max();
-    return static_cast<U>(value);
 }
 
 } // namespace
@@ -354,7 +340,7 @@ std::string OscSim::instrumentId() const
 
 bool OscSim::setPeriod(double seconds)
 {
-    const auto steps = toCount<std::uint32_t>(seconds / m_dTstep + 0.5);
+    const auto steps = truncClamped<std::uint32_t>(seconds / m_dTstep + 0.5);
     const double period = std::min(std::max(m_dTstep * steps, m_dTmin), m_dTmax);
     updateDT(SettingState(period));
     return false;
@@ -362,7 +348,7 @@ bool OscSim::setPeriod(double seconds)
 
 bool OscSim::setTime(double seconds)
 {
-    auto samples = toCount<std::uint64_t>(seconds / m_dt + 0.5);
+    auto samples = truncClamped<std::uint64_t>(seconds / m_dt + 0.5);
     samples = std::min(std::max(samples, m_nsamplesMin), m_nsamplesMax);
     updateT(SettingState(m_dt * static_cast<double>(samples)));
     return false;

@@ -1,6 +1,7 @@
 #include "instruments/touchstone/touchstone.h"
 
 #include "exceptions.h"
+#include "mathHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -162,9 +163,7 @@ void TouchstoneFileParser::parse()
 
 void TouchstoneFileParser::setColumnCount()
 {
-    std::string lower = m_fileName;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = strToLower(m_fileName);
     if (lower.find(".s1p") != std::string::npos) {
         m_columns = kOnePortColumns;
     } else if (lower.find(".s2p") != std::string::npos) {

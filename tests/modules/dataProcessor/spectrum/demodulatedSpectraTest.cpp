@@ -17,6 +17,7 @@
 
 using namespace signalAnalyzer;
 using spectrumTest::Subscription;
+using spectrumTest::set;
 
 namespace {
 
@@ -27,11 +28,6 @@ constexpr double modF = 1e3;         // modulation frequency
 constexpr unsigned fftSize = 16384;  // one measurement
 
 using Signal = std::function<double(double)>;
-
-void set(SettingStateMap &m, const std::string &name, SettingState s)
-{
-    m[ChannelSetting(name, 0)] = s;
-}
 
 // What the instrument agent sends for a direct (unconverted) channel: the setting rules give
 // "scan_IF" and "scan_step" their values without a down-converter (2e8 and 5e7).

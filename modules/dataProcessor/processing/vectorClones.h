@@ -1,0 +1,13 @@
+#pragma once
+
+// RFC_VECTOR_CLONES before a function definition builds it twice, for AVX2 and for the baseline,
+// and picks the clone at load time: wider vectors where the processor has them (no fused
+// multiply-add, so the same roundings). Not under sanitizers: their run-time starts after the
+// ifunc resolvers run.
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
+    && !defined(__SANITIZE_ADDRESS__)
+#define RFC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define RFC_VECTOR_CLONES
+#endif
