@@ -1,4 +1,4 @@
-# Digitizer contract (include/oscInterface.h), the oscilloscope adapter and the
+# Digitizer contract (modules/common/oscInterface.h), the oscilloscope adapter and the
 # built-in simulated digitizer "oscSim" with its signal generators.
 rfc_engine_component(sim
   SOURCES

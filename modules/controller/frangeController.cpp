@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 #include "engineLogger.h"
 
 namespace signalAnalyzer {

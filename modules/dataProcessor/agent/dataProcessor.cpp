@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "dataProcessor/spectrum/spectrumBranchFactory.h"
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/sparams/calcProcessorBase.h"
 #include "dataProcessor/sparams/calcProcessorScales.h"

@@ -17,13 +17,13 @@
 
 #include "actor/actor.h"
 #include "dataProcessor/core/agentFactory.h"
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 #include "dataProcessor/subscription/channelsInfo.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
-#include "instruments/calibration/calibrationTable.h"
-#include "instruments/config/instrumentConfiguration.h"
-#include "instruments/config/options.h"
-#include "instruments/settings/setting.h"
+#include "calibrationTable.h"
+#include "instrumentConfiguration.h"
+#include "options.h"
+#include "setting.h"
 #include "measureCore.h"
 #include "messages.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "dataProcessor/agent/dataProcessor.h"
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 #include "exceptions.h"
 #include "messanger.h"
 

@@ -19,8 +19,8 @@
 #include "engineLogger.h"
 #include "instrument/errorReaction.h"
 #include "instruments/calibration/calibrationStore.h"
-#include "instruments/calibration/calibrationTable.h"
-#include "instruments/config/options.h"
+#include "calibrationTable.h"
+#include "options.h"
 #include "messages.h"
 
 namespace signalAnalyzer {

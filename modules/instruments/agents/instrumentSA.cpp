@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "instruments/config/instrumentClass.h"
+#include "instrumentClass.h"
 #include "mathHelpers.h"
 
 namespace signalAnalyzer {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instruments/calibration/calibrationTable.h"
+#include "calibrationTable.h"
 
 #include <map>
 #include <memory>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "dataProcessor/parameters/parameters.h"
+#include "parameters.h"
 #include "measurecore_export.h"
 
 namespace signalAnalyzer {
