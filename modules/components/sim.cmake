@@ -7,6 +7,13 @@ rfc_engine_component(sim
     ${PROJECT_SOURCE_DIR}/modules/instruments/oscilloscope/oscilloscope.cpp
   DEPS mc_base mc_settings mc_dsp mc_instruments mc_messaging)
 
+# The per-sample loops of the signal generators are written to vectorize
+# (GCC's vectoriser options).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/modules/instruments/sim/signalGenerators.cpp
+    PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math")
+endif()
+
 rfc_add_gtest(sim_tests
   SOURCES
     ${PROJECT_SOURCE_DIR}/tests/modules/instruments/sim/signalGenerators_test.cpp
