@@ -29,7 +29,10 @@ public:
     SubscriptionOrder &operator=(SubscriptionOrder &&other) noexcept;
     ~SubscriptionOrder();
 
+    // A default handle has an implementation too, so isOk() is true for it:
+    // "subscribed" means !isEmpty().
     bool isOk() const;
+    // No implementation, or no parameter name (no subscription behind it).
     bool isEmpty() const;
     // 1-based channel; 0 without one.
     int channel() const;

@@ -1,4 +1,5 @@
 #include "controller/frangeController.h"
+#include "engineNames.h"
 
 #include <new>
 
@@ -8,7 +9,7 @@
 namespace signalAnalyzer {
 
 namespace {
-const char *const kBroadcast = "instruments request";
+const char *const kBroadcast = names::instrumentsRequest;
 const char *const kSourceFile = "frangecontroller";
 } // namespace
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "actor/actor.h"
+#include "engineNames.h"
 #include "parameterInfo.h"
 #include "parameters.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
@@ -37,7 +38,7 @@ namespace signalAnalyzer {
 
 // Name of the broadcast mailbox shared by the instrument agents, the
 // subscription manager, the frequency-range controller and the engine core.
-inline const char* instrumentsRequestMboxName() { return "instruments request"; }
+inline const char* instrumentsRequestMboxName() { return names::instrumentsRequest; }
 
 template <int N>
 class Instrument : public actor::Agent

@@ -1,4 +1,5 @@
 #include "dataProcessor/agent/dataProcessor.h"
+#include "engineNames.h"
 
 #include <algorithm>
 #include <complex>
@@ -68,7 +69,7 @@ void DataProcessor::so_define_agent()
         so_subscribe_self().in(_workState).event(&DataProcessor::onData);
         // A stop sent to the agent's own mailbox is not taken: the instrument
         // stops its processors that way on a scan restart and expects them to live on.
-        so_subscribe(so_environment().create_mbox("instruments request"))
+        so_subscribe(so_environment().create_mbox(names::instrumentsRequest))
             .in(_waitState)
             .in(_workState)
             .event<MsgStop>(&DataProcessor::onStop);

@@ -5,14 +5,6 @@
 
 namespace signalAnalyzer {
 
-namespace {
-// Calibration step states.
-constexpr int kStepSucceeded = 0;
-constexpr int kStepPending = 2;
-constexpr int kStepFailed = 5;
-constexpr int kStepIdle = 6;
-} // namespace
-
 bool MeasureCore::impl::calibrationStart(const std::string &name)
 {
     checkObject();
@@ -21,21 +13,21 @@ bool MeasureCore::impl::calibrationStart(const std::string &name)
 
 bool MeasureCore::impl::calibrationStep(const std::string &name)
 {
-    m_calibrationStepState = kStepIdle;
+    m_calibrationStepState = CalibrationStep::Idle;
     checkObject();
     messanger::send<MsgCalibrationStep>(channelMbox(calibrationChannel()), name);
-    m_calibrationStepState = kStepPending;
+    m_calibrationStepState = CalibrationStep::Pending;
     return true;
 }
 
 bool MeasureCore::impl::isCalibrationStepCompleted(bool &ok)
 {
     checkMessages();
-    if (m_calibrationStepState == kStepSucceeded) {
+    if (m_calibrationStepState == CalibrationStep::Succeeded) {
         ok = true;
         return true;
     }
-    if (m_calibrationStepState == kStepFailed) {
+    if (m_calibrationStepState == CalibrationStep::Failed) {
         ok = false;
         return true;
     }

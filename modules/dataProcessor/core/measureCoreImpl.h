@@ -17,6 +17,7 @@
 
 #include "actor/actor.h"
 #include "dataProcessor/core/agentFactory.h"
+#include "dataProcessor/core/engineErrorLog.h"
 #include "parameterInfo.h"
 #include "dataProcessor/subscription/channelsInfo.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
@@ -28,6 +29,14 @@
 #include "messages.h"
 
 namespace signalAnalyzer {
+
+// States of the last calibration step the facade sent.
+namespace CalibrationStep {
+constexpr int Succeeded = 0;
+constexpr int Pending = 2;
+constexpr int Failed = 5;
+constexpr int Idle = 6; // no step sent since the last report was taken
+} // namespace CalibrationStep
 
 // Bounds of the core's waits. The defaults are the engine's; tests shorten the
 // long ones.
@@ -194,6 +203,8 @@ private:
     CoreTimeouts m_timeouts;
 
     std::unique_ptr<actor::Environment> m_env;
+    // Escaped handler exceptions go to the instrument cooperation's log.
+    std::shared_ptr<details::EngineErrorLog> m_errorLog;
     actor::Mbox m_instrumentManagerMbox;
     actor::Mbox m_subscriptionManagerMbox;
     actor::MchainPtr m_producerChannel;
@@ -211,7 +222,7 @@ private:
     bool m_controllerDone = true;
     Options m_storedOptions;
     bool m_started = false;
-    int m_calibrationStepState = 6;
+    int m_calibrationStepState = CalibrationStep::Idle;
     std::map<actor::Mbox, std::vector<SettingHolder>> m_settingsCache;
     ProducerConfig m_lastConfig;
     std::vector<std::string> m_selftestMessages;

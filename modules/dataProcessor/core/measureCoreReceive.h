@@ -4,6 +4,7 @@
 // producer-channel receive with a caller's handler, broadcasts and requests.
 
 #include "dataProcessor/core/measureCoreImpl.h"
+#include "engineNames.h"
 #include "exceptions.h"
 #include "messanger.h"
 
@@ -82,7 +83,7 @@ bool MeasureCore::impl::receive(Handler handler)
 template <class M, class... A>
 void MeasureCore::impl::sendInstruments(A &&...args)
 {
-    messanger::send<M>(m_env->create_mbox("instruments request"), std::forward<A>(args)...);
+    messanger::send<M>(m_env->create_mbox(names::instrumentsRequest), std::forward<A>(args)...);
 }
 
 template <class M, class... A>

@@ -1,4 +1,5 @@
 #include "dataProcessor/subscriptionManager/subscriptionManager.h"
+#include "engineNames.h"
 
 #include <algorithm>
 #include <new>
@@ -14,7 +15,7 @@ namespace signalAnalyzer {
 namespace {
 
 const char *const managerName = "subscription manager";
-const char *const broadcastName = "instruments request";
+const char *const broadcastName = names::instrumentsRequest;
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actor/actor.h"
+#include "engineNames.h"
 #include "dataProcessor/subscription/channelsInfo.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
@@ -44,9 +45,9 @@ public:
     };
 
     // Name of the cooperation of the data processors.
-    static constexpr const char *dataProcessorCoopName = "data processor";
+    static constexpr const char *dataProcessorCoopName = names::dataProcessorCoop;
     // The cooperation the data processors belong to.
-    static constexpr const char *parentCoopName = "instruments";
+    static constexpr const char *parentCoopName = names::instrumentsCoop;
 
     SubscriptionManager(actor::Context ctx, actor::MchainPtr producerChain, Logger &log);
     ~SubscriptionManager() override;
