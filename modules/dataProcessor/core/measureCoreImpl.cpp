@@ -160,6 +160,7 @@ void MeasureCore::impl::setConfig(const ProducerConfig &config)
             auto coop = createInstruments(config);
             m_env->register_coop(std::move(coop));
             m_noInstruments = false;
+            m_configuredOnce = true;
             sendSubscriptionManager<ChannelsInfo>(m_channelsInfo);
         } catch (const actor::Error &e) {
             if (e.error_code() != actor::rc_coop_already_registered)

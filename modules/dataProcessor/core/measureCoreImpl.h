@@ -128,6 +128,9 @@ public:
     bool processorsConfigured() const { return m_processorsConfigured; }
     bool agentReplied() const { return m_agentReplied; }
     bool noInstruments() const { return m_noInstruments; }
+    // Configured once and the instruments are gone: closed after a failure
+    // (until a new configuration rebuilds them).
+    bool closedItself() const { return m_configuredOnce && m_noInstruments; }
     std::size_t subscriptionCount() const { return m_subscriptions.size(); }
     const ChannelsInfo &channelsInfo() const { return m_channelsInfo; }
 
@@ -222,6 +225,7 @@ private:
     bool m_controllerDone = true;
     Options m_storedOptions;
     bool m_started = false;
+    bool m_configuredOnce = false;
     int m_calibrationStepState = CalibrationStep::Idle;
     std::map<actor::Mbox, std::vector<SettingHolder>> m_settingsCache;
     ProducerConfig m_lastConfig;
