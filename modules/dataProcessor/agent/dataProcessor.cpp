@@ -72,7 +72,8 @@ void DataProcessor::so_define_agent()
         so_subscribe(so_environment().create_mbox(names::instrumentsRequest))
             .in(_waitState)
             .in(_workState)
-            .event<MsgStop>(&DataProcessor::onStop);
+            .event<MsgStop>(&DataProcessor::onStop)
+            .event(&DataProcessor::onOptions);
     } catch (...) {
         sendError();
     }
@@ -128,13 +129,32 @@ void DataProcessor::onReset()
 
 void DataProcessor::reset()
 {
+    resetResults();
+    so_change_state(_waitState);
+}
+
+void DataProcessor::resetResults()
+{
     for (const auto &order : _mainOrders)
         resetSubscription(order);
     _demodulateProcessor.resetSubscriptions();
     _frequencyDomainProcessor->reset();
     for (const auto &processor : _scaleProcessors)
         processor->reset();
-    so_change_state(_waitState);
+}
+
+// New display units while measuring: the next results are published in them.
+// Results queued or held in the old units are dropped, so that no subscriber
+// mixes both; the acquisition goes on.
+void DataProcessor::onOptions(const Options &options)
+{
+    try {
+        _frequencyDomainProcessor->setOptions(options);
+        _demodulateProcessor.setOptions(options);
+        resetResults();
+    } catch (...) {
+        sendError();
+    }
 }
 
 void DataProcessor::onConfig(const MsgConfigMbox &message)

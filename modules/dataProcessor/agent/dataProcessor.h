@@ -77,6 +77,8 @@ private:
 
     void config();
     void reset();
+    void resetResults();
+    void onOptions(const Options &options);
     void setUserBlockSize(long n);
     void updateDecimatorInput();
 

@@ -115,6 +115,8 @@ public:
     bool isCalibrationStepCompleted(bool &ok);
     bool calibrationFinish();
     bool setCalibrationReferenceFile(int channel, const std::string &first, const std::string &second);
+    // InvParameterException naming a channel that is not configured or the first bad point.
+    void checkCalibrationTable(const CalibrationTable &table) const;
     void saveCalibrations(const CalibrationTable &table);
     CalibrationTable getCalibrations(int channel);
     bool exportCalibrationFile(int channel, const std::string &file);

@@ -99,8 +99,10 @@ R MeasureCore::impl::request(const actor::Mbox &mbox, std::chrono::milliseconds 
     try {
         return actor::request_value<R, Req>(mbox, timeout, std::forward<A>(args)...);
     } catch (const actor::Error &e) {
-        if (e.error_code() == actor::rc_svc_not_handled || e.error_code() == actor::rc_svc_result_not_received_yet)
+        if (e.error_code() == actor::rc_svc_result_not_received_yet)
             throw TimeoutException("request_value");
+        // Not handled: the agent takes no such request in its present state
+        // (not ready, or measuring); nothing timed out.
         throw BusyException(e.what());
     }
 }

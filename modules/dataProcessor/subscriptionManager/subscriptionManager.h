@@ -68,6 +68,7 @@ public:
 private:
     void onSetInstruments(const ChannelsInfo &channels);
     void onSetSubscriptions(const std::vector<SubscriptionOrder::impl> &orders);
+    void storeTable(const CalibrationTable &table);
     void onSetCalibrationTable(const CalibrationTable &table);
     void onConfig();
     MsgReady onCheckState();
