@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <unistd.h>
+
 #include "fakeAgents.h"
 
 namespace signalAnalyzer {
@@ -192,7 +194,7 @@ TEST_F(CoreTest, EscapedHandlerExceptionReachesTheEngineLog)
             so_subscribe_self().event([](const Boom &) { throw std::runtime_error("thrower went off"); });
         }
     };
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "rfc_core_error_log";
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("rfc_core_error_log_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "work");
     std::filesystem::create_directories(root / "logs");
