@@ -99,6 +99,24 @@ TEST(PublicApi, SettingsAndStates)
 
     const Setting rbw = SettingConstants::get("RBW");
     EXPECT_EQ(rbw.shortName(), "RBW");
+    SettingDouble span(Setting("Fspan", "Span", ""));
+    span.setRange(1.0, 10.0);
+    span.setDecimals(2);
+    span.setValue(20.0);
+    const SettingHolder held(&span);
+    ASSERT_TRUE(held);
+    ASSERT_NE(held.get<SettingDouble>(), nullptr);
+    EXPECT_DOUBLE_EQ(held.get<SettingDouble>()->value(), 10.0); // clamped into the range
+    EXPECT_EQ(held.get<SettingDouble>()->decimals(), 2);
+    EXPECT_EQ(held.get<SettingEnum>(), nullptr);
+    SettingEnum window;
+    window.setLabels({"a", "b"});
+    EXPECT_EQ(window.labels().size(), 2u);
+    SettingLong points(Setting("points", "Points", ""));
+    points.setRange(4, 8);
+    points.setValue(2);
+    EXPECT_EQ(points.value(), 4);
+
     SettingHolder empty;
     EXPECT_FALSE(empty);
     EXPECT_EQ(empty.get<SettingDouble>(), nullptr);
