@@ -18,6 +18,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -244,14 +245,22 @@ TEST_F(EngineCalibrationRoad, PowerUnitSetWhileMeasuringShowsInTheNextResults)
 
 // The first instrument request straight after simulate() waits for the
 // instruments' readiness instead of failing at once.
-TEST(EngineFirstCalls, ReferenceFileRightAfterSimulate)
+TEST(EngineFirstCalls, RequestsRightAfterSimulateWaitForReadiness)
 {
     const std::string fixture = std::string(RFC_TEST_SOURCE_DIR) + "/modules/instruments/touchstone/fixtures/oneport.s1p";
-    for (int round = 0; round < 3; ++round) {
+    const std::vector<std::pair<const char *, std::function<void(MeasureCore &)>>> calls = {
+        {"reference file", [&](MeasureCore &core) { EXPECT_TRUE(core.setCalibrationReferenceFile(1, "open", fixture)); }},
+        {"missing reference file",
+         [&](MeasureCore &core) { EXPECT_FALSE(core.setCalibrationReferenceFile(1, "short", fixture + ".missing")); }},
+        {"full span", [](MeasureCore &core) { core.fullSpan(); }},
+        {"self-test", [](MeasureCore &core) { EXPECT_TRUE(core.selftest()); }},
+    };
+    for (const auto &[label, call] : calls) {
+        SCOPED_TRACE(label);
         MeasureCore core;
         core.simulate();
-        EXPECT_TRUE(core.setCalibrationReferenceFile(1, "open", fixture)) << "round " << round;
-        EXPECT_FALSE(core.setCalibrationReferenceFile(1, "short", fixture + ".missing"));
+        EXPECT_NO_THROW(call(core));
+        EXPECT_TRUE(core.isOk());
     }
 }
 

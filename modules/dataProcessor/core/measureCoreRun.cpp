@@ -163,6 +163,7 @@ void MeasureCore::impl::preset()
 void MeasureCore::impl::fullSpan()
 {
     checkObject();
+    waitReady(); // before readiness the agents would drop the command
     sendInstruments<MsgFullSpan>();
     updateInstrSettings();
 }
@@ -170,6 +171,7 @@ void MeasureCore::impl::fullSpan()
 void MeasureCore::impl::captureSignal()
 {
     checkObject();
+    waitReady(); // before readiness the agents would drop the command
     sendInstruments<MsgCaptureSignal>();
     updateInstrSettings();
 }

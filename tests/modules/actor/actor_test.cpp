@@ -551,10 +551,16 @@ TEST(ActorDispatcher, destroyedFromOneOfItsOwnThreads)
         // Keep the siblings busy for a moment, so that they are inside run().
         for (std::size_t i = 1; i < threads; ++i)
             dispatcher->post([] { std::this_thread::sleep_for(5ms); });
-        dispatcher->post([dispatcher, &destroyed] {
+        // The task waits until post() has returned here: the dispatcher's
+        // context is gone once the task has destroyed it.
+        std::promise<void> posted;
+        std::shared_future<void> postReturned = posted.get_future().share();
+        dispatcher->post([dispatcher, &destroyed, postReturned] {
+            postReturned.wait();
             delete dispatcher;
             destroyed.set_value();
         });
+        posted.set_value();
         ASSERT_EQ(done.wait_for(5s), std::future_status::ready) << threads << " threads: the destructor hangs";
     }
 }
