@@ -17,6 +17,7 @@
 using namespace signalAnalyzer;
 
 namespace {
+const auto vnaModuleType = ModuleTypes::VNX8;
 const auto retryPause = std::chrono::milliseconds(500);
 } // namespace
 
@@ -29,6 +30,8 @@ InstrumentModel::InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject* 
     , m_title(tr("Spectrum Analyzer"))
     , m_engine(std::move(engine))
 {
+    // The typedef is how the signal names its argument; queued connections need it known.
+    qRegisterMetaType<VariantHash>("VariantHash");
     createPlotSettings();
     resetChannelColors();
     connect(this, &InstrumentModel::instrumentInitialized, this, &InstrumentModel::onInstrumentInitialized);
@@ -57,8 +60,7 @@ bool InstrumentModel::isSimulator() const
 
 bool InstrumentModel::isVNA() const
 {
-    // Network analysers are recognised once schemes can be read.
-    return false;
+    return haveInstrument(vnaModuleType);
 }
 
 const SchemeConfiguration* InstrumentModel::schemeConfig() const
