@@ -29,6 +29,8 @@ InstrumentModel::InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject* 
     , m_title(tr("Spectrum Analyzer"))
     , m_engine(std::move(engine))
 {
+    // The typedef is how the signal names its argument; queued connections need it known.
+    qRegisterMetaType<VariantHash>("VariantHash");
     createPlotSettings();
     resetChannelColors();
     connect(this, &InstrumentModel::instrumentInitialized, this, &InstrumentModel::onInstrumentInitialized);

@@ -44,12 +44,14 @@ public:
     }
 
     static signalAnalyzer::ProducerConfig simulatorConfig() { return configWithResource("simulator"); }
-    static signalAnalyzer::ProducerConfig configWithResource(const std::string& resource)
+    static signalAnalyzer::ProducerConfig configWithResource(const std::string& resource, int instruments = 1)
     {
         signalAnalyzer::ProducerConfig config;
-        signalAnalyzer::InstrumentConfiguration instrument;
-        instrument.setAddress(signalAnalyzer::InstrumentAddress("oscSim", resource, 0), 0);
-        config.add(instrument);
+        for (int i = 0; i < instruments; ++i) {
+            signalAnalyzer::InstrumentConfiguration instrument;
+            instrument.setAddress(signalAnalyzer::InstrumentAddress("oscSim", resource, i + 1), 0);
+            config.add(instrument);
+        }
         return config;
     }
 
@@ -62,7 +64,20 @@ public:
     {
         record("setConfiguration");
     }
-    void updateConfiguration(const signalAnalyzer::ProducerConfig&) override { record("updateConfiguration"); }
+    void updateConfiguration(const signalAnalyzer::ProducerConfig& config) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_applied = config;
+        }
+        record("updateConfiguration");
+    }
+    // The configuration last handed to updateConfiguration.
+    signalAnalyzer::ProducerConfig applied() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_applied;
+    }
     void setSimulator(const signalAnalyzer::Options&) override { record("setSimulator"); }
     void reset() override { record("reset"); }
     void setOptions(const signalAnalyzer::Options&) override { record("setOptions"); }
@@ -147,4 +162,5 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_calls;
+    signalAnalyzer::ProducerConfig m_applied;
 };
