@@ -125,6 +125,31 @@ TEST_F(ChannelsOnSimulator, ComboShowsEveryChannelAndSwitchesFitOneRow)
     EXPECT_FALSE(panels[0].switchWidget()->switches().at(1)->isChecked());
 }
 
+TEST_F(ChannelsOnSimulator, SwitchesAreRebuiltOnlyWhenTheChannelCountChanges)
+{
+    EnabledChanSwitchWidget *switches = panels[0].switchWidget();
+    auto &engine = testsupport::simulatorEngine();
+    const struct {
+        int channels;
+        QList<int> rows;
+    } counts[] = {{7, {4, 3}}, {11, {4, 4, 3}}, {2, {2}}};
+    for (const auto &count : counts) {
+        engine.channelOverride = count.channels;
+        switches->modelUpdated();
+        turnEventLoop();
+        EXPECT_EQ(switches->rowSizes(), count.rows) << count.channels;
+        ASSERT_EQ(switches->switches().size(), count.channels);
+        EXPECT_EQ(switches->switches().last()->channel(), count.channels);
+
+        const auto before = switches->switches();
+        switches->modelUpdated();
+        EXPECT_EQ(switches->switches(), before) << "same count: no rebuild";
+    }
+    engine.channelOverride = 0;
+    switches->modelUpdated();
+    EXPECT_EQ(switches->rowSizes(), QList<int>{4});
+}
+
 TEST_F(ChannelsOnSimulator, ChoosingAChannelInOnePanelShowsItEverywhere)
 {
     panels[0].activeChannelComboBox()->setCurrentIndex(2);
