@@ -59,4 +59,48 @@
         <translation>Амплитуда</translation>
     </message>
 </context>
+<context>
+    <name>AnnotatedPlot</name>
+    <message>
+        <source>dBm</source>
+        <translation>дБм</translation>
+    </message>
+</context>
+<context>
+    <name>PlotModel</name>
+    <message>
+        <source>dB</source>
+        <translation>дБ</translation>
+    </message>
+</context>
+<context>
+    <name>SpectrumPlot</name>
+    <message>
+        <source>&lt;h3&gt;F&lt;sub&gt;min&lt;/sub&gt;&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;F&lt;sub&gt;мин&lt;/sub&gt;&lt;/h3&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;F&lt;sub&gt;max&lt;/sub&gt;&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;F&lt;sub&gt;макс&lt;/sub&gt;&lt;/h3&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;F&lt;sub&gt;center&lt;/sub&gt;&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;F&lt;sub&gt;центр&lt;/sub&gt;&lt;/h3&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;h4&gt;span&lt;/h4&gt;</source>
+        <translation>&lt;h4&gt;полоса&lt;/h4&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;ref&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;опорн.&lt;/h3&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>OscPlot</name>
+    <message>
+        <source>rad.</source>
+        <translation>рад.</translation>
+    </message>
+</context>
 </TS>

@@ -210,3 +210,26 @@ TEST_F(MarkerModelTest, ToolBarEnablementFollowsTheModel)
 }
 
 } // namespace
+
+#include "widgets/plot/markerstable.h"
+
+namespace {
+
+TEST_F(MarkerModelTest, MarkersTableFollowsTheModel)
+{
+    MarkersTable table;
+    table.setModel(markers.get());
+    EXPECT_EQ(table.objectName(), "MarkersTable");
+    EXPECT_TRUE(table.isHidden());
+    add(3);
+    EXPECT_FALSE(table.isHidden());
+    table.setCurrentIndex(markers->index(1, 0));
+    EXPECT_EQ(markers->activeMarkerIndex(), 1);
+    markers->onSetActiveMarker(2);
+    EXPECT_EQ(table.currentIndex().row(), 2);
+    table.onXunitChanged("s");
+    markers->onDeleteMarker();
+    EXPECT_TRUE(table.isHidden());
+}
+
+} // namespace
