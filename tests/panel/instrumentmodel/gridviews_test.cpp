@@ -17,11 +17,11 @@ public:
             messages << message;
         });
     }
-    int count(const QString& part) const
+    int count(const QString& fragment) const
     {
         int n = 0;
         for (const QString& m : messages)
-            n += m.contains(part) ? 1 : 0;
+            n += m.contains(fragment) ? 1 : 0;
         return n;
     }
     QStringList messages;
