@@ -1,6 +1,7 @@
 #include "panelapp.h"
 
 #include "applicationoptions.h"
+#include "resources/panelresources.h"
 #include "runtimeerror.h"
 #include "translationloader.h"
 
@@ -87,6 +88,7 @@ PanelApp::~PanelApp()
 
 void PanelApp::init()
 {
+    initPanelResources();
     const Options options = load_from_environment(organisation, application);
     setApplicationName(tr("Spectrum analyzer"));
     setApplicationVersion(applicationVersionText);

@@ -129,7 +129,7 @@ void PanelSettingsView::updateControlsEnabled()
 
 ContentWidgetType PanelSettingsView::contentWidgetType() const
 {
-    return ContentWidgetType(7);
+    return SettingsContent;
 }
 
 QString PanelSettingsView::widgetTitle() const
@@ -142,7 +142,7 @@ QWidget* PanelSettingsView::widget()
     return this;
 }
 
-bool PanelSettingsView::showPresetButton() const
+bool PanelSettingsView::showPresetButton()
 {
     return true;
 }

@@ -41,7 +41,7 @@ public:
     ContentWidgetType contentWidgetType() const override;
     QString widgetTitle() const override;
     QWidget* widget() override;
-    bool showPresetButton() const override;
+    bool showPresetButton() override;
     bool useGridView() const override;
     QString widgetIconPath() const override;
     void setActive(bool active) override;

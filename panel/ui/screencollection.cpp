@@ -46,7 +46,7 @@ void ScreenCollection::init(Ui::MainWindow* form, QWidget* window)
     m_form = form;
     m_window = window;
     addInstrumentSelector();
-    setCurrent(startPageType);
+    setCurrent(InstrumentSelectionContent);
     createStdToolbar();
 }
 
@@ -116,10 +116,10 @@ void ScreenCollection::onChangeContentWidgetType(ContentWidgetType type)
 
 void ScreenCollection::onPreviousContent()
 {
-    if (m_previousType == ContentWidgetType(0))
+    if (m_previousType == ContentWidgetTypeNone)
         return;
     const ContentWidgetType previous = m_previousType;
-    m_previousType = ContentWidgetType(0);
+    m_previousType = ContentWidgetTypeNone;
     setCurrent(previous);
 }
 
@@ -143,12 +143,12 @@ void ScreenCollection::onModelSchemeLoadFinished()
 
 void ScreenCollection::updateDefaultPage()
 {
-    m_defaultPage = (!m_techno && m_model->isVNA()) ? networkAnalyserPageType : spectrumPageType;
+    m_defaultPage = (!m_techno && m_model->isVNA()) ? NetworkAnalyzerContent : SpectrumContent;
 }
 
 void ScreenCollection::setCurrent(ContentWidgetType type)
 {
-    if (type == ContentWidgetType(0) || type == m_requestedType)
+    if (type == ContentWidgetTypeNone || type == m_requestedType)
         return;
     m_previousType = m_requestedType;
     m_requestedType = type;
@@ -198,20 +198,24 @@ void ScreenCollection::createInstrumentModel()
 
     updateDefaultPage();
 
-    const bool vna = m_model->isVNA();
-    if (m_techno || !vna) {
-        for (ContentWidgetType type : {spectrumPageType, phaseNoisePageType, modulationPageType, iqPageType})
-            addPage(type);
-    }
-    if (vna || m_model->isSimulator()) {
-        addPage(networkAnalyserPageType);
-        if (!m_techno && vna)
-            addPage(iqPageType);
-    }
-    addPage(calibrationPageType);
-    addPage(settingsPageType);
+    for (ContentWidgetType type : pageSet(m_techno, m_model->isVNA(), m_model->isSimulator()))
+        addPage(type);
 
     m_model->onSchemeChanged();
+}
+
+QList<ContentWidgetType> ScreenCollection::pageSet(bool techno, bool networkAnalyser, bool simulator)
+{
+    QList<ContentWidgetType> pages;
+    if (techno || !networkAnalyser)
+        pages << SpectrumContent << PhaseNoiseContent << ModulationContent << IqContent;
+    if (networkAnalyser || simulator) {
+        pages << NetworkAnalyzerContent;
+        if (!techno && networkAnalyser)
+            pages << IqContent;
+    }
+    pages << CalibrationContent << SettingsContent;
+    return pages;
 }
 
 void ScreenCollection::addPage(ContentWidgetType type)
@@ -223,7 +227,7 @@ void ScreenCollection::addPage(ContentWidgetType type)
     screen.content = page;
     screen.toolbar = page->toolbar();
     if (!screen.toolbar && m_topLine) {
-        m_topLine->addContentFrame(page, type == settingsPageType || type == calibrationPageType);
+        m_topLine->addContentFrame(page, type == SettingsContent || type == CalibrationContent);
         setAvailableGridWidgets(page->widget());
         screen.toolbar = m_topLine;
     }
@@ -239,7 +243,7 @@ void ScreenCollection::addInstrumentSelector()
     QWidget* frame = m_form ? static_cast<QWidget*>(m_form->contentFrame) : m_parent;
     m_startPage = new StandInStartPage(this, frame);
     auto* toolbar = new InstrumentSelectionToolBarWidget(m_window, frame);
-    addToCollection(startPageType, Screen{toolbar, m_startPage});
+    addToCollection(InstrumentSelectionContent, Screen{toolbar, m_startPage});
 
     connect(m_startPage, &StandInStartPage::setPreviousContent, this, &ScreenCollection::onPreviousContent);
     connect(m_startPage, &StandInStartPage::schemeConfigurationChanged, this, &ScreenCollection::onConfigChanged);

@@ -31,14 +31,8 @@ public:
         IContentWidget* content = nullptr;
     };
 
-    static constexpr ContentWidgetType startPageType = ContentWidgetType(1);
-    static constexpr ContentWidgetType spectrumPageType = ContentWidgetType(2);
-    static constexpr ContentWidgetType phaseNoisePageType = ContentWidgetType(3);
-    static constexpr ContentWidgetType modulationPageType = ContentWidgetType(4);
-    static constexpr ContentWidgetType iqPageType = ContentWidgetType(5);
-    static constexpr ContentWidgetType networkAnalyserPageType = ContentWidgetType(6);
-    static constexpr ContentWidgetType settingsPageType = ContentWidgetType(7);
-    static constexpr ContentWidgetType calibrationPageType = ContentWidgetType(8);
+    // The measurement pages created at the first switch, in the order of their buttons.
+    static QList<ContentWidgetType> pageSet(bool techno, bool networkAnalyser, bool simulator);
 
     explicit ScreenCollection(QWidget* parent);
     ~ScreenCollection() override;
@@ -94,14 +88,14 @@ private:
     DriveWidget* m_driveWidget = nullptr;
     QMap<ContentWidgetType, Screen> m_screens;
     QList<ContentWidgetType> m_creationOrder;
-    ContentWidgetType m_requestedType = ContentWidgetType(0);
-    ContentWidgetType m_previousType = ContentWidgetType(0);
-    ContentWidgetType m_defaultPage = spectrumPageType;
+    ContentWidgetType m_requestedType = ContentWidgetTypeNone;
+    ContentWidgetType m_previousType = ContentWidgetTypeNone;
+    ContentWidgetType m_defaultPage = SpectrumContent;
     StdTopLineWidget* m_topLine = nullptr;
     StandInStartPage* m_startPage = nullptr;
     Ui::MainWindow* m_form = nullptr;
     QWidget* m_window = nullptr;
-    ContentWidgetType m_shownType = ContentWidgetType(0);
+    ContentWidgetType m_shownType = ContentWidgetTypeNone;
     const SchemeConfiguration* m_configuration = nullptr;
     bool m_pagesCreated = false;
     bool m_techno = false;

@@ -9,43 +9,43 @@ namespace {
 
 IContentWidget* createCalibrationStandIn(QWidget* parent)
 {
-    return new StandInPage(ContentWidgetType(8), QCoreApplication::translate("StandInPage", "Calibration"), parent);
+    return new StandInPage(CalibrationContent, QCoreApplication::translate("StandInPage", "Calibration"), parent);
 }
 
 IContentWidget* createSpectrumStandIn(QWidget* parent)
 {
-    return new StandInPage(ContentWidgetType(2), QCoreApplication::translate("StandInPage", "Spectrum"), parent);
+    return new StandInPage(SpectrumContent, QCoreApplication::translate("StandInPage", "Spectrum"), parent);
 }
 
 IContentWidget* createPhaseNoiseStandIn(QWidget* parent)
 {
-    return new StandInPage(ContentWidgetType(3), QCoreApplication::translate("StandInPage", "Phase noise"), parent);
+    return new StandInPage(PhaseNoiseContent, QCoreApplication::translate("StandInPage", "Phase noise"), parent);
 }
 
 IContentWidget* createModulationStandIn(QWidget* parent)
 {
-    return new StandInPage(ContentWidgetType(4), QCoreApplication::translate("StandInPage", "Modulation"), parent);
+    return new StandInPage(ModulationContent, QCoreApplication::translate("StandInPage", "Modulation"), parent);
 }
 
 IContentWidget* createIqStandIn(QWidget* parent)
 {
-    return new StandInPage(ContentWidgetType(5), QCoreApplication::translate("StandInPage", "IQ"), parent);
+    return new StandInPage(IqContent, QCoreApplication::translate("StandInPage", "IQ"), parent);
 }
 
 IContentWidget* createNetworkAnalyserStandIn(QWidget* parent)
 {
-    return new StandInPage(ContentWidgetType(6), QCoreApplication::translate("StandInPage", "Network analyzer"),
+    return new StandInPage(NetworkAnalyzerContent, QCoreApplication::translate("StandInPage", "Network analyzer"),
                            parent);
 }
 
-const ScreenFactory::registerScreenType spectrum(ContentWidgetType(2), createSpectrumStandIn);
-const ScreenFactory::registerScreenType phaseNoise(ContentWidgetType(3), createPhaseNoiseStandIn);
-const ScreenFactory::registerScreenType modulation(ContentWidgetType(4), createModulationStandIn);
-const ScreenFactory::registerScreenType iq(ContentWidgetType(5), createIqStandIn);
-const ScreenFactory::registerScreenType networkAnalyser(ContentWidgetType(6), createNetworkAnalyserStandIn);
+const ScreenFactory::registerScreenType spectrum(SpectrumContent, createSpectrumStandIn);
+const ScreenFactory::registerScreenType phaseNoise(PhaseNoiseContent, createPhaseNoiseStandIn);
+const ScreenFactory::registerScreenType modulation(ModulationContent, createModulationStandIn);
+const ScreenFactory::registerScreenType iq(IqContent, createIqStandIn);
+const ScreenFactory::registerScreenType networkAnalyser(NetworkAnalyzerContent, createNetworkAnalyserStandIn);
 // Until the calibration page exists.
-const ScreenFactory::registerScreenType calibration(ContentWidgetType(8), createCalibrationStandIn);
-const ScreenFactory::registerScreenType settings(ContentWidgetType(7), PanelSettingsView::createWidget);
+const ScreenFactory::registerScreenType calibration(CalibrationContent, createCalibrationStandIn);
+const ScreenFactory::registerScreenType settings(SettingsContent, PanelSettingsView::createWidget);
 
 } // namespace
 

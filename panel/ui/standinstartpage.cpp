@@ -30,7 +30,7 @@ StandInStartPage::StandInStartPage(ScreenCollection* collection, QWidget* parent
 
 ContentWidgetType StandInStartPage::contentWidgetType() const
 {
-    return ContentWidgetType(1);
+    return InstrumentSelectionContent;
 }
 
 QString StandInStartPage::widgetTitle() const
@@ -43,7 +43,7 @@ QWidget* StandInStartPage::widget()
     return this;
 }
 
-bool StandInStartPage::showPresetButton() const
+bool StandInStartPage::showPresetButton()
 {
     return false;
 }

@@ -23,7 +23,7 @@ public:
     ContentWidgetType contentWidgetType() const override;
     QString widgetTitle() const override;
     QWidget* widget() override;
-    bool showPresetButton() const override;
+    bool showPresetButton() override;
 
     bool isDemo() const;
     void clearInstrumentSchemes();

@@ -4,7 +4,7 @@
 
 EmptyToolBarWidget::EmptyToolBarWidget(QWidget* parent)
     : QWidget(parent)
-    , IToolBarWidget(ToolBarWidgetType(1))
+    , IToolBarWidget(EmptyToolBar)
     , m_ui(new Ui::EmptyToolBarWidget)
 {
     m_ui->setupUi(this);

@@ -9,7 +9,7 @@
 
 InstrumentSelectionToolBarWidget::InstrumentSelectionToolBarWidget(QWidget* mainWindow, QWidget* parent)
     : QWidget(parent)
-    , IToolBarWidget(ToolBarWidgetType(2))
+    , IToolBarWidget(InstrumentSelectionToolBar)
     , m_ui(new Ui::InstrumentSelectionToolBarWidget)
     , m_mainWindow(mainWindow)
 {
@@ -57,7 +57,7 @@ void InstrumentSelectionToolBarWidget::setupStatusBar()
 void InstrumentSelectionToolBarWidget::onContentWidgetTypeChanged(ContentWidgetType newWidgetType,
                                                                   ContentWidgetType /*previous*/)
 {
-    if (newWidgetType == ContentWidgetType(1))
+    if (newWidgetType == InstrumentSelectionContent)
         Logger::instance().setStatusWidget(m_statusWidget);
 }
 

@@ -16,7 +16,7 @@
 
 StdTopLineWidget::StdTopLineWidget(QWidget* mainWindow, QWidget* parent)
     : QWidget(parent)
-    , IToolBarWidget(ToolBarWidgetType(3))
+    , IToolBarWidget(StdTopLineToolBar)
     , m_mainWindow(mainWindow)
 {
     setupWidgets();
@@ -199,7 +199,7 @@ void StdTopLineWidget::clearMessage()
 
 void StdTopLineWidget::onContentWidgetTypeChanged(ContentWidgetType newWidgetType, ContentWidgetType /*previous*/)
 {
-    if (newWidgetType == ContentWidgetType(1))
+    if (newWidgetType == InstrumentSelectionContent)
         return;
     Logger::instance().setStatusWidget(m_statusWidget);
     if (m_gridWidgetCreator)
