@@ -2,7 +2,7 @@
 
 #include "applicationoptions.h"
 #include "resources/panelresources.h"
-#include "runtimeerror.h"
+#include "models/runtimeerror.h"
 #include "translationloader.h"
 
 #include <QCommandLineParser>

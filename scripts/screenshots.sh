@@ -20,6 +20,8 @@ if [ "${3:-}" != "--inside" ]; then
   program="$build/bin/rfconsole"
   [ -x "$program" ] || { echo "no program at $program: build first" >&2; exit 1; }
   mkdir -p "$out"
+  build="$(cd "$build" && pwd)"
+  out="$(cd "$out" && pwd)"
   for theme in light dark; do
     THEME="$theme" xvfb-run -a -s "-screen 0 ${screen}x24" "$0" "$build" "$out" --inside
   done
@@ -44,14 +46,12 @@ CONF
 
 shot() { import -window root "$out/$1-$THEME.png"; echo "saved $out/$1-$THEME.png"; }
 
-# Finds the green Preset button in the top line: prints "x y" of its left middle.
-preset_left_middle() {
-  local geometry
-  import -window root "$home/top.png"
-  geometry="$(convert "$home/top.png" -crop "${screen%x*}x90+0+0" +repage -fill black -fuzz 8% +opaque '#137313' \
-    -trim -format '%w %h %X %Y' info: 2>/dev/null)"
-  read -r w h x y <<< "$geometry"
-  echo "$((x)) $((y + h / 2))"
+# Box "w h x y" of the green action button (#137313) inside a region "WxH+X+Y" of the
+# screen: "Done" on the start page, Preset in the top line.
+green_box() {
+  import -window root "$home/screen.png"
+  convert "$home/screen.png" -crop "$1" -fill black -fuzz 8% +opaque '#137313' \
+    -trim -format '%w %h %X %Y\n' info: 2>/dev/null
 }
 
 cd "$build/bin"
@@ -60,21 +60,25 @@ pid=$!
 cleanup() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"; }
 trap cleanup EXIT
 
-xdotool search --sync --onlyvisible --name "Spectrum Analyzer" > /dev/null
+window="$(xdotool search --sync --onlyvisible --name "Spectrum Analyzer" | head -1)"
+# No window manager here to make the window full screen: size it to the screen.
+xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
 sleep 2
 shot start-page
 
-# "Done" sits in the middle of the start page.
-xdotool mousemove "$((${screen%x*} / 2))" "$((${screen#*x} / 2))" click 1
+read -r w h x y < <(green_box "$screen+0+0")
+xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 1
 sleep 6
 shot spectrum-page
 
-# The other-pages button is just left of Preset; the settings page is the third entry
+# The other-pages button sits just left of Preset; the settings page is the third entry
 # of its list (start page, calibration, settings).
-read -r px py < <(preset_left_middle)
-xdotool mousemove "$((px - 18))" "$py" click 1
+read -r w h x y < <(green_box "${screen%x*}x90+0+0")
+button_x=$((x - 18))
+xdotool mousemove "$button_x" "$((y + h / 2))" click 1
 sleep 1
 shot other-pages-list
-xdotool mousemove "$((px - 18 + 60))" "$((py + 14 + 50))" click 1
+# The list hangs from the button's lower edge, level with Preset's.
+xdotool mousemove "$((button_x + 60))" "$((y + h + 68))" click 1
 sleep 2
 shot settings-page

@@ -1,15 +1,21 @@
 #include "ui/panelsettingsview.h"
 
 #include "applicationoptions.h"
-#include "funchelpers.h"
 #include "instrument.h"
 #include "models/instrumentmodel.h"
 #include "resources/iconprovider.h"
 #include "ui_panelsettingsview.h"
+#if __has_include("widgets/customtablewidget.h")
 #include "widgets/customtablewidget.h"
+#define RFC_HAVE_CUSTOM_TABLE 1
+#else
+#include <QHeaderView>
+#include <QTableWidget>
+#endif
 
 #include <logger.h>
 
+#include <QHeaderView>
 #include <QMovie>
 
 namespace {
@@ -74,19 +80,46 @@ void PanelSettingsView::setup()
 
 void PanelSettingsView::setupDriverTable()
 {
-    m_driverTable = new CustomTableWidget(m_ui->hardware_groupBox);
-    m_ui->hardware_groupBox->layout()->addWidget(m_driverTable);
-    m_driverTable->setDefaultTableTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_driverTable->setShowGrid(false);
-    m_driverTable->setAlternatingRowColors(true);
-    m_driverTable->setSelectionMode(QAbstractItemView::NoSelection);
-    m_driverTable->setupColumns({{tr("Name"), 1}, {tr("Version"), 1}});
-
     for (const QString& library : driverLibraries)
         m_drivers.append({library, getFileVersion(library)});
+
+#ifdef RFC_HAVE_CUSTOM_TABLE
+    auto* table = new CustomTableWidget(m_ui->hardware_groupBox);
+    table->setDefaultTableTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+#else
+    // The plain table until the project's custom table is part of the build.
+    auto* table = new QTableWidget(m_ui->hardware_groupBox);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+#endif
+    m_driverTable = table;
+    m_ui->hardware_groupBox->layout()->addWidget(table);
+    table->setShowGrid(false);
+    table->setAlternatingRowColors(true);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+#ifdef RFC_HAVE_CUSTOM_TABLE
+    table->setupColumns({{tr("Name"), 1}, {tr("Version"), 1}});
     for (int row = 0; row < m_drivers.size(); ++row)
-        m_driverTable->setRowData(row, {{0, m_drivers.at(row).first}, {1, m_drivers.at(row).second}});
-    m_driverTable->updateTable();
+        table->setRowData(row, {{0, m_drivers.at(row).first}, {1, m_drivers.at(row).second}});
+    table->updateTable();
+#else
+    table->setColumnCount(2);
+    table->setHorizontalHeaderLabels({tr("Name"), tr("Version")});
+    table->setRowCount(m_drivers.size());
+    for (int row = 0; row < m_drivers.size(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QString text = column == 0 ? m_drivers.at(row).first : m_drivers.at(row).second;
+            auto* item = new QTableWidgetItem(text);
+            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            table->setItem(row, column, item);
+        }
+    }
+#endif
+    // Few rows: show them all rather than a scroll bar.
+    table->resizeRowsToContents();
+    table->setMinimumHeight(table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length()
+                            + 2 * table->frameWidth());
 }
 
 QString PanelSettingsView::getFileVersion(const QString& /*path*/)
@@ -122,7 +155,7 @@ void PanelSettingsView::setModel(InstrumentModel* model, DriveWidget* /*driveWid
 void PanelSettingsView::updateControlsEnabled()
 {
     const bool engineReady = m_model && m_model->isOk() && !m_model->isBusy();
-    m_ui->runSelftest_pushButton->setEnabled(engineReady);
+    m_ui->runSelftest_pushButton->setEnabled(engineReady && !m_selftestRunning);
     m_ui->powerUnitsCombo->setEnabled(engineReady);
     m_ui->phaseUnitsCombo->setEnabled(engineReady);
 }
@@ -205,49 +238,40 @@ void PanelSettingsView::showRestartNotice()
 
 bool PanelSettingsView::isSelftestRunning() const
 {
-    return m_selftest && m_selftest->isRunning();
+    return m_selftestRunning;
 }
 
 void PanelSettingsView::on_runSelftest_pushButton_clicked()
 {
-    if (isSelftestRunning()) {
+    if (m_selftestRunning) {
         Logger::instance().logUserMessage(tr("Selftest is in progress, please wait..."), 0, noticeTimeMs,
                                           LOGGER_LOCATION);
         return;
     }
     if (!m_model || !m_model->isOk() || m_model->isBusy())
         return;
-    QPointer<InstrumentModel> model = m_model;
-    m_selftest = funcHelpers::execAsyncAndCall(
-        this,
-        [model]() -> bool {
-            try {
-                return Instrument::sa().selftest();
-            } catch (...) {
-                if (model)
-                    model->setInstrError();
-                return false;
-            }
-        },
-        [this]() { onSelftestFinished(); });
+    // The model runs it as its one engine job, so no configuration can replace the
+    // engine object under it.
+    QPointer<PanelSettingsView> self(this);
+    const bool started = m_model->runSelftest([self](bool passed) {
+        if (self)
+            self->onSelftestFinished(passed);
+    });
+    if (!started)
+        return;
+    m_selftestRunning = true;
     updateSelftestStatusLabel(SelftestInProgress);
     updateControlsEnabled();
 }
 
-void PanelSettingsView::onSelftestFinished()
+void PanelSettingsView::onSelftestFinished(bool passed)
 {
-    const bool passed = m_selftest && m_selftest->futureWatcher()->result();
+    m_selftestRunning = false;
     if (passed) {
         Logger::instance().logUserMessage(tr("Selftest successfully finished"), 0, noticeTimeMs, LOGGER_LOCATION);
         updateSelftestStatusLabel(SelftestSucceeded);
     } else {
-        QString failures;
-        try {
-            failures = joinSelftestFailures(Instrument::sa().selftestResult());
-        } catch (...) {
-            if (m_model)
-                m_model->setInstrError();
-        }
+        const QString failures = m_model ? joinSelftestFailures(m_model->selftestResult()) : QString();
         Logger::instance().logUserMessage(tr("Selftest finished with errors: %1").arg(failures), 2, 0,
                                           LOGGER_LOCATION);
         updateSelftestStatusLabel(SelftestFailed);

@@ -9,16 +9,11 @@
 #include <QStringList>
 #include <QWidget>
 
-class CustomTableWidget;
+class QTableWidget;
 class QMovie;
 
 namespace Ui {
 class PanelSettingsView;
-}
-
-namespace funcHelpers {
-template <typename T>
-class Executor;
 }
 
 // The application settings page: units of all measurements, language and theme (both
@@ -57,7 +52,7 @@ public:
 
 public slots:
     void on_runSelftest_pushButton_clicked();
-    void onSelftestFinished();
+    void onSelftestFinished(bool passed);
     void onPanelLanguageComboBoxIndexChanged();
     void onPanelThemeComboBoxIndexChanged();
     void onPowerUnitsChanged(int index);
@@ -74,8 +69,8 @@ private:
 
     Ui::PanelSettingsView* m_ui;
     QPointer<InstrumentModel> m_model;
-    funcHelpers::Executor<bool>* m_selftest = nullptr;
+    bool m_selftestRunning = false;
     QMovie* m_busyMovie = nullptr;
-    CustomTableWidget* m_driverTable = nullptr;
+    QTableWidget* m_driverTable = nullptr;
     QList<QPair<QString, QString>> m_drivers;
 };

@@ -8,10 +8,18 @@
 #include "ui/toolbars/instrumentselectiontoolbarwidget.h"
 #include "ui/toolbars/stdtoplinewidget.h"
 #include "ui_mainwindow.h"
+// The grid of graphs and the drive widget come with the pages and the controls; until
+// those are part of the build, pages get no drive widget and no grid link.
+#if __has_include("widgets/grid_view/gridview.h")
 #include "widgets/grid_view/gridview.h"
 #include "widgets/grid_view/gridwidgetcreator.h"
 #include "widgets/grid_view/gridwidgetfactory.h"
+#define RFC_HAVE_GRID_VIEW 1
+#endif
+#if __has_include("widgets/drivewidget.h")
 #include "widgets/drivewidget.h"
+#define RFC_HAVE_DRIVE_WIDGET 1
+#endif
 
 #include <logger.h>
 #include <panelsettingsutils.h>
@@ -37,7 +45,9 @@ ScreenCollection::~ScreenCollection()
         if (screen.content)
             screen.content->setModel(nullptr, nullptr);
     }
+#ifdef RFC_HAVE_GRID_VIEW
     GridWidgetFactory::clearWidgets();
+#endif
     delete m_model;
 }
 
@@ -89,8 +99,10 @@ StdTopLineWidget* ScreenCollection::stdToolbarWidget() const
 
 DriveWidget* ScreenCollection::driveWidget()
 {
+#ifdef RFC_HAVE_DRIVE_WIDGET
     if (!m_driveWidget)
         m_driveWidget = new DriveWidget(m_form ? m_form->contentFrame : m_parent);
+#endif
     return m_driveWidget;
 }
 
@@ -181,10 +193,8 @@ void ScreenCollection::createInstrumentModel()
         return;
     m_pagesCreated = true;
 
-    for (const Screen& screen : qAsConst(m_screens)) {
-        driveWidget()->setModel(m_model);
-        screen.content->setModel(m_model, driveWidget());
-    }
+    for (const Screen& screen : qAsConst(m_screens))
+        bindPage(screen.content);
     connectStdToolbar();
 
     connect(m_model, &InstrumentModel::idMessage, m_window, &QWidget::setWindowTitle);
@@ -231,11 +241,17 @@ void ScreenCollection::addPage(ContentWidgetType type)
         setAvailableGridWidgets(page->widget());
         screen.toolbar = m_topLine;
     }
-    if (m_model) {
-        driveWidget()->setModel(m_model);
-        page->setModel(m_model, driveWidget());
-    }
+    if (m_model)
+        bindPage(page);
     addToCollection(page->contentWidgetType(), screen);
+}
+
+void ScreenCollection::bindPage(IContentWidget* page)
+{
+#ifdef RFC_HAVE_DRIVE_WIDGET
+    driveWidget()->setModel(m_model);
+#endif
+    page->setModel(m_model, driveWidget());
 }
 
 void ScreenCollection::addInstrumentSelector()
@@ -321,6 +337,9 @@ void ScreenCollection::setWidgetIntoFrame(QWidget* widget, QFrame* frame)
 
 void ScreenCollection::setAvailableGridWidgets(QWidget* widget)
 {
+#ifndef RFC_HAVE_GRID_VIEW
+    Q_UNUSED(widget)
+#else
     auto* gridView = qobject_cast<GridView*>(widget);
     if (!gridView || !m_topLine)
         return;
@@ -331,6 +350,7 @@ void ScreenCollection::setAvailableGridWidgets(QWidget* widget)
     connect(creator, &GridWidgetCreator::gridWidgetCreationRequested, gridView, &GridView::onAddGridWidgetClicked);
     connect(gridView, &GridView::availableWidgetTypesUpdated, creator, &GridWidgetCreator::setAvailableGridWidgets);
     creator->setAvailableGridWidgets(gridView->availableWidgetsTypes());
+#endif
 }
 
 void ScreenCollection::alignTopWidgets(IContentWidget* page)

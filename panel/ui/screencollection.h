@@ -3,13 +3,14 @@
 #include "interfaces/contentwidgettype.h"
 
 #include <QMap>
+#include <QMetaType>
 #include <QObject>
 
 class DriveWidget;
 class IContentWidget;
 class IToolBarWidget;
 class InstrumentModel;
-class SchemeConfiguration;
+#include "ui/schemeconfigurationpointer.h"
 class StandInStartPage;
 class StdTopLineWidget;
 class QFrame;
@@ -70,6 +71,7 @@ private:
     void setCurrent(ContentWidgetType type);
     void createInstrumentModel();
     void addPage(ContentWidgetType type);
+    void bindPage(IContentWidget* page);
     void addInstrumentSelector();
     void createStdToolbar();
     void connectStdToolbar();

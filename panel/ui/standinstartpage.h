@@ -5,10 +5,11 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QMetaType>
 #include <QWidget>
 
 class QPushButton;
-class SchemeConfiguration;
+#include "ui/schemeconfigurationpointer.h"
 class ScreenCollection;
 
 // Minimal start page until the scheme selection page exists: "Done" hands an empty

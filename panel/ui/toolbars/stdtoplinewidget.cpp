@@ -3,7 +3,10 @@
 #include "interfaces/icontentwidget.h"
 #include "models/instrumentmodel.h"
 #include "widgets/dropdownlistwidget.h"
+#if __has_include("widgets/grid_view/gridwidgetcreator.h")
 #include "widgets/grid_view/gridwidgetcreator.h"
+#define RFC_HAVE_GRID_VIEW 1
+#endif
 #include "widgets/statuswidget.h"
 
 #include <logger.h>
@@ -48,8 +51,10 @@ void StdTopLineWidget::createControlsWidget()
     button->setParent(this);
     button->hide();
     layout()->addWidget(button);
+#ifdef RFC_HAVE_GRID_VIEW
     // The creator puts its add-graph button into this line's layout.
     m_gridWidgetCreator = new GridWidgetCreator(m_mainWindow, this);
+#endif
 }
 
 QWidget* StdTopLineWidget::createPageButtonArea()
@@ -76,6 +81,9 @@ QWidget* StdTopLineWidget::createOtherPagesArea()
 
     m_otherPagesList = new DropDownListWidget(m_mainWindow);
     m_otherPagesList->setObjectName("StdTopLineWidget_OtherPagesListWidget");
+    // The list has a fixed width: long page titles wrap instead of scrolling sideways.
+    m_otherPagesList->setWordWrap(true);
+    m_otherPagesList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_otherPagesList->hide();
     connect(m_otherPagesList, &QListWidget::itemClicked, this, &StdTopLineWidget::onOtherPageClicked);
     return m_otherPagesArea;
@@ -175,8 +183,12 @@ void StdTopLineWidget::showPresetButton(bool show)
 
 void StdTopLineWidget::enableAddGridWidgetButton(bool enable)
 {
+#ifdef RFC_HAVE_GRID_VIEW
     if (m_gridWidgetCreator && m_gridWidgetCreator->addWidgetButton())
         m_gridWidgetCreator->addWidgetButton()->setEnabled(enable);
+#else
+    Q_UNUSED(enable)
+#endif
 }
 
 GridWidgetCreator* StdTopLineWidget::gridWidgetCreator() const
@@ -202,8 +214,10 @@ void StdTopLineWidget::onContentWidgetTypeChanged(ContentWidgetType newWidgetTyp
     if (newWidgetType == InstrumentSelectionContent)
         return;
     Logger::instance().setStatusWidget(m_statusWidget);
+#ifdef RFC_HAVE_GRID_VIEW
     if (m_gridWidgetCreator)
         m_gridWidgetCreator->hide();
+#endif
     m_otherPagesList->hide();
     m_statusWidget->hide();
 }
