@@ -17,6 +17,7 @@
 using namespace signalAnalyzer;
 
 namespace {
+const auto vnaModuleType = ModuleTypes::VNX8;
 const auto retryPause = std::chrono::milliseconds(500);
 } // namespace
 
@@ -59,8 +60,7 @@ bool InstrumentModel::isSimulator() const
 
 bool InstrumentModel::isVNA() const
 {
-    // Network analysers are recognised once schemes can be read.
-    return false;
+    return haveInstrument(vnaModuleType);
 }
 
 const SchemeConfiguration* InstrumentModel::schemeConfig() const

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "applicationoptions.h"
+#include "instrument_selection/moduletypes.h"
 #include "interfaces/contentwidgettype.h"
 #include "measureCore.h"
 
@@ -47,6 +48,7 @@ public:
     bool isStarted() const;
     bool isStartedCycle() const;
     bool isSimulator() const;
+    bool haveInstrument(ModuleTypes type) const;
     bool isVNA() const;
     const SchemeConfiguration* schemeConfig() const;
     signalAnalyzer::Options options() const;

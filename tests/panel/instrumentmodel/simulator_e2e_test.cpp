@@ -69,6 +69,23 @@ TEST(InstrumentOwnerTest, SimulatorStartsAndAConfigurationReplacesIt)
     EXPECT_TRUE(running.top()->settingVal("update_at_scan_finish", 1).isEqual(SettingState(false)));
 }
 
+TEST(InstrumentOwnerTest, RefusedConfigurationPassesToTheCallerAndTheNextOneRuns)
+{
+    Instrument::reset();
+    Instrument::setSimulator(signalAnalyzer::Options());
+    ProducerConfig duplicate;
+    for (int i = 0; i < 2; ++i) {
+        InstrumentConfiguration instrument;
+        instrument.setAddress(InstrumentAddress("oscSim", "simulator", 1), 0);
+        duplicate.add(instrument);
+    }
+    EXPECT_THROW(Instrument::setConfiguration(duplicate, signalAnalyzer::Options()), InvObjectException);
+    ASSERT_NO_THROW(Instrument::setConfiguration(simulatorConfig(2), signalAnalyzer::Options()));
+    const ProducerConfig running = Instrument::sa().getConfiguration();
+    ASSERT_NE(running.top(), nullptr);
+    EXPECT_NE(ProducerConfig::next(running.top()), nullptr);
+}
+
 class SimulatorModelTest : public ::testing::Test
 {
 protected:
