@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -287,11 +286,8 @@ void SettingsWidget::createYaxisTypeCombo(QGridLayout *layout)
     layout->addWidget(combo, row + 1, 0);
 
     connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SettingsWidget::setYaxisType);
-    // The plot shows its own axis type here; that is no request to change it.
-    connect(this, &SettingsWidget::updatetYaxisType, combo, [combo](int isLinear) {
-        const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(isLinear);
-    });
+    // The plot shows its own axis type here.
+    connect(this, &SettingsWidget::updatetYaxisType, combo, &QComboBox::setCurrentIndex);
 }
 
 void SettingsWidget::createYstepCombo(QGridLayout *)

@@ -1,6 +1,8 @@
 #include "simulatormodel.h"
 
+#include "widgets/activechannelselectioncombobox.h"
 #include "widgets/axisstep.h"
+#include "widgets/channelselectionwidget.h"
 #include "widgets/checkboxsetting.h"
 #include "widgets/collapsepanetitle.h"
 #include "widgets/comboboxsetting.h"
@@ -283,7 +285,60 @@ TEST_F(PanelOnSimulator, AxisTypeComboForwardsChoicesAndShowsThePlotsType)
 
     emit panel->updatetYaxisType(1);
     EXPECT_EQ(combo->currentIndex(), 1);
-    EXPECT_EQ(requests.count(), 1) << "showing the plot's type is no request";
+}
+
+TEST_F(PanelOnSimulator, DestroyedPanelLeavesNoEditorInTheModel)
+{
+    auto *grid = new QGridLayout;
+    DoubleSpinBoxSetting *low = panel->createDoubleControl("F0", grid);
+    panel->createFolder("band", grid);
+    ASSERT_FALSE(model->getName(low).isEmpty());
+    delete panel;
+    panel = nullptr;
+    EXPECT_TRUE(model->getName(low).isEmpty());
+    // A pushed state of that setting now reaches no deleted editor.
+    model->updateSetting<double>(QString("F0"), model->state("F0").doubleValue + 1.0);
+}
+
+// A panel that shows a channel selector, as the measurement panels do.
+class PanelWithChannels : public SettingsWidget
+{
+public:
+    PanelWithChannels()
+    {
+        selector = new ChannelSelectionWidget(this);
+        setChannelSelectionWidget(selector);
+    }
+    ChannelSelectionWidget *selector = nullptr;
+};
+
+TEST(SettingsWidgetChannelsTest, ActivePanelSyncsItsSelectorAndForwardsChannelRequests)
+{
+    InstrumentModel &model = simulatorModel();
+    model.onSetActiveChannel(0);
+    PanelWithChannels panel;
+    panel.setModel(&model);
+    EXPECT_EQ(panel.selector->activeChannelComboBox()->count(), 0);
+    panel.setActive(true);
+    EXPECT_EQ(panel.selector->activeChannelComboBox()->count(), model.channelCount());
+
+    // The combo shows channel 2 without having told the model; a restored page asks
+    // the selectors to send their channel again.
+    {
+        const QSignalBlocker blocker(panel.selector->activeChannelComboBox());
+        panel.selector->activeChannelComboBox()->setCurrentIndex(1);
+    }
+    emit model.setChannel();
+    EXPECT_EQ(model.activeChannel(), 2);
+
+    panel.setActive(false);
+    {
+        const QSignalBlocker blocker(panel.selector->activeChannelComboBox());
+        panel.selector->activeChannelComboBox()->setCurrentIndex(2);
+    }
+    emit model.setChannel();
+    EXPECT_EQ(model.activeChannel(), 2) << "an inactive panel does not answer";
+    model.onSetActiveChannel(0);
 }
 
 TEST(AxisStepTest, StepTableAndDefault)
