@@ -10,7 +10,7 @@ class DriveWidget;
 class IContentWidget;
 class IToolBarWidget;
 class InstrumentModel;
-#include "ui/schemeconfigurationpointer.h"
+#include "instrument_selection/schemeconfiguration.h"
 class StandInStartPage;
 class StdTopLineWidget;
 class QFrame;
