@@ -28,9 +28,14 @@
 #include <stdexcept>
 
 ScreenCollection::ScreenCollection(QWidget* parent)
+    : ScreenCollection(parent, new InstrumentModel(parent))
+{
+}
+
+ScreenCollection::ScreenCollection(QWidget* parent, InstrumentModel* model)
     : QObject(nullptr)
     , m_parent(parent)
-    , m_model(new InstrumentModel(parent))
+    , m_model(model)
 {
     // The default page is settled from the configured scheme before anyone hears of it.
     connect(m_model, &InstrumentModel::schemeLoadFinished, this, &ScreenCollection::onModelSchemeLoadFinished);
