@@ -2,6 +2,8 @@
 #include "models/instrumentmodel.h"
 
 #include "interfaces/isettingwidget.h"
+#include "widgets/checkboxsetting.h"
+#include "widgets/doublespinboxsetting.h"
 
 void InstrumentModel::sendUpdateToControl(const QString& name, const signalAnalyzer::SettingState& s)
 {
@@ -13,7 +15,8 @@ void InstrumentModel::sendUpdateToControl(const QString& name, const signalAnaly
 
 void InstrumentModel::onUpdateDouble(double val)
 {
-    if (const auto* control = dynamic_cast<const ISettingWidget*>(sender()))
+    // The plot axis spin boxes are double editors too.
+    if (const auto* control = qobject_cast<DoubleSpinBoxSetting*>(sender()))
         updateSetting<double>(control, val);
 }
 
@@ -25,6 +28,6 @@ void InstrumentModel::onUpdateInt(int val)
 
 void InstrumentModel::onUpdateBool(bool val)
 {
-    if (const auto* control = dynamic_cast<const ISettingWidget*>(sender()))
+    if (const auto* control = qobject_cast<CheckBoxSetting*>(sender()))
         updateSetting<bool>(control, val);
 }

@@ -268,3 +268,34 @@ TEST_F(ModelTest, PageNeverSavedIsRestoredWithoutEngineCall)
     model->restoreInstrumentState(static_cast<ContentWidgetType>(2));
     EXPECT_EQ(engine->count("updateConfiguration"), 1);
 }
+
+TEST_F(ModelTest, ReadinessIsRetriedWithinItsTime)
+{
+    struct Case
+    {
+        int seconds;
+        int timeouts;
+        bool throws;
+        int fewestQueries;
+        int mostQueries;
+    };
+    const Case cases[] = {
+        {0, 1, true, 1, 1},
+        {6, 1, false, 2, 2},
+        {1, 10, true, 2, 4}, // 500 ms pauses until the deadline has passed
+    };
+    for (const Case& c : cases) {
+        int failures = 0;
+        engine->clearCalls();
+        engine->onCall = [&](const std::string& call) {
+            if (call == "isRunning" && failures++ < c.timeouts)
+                throw TimeoutException("isRunning");
+        };
+        if (c.throws)
+            EXPECT_THROW(model->waitInstrumentReady(c.seconds), TimeoutException) << c.seconds;
+        else
+            EXPECT_NO_THROW(model->waitInstrumentReady(c.seconds)) << c.seconds;
+        EXPECT_GE(engine->count("isRunning"), c.fewestQueries) << c.seconds;
+        EXPECT_LE(engine->count("isRunning"), c.mostQueries) << c.seconds;
+    }
+}

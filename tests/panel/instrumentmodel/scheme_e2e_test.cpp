@@ -100,3 +100,20 @@ TEST(SchemeOnEngineTest, DemoModeRunsTheSimulatorForTheSameScheme)
     EXPECT_FALSE(model.haveInstrument(ModuleTypes::VSA3));
     EXPECT_EQ(model.calibrFsubscriptionName(), "frequency");
 }
+
+TEST(SchemeOnEngineTest, ReconfigurationReplacesTheEngineQuietly)
+{
+    DemoMode demo(true);
+    InstrumentModel model;
+    QSignalSpy finished(&model, &InstrumentModel::schemeLoadFinished);
+    QSignalSpy messages(&model, &InstrumentModel::setMessage);
+    model.setScheme(nullptr);
+    waitForLoad(finished, 1);
+    ASSERT_TRUE(model.isOk());
+    SchemeConfiguration scheme("digitizer", nullptr);
+    model.setScheme(&scheme);
+    waitForLoad(finished, 2);
+    EXPECT_TRUE(model.isOk());
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).value(0).toString().toStdString();
+    EXPECT_GT(model.channelCount(), 0);
+}

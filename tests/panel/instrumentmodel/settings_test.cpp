@@ -4,6 +4,8 @@
 #include "interfaces/isettingwidget.h"
 #include "models/restarter.h"
 #include "models/runtimeerror.h"
+#include "widgets/checkboxsetting.h"
+#include "widgets/doublespinboxsetting.h"
 
 #include <stdexcept>
 
@@ -222,8 +224,51 @@ TEST_F(ModelTest, EngineQueriesGiveNeutralResultsOnFailure)
 TEST_F(ModelTest, ChannelColoursWrapAroundThePalette)
 {
     const QColor first = model->channelColor(0);
+    const QColor saved = model->channelColor(1);
     model->onChannelColorChanged(1, Qt::magenta);
     EXPECT_EQ(model->channelColor(1), QColor(Qt::magenta));
     EXPECT_EQ(model->channelColor(22), QColor(Qt::magenta));
+    EXPECT_EQ(model->channelColor(-20), QColor(Qt::magenta));
     EXPECT_EQ(model->channelColor(0), first);
+    model->onChannelColorChanged(1, saved);
 }
+
+namespace {
+
+// Emits its value like an editor does, without being one.
+class NotAnEditor : public QObject
+{
+    Q_OBJECT
+signals:
+    void valueChanged(double value);
+    void toggled(bool on);
+};
+
+} // namespace
+
+TEST_F(ModelTest, EditorSignalsReachTheEngineByTheirSettingName)
+{
+    configure();
+    DoubleSpinBoxSetting spanBox;
+    CheckBoxSetting cycleBox("cycle");
+    NotAnEditor stranger;
+    model->addSettingWidget("Fspan", &spanBox);
+    model->addSettingWidget("cycle", &cycleBox);
+    QObject::connect(&spanBox, &DoubleSpinBoxSetting::editingFinishedWithChanges, model.get(), &InstrumentModel::onUpdateDouble);
+    QObject::connect(&cycleBox, &CheckBoxSetting::toggled, model.get(), &InstrumentModel::onUpdateBool);
+    QObject::connect(&stranger, &NotAnEditor::valueChanged, model.get(), &InstrumentModel::onUpdateDouble);
+    QObject::connect(&stranger, &NotAnEditor::toggled, model.get(), &InstrumentModel::onUpdateBool);
+    engine->clearCalls();
+
+    emit stranger.valueChanged(5.0);
+    emit stranger.toggled(true);
+    EXPECT_EQ(engine->count("updateSettingCheckResult"), 0);
+
+    emit spanBox.editingFinishedWithChanges(2e6);
+    EXPECT_EQ(engine->count("updateSettingCheckResult"), 1);
+    EXPECT_TRUE(model->state("Fspan").isEqual(SettingState(2e6)));
+    emit cycleBox.toggled(false);
+    EXPECT_EQ(engine->count("updateSettingCheckResult"), 2);
+}
+
+#include "settings_test.moc"
