@@ -19,6 +19,7 @@ class SubscriptionOrder;
 class ChartPane;
 class DoubleSpinBox;
 class DoubleSpinBoxSetting;
+class IGridViewWidget;
 class IPlotData;
 class InstrumentModel;
 class MeasurementsTable;
@@ -92,6 +93,7 @@ public:
     int curveCount() const;
     QList<int> curvesChannels() const;
     PlotTraceInfoWidget *traceInfoWidget() const;
+    bool addTraceInfoWidget(IGridViewWidget *gridWidget, int previewRows, int previewColumns);
     QColor spareCurveColor() const;
     void setCurveColor(int index, const QColor &color, bool saveAsDefault);
     void resetData();
