@@ -13,7 +13,12 @@ InstrumentScheme::InstrumentScheme(int id) : IInstrumentScheme(id)
     m_schemeName = QObject::tr("Empty scheme");
 }
 
-InstrumentScheme::~InstrumentScheme() = default;
+InstrumentScheme::~InstrumentScheme()
+{
+    // The frame outlives the scheme when the factory deletes it; it must not keep a stale pointer.
+    if (m_widget && m_widget->instrumentScheme() == this)
+        m_widget->setInstrumentScheme(nullptr);
+}
 
 bool InstrumentScheme::isChanged() const
 {

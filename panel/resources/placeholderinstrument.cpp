@@ -161,6 +161,9 @@ bool PlaceholderInstrument::setupInstrumentWidgets()
                     tile->property(InstrumentWidgetFactory::widgetIdPropertyName()).toInt());
             return false;
         }
+        // A tile made after the connection must know the scheme of the channel it stands on.
+        if (const IChannel *channel = connectedChannel(chan))
+            qobject_cast<InstrumentPlaceholderWidget *>(tile)->setSchemeId(channel->schemeId());
     }
     return true;
 }

@@ -93,6 +93,9 @@ bool PrimaryPlaceholderInstrument::setupInstrumentWidgets()
                                     LOGGER_LOCATION);
         return false;
     }
+    // A tile made after the primary joined its scheme must know the scheme too.
+    if (m_widget)
+        m_widget->setSchemeId(m_schemeId);
     return true;
 }
 

@@ -86,3 +86,35 @@ inline IPrimaryInstrument *makeDigitizer(const QString &path = "SIM::1::INSTR")
 {
     return qobject_cast<IPrimaryInstrument *>(makeModule(ModuleTypes::VSA3, path));
 }
+
+#include "instrument_selection/schemeconfiguration.h"
+#include "interfaces/i_instrument_scheme.h"
+
+// A scheme with a digitizer at path whose channel 0 holds a converter at converterPath
+// (none when empty); channels without a module hold placeholders.
+inline IInstrumentScheme *makeDigitizerScheme(const QString &path, const QString &converterPath = QString())
+{
+    IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+    IPrimaryInstrument *digitizer = makeDigitizer(path);
+    InstrumentFactory::clearInstrument(scheme->setPrimaryInstrument(digitizer));
+    for (IChannel *chan : digitizer->channels())
+        chan->init();
+    if (!converterPath.isEmpty()) {
+        IChannel *chan0 = digitizer->connectedChannel(0);
+        chan0->replaceInstrument(makeModule(ModuleTypes::VXD12, converterPath, -1, 2), chan0->chanInstruments().value(0),
+                                 -1);
+    }
+    return scheme;
+}
+
+// The configuration "Lab": a digitizer with a converter on channel 0, a second digitizer
+// scheme, and both settings hashes.
+inline SchemeConfiguration *makeLabConfig(QObject *parent = nullptr, const QString &name = "Lab")
+{
+    auto *config = new SchemeConfiguration(name, parent);
+    config->appendNewInstrumentScheme(makeDigitizerScheme("SIM::1::INSTR", "SIM::2::INSTR"));
+    config->appendNewInstrumentScheme(makeDigitizerScheme("SIM::3::INSTR"));
+    config->setDeviceSettings({{"activeChannel", 1}});
+    config->setSimulatorSettings({{"activeChannel", 2}, {"page_1", QHash<QString, QVariant>{{"Fcenter_1", 1.5e9}}}});
+    return config;
+}
