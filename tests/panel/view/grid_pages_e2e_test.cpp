@@ -232,3 +232,18 @@ TEST_F(GridPagesTest, PagesCarryTheirNamesAndTitles)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridPagesTest, GraphAddedWhileMeasuringShowsData)
+{
+    GridView* grid = show(SpectrumView::createWidget(&window));
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 2000));
+    grid->onAddGridWidgetClicked(OscillogramGrid);
+    auto* oscillogram = dynamic_cast<DemodulationOscView*>(grid->getWidget(OscillogramGrid));
+    ASSERT_NE(oscillogram, nullptr);
+    EXPECT_TRUE(waitFor([&] { return hasCurve(oscillogram); }, 3000));
+    EXPECT_TRUE(model.isStartedCycle()) << "the measurement goes on after the graph was added";
+}
+
+} // namespace
