@@ -48,12 +48,22 @@ public:
     QFutureWatcher<T> *futureWatcher() { return &m_watcher; }
     bool isRunning() const { return m_watcher.isRunning(); }
 
+    // done is a callable or a member function of the context's class.
     template <typename Work, typename Done>
     void execute(QObject *context, Work work, Done done)
     {
         // Connected before the work starts, so a quick finish cannot be missed.
-        QObject::connect(&m_watcher, &QFutureWatcherBase::finished, context, std::move(done),
-                         Qt::QueuedConnection);
+        if constexpr (std::is_member_function_pointer_v<Done>) {
+            using Receiver = typename QtPrivate::FunctionPointer<Done>::Object;
+            QObject::connect(&m_watcher, &QFutureWatcherBase::finished, context,
+                             [receiver = static_cast<Receiver *>(context), done] {
+                                 (receiver->*done)();
+                             },
+                             Qt::QueuedConnection);
+        } else {
+            QObject::connect(&m_watcher, &QFutureWatcherBase::finished, context,
+                             std::move(done), Qt::QueuedConnection);
+        }
         m_watcher.setFuture(QtConcurrent::run(std::move(work)));
     }
 

@@ -148,6 +148,26 @@ TEST(ExecAsyncAndCall, WorkOnAPoolThreadCompletionOnTheContextThread)
     EXPECT_FALSE(executor->isRunning());
 }
 
+// A completion given as a member function of the context's class.
+class Finisher : public QObject
+{
+public:
+    void finish() { finishedOn = QThread::currentThread(); }
+    QThread *finishedOn = nullptr;
+};
+
+TEST(ExecAsyncAndCall, CompletionMayBeAMemberOfTheContext)
+{
+    Finisher context;
+    auto *executor = funcHelpers::execAsyncAndCall(&context, [] {}, &Finisher::finish);
+    ASSERT_NE(executor, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    while (!context.finishedOn && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(context.finishedOn, QThread::currentThread());
+}
+
 TEST(ExecAsyncAndCall, NullContextRunsNothing)
 {
     std::atomic<bool> ran{false};

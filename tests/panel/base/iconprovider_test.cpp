@@ -44,6 +44,8 @@ TEST(IconProvider, EveryControlIconResolvesInBothThemes)
             EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
             // Without the suffix the image reader finds the SVG.
             EXPECT_FALSE(provider.getPixmap(QString::fromLatin1(name)).isNull()) << name;
+            EXPECT_FALSE(provider.getIcon(QString::fromLatin1(name)).pixmap(16, 16).isNull())
+                << name;
         }
     }
 }
