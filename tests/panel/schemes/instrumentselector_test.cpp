@@ -1,6 +1,6 @@
 #include "instrument_selection/instrumentselector.h"
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
-#include "instrument_selection/scheme_widgets/instrumentschemedisplaywidget.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/instrumentschemedisplaywidget.h"
 
 #include <QSignalSpy>
 

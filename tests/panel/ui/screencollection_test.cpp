@@ -7,7 +7,7 @@
 #include "ui/mainwindow.h"
 #include "ui/panelsettingsview.h"
 #include "ui/screencollection.h"
-#include "ui/standinstartpage.h"
+#include "ui/content_panels/instrumentselectionwidget.h"
 #include "ui/toolbars/stdtoplinewidget.h"
 #include "ui_mainwindow.h"
 
@@ -30,13 +30,16 @@ const ScreenFactory::registerScreenType settings(SettingsContent, PanelSettingsV
 
 constexpr int configurationTimeoutMs = 30000;
 
-// Presses "Done" on the start page and waits until the simulator runs and the default
-// page is shown.
+// Waits for the start page's module search to offer "Done", presses it and waits until the
+// simulator runs and the default page is shown.
 bool startSimulator(MainWindow& window)
 {
     ScreenCollection& collection = window.collection();
+    auto* done = collection.instrumentSelectionWidget()->findChild<QPushButton*>("action_pushButton");
+    if (!done || !QTest::qWaitFor([&]() { return done->isVisible() && done->isEnabled(); }, configurationTimeoutMs))
+        return false;
     QSignalSpy loaded(&collection, &ScreenCollection::schemeLoadFinished);
-    QTest::mouseClick(collection.instrumentSelectionWidget()->doneButton(), Qt::LeftButton);
+    QTest::mouseClick(done, Qt::LeftButton);
     if (loaded.isEmpty() && !loaded.wait(configurationTimeoutMs))
         return false;
     return QTest::qWaitFor([&]() { return collection.currentType() == collection.defaultPage(); },
