@@ -198,7 +198,9 @@ void DoubleSpinBox::setUnitType(UnitType type)
         m_factor = std::pow(10.0, -3 * order);
         applyBaseDecimals();
     } else if (!m_unit->displaySuffixes.empty()) {
-        setFactor(std::pow(1000.0, m_unit->displaySuffixes.begin()->first));
+        // The smallest order taken as a value (|order| < 10) gives order 0: an unlocked
+        // field restarts at the base unit.
+        setFactor(m_unit->displaySuffixes.begin()->first);
     }
 }
 

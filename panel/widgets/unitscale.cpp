@@ -140,7 +140,9 @@ void UnitScale::flickerProtect(int &order) const
 
 QString UnitScale::formatValue(double value) const
 {
-    int order = decimalOrder(value);
+    // Without a unit there is no prefix to show a scaled number's order, so the number
+    // stays unscaled (5000 must not read as 5.000).
+    int order = m_unitType == UnitNone ? 0 : decimalOrder(value);
     flickerProtect(order);
     const QString unit = orderUnit(order);
     return QStringLiteral("%1 %2")

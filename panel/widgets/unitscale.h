@@ -39,6 +39,7 @@ public:
     // moved to the table's end.
     QString orderUnit(int &order) const;
     // "%1 %2": the scaled number right-aligned in 10, the prefixed unit left-aligned in 5.
+    // Without a unit the number is not scaled.
     QString formatValue(double value) const;
     // 3 times the step of that unit text; 0 for a text not in the table.
     int factorOrder(const QString &unit) const;

@@ -30,8 +30,9 @@ void addText(std::set<std::string> &texts, const std::string &text)
         texts.insert(text);
 }
 
-void collectParameters(MeasureCore &core, std::set<std::string> &texts)
+std::size_t collectParameters(MeasureCore &core, std::set<std::string> &texts)
 {
+    std::set<std::string> rows;
     const int powerUnits[] = {0, 1, 2};
     const int phaseUnits[] = {0, 1, 2};
     Options options = core.options();
@@ -41,6 +42,7 @@ void collectParameters(MeasureCore &core, std::set<std::string> &texts)
             options.phaseUnit = static_cast<PhaseUnit>(phase);
             core.setOptions(options);
             for (const std::string &id : core.parameterCollection()) {
+                rows.insert(id);
                 const ParameterInfo info = core.parameterInfo(id);
                 addText(texts, info.name());
                 addText(texts, info.description());
@@ -50,15 +52,18 @@ void collectParameters(MeasureCore &core, std::set<std::string> &texts)
             }
         }
     }
+    return rows.size();
 }
 
-void collectSettings(MeasureCore &core, std::set<std::string> &texts)
+std::size_t collectSettings(MeasureCore &core, std::set<std::string> &texts)
 {
+    std::size_t descriptors = 0;
     for (int channel = 1; channel <= core.channelCount(); ++channel) {
         for (const std::string &name : core.settingCollection(channel)) {
             const SettingHolder setting = core.getSetting(channel, name);
             if (!setting)
                 continue;
+            ++descriptors;
             addText(texts, setting->longName());
             addText(texts, setting->description());
             if (const auto *enumeration = setting.get<SettingEnum>()) {
@@ -71,6 +76,7 @@ void collectSettings(MeasureCore &core, std::set<std::string> &texts)
                 addText(texts, number->unit());
         }
     }
+    return descriptors;
 }
 
 void collectExceptions(std::set<std::string> &texts)
@@ -128,6 +134,8 @@ int main(int argc, char **argv)
         return 2;
     }
     std::set<std::string> texts;
+    std::size_t rows = 0;
+    std::size_t settings = 0;
     try {
         MeasureCore core;
         Options options = core.options();
@@ -135,8 +143,8 @@ int main(int argc, char **argv)
         options.dataDirectory = argv[2];
         core.setOptions(options);
         core.simulate();
-        collectSettings(core, texts);
-        collectParameters(core, texts);
+        settings = collectSettings(core, texts);
+        rows = collectParameters(core, texts);
     } catch (const std::exception &e) {
         std::cerr << "enginetextsgenerator: " << e.what() << '\n';
         return 1;
@@ -146,6 +154,7 @@ int main(int argc, char **argv)
         std::cerr << "enginetextsgenerator: cannot write " << argv[1] << '\n';
         return 1;
     }
-    std::cout << texts.size() << " engine texts\n";
+    std::cout << texts.size() << " engine texts from " << rows << " parameter rows and "
+              << settings << " setting descriptors\n";
     return 0;
 }

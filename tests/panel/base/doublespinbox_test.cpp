@@ -211,6 +211,20 @@ TEST(DoubleSpinBox, LockedOrderIsKeptAndClampedIntoANewUnit)
     EXPECT_EQ(seconds->factorOrder(), 0) << "-4 / 3 truncates to -1, clamped into hertz";
 }
 
+TEST(DoubleSpinBox, ANewUnitRestartsAnUnlockedFieldAtTheBaseUnit)
+{
+    for (const UnitType unit : {UnitHertz, UnitSeconds, UnitVolts, UnitWatts, UnitDbm,
+                                UnitPercent, UnitRadians, UnitDb}) {
+        DoubleSpinBox box;
+        box.setUnitType(UnitNone);
+        box.setValue(2e6);
+        box.setUnitType(unit);
+        EXPECT_EQ(box.factorOrder(), 0) << unit;
+    }
+    auto seconds = field(UnitSeconds);
+    EXPECT_EQ(str(seconds->textFromValue(0)), "0.00 s");
+}
+
 TEST(DoubleSpinBox, UnitSelectionByText)
 {
     DoubleSpinBox box;

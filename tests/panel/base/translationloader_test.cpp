@@ -4,6 +4,7 @@
 #include "funchelpers.h"
 #include "interfaces/gridwidgettype.h"
 #include "widgets/doublespinbox.h"
+#include "widgets/unitscale.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,16 @@ TEST(TranslationLoader, EnglishInstallsNothingRussianInstallsBothCatalogues)
         << "a GUI text";
     EXPECT_EQ(gridWidgetTypeName(SpectrumPanoramaGrid), QStringLiteral("Spectrum Panorama"))
         << "stored names stay untranslated";
+
+    // Engine unit texts in Russian still pick the unit scale's prefix tables.
+    const struct
+    {
+        const char *unit;
+        UnitType type;
+    } scales[] = {{"Hz", UnitHertz}, {"s", UnitSeconds}, {"V", UnitVolts}, {"W", UnitWatts}};
+    for (const auto &scale : scales)
+        EXPECT_EQ(UnitScale(satr(scale.unit), 3).unitType(), scale.type) << scale.unit;
+    EXPECT_EQ(UnitScale(UnitHertz, 3).formatValue(1.5e3).simplified(), QString::fromUtf8("1.500 кГц"));
 
     // Russian units typed and shown in a frequency field; Latin input keeps working.
     DoubleSpinBox box;

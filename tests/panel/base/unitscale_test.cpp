@@ -42,6 +42,8 @@ TEST(UnitScale, FormatsWithPrefixesAndLimitsToTheTable)
         {UnitScale(QStringLiteral("dBm"), 3), -2e3, "-2.000", "e3 dBm"},
         {UnitScale(UnitNone, 3), 5, "5.000", ""},
         {UnitScale(), 5, "5.000", ""},
+        {UnitScale(), 5000, "5000.000", ""},      // no unit: no prefix, so no scaling
+        {UnitScale(UnitNone, 1), -2e-4, "-0.0", ""},
         {UnitScale(UnitVolts, 2), 2e-5, "20.00", "mkV"},
         {UnitScale(UnitDbm, 1), 3, "3.0", "dBm"},
     };
