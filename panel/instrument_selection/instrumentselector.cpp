@@ -9,6 +9,8 @@
 #include "interfaces/iprimaryinstrument.h"
 #include "resources/instrumentfactory.h"
 
+#include <QScopedValueRollback>
+
 #include <memory>
 
 #include <logger.h>
@@ -52,6 +54,8 @@ void InstrumentSelector::clearInstrumentSelection(bool notify)
 
 void InstrumentSelector::deselectInstrumentsWidgets(int widgetId)
 {
+    // Tiles report their own deselection; those reports are this call's echo, not the operator's.
+    const QScopedValueRollback<bool> guard(m_deselectingTiles, true);
     for (QObject *widget : InstrumentWidgetFactory::getWidgets()) {
         auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(widget);
         if (tile && !(widgetId >= 0 && tile->widgetId() == widgetId))
@@ -83,6 +87,8 @@ IInstrumentScheme *InstrumentSelector::getInstrumentScheme(int schemeId) const
 
 void InstrumentSelector::onInstrumentWidgetSelectionChanged(bool isSelected, int widgetId)
 {
+    if (m_deselectingTiles)
+        return;
     if (!isSelected) {
         clearInstrumentSelection(true);
         return;

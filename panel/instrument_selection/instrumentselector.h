@@ -62,4 +62,5 @@ private:
     QPointer<SchemeConfiguration> m_config;
     IInstrument *m_selectedSchemeInstrument = nullptr;
     InstrumentSelectionData m_selectionData;
+    bool m_deselectingTiles = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interfaces/i_instrument_scheme.h"
+#include "interfaces/iprimaryinstrument.h"
 #include "interfaces/iserializable.h"
 
 #include <QPointer>
@@ -38,6 +39,7 @@ public:
     bool removeInstrumentWidget(IPrimaryInstrument *primary);
 
 private:
-    IPrimaryInstrument *m_primary = nullptr;
+    // Released by the factory, possibly before the scheme; then it reads as null.
+    QPointer<IPrimaryInstrument> m_primary;
     QPointer<InstrumentSchemeDisplayWidget> m_widget;
 };

@@ -118,6 +118,23 @@ TEST_F(InstrumentSelectorTest, OperatorPlacesAModuleOfTheSelectedTilesType)
     EXPECT_EQ(onChannel(scheme, 0), other);
 }
 
+TEST_F(InstrumentSelectorTest, SelectingAnotherTileMovesTheSelection)
+{
+    IInstrumentScheme *scheme = displayed(makeDigitizerScheme("SIM::1::INSTR"));
+    InstrumentPlaceholderWidget *first = tileOf(onChannel(scheme, 0));
+    InstrumentPlaceholderWidget *second = tileOf(onChannel(scheme, 1));
+    first->setSelected(true);
+    second->setSelected(true);
+    EXPECT_FALSE(first->isSelected());
+    EXPECT_TRUE(second->isSelected());
+    EXPECT_EQ(selector->selectedSchemeInstrument(), onChannel(scheme, 1));
+    EXPECT_EQ(selected->last(), (QList<QVariant>{onChannel(scheme, 1)->instrId(), true}));
+
+    second->setSelected(false);
+    EXPECT_EQ(selector->selectedSchemeInstrument(), nullptr);
+    EXPECT_EQ(selected->last(), (QList<QVariant>{-1, false}));
+}
+
 TEST_F(InstrumentSelectorTest, FailedOperatorPlacementAnswersFalse)
 {
     IInstrumentScheme *scheme = displayed(makeDigitizerScheme("SIM::1::INSTR"));
