@@ -224,10 +224,13 @@ TEST_F(ModelTest, EngineQueriesGiveNeutralResultsOnFailure)
 TEST_F(ModelTest, ChannelColoursWrapAroundThePalette)
 {
     const QColor first = model->channelColor(0);
+    const QColor saved = model->channelColor(1);
     model->onChannelColorChanged(1, Qt::magenta);
     EXPECT_EQ(model->channelColor(1), QColor(Qt::magenta));
     EXPECT_EQ(model->channelColor(22), QColor(Qt::magenta));
+    EXPECT_EQ(model->channelColor(-20), QColor(Qt::magenta));
     EXPECT_EQ(model->channelColor(0), first);
+    model->onChannelColorChanged(1, saved);
 }
 
 namespace {
