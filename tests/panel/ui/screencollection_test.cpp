@@ -9,7 +9,6 @@
 #include "ui/screencollection.h"
 #include "ui/content_panels/instrumentselectionwidget.h"
 #include "ui/toolbars/stdtoplinewidget.h"
-#include "ui_mainwindow.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -200,9 +199,9 @@ TEST_F(MainWindowTest, PreviousContentTwiceTogglesBetweenTheLastTwoPages)
     collection.onPreviousContent();
     EXPECT_EQ(collection.currentType(), IqContent);
     ASSERT_EQ(changed.count(), 2);
-    EXPECT_EQ(changed.at(0).at(0).value<ContentWidgetType>(), SpectrumContent);
-    EXPECT_EQ(changed.at(0).at(1).value<ContentWidgetType>(), IqContent);
-    EXPECT_EQ(changed.at(1).at(0).value<ContentWidgetType>(), IqContent);
+    EXPECT_EQ(pageTypeOf(changed.at(0).at(0)), SpectrumContent);
+    EXPECT_EQ(pageTypeOf(changed.at(0).at(1)), IqContent);
+    EXPECT_EQ(pageTypeOf(changed.at(1).at(0)), IqContent);
 }
 
 TEST_F(MainWindowTest, ClosingStoresGeometryAndDemoFlagInTheCache)
