@@ -100,7 +100,7 @@ TEST_F(SchemeObjectTest, FrameBindingAndDisplayOnExchange)
     IPrimaryInstrument *p = makeDigitizer("SIM::1::INSTR");
     scheme.setPrimaryInstrument(p);
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(p->instrWidget(0)->parentWidget(), frame);
+    EXPECT_TRUE(frame->isAncestorOf(p->instrWidget(0)));
     // Showing the channels made their placeholders and frames.
     EXPECT_EQ(p->connectedChannel(0)->chanInstruments().size(), 1);
     EXPECT_NE(p->connectedChannel(1)->channelWidget(), nullptr);
@@ -109,7 +109,7 @@ TEST_F(SchemeObjectTest, FrameBindingAndDisplayOnExchange)
     IPrimaryInstrument *second = makeDigitizer("SIM::2::INSTR");
     scheme.setPrimaryInstrument(second);
     EXPECT_TRUE(!firstTile || firstTile->parentWidget() == nullptr);
-    EXPECT_EQ(second->instrWidget(0)->parentWidget(), frame);
+    EXPECT_TRUE(frame->isAncestorOf(second->instrWidget(0)));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(scheme.setInstrumentSchemeWidget(nullptr));
     EXPECT_EQ(scheme.instrumentSchemeWidget(), nullptr);

@@ -207,12 +207,12 @@ TEST_F(MainWindowTest, PreviousContentTwiceTogglesBetweenTheLastTwoPages)
 TEST_F(MainWindowTest, ClosingStoresGeometryAndDemoFlagInTheCache)
 {
     MainWindow window;
-    window.setGeometry(30, 40, 800, 600);
+    window.setGeometry(30, 40, 1100, 700);
     window.close();
     const Options options = load_from_cache();
     EXPECT_FALSE(options.mainwindow_geometry.isEmpty());
     EXPECT_TRUE(options.demoMode); // the stand-in start page always runs the simulator
     QWidget restored;
     ASSERT_TRUE(restored.restoreGeometry(options.mainwindow_geometry));
-    EXPECT_EQ(restored.geometry().size(), QSize(800, 600));
+    EXPECT_EQ(restored.geometry().size(), QSize(1100, 700));
 }
