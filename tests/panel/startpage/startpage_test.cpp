@@ -87,6 +87,7 @@ protected:
         runDeferredDeletes();
     }
 
+    PrivateHome home;
     QString folder;
 };
 

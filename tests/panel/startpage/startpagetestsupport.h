@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 // The operator's click on a tile, which toggles its selection.
 inline void clickTile(InstrumentPlaceholderWidget *tile)
@@ -28,6 +29,19 @@ inline void applyTheme(const QString &resource)
     if (file.open(QIODevice::ReadOnly))
         qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
 }
+
+// A home of its own for one test, so that test processes running side by side do not
+// share the application data folder.
+class PrivateHome
+{
+public:
+    PrivateHome() : m_previous(qgetenv("HOME")) { qputenv("HOME", m_home.path().toLocal8Bit()); }
+    ~PrivateHome() { qputenv("HOME", m_previous); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_previous;
+};
 
 // The application data folder of the test run, emptied.
 inline QString freshConfigFolder()
