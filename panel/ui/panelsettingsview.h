@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class QTableWidget;
+class CustomTableWidget;
 class QMovie;
 
 namespace Ui {
@@ -66,11 +66,12 @@ private:
     void setupDriverTable();
     void updateSelftestStatusLabel(int status);
     void showRestartNotice();
+    void applyUnits();
 
     Ui::PanelSettingsView* m_ui;
     QPointer<InstrumentModel> m_model;
     bool m_selftestRunning = false;
     QMovie* m_busyMovie = nullptr;
-    QTableWidget* m_driverTable = nullptr;
+    CustomTableWidget* m_driverTable = nullptr;
     QList<QPair<QString, QString>> m_drivers;
 };

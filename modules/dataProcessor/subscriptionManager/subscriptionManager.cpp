@@ -89,11 +89,12 @@ void SubscriptionManager::so_define_agent()
         .event(&SubscriptionManager::onDisableSubscriptions)
         .event<MsgReenableSubscriptions>(&SubscriptionManager::onEnableSubscriptions)
         .event<MsgStart>(&SubscriptionManager::onStart)
-        .event<MsgRestart>(&SubscriptionManager::onRestart)
-        .event(&SubscriptionManager::onSetOptions);
+        .event<MsgRestart>(&SubscriptionManager::onRestart);
+    // Options (display units) set while measuring are kept for the next start.
     so_subscribe(_broadcast)
         .in(_idle)
         .in(_running)
+        .event(&SubscriptionManager::onSetOptions)
         .event(&SubscriptionManager::onDataProcessorStops)
         .event(&SubscriptionManager::onSetInstrumentId)
         .event(&SubscriptionManager::onStoreCalibrationTable);
