@@ -25,6 +25,7 @@ rfc_add_gtest(core_e2e_tests
   SOURCES
     ${PROJECT_SOURCE_DIR}/tests/e2e/core_e2e_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/e2e/core_e2e_values_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/e2e/core_e2e_readings_test.cpp
   LIBS mc_core)
 
 # The soak test: fewer rounds under the sanitizers, which slow the engine down

@@ -330,7 +330,9 @@ void FFTcalc::setFFTscaleFactor<float>(double rf)
 template <>
 void FFTcalc::setFFTscaleFactor<std::complex<float>>(double)
 {
-    _spectrumParams->fftScale = 1.0;
+    // The baseband of a tone of amplitude A has magnitude A/2; its power is that of the
+    // real signal, A^2/2, twice |z|^2: levels agree with the RF spectrum.
+    _spectrumParams->fftScale = 2.0;
 }
 
 void FFTcalc::setStartStopIndexes(int i0, int i1)

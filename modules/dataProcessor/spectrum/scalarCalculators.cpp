@@ -146,7 +146,7 @@ float ParameterCalcSINAD::getResult() const
 {
     const SpectrumParams &p = *_spectrumParams;
     if (_snr)
-        return static_cast<float>(powerRatio2db(p.peakPower, p.totalPower - p.peakPower - p.distortionPower));
+        return static_cast<float>(powerRatio2db(p.peakPower, p.totalPower - p.peakPower - p.distortionPowerInSpan));
     return static_cast<float>(powerRatio2db(p.totalPower, p.totalPower - p.peakPower));
 }
 
@@ -165,13 +165,19 @@ ParameterCalcTHD::ParameterCalcTHD(SpectrumParams *params, SubscriptionOrder::im
 
 void ParameterCalcTHD::reset()
 {
-    _spectrumParams->distortionPower = 0.0;
-    _spectrumParams->totalPower = 0.0;
+    clearDistortion();
 }
 
 void ParameterCalcTHD::switchScanStep()
 {
+    clearDistortion();
+}
+
+void ParameterCalcTHD::clearDistortion()
+{
     _spectrumParams->distortionPower = 0.0;
+    _spectrumParams->distortionPowerInSpan = 0.0;
+    _spectrumParams->harmonicsMeasured = 0;
     _spectrumParams->totalPower = 0.0;
 }
 
@@ -187,7 +193,9 @@ float ParameterCalcTHD::getResult() const
 
 void ParameterCalcTHD::sendResult()
 {
-    if (isScanCycleFinished())
+    // Without a single harmonic inside the FFT output there is nothing to compare: a
+    // value of "0 dB" would read as total distortion.
+    if (isScanCycleFinished() && _spectrumParams->harmonicsMeasured > 0)
         sendValue(getResult());
 }
 

@@ -1,0 +1,147 @@
+// Readings of the whole engine on the built-in simulator against values worked out
+// from the signal the simulator is set to produce (not from the engine's code):
+// demodulated spectra, SNR with harmonics outside the span, IQ levels, THD without
+// a measurable harmonic.
+
+#include "measureCore.h"
+
+#include "e2etestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace signalAnalyzer {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace e2e;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr long kShapeSquare = 0;
+constexpr long kShapeSine = 1;
+constexpr long kShapeAM = 3;
+constexpr long kShapeFM = 4;
+constexpr long kWindowFlattop = 10; // scallops by less than 0.01 dB
+
+class EngineReadings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core = std::make_unique<MeasureCore>();
+        core->simulate();
+        ASSERT_FALSE(core->settingCollection(1).empty());
+    }
+    void TearDown() override { core.reset(); }
+
+    void set(int channel, const char *name, SettingState state) { core->updateSetting(channel, name, state); }
+
+    // The highest bin of the first trace after a few have passed (filters settled).
+    Peak settledPeak(const char *parameter, int channel)
+    {
+        SubscriptionOrder order = core->subscribeData(parameter, channel);
+        core->start();
+        const auto traces = collectSpectra(order, 4, 15s);
+        core->stop();
+        core->unsubscribe(order);
+        if (traces.empty())
+            return Peak();
+        return peakOf(traces.back());
+    }
+
+    float settled(const char *parameter, int channel)
+    {
+        SubscriptionOrder order = core->subscribeData(parameter, channel);
+        core->start();
+        const float value = settledValue(order, 15s);
+        core->stop();
+        core->unsubscribe(order);
+        return value;
+    }
+
+    std::unique_ptr<MeasureCore> core;
+};
+
+// A clean AM tone of depth m reads 20 log10(m / reference) in the AM spectrum, the
+// reference being "AM_ref_level" percent of the carrier.
+TEST_F(EngineReadings, AmSpectrumReadsTheDepthAgainstTheReference)
+{
+    set(1, "sim_shape", SettingState(kShapeAM));
+    set(1, "sim_noise_level", SettingState(0.0));
+    set(1, "window", SettingState(kWindowFlattop));
+    set(1, "RBW", SettingState(1000.0));
+    const double reference = core->getSetting(1, "AM_ref_level")->state().doubleValue;
+    ASSERT_GT(reference, 0.0);
+    for (double depth : {20.0, 100.0}) {
+        SCOPED_TRACE(depth);
+        set(1, "sim_AM_depth", SettingState(depth));
+        const Peak peak = settledPeak("spectrumAM", 1);
+        EXPECT_NEAR(peak.frequency, 1e4, 500.0);
+        EXPECT_NEAR(peak.level, 20.0 * std::log10(depth / reference), 0.3);
+    }
+}
+
+// SNR of a square wave whose harmonics lie outside the span: the fundamental of a
+// square of amplitude A is 4A/pi; the added noise is uniform within +-level*A, so
+// its power (level*A)^2/3 spreads evenly up to half the sample rate.
+TEST_F(EngineReadings, SnrCountsOnlyTheHarmonicsInsideTheSpan)
+{
+    const double amplitude = 0.1; // the simulator's channel 1
+    const double noiseLevel = 0.3;
+    const double sampleRate = 1.0 / core->getSetting(1, "dT")->state().doubleValue;
+    set(1, "sim_shape", SettingState(kShapeSquare));
+    set(1, "sim_F", SettingState(1e7));
+    set(1, "sim_noise_level", SettingState(100.0 * noiseLevel));
+    set(1, "F0", SettingState(0.5e6));
+    set(1, "F1", SettingState(19.5e6));
+    const double f0 = core->getSetting(1, "F0")->state().doubleValue;
+    const double f1 = core->getSetting(1, "F1")->state().doubleValue;
+    ASSERT_NEAR(f1 - f0, 19e6, 1e5);
+
+    const double fundamental = std::pow(4.0 * amplitude / kPi, 2) / 2.0;
+    const double noise = std::pow(noiseLevel * amplitude, 2) / 3.0 * (f1 - f0) / (sampleRate / 2.0);
+    const double expected = 10.0 * std::log10(fundamental / noise);
+    EXPECT_NEAR(settled("SNR", 1), expected, 1.0);
+}
+
+// The IQ levels of a tone agree with the RF spectrum's: a sine of 0.2 V is
+// 0.2^2 / 2 into 50 ohm, -3.98 dBm, whichever path measures it.
+TEST_F(EngineReadings, IqLevelsAgreeWithTheRfSpectrum)
+{
+    set(2, "sim_shape", SettingState(kShapeSine));
+    set(2, "sim_noise_level", SettingState(0.0));
+    set(2, "window", SettingState(kWindowFlattop));
+    set(2, "Fcenter", SettingState(3.3e7)); // the simulator's channel 2 tone
+    set(2, "RBW", SettingState(1000.0));
+    const double expected = dbm(0.2);
+    const float rf = settled("amplitude", 2);
+    const float iq = settled("IQ_amplitude", 2);
+    EXPECT_NEAR(rf, expected, 0.2);
+    EXPECT_NEAR(iq, rf, 0.2);
+    const Peak iqPeak = settledPeak("spectrumIQ", 2);
+    EXPECT_NEAR(iqPeak.level, expected, 0.2);
+}
+
+// A demodulated tone whose harmonics cannot be measured publishes no THD (a value
+// would read as total distortion), while the measurement itself goes on.
+TEST_F(EngineReadings, NoThdWithoutAMeasurableHarmonic)
+{
+    set(1, "sim_shape", SettingState(kShapeFM));
+    set(1, "sim_noise_level", SettingState(0.0));
+    SubscriptionOrder thd = core->subscribeData("FM_THD", 1);
+    SubscriptionOrder deviation = core->subscribeData("FM_deviation", 1);
+    core->start();
+    const float measured = settledValue(deviation, 15s);
+    ParameterValFloat value;
+    const bool gotThd = thd.receive(value, 500);
+    core->stop();
+    EXPECT_FALSE(std::isnan(measured));
+    EXPECT_FALSE(gotThd) << "FM_THD " << value.value();
+}
+
+} // namespace
+} // namespace signalAnalyzer
