@@ -77,11 +77,15 @@ ParameterCalcPower::ParameterCalcPower(SpectrumParams *params, SubscriptionOrder
 void ParameterCalcPower::reset()
 {
     _power = 0.0;
+    _meanSquare = 0.0;
+    _blocks = 0;
 }
 
 void ParameterCalcPower::spectrumProcess(const float *, const std::complex<float> *, const std::complex<float> *)
 {
     _power += _spectrumParams->blockPower;
+    _meanSquare += _spectrumParams->blockMeanSquare;
+    ++_blocks;
 }
 
 double ParameterCalcPower::getResult() const
@@ -90,11 +94,12 @@ double ParameterCalcPower::getResult() const
         const int unit = _spectrumParams->powerUnit == 1 ? 2 : _spectrumParams->powerUnit;
         return power2amplitude(unit, _power);
     }
-    // Mean square of the demodulated signal: the summed bin powers without the window's noise
-    // bandwidth and coherent gain. Its root is the rms in the signal's own unit (AM as a
+    // Mean square of the demodulated signal, taken from its samples: a measurement of a
+    // few modulation periods (its first block blanked for the filter's transient) gives a
+    // window lobe that reaches 0 Hz and its own mirror image, where the summed bin powers
+    // would depend on the resolution. Its root is the rms in the signal's own unit (AM as a
     // fraction of the carrier, published in percent).
-    const double gainDb = _spectrumParams->enbwDb + coherentPowerGainDb();
-    const double meanSquare = _power * std::pow(10.0, -gainDb / 10.0);
+    const double meanSquare = _blocks > 0 ? _meanSquare / _blocks : 0.0;
     const double rms = meanSquare > 0.0 ? std::sqrt(meanSquare) : 0.0;
     return _kind == Kind::AmRms ? rms * 100.0 : rms;
 }

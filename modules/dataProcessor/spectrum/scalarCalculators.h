@@ -45,6 +45,8 @@ public:
 private:
     enum class Kind { Power, AmRms, FmRms, PmRms };
     double _power = 0.0;
+    double _meanSquare = 0.0; // rms kinds: summed block mean squares
+    int _blocks = 0;
     Kind _kind = Kind::Power;
 };
 

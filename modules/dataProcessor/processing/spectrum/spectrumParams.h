@@ -38,6 +38,7 @@ struct SpectrumParams
     double peakExcursion = 6.0;        // setting "peak_excurse" (display units)
     int peakIndex = -1;                // slice index of the strongest bin of the block
     double blockPower = 0.0;           // sum of the slice's bin powers
+    double blockMeanSquare = 0.0;      // mean square of the block's samples that carry signal
     double distortionPower = 0.0;      // calculators' accumulator: harmonics in the FFT output
     double distortionPowerInSpan = 0.0; // the part of distortionPower inside the slice
     int harmonicsMeasured = 0;         // harmonics summed into distortionPower
