@@ -197,3 +197,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace signalAnalyzer
+
+namespace signalAnalyzer {
+namespace {
+
+// A measurement of one block (a coarse resolution) publishes the depth values also
+// when their waveform is subscribed beside them, and the same value as alone.
+TEST_F(EngineReadings, DepthValuesBesideTheirWaveformInOneBlockMeasurements)
+{
+    const struct
+    {
+        long shape;
+        const char *depthSetting;
+        double depth;
+        const char *waveform;
+        const char *value;
+    } cases[] = {
+        {kShapeAM, "sim_AM_depth", 30.0, "AM", "AM_index"},
+        {kShapeFM, "sim_FM_deviation", 20000.0, "FM", "FM_deviation"},
+        {5, "sim_PM_deviation", 1.0, "PM", "PM_deviation"},
+    };
+    set(1, "RBW", SettingState(50000.0));
+    set(1, "sim_noise_level", SettingState(0.0));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        set(1, "sim_shape", SettingState(c.shape));
+        set(1, c.depthSetting, SettingState(c.depth));
+        const float alone = settled(c.value, 1);
+        SubscriptionOrder waveform = core->subscribeData(c.waveform, 1);
+        SubscriptionOrder value = core->subscribeData(c.value, 1);
+        core->start();
+        const float together = settledValue(value, 10s);
+        core->stop();
+        core->unsubscribe(waveform);
+        core->unsubscribe(value);
+        EXPECT_NEAR(alone, c.depth, 0.15 * c.depth);
+        EXPECT_NEAR(together, alone, 0.01 * c.depth);
+    }
+}
+
+} // namespace
+} // namespace signalAnalyzer
