@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +13,10 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <cstdio>
 #include <string>
+
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -129,13 +135,15 @@ class InstrumentSATest : public ::testing::Test
 {
 protected:
     InstrumentSATest()
-        : m_logger("", "agents_test.log")
+        : m_logFile("agents_test_" + std::to_string(::getpid()) + ".log")
+        , m_logger("", m_logFile)
         , m_producer(m_env.create_mchain())
         , m_manager(m_env.create_mbox())
         , m_broadcast(m_env.create_mbox("instruments request"))
     {
         m_interrupt->clear();
     }
+    ~InstrumentSATest() override { std::remove(m_logFile.c_str()); }
 
     // Registers one analyser agent (and the given processors) and waits for its readiness report.
     InstrumentState startAgent(const InstrumentConfigurationImpl& config, int processors = 0)
@@ -212,7 +220,9 @@ protected:
         return true;
     }
 
-    // Declared first: destroyed last, after the environment has stopped the agents.
+    // A log of the test process's own: parallel test processes share the folder.
+    std::string m_logFile;
+    // Declared before the environment: destroyed after it has stopped the agents.
     Logger m_logger;
     std::shared_ptr<std::atomic_flag> m_interrupt = std::make_shared<std::atomic_flag>();
     std::vector<std::shared_ptr<ProcessorLog>> m_logs;
@@ -469,6 +479,16 @@ TEST_F(InstrumentSATest, RequestsReplyTheStateActuallyInForce)
 
     // An accepted change of a digitizer setting comes back empty (it holds the request).
     EXPECT_TRUE(request(1, "sim_F", SettingState(1e6)).empty());
+}
+
+// A setting nobody knows is answered without an error, and the log names it.
+TEST_F(InstrumentSATest, UnknownSettingIsLoggedAsAWarning)
+{
+    ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
+    EXPECT_TRUE(request(2, "no_such_setting_xyz", SettingState(1.0)).empty());
+    std::ifstream in(m_logFile);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("warning: unknown setting no_such_setting_xyz channel 2"), std::string::npos) << text;
 }
 
 TEST_F(InstrumentSATest, FailingRequestReachesTheRequesterAndStopsInstruments)
