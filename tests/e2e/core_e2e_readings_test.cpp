@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace signalAnalyzer {
 namespace {
@@ -234,6 +235,53 @@ TEST_F(EngineReadings, DepthValuesBesideTheirWaveformInOneBlockMeasurements)
         EXPECT_NEAR(alone, c.depth, 0.15 * c.depth);
         EXPECT_NEAR(together, alone, 0.01 * c.depth);
     }
+}
+
+} // namespace
+} // namespace signalAnalyzer
+
+namespace signalAnalyzer {
+namespace {
+
+// The simulator's S-parameter sweep lies on the analysed span: every block of a
+// sweep is published (none refused for want of frequencies), its points run evenly
+// from "F0" to "F1", and the sweep's last block carries the mark that closes a trace.
+TEST_F(EngineReadings, SParameterSweepCoversTheSpan)
+{
+    set(1, "meas_type", SettingState(2L));
+    set(1, "F0", SettingState(20e6));
+    set(1, "F1", SettingState(60e6));
+    const double f0 = core->getSetting(1, "F0")->state().doubleValue;
+    const double f1 = core->getSetting(1, "F1")->state().doubleValue;
+    ASSERT_GT(f1, f0);
+
+    SubscriptionOrder order = core->subscribeData("S21_log", 1);
+    core->start();
+    std::vector<ParameterXY> sweep;
+    const auto deadline = Clock::now() + 15s;
+    while (Clock::now() < deadline && (sweep.empty() || !sweep.back().isLastScanBlock())) {
+        ParameterXY xy;
+        if (!order.receive(xy, 200) || xy.empty())
+            continue;
+        // A sweep is gathered from its first block on.
+        if (sweep.empty() && std::fabs(xy.buffer()[0].x - f0) > 1.0)
+            continue;
+        sweep.push_back(std::move(xy));
+    }
+    core->stop();
+
+    ASSERT_FALSE(sweep.empty());
+    ASSERT_TRUE(sweep.back().isLastScanBlock());
+    std::vector<double> x;
+    for (const ParameterXY &block : sweep)
+        for (unsigned i = 0; i < block.size(); ++i)
+            x.push_back(block.buffer()[i].x);
+    ASSERT_GT(x.size(), 2u);
+    const double step = (f1 - f0) / static_cast<double>(x.size() - 1);
+    EXPECT_GT(sweep.size(), 1u);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR(x[i], f0 + step * static_cast<double>(i), 1e-6 * f1 + 0.5 * step) << i;
+    EXPECT_NEAR(x.back(), f1, 1e-6 * f1);
 }
 
 } // namespace
