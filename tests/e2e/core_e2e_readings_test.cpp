@@ -286,3 +286,48 @@ TEST_F(EngineReadings, SParameterSweepCoversTheSpan)
 
 } // namespace
 } // namespace signalAnalyzer
+
+namespace signalAnalyzer {
+namespace {
+
+// A clean AM tone whose modulation lies between two bins: the AM spectrum of the
+// carrier-relative (mean-free) input has no carrier line, so its strongest line is
+// the modulation itself. The frequency reads within a bin of the modulation and
+// the SINAD of an undistorted, noise-free tone is high.
+TEST_F(EngineReadings, AmToneOffTheBinCentre)
+{
+    const struct
+    {
+        double modulation;
+        double depth;
+    } cases[] = {{10370.0, 20.0}, {6280.0, 50.0}, {3140.0, 80.0}};
+    set(1, "sim_shape", SettingState(kShapeAM));
+    set(1, "sim_noise_level", SettingState(0.0));
+    set(1, "RBW", SettingState(1000.0));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.modulation);
+        set(1, "sim_Fmodulation", SettingState(c.modulation));
+        set(1, "sim_AM_depth", SettingState(c.depth));
+        SubscriptionOrder spectrum = core->subscribeData("spectrumAM", 1);
+        SubscriptionOrder frequency = core->subscribeData("AMfrequency", 1);
+        SubscriptionOrder sinad = core->subscribeData("AM_SINAD", 1);
+        core->start();
+        const auto traces = collectSpectra(spectrum, 1, 15s);
+        const float readFrequency = settledValue(frequency, 15s);
+        const float readSinad = settledValue(sinad, 15s);
+        core->stop();
+        core->unsubscribe(spectrum);
+        core->unsubscribe(frequency);
+        core->unsubscribe(sinad);
+        ASSERT_FALSE(traces.empty());
+        const double binWidth = traces.back().dx();
+        // Off the bin centre by at least a tenth of a bin, or the case shows nothing.
+        const double offset = std::fmod(c.modulation - traces.back().x0(), binWidth) / binWidth;
+        EXPECT_GT(std::min(offset, 1.0 - offset), 0.1);
+        EXPECT_NEAR(readFrequency, c.modulation, binWidth);
+        EXPECT_GT(readSinad, 30.0f);
+    }
+}
+
+} // namespace
+} // namespace signalAnalyzer

@@ -506,13 +506,17 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
     float largest = 0.0f;
     p.blockPower = sumAndLargest(out, n, largest);
 
-    // Strongest bin (bin 0 never) and the carrier-skipping candidate.
+    // Strongest bin (bin 0 never) and the carrier-skipping candidate. The
+    // carrier's slope is only passed over when a carrier line is there, that is
+    // when the slice falls from its first bin: a spectrum of a mean-free input
+    // has its strongest line at the modulation itself.
     float max = 0.0f;
     int maxIndex = -1;
     int secIndex = -1;
     float secValue = 0.0f;
     float prev = out[0];
-    if (p.skipCarrier) {
+    const bool carrierLine = p.skipCarrier && out[0] >= largest;
+    if (carrierLine) {
         for (unsigned i = 1; i < n; ++i) {
             const float v = out[i];
             if (v > max) {
@@ -537,7 +541,7 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
     }
     if (holding && _held.size() != n)
         _held.assign(out, out + n);  // seeds the hold after a restart or a change of length
-    p.peakIndex = (p.skipCarrier && secIndex >= 0) ? secIndex : maxIndex;
+    p.peakIndex = (carrierLine && secIndex >= 0) ? secIndex : maxIndex;
 }
 
 void FFTcalc::applyHold(unsigned n, float *out)
