@@ -400,3 +400,56 @@ TEST_F(EngineReadings, PhaseNoiseAndJitterOnDefaultSettings)
 
 } // namespace
 } // namespace signalAnalyzer
+
+namespace signalAnalyzer {
+namespace {
+
+// The demodulated waveforms lie on the time axis of their block, the one the I/Q
+// outputs use: on default settings (a measurement of more than one block, whose
+// first block settles the filter) the display windows at the start of the record
+// show the waveform, and each sample matches the simulator's modulation at its
+// time. The simulator's FM carrier has the phase index * cos(wm t), so its
+// frequency is -deviation * sin(wm t); its PM carrier the phase deviation * cos(wm t).
+TEST_F(EngineReadings, WaveformsOnTheTimeOfTheirSamples)
+{
+    const double modulation = 10000.0;
+    const double wm = 2.0 * kPi * modulation;
+    const struct
+    {
+        const char *waveform;
+        long shape;
+        const char *depthSetting;
+        double depth;
+        double (*expected)(double wm, double depth, double t);
+    } cases[] = {
+        {"FM", kShapeFM, "sim_FM_deviation", 50000.0,
+         [](double w, double d, double t) { return -d * std::sin(w * t); }},
+        {"PM", 5, "sim_PM_deviation", 1.0, [](double w, double d, double t) { return d * std::cos(w * t); }},
+    };
+    set(1, "sim_noise_level", SettingState(0.0));
+    set(1, "sim_Fmodulation", SettingState(modulation));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.waveform);
+        set(1, "sim_shape", SettingState(c.shape));
+        set(1, c.depthSetting, SettingState(c.depth));
+        SubscriptionOrder order = core->subscribeData(c.waveform, 1);
+        core->start();
+        const auto traces = collectSpectra(order, 3, 15s);
+        core->stop();
+        core->unsubscribe(order);
+        ASSERT_FALSE(traces.empty());
+        for (const ParameterY &y : traces) {
+            ASSERT_GE(y.x0(), 0.0);
+            double error = 0.0;
+            for (unsigned i = 0; i < y.size(); ++i) {
+                const double t = y.x0() + y.dx() * i;
+                error += std::pow(y.buffer()[i] - c.expected(wm, c.depth, t), 2) / y.size();
+            }
+            // The filter's delay of about a microsecond moves a 10 kHz tone by 0.06 rad.
+            EXPECT_LT(std::sqrt(error), 0.1 * c.depth) << y.x0() << " " << y.size();
+        }
+    }
+}
+
+} // namespace
+} // namespace signalAnalyzer

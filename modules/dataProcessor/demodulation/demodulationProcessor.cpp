@@ -270,20 +270,19 @@ bool DemodulateProcessor::demodulate(const MeasResult &block)
         _demodulator.setIQ(n, reinterpret_cast<const std::complex<float> *>(block.buffer()));
     }
 
-    if (_blankFirstBlock && block.isFirstOscBlock()) {
-        // The filter's transient: the first block of a measurement enters it as zeros. Its
-        // samples are the first settling samples of the waveforms, whether or not a depth value
-        // is computed; otherwise the block after it would be dropped as well.
-        _demodulator.skipBlock();
-        appendZeros(block);
-        return false;
-    }
-
+    // The waveforms and I/Q outputs of every block, of the first one its part after the
+    // filter's settling samples; the statistics of the depth values are taken from the same
+    // samples.
     sendIQ(block, 0);
     sendIQ(block, 1);
     sendDemodulatorOsc<ModulationType::AM>(block);
     sendDemodulatorOsc<ModulationType::FM>(block);
     sendDemodulatorOsc<ModulationType::PM>(block);
+    if (_blankFirstBlock && block.isFirstOscBlock()) {
+        // The filter's transient: the first block of a measurement enters its spectra as zeros.
+        appendZeros(block);
+        return false;
+    }
     return accumulate(block);
 }
 
@@ -513,8 +512,17 @@ void DemodulateProcessor::sendIQ(const MeasResult &block, int k)
     result.setChannel(_channels);
     result.alloc(_demodulator.sampleCount());
     _demodulator.getIQ(k, result.buffer());
+    // The first block of a measurement starts with the filter's transient.
+    const unsigned start =
+        block.isFirstOscBlock() ? std::min(_demodulator.filterTuningSamples(), result.size()) : 0u;
+    if (start > 0) {
+        std::copy(result.buffer() + start, result.buffer() + result.size(), result.buffer());
+        result.setSize(result.size() - start);
+    }
+    if (result.empty())
+        return;
     result.setDx(block.dx());
-    result.setX0(block.x0());
+    result.setX0(block.x0() + block.dx() * static_cast<double>(start));
     ParameterY reduced = _iqDecimator.decimate(result, _iqWindow.low, _iqWindow.high);
     if (reduced.empty())
         return;
@@ -543,14 +551,18 @@ void DemodulateProcessor::sendDemodulatorOsc(const MeasResult &block)
     result.setChannel(_channels);
     result.alloc(_demodulator.sampleCount());
     if (!getResult<type>(result.buffer()))
-        return; // still skipping the filter's transient
+        return; // the whole block settles the filter
+    // The demodulated samples are those of the block itself (behind it only by the
+    // filter's delay): they keep its time axis, as its I/Q outputs do. Of the block
+    // that ends the filter's settling only the settled part is published.
+    const unsigned start = std::min(_demodulator.waveformStart(), result.size());
+    if (start > 0) {
+        std::copy(result.buffer() + start, result.buffer() + result.size(), result.buffer());
+        result.setSize(result.size() - start);
+    }
     const double dx = block.dx();
-    // The waveform lags its block by the settling samples, rounded up to whole blocks.
-    const unsigned long n = block.size(); // at least 2 here
-    const unsigned long k = _demodulator.filterTuningSamples();
-    const unsigned long lag = n * ((k + n - 1) / n);
     result.setDx(dx);
-    result.setX0(block.x0() - dx * static_cast<double>(lag));
+    result.setX0(block.x0() + dx * static_cast<double>(start));
     ParameterY reduced = _oscDecimators[t].decimate(result, _oscWindows[t].low, _oscWindows[t].high);
     if (reduced.empty())
         return;
