@@ -150,12 +150,9 @@ TEST_F(EngineReadings, NoThdWithoutAMeasurableHarmonic)
 namespace signalAnalyzer {
 namespace {
 
-// Demodulated values do not depend on how many blocks a measurement takes (the first
-// block is the filter's transient): the rms of a sine modulation is its peak over
-// the square root of two, at a fine and at the default resolution alike. At the
-// default resolution a measurement holds two blocks, so only 2.6 periods of a 10 kHz
-// modulation carry signal: a sum over so short a record departs from the ideal by a
-// few percent however it is windowed (the blanked block alone had cost a third).
+// Demodulated values do not depend on how many blocks a measurement takes (the start
+// of its first block is the filter's transient): the rms of a sine modulation is its
+// peak over the square root of two, at a fine and at the default resolution alike.
 struct RmsCase
 {
     const char *label;
@@ -164,7 +161,6 @@ struct RmsCase
     double depth;
     const char *parameter;
     double expected;
-    double defaultTolerance; // relative, at the default resolution
 };
 
 class EngineDemodulatedRms : public EngineReadings, public ::testing::WithParamInterface<RmsCase>
@@ -185,15 +181,15 @@ TEST_P(EngineDemodulatedRms, IndependentOfTheResolution)
     RecordProperty("default", std::to_string(atDefault));
     RecordProperty("fine", std::to_string(atFine));
     EXPECT_NEAR(atFine, c.expected, 0.01 * c.expected);
-    EXPECT_NEAR(atDefault, atFine, c.defaultTolerance * std::fabs(atFine));
+    EXPECT_NEAR(atDefault, atFine, 0.01 * std::fabs(atFine));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modulations, EngineDemodulatedRms,
-    ::testing::Values(RmsCase{"AM20", kShapeAM, "sim_AM_depth", 20.0, "AM_RMS", 20.0 / std::sqrt(2.0), 0.04},
-                      RmsCase{"FM50k", kShapeFM, "sim_FM_deviation", 50000.0, "FM_RMS", 50000.0 / std::sqrt(2.0), 0.01},
-                      RmsCase{"PM1rad", 5, "sim_PM_deviation", 1.0, "PM_RMS", 1.0 / std::sqrt(2.0), 0.02},
-                      RmsCase{"FMfrequency", kShapeFM, "sim_Fmodulation", 10000.0, "FMfrequency", 10000.0, 0.01}),
+    ::testing::Values(RmsCase{"AM20", kShapeAM, "sim_AM_depth", 20.0, "AM_RMS", 20.0 / std::sqrt(2.0)},
+                      RmsCase{"FM50k", kShapeFM, "sim_FM_deviation", 50000.0, "FM_RMS", 50000.0 / std::sqrt(2.0)},
+                      RmsCase{"PM1rad", 5, "sim_PM_deviation", 1.0, "PM_RMS", 1.0 / std::sqrt(2.0)},
+                      RmsCase{"FMfrequency", kShapeFM, "sim_Fmodulation", 10000.0, "FMfrequency", 10000.0}),
     [](const ::testing::TestParamInfo<RmsCase> &info) { return std::string(info.param.label); });
 
 } // namespace

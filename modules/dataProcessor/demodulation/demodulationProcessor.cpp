@@ -210,23 +210,25 @@ void DemodulateProcessor::setInputDataType(InputDataType type, unsigned blockSiz
     if (_inputType != Unknown)
         return;
     _inputType = type;
-    _blankFirstBlock = type == RealSamples && _measurementSize > blockSize;
     if (type == ComplexSamples)
         _demodulator.setFilterTuningSamples(0); // complex input is not filtered: nothing settles
+    // The window's low weight at the start of a one-block measurement already keeps the
+    // transient out of its spectra; a measurement of several blocks starts the window after it.
+    const bool blank = type == RealSamples && _measurementSize > blockSize;
+    _settlingSamples = blank ? std::min(_demodulator.filterTuningSamples(), blockSize) : 0u;
     _accumulator.setSize(_measurementSize);
     _phases.assign(_iqSpectrum ? _measurementSize : 0u, 0.0f);
     float *buffer = reinterpret_cast<float *>(_accumulator.buffer());
-    // The blanked first block carries no signal: the spectra window only what follows it,
+    // The filter's transient carries no signal: the spectra window only what follows it,
     // so that levels do not depend on how many blocks a measurement takes.
-    const unsigned blank = _blankFirstBlock ? blockSize : 0u;
     if (_iqSpectrum) {
         _iqSpectrum->setSize(_measurementSize, buffer);
-        _iqSpectrum->setLeadingBlank(blank);
+        _iqSpectrum->setLeadingBlank(_settlingSamples);
     }
     for (auto &spectrum : _modSpectra) {
         if (spectrum) {
             spectrum->setSize(_measurementSize, buffer);
-            spectrum->setLeadingBlank(blank);
+            spectrum->setLeadingBlank(_settlingSamples);
         }
     }
     config();
@@ -270,19 +272,14 @@ bool DemodulateProcessor::demodulate(const MeasResult &block)
         _demodulator.setIQ(n, reinterpret_cast<const std::complex<float> *>(block.buffer()));
     }
 
-    // The waveforms and I/Q outputs of every block, of the first one its part after the
-    // filter's settling samples; the statistics of the depth values are taken from the same
-    // samples.
+    // The waveforms, I/Q outputs and spectra of every block; of a measurement's first block
+    // only its part after the filter's settling samples. The statistics of the depth values
+    // are taken from the same samples.
     sendIQ(block, 0);
     sendIQ(block, 1);
     sendDemodulatorOsc<ModulationType::AM>(block);
     sendDemodulatorOsc<ModulationType::FM>(block);
     sendDemodulatorOsc<ModulationType::PM>(block);
-    if (_blankFirstBlock && block.isFirstOscBlock()) {
-        // The filter's transient: the first block of a measurement enters its spectra as zeros.
-        appendZeros(block);
-        return false;
-    }
     return accumulate(block);
 }
 
@@ -299,9 +296,18 @@ void DemodulateProcessor::appendZeros(const MeasResult &block)
 bool DemodulateProcessor::accumulate(const MeasResult &block)
 {
     _accumulator.assign(block);
+    const unsigned n = block.size();
+    // The filter's transient enters the spectra as zeros.
+    const unsigned blank = block.isFirstOscBlock() ? std::min(_settlingSamples, n) : 0u;
+    if (blank > 0) {
+        if (_zeros.size() < blank)
+            _zeros.assign(blank, std::complex<float>(0.0f, 0.0f));
+        storePhases(blank, nullptr);
+        _accumulator.addData(blank, _zeros.data());
+    }
     if (_iqSpectrum)
-        storePhases(block.size(), _demodulator.phases());
-    _accumulator.addData(block.size(), _demodulator.resultIQ().data());
+        storePhases(n - blank, _demodulator.phases() + blank);
+    _accumulator.addData(n - blank, _demodulator.resultIQ().data() + blank);
     if (!_accumulator.ready())
         return false;
     processBlock(_accumulator.get());
