@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace signalAnalyzer {
@@ -242,11 +243,17 @@ namespace {
 // The simulator's S-parameter sweep lies on the analysed span: every block of a
 // sweep is published (none refused for want of frequencies), its points run evenly
 // from "F0" to "F1", and the sweep's last block carries the mark that closes a trace.
-TEST_F(EngineReadings, SParameterSweepCoversTheSpan)
+class EngineSParameterSweep : public EngineReadings, public ::testing::WithParamInterface<std::pair<double, double>>
+{
+};
+
+TEST_P(EngineSParameterSweep, CoversTheSpan)
 {
     set(1, "meas_type", SettingState(2L));
-    set(1, "F0", SettingState(20e6));
-    set(1, "F1", SettingState(60e6));
+    if (GetParam().second > GetParam().first) {
+        set(1, "F0", SettingState(GetParam().first));
+        set(1, "F1", SettingState(GetParam().second));
+    }
     const double f0 = core->getSetting(1, "F0")->state().doubleValue;
     const double f1 = core->getSetting(1, "F1")->state().doubleValue;
     ASSERT_GT(f1, f0);
@@ -279,6 +286,10 @@ TEST_F(EngineReadings, SParameterSweepCoversTheSpan)
         ASSERT_NEAR(x[i], f0 + step * static_cast<double>(i), 1e-6 * f1 + 0.5 * step) << i;
     EXPECT_NEAR(x.back(), f1, 1e-6 * f1);
 }
+
+// The default span, and one set by hand.
+INSTANTIATE_TEST_SUITE_P(Spans, EngineSParameterSweep,
+                         ::testing::Values(std::make_pair(0.0, 0.0), std::make_pair(20e6, 60e6)));
 
 } // namespace
 } // namespace signalAnalyzer
