@@ -215,7 +215,7 @@ void DemodulateProcessor::setInputDataType(InputDataType type, unsigned blockSiz
     // The window's low weight at the start of a one-block measurement already keeps the
     // transient out of its spectra; a measurement of several blocks starts the window after it.
     const bool blank = type == RealSamples && _measurementSize > blockSize;
-    _settlingSamples = blank ? std::min(_demodulator.filterTuningSamples(), blockSize) : 0u;
+    _settlingSamples = blank ? std::min(_demodulator.filterTuningSamples(), _measurementSize) : 0u;
     _accumulator.setSize(_measurementSize);
     _phases.assign(_iqSpectrum ? _measurementSize : 0u, 0.0f);
     float *buffer = reinterpret_cast<float *>(_accumulator.buffer());
@@ -272,8 +272,8 @@ bool DemodulateProcessor::demodulate(const MeasResult &block)
         _demodulator.setIQ(n, reinterpret_cast<const std::complex<float> *>(block.buffer()));
     }
 
-    // The waveforms, I/Q outputs and spectra of every block; of a measurement's first block
-    // only its part after the filter's settling samples. The statistics of the depth values
+    // The waveforms, I/Q outputs and spectra of every block, from the end of the filter's
+    // settling samples at the start of a measurement on. The statistics of the depth values
     // are taken from the same samples.
     sendIQ(block, 0);
     sendIQ(block, 1);
@@ -298,7 +298,8 @@ bool DemodulateProcessor::accumulate(const MeasResult &block)
     _accumulator.assign(block);
     const unsigned n = block.size();
     // The filter's transient enters the spectra as zeros.
-    const unsigned blank = block.isFirstOscBlock() ? std::min(_settlingSamples, n) : 0u;
+    const unsigned at = _accumulator.sizeCurrent();
+    const unsigned blank = at < _settlingSamples ? std::min(_settlingSamples - at, n) : 0u;
     if (blank > 0) {
         if (_zeros.size() < blank)
             _zeros.assign(blank, std::complex<float>(0.0f, 0.0f));
@@ -518,9 +519,11 @@ void DemodulateProcessor::sendIQ(const MeasResult &block, int k)
     result.setChannel(_channels);
     result.alloc(_demodulator.sampleCount());
     _demodulator.getIQ(k, result.buffer());
-    // The first block of a measurement starts with the filter's transient.
-    const unsigned start =
-        block.isFirstOscBlock() ? std::min(_demodulator.filterTuningSamples(), result.size()) : 0u;
+    // A measurement starts with the filter's transient; the block lies at the accumulator's
+    // fill position within it.
+    const unsigned at = _accumulator.sizeCurrent();
+    const unsigned settling = _demodulator.filterTuningSamples();
+    const unsigned start = at < settling ? std::min(settling - at, result.size()) : 0u;
     if (start > 0) {
         std::copy(result.buffer() + start, result.buffer() + result.size(), result.buffer());
         result.setSize(result.size() - start);

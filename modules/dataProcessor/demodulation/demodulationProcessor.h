@@ -104,7 +104,7 @@ private:
     PhaseUnit _phaseUnit = PhaseUnit(0);
     InputDataType _inputType = Unknown;
     unsigned _measurementSize = 0;
-    // Leading samples of a measurement's first block that only settle the filter (real
+    // Leading samples of a measurement of several blocks that only settle the filter (real
     // input): they enter the spectra as zeros.
     unsigned _settlingSamples = 0;
 

@@ -304,6 +304,29 @@ TEST_F(DemodulationProcessorTest, WaveformsKeepTheTimeOfTheirBlock)
     }
 }
 
+// A measurement long enough for the filter's settling samples to reach past its first block:
+// the waveforms and the I/Q outputs both start where the settling ends, in the second block.
+TEST_F(DemodulationProcessorTest, SettlingLongerThanABlock)
+{
+    DemodulateProcessor p = make();
+    ASSERT_TRUE(subscribe(p, "AM"));
+    ASSERT_TRUE(subscribe(p, "signal_I"));
+    const unsigned blocks = 24;
+    p.setMeasurementSize(blocks * blockSize);
+    p.setCalcParameters(settings());
+    const unsigned settling = blocks * blockSize / 20;
+    ASSERT_GT(settling, blockSize);
+    feed(p, 1, blocks, amSignal(0.2));
+    for (const char *name : {"AM", "signal_I"}) {
+        const auto r = arrays(name);
+        ASSERT_EQ(r.size(), blocks - 1) << name;
+        EXPECT_NEAR(r[0].x0(), settling * dT, 1e-12) << name;
+        // The display's reduction rounds the part's length to whole sample steps.
+        EXPECT_NEAR(r[0].size(), 2 * blockSize - settling, 1.0) << name;
+        EXPECT_NEAR(r[1].x0(), 2 * blockSize * dT, 1e-12) << name;
+    }
+}
+
 // The settling of the blanked block does not depend on a depth computation being on.
 TEST_F(DemodulationProcessorTest, WaveformsWithAndWithoutDepthValues)
 {
