@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,6 +164,11 @@ struct RmsCase
     const char *parameter;
     double expected;
 };
+
+void PrintTo(const RmsCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class EngineDemodulatedRms : public EngineReadings, public ::testing::WithParamInterface<RmsCase>
 {
