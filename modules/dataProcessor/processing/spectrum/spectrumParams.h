@@ -5,10 +5,13 @@
 // pointer to it. Every per-block and per-scan quantity of the spectrum path
 // lives here.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "mathHelpers.h"
 #include "parameters.h"
 #include "dataProcessor/processing/window/scaledWindow.h"
 
@@ -38,7 +41,10 @@ struct SpectrumParams
     double peakExcursion = 6.0;        // setting "peak_excurse" (display units)
     int peakIndex = -1;                // slice index of the strongest bin of the block
     double blockPower = 0.0;           // sum of the slice's bin powers
-    double distortionPower = 0.0;      // calculators' accumulator
+    double blockMeanSquare = 0.0;      // mean square of the block's samples that carry signal
+    double distortionPower = 0.0;      // calculators' accumulator: harmonics in the FFT output
+    double distortionPowerInSpan = 0.0; // the part of distortionPower inside the slice
+    int harmonicsMeasured = 0;         // harmonics summed into distortionPower
     double totalPower = 0.0;           // calculators' accumulator
     bool snrDone = false;              // the calculators' once-per-block step is done
     double maxBinPower = 0.0;          // largest peak bin power of the scan so far
@@ -77,6 +83,18 @@ struct SpectrumParams
         return points != points ? 0 : static_cast<std::int64_t>(points);
     }
     double range() const { return fMax - fMin; }
+    // First bin offset from the carrier bin that the phase-noise curve and the
+    // rms phase take in: the bin of the low offset, but never one inside the
+    // carrier's main lobe. The carrier line lies within half a bin of its bin,
+    // and its lobe reaches half the window's main-lobe width either side of it.
+    int phaseNoiseFirstBin() const
+    {
+        const int requested = truncClamped<int>(phaseNoiseF0 / dF - 0.5);
+        const ScaledWindow w = window >= 0 && window < NoWindow ? static_cast<ScaledWindow>(window) : Rectangle;
+        static const ScaledWindowInfo<float> windows;
+        const int outsideLobe = static_cast<int>(std::ceil(windows.mainLobeWidth(w) / 2.0 + 0.5));
+        return std::max(requested, outsideLobe);
+    }
     // fftScale / N / N.
     double fftGain() const
     {
