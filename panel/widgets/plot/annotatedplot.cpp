@@ -203,6 +203,7 @@ void AnnotatedPlot::setModel(PlotModelInterface *model)
     setYaxisScale(model->yLow(), model->yHigh());
     setAxisMinRange(QwtPlot::yLeft, model->minimumYRange());
     InstrumentModel *instrument = model->instrumentModel();
+    m_instrumentModel = instrument;
     if (!instrument)
         return;
     settings().setConfigPath(instrument->pathInternalCalibrations());
@@ -220,12 +221,14 @@ PlotModelInterface *AnnotatedPlot::model() const
 
 void AnnotatedPlot::unregisterSignatureEditors()
 {
-    if (!m_model || !m_model->instrumentModel())
+    if (!m_instrumentModel)
         return;
     for (const LabeledWidget &cell : m_signatures) {
         if (auto *editor = dynamic_cast<ISettingWidget *>(cell.widget))
-            m_model->instrumentModel()->removeSettingWidget(editor);
+            m_instrumentModel->removeSettingWidget(editor);
     }
+    if (auto *yMax = dynamic_cast<ISettingWidget *>(m_yMaxBox))
+        m_instrumentModel->removeSettingWidget(yMax);
 }
 
 void AnnotatedPlot::onResetModel()

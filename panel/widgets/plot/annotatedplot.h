@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -213,6 +214,9 @@ private:
     void hideMeasurementsTableRows();
 
     PlotModelInterface *m_model = nullptr;
+    // The engine hub of the bound model, kept apart so that the editors can be
+    // unregistered even when the plot model has gone first.
+    QPointer<InstrumentModel> m_instrumentModel;
     ChartPane *m_plot = nullptr;
     QLabel *m_unitLabel = nullptr;
     std::vector<LabeledWidget> m_signatures;

@@ -73,8 +73,9 @@ protected:
 TEST_F(TraceListSimulatorTest, TracesFollowTheListAndComeBackFromItsSavedForm)
 {
     QVariantHash saved;
+    // Both graphs live together: the instrument model keys plot subscriptions by plot.
+    PlotWithList graph(&instrument);
     {
-        PlotWithList graph(&instrument);
         ParameterScaleController *scales = instrument.paramsScaleController();
         const QString s21 = scales->getParamId(QString("S21"), QString("log"));
         const QString s11 = scales->getParamId(QString("S11"), QString("phase"));

@@ -7,6 +7,7 @@
 #include "models/plot_trace_info_table_model.h"
 #include "models/plotmodel.h"
 #include "widgets/plot/annotatedplot.h"
+#include "widgets/plot/regularplotdata.h"
 #include "widgets/plot/plot_trace_info_widget.h"
 #include "widgets/plot/trace_creation_unfolded_widget.h"
 #include "widgets/plot/trace_creation_widget.h"
@@ -336,6 +337,119 @@ TEST_F(TraceListTest, TracesRequestedThroughThePlotModelAppearAndGo)
     ASSERT_EQ(requests.count(), 1);
     EXPECT_EQ(requests[0][0].toInt(), 0);
     EXPECT_EQ(requests[0][1].toString(), "S21_log");
+}
+
+} // namespace
+
+#include "widgets/grid_view/adjustable_grid_view.h"
+#include "widgets/grid_view/grid_view_frame.h"
+#include "widgets/grid_view/grid_widget_base.h"
+
+namespace {
+
+// A grid graph with nothing of its own: it only places the trace list in a grid.
+class BareGraph : public GridWidgetBase
+{
+public:
+    BareGraph()
+        : GridWidgetBase(NetworkAnalyzerContent, SParametersTrace, MarkerToolBarWithPeaks, SParametersGrid, nullptr)
+    {
+    }
+
+    QString gridWidgetTitle() const override { return "S-parameters"; }
+    QWidget *gridWidget() override { return nullptr; }
+    QString widgetTitle() const override { return "S-parameters"; }
+
+protected:
+    void configureMarkersTable() override {}
+    void setModelRange() override {}
+    void configurePlotModel() override {}
+    void setParametersInfo() override {}
+    void configureParametersModel(ParametersModel *) override {}
+    void setParameterType() override {}
+    void setModelToMarkersTable(MarkerToolBarModel *) override {}
+    void updateParameters() override {}
+    QWidget *createContentView() override { return nullptr; }
+    void createSettingsWidget() override {}
+    void setModelToContentView(InstrumentModel *, DriveWidget *) override {}
+};
+
+// A trace list inside an S-parameter graph placed in a grid, with room for wide rows.
+class TraceListInGridTest : public TraceListTest
+{
+protected:
+    void SetUp() override
+    {
+        TraceListTest::SetUp();
+        graph = std::make_unique<BareGraph>();
+        grid = std::make_unique<AdjustableGridView>(1, "grid");
+        frame = new GridViewFrame(graph.get());
+        grid->addWidget(frame, 0);
+        graph->setGridWidgetFrame(frame);
+        graph->setGridWidgetContainer(grid.get());
+        frame->resize(3000, 400);
+        graphPlot = std::make_unique<AnnotatedPlot>();
+        graphPlot->setMaxPlotTraceCount(12);
+        ASSERT_TRUE(graphPlot->addTraceInfoWidget(graph.get(), 4, 6));
+        graphList = graphPlot->traceInfoWidget();
+        graphList->setPlotModel(model.get());
+    }
+
+    void TearDown() override
+    {
+        graphPlot.reset();
+        grid.reset();
+        graph.reset();
+    }
+
+    std::unique_ptr<BareGraph> graph;
+    std::unique_ptr<AdjustableGridView> grid;
+    GridViewFrame *frame = nullptr;
+    std::unique_ptr<AnnotatedPlot> graphPlot;
+    PlotTraceInfoWidget *graphList = nullptr;
+};
+
+TEST_F(TraceListInGridTest, NarrowLabelsFillEveryColumnBeforeAnyGetsASecond)
+{
+    EXPECT_EQ(graph->plotTraceInfoWidget(), graphList);
+    EXPECT_EQ(graphList->serializableObjectName(), "Network analyzer_S-Parameters_@_(0,0)");
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(graphList->appendTraceInfo(record(i, "S" + std::to_string(i + 1) + "_log")));
+        EXPECT_EQ(graphList->previewColumn(i), i % 6) << i;
+    }
+}
+
+TEST_F(TraceListInGridTest, SavedListComesBackInIndexOrderUntilARefusal)
+{
+    QSignalSpy requests(graphList, &PlotTraceInfoWidget::addPlotTraceRequest);
+    // Without a saved entry there is nothing to restore, and nothing is logged.
+    EXPECT_FALSE(graphList->tryDeserialize());
+    EXPECT_TRUE(requests.isEmpty());
+
+    // Each request takes the plot's lowest free index once the previous trace exists.
+    QObject::connect(graphList, &PlotTraceInfoWidget::addPlotTraceRequest, graphPlot.get(),
+                     [this](int index, const QString &, const QColor &) {
+                         graphPlot->addData(new RegularPlotData(), index, Qt::red, false);
+                     });
+    const TraceInfo second = record(7, "S2_log", Qt::green);
+    const TraceInfo first = record(3, "S1_log", Qt::blue);
+    QVariantHash list{{second.toString(false), second.serialize()}, {first.toString(false), first.serialize()}};
+    const QString key = graphList->serializableObjectName();
+    instrument->deserialize({{"traceInfoWidgetCollection", QVariantHash{{key, list}}}});
+    ASSERT_TRUE(graphList->tryDeserialize());
+    ASSERT_EQ(requests.count(), 2);
+    EXPECT_EQ(requests[0][0].toInt(), 0);
+    EXPECT_EQ(requests[0][1].toString(), "S1_log");
+    EXPECT_EQ(requests[1][0].toInt(), 1);
+    EXPECT_EQ(requests[1][1].toString(), "S2_log");
+    EXPECT_EQ(requests[1][2].value<QColor>(), QColor(Qt::green));
+
+    // An unreadable index stops the restore; the readable ones were asked for first.
+    requests.clear();
+    list.insert("broken", QVariantHash{{"TraceIndex", "seven"}, {"ParameterId", "S3_log"}});
+    instrument->deserialize({{"traceInfoWidgetCollection", QVariantHash{{key, list}}}});
+    EXPECT_FALSE(graphList->tryDeserialize());
+    EXPECT_EQ(requests.count(), 2);
 }
 
 } // namespace
