@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "dataProcessor/parameters/parameterInfo.h"
-#include "dataProcessor/subscription/subscriptionOrder.h"
-#include "instruments/calibration/calibrationTable.h"
-#include "instruments/config/instrumentConfiguration.h"
-#include "instruments/config/options.h"
-#include "instruments/settings/setting.h"
-#include "instruments/settings/settingState.h"
+#include "parameterInfo.h"
+#include "subscriptionOrder.h"
+#include "calibrationTable.h"
+#include "instrumentConfiguration.h"
+#include "options.h"
+#include "setting.h"
+#include "settingState.h"
 #include "measurecore_export.h"
 
 namespace signalAnalyzer {

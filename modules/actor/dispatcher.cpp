@@ -1,5 +1,7 @@
 #include "actor/detail/dispatcher.h"
 
+#include <algorithm>
+
 namespace actor {
 
 namespace {
@@ -28,15 +30,20 @@ Dispatcher::~Dispatcher()
 {
     m_guard.reset();
     const auto self = std::this_thread::get_id();
+    const bool onOwnThread = std::any_of(m_threads.begin(), m_threads.end(),
+                                         [self](const std::thread &t) { return t.get_id() == self; });
+    if (onOwnThread) {
+        // The handler running this destructor is outstanding work of the
+        // context, so the sibling threads would wait in run() for it forever:
+        // stop the context before joining them.
+        t_currentDispatcher = nullptr;
+        m_context->stop();
+    }
     for (auto &t : m_threads) {
-        if (t.get_id() == self) {
-            // Never join a thread from itself: it finishes its run() on its own.
-            t_currentDispatcher = nullptr;
-            m_context->stop();
-            t.detach();
-        } else if (t.joinable()) {
+        if (t.get_id() == self)
+            t.detach(); // never join a thread from itself; it leaves run() on its own
+        else if (t.joinable())
             t.join();
-        }
     }
 }
 

@@ -1,4 +1,4 @@
-# Instrument agents: the agent base (include/instrument/instrument.h), the
+# Instrument agents: the agent base (modules/common/instrument/instrument.h), the
 # analyser agent with its scan planning, acquisition loop, calibration and
 # self-test handling, the block-size plan and the frequency plan.
 set(RFC_AGENTS_DIR ${PROJECT_SOURCE_DIR}/modules/instruments/agents)

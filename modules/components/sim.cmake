@@ -1,4 +1,4 @@
-# Digitizer contract (include/oscInterface.h), the oscilloscope adapter and the
+# Digitizer contract (modules/common/oscInterface.h), the oscilloscope adapter and the
 # built-in simulated digitizer "oscSim" with its signal generators.
 rfc_engine_component(sim
   SOURCES
@@ -6,6 +6,13 @@ rfc_engine_component(sim
     ${PROJECT_SOURCE_DIR}/modules/instruments/sim/oscSim.cpp
     ${PROJECT_SOURCE_DIR}/modules/instruments/oscilloscope/oscilloscope.cpp
   DEPS mc_base mc_settings mc_dsp mc_instruments mc_messaging)
+
+# The per-sample loops of the signal generators are written to vectorize
+# (GCC's vectoriser options).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/modules/instruments/sim/signalGenerators.cpp
+    PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math")
+endif()
 
 rfc_add_gtest(sim_tests
   SOURCES

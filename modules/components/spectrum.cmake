@@ -12,8 +12,10 @@ rfc_engine_component(spectrum
     ${RFC_SPECTRUM_DIR}/spectrumBranchFactory.cpp
   DEPS mc_dsp mc_base mc_messaging mc_instruments mc_settings)
 # The per-bin loops of the FFT calculation (window, power, hold, units) are written to vectorize.
-set_source_files_properties(${RFC_SPECTRUM_DIR}/fftCalculation.cpp
-  PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${RFC_SPECTRUM_DIR}/fftCalculation.cpp
+    PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math")
+endif()
 
 set(RFC_SPECTRUM_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/spectrum)
 rfc_add_gtest(spectrum_tests

@@ -1,14 +1,15 @@
 #include "controller/frangeController.h"
+#include "engineNames.h"
 
 #include <new>
 
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 #include "engineLogger.h"
 
 namespace signalAnalyzer {
 
 namespace {
-const char *const kBroadcast = "instruments request";
+const char *const kBroadcast = names::instrumentsRequest;
 const char *const kSourceFile = "frangecontroller";
 } // namespace
 

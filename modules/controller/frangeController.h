@@ -10,7 +10,7 @@
 #include <string>
 
 #include "actor/actor.h"
-#include "dataProcessor/parameters/parameters.h"
+#include "parameters.h"
 #include "messages.h"
 #include "messanger.h"
 

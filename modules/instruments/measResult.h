@@ -4,7 +4,7 @@
 // the RF frequency of the scan step that produced them, the flags that place it
 // within a digitizer period and a scan, and the kind of its samples.
 
-#include "dataProcessor/parameters/parameters.h"
+#include "parameters.h"
 #include "measurecore_export.h"
 
 namespace signalAnalyzer {

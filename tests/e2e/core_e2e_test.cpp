@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 #include "exceptions.h"
 
 namespace signalAnalyzer {
@@ -113,9 +113,9 @@ TEST_F(EngineE2E, SpectrumShowsTheToneAndFollowsASettingChange)
 
 // One non-empty result of the order, of the type its parameter is published as
 // (one value, an array or a point list), within ms.
-bool receiveResult(const std::string &name, const SubscriptionOrder &order, long ms)
+bool receiveResult(const ParameterInfo &info, const SubscriptionOrder &order, long ms)
 {
-    switch (ParameterConstants::find(name)->type()) {
+    switch (info.type()) {
     case ParameterInfo::Scalar: {
         ParameterValFloat v;
         return order.receive(v, ms);
@@ -132,14 +132,14 @@ bool receiveResult(const std::string &name, const SubscriptionOrder &order, long
 }
 
 // Waits until every order has delivered a non-empty result.
-void expectResults(const std::vector<std::pair<std::string, SubscriptionOrder>> &orders)
+void expectResults(const MeasureCore &core, const std::vector<std::pair<std::string, SubscriptionOrder>> &orders)
 {
     std::vector<bool> seen(orders.size(), false);
     const auto deadline = Clock::now() + 10s;
     while (Clock::now() < deadline && std::count(seen.begin(), seen.end(), true) < static_cast<long>(seen.size())) {
         for (std::size_t i = 0; i < orders.size(); ++i) {
             if (!seen[i])
-                seen[i] = receiveResult(orders[i].first, orders[i].second, 50);
+                seen[i] = receiveResult(core.parameterInfo(orders[i].first), orders[i].second, 50);
         }
     }
     for (std::size_t i = 0; i < orders.size(); ++i)
@@ -204,7 +204,7 @@ TEST_F(EngineE2E, PeakList)
     std::vector<std::pair<std::string, SubscriptionOrder>> orders;
     orders.emplace_back("peaks", core->subscribeData("peaks", 1));
     core->start();
-    expectResults(orders);
+    expectResults(*core, orders);
     core->stop();
 }
 
@@ -216,7 +216,7 @@ TEST_F(EngineE2E, DemodulatedAm)
     orders.emplace_back("AM", core->subscribeData("AM", 1));
     SubscriptionOrder index = core->subscribeData("AM_index", 1);
     core->start();
-    expectResults(orders);
+    expectResults(*core, orders);
     core->stop();
 }
 
@@ -225,7 +225,7 @@ TEST_F(EngineE2E, DemodulatedAmAlone)
     std::vector<std::pair<std::string, SubscriptionOrder>> orders;
     orders.emplace_back("AM", core->subscribeData("AM", 1));
     core->start();
-    expectResults(orders);
+    expectResults(*core, orders);
     core->stop();
 }
 
@@ -240,7 +240,7 @@ TEST_P(EngineResultAlone, ArrivesOnDefaultSettings)
     std::vector<std::pair<std::string, SubscriptionOrder>> orders;
     orders.emplace_back(GetParam(), core->subscribeData(GetParam(), 1));
     core->start();
-    expectResults(orders);
+    expectResults(*core, orders);
     core->stop();
 }
 
@@ -284,7 +284,7 @@ TEST_F(EngineE2E, SParameterTrace)
     std::vector<std::pair<std::string, SubscriptionOrder>> orders;
     orders.emplace_back("S21_log", core->subscribeData("S21_log", 1));
     core->start();
-    expectResults(orders);
+    expectResults(*core, orders);
     core->stop();
 }
 

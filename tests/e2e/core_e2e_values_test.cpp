@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "exceptions.h"
-#include "instruments/calibration/calibrationTable.h"
+#include "calibrationTable.h"
 
 namespace signalAnalyzer {
 namespace {

@@ -18,7 +18,9 @@ class Dispatcher
 {
 public:
     explicit Dispatcher(std::size_t threads);
-    // Joins the threads, or detaches the last one when destroyed on it.
+    // Lets the queued work finish and joins the threads. Destroyed on one of its
+    // own threads it stops the context first (queued work is dropped), joins the
+    // other threads and detaches the calling one.
     ~Dispatcher();
     Dispatcher(const Dispatcher &) = delete;
     Dispatcher &operator=(const Dispatcher &) = delete;

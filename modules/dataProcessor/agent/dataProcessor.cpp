@@ -1,4 +1,5 @@
 #include "dataProcessor/agent/dataProcessor.h"
+#include "engineNames.h"
 
 #include <algorithm>
 #include <complex>
@@ -6,7 +7,7 @@
 #include <sstream>
 
 #include "dataProcessor/spectrum/spectrumBranchFactory.h"
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/sparams/calcProcessorBase.h"
 #include "dataProcessor/sparams/calcProcessorScales.h"
@@ -68,10 +69,11 @@ void DataProcessor::so_define_agent()
         so_subscribe_self().in(_workState).event(&DataProcessor::onData);
         // A stop sent to the agent's own mailbox is not taken: the instrument
         // stops its processors that way on a scan restart and expects them to live on.
-        so_subscribe(so_environment().create_mbox("instruments request"))
+        so_subscribe(so_environment().create_mbox(names::instrumentsRequest))
             .in(_waitState)
             .in(_workState)
-            .event<MsgStop>(&DataProcessor::onStop);
+            .event<MsgStop>(&DataProcessor::onStop)
+            .event(&DataProcessor::onOptions);
     } catch (...) {
         sendError();
     }
@@ -127,13 +129,32 @@ void DataProcessor::onReset()
 
 void DataProcessor::reset()
 {
+    resetResults();
+    so_change_state(_waitState);
+}
+
+void DataProcessor::resetResults()
+{
     for (const auto &order : _mainOrders)
         resetSubscription(order);
     _demodulateProcessor.resetSubscriptions();
     _frequencyDomainProcessor->reset();
     for (const auto &processor : _scaleProcessors)
         processor->reset();
-    so_change_state(_waitState);
+}
+
+// New display units while measuring: the next results are published in them.
+// Results queued or held in the old units are dropped, so that no subscriber
+// mixes both; the acquisition goes on.
+void DataProcessor::onOptions(const Options &options)
+{
+    try {
+        _frequencyDomainProcessor->setOptions(options);
+        _demodulateProcessor.setOptions(options);
+        resetResults();
+    } catch (...) {
+        sendError();
+    }
 }
 
 void DataProcessor::onConfig(const MsgConfigMbox &message)

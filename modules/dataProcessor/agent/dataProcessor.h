@@ -29,10 +29,10 @@
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
-#include "instruments/calibration/calibrationTable.h"
-#include "instruments/config/options.h"
+#include "calibrationTable.h"
+#include "options.h"
 #include "instruments/measResult.h"
-#include "instruments/settings/settingState.h"
+#include "settingState.h"
 #include "messages.h"
 
 namespace signalAnalyzer {
@@ -77,6 +77,8 @@ private:
 
     void config();
     void reset();
+    void resetResults();
+    void onOptions(const Options &options);
     void setUserBlockSize(long n);
     void updateDecimatorInput();
 

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "actor/actor.h"
-#include "dataProcessor/parameters/parameterInfo.h"
-#include "instruments/config/instrumentConfigurationImpl.h"
-#include "instruments/config/options.h"
+#include "parameterInfo.h"
+#include "instrumentConfigurationImpl.h"
+#include "options.h"
 
 namespace signalAnalyzer {
 

@@ -49,11 +49,19 @@ MeasureCore::~MeasureCore()
     delete pimpl;
 }
 
-bool MeasureCore::isOk() const { return valid && pimpl != nullptr; }
+// False as well once the engine has closed its instruments after a failure,
+// when every call that needs them throws InvObjectException("MeasureCore").
+bool MeasureCore::isOk() const
+{
+    if (!valid || !pimpl)
+        return false;
+    Lock lock(pimpl->callMutex());
+    return !pimpl->closedItself();
+}
 
 void MeasureCore::checkImpl() const
 {
-    if (!isOk())
+    if (!valid || !pimpl)
         throw InvObjectException("ProducerImpl");
 }
 

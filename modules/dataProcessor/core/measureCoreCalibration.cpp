@@ -3,39 +3,41 @@
 #include "dataProcessor/core/measureCoreImpl.h"
 #include "dataProcessor/core/measureCoreReceive.h"
 
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
+
 namespace signalAnalyzer {
 
-namespace {
-// Calibration step states.
-constexpr int kStepSucceeded = 0;
-constexpr int kStepPending = 2;
-constexpr int kStepFailed = 5;
-constexpr int kStepIdle = 6;
-} // namespace
+// Instrument requests first wait for the instruments' readiness (within its own
+// time-out): before it an agent has no handlers and would refuse them at once.
 
 bool MeasureCore::impl::calibrationStart(const std::string &name)
 {
     checkObject();
+    waitReady();
     return request<bool, MsgCalibrationStart>(channelMbox(calibrationChannel()), m_timeouts.request, name);
 }
 
 bool MeasureCore::impl::calibrationStep(const std::string &name)
 {
-    m_calibrationStepState = kStepIdle;
+    m_calibrationStepState = CalibrationStep::Idle;
     checkObject();
+    waitReady();
     messanger::send<MsgCalibrationStep>(channelMbox(calibrationChannel()), name);
-    m_calibrationStepState = kStepPending;
+    m_calibrationStepState = CalibrationStep::Pending;
     return true;
 }
 
 bool MeasureCore::impl::isCalibrationStepCompleted(bool &ok)
 {
     checkMessages();
-    if (m_calibrationStepState == kStepSucceeded) {
+    if (m_calibrationStepState == CalibrationStep::Succeeded) {
         ok = true;
         return true;
     }
-    if (m_calibrationStepState == kStepFailed) {
+    if (m_calibrationStepState == CalibrationStep::Failed) {
         ok = false;
         return true;
     }
@@ -45,18 +47,55 @@ bool MeasureCore::impl::isCalibrationStepCompleted(bool &ok)
 bool MeasureCore::impl::calibrationFinish()
 {
     checkObject();
+    waitReady();
     return request<bool, MsgCalibrationFinish>(channelMbox(calibrationChannel()), m_timeouts.request);
 }
 
 bool MeasureCore::impl::setCalibrationReferenceFile(int channel, const std::string &first, const std::string &second)
 {
     checkObject();
+    waitReady();
     return requestChannel<bool, MsgCalibrationReferenceFile>(channel, first, second);
+}
+
+namespace {
+
+std::string pointText(const CalibrationTable::Point &point)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << "calibration point " << point.frequency << " Hz, " << point.value << " dB";
+    return text.str();
+}
+
+} // namespace
+
+// The store takes the table later, on its own thread, and could only log a
+// refusal: what can be checked here is refused at once, so that the caller
+// learns of it. No network analyser can be configured, so an S-parameter
+// channel code is no configured channel either.
+void MeasureCore::impl::checkCalibrationTable(const CalibrationTable &table) const
+{
+    if (table.channel() < 1 || table.channel() > channelCount())
+        throw InvParameterException("calibration channel " + std::to_string(table.channel()));
+    for (const CalibrationTable::Point &point : table.points()) {
+        bool valid = std::isfinite(point.frequency) && std::isfinite(point.value);
+        if (valid) {
+            try {
+                calibration::checkPoint(point);
+            } catch (const Exception &) {
+                valid = false;
+            }
+        }
+        if (!valid)
+            throw InvParameterException(pointText(point));
+    }
 }
 
 void MeasureCore::impl::saveCalibrations(const CalibrationTable &table)
 {
     checkObject();
+    checkCalibrationTable(table);
     sendSubscriptionManager<CalibrationTable>(table);
 }
 
@@ -72,6 +111,7 @@ CalibrationTable MeasureCore::impl::getCalibrations(int channel)
 bool MeasureCore::impl::exportCalibrationFile(int channel, const std::string &file)
 {
     checkObject();
+    waitReady();
     checkMessages();
     actor::Mbox target = m_channelsInfo.findMbox(channel - 1);
     if (!target)
@@ -82,6 +122,7 @@ bool MeasureCore::impl::exportCalibrationFile(int channel, const std::string &fi
 bool MeasureCore::impl::importCalibrationFile(int channel, const std::string &file)
 {
     checkObject();
+    waitReady();
     checkMessages();
     actor::Mbox target = m_channelsInfo.findMbox(channel - 1);
     if (!target)
@@ -92,6 +133,7 @@ bool MeasureCore::impl::importCalibrationFile(int channel, const std::string &fi
 bool MeasureCore::impl::selftest()
 {
     checkObject();
+    waitReady();
     m_selftestMessages.clear();
     sendInstruments<MsgSelftest>();
     bool ok = true;

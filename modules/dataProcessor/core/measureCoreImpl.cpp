@@ -1,6 +1,7 @@
 // Engine core: environment, producer channel, configuration and shutdown.
 
 #include "dataProcessor/core/measureCoreImpl.h"
+#include "engineNames.h"
 
 #include <atomic>
 
@@ -15,7 +16,7 @@ namespace {
 // Process-wide number of the next simulator resource ("simulator_1", ...).
 std::atomic<int> g_simulatorCounter{1};
 
-const char *const kInstrumentsCoop = "instruments";
+const char *const kInstrumentsCoop = names::instrumentsCoop;
 
 // Sets the flag for the scope of a close, restoring it on every way out.
 class ClosingScope
@@ -43,8 +44,10 @@ MeasureCore::impl::impl(std::shared_ptr<AgentFactory> factory, CoreTimeouts time
     : m_factory(std::move(factory))
     , m_timeouts(timeouts)
     , m_env(std::make_unique<actor::Environment>())
+    , m_errorLog(std::make_shared<details::EngineErrorLog>())
 {
     m_producerChannel = messanger::createMchain(*m_env);
+    m_env->set_error_logger([sink = m_errorLog](const std::string &text) { sink->write(text); });
 }
 
 MeasureCore::impl::~impl()
@@ -157,6 +160,7 @@ void MeasureCore::impl::setConfig(const ProducerConfig &config)
             auto coop = createInstruments(config);
             m_env->register_coop(std::move(coop));
             m_noInstruments = false;
+            m_configuredOnce = true;
             sendSubscriptionManager<ChannelsInfo>(m_channelsInfo);
         } catch (const actor::Error &e) {
             if (e.error_code() != actor::rc_coop_already_registered)
@@ -184,6 +188,9 @@ std::unique_ptr<actor::Coop> MeasureCore::impl::createInstruments(const Producer
     auto coop = m_env->make_coop(kInstrumentsCoop, m_env->make_thread_pool_dispatcher(2));
     Logger *log = coop->take_under_control(std::make_unique<Logger>("", logFileName()));
     log->init();
+    m_errorLog->attach(log);
+    // Taken after the log, so destroyed before it.
+    coop->take_under_control(std::make_unique<details::EngineErrorLog::Detacher>(m_errorLog, log));
     m_channelsInfo.clear();
     m_instrumentManagerMbox = m_factory->makeInstrumentManager(*coop, m_producerChannel, *log);
     m_subscriptionManagerMbox =
@@ -324,8 +331,8 @@ actor::ReceiveResult MeasureCore::impl::receiveMessage(std::size_t n, std::optio
             [this](const MsgDataProcessorStopped &) { m_agentReplied = true; },
             [this](const MsgCalibrationStepDone &m) {
                 m_agentReplied = true;
-                if (m_calibrationStepState == 2)
-                    m_calibrationStepState = m.ok ? 0 : 5;
+                if (m_calibrationStepState == CalibrationStep::Pending)
+                    m_calibrationStepState = m.ok ? CalibrationStep::Succeeded : CalibrationStep::Failed;
             });
     } catch (const actor::Error &e) {
         if (e.error_code() == actor::rc_svc_not_handled)
@@ -353,7 +360,7 @@ void MeasureCore::impl::onError(const MsgError &m)
 
 void MeasureCore::impl::onCoopDeregistered(const MsgCoopDeregistered &m)
 {
-    if (m.coop_name == "controller")
+    if (m.coop_name == names::controllerCoop)
         m_controllerMbox.reset();
 }
 

@@ -17,17 +17,26 @@
 
 #include "actor/actor.h"
 #include "dataProcessor/core/agentFactory.h"
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "dataProcessor/core/engineErrorLog.h"
+#include "parameterInfo.h"
 #include "dataProcessor/subscription/channelsInfo.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
-#include "instruments/calibration/calibrationTable.h"
-#include "instruments/config/instrumentConfiguration.h"
-#include "instruments/config/options.h"
-#include "instruments/settings/setting.h"
+#include "calibrationTable.h"
+#include "instrumentConfiguration.h"
+#include "options.h"
+#include "setting.h"
 #include "measureCore.h"
 #include "messages.h"
 
 namespace signalAnalyzer {
+
+// States of the last calibration step the facade sent.
+namespace CalibrationStep {
+constexpr int Succeeded = 0;
+constexpr int Pending = 2;
+constexpr int Failed = 5;
+constexpr int Idle = 6; // no step sent since the last report was taken
+} // namespace CalibrationStep
 
 // Bounds of the core's waits. The defaults are the engine's; tests shorten the
 // long ones.
@@ -106,6 +115,8 @@ public:
     bool isCalibrationStepCompleted(bool &ok);
     bool calibrationFinish();
     bool setCalibrationReferenceFile(int channel, const std::string &first, const std::string &second);
+    // InvParameterException naming a channel that is not configured or the first bad point.
+    void checkCalibrationTable(const CalibrationTable &table) const;
     void saveCalibrations(const CalibrationTable &table);
     CalibrationTable getCalibrations(int channel);
     bool exportCalibrationFile(int channel, const std::string &file);
@@ -119,6 +130,9 @@ public:
     bool processorsConfigured() const { return m_processorsConfigured; }
     bool agentReplied() const { return m_agentReplied; }
     bool noInstruments() const { return m_noInstruments; }
+    // Configured once and the instruments are gone: closed after a failure
+    // (until a new configuration rebuilds them).
+    bool closedItself() const { return m_configuredOnce && m_noInstruments; }
     std::size_t subscriptionCount() const { return m_subscriptions.size(); }
     const ChannelsInfo &channelsInfo() const { return m_channelsInfo; }
 
@@ -194,6 +208,8 @@ private:
     CoreTimeouts m_timeouts;
 
     std::unique_ptr<actor::Environment> m_env;
+    // Escaped handler exceptions go to the instrument cooperation's log.
+    std::shared_ptr<details::EngineErrorLog> m_errorLog;
     actor::Mbox m_instrumentManagerMbox;
     actor::Mbox m_subscriptionManagerMbox;
     actor::MchainPtr m_producerChannel;
@@ -211,7 +227,8 @@ private:
     bool m_controllerDone = true;
     Options m_storedOptions;
     bool m_started = false;
-    int m_calibrationStepState = 6;
+    bool m_configuredOnce = false;
+    int m_calibrationStepState = CalibrationStep::Idle;
     std::map<actor::Mbox, std::vector<SettingHolder>> m_settingsCache;
     ProducerConfig m_lastConfig;
     std::vector<std::string> m_selftestMessages;

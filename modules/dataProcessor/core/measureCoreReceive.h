@@ -4,6 +4,7 @@
 // producer-channel receive with a caller's handler, broadcasts and requests.
 
 #include "dataProcessor/core/measureCoreImpl.h"
+#include "engineNames.h"
 #include "exceptions.h"
 #include "messanger.h"
 
@@ -82,7 +83,7 @@ bool MeasureCore::impl::receive(Handler handler)
 template <class M, class... A>
 void MeasureCore::impl::sendInstruments(A &&...args)
 {
-    messanger::send<M>(m_env->create_mbox("instruments request"), std::forward<A>(args)...);
+    messanger::send<M>(m_env->create_mbox(names::instrumentsRequest), std::forward<A>(args)...);
 }
 
 template <class M, class... A>
@@ -98,8 +99,10 @@ R MeasureCore::impl::request(const actor::Mbox &mbox, std::chrono::milliseconds 
     try {
         return actor::request_value<R, Req>(mbox, timeout, std::forward<A>(args)...);
     } catch (const actor::Error &e) {
-        if (e.error_code() == actor::rc_svc_not_handled || e.error_code() == actor::rc_svc_result_not_received_yet)
+        if (e.error_code() == actor::rc_svc_result_not_received_yet)
             throw TimeoutException("request_value");
+        // Not handled: the agent takes no such request in its present state
+        // (not ready, or measuring); nothing timed out.
         throw BusyException(e.what());
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controller/frangeController.h"
+#include "engineNames.h"
 #include "dataProcessor/core/measureCoreImpl.h"
 #include "dataProcessor/core/measureCoreReceive.h"
 #include "dataProcessor/spectrum/phaseNoiseSettings.h"
@@ -13,7 +14,7 @@
 namespace signalAnalyzer {
 
 namespace {
-const char *const kControllerCoop = "controller";
+const char *const kControllerCoop = names::controllerCoop;
 const std::vector<SettingHolder> kNoSettings;
 } // namespace
 

@@ -24,9 +24,9 @@
 #include "dataProcessor/processing/math/range.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
-#include "instruments/config/options.h"
+#include "options.h"
 #include "instruments/measResult.h"
-#include "instruments/settings/settingState.h"
+#include "settingState.h"
 #include "messages.h"
 
 namespace signalAnalyzer {

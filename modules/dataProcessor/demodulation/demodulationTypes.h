@@ -2,7 +2,7 @@
 
 // Kinds shared by the demodulator and the demodulation processor.
 
-#include "instruments/config/options.h" // PhaseUnit
+#include "options.h" // PhaseUnit
 
 namespace signalAnalyzer {
 

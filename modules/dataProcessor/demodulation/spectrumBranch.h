@@ -13,8 +13,8 @@
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
-#include "instruments/config/options.h"
-#include "instruments/settings/settingState.h"
+#include "options.h"
+#include "settingState.h"
 #include "messages.h"
 
 namespace signalAnalyzer {

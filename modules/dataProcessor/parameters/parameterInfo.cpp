@@ -1,11 +1,11 @@
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 #include "exceptions.h"
-#include "instruments/config/options.h"
+#include "options.h"
 #include "mathHelpers.h"
 
 namespace signalAnalyzer {

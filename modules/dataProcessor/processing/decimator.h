@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dataProcessor/parameters/parameters.h"
+#include "parameters.h"
 #include "mathHelpers.h"
 
 namespace signalAnalyzer {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 #include "exceptions.h"
 
 namespace signalAnalyzer {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dataProcessor/parameters/parameters.h"
+#include "parameters.h"
 #include "dataProcessor/sparams/calcProcessorInterface.h"
 
 namespace signalAnalyzer {

@@ -7,7 +7,7 @@
 
 #include "engineLogger.h"
 #include "instruments/measResult.h"
-#include "instruments/settings/settingState.h"
+#include "settingState.h"
 #include "messages.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 

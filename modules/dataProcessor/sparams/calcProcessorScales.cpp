@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "exceptions.h"
 #include "mathHelpers.h"

@@ -17,7 +17,7 @@
 #include "dataProcessor/processing/holds/paramHolder.h"
 #include "dataProcessor/processing/spectrum/spectrumParams.h"
 #include "engineLogger.h"
-#include "instruments/calibration/calibrationTable.h"
+#include "calibrationTable.h"
 
 namespace signalAnalyzer {
 

@@ -17,9 +17,9 @@
 #include "dataProcessor/spectrum/fftCalculation.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
-#include "instruments/calibration/calibrationTable.h"
-#include "instruments/config/options.h"
-#include "instruments/settings/settingState.h"
+#include "calibrationTable.h"
+#include "options.h"
+#include "settingState.h"
 #include "messages.h"
 
 namespace signalAnalyzer {

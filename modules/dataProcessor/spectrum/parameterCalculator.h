@@ -8,7 +8,7 @@
 #include <complex>
 #include <string>
 
-#include "dataProcessor/parameters/parameters.h"
+#include "parameters.h"
 #include "dataProcessor/processing/spectrum/spectrumParams.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "messages.h"

@@ -1,4 +1,4 @@
-#include "dataProcessor/subscription/subscriptionOrder.h"
+#include "subscriptionOrder.h"
 
 #include <algorithm>
 #include <new>

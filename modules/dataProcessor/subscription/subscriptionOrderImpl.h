@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "dataProcessor/parameters/parameterInfo.h"
-#include "dataProcessor/parameters/parameters.h"
-#include "dataProcessor/subscription/subscriptionOrder.h"
+#include "parameterInfo.h"
+#include "parameters.h"
+#include "subscriptionOrder.h"
 #include "measurecore_export.h"
 #include "messages.h"
 #include "messanger.h"

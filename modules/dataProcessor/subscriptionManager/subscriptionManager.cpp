@@ -1,11 +1,12 @@
 #include "dataProcessor/subscriptionManager/subscriptionManager.h"
+#include "engineNames.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
 #include "dataProcessor/agent/dataProcessor.h"
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 #include "exceptions.h"
 #include "messanger.h"
 
@@ -14,7 +15,7 @@ namespace signalAnalyzer {
 namespace {
 
 const char *const managerName = "subscription manager";
-const char *const broadcastName = "instruments request";
+const char *const broadcastName = names::instrumentsRequest;
 
 } // namespace
 
@@ -57,6 +58,7 @@ SubscriptionManager::SubscriptionManager(actor::Context ctx, actor::MchainPtr pr
     , _broadcast(so_environment().create_mbox(broadcastName))
 {
     so_change_state(_idle);
+    _store->setErrorReport([this](const std::string &text) { writeLog(text); });
 }
 
 SubscriptionManager::~SubscriptionManager()
@@ -89,8 +91,10 @@ void SubscriptionManager::so_define_agent()
         .event(&SubscriptionManager::onDisableSubscriptions)
         .event<MsgReenableSubscriptions>(&SubscriptionManager::onEnableSubscriptions)
         .event<MsgStart>(&SubscriptionManager::onStart)
-        .event<MsgRestart>(&SubscriptionManager::onRestart)
-        .event(&SubscriptionManager::onSetOptions);
+        .event<MsgRestart>(&SubscriptionManager::onRestart);
+    // The latest options are kept in every state: running data processors take
+    // them on their own, the next start hands them to new ones.
+    so_subscribe(_broadcast).in(_idle).in(_running).in(_failed).event(&SubscriptionManager::onSetOptions);
     so_subscribe(_broadcast)
         .in(_idle)
         .in(_running)
@@ -139,17 +143,29 @@ void SubscriptionManager::onSetSubscriptions(const std::vector<SubscriptionOrder
     _orders = orders;
 }
 
+// A table the store refuses (a channel without an identity, a point out of
+// bounds, a file that cannot be written) is logged and stores nothing; it never
+// fails the manager, which would stop every later measurement.
 void SubscriptionManager::onSetCalibrationTable(const CalibrationTable &table)
 {
     try {
         if (_storeCalibrations) {
-            if (!_store->setCalibrationTable(CalibrationTable(table)))
-                throw InvObjectException("calibration table");
+            storeTable(table);
         } else {
             sendInstruments<CalibrationTableWithID>(CalibrationTableWithID{_store->instrumentId(table.channel()), table});
         }
     } catch (...) {
         handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
+    }
+}
+
+void SubscriptionManager::storeTable(const CalibrationTable &table)
+{
+    try {
+        if (!_store->setCalibrationTable(CalibrationTable(table)))
+            writeLog("calibration table of channel", table.channel(), "not stored");
+    } catch (const Exception &e) {
+        writeLog("calibration table of channel", table.channel(), "refused:", e.what());
     }
 }
 
@@ -284,7 +300,7 @@ void SubscriptionManager::onSetInstrumentId(const MsgInstrumentId &message)
         const int first = _channels.findChannel(message.instrument);
         if (first < 1)
             return;
-        _store->setInstrumentId(first + message.channel - 1, message.id);
+        _store->setInstrumentId(first + message.channel - 1, message.id, message.channel);
     } catch (...) {
         handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
     }
@@ -295,7 +311,7 @@ void SubscriptionManager::onStoreCalibrationTable(const MsgStoreCalibration &mes
     try {
         _storeCalibrations = message.store;
         for (const auto &entry : message.tables)
-            _store->setCalibrationTable(CalibrationTable(entry.table));
+            storeTable(entry.table);
     } catch (...) {
         handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
     }

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "actor/actor.h"
+#include "engineNames.h"
 #include "dataProcessor/subscription/channelsInfo.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
 #include "instrument/errorReaction.h"
 #include "instruments/calibration/calibrationStore.h"
-#include "instruments/calibration/calibrationTable.h"
-#include "instruments/config/options.h"
+#include "calibrationTable.h"
+#include "options.h"
 #include "messages.h"
 
 namespace signalAnalyzer {
@@ -44,9 +45,9 @@ public:
     };
 
     // Name of the cooperation of the data processors.
-    static constexpr const char *dataProcessorCoopName = "data processor";
+    static constexpr const char *dataProcessorCoopName = names::dataProcessorCoop;
     // The cooperation the data processors belong to.
-    static constexpr const char *parentCoopName = "instruments";
+    static constexpr const char *parentCoopName = names::instrumentsCoop;
 
     SubscriptionManager(actor::Context ctx, actor::MchainPtr producerChain, Logger &log);
     ~SubscriptionManager() override;
@@ -67,6 +68,7 @@ public:
 private:
     void onSetInstruments(const ChannelsInfo &channels);
     void onSetSubscriptions(const std::vector<SubscriptionOrder::impl> &orders);
+    void storeTable(const CalibrationTable &table);
     void onSetCalibrationTable(const CalibrationTable &table);
     void onConfig();
     MsgReady onCheckState();

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "instruments/config/instrumentClass.h"
+#include "instrumentClass.h"
 #include "mathHelpers.h"
 
 namespace signalAnalyzer {
@@ -449,6 +449,8 @@ UpdateStatus InstrumentSA::updateSetting(const MsgSettingState& msg)
     if (owner == OwnerNone) {
         if (m_osc && m_osc->hasSetting(msg.name, msg.channel))
             status = m_osc->updateSetting(msg) ? UpdateStatus::Restart : UpdateStatus::Unchanged;
+        else // the caller sees no error; a misspelt name shows here
+            writeLog("warning: unknown setting", msg.name, "channel", msg.channel);
     } else if (owner == OwnerFixed) {
         throw InvParameterException(msg.name);
     } else {

@@ -15,8 +15,8 @@
 
 #include "instrument/instrument.h"
 #include "instruments/agents/frequencyPlan.h"
-#include "instruments/config/instrumentConfigurationImpl.h"
-#include "instruments/config/options.h"
+#include "instrumentConfigurationImpl.h"
+#include "options.h"
 #include "instruments/oscilloscope/oscilloscope.h"
 #include "instruments/plugins/downConverter.h"
 #include "instruments/settings/settingGroup.h"

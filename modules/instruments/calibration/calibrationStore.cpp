@@ -7,6 +7,8 @@
 #include <locale>
 #include <sys/stat.h>
 
+#include "exceptions.h"
+
 namespace signalAnalyzer {
 
 namespace {
@@ -16,6 +18,27 @@ bool fileExists(std::string const &path)
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
 }
+
+bool readLine(std::istream &in, std::string &line)
+{
+    if (!std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+std::string firstLineOf(std::string const &path)
+{
+    std::ifstream in(path);
+    std::string line;
+    readLine(in, line);
+    return line;
+}
+
+// Written beside the table files and renamed over the target: a short fixed
+// name, so that a target name of any allowed length can be replaced.
+const char *const kTemporaryName = ".calibration.tmp";
 
 } // namespace
 
@@ -30,6 +53,34 @@ bool isPlainFileName(std::string const &name)
     if (name.find("..") != std::string::npos)
         return false;
     return name.find('\0') == std::string::npos;
+}
+
+std::string escapeIdentity(std::string const &id)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(id.size());
+    for (const char c : id) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            escaped += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            escaped += "\\x";
+            escaped += hex[byte >> 4];
+            escaped += hex[byte & 0xf];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string tableKey(std::string const &id, int instrumentChannel)
+{
+    std::string key = escapeIdentity(id);
+    if (instrumentChannel > 1)
+        key += "\tchannel " + std::to_string(instrumentChannel);
+    return key;
 }
 
 } // namespace calibration
@@ -50,19 +101,47 @@ void CalibrationsCatalog::load()
     m_entries.clear();
     while (in.good()) {
         std::string id;
-        std::getline(in, id);
+        readLine(in, id);
         if (!in.good())
             break; // an identity on an unterminated last line is dropped
         std::string fileName;
-        std::getline(in, fileName);
+        readLine(in, fileName);
         // The catalogue is a text file anyone can edit: a name that could point
-        // outside the working directory is never used for reading or writing.
-        if (!fileName.empty() && !calibration::isPlainFileName(fileName))
+        // outside the working directory, or at the catalogue itself, is never
+        // used for reading or writing.
+        if (!fileName.empty() && (!calibration::isPlainFileName(fileName) || fileName == _catalogFileName))
             fileName.clear();
         m_entries.emplace_back(0, std::move(id), std::move(fileName));
     }
+    dropSharedFileNames();
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](IdFile const &a, IdFile const &b) { return a.id < b.id; });
+}
+
+// Two entries naming one file would overwrite each other's table: the file
+// stays with the entry whose key its first line holds (else the first one).
+void CalibrationsCatalog::dropSharedFileNames()
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->fileName.empty())
+            continue;
+        std::vector<IdFile *> sharing{&*it};
+        for (auto other = it + 1; other != m_entries.end(); ++other)
+            if (other->fileName == it->fileName)
+                sharing.push_back(&*other);
+        if (sharing.size() == 1)
+            continue;
+        const std::string owner = firstLineOf(m_path + it->fileName);
+        IdFile *keeper = sharing.front();
+        for (IdFile *entry : sharing)
+            if (entry->id == owner) {
+                keeper = entry;
+                break;
+            }
+        for (IdFile *entry : sharing)
+            if (entry != keeper)
+                entry->fileName.clear();
+    }
 }
 
 void CalibrationsCatalog::save() const
@@ -94,7 +173,7 @@ std::string CalibrationsCatalog::generateFileName() const
         const std::string name = std::to_string(seconds);
         const bool used = std::any_of(m_entries.begin(), m_entries.end(),
                                       [&](IdFile const &e) { return e.fileName == name; });
-        if (!used && !fileExists(m_path + name))
+        if (!used && name != _catalogFileName && !fileExists(m_path + name))
             return name;
     }
 }
@@ -127,16 +206,24 @@ void CalibrationStore::setPath(std::string path)
     m_path = std::move(path);
     m_tables.clear();
     for (auto &[channel, binding] : m_bindings) {
-        binding.fileName = m_catalog->getIdPath(binding.id);
-        readCalibrationFile(channel, binding.fileName.empty() ? std::string() : this->path(binding.fileName),
-                            binding.id);
+        const std::string &key = m_keys[channel];
+        binding.fileName = m_catalog->getIdPath(key);
+        readCalibrationFile(channel, binding.fileName.empty() ? std::string() : this->path(binding.fileName), key);
     }
 }
 
-void CalibrationStore::setInstrumentId(int channel, std::string id)
+void CalibrationStore::setInstrumentId(int channel, std::string id, int instrumentChannel)
 {
-    std::string fileName = m_catalog ? m_catalog->getIdPath(id) : std::string();
-    m_bindings[channel] = IdFile(channel, std::move(id), std::move(fileName));
+    const std::string key = calibration::tableKey(id, instrumentChannel);
+    std::string fileName = m_catalog ? m_catalog->getIdPath(key) : std::string();
+    m_bindings[channel] = IdFile(channel, std::move(id), fileName);
+    m_keys[channel] = key;
+    // Identities arrive after the folder (or before it; setPath then reads):
+    // the channel's stored table is read now, whatever the order.
+    if (m_catalog) {
+        m_tables.erase(CalibrationTable(channel));
+        readCalibrationFile(channel, fileName.empty() ? std::string() : path(fileName), key);
+    }
 }
 
 std::string CalibrationStore::instrumentId(int channel) const
@@ -156,7 +243,7 @@ bool CalibrationStore::setCalibrationTable(CalibrationTable &&table)
     auto binding = m_bindings.find(table.channel());
     if (binding == m_bindings.end() || binding->second.id.empty() || !m_catalog)
         return false;
-    auto entry = m_catalog->addTable(binding->second.id);
+    auto entry = m_catalog->addTable(m_keys[table.channel()]);
     if (!entry->isOk())
         return false;
     if (saveCalibrationTable(table, *entry)) {
@@ -171,7 +258,7 @@ bool CalibrationStore::setCalibrationTable(CalibrationTable &&table)
 
 bool CalibrationStore::saveCalibrationTable(CalibrationTable const &table, IdFile const &entry)
 {
-    if (!calibration::isPlainFileName(entry.fileName))
+    if (!calibration::isPlainFileName(entry.fileName) || entry.fileName == CalibrationsCatalog::_catalogFileName)
         return false;
     // Every point is checked before the file is touched: a bad point throws and
     // the stored table stays as it was.
@@ -179,7 +266,7 @@ bool CalibrationStore::saveCalibrationTable(CalibrationTable const &table, IdFil
         calibration::checkPoint(point);
 
     const std::string target = path(entry.fileName);
-    const std::string temporary = path("." + entry.fileName + ".tmp");
+    const std::string temporary = path(kTemporaryName);
     {
         std::ofstream out(temporary, std::ios::trunc);
         if (!out.is_open())
@@ -199,7 +286,7 @@ bool CalibrationStore::saveCalibrationTable(CalibrationTable const &table, IdFil
     return true;
 }
 
-void CalibrationStore::readCalibrationFile(int channel, std::string const &file, std::string const &id)
+void CalibrationStore::readCalibrationFile(int channel, std::string const &file, std::string const &key)
 {
     if (file.empty())
         return;
@@ -211,8 +298,15 @@ void CalibrationStore::readCalibrationFile(int channel, std::string const &file,
     in.imbue(std::locale::classic());
     CalibrationTable table(channel);
     std::string fileId;
-    calibration::inputTable(in, table, fileId, 0);
-    if (fileId == id)
+    try {
+        calibration::inputTable(in, table, fileId, 0);
+    } catch (const Exception &e) {
+        // One bad file must not cost the other channels their tables, nor stop
+        // the measurement: this channel measures uncorrected.
+        report("calibration file " + file + " skipped: " + e.what());
+        return;
+    }
+    if (fileId == key)
         m_tables.insert(std::move(table));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "instruments/calibration/calibrationTable.h"
+#include "calibrationTable.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +33,17 @@ namespace calibration {
 // directory: not empty, no path separator, no "..", not ".".
 bool isPlainFileName(std::string const &name);
 
+// The identity with backslashes and control characters (line feeds among them:
+// identities come from drivers unchecked) written as escapes, so that it fits
+// one line of the catalogue and of a table file.
+std::string escapeIdentity(std::string const &id);
+
+// The key under which a table is catalogued: the escaped identity for the
+// instrument's first channel, followed by a tab and "channel N" for its others.
+// Every channel of an instrument so keeps a file of its own, and the tables
+// follow the instrument wherever it sits in the configuration.
+std::string tableKey(std::string const &id, int instrumentChannel);
+
 } // namespace calibration
 
 // The catalogue file "calibrations.txt": pairs of lines, identity then file name.
@@ -47,8 +59,10 @@ public:
     explicit CalibrationsCatalog(std::string path);
 
     // A file name that is not a plain name (it could reach outside the working
-    // directory) is dropped from its entry, which then gets a new name when a
-    // table is stored for it.
+    // directory), that names the catalogue itself, or that an earlier entry
+    // uses already (unless the file's first line holds this entry's key) is
+    // dropped from its entry, which then gets a new name when a table is stored
+    // for it. CRLF line ends read like LF.
     void load();
     void save() const;
     std::string catalogFileName() const { return m_path + _catalogFileName; }
@@ -67,6 +81,8 @@ public:
     iterator end() { return m_entries.end(); }
 
 private:
+    void dropSharedFileNames();
+
     std::string m_path;
     Entries m_entries;
 };
@@ -85,7 +101,10 @@ public:
     // The folder followed directly by name (the folder ends in a separator).
     std::string path(std::string name) const { return m_path + name; }
 
-    void setInstrumentId(int channel, std::string id);
+    // Binds channel to the identity of the instrument it belongs to (its own
+    // channel number instrumentChannel) and, once the folder is set, reads the
+    // table stored for them; setPath reads the tables of the bound channels.
+    void setInstrumentId(int channel, std::string id, int instrumentChannel = 1);
     std::string instrumentId(int channel) const;
 
     CalibrationTable calibrationTable(int channel) const;
@@ -94,14 +113,26 @@ public:
     // to a temporary file in the same folder that then replaces the old file, so
     // a failure leaves the stored table as it was. True when the file was replaced.
     bool saveCalibrationTable(CalibrationTable const &table, IdFile const &entry);
-    void readCalibrationFile(int channel, std::string const &file, std::string const &id);
+    // A file with a point out of bounds is skipped (reported, with the file and
+    // line, to the error report) and the channel's table stays empty.
+    void readCalibrationFile(int channel, std::string const &file, std::string const &key);
+    // Where the store reports what it refuses; nothing is reported without one.
+    void setErrorReport(std::function<void(std::string const &)> report) { m_report = std::move(report); }
     std::string calibrationFileName(int channel, Bindings::const_iterator &binding) const;
 
     CalibrationsCatalog const *catalog() const { return m_catalog.get(); }
 
 private:
+    void report(std::string const &text) const
+    {
+        if (m_report)
+            m_report(text);
+    }
+
     std::string m_path;
     Bindings m_bindings;
+    std::map<int, std::string> m_keys; // catalogue key of each bound channel
+    std::function<void(std::string const &)> m_report;
     std::unique_ptr<CalibrationsCatalog> m_catalog;
     std::set<CalibrationTable> m_tables;
 };

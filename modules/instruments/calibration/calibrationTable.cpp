@@ -1,4 +1,4 @@
-#include "instruments/calibration/calibrationTable.h"
+#include "calibrationTable.h"
 
 #include "exceptions.h"
 #include "mathHelpers.h"
@@ -8,6 +8,8 @@
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <sstream>
+#include <string>
 
 namespace signalAnalyzer {
 
@@ -132,12 +134,26 @@ bool outputTable(std::ostream &out, CalibrationTable const &table, std::string c
     return !points.empty();
 }
 
+namespace {
+
+// Reads one line without the carriage return of a CRLF line end.
+bool readLine(std::istream &in, std::string &line)
+{
+    if (!std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+} // namespace
+
 bool inputTable(std::istream &in, CalibrationTable &table, std::string &id, int maxBytes)
 {
     const auto start = in.tellg();
-    std::getline(in, id);
+    readLine(in, id);
     std::string header;
-    std::getline(in, header);
+    readLine(in, header);
     if (header != _header)
         return false;
 
@@ -148,17 +164,36 @@ bool inputTable(std::istream &in, CalibrationTable &table, std::string &id, int 
         return static_cast<long long>(now - start);
     };
 
-    while (in.good() && (maxBytes == 0 || consumed() < maxBytes)) {
+    // One point per line; reading stops at the first line that holds no pair.
+    std::string line;
+    for (int lineNumber = 3; (maxBytes == 0 || consumed() < maxBytes) && readLine(in, line); ++lineNumber) {
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        std::istringstream fields(line);
+        fields.imbue(in.getloc());
         double frequency = 0.0;
         double value = 0.0;
-        in >> frequency;
-        in >> value;
+        if (!(fields >> frequency))
+            break;
+        // A frequency without its value reads the value as 0 and ends the table.
+        const bool complete = static_cast<bool>(fields >> value);
+        if (!complete)
+            value = 0.0;
         frequency *= kHzPerMHz;
-        if (frequency < 1.0)
+        if (frequency < 1.0) {
+            if (!complete)
+                break;
             continue;
+        }
         CalibrationTable::Point point(frequency, value);
-        checkPoint(point);
+        try {
+            checkPoint(point);
+        } catch (const InvObjectException &) {
+            throw InvObjectException("calibration file", "line " + std::to_string(lineNumber) + ": " + line);
+        }
         table.addPoint(point);
+        if (!complete)
+            break;
     }
     table.sort();
     return true;

@@ -1,4 +1,4 @@
-#include "instruments/config/instrumentAddress.h"
+#include "instrumentAddress.h"
 
 #include <utility>
 

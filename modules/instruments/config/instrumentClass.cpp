@@ -1,4 +1,4 @@
-#include "instruments/config/instrumentClass.h"
+#include "instrumentClass.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "instruments/config/instrumentConfiguration.h"
+#include "instrumentConfiguration.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "instruments/config/instrumentConfigurationImpl.h"
+#include "instrumentConfigurationImpl.h"
 
 #include <set>
 
 #include "exceptions.h"
-#include "instruments/config/instrumentClass.h"
+#include "instrumentClass.h"
 #include "instruments/settings/settingGroup.h"
 
 namespace signalAnalyzer {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instruments/config/instrumentAddress.h"
+#include "instrumentAddress.h"
 #include "measurecore_export.h"
 
 #include <memory>

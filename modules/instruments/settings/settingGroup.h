@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "instruments/settings/setting.h"
-#include "instruments/settings/settingState.h"
+#include "setting.h"
+#include "settingState.h"
 #include "measurecore_export.h"
 
 namespace signalAnalyzer {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "instruments/settings/setting.h"
-#include "instruments/settings/settingState.h"
+#include "setting.h"
+#include "settingState.h"
 
 namespace signalAnalyzer {
 namespace details {

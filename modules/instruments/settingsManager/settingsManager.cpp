@@ -7,7 +7,7 @@
 #include "exceptions.h"
 #include "instruments/oscilloscope/oscilloscope.h"
 #include "instruments/plugins/downConverter.h"
-#include "instruments/settings/settingConstants.h"
+#include "settingConstants.h"
 #include "mathHelpers.h"
 
 namespace signalAnalyzer {

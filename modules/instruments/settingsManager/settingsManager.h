@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "instruments/config/options.h"
-#include "instruments/settings/setting.h"
+#include "options.h"
+#include "setting.h"
 #include "instruments/settings/settingGroup.h"
-#include "instruments/settings/settingState.h"
+#include "settingState.h"
 #include "instruments/settingsManager/phaseNoiseBoundInfo.h"
 #include "messages.h"
 

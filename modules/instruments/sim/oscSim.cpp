@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "instruments/settings/settingConstants.h"
+#include "settingConstants.h"
 #include "instruments/touchstone/touchstone.h"
 #include "mathHelpers.h"
 #include "messages.h"

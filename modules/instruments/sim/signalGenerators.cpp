@@ -38,6 +38,47 @@ std::uint32_t roundedPosition(double position)
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(position + 0.5));
 }
 
+// 1.5 * 2^52: adding and subtracting it rounds a double below 2^51 in magnitude
+// to the nearest integer, branch-free, so that the sample loops vectorise.
+constexpr double roundingMagic = 6755399441055744.0;
+
+inline double roundToInteger(double x)
+{
+    return (x + roundingMagic) - roundingMagic;
+}
+
+// floor of a non-negative x below 2^51.
+inline double floorNonNegative(double x)
+{
+    const double r = roundToInteger(x);
+    return r > x ? r - 1.0 : r;
+}
+
+// cos(x) for |x| below 2^36 turns, within 1e-9 of std::cos and branch-free.
+// The argument is reduced to [-pi, pi] in two steps (2 pi split into a 17-bit
+// head, whose products with the turn count are exact, and the rest), then the
+// Taylor series runs through x^20.
+inline double vectorCos(double x)
+{
+    constexpr double invTwoPi = 0.15915494309189535;
+    constexpr double twoPiHead = 6.28314208984375;
+    constexpr double twoPiTail = 4.3217335836476924e-05;
+    const double turns = roundToInteger(x * invTwoPi);
+    const double r = (x - turns * twoPiHead) - turns * twoPiTail;
+    const double z = r * r;
+    double c = 4.110317623312165e-19;
+    c = c * z - 1.5619206968586225e-16;
+    c = c * z + 4.779477332387385e-14;
+    c = c * z - 1.1470745597729725e-11;
+    c = c * z + 2.08767569878681e-09;
+    c = c * z - 2.755731922398589e-07;
+    c = c * z + 2.48015873015873e-05;
+    c = c * z - 0.001388888888888889;
+    c = c * z + 0.041666666666666664;
+    c = c * z - 0.5;
+    return c * z + 1.0;
+}
+
 } // namespace
 
 double phaseStep(double frequency, double dt)
@@ -168,16 +209,20 @@ void fillNoise(std::uint32_t seed, double level, float* out, unsigned n, bool ad
 
 } // namespace details
 
+// The modulated carriers evaluate their formula at every sample time with
+// vectorCos, so that long runs keep the formula's phase exactly.
+
 void generateAM(ChannelSignal const& signal, double dt, double& position, float* out, unsigned n)
 {
     const std::uint32_t s0 = roundedPosition(position);
     const double wc = signal.frequency * twoPi;
     const double wm = signal.modulationFrequency * twoPi;
     const double depth = signal.modulationDepth;
+    const double start = static_cast<double>(s0);
     for (unsigned k = 0; k < n; ++k) {
-        const double t = (static_cast<double>(s0) + k) * dt;
-        const double envelope = (math::SineTable::cos(wm * t) * depth / 100.0 + 1.0) * 0.5;
-        out[k] = static_cast<float>(math::SineTable::cos(wc * t) * envelope);
+        const double t = (start + static_cast<double>(k)) * dt;
+        const double envelope = (vectorCos(wm * t) * depth / 100.0 + 1.0) * 0.5;
+        out[k] = static_cast<float>(vectorCos(wc * t) * envelope);
     }
     position = static_cast<std::uint32_t>(s0 + n);
 }
@@ -188,9 +233,10 @@ void generateFM(ChannelSignal const& signal, double dt, double& position, float*
     const double wc = signal.frequency * twoPi;
     const double wm = signal.modulationFrequency * twoPi;
     const double index = signal.frequencyDeviation / signal.modulationFrequency;
+    const double start = static_cast<double>(s0);
     for (unsigned k = 0; k < n; ++k) {
-        const double t = (static_cast<double>(s0) + k) * dt;
-        out[k] = static_cast<float>(0.5 * math::SineTable::cos(wc * t + index * math::SineTable::cos(wm * t)));
+        const double t = (start + static_cast<double>(k)) * dt;
+        out[k] = static_cast<float>(0.5 * vectorCos(wc * t + index * vectorCos(wm * t)));
     }
     position = static_cast<std::uint32_t>(s0 + n);
 }
@@ -201,9 +247,10 @@ void generatePM(ChannelSignal const& signal, double dt, double& position, float*
     const double wc = signal.frequency * twoPi;
     const double wm = signal.modulationFrequency * twoPi;
     const double deviation = signal.phaseDeviation;
+    const double start = static_cast<double>(s0);
     for (unsigned k = 0; k < n; ++k) {
-        const double t = (static_cast<double>(s0) + k) * dt;
-        out[k] = static_cast<float>(0.5 * std::cos(wc * t + deviation * std::cos(wm * t)));
+        const double t = (start + static_cast<double>(k)) * dt;
+        out[k] = static_cast<float>(0.5 * vectorCos(wc * t + deviation * vectorCos(wm * t)));
     }
     position = static_cast<std::uint32_t>(s0 + n);
 }
@@ -216,13 +263,14 @@ void generateFSK(ChannelSignal const& signal, double dt, double& position, float
     const double rate = (Fd / symbolLength) / 2.0;
     const double f1 = signal.frequency - Fd * 0.5;
     const double f2 = signal.frequency + Fd * 0.5;
+    const double start = static_cast<double>(s0);
     for (unsigned k = 0; k < n; ++k) {
-        const double t = static_cast<double>(s0 + k) * dt;
-        const auto symbol = static_cast<std::int64_t>(t / symbolLength);
-        const double b = static_cast<double>(symbol);
+        const double t = (start + static_cast<double>(k)) * dt;
+        const double b = floorNonNegative(t / symbolLength);
+        const bool odd = b - 2.0 * floorNonNegative(b * 0.5) > 0.5;
         // Even symbols sweep from f1 up to f2, odd ones back down.
-        const double f = (symbol & 1) ? f2 - (rate * t - b * Fd) : (rate * t + f1) - b * Fd;
-        out[k] = static_cast<float>(std::cos(twoPi * t * f));
+        const double f = odd ? f2 - (rate * t - b * Fd) : (rate * t + f1) - b * Fd;
+        out[k] = static_cast<float>(vectorCos(twoPi * t * f));
     }
     position = static_cast<double>(s0 + n);
 }
@@ -234,10 +282,11 @@ void generateLFM(ChannelSignal const& signal, double dt, double& position, float
     const double sweepPeriod = 1.0 / signal.modulationFrequency;
     const double rate = Fd * signal.modulationFrequency / 2.0;
     const double f0 = signal.frequency - Fd * 0.5;
+    const double start = static_cast<double>(s0);
     for (unsigned k = 0; k < n; ++k) {
-        const double t = static_cast<double>(s0 + k) * dt;
-        const double b = static_cast<double>(static_cast<std::int64_t>(t / sweepPeriod));
-        out[k] = static_cast<float>(std::cos(twoPi * t * ((rate * t + f0) - b * Fd)));
+        const double t = (start + static_cast<double>(k)) * dt;
+        const double b = floorNonNegative(t / sweepPeriod);
+        out[k] = static_cast<float>(vectorCos(twoPi * t * ((rate * t + f0) - b * Fd)));
     }
     position = static_cast<double>(s0 + n);
 }

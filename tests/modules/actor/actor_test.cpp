@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "actor/actor.h"
+#include "actor/detail/dispatcher.h"
 
 using namespace std::chrono_literals;
 
@@ -537,6 +538,40 @@ TEST(ActorErrors, escapedExceptionIsLoggedAndAgentGoesOn)
     const std::string text = logged.get_future().get();
     EXPECT_NE(text.find("TestFailure"), std::string::npos) << text;
     EXPECT_NE(text.find("bad value"), std::string::npos) << text;
+}
+
+// A dispatcher destroyed by a task on one of its own threads returns, whatever
+// the pool size, and the threads it joined are gone.
+TEST(ActorDispatcher, destroyedFromOneOfItsOwnThreads)
+{
+    for (std::size_t threads : {1u, 2u, 4u}) {
+        auto *dispatcher = new actor::Dispatcher(threads);
+        std::promise<void> destroyed;
+        auto done = destroyed.get_future();
+        // Keep the siblings busy for a moment, so that they are inside run().
+        for (std::size_t i = 1; i < threads; ++i)
+            dispatcher->post([] { std::this_thread::sleep_for(5ms); });
+        dispatcher->post([dispatcher, &destroyed] {
+            delete dispatcher;
+            destroyed.set_value();
+        });
+        ASSERT_EQ(done.wait_for(5s), std::future_status::ready) << threads << " threads: the destructor hangs";
+    }
+}
+
+// Destroyed from outside, a dispatcher runs the work queued before it.
+TEST(ActorDispatcher, destroyedFromOutsideFinishesQueuedWork)
+{
+    std::atomic<int> ran{0};
+    {
+        actor::Dispatcher dispatcher(2);
+        for (int i = 0; i < 20; ++i)
+            dispatcher.post([&ran] {
+                std::this_thread::sleep_for(1ms);
+                ++ran;
+            });
+    }
+    EXPECT_EQ(ran.load(), 20);
 }
 
 TEST(ActorChain, boundedChainDropsOldestWithoutBlocking)

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "dataProcessor/parameters/parameters.h"
+#include "parameters.h"
 #include "exceptions.h"
 #include "messanger.h"
 

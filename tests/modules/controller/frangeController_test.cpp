@@ -74,6 +74,25 @@ protected:
         return record->get().size() >= n;
     }
 
+    // The controller subscribes to the data mailbox while it takes its
+    // configuration: the value goes as a request, which returns once the
+    // controller has handled it, and is tried again while nobody subscribes.
+    bool deliverOnceSubscribed(ParameterValFloat value)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            try {
+                actor::request_value<void, messanger::MutableMsg<ParameterValFloat>>(data, 5s, ParameterValFloat(value));
+                return true;
+            } catch (const actor::Error &e) {
+                if (e.error_code() != actor::rc_no_svc_handlers)
+                    throw;
+            }
+            std::this_thread::yield();
+        }
+        return false;
+    }
+
     MsgControllerConfig config()
     {
         MsgControllerConfig m;
@@ -102,8 +121,7 @@ TEST_F(ControllerTest, RetunesAroundTheLastMeasuredFrequency)
     messanger::send<MsgControllerConfig>(controller->so_direct_mbox(), config());
     messanger::send<MsgCancel>(broadcast); // ignored before the start
     messanger::send<MsgStart>(broadcast);
-    std::this_thread::sleep_for(50ms);
-    messanger::send<messanger::MutableMsg<ParameterValFloat>>(data, ParameterValFloat(1.0e8f));
+    ASSERT_TRUE(deliverOnceSubscribed(ParameterValFloat(1.0e8f)));
     messanger::send<messanger::MutableMsg<ParameterValFloat>>(data, ParameterValFloat(1.5e8f));
     ASSERT_TRUE(waitFor(2));
     messanger::send<MsgCoopDeregistered>(broadcast, std::string("data processor"));

@@ -7,7 +7,7 @@
 #include <complex>
 #include <utility>
 
-#include "dataProcessor/parameters/parameters.h"
+#include "parameters.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 
 namespace signalAnalyzer {

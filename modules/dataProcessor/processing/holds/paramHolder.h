@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "dataProcessor/parameters/parameterInfo.h"
-#include "dataProcessor/parameters/parameters.h"
+#include "parameterInfo.h"
+#include "parameters.h"
 
 namespace signalAnalyzer {
 

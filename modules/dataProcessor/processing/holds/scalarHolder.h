@@ -3,7 +3,7 @@
 // Trace hold of a single value, with the rules of ParamHolder. The first value
 // after a reset is kept without combining; the following ones are combined.
 
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 
 namespace signalAnalyzer {
 

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "dataProcessor/parameters/parameters.h"
+#include "parameters.h"
 #include "dataProcessor/processing/window/scaledWindow.h"
 
 namespace signalAnalyzer {

@@ -15,8 +15,8 @@
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
 #include "exceptions.h"
-#include "instruments/calibration/calibrationTable.h"
-#include "instruments/settings/setting.h"
+#include "calibrationTable.h"
+#include "setting.h"
 #include "messages.h"
 #include "messanger.h"
 

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <thread>
 
 #include "fakeAgents.h"
@@ -171,6 +175,52 @@ TEST_F(CoreTest, SettingCacheFollowsTheInstrument)
     EXPECT_DOUBLE_EQ(core->getSetting(1, "Ref").getValue<SettingDouble>(), -10.0);
 
     EXPECT_THROW(core->getSetting(9, "Ref"), ChannelException);
+}
+
+// An exception that escapes an agent's handler is written to the engine's log
+// ("instruments.log" under the working directory's "../logs/").
+TEST_F(CoreTest, EscapedHandlerExceptionReachesTheEngineLog)
+{
+    struct Boom
+    {
+    };
+    struct Thrower final : actor::Agent
+    {
+        using actor::Agent::Agent;
+        void so_define_agent() override
+        {
+            so_subscribe_self().event([](const Boom &) { throw std::runtime_error("thrower went off"); });
+        }
+    };
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "rfc_core_error_log";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "work");
+    std::filesystem::create_directories(root / "logs");
+    Options o;
+    o.workingDirectory = (root / "work").string();
+    core->setOptions(o);
+    core->setConfig(configOf({"simulator_1"}));
+
+    auto coop = core->env().make_coop("thrower");
+    auto *thrower = coop->make_agent<Thrower>();
+    core->env().register_coop(std::move(coop));
+    actor::send<Boom>(*thrower);
+
+    const auto readLog = [&] {
+        std::ifstream in(root / "logs" / "instruments.log");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto deadline = Clock::now() + 3s;
+    while (readLog().find("thrower went off") == std::string::npos && Clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_NE(readLog().find("thrower went off"), std::string::npos) << readLog();
+
+    // After the instruments are gone a report writes nowhere, and nothing breaks.
+    core->close();
+    actor::send<Boom>(*thrower);
+    std::this_thread::sleep_for(50ms);
+    core.reset();
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(CoreTest, RunControlConfiguresOncePerStart)

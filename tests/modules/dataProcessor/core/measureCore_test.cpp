@@ -62,6 +62,26 @@ TEST(MeasureCoreTest, HandleLifecycle)
     EXPECT_FALSE(fromClosed.isOk());
 }
 
+// An engine that closed itself after a failed readiness report answers isOk()
+// false, as every call that needs its instruments throws; a new configuration
+// makes it usable again.
+TEST(MeasureCoreTest, EngineClosedByAFailureIsNotOk)
+{
+    auto script = std::make_shared<fake::Script>();
+    script->report = fake::Script::Report::Failed;
+    MeasureCore core = makeCore(script);
+    core.simulate();
+    EXPECT_TRUE(core.isOk());
+    EXPECT_THROW(core.settingCollection(1), InitializeException);
+    EXPECT_FALSE(core.isOk());
+    EXPECT_THROW(core.start(), InvObjectException);
+
+    script->report = fake::Script::Report::Ready;
+    core.simulate();
+    EXPECT_NO_THROW(core.settingCollection(1));
+    EXPECT_TRUE(core.isOk());
+}
+
 TEST(MeasureCoreTest, CloseTimeOutKeepsTheEngineUntilDestruction)
 {
     auto script = std::make_shared<fake::Script>();

@@ -1,4 +1,4 @@
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "exceptions.h"
-#include "instruments/config/options.h"
+#include "options.h"
 
 using namespace signalAnalyzer;
 

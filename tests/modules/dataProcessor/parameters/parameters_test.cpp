@@ -1,4 +1,4 @@
-#include "dataProcessor/parameters/parameters.h"
+#include "parameters.h"
 
 #include <gtest/gtest.h>
 

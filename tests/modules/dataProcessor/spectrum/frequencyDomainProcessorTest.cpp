@@ -6,7 +6,7 @@
 
 #include "dataProcessor/spectrum/parameterCalculator.h"
 #include "exceptions.h"
-#include "instruments/calibration/calibrationTable.h"
+#include "calibrationTable.h"
 #include "spectrumRig.h"
 
 using namespace signalAnalyzer;

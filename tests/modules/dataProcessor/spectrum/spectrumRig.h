@@ -12,7 +12,7 @@
 #include "actor/mchain.h"
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
-#include "dataProcessor/subscription/subscriptionOrder.h"
+#include "subscriptionOrder.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
 

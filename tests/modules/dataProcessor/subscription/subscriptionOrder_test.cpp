@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "dataProcessor/subscription/subscriptionOrder.h"
+#include "subscriptionOrder.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "exceptions.h"
 

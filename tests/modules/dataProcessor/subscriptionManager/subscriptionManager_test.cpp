@@ -487,13 +487,32 @@ TEST(SubscriptionManagerIdentity, IdentityBeforeTheChannelMapStillBinds)
     std::system(("rm -rf '" + root + "'").c_str());
 }
 
-TEST_F(SubscriptionManagerCalibrationTest, TableForAnUnboundChannelFailsTheManager)
+// A table the store refuses stores nothing and is only logged: the manager stays
+// ready, reports nothing, and keeps the table it held for the channel.
+TEST_F(SubscriptionManagerCalibrationTest, RefusedTablesLeaveTheManagerReady)
 {
-    messanger::send<CalibrationTable>(managerMbox, CalibrationTable(2));
-    EXPECT_EQ(state(), InstrumentFailed);
-    const auto reports = producerReports();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].rfind("error subscriptionManager.cpp-", 0), 0u) << reports[0];
+    broadcast<MsgInstrumentId>(MsgInstrumentId{instrumentMbox, 1, "SIM-1"});
+    CalibrationTable good(1);
+    good.addPoint({1e6, 0.5});
+    messanger::send<CalibrationTable>(managerMbox, good);
+
+    CalibrationTable unbound(2);
+    unbound.addPoint({1e6, 1.0});
+    CalibrationTable tooHigh(1);
+    tooHigh.addPoint({1e6, 25.0});
+    CalibrationTable notANumber(1);
+    notANumber.addPoint({1e6, std::nan("")});
+    CalibrationTable sParameter((1 << 16) | (2 << 8) | 0xFF);
+    for (const CalibrationTable &refused : {unbound, tooHigh, notANumber, sParameter}) {
+        SCOPED_TRACE(refused.channel());
+        messanger::send<CalibrationTable>(managerMbox, refused);
+        EXPECT_EQ(state(), InstrumentReady);
+        EXPECT_EQ(producerReports(), std::vector<std::string>{});
+    }
+    const CalibrationTable stored = messanger::request_value<CalibrationTable, MsgCalibrationTableRequest>(
+        managerMbox, std::chrono::seconds(5), 1);
+    ASSERT_EQ(stored.points().size(), 1u);
+    EXPECT_DOUBLE_EQ(stored.points()[0].value, 0.5);
 }
 
 TEST(SubscriptionManagerLog, WithoutWorkingDirectoryTheLogIsInTheCurrentDirectory)

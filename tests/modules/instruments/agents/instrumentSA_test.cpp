@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -469,6 +472,16 @@ TEST_F(InstrumentSATest, RequestsReplyTheStateActuallyInForce)
 
     // An accepted change of a digitizer setting comes back empty (it holds the request).
     EXPECT_TRUE(request(1, "sim_F", SettingState(1e6)).empty());
+}
+
+// A setting nobody knows is answered without an error, and the log names it.
+TEST_F(InstrumentSATest, UnknownSettingIsLoggedAsAWarning)
+{
+    ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
+    EXPECT_TRUE(request(2, "no_such_setting_xyz", SettingState(1.0)).empty());
+    std::ifstream in("agents_test.log");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("warning: unknown setting no_such_setting_xyz channel 2"), std::string::npos) << text;
 }
 
 TEST_F(InstrumentSATest, FailingRequestReachesTheRequesterAndStopsInstruments)

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace signalAnalyzer;
 using Point = CalibrationTable::Point;
@@ -194,8 +197,143 @@ TEST_F(CalibrationStoreTest, TableFilesThatAreNotUsed)
         EXPECT_EQ(store.calibrationTable(channel).channel(), channel);
     }
 
-    writeFile(m_dir + "outofbounds", "DEV-D\nF\tA\n2e9\t1\n");
-    writeFile(m_dir + "calibrations.txt", "DEV-D\noutofbounds\n");
+    // A file with a point out of bounds is skipped and reported with its file,
+    // line and text; the other channels keep their tables.
+    writeFile(m_dir + "outofbounds", "DEV-D\nF\tA\n1000\t1\n2e9\t1\n");
+    writeFile(m_dir + "good", "DEV-E\nF\tA\n1000\t1\n");
+    writeFile(m_dir + "calibrations.txt", "DEV-D\noutofbounds\nDEV-E\ngood\n");
+    std::vector<std::string> reports;
+    store.setErrorReport([&reports](std::string const &text) { reports.push_back(text); });
     store.setInstrumentId(4, "DEV-D");
-    EXPECT_THROW(store.setPath(m_dir), InvObjectException);
+    store.setInstrumentId(5, "DEV-E");
+    EXPECT_NO_THROW(store.setPath(m_dir));
+    EXPECT_TRUE(store.calibrationTable(4).points().empty());
+    EXPECT_EQ(store.calibrationTable(5).points().size(), 1U);
+    ASSERT_EQ(reports.size(), 1U);
+    EXPECT_NE(reports[0].find(m_dir + "outofbounds"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("line 4: 2e9\t1"), std::string::npos) << reports[0];
+}
+
+// The table of a channel is read when its identity is bound, whether the folder
+// came first or later.
+TEST_F(CalibrationStoreTest, BoundIdentityReadsItsTableInEitherOrder)
+{
+    {
+        CalibrationStore store;
+        store.setPath(m_dir);
+        store.setInstrumentId(1, "DEV-A");
+        ASSERT_TRUE(store.setCalibrationTable(table(1, {{1e9, 10.0}})));
+    }
+    for (const bool folderFirst : {true, false}) {
+        SCOPED_TRACE(folderFirst ? "folder first" : "identity first");
+        CalibrationStore store;
+        if (folderFirst) {
+            store.setPath(m_dir);
+            store.setInstrumentId(1, "DEV-A");
+        } else {
+            store.setInstrumentId(1, "DEV-A");
+            store.setPath(m_dir);
+        }
+        ASSERT_EQ(store.calibrationTable(1).points().size(), 1U);
+        EXPECT_DOUBLE_EQ(store.calibrationTable(1).points()[0].value, 10.0);
+        // A rebinding reads again: another identity has no table here.
+        store.setInstrumentId(1, "DEV-B");
+        EXPECT_TRUE(store.calibrationTable(1).points().empty());
+    }
+}
+
+// The channels of one instrument share its identity but keep a table each,
+// which follows the instrument to other engine channels.
+TEST_F(CalibrationStoreTest, ChannelsOfOneInstrumentKeepTheirOwnTables)
+{
+    {
+        CalibrationStore store;
+        store.setPath(m_dir);
+        store.setInstrumentId(1, "OSC: 7", 1);
+        store.setInstrumentId(2, "OSC: 7", 2);
+        ASSERT_TRUE(store.setCalibrationTable(table(1, {{1e9, 6.0}})));
+        ASSERT_TRUE(store.setCalibrationTable(table(2, {{1e9, -3.0}})));
+    }
+    CalibrationStore store;
+    store.setInstrumentId(3, "OSC: 7", 1);
+    store.setInstrumentId(4, "OSC: 7", 2);
+    store.setPath(m_dir);
+    ASSERT_EQ(store.calibrationTable(3).points().size(), 1U);
+    ASSERT_EQ(store.calibrationTable(4).points().size(), 1U);
+    EXPECT_DOUBLE_EQ(store.calibrationTable(3).points()[0].value, 6.0);
+    EXPECT_DOUBLE_EQ(store.calibrationTable(4).points()[0].value, -3.0);
+    EXPECT_EQ(store.instrumentId(4), "OSC: 7");
+}
+
+// Catalogues and table files with unusual contents: every table stored or found
+// in the folder is read back by a new store.
+TEST_F(CalibrationStoreTest, UnusualNamesAndLineEndsLoseNothing)
+{
+    const std::string longName(255, 'n');
+    struct Case
+    {
+        const char *label;
+        std::vector<std::pair<std::string, std::string>> files; // written first (name, text)
+        std::vector<std::string> ids;                          // identity of channel i + 1
+        std::vector<double> stored;                            // stored for channel i + 1 (NaN: none)
+        std::vector<double> expected;                          // read back for channel i + 1
+    };
+    const double none = std::nan("");
+    const std::vector<Case> cases = {
+        {"line feed in an identity", {}, {"OSC:\nX", "OSC: Y"}, {1.0, 2.0}, {1.0, 2.0}},
+        {"catalogue names itself",
+         {{"calibrations.txt", "DEV-A\ncalibrations.txt\nDEV-B\nb\n"}, {"b", "DEV-B\nF\tA\n1000\t4\n"}},
+         {"DEV-A", "DEV-B"},
+         {3.0, none},
+         {3.0, 4.0}},
+        {"two identities name one file",
+         {{"calibrations.txt", "DEV-A\nshared\nDEV-B\nshared\n"}, {"shared", "DEV-B\nF\tA\n1000\t5\n"}},
+         {"DEV-A", "DEV-B"},
+         {3.0, none},
+         {3.0, 5.0}},
+        {"255-byte file name", {{"calibrations.txt", "DEV-A\n" + longName + "\n"}}, {"DEV-A"}, {7.0}, {7.0}},
+        {"CRLF line ends",
+         {{"calibrations.txt", "DEV-A\r\nt1\r\n"}, {"t1", "DEV-A\r\nF\tA\r\n1000\t1.5\r\n2000\t2\r\n"}},
+         {"DEV-A"},
+         {none},
+         {1.5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(m_dir);
+        fs::create_directory(m_dir);
+        for (const auto &[name, text] : c.files)
+            writeFile(m_dir + name, text);
+        {
+            CalibrationStore store;
+            store.setPath(m_dir);
+            for (std::size_t i = 0; i < c.ids.size(); ++i)
+                store.setInstrumentId(static_cast<int>(i) + 1, c.ids[i]);
+            for (std::size_t i = 0; i < c.stored.size(); ++i) {
+                if (!std::isnan(c.stored[i])) {
+                    ASSERT_TRUE(store.setCalibrationTable(table(static_cast<int>(i) + 1, {{1e9, c.stored[i]}})));
+                }
+            }
+        }
+        CalibrationStore again;
+        for (std::size_t i = 0; i < c.ids.size(); ++i)
+            again.setInstrumentId(static_cast<int>(i) + 1, c.ids[i]);
+        again.setPath(m_dir);
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            const auto points = again.calibrationTable(static_cast<int>(i) + 1).points();
+            ASSERT_FALSE(points.empty()) << "channel " << i + 1;
+            EXPECT_DOUBLE_EQ(points.front().value, c.expected[i]) << "channel " << i + 1;
+        }
+        // Nothing but table files and the catalogue is left in the folder.
+        EXPECT_FALSE(fs::exists(m_dir + ".calibration.tmp"));
+    }
+}
+
+TEST(CalibrationKeys, IdentitiesAreEscapedAndChannelsAppended)
+{
+    EXPECT_EQ(calibration::escapeIdentity("OSC: 7"), "OSC: 7");
+    EXPECT_EQ(calibration::escapeIdentity("a\nb\r\\c\x7f"), "a\\x0ab\\x0d\\\\c\\x7f");
+    EXPECT_NE(calibration::escapeIdentity("a\nb"), calibration::escapeIdentity("a\\x0ab"));
+    EXPECT_EQ(calibration::tableKey("OSC: 7", 1), "OSC: 7");
+    EXPECT_EQ(calibration::tableKey("OSC: 7", 2), "OSC: 7\tchannel 2");
 }

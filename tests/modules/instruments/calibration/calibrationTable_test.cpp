@@ -1,4 +1,4 @@
-#include "instruments/calibration/calibrationTable.h"
+#include "calibrationTable.h"
 
 #include "exceptions.h"
 

@@ -1,4 +1,4 @@
-#include "instruments/config/instrumentConfiguration.h"
+#include "instrumentConfiguration.h"
 
 #include <memory>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "instruments/config/options.h"
+#include "options.h"
 #include "instruments/settings/settingGroup.h"
 
 namespace signalAnalyzer {

@@ -1,4 +1,4 @@
-#include "instruments/settings/settingConstants.h"
+#include "settingConstants.h"
 
 #include <string>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "instruments/settings/settingState.h"
+#include "settingState.h"
 
 #include <climits>
 #include <string>

@@ -1,4 +1,4 @@
-#include "instruments/settings/setting.h"
+#include "setting.h"
 
 #include <limits>
 #include <memory>

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "../oscilloscope/oscTestSupport.h"
-#include "instruments/settings/settingConstants.h"
+#include "settingConstants.h"
 #include "messages.h"
 
 using namespace signalAnalyzer;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -269,6 +270,52 @@ TEST(SignalGenerators, ModulatedCarriersAdvanceTheirSamplePosition)
         double p = c.start, q = 0.0;
         generateBlock(s, dt, p, q, x.data(), 100);
         EXPECT_EQ(p, c.after) << c.shape;
+    }
+}
+
+// Late in a long run (sample positions near the 32-bit limit, seconds of
+// signal) every modulated carrier still follows its formula sample by sample.
+TEST(SignalGenerators, ModulatedCarriersFollowTheirFormulaLateInALongRun)
+{
+    ChannelSignal s = noiseless(ShapeAM);
+    s.frequency = 5.8e7;
+    s.modulationFrequency = 1e4;
+    s.frequencyDeviation = 5e4;
+    s.phaseDeviation = 1.0;
+    s.modulationDepth = 20.0;
+    const double wc = 2 * pi * s.frequency, wm = 2 * pi * s.modulationFrequency;
+    const double Fd = s.frequencyDeviation;
+    const auto fsk = [&](double t) {
+        const double Tb = 0.5 / s.modulationFrequency, r = Fd / Tb / 2;
+        const double b = std::floor(t / Tb);
+        const double f = (static_cast<long>(b) % 2) ? s.frequency + Fd / 2 - (r * t - b * Fd)
+                                                    : (r * t + s.frequency - Fd / 2) - b * Fd;
+        return std::cos(2 * pi * t * f);
+    };
+    const auto lfm = [&](double t) {
+        const double r = Fd * s.modulationFrequency / 2, b = std::floor(t * s.modulationFrequency);
+        return std::cos(2 * pi * t * ((r * t + s.frequency - Fd / 2) - b * Fd));
+    };
+    struct Case
+    {
+        int shape;
+        std::function<double(double)> formula;
+    };
+    const std::vector<Case> cases = {
+        {ShapeAM, [&](double t) { return std::cos(wc * t) * ((std::cos(wm * t) * 0.2 + 1) * 0.5); }},
+        {ShapeFM, [&](double t) { return 0.5 * std::cos(wc * t + 5.0 * std::cos(wm * t)); }},
+        {ShapePM, [&](double t) { return 0.5 * std::cos(wc * t + 1.0 * std::cos(wm * t)); }},
+        {ShapeFSK, fsk},
+        {ShapeLFM, lfm},
+    };
+    const unsigned n = 4096;
+    for (const double start : {1e6, 4294000000.0}) {
+        for (const Case &c : cases) {
+            s.shape = c.shape;
+            const auto x = block(s, n, start);
+            for (unsigned k = 0; k < n; ++k)
+                ASSERT_NEAR(x[k], c.formula((start + k) * dt), 1e-6) << c.shape << " at " << start << "+" << k;
+        }
     }
 }
 

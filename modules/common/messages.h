@@ -11,10 +11,10 @@
 
 #include "actor/actor.h"
 #include "exceptions.h"
-#include "instruments/calibration/calibrationTable.h"
-#include "instruments/config/instrumentAddress.h"
-#include "instruments/settings/setting.h"
-#include "instruments/settings/settingState.h"
+#include "calibrationTable.h"
+#include "instrumentAddress.h"
+#include "setting.h"
+#include "settingState.h"
 
 namespace signalAnalyzer {
 

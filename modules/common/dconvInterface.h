@@ -7,7 +7,7 @@
 // this declaration, so keep the field order when changing it.
 
 #include "exceptions.h"
-#include "instruments/config/instrumentAddress.h"
+#include "instrumentAddress.h"
 #include "instruments/settings/settingGroup.h"
 #include "measurecore_export.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "instruments/settings/setting.h"
+#include "setting.h"
 #include "measurecore_export.h"
 
 namespace signalAnalyzer {

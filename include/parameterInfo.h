@@ -131,7 +131,7 @@ public:
     std::set<ParameterInfo> naParameters;  // network analyser: kinds 2 and 3 only
 };
 
-class ParameterConstants
+class MEASURECORE_EXPORT ParameterConstants
 {
 public:
     // Built on the first call, thread-safely; read-only afterwards.

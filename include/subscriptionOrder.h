@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "dataProcessor/parameters/parameters.h"
+#include "parameters.h"
 #include "measurecore_export.h"
 
 namespace signalAnalyzer {
@@ -29,7 +29,10 @@ public:
     SubscriptionOrder &operator=(SubscriptionOrder &&other) noexcept;
     ~SubscriptionOrder();
 
+    // A default handle has an implementation too, so isOk() is true for it:
+    // "subscribed" means !isEmpty().
     bool isOk() const;
+    // No implementation, or no parameter name (no subscription behind it).
     bool isEmpty() const;
     // 1-based channel; 0 without one.
     int channel() const;

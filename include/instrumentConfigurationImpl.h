@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "instruments/config/instrumentAddress.h"
-#include "instruments/config/triggerStart.h"
-#include "instruments/settings/settingState.h"
+#include "instrumentAddress.h"
+#include "triggerStart.h"
+#include "settingState.h"
 #include "measurecore_export.h"
 
 namespace signalAnalyzer {

@@ -20,14 +20,15 @@
 #include <vector>
 
 #include "actor/actor.h"
-#include "dataProcessor/parameters/parameterInfo.h"
-#include "dataProcessor/parameters/parameters.h"
+#include "engineNames.h"
+#include "parameterInfo.h"
+#include "parameters.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
 #include "exceptions.h"
 #include "instrument/errorReaction.h"
 #include "instruments/agents/blockSizeCalculator.h"
-#include "instruments/config/instrumentConfigurationImpl.h"
+#include "instrumentConfigurationImpl.h"
 #include "instruments/manager/carrierSession.h"
 #include "instruments/measResult.h"
 #include "messages.h"
@@ -37,7 +38,7 @@ namespace signalAnalyzer {
 
 // Name of the broadcast mailbox shared by the instrument agents, the
 // subscription manager, the frequency-range controller and the engine core.
-inline const char* instrumentsRequestMboxName() { return "instruments request"; }
+inline const char* instrumentsRequestMboxName() { return names::instrumentsRequest; }
 
 template <int N>
 class Instrument : public actor::Agent
@@ -122,7 +123,7 @@ public:
     virtual double progress() const = 0;
 
 protected:
-    static constexpr const char* baseSource = "../../modules/../include/instrument/instrument";
+    static constexpr const char* baseSource = "../../modules/common/instrument/instrument";
 
     // ---- handlers ----
 

@@ -24,15 +24,15 @@
 #include <utility>
 #include <vector>
 
-#include "dataProcessor/parameters/parameterInfo.h"
+#include "parameterInfo.h"
 #include "engineLogger.h"
 #include "exceptions.h"
-#include "instruments/calibration/calibrationTable.h"
-#include "instruments/config/instrumentAddress.h"
-#include "instruments/config/triggerStart.h"
+#include "calibrationTable.h"
+#include "instrumentAddress.h"
+#include "triggerStart.h"
 #include "instruments/manager/carrierSession.h"
 #include "instruments/measResult.h"
-#include "instruments/settings/setting.h"
+#include "setting.h"
 #include "instruments/settings/settingGroup.h"
 #include "measurecore_export.h"
 

@@ -110,7 +110,9 @@ MEASURECORE_EXPORT bool outputTable(std::ostream &out, CalibrationTable const &t
 
 // Reads a table file written by outputTable into table (after the points already
 // there) and sorts it; id receives the first line. False when the header is wrong.
-// maxBytes 0 reads to the end.
+// maxBytes 0 reads to the end. CRLF line ends read like LF; reading stops at the
+// first line without a pair of numbers. A point out of bounds throws
+// InvObjectException("calibration file") whose detail names its line and text.
 MEASURECORE_EXPORT bool inputTable(std::istream &in, CalibrationTable &table, std::string &id, int maxBytes);
 
 } // namespace calibration

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "exceptions.h"
-#include "instruments/settings/settingState.h"
+#include "settingState.h"
 #include "mathHelpers.h"
 #include "measurecore_export.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "instruments/config/instrumentAddress.h"
-#include "instruments/config/instrumentClass.h"
-#include "instruments/config/instrumentConfigurationImpl.h"
-#include "instruments/config/triggerStart.h"
-#include "instruments/settings/settingState.h"
+#include "instrumentAddress.h"
+#include "instrumentClass.h"
+#include "instrumentConfigurationImpl.h"
+#include "triggerStart.h"
+#include "settingState.h"
 #include "measurecore_export.h"
 
 namespace signalAnalyzer {

@@ -1,0 +1,20 @@
+#pragma once
+
+// The engine's well-known mailbox and cooperation names. A mailbox is found by
+// its name alone, so a misspelt name silently makes one that nobody listens to:
+// every agent takes the names from here.
+
+namespace signalAnalyzer {
+namespace names {
+
+// Broadcast mailbox of whole-engine commands (start, stop, options, ...).
+constexpr const char *instrumentsRequest = "instruments request";
+// The instrument manager, the subscription manager and the instrument agents.
+constexpr const char *instrumentsCoop = "instruments";
+// The data processors of one measurement; a child of instrumentsCoop.
+constexpr const char *dataProcessorCoop = "data processor";
+// The frequency-range controller.
+constexpr const char *controllerCoop = "controller";
+
+} // namespace names
+} // namespace signalAnalyzer

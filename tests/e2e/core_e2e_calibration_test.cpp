@@ -1,0 +1,259 @@
+// The calibration and options roads through the exported handle on the
+// simulator, called the way the GUI calls them: refused tables, tables kept per
+// channel over a new engine object on both configuration orders, a stored file
+// with a bad point, display units changed while measuring, and the first
+// instrument call right after simulate().
+
+#include "measureCore.h"
+
+#include "e2etestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "calibrationTable.h"
+#include "exceptions.h"
+#include "options.h"
+
+namespace signalAnalyzer {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace e2e;
+namespace fs = std::filesystem;
+
+// A working folder with "logs" beside it, removed afterwards.
+class EngineCalibrationRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("rfc_e2e_calroad_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "work");
+        fs::create_directories(root / "logs");
+        options.workingDirectory = (root / "work").string() + "/";
+        options.dataDirectory = (root / "data").string() + "/";
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // Configured as the GUI does it: options first, or right after simulate().
+    void configure(MeasureCore &core, bool optionsFirst) const
+    {
+        if (optionsFirst)
+            core.setOptions(options);
+        core.simulate();
+        if (!optionsFirst)
+            core.setOptions(options);
+        // Channel 2's sine on the 58 MHz of the span as well.
+        core.updateSetting(2, "sim_F", SettingState(5.8e7));
+    }
+
+    // Peak level of the last of a few spectra of channels 1 and 2.
+    static std::vector<float> peakLevels(MeasureCore &core)
+    {
+        std::vector<SubscriptionOrder> orders = {core.subscribeData("spectrum", 1), core.subscribeData("spectrum", 2)};
+        core.start();
+        std::vector<float> levels;
+        for (const SubscriptionOrder &order : orders) {
+            const std::vector<ParameterY> spectra = collectSpectra(order, 3, 10s);
+            levels.push_back(spectra.empty() ? std::nanf("") : peakOf(spectra.back()).level);
+        }
+        core.stop();
+        for (SubscriptionOrder &order : orders)
+            core.unsubscribe(order);
+        return levels;
+    }
+
+    static CalibrationTable flatTable(int channel, double db)
+    {
+        CalibrationTable table(channel);
+        table.setPoints({{1e6, db}, {1e9, db}});
+        return table;
+    }
+
+    std::string readLog() const
+    {
+        std::ifstream in(root / "logs" / "instruments.log");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path root;
+    Options options;
+};
+
+// Each refused table throws at once, stores nothing, and the engine measures
+// and starts again.
+TEST_F(EngineCalibrationRoad, RefusedTablesThrowAndTheEngineKeepsMeasuring)
+{
+    MeasureCore core;
+    configure(core, true);
+    ASSERT_EQ(core.channelCount(), 4);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char *label;
+        CalibrationTable table;
+        const char *named; // part of the error text
+    };
+    const std::vector<Case> cases = {
+        {"channel the configuration lacks", flatTable(5, 1.0), "channel 5"},
+        {"S-parameter channel code", flatTable((1 << 16) | (2 << 8) | 0xFF, 1.0), "channel 66303"},
+        {"25 dB point", flatTable(1, 25.0), "25 dB"},
+        {"NaN point", flatTable(1, nan), "nan dB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            core.saveCalibrations(c.table);
+            ADD_FAILURE() << "accepted";
+        } catch (const InvParameterException &e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(core.getCalibrations(1).points().empty());
+    EXPECT_TRUE(core.isOk());
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<float> levels = peakLevels(core);
+        EXPECT_FALSE(std::isnan(levels[0])) << "round " << round;
+    }
+}
+
+// Tables of channels 1 and 2 of the one digitizer survive a new engine object,
+// each with its own values and correction, whichever configuration order the
+// GUI uses.
+TEST_F(EngineCalibrationRoad, TablesOfTwoChannelsSurviveANewEngine)
+{
+    std::vector<float> plain;
+    {
+        MeasureCore core;
+        configure(core, true);
+        plain = peakLevels(core);
+        ASSERT_FALSE(std::isnan(plain[0]));
+        ASSERT_FALSE(std::isnan(plain[1]));
+        core.saveCalibrations(flatTable(1, 6.0));
+        core.saveCalibrations(flatTable(2, -3.0));
+        EXPECT_DOUBLE_EQ(core.getCalibrations(2).points().front().value, -3.0);
+    }
+    for (const bool optionsFirst : {true, false}) {
+        SCOPED_TRACE(optionsFirst ? "options before simulate" : "options after simulate");
+        MeasureCore core;
+        configure(core, optionsFirst);
+        const CalibrationTable one = core.getCalibrations(1);
+        const CalibrationTable two = core.getCalibrations(2);
+        ASSERT_EQ(one.points().size(), 2u);
+        ASSERT_EQ(two.points().size(), 2u);
+        EXPECT_DOUBLE_EQ(one.points().front().value, 6.0);
+        EXPECT_DOUBLE_EQ(two.points().front().value, -3.0);
+        const std::vector<float> corrected = peakLevels(core);
+        EXPECT_NEAR(corrected[0] - plain[0], 6.0, 0.3);
+        EXPECT_NEAR(corrected[1] - plain[1], -3.0, 0.3);
+    }
+}
+
+// A stored table file with a point out of bounds is skipped with its file and
+// line in the engine log; the engine measures, uncorrected on that channel.
+TEST_F(EngineCalibrationRoad, StoredFileWithABadPointIsSkipped)
+{
+    std::vector<float> plain;
+    {
+        MeasureCore core;
+        configure(core, true);
+        plain = peakLevels(core);
+        core.saveCalibrations(flatTable(1, 6.0));
+        ASSERT_EQ(core.getCalibrations(1).points().size(), 2u);
+    }
+    // The catalogue's pairs: the first channel's key is the bare identity.
+    std::ifstream catalogue(root / "work" / "calibrations.txt");
+    std::string key, file;
+    ASSERT_TRUE(std::getline(catalogue, key) && std::getline(catalogue, file));
+    std::ofstream((root / "work" / file).string(), std::ios::app) << "2000\t25\n";
+
+    MeasureCore core;
+    configure(core, true);
+    EXPECT_TRUE(core.getCalibrations(1).points().empty());
+    const std::vector<float> levels = peakLevels(core);
+    EXPECT_NEAR(levels[0], plain[0], 0.3);
+    EXPECT_TRUE(core.isOk());
+    const std::string log = readLog();
+    EXPECT_NE(log.find(file), std::string::npos) << log;
+    EXPECT_NE(log.find("line 5: 2000\t25"), std::string::npos) << log;
+}
+
+// Whether every bin of a spectrum is a power in watts (none negative, peak of
+// a tone near 0 dBm) rather than in dBm.
+bool inWatts(const ParameterY &s)
+{
+    float low = s.buffer()[0];
+    for (unsigned i = 0; i < s.size(); ++i)
+        low = std::min(low, s.buffer()[i]);
+    return low >= 0.0f && peakOf(s).level < 0.1f;
+}
+
+// Display units set while measuring show in the next results and in the
+// catalogue row; set right after stop() they hold at the next start.
+TEST_F(EngineCalibrationRoad, PowerUnitSetWhileMeasuringShowsInTheNextResults)
+{
+    MeasureCore core;
+    configure(core, true);
+    SubscriptionOrder spectrum = core.subscribeData("spectrum", 1);
+    core.start();
+    ParameterY s;
+    ASSERT_TRUE(receiveTrace(spectrum, s, 10s));
+    ASSERT_FALSE(inWatts(s));
+    const float dbm = peakOf(s).level;
+
+    Options watts = options;
+    watts.powerUnit = PowerUnit::watt;
+    core.setOptions(watts);
+    EXPECT_EQ(core.parameterInfo("spectrum").unitY(), "W");
+    bool switched = false;
+    const auto deadline = Clock::now() + 10s;
+    while (!switched && Clock::now() < deadline)
+        switched = receiveTrace(spectrum, s, 1s) && inWatts(s);
+    ASSERT_TRUE(switched);
+    for (const ParameterY &later : collectSpectra(spectrum, 3, 10s))
+        EXPECT_TRUE(inWatts(later));
+    EXPECT_NEAR(peakOf(s).level, std::pow(10.0, dbm / 10.0 - 3.0), 0.1 * std::pow(10.0, dbm / 10.0 - 3.0));
+    core.stop();
+
+    // Back to dBm right after the stop: the next start measures in dBm.
+    core.setOptions(options);
+    core.start();
+    const std::vector<ParameterY> after = collectSpectra(spectrum, 3, 10s);
+    core.stop();
+    ASSERT_FALSE(after.empty());
+    EXPECT_FALSE(inWatts(after.back()));
+    EXPECT_EQ(core.parameterInfo("spectrum").unitY(), "dBm");
+}
+
+// The first instrument request straight after simulate() waits for the
+// instruments' readiness instead of failing at once.
+TEST(EngineFirstCalls, ReferenceFileRightAfterSimulate)
+{
+    const std::string fixture = std::string(RFC_TEST_SOURCE_DIR) + "/modules/instruments/touchstone/fixtures/oneport.s1p";
+    for (int round = 0; round < 3; ++round) {
+        MeasureCore core;
+        core.simulate();
+        EXPECT_TRUE(core.setCalibrationReferenceFile(1, "open", fixture)) << "round " << round;
+        EXPECT_FALSE(core.setCalibrationReferenceFile(1, "short", fixture + ".missing"));
+    }
+}
+
+} // namespace
+} // namespace signalAnalyzer
