@@ -12,6 +12,19 @@ MainWindow::MainWindow(QWidget* parent)
     , m_ui(new Ui::MainWindow)
     , m_collection(this)
 {
+    setup();
+}
+
+MainWindow::MainWindow(QWidget* parent, InstrumentModel* model)
+    : QMainWindow(parent)
+    , m_ui(new Ui::MainWindow)
+    , m_collection(this, model)
+{
+    setup();
+}
+
+void MainWindow::setup()
+{
     m_ui->setupUi(this);
     // Queued connections carry page kinds.
     qRegisterMetaType<ContentWidgetType>("ContentWidgetType");

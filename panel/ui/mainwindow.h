@@ -16,6 +16,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    // With an instrument model made elsewhere (tests script its engine).
+    MainWindow(QWidget* parent, InstrumentModel* model);
     ~MainWindow() override;
 
     void setTechno(bool techno);
@@ -26,6 +28,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void setup();
     void restoreOptions();
     void storeOptions();
     void setFullScreenMode(bool fullScreen);

@@ -5,13 +5,7 @@
 #include "models/instrumentmodel.h"
 #include "resources/iconprovider.h"
 #include "ui_panelsettingsview.h"
-#if __has_include("widgets/customtablewidget.h")
 #include "widgets/customtablewidget.h"
-#define RFC_HAVE_CUSTOM_TABLE 1
-#else
-#include <QHeaderView>
-#include <QTableWidget>
-#endif
 
 #include <logger.h>
 
@@ -83,43 +77,20 @@ void PanelSettingsView::setupDriverTable()
     for (const QString& library : driverLibraries)
         m_drivers.append({library, getFileVersion(library)});
 
-#ifdef RFC_HAVE_CUSTOM_TABLE
-    auto* table = new CustomTableWidget(m_ui->hardware_groupBox);
-    table->setDefaultTableTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-#else
-    // The plain table until the project's custom table is part of the build.
-    auto* table = new QTableWidget(m_ui->hardware_groupBox);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-#endif
-    m_driverTable = table;
-    m_ui->hardware_groupBox->layout()->addWidget(table);
-    table->setShowGrid(false);
-    table->setAlternatingRowColors(true);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-#ifdef RFC_HAVE_CUSTOM_TABLE
-    table->setupColumns({{tr("Name"), 1}, {tr("Version"), 1}});
+    m_driverTable = new CustomTableWidget(m_ui->hardware_groupBox);
+    m_ui->hardware_groupBox->layout()->addWidget(m_driverTable);
+    m_driverTable->setDefaultTableTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_driverTable->setShowGrid(false);
+    m_driverTable->setAlternatingRowColors(true);
+    m_driverTable->setSelectionMode(QAbstractItemView::NoSelection);
+    m_driverTable->setupColumns({{tr("Name"), 1}, {tr("Version"), 1}});
     for (int row = 0; row < m_drivers.size(); ++row)
-        table->setRowData(row, {{0, m_drivers.at(row).first}, {1, m_drivers.at(row).second}});
-    table->updateTable();
-#else
-    table->setColumnCount(2);
-    table->setHorizontalHeaderLabels({tr("Name"), tr("Version")});
-    table->setRowCount(m_drivers.size());
-    for (int row = 0; row < m_drivers.size(); ++row) {
-        for (int column = 0; column < 2; ++column) {
-            const QString text = column == 0 ? m_drivers.at(row).first : m_drivers.at(row).second;
-            auto* item = new QTableWidgetItem(text);
-            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            table->setItem(row, column, item);
-        }
-    }
-#endif
+        m_driverTable->setRowData(row, {{0, m_drivers.at(row).first}, {1, m_drivers.at(row).second}});
+    m_driverTable->updateTable();
     // Few rows: show them all rather than a scroll bar.
-    table->resizeRowsToContents();
-    table->setMinimumHeight(table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length()
-                            + 2 * table->frameWidth());
+    m_driverTable->resizeRowsToContents();
+    m_driverTable->setMinimumHeight(m_driverTable->horizontalHeader()->sizeHint().height()
+                                    + m_driverTable->verticalHeader()->length() + 2 * m_driverTable->frameWidth());
 }
 
 QString PanelSettingsView::getFileVersion(const QString& /*path*/)

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class QTableWidget;
+class CustomTableWidget;
 class QMovie;
 
 namespace Ui {
@@ -71,6 +71,6 @@ private:
     QPointer<InstrumentModel> m_model;
     bool m_selftestRunning = false;
     QMovie* m_busyMovie = nullptr;
-    QTableWidget* m_driverTable = nullptr;
+    CustomTableWidget* m_driverTable = nullptr;
     QList<QPair<QString, QString>> m_drivers;
 };

@@ -8,17 +8,14 @@
 #include "ui/toolbars/instrumentselectiontoolbarwidget.h"
 #include "ui/toolbars/stdtoplinewidget.h"
 #include "ui_mainwindow.h"
-// The grid of graphs and the drive widget come with the pages and the controls; until
-// those are part of the build, pages get no drive widget and no grid link.
-#if __has_include("widgets/grid_view/gridview.h")
-#include "widgets/grid_view/gridview.h"
-#include "widgets/grid_view/gridwidgetcreator.h"
-#include "widgets/grid_view/gridwidgetfactory.h"
-#define RFC_HAVE_GRID_VIEW 1
-#endif
-#if __has_include("widgets/drivewidget.h")
 #include "widgets/drivewidget.h"
-#define RFC_HAVE_DRIVE_WIDGET 1
+#include "widgets/grid_view/grid_widget_creator.h"
+// The grid view and its graph factory come with the grid pages; until they are part of
+// the build, no page has a grid to link the add-graph button to.
+#if __has_include("widgets/grid_view/grid_view.h") && __has_include("widgets/grid_view/grid_widget_factory.h")
+#include "widgets/grid_view/grid_view.h"
+#include "widgets/grid_view/grid_widget_factory.h"
+#define RFC_HAVE_GRID_VIEW 1
 #endif
 
 #include <logger.h>
@@ -31,9 +28,14 @@
 #include <stdexcept>
 
 ScreenCollection::ScreenCollection(QWidget* parent)
+    : ScreenCollection(parent, new InstrumentModel(parent))
+{
+}
+
+ScreenCollection::ScreenCollection(QWidget* parent, InstrumentModel* model)
     : QObject(nullptr)
     , m_parent(parent)
-    , m_model(new InstrumentModel(parent))
+    , m_model(model)
 {
     // The default page is settled from the configured scheme before anyone hears of it.
     connect(m_model, &InstrumentModel::schemeLoadFinished, this, &ScreenCollection::onModelSchemeLoadFinished);
@@ -99,10 +101,8 @@ StdTopLineWidget* ScreenCollection::stdToolbarWidget() const
 
 DriveWidget* ScreenCollection::driveWidget()
 {
-#ifdef RFC_HAVE_DRIVE_WIDGET
     if (!m_driveWidget)
         m_driveWidget = new DriveWidget(m_form ? m_form->contentFrame : m_parent);
-#endif
     return m_driveWidget;
 }
 
@@ -248,9 +248,7 @@ void ScreenCollection::addPage(ContentWidgetType type)
 
 void ScreenCollection::bindPage(IContentWidget* page)
 {
-#ifdef RFC_HAVE_DRIVE_WIDGET
     driveWidget()->setModel(m_model);
-#endif
     page->setModel(m_model, driveWidget());
 }
 

@@ -10,7 +10,7 @@ class DriveWidget;
 class IContentWidget;
 class IToolBarWidget;
 class InstrumentModel;
-#include "ui/schemeconfigurationpointer.h"
+#include "instrument_selection/schemeconfiguration.h"
 class StandInStartPage;
 class StdTopLineWidget;
 class QFrame;
@@ -36,6 +36,9 @@ public:
     static QList<ContentWidgetType> pageSet(bool techno, bool networkAnalyser, bool simulator);
 
     explicit ScreenCollection(QWidget* parent);
+    // With a model made elsewhere (tests give one on a scripted engine); the collection
+    // owns it either way.
+    ScreenCollection(QWidget* parent, InstrumentModel* model);
     ~ScreenCollection() override;
 
     void init(Ui::MainWindow* form, QWidget* window);

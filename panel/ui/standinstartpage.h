@@ -9,7 +9,7 @@
 #include <QWidget>
 
 class QPushButton;
-#include "ui/schemeconfigurationpointer.h"
+#include "instrument_selection/schemeconfiguration.h"
 class ScreenCollection;
 
 // Minimal start page until the scheme selection page exists: "Done" hands an empty

@@ -3,10 +3,7 @@
 #include "interfaces/icontentwidget.h"
 #include "models/instrumentmodel.h"
 #include "widgets/dropdownlistwidget.h"
-#if __has_include("widgets/grid_view/gridwidgetcreator.h")
-#include "widgets/grid_view/gridwidgetcreator.h"
-#define RFC_HAVE_GRID_VIEW 1
-#endif
+#include "widgets/grid_view/grid_widget_creator.h"
 #include "widgets/statuswidget.h"
 
 #include <logger.h>
@@ -51,10 +48,8 @@ void StdTopLineWidget::createControlsWidget()
     button->setParent(this);
     button->hide();
     layout()->addWidget(button);
-#ifdef RFC_HAVE_GRID_VIEW
     // The creator puts its add-graph button into this line's layout.
     m_gridWidgetCreator = new GridWidgetCreator(m_mainWindow, this);
-#endif
 }
 
 QWidget* StdTopLineWidget::createPageButtonArea()
@@ -183,12 +178,8 @@ void StdTopLineWidget::showPresetButton(bool show)
 
 void StdTopLineWidget::enableAddGridWidgetButton(bool enable)
 {
-#ifdef RFC_HAVE_GRID_VIEW
     if (m_gridWidgetCreator && m_gridWidgetCreator->addWidgetButton())
         m_gridWidgetCreator->addWidgetButton()->setEnabled(enable);
-#else
-    Q_UNUSED(enable)
-#endif
 }
 
 GridWidgetCreator* StdTopLineWidget::gridWidgetCreator() const
@@ -214,10 +205,8 @@ void StdTopLineWidget::onContentWidgetTypeChanged(ContentWidgetType newWidgetTyp
     if (newWidgetType == InstrumentSelectionContent)
         return;
     Logger::instance().setStatusWidget(m_statusWidget);
-#ifdef RFC_HAVE_GRID_VIEW
     if (m_gridWidgetCreator)
         m_gridWidgetCreator->hide();
-#endif
     m_otherPagesList->hide();
     m_statusWidget->hide();
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Run
+struct ProcessResult
 {
     int exitCode = -1000;
     QString out;
@@ -34,7 +34,7 @@ protected:
         file.write(text.toUtf8());
     }
 
-    Run run(const QString& program, const QStringList& arguments, const QMap<QString, QString>& extra = {})
+    ProcessResult run(const QString& program, const QStringList& arguments, const QMap<QString, QString>& extra = {})
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -47,7 +47,7 @@ protected:
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_home.path());
         process.start(program, arguments);
-        Run result;
+        ProcessResult result;
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished();
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(StartupTest, MissingThemeFileEndsWithMinusOneAndStillWritesTheOptions)
 {
-    const Run result = run(RFC_PROGRAM, {"-m", "/nonexistent"});
+    const ProcessResult result = run(RFC_PROGRAM, {"-m", "/nonexistent"});
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_TRUE(result.err.contains("invalid theme file /nonexistent")) << result.err.toStdString();
     ASSERT_TRUE(QFile::exists(settingsFile()));
@@ -77,21 +77,21 @@ TEST_F(StartupTest, MissingThemeFileEndsWithMinusOneAndStillWritesTheOptions)
 
 TEST_F(StartupTest, VersionOptionPrintsTheApplicationVersion)
 {
-    const Run result = run(RFC_PROGRAM, {"--version"});
+    const ProcessResult result = run(RFC_PROGRAM, {"--version"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.contains("1.0.0.18")) << result.out.toStdString();
 }
 
 TEST_F(StartupTest, UnknownOptionIsRefused)
 {
-    const Run result = run(RFC_PROGRAM, {"--no-such-option"});
+    const ProcessResult result = run(RFC_PROGRAM, {"--no-such-option"});
     EXPECT_NE(result.exitCode, 0);
 }
 
 TEST_F(StartupTest, OptionsAreWrittenAtExitAndTheGeometryComesBack)
 {
     writeSettings("[General]\napp_language=en\ncolor_theme=1\npower_unit=W\n");
-    const Run first = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_GEOMETRY", "40,50,900,640"}});
+    const ProcessResult first = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_GEOMETRY", "40,50,900,640"}});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
 
     QSettings settings(settingsFile(), QSettings::IniFormat);
@@ -102,7 +102,7 @@ TEST_F(StartupTest, OptionsAreWrittenAtExitAndTheGeometryComesBack)
     EXPECT_EQ(settings.value("app_language").toString(), "en");
     EXPECT_TRUE(settings.contains("demoMode"));
 
-    const Run second = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+    const ProcessResult second = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
     EXPECT_TRUE(second.out.contains("shown 40,50,900,640")) << second.out.toStdString();
 }
@@ -114,7 +114,7 @@ TEST_F(StartupTest, CustomThemeFileAndTechnoSwitchStartTheWindow)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
     file.write("QWidget { color: #123456; }\n");
     file.close();
-    const Run result = run(RFC_SHELL_PROBE, {"-t", "-m", theme}, {{"RFC_PROBE_REPORT", "1"}});
+    const ProcessResult result = run(RFC_SHELL_PROBE, {"-t", "-m", theme}, {{"RFC_PROBE_REPORT", "1"}});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains("shown ")) << result.out.toStdString();
 }

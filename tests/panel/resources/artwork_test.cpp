@@ -120,11 +120,13 @@ TEST(Artwork, ProgramIconHoldsSeveralSizes)
 TEST(Artwork, BusyIndicatorAnimates)
 {
     QMovie movie(":/icons/busy-indicator.gif");
-    ASSERT_TRUE(movie.isValid());
+    ASSERT_TRUE(movie.isValid()) << movie.lastErrorString().toStdString();
     EXPECT_GT(movie.frameCount(), 4);
     ASSERT_TRUE(movie.jumpToFrame(0));
     const QImage first = movie.currentImage();
-    ASSERT_TRUE(movie.jumpToFrame(movie.frameCount() / 2));
+    // GIF frames are read in sequence only.
+    for (int i = 0; i < movie.frameCount() / 2; ++i)
+        ASSERT_TRUE(movie.jumpToNextFrame());
     EXPECT_NE(first, movie.currentImage());
     EXPECT_EQ(first.size(), QSize(32, 32));
 }

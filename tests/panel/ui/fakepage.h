@@ -5,6 +5,7 @@
 #include "ui/screenfactory.h"
 
 #include <QLabel>
+#include <QVariant>
 #include <QWidget>
 
 class FakePage : public QWidget, public IContentWidget
@@ -50,6 +51,12 @@ private:
     DriveWidget* m_driveWidget = nullptr;
     bool m_active = false;
 };
+
+// A page kind carried in a signal argument (registered by name only, so read it raw).
+inline ContentWidgetType pageTypeOf(const QVariant& argument)
+{
+    return *static_cast<const ContentWidgetType*>(argument.constData());
+}
 
 // Pages 2 to 8 as fakes; the phase-noise page (3) has settings, so the side bar shows.
 template <ContentWidgetType type, bool withSettings>

@@ -1,6 +1,8 @@
 // The application settings page on the simulator: what opening it does (nothing), units
 // that reach the engine at once, language and theme kept for the next start, the
 // self-test, and the controls held back while the model is not ready.
+#include "../instrumentmodel/fakeengine.h"
+
 #include "applicationoptions.h"
 #include "instrument.h"
 #include "models/instrumentmodel.h"
@@ -232,6 +234,44 @@ TEST_F(SettingsPageTest, TwoQuickPressesStartOneSelftest)
     EXPECT_EQ(status->text(), "Selftest successfully finished");
     EXPECT_EQ(child<QLabel>(view, "selftestStatusIcon_label")->toolTip(), "Selftest successfully finished");
     EXPECT_TRUE(button->isEnabled());
+}
+
+namespace {
+
+// An engine whose self-test finds two faults.
+class FailingSelftestEngine : public FakeEngine
+{
+public:
+    bool selftest() override
+    {
+        FakeEngine::selftest();
+        return false;
+    }
+    std::vector<std::string> selftestResult() override
+    {
+        FakeEngine::selftestResult();
+        return {"a", "b"};
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsPageTest, FailedSelftestShowsEveryFault)
+{
+    auto engine = std::make_shared<FailingSelftestEngine>();
+    InstrumentModel model(engine);
+    startSimulator(model);
+    PanelSettingsView view;
+    view.setModel(&model, nullptr);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+
+    view.on_runSelftest_pushButton_clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !view.isSelftestRunning(); }, engineTimeoutMs));
+    EXPECT_EQ(engine->count("selftest"), 1);
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.at(0).at(0).toString(), "Selftest finished with errors: \na\nb");
+    EXPECT_EQ(child<QLabel>(view, "selftestStatusText_label")->text(), "Selftest finished with error");
+    EXPECT_FALSE(child<QLabel>(view, "selftestStatusIcon_label")->pixmap(Qt::ReturnByValue).isNull());
 }
 
 TEST(SettingsPage, SelftestFailuresAreJoinedWithLineBreaks)

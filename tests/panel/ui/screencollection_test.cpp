@@ -2,18 +2,26 @@
 // page history, the side bar, and the road from the start page to the simulator.
 #include "fakepage.h"
 
+#include "../instrumentmodel/fakeengine.h"
+
 #include "applicationoptions.h"
+#include "instrument_selection/schemeconfiguration.h"
+#include "interfaces/i_instrument_scheme.h"
+#include "interfaces/iprimaryinstrument.h"
+#include "models/devicesettingshash.h"
+#include "resources/instrumentfactory.h"
 #include "models/instrumentmodel.h"
 #include "ui/mainwindow.h"
 #include "ui/panelsettingsview.h"
 #include "ui/screencollection.h"
 #include "ui/standinstartpage.h"
 #include "ui/toolbars/stdtoplinewidget.h"
-#include "ui_mainwindow.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <logger.h>
 
 #include <gtest/gtest.h>
 
@@ -197,9 +205,9 @@ TEST_F(MainWindowTest, PreviousContentTwiceTogglesBetweenTheLastTwoPages)
     collection.onPreviousContent();
     EXPECT_EQ(collection.currentType(), IqContent);
     ASSERT_EQ(changed.count(), 2);
-    EXPECT_EQ(changed.at(0).at(0).value<ContentWidgetType>(), SpectrumContent);
-    EXPECT_EQ(changed.at(0).at(1).value<ContentWidgetType>(), IqContent);
-    EXPECT_EQ(changed.at(1).at(0).value<ContentWidgetType>(), IqContent);
+    EXPECT_EQ(pageTypeOf(changed.at(0).at(0)), SpectrumContent);
+    EXPECT_EQ(pageTypeOf(changed.at(0).at(1)), IqContent);
+    EXPECT_EQ(pageTypeOf(changed.at(1).at(0)), IqContent);
 }
 
 TEST_F(MainWindowTest, ClosingStoresGeometryAndDemoFlagInTheCache)
@@ -213,4 +221,74 @@ TEST_F(MainWindowTest, ClosingStoresGeometryAndDemoFlagInTheCache)
     QWidget restored;
     ASSERT_TRUE(restored.restoreGeometry(options.mainwindow_geometry));
     EXPECT_EQ(restored.geometry().size(), QSize(800, 600));
+}
+
+namespace {
+
+// A scheme whose primary instrument is of the given module type, stored with settings
+// that the scripted engine runs as hardware.
+class HardwareScheme
+{
+public:
+    explicit HardwareScheme(ModuleTypes primaryType)
+    {
+        IInstrument* instrument = InstrumentFactory::create(
+            FactoryInstrumentType::Instrument,
+            {{"ModuleType", static_cast<int>(primaryType)}, {"Path", "PXI0::2::INSTR"}, {"Position", 0}});
+        auto* primary = qobject_cast<IPrimaryInstrument*>(instrument);
+        m_instrumentScheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme,
+                                                                  {{"SkipPrimaryInstrCreation", true}});
+        m_instrumentScheme->setPrimaryInstrument(primary);
+        scheme.appendNewInstrumentScheme(m_instrumentScheme);
+        const signalAnalyzer::InstrumentAddress address("oscSim", "PXI0::5::INSTR", 0);
+        scheme.setSimulatorSettings(VariantHash{
+            {"instrument_1", VariantHash{{"osc", DeviceSettingsHash::addressEntry(address, 0)}}},
+            {"activeChannel", 1}});
+    }
+    ~HardwareScheme() { scheme.removeInstrumentScheme(m_instrumentScheme); }
+
+    SchemeConfiguration scheme{"bench", nullptr};
+
+private:
+    IInstrumentScheme* m_instrumentScheme = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, SchemeDecidesTheDefaultPageAndThePagesBeforeTheFirstSwitch)
+{
+    struct Case
+    {
+        ModuleTypes primary;
+        bool techno;
+        ContentWidgetType defaultPage;
+        QList<ContentWidgetType> pages;
+    };
+    const Case cases[] = {
+        {ModuleTypes::VNX8, false, NetworkAnalyzerContent, types({1, 6, 5, 8, 7})},
+        {ModuleTypes::VNX8, true, SpectrumContent, types({1, 2, 3, 4, 5, 6, 8, 7})},
+        {ModuleTypes::VSA4, false, SpectrumContent, types({1, 2, 3, 4, 5, 8, 7})},
+    };
+    for (const Case& c : cases) {
+        auto engine = std::make_shared<FakeEngine>();
+        engine->demo = true;
+        HardwareScheme hardware(c.primary);
+        MainWindow window(nullptr, new InstrumentModel(engine));
+        window.setTechno(c.techno);
+        ScreenCollection& collection = window.collection();
+        // What the start page does once a scheme is loaded.
+        QObject::connect(&collection, &ScreenCollection::schemeLoadFinished, &collection,
+                         [&collection]() { collection.onChangeContentWidgetType(collection.defaultPage()); });
+        QSignalSpy logged(&Logger::instance(), &Logger::logged);
+
+        collection.onConfigChanged(&hardware.scheme);
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return collection.currentType() == c.defaultPage; },
+                                    configurationTimeoutMs))
+            << "primary " << static_cast<int>(c.primary);
+        EXPECT_FALSE(collection.model()->isSimulator());
+        EXPECT_EQ(collection.defaultPage(), c.defaultPage);
+        EXPECT_EQ(collection.pageTypes(), c.pages);
+        for (const QList<QVariant>& record : logged)
+            EXPECT_FALSE(record.at(0).toString().contains("can't create screen"));
+    }
 }

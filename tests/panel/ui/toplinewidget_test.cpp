@@ -7,6 +7,7 @@
 #include "ui/toolbars/instrumentselectiontoolbarwidget.h"
 #include "ui/toolbars/stdtoplinewidget.h"
 #include "widgets/dropdownlistwidget.h"
+#include "widgets/statusdisplaywidget.h"
 #include "widgets/statuswidget.h"
 
 #include <logger.h>
@@ -27,6 +28,8 @@ class TopLineTest : public ::testing::Test
 protected:
     TopLineTest()
     {
+        // As the main window does: signal spies need the page kind by name.
+        qRegisterMetaType<ContentWidgetType>("ContentWidgetType");
         m_window.resize(900, 600);
         auto* layout = new QVBoxLayout(&m_window);
         m_topLine = new StdTopLineWidget(&m_window, &m_window);
@@ -37,7 +40,7 @@ protected:
         for (ContentWidgetType type : {CalibrationContent, SettingsContent})
             addPage(type, true);
         m_window.show();
-        QTest::qWaitForWindowExposed(&m_window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_window));
     }
 
     void addPage(ContentWidgetType type, bool asOtherPage)
@@ -61,10 +64,11 @@ protected:
     StdTopLineWidget* m_topLine = nullptr;
 };
 
-// The text the logger last put on a status widget.
-QString shownText(QObject* statusWidget)
+// The text the status widget's message panel shows.
+QString shownText(StatusWidget* statusWidget)
 {
-    return statusWidget->property(Logger::textProperty).toString();
+    auto* panel = qobject_cast<StatusDisplayWidget*>(statusWidget->statusDisplayWidget());
+    return panel ? panel->text() : QString();
 }
 
 } // namespace
@@ -112,7 +116,7 @@ TEST_F(TopLineTest, ButtonsAndListEntriesAskForTheirPage)
     QSignalSpy requested(m_topLine, &StdTopLineWidget::changeContentWidget);
     QTest::mouseClick(m_topLine->pageButton(IqContent), Qt::LeftButton);
     ASSERT_EQ(requested.count(), 1);
-    EXPECT_EQ(requested.takeFirst().at(0).value<ContentWidgetType>(), IqContent);
+    EXPECT_EQ(pageTypeOf(requested.takeFirst().at(0)), IqContent);
 
     QTest::mouseClick(m_topLine->otherPagesButton(), Qt::LeftButton);
     DropDownListWidget* list = m_topLine->otherPagesList();
@@ -124,7 +128,7 @@ TEST_F(TopLineTest, ButtonsAndListEntriesAskForTheirPage)
     const QRect entry = list->visualItemRect(m_topLine->otherPageItem(SettingsContent));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, entry.center());
     ASSERT_EQ(requested.count(), 1);
-    EXPECT_EQ(requested.takeFirst().at(0).value<ContentWidgetType>(), SettingsContent);
+    EXPECT_EQ(pageTypeOf(requested.takeFirst().at(0)), SettingsContent);
     EXPECT_FALSE(list->isVisible());
 }
 
@@ -167,7 +171,7 @@ TEST(ToolBars, StatusWidgetFollowsTheToolBarOnShow)
     struct Step
     {
         ContentWidgetType shown;
-        QObject* expected;
+        StatusWidget* expected;
     };
     const Step steps[] = {
         {SpectrumContent, topLine->statusWidget()},
