@@ -2,15 +2,11 @@
 #include "ui/panelsettingsview.h"
 #include "ui/screenfactory.h"
 #include "ui/standinpage.h"
+#include "view/calibration/calibrationpanel.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-IContentWidget* createCalibrationStandIn(QWidget* parent)
-{
-    return new StandInPage(CalibrationContent, QCoreApplication::translate("StandInPage", "Calibration"), parent);
-}
 
 IContentWidget* createSpectrumStandIn(QWidget* parent)
 {
@@ -43,8 +39,7 @@ const ScreenFactory::registerScreenType phaseNoise(PhaseNoiseContent, createPhas
 const ScreenFactory::registerScreenType modulation(ModulationContent, createModulationStandIn);
 const ScreenFactory::registerScreenType iq(IqContent, createIqStandIn);
 const ScreenFactory::registerScreenType networkAnalyser(NetworkAnalyzerContent, createNetworkAnalyserStandIn);
-// Until the calibration page exists.
-const ScreenFactory::registerScreenType calibration(CalibrationContent, createCalibrationStandIn);
+const ScreenFactory::registerScreenType calibration(CalibrationContent, CalibrationPanel::createWidget);
 const ScreenFactory::registerScreenType settings(SettingsContent, PanelSettingsView::createWidget);
 
 } // namespace
