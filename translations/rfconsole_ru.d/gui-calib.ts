@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
     <context>
+        <name>CalibrationKitTableModel</name>
+        <message>
+            <source>open</source>
+            <translation>ХХ</translation>
+        </message>
+        <message>
+            <source>short</source>
+            <translation>КЗ</translation>
+        </message>
+        <message>
+            <source>match</source>
+            <translation>СН</translation>
+        </message>
+        <message>
+            <source>through</source>
+            <translation>перемычка</translation>
+        </message>
+        <message>
+            <source>new kit</source>
+            <translation>новый набор</translation>
+        </message>
+        <message>
+            <source>select</source>
+            <translation>выбрать</translation>
+        </message>
+        <message>
+            <source>connector</source>
+            <translation>соединитель</translation>
+        </message>
+        <message>
+            <source>touchstone file</source>
+            <translation>файл touchstone</translation>
+        </message>
+        <message>
+            <source>Select calibration kit file</source>
+            <translation>Выберите файл калибровочного набора</translation>
+        </message>
+        <message>
+            <source>Insert kit name</source>
+            <translation>Введите название набора</translation>
+        </message>
+        <message>
+            <source>Not managed to write calibration kits to %1</source>
+            <translation>Не удалось записать калибровочные наборы в %1</translation>
+        </message>
+    </context>
+    <context>
         <name>CalibrationPanel</name>
         <message>
             <source>Reference instrument</source>
@@ -483,6 +530,13 @@
         <message>
             <source>Simulated error message for status %1</source>
             <translation>Имитированное сообщение об ошибке для статуса %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>QAbstractTableModel</name>
+        <message>
+            <source>kit name</source>
+            <translation>название набора</translation>
         </message>
     </context>
     <context>
