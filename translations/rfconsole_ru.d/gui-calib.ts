@@ -650,6 +650,34 @@
             <translation>Код ошибки 0x%1</translation>
         </message>
         <message>
+            <source>Calibration kit not accepted</source>
+            <translation>Калибровочный набор не принят</translation>
+        </message>
+        <message>
+            <source>instrument model is not set</source>
+            <translation>модель прибора не задана</translation>
+        </message>
+        <message>
+            <source>Invalid calibration sweep</source>
+            <translation>Неверная развёртка калибровки</translation>
+        </message>
+        <message>
+            <source>Measurement result not received. Timeout expired</source>
+            <translation>Результат измерения не получен. Время ожидания истекло</translation>
+        </message>
+        <message>
+            <source>Instrument model is nullptr!</source>
+            <translation>Модель прибора не задана!</translation>
+        </message>
+        <message>
+            <source>Incorrect calibration kit file</source>
+            <translation>Неверный файл калибровочного набора</translation>
+        </message>
+        <message>
+            <source>Calibration results not accepted by driver.</source>
+            <translation>Результаты калибровки не приняты драйвером.</translation>
+        </message>
+        <message>
             <source>Verification</source>
             <comment>nominative</comment>
             <translation>Поверка</translation>
