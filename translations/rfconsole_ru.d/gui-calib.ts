@@ -346,6 +346,33 @@
         </message>
     </context>
     <context>
+        <name>CalibrationSmodel</name>
+        <message>
+            <source>select connection</source>
+            <translation>выберите подключение</translation>
+        </message>
+        <message>
+            <source>calibration start failed</source>
+            <translation>не удалось начать калибровку</translation>
+        </message>
+        <message>
+            <source>not all connections passed</source>
+            <translation>пройдены не все подключения</translation>
+        </message>
+        <message>
+            <source>Calibration data was reset to NULL</source>
+            <translation>Калибровочные данные сброшены</translation>
+        </message>
+        <message>
+            <source>Import %1 completed</source>
+            <translation>Импорт %1 завершён</translation>
+        </message>
+        <message>
+            <source>Export %1 completed</source>
+            <translation>Экспорт %1 завершён</translation>
+        </message>
+    </context>
+    <context>
         <name>CalibrationTableModel</name>
         <message>
             <source>dB</source>
@@ -676,6 +703,10 @@
         <message>
             <source>Calibration results not accepted by driver.</source>
             <translation>Результаты калибровки не приняты драйвером.</translation>
+        </message>
+        <message>
+            <source>Incorrect calibration file</source>
+            <translation>Неверный файл калибровки</translation>
         </message>
         <message>
             <source>Verification</source>

@@ -79,6 +79,16 @@ bool CalibratorSexecutor::start(const CalibrationSettings &settings)
     return engineCalibrationStep(CalibrationConnectionsCollection::connectionEngineName(m_connection));
 }
 
+void CalibratorSexecutor::drainStaleReport()
+{
+    try {
+        bool ignored = false;
+        engineStepCompleted(ignored);
+    } catch (...) {
+        // A failure of the cancelled step is of no interest any more.
+    }
+}
+
 void CalibratorSexecutor::configInstrument(const CalibrationSettings &settings)
 {
     const int n = pointCount(settings);

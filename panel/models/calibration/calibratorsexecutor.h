@@ -36,6 +36,9 @@ public:
     static int pointCount(const CalibrationSettings &settings);
 
     bool start(const CalibrationSettings &settings);
+    // Takes in a report of a cancelled step that may still be waiting, so that it is not
+    // booked on the next step.
+    void drainStaleReport();
     // True while the step runs; false once it ended (finishState() tells how).
     bool isRunning();
     void applyCalibrations();
