@@ -94,9 +94,9 @@ sleep 2
 shot calibration-page
 # Select sits at the right end of the generator row of the settings side bar. The demo
 # initialisation fails at random two times in ten: choose again until its icon is green.
-pixel() {
+ready_icon() {
   import -window root "$home/screen.png"
-  convert "$home/screen.png" -crop "1x1+$1+$2" -format '%[hex:u]' info:
+  convert "$home/screen.png" -crop "${screen%x*}x1+0+221" +repage txt:- | grep -c '#27AE60' || true
 }
 for attempt in 1 2 3 4 5; do
   xdotool mousemove 1565 221 click 1
@@ -104,8 +104,7 @@ for attempt in 1 2 3 4 5; do
   [ "$attempt" = 1 ] && shot calibration-reference-choice
   xdotool key Return
   sleep 3
-  color="$(pixel 1363 221)"
-  [ "${color:2:2}" \> "${color:0:2}" ] && break
+  [ "$(ready_icon)" -gt 0 ] && break
 done
 shot calibration-reference-ready
 # The simulator's input reaches a little above 250 MHz: Settings folder, own values, a
@@ -113,11 +112,18 @@ shot calibration-reference-ready
 xdotool mousemove 1410 280 click 1
 sleep 1
 xdotool mousemove 1363 309 click 1
-xdotool mousemove 1428 489 click 1 key ctrl+a type "200 MHz"
+sleep 1
+xdotool mousemove 1428 489 click 1
+sleep 0.5
+xdotool key ctrl+a type --delay 50 "200 MHz"
 xdotool key Return
-xdotool mousemove 1428 579 click 1 key ctrl+a type "1 MHz"
+sleep 0.5
+xdotool mousemove 1428 579 click 1
+sleep 0.5
+xdotool key ctrl+a type --delay 50 "1 MHz"
 xdotool key Return
 sleep 1
+shot calibration-own-settings
 # Start; the run takes about a quarter of a minute on the simulator.
 xdotool mousemove 1471 20 click 1
 sleep 5

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int noticeTime = 5000;
 constexpr int warningTime = 10000;
+constexpr int preferredWidth = 1280;
 
 // The demo mode's reference generators; hardware ones are found by no search of this program.
 ModuleDescription chooseDemoReference(const QList<ModuleTypes> &types)
@@ -146,6 +147,13 @@ CalibrationPanel::~CalibrationPanel()
 IContentWidget *CalibrationPanel::createWidget(QWidget *parent)
 {
     return new CalibrationPanel(parent);
+}
+
+QSize CalibrationPanel::sizeHint() const
+{
+    // The results table shrinks its columns to their contents as points arrive; without
+    // a wide hint the side bar would take the width they give up.
+    return QWidget::sizeHint().expandedTo(QSize(preferredWidth, 0));
 }
 
 QString CalibrationPanel::widgetTitle() const

@@ -45,6 +45,9 @@ public:
     bool useGridView() const override { return false; }
     QString widgetIconPath() const override { return QStringLiteral(":/images/calibrate-icon.png"); }
 
+    // The main window shares its width by the size hints of the page and the side bar.
+    QSize sizeHint() const override;
+
     void setMainPage(MainPage page);
     void switchCalibrationType(CalibrationMode mode);
     CalibrationMode calibrationMode() const { return m_mode; }

@@ -108,6 +108,9 @@ DoubleSpinBox *CalibrationPanelSettingsWidget::createDoubleEditor(const QString 
     editor->setUnitType(static_cast<UnitType>(unit));
     editor->setDecimals(decimals);
     editor->setRange(min, max);
+    // A spin box asks for the width of its widest value (1e20 Hz here), which would
+    // widen the whole side bar: the column decides the width.
+    editor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return editor;
 }
 
