@@ -2,6 +2,8 @@
 
 #include "inijsonform.h"
 
+#include "logger.h"
+
 #include <QFileInfo>
 #include <QSettings>
 
@@ -29,13 +31,20 @@ bool CollectionFromIniLoader::loadCollection(const QString &name, QHash<QString,
     settings->beginGroup(name);
     for (auto it = hash.begin(); it != hash.end(); ++it) {
         const QVariant stored = settings->value(it.key(), it.value());
-        it.value() = convertToTypeOf(stored, it.value());
+        bool unreadable = false;
+        it.value() = convertToTypeOf(stored, it.value(), &unreadable);
+        if (unreadable) {
+            Logger::instance().warning(QStringLiteral("Collection %1: value of key \"%2\" in %3 cannot be read, "
+                                                      "the key gets its empty value")
+                                           .arg(name, it.key(), m_fileName),
+                                       LOGGER_LOCATION);
+        }
     }
     settings->endGroup();
     return true;
 }
 
-QVariant CollectionFromIniLoader::convertToTypeOf(const QVariant &stored, const QVariant &current)
+QVariant CollectionFromIniLoader::convertToTypeOf(const QVariant &stored, const QVariant &current, bool *unreadable)
 {
     const int type = current.userType();
     switch (type) {
@@ -68,8 +77,14 @@ QVariant CollectionFromIniLoader::convertToTypeOf(const QVariant &stored, const 
     default:
         return QVariant();
     }
-    // A value that does not convert leaves a null variant of the type: its zero or empty value.
+    // A value that does not convert (an unquoted comma makes the store hand back a
+    // list) becomes the type's zero or empty value, so the key keeps its type and a
+    // later good file can restore it.
     QVariant result = stored;
-    result.convert(type);
+    if (!result.convert(type)) {
+        if (unreadable)
+            *unreadable = true;
+        return QVariant(type, nullptr);
+    }
     return result;
 }

@@ -19,8 +19,10 @@ public:
     bool loadCollection(const QString &name, QHash<QString, QVariant> &hash) override;
 
     // The value read for a key converted to the type of the key's current value; an
-    // invalid variant for types the INI format does not carry back.
-    static QVariant convertToTypeOf(const QVariant &stored, const QVariant &current);
+    // invalid variant for types the INI format does not carry back. A stored value
+    // that does not convert gives the type's zero or empty value and sets *unreadable.
+    static QVariant convertToTypeOf(const QVariant &stored, const QVariant &current,
+                                    bool *unreadable = nullptr);
 
 private:
     QString m_fileName;

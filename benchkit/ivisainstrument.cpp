@@ -4,6 +4,11 @@
 
 #include <logger.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
 // "<source file> <operation> <line>"
 #define VISA_LOCATION(operation)                                                              \
     QStringLiteral("%1 %2 %3")                                                                \
@@ -41,10 +46,63 @@ T IVisaInstrument::storeProperty(const QString &key, const T &value)
     return static_cast<T>(static_cast<Stored>(InstrumentUtils::FromVariant(previous)));
 }
 
+namespace {
+
+// True when a stored number fits the property's type: a description read from a file
+// may hold any number, and a silent wrap (70000 read as 4464) would name another module.
+template <typename Stored>
+bool fitsPropertyType(const QVariant &value)
+{
+    if (!value.isValid())
+        return true;
+    using Limits = std::numeric_limits<Stored>;
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar: {
+        const qlonglong number = value.toLongLong();
+        return number >= static_cast<qlonglong>(Limits::min())
+            && (number < 0 || static_cast<qulonglong>(number) <= static_cast<qulonglong>(Limits::max()));
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return value.toULongLong() <= static_cast<qulonglong>(Limits::max());
+    default: {
+        bool isNumber = false;
+        const double number = value.toDouble(&isNumber);
+        if (!isNumber)
+            return true; // not a number at all reads as 0, as before
+        return std::isfinite(number) && number >= static_cast<double>(Limits::min())
+            && number <= static_cast<double>(Limits::max());
+    }
+    }
+}
+
+} // namespace
+
 template <typename Stored, typename T>
 T IVisaInstrument::readProperty(const QString &key) const
 {
-    return static_cast<T>(static_cast<Stored>(InstrumentUtils::FromVariant(getValue(key))));
+    const QVariant value = getValue(key);
+    if constexpr (std::is_integral_v<Stored> && !std::is_same_v<Stored, bool>) {
+        // The VISA widths: "Status" is a signed, "Handle" an unsigned 32-bit number.
+        using Width = std::conditional_t<std::is_same_v<Stored, long>, std::int32_t,
+                                         std::conditional_t<std::is_same_v<Stored, unsigned long>, std::uint32_t, Stored>>;
+        if (!fitsPropertyType<Width>(value)) {
+            Logger::instance().critical(
+                QStringLiteral("Instrument property \"%1\" holds %2, outside the range of its type; read as 0")
+                    .arg(key, value.toString()),
+                LOGGER_LOCATION);
+            return T{};
+        }
+    }
+    return static_cast<T>(static_cast<Stored>(InstrumentUtils::FromVariant(value)));
 }
 
 IVisaInstrument::IVisaInstrument(QObject *parent) : ICollection(parent) {}

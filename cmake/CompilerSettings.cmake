@@ -11,3 +11,11 @@ elseif(RFC_SANITIZE STREQUAL "address")
 elseif(NOT RFC_SANITIZE STREQUAL "")
   message(FATAL_ERROR "RFC_SANITIZE must be empty, thread or address")
 endif()
+
+# Fuzz harnesses (fuzz/): every target gets coverage instrumentation and the memory
+# sanitizers; the harnesses link libFuzzer's driver.
+option(RFC_BUILD_FUZZERS "Build the libFuzzer harnesses in fuzz/ (clang only)" OFF)
+if(RFC_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -14,6 +14,8 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
+#include <cmath>
+
 namespace PanelSettingsUtils {
 
 namespace {
@@ -68,6 +70,82 @@ void getSettingsFromWidgets(const QWidget *widget, QHash<QString, QVariant> &set
         getSettingsFromWidgets(qobject_cast<const QWidget *>(child), settings);
 }
 
+namespace {
+
+// Largest side of a rendered SVG picture, in pixels (64 MB at most as ARGB32).
+constexpr int kMaxRenderedSide = 4096;
+
+QString restoreLocation(const char *function, int line)
+{
+    return QStringLiteral("%1 %2 %3").arg(QStringLiteral(__FILE__), QLatin1String(function), QString::number(line));
+}
+
+void logRefusedValue(const QWidget *widget, const QVariant &value, const char *why, const char *function, int line)
+{
+    Logger::instance().warning(QStringLiteral("setSettingsToWidget: value \"%1\" for widget %2 %3")
+                                   .arg(value.toString().left(64), widget->objectName(), QLatin1String(why)),
+                               restoreLocation(function, line));
+}
+
+// A stored state is true only as a true bool, a non-zero number or the text "true"
+// or "1": "no" or "off" must not leave a group box checked.
+bool readStoredBool(const QVariant &value, bool &recognised)
+{
+    recognised = true;
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("1"))
+            return true;
+        recognised = text == QLatin1String("false") || text == QLatin1String("0") || text.isEmpty();
+        return false;
+    }
+    default: {
+        bool isNumber = false;
+        const double number = value.toDouble(&isNumber);
+        recognised = isNumber;
+        return isNumber && number != 0.0;
+    }
+    }
+}
+
+void restoreGroupBox(QGroupBox *groupBox, const QVariant &value)
+{
+    bool recognised = false;
+    const bool checked = readStoredBool(value, recognised);
+    if (!recognised)
+        logRefusedValue(groupBox, value, "is not a yes/no state; unchecked", "restoreGroupBox", __LINE__);
+    groupBox->setChecked(checked);
+}
+
+// A number that is not finite or lies outside the box's range was never written by
+// this box: the box keeps its value instead of jumping to a limit.
+void restoreSpinBox(QDoubleSpinBox *spinBox, const QVariant &value)
+{
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(number) || number < spinBox->minimum() || number > spinBox->maximum()) {
+        logRefusedValue(spinBox, value, "is not a number within the range; value kept", "restoreSpinBox", __LINE__);
+        return;
+    }
+    spinBox->setValue(number);
+}
+
+void restoreComboBox(QComboBox *comboBox, const QVariant &value)
+{
+    bool isNumber = false;
+    const int index = value.toInt(&isNumber);
+    if (!isNumber || index < 0 || index >= comboBox->count()) {
+        logRefusedValue(comboBox, value, "is not an index of the items; selection kept", "restoreComboBox", __LINE__);
+        return;
+    }
+    comboBox->setCurrentIndex(index);
+}
+
+} // namespace
+
 bool setSettingsToWidget(QWidget *widget, const QHash<QString, QVariant> &settings)
 {
     auto *groupBox = qobject_cast<QGroupBox *>(widget);
@@ -86,11 +164,11 @@ bool setSettingsToWidget(QWidget *widget, const QHash<QString, QVariant> &settin
         return false;
     }
     if (groupBox)
-        groupBox->setChecked(found->toBool());
+        restoreGroupBox(groupBox, *found);
     else if (spinBox)
-        spinBox->setValue(found->toDouble());
+        restoreSpinBox(spinBox, *found);
     else
-        comboBox->setCurrentIndex(found->toInt());
+        restoreComboBox(comboBox, *found);
     return true;
 }
 
@@ -170,9 +248,19 @@ QPixmap renderPixmap(const QString &svgPath, const QSize &size)
 {
     QSvgRenderer renderer(svgPath);
     // QSize() is invalid rather than null: both stand for "the SVG's own size".
-    const QSize target = size.isValid() && !size.isNull() ? size : renderer.defaultSize();
+    QSize target = size.isValid() && !size.isNull() ? size : renderer.defaultSize();
     if (target.isEmpty())
         return QPixmap();
+    // A few bytes of SVG may declare any size; a picture is never drawn larger than
+    // this, so a declared size past it is scaled down with its aspect ratio.
+    if (target.width() > kMaxRenderedSide || target.height() > kMaxRenderedSide) {
+        Logger::instance().warning(QStringLiteral("renderPixmap: %1 declares %2 x %3 pixels, rendered at most %4 wide or high")
+                                       .arg(svgPath).arg(target.width()).arg(target.height()).arg(kMaxRenderedSide),
+                                   restoreLocation("renderPixmap", __LINE__));
+        target.scale(kMaxRenderedSide, kMaxRenderedSide, Qt::KeepAspectRatio);
+        if (target.isEmpty())
+            return QPixmap();
+    }
 
     QImage image(target, QImage::Format_ARGB32);
     QPainter painter(&image);

@@ -48,7 +48,8 @@ FORMTOOLS_EXPORT void setAccessibleNameToChildren(const QString &name, QWidget *
 FORMTOOLS_EXPORT void setPropertyToChildren(QWidget *widget, const QString &name, const QVariant &value,
                                             bool recursive);
 
-// The SVG file rendered at size, or at its own size when size is QSize().
+// The SVG file rendered at size, or at its own size when size is QSize(); never
+// larger than 4096 pixels a side (a larger size is scaled down, aspect kept).
 FORMTOOLS_EXPORT QPixmap renderPixmap(const QString &svgPath, const QSize &size = QSize());
 
 } // namespace PanelSettingsUtils

@@ -3,6 +3,8 @@
 
 #include "collectiontestsupport.h"
 
+#include <logger.h>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -201,4 +203,35 @@ TEST_F(IniCollectionTest, ReadOnlyFolderAnswersFalseAndKeepsTheOldFile)
     if (!readOnly)
         GTEST_SKIP() << "folder permissions do not stop this user from writing";
     EXPECT_EQ(readAll(path("ro/cfg.ini")), old);
+}
+
+TEST_F(IniCollectionTest, UnreadableValuesGetTheEmptyValueOfTheirTypeAndAreLogged)
+{
+    // An unquoted comma makes the store hand back a list, which converts to nothing.
+    writeAll(path("bad.ini"), "[cfg]\ngain=2,5\nname=a,b\nflag=x,y\n");
+    Hash hash{{"gain", 1.0}, {"name", QStringLiteral("old")}, {"flag", true}};
+    QStringList warnings;
+    const auto connection = QObject::connect(&Logger::instance(), &Logger::logged,
+                                             [&](const QString &message, LoggerMessageType type) {
+                                                 if (type == LoggerMessageType::Warning)
+                                                     warnings << message;
+                                             });
+    CollectionFromIniLoader loader(path("bad.ini"));
+    ASSERT_TRUE(loader.loadCollection("cfg", hash));
+    QObject::disconnect(connection);
+    EXPECT_EQ(hash.value("gain"), QVariant(0.0));
+    EXPECT_EQ(hash.value("gain").userType(), QMetaType::Double);
+    EXPECT_EQ(hash.value("name"), QVariant(QString()));
+    EXPECT_EQ(hash.value("flag"), QVariant(false));
+    ASSERT_EQ(warnings.size(), 3);
+    EXPECT_TRUE(warnings.filter("\"gain\"").size() == 1) << warnings.join('\n').toStdString();
+
+    // The key kept its type: a later good file restores it, and a re-save writes a number.
+    writeAll(path("good.ini"), "[cfg]\ngain=2.5\n");
+    CollectionFromIniLoader good(path("good.ini"));
+    ASSERT_TRUE(good.loadCollection("cfg", hash));
+    EXPECT_EQ(hash.value("gain"), QVariant(2.5));
+    CollectionToIniSaver saver(path("resaved.ini"));
+    ASSERT_TRUE(saver.saveCollection("cfg", hash));
+    EXPECT_FALSE(readAll(path("resaved.ini")).contains("@Invalid"));
 }

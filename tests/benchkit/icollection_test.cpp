@@ -120,6 +120,10 @@ TEST(ICollectionSaverTest, NamesThatWouldLeaveTheFolderNeverBecomeFileNames)
         EXPECT_FALSE(ICollectionSaver::setFileName(name, QStringLiteral("json"), fileName)) << name;
         EXPECT_TRUE(fileName.isEmpty());
     }
+    // A NUL would cut the name where the file system reads it: "keep\0x" would save as "keep".
+    QString fileName;
+    EXPECT_FALSE(ICollectionSaver::setFileName(QStringLiteral("keep") + QChar(0) + QStringLiteral("x"),
+                                               QStringLiteral("json"), fileName));
     EXPECT_TRUE(ICollectionSaver::isSafeCollectionName(QStringLiteral("Scheme 1 (copy)")));
 }
 

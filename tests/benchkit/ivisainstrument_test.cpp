@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,4 +216,50 @@ TEST(IVisaInstrumentTest, MezzanineCarrierHasNoSessionToClose)
         log.m_records.clear();
     }
     EXPECT_TRUE(log.m_records.empty()); // the destructor's close stops at its guard
+}
+
+TEST(IVisaInstrumentTest, NumbersOutsideAPropertysTypeAreRefusedByKey)
+{
+    const struct
+    {
+        const char *key;
+        QVariant stored;
+    } cases[] = {
+        {"Type", 70000},
+        {"Type", -1},
+        {"Type", 1e300},
+        {"Handle", -1},
+        {"Handle", QVariant(qulonglong(1) << 40)},
+        {"Handle", QStringLiteral("1e300")},
+        {"Status", QVariant(qlonglong(1) << 33)},
+        {"Status", std::numeric_limits<double>::quiet_NaN()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        BlankVisaInstrument instrument;
+        instrument.setValue(c.key, c.stored, false);
+        QStringList errors;
+        const auto connection = QObject::connect(&Logger::instance(), &Logger::logged,
+                                                 [&](const QString &message, LoggerMessageType type) {
+                                                     if (type == LoggerMessageType::Critical)
+                                                         errors << message;
+                                                 });
+        const QString key = QString::fromLatin1(c.key);
+        const qlonglong read = key == "Type" ? qlonglong(instrument.Type())
+            : key == "Handle"                ? qlonglong(instrument.Handle())
+                                             : qlonglong(instrument.Status());
+        QObject::disconnect(connection);
+        EXPECT_EQ(read, 0);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().contains("\"" + key + "\"")) << errors.first().toStdString();
+    }
+
+    // Values at the edges of each type still read as they are.
+    BlankVisaInstrument instrument;
+    instrument.setValue("Type", 65535, false);
+    instrument.setValue("Handle", QVariant(qulonglong(4294967295u)), false);
+    instrument.setValue("Status", QVariant(qlonglong(-2147483647 - 1)), false);
+    EXPECT_EQ(instrument.Type(), 65535);
+    EXPECT_EQ(instrument.Handle(), 4294967295u);
+    EXPECT_EQ(instrument.Status(), -2147483647 - 1);
 }

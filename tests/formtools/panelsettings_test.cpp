@@ -134,3 +134,51 @@ TEST_F(PanelForm, SurvivesAnIniFileRoundTrip)
     EXPECT_EQ(spinBox->value(), 2.5);
     EXPECT_EQ(comboBox->currentIndex(), 2);
 }
+
+TEST_F(PanelForm, HostileStoredValuesKeepTheWidgetAndAreLogged)
+{
+    const struct
+    {
+        QVariant checked;
+        bool expected;
+    } states[] = {
+        {QStringLiteral("no"), false}, {QStringLiteral("off"), false}, {QStringLiteral("false"), false},
+        {QStringLiteral("TRUE"), true}, {QStringLiteral("1"), true},   {0, false},
+        {true, true},                  {2, true},
+    };
+    for (const auto &c : states) {
+        SCOPED_TRACE(c.checked.toString().toStdString());
+        groupBox->setChecked(!c.expected);
+        PanelSettingsUtils::setSettingsToWidget(groupBox, {{"gb", c.checked}});
+        EXPECT_EQ(groupBox->isChecked(), c.expected);
+    }
+
+    QStringList warnings;
+    const auto connection = QObject::connect(&Logger::instance(), &Logger::logged,
+                                             [&](const QString &message, LoggerMessageType type) {
+                                                 if (type == LoggerMessageType::Warning)
+                                                     warnings << message;
+                                             });
+    spinBox->setRange(0.0, 100.0);
+    spinBox->setValue(2.5);
+    for (const QVariant &hostile : {QVariant(QStringLiteral("nan")), QVariant(QStringLiteral("inf")),
+                                    QVariant(QStringLiteral("1e308")), QVariant(QStringLiteral("abc"))}) {
+        PanelSettingsUtils::setSettingsToWidget(spinBox, {{"sp", hostile}});
+        EXPECT_EQ(spinBox->value(), 2.5) << hostile.toString().toStdString();
+    }
+    PanelSettingsUtils::setSettingsToWidget(spinBox, {{"sp", QStringLiteral("42.5")}});
+    EXPECT_EQ(spinBox->value(), 42.5);
+
+    comboBox->setCurrentIndex(1);
+    for (const QVariant &hostile : {QVariant(3), QVariant(-1), QVariant(QStringLiteral("x"))}) {
+        PanelSettingsUtils::setSettingsToWidget(comboBox, {{"cb", hostile}});
+        EXPECT_EQ(comboBox->currentIndex(), 1) << hostile.toString().toStdString();
+    }
+    PanelSettingsUtils::setSettingsToWidget(comboBox, {{"cb", 2}});
+    EXPECT_EQ(comboBox->currentIndex(), 2);
+    QObject::disconnect(connection);
+
+    // Each refused number and index is logged once.
+    EXPECT_EQ(warnings.size(), 4 + 3) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.filter("sp").size() == 4);
+}

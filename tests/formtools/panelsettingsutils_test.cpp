@@ -117,3 +117,16 @@ TEST(PanelSettingsUtilsTest, RendersSvgAtItsOwnOrTheGivenSize)
     EXPECT_EQ(PanelSettingsUtils::renderPixmap(path, QSize(40, 20)).size(), QSize(40, 20));
     EXPECT_TRUE(PanelSettingsUtils::renderPixmap(dir.filePath("missing.svg"), QSize()).isNull());
 }
+
+TEST(PanelSettingsUtilsTest, DeclaredHugeSvgIsRenderedBounded)
+{
+    // A hundred bytes may declare 23000 x 23000 pixels (2 GB as an image).
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.svg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="23000" height="11500"/>)");
+    file.close();
+    EXPECT_EQ(PanelSettingsUtils::renderPixmap(path, QSize()).size(), QSize(4096, 2048));
+    EXPECT_EQ(PanelSettingsUtils::renderPixmap(path, QSize(64, 64)).size(), QSize(64, 64));
+}

@@ -216,11 +216,19 @@ void DemodulateProcessor::setInputDataType(InputDataType type, unsigned blockSiz
     _accumulator.setSize(_measurementSize);
     _phases.assign(_iqSpectrum ? _measurementSize : 0u, 0.0f);
     float *buffer = reinterpret_cast<float *>(_accumulator.buffer());
-    if (_iqSpectrum)
+    // The blanked first block carries no signal: the spectra window only what follows it,
+    // so that levels do not depend on how many blocks a measurement takes.
+    const unsigned blank = _blankFirstBlock ? blockSize : 0u;
+    if (_iqSpectrum) {
         _iqSpectrum->setSize(_measurementSize, buffer);
-    for (auto &spectrum : _modSpectra)
-        if (spectrum)
+        _iqSpectrum->setLeadingBlank(blank);
+    }
+    for (auto &spectrum : _modSpectra) {
+        if (spectrum) {
             spectrum->setSize(_measurementSize, buffer);
+            spectrum->setLeadingBlank(blank);
+        }
+    }
     config();
 }
 

@@ -244,7 +244,11 @@ bool Demodulator::getAM(float *out)
     _amDone = true;
     const unsigned k = std::min(_count, _amStats.skipCount());
     if (k > 0) {
+        // No waveform while the filter settles, but the samples after the settling part
+        // count for the depth value, as they do without a waveform subscribed.
         _amStats.skip(k);
+        for (unsigned i = k; i < _count; ++i)
+            _amStats.add(2.0 * static_cast<double>(math::mod(_iq[i])));
         return false;
     }
     for (unsigned i = 0; i < _count; ++i) {
@@ -286,11 +290,14 @@ bool Demodulator::getFM(float *out)
         return true;
     }
     const unsigned start = std::max(1u, std::min(_count - 1, _fmStats.skipCount()));
+    const double scale = fmScale();
     if (start > 1) {
+        // As for AM: the samples after the settling part count for the deviation.
+        for (unsigned i = start; i + 1 < _count; ++i)
+            _fmStats.add(static_cast<double>(instantaneousFrequency(&_iq[i])) * scale);
         _fmStats.skip(start);
         return false;
     }
-    const double scale = fmScale();
     for (unsigned i = start; i + 1 < _count; ++i) {
         const double f = static_cast<double>(instantaneousFrequency(&_iq[i])) * scale;
         _fmStats.add(f);
@@ -338,10 +345,11 @@ bool Demodulator::getPM(float *out)
     if (k > 0) {
         // The unwrapper sees every sample so the phase stays continuous through the settling
         // part; the statistics already start in its second half.
+        // As for AM, the samples after the settling part count for the deviation.
         const bool collect = _filterTuningSamples / 2 > _pmStats.skipCount();
         for (unsigned i = 0; i < _count; ++i) {
             const double p = _unwrapper.unwrap(phase[i]);
-            if (collect)
+            if (collect || i >= k)
                 _pmStats.add(p);
         }
         _pmStats.skip(k);

@@ -35,6 +35,8 @@ public:
     virtual void setCalcParameters(const SettingStateMap &settings) = 0;
     virtual void setFrequencyRange(const MsgFrequencyRange &range) = 0;
     virtual void setSize(unsigned n, float *buffer) = 0;
+    // The first n samples of every block are blanked (no signal); see FFTcalc.
+    virtual void setLeadingBlank(unsigned) {}
     virtual void config() = 0;
     virtual void reset() = 0;
     virtual void processBlock(ParameterAligned<float> &&block) = 0;

@@ -260,9 +260,32 @@ void FFTcalc::setScaledWindow(int w)
     _weightsValid = false;
 }
 
+void FFTcalc::setLeadingBlank(unsigned n)
+{
+    if (n == _leadingBlank)
+        return;
+    _leadingBlank = n;
+    _weightsValid = false;
+    _windowChanged = true;
+}
+
 void FFTcalc::updateWeights()
 {
-    _weights = windowWeights(_applyWindow, size());
+    const unsigned n = size();
+    if (_leadingBlank == 0 || _leadingBlank >= n) {
+        _weights = windowWeights(_applyWindow, n);
+    } else {
+        // Zeros over the blank samples, the whole window over the rest.
+        auto weights = std::make_shared<FFTWbuffer<float>>();
+        weights->alloc(n);
+        if (weights->get()) {
+            float *w = weights->get();
+            std::fill(w, w + _leadingBlank, 0.0f);
+            std::fill(w + _leadingBlank, w + n, 1.0f);
+            _applyWindow(n - _leadingBlank, w + _leadingBlank);
+        }
+        _weights = std::move(weights);
+    }
     if (!_weights->get())
         throw std::bad_alloc();
     _weightsValid = true;
@@ -276,11 +299,36 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     if (!_weightsValid)
         updateWeights();
     float *x = buffer.get();
+    _spectrumParams->blockMeanSquare = meanSquareOfSignal(x, n);
     const float *w = _weights->get();
     for (unsigned i = 0; i < n; ++i)
         x[i] *= w[i];
     _processor.process(x, _fftOut.get());
     _fftDone = true;
+}
+
+double FFTcalc::meanSquareOfSignal(const float *x, unsigned n) const
+{
+    // Weighted by the squared window, like the summed bin powers of the spectrum, so that
+    // the ends of a record of a few periods count as little there as here; about the
+    // weighted mean, which is what the spectrum's 0 Hz bin would hold.
+    const float *w = _weights->get();
+    double weight = 0.0;
+    double sum = 0.0;
+    for (unsigned i = 0; i < n; ++i) {
+        const double w2 = static_cast<double>(w[i]) * static_cast<double>(w[i]);
+        weight += w2;
+        sum += w2 * static_cast<double>(x[i]);
+    }
+    if (!(weight > 0.0))
+        return 0.0;
+    const double mean = sum / weight;
+    double squares = 0.0;
+    for (unsigned i = 0; i < n; ++i) {
+        const double d = static_cast<double>(x[i]) - mean;
+        squares += static_cast<double>(w[i]) * static_cast<double>(w[i]) * d * d;
+    }
+    return squares / weight;
 }
 
 void FFTcalc::calcBlock(FFTWbuffer<std::complex<float>> buffer)
@@ -330,7 +378,9 @@ void FFTcalc::setFFTscaleFactor<float>(double rf)
 template <>
 void FFTcalc::setFFTscaleFactor<std::complex<float>>(double)
 {
-    _spectrumParams->fftScale = 1.0;
+    // The baseband of a tone of amplitude A has magnitude A/2; its power is that of the
+    // real signal, A^2/2, twice |z|^2: levels agree with the RF spectrum.
+    _spectrumParams->fftScale = 2.0;
 }
 
 void FFTcalc::setStartStopIndexes(int i0, int i1)
@@ -385,8 +435,14 @@ void FFTcalc::calcENBW()
 {
     SpectrumParams &p = *_spectrumParams;
     const unsigned limit = 65536;
-    const unsigned n = _complex ? std::min<unsigned>(limit, static_cast<unsigned>(std::max(p.spectrumSize, 0)))
-                                : std::min(limit, size());
+    unsigned n = _complex ? std::min<unsigned>(limit, static_cast<unsigned>(std::max(p.spectrumSize, 0)))
+                          : std::min(limit, size());
+    if (_leadingBlank > 0 && _leadingBlank < size()) {
+        // The gain and noise bandwidth of the window as applied, zeros included.
+        if (!_weightsValid)
+            updateWeights();
+        n = size();
+    }
     if (n <= 1)
         return;
     double mean = 0.0;
@@ -450,13 +506,17 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
     float largest = 0.0f;
     p.blockPower = sumAndLargest(out, n, largest);
 
-    // Strongest bin (bin 0 never) and the carrier-skipping candidate.
+    // Strongest bin (bin 0 never) and the carrier-skipping candidate. The
+    // carrier's slope is only passed over when a carrier line is there, that is
+    // when the slice falls from its first bin: a spectrum of a mean-free input
+    // has its strongest line at the modulation itself.
     float max = 0.0f;
     int maxIndex = -1;
     int secIndex = -1;
     float secValue = 0.0f;
     float prev = out[0];
-    if (p.skipCarrier) {
+    const bool carrierLine = p.skipCarrier && out[0] >= largest;
+    if (carrierLine) {
         for (unsigned i = 1; i < n; ++i) {
             const float v = out[i];
             if (v > max) {
@@ -481,7 +541,7 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
     }
     if (holding && _held.size() != n)
         _held.assign(out, out + n);  // seeds the hold after a restart or a change of length
-    p.peakIndex = (p.skipCarrier && secIndex >= 0) ? secIndex : maxIndex;
+    p.peakIndex = (carrierLine && secIndex >= 0) ? secIndex : maxIndex;
 }
 
 void FFTcalc::applyHold(unsigned n, float *out)

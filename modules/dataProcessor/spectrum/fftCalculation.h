@@ -32,6 +32,10 @@ public:
     FFTcalc &operator=(const FFTcalc &) = delete;
 
     // Wiring by the owning processor, once.
+    // The first n samples of every block carry no signal (a filter's transient blanked
+    // to zeros): the window then spans only the samples after them, and levels, noise
+    // bandwidth and lobe widths are those of that shorter window.
+    void setLeadingBlank(unsigned n);
     void setComplex();
     void setSpectrumParams(SpectrumParams *params) { _spectrumParams = params; }
     void setParameterCalc(std::vector<ParameterCalcBase *> &calculators) { _calculators = &calculators; }
@@ -111,6 +115,8 @@ private:
     void resetFFT();
     void setRefenece();
     void applyHold(unsigned n, float *out);
+    // Mean square of the samples after the blank ones (before windowing).
+    double meanSquareOfSignal(const float *x, unsigned n) const;
     void updateWeights();
     void transformAsReal(const std::complex<float> *x, const float *w, unsigned n);
     void spectrumToDbm(float *data, unsigned n, double level) const;
@@ -144,6 +150,7 @@ private:
     // with the other calculations of the process that use the same window and size.
     std::shared_ptr<const FFTWbuffer<float>> _weights;
     bool _weightsValid = false;
+    unsigned _leadingBlank = 0; // samples at the start of every block that carry no signal
     std::vector<float> _scratch;
 
     // Complex blocks of 4 points and more are transformed as two real transforms (I and Q) of the

@@ -194,7 +194,9 @@ void FrequencyDomainProcessor::setCalcParameters(const SettingStateMap &settings
 
     switch (_inputType) {
     case AM:
-        setDBref(toDouble(settings.get("AM_ref_level", 0)) / 100.0 / 2.0);
+        // The AM input is already a fraction of the carrier: the reference is the
+        // modulation depth "AM_ref_level" percent as a fraction.
+        setDBref(toDouble(settings.get("AM_ref_level", 0)) / 100.0);
         break;
     case FM:
         setDBref(toDouble(settings.get("FM_ref_level", 0)));

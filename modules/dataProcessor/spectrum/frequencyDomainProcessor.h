@@ -48,6 +48,7 @@ public:
     void setCalibrationTable(const CalibrationTable &table);
     // Taken only while active; a null buffer throws std::bad_alloc.
     void setSize(unsigned n, float *buffer);
+    void setLeadingBlank(unsigned n) { _fftCalc.setLeadingBlank(n); }
     void config();
     void reset();
     void processBlock(ParameterAligned<float> &&block);

@@ -152,6 +152,8 @@ void ParameterCalcBase::calcPeakPower(const std::complex<float> *x)
     if (pw > _spectrumParams->peakPower) {
         _spectrumParams->peakPower = pw;
         _spectrumParams->distortionPower = 0.0;
+        _spectrumParams->distortionPowerInSpan = 0.0;
+        _spectrumParams->harmonicsMeasured = 0;
     }
 }
 
@@ -161,31 +163,40 @@ void ParameterCalcBase::calcPeakFrequency(const std::complex<float> *x)
         _spectrumParams->calculatedFrequency = estimateFrequency(_spectrumParams->peakIndex, x);
 }
 
-double ParameterCalcBase::harmonicsPower(int k, const std::complex<float> *x) const
+ParameterCalcBase::Harmonics ParameterCalcBase::harmonicsPower(int k, const std::complex<float> *x) const
 {
+    Harmonics result;
     if (!_outBegin || !x)
-        return 0.0;
+        return result;
     const long bins = static_cast<long>(_outEnd - _outBegin);
     // Output index of 0 Hz: the first bin of a real transform, the middle of a swapped complex one.
     const double zero = _complexOutput ? static_cast<double>(bins / 2) : 0.0;
-    const double sliceStart = static_cast<double>(x - _outBegin);
-    const double offset = sliceStart + frequencyEstimator(k, x) - zero;
+    const long sliceStart = static_cast<long>(x - _outBegin);
+    const long sliceEnd = sliceStart + std::max(_spectrumParams->spectrumSize, 0);
+    const double offset = static_cast<double>(sliceStart) + frequencyEstimator(k, x) - zero;
     // Harmonics closer than seven bins would overlap the fundamental's own bins.
     if (std::abs(offset) < 7.0)
-        return 0.0;
+        return result;
     double sum = 0.0;
+    double sumInSpan = 0.0;
     for (int h = 2; h <= 10; ++h) {
         const double position = zero + h * offset;
         if (position < 0.0 || position >= static_cast<double>(bins))
             break;
+        ++result.count;
         const long centre = std::lround(position);
-        double binSum = 0.0;
-        for (long j = centre - 3; j <= centre + 3; ++j)
-            if (j >= 0 && j < bins)
-                binSum += static_cast<double>(math::norm(_outBegin[j]));
-        sum += binSum;
+        for (long j = centre - 3; j <= centre + 3; ++j) {
+            if (j < 0 || j >= bins)
+                continue;
+            const double binPower = static_cast<double>(math::norm(_outBegin[j]));
+            sum += binPower;
+            if (j >= sliceStart && j < sliceEnd)
+                sumInSpan += binPower;
+        }
     }
-    return _spectrumParams->fftGain() * sum;
+    result.power = _spectrumParams->fftGain() * sum;
+    result.powerInSpan = _spectrumParams->fftGain() * sumInSpan;
+    return result;
 }
 
 void ParameterCalcBase::calcSnrParams(const std::complex<float> *x)
@@ -198,8 +209,13 @@ void ParameterCalcBase::calcSnrParams(const std::complex<float> *x)
     // Only the block that holds the scan's strongest peak so far contributes its harmonics
     // (whichever calculator raised peakPower for it); a stronger peak found later restarts the
     // sum in calcPeakPower.
-    if (p.newMaximum && p.peakPower > 0.0 && estimatePower(p.peakIndex, x) >= p.peakPower)
-        p.distortionPower += harmonicsPower(p.peakIndex, x);
+    if (p.newMaximum && p.peakPower > 0.0 && estimatePower(p.peakIndex, x) >= p.peakPower) {
+        const Harmonics harmonics = harmonicsPower(p.peakIndex, x);
+        p.distortionPower += harmonics.power;
+        // SNR compares powers inside the span: only the harmonics' bins there count.
+        p.distortionPowerInSpan += harmonics.powerInSpan;
+        p.harmonicsMeasured += harmonics.count;
+    }
     p.totalPower += p.blockPower;
     p.snrDone = true;
 }

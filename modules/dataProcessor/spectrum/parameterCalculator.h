@@ -77,7 +77,13 @@ public:
 
     // Power of harmonics 2 to 10 of the peak at slice bin k that fall inside the FFT output,
     // each over seven bins like the fundamental.
-    double harmonicsPower(int k, const std::complex<float> *x) const;
+    struct Harmonics
+    {
+        double power = 0.0;       // every harmonic inside the FFT output
+        double powerInSpan = 0.0; // only their bins inside the slice
+        int count = 0;            // harmonics inside the FFT output
+    };
+    Harmonics harmonicsPower(int k, const std::complex<float> *x) const;
 
     void send(ParameterValFloat &&value);
     template <typename T>

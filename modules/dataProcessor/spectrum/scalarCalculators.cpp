@@ -77,11 +77,15 @@ ParameterCalcPower::ParameterCalcPower(SpectrumParams *params, SubscriptionOrder
 void ParameterCalcPower::reset()
 {
     _power = 0.0;
+    _meanSquare = 0.0;
+    _blocks = 0;
 }
 
 void ParameterCalcPower::spectrumProcess(const float *, const std::complex<float> *, const std::complex<float> *)
 {
     _power += _spectrumParams->blockPower;
+    _meanSquare += _spectrumParams->blockMeanSquare;
+    ++_blocks;
 }
 
 double ParameterCalcPower::getResult() const
@@ -90,11 +94,12 @@ double ParameterCalcPower::getResult() const
         const int unit = _spectrumParams->powerUnit == 1 ? 2 : _spectrumParams->powerUnit;
         return power2amplitude(unit, _power);
     }
-    // Mean square of the demodulated signal: the summed bin powers without the window's noise
-    // bandwidth and coherent gain. Its root is the rms in the signal's own unit (AM as a
+    // Mean square of the demodulated signal, taken from its samples: a measurement of a
+    // few modulation periods (its first block blanked for the filter's transient) gives a
+    // window lobe that reaches 0 Hz and its own mirror image, where the summed bin powers
+    // would depend on the resolution. Its root is the rms in the signal's own unit (AM as a
     // fraction of the carrier, published in percent).
-    const double gainDb = _spectrumParams->enbwDb + coherentPowerGainDb();
-    const double meanSquare = _power * std::pow(10.0, -gainDb / 10.0);
+    const double meanSquare = _blocks > 0 ? _meanSquare / _blocks : 0.0;
     const double rms = meanSquare > 0.0 ? std::sqrt(meanSquare) : 0.0;
     return _kind == Kind::AmRms ? rms * 100.0 : rms;
 }
@@ -146,7 +151,7 @@ float ParameterCalcSINAD::getResult() const
 {
     const SpectrumParams &p = *_spectrumParams;
     if (_snr)
-        return static_cast<float>(powerRatio2db(p.peakPower, p.totalPower - p.peakPower - p.distortionPower));
+        return static_cast<float>(powerRatio2db(p.peakPower, p.totalPower - p.peakPower - p.distortionPowerInSpan));
     return static_cast<float>(powerRatio2db(p.totalPower, p.totalPower - p.peakPower));
 }
 
@@ -165,13 +170,19 @@ ParameterCalcTHD::ParameterCalcTHD(SpectrumParams *params, SubscriptionOrder::im
 
 void ParameterCalcTHD::reset()
 {
-    _spectrumParams->distortionPower = 0.0;
-    _spectrumParams->totalPower = 0.0;
+    clearDistortion();
 }
 
 void ParameterCalcTHD::switchScanStep()
 {
+    clearDistortion();
+}
+
+void ParameterCalcTHD::clearDistortion()
+{
     _spectrumParams->distortionPower = 0.0;
+    _spectrumParams->distortionPowerInSpan = 0.0;
+    _spectrumParams->harmonicsMeasured = 0;
     _spectrumParams->totalPower = 0.0;
 }
 
@@ -187,7 +198,9 @@ float ParameterCalcTHD::getResult() const
 
 void ParameterCalcTHD::sendResult()
 {
-    if (isScanCycleFinished())
+    // Without a single harmonic inside the FFT output there is nothing to compare: a
+    // value of "0 dB" would read as total distortion.
+    if (isScanCycleFinished() && _spectrumParams->harmonicsMeasured > 0)
         sendValue(getResult());
 }
 

@@ -45,6 +45,8 @@ public:
 private:
     enum class Kind { Power, AmRms, FmRms, PmRms };
     double _power = 0.0;
+    double _meanSquare = 0.0; // rms kinds: summed block mean squares
+    int _blocks = 0;
     Kind _kind = Kind::Power;
 };
 
@@ -82,7 +84,8 @@ private:
     bool _snr = false;
 };
 
-// "AM_THD", "FM_THD", "PM_THD", "THD": harmonics 2 to 10 over the peak, dB.
+// "AM_THD", "FM_THD", "PM_THD", "THD": harmonics 2 to 10 over the peak, dB; nothing is
+// published for a scan in which no harmonic lies inside the FFT output.
 class ParameterCalcTHD : public ParameterCalcBase
 {
 public:
@@ -93,6 +96,9 @@ public:
                          const std::complex<float> *end) override;
     void sendResult() override;
     float getResult() const;
+
+private:
+    void clearDistortion();
 };
 
 namespace details {

@@ -21,6 +21,7 @@ public:
     void setCalcParameters(const SettingStateMap &settings) override { _processor.setCalcParameters(settings); }
     void setFrequencyRange(const MsgFrequencyRange &range) override { _processor.setFrequencyRange(range); }
     void setSize(unsigned n, float *buffer) override { _processor.setSize(n, buffer); }
+    void setLeadingBlank(unsigned n) override { _processor.setLeadingBlank(n); }
     void config() override { _processor.config(); }
     void reset() override { _processor.reset(); }
     void processBlock(ParameterAligned<float> &&block) override { _processor.processBlock(std::move(block)); }

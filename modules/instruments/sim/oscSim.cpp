@@ -28,7 +28,8 @@ constexpr double simFreqHighLimit = 2.5e8;
 // A period in "S parameter" mode is this many blocks long.
 constexpr unsigned sParameterBlocksPerPeriod = 4;
 
-// The frequency axis handed to the data processors: 1 MHz per point.
+// The frequency axis handed to the data processors when no RF range was
+// given: 1 MHz per point.
 constexpr double frequencyRangeStep = 1e6;
 
 const std::vector<std::string> shapeLabels{"square wave", "sine wave", "noise", "AM", "FM",
@@ -258,10 +259,25 @@ size_t OscSim::nsamples() const
 
 std::vector<float> OscSim::frequencyRange() const
 {
-    std::vector<float> range(m_blockSize);
-    for (unsigned i = 0; i < m_blockSize; ++i)
-        range[i] = static_cast<float>(i * frequencyRangeStep);
+    // One point per complex sample of a whole sweep (all its blocks), so that
+    // every block of the sweep finds its frequencies; spread evenly over the RF
+    // range the engine analyses, from its low edge to its high edge.
+    const std::size_t points = static_cast<std::size_t>(sParameterBlocksPerPeriod) * m_blockSize;
+    std::vector<float> range(points);
+    const bool spanGiven = m_rfHigh > m_rfLow;
+    const double step = !spanGiven ? frequencyRangeStep
+                        : points > 1 ? (m_rfHigh - m_rfLow) / static_cast<double>(points - 1)
+                                     : 0.0;
+    const double start = spanGiven ? m_rfLow : 0.0;
+    for (std::size_t i = 0; i < points; ++i)
+        range[i] = static_cast<float>(start + static_cast<double>(i) * step);
     return range;
+}
+
+void OscSim::setRFfrequencyRange(double low, double high)
+{
+    m_rfLow = low;
+    m_rfHigh = high;
 }
 
 void OscSim::setTrigger(TriggerStart trigger)

@@ -43,7 +43,11 @@ public:
     bool isChannelOn(int index) const override { return m_channelOn[index]; }
     size_t readOffset() const override;
     size_t nsamples() const override;
+    // The sweep's frequency grid: one point per complex sample of all the
+    // blocks of a sweep, evenly over the RF range last given (1 MHz apart from
+    // 0 when none was given).
     std::vector<float> frequencyRange() const override;
+    void setRFfrequencyRange(double low, double high) override;
     void setTrigger(TriggerStart trigger) override;
     int bitsADC() const override { return m_bitsADC; }
     bool updateSetting(const MsgSettingState& change) override;
@@ -96,6 +100,9 @@ private:
     // Progress in the current period: seconds, or points in "S parameter" mode.
     double m_position[channelCount] = {0, 0, 0, 0};
     int m_measType = Scalar;
+    // The RF range the engine analyses; empty until one is given.
+    double m_rfLow = 0.0;
+    double m_rfHigh = 0.0;
 };
 
 } // namespace signalAnalyzer

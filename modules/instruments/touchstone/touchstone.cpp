@@ -11,14 +11,25 @@
 #include <iterator>
 #include <system_error>
 
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace signalAnalyzer {
 
 namespace {
 
 constexpr unsigned kOnePortColumns = 3;
 constexpr unsigned kTwoPortColumns = 9;
-// Longest piece of an offending line quoted in an error text.
+// Longest piece of an offending line, and of an offending token, quoted in an error text.
 constexpr std::size_t kQuotedLineLength = 80;
+constexpr std::size_t kQuotedTokenLength = 32;
+// A data row of a two-port file is a few hundred characters; anything far longer is
+// not a Touchstone line (and may be a device that never ends a line).
+constexpr std::size_t kMaxLineLength = 16384;
 
 inline bool isBlank(char c)
 {
@@ -52,16 +63,91 @@ bool equalsUpper(const char *begin, const char *end, const char *expected)
     return true;
 }
 
-// Reads a whole token as one float. Returns false when the token is not a number
-// from its first to its last character or does not fit a float.
-bool toFloat(const char *begin, const char *end, float &value)
+enum class NumberStatus { Ok, NotANumber, NotFinite, OutOfRange };
+
+// Reads a whole token as one float. A number too small for a float reads as 0 (it is
+// a number, only a tiny one); one too large, or not finite, is refused.
+NumberStatus toFloat(const char *begin, const char *end, float &value)
 {
     const char *p = begin;
     // from_chars takes no plus sign; a number may carry one.
     if (p != end && *p == '+' && p + 1 != end && *(p + 1) != '-')
         ++p;
-    auto result = std::from_chars(p, end, value);
-    return result.ec == std::errc() && result.ptr == end;
+    double number = 0.0;
+    auto result = std::from_chars(p, end, number);
+    if (result.ptr != end || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
+        return NumberStatus::NotANumber;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of double range: an underflow has a negative exponent.
+        const char *exponent = std::find_if(p, end, [](char c) { return c == 'e' || c == 'E'; });
+        if (exponent + 1 < end && exponent[1] == '-') {
+            value = 0.0F;
+            return NumberStatus::Ok;
+        }
+        return NumberStatus::OutOfRange;
+    }
+    if (!std::isfinite(number))
+        return NumberStatus::NotFinite;
+    if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+        return NumberStatus::OutOfRange;
+    value = static_cast<float>(number);
+    return NumberStatus::Ok;
+}
+
+// A piece of the file fit for an error text: cut short, control characters escaped
+// (a NUL would cut the message, a 200 MB token would become a 200 MB message).
+std::string quoted(const char *begin, const char *end, std::size_t maxLength)
+{
+    std::string text;
+    const std::size_t length = static_cast<std::size_t>(end - begin);
+    const std::size_t shown = std::min(length, maxLength);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(begin[i]);
+        if (c < 0x20 || c == 0x7F) {
+            static const char hex[] = "0123456789abcdef";
+            text += "\\x";
+            text += hex[c >> 4];
+            text += hex[c & 0xF];
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    if (length > maxLength)
+        text += "...";
+    return text;
+}
+
+// Reads a whole regular file. Anything else (a FIFO that never ends, a directory, a
+// device such as /dev/zero) is refused before a byte is read; O_NONBLOCK keeps the
+// open of a FIFO from waiting for a writer.
+enum class ReadStatus { Ok, CannotOpen, NotRegular, ReadError };
+
+ReadStatus readRegularFile(const std::string &fileName, std::string &text)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return ReadStatus::CannotOpen;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ReadStatus::NotRegular;
+    }
+    text.clear();
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return ReadStatus::ReadError;
+        }
+    }
+    ::close(fd);
+    return ReadStatus::Ok;
 }
 
 } // namespace
@@ -117,27 +203,25 @@ std::vector<float> TouchstoneFileParser::Svalues(Sval s) const
 
 void TouchstoneFileParser::parse()
 {
-    std::ifstream in(m_fileName, std::ios::binary);
-    if (!in.is_open())
-        return;
-
-    m_ok = false;
-    m_values.clear();
-    setColumnCount();
-
     // The whole file is read at once: line splitting and number conversion then
     // run over memory, which is what makes large files fast to read.
     std::string text;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        in.read(&text[0], size);
-        text.resize(static_cast<std::size_t>(in.gcount()));
-    } else {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    switch (readRegularFile(m_fileName, text)) {
+    case ReadStatus::CannotOpen:
+        return;
+    case ReadStatus::NotRegular:
+        throw InvObjectException("touchstone file", "not a regular file (" + quotedName() + ")");
+    case ReadStatus::ReadError:
+        throw InvObjectException("touchstone file", "read error (" + quotedName() + ")");
+    case ReadStatus::Ok:
+        break;
     }
+
+    m_ok = false;
+    m_values.clear();
+    m_sawOptionLine = false;
+    m_lastFrequency = -1.0F;
+    setColumnCount();
     // A row takes at least two characters per number.
     m_values.reserve(text.size() / 8);
 
@@ -150,6 +234,10 @@ void TouchstoneFileParser::parse()
             const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (!lineEnd)
                 lineEnd = end;
+            if (static_cast<std::size_t>(lineEnd - p) > kMaxLineLength) {
+                fail("touchstone file", "line longer than " + std::to_string(kMaxLineLength) + " characters",
+                     lineNumber, p, p + kQuotedLineLength);
+            }
             parseLine(p, lineEnd, lineNumber);
             p = lineEnd == end ? end : lineEnd + 1;
         }
@@ -161,6 +249,11 @@ void TouchstoneFileParser::parse()
     m_ok = m_columns != 0 && m_values.size() >= m_columns;
 }
 
+std::string TouchstoneFileParser::quotedName() const
+{
+    return quoted(m_fileName.data(), m_fileName.data() + m_fileName.size(), 4096);
+}
+
 void TouchstoneFileParser::setColumnCount()
 {
     const std::string lower = strToLower(m_fileName);
@@ -170,7 +263,7 @@ void TouchstoneFileParser::setColumnCount()
         m_columns = kTwoPortColumns;
     } else {
         m_columns = 0;
-        throw InvObjectException("touchstone file", "touchstone file name error (" + m_fileName + ")");
+        throw InvObjectException("touchstone file", "touchstone file name error (" + quotedName() + ")");
     }
 }
 
@@ -207,6 +300,7 @@ void TouchstoneFileParser::parseLine(const char *begin, const char *end, unsigne
         return;
     if (*begin == '#') {
         checkOptionLine(begin, end, lineNumber);
+        m_sawOptionLine = true;
         return;
     }
     if (skipBlanks(begin, end) == end)
@@ -233,44 +327,69 @@ void TouchstoneFileParser::appendRow(const char *begin, const char *end, unsigne
 {
     if (m_columns == 0)
         fail("touchstone file", "touchstone file name error", lineNumber, begin, end);
+    // Without the option line the format's own defaults (GHz, magnitude and angle)
+    // would apply, which this reader does not read.
+    if (!m_sawOptionLine)
+        fail("touchstone file", "data row before the option line", lineNumber, begin, end);
+    const std::size_t rowStart = m_values.size();
     const char *p = begin;
     for (unsigned column = 0; column < m_columns; ++column) {
         p = skipBlanks(p, end);
         if (p == end) {
+            m_values.resize(rowStart);
             fail("touchstone file",
                  std::to_string(column) + " of " + std::to_string(m_columns) + " values in row", lineNumber,
                  begin, end);
         }
         const char *e = tokenEnd(p, end);
         float value = 0.0F;
-        if (!toFloat(p, e, value))
-            fail("touchstone file", "not a number \"" + std::string(p, e) + "\"", lineNumber, begin, end);
+        switch (toFloat(p, e, value)) {
+        case NumberStatus::Ok:
+            break;
+        case NumberStatus::NotANumber:
+        case NumberStatus::OutOfRange:
+            fail("touchstone file", "not a number \"" + quoted(p, e, kQuotedTokenLength) + "\"", lineNumber, begin, end);
+        case NumberStatus::NotFinite:
+            fail("touchstone file", "not a finite number \"" + quoted(p, e, kQuotedTokenLength) + "\"", lineNumber,
+                 begin, end);
+        }
         m_values.push_back(value);
         p = e;
     }
-    // Only a comment may follow the values; another number means the file holds
-    // more ports than its extension says.
+    checkFrequency(m_values[rowStart], lineNumber, begin, end);
+    // Text may follow the values (a comment, a note); another number means the file
+    // holds more ports than its extension says.
     p = skipBlanks(p, end);
     if (p != end && *p != '!') {
-        fail("touchstone file",
-             "more than " + std::to_string(m_columns) + " values in row (wrong port count)", lineNumber, begin,
-             end);
+        float ignored = 0.0F;
+        if (toFloat(p, tokenEnd(p, end), ignored) != NumberStatus::NotANumber) {
+            fail("touchstone file",
+                 "more than " + std::to_string(m_columns) + " values in row (wrong port count)", lineNumber, begin,
+                 end);
+        }
     }
+}
+
+void TouchstoneFileParser::checkFrequency(float frequency, unsigned lineNumber, const char *begin,
+                                          const char *end)
+{
+    if (frequency < 0.0F)
+        fail("touchstone file", "negative frequency", lineNumber, begin, end);
+    if (frequency < m_lastFrequency)
+        fail("touchstone file", "frequency lower than the row before", lineNumber, begin, end);
+    m_lastFrequency = frequency;
 }
 
 void TouchstoneFileParser::fail(const std::string &object, const std::string &what, unsigned lineNumber,
                                 const char *begin, const char *end) const
 {
-    std::string detail = what + " (" + m_fileName;
+    std::string detail = what + " (" + quotedName();
     if (lineNumber != 0)
         detail += ", line " + std::to_string(lineNumber);
     detail += ")";
-    std::string line(begin, end);
-    while (!line.empty() && isBlank(line.back()))
-        line.pop_back();
-    if (line.size() > kQuotedLineLength)
-        line = line.substr(0, kQuotedLineLength) + "...";
-    detail += ": " + line;
+    while (end != begin && isBlank(*(end - 1)))
+        --end;
+    detail += ": " + quoted(begin, end, kQuotedLineLength);
     throw InvObjectException(object, detail);
 }
 

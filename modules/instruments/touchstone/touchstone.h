@@ -10,7 +10,8 @@ namespace signalAnalyzer {
 // Reader of one- and two-port Touchstone (version 1) files with frequencies in
 // hertz and S-parameters as real and imaginary parts. The file is read by the
 // constructor; a malformed file throws InvObjectException naming the file and the
-// line, so a parser object that exists never holds a half-read table.
+// line, so a parser object that exists never holds a half-read table. Only regular
+// files are read: a FIFO, a directory or a device is refused with InvObjectException.
 class MEASURECORE_EXPORT TouchstoneFileParser
 {
 public:
@@ -40,6 +41,9 @@ private:
     void parseLine(const char *begin, const char *end, unsigned lineNumber);
     void checkOptionLine(const char *begin, const char *end, unsigned lineNumber) const;
     void appendRow(const char *begin, const char *end, unsigned lineNumber);
+    // Frequencies are not negative and never decrease from row to row.
+    void checkFrequency(float frequency, unsigned lineNumber, const char *begin, const char *end);
+    std::string quotedName() const;
     [[noreturn]] void fail(const std::string &object, const std::string &what, unsigned lineNumber,
                            const char *begin, const char *end) const;
 
@@ -47,6 +51,8 @@ private:
     bool m_ok = false;
     std::vector<float> m_values;
     unsigned int m_columns = 0;
+    bool m_sawOptionLine = false;
+    float m_lastFrequency = -1.0F;
 };
 
 } // namespace signalAnalyzer

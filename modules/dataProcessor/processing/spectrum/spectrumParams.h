@@ -38,7 +38,10 @@ struct SpectrumParams
     double peakExcursion = 6.0;        // setting "peak_excurse" (display units)
     int peakIndex = -1;                // slice index of the strongest bin of the block
     double blockPower = 0.0;           // sum of the slice's bin powers
-    double distortionPower = 0.0;      // calculators' accumulator
+    double blockMeanSquare = 0.0;      // mean square of the block's samples that carry signal
+    double distortionPower = 0.0;      // calculators' accumulator: harmonics in the FFT output
+    double distortionPowerInSpan = 0.0; // the part of distortionPower inside the slice
+    int harmonicsMeasured = 0;         // harmonics summed into distortionPower
     double totalPower = 0.0;           // calculators' accumulator
     bool snrDone = false;              // the calculators' once-per-block step is done
     double maxBinPower = 0.0;          // largest peak bin power of the scan so far

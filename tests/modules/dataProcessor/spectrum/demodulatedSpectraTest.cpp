@@ -70,21 +70,6 @@ Signal amSignal(double carrier, double depth, double phase = 0.0)
     };
 }
 
-// Share of the Blackman window's power that falls on samples from..n - 1.
-double blackmanPowerShare(unsigned from, unsigned n)
-{
-    double part = 0.0;
-    double all = 0.0;
-    for (unsigned i = 0; i < n; ++i) {
-        const double x = 2.0 * pi * i / (n - 1);
-        const double w = 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2.0 * x);
-        all += w * w;
-        if (i >= from)
-            part += w * w;
-    }
-    return part / all;
-}
-
 Signal fmSignal(double deviation)
 {
     return [=](double t) {
@@ -223,8 +208,9 @@ TEST(DemodulatedSpectra, blankedFirstBlockAddsNoModulation)
 {
     DemodRig rig({"AM_RMS", "PM_RMS", "FM_RMS"});
     ASSERT_EQ(rig.feed(amSignal(0.5, 0.3, 1.0), 2, 4), 2);
-    // Only the last three blocks carry the tone: the window's power over them counts.
-    EXPECT_NEAR(rig.last("AM_RMS"), 30.0 / std::sqrt(2.0) * std::sqrt(blackmanPowerShare(fftSize / 4, fftSize)), 0.1);
+    // Only the last three blocks carry the tone, and the window spans only them: the rms is
+    // that of the modulation, whatever share of the measurement the blanked block takes.
+    EXPECT_NEAR(rig.last("AM_RMS"), 30.0 / std::sqrt(2.0), 0.1);
     EXPECT_LT(rig.last("PM_RMS"), 0.01);
     EXPECT_LT(rig.last("FM_RMS"), 20.0);
 }

@@ -228,6 +228,11 @@ TEST_F(FftFixture, carrierSkippingPeakSearch)
     in = {{4, 0}, {3, 0}, {1, 0}, {2, 0}, {1, 0}, {0.5f, 0}};
     calc.calcPowerSpectrum(in.data(), static_cast<unsigned>(in.size()), out.data());
     EXPECT_EQ(params.peakIndex, 3);
+
+    // Without a carrier line (a mean-free input) the strongest line is the modulation.
+    in = {{0.5f, 0}, {3, 0}, {1, 0}, {2, 0}, {1, 0}, {0.5f, 0}};
+    calc.calcPowerSpectrum(in.data(), static_cast<unsigned>(in.size()), out.data());
+    EXPECT_EQ(params.peakIndex, 1);
 }
 
 TEST_F(FftFixture, zeroExcursionAcceptsLocalMaxima)

@@ -307,7 +307,8 @@ TEST(FrequencyDomainProcessor, amReferenceLevel)
     SettingStateMap m = directSettings(dT, Hann);
     set(m, "AM_ref_level", SettingState(100.0));
     rig.fdp.setCalcParameters(m);
-    EXPECT_DOUBLE_EQ(rig.fdp.fftCalc().dBref(), 0.125);
+    // The AM input is a fraction of the carrier: 100 % is a tone of amplitude 1.
+    EXPECT_DOUBLE_EQ(rig.fdp.fftCalc().dBref(), 0.5);
     EXPECT_TRUE(rig.fdp.spectrumParams().skipCarrier);
 }
 
@@ -383,7 +384,8 @@ TEST(FrequencyDomainProcessor, complexSpectrumAroundTheRf)
     const auto y = spectrum.arrays().at(0);
     ASSERT_GT(y.size(), 0u);
     EXPECT_NEAR(y.x0(), rf - 200e3, df);
-    EXPECT_NEAR(at(y, rf + offset), 10.0 * std::log10(0.09 / 0.05), 0.05);
+    // A baseband of magnitude 0.3 is the mixed-down tone of amplitude 0.6: 0.6^2 / 2 into 50 ohm.
+    EXPECT_NEAR(at(y, rf + offset), 10.0 * std::log10(0.18 / 0.05), 0.05);
     const auto f = frequency.values();
     ASSERT_EQ(f.size(), 1u);
     EXPECT_NEAR(f[0], rf + offset, 0.01 * df);

@@ -456,8 +456,12 @@ TEST_F(OscSimTest, ChannelSwitchingAndOtherOperations)
     sim.switchChan(3, true);
     EXPECT_TRUE(sim.isChannelOn(3));
 
-    sim.setBlockSize(5);
-    EXPECT_EQ(sim.frequencyRange(), (std::vector<float>{0.0f, 1e6f, 2e6f, 3e6f, 4e6f}));
+    // The grid of a sweep holds one point per complex sample of its four
+    // blocks: on the RF range given, else 1 MHz apart from 0.
+    sim.setBlockSize(2);
+    EXPECT_EQ(sim.frequencyRange(), (std::vector<float>{0.0f, 1e6f, 2e6f, 3e6f, 4e6f, 5e6f, 6e6f, 7e6f}));
+    sim.setRFfrequencyRange(10e6, 17e6);
+    EXPECT_EQ(sim.frequencyRange(), (std::vector<float>{10e6f, 11e6f, 12e6f, 13e6f, 14e6f, 15e6f, 16e6f, 17e6f}));
 
     TriggerStart trigger;
     trigger.intParam1 = 5;

@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace signalAnalyzer;
 
@@ -109,4 +117,105 @@ TEST(Touchstone, LineParsersCalledDirectly)
     EXPECT_EQ(parser.nextToken(line, position), 8U);
     position = 8;
     EXPECT_THROW(parser.nextToken(line, position), InvObjectException);
+}
+
+namespace {
+
+// A folder of its own for files made by a test.
+class TouchstoneHostileFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/touchstone_test_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string write(const std::string &name, const std::string &content) const
+    {
+        const std::string path = m_dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    std::string path(const std::string &name) const { return m_dir + "/" + name; }
+
+    // Parses on a worker so that a reader that blocks fails the test instead of hanging it.
+    static std::string parseError(const std::string &file)
+    {
+        auto result = std::async(std::launch::async, [file]() -> std::string {
+            try {
+                TouchstoneFileParser parser(file);
+                return "";
+            } catch (InvObjectException const &e) {
+                return e.detail();
+            } catch (std::exception const &e) {
+                return std::string("other exception: ") + e.what();
+            }
+        });
+        if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "reading " << file << " did not end";
+            std::_Exit(1);
+        }
+        return result.get();
+    }
+
+    std::string m_dir;
+};
+
+const std::string kOption = "# Hz S RI R 50\n";
+
+} // namespace
+
+TEST_F(TouchstoneHostileFiles, RefusedWithAClearError)
+{
+    ASSERT_EQ(::mkfifo(path("pipe.s1p").c_str(), 0600), 0);
+    std::filesystem::create_directory(path("folder.s1p"));
+    std::filesystem::create_symlink("/dev/zero", path("zero.s1p"));
+    const struct
+    {
+        std::string file;
+        std::string content; // written unless empty
+        std::string detail;  // expected start of the detail
+    } cases[] = {
+        {"pipe.s1p", "", "not a regular file"},
+        {"folder.s1p", "", "not a regular file"},
+        {"zero.s1p", "", "not a regular file"},
+        {"long.s1p", kOption + std::string(20000, '1') + "\n", "line longer than 16384 characters"},
+        {"nan.s1p", kOption + "1e9 nan 0\n", "not a finite number \"nan\""},
+        {"inf.s1p", kOption + "1e9 0.5 -inf\n", "not a finite number \"-inf\""},
+        {"negative.s1p", kOption + "-1e9 0.5 0\n", "negative frequency"},
+        {"decreasing.s1p", kOption + "2e9 0.5 0\n1e9 0.5 0\n", "frequency lower than the row before"},
+        {"nooption.s1p", "! no option line\n1e9 0.5 0\n" + kOption, "data row before the option line"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = c.content.empty() ? path(c.file) : write(c.file, c.content);
+        const std::string detail = parseError(file);
+        EXPECT_EQ(detail.rfind(c.detail, 0), 0U) << detail;
+        EXPECT_NE(detail.find(c.file), std::string::npos) << detail;
+    }
+}
+
+TEST_F(TouchstoneHostileFiles, ErrorTextsQuoteShortAndEscaped)
+{
+    const std::string huge = write("huge.s1p", kOption + "1e9 " + std::string(10000, 'x') + " 0\n");
+    const std::string detail = parseError(huge);
+    EXPECT_EQ(detail.rfind("not a number \"xxxx", 0), 0U) << detail.substr(0, 100);
+    EXPECT_LT(detail.size(), 400U);
+
+    const std::string nul = write("nul.s1p", kOption + std::string("1e9 0.5\0x -0.25 trailing", 24) + "\n");
+    const std::string nulDetail = parseError(nul);
+    EXPECT_NE(nulDetail.find("0.5\\x00x"), std::string::npos) << nulDetail;
+    EXPECT_NE(nulDetail.find("trailing"), std::string::npos) << nulDetail;
+}
+
+TEST_F(TouchstoneHostileFiles, ValidCornersStillRead)
+{
+    // A tiny number is a number; words after the columns are a note, not a port.
+    const std::string file = write("corners.s1p", kOption + "1e9 1e-50 -0.25 a note\n1e9 0.5 0 ! same frequency\n");
+    TouchstoneFileParser parser(file);
+    ASSERT_TRUE(parser.isOk());
+    EXPECT_EQ(parser.Svalues(TouchstoneFileParser::S11), (std::vector<float>{0.0F, -0.25F, 0.5F, 0.0F}));
 }

@@ -1,0 +1,333 @@
+// Readings of the whole engine on the built-in simulator against values worked out
+// from the signal the simulator is set to produce (not from the engine's code):
+// demodulated spectra, SNR with harmonics outside the span, IQ levels, THD without
+// a measurable harmonic.
+
+#include "measureCore.h"
+
+#include "e2etestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace signalAnalyzer {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace e2e;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr long kShapeSquare = 0;
+constexpr long kShapeSine = 1;
+constexpr long kShapeAM = 3;
+constexpr long kShapeFM = 4;
+constexpr long kWindowFlattop = 10; // scallops by less than 0.01 dB
+
+class EngineReadings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core = std::make_unique<MeasureCore>();
+        core->simulate();
+        ASSERT_FALSE(core->settingCollection(1).empty());
+    }
+    void TearDown() override { core.reset(); }
+
+    void set(int channel, const char *name, SettingState state) { core->updateSetting(channel, name, state); }
+
+    // The highest bin of the first trace after a few have passed (filters settled).
+    Peak settledPeak(const char *parameter, int channel)
+    {
+        SubscriptionOrder order = core->subscribeData(parameter, channel);
+        core->start();
+        const auto traces = collectSpectra(order, 4, 15s);
+        core->stop();
+        core->unsubscribe(order);
+        if (traces.empty())
+            return Peak();
+        return peakOf(traces.back());
+    }
+
+    float settled(const char *parameter, int channel)
+    {
+        SubscriptionOrder order = core->subscribeData(parameter, channel);
+        core->start();
+        const float value = settledValue(order, 15s);
+        core->stop();
+        core->unsubscribe(order);
+        return value;
+    }
+
+    std::unique_ptr<MeasureCore> core;
+};
+
+// A clean AM tone of depth m reads 20 log10(m / reference) in the AM spectrum, the
+// reference being "AM_ref_level" percent of the carrier.
+TEST_F(EngineReadings, AmSpectrumReadsTheDepthAgainstTheReference)
+{
+    set(1, "sim_shape", SettingState(kShapeAM));
+    set(1, "sim_noise_level", SettingState(0.0));
+    set(1, "window", SettingState(kWindowFlattop));
+    set(1, "RBW", SettingState(1000.0));
+    const double reference = core->getSetting(1, "AM_ref_level")->state().doubleValue;
+    ASSERT_GT(reference, 0.0);
+    for (double depth : {20.0, 100.0}) {
+        SCOPED_TRACE(depth);
+        set(1, "sim_AM_depth", SettingState(depth));
+        const Peak peak = settledPeak("spectrumAM", 1);
+        EXPECT_NEAR(peak.frequency, 1e4, 500.0);
+        EXPECT_NEAR(peak.level, 20.0 * std::log10(depth / reference), 0.3);
+    }
+}
+
+// SNR of a square wave whose harmonics lie outside the span: the fundamental of a
+// square of amplitude A is 4A/pi; the added noise is uniform within +-level*A, so
+// its power (level*A)^2/3 spreads evenly up to half the sample rate.
+TEST_F(EngineReadings, SnrCountsOnlyTheHarmonicsInsideTheSpan)
+{
+    const double amplitude = 0.1; // the simulator's channel 1
+    const double noiseLevel = 0.3;
+    const double sampleRate = 1.0 / core->getSetting(1, "dT")->state().doubleValue;
+    set(1, "sim_shape", SettingState(kShapeSquare));
+    set(1, "sim_F", SettingState(1e7));
+    set(1, "sim_noise_level", SettingState(100.0 * noiseLevel));
+    set(1, "F0", SettingState(0.5e6));
+    set(1, "F1", SettingState(19.5e6));
+    const double f0 = core->getSetting(1, "F0")->state().doubleValue;
+    const double f1 = core->getSetting(1, "F1")->state().doubleValue;
+    ASSERT_NEAR(f1 - f0, 19e6, 1e5);
+
+    const double fundamental = std::pow(4.0 * amplitude / kPi, 2) / 2.0;
+    const double noise = std::pow(noiseLevel * amplitude, 2) / 3.0 * (f1 - f0) / (sampleRate / 2.0);
+    const double expected = 10.0 * std::log10(fundamental / noise);
+    EXPECT_NEAR(settled("SNR", 1), expected, 1.0);
+}
+
+// The IQ levels of a tone agree with the RF spectrum's: a sine of 0.2 V is
+// 0.2^2 / 2 into 50 ohm, -3.98 dBm, whichever path measures it.
+TEST_F(EngineReadings, IqLevelsAgreeWithTheRfSpectrum)
+{
+    set(2, "sim_shape", SettingState(kShapeSine));
+    set(2, "sim_noise_level", SettingState(0.0));
+    set(2, "window", SettingState(kWindowFlattop));
+    set(2, "Fcenter", SettingState(3.3e7)); // the simulator's channel 2 tone
+    set(2, "RBW", SettingState(1000.0));
+    const double expected = dbm(0.2);
+    const float rf = settled("amplitude", 2);
+    const float iq = settled("IQ_amplitude", 2);
+    EXPECT_NEAR(rf, expected, 0.2);
+    EXPECT_NEAR(iq, rf, 0.2);
+    const Peak iqPeak = settledPeak("spectrumIQ", 2);
+    EXPECT_NEAR(iqPeak.level, expected, 0.2);
+}
+
+// A demodulated tone whose harmonics cannot be measured publishes no THD (a value
+// would read as total distortion), while the measurement itself goes on.
+TEST_F(EngineReadings, NoThdWithoutAMeasurableHarmonic)
+{
+    set(1, "sim_shape", SettingState(kShapeFM));
+    set(1, "sim_noise_level", SettingState(0.0));
+    SubscriptionOrder thd = core->subscribeData("FM_THD", 1);
+    SubscriptionOrder deviation = core->subscribeData("FM_deviation", 1);
+    core->start();
+    const float measured = settledValue(deviation, 15s);
+    ParameterValFloat value;
+    const bool gotThd = thd.receive(value, 500);
+    core->stop();
+    EXPECT_FALSE(std::isnan(measured));
+    EXPECT_FALSE(gotThd) << "FM_THD " << value.value();
+}
+
+} // namespace
+} // namespace signalAnalyzer
+
+namespace signalAnalyzer {
+namespace {
+
+// Demodulated values do not depend on how many blocks a measurement takes (the first
+// block is the filter's transient): the rms of a sine modulation is its peak over
+// the square root of two, at a fine and at the default resolution alike. At the
+// default resolution a measurement holds two blocks, so only 2.6 periods of a 10 kHz
+// modulation carry signal: a sum over so short a record departs from the ideal by a
+// few percent however it is windowed (the blanked block alone had cost a third).
+struct RmsCase
+{
+    const char *label;
+    long shape;
+    const char *depthSetting;
+    double depth;
+    const char *parameter;
+    double expected;
+    double defaultTolerance; // relative, at the default resolution
+};
+
+class EngineDemodulatedRms : public EngineReadings, public ::testing::WithParamInterface<RmsCase>
+{
+};
+
+TEST_P(EngineDemodulatedRms, IndependentOfTheResolution)
+{
+    const RmsCase &c = GetParam();
+    set(1, "sim_shape", SettingState(c.shape));
+    set(1, "sim_noise_level", SettingState(0.0));
+    set(1, c.depthSetting, SettingState(c.depth));
+    const double defaultRbw = core->getSetting(1, "RBW")->state().doubleValue;
+    const float atDefault = settled(c.parameter, 1);
+    set(1, "RBW", SettingState(1000.0));
+    const float atFine = settled(c.parameter, 1);
+    set(1, "RBW", SettingState(defaultRbw));
+    RecordProperty("default", std::to_string(atDefault));
+    RecordProperty("fine", std::to_string(atFine));
+    EXPECT_NEAR(atFine, c.expected, 0.01 * c.expected);
+    EXPECT_NEAR(atDefault, atFine, c.defaultTolerance * std::fabs(atFine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modulations, EngineDemodulatedRms,
+    ::testing::Values(RmsCase{"AM20", kShapeAM, "sim_AM_depth", 20.0, "AM_RMS", 20.0 / std::sqrt(2.0), 0.04},
+                      RmsCase{"FM50k", kShapeFM, "sim_FM_deviation", 50000.0, "FM_RMS", 50000.0 / std::sqrt(2.0), 0.01},
+                      RmsCase{"PM1rad", 5, "sim_PM_deviation", 1.0, "PM_RMS", 1.0 / std::sqrt(2.0), 0.02},
+                      RmsCase{"FMfrequency", kShapeFM, "sim_Fmodulation", 10000.0, "FMfrequency", 10000.0, 0.01}),
+    [](const ::testing::TestParamInfo<RmsCase> &info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace signalAnalyzer
+
+namespace signalAnalyzer {
+namespace {
+
+// A measurement of one block (a coarse resolution) publishes the depth values also
+// when their waveform is subscribed beside them, and the same value as alone.
+TEST_F(EngineReadings, DepthValuesBesideTheirWaveformInOneBlockMeasurements)
+{
+    const struct
+    {
+        long shape;
+        const char *depthSetting;
+        double depth;
+        const char *waveform;
+        const char *value;
+    } cases[] = {
+        {kShapeAM, "sim_AM_depth", 30.0, "AM", "AM_index"},
+        {kShapeFM, "sim_FM_deviation", 20000.0, "FM", "FM_deviation"},
+        {5, "sim_PM_deviation", 1.0, "PM", "PM_deviation"},
+    };
+    set(1, "RBW", SettingState(50000.0));
+    set(1, "sim_noise_level", SettingState(0.0));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        set(1, "sim_shape", SettingState(c.shape));
+        set(1, c.depthSetting, SettingState(c.depth));
+        const float alone = settled(c.value, 1);
+        SubscriptionOrder waveform = core->subscribeData(c.waveform, 1);
+        SubscriptionOrder value = core->subscribeData(c.value, 1);
+        core->start();
+        const float together = settledValue(value, 10s);
+        core->stop();
+        core->unsubscribe(waveform);
+        core->unsubscribe(value);
+        EXPECT_NEAR(alone, c.depth, 0.15 * c.depth);
+        EXPECT_NEAR(together, alone, 0.01 * c.depth);
+    }
+}
+
+} // namespace
+} // namespace signalAnalyzer
+
+namespace signalAnalyzer {
+namespace {
+
+// The simulator's S-parameter sweep lies on the analysed span: every block of a
+// sweep is published (none refused for want of frequencies), its points run evenly
+// from "F0" to "F1", and the sweep's last block carries the mark that closes a trace.
+TEST_F(EngineReadings, SParameterSweepCoversTheSpan)
+{
+    set(1, "meas_type", SettingState(2L));
+    set(1, "F0", SettingState(20e6));
+    set(1, "F1", SettingState(60e6));
+    const double f0 = core->getSetting(1, "F0")->state().doubleValue;
+    const double f1 = core->getSetting(1, "F1")->state().doubleValue;
+    ASSERT_GT(f1, f0);
+
+    SubscriptionOrder order = core->subscribeData("S21_log", 1);
+    core->start();
+    std::vector<ParameterXY> sweep;
+    const auto deadline = Clock::now() + 15s;
+    while (Clock::now() < deadline && (sweep.empty() || !sweep.back().isLastScanBlock())) {
+        ParameterXY xy;
+        if (!order.receive(xy, 200) || xy.empty())
+            continue;
+        // A sweep is gathered from its first block on.
+        if (sweep.empty() && std::fabs(xy.buffer()[0].x - f0) > 1.0)
+            continue;
+        sweep.push_back(std::move(xy));
+    }
+    core->stop();
+
+    ASSERT_FALSE(sweep.empty());
+    ASSERT_TRUE(sweep.back().isLastScanBlock());
+    std::vector<double> x;
+    for (const ParameterXY &block : sweep)
+        for (unsigned i = 0; i < block.size(); ++i)
+            x.push_back(block.buffer()[i].x);
+    ASSERT_GT(x.size(), 2u);
+    const double step = (f1 - f0) / static_cast<double>(x.size() - 1);
+    EXPECT_GT(sweep.size(), 1u);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR(x[i], f0 + step * static_cast<double>(i), 1e-6 * f1 + 0.5 * step) << i;
+    EXPECT_NEAR(x.back(), f1, 1e-6 * f1);
+}
+
+} // namespace
+} // namespace signalAnalyzer
+
+namespace signalAnalyzer {
+namespace {
+
+// A clean AM tone whose modulation lies between two bins: the AM spectrum of the
+// carrier-relative (mean-free) input has no carrier line, so its strongest line is
+// the modulation itself. The frequency reads within a bin of the modulation and
+// the SINAD of an undistorted, noise-free tone is high.
+TEST_F(EngineReadings, AmToneOffTheBinCentre)
+{
+    const struct
+    {
+        double modulation;
+        double depth;
+    } cases[] = {{10370.0, 20.0}, {6280.0, 50.0}, {3140.0, 80.0}};
+    set(1, "sim_shape", SettingState(kShapeAM));
+    set(1, "sim_noise_level", SettingState(0.0));
+    set(1, "RBW", SettingState(1000.0));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.modulation);
+        set(1, "sim_Fmodulation", SettingState(c.modulation));
+        set(1, "sim_AM_depth", SettingState(c.depth));
+        SubscriptionOrder spectrum = core->subscribeData("spectrumAM", 1);
+        SubscriptionOrder frequency = core->subscribeData("AMfrequency", 1);
+        SubscriptionOrder sinad = core->subscribeData("AM_SINAD", 1);
+        core->start();
+        const auto traces = collectSpectra(spectrum, 1, 15s);
+        const float readFrequency = settledValue(frequency, 15s);
+        const float readSinad = settledValue(sinad, 15s);
+        core->stop();
+        core->unsubscribe(spectrum);
+        core->unsubscribe(frequency);
+        core->unsubscribe(sinad);
+        ASSERT_FALSE(traces.empty());
+        const double binWidth = traces.back().dx();
+        // Off the bin centre by at least a tenth of a bin, or the case shows nothing.
+        const double offset = std::fmod(c.modulation - traces.back().x0(), binWidth) / binWidth;
+        EXPECT_GT(std::min(offset, 1.0 - offset), 0.1);
+        EXPECT_NEAR(readFrequency, c.modulation, binWidth);
+        EXPECT_GT(readSinad, 30.0f);
+    }
+}
+
+} // namespace
+} // namespace signalAnalyzer
