@@ -1,0 +1,5 @@
+#include "interfaces/deserializationexception.h"
+
+DeserializationException::DeserializationException(const char *message) : MyException(message)
+{
+}

@@ -1,0 +1,13 @@
+#include "interfaces/igridviewwidget.h"
+
+#include <QDebug>
+
+IGridViewWidget::~IGridViewWidget()
+{
+    qDebug() << "~IGridViewWidget()";
+}
+
+bool IGridViewWidget::hasHeader() const
+{
+    return true;
+}

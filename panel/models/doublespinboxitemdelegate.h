@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QModelIndex>
+#include <QString>
+#include <QStyledItemDelegate>
+
+class DoubleSpinBox;
+
+// Edits a number cell with the unit-aware spin box. While an editor is open the table's
+// updates are blocked: blockTableUpdates(true) when it opens, (false) when it closes,
+// whether the edit was committed or cancelled.
+class DoubleSpinBoxItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int editorDecimals = 5;
+    static constexpr double defaultEditorMaximum = 1e16;
+
+    explicit DoubleSpinBoxItemDelegate(QObject *parent = nullptr);
+
+    void setEditorRange(double min, double max);
+    void setUnitType(const QString &unit);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
+
+signals:
+    void blockTableUpdates(bool block, QModelIndex index);
+
+private:
+    void setEditorValue(DoubleSpinBox *box, const QModelIndex &index, bool select = false) const;
+
+    QString m_unitType;
+    double m_editorMinimum = 0;
+    double m_editorMaximum = defaultEditorMaximum;
+};

@@ -1,0 +1,411 @@
+#include "widgets/doublespinbox.h"
+
+#include "funchelpers.h"
+
+#include <QRegExp>
+
+#include <cmath>
+
+std::map<UnitType, DoubleSpinBox::UnitInfo> DoubleSpinBox::_unitInfoMap;
+
+namespace {
+
+const QString strictNumber = QStringLiteral("[\\+\\-]?[0-9]+(\\.[0-9]*)?([eE][\\+\\-]?[0-9]+)?");
+const QString lenientNumber = QStringLiteral("[\\+\\-]?[0-9]*(\\.[0-9]*)?([eE][\\+\\-]?[0-9]*)?");
+const QString inputFrame = QStringLiteral("\\s*(%1)\\s*%2\\s*");
+
+// Relative differences of about one part in 1e9 or less count as unchanged.
+constexpr double changeResolution = 1e9;
+// Absorbs the rounding of (distance / step) when the distance is a whole number of steps.
+constexpr double stepTolerance = 1e-13;
+
+} // namespace
+
+DoubleSpinBox::DoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+{
+    // The base only stores and steps the value; the own range and decimals govern what
+    // the operator sees and may enter.
+    QDoubleSpinBox::setRange(-baseRangeLimit, baseRangeLimit);
+    QDoubleSpinBox::setDecimals(baseDecimals);
+    connect(this, &QDoubleSpinBox::editingFinished, this, &DoubleSpinBox::onEditingFinished);
+}
+
+void DoubleSpinBox::addInputSuffix(UnitInfo &info, const char *suffix, int order, bool translated)
+{
+    info.inputSuffixes[QString::fromUtf8(suffix)] = order;
+    if (translated)
+        info.inputSuffixes[tr(suffix)] = order;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitHerz()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, tr("Hz")}, {1, tr("kHz")}, {2, tr("MHz")}, {3, tr("GHz")}};
+    info.inputSuffixes.clear();
+    for (const char *suffix : {QT_TR_NOOP("Hz"), QT_TR_NOOP("H")})
+        addInputSuffix(info, suffix, 0);
+    for (const char *suffix : {QT_TR_NOOP("kHz"), QT_TR_NOOP("kH"), QT_TR_NOOP("k")})
+        addInputSuffix(info, suffix, 1);
+    for (const char *suffix : {QT_TR_NOOP("MHz"), QT_TR_NOOP("MH"), QT_TR_NOOP("M")})
+        addInputSuffix(info, suffix, 2);
+    for (const char *suffix : {QT_TR_NOOP("GHz"), QT_TR_NOOP("GH"), QT_TR_NOOP("G")})
+        addInputSuffix(info, suffix, 3);
+    info.strictPattern = tr("(([Gg]|[Mm]|[Kk])?([Hh][Zz]?)?)?");
+    info.lenientPattern = tr("([GMKHZgmkhz]+)?");
+    info.type = UnitHertz;
+    info.name = QStringLiteral("Hz");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitSeconds()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, tr("s")}, {-1, tr("ms")}, {-2, tr("mks")}, {-3, tr("ns")}};
+    info.inputSuffixes.clear();
+    addInputSuffix(info, QT_TR_NOOP("s"), 0);
+    for (const char *suffix : {QT_TR_NOOP("ms"), QT_TR_NOOP("m")})
+        addInputSuffix(info, suffix, -1);
+    for (const char *suffix : {QT_TR_NOOP("mks"), QT_TR_NOOP("mk")})
+        addInputSuffix(info, suffix, -2);
+    for (const char *suffix : {QT_TR_NOOP("ns"), QT_TR_NOOP("n")})
+        addInputSuffix(info, suffix, -3);
+    info.strictPattern = tr("(([Mm][Kk]?|[Nn])?[Ss]?)?");
+    info.lenientPattern = tr("([MKNSmkns]+)?");
+    info.type = UnitSeconds;
+    info.name = QStringLiteral("s");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitVolt()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{-2, tr("mkV")}, {-1, tr("mV")}, {0, tr("V")}, {1, tr("kV")}};
+    info.inputSuffixes.clear();
+    addInputSuffix(info, QT_TR_NOOP("V"), 0);
+    for (const char *suffix : {QT_TR_NOOP("mkV"), QT_TR_NOOP("mk")})
+        addInputSuffix(info, suffix, -2);
+    for (const char *suffix : {QT_TR_NOOP("mV"), QT_TR_NOOP("m")})
+        addInputSuffix(info, suffix, -1);
+    for (const char *suffix : {QT_TR_NOOP("kV"), QT_TR_NOOP("k")})
+        addInputSuffix(info, suffix, 1);
+    info.strictPattern = tr("(([Mm]|[Kk]|[Mm][Kk])?[Vv]?)?");
+    info.lenientPattern = tr("([mkKVv]+)?");
+    info.type = UnitVolts;
+    info.name = QStringLiteral("V");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitWatt()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{-2, tr("mkW")}, {-1, tr("mW")}, {0, tr("W")}, {1, tr("kW")}};
+    info.inputSuffixes.clear();
+    addInputSuffix(info, QT_TR_NOOP("W"), 0);
+    for (const char *suffix : {QT_TR_NOOP("mkW"), QT_TR_NOOP("mk")})
+        addInputSuffix(info, suffix, -2);
+    for (const char *suffix : {QT_TR_NOOP("mW"), QT_TR_NOOP("m")})
+        addInputSuffix(info, suffix, -1);
+    for (const char *suffix : {QT_TR_NOOP("kW"), QT_TR_NOOP("k")})
+        addInputSuffix(info, suffix, 1);
+    info.strictPattern = tr("(([Mm]|[Kk]|[Mm][Kk])?[Ww]?)?");
+    info.lenientPattern = tr("([mkKWw]+)?");
+    info.type = UnitWatts;
+    info.name = QStringLiteral("W");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitDbm()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, tr("dBm")}};
+    info.inputSuffixes.clear();
+    for (const char *suffix : {QT_TR_NOOP("dBm"), QT_TR_NOOP("d"), QT_TR_NOOP("dB")})
+        addInputSuffix(info, suffix, 0);
+    info.strictPattern = tr("([Dd]([Bb][Mm]?)?)?");
+    info.lenientPattern = tr("([DdBbMm]+)?");
+    info.type = UnitDbm;
+    info.name = QStringLiteral("dBm");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitPercent()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, QStringLiteral("%")}};
+    info.inputSuffixes.clear();
+    addInputSuffix(info, "%", 0, false);
+    info.strictPattern = QStringLiteral("(%)?");
+    info.lenientPattern = QStringLiteral("(%)?");
+    info.type = UnitPercent;
+    info.name = QStringLiteral("%");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitRad()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, tr("rad")}};
+    info.inputSuffixes.clear();
+    addInputSuffix(info, QT_TR_NOOP("rad"), 0);
+    addInputSuffix(info, "ra", 0, false);
+    addInputSuffix(info, QT_TR_NOOP("r"), 0);
+    info.strictPattern = tr("([Rr]([Aa][Dd]?)?)?");
+    info.lenientPattern = tr("([radRAD]+)?");
+    info.type = UnitRadians;
+    info.name = QStringLiteral("rad");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitDb()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, tr("dB")}};
+    info.inputSuffixes.clear();
+    for (const char *suffix : {QT_TR_NOOP("d"), QT_TR_NOOP("dB")})
+        addInputSuffix(info, suffix, 0);
+    info.strictPattern = tr("([Dd][Bb]?)?");
+    info.lenientPattern = tr("([DdBb]+)?");
+    info.type = UnitDb;
+    info.name = QStringLiteral("dB");
+    return info;
+}
+
+void DoubleSpinBox::initUnitInfoMap()
+{
+    if (!_unitInfoMap.empty())
+        return;
+    for (const UnitInfo &info : {setUnitHerz(), setUnitDb(), setUnitDbm(), setUnitRad(),
+                                 setUnitVolt(), setUnitWatt(), setUnitPercent(), setUnitSeconds()})
+        _unitInfoMap.emplace(info.type, info);
+}
+
+void DoubleSpinBox::setUnitType(UnitType type)
+{
+    initUnitInfoMap();
+    if (m_unit && m_unit->type == type)
+        return;
+    const auto it = _unitInfoMap.find(type);
+    if (it == _unitInfoMap.end()) {
+        m_unit = nullptr;
+        return;
+    }
+    m_unit = &it->second;
+    setRegex();
+    if (m_orderLocked) {
+        // A locked order the new unit lacks moves to the nearest order the unit has.
+        const int order = clampedOrder(m_factorOrder);
+        m_factorOrder = order;
+        m_factor = std::pow(10.0, -3 * order);
+        applyBaseDecimals();
+    } else if (!m_unit->displaySuffixes.empty()) {
+        // The smallest order taken as a value (|order| < 10) gives order 0: an unlocked
+        // field restarts at the base unit.
+        setFactor(m_unit->displaySuffixes.begin()->first);
+    }
+}
+
+bool DoubleSpinBox::setUnitType(const QString &text)
+{
+    initUnitInfoMap();
+    for (const auto &entry : _unitInfoMap) {
+        const QString &name = entry.second.name;
+        if (text.compare(name, Qt::CaseInsensitive) == 0
+            || text.compare(satr(name.toStdString()), Qt::CaseInsensitive) == 0) {
+            setUnitType(entry.first);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DoubleSpinBox::setShowUnit(bool show)
+{
+    m_showUnit = show;
+}
+
+void DoubleSpinBox::setDecimals(int decimals)
+{
+    m_decimals = decimals;
+    applyBaseDecimals();
+}
+
+void DoubleSpinBox::applyBaseDecimals()
+{
+    // The base counts a negative precision as 0: in MHz with 2 decimals whole hertz are kept.
+    QDoubleSpinBox::setDecimals(m_decimals - 3 * m_factorOrder);
+}
+
+void DoubleSpinBox::setRange(double min, double max)
+{
+    if (max < min)
+        return;
+    m_minimum = min;
+    m_maximum = max;
+}
+
+void DoubleSpinBox::fixValue(double value)
+{
+    setDoubleValue(value);
+    m_fixedValue = value;
+}
+
+void DoubleSpinBox::fixFactorOrder(int exponent)
+{
+    m_orderLocked = false;
+    setFactorOrder(exponent / 3);
+    m_orderLocked = true;
+}
+
+int DoubleSpinBox::decimalOrder(double x)
+{
+    const double magnitude = std::fabs(x);
+    if (!(magnitude > 1e-13) || !std::isfinite(magnitude))
+        return 0;
+    int order = static_cast<int>(std::floor(std::log10(magnitude)));
+    // log10 may land just below an exact power of ten; the power itself decides.
+    if (std::pow(10.0, order + 1) <= magnitude)
+        ++order;
+    else if (std::pow(10.0, order) > magnitude)
+        --order;
+    return order;
+}
+
+void DoubleSpinBox::setFactor(double value) const
+{
+    setFactorOrder(static_cast<int>(std::floor(decimalOrder(value) / 3.0)));
+}
+
+int DoubleSpinBox::clampedOrder(int order) const
+{
+    if (!m_unit || m_unit->displaySuffixes.empty())
+        return order;
+    const auto &orders = m_unit->displaySuffixes;
+    const auto it = orders.lower_bound(order);
+    return it == orders.end() ? orders.rbegin()->first : it->first;
+}
+
+bool DoubleSpinBox::setFactorOrder(int order) const
+{
+    order = clampedOrder(order);
+    if (m_orderLocked || order == m_factorOrder)
+        return false;
+    m_factorOrder = order;
+    m_factor = std::pow(10.0, -3 * order);
+    return true;
+}
+
+void DoubleSpinBox::setRegex()
+{
+    if (!m_unit)
+        return;
+    m_acceptablePattern = inputFrame.arg(strictNumber, m_unit->strictPattern);
+    m_intermediatePattern = inputFrame.arg(lenientNumber, m_unit->lenientPattern);
+}
+
+QValidator::State DoubleSpinBox::validate(QString &text, int &pos) const
+{
+    if (!m_unit)
+        return QDoubleSpinBox::validate(text, pos);
+    if (QRegExp(m_acceptablePattern).exactMatch(text))
+        return QValidator::Acceptable;
+    if (QRegExp(m_intermediatePattern).exactMatch(text))
+        return QValidator::Intermediate;
+    return QValidator::Invalid;
+}
+
+double DoubleSpinBox::valueFromText(const QString &text) const
+{
+    double value = 0;
+    bool decided = false;
+    if (m_unit && m_showUnit) {
+        QRegExp pattern(m_acceptablePattern);
+        if (pattern.indexIn(text, 0) >= 0) {
+            // Capture 1 is the number; the first capture that is a known suffix decides
+            // the order (the longest suffix match comes before its parts).
+            for (const QString &captured : pattern.capturedTexts()) {
+                const auto suffix = m_unit->inputSuffixes.find(captured);
+                if (suffix == m_unit->inputSuffixes.end())
+                    continue;
+                value = pattern.cap(1).toDouble();
+                setFactorOrder(suffix->second);
+                value /= m_factor;
+                decided = true;
+                break;
+            }
+        }
+    }
+    if (!decided) {
+        value = text.toDouble();
+        if (m_showUnit)
+            setFactor(value);
+        else
+            value /= m_factor;
+    }
+    if (value > m_maximum)
+        value = m_maximum;
+    if (value < m_minimum)
+        value = m_minimum;
+    return value;
+}
+
+QString DoubleSpinBox::textFromValue(double value) const
+{
+    const QString number = QString::number(value * m_factor, 'f', m_decimals);
+    if (m_unit) {
+        if (!m_showUnit)
+            return number + QLatin1Char(' ');
+        const auto suffix = m_unit->displaySuffixes.find(m_factorOrder);
+        const QString unit =
+            suffix == m_unit->displaySuffixes.end() ? QString() : suffix->second;
+        return QStringLiteral("%1 %2").arg(number, unit);
+    }
+    if (m_factorOrder == 0)
+        return QString::number(value, 'f', m_decimals);
+    return QStringLiteral("%1e%2").arg(number).arg(3 * m_factorOrder);
+}
+
+void DoubleSpinBox::setDoubleValue(double value)
+{
+    setFactor(value);
+    applyBaseDecimals();
+    QDoubleSpinBox::setValue(value);
+}
+
+void DoubleSpinBox::setValue(double value)
+{
+    setDoubleValue(value);
+    onEditingFinished();
+}
+
+bool DoubleSpinBox::isValueChanged() const
+{
+    const double current = value();
+    const double difference = std::fabs(m_fixedValue - current) * changeResolution;
+    return difference > std::fabs(m_fixedValue) && difference > std::fabs(current);
+}
+
+void DoubleSpinBox::onEditingFinished()
+{
+    if (!isValueChanged())
+        return;
+    const double current = value();
+    emit editingFinishedWithChanges(current);
+    m_fixedValue = current;
+}
+
+void DoubleSpinBox::stepBy(int steps)
+{
+    const double step = singleStep();
+    if (!(step > 0))
+        return;
+    const double current = value();
+    const double target = current + steps * step;
+    if (target < m_minimum)
+        steps = -static_cast<int>((current - m_minimum) / step + stepTolerance);
+    else if (target > m_maximum)
+        steps = static_cast<int>((m_maximum - current) / step + stepTolerance);
+    if (steps == 0)
+        return;
+    QDoubleSpinBox::stepBy(steps);
+    emit editingFinished();
+}

@@ -1,0 +1,105 @@
+#include "resources/iconprovider.h"
+#include "resources/panelresources.h"
+
+#include "applicationoptions.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const controlIcons[] = {
+    "marker_symbol", "marker_delta", "marker_flag", "marker_right_peak", "close_dimmed",
+    "arrow_plus", "marker_peak_no", "radio_checked_done", "marker_delta_no", "marker_center",
+    "radio_normal", "primary_placeholder", "marker_table_hide", "marker_delete", "placeholder",
+    "arrow_down", "oscilloscope", "ic_check", "marker_add", "close", "arrow_minus",
+    "calibration_play", "calibration_pause", "collapse-down", "collapse-right", "save",
+    "marker_peak", "expand_arrow", "marker_left", "marker_table", "radio_checked",
+    "marker_peak_set", "stop", "ic_close", "arrow_up", "radio_normal_done", "marker_left_peak",
+    "settings_dis", "marker_hide", "marker_right", "expand_arrow_bold", "arrow_right",
+    "downconverter", "marker_connect"};
+
+const char *const otherResources[] = {
+    ":/icons/busy-indicator.gif", ":/icons/plus_sign.svg", ":/icons/expand_arrow.svg",
+    ":/icons/content_panel.svg", ":/icons/measurecore.ico", ":/images/dialog-ok.svg",
+    "://images/dialog-warning.svg", ":/images/dialog-error.svg",
+    ":/images/dialog-information.svg", ":/images/process-stop.svg", ":/images/edit-copy.svg",
+    ":/images/edit-clear.svg", ":/images/preferences-desktop-locale.svg",
+    ":/images/preferences-desktop-notification.svg", ":/images/calibrate-icon.png",
+    ":/images/calibr_status_clean.png", ":/images/calibr_status_alert.png",
+    ":/images/calibr_status_error.png", ":/images/calibration_stop.svg",
+    ":/stylesheets/light_large.theme", ":/stylesheets/dark_large.theme",
+    ":/icons/notification/information.svg", ":/icons/notification/warning.svg",
+    ":/icons/notification/error.svg"};
+
+TEST(IconProvider, EveryControlIconResolvesInBothThemes)
+{
+    for (const int theme : {1, 0}) {
+        const IconProvider provider(theme);
+        EXPECT_EQ(provider.isDark(), theme == 0);
+        for (const char *name : controlIcons) {
+            const QString file = provider.getIconName(QString::fromLatin1(name));
+            EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+            // Without the suffix the image reader finds the SVG.
+            EXPECT_FALSE(provider.getPixmap(QString::fromLatin1(name)).isNull()) << name;
+            EXPECT_FALSE(provider.getIcon(QString::fromLatin1(name)).pixmap(16, 16).isNull())
+                << name;
+        }
+    }
+}
+
+TEST(IconProvider, OtherImagesAndStyleSheetsAreCompiledIn)
+{
+    initPanelResources();
+    for (const char *path : otherResources) {
+        const QString file = QString::fromLatin1(path);
+        EXPECT_TRUE(QFile::exists(file)) << path;
+        if (!file.endsWith(QLatin1String(".theme"))) {
+            EXPECT_FALSE(QImage(file).isNull()) << path;
+        }
+    }
+}
+
+TEST(IconProvider, IconNamesFollowTheTheme)
+{
+    EXPECT_EQ(IconProvider(1).getIconName(QStringLiteral("settings_dis")),
+              QStringLiteral(":/icons/light/control/settings_dis.svg"));
+    EXPECT_EQ(IconProvider(0).getIconName(QStringLiteral("settings_dis")),
+              QStringLiteral(":/icons/dark/control/settings_dis.svg"));
+    const IconProvider *shared = IconProvider::instance();
+    EXPECT_EQ(shared->isDark(), load_from_cache().color_theme == 0);
+    EXPECT_EQ(shared, IconProvider::instance());
+}
+
+TEST(IconProvider, TwoStateIconShowsTheFirstNameUncheckedAndTheSecondChecked)
+{
+    const IconProvider provider(1);
+    const QIcon icon = provider.getIcon(QStringLiteral("marker_add"), QStringLiteral("marker_delete"));
+    const QSize size(24, 24);
+    const QImage off = icon.pixmap(size, QIcon::Normal, QIcon::Off).toImage();
+    const QImage on = icon.pixmap(size, QIcon::Normal, QIcon::On).toImage();
+    const QImage add = provider.getPixmap(QStringLiteral("marker_add")).scaled(size).toImage();
+    EXPECT_FALSE(off.isNull());
+    EXPECT_FALSE(on.isNull());
+    EXPECT_EQ(off.convertToFormat(QImage::Format_ARGB32),
+              add.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(icon.availableSizes(QIcon::Normal, QIcon::On).size(), 1);
+    EXPECT_EQ(icon.availableSizes(QIcon::Normal, QIcon::Off).size(), 1);
+}
+
+TEST(RenderSvgToPixmap, SizesAndTransparentBackground)
+{
+    initPanelResources();
+    const QString path = QStringLiteral(":/icons/plus_sign.svg");
+    const QPixmap natural = renderSvgToPixmap(path, QSize());
+    EXPECT_EQ(natural.size(), QSize(24, 24)) << "the file's own size";
+    const QPixmap small = renderSvgToPixmap(path, QSize(16, 16));
+    ASSERT_EQ(small.size(), QSize(16, 16));
+    const QImage image = small.toImage();
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "corner outside the drawing stays transparent";
+    EXPECT_GT(qAlpha(image.pixel(8, 8)), 0) << "the drawing is painted";
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "widgets/unitscale.h"
+
+#include <QObject>
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string expectedText(const char *number, const char *unit)
+{
+    return QStringLiteral("%1 %2")
+        .arg(QString::fromLatin1(number), 10)
+        .arg(QString::fromLatin1(unit), -5)
+        .toStdString();
+}
+
+std::string format(const UnitScale &scale, double value)
+{
+    return scale.formatValue(value).toStdString();
+}
+
+TEST(UnitScale, FormatsWithPrefixesAndLimitsToTheTable)
+{
+    const struct
+    {
+        UnitScale scale;
+        double value;
+        const char *number;
+        const char *unit;
+    } cases[] = {
+        {UnitScale(UnitHertz, 3), 1.23456e4, "12.346", "kHz"},
+        {UnitScale(UnitHertz, 3), 0, "0.000", "Hz"},
+        {UnitScale(UnitHertz, 3), 2.5e10, "25.000", "GHz"},
+        {UnitScale(UnitHertz, 3), 3e12, "3000.000", "GHz"},
+        {UnitScale(UnitHertz, 3), 0.5, "0.500", "Hz"},
+        {UnitScale(UnitSeconds, 3), 2e-13, "0.200", "pks"},
+        {UnitScale(UnitHertzToMega, 3), 3e9, "3000.000", "MHz"},
+        {UnitScale(QStringLiteral("dBm"), 3), -20, "-20.000", "dBm"},
+        {UnitScale(QStringLiteral("dBm"), 3), -2e3, "-2.000", "e3 dBm"},
+        {UnitScale(UnitNone, 3), 5, "5.000", ""},
+        {UnitScale(), 5, "5.000", ""},
+        {UnitScale(), 5000, "5000.000", ""},      // no unit: no prefix, so no scaling
+        {UnitScale(UnitNone, 1), -2e-4, "-0.0", ""},
+        {UnitScale(UnitVolts, 2), 2e-5, "20.00", "mkV"},
+        {UnitScale(UnitDbm, 1), 3, "3.0", "dBm"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(format(c.scale, c.value), expectedText(c.number, c.unit)) << c.value;
+}
+
+TEST(UnitScale, HoldsItsPrefixAgainstOneStepChangesForTenUpdates)
+{
+    UnitScale scale(UnitHertz, 3);
+    EXPECT_EQ(format(scale, 999), expectedText("999.000", "Hz"));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(format(scale, 1001), expectedText("1001.000", "Hz")) << "held, value " << i;
+    EXPECT_EQ(format(scale, 1001), expectedText("1.001", "kHz")) << "the eleventh 1001";
+
+    UnitScale jump(UnitHertz, 3);
+    format(jump, 999);
+    EXPECT_EQ(format(jump, 2e6), expectedText("2.000", "MHz")) << "two steps follow at once";
+
+    UnitScale copy = scale;
+    EXPECT_EQ(format(copy, 999), expectedText("0.999", "kHz"))
+        << "a copy takes the held state along";
+    EXPECT_EQ(format(scale, 999), expectedText("0.999", "kHz"));
+}
+
+TEST(UnitScale, UnitTextsSelectTablesOrCustomUnits)
+{
+    EXPECT_EQ(UnitScale(QStringLiteral("V"), 3).unitType(), UnitVolts);
+    EXPECT_EQ(UnitScale(QObject::tr("V"), 3).unitType(), UnitVolts);
+    EXPECT_EQ(UnitScale(QStringLiteral("Hz"), 3).unitType(), UnitHertz);
+    const UnitScale db(QStringLiteral("dB"), 2);
+    EXPECT_EQ(db.unitType(), UnitCustom);
+    EXPECT_EQ(db.unitName(), QStringLiteral("dB"));
+    EXPECT_TRUE(db.isOk());
+    EXPECT_FALSE(UnitScale().isOk());
+    EXPECT_EQ(UnitScale(UnitDbm, 2).unitType(), UnitCustom);
+    EXPECT_EQ(UnitScale(UnitHertzToKilo, 2).unitType(), UnitHertz);
+}
+
+TEST(UnitScale, OrdersFactorsAndUnitLookups)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double value;
+        int order;
+    } orders[] = {{999, 0},   {1000, 3},  {0.5, -3}, {-2e9, 9}, {0, 0},
+                  {1e-3, -3}, {1e6, 6},   {inf, 0},  {-inf, 0}, {std::nan(""), 0}};
+    for (const auto &o : orders)
+        EXPECT_EQ(UnitScale::decimalOrder(o.value), o.order) << o.value;
+
+    EXPECT_DOUBLE_EQ(UnitScale::factor(3), 1e-3);
+    EXPECT_DOUBLE_EQ(UnitScale::factor(-6), 1e6);
+
+    const UnitScale hz(UnitHertz, 3);
+    EXPECT_EQ(hz.factorOrder(QObject::tr("MHz")), 6);
+    EXPECT_EQ(hz.factorOrder(QStringLiteral("furlong")), 0);
+    int order = 12;
+    EXPECT_EQ(hz.orderUnit(order), QObject::tr("GHz"));
+    EXPECT_EQ(order, 9);
+    QString unit;
+    hz.valueUnit(4.2e-2, unit, order);
+    EXPECT_EQ(unit, QObject::tr("Hz"));
+    EXPECT_EQ(order, 0);
+    order = 6;
+    EXPECT_EQ(UnitScale().orderUnit(order), QString());
+    EXPECT_EQ(order, 6);
+}
+
+} // namespace

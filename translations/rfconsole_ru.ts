@@ -1,0 +1,313 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>ColorDialogItemDelegate</name>
+    <message>
+        <source>Select color for parameter %1</source>
+        <translation>Выбор цвета для параметра %1</translation>
+    </message>
+</context>
+<context>
+    <name>DoubleSpinBox</name>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+    <message>
+        <source>kHz</source>
+        <translation>кГц</translation>
+    </message>
+    <message>
+        <source>MHz</source>
+        <translation>МГц</translation>
+    </message>
+    <message>
+        <source>GHz</source>
+        <translation>ГГц</translation>
+    </message>
+    <message>
+        <source>(([Gg]|[Mm]|[Kk])?([Hh][Zz]?)?)?</source>
+        <translation>(([Gg]|[Mm]|[Kk]|[Гг]|[Мм]|[Кк])?([Hh][Zz]?|[Гг][Цц]?)?)?</translation>
+    </message>
+    <message>
+        <source>([GMKHZgmkhz]+)?</source>
+        <translation>([GMKHZgmkhzГМКЦгмкц]+)?</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>с</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>мс</translation>
+    </message>
+    <message>
+        <source>mks</source>
+        <translation>мкс</translation>
+    </message>
+    <message>
+        <source>ns</source>
+        <translation>нс</translation>
+    </message>
+    <message>
+        <source>(([Mm][Kk]?|[Nn])?[Ss]?)?</source>
+        <translation>(([Mm][Kk]?|[Nn]|[Мм][Кк]?|[Нн])?([Ss]|[Сс])?)?</translation>
+    </message>
+    <message>
+        <source>([MKNSmkns]+)?</source>
+        <translation>([MKNSmknsМКНСмкнс]+)?</translation>
+    </message>
+    <message>
+        <source>mkV</source>
+        <translation>мкВ</translation>
+    </message>
+    <message>
+        <source>mV</source>
+        <translation>мВ</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>В</translation>
+    </message>
+    <message>
+        <source>kV</source>
+        <translation>кВ</translation>
+    </message>
+    <message>
+        <source>(([Mm]|[Kk]|[Mm][Kk])?[Vv]?)?</source>
+        <translation>(([Mm]|[Kk]|[Mm][Kk]|[Мм]|[Кк]|[Мм][Кк])?([Vv]|[Вв])?)?</translation>
+    </message>
+    <message>
+        <source>([mkKVv]+)?</source>
+        <translation>([mkKVvмкКВв]+)?</translation>
+    </message>
+    <message>
+        <source>mkW</source>
+        <translation>мкВт</translation>
+    </message>
+    <message>
+        <source>mW</source>
+        <translation>мВт</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>Вт</translation>
+    </message>
+    <message>
+        <source>kW</source>
+        <translation>кВт</translation>
+    </message>
+    <message>
+        <source>(([Mm]|[Kk]|[Mm][Kk])?[Ww]?)?</source>
+        <translation>(([Mm]|[Kk]|[Mm][Kk]|[Мм]|[Кк]|[Мм][Кк])?([Ww]|[Вв][Тт]?)?)?</translation>
+    </message>
+    <message>
+        <source>([mkKWw]+)?</source>
+        <translation>([mkKWwмкКВвТт]+)?</translation>
+    </message>
+    <message>
+        <source>dBm</source>
+        <translation>дБм</translation>
+    </message>
+    <message>
+        <source>([Dd]([Bb][Mm]?)?)?</source>
+        <translation>([Dd]([Bb][Mm]?)?|[Дд]([Бб][Мм]?)?)?</translation>
+    </message>
+    <message>
+        <source>([DdBbMm]+)?</source>
+        <translation>([DdBbMmДдБбМм]+)?</translation>
+    </message>
+    <message>
+        <source>rad</source>
+        <translation>рад</translation>
+    </message>
+    <message>
+        <source>([Rr]([Aa][Dd]?)?)?</source>
+        <translation>([Rr]([Aa][Dd]?)?|[Рр]([Аа][Дд]?)?)?</translation>
+    </message>
+    <message>
+        <source>([radRAD]+)?</source>
+        <translation>([radRADрадРАД]+)?</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>дБ</translation>
+    </message>
+    <message>
+        <source>([Dd][Bb]?)?</source>
+        <translation>([Dd][Bb]?|[Дд][Бб]?)?</translation>
+    </message>
+    <message>
+        <source>([DdBb]+)?</source>
+        <translation>([DdBbДдБб]+)?</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>kH</source>
+        <translation>кГ</translation>
+    </message>
+    <message>
+        <source>k</source>
+        <translation>к</translation>
+    </message>
+    <message>
+        <source>MH</source>
+        <translation>МГ</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>М</translation>
+    </message>
+    <message>
+        <source>GH</source>
+        <translation>ГГ</translation>
+    </message>
+    <message>
+        <source>G</source>
+        <translation>Г</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>м</translation>
+    </message>
+    <message>
+        <source>mk</source>
+        <translation>мк</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>н</translation>
+    </message>
+    <message>
+        <source>d</source>
+        <translation>д</translation>
+    </message>
+    <message>
+        <source>r</source>
+        <translation>р</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>No view</source>
+        <translation>Нет вида</translation>
+    </message>
+    <message>
+        <source>Spectrum Panorama</source>
+        <translation>Панорама спектра</translation>
+    </message>
+    <message>
+        <source>AM Demodulation</source>
+        <translation>АМ демодуляция</translation>
+    </message>
+    <message>
+        <source>FM Demodulation</source>
+        <translation>ЧМ демодуляция</translation>
+    </message>
+    <message>
+        <source>PM Demodulation</source>
+        <translation>ФМ демодуляция</translation>
+    </message>
+    <message>
+        <source>IQ signal</source>
+        <translation>IQ сигнал</translation>
+    </message>
+    <message>
+        <source>AM signal spectrum</source>
+        <translation>Спектр АМ сигнала</translation>
+    </message>
+    <message>
+        <source>FM signal spectrum</source>
+        <translation>Спектр ЧМ сигнала</translation>
+    </message>
+    <message>
+        <source>PM signal spectrum</source>
+        <translation>Спектр ФМ сигнала</translation>
+    </message>
+    <message>
+        <source>IQ spectrum</source>
+        <translation>IQ спектр</translation>
+    </message>
+    <message>
+        <source>Demodulation parameters</source>
+        <translation>Параметры демодуляции</translation>
+    </message>
+    <message>
+        <source>Oscillogram</source>
+        <translation>Осциллограмма</translation>
+    </message>
+    <message>
+        <source>S-Parameters</source>
+        <translation>S-параметры</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>с</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>В</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>Вт</translation>
+    </message>
+    <message>
+        <source>kHz</source>
+        <translation>кГц</translation>
+    </message>
+    <message>
+        <source>MHz</source>
+        <translation>МГц</translation>
+    </message>
+    <message>
+        <source>GHz</source>
+        <translation>ГГц</translation>
+    </message>
+    <message>
+        <source>pks</source>
+        <translation>пс</translation>
+    </message>
+    <message>
+        <source>ns</source>
+        <translation>нс</translation>
+    </message>
+    <message>
+        <source>mks</source>
+        <translation>мкс</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>мс</translation>
+    </message>
+    <message>
+        <source>mkV</source>
+        <translation>мкВ</translation>
+    </message>
+    <message>
+        <source>mV</source>
+        <translation>мВ</translation>
+    </message>
+    <message>
+        <source>mkW</source>
+        <translation>мкВт</translation>
+    </message>
+    <message>
+        <source>mW</source>
+        <translation>мВт</translation>
+    </message>
+    <message>
+        <source>dBm</source>
+        <translation>дБм</translation>
+    </message>
+</context>
+</TS>
