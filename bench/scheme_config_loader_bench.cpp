@@ -1,0 +1,105 @@
+// Start-up reads every saved scheme configuration of the configuration folder before the
+// start page shows. Goal: a folder of 200 configurations of four schemes each loads in
+// under 1 s.
+
+#include "instrument_selection/configurationloader.h"
+#include "instrument_selection/schemeconfiguration.h"
+#include "interfaces/i_instrument_scheme.h"
+#include "interfaces/ichannel.h"
+#include "interfaces/iprimaryinstrument.h"
+#include "resources/instrumentfactory.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <logger.h>
+
+namespace {
+
+constexpr int configCount = 200;
+constexpr int schemesPerConfig = 4;
+
+QHash<QString, QVariant> module(ModuleTypes type, int index)
+{
+    return {{"ModuleType", static_cast<int>(type)},
+            {"Path", QStringLiteral("PXI0::%1::INSTR").arg(index)},
+            {"Position", 1},
+            {"Slot", index % 8 + 1}};
+}
+
+void releaseSchemeObjects()
+{
+    InstrumentFactory::clearSchemes();
+    InstrumentFactory::clearInstruments();
+    InstrumentFactory::clearChannels();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Each scheme: a digitizer with a down-converter on both channels, settings hashes as a
+// measuring session leaves them.
+void writeFolder(const QString &folder)
+{
+    int index = 0;
+    for (int c = 0; c < configCount; ++c) {
+        SchemeConfiguration config(QStringLiteral("Bench_%1").arg(c));
+        for (int s = 0; s < schemesPerConfig; ++s) {
+            IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+            auto *digitizer = qobject_cast<IPrimaryInstrument *>(
+                InstrumentFactory::create(FactoryInstrumentType::Instrument, module(ModuleTypes::VSA3, ++index)));
+            scheme->setPrimaryInstrument(digitizer);
+            for (IChannel *chan : digitizer->channels())
+                chan->connectInstrumentToChan(
+                    0, InstrumentFactory::create(FactoryInstrumentType::Instrument, module(ModuleTypes::VXD12, ++index)));
+            config.appendNewInstrumentScheme(scheme);
+        }
+        QHash<QString, QVariant> page;
+        for (int k = 0; k < 40; ++k)
+            page.insert(QStringLiteral("setting_%1_1").arg(k), k * 1.5);
+        config.setDeviceSettings({{"activeChannel", 1}, {"page_1", page}, {"page_2", page}});
+        config.saveConfig(folder + QStringLiteral("/Bench_%1").arg(c), ConfigSaveType::JSON);
+        releaseSchemeObjects();
+    }
+}
+
+// Argument 0: warnings and worse are recorded; 1: every record, as a debugging session has it.
+void BM_LoadConfigurationFolder(benchmark::State &state)
+{
+    const QSet<LoggerMessageType> quiet{LoggerMessageType::Warning, LoggerMessageType::Critical, LoggerMessageType::Fatal};
+    Logger::instance().setMessageTypeFilter(quiet);
+    QTemporaryDir dir;
+    writeFolder(dir.path());
+    if (state.range(0) == 1)
+        Logger::instance().setMessageTypeFilter(quiet + QSet<LoggerMessageType>{LoggerMessageType::Debug,
+                                                                                LoggerMessageType::Info});
+    for (auto _ : state) {
+        ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
+        loader.load();
+        if (loader.foundConfigurations().size() != configCount)
+            state.SkipWithError("not every configuration was read");
+        state.PauseTiming();
+        releaseSchemeObjects();
+        state.ResumeTiming();
+    }
+    state.counters["configs"] = configCount;
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadConfigurationFolder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
