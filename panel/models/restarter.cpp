@@ -1,0 +1,30 @@
+#include "restarter.h"
+
+#include "models/instrumentmodel.h"
+
+Restarter::Restarter() = default;
+
+Restarter::Restarter(InstrumentModel* model)
+{
+    setModel(model);
+}
+
+Restarter::~Restarter()
+{
+    if (m_restart && m_model && m_model->isOk())
+        emit m_model->startCommand();
+}
+
+void Restarter::setModel(InstrumentModel* model)
+{
+    m_model = model;
+    if (!model)
+        return;
+    m_restart = model->isStartedCycle();
+    emit model->stopCommand();
+}
+
+void Restarter::reset()
+{
+    m_restart = false;
+}

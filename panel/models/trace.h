@@ -1,0 +1,37 @@
+#pragma once
+
+#include "measureCore.h"
+
+#include <QString>
+
+class IPlotData;
+
+// One plotted engine result on one channel of one plot: its subscription and the
+// number of blocks written into the curve data since the last reset.
+class Trace
+{
+public:
+    Trace() = default;
+    explicit Trace(signalAnalyzer::SubscriptionOrder order);
+
+    void setSubscription(signalAnalyzer::SubscriptionOrder order);
+    signalAnalyzer::SubscriptionOrder subscription() const;
+    void setEnabled(bool enabled);
+    bool enabled() const;
+    bool isEmpty() const;
+    void setHoldType(const QString &hold);
+    void resetData();
+    bool dataReceived() const;
+    bool operator==(const Trace &other) const;
+
+    // Drains the subscription without waiting; true when blocks were written.
+    // Channel errors queued in the subscription are thrown from here.
+    bool updateData(IPlotData *data, bool &lastScanBlock);
+
+private:
+    void takeArray(IPlotData *data, signalAnalyzer::ParameterY &result, bool &lastScanBlock);
+    void takePoints(IPlotData *data, signalAnalyzer::ParameterXY &result, bool &lastScanBlock);
+
+    signalAnalyzer::SubscriptionOrder m_order;
+    int m_receivedBlocks = 0;
+};

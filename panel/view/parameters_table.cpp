@@ -1,0 +1,59 @@
+#include "view/parameters_table.h"
+
+#include "models/parametersmodel.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+
+ParametersTable::ParametersTable(QWidget* parent)
+    : QTableView(parent)
+{
+    setObjectName("ResultsTable");
+    horizontalHeader()->setObjectName("ResultsTableHeader");
+    verticalHeader()->hide();
+    horizontalHeader()->hide();
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const int sectionSize = 2 * QFontMetrics(font()).horizontalAdvance("-123.456789e-232 units");
+    horizontalHeader()->setDefaultSectionSize(sectionSize);
+    horizontalHeader()->setMinimumSectionSize(sectionSize / 10);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setShowGrid(false);
+}
+
+ParametersModel* ParametersTable::model() const
+{
+    return qobject_cast<ParametersModel*>(QTableView::model());
+}
+
+void ParametersTable::fixHeight()
+{
+    const int rows = QTableView::model() ? QTableView::model()->rowCount(QModelIndex()) : 0;
+    if (rows <= 0) {
+        hide();
+        return;
+    }
+    setFixedHeight(kRowHeight * rows);
+    show();
+}
+
+void ParametersTable::resizeColumns()
+{
+    if (m_columnAdjustments >= kMaxColumnRefits)
+        return;
+    fixHeight();
+    QHeaderView* header = horizontalHeader();
+    for (int column = 0; column < header->count(); column += 2)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    if (header->count() > 0)
+        ++m_columnAdjustments;
+}
+
+void ParametersTable::onUpdate()
+{
+    if (ParametersModel* parameters = model())
+        parameters->updateValues();
+}

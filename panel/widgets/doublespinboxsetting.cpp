@@ -1,0 +1,29 @@
+#include "widgets/doublespinboxsetting.h"
+
+#include "models/instrumentmodel.h"
+
+#include <QSignalBlocker>
+
+DoubleSpinBoxSetting::DoubleSpinBoxSetting(QWidget *parent) : DoubleSpinBox(parent) {}
+
+void DoubleSpinBoxSetting::setState(signalAnalyzer::SettingState state)
+{
+    setDoubleValue(state.doubleValue);
+}
+
+void DoubleSpinBoxSetting::onUpdate(InstrumentModel *model)
+{
+    if (!model)
+        return;
+    const signalAnalyzer::SettingHolder holder = model->info(this);
+    const auto *setting = holder ? holder.get<signalAnalyzer::SettingDouble>() : nullptr;
+    if (!setting)
+        return;
+    // A read-only setting keeps the step and range the panel gave it.
+    if (setting->isEditable()) {
+        setSingleStep(setting->increment());
+        setRange(setting->low(), setting->high());
+    }
+    const QSignalBlocker blocker(this);
+    fixValue(setting->value());
+}

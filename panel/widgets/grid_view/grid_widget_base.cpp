@@ -1,0 +1,107 @@
+#include "widgets/grid_view/grid_widget_base.h"
+
+#include "funchelpers.h"
+#include "view/marker_widget_base_slot_handler.h"
+#include "view/parameters_table.h"
+#include "widgets/drivewidget.h"
+#include "widgets/plot/annotatedplot.h"
+#include "widgets/settingswidget.h"
+
+namespace {
+QString location(const char* function, int line)
+{
+    return QString("%1 %2 %3").arg("panel/widgets/grid_view/grid_widget_base", function, QString::number(line));
+}
+} // namespace
+
+GridWidgetBase::GridWidgetBase(ContentWidgetType contentType, GraphTraceType traceType,
+                               MarkerToolBarType markerToolBarType, GridWidgetType gridType, QWidget* parent)
+    : MarkerContentWidgetBase(contentType, traceType, markerToolBarType, parent)
+    , m_gridWidgetType(gridType)
+{
+    setObjectName(QString("GridWidgetBase_%1_%2_%3")
+                      .arg(contentWidgetTypeToString(contentType), ModulationTypeName(traceType),
+                           gridWidgetTypeName(gridType)));
+}
+
+void GridWidgetBase::setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget,
+                                        SettingsWidget* settingsWidget)
+{
+    setModel(model, driveWidget);
+    if (settingsWidget && m_plot) {
+        QObject::connect(settingsWidget, &SettingsWidget::setYstep, m_plot, &AnnotatedPlot::onSetYstep,
+                         Qt::UniqueConnection);
+    }
+}
+
+InstrumentModel* GridWidgetBase::instrumentModel() const
+{
+    return model();
+}
+
+GridViewFrame* GridWidgetBase::gridWidgetFrame() const
+{
+    return m_frame;
+}
+
+void GridWidgetBase::setGridWidgetFrame(GridViewFrame* frame)
+{
+    m_frame = frame;
+}
+
+GridWidgetType GridWidgetBase::gridWidgetType() const
+{
+    return m_gridWidgetType;
+}
+
+void GridWidgetBase::setGridWidgetActive(bool active)
+{
+    if (funcHelpers::checkObjectNotNull(m_parametersTable, location(__func__, __LINE__)))
+        setActive(active);
+}
+
+void GridWidgetBase::setGridWidgetContainer(AdjustableGridView* container)
+{
+    m_container = container;
+}
+
+AdjustableGridView* GridWidgetBase::gridWidgetContainer() const
+{
+    return m_container;
+}
+
+void GridWidgetBase::setDeserializationNeeded(bool needed)
+{
+    m_deserializationNeeded = needed;
+}
+
+bool GridWidgetBase::deserializationNeeded() const
+{
+    return m_deserializationNeeded;
+}
+
+void GridWidgetBase::setPlotTraceInfoWidget(PlotTraceInfoWidget* widget)
+{
+    m_traceInfoWidget = widget;
+}
+
+PlotTraceInfoWidget* GridWidgetBase::plotTraceInfoWidget() const
+{
+    return m_traceInfoWidget;
+}
+
+void GridWidgetBase::updateModel()
+{
+    if (m_plot)
+        m_plot->onUpdateModel();
+}
+
+void GridWidgetBase::connectDriveWidget()
+{
+    if (!m_driveWidget || !m_slotHandler)
+        return;
+    QObject::connect(m_driveWidget, &DriveWidget::start, m_slotHandler, &MarkerWidgetBaseSlotHandler::onStart);
+    QObject::connect(m_driveWidget, &DriveWidget::stop, m_slotHandler, &MarkerWidgetBaseSlotHandler::onStop);
+    QObject::connect(m_driveWidget, &DriveWidget::updateSignal, m_slotHandler,
+                     &MarkerWidgetBaseSlotHandler::onUpdate);
+}

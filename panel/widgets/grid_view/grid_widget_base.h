@@ -1,0 +1,39 @@
+#pragma once
+
+#include "interfaces/igridviewwidget.h"
+#include "view/marker_content_widget_base.h"
+
+class PlotTraceInfoWidget;
+
+// A plot page that lives in a frame of a grid page: it knows its frame and grid,
+// is bound to the model, the drive widget and the page's settings panel, and is
+// switched active and inactive with its page.
+class GridWidgetBase : public MarkerContentWidgetBase, public IGridViewWidget
+{
+public:
+    GridWidgetBase(ContentWidgetType contentType, GraphTraceType traceType, MarkerToolBarType markerToolBarType,
+                   GridWidgetType gridType, QWidget* parent);
+
+    void setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget, SettingsWidget* settingsWidget) override;
+    InstrumentModel* instrumentModel() const override;
+    GridViewFrame* gridWidgetFrame() const override;
+    void setGridWidgetFrame(GridViewFrame* frame) override;
+    GridWidgetType gridWidgetType() const override;
+    void setGridWidgetActive(bool active) override;
+    void setGridWidgetContainer(AdjustableGridView* container) override;
+    AdjustableGridView* gridWidgetContainer() const override;
+    void setDeserializationNeeded(bool needed) override;
+    bool deserializationNeeded() const override;
+    virtual void setPlotTraceInfoWidget(PlotTraceInfoWidget* widget);
+    virtual PlotTraceInfoWidget* plotTraceInfoWidget() const;
+    void updateModel() override;
+
+protected:
+    void connectDriveWidget() override;
+
+    GridWidgetType m_gridWidgetType;
+    GridViewFrame* m_frame = nullptr;
+    AdjustableGridView* m_container = nullptr;
+    PlotTraceInfoWidget* m_traceInfoWidget = nullptr;
+    bool m_deserializationNeeded = false;
+};

@@ -1,0 +1,241 @@
+#include "widgets/grid_view/panorama_view.h"
+
+#include "funchelpers.h"
+#include "models/markertoolbarmodel.h"
+#include "models/parameterscalecontroller.h"
+#include "models/plotmodel.h"
+#include "models/instrumentmodel.h"
+#include "view/marker_widget_base_slot_handler.h"
+#include "view/parameters_table.h"
+#include "widgets/drivewidget.h"
+#include "widgets/plot/markerstable.h"
+#include "widgets/plot/spectrumplot.h"
+#include "widgets/settingswidget.h"
+
+#include <QCoreApplication>
+
+#include <stdexcept>
+
+namespace {
+QString location(const char* function, int line)
+{
+    return QString("%1 %2 %3").arg("panel/widgets/grid_view/panorama_view", function, QString::number(line));
+}
+
+// What differs between the panorama kinds.
+struct PanoramaKind
+{
+    const char* title;
+    const char* parameterType;
+    const char* defaultParameterType;
+    const char* peakSubscription; // null: no peak list
+    const char* xLow;
+    const char* xHigh;
+};
+
+const PanoramaKind* panoramaKind(GridWidgetType type)
+{
+    static const PanoramaKind spectrum{QT_TRANSLATE_NOOP("PanoramaView", "Spectrum"), "spectrum", "spectrum", "peaks",
+                                       "F0", "F1"};
+    static const PanoramaKind am{QT_TRANSLATE_NOOP("PanoramaView", "AM spectrum"), "spectrumAM", "spectrumAM",
+                                 "peaks_AM", "AM_f0", "AM_f1"};
+    static const PanoramaKind fm{QT_TRANSLATE_NOOP("PanoramaView", "FM spectrum"), "spectrumFM", "spectrumFM",
+                                 "peaks_FM", "FM_f0", "FM_f1"};
+    static const PanoramaKind pm{QT_TRANSLATE_NOOP("PanoramaView", "PM spectrum"), "spectrumPM", "spectrumPM",
+                                 "peaks_PM", "PM_f0", "PM_f1"};
+    static const PanoramaKind iq{QT_TRANSLATE_NOOP("PanoramaView", "IQ spectrum"), "spectrumIQ", "spectrumIQ",
+                                 "peaks_IQ", "F0", "F1"};
+    static const PanoramaKind sParameters{QT_TRANSLATE_NOOP("PanoramaView", "S-Parameters"), "", "S11_log", nullptr,
+                                          "F0", "F1"};
+    switch (static_cast<int>(type)) {
+    case 1: return &spectrum;
+    case 6: return &am;
+    case 7: return &fm;
+    case 8: return &pm;
+    case 9: return &iq;
+    case 12: return &sParameters;
+    default: return nullptr;
+    }
+}
+
+constexpr int kSParametersGridType = 12;
+constexpr int kSpectrumPage = 2;
+constexpr double kMinimumYRange = 2.0;
+constexpr int kMaxResultColumns = 6;
+constexpr int kTraceInfoPreviewRows = 4;
+constexpr int kTraceInfoPreviewColumns = 6;
+constexpr int kHzToMHz = 6;
+constexpr int kEngineUnit = ParametersModel::kEngineUnit;
+} // namespace
+
+PanoramaView::PanoramaView(ContentWidgetType contentType, GraphTraceType traceType,
+                           MarkerToolBarType markerToolBarType, GridWidgetType gridType, QWidget* parent)
+    : GridWidgetBase(contentType, traceType, markerToolBarType, gridType, parent)
+{
+    setObjectName(QString("%1_%2_%3")
+                      .arg("PanoramaView", contentWidgetTypeToString(contentType), ModulationTypeName(traceType)));
+}
+
+QString PanoramaView::widgetTitle() const
+{
+    return objectName();
+}
+
+AnnotatedPlot* PanoramaView::plot() const
+{
+    return m_plot;
+}
+
+QString PanoramaView::gridWidgetTitle() const
+{
+    const PanoramaKind* kind = panoramaKind(m_gridWidgetType);
+    if (!kind)
+        throw std::logic_error("unknown grid widget type");
+    return QCoreApplication::translate("PanoramaView", kind->title);
+}
+
+QWidget* PanoramaView::gridWidget()
+{
+    m_contentView = createContentView();
+    return m_contentView;
+}
+
+QWidget* PanoramaView::createContentView()
+{
+    if (m_contentView)
+        return m_contentView;
+    auto* view = new QWidget(m_parentWidget);
+    view->setObjectName(QString("ContentWidget_%1").arg(objectName()));
+    return view;
+}
+
+void PanoramaView::createPlot()
+{
+    m_spectrumPlot = new SpectrumPlot(m_graphTraceType, m_contentView);
+    m_plot = m_spectrumPlot;
+    if (static_cast<int>(m_gridWidgetType) == kSParametersGridType)
+        m_plot->setMaxPlotTraceCount(kMaxSParameterTraces);
+}
+
+void PanoramaView::setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget,
+                                      SettingsWidget* settingsWidget)
+{
+    GridWidgetBase::setInstrumentModel(model, driveWidget, settingsWidget);
+    if (!m_plot || !settingsWidget)
+        return;
+    if (auto* plotModel = dynamic_cast<PlotModel*>(m_plot->model())) {
+        QObject::connect(settingsWidget, &SettingsWidget::setHoldType, plotModel, &PlotModel::onHolderChanged,
+                         Qt::UniqueConnection);
+    }
+    QObject::connect(settingsWidget, &SettingsWidget::setYaxisType, m_plot, &AnnotatedPlot::onSetYaxisType,
+                     Qt::UniqueConnection);
+    QObject::connect(m_plot, &AnnotatedPlot::setYaxisType, settingsWidget, &SettingsWidget::updatetYaxisType,
+                     Qt::UniqueConnection);
+}
+
+void PanoramaView::setModelRange()
+{
+    if (funcHelpers::checkObjectNotNull(m_plotModel, location(__func__, __LINE__)))
+        m_plotModel->setMinimumYRange(kMinimumYRange);
+}
+
+void PanoramaView::configurePlotModel()
+{
+    if (!funcHelpers::checkObjectNotNull(m_plotModel, location(__func__, __LINE__)))
+        return;
+    if (const PanoramaKind* kind = panoramaKind(m_gridWidgetType)) {
+        m_plotModel->setXlowParameterName(kind->xLow);
+        m_plotModel->setXhighParameterName(kind->xHigh);
+    }
+    if (static_cast<int>(m_gridWidgetType) == kSParametersGridType) {
+        m_restorePending = deserializationNeeded();
+        setDeserializationNeeded(false);
+    }
+}
+
+std::vector<ParametersModel::ParamInfo> PanoramaView::resultRows(GraphTraceType traceType, ContentWidgetType page)
+{
+    const QString power = QCoreApplication::translate("PanoramaView", "Power");
+    switch (static_cast<int>(traceType)) {
+    case 0:
+        if (static_cast<int>(page) == kSpectrumPage)
+            return {{"frequency", 6, "F", kHzToMHz}, {"amplitude", 2, "A", kEngineUnit}, {"power", 2, power, kEngineUnit}};
+        return {{"frequency", 6, "F", kHzToMHz}, {"power", 2, "P", kEngineUnit}};
+    case 1: return {{"AMfrequency", 6, "F", kHzToMHz}};
+    case 2: return {{"FMfrequency", 6, "F", kHzToMHz}};
+    case 3: return {{"PMfrequency", 6, "F", kHzToMHz}};
+    case 4:
+        return {{"IQ_frequency", 6, "F", kHzToMHz}, {"IQ_amplitude", 2, "A", kEngineUnit},
+                {"IQ_RMS", 2, power, kEngineUnit}};
+    default: return {};
+    }
+}
+
+void PanoramaView::setParametersInfo()
+{
+    setParamsModelInfo(resultRows(m_graphTraceType, m_contentWidgetType));
+}
+
+void PanoramaView::configureParametersModel(ParametersModel* model)
+{
+    if (!model)
+        return;
+    model->setMaxColumns(kMaxResultColumns);
+    model->setParamsInfo(paramsInfo());
+}
+
+void PanoramaView::setParameterType()
+{
+    const PanoramaKind* kind = panoramaKind(m_gridWidgetType);
+    if (!kind)
+        throw std::logic_error("unknown parameter for grid widget type");
+    m_parameterType = kind->parameterType;
+}
+
+void PanoramaView::setModelToMarkersTable(MarkerToolBarModel* markerModel)
+{
+    if (m_markersTable)
+        m_markersTable->setModel(markerModel);
+    const PanoramaKind* kind = panoramaKind(m_gridWidgetType);
+    if (markerModel && kind && kind->peakSubscription)
+        markerModel->setPeakSubscriptionName(kind->peakSubscription);
+}
+
+void PanoramaView::updateParameters()
+{
+    if (m_parametersTable && m_parametersTable->model())
+        m_parametersTable->model()->updateValues();
+}
+
+QString PanoramaView::defaultParameterType() const
+{
+    const PanoramaKind* kind = panoramaKind(m_gridWidgetType);
+    return kind ? QString(kind->defaultParameterType) : QString();
+}
+
+QString PanoramaView::firstTraceParameter() const
+{
+    InstrumentModel* model = m_plotModel ? m_plotModel->instrumentModel() : nullptr;
+    if (!model || !model->paramsScaleController())
+        return QString();
+    const QSet<QString> offered = model->paramsScaleController()->scaledParamsIds();
+    if (offered.isEmpty())
+        return QString();
+    const QString preferred = defaultParameterType();
+    return !preferred.isEmpty() && offered.contains(preferred) ? preferred : *offered.cbegin();
+}
+
+void PanoramaView::activateContentView(bool active)
+{
+    // The S-parameter graph starts with one trace of the default parameter, or of
+    // the first one offered, when its trace list is empty.
+    if (!active || static_cast<int>(m_gridWidgetType) != kSParametersGridType || !m_plot)
+        return;
+    if (m_plot->curveCount() > 0)
+        return;
+    const QString parameter = firstTraceParameter();
+    if (parameter.isEmpty())
+        return;
+    m_restorePending = false;
+    addPlotTrace(m_plot->availableTraceIndex(), parameter, QColor());
+}

@@ -1,0 +1,157 @@
+#include "widgets/iq_settings_widget.h"
+
+#include "models/instrumentmodel.h"
+#include "widgets/channelselectionwidget.h"
+#include "widgets/foldingwidget.h"
+#include "widgets/panel_folders.h"
+#include "widgets/checkboxsetting.h"
+#include "widgets/comboboxsetting.h"
+#include "widgets/doublespinboxsetting.h"
+#include "widgets/spinboxsetting.h"
+
+#include <logger.h>
+
+#include <QGridLayout>
+
+#include <exception>
+
+namespace {
+QString location(const char* function, int line)
+{
+    return QString("%1 %2 %3").arg("panel/widgets/iq_settings_widget", function, QString::number(line));
+}
+} // namespace
+
+IQsettingsWidget::IQsettingsWidget(QWidget* parent)
+    : SettingsWidget(parent)
+{
+    auto* channels = new ChannelSelectionWidget(this);
+    setChannelSelectionWidget(channels);
+    panelFolders::addAboveFolders(this, channels);
+}
+
+void IQsettingsWidget::setModel(InstrumentModel* model)
+{
+    SettingsWidget::setModel(model);
+    if (model)
+        connect(model, &InstrumentModel::updateModel, this, &IQsettingsWidget::onUpdateModel);
+}
+
+void IQsettingsWidget::setActive(bool active)
+{
+    SettingsWidget::setActive(active);
+    if (!active || !model())
+        return;
+    if (m_measTypeShown)
+        model()->updateSetting<long>("meas_type", panelFolders::kIqMeasurement);
+    model()->updateSetting<double>("Fspan", kIqSpan);
+}
+
+void IQsettingsWidget::onUpdateModel()
+{
+    if (!model())
+        return;
+    const bool vnaOrSimulator = model()->isVNA() || model()->isSimulator();
+    m_measTypeEditor = panelFolders::updateMeasurementTypeEditor(this, m_measTypeEditor, vnaOrSimulator);
+    m_measTypeShown = vnaOrSimulator && m_measTypeEditor;
+    createFrequencyFolder();
+    createResolutionFolder();
+    createAmplitudeFolder();
+    if (model()->isSimulator())
+        createSimulatorFolder();
+    else if (model()->isVNA())
+        createGeneratorFolder();
+    if (!folders().isEmpty())
+        folders().first()->expand();
+    if (channelSelectionWidget())
+        channelSelectionWidget()->modelUpdated();
+}
+
+void IQsettingsWidget::reportFolderError(const std::exception& error)
+{
+    emit setMessage(tr(error.what()));
+}
+
+void IQsettingsWidget::createFrequencyFolder()
+{
+    auto* grid = new QGridLayout;
+    createFolder(tr("Frequency"), grid);
+    try {
+        panelFolders::setDecimals(createDoubleControl("Fcenter", grid), 6);
+        createDoubleControl("IF_bandwidth", grid);
+        createDoubleControl("Fspan", grid);
+        createEnumControl("reference", grid);
+    } catch (const std::exception& error) {
+        reportFolderError(error);
+    }
+}
+
+void IQsettingsWidget::createResolutionFolder()
+{
+    auto* grid = new QGridLayout;
+    createFolder(tr("Resolution"), grid);
+    try {
+        createDoubleControl("RBW", grid);
+        createEnumControl("window", grid);
+        panelFolders::setReadOnly(createDoubleControl("T", grid));
+    } catch (const std::exception& error) {
+        reportFolderError(error);
+    }
+}
+
+void IQsettingsWidget::createAmplitudeFolder()
+{
+    auto* grid = new QGridLayout;
+    createFolder(tr("Amplitude"), grid);
+    try {
+        createDoubleControl("ref_level", grid);
+        createDoubleControl("ref_offset", grid);
+        createHolderCombo(grid);
+        createYstepCombo(grid);
+        createYaxisTypeCombo(grid);
+    } catch (const std::exception& error) {
+        reportFolderError(error);
+    }
+}
+
+void IQsettingsWidget::createSimulatorFolder()
+{
+    auto* grid = new QGridLayout;
+    createFolder(tr("Simulator"), grid);
+    try {
+        createEnumControl("sim_shape", grid);
+        if (auto* carrier = createDoubleControl("sim_F", grid))
+            connect(carrier, &DoubleSpinBoxSetting::editingFinished, this, &IQsettingsWidget::carrierFreqSimEditFinished);
+        else
+            Logger::instance().critical("Setting widget type is invalid!", location(__func__, __LINE__));
+        createDoubleControl("sim_noise_level", grid);
+        if (auto* modulation = createDoubleControl("sim_Fmodulation", grid))
+            connect(modulation, &DoubleSpinBoxSetting::editingFinished, this, &IQsettingsWidget::modulFreqEditFinished);
+        else
+            Logger::instance().critical("Setting widget type is invalid!", location(__func__, __LINE__));
+        createDoubleControl("sim_AM_depth", grid);
+        createDoubleControl("sim_FM_deviation", grid);
+        createDoubleControl("sim_PM_deviation", grid);
+    } catch (const std::exception& error) {
+        reportFolderError(error);
+    }
+}
+
+void IQsettingsWidget::createGeneratorFolder()
+{
+    try {
+        panelFolders::setDecimals(panelFolders::createGeneratorFolder(this, tr("Generator")), 6);
+    } catch (const std::exception& error) {
+        reportFolderError(error);
+    }
+}
+
+void IQsettingsWidget::carrierFreqSimEditFinished()
+{
+    panelFolders::writeFromEditor(this, sender(), "Fcenter", 1.0);
+}
+
+void IQsettingsWidget::modulFreqEditFinished()
+{
+    panelFolders::writeFromEditor(this, sender(), "Fspan", 30.0);
+}

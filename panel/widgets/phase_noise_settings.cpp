@@ -1,0 +1,106 @@
+#include "widgets/phase_noise_settings.h"
+
+#include "models/instrumentmodel.h"
+#include "widgets/channelselectionwidget.h"
+#include "widgets/foldingwidget.h"
+#include "widgets/panel_folders.h"
+#include "widgets/comboboxsetting.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+
+#include <exception>
+
+PhaseNoiseSettings::PhaseNoiseSettings(QWidget* parent)
+    : SettingsWidget(parent)
+{
+    auto* channels = new ChannelSelectionWidget(this);
+    setChannelSelectionWidget(channels);
+    panelFolders::addAboveFolders(this, channels);
+}
+
+void PhaseNoiseSettings::setModel(InstrumentModel* model)
+{
+    SettingsWidget::setModel(model);
+    if (model)
+        connect(model, &InstrumentModel::updateModel, this, &PhaseNoiseSettings::onUpdateModel);
+}
+
+void PhaseNoiseSettings::onBorderChanges(int)
+{
+    emit borderChanged();
+}
+
+void PhaseNoiseSettings::onUpdateModel()
+{
+    createSweepFolder();
+    if (model() && model()->isSimulator())
+        createSimulatorFolder();
+    if (!folders().isEmpty())
+        folders().first()->expand();
+    if (channelSelectionWidget())
+        channelSelectionWidget()->modelUpdated();
+}
+
+const QList<int>& PhaseNoiseSettings::removedWindowPositions()
+{
+    static const QList<int> positions{10, 7, 6, 5, 4, 3, 2, 1};
+    return positions;
+}
+
+void PhaseNoiseSettings::keepWindowSubset(QComboBox* windowEditor)
+{
+    if (!windowEditor)
+        return;
+    for (int position : removedWindowPositions()) {
+        if (position < windowEditor->count())
+            windowEditor->removeItem(position);
+    }
+}
+
+void PhaseNoiseSettings::createSweepFolder()
+{
+    auto* grid = new QGridLayout;
+    createFolder(tr("Sweep settings"), grid);
+    QComboBox* startOffset = nullptr;
+    QComboBox* stopOffset = nullptr;
+    try {
+        createDoubleControl("Fcenter", grid);
+        startOffset = createEnumControl("phase_noise_F0", grid);
+        stopOffset = createEnumControl("phase_noise_F1", grid);
+        createBoolControl("phase_noise_auto_tune", grid);
+        createDoubleControl("Fspan", grid);
+        createYstepCombo(grid);
+        createDoubleControl("RBW", grid);
+        keepWindowSubset(createEnumControl("window", grid));
+        createEnumControl("reference", grid);
+        createDoubleControl("ref_level", grid);
+    } catch (const std::exception&) {
+        setMessage();
+    }
+    if (startOffset) {
+        connect(startOffset, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                &PhaseNoiseSettings::onBorderChanges);
+    }
+    if (stopOffset) {
+        connect(stopOffset, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                &PhaseNoiseSettings::onBorderChanges);
+    }
+}
+
+void PhaseNoiseSettings::createSimulatorFolder()
+{
+    auto* grid = new QGridLayout;
+    createFolder(tr("Simulator"), grid);
+    try {
+        createEnumControl("sim_shape", grid);
+        createDoubleControl("sim_F", grid);
+        createDoubleControl("sim_noise_level", grid);
+        createDoubleControl("sim_Fmodulation", grid);
+        createDoubleControl("sim_FM_deviation", grid);
+        createDoubleControl("sim_PM_deviation", grid);
+        createDoubleControl("sim_AM_depth", grid);
+    } catch (const std::exception&) {
+        setMessage();
+    }
+}

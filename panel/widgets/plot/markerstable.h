@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTableView>
+
+class MarkerToolBarModel;
+
+// Table of a plot's markers: picking a row makes that marker active, and a marker's
+// position is typed in the plot's x unit.
+class MarkersTable : public QTableView
+{
+    Q_OBJECT
+
+public:
+    static constexpr double minimumPosition = 1e-15;
+    static constexpr double maximumPosition = 1e16;
+
+    explicit MarkersTable(QWidget *parent = nullptr);
+
+    void setModel(MarkerToolBarModel *model);
+
+public slots:
+    void onXunitChanged(const QString &unit);
+
+private:
+    void setup();
+};

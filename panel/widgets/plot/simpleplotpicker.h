@@ -1,0 +1,26 @@
+#pragma once
+
+#include "widgets/unitscale.h"
+
+#include <qwt_plot_picker.h>
+
+// Crosshair picker of the plot canvas; a left-button press, drag and release picks
+// one point, and the tracker shows the mouse position in the plot's units.
+class SimplePlotPicker : public QwtPlotPicker
+{
+    Q_OBJECT
+
+public:
+    SimplePlotPicker(int xAxis, int yAxis, QwtPicker::RubberBand rubberBand,
+                     QwtPicker::DisplayMode trackerMode, QWidget *canvas);
+
+    void setUnitScaleX(const UnitScale &scale);
+    void setUnitScaleY(const UnitScale &scale);
+
+protected:
+    QwtText trackerTextF(const QPointF &pos) const override;
+
+private:
+    UnitScale m_unitScaleX;
+    UnitScale m_unitScaleY;
+};

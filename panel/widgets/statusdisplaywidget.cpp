@@ -1,0 +1,81 @@
+#include "widgets/statusdisplaywidget.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int canvasMargin = 3;
+constexpr int canvasSpacing = 3;
+} // namespace
+
+StatusDisplayWidget::StatusDisplayWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName("StatusDisplayWidget");
+    setup();
+    connect(this, &StatusDisplayWidget::closeButtonClicked, this, &QWidget::hide);
+}
+
+void StatusDisplayWidget::setup()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The panel follows the size of its contents.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto *canvas = new QWidget(this);
+    canvas->setObjectName("CanvasWidget");
+    auto *canvasLayout = new QHBoxLayout(canvas);
+    canvasLayout->setContentsMargins(canvasMargin, canvasMargin, canvasMargin, canvasMargin);
+    canvasLayout->setSpacing(canvasSpacing);
+    canvasLayout->addLayout(setupStatusLabelLayout(), 1);
+    canvasLayout->addLayout(setupCloseButtonLayout(), 0);
+    outer->addWidget(canvas, 1);
+}
+
+QVBoxLayout *StatusDisplayWidget::setupStatusLabelLayout()
+{
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_label = new QLabel(this);
+    m_label->setWordWrap(true);
+    layout->addWidget(m_label, 1);
+    return layout;
+}
+
+QVBoxLayout *StatusDisplayWidget::setupCloseButtonLayout()
+{
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *closeButton = new QPushButton(this);
+    closeButton->setObjectName("CloseButton");
+    connect(closeButton, &QPushButton::clicked, this, &StatusDisplayWidget::closeButtonClicked);
+    layout->addWidget(closeButton, 0);
+    layout->addStretch();
+    return layout;
+}
+
+QString StatusDisplayWidget::text() const
+{
+    return m_label->text();
+}
+
+void StatusDisplayWidget::setText(const QString &message)
+{
+    m_label->setText(message);
+}
+
+QSize StatusDisplayWidget::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+QSize StatusDisplayWidget::minimumSizeHint() const
+{
+    // One line of the text in the panel's font, cut to the panel's width limit.
+    QSize size = QFontMetrics(font()).boundingRect(text()).size();
+    size.setWidth(qMin(size.width(), maximumTextWidth));
+    return size;
+}

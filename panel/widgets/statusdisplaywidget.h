@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+class QHBoxLayout;
+
+// The message panel of the status widget: a word-wrapping text and a close button.
+// "StatusDisplayWidget", "CanvasWidget" and "CloseButton" are style-sheet hooks.
+class StatusDisplayWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The panel never grows wider than this; longer texts wrap.
+    static constexpr int maximumTextWidth = 430;
+
+    explicit StatusDisplayWidget(QWidget *parent = nullptr);
+
+    QString text() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void closeButtonClicked();
+
+public slots:
+    void setText(const QString &message);
+
+private:
+    void setup();
+    QVBoxLayout *setupStatusLabelLayout();
+    QVBoxLayout *setupCloseButtonLayout();
+
+    QLabel *m_label = nullptr;
+};

@@ -1,0 +1,148 @@
+#include "widgets/vna_settings_widget.h"
+
+#include "models/instrumentmodel.h"
+#include "widgets/foldingwidget.h"
+#include "widgets/panel_folders.h"
+#include "widgets/checkboxsetting.h"
+#include "widgets/comboboxsetting.h"
+#include "widgets/doublespinboxsetting.h"
+#include "widgets/spinboxsetting.h"
+
+#include <logger.h>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include <exception>
+
+namespace {
+QString location(const char* function, int line)
+{
+    return QString("%1 %2 %3").arg("panel/widgets/vna_settings_widget", function, QString::number(line));
+}
+
+void logMissingEditor(const char* function, int line)
+{
+    Logger::instance().critical("Setting widget type is invalid!", location(function, line));
+}
+} // namespace
+
+VNAsettingsWidget::VNAsettingsWidget(QWidget* parent)
+    : SettingsWidget(parent)
+{
+    m_fullSpanButton = new QPushButton(tr("Full span"), this);
+    auto* buttonLayout = new QHBoxLayout;
+    panelFolders::zeroHorizontalMargins(buttonLayout);
+    buttonLayout->addWidget(m_fullSpanButton);
+    panelFolders::addAboveFolders(this, buttonLayout);
+}
+
+void VNAsettingsWidget::setModel(InstrumentModel* model)
+{
+    SettingsWidget::setModel(model);
+    if (!model)
+        return;
+    connect(model, &InstrumentModel::updateModel, this, &VNAsettingsWidget::onUpdateModel);
+    connectFullSpanButton();
+}
+
+void VNAsettingsWidget::connectFullSpanButton()
+{
+    connect(m_fullSpanButton, &QPushButton::clicked, model(), &InstrumentModel::onFullSpan);
+}
+
+void VNAsettingsWidget::setActive(bool active)
+{
+    SettingsWidget::setActive(active);
+    if (active && model() && (model()->isVNA() || model()->isSimulator()))
+        model()->updateSetting<long>("meas_type", panelFolders::kSParameterMeasurement);
+}
+
+void VNAsettingsWidget::onUpdateModel()
+{
+    if (!model())
+        return;
+    createFrequencyFolder();
+    createResolutionFolder();
+    createAmplitudeFolder();
+    if (model()->isSimulator())
+        createSimulatorFolder();
+    if (!folders().isEmpty())
+        folders().first()->expand();
+}
+
+void VNAsettingsWidget::createFrequencyFolder()
+{
+    auto* grid = new QGridLayout;
+    // Cleared before the next folders exist: opening this one closes the later
+    // ones, while opening those leaves it alone.
+    createFolder(tr("Frequency"), grid)->setAutoCollapse(false);
+    try {
+        createDoubleControl("Fcenter", grid);
+        createDoubleControl("Fspan", grid);
+        createLongControl("VNA_step_count", grid);
+    } catch (const std::exception&) {
+        setMessage();
+    }
+}
+
+void VNAsettingsWidget::createResolutionFolder()
+{
+    auto* grid = new QGridLayout;
+    createFolder(tr("Resolution"), grid)->setAutoCollapse(false);
+    try {
+        createDoubleControl("T", grid);
+    } catch (const std::exception&) {
+        setMessage();
+    }
+}
+
+void VNAsettingsWidget::createAmplitudeFolder()
+{
+    auto* grid = new QGridLayout;
+    createFolder(tr("Amplitude"), grid)->setAutoCollapse(false);
+    try {
+        createDoubleControl("ref_offset", grid);
+        createYstepCombo(grid);
+        createDoubleControl("generator_power", grid);
+    } catch (const std::exception&) {
+        setMessage();
+    }
+}
+
+void VNAsettingsWidget::createSimulatorFolder()
+{
+    auto* grid = new QGridLayout;
+    createFolder(tr("Simulator"), grid);
+    try {
+        if (!createEnumControl("sim_shape", grid))
+            logMissingEditor(__func__, __LINE__);
+        if (auto* carrier = createDoubleControl("sim_F", grid))
+            connect(carrier, &DoubleSpinBoxSetting::editingFinished, this,
+                    &VNAsettingsWidget::carrierFreqSimEditFinished);
+        else
+            logMissingEditor(__func__, __LINE__);
+        createDoubleControl("sim_noise_level", grid);
+        if (auto* modulation = createDoubleControl("sim_Fmodulation", grid))
+            connect(modulation, &DoubleSpinBoxSetting::editingFinished, this,
+                    &VNAsettingsWidget::modulFreqSimEditFinished);
+        else
+            logMissingEditor(__func__, __LINE__);
+        createDoubleControl("sim_AM_depth", grid);
+        createDoubleControl("sim_FM_deviation", grid);
+        createDoubleControl("sim_PM_deviation", grid);
+    } catch (const std::exception&) {
+        setMessage();
+    }
+}
+
+void VNAsettingsWidget::modulFreqSimEditFinished()
+{
+    panelFolders::writeFromEditor(this, sender(), "Fspan", 30.0);
+}
+
+void VNAsettingsWidget::carrierFreqSimEditFinished()
+{
+    panelFolders::writeFromEditor(this, sender(), "Fcenter", 1.0);
+}

@@ -1,0 +1,73 @@
+#include "view/parameters_table.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ParametersTableTest, ConstructedAsACompactHeaderlessTable)
+{
+    ParametersTable table;
+    EXPECT_EQ(table.objectName(), "ResultsTable");
+    EXPECT_EQ(table.horizontalHeader()->objectName(), "ResultsTableHeader");
+    EXPECT_TRUE(table.horizontalHeader()->isHidden());
+    EXPECT_TRUE(table.verticalHeader()->isHidden());
+    EXPECT_FALSE(table.showGrid());
+    EXPECT_EQ(table.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(table.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    const int section = table.horizontalHeader()->defaultSectionSize();
+    EXPECT_EQ(section, 2 * QFontMetrics(table.font()).horizontalAdvance("-123.456789e-232 units"));
+    EXPECT_EQ(table.horizontalHeader()->minimumSectionSize(), section / 10);
+}
+
+TEST(ParametersTableTest, HeightFollowsTheRowsAndAnEmptyTableHides)
+{
+    struct Case
+    {
+        int rows;
+        bool visible;
+        int height;
+    };
+    for (const Case& c : {Case{0, false, -1}, Case{1, true, 30}, Case{2, true, 60}}) {
+        QWidget window;
+        auto* table = new ParametersTable(&window);
+        QStandardItemModel model(c.rows, 4);
+        table->setModel(&model);
+        window.show();
+        table->fixHeight();
+        EXPECT_EQ(table->isVisible(), c.visible) << c.rows;
+        if (c.visible) {
+            EXPECT_EQ(table->height(), c.height) << c.rows;
+        }
+    }
+}
+
+TEST(ParametersTableTest, LabelColumnsAreRefittedFiveTimesAtMost)
+{
+    ParametersTable table;
+    QStandardItemModel empty(0, 0);
+    table.setModel(&empty);
+    table.resizeColumns();
+    EXPECT_EQ(table.columnRefitCount(), 0) << "a refit without columns does not count";
+
+    QStandardItemModel model(1, 4);
+    table.setModel(&model);
+    for (int i = 0; i < ParametersTable::kMaxColumnRefits; ++i)
+        table.resizeColumns();
+    EXPECT_EQ(table.columnRefitCount(), ParametersTable::kMaxColumnRefits);
+    EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(2), QHeaderView::ResizeToContents);
+    EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
+
+    // The sixth call changes nothing, not even the height.
+    QStandardItemModel larger(3, 6);
+    table.setModel(&larger);
+    table.resizeColumns();
+    EXPECT_EQ(table.columnRefitCount(), ParametersTable::kMaxColumnRefits);
+    EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(4), QHeaderView::Fixed);
+    EXPECT_NE(table.height(), 3 * ParametersTable::kRowHeight);
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "simulatormodel.h"
+
+#include "widgets/drivewidget.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testsupport::processEventsUntil;
+using testsupport::simulatorModel;
+using testsupport::turnEventLoop;
+
+namespace {
+
+void runEventLoopFor(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QPushButton *buttonWithText(DriveWidget &bar, const QString &text)
+{
+    for (auto *button : bar.findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+class DriveWidgetOnSimulator : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        model = &simulatorModel();
+        ASSERT_TRUE(model->isOk());
+        bar.setModel(model);
+        bar.show();
+        bar.activateWindow();
+        QApplication::setActiveWindow(&bar);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+        start = buttonWithText(bar, "Start");
+        ASSERT_NE(start, nullptr);
+        cycleBox = bar.findChild<QCheckBox *>();
+        ASSERT_NE(cycleBox, nullptr);
+    }
+
+    void TearDown() override
+    {
+        emit bar.stopCommand();
+        turnEventLoop();
+    }
+
+    InstrumentModel *model = nullptr;
+    DriveWidget bar;
+    QPushButton *start = nullptr;
+    QCheckBox *cycleBox = nullptr;
+};
+
+TEST_F(DriveWidgetOnSimulator, TicksWhileMeasuringAndNeverAfterStop)
+{
+    cycleBox->setChecked(true);
+    QSignalSpy ticks(&bar, &DriveWidget::updateSignal);
+    start->click();
+    ASSERT_TRUE(model->isStarted());
+    EXPECT_TRUE(bar.isTimerStarted());
+    EXPECT_TRUE(start->isChecked());
+    EXPECT_FALSE(start->isEnabled()) << "a running cycle cannot be started again";
+
+    runEventLoopFor(1000);
+    // About five a second; coarse timers may be a little late or early.
+    EXPECT_GE(ticks.count(), 3);
+    EXPECT_LE(ticks.count(), 7);
+
+    emit bar.stopCommand();
+    EXPECT_FALSE(bar.isTimerStarted());
+    EXPECT_FALSE(model->isStarted());
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(start->isChecked());
+    const int ticksAtStop = ticks.count();
+    runEventLoopFor(500);
+    EXPECT_EQ(ticks.count(), ticksAtStop);
+}
+
+// A button shortcut clicks the button after its short press animation.
+void pressShortcut(DriveWidget &bar, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(bar.windowHandle(), key, modifiers);
+    runEventLoopFor(250);
+}
+
+TEST_F(DriveWidgetOnSimulator, ShortcutsWorkAndF5WhileMeasuringDoesNothing)
+{
+    QSignalSpy starts(&bar, &DriveWidget::start);
+    QSignalSpy stops(&bar, &DriveWidget::stop);
+    pressShortcut(bar, Qt::Key_F5);
+    ASSERT_EQ(starts.count(), 1);
+    ASSERT_TRUE(bar.isTimerStarted());
+
+    pressShortcut(bar, Qt::Key_F5);
+    EXPECT_EQ(starts.count(), 1);
+    EXPECT_TRUE(start->isChecked());
+
+    pressShortcut(bar, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_FALSE(bar.isTimerStarted());
+    // Stop while idle still tells the model.
+    pressShortcut(bar, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(stops.count(), 2);
+}
+
+TEST_F(DriveWidgetOnSimulator, SingleMeasurementStopsOnSampleFinished)
+{
+    cycleBox->setChecked(false);
+    start->click();
+    ASSERT_TRUE(bar.isTimerStarted());
+    EXPECT_TRUE(start->isEnabled());
+    emit model->sampleFinished();
+    EXPECT_TRUE(bar.isTimerStarted()) << "the end of a scan arrives queued";
+    turnEventLoop();
+    EXPECT_FALSE(bar.isTimerStarted());
+    EXPECT_FALSE(start->isChecked());
+    cycleBox->setChecked(true);
+}
+
+TEST_F(DriveWidgetOnSimulator, ModelCommandsDriveTheBarLikeTheButtons)
+{
+    emit model->startCommand();
+    EXPECT_FALSE(bar.isTimerStarted()) << "start commands arrive queued";
+    turnEventLoop();
+    EXPECT_TRUE(bar.isTimerStarted());
+    emit model->stopCommand();
+    EXPECT_FALSE(bar.isTimerStarted());
+}
+
+TEST_F(DriveWidgetOnSimulator, CycleBoxFollowsTheEngine)
+{
+    cycleBox->setChecked(false);
+    model->onCycle(true);
+    bar.pageChanged();
+    EXPECT_TRUE(cycleBox->isChecked());
+    EXPECT_TRUE(bar.isCycling());
+}
+
+TEST_F(DriveWidgetOnSimulator, ShowSavedFilesWaitsForTheFirstSave)
+{
+    auto *showSaved = bar.findChild<QPushButton *>("NarrowButton");
+    auto *save = bar.findChild<QPushButton *>("FlatButton");
+    ASSERT_NE(showSaved, nullptr);
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(showSaved->isEnabled());
+    QSignalSpy saves(&bar, &DriveWidget::saveCommand);
+    pressShortcut(bar, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves.count(), 1);
+    EXPECT_TRUE(showSaved->isEnabled());
+}
+
+TEST(DriveWidgetTest, RefusedStartLeavesStartUncheckedWithoutTick)
+{
+    InstrumentModel unconfigured(nullptr); // not usable: refuses to start
+    DriveWidget bar;
+    bar.setModel(&unconfigured);
+    QSignalSpy ticks(&bar, &DriveWidget::updateSignal);
+    auto *start = buttonWithText(bar, "Start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->isChecked()) << "shows checked until the first stop";
+    start->click();
+    EXPECT_FALSE(start->isChecked());
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(bar.isTimerStarted());
+    runEventLoopFor(300);
+    EXPECT_EQ(ticks.count(), 0);
+}
+
+TEST(DriveWidgetTest, ModelIsBoundOnce)
+{
+    InstrumentModel first(nullptr);
+    InstrumentModel second(nullptr);
+    DriveWidget bar;
+    bar.setModel(&first);
+    bar.setModel(&second);
+    QSignalSpy stops(&bar, &DriveWidget::stop);
+    emit second.stop();
+    EXPECT_EQ(stops.count(), 0);
+    emit first.stop();
+    EXPECT_EQ(stops.count(), 1);
+}
+
+TEST(DriveWidgetTest, StartButtonCanBeDisabledByTheTraceList)
+{
+    DriveWidget bar;
+    auto *start = buttonWithText(bar, "Start");
+    ASSERT_NE(start, nullptr);
+    bar.setStartButtonEnabled(false);
+    EXPECT_FALSE(start->isEnabled());
+    bar.setStartButtonEnabled(true);
+    EXPECT_TRUE(start->isEnabled());
+}
+
+} // namespace
