@@ -32,6 +32,7 @@ PhaseNoisePlot::PhaseNoisePlot(QWidget *parent)
     plot->setAxisMaxMinor(QwtPlot::xBottom, maxMinorTicks);
     plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
     plot->setAxisScale(QwtPlot::xBottom, initialLowOffset, initialHighOffset);
+    plot->updateAxes();
     if (QwtPlotGrid *grid = getGrid()) {
         const QColor color = IconProvider::instance()->isDark() ? QColor(255, 255, 255, 80) : QColor(0, 0, 0, 48);
         grid->setPen(color, 0.0, Qt::SolidLine);
