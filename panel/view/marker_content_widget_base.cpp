@@ -42,6 +42,8 @@ MarkerContentWidgetBase::~MarkerContentWidgetBase()
         m_markerModel = nullptr;
     }
     delete m_parametersModel.data();
+    if (m_livePlot)
+        m_livePlot->setModel(nullptr);
     delete m_plotModel;
     m_plotModel = nullptr;
 }
@@ -68,6 +70,7 @@ void MarkerContentWidgetBase::initialize()
     createSlotHandler();
     m_contentView = createContentView();
     createPlot();
+    m_livePlot = m_plot;
     createParametersView();
     createMarkerToolBar();
     initMarkers();

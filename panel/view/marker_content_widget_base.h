@@ -103,4 +103,7 @@ protected:
     // The parameters model is a child of the instrument model; the page releases it
     // (and its subscriptions) when the page goes.
     QPointer<ParametersModel> m_parametersModel;
+    // The plot may outlive the page (its parent owns it); it must not keep the
+    // plot model the page deletes.
+    QPointer<AnnotatedPlot> m_livePlot;
 };
