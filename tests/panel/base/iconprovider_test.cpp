@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
@@ -77,10 +78,11 @@ TEST(IconProvider, TwoStateIconShowsTheFirstNameUncheckedAndTheSecondChecked)
 {
     const IconProvider provider(1);
     const QIcon icon = provider.getIcon(QStringLiteral("marker_add"), QStringLiteral("marker_delete"));
-    const QSize size(24, 24);
+    // At the pictures' own size, so no scaling stands between the compared images.
+    const QSize size = provider.getPixmap(QStringLiteral("marker_add")).size();
     const QImage off = icon.pixmap(size, QIcon::Normal, QIcon::Off).toImage();
     const QImage on = icon.pixmap(size, QIcon::Normal, QIcon::On).toImage();
-    const QImage add = provider.getPixmap(QStringLiteral("marker_add")).scaled(size).toImage();
+    const QImage add = provider.getPixmap(QStringLiteral("marker_add")).toImage();
     EXPECT_FALSE(off.isNull());
     EXPECT_FALSE(on.isNull());
     EXPECT_EQ(off.convertToFormat(QImage::Format_ARGB32),
@@ -92,9 +94,10 @@ TEST(IconProvider, TwoStateIconShowsTheFirstNameUncheckedAndTheSecondChecked)
 TEST(RenderSvgToPixmap, SizesAndTransparentBackground)
 {
     initPanelResources();
-    const QString path = QStringLiteral(":/icons/plus_sign.svg");
+    // A round picture, so its corners lie outside the drawing.
+    const QString path = QStringLiteral(":/images/dialog-ok.svg");
     const QPixmap natural = renderSvgToPixmap(path, QSize());
-    EXPECT_EQ(natural.size(), QSize(24, 24)) << "the file's own size";
+    EXPECT_EQ(natural.size(), QSvgRenderer(path).defaultSize()) << "the file's own size";
     const QPixmap small = renderSvgToPixmap(path, QSize(16, 16));
     ASSERT_EQ(small.size(), QSize(16, 16));
     const QImage image = small.toImage();

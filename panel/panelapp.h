@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+struct Options;
+
+// Qt version gate of the program. The number of a version text "a.b.c" is
+// (a << 16) | (b << 8) | c; a text with a part that has no digits gives 0.
+int qtVersionNumber(const char* versionText);
+// The number of the Qt library the program runs with.
+int runtimeVersion();
+// Compares a run-time Qt version text with the oldest version the program runs on and
+// writes the notice or the refusal to `out` (no line end). False: the program must not run.
+bool checkQtVersion(const char* runtimeVersionText, std::ostream& out);
+// The check on the running Qt, written to standard output. The argument (the program
+// path) is not used.
+bool checkQtVersion(const char* programPath);
+
+// The application object: command line, language, palette and theme, techno mode.
+// The options are read from the settings store at construction and written back when
+// the object is destroyed, whatever the parts of the program put into the cache.
+class PanelApp : public QApplication
+{
+    Q_OBJECT
+public:
+    static constexpr const char* requiredQtVersion = "5.12.2";
+    static constexpr const char* applicationVersionText = "1.0.0.18";
+    static constexpr const char* organisation = "Vestrel";
+    static constexpr const char* application = "Spectrum analyzer";
+    static constexpr const char* lightTheme = ":/stylesheets/light_large.theme";
+    static constexpr const char* darkTheme = ":/stylesheets/dark_large.theme";
+
+    PanelApp(int& argc, char** argv);
+    ~PanelApp() override;
+
+    // Command line, then translations, then the style sheet; may throw RuntimeError.
+    void setup();
+    bool isTechno() const;
+
+    QString language() const;
+    QString styleSheetPath() const;
+
+private:
+    void init();
+    void setOptions(const Options& options);
+    void parseCommandLine();
+    void setLanguage();
+    void setTheme();
+    void saveOptions();
+
+    QStringList m_arguments;
+    QString m_language;
+    QString m_styleSheetPath;
+    bool m_techno = false;
+};

@@ -1,0 +1,57 @@
+// The Qt version gate of the program.
+#include "panelapp.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+TEST(QtVersionCheck, VersionTextsGiveTheirNumbers)
+{
+    struct Case
+    {
+        const char* text;
+        int number;
+    };
+    const Case cases[] = {
+        {"5.12.2", (5 << 16) | (12 << 8) | 2},
+        {"5.15.8", (5 << 16) | (15 << 8) | 8},
+        {"6.0.0", 6 << 16},
+        {"5.9.5", (5 << 16) | (9 << 8) | 5},
+        {"x", 0},
+        {"5.12", 0},
+        {"5..2", 0},
+        {"", 0},
+        {nullptr, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qtVersionNumber(c.text), c.number) << (c.text ? c.text : "(null)");
+}
+
+TEST(QtVersionCheck, NoticeOrRefusalByRunningVersion)
+{
+    struct Case
+    {
+        const char* running;
+        bool runs;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"5.12.2", true, ""},
+        {"5.15.8", true, "Current Qt version 5.15.8\nCompiled with version 5.12.2"},
+        {"5.9.5", false, "Program can't run with Qt 5.9.5. Required version is at least 5.12.2"},
+        {"5.12.1", false, "Program can't run with Qt 5.12.1. Required version is at least 5.12.2"},
+        {"x", false, "Program can't run with Qt x. Required version is at least 5.12.2"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        EXPECT_EQ(checkQtVersion(c.running, out), c.runs) << c.running;
+        EXPECT_EQ(out.str(), c.printed) << c.running;
+    }
+}
+
+TEST(QtVersionCheck, TheRunningLibraryPasses)
+{
+    EXPECT_EQ(runtimeVersion(), qtVersionNumber(qVersion()));
+    std::ostringstream out;
+    EXPECT_TRUE(checkQtVersion(qVersion(), out));
+}

@@ -1,0 +1,120 @@
+// Start and shutdown of the program in child processes, each with a temporary home so the
+// settings store is fresh.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProcessResult
+{
+    int exitCode = -1000;
+    QString out;
+    QString err;
+};
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    QString settingsFile() const
+    {
+        return m_home.path() + "/.config/Vestrel/Spectrum analyzer.conf";
+    }
+
+    void writeSettings(const QString& text)
+    {
+        QDir().mkpath(m_home.path() + "/.config/Vestrel");
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write(text.toUtf8());
+    }
+
+    ProcessResult run(const QString& program, const QStringList& arguments, const QMap<QString, QString>& extra = {})
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", m_home.path());
+        environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
+        environment.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            environment.insert(it.key(), it.value());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_home.path());
+        process.start(program, arguments);
+        ProcessResult result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1000;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QTemporaryDir m_home;
+};
+
+} // namespace
+
+TEST_F(StartupTest, MissingThemeFileEndsWithMinusOneAndStillWritesTheOptions)
+{
+    const ProcessResult result = run(RFC_PROGRAM, {"-m", "/nonexistent"});
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_TRUE(result.err.contains("invalid theme file /nonexistent")) << result.err.toStdString();
+    ASSERT_TRUE(QFile::exists(settingsFile()));
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    EXPECT_TRUE(settings.contains("color_theme"));
+    EXPECT_TRUE(settings.contains("power_unit"));
+}
+
+TEST_F(StartupTest, VersionOptionPrintsTheApplicationVersion)
+{
+    const ProcessResult result = run(RFC_PROGRAM, {"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.contains("1.0.0.18")) << result.out.toStdString();
+}
+
+TEST_F(StartupTest, UnknownOptionIsRefused)
+{
+    const ProcessResult result = run(RFC_PROGRAM, {"--no-such-option"});
+    EXPECT_NE(result.exitCode, 0);
+}
+
+TEST_F(StartupTest, OptionsAreWrittenAtExitAndTheGeometryComesBack)
+{
+    writeSettings("[General]\napp_language=en\ncolor_theme=1\npower_unit=W\n");
+    const ProcessResult first = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_GEOMETRY", "40,50,900,640"}});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    EXPECT_FALSE(settings.value("mainwindow_geometry").toByteArray().isEmpty());
+    // What was read comes back unchanged; the store gets every key.
+    EXPECT_EQ(settings.value("color_theme").toInt(), 1);
+    EXPECT_EQ(settings.value("power_unit").toString(), "W");
+    EXPECT_EQ(settings.value("app_language").toString(), "en");
+    EXPECT_TRUE(settings.contains("demoMode"));
+
+    const ProcessResult second = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains("shown 40,50,900,640")) << second.out.toStdString();
+}
+
+TEST_F(StartupTest, CustomThemeFileAndTechnoSwitchStartTheWindow)
+{
+    const QString theme = m_home.path() + "/custom.theme";
+    QFile file(theme);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write("QWidget { color: #123456; }\n");
+    file.close();
+    const ProcessResult result = run(RFC_SHELL_PROBE, {"-t", "-m", theme}, {{"RFC_PROBE_REPORT", "1"}});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("shown ")) << result.out.toStdString();
+}

@@ -1,0 +1,207 @@
+// The two built-in style sheets: every hook the widgets rely on is styled, the colours of
+// each theme, icon URLs that stay in the theme's own folder, and sheets Qt parses cleanly.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Theme
+{
+    const char* path;
+    const char* folder;
+    const char* text;
+    const char* window;
+};
+
+const Theme themes[] = {
+    {":/stylesheets/light_large.theme", "light", "#535353", "white"},
+    {":/stylesheets/dark_large.theme", "dark", "#ffffff", "#535353"},
+};
+
+QString readSheet(const char* path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    return stream.readAll();
+}
+
+// The rules of a sheet as (selector list, declarations), comments removed.
+QList<QPair<QString, QString>> rulesOf(QString sheet)
+{
+    sheet.remove(QRegularExpression("/\\*.*?\\*/", QRegularExpression::DotMatchesEverythingOption));
+    QList<QPair<QString, QString>> rules;
+    for (const QString& block : sheet.split('}', Qt::SkipEmptyParts)) {
+        const int brace = block.indexOf('{');
+        if (brace < 0)
+            continue;
+        rules.append({block.left(brace).simplified(), block.mid(brace + 1).simplified()});
+    }
+    return rules;
+}
+
+// The declarations of every rule whose selector list names `selector` exactly.
+QString declarationsFor(const QList<QPair<QString, QString>>& rules, const QString& selector)
+{
+    QString found;
+    for (const auto& rule : rules) {
+        for (const QString& one : rule.first.split(',')) {
+            if (one.trimmed() == selector)
+                found += rule.second + ' ';
+        }
+    }
+    return found;
+}
+
+// Collects the warnings Qt writes while it applies a sheet.
+QStringList* capturedWarnings = nullptr;
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (capturedWarnings && type == QtWarningMsg)
+        capturedWarnings->append(message);
+}
+
+} // namespace
+
+TEST(Themes, EveryHookOfTheWidgetsIsStyledInBothSheets)
+{
+    // Selectors (or parts of them) that the program's widgets set names, properties or
+    // classes for.
+    const char* const hooks[] = {
+        "QLabel[header=\"true\"]", "QCheckBox[header=\"true\"]", "QPushButton[large=\"true\"]",
+        "QPushButton[small=\"true\"]", "QFrame[line=\"true\"]", "QComboBox[active=\"true\"]:disabled",
+        "[is_widget_selected_prop=\"true\"]", "[is_instrument_placeholder_prop=\"true\"]",
+        "#ResultsTable", "#ResultsTableHeader", "#MarkersTable", "#MarkersTableHeader",
+        "QPushButton#GreenButton", "QPushButton#FlatButton", "QPushButton#NarrowButton",
+        "QPushButton#CloseButton", "QPushButton#FrameCloseButton", "QPushButton#NotificationButton",
+        "QPushButton#AddGridWidgetButton", "QPushButton#PageName", "QPushButton#StdTopLineWidget_OtherPagesButton",
+        "QPushButton#createNewScheme_pushButton", "#ScreenSelection", "QCheckBox#CollapsePaneTitle",
+        "#ConfigListItemWidget", "#PlotTraceInfoWidget_previewWidget", "#PlotTraceInfoTableView",
+        "#CanvasWidget", "#LabelUnderlined", "DoubleSpinBox", "PlotDoubleSpinBox", "ChartPane",
+        "qproperty-backgroundColor", "InstrumentSchemeDisplayWidget", "InstrumentPlaceholderWidget",
+        "StatusDisplayWidget", "PanoramaView", "DemodulationOsc", "GridViewFrame"};
+    for (const Theme& theme : themes) {
+        const QString sheet = readSheet(theme.path);
+        ASSERT_FALSE(sheet.isEmpty()) << theme.path;
+        for (const char* hook : hooks)
+            EXPECT_TRUE(sheet.contains(QLatin1String(hook))) << theme.path << " lacks " << hook;
+    }
+    EXPECT_TRUE(readSheet(themes[1].path).contains("QToolButton[arrowType"));
+}
+
+TEST(Themes, ColoursOfEachTheme)
+{
+    struct Case
+    {
+        int theme;
+        const char* selector;
+        const char* declaration;
+    };
+    const Case cases[] = {
+        {0, "*", "color: #535353;"},
+        {1, "*", "color: #ffffff;"},
+        {0, "*:disabled", "color: #737373;"},
+        {1, "*:disabled", "color: #b3b3b3;"},
+        {0, "QWidget", "background-color: white;"},
+        {1, "QWidget", "background-color: #535353;"},
+        {0, "QPushButton:pressed", "background-color: #14a4b4;"},
+        {1, "QPushButton:pressed", "background-color: #2196F3;"},
+        {0, "QPushButton:checked", "background-color: #f0f0f0;"},
+        {1, "QPushButton:checked", "background-color: transparent;"},
+        {0, "QAbstractItemView", "alternate-background-color: #e3e3e3;"},
+        {1, "QAbstractItemView", "alternate-background-color: #4d6c87;"},
+        {1, "QComboBox QAbstractItemView", "selection-background-color: #2196F3;"},
+        {0, "ChartPane", "qproperty-backgroundColor: white;"},
+        {1, "ChartPane", "qproperty-backgroundColor: #010101;"},
+        {0, "StatusDisplayWidget", "background-color: #ff7700;"},
+        {1, "StatusDisplayWidget", "background-color: #477a8c;"},
+        {0, "InstrumentPlaceholderWidget > QWidget[is_widget_selected_prop=\"true\"]", "background-color: #90ffff;"},
+        {1, "InstrumentPlaceholderWidget > QWidget[is_widget_selected_prop=\"true\"]", "background-color: #24c4d4;"},
+        {0, "InstrumentPlaceholderWidget > QWidget[is_instrument_placeholder_prop=\"false\"]", "background-color: #90CAF9;"},
+        {1, "InstrumentPlaceholderWidget > QWidget[is_instrument_placeholder_prop=\"false\"]", "background-color: #14a4b4;"},
+        {0, "QPushButton#GreenButton", "background-color: #137313;"},
+        {1, "QPushButton#GreenButton:default", "background-color: #13c313;"},
+        {1, "QPushButton#GreenButton:pressed", "background-color: #13f313;"},
+        {0, "QLabel[header=\"true\"]", "font-size: 11pt;"},
+        {1, "QPushButton[large=\"true\"]", "font-size: 16pt;"},
+        {1, "QPushButton[small=\"true\"]", "padding: 2px;"},
+        {0, "QTableView#MarkersTable", "font-size: 16pt;"},
+        {1, "QHeaderView#ResultsTableHeader::section", "font-size: 8pt;"},
+    };
+    const QList<QPair<QString, QString>> rules[] = {rulesOf(readSheet(themes[0].path)),
+                                                    rulesOf(readSheet(themes[1].path))};
+    for (const Case& c : cases) {
+        const QString declarations = declarationsFor(rules[c.theme], c.selector);
+        EXPECT_TRUE(declarations.contains(QLatin1String(c.declaration)))
+            << themes[c.theme].path << ": " << c.selector << " lacks " << c.declaration;
+    }
+}
+
+TEST(Themes, IconUrlsStayInTheThemesOwnFolderAndExist)
+{
+    const QRegularExpression url("url\\(([^)]+)\\)");
+    for (const Theme& theme : themes) {
+        const QString sheet = readSheet(theme.path);
+        int count = 0;
+        for (auto match = url.globalMatch(sheet); match.hasNext(); ++count) {
+            const QString path = match.next().captured(1);
+            EXPECT_TRUE(path.startsWith(QString(":/icons/%1/control/").arg(theme.folder)))
+                << theme.path << ": " << path.toStdString();
+            EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        }
+        EXPECT_GT(count, 5) << theme.path;
+    }
+}
+
+TEST(Themes, QtAppliesEachSheetWithoutParseWarningsAndWithReadableFonts)
+{
+    for (const Theme& theme : themes) {
+        QStringList warnings;
+        capturedWarnings = &warnings;
+        const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* label = new QLabel("Amplitude units", &window);
+        auto* header = new QLabel("Header", &window);
+        header->setProperty("header", true);
+        auto* green = new QPushButton("Preset", &window);
+        green->setObjectName("GreenButton");
+        auto* combo = new QComboBox(&window);
+        combo->addItem("dBm");
+        for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(header),
+                                static_cast<QWidget*>(green), static_cast<QWidget*>(combo)})
+            layout->addWidget(widget);
+        window.setStyleSheet(readSheet(theme.path));
+        window.show();
+        window.ensurePolished();
+        for (QWidget* child : window.findChildren<QWidget*>())
+            child->ensurePolished();
+
+        qInstallMessageHandler(previous);
+        capturedWarnings = nullptr;
+        for (const QString& warning : warnings)
+            EXPECT_FALSE(warning.contains("Could not parse")) << warning.toStdString();
+
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(theme.text)) << theme.path;
+        const QFontInfo labelFont(label->font());
+        EXPECT_TRUE(labelFont.bold());
+        EXPECT_EQ(label->font().pointSize(), 10);
+        EXPECT_EQ(header->font().pointSize(), 11);
+        // The named family is usually missing; whatever takes its place must exist.
+        EXPECT_TRUE(QFontDatabase().families().contains(labelFont.family())) << labelFont.family().toStdString();
+    }
+}

@@ -1,0 +1,291 @@
+// The application settings page on the simulator: what opening it does (nothing), units
+// that reach the engine at once, language and theme kept for the next start, the
+// self-test, and the controls held back while the model is not ready.
+#include "../instrumentmodel/fakeengine.h"
+
+#include "applicationoptions.h"
+#include "instrument.h"
+#include "models/instrumentmodel.h"
+#include "ui/panelsettingsview.h"
+
+#include <logger.h>
+#include <measureCore.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int engineTimeoutMs = 30000;
+
+bool sameOptions(const Options& a, const Options& b)
+{
+    return a.app_language == b.app_language && a.color_theme == b.color_theme && a.power_unit == b.power_unit
+        && a.phase_unit == b.phase_unit && a.demoMode == b.demoMode && a.data_directory == b.data_directory;
+}
+
+class SettingsPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Options options = load_from_cache();
+        options.app_language = "ru";
+        options.color_theme = 0;
+        options.power_unit = 0;
+        options.phase_unit = 0;
+        save_to_cache(options);
+    }
+
+    // A model running the simulator.
+    void startSimulator(InstrumentModel& model)
+    {
+        QSignalSpy loaded(&model, &InstrumentModel::schemeLoadFinished);
+        model.setScheme(nullptr);
+        ASSERT_TRUE(loaded.wait(engineTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return model.isOk() && !model.isBusy(); }, engineTimeoutMs));
+    }
+
+    template <typename T>
+    T* child(PanelSettingsView& view, const char* name)
+    {
+        T* found = view.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+};
+
+QStringList noticeTexts(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const QList<QVariant>& call : spy)
+        texts << call.at(0).toString();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(SettingsPageTest, OpeningChangesNothingAndShowsTheStoredState)
+{
+    Options options = load_from_cache();
+    options.power_unit = 1;
+    options.phase_unit = 2;
+    options.color_theme = 1;
+    options.app_language = "en";
+    save_to_cache(options);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+
+    InstrumentModel model(nullptr);
+    PanelSettingsView view;
+    view.setModel(&model, nullptr);
+    view.setActive(true);
+
+    EXPECT_TRUE(sameOptions(load_from_cache(), options));
+    EXPECT_EQ(notices.count(), 0);
+    EXPECT_EQ(child<QComboBox>(view, "powerUnitsCombo")->currentIndex(), 1);
+    EXPECT_EQ(child<QComboBox>(view, "phaseUnitsCombo")->currentIndex(), 2);
+    EXPECT_EQ(child<QComboBox>(view, "panelTheme_comboBox")->currentText(), "Light");
+    EXPECT_EQ(child<QComboBox>(view, "panelLanguage_comboBox")->currentText(), "English");
+    EXPECT_EQ(child<QLabel>(view, "panelVersion_label")->text(), "1.0.0");
+    EXPECT_EQ(child<QLabel>(view, "libraryVersion_label")->text(), "1.0.0");
+    EXPECT_EQ(child<QLabel>(view, "selftestStatusText_label")->text(), "Not performed");
+}
+
+TEST_F(SettingsPageTest, PageAnswersAsTheSettingsPage)
+{
+    PanelSettingsView view;
+    IContentWidget& page = view;
+    EXPECT_EQ(page.contentWidgetType(), SettingsContent);
+    EXPECT_EQ(page.widgetTitle(), "Settings");
+    EXPECT_EQ(page.widget(), &view);
+    EXPECT_EQ(page.toolbar(), nullptr);
+    EXPECT_EQ(page.topRightWidget(), nullptr);
+    EXPECT_EQ(page.settingsWidget(), nullptr);
+    EXPECT_TRUE(page.showPresetButton());
+    EXPECT_FALSE(page.useGridView());
+    EXPECT_TRUE(page.widgetIconPath().endsWith("/control/settings_dis.svg"));
+}
+
+TEST_F(SettingsPageTest, DriverTableListsEveryDriverWithoutVersionsHere)
+{
+    PanelSettingsView view;
+    ASSERT_EQ(view.drivers().size(), 7);
+    EXPECT_EQ(view.drivers().first().first, "vsa3drv_32.dll");
+    EXPECT_EQ(view.drivers().last().first, "rssmb_32.dll");
+    for (const auto& driver : view.drivers())
+        EXPECT_TRUE(driver.second.isEmpty()) << driver.first.toStdString();
+}
+
+TEST_F(SettingsPageTest, ControlsThatReachTheEngineWaitForAReadyModel)
+{
+    InstrumentModel model(nullptr);
+    PanelSettingsView view;
+    view.setModel(&model, nullptr);
+    auto* selftest = child<QPushButton>(view, "runSelftest_pushButton");
+    auto* power = child<QComboBox>(view, "powerUnitsCombo");
+    auto* phase = child<QComboBox>(view, "phaseUnitsCombo");
+    // Not configured yet.
+    EXPECT_FALSE(selftest->isEnabled());
+    EXPECT_FALSE(power->isEnabled());
+    EXPECT_FALSE(phase->isEnabled());
+    // Language and theme touch no engine.
+    EXPECT_TRUE(child<QComboBox>(view, "panelTheme_comboBox")->isEnabled());
+
+    QSignalSpy loaded(&model, &InstrumentModel::schemeLoadFinished);
+    model.setScheme(nullptr);
+    QCoreApplication::processEvents();
+    if (model.isBusy()) {
+        EXPECT_FALSE(selftest->isEnabled());
+        EXPECT_FALSE(power->isEnabled());
+    }
+    ASSERT_TRUE(loaded.wait(engineTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return selftest->isEnabled(); }, engineTimeoutMs));
+    EXPECT_TRUE(power->isEnabled());
+    EXPECT_TRUE(phase->isEnabled());
+}
+
+TEST_F(SettingsPageTest, UnitsReachTheEngineAtOnce)
+{
+    InstrumentModel model(nullptr);
+    startSimulator(model);
+    PanelSettingsView view;
+    view.setModel(&model, nullptr);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+
+    struct Case
+    {
+        const char* combo;
+        int index;
+    };
+    const Case cases[] = {{"powerUnitsCombo", 2}, {"phaseUnitsCombo", 1}, {"powerUnitsCombo", 1}, {"phaseUnitsCombo", 2}};
+    for (const Case& c : cases) {
+        child<QComboBox>(view, c.combo)->setCurrentIndex(c.index);
+        const Options options = load_from_cache();
+        const signalAnalyzer::Options engine = Instrument::sa().options();
+        if (QByteArray(c.combo) == "powerUnitsCombo") {
+            EXPECT_EQ(options.power_unit, c.index);
+            EXPECT_EQ(static_cast<int>(engine.powerUnit), c.index);
+        } else {
+            EXPECT_EQ(options.phase_unit, c.index);
+            EXPECT_EQ(static_cast<int>(engine.phaseUnit), c.index);
+        }
+    }
+    // Units need no restart.
+    EXPECT_EQ(notices.count(), 0);
+}
+
+TEST_F(SettingsPageTest, LanguageAndThemeAreKeptForTheNextStartWithANotice)
+{
+    PanelSettingsView view;
+    struct Case
+    {
+        const char* combo;
+        const char* choice;
+        QString Options::*textField;
+        int Options::*numberField;
+        QString text;
+        int number;
+    };
+    const Case cases[] = {
+        {"panelTheme_comboBox", "Light", nullptr, &Options::color_theme, {}, 1},
+        {"panelTheme_comboBox", "Dark", nullptr, &Options::color_theme, {}, 0},
+        {"panelLanguage_comboBox", "English", &Options::app_language, nullptr, "en", 0},
+        {"panelLanguage_comboBox", "Russian", &Options::app_language, nullptr, "ru", 0},
+    };
+    for (const Case& c : cases) {
+        QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+        child<QComboBox>(view, c.combo)->setCurrentText(c.choice);
+        const Options options = load_from_cache();
+        if (c.textField)
+            EXPECT_EQ(options.*c.textField, c.text) << c.choice;
+        else
+            EXPECT_EQ(options.*c.numberField, c.number) << c.choice;
+        EXPECT_EQ(noticeTexts(notices), QStringList{"Application restart needed for changes to take effect"})
+            << c.choice;
+    }
+}
+
+TEST_F(SettingsPageTest, TwoQuickPressesStartOneSelftest)
+{
+    InstrumentModel model(nullptr);
+    startSimulator(model);
+    PanelSettingsView view;
+    view.setModel(&model, nullptr);
+    auto* button = child<QPushButton>(view, "runSelftest_pushButton");
+    auto* status = child<QLabel>(view, "selftestStatusText_label");
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+
+    view.on_runSelftest_pushButton_clicked();
+    EXPECT_EQ(status->text(), "Selftest is in progress, please wait...");
+    EXPECT_TRUE(view.isSelftestRunning());
+    // While it runs the button is held back; a press that still arrives only asks to wait.
+    EXPECT_FALSE(button->isEnabled());
+    view.on_runSelftest_pushButton_clicked();
+    EXPECT_EQ(noticeTexts(notices), QStringList{"Selftest is in progress, please wait..."});
+
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !view.isSelftestRunning() && notices.count() == 2; },
+                                engineTimeoutMs));
+    EXPECT_EQ(notices.at(1).at(0).toString(), "Selftest successfully finished");
+    EXPECT_EQ(status->text(), "Selftest successfully finished");
+    EXPECT_EQ(child<QLabel>(view, "selftestStatusIcon_label")->toolTip(), "Selftest successfully finished");
+    EXPECT_TRUE(button->isEnabled());
+}
+
+namespace {
+
+// An engine whose self-test finds two faults.
+class FailingSelftestEngine : public FakeEngine
+{
+public:
+    bool selftest() override
+    {
+        FakeEngine::selftest();
+        return false;
+    }
+    std::vector<std::string> selftestResult() override
+    {
+        FakeEngine::selftestResult();
+        return {"a", "b"};
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsPageTest, FailedSelftestShowsEveryFault)
+{
+    auto engine = std::make_shared<FailingSelftestEngine>();
+    InstrumentModel model(engine);
+    startSimulator(model);
+    PanelSettingsView view;
+    view.setModel(&model, nullptr);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+
+    view.on_runSelftest_pushButton_clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !view.isSelftestRunning(); }, engineTimeoutMs));
+    EXPECT_EQ(engine->count("selftest"), 1);
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.at(0).at(0).toString(), "Selftest finished with errors: \na\nb");
+    EXPECT_EQ(child<QLabel>(view, "selftestStatusText_label")->text(), "Selftest finished with error");
+    EXPECT_FALSE(child<QLabel>(view, "selftestStatusIcon_label")->pixmap(Qt::ReturnByValue).isNull());
+}
+
+TEST(SettingsPage, SelftestFailuresAreJoinedWithLineBreaks)
+{
+    struct Case
+    {
+        std::vector<std::string> results;
+        QString text;
+    };
+    const Case cases[] = {
+        {{"a", "b"}, "\na\nb"},
+        {{"channel 1: no signal"}, "\nchannel 1: no signal"},
+        {{}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PanelSettingsView::joinSelftestFailures(c.results), c.text);
+}
