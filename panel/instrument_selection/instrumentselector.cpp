@@ -2,8 +2,8 @@
 
 #include "instrument_selection/instrumentreplacementexception.h"
 #include "instrument_selection/schemeconfiguration.h"
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
-#include "instrument_selection/scheme_widgets/instrumentwidgetfactory.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/instrumentwidgetfactory.h"
 #include "interfaces/i_instrument_scheme.h"
 #include "interfaces/ichannel.h"
 #include "interfaces/iprimaryinstrument.h"

@@ -1,6 +1,6 @@
 #include "interfaces/ichannel.h"
 
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
 
 IChannel::IChannel(int chanNum, int id, QObject *parent) : QObject(parent), m_id(id), m_chanNum(chanNum) {}
 

@@ -1,6 +1,6 @@
 #include "interfaces/iinstrument.h"
 
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
 #include "interfaces/ichannel.h"
 #include "interfaces/iprimaryinstrument.h"
 

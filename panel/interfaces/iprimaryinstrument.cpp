@@ -1,6 +1,6 @@
 #include "interfaces/iprimaryinstrument.h"
 
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
 #include "interfaces/ichannel.h"
 
 #include <logger.h>

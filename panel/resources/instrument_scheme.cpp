@@ -1,6 +1,6 @@
 #include "resources/instrument_scheme.h"
 
-#include "instrument_selection/scheme_widgets/instrumentschemedisplaywidget.h"
+#include "ui/instrument_widgets/instrumentschemedisplaywidget.h"
 #include "instrument_selection/serializationlog.h"
 #include "interfaces/iprimaryinstrument.h"
 

@@ -1,7 +1,7 @@
 #include "resources/instrument_scheme_creator.h"
 
-#include "instrument_selection/scheme_widgets/instrumentschemecreatorwidget.h"
-#include "instrument_selection/scheme_widgets/instrumentwidgetfactory.h"
+#include "ui/instrument_widgets/instrument_scheme_creator_widget.h"
+#include "ui/instrument_widgets/instrumentwidgetfactory.h"
 
 #include <logger.h>
 

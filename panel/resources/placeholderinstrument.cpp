@@ -1,7 +1,7 @@
 #include "resources/placeholderinstrument.h"
 
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
-#include "instrument_selection/scheme_widgets/instrumentwidgetfactory.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/instrumentwidgetfactory.h"
 #include "interfaces/ichannel.h"
 #include "resources/iconprovider.h"
 
@@ -157,8 +157,7 @@ bool PlaceholderInstrument::setupInstrumentWidgets()
                                             .arg(chan),
                                         LOGGER_LOCATION);
             if (tile)
-                InstrumentWidgetFactory::clearWidgetById(
-                    tile->property(InstrumentWidgetFactory::widgetIdPropertyName()).toInt());
+                InstrumentWidgetFactory::clearWidgetById(InstrumentWidgetFactory::getWidgetId(qobject_cast<QWidget *>(tile)));
             return false;
         }
         // A tile made after the connection must know the scheme of the channel it stands on.

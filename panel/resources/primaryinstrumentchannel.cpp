@@ -1,7 +1,7 @@
 #include "resources/primaryinstrumentchannel.h"
 
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
-#include "instrument_selection/scheme_widgets/primaryinstrumentchannelwidget.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/primaryinstrumentchannelwidget.h"
 #include "instrument_selection/serializationlog.h"
 #include "resources/instrumentfactory.h"
 

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "instrument_selection/scheme_widgets/primaryinstrumentchannelwidget.h"
+#include "ui/instrument_widgets/primaryinstrumentchannelwidget.h"
 
 // The channel of a primary instrument: keeps one instrument of every required role on it
 // (a placeholder until a module is placed), shows their tiles in its frame and saves the

@@ -2,8 +2,8 @@
 
 #include "instrument_selection/instrumentselector.h"
 #include "instrument_selection/serializationlog.h"
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
-#include "instrument_selection/scheme_widgets/instrumentwidgetfactory.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/instrumentwidgetfactory.h"
 #include "interfaces/ichannel.h"
 #include "resources/iconprovider.h"
 #include "resources/instrumentfactory.h"

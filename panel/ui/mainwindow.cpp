@@ -1,7 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "applicationoptions.h"
-#include "ui/standinstartpage.h"
+#include "ui/content_panels/instrumentselectionwidget.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 #include "interfaces/itoolbarwidget.h"
 #include "models/instrumentmodel.h"
 #include "ui/screenfactory.h"
-#include "ui/standinstartpage.h"
+#include "ui/content_panels/instrumentselectionwidget.h"
 #include "ui/toolbars/instrumentselectiontoolbarwidget.h"
 #include "ui/toolbars/stdtoplinewidget.h"
 #include "ui_mainwindow.h"
@@ -67,7 +67,7 @@ InstrumentModel* ScreenCollection::model() const
     return m_model;
 }
 
-StandInStartPage* ScreenCollection::instrumentSelectionWidget() const
+InstrumentSelectionWidget* ScreenCollection::instrumentSelectionWidget() const
 {
     return m_startPage;
 }
@@ -199,8 +199,8 @@ void ScreenCollection::createInstrumentModel()
 
     connect(m_model, &InstrumentModel::idMessage, m_window, &QWidget::setWindowTitle);
     if (m_startPage) {
-        connect(m_model, &InstrumentModel::saveDeviceSettings, m_startPage, &StandInStartPage::onSaveDeviceSettings);
-        connect(m_startPage, &StandInStartPage::saveSchemes, m_model, &InstrumentModel::onSaveSchemes);
+        connect(m_model, &InstrumentModel::saveDeviceSettings, m_startPage, &InstrumentSelectionWidget::onSaveDeviceSettings);
+        connect(m_startPage, &InstrumentSelectionWidget::saveSchemes, m_model, &InstrumentModel::onSaveSchemes);
     }
     connect(m_model, &InstrumentModel::activateContent, this, &ScreenCollection::onActivateContent);
     if (m_form)
@@ -255,16 +255,16 @@ void ScreenCollection::bindPage(IContentWidget* page)
 void ScreenCollection::addInstrumentSelector()
 {
     QWidget* frame = m_form ? static_cast<QWidget*>(m_form->contentFrame) : m_parent;
-    m_startPage = new StandInStartPage(this, frame);
+    m_startPage = new InstrumentSelectionWidget(this, frame);
     auto* toolbar = new InstrumentSelectionToolBarWidget(m_window, frame);
     addToCollection(InstrumentSelectionContent, Screen{toolbar, m_startPage});
 
-    connect(m_startPage, &StandInStartPage::setPreviousContent, this, &ScreenCollection::onPreviousContent);
-    connect(m_startPage, &StandInStartPage::schemeConfigurationChanged, this, &ScreenCollection::onConfigChanged);
+    connect(m_startPage, &InstrumentSelectionWidget::setPreviousContent, this, &ScreenCollection::onPreviousContent);
+    connect(m_startPage, &InstrumentSelectionWidget::schemeConfigurationChanged, this, &ScreenCollection::onConfigChanged);
     connect(this, &ScreenCollection::contentWidgetTypeChanged, toolbar,
             &InstrumentSelectionToolBarWidget::onContentWidgetTypeChanged, Qt::QueuedConnection);
-    connect(m_startPage, &StandInStartPage::changeContentWidget, this, &ScreenCollection::onChangeContentWidgetType);
-    connect(m_startPage, &StandInStartPage::changeHeaderText, toolbar,
+    connect(m_startPage, &InstrumentSelectionWidget::changeContentWidget, this, &ScreenCollection::onChangeContentWidgetType);
+    connect(m_startPage, &InstrumentSelectionWidget::changeHeaderText, toolbar,
             &InstrumentSelectionToolBarWidget::onChangeHeaderText);
     toolbar->onChangeHeaderText(m_startPage->headerText());
 }

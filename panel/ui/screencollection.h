@@ -11,7 +11,7 @@ class IContentWidget;
 class IToolBarWidget;
 class InstrumentModel;
 #include "instrument_selection/schemeconfiguration.h"
-class StandInStartPage;
+class InstrumentSelectionWidget;
 class StdTopLineWidget;
 class QFrame;
 class QWidget;
@@ -44,7 +44,7 @@ public:
     void init(Ui::MainWindow* form, QWidget* window);
 
     InstrumentModel* model() const;
-    StandInStartPage* instrumentSelectionWidget() const;
+    InstrumentSelectionWidget* instrumentSelectionWidget() const;
     bool isDemo() const;
     bool isTechno() const;
     void setTechno(bool techno);
@@ -97,7 +97,7 @@ private:
     ContentWidgetType m_previousType = ContentWidgetTypeNone;
     ContentWidgetType m_defaultPage = SpectrumContent;
     StdTopLineWidget* m_topLine = nullptr;
-    StandInStartPage* m_startPage = nullptr;
+    InstrumentSelectionWidget* m_startPage = nullptr;
     Ui::MainWindow* m_form = nullptr;
     QWidget* m_window = nullptr;
     ContentWidgetType m_shownType = ContentWidgetTypeNone;

@@ -91,7 +91,7 @@ TEST_F(StartupTest, UnknownOptionIsRefused)
 TEST_F(StartupTest, OptionsAreWrittenAtExitAndTheGeometryComesBack)
 {
     writeSettings("[General]\napp_language=en\ncolor_theme=1\npower_unit=W\n");
-    const ProcessResult first = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_GEOMETRY", "40,50,900,640"}});
+    const ProcessResult first = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_GEOMETRY", "40,50,1400,860"}});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
 
     QSettings settings(settingsFile(), QSettings::IniFormat);
@@ -104,7 +104,7 @@ TEST_F(StartupTest, OptionsAreWrittenAtExitAndTheGeometryComesBack)
 
     const ProcessResult second = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
-    EXPECT_TRUE(second.out.contains("shown 40,50,900,640")) << second.out.toStdString();
+    EXPECT_TRUE(second.out.contains("shown 40,50,1400,860")) << second.out.toStdString();
 }
 
 TEST_F(StartupTest, CustomThemeFileAndTechnoSwitchStartTheWindow)

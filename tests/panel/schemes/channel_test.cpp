@@ -1,5 +1,5 @@
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
-#include "instrument_selection/scheme_widgets/primaryinstrumentchannelwidget.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/primaryinstrumentchannelwidget.h"
 #include "resources/primaryinstrumentchannel.h"
 
 #include "schemetestsupport.h"

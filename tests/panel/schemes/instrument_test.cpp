@@ -1,4 +1,4 @@
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
 #include "resources/attenuatorinstrument.h"
 #include "resources/converterinstrument.h"
 #include "resources/placeholderinstrument.h"
@@ -242,15 +242,13 @@ TEST_F(InstrumentTest, TilesAreMadeOnceWithTheirParametersAndRefreshedLater)
     const int widgetsAfterFirst = InstrumentWidgetFactory::getWidgets().size();
     auto *tile1 = qobject_cast<InstrumentPlaceholderWidget *>(att->instrWidget(1));
     ASSERT_NE(tile1, nullptr);
-    const auto params = tile1->params();
-    EXPECT_EQ(params.value("InstrumentId").toInt(), att->instrId());
-    EXPECT_EQ(params.value("InstrumentTitle").toString(), "ATT");
-    EXPECT_EQ(params.value("InstrumentAddress").toString(), "SIM::2::INSTR");
-    EXPECT_FALSE(params.value("IsPrimary").toBool());
-    EXPECT_EQ(params.value("MaxChans").toInt(), 2);
-    EXPECT_EQ(params.value("SelectedChannel").toInt(), 1);
-    EXPECT_FALSE(params.value("IsPlaceholder").toBool());
-    EXPECT_TRUE(params.value("IconPath").toString().endsWith("/control/att_icon.svg"));
+    EXPECT_EQ(tile1->instrumentId(), att->instrId());
+    EXPECT_EQ(tile1->instrumentTitle(), "ATT");
+    EXPECT_EQ(tile1->instrumentAddress(), "SIM::2::INSTR");
+    EXPECT_FALSE(tile1->isPrimary());
+    EXPECT_EQ(tile1->maxChans(), 2);
+    EXPECT_FALSE(tile1->isPlaceholder());
+    EXPECT_TRUE(tile1->iconPath().endsWith("/control/att_icon.svg"));
     EXPECT_EQ(tile1->instrumentChan(), 1);
 
     att->setDisplayName("Renamed");
@@ -266,8 +264,8 @@ TEST_F(InstrumentTest, PlaceholderTileUsesThePlaceholderIconAndRefusesNull)
     ASSERT_TRUE(placeholder->setupInstrumentWidgets());
     auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(placeholder->instrWidget(0));
     ASSERT_NE(tile, nullptr);
-    EXPECT_TRUE(tile->params().value("IconPath").toString().endsWith("/control/placeholder.svg"));
-    EXPECT_TRUE(tile->params().value("IsPlaceholder").toBool());
+    EXPECT_TRUE(tile->iconPath().endsWith("/control/placeholder.svg"));
+    EXPECT_TRUE(tile->isPlaceholder());
     EXPECT_FALSE(placeholder->setInstrWidget(nullptr, 0));
     EXPECT_EQ(placeholder->instrWidget(0), tile);
     EXPECT_EQ(placeholder->instrWidget(1), nullptr);
@@ -278,6 +276,7 @@ TEST_F(InstrumentTest, DestroyedTileDropsOutOfTheLookUps)
     IInstrument *conv = makeModule(ModuleTypes::VXD12, "SIM::2::INSTR");
     ASSERT_TRUE(conv->setupInstrumentWidgets());
     ASSERT_TRUE(InstrumentWidgetFactory::clearWidgetById(conv->getChanWidgetId(0)));
+    runDeferredDeletes();
     EXPECT_EQ(conv->instrWidget(0), nullptr);
     EXPECT_EQ(conv->getChanWidgetId(0), -1);
 }

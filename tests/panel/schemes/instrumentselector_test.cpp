@@ -1,7 +1,8 @@
 #include "instrument_selection/instrumentselector.h"
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
-#include "instrument_selection/scheme_widgets/instrumentschemedisplaywidget.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/instrumentschemedisplaywidget.h"
 
+#include <QMouseEvent>
 #include <QSignalSpy>
 
 #include <memory>
@@ -9,6 +10,14 @@
 #include "schemetestsupport.h"
 
 namespace {
+
+// The operator's click on a tile, which toggles its selection.
+void clickTile(InstrumentPlaceholderWidget *tile)
+{
+    QWidget *contents = tile->findChild<QWidget *>("contents_widget");
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(contents, &press);
+}
 
 class InstrumentSelectorTest : public SchemeTest
 {
@@ -90,7 +99,7 @@ TEST_F(InstrumentSelectorTest, OperatorPlacesAModuleOfTheSelectedTilesType)
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->schemeId(), scheme->schemeId());
 
-    tile->setSelected(true);
+    clickTile(tile);
     ASSERT_EQ(selected->count(), 1);
     EXPECT_EQ(selected->last(), (QList<QVariant>{placeholder->instrId(), true}));
 
@@ -100,7 +109,7 @@ TEST_F(InstrumentSelectorTest, OperatorPlacesAModuleOfTheSelectedTilesType)
     EXPECT_EQ(selected->last(), (QList<QVariant>{-1, false}));
     EXPECT_FALSE(tile->isSelected());
 
-    tile->setSelected(true);
+    clickTile(tile);
     IInstrument *conv = makeModule(ModuleTypes::VXD12, "SIM::2::INSTR");
     EXPECT_TRUE(selector->onFoundInstrumentSelected(conv->instrId(), true));
     EXPECT_EQ(onChannel(scheme, 0), conv);
@@ -111,7 +120,7 @@ TEST_F(InstrumentSelectorTest, OperatorPlacesAModuleOfTheSelectedTilesType)
     EXPECT_EQ(tileOf(conv)->schemeId(), scheme->schemeId());
 
     // Replacing the real converter by another one frees the first for the table again.
-    tileOf(conv)->setSelected(true);
+    clickTile(tileOf(conv));
     IInstrument *other = makeModule(ModuleTypes::VXD4, "SIM::3::INSTR");
     EXPECT_TRUE(selector->onFoundInstrumentSelected(other->instrId(), true));
     EXPECT_EQ(deselectRow->last(), QList<QVariant>{true});
@@ -123,14 +132,14 @@ TEST_F(InstrumentSelectorTest, SelectingAnotherTileMovesTheSelection)
     IInstrumentScheme *scheme = displayed(makeDigitizerScheme("SIM::1::INSTR"));
     InstrumentPlaceholderWidget *first = tileOf(onChannel(scheme, 0));
     InstrumentPlaceholderWidget *second = tileOf(onChannel(scheme, 1));
-    first->setSelected(true);
-    second->setSelected(true);
+    clickTile(first);
+    clickTile(second);
     EXPECT_FALSE(first->isSelected());
     EXPECT_TRUE(second->isSelected());
     EXPECT_EQ(selector->selectedSchemeInstrument(), onChannel(scheme, 1));
     EXPECT_EQ(selected->last(), (QList<QVariant>{onChannel(scheme, 1)->instrId(), true}));
 
-    second->setSelected(false);
+    clickTile(second);
     EXPECT_EQ(selector->selectedSchemeInstrument(), nullptr);
     EXPECT_EQ(selected->last(), (QList<QVariant>{-1, false}));
 }
@@ -142,7 +151,7 @@ TEST_F(InstrumentSelectorTest, FailedOperatorPlacementAnswersFalse)
     IInstrument *loose = InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
     ASSERT_TRUE(loose->setupInstrumentWidgets());
     tileOf(loose)->setSchemeId(scheme->schemeId());
-    tileOf(loose)->setSelected(true);
+    clickTile(tileOf(loose));
     ASSERT_EQ(selector->selectedSchemeInstrument(), loose);
 
     IInstrument *conv = makeModule(ModuleTypes::VXD12, "SIM::2::INSTR");
@@ -159,7 +168,7 @@ TEST_F(InstrumentSelectorTest, PrimaryOnASchemeWithoutPrimaryCountsAsPlaced)
     IInstrument *standIn = InstrumentFactory::create(FactoryInstrumentType::PrimaryPlaceholder);
     ASSERT_TRUE(standIn->setupInstrumentWidgets());
     tileOf(standIn)->setSchemeId(bare->schemeId());
-    tileOf(standIn)->setSelected(true);
+    clickTile(tileOf(standIn));
 
     IPrimaryInstrument *digitizer = makeDigitizer();
     EXPECT_TRUE(selector->onFoundInstrumentSelected(digitizer->instrId(), true));
@@ -186,7 +195,7 @@ TEST_F(InstrumentSelectorTest, OperatorPrimaryRenamesOnlyAFreeOneSchemeConfigura
             config.appendNewInstrumentScheme(InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme));
         selector->setCurrentScheme(&config);
 
-        tileOf(scheme->primaryInstrument())->setSelected(true);
+        clickTile(tileOf(scheme->primaryInstrument()));
         IPrimaryInstrument *digitizer = makeDigitizer();
         EXPECT_TRUE(selector->onFoundInstrumentSelected(digitizer->instrId(), true));
         EXPECT_EQ(scheme->primaryInstrument(), digitizer);
@@ -291,7 +300,7 @@ TEST_F(InstrumentSelectorTest, DeletingTiles)
     EXPECT_FALSE(InstrumentFactory::getInstruments().contains(placeholder));
     EXPECT_TRUE(scheme->primaryInstrument()->connectedChannel(1)->chanInstruments().isEmpty());
 
-    tileOf(conv)->setSelected(true);
+    clickTile(tileOf(conv));
     emit tileOf(conv)->widgetDeletionRequested(tileOf(conv)->widgetId(), true);
     IInstrument *replacement = onChannel(scheme, 0);
     ASSERT_NE(replacement, nullptr);

@@ -1,4 +1,4 @@
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
 #include "resources/oscinstrument.h"
 #include "resources/primaryplaceholderinstrument.h"
 
@@ -230,8 +230,8 @@ TEST_F(PrimaryInstrumentTest, PrimaryPlaceholderTile)
     auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(placeholder->instrWidget(0));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->instrumentAddress(), "primary instrument from list");
-    EXPECT_TRUE(tile->params().value("IconPath").toString().endsWith("/control/primary_placeholder.svg"));
-    EXPECT_TRUE(tile->params().value("IsPrimary").toBool());
+    EXPECT_TRUE(tile->iconPath().endsWith("/control/primary_placeholder.svg"));
+    EXPECT_TRUE(tile->isPrimary());
     EXPECT_EQ(placeholder->getChanWidgetId(7), tile->widgetId());
 
     ASSERT_TRUE(placeholder->setupInstrumentWidgets());

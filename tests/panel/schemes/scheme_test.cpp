@@ -1,8 +1,9 @@
-#include "instrument_selection/scheme_widgets/instrumentschemecreatorwidget.h"
-#include "instrument_selection/scheme_widgets/instrumentschemedisplaywidget.h"
+#include "ui/instrument_widgets/instrument_scheme_creator_widget.h"
+#include "ui/instrument_widgets/instrumentschemedisplaywidget.h"
 #include "resources/instrument_scheme.h"
 #include "resources/instrument_scheme_creator.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 #include "schemetestsupport.h"
@@ -94,18 +95,22 @@ TEST_F(SchemeObjectTest, FrameBindingAndDisplayOnExchange)
         InstrumentWidgetFactory::create(InstrumentWidgetType::InstrumentSchemeDisplay));
     ASSERT_TRUE(scheme.setInstrumentSchemeWidget(frame));
     EXPECT_EQ(frame->instrumentScheme(), &scheme);
-    EXPECT_EQ(frame->displayCount(), 0);
+    EXPECT_FALSE(frame->isVisible());
 
     IPrimaryInstrument *p = makeDigitizer("SIM::1::INSTR");
     scheme.setPrimaryInstrument(p);
-    EXPECT_EQ(frame->displayCount(), 1);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->isAncestorOf(p->instrWidget(0)));
     // Showing the channels made their placeholders and frames.
     EXPECT_EQ(p->connectedChannel(0)->chanInstruments().size(), 1);
     EXPECT_NE(p->connectedChannel(1)->channelWidget(), nullptr);
 
-    scheme.setPrimaryInstrument(makeDigitizer("SIM::2::INSTR"));
-    EXPECT_EQ(frame->removeCount(), 1);
-    EXPECT_EQ(frame->displayCount(), 2);
+    QPointer<QWidget> firstTile = p->instrWidget(0);
+    IPrimaryInstrument *second = makeDigitizer("SIM::2::INSTR");
+    scheme.setPrimaryInstrument(second);
+    EXPECT_TRUE(!firstTile || firstTile->parentWidget() == nullptr);
+    EXPECT_TRUE(frame->isAncestorOf(second->instrWidget(0)));
+    EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(scheme.setInstrumentSchemeWidget(nullptr));
     EXPECT_EQ(scheme.instrumentSchemeWidget(), nullptr);
 }

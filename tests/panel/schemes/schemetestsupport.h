@@ -3,7 +3,7 @@
 // Shared fixture of the scheme model tests: records the logger's output and releases
 // every scheme object and tile after each test.
 
-#include "instrument_selection/scheme_widgets/instrumentwidgetfactory.h"
+#include "ui/instrument_widgets/instrumentwidgetfactory.h"
 #include "instrument_selection/instrumentselector.h"
 #include "resources/instrumentfactory.h"
 

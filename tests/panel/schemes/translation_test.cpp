@@ -1,7 +1,7 @@
 #include "instrument_selection/moduletypes.h"
 #include "interfaces/iinstrument.h"
 #include "resources/instrument_scheme.h"
-#include "instrument_selection/scheme_widgets/instrumentplaceholderwidget.h"
+#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
 #include "resources/placeholderinstrument.h"
 
 #include <QCoreApplication>

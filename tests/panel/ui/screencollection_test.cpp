@@ -14,7 +14,7 @@
 #include "ui/mainwindow.h"
 #include "ui/panelsettingsview.h"
 #include "ui/screencollection.h"
-#include "ui/standinstartpage.h"
+#include "ui/content_panels/instrumentselectionwidget.h"
 #include "ui/toolbars/stdtoplinewidget.h"
 
 #include <QPushButton>
@@ -38,13 +38,16 @@ const ScreenFactory::registerScreenType settings(SettingsContent, PanelSettingsV
 
 constexpr int configurationTimeoutMs = 30000;
 
-// Presses "Done" on the start page and waits until the simulator runs and the default
-// page is shown.
+// Waits for the start page's module search to offer "Done", presses it and waits until the
+// simulator runs and the default page is shown.
 bool startSimulator(MainWindow& window)
 {
     ScreenCollection& collection = window.collection();
+    auto* done = collection.instrumentSelectionWidget()->findChild<QPushButton*>("action_pushButton");
+    if (!done || !QTest::qWaitFor([&]() { return done->isVisible() && done->isEnabled(); }, configurationTimeoutMs))
+        return false;
     QSignalSpy loaded(&collection, &ScreenCollection::schemeLoadFinished);
-    QTest::mouseClick(collection.instrumentSelectionWidget()->doneButton(), Qt::LeftButton);
+    QTest::mouseClick(done, Qt::LeftButton);
     if (loaded.isEmpty() && !loaded.wait(configurationTimeoutMs))
         return false;
     return QTest::qWaitFor([&]() { return collection.currentType() == collection.defaultPage(); },
@@ -213,14 +216,14 @@ TEST_F(MainWindowTest, PreviousContentTwiceTogglesBetweenTheLastTwoPages)
 TEST_F(MainWindowTest, ClosingStoresGeometryAndDemoFlagInTheCache)
 {
     MainWindow window;
-    window.setGeometry(30, 40, 800, 600);
+    window.setGeometry(30, 40, 1100, 700);
     window.close();
     const Options options = load_from_cache();
     EXPECT_FALSE(options.mainwindow_geometry.isEmpty());
     EXPECT_TRUE(options.demoMode); // the stand-in start page always runs the simulator
     QWidget restored;
     ASSERT_TRUE(restored.restoreGeometry(options.mainwindow_geometry));
-    EXPECT_EQ(restored.geometry().size(), QSize(800, 600));
+    EXPECT_EQ(restored.geometry().size(), QSize(1100, 700));
 }
 
 namespace {
