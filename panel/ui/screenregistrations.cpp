@@ -2,6 +2,11 @@
 #include "ui/panelsettingsview.h"
 #include "ui/screenfactory.h"
 #include "ui/standinpage.h"
+#include "view/iq_view.h"
+#include "view/modulation_view.h"
+#include "view/phase_noise_view.h"
+#include "view/spectrum_view.h"
+#include "view/vna_view.h"
 
 #include <QCoreApplication>
 
@@ -12,37 +17,11 @@ IContentWidget* createCalibrationStandIn(QWidget* parent)
     return new StandInPage(CalibrationContent, QCoreApplication::translate("StandInPage", "Calibration"), parent);
 }
 
-IContentWidget* createSpectrumStandIn(QWidget* parent)
-{
-    return new StandInPage(SpectrumContent, QCoreApplication::translate("StandInPage", "Spectrum"), parent);
-}
-
-IContentWidget* createPhaseNoiseStandIn(QWidget* parent)
-{
-    return new StandInPage(PhaseNoiseContent, QCoreApplication::translate("StandInPage", "Phase noise"), parent);
-}
-
-IContentWidget* createModulationStandIn(QWidget* parent)
-{
-    return new StandInPage(ModulationContent, QCoreApplication::translate("StandInPage", "Modulation"), parent);
-}
-
-IContentWidget* createIqStandIn(QWidget* parent)
-{
-    return new StandInPage(IqContent, QCoreApplication::translate("StandInPage", "IQ"), parent);
-}
-
-IContentWidget* createNetworkAnalyserStandIn(QWidget* parent)
-{
-    return new StandInPage(NetworkAnalyzerContent, QCoreApplication::translate("StandInPage", "Network analyzer"),
-                           parent);
-}
-
-const ScreenFactory::registerScreenType spectrum(SpectrumContent, createSpectrumStandIn);
-const ScreenFactory::registerScreenType phaseNoise(PhaseNoiseContent, createPhaseNoiseStandIn);
-const ScreenFactory::registerScreenType modulation(ModulationContent, createModulationStandIn);
-const ScreenFactory::registerScreenType iq(IqContent, createIqStandIn);
-const ScreenFactory::registerScreenType networkAnalyser(NetworkAnalyzerContent, createNetworkAnalyserStandIn);
+const ScreenFactory::registerScreenType spectrum(SpectrumContent, SpectrumView::createWidget);
+const ScreenFactory::registerScreenType phaseNoise(PhaseNoiseContent, PhaseNoiseView::createWidget);
+const ScreenFactory::registerScreenType modulation(ModulationContent, ModulationView::createWidget);
+const ScreenFactory::registerScreenType iq(IqContent, IQview::createWidget);
+const ScreenFactory::registerScreenType networkAnalyser(NetworkAnalyzerContent, VNAview::createWidget);
 // Until the calibration page exists.
 const ScreenFactory::registerScreenType calibration(CalibrationContent, createCalibrationStandIn);
 const ScreenFactory::registerScreenType settings(SettingsContent, PanelSettingsView::createWidget);
