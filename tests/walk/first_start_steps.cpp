@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <cmath>
 
@@ -98,4 +99,59 @@ TEST_F(FirstStart, Step02_SpectrumPageMeasuresTheTone)
                       "F at the simulator's " << toneMHz << " MHz and Power above A by " << sideBandsDb
                                               << " dB; last F " << f << " A " << a << " Power " << power);
     Session::instance().picture(QStringLiteral("02-spectrum"));
+}
+
+TEST_F(FirstStart, Step03_MarkersZoomAndFullSpan)
+{
+    auto* results = shownNamed<QAbstractItemView>(QStringLiteral("ResultsTable"));
+    ASSERT_NE(results, nullptr) << "no results table";
+    const double toneMHz = leadingNumber(valueRightOf(results, QStringLiteral("F")));
+    const double toneDbm = leadingNumber(valueRightOf(results, QStringLiteral("A")));
+
+    WALK_AWAIT(add, QToolButton, shownWithText<QToolButton>(QStringLiteral("add new marker")), 3000,
+               "the \"add new marker\" button");
+    for (int i = 0; i < 3; ++i)
+        click(add);
+    WALK_AWAIT(markers, QAbstractItemView, shownNamed<QAbstractItemView>(QStringLiteral("MarkersTable")), 3000,
+               "the markers table after the third marker");
+    WALK_EXPECT_SHOWN(markers->model()->rowCount() == 3, 3000, "three rows in the markers table: " << tableText(markers));
+    const auto cell = [&](int row, int column) {
+        return markers->model()->index(row, column).data().toString().trimmed();
+    };
+    // The first marker sits on the highest peak: the tone.
+    WALK_EXPECT_SHOWN(std::abs(leadingNumber(cell(0, 1)) - toneMHz) < 0.01 && std::abs(leadingNumber(cell(0, 2)) - toneDbm) < 1.0,
+                      3000, "the first marker on the tone at " << toneMHz << " MHz, " << toneDbm << " dBm: " << tableText(markers));
+
+    // Centre the measurement on the second marker (a side band of the tone).
+    const double secondMHz = leadingNumber(cell(1, 1));
+    clickItem(markers, markers->model()->index(1, 0));
+    click(shownWithText<QToolButton>(QStringLiteral("center around marker")));
+    QWidget* centre = editorOf(shownWithText<QLabel>(QStringLiteral("Fcenter")));
+    ASSERT_NE(centre, nullptr) << "no Fcenter field under the plot";
+    WALK_EXPECT_SHOWN(std::abs(leadingNumber(shownText(centre)) - secondMHz) < 0.002, measureTimeoutMs,
+                      "Fcenter at the second marker's " << secondMHz << " MHz, shown " << shownText(centre).toStdString());
+
+    // The third marker becomes a delta marker.
+    clickItem(markers, markers->model()->index(2, 0));
+    click(shownWithText<QToolButton>(QStringLiteral("delta marker")));
+    WALK_EXPECT_SHOWN(cell(2, 0).contains(QChar(0x2206)), 3000, "the third marker marked as delta: " << tableText(markers));
+
+    Session::instance().picture(QStringLiteral("03-markers"));
+
+    // The wheel over the plot narrows the span; "Full span" opens it to the whole band.
+    QWidget* span = editorOf(shownWithText<QLabel>(QStringLiteral("span")));
+    ASSERT_NE(span, nullptr) << "no span field under the plot";
+    const double spanBefore = leadingNumber(shownText(span));
+    auto* canvas = shownNamed<QWidget>(QStringLiteral("QwtPlotCanvas"));
+    ASSERT_NE(canvas, nullptr) << "no plot canvas";
+    turnWheel(canvas, canvas->rect().center(), 2);
+    WALK_EXPECT_SHOWN(leadingNumber(shownText(span)) < spanBefore, measureTimeoutMs,
+                      "a span narrower than " << spanBefore << " MHz after the wheel, shown " << shownText(span).toStdString());
+    WALK_EXPECT_SHOWN(std::abs(leadingNumber(shownText(centre)) - secondMHz) < 0.002, measureTimeoutMs,
+                      "the zoom kept the centre at " << secondMHz << " MHz, shown " << shownText(centre).toStdString());
+
+    click(shownWithText<QPushButton>(QStringLiteral("Full span")));
+    WALK_EXPECT_SHOWN(shownText(span).endsWith(QStringLiteral("MHz")) && leadingNumber(shownText(span)) > 100.0, measureTimeoutMs,
+                      "the full span (over 100 MHz), shown " << shownText(span).toStdString());
+    Session::instance().picture(QStringLiteral("03-full-span"));
 }

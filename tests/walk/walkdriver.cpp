@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QWheelEvent>
 
 namespace walk {
@@ -42,8 +44,11 @@ QModelIndex searchModel(const QAbstractItemModel* model, const QModelIndex& pare
 
 QString shownText(const QWidget* widget)
 {
-    if (auto* label = qobject_cast<const QLabel*>(widget))
+    if (auto* label = qobject_cast<const QLabel*>(widget)) {
+        if (Qt::mightBeRichText(label->text()))
+            return QTextDocumentFragment::fromHtml(label->text()).toPlainText().trimmed();
         return withoutMnemonic(label->text());
+    }
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
         return withoutMnemonic(button->text());
     if (auto* edit = qobject_cast<const QLineEdit*>(widget))
@@ -175,9 +180,17 @@ void typeInto(QWidget* widget, const QString& text)
 void turnWheel(QWidget* widget, QPoint position, int notches)
 {
     const QPoint global = widget->mapToGlobal(position);
-    QWheelEvent event(QPointF(position), QPointF(global), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
+    // Like a real wheel event, it climbs from the widget under the mouse to the first
+    // parent that takes it.
+    for (QWidget* receiver = widget; receiver; receiver = receiver->parentWidget()) {
+        const QPoint local = receiver->mapFromGlobal(global);
+        QWheelEvent event(QPointF(local), QPointF(global), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setAccepted(false);
+        QApplication::sendEvent(receiver, &event);
+        if (event.isAccepted())
+            return;
+    }
 }
 
 bool saveScreen(const QString& path)
