@@ -331,3 +331,72 @@ TEST_F(EngineReadings, AmToneOffTheBinCentre)
 
 } // namespace
 } // namespace signalAnalyzer
+
+namespace signalAnalyzer {
+namespace {
+
+// Phase noise of a sine with white noise added: the noise, uniform within
+// +-level*A, has the density (level*A)^2/3 / (fs/2) on one side; against the
+// carrier's power A^2/2 that is the curve's level in dBc/Hz, and integrated over
+// both sidebands from the low to the high offset it is the squared rms phase.
+TEST_F(EngineReadings, PhaseNoiseAndJitterOnDefaultSettings)
+{
+    const double amplitude = 0.1; // the simulator's channel 1
+    const double noiseLevel = 0.1;
+    const double sampleRate = 1.0 / core->getSetting(1, "dT")->state().doubleValue;
+    set(1, "sim_shape", SettingState(kShapeSine));
+    set(1, "sim_noise_level", SettingState(100.0 * noiseLevel));
+    const double density = std::pow(noiseLevel * amplitude, 2) / 3.0 / (sampleRate / 2.0);
+    const double carrier = amplitude * amplitude / 2.0;
+    const double expectedLevel = 10.0 * std::log10(density / carrier);
+
+    auto measure = [this](ParameterY &curve, float &jitter, double &rbw) {
+        SubscriptionOrder pnoise = core->subscribeData("phase_noise", 1);
+        SubscriptionOrder jitterOrder = core->subscribeData("jitter_percent", 1);
+        rbw = core->getSetting(1, "RBW")->state().doubleValue;
+        core->start();
+        const auto curves = collectSpectra(pnoise, 3, 20s);
+        jitter = settledValue(jitterOrder, 20s);
+        core->stop();
+        core->unsubscribe(pnoise);
+        core->unsubscribe(jitterOrder);
+        if (!curves.empty())
+            curve = curves.back();
+    };
+    ParameterY atDefault;
+    float jitterDefault = 0.0f;
+    double rbwDefault = 0.0;
+    measure(atDefault, jitterDefault, rbwDefault);
+    set(1, "RBW", SettingState(300.0));
+    ParameterY atFine;
+    float jitterFine = 0.0f;
+    double rbwFine = 0.0;
+    measure(atFine, jitterFine, rbwFine);
+
+    ASSERT_FALSE(atDefault.empty());
+    ASSERT_FALSE(atFine.empty());
+    RecordProperty("jitter_default", std::to_string(jitterDefault));
+    RecordProperty("jitter_fine", std::to_string(jitterFine));
+    const double f0 = atFine.x0();
+    const double f1 = f0 + atFine.dx() * atFine.size();
+    const double expectedJitter = std::sqrt(2.0 * (f1 - f0) * density / carrier) / (2.0 * kPi) * 100.0;
+    EXPECT_NEAR(jitterFine, expectedJitter, 0.2 * expectedJitter);
+    EXPECT_NEAR(jitterDefault, jitterFine, 0.2 * jitterFine);
+    // No point of either curve lies in the carrier's main lobe (tens of dB above
+    // the noise; the window's side lobes next to it stay within 20 dB), and the
+    // curve's mean power is the noise density: within 2 dB, since a bin holds the
+    // window's noise bandwidth of noise while the carrier is taken as its two
+    // strongest bins (the ratio of the two is up to about 1 dB for Blackman).
+    for (const ParameterY *curve : {&atDefault, &atFine}) {
+        SCOPED_TRACE(curve->dx());
+        double mean = 0.0;
+        for (unsigned i = 0; i < curve->size(); ++i) {
+            ASSERT_LT(curve->buffer()[i], expectedLevel + 20.0) << i << " of " << curve->size();
+            mean += std::pow(10.0, curve->buffer()[i] / 10.0) / curve->size();
+        }
+        EXPECT_NEAR(10.0 * std::log10(mean), expectedLevel, 2.0);
+    }
+}
+
+} // namespace
+} // namespace signalAnalyzer

@@ -695,9 +695,10 @@ void FFTcalc::calcPnoise(const float *P)
     SpectrumParams &p = *_spectrumParams;
     const long b = std::abs(p.peakIndex);
     const long n = p.spectrumSize;
-    const int i0 = truncClamped<int>(p.phaseNoiseF0 / p.dF - 0.5);
+    const int requested = truncClamped<int>(p.phaseNoiseF0 / p.dF - 0.5);
+    const int i0 = p.phaseNoiseFirstBin();
     const int i1 = truncClamped<int>(p.phaseNoiseF1 / p.dF + 0.5);
-    if (static_cast<long>(i1) + b > n || i0 >= i1 || i0 <= 0) {
+    if (static_cast<long>(i1) + b > n || i0 >= i1 || requested <= 0) {
         p.phaseNoise.clear();
         p.rmsPhase = 0.0;
         return;

@@ -5,10 +5,13 @@
 // pointer to it. Every per-block and per-scan quantity of the spectrum path
 // lives here.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "mathHelpers.h"
 #include "parameters.h"
 #include "dataProcessor/processing/window/scaledWindow.h"
 
@@ -80,6 +83,18 @@ struct SpectrumParams
         return points != points ? 0 : static_cast<std::int64_t>(points);
     }
     double range() const { return fMax - fMin; }
+    // First bin offset from the carrier bin that the phase-noise curve and the
+    // rms phase take in: the bin of the low offset, but never one inside the
+    // carrier's main lobe. The carrier line lies within half a bin of its bin,
+    // and its lobe reaches half the window's main-lobe width either side of it.
+    int phaseNoiseFirstBin() const
+    {
+        const int requested = truncClamped<int>(phaseNoiseF0 / dF - 0.5);
+        const ScaledWindow w = window >= 0 && window < NoWindow ? static_cast<ScaledWindow>(window) : Rectangle;
+        static const ScaledWindowInfo<float> windows;
+        const int outsideLobe = static_cast<int>(std::ceil(windows.mainLobeWidth(w) / 2.0 + 0.5));
+        return std::max(requested, outsideLobe);
+    }
     // fftScale / N / N.
     double fftGain() const
     {

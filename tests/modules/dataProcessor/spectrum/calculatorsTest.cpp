@@ -239,6 +239,25 @@ TEST(ParameterCalculators, phaseNoiseOutsideSpectrumPublishesZeros)
     ASSERT_EQ(y.size(), 0u);  // (1000 - 100) / 976.6 truncates to 0 values
 }
 
+// A low offset inside the carrier's main lobe: the published curve starts where
+// the analysed one does and is not padded with offsets that were passed over.
+TEST(ParameterCalculators, phaseNoiseCurveStartsOutsideTheMainLobe)
+{
+    SpectrumParams params;
+    params.window = Blackman;
+    params.dF = 400.0;
+    params.phaseNoiseF0 = 1000.0;
+    params.phaseNoiseF1 = 1e6;
+    params.phaseNoise.assign(2497, -100.0f);  // bins 4 .. 2500
+    Subscription s("phase_noise");
+    ParameterCalcPhaseNoise calc(&params, s.engine());
+    calc.sendResult();
+    const auto r = s.arrays().at(0);
+    EXPECT_DOUBLE_EQ(r.x0(), 1600.0);
+    ASSERT_EQ(r.size(), 2497u);
+    EXPECT_EQ(r.buffer()[r.size() - 1], -100.0f);
+}
+
 TEST(ParameterCalculators, peakListOfMultiTone)
 {
     Rig rig(N, dT);

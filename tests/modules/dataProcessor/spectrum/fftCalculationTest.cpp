@@ -282,6 +282,42 @@ TEST_F(FftFixture, phaseNoiseRangeBelowOneAndAHalfBins)
     EXPECT_EQ(params.rmsPhase, 0.0);
 }
 
+// The curve never starts inside the carrier's main lobe: with the carrier line
+// up to half a bin off its bin, the first offset taken lies beyond half the
+// window's main-lobe width from the line.
+TEST_F(FftFixture, phaseNoiseStartsOutsideTheMainLobe)
+{
+    const struct
+    {
+        ScaledWindow window;
+        double f0;
+        int firstBin;
+    } cases[] = {
+        {Rectangle, 150.0, 2}, {Hann, 150.0, 3}, {Blackman, 150.0, 4},
+        {Flattop, 150.0, 6},   {Blackman, 1000.0, 9}, {NoWindow, 150.0, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.firstBin);
+        params.window = c.window;
+        params.dF = 100.0;
+        params.phaseNoiseF0 = c.f0;
+        params.phaseNoiseF1 = 2000.0;
+        params.spectrumSize = 100;
+        params.peakIndex = 10;
+        std::vector<float> P(100, 1e-6f);
+        P[10] = 1.0f;
+        for (int k = 1; k < c.firstBin; ++k)
+            P[10 + k] = 0.1f;  // the carrier's lobe: never part of the curve
+        calc.calcPnoise(P.data());
+        EXPECT_EQ(params.phaseNoiseFirstBin(), c.firstBin);
+        ASSERT_EQ(params.phaseNoise.size(), static_cast<std::size_t>(20 - c.firstBin));
+        // 1e-6 per bin of 100 Hz against the carrier's two strongest bins (1 + 0.1).
+        const double expected = 10.0 * std::log10(1e-6 / 100.0 / 1.1);
+        for (float v : params.phaseNoise)
+            ASSERT_NEAR(v, expected, 1e-3);
+    }
+}
+
 TEST_F(FftFixture, scanStepSelectsAndClearsItsPeakRow)
 {
     params.scanSteps = 3;
