@@ -103,4 +103,64 @@
         <translation>рад.</translation>
     </message>
 </context>
+<context>
+    <name>PlotTraceInfoWidget</name>
+    <message>
+        <source>No traces appended</source>
+        <translation>Трассы не добавлены</translation>
+    </message>
+    <message>
+        <source>Hide preview table</source>
+        <translation>Скрыть таблицу трасс</translation>
+    </message>
+</context>
+<context>
+    <name>PlotTraceInfoTableModel</name>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Шкала</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Цвет</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+</context>
+<context>
+    <name>TraceCreationWidget</name>
+    <message>
+        <source>Click to add parameter traces</source>
+        <translation>Нажмите, чтобы добавить трассы параметров</translation>
+    </message>
+    <message>
+        <source>Number of traces to add</source>
+        <translation>Число добавляемых трасс</translation>
+    </message>
+</context>
+<context>
+    <name>TraceCreationUnfoldedWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Append parameter trace</source>
+        <translation>Добавить трассу параметра</translation>
+    </message>
+    <message>
+        <source>Choose parameter name to append</source>
+        <translation>Выберите параметр для добавления</translation>
+    </message>
+    <message>
+        <source>Choose scale for a parameter</source>
+        <translation>Выберите шкалу параметра</translation>
+    </message>
+</context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "widgets/plot/measurementstable.h"
 #include "widgets/plot/plotmarkersymbol.h"
+#include "widgets/plot/plot_trace_info_widget.h"
 #include "widgets/plot/plotsettings.h"
 #include "widgets/plot/scaledraw.h"
 #include "widgets/plot/simpleplotpicker.h"
@@ -202,6 +203,7 @@ void AnnotatedPlot::setModel(PlotModelInterface *model)
     setYaxisScale(model->yLow(), model->yHigh());
     setAxisMinRange(QwtPlot::yLeft, model->minimumYRange());
     InstrumentModel *instrument = model->instrumentModel();
+    m_instrumentModel = instrument;
     if (!instrument)
         return;
     settings().setConfigPath(instrument->pathInternalCalibrations());
@@ -219,12 +221,14 @@ PlotModelInterface *AnnotatedPlot::model() const
 
 void AnnotatedPlot::unregisterSignatureEditors()
 {
-    if (!m_model || !m_model->instrumentModel())
+    if (!m_instrumentModel)
         return;
     for (const LabeledWidget &cell : m_signatures) {
         if (auto *editor = dynamic_cast<ISettingWidget *>(cell.widget))
-            m_model->instrumentModel()->removeSettingWidget(editor);
+            m_instrumentModel->removeSettingWidget(editor);
     }
+    if (auto *yMax = dynamic_cast<ISettingWidget *>(m_yMaxBox))
+        m_instrumentModel->removeSettingWidget(yMax);
 }
 
 void AnnotatedPlot::onResetModel()
@@ -300,21 +304,40 @@ void AnnotatedPlot::addData(IPlotData *data, int index, const QColor &color, boo
     emit plotDataChanged(index);
 }
 
-void AnnotatedPlot::addTraceInfo(int, const signalAnalyzer::ParameterInfo &, const QColor &,
-                                 const signalAnalyzer::SubscriptionOrder &)
+void AnnotatedPlot::addTraceInfo(int index, const signalAnalyzer::ParameterInfo &info, const QColor &color,
+                                 const signalAnalyzer::SubscriptionOrder &order)
 {
-    // Plots without a trace list keep no records of their traces.
+    if (!m_traceInfoWidget)
+        return;
+    m_traceInfoWidget->appendTraceInfo(PlotTraceInfoWidget::TraceInfo(index, info, color, order));
+    m_traceInfoWidget->show();
 }
 
-bool AnnotatedPlot::updateTraceInfo(int, const signalAnalyzer::ParameterInfo &, const QColor &,
-                                    const signalAnalyzer::SubscriptionOrder &)
+bool AnnotatedPlot::updateTraceInfo(int index, const signalAnalyzer::ParameterInfo &info, const QColor &color,
+                                    const signalAnalyzer::SubscriptionOrder &order)
 {
-    return true;
+    if (!m_traceInfoWidget)
+        return true;
+    return m_traceInfoWidget->updateTraceInfo(index, PlotTraceInfoWidget::TraceInfo(index, info, color, order));
 }
 
 bool AnnotatedPlot::removeData(int index)
 {
-    return m_plot->removeCurve(index);
+    const bool removed = m_plot->removeCurve(index);
+    if (removed && m_traceInfoWidget)
+        m_traceInfoWidget->removeTraceInfo(index);
+    return removed;
+}
+
+bool AnnotatedPlot::addTraceInfoWidget(IGridViewWidget *gridWidget, int previewRows, int previewColumns)
+{
+    if (m_traceInfoWidget) {
+        Logger::instance().info("PlotTraceInfoWidget already exists", location(__func__, __LINE__));
+        return false;
+    }
+    m_traceInfoWidget = new PlotTraceInfoWidget(previewRows, previewColumns, gridWidget, this);
+    m_topRow->addWidget(m_traceInfoWidget, 1);
+    return true;
 }
 
 bool AnnotatedPlot::updateData(int index, const QColor &color)
@@ -352,6 +375,13 @@ PlotTraceInfoWidget *AnnotatedPlot::traceInfoWidget() const
 QColor AnnotatedPlot::spareCurveColor() const
 {
     // Only plots with a trace list hand out spare colours.
+    if (!m_traceInfoWidget)
+        return QColor();
+    for (int i = 0; i < numDefaultColors(); ++i) {
+        const QColor color = defaultCurveColor(static_cast<unsigned>(i));
+        if (!m_traceInfoWidget->checkTraceColorExists(color))
+            return color;
+    }
     return QColor();
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,7 @@ class SubscriptionOrder;
 class ChartPane;
 class DoubleSpinBox;
 class DoubleSpinBoxSetting;
+class IGridViewWidget;
 class IPlotData;
 class InstrumentModel;
 class MeasurementsTable;
@@ -92,6 +94,7 @@ public:
     int curveCount() const;
     QList<int> curvesChannels() const;
     PlotTraceInfoWidget *traceInfoWidget() const;
+    bool addTraceInfoWidget(IGridViewWidget *gridWidget, int previewRows, int previewColumns);
     QColor spareCurveColor() const;
     void setCurveColor(int index, const QColor &color, bool saveAsDefault);
     void resetData();
@@ -211,6 +214,9 @@ private:
     void hideMeasurementsTableRows();
 
     PlotModelInterface *m_model = nullptr;
+    // The engine hub of the bound model, kept apart so that the editors can be
+    // unregistered even when the plot model has gone first.
+    QPointer<InstrumentModel> m_instrumentModel;
     ChartPane *m_plot = nullptr;
     QLabel *m_unitLabel = nullptr;
     std::vector<LabeledWidget> m_signatures;

@@ -152,6 +152,26 @@ TEST_F(SimulatorPlotTest, SpectrumLabelsBindToFrequencySettings)
     EXPECT_NEAR(instrument->state("F0").doubleValue, f0 + 1e6, 1e3);
 }
 
+TEST_F(SimulatorPlotTest, ClosedPlotLeavesNoEditorWithTheModel)
+{
+    const ISettingWidget *low = nullptr;
+    const ISettingWidget *top = nullptr;
+    {
+        auto plotModel = std::make_unique<PlotModel>(instrument);
+        SpectrumPlot plot(OscillogramTrace);
+        plot.setModel(plotModel.get());
+        low = plot.xLowEditor();
+        top = plot.yAxisMaxDoubleSpinBox();
+        ASSERT_EQ(instrument->getName(low), "F0");
+        ASSERT_EQ(instrument->getName(top), "ref_level");
+        plotModel.reset();  // the plot model may go first
+    }
+    EXPECT_TRUE(instrument->getName(low).isEmpty());
+    EXPECT_TRUE(instrument->getName(top).isEmpty());
+    instrument->updateAllControls();
+    instrument->info("ref_level");
+}
+
 TEST_F(SimulatorPlotTest, WheelZoomArrivesAsLowThenHighEdits)
 {
     SpectrumPlot plot(OscillogramTrace);
