@@ -3,6 +3,7 @@
 #include "applicationoptions.h"
 #include "instrument.h"
 #include "models/instrumentmodel.h"
+#include "models/restarter.h"
 #include "resources/iconprovider.h"
 #include "ui_panelsettingsview.h"
 #include "widgets/customtablewidget.h"
@@ -172,8 +173,7 @@ void PanelSettingsView::onPowerUnitsChanged(int index)
     Options options = load_from_cache();
     options.power_unit = index;
     save_to_cache(options);
-    if (m_model)
-        m_model->setOptions();
+    applyUnits();
 }
 
 void PanelSettingsView::onPhaseUnitsChanged(int index)
@@ -181,8 +181,17 @@ void PanelSettingsView::onPhaseUnitsChanged(int index)
     Options options = load_from_cache();
     options.phase_unit = index;
     save_to_cache(options);
-    if (m_model)
-        m_model->setOptions();
+    applyUnits();
+}
+
+void PanelSettingsView::applyUnits()
+{
+    if (!m_model)
+        return;
+    // The engine takes new units only between measurements: a running one pauses for
+    // the change and goes on in the new units.
+    Restarter restarter(m_model);
+    m_model->setOptions();
 }
 
 void PanelSettingsView::onPanelLanguageComboBoxIndexChanged()

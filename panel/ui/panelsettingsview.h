@@ -66,6 +66,7 @@ private:
     void setupDriverTable();
     void updateSelftestStatusLabel(int status);
     void showRestartNotice();
+    void applyUnits();
 
     Ui::PanelSettingsView* m_ui;
     QPointer<InstrumentModel> m_model;

@@ -9,14 +9,9 @@
 #include "ui/toolbars/stdtoplinewidget.h"
 #include "ui_mainwindow.h"
 #include "widgets/drivewidget.h"
-#include "widgets/grid_view/grid_widget_creator.h"
-// The grid view and its graph factory come with the grid pages; until they are part of
-// the build, no page has a grid to link the add-graph button to.
-#if __has_include("widgets/grid_view/grid_view.h") && __has_include("widgets/grid_view/grid_widget_factory.h")
 #include "widgets/grid_view/grid_view.h"
+#include "widgets/grid_view/grid_widget_creator.h"
 #include "widgets/grid_view/grid_widget_factory.h"
-#define RFC_HAVE_GRID_VIEW 1
-#endif
 
 #include <logger.h>
 #include <panelsettingsutils.h>
@@ -47,9 +42,7 @@ ScreenCollection::~ScreenCollection()
         if (screen.content)
             screen.content->setModel(nullptr, nullptr);
     }
-#ifdef RFC_HAVE_GRID_VIEW
     GridWidgetFactory::clearWidgets();
-#endif
     delete m_model;
 }
 
@@ -335,9 +328,6 @@ void ScreenCollection::setWidgetIntoFrame(QWidget* widget, QFrame* frame)
 
 void ScreenCollection::setAvailableGridWidgets(QWidget* widget)
 {
-#ifndef RFC_HAVE_GRID_VIEW
-    Q_UNUSED(widget)
-#else
     auto* gridView = qobject_cast<GridView*>(widget);
     if (!gridView || !m_topLine)
         return;
@@ -348,7 +338,6 @@ void ScreenCollection::setAvailableGridWidgets(QWidget* widget)
     connect(creator, &GridWidgetCreator::gridWidgetCreationRequested, gridView, &GridView::onAddGridWidgetClicked);
     connect(gridView, &GridView::availableWidgetTypesUpdated, creator, &GridWidgetCreator::setAvailableGridWidgets);
     creator->setAvailableGridWidgets(gridView->availableWidgetsTypes());
-#endif
 }
 
 void ScreenCollection::alignTopWidgets(IContentWidget* page)

@@ -1,4 +1,5 @@
-// The program's pages, registered with the screen factory before main runs.
+// The program's pages, registered with the screen factory before main runs, in the order
+// of their buttons.
 #include "ui/panelsettingsview.h"
 #include "ui/screenfactory.h"
 #include "ui/standinpage.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+// Until the calibration page exists.
 IContentWidget* createCalibrationStandIn(QWidget* parent)
 {
     return new StandInPage(CalibrationContent, QCoreApplication::translate("StandInPage", "Calibration"), parent);
@@ -22,7 +24,6 @@ const ScreenFactory::registerScreenType phaseNoise(PhaseNoiseContent, PhaseNoise
 const ScreenFactory::registerScreenType modulation(ModulationContent, ModulationView::createWidget);
 const ScreenFactory::registerScreenType iq(IqContent, IQview::createWidget);
 const ScreenFactory::registerScreenType networkAnalyser(NetworkAnalyzerContent, VNAview::createWidget);
-// Until the calibration page exists.
 const ScreenFactory::registerScreenType calibration(CalibrationContent, createCalibrationStandIn);
 const ScreenFactory::registerScreenType settings(SettingsContent, PanelSettingsView::createWidget);
 

@@ -9,6 +9,7 @@
 #include "view/parameters_table.h"
 #include "widgets/plot/annotatedplot.h"
 #include "widgets/plot/markerstable.h"
+#include "widgets/plot/plot_trace_info_widget.h"
 #include "widgets/plot/spectrumplot.h"
 
 #include <QHBoxLayout>
@@ -223,6 +224,23 @@ void MarkerContentWidgetBase::connectInstrumentModel(InstrumentModel* model)
                      &MarkerWidgetBaseSlotHandler::onEnabledChannelsChanged);
 }
 
+void MarkerContentWidgetBase::activateTraceInfoSubscriptions(bool active)
+{
+    PlotTraceInfoWidget* traceInfo = m_plot->traceInfoWidget();
+    if (!traceInfo)
+        return;
+    bool anySubscription = false;
+    for (int index = 0; index < m_plot->maxPlotTraceCount(); ++index) {
+        signalAnalyzer::SubscriptionOrder order = traceInfo->getTraceInfo(index).order;
+        if (order.isEmpty())
+            continue;
+        order.setEnabled(active);
+        anySubscription = true;
+    }
+    if (active)
+        emit traceInfo->setDriveWidgetStartButtonEnabled(anySubscription);
+}
+
 void MarkerContentWidgetBase::onSetActive()
 {
     const bool complete = funcHelpers::checkObjectNotNull(m_plotModel, location(__func__, __LINE__))
@@ -233,6 +251,8 @@ void MarkerContentWidgetBase::onSetActive()
         onEnabledChannelsChanged();
     else
         removePlotTraces();
+    if (m_plot)
+        activateTraceInfoSubscriptions(m_active);
     m_plotModel->setActive(m_active);
     if (ParametersModel* parameters = m_parametersTable->model())
         parameters->setActive(m_active);

@@ -88,6 +88,9 @@ protected:
     virtual void setModelToMarkersTable(MarkerToolBarModel* markerModel) = 0;
     virtual void updateParameters() = 0;
 
+    // Enables or disables the subscriptions of a trace list's traces with the page.
+    void activateTraceInfoSubscriptions(bool active);
+
     GraphTraceType m_graphTraceType;
     MarkerToolBarType m_markerToolBarType;
     ParametersTable* m_parametersTable = nullptr;

@@ -5,6 +5,7 @@
 #include "view/parameters_table.h"
 #include "widgets/drivewidget.h"
 #include "widgets/plot/annotatedplot.h"
+#include "widgets/plot/plot_trace_info_widget.h"
 #include "widgets/settingswidget.h"
 
 namespace {
@@ -22,6 +23,13 @@ GridWidgetBase::GridWidgetBase(ContentWidgetType contentType, GraphTraceType tra
     setObjectName(QString("GridWidgetBase_%1_%2_%3")
                       .arg(contentWidgetTypeToString(contentType), ModulationTypeName(traceType),
                            gridWidgetTypeName(gridType)));
+}
+
+GridWidgetBase::~GridWidgetBase()
+{
+    // A trace list that outlives its graph must not reach back into it.
+    if (m_traceInfoWidget)
+        m_traceInfoWidget->setGridWidgetBase(nullptr);
 }
 
 void GridWidgetBase::setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget,
@@ -46,7 +54,11 @@ GridViewFrame* GridWidgetBase::gridWidgetFrame() const
 
 void GridWidgetBase::setGridWidgetFrame(GridViewFrame* frame)
 {
+    GridViewFrame* oldFrame = m_frame;
     m_frame = frame;
+    // The trace list follows its graph into the new frame (its event filter moves).
+    if (m_traceInfoWidget)
+        m_traceInfoWidget->gridWidgetFrameChanged(oldFrame, frame);
 }
 
 GridWidgetType GridWidgetBase::gridWidgetType() const

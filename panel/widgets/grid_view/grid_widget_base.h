@@ -3,6 +3,8 @@
 #include "interfaces/igridviewwidget.h"
 #include "view/marker_content_widget_base.h"
 
+#include <QPointer>
+
 class PlotTraceInfoWidget;
 
 // A plot page that lives in a frame of a grid page: it knows its frame and grid,
@@ -13,6 +15,7 @@ class GridWidgetBase : public MarkerContentWidgetBase, public IGridViewWidget
 public:
     GridWidgetBase(ContentWidgetType contentType, GraphTraceType traceType, MarkerToolBarType markerToolBarType,
                    GridWidgetType gridType, QWidget* parent);
+    ~GridWidgetBase() override;
 
     void setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget, SettingsWidget* settingsWidget) override;
     InstrumentModel* instrumentModel() const override;
@@ -34,6 +37,7 @@ protected:
     GridWidgetType m_gridWidgetType;
     GridViewFrame* m_frame = nullptr;
     AdjustableGridView* m_container = nullptr;
-    PlotTraceInfoWidget* m_traceInfoWidget = nullptr;
+    // The trace list belongs to the plot and may go first.
+    QPointer<PlotTraceInfoWidget> m_traceInfoWidget;
     bool m_deserializationNeeded = false;
 };

@@ -9,7 +9,9 @@
 #include "view/parameters_table.h"
 #include "widgets/drivewidget.h"
 #include "widgets/plot/markerstable.h"
+#include "widgets/plot/plot_trace_info_widget.h"
 #include "widgets/plot/spectrumplot.h"
+#include "widgets/plot/trace_creation_widget.h"
 #include "widgets/settingswidget.h"
 
 #include <QCoreApplication>
@@ -113,15 +115,33 @@ void PanoramaView::createPlot()
 {
     m_spectrumPlot = new SpectrumPlot(m_graphTraceType, m_contentView);
     m_plot = m_spectrumPlot;
-    if (static_cast<int>(m_gridWidgetType) == kSParametersGridType)
-        m_plot->setMaxPlotTraceCount(kMaxSParameterTraces);
+    if (static_cast<int>(m_gridWidgetType) != kSParametersGridType)
+        return;
+    m_plot->addTraceInfoWidget(this, kTraceInfoPreviewRows, kTraceInfoPreviewColumns);
+    if (PlotTraceInfoWidget* traceInfo = m_plot->traceInfoWidget()) {
+        // The trace index the list carries takes the place of the channel.
+        QObject::connect(traceInfo, &PlotTraceInfoWidget::addPlotTraceRequest, m_slotHandler,
+                         &MarkerWidgetBaseSlotHandler::onAddPlotTrace);
+        QObject::connect(traceInfo, &PlotTraceInfoWidget::removePlotTraceRequest, m_slotHandler,
+                         &MarkerWidgetBaseSlotHandler::onRemovePlotTrace);
+        QObject::connect(traceInfo, &PlotTraceInfoWidget::traceUpdateRequested, m_slotHandler,
+                         &MarkerWidgetBaseSlotHandler::onUpdatePlotTrace);
+    }
+    m_plot->setMaxPlotTraceCount(kMaxSParameterTraces);
 }
 
 void PanoramaView::setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget,
                                       SettingsWidget* settingsWidget)
 {
     GridWidgetBase::setInstrumentModel(model, driveWidget, settingsWidget);
-    if (!m_plot || !settingsWidget)
+    if (!m_plot)
+        return;
+    PlotTraceInfoWidget* traceInfo = m_plot->traceInfoWidget();
+    if (driveWidget && traceInfo) {
+        QObject::connect(traceInfo, &PlotTraceInfoWidget::setDriveWidgetStartButtonEnabled, driveWidget,
+                         &DriveWidget::setStartButtonEnabled, Qt::UniqueConnection);
+    }
+    if (!settingsWidget)
         return;
     if (auto* plotModel = dynamic_cast<PlotModel*>(m_plot->model())) {
         QObject::connect(settingsWidget, &SettingsWidget::setHoldType, plotModel, &PlotModel::onHolderChanged,
@@ -147,10 +167,15 @@ void PanoramaView::configurePlotModel()
         m_plotModel->setXlowParameterName(kind->xLow);
         m_plotModel->setXhighParameterName(kind->xHigh);
     }
-    if (static_cast<int>(m_gridWidgetType) == kSParametersGridType) {
-        m_restorePending = deserializationNeeded();
-        setDeserializationNeeded(false);
-    }
+    PlotTraceInfoWidget* traceInfo = m_plot ? m_plot->traceInfoWidget() : nullptr;
+    if (!traceInfo)
+        return;
+    traceInfo->setPlotModel(m_plotModel);
+    InstrumentModel* model = m_plotModel->instrumentModel();
+    if (traceInfo->traceCreator() && model && model->paramsScaleController())
+        traceInfo->traceCreator()->setAvailableParameters(model->paramsScaleController()->scaledParamsIds(), true);
+    m_restorePending = deserializationNeeded();
+    setDeserializationNeeded(false);
 }
 
 std::vector<ParametersModel::ParamInfo> PanoramaView::resultRows(GraphTraceType traceType, ContentWidgetType page)
@@ -213,29 +238,24 @@ QString PanoramaView::defaultParameterType() const
     return kind ? QString(kind->defaultParameterType) : QString();
 }
 
-QString PanoramaView::firstTraceParameter() const
-{
-    InstrumentModel* model = m_plotModel ? m_plotModel->instrumentModel() : nullptr;
-    if (!model || !model->paramsScaleController())
-        return QString();
-    const QSet<QString> offered = model->paramsScaleController()->scaledParamsIds();
-    if (offered.isEmpty())
-        return QString();
-    const QString preferred = defaultParameterType();
-    return !preferred.isEmpty() && offered.contains(preferred) ? preferred : *offered.cbegin();
-}
-
 void PanoramaView::activateContentView(bool active)
 {
-    // The S-parameter graph starts with one trace of the default parameter, or of
-    // the first one offered, when its trace list is empty.
-    if (!active || static_cast<int>(m_gridWidgetType) != kSParametersGridType || !m_plot)
+    PlotTraceInfoWidget* traceInfo = m_plot ? m_plot->traceInfoWidget() : nullptr;
+    if (!traceInfo)
         return;
-    if (m_plot->curveCount() > 0)
-        return;
-    const QString parameter = firstTraceParameter();
-    if (parameter.isEmpty())
-        return;
-    m_restorePending = false;
-    addPlotTrace(m_plot->availableTraceIndex(), parameter, QColor());
+    if (active) {
+        if (m_restorePending && traceInfo->tryDeserialize())
+            m_restorePending = false;
+        TraceCreationWidget* creator = traceInfo->traceCreator();
+        if (traceInfo->isEmpty() && creator && !creator->availableParamsIds().isEmpty()) {
+            m_restorePending = false;
+            const QSet<QString> offered = creator->availableParamsIds();
+            const QString preferred = defaultParameterType();
+            const QString parameter =
+                !preferred.isEmpty() && offered.contains(preferred) ? preferred : *offered.cbegin();
+            // The invalid colour lets the plot model choose one.
+            emit traceInfo->addPlotTraceRequest(m_plot->availableTraceIndex(), parameter, QColor());
+        }
+    }
+    traceInfo->setActive(active);
 }

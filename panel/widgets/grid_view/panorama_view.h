@@ -40,8 +40,6 @@ protected:
     void activateContentView(bool active) override;
 
 private:
-    QString firstTraceParameter() const;
-
     SpectrumPlot* m_spectrumPlot = nullptr;
     bool m_restorePending = false;
 };

@@ -1,5 +1,9 @@
-// The Qt version gate of the program.
+// The Qt version gate of the program and its page registrations.
+#include "interfaces/icontentwidget.h"
 #include "panelapp.h"
+#include "ui/screenfactory.h"
+
+#include <QWidget>
 
 #include <sstream>
 
@@ -54,4 +58,20 @@ TEST(QtVersionCheck, TheRunningLibraryPasses)
     EXPECT_EQ(runtimeVersion(), qtVersionNumber(qVersion()));
     std::ostringstream out;
     EXPECT_TRUE(checkQtVersion(qVersion(), out));
+}
+
+// The program's own page registrations, pulled in as main pulls them.
+TEST(ProgramScreens, EveryPageButTheStartPageIsRegistered)
+{
+    ScreenFactory::registerProgramScreens();
+    QWidget parent;
+    EXPECT_EQ(ScreenFactory::createScreen(InstrumentSelectionContent, &parent), nullptr);
+    for (ContentWidgetType type : {SpectrumContent, PhaseNoiseContent, ModulationContent, IqContent,
+                                   NetworkAnalyzerContent, SettingsContent, CalibrationContent}) {
+        IContentWidget* page = ScreenFactory::createScreen(type, &parent);
+        ASSERT_NE(page, nullptr) << int(type);
+        EXPECT_EQ(page->contentWidgetType(), type);
+        EXPECT_FALSE(page->widgetTitle().isEmpty()) << int(type);
+        EXPECT_EQ(page->widget()->parentWidget(), &parent);
+    }
 }

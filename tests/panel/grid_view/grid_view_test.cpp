@@ -11,6 +11,8 @@
 #include "widgets/grid_view/grid_widget_factory.h"
 #include "widgets/grid_view/panorama_view.h"
 #include "widgets/plot/annotatedplot.h"
+#include "widgets/plot/plot_trace_info_widget.h"
+#include "widgets/plot/trace_creation_widget.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -269,6 +271,44 @@ TEST_F(GridViewTest, GraphKindsCarryTheirTitlesParametersAndRanges)
         for (const auto& info : graph->paramsInfo())
             values << info.name;
         EXPECT_EQ(values, c.values) << c.title.toStdString();
+        GridWidgetFactory::clearWidget(made);
+    }
+}
+
+TEST_F(GridViewTest, SParameterGraphStartsWithTheDefaultTraceWhenItsListIsEmpty)
+{
+    struct Case
+    {
+        QSet<QString> offered;
+        QString expected; // empty: no trace
+    };
+    const std::vector<Case> cases{
+        {{"S11_log", "S21_log"}, "S11_log"},
+        {{"S21_log"}, "S21_log"},
+        {{}, QString()},
+    };
+    for (const Case& c : cases) {
+        IGridViewWidget* made = GridWidgetFactory::create(
+            {{"GridWidgetType", int(SParametersGrid)}, {"ContentWidgetType", int(NetworkAnalyzerContent)}});
+        auto* graph = dynamic_cast<PanoramaView*>(made);
+        ASSERT_NE(graph, nullptr);
+        graph->setInstrumentModel(&model, &drive, nullptr);
+        PlotTraceInfoWidget* traces = graph->plot()->traceInfoWidget();
+        ASSERT_NE(traces, nullptr);
+        EXPECT_EQ(graph->plotTraceInfoWidget(), traces);
+        traces->traceCreator()->setAvailableParameters(c.offered, true);
+        graph->setGridWidgetActive(true);
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(traces->isEmpty());
+        } else {
+            ASSERT_EQ(traces->traceCount(), 1) << c.expected.toStdString();
+            EXPECT_EQ(traces->getTraceInfo(0).paramId, c.expected);
+        }
+        // A second activation adds nothing.
+        graph->setGridWidgetActive(false);
+        graph->setGridWidgetActive(true);
+        EXPECT_EQ(traces->traceCount(), c.expected.isEmpty() ? 0 : 1);
+        graph->setGridWidgetActive(false);
         GridWidgetFactory::clearWidget(made);
     }
 }

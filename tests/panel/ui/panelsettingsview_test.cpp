@@ -7,6 +7,7 @@
 #include "instrument.h"
 #include "models/instrumentmodel.h"
 #include "ui/panelsettingsview.h"
+#include "widgets/drivewidget.h"
 
 #include <logger.h>
 #include <measureCore.h>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +237,59 @@ TEST_F(SettingsPageTest, TwoQuickPressesStartOneSelftest)
     EXPECT_EQ(status->text(), "Selftest successfully finished");
     EXPECT_EQ(child<QLabel>(view, "selftestStatusIcon_label")->toolTip(), "Selftest successfully finished");
     EXPECT_TRUE(button->isEnabled());
+}
+
+namespace {
+
+// The next spectrum block of the subscription, waiting at most the given time.
+bool nextSpectrum(const signalAnalyzer::SubscriptionOrder& order, signalAnalyzer::ParameterY& block, long ms)
+{
+    return order.receive(block, ms) && !block.empty();
+}
+
+float largest(const signalAnalyzer::ParameterY& block)
+{
+    return *std::max_element(block.buffer(), block.buffer() + block.size());
+}
+
+float smallest(const signalAnalyzer::ParameterY& block)
+{
+    return *std::min_element(block.buffer(), block.buffer() + block.size());
+}
+
+} // namespace
+
+TEST_F(SettingsPageTest, WattsReachTheRunningSpectrumAndItsUnitAtOnce)
+{
+    InstrumentModel model(nullptr);
+    startSimulator(model);
+    DriveWidget drive;
+    drive.setModel(&model);
+    PanelSettingsView view;
+    view.setModel(&model, &drive);
+    signalAnalyzer::SubscriptionOrder spectrum = model.subscribeData("spectrum", 1);
+    ASSERT_FALSE(spectrum.isEmpty());
+    model.onCycle(true);
+    emit model.startCommand();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return model.isStarted(); }, engineTimeoutMs));
+
+    signalAnalyzer::ParameterY block;
+    ASSERT_TRUE(nextSpectrum(spectrum, block, engineTimeoutMs));
+    EXPECT_EQ(Instrument::sa().parameterInfo("spectrum").unitY(), "dBm");
+    EXPECT_LT(smallest(block), 0.0f) << "a simulated noise floor in dBm lies below zero";
+
+    // Changed while measuring: the label and the values that follow are watts.
+    child<QComboBox>(view, "powerUnitsCombo")->setCurrentIndex(2);
+    EXPECT_EQ(Instrument::sa().parameterInfo("spectrum").unitY(), "W");
+    spectrum.receiveAll([](signalAnalyzer::ParameterY&) {}); // blocks made before the change
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return model.isStarted(); }, engineTimeoutMs)) << "measuring goes on";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return nextSpectrum(spectrum, block, 0); }, engineTimeoutMs));
+        EXPECT_GE(smallest(block), 0.0f) << "block " << i;
+        EXPECT_LT(largest(block), 1.0f) << "block " << i;
+    }
+    model.onStop();
+    model.unsubscribeData(spectrum);
 }
 
 namespace {

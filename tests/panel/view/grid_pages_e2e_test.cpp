@@ -3,6 +3,7 @@
 
 #include "interfaces/iplotdata.h"
 #include "models/parametersmodel.h"
+#include "view/grid_page.h"
 #include "view/iq_view.h"
 #include "view/modulation_view.h"
 #include "view/parameters_table.h"
@@ -137,6 +138,97 @@ TEST_F(GridPagesTest, NetworkAnalyserPageShowsTheDefaultSParameterTrace)
     EXPECT_EQ(sParameters->plot()->curveCount(), 1);
     EXPECT_TRUE(waitFor([&] { return hasCurve(sParameters); }, 3000));
     EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({SParametersGrid}));
+}
+
+} // namespace
+
+namespace {
+
+QHash<QString, QVariant> savedLayout(const QString& grid, const QHash<QString, QVariant>& rows)
+{
+    return {{"gridViewCollection",
+             QHash<QString, QVariant>{{grid, QHash<QString, QVariant>{{GridView::kPlacementKey, rows}}}}}};
+}
+
+TEST_F(GridPagesTest, SavedLayoutReplacesTheDefaultGraphs)
+{
+    // A model that holds device settings with a layout for the spectrum page.
+    InstrumentModel stored;
+    ASSERT_TRUE(stored.deserialize(savedLayout("AdjustableGridView_SpectrumPanorama", {{"0", QVariantList{11}}})));
+    std::unique_ptr<ContentWidgetBase> spectrum(static_cast<ContentWidgetBase*>(SpectrumView::createWidget(&window)));
+    spectrum->setModel(&stored, &drive);
+    auto* grid = static_cast<GridView*>(spectrum->widget());
+    EXPECT_EQ(grid->count(), 1);
+    EXPECT_NE(grid->getWidget(OscillogramGrid), nullptr);
+    EXPECT_EQ(grid->getWidget(SpectrumPanoramaGrid), nullptr) << "no default panorama";
+    EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({SpectrumPanoramaGrid}));
+    spectrum.reset();
+}
+
+TEST_F(GridPagesTest, PageLayoutGoesIntoTheDeviceSettingsAndComesBack)
+{
+    GridView* grid = show(ModulationView::createWidget(&window));
+    page->setActive(false);
+    const QHash<QString, QVariant> saved = model.serialize();
+    const QHash<QString, QVariant> layouts = saved.value("gridViewCollection").toHash();
+    const QHash<QString, QVariant> expected{{GridView::kPlacementKey,
+                                            QHash<QString, QVariant>{{"0", QVariantList{2}}, {"1", QVariantList{1}}}}};
+    EXPECT_EQ(layouts.value("AdjustableGridView_ModulationView").toHash(), expected);
+
+    // A forced restore (after a new configuration) replaces the graphs.
+    model.deserializeGridViews(savedLayout("AdjustableGridView_ModulationView", {{"1", QVariantList{3, 7}}})
+                                   .value("gridViewCollection")
+                                   .toHash(),
+                               true);
+    EXPECT_EQ(grid->count(), 2);
+    EXPECT_NE(grid->getWidget(FmDemodulationGrid), nullptr);
+    EXPECT_NE(grid->getWidget(FmSignalSpectrumGrid), nullptr);
+    EXPECT_EQ(grid->getWidget(AmDemodulationGrid), nullptr);
+}
+
+TEST_F(GridPagesTest, IqSpectrumReturnsToTheOfferedListWhenClosed)
+{
+    GridView* grid = show(IQview::createWidget(&window));
+    EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({IqSignalGrid}));
+    grid->removeGridWidget(grid->getWidget(IqSpectrumGrid));
+    EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({IqSignalGrid, IqSpectrumGrid}));
+}
+
+TEST_F(GridPagesTest, NetworkAnalyserPageOffersSParametersUntilTheGridIsFull)
+{
+    GridView* grid = show(VNAview::createWidget(&window));
+    for (int i = 1; i < GridPage::kMaxGraphs; ++i)
+        grid->onAddGridWidgetClicked(SParametersGrid);
+    EXPECT_EQ(grid->count(), GridPage::kMaxGraphs);
+    EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({SParametersGrid}));
+    grid->onAddGridWidgetClicked(SParametersGrid);
+    EXPECT_EQ(grid->count(), GridPage::kMaxGraphs) << "a fifth graph is refused";
+}
+
+TEST_F(GridPagesTest, PagesCarryTheirNamesAndTitles)
+{
+    struct Case
+    {
+        IContentWidget* (*create)(QWidget*);
+        ContentWidgetType type;
+        QString name;
+        QString title;
+    };
+    const std::vector<Case> cases{
+        {SpectrumView::createWidget, SpectrumContent, "SpectrumView_SpectrumPanorama", "Spectrum"},
+        {ModulationView::createWidget, ModulationContent, "ModulationView_ModulationView", "Modulation view"},
+        {IQview::createWidget, IqContent, "IQview_IQ", "IQ signal"},
+        {VNAview::createWidget, NetworkAnalyzerContent, "VNAview_Network analyzer", "Network analyzer"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<ContentWidgetBase> created(static_cast<ContentWidgetBase*>(c.create(&window)));
+        EXPECT_EQ(created->contentWidgetType(), c.type);
+        EXPECT_EQ(created->objectName(), c.name);
+        EXPECT_EQ(created->widgetTitle(), c.title);
+        EXPECT_TRUE(created->useGridView());
+        EXPECT_TRUE(created->showPresetButton());
+        EXPECT_NE(created->settingsWidget(), nullptr);
+    }
 }
 
 } // namespace
