@@ -1,0 +1,116 @@
+// The configuration menu of the start page.
+#include "ui/menus/instrumentselectionmenuwidget.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <logger.h>
+
+namespace {
+
+class MenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        menu.onConfigNamesListUpdated({"Alpha", "Beta"});
+        menu.setCurrentConfigName("Alpha");
+    }
+
+    QLineEdit *nameEdit() { return menu.findChild<QLineEdit *>("configName_lineEdit"); }
+    QListWidget *list() { return menu.findChild<QListWidget *>("availableSchemes_listWidget"); }
+
+    void typeName(const QString &name)
+    {
+        nameEdit()->setText(name);
+        emit nameEdit()->editingFinished();
+    }
+
+    InstrumentSelectionMenuWidget menu;
+};
+
+TEST_F(MenuTest, EditedNameIsReportedOnlyWhenItChanged)
+{
+    QSignalSpy changed(&menu, &InstrumentSelectionMenuWidget::configNameChangedByUser);
+    typeName("Alpha");
+    EXPECT_TRUE(changed.isEmpty());
+    typeName("Gamma");
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.last().first().toString(), "Gamma");
+}
+
+TEST_F(MenuTest, RefusedNameIsAnnouncedAndThePreviousNameComesBack)
+{
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    typeName("con");
+    menu.onNewConfigNameInvalid("con");
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.last().first().toString(),
+              "New config name: con - is invalid! Please choose another config name");
+    EXPECT_EQ(notices.last().at(1).value<LoggerMessageType>(), LoggerMessageType::Warning);
+    EXPECT_EQ(nameEdit()->text(), "Alpha");
+}
+
+TEST_F(MenuTest, ShowingANameSelectsItsEntryOnlyWhenTheTextChanges)
+{
+    QSignalSpy selected(&menu, &InstrumentSelectionMenuWidget::configSelected);
+    menu.setCurrentConfigName("Beta");
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.last().first().toString(), "Beta");
+    list()->setCurrentRow(0);
+    selected.clear();
+    menu.setCurrentConfigName("Beta");
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_EQ(list()->currentRow(), 0);
+}
+
+TEST_F(MenuTest, NameListsReplaceTheEntriesUnlessEmpty)
+{
+    menu.onConfigNamesListUpdated({});
+    EXPECT_EQ(list()->count(), 2);
+    menu.onConfigNamesListUpdated({"One", "Two", "Three"});
+    ASSERT_EQ(list()->count(), 3);
+    EXPECT_EQ(list()->item(2)->data(Qt::UserRole).toString(), "Three");
+    EXPECT_EQ(list()->itemWidget(list()->item(0))->objectName(), "ConfigListItemWidget");
+}
+
+TEST_F(MenuTest, CloseButtonOfAnEntryAsksToDeleteThatConfiguration)
+{
+    QSignalSpy deletion(&menu, &InstrumentSelectionMenuWidget::configDeletionRequested);
+    QWidget *entry = list()->itemWidget(list()->item(1));
+    QTest::mouseClick(entry->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+    ASSERT_EQ(deletion.size(), 1);
+    EXPECT_EQ(deletion.last().first().toString(), "Beta");
+}
+
+TEST_F(MenuTest, DemoBoxIsCheckedAndLockedWhateverTheArgument)
+{
+    auto *demo = menu.findChild<QCheckBox *>("demo_checkBox");
+    EXPECT_FALSE(menu.isDemo());
+    QSignalSpy demoChanged(&menu, &InstrumentSelectionMenuWidget::isDemoChanged);
+    menu.setDemo(false);
+    EXPECT_TRUE(menu.isDemo());
+    EXPECT_FALSE(demo->isEnabled());
+    menu.setDemo(true);
+    EXPECT_EQ(demoChanged.size(), 1);
+    EXPECT_EQ(menu.findChild<QLabel *>("panelVersion_label")->text(), "v 1.0.0");
+}
+
+TEST_F(MenuTest, BusyPageLocksSelectionCreationAndRenaming)
+{
+    menu.setInteractablesEnabled(false);
+    EXPECT_FALSE(list()->isEnabled());
+    EXPECT_FALSE(menu.findChild<QPushButton *>("createNewConfig_pushButton")->isEnabled());
+    EXPECT_TRUE(nameEdit()->isReadOnly());
+    menu.setInteractablesEnabled(true);
+    EXPECT_FALSE(nameEdit()->isReadOnly());
+}
+
+} // namespace

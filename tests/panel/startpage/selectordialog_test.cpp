@@ -1,0 +1,176 @@
+// The external device selection dialog on the simulated search.
+#include "applicationoptions.h"
+#include "ui/dialogs/instrument_selector_dialog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr unsigned long shortPauseMs = 20;
+constexpr int searchTimeoutMs = 5000;
+
+class SelectorDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { setDemo(true); }
+    void TearDown() override { setDemo(true); }
+
+    static void setDemo(bool demo)
+    {
+        Options options = load_from_cache();
+        options.demoMode = demo;
+        save_to_cache(options);
+    }
+
+    static QTableWidget *table(InstrumentSelectorDialog &dialog) { return dialog.findChild<QTableWidget *>(); }
+
+    // Runs a search for the generators and waits for its end (the progress dialog closed).
+    static bool searchGenerators(InstrumentSelectorDialog &dialog, bool progress = true)
+    {
+        dialog.setSimulatedPause(shortPauseMs);
+        dialog.findInstruments(progress, {ModuleTypes::RSSMB, ModuleTypes::VQG5});
+        return QTest::qWaitFor([&]() { return !dialog.findChild<QProgressDialog *>(); }, searchTimeoutMs)
+            && QTest::qWaitFor([&]() { return table(dialog)->rowCount() == 2; }, searchTimeoutMs);
+    }
+
+    static void clickRow(InstrumentSelectorDialog &dialog, int row)
+    {
+        QTableWidget *t = table(dialog);
+        const QRect cell = t->visualRect(t->model()->index(row, 0));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+
+    // Answers the next modal message box with the given button.
+    static void answerNextBox(QMessageBox::StandardButton button)
+    {
+        QTimer::singleShot(0, [button]() {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
+                    box->button(button)->click();
+        });
+    }
+};
+
+TEST_F(SelectorDialogTest, ListsTheAskedTypesOnly)
+{
+    InstrumentSelectorDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(searchGenerators(dialog));
+    QTest::qWait(100); // the ignored third module has had its turn
+    ASSERT_EQ(table(dialog)->rowCount(), 2);
+    const QStringList expected[] = {{"RSSMB", "-", "1", "SIM::1::INSTR"}, {"VQG5", "2", "2", "SIM::2::INSTR"}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(table(dialog)->item(row, column)->text(), expected[row].at(column)) << row << "," << column;
+    EXPECT_EQ(dialog.foundInstruments().size(), 2);
+    EXPECT_TRUE(dialog.getSelectedInstrument().isEmpty());
+}
+
+TEST_F(SelectorDialogTest, EmptyFilterListsEveryModule)
+{
+    InstrumentSelectorDialog dialog;
+    dialog.setSimulatedPause(shortPauseMs);
+    dialog.findInstruments(false, {});
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return table(dialog)->rowCount() == 3; }, searchTimeoutMs));
+}
+
+TEST_F(SelectorDialogTest, OkAndDoubleClickGiveTheRowCancelGivesNothing)
+{
+    struct Case
+    {
+        const char *how;
+        int row;
+        bool accepted;
+    };
+    const Case cases[] = {{"ok", 1, true}, {"double click", 0, true}, {"cancel", 1, false}};
+    for (const Case &c : cases) {
+        InstrumentSelectorDialog dialog;
+        dialog.show();
+        ASSERT_TRUE(searchGenerators(dialog)) << c.how;
+        const ModuleDescription expected = dialog.foundInstruments().at(c.row);
+        clickRow(dialog, c.row);
+        if (QString(c.how) == "ok") {
+            QTest::mouseClick(dialog.findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
+        } else if (QString(c.how) == "double click") {
+            QTableWidget *t = table(dialog);
+            const QPoint centre = t->visualRect(t->model()->index(c.row, 0)).center();
+            QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        } else {
+            QTest::mouseClick(dialog.findChild<QPushButton *>("cancelPushButton"), Qt::LeftButton);
+        }
+        EXPECT_EQ(dialog.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected) << c.how;
+        if (c.accepted) {
+            EXPECT_EQ(dialog.getSelectedInstrument(), expected) << c.how;
+        } else {
+            EXPECT_TRUE(dialog.getSelectedInstrument().isEmpty()) << c.how;
+        }
+    }
+}
+
+TEST_F(SelectorDialogTest, OkWithoutAChoiceAsksOrExplains)
+{
+    InstrumentSelectorDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(searchGenerators(dialog));
+    answerNextBox(QMessageBox::No);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible()); // "No": still open for a choice
+    answerNextBox(QMessageBox::Yes);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.getSelectedInstrument().isEmpty());
+
+    InstrumentSelectorDialog empty;
+    empty.show();
+    answerNextBox(QMessageBox::Ok);
+    QTest::mouseClick(empty.findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
+    EXPECT_EQ(empty.result(), QDialog::Accepted);
+    EXPECT_TRUE(empty.getSelectedInstrument().isEmpty());
+}
+
+TEST_F(SelectorDialogTest, ClosingInTheMiddleOfTheSearchEndsItCleanly)
+{
+    auto *dialog = new InstrumentSelectorDialog;
+    dialog->setSimulatedPause(200);
+    dialog->show();
+    dialog->findInstruments(true, {});
+    QTest::qWait(50);
+    dialog->reject();
+    auto *progress = dialog->findChild<QProgressDialog *>();
+    EXPECT_TRUE(!progress || !progress->isVisible());
+    QPointer<InstrumentSelectorDialog> guard(dialog);
+    dialog->deleteLater();
+    QTest::qWait(300); // anything the search might still report would land now
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(SelectorDialogTest, PlainSearchOutsideDemoModeEndsWithoutDevices)
+{
+    setDemo(false);
+    InstrumentSelectorDialog dialog;
+    dialog.show();
+    dialog.findInstruments(true, {ModuleTypes::RSSMB});
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return !dialog.findChild<QProgressDialog *>(); }, searchTimeoutMs));
+    EXPECT_EQ(table(dialog)->rowCount(), 0);
+
+    // A search that hangs can be given up from the progress dialog: no device.
+    InstrumentSelectorDialog waiting;
+    waiting.show();
+    waiting.findInstruments(true, {});
+    if (auto *progress = waiting.findChild<QProgressDialog *>()) {
+        emit progress->canceled();
+        EXPECT_EQ(waiting.result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(waiting.getSelectedInstrument().isEmpty());
+}
+
+} // namespace

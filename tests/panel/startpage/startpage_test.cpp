@@ -1,0 +1,316 @@
+// The start page on the simulated module search: first and later starts, the matching of
+// found modules to saved configurations, and the road to the measurement pages.
+#include "startpagetestsupport.h"
+
+#include "applicationoptions.h"
+#include "instrument_selection/autosearchsimulator.h"
+#include "models/instrumentmodel.h"
+#include "ui/content_panels/instrumentselectionwidget.h"
+#include "ui/content_panels/schemedisplaywidget.h"
+#include "ui/mainwindow.h"
+#include "ui/screencollection.h"
+#include "ui/screenfactory.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+constexpr int searchTimeoutMs = 10000;
+constexpr int configurationTimeoutMs = 30000;
+
+ModuleDescription simulated(ModuleTypes type, int index)
+{
+    return AutoSearchSimulator::simulatedModule(type, index);
+}
+
+class StartPageTest : public SchemeTest
+{
+protected:
+    void SetUp() override
+    {
+        folder = freshConfigFolder();
+        Options options = load_from_cache();
+        options.demoMode = false;
+        options.mainwindow_geometry.clear();
+        options.full_screen_on_start = false;
+        save_to_cache(options);
+    }
+
+    static SchemeDisplayWidget *editorOf(QWidget *page) { return page->findChild<SchemeDisplayWidget *>(); }
+    static QPushButton *action(QWidget *page) { return page->findChild<QPushButton *>("action_pushButton"); }
+    static QString status(QWidget *page) { return page->findChild<QLabel *>("instrumentTableHeader_label")->text(); }
+    static QTableWidget *table(QWidget *page) { return page->findChild<QTableWidget *>("foundInstruments_tableWidget"); }
+    static QString currentName(QWidget *page) { return editorOf(page)->currentSchemeConfig()->configName(); }
+
+    static QStringList tableTypes(QWidget *page)
+    {
+        QStringList types;
+        for (int row = 0; row < table(page)->rowCount(); ++row)
+            types << table(page)->item(row, 0)->text();
+        return types;
+    }
+
+    static bool waitForSearchEnd(QWidget *page)
+    {
+        auto *restart = page->findChild<QPushButton *>("restartSearch_pushButton");
+        QTest::qWait(50);
+        return QTest::qWaitFor([&]() { return restart->isEnabled(); }, searchTimeoutMs);
+    }
+
+    // A saved configuration whose one scheme has a digitizer with that description.
+    void writeConfig(const QString &name, const ModuleDescription &digitizer, const QDateTime &modified)
+    {
+        SchemeConfiguration config(name);
+        ASSERT_TRUE(config.setConfigDir(folder));
+        IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+        IInstrument *module = makeModule(digitizer.type, digitizer.path, digitizer.position, digitizer.slot);
+        InstrumentFactory::clearInstrument(scheme->setPrimaryInstrument(qobject_cast<IPrimaryInstrument *>(module)));
+        config.appendNewInstrumentScheme(scheme);
+        ASSERT_TRUE(config.saveConfig(QString(), ConfigSaveType::JSON));
+        QFile file(folder + "/" + name + ".json");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        // The page builds its own objects from the file.
+        InstrumentSelector::instance()->setCurrentScheme(nullptr);
+        InstrumentFactory::clearSchemes();
+        InstrumentFactory::clearInstruments();
+        InstrumentFactory::clearChannels();
+        InstrumentWidgetFactory::clearWidgets();
+        runDeferredDeletes();
+    }
+
+    PrivateHome home;
+    QString folder;
+};
+
+TEST_F(StartPageTest, FirstStartBuildsASchemeAroundTheFoundDigitizer)
+{
+    QWidget holder;
+    auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+    holder.show();
+    // Before the search ends: a fresh empty configuration, demo mode, a busy page.
+    EXPECT_EQ(currentName(page), "Empty config");
+    EXPECT_EQ(page->headerText(), "DEMO Instrument selection");
+    EXPECT_TRUE(page->isDemo());
+    EXPECT_FALSE(page->findChild<QCheckBox *>("demo_checkBox")->isEnabled());
+    EXPECT_TRUE(load_from_cache().demoMode);
+    EXPECT_EQ(status(page), "Instrument search is in progress, please wait...");
+    EXPECT_TRUE(action(page)->isHidden());
+    EXPECT_EQ(page->widgetTitle(), "Scheme selection");
+    EXPECT_EQ(page->contentWidgetType(), InstrumentSelectionContent);
+
+    ASSERT_TRUE(waitForSearchEnd(page));
+    EXPECT_EQ(currentName(page), "VSA3 config");
+    EXPECT_TRUE(editorOf(page)->isCurrentConfigHasPrimaryInstr(false));
+    EXPECT_EQ(tableTypes(page), QStringList{"VSC9"});
+    EXPECT_EQ(status(page), "Instrument sheme is ready, you may proceed");
+    EXPECT_TRUE(action(page)->isVisible());
+    EXPECT_EQ(action(page)->text(), "Done");
+
+    // The same module reported again is listed once.
+    page->moduleFound(simulated(ModuleTypes::VSC9, 1));
+    page->moduleFound(simulated(ModuleTypes::VSC9, 1));
+    EXPECT_EQ(tableTypes(page), QStringList{"VSC9"});
+    EXPECT_TRUE(log.has(LoggerMessageType::Info, "Found instrument already exists with the description"));
+
+    // Without an engine: "Done" hands the configuration over once, then shows the pages.
+    QSignalSpy handedOver(page, &InstrumentSelectionWidget::schemeConfigurationChanged);
+    QTest::mouseClick(action(page), Qt::LeftButton);
+    EXPECT_EQ(handedOver.size(), 1);
+    EXPECT_TRUE(action(page)->isHidden()); // busy until the engine is configured
+}
+
+TEST_F(StartPageTest, NewestSavedConfigurationIsCurrentAndMatchedExactly)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    writeConfig("Old exact", simulated(ModuleTypes::VSA3, 0), now.addSecs(-60));
+    writeConfig("New exact", simulated(ModuleTypes::VSA3, 0), now);
+    QWidget holder;
+    auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+    EXPECT_EQ(currentName(page), "New exact");
+    ASSERT_TRUE(waitForSearchEnd(page));
+    EXPECT_EQ(currentName(page), "New exact");
+    EXPECT_TRUE(editorOf(page)->isCurrentConfigHasPrimaryInstr(false));
+    EXPECT_EQ(tableTypes(page), QStringList{"VSC9"});
+    EXPECT_EQ(action(page)->text(), "Done");
+}
+
+TEST_F(StartPageTest, SavedConfigurationWithTheExactModuleWinsOverTheNewestOne)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    ModuleDescription elsewhere = simulated(ModuleTypes::VSA3, 0);
+    elsewhere.path = "SIM::9::INSTR";
+    writeConfig("Exact", simulated(ModuleTypes::VSA3, 0), now.addSecs(-60));
+    writeConfig("Elsewhere", elsewhere, now);
+    QWidget holder;
+    auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+    EXPECT_EQ(currentName(page), "Elsewhere");
+    ASSERT_TRUE(waitForSearchEnd(page));
+    EXPECT_EQ(currentName(page), "Exact");
+    EXPECT_TRUE(editorOf(page)->isCurrentConfigHasPrimaryInstr(false));
+    EXPECT_EQ(action(page)->text(), "Done");
+}
+
+TEST_F(StartPageTest, ModuleThatDiffersInPositionOrSlotDoesNotCount)
+{
+    struct Case
+    {
+        const char *what;
+        ModuleDescription saved;
+    };
+    ModuleDescription otherSlot = simulated(ModuleTypes::VSA3, 0);
+    otherSlot.slot += 1;
+    ModuleDescription otherPosition = simulated(ModuleTypes::VSA3, 0);
+    otherPosition.position += 2;
+    ModuleDescription otherCase = simulated(ModuleTypes::VSA3, 0);
+    otherCase.path = otherCase.path.toLower();
+    const Case cases[] = {{"slot", otherSlot}, {"position", otherPosition}};
+    for (const Case &c : cases) {
+        folder = freshConfigFolder();
+        writeConfig("Saved", c.saved, QDateTime::currentDateTime());
+        QWidget holder;
+        auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+        ASSERT_TRUE(waitForSearchEnd(page)) << c.what;
+        // No saved scheme takes the module: a new scheme is built around it in the current
+        // configuration, and the placeholder scheme goes.
+        EXPECT_EQ(currentName(page), "VSA3 config") << c.what;
+        EXPECT_EQ(editorOf(page)->currentSchemeConfig()->instrumentSchemes().size(), 1) << c.what;
+        EXPECT_TRUE(editorOf(page)->isCurrentConfigHasPrimaryInstr(false)) << c.what;
+        page->clearInstrumentSchemes();
+        runDeferredDeletes();
+    }
+    // A path in other letter case is the same module.
+    folder = freshConfigFolder();
+    writeConfig("Saved", otherCase, QDateTime::currentDateTime());
+    QWidget holder;
+    auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+    ASSERT_TRUE(waitForSearchEnd(page));
+    EXPECT_EQ(currentName(page), "Saved");
+}
+
+TEST_F(StartPageTest, TableFollowsTheTypeOfTheSelectedTile)
+{
+    QWidget holder;
+    auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+    holder.show();
+    ASSERT_TRUE(waitForSearchEnd(page));
+    IInstrumentScheme *scheme = editorOf(page)->currentSchemeConfig()->instrumentSchemes().first();
+    IInstrument *placeholder = scheme->primaryInstrument()->connectedChannel(0)->chanInstruments().value(0);
+    ASSERT_TRUE(placeholder->isPlaceholder());
+
+    clickTile(qobject_cast<InstrumentPlaceholderWidget *>(placeholder->instrWidget(0)));
+    EXPECT_TRUE(tableTypes(page).isEmpty()); // no found module of that type
+    clickTile(qobject_cast<InstrumentPlaceholderWidget *>(placeholder->instrWidget(0)));
+    EXPECT_EQ(tableTypes(page), QStringList{"VSC9"});
+
+    // A row clicked while no tile is selected places nothing.
+    page->instrumentTableCellClicked(0, 0);
+    EXPECT_EQ(tableTypes(page), QStringList{"VSC9"});
+    page->instrumentTableCellClicked(7, 0);
+    EXPECT_TRUE(log.has(LoggerMessageType::Critical, "Instrument not found for table row: 7"));
+}
+
+TEST_F(StartPageTest, RestartEmptiesTheTableAtOnceAndFindsTheModulesAgain)
+{
+    QWidget holder;
+    auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+    ASSERT_TRUE(waitForSearchEnd(page));
+    QTest::mouseClick(page->findChild<QPushButton *>("restartSearch_pushButton"), Qt::LeftButton);
+    EXPECT_EQ(table(page)->rowCount(), 0);
+    EXPECT_TRUE(action(page)->isHidden());
+    ASSERT_TRUE(waitForSearchEnd(page));
+    EXPECT_EQ(tableTypes(page), QStringList{"VSC9"});
+    EXPECT_EQ(action(page)->text(), "Done");
+}
+
+TEST_F(StartPageTest, CreatingWhileTheOnlyConfigurationIsEmptyIsSkipped)
+{
+    QWidget holder;
+    auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+    page->onCreateNewSchemeConfig();
+    EXPECT_TRUE(log.has(LoggerMessageType::Info, "skipping new config creation"));
+    EXPECT_EQ(editorOf(page)->configs().size(), 1);
+    ASSERT_TRUE(waitForSearchEnd(page));
+}
+
+// ---- the whole program's road ------------------------------------------------------------
+
+class StartPageRoadTest : public StartPageTest
+{
+protected:
+    static void SetUpTestSuite() { ScreenFactory::registerProgramScreens(); }
+
+    bool pressDone(MainWindow &window)
+    {
+        InstrumentSelectionWidget *page = window.collection().instrumentSelectionWidget();
+        return QTest::qWaitFor([&]() { return action(page)->isVisible() && action(page)->text() == "Done"; },
+                               searchTimeoutMs)
+            && (QTest::mouseClick(action(page), Qt::LeftButton), true);
+    }
+
+    bool waitForPage(MainWindow &window, ContentWidgetType type)
+    {
+        return QTest::qWaitFor([&]() { return window.collection().currentType() == type; }, configurationTimeoutMs);
+    }
+};
+
+TEST_F(StartPageRoadTest, DoneConfiguresTheSimulatorAndClosingWritesTheConfiguration)
+{
+    {
+        MainWindow window;
+        ScreenCollection &collection = window.collection();
+        QSignalSpy loaded(&collection, &ScreenCollection::schemeLoadFinished);
+        ASSERT_TRUE(pressDone(window));
+        ASSERT_TRUE(loaded.wait(configurationTimeoutMs) || !loaded.isEmpty());
+        ASSERT_TRUE(waitForPage(window, SpectrumContent));
+        EXPECT_TRUE(collection.model()->isSimulator());
+        InstrumentSelectionWidget *page = collection.instrumentSelectionWidget();
+        EXPECT_EQ(action(page)->text(), "Back");
+        EXPECT_EQ(status(page), "Spectrum analyzer is ready");
+        window.close();
+    }
+    runDeferredDeletes();
+    QFile file(folder + "/VSA3 config.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << configFiles(folder).join(", ").toStdString();
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object().value("VSA3 config").toObject();
+    EXPECT_TRUE(saved.contains("simulatorSettings")) << saved.keys().join(", ").toStdString();
+    EXPECT_TRUE(load_from_cache().demoMode);
+
+    // Second start: the saved configuration comes back with its module.
+    MainWindow window;
+    ScreenCollection &collection = window.collection();
+    InstrumentSelectionWidget *page = collection.instrumentSelectionWidget();
+    EXPECT_EQ(currentName(page), "VSA3 config");
+    QSignalSpy handedOver(page, &InstrumentSelectionWidget::schemeConfigurationChanged);
+    ASSERT_TRUE(pressDone(window));
+    ASSERT_TRUE(waitForPage(window, SpectrumContent));
+    EXPECT_EQ(handedOver.size(), 1);
+
+    // Back on the start page, "Done" without a change does not configure again.
+    QTest::mouseClick(action(page), Qt::LeftButton); // "Back"
+    ASSERT_TRUE(waitForPage(window, InstrumentSelectionContent));
+    EXPECT_EQ(action(page)->text(), "Back");
+    page->showDemo();
+    ASSERT_TRUE(waitForPage(window, SpectrumContent));
+    EXPECT_EQ(handedOver.size(), 1);
+
+    // After a restarted search the unchanged configuration gets the engine preset.
+    QSignalSpy preset(collection.model(), &InstrumentModel::updateControl);
+    collection.onChangeContentWidgetType(InstrumentSelectionContent);
+    ASSERT_TRUE(waitForPage(window, InstrumentSelectionContent));
+    QTest::mouseClick(page->findChild<QPushButton *>("restartSearch_pushButton"), Qt::LeftButton);
+    ASSERT_TRUE(pressDone(window));
+    ASSERT_TRUE(waitForPage(window, SpectrumContent));
+    EXPECT_EQ(handedOver.size(), 1);
+    EXPECT_FALSE(preset.isEmpty());
+}
+
+} // namespace
