@@ -13,6 +13,7 @@
 #include "resources/primaryinstrumentchannel.h"
 #include "resources/primaryplaceholderinstrument.h"
 #include "resources/reffreqsourceinstrument.h"
+#include "resources/simulatedgenerator.h"
 #include "resources/vna_instrument.h"
 
 #include <logger.h>
@@ -156,7 +157,7 @@ IInstrumentScheme *InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeT
     return scheme;
 }
 
-IexternalInstrument *InstrumentFactory::createGenerator(QObject *, FactoryInstrumentType type,
+IexternalInstrument *InstrumentFactory::createGenerator(QObject *parent, FactoryInstrumentType type,
                                                         const QHash<QString, QVariant> &params)
 {
     if (type != FactoryInstrumentType::CalibratingInstrument) {
@@ -172,8 +173,12 @@ IexternalInstrument *InstrumentFactory::createGenerator(QObject *, FactoryInstru
         break;
     case ModuleTypes::RSSMB:
     case ModuleTypes::VQG5:
+        // Only the demo search's generators exist in this program.
+        if (SimulatedGenerator::isSimulatedResource(description.path))
+            return new SimulatedGenerator(++_instrumentCounter, description, parent);
+        break;
     case ModuleTypes::N9020:
-        // No device class of these kinds exists in this program.
+        // No device class of this kind exists in this program.
         break;
     default:
         Logger::instance().warning(

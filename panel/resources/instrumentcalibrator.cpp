@@ -1,0 +1,477 @@
+#include "resources/instrumentcalibrator.h"
+
+#include "exceptions.h"
+#include "funchelpers.h"
+#include "instrument.h"
+#include "models/calibration/calibrationtypename.h"
+#include "models/calibration/icalibrationsettingsprovider.h"
+#include "models/instrumentmodel.h"
+#include "resources/icalibratinggenerator.h"
+#include "resources/icalibratingsa.h"
+#include "resources/instrumentfactory.h"
+#include "resources/instrumentinitializersimulator.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+
+#include <cmath>
+#include <limits>
+
+using signalAnalyzer::CalibrationTable;
+
+namespace {
+
+constexpr int noticeTime = 5000;
+constexpr int warningTime = 10000;
+constexpr int applySettleMs = 200;
+constexpr int readySeconds = 6;
+// The store's own bounds of a point.
+constexpr double maxPointFrequency = 1e15;
+constexpr double maxPointValue = 20.0;
+
+bool samePoints(const CalibrationTable::Points &sent, CalibrationTable::Points stored)
+{
+    CalibrationTable::Points expected = sent;
+    std::stable_sort(expected.begin(), expected.end());
+    std::stable_sort(stored.begin(), stored.end());
+    if (expected.size() != stored.size())
+        return false;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const double fTolerance = 1e-6 * std::max(1.0, std::fabs(expected[i].frequency));
+        if (std::fabs(expected[i].frequency - stored[i].frequency) > fTolerance
+            || std::fabs(expected[i].value - stored[i].value) > 1e-6)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+InstrumentCalibrator::InstrumentCalibrator(CalibrationType type, QObject *parent) : QObject(parent), m_type(type)
+{
+    qRegisterMetaType<CalbrationStepData>("CalbrationStepData");
+    qRegisterMetaType<LoggerUserMessageType>("LoggerUserMessageType");
+    qRegisterMetaType<CalibrationType>("CalibrationType");
+    connect(this, &InstrumentCalibrator::messageToUser, this, &InstrumentCalibrator::logUserMessage,
+            Qt::QueuedConnection);
+    connect(this, &InstrumentCalibrator::calibrationStepPassed, this, &InstrumentCalibrator::onCalibrationStepPassed);
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+InstrumentCalibrator::~InstrumentCalibrator()
+{
+    m_pause = false;
+    m_stop = true;
+    if (m_executor)
+        m_executor->futureWatcher()->waitForFinished();
+}
+
+void InstrumentCalibrator::setSettingsWidget(ICalibrationSettingsProvider *settings)
+{
+    m_settingsWidget = settings;
+}
+
+void InstrumentCalibrator::setModel(InstrumentModel *model)
+{
+    m_model = model;
+    if (!model)
+        return;
+    connect(model, &InstrumentModel::resetModel, this, &InstrumentCalibrator::onResetModel);
+    setFsubscriptionName(model->calibrFsubscriptionName());
+    setAsubscriptionName(model->calibrAsubscriptionName());
+}
+
+void InstrumentCalibrator::setReferenceChooser(ReferenceChooser chooser)
+{
+    m_chooser = std::move(chooser);
+}
+
+bool InstrumentCalibrator::isCalibrationRunning() const
+{
+    return m_executor && m_executor->isRunning();
+}
+
+bool InstrumentCalibrator::isOrdinaryChannel()
+{
+    collectSettings();
+    return m_settings.channel < 100;
+}
+
+void InstrumentCalibrator::resetAnalyzer()
+{
+    try {
+        Instrument::sa().preset();
+    } catch (...) {
+        if (m_model)
+            m_model->setInstrError();
+    }
+}
+
+void InstrumentCalibrator::setReferenceGenerator(ICalibratingGenerator *generator)
+{
+    m_generator = generator;
+}
+
+void InstrumentCalibrator::setReferenceAnalyzer(IcalibratingSA *analyzer)
+{
+    m_analyzer = analyzer;
+}
+
+bool InstrumentCalibrator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Close)
+        onResetModel();
+    return false;
+}
+
+QString InstrumentCalibrator::typeName(int grammaticalCase) const
+{
+    return CalibrationTypeName(m_type, grammaticalCase);
+}
+
+void InstrumentCalibrator::notify(const QString &message, LoggerUserMessageType type, int duration)
+{
+    emit messageToUser(message, type, duration);
+    if (QThread::currentThread() != thread())
+        QCoreApplication::processEvents();
+}
+
+void InstrumentCalibrator::collectSettings()
+{
+    if (m_settingsWidget)
+        m_settings = m_settingsWidget->getCalibrationSettings();
+}
+
+// ---- run control ----
+
+void InstrumentCalibrator::onStartCalibration(CalibrationType type)
+{
+    if (!m_model) {
+        Logger::instance().critical(QStringLiteral("Instrument model ain't set"), LOGGER_LOCATION);
+        return;
+    }
+    if (!m_settingsWidget) {
+        Logger::instance().critical(QStringLiteral("SettingsWidget ain't set"), LOGGER_LOCATION);
+        return;
+    }
+    if (isCalibrationRunning()) {
+        Logger::instance().warning(tr("Can't start %1: it's already in progress").arg(typeName()), LOGGER_LOCATION);
+        return;
+    }
+    m_type = type;
+    m_pause = false;
+    m_stop = false;
+    m_screenChanged = false;
+    collectSettings();
+    m_runOnSimulator = m_model->isSimulator();
+    m_runOnVNA = m_model->isVNA();
+    const bool clearTable = m_settingsWidget->clearTableOnStart();
+    if (clearTable)
+        m_points.clear();
+    emit calibrationStarted(type);
+    if (clearTable)
+        emit clearCalibrationTable();
+    const bool receiver = m_receiverMode;
+    m_executor = funcHelpers::execAsyncAndCall(
+        this, [this, receiver] { return receiver ? calibrate() : calibrateGenerator(); },
+        &InstrumentCalibrator::onCalibrationFinished);
+}
+
+void InstrumentCalibrator::onCalibrationTypeChanged(CalibrationType type)
+{
+    m_type = type;
+}
+
+void InstrumentCalibrator::onStopCalibration()
+{
+    m_stop = true;
+}
+
+void InstrumentCalibrator::onPauseCalibration()
+{
+    const bool paused = !m_pause;
+    m_pause = paused;
+    if (paused)
+        logUserMessage(tr("%1 paused").arg(typeName()), LoggerUserMessageType::Information, 0);
+}
+
+void InstrumentCalibrator::onScreenChanged()
+{
+    m_screenChanged = true;
+    m_stop = true;
+    if (!isCalibrationRunning())
+        closeReferences();
+}
+
+void InstrumentCalibrator::onResetModel()
+{
+    m_pause = false;
+    m_stop = true;
+    if (isCalibrationRunning())
+        m_executor->futureWatcher()->waitForFinished();
+}
+
+bool InstrumentCalibrator::checkCalibrationHalted()
+{
+    bool firstPass = true;
+    while (m_pause && !m_stop) {
+        if (firstPass) {
+            Logger::instance().log(tr("%1 paused by user").arg(typeName()));
+            QCoreApplication::processEvents();
+            firstPass = false;
+        }
+        QThread::msleep(50);
+    }
+    return m_stop;
+}
+
+void InstrumentCalibrator::onCalibrationFinished()
+{
+    const long status = m_executor ? m_executor->futureWatcher()->result() : -1;
+    if (status < 0)
+        logUserMessage(tr("%1 failed (status = %2)").arg(typeName()).arg(status), LoggerUserMessageType::Information,
+                       noticeTime);
+    else
+        logUserMessage(tr("%1 finished successfully").arg(typeName()), LoggerUserMessageType::Information, noticeTime);
+    if (m_screenChanged)
+        closeReferences();
+    emit calibrationFinished(status == 0);
+}
+
+void InstrumentCalibrator::closeReferences()
+{
+    if (m_generator)
+        m_generator->close();
+    if (m_analyzer)
+        m_analyzer->close();
+}
+
+void InstrumentCalibrator::logUserMessage(const QString &message, LoggerUserMessageType type, int duration)
+{
+    Logger::instance().logUserMessage(message, type, duration);
+}
+
+void InstrumentCalibrator::onCalibrationStepPassed(CalbrationStepData step)
+{
+    // A point without a reading has no value; the engine would refuse the whole table.
+    if (std::isfinite(step.value))
+        m_points.emplace_back(step.frequency, step.value);
+}
+
+// ---- apply, import, export, reset ----
+
+int InstrumentCalibrator::firstBadPoint(const std::vector<CalibrationTable::Point> &points)
+{
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const CalibrationTable::Point &p = points[i];
+        const bool good = std::isfinite(p.frequency) && std::isfinite(p.value) && p.frequency >= 0
+            && p.frequency <= maxPointFrequency && std::fabs(p.value) <= maxPointValue;
+        if (!good)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool InstrumentCalibrator::applyCalibrationPoints(const std::vector<CalibrationTable::Point> &points, int channel)
+{
+    if (!m_model) {
+        Logger::instance().critical(QStringLiteral("Instrument model is nullptr!"), LOGGER_LOCATION);
+        return false;
+    }
+    const int bad = firstBadPoint(points);
+    if (bad >= 0) {
+        logUserMessage(tr("Calibration point %1 (F = %2 Hz, value = %3 dB) is out of range; nothing was applied")
+                           .arg(bad + 1)
+                           .arg(points[bad].frequency, 0, 'g', 12)
+                           .arg(points[bad].value),
+                       LoggerUserMessageType::Error, 0);
+        return false;
+    }
+    CalibrationTable table(channel);
+    table.setPoints(points);
+    if (!m_model->saveCalibrations(table))
+        return false;
+    QThread::msleep(applySettleMs);
+    m_model->waitInstrumentReady(readySeconds);
+    if (!samePoints(points, m_model->getCalibrations(channel).points())) {
+        logUserMessage(tr("The stored calibration of channel %1 differs from the applied one").arg(channel),
+                       LoggerUserMessageType::Error, 0);
+        return false;
+    }
+    return true;
+}
+
+void InstrumentCalibrator::onApplyCalibration()
+{
+    bool ok = false;
+    try {
+        ok = applyCalibrationPoints(m_points, channel());
+        if (ok)
+            logUserMessage(tr("Calibration results were successfully applied"), LoggerUserMessageType::Information,
+                           noticeTime);
+    } catch (...) {
+        if (m_model)
+            m_model->setInstrError();
+    }
+    emit calibrationApplied(ok);
+}
+
+void InstrumentCalibrator::onImportCalibrData(const QString &path)
+{
+    collectSettings();
+    try {
+        if (Instrument::sa().importCalibrationFile(m_settings.channel, path.toStdString()))
+            emit calibrDataImported(path);
+        else
+            Logger::instance().log(tr("Import %1 failed").arg(path));
+    } catch (...) {
+        if (m_model)
+            m_model->setInstrError();
+    }
+}
+
+void InstrumentCalibrator::onExportCalibrData(const QString &path)
+{
+    collectSettings();
+    try {
+        if (Instrument::sa().exportCalibrationFile(m_settings.channel, path.toStdString()))
+            emit calibrDataExported(path);
+        else
+            Logger::instance().log(tr("Export %1 failed").arg(path));
+    } catch (...) {
+        if (m_model)
+            m_model->setInstrError();
+    }
+}
+
+void InstrumentCalibrator::onSaveVerificationLog(const QString &path)
+{
+    try {
+        m_log.write(path);
+    } catch (...) {
+        if (m_model)
+            m_model->setInstrError();
+    }
+}
+
+void InstrumentCalibrator::onResetCalibrToNull()
+{
+    collectSettings();
+    if (m_settings.channel >= 100 || !m_model)
+        return;
+    try {
+        if (m_model->saveCalibrations(CalibrationTable(m_settings.channel))) {
+            emit clearCalibrationTable();
+            logUserMessage(tr("Calibration data was reset to NULL"), LoggerUserMessageType::Information, noticeTime);
+        }
+    } catch (...) {
+        m_model->setInstrError();
+    }
+}
+
+// ---- reference instrument ----
+
+void InstrumentCalibrator::onSelectGenerator()
+{
+    const QList<ModuleTypes> types = m_receiverMode ? QList<ModuleTypes>{ModuleTypes::RSSMB, ModuleTypes::VQG5}
+                                                    : QList<ModuleTypes>{ModuleTypes::N9020};
+    const ModuleDescription description = m_chooser ? m_chooser(types) : ModuleDescription();
+    if (description.isEmpty()) {
+        logUserMessage(tr("Generator is not selected - %1 is not possible").arg(typeName().toLower()),
+                       LoggerUserMessageType::Warning, warningTime);
+        emit generatorChosen(QString(), false);
+        return;
+    }
+    const QHash<QString, QVariant> parameters{{QStringLiteral("ModuleType"), static_cast<int>(description.type)},
+                                              {QStringLiteral("Path"), description.path},
+                                              {QStringLiteral("Position"), description.position},
+                                              {QStringLiteral("Slot"), description.slot}};
+    m_reference = InstrumentFactory::createGenerator(this, FactoryInstrumentType::CalibratingInstrument, parameters);
+    if (!m_reference) {
+        Logger::instance().critical(
+            QStringLiteral("Not managed to create generator of type: %1").arg(moduleTypeToString(description.type)),
+            LOGGER_LOCATION);
+        emit generatorChosen(QString(), false);
+        return;
+    }
+    InstrumentInitializer *initializer = m_model && m_model->isSimulator() ? new InstrumentInitializerSimulator(this)
+                                                                            : new InstrumentInitializer(this);
+    logUserMessage(tr("Instrument is beeing initialized, please wait..."), LoggerUserMessageType::Information,
+                   noticeTime);
+    connect(initializer, &InstrumentInitializer::initializationFinished, this,
+            &InstrumentCalibrator::onGeneratorsInitFinished);
+    connect(initializer, &InstrumentInitializer::initializationFailed, this,
+            &InstrumentCalibrator::onGeneratorInitFailed);
+    initializer->initialize({m_reference.data()});
+    resetAnalyzer();
+}
+
+void InstrumentCalibrator::onGeneratorsInitFinished(const QList<int> &ids)
+{
+    if (!m_reference) {
+        Logger::instance().critical(QStringLiteral("Generator's nullptr!"), LOGGER_LOCATION);
+        return;
+    }
+    if (!ids.contains(m_reference->instrumentId())) {
+        emit generatorChosen(QString(), false);
+        return;
+    }
+    m_reference->setDemo(m_model && m_model->isSimulator());
+    if (m_receiverMode)
+        m_generator = qobject_cast<ICalibratingGenerator *>(m_reference.data());
+    else
+        m_analyzer = qobject_cast<IcalibratingSA *>(m_reference.data());
+    emit generatorChosen(m_reference->description().path, true);
+    logUserMessage(tr("Generator was successfully initialized, you may begin %1").arg(typeName().toLower()),
+                   LoggerUserMessageType::Information, noticeTime);
+}
+
+void InstrumentCalibrator::onGeneratorInitFailed(int id, ViStatus status, const QString &message)
+{
+    if (!m_reference) {
+        Logger::instance().critical(QStringLiteral("Generator's nullptr!"), LOGGER_LOCATION);
+        return;
+    }
+    if (id != m_reference->instrumentId())
+        return;
+    emit generatorChosen(QString(), false);
+    logUserMessage(tr("Generator (%1) initialization failed with status: %2, message: %3")
+                       .arg(m_reference->description().path)
+                       .arg(status)
+                       .arg(message),
+                   LoggerUserMessageType::Error, 0);
+}
+
+void InstrumentCalibrator::onChannelChanged(int index)
+{
+    QString externalName = tr("Generator");
+    QString address;
+    bool ok = false;
+    m_receiverMode = true;
+    const auto pathOf = [](const IexternalInstrument *instrument) { return instrument->description().path; };
+    if (m_model && m_model->isVNA()) {
+        if (index >= 100) {
+            externalName.clear();
+            ok = true;
+        } else if (index < 4) {
+            if (m_generator) {
+                address = pathOf(m_generator);
+                ok = true;
+            }
+        } else {
+            externalName = tr("Receiver");
+            m_receiverMode = false;
+            if (m_analyzer) {
+                address = pathOf(m_analyzer);
+                ok = true;
+            }
+        }
+    } else if (m_generator) {
+        address = pathOf(m_generator);
+        ok = true;
+    }
+    emit setExternalName(externalName);
+    emit generatorChosen(address, ok);
+}

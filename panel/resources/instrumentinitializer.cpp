@@ -1,0 +1,30 @@
+#include "resources/instrumentinitializer.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+InstrumentInitializer::InstrumentInitializer(QObject *parent) : QObject(parent)
+{
+    qRegisterMetaType<QList<int>>("QList<int>");
+    qRegisterMetaType<ViStatus>("ViStatus");
+}
+
+void InstrumentInitializer::initialize(const QList<IexternalInstrument *> &instruments)
+{
+    m_instruments = instruments;
+    QtConcurrent::run([this] { initializeGenerators(); });
+}
+
+void InstrumentInitializer::initializeGenerators()
+{
+    QList<int> ids;
+    for (IexternalInstrument *instrument : m_instruments) {
+        const ViStatus status = instrument->init();
+        if (status != 0) {
+            emit initializationFailed(instrument->instrumentId(), status, instrument->errorMessage());
+        } else {
+            emit initialized(instrument->instrumentId());
+            ids << instrument->instrumentId();
+        }
+    }
+    emit initializationFinished(ids);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "resources/instrumentinitializer.h"
+
+#include <functional>
+
+// Initialisation in demo mode: touches no device and fails two times in ten at random.
+class InstrumentInitializerSimulator : public InstrumentInitializer
+{
+    Q_OBJECT
+
+public:
+    explicit InstrumentInitializerSimulator(QObject *parent = nullptr);
+    // Tests replace the random source (called on the worker thread).
+    void setRandomSource(std::function<int()> source);
+
+protected:
+    void initializeGenerators() override;
+
+private:
+    std::function<int()> m_random;
+    bool m_seeded = false;
+};

@@ -1,0 +1,107 @@
+#include "models/calibration/verificationlog.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString pad(const QStringList &items)
+{
+    QString line;
+    for (const QString &item : items)
+        line += item.leftJustified(10);
+    return line + "\n";
+}
+
+QString writeAndRead(const verification::LogWriter &log)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    log.write(path);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
+    return QString::fromUtf8(file.readAll());
+}
+
+verification::LogWriter receiverLog()
+{
+    verification::LogWriter log;
+    log.setPointDescLabel("F");
+    log.setHeader({"Receiver verification. Channel N 1", {}, {}});
+    log.setGauge(-20);
+    return log;
+}
+
+TEST(VerificationLogTest, GoldenReceiverLog)
+{
+    verification::LogWriter log = receiverLog();
+    log.addMeasurement("  10    MHz ", -20.05);
+    log.addMeasurement("1 GHz", -19.5);
+    const QString expected = "Receiver verification. Channel N 1\n"
+        + pad({"F", "gauge", "measured", "delta", "delta %", "norm %"})
+        + pad({"10 MHz", "-20", "-20.05", "-0.05", "0.25", " "})
+        + pad({"1 GHz", "-20", "-19.5", "0.5", "2.5", " "});
+    EXPECT_EQ(writeAndRead(log), expected);
+}
+
+TEST(VerificationLogTest, HeaderWithoutPointsWritesTitlesOnly)
+{
+    verification::LogWriter log = receiverLog();
+    EXPECT_EQ(writeAndRead(log), "Receiver verification. Channel N 1\n"
+                                     + pad({"F", "gauge", "measured", "delta", "delta %", "norm %"}));
+}
+
+TEST(VerificationLogTest, NormMarksDeviationsAndZeroGaugeNever)
+{
+    struct Row
+    {
+        double gauge, measured;
+        QStringList line;
+    } rows[] = {
+        {10, 10.1, {"10", "10.1", "0.1", "1", "5"}},
+        {10, 11, {"10", "11", "1", "10", "5", "DEVIATE"}},
+        {0, 3, {"0", "3", "3", " ", " "}},
+    };
+    for (const Row &row : rows) {
+        verification::LogWriter log;
+        log.setHeader({"", "", {0.5, -1, -1}});
+        log.setGauge(row.gauge);
+        log.addMeasurement(row.measured);
+        EXPECT_EQ(writeAndRead(log), pad({"gauge", "measured", "delta", "delta %", "norm %"}) + pad(row.line))
+            << row.measured;
+    }
+}
+
+TEST(VerificationLogTest, GroupsAndNorms)
+{
+    verification::LogWriter log;
+    log.setHeader({"Main", "S1", {}});
+    log.addGroup({"First", {}, {}});
+    ASSERT_EQ(log.groups().size(), 1) << "the empty group's header is replaced";
+    log.addMeasurement(1);
+    log.addGroup({"Second", {}, {}});
+    EXPECT_EQ(log.groups().size(), 2);
+    EXPECT_EQ(log.groups()[0].header.title, "First");
+
+    verification::Norm range{-1, 0.1, 20};
+    EXPECT_DOUBLE_EQ(range.percentNorm(5), 2.0);
+    verification::Norm both{0.5, 0.1, 20};
+    EXPECT_DOUBLE_EQ(both.percentNorm(10), 7.0);
+    EXPECT_FALSE(verification::Norm().ok());
+    EXPECT_EQ(verification::Header({"T", "42", {}}).write(), "T\t Serial: 42\n");
+    EXPECT_TRUE(verification::Header().write().isEmpty());
+}
+
+TEST(VerificationLogTest, UnwritableFileThrowsAndResetKeepsHeader)
+{
+    verification::LogWriter log = receiverLog();
+    log.addMeasurement("x", 1);
+    EXPECT_THROW(log.write("/nonexistent-folder/log.txt"), verification::RuntimeError);
+    log.reset();
+    EXPECT_TRUE(log.groups().isEmpty());
+    EXPECT_TRUE(log.pointDescDefined());
+}
+
+} // namespace
