@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -191,6 +193,25 @@ void turnWheel(QWidget* widget, QPoint position, int notches)
         if (event.isAccepted())
             return;
     }
+}
+
+bool dragOnScreen(QPoint fromGlobal, QPoint toGlobal)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty())
+        return false;
+    const auto at = [](QPoint point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
+    const QPoint started = fromGlobal + QPoint(30, 0);
+    QStringList arguments;
+    arguments << QStringLiteral("mousemove") << at(fromGlobal) << QStringLiteral("sleep") << QStringLiteral("0.3")
+              << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.3")
+              << QStringLiteral("mousemove") << at(started) << QStringLiteral("sleep") << QStringLiteral("0.3")
+              << QStringLiteral("mousemove") << at(toGlobal - QPoint(10, 0)) << QStringLiteral("sleep") << QStringLiteral("0.3")
+              << QStringLiteral("mousemove") << at(toGlobal) << QStringLiteral("sleep") << QStringLiteral("0.3")
+              << QStringLiteral("mouseup") << QStringLiteral("1");
+    // The program must keep handling events while the pointer moves: the drag runs its
+    // own event loop.
+    return QProcess::startDetached(xdotool, arguments);
 }
 
 bool saveScreen(const QString& path)

@@ -91,6 +91,10 @@ void typeInto(QWidget* widget, const QString& text);
 // Turns the mouse wheel over the widget by the given number of notches (positive: away).
 void turnWheel(QWidget* widget, QPoint position, int notches);
 
+// Drags with the real pointer of the X display (xdotool), so that a drag started by the
+// program runs as it does under an operator's hand. False when xdotool is not there.
+bool dragOnScreen(QPoint fromGlobal, QPoint toGlobal);
+
 // A picture of the whole virtual screen, so that pop-ups and dialogs are in it too.
 bool saveScreen(const QString& path);
 
