@@ -1,4 +1,4 @@
-// The first start on a fresh home folder: steps 1 to 9.
+// The first start on a fresh home folder.
 
 #include "walksession.h"
 
@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QToolButton>
+#include <QDoubleSpinBox>
 #include <QFrame>
 
 #include <algorithm>

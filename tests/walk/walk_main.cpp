@@ -3,8 +3,8 @@
 //
 //   gui_walk --shots=DIR [--second] [gtest options]
 //
-// Without --second it runs the first start (steps 1 to 9); with it, the second start on
-// the same home folder (step 10).
+// Without --second it runs the steps of the first start; with it, those of a second start
+// on the same home folder (none yet).
 
 #include "walksession.h"
 

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,7 +177,11 @@ void typeInto(QWidget* widget, const QString& text)
         target = combo->lineEdit();
     }
     QTest::keyClicks(target, text);
+    if (qEnvironmentVariableIsSet("WALK_DEBUG_TYPING"))
+        qInfo() << "TYPED" << shownText(widget) << widget->metaObject()->className();
     QTest::keyClick(target, Qt::Key_Return);
+    if (qEnvironmentVariableIsSet("WALK_DEBUG_TYPING"))
+        qInfo() << "COMMITTED" << shownText(widget);
 }
 
 void turnWheel(QWidget* widget, QPoint position, int notches)
