@@ -99,7 +99,7 @@ QWidget* editorOf(const QWidget* label)
 {
     const QRect labelBox(label->mapToGlobal(QPoint(0, 0)), label->size());
     QWidget* best = nullptr;
-    int bestDistance = 80;
+    int bestDistance = 160;
     for (QWidget* candidate : shownWidgets<QWidget>()) {
         const bool editor = qobject_cast<QAbstractSpinBox*>(candidate) || qobject_cast<QComboBox*>(candidate) ||
                             (qobject_cast<QLineEdit*>(candidate) && !qobject_cast<QAbstractSpinBox*>(candidate->parentWidget()));
