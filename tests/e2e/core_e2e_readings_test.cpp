@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace signalAnalyzer {
@@ -150,12 +152,9 @@ TEST_F(EngineReadings, NoThdWithoutAMeasurableHarmonic)
 namespace signalAnalyzer {
 namespace {
 
-// Demodulated values do not depend on how many blocks a measurement takes (the first
-// block is the filter's transient): the rms of a sine modulation is its peak over
-// the square root of two, at a fine and at the default resolution alike. At the
-// default resolution a measurement holds two blocks, so only 2.6 periods of a 10 kHz
-// modulation carry signal: a sum over so short a record departs from the ideal by a
-// few percent however it is windowed (the blanked block alone had cost a third).
+// Demodulated values do not depend on how many blocks a measurement takes (the start
+// of its first block is the filter's transient): the rms of a sine modulation is its
+// peak over the square root of two, at a fine and at the default resolution alike.
 struct RmsCase
 {
     const char *label;
@@ -164,8 +163,12 @@ struct RmsCase
     double depth;
     const char *parameter;
     double expected;
-    double defaultTolerance; // relative, at the default resolution
 };
+
+void PrintTo(const RmsCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class EngineDemodulatedRms : public EngineReadings, public ::testing::WithParamInterface<RmsCase>
 {
@@ -185,15 +188,15 @@ TEST_P(EngineDemodulatedRms, IndependentOfTheResolution)
     RecordProperty("default", std::to_string(atDefault));
     RecordProperty("fine", std::to_string(atFine));
     EXPECT_NEAR(atFine, c.expected, 0.01 * c.expected);
-    EXPECT_NEAR(atDefault, atFine, c.defaultTolerance * std::fabs(atFine));
+    EXPECT_NEAR(atDefault, atFine, 0.01 * std::fabs(atFine));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modulations, EngineDemodulatedRms,
-    ::testing::Values(RmsCase{"AM20", kShapeAM, "sim_AM_depth", 20.0, "AM_RMS", 20.0 / std::sqrt(2.0), 0.04},
-                      RmsCase{"FM50k", kShapeFM, "sim_FM_deviation", 50000.0, "FM_RMS", 50000.0 / std::sqrt(2.0), 0.01},
-                      RmsCase{"PM1rad", 5, "sim_PM_deviation", 1.0, "PM_RMS", 1.0 / std::sqrt(2.0), 0.02},
-                      RmsCase{"FMfrequency", kShapeFM, "sim_Fmodulation", 10000.0, "FMfrequency", 10000.0, 0.01}),
+    ::testing::Values(RmsCase{"AM20", kShapeAM, "sim_AM_depth", 20.0, "AM_RMS", 20.0 / std::sqrt(2.0)},
+                      RmsCase{"FM50k", kShapeFM, "sim_FM_deviation", 50000.0, "FM_RMS", 50000.0 / std::sqrt(2.0)},
+                      RmsCase{"PM1rad", 5, "sim_PM_deviation", 1.0, "PM_RMS", 1.0 / std::sqrt(2.0)},
+                      RmsCase{"FMfrequency", kShapeFM, "sim_Fmodulation", 10000.0, "FMfrequency", 10000.0}),
     [](const ::testing::TestParamInfo<RmsCase> &info) { return std::string(info.param.label); });
 
 } // namespace
@@ -246,11 +249,17 @@ namespace {
 // The simulator's S-parameter sweep lies on the analysed span: every block of a
 // sweep is published (none refused for want of frequencies), its points run evenly
 // from "F0" to "F1", and the sweep's last block carries the mark that closes a trace.
-TEST_F(EngineReadings, SParameterSweepCoversTheSpan)
+class EngineSParameterSweep : public EngineReadings, public ::testing::WithParamInterface<std::pair<double, double>>
+{
+};
+
+TEST_P(EngineSParameterSweep, CoversTheSpan)
 {
     set(1, "meas_type", SettingState(2L));
-    set(1, "F0", SettingState(20e6));
-    set(1, "F1", SettingState(60e6));
+    if (GetParam().second > GetParam().first) {
+        set(1, "F0", SettingState(GetParam().first));
+        set(1, "F1", SettingState(GetParam().second));
+    }
     const double f0 = core->getSetting(1, "F0")->state().doubleValue;
     const double f1 = core->getSetting(1, "F1")->state().doubleValue;
     ASSERT_GT(f1, f0);
@@ -283,6 +292,10 @@ TEST_F(EngineReadings, SParameterSweepCoversTheSpan)
         ASSERT_NEAR(x[i], f0 + step * static_cast<double>(i), 1e-6 * f1 + 0.5 * step) << i;
     EXPECT_NEAR(x.back(), f1, 1e-6 * f1);
 }
+
+// The default span, and one set by hand.
+INSTANTIATE_TEST_SUITE_P(Spans, EngineSParameterSweep,
+                         ::testing::Values(std::make_pair(0.0, 0.0), std::make_pair(20e6, 60e6)));
 
 } // namespace
 } // namespace signalAnalyzer
@@ -395,6 +408,59 @@ TEST_F(EngineReadings, PhaseNoiseAndJitterOnDefaultSettings)
             mean += std::pow(10.0, curve->buffer()[i] / 10.0) / curve->size();
         }
         EXPECT_NEAR(10.0 * std::log10(mean), expectedLevel, 2.0);
+    }
+}
+
+} // namespace
+} // namespace signalAnalyzer
+
+namespace signalAnalyzer {
+namespace {
+
+// The demodulated waveforms lie on the time axis of their block, the one the I/Q
+// outputs use: on default settings (a measurement of more than one block, whose
+// first block settles the filter) the display windows at the start of the record
+// show the waveform, and each sample matches the simulator's modulation at its
+// time. The simulator's FM carrier has the phase index * cos(wm t), so its
+// frequency is -deviation * sin(wm t); its PM carrier the phase deviation * cos(wm t).
+TEST_F(EngineReadings, WaveformsOnTheTimeOfTheirSamples)
+{
+    const double modulation = 10000.0;
+    const double wm = 2.0 * kPi * modulation;
+    const struct
+    {
+        const char *waveform;
+        long shape;
+        const char *depthSetting;
+        double depth;
+        double (*expected)(double wm, double depth, double t);
+    } cases[] = {
+        {"FM", kShapeFM, "sim_FM_deviation", 50000.0,
+         [](double w, double d, double t) { return -d * std::sin(w * t); }},
+        {"PM", 5, "sim_PM_deviation", 1.0, [](double w, double d, double t) { return d * std::cos(w * t); }},
+    };
+    set(1, "sim_noise_level", SettingState(0.0));
+    set(1, "sim_Fmodulation", SettingState(modulation));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.waveform);
+        set(1, "sim_shape", SettingState(c.shape));
+        set(1, c.depthSetting, SettingState(c.depth));
+        SubscriptionOrder order = core->subscribeData(c.waveform, 1);
+        core->start();
+        const auto traces = collectSpectra(order, 3, 15s);
+        core->stop();
+        core->unsubscribe(order);
+        ASSERT_FALSE(traces.empty());
+        for (const ParameterY &y : traces) {
+            ASSERT_GE(y.x0(), 0.0);
+            double error = 0.0;
+            for (unsigned i = 0; i < y.size(); ++i) {
+                const double t = y.x0() + y.dx() * i;
+                error += std::pow(y.buffer()[i] - c.expected(wm, c.depth, t), 2) / y.size();
+            }
+            // The filter's delay of about a microsecond moves a 10 kHz tone by 0.06 rad.
+            EXPECT_LT(std::sqrt(error), 0.1 * c.depth) << y.x0() << " " << y.size();
+        }
     }
 }
 

@@ -210,23 +210,25 @@ void DemodulateProcessor::setInputDataType(InputDataType type, unsigned blockSiz
     if (_inputType != Unknown)
         return;
     _inputType = type;
-    _blankFirstBlock = type == RealSamples && _measurementSize > blockSize;
     if (type == ComplexSamples)
         _demodulator.setFilterTuningSamples(0); // complex input is not filtered: nothing settles
+    // The window's low weight at the start of a one-block measurement already keeps the
+    // transient out of its spectra; a measurement of several blocks starts the window after it.
+    const bool blank = type == RealSamples && _measurementSize > blockSize;
+    _settlingSamples = blank ? std::min(_demodulator.filterTuningSamples(), _measurementSize) : 0u;
     _accumulator.setSize(_measurementSize);
     _phases.assign(_iqSpectrum ? _measurementSize : 0u, 0.0f);
     float *buffer = reinterpret_cast<float *>(_accumulator.buffer());
-    // The blanked first block carries no signal: the spectra window only what follows it,
+    // The filter's transient carries no signal: the spectra window only what follows it,
     // so that levels do not depend on how many blocks a measurement takes.
-    const unsigned blank = _blankFirstBlock ? blockSize : 0u;
     if (_iqSpectrum) {
         _iqSpectrum->setSize(_measurementSize, buffer);
-        _iqSpectrum->setLeadingBlank(blank);
+        _iqSpectrum->setLeadingBlank(_settlingSamples);
     }
     for (auto &spectrum : _modSpectra) {
         if (spectrum) {
             spectrum->setSize(_measurementSize, buffer);
-            spectrum->setLeadingBlank(blank);
+            spectrum->setLeadingBlank(_settlingSamples);
         }
     }
     config();
@@ -270,15 +272,9 @@ bool DemodulateProcessor::demodulate(const MeasResult &block)
         _demodulator.setIQ(n, reinterpret_cast<const std::complex<float> *>(block.buffer()));
     }
 
-    if (_blankFirstBlock && block.isFirstOscBlock()) {
-        // The filter's transient: the first block of a measurement enters it as zeros. Its
-        // samples are the first settling samples of the waveforms, whether or not a depth value
-        // is computed; otherwise the block after it would be dropped as well.
-        _demodulator.skipBlock();
-        appendZeros(block);
-        return false;
-    }
-
+    // The waveforms, I/Q outputs and spectra of every block, from the end of the filter's
+    // settling samples at the start of a measurement on. The statistics of the depth values
+    // are taken from the same samples.
     sendIQ(block, 0);
     sendIQ(block, 1);
     sendDemodulatorOsc<ModulationType::AM>(block);
@@ -300,9 +296,19 @@ void DemodulateProcessor::appendZeros(const MeasResult &block)
 bool DemodulateProcessor::accumulate(const MeasResult &block)
 {
     _accumulator.assign(block);
+    const unsigned n = block.size();
+    // The filter's transient enters the spectra as zeros.
+    const unsigned at = _accumulator.sizeCurrent();
+    const unsigned blank = at < _settlingSamples ? std::min(_settlingSamples - at, n) : 0u;
+    if (blank > 0) {
+        if (_zeros.size() < blank)
+            _zeros.assign(blank, std::complex<float>(0.0f, 0.0f));
+        storePhases(blank, nullptr);
+        _accumulator.addData(blank, _zeros.data());
+    }
     if (_iqSpectrum)
-        storePhases(block.size(), _demodulator.phases());
-    _accumulator.addData(block.size(), _demodulator.resultIQ().data());
+        storePhases(n - blank, _demodulator.phases() + blank);
+    _accumulator.addData(n - blank, _demodulator.resultIQ().data() + blank);
     if (!_accumulator.ready())
         return false;
     processBlock(_accumulator.get());
@@ -513,8 +519,19 @@ void DemodulateProcessor::sendIQ(const MeasResult &block, int k)
     result.setChannel(_channels);
     result.alloc(_demodulator.sampleCount());
     _demodulator.getIQ(k, result.buffer());
+    // A measurement starts with the filter's transient; the block lies at the accumulator's
+    // fill position within it.
+    const unsigned at = _accumulator.sizeCurrent();
+    const unsigned settling = _demodulator.filterTuningSamples();
+    const unsigned start = at < settling ? std::min(settling - at, result.size()) : 0u;
+    if (start > 0) {
+        std::copy(result.buffer() + start, result.buffer() + result.size(), result.buffer());
+        result.setSize(result.size() - start);
+    }
+    if (result.empty())
+        return;
     result.setDx(block.dx());
-    result.setX0(block.x0());
+    result.setX0(block.x0() + block.dx() * static_cast<double>(start));
     ParameterY reduced = _iqDecimator.decimate(result, _iqWindow.low, _iqWindow.high);
     if (reduced.empty())
         return;
@@ -543,14 +560,18 @@ void DemodulateProcessor::sendDemodulatorOsc(const MeasResult &block)
     result.setChannel(_channels);
     result.alloc(_demodulator.sampleCount());
     if (!getResult<type>(result.buffer()))
-        return; // still skipping the filter's transient
+        return; // the whole block settles the filter
+    // The demodulated samples are those of the block itself (behind it only by the
+    // filter's delay): they keep its time axis, as its I/Q outputs do. Of the block
+    // that ends the filter's settling only the settled part is published.
+    const unsigned start = std::min(_demodulator.waveformStart(), result.size());
+    if (start > 0) {
+        std::copy(result.buffer() + start, result.buffer() + result.size(), result.buffer());
+        result.setSize(result.size() - start);
+    }
     const double dx = block.dx();
-    // The waveform lags its block by the settling samples, rounded up to whole blocks.
-    const unsigned long n = block.size(); // at least 2 here
-    const unsigned long k = _demodulator.filterTuningSamples();
-    const unsigned long lag = n * ((k + n - 1) / n);
     result.setDx(dx);
-    result.setX0(block.x0() - dx * static_cast<double>(lag));
+    result.setX0(block.x0() + dx * static_cast<double>(start));
     ParameterY reduced = _oscDecimators[t].decimate(result, _oscWindows[t].low, _oscWindows[t].high);
     if (reduced.empty())
         return;

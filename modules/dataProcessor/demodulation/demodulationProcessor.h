@@ -104,7 +104,9 @@ private:
     PhaseUnit _phaseUnit = PhaseUnit(0);
     InputDataType _inputType = Unknown;
     unsigned _measurementSize = 0;
-    bool _blankFirstBlock = false;
+    // Leading samples of a measurement of several blocks that only settle the filter (real
+    // input): they enter the spectra as zeros.
+    unsigned _settlingSamples = 0;
 
     Logger &_logger;
     // The last setting map, also one that came while no output was subscribed: the first accepted

@@ -242,16 +242,14 @@ bool Demodulator::getAM(float *out)
     if (out == nullptr)
         throw std::bad_alloc();
     _amDone = true;
+    // The samples within the filter's settling part give no waveform; those after
+    // it do, and count for the depth value as they do without a waveform subscribed.
     const unsigned k = std::min(_count, _amStats.skipCount());
-    if (k > 0) {
-        // No waveform while the filter settles, but the samples after the settling part
-        // count for the depth value, as they do without a waveform subscribed.
-        _amStats.skip(k);
-        for (unsigned i = k; i < _count; ++i)
-            _amStats.add(2.0 * static_cast<double>(math::mod(_iq[i])));
+    _amStats.skip(k);
+    _waveformStart = k;
+    if (k == _count && k > 0)
         return false;
-    }
-    for (unsigned i = 0; i < _count; ++i) {
+    for (unsigned i = k; i < _count; ++i) {
         const double a = 2.0 * static_cast<double>(math::mod(_iq[i]));
         _amStats.add(a);
         out[i] = static_cast<float>(_amOffset + a);
@@ -259,7 +257,7 @@ bool Demodulator::getAM(float *out)
     if (!_amOffsetSet) {
         _amOffset = -_amStats.getMedian();
         const float offset = static_cast<float>(_amOffset);
-        for (unsigned i = 0; i < _count; ++i)
+        for (unsigned i = k; i < _count; ++i)
             out[i] += offset;
         _amOffsetSet = true;
     }
@@ -285,26 +283,29 @@ bool Demodulator::getFM(float *out)
     if (out == nullptr)
         throw std::bad_alloc();
     _fmDone = true;
+    _waveformStart = 0;
     if (_count < 3) {
         std::fill(out, out + std::min(_count, 2u), 0.0f);
         return true;
     }
+    // As for AM: the samples after the settling part give the waveform and count
+    // for the deviation.
     const unsigned start = std::max(1u, std::min(_count - 1, _fmStats.skipCount()));
     const double scale = fmScale();
-    if (start > 1) {
-        // As for AM: the samples after the settling part count for the deviation.
-        for (unsigned i = start; i + 1 < _count; ++i)
-            _fmStats.add(static_cast<double>(instantaneousFrequency(&_iq[i])) * scale);
-        _fmStats.skip(start);
-        return false;
-    }
     for (unsigned i = start; i + 1 < _count; ++i) {
         const double f = static_cast<double>(instantaneousFrequency(&_iq[i])) * scale;
         _fmStats.add(f);
         out[i] = static_cast<float>(f);
     }
-    out[0] = out[1];
+    if (start > 1)
+        _fmStats.skip(start);
+    if (start + 1 >= _count)
+        return false;
     out[_count - 1] = out[_count - 2];
+    if (start > 1)
+        _waveformStart = start;
+    else
+        out[0] = out[1];
     return true;
 }
 
@@ -342,33 +343,33 @@ bool Demodulator::getPM(float *out)
     // crosses half a turn.
     const unsigned k = std::min(_count, _pmStats.skipCount());
     const float *phase = phases();
-    if (k > 0) {
-        // The unwrapper sees every sample so the phase stays continuous through the settling
-        // part; the statistics already start in its second half.
-        // As for AM, the samples after the settling part count for the deviation.
-        const bool collect = _filterTuningSamples / 2 > _pmStats.skipCount();
-        for (unsigned i = 0; i < _count; ++i) {
-            const double p = _unwrapper.unwrap(phase[i]);
-            if (collect || i >= k)
-                _pmStats.add(p);
-        }
-        _pmStats.skip(k);
-        return false;
-    }
+    // The unwrapper sees every sample so the phase stays continuous through the settling
+    // part; the statistics already start in its second half. As for AM, the samples after
+    // the settling part give the waveform and count for the deviation.
+    const bool collect = k > 0 && _filterTuningSamples / 2 > _pmStats.skipCount();
     for (unsigned i = 0; i < _count; ++i) {
         const double p = _unwrapper.unwrap(phase[i]);
-        _pmStats.add(p);
-        out[i] = static_cast<float>(_pmOffset + p);
+        if (i >= k) {
+            _pmStats.add(p);
+            out[i] = static_cast<float>(_pmOffset + p);
+        } else if (collect) {
+            _pmStats.add(p);
+        }
     }
+    if (k > 0)
+        _pmStats.skip(k);
+    _waveformStart = k;
+    if (k == _count && k > 0)
+        return false;
     if (!_pmOffsetSet) {
         _pmOffset = -_pmStats.getMedian();
         const float offset = static_cast<float>(_pmOffset);
-        for (unsigned i = 0; i < _count; ++i)
+        for (unsigned i = k; i < _count; ++i)
             out[i] += offset;
         _pmOffsetSet = true;
     }
     if (_phaseUnit != PhaseUnit::radian)
-        for (unsigned i = 0; i < _count; ++i)
+        for (unsigned i = k; i < _count; ++i)
             out[i] = static_cast<float>(convertPhaseUnits(out[i]));
     return true;
 }
@@ -430,19 +431,6 @@ void Demodulator::getIQ(int k, float *out) const
     const float *parts = reinterpret_cast<const float *>(_iq.data());
     for (unsigned i = 0; i < _count; ++i)
         out[i] = parts[2 * i + k];
-}
-
-void Demodulator::skipBlock()
-{
-    _amStats.skip(std::min(_count, _amStats.skipCount()));
-    _fmStats.skip(std::min(_count, _fmStats.skipCount()));
-    const float *phase = phases();
-    for (unsigned i = 0; i < _count; ++i)
-        _unwrapper.unwrap(phase[i]);
-    _pmStats.skip(std::min(_count, _pmStats.skipCount()));
-    _amDone = true;
-    _fmDone = true;
-    _pmDone = true;
 }
 
 bool Demodulator::hasData() const

@@ -54,9 +54,13 @@ public:
     // One block of complex baseband samples; same conditions.
     void setIQ(unsigned n, std::complex<float> const *z);
 
-    // Waveform of the current block; false while the filter's settling samples are skipped.
+    // Waveform of the current block; false when the whole block lies within the filter's
+    // settling samples. Of a block that ends the settling only the samples from
+    // waveformStart() on are valid.
     template <ModulationType type>
     bool getResult(float *out);
+    // First valid sample of the waveform the last getResult wrote.
+    unsigned waveformStart() const { return _waveformStart; }
     template <ModulationType type>
     double getModulationDepth() const;
 
@@ -77,10 +81,6 @@ public:
     unsigned size() const { return static_cast<unsigned>(_iq.size()); }
     bool hasData() const;
 
-    // The block in the buffer only settles the filter (a blanked first block of a measurement):
-    // its samples count against the settling samples of all three waveforms and statistics but
-    // add no values; the unwrapper still follows its phase.
-    void skipBlock();
     // Takes the statistics of the block in the buffer for the depth computations that are on,
     // unless its waveforms already did; the block is not counted twice.
     void takePendingStatistics() { preprocess(); }
@@ -120,6 +120,7 @@ private:
     double _dT = -1.0;
     double _ifBandwidth = 1.0;
     unsigned _count = 0;
+    unsigned _waveformStart = 0;
     bool _calcAMindex = false;
     bool _calcFdeviation = false;
     bool _calcPdeviation = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -268,24 +269,61 @@ TEST_F(DemodulationProcessorTest, ModulationDepthsOfKnownSignals)
     }
 }
 
-TEST_F(DemodulationProcessorTest, WaveformsLagTheirBlockBySettlingBlocks)
+TEST_F(DemodulationProcessorTest, WaveformsKeepTheTimeOfTheirBlock)
 {
     DemodulateProcessor p = make();
     ASSERT_TRUE(subscribe(p, "AM"));
     ASSERT_TRUE(subscribe(p, "PM"));
     ASSERT_TRUE(subscribe(p, "FM"));
-    p.setMeasurementSize(4 * blockSize); // 819 settling samples: one block
+    ASSERT_TRUE(subscribe(p, "signal_I"));
+    p.setMeasurementSize(4 * blockSize);
     p.setCalcParameters(settings());
+    const unsigned settling = 4 * blockSize / 20;
     feed(p, 2, 4, amSignal(0.2));
-    for (const char *name : {"AM", "PM", "FM"}) {
+    std::map<std::string, std::vector<ParameterY>> published;
+    for (const char *name : {"AM", "PM", "FM", "signal_I"}) {
+        const auto &r = published[name] = arrays(name);
+        // Every block is published on its own time axis; of the first block of each
+        // measurement only the part after the filter's settling samples.
+        ASSERT_EQ(r.size(), 8u) << name;
+        for (unsigned i = 0; i < r.size(); ++i) {
+            const unsigned skipped = i % 4 == 0 ? settling : 0;
+            EXPECT_NEAR(r[i].x0(), ((i % 4) * blockSize + skipped) * dT, 1e-12) << name << " " << i;
+            if (i % 4 < 3) { // the display window closes on the measurement's last sample
+                EXPECT_EQ(r[i].size(), blockSize - skipped) << name << " " << i;
+            }
+            EXPECT_DOUBLE_EQ(r[i].dx(), dT);
+        }
+    }
+    // The settled part of the first block is a clean waveform: its AM envelope
+    // of a unit carrier spans twice the depth of 20 %, as in the blocks after it.
+    const auto &am = published["AM"];
+    for (unsigned i : {0u, 1u}) {
+        const auto range = std::minmax_element(am[i].buffer(), am[i].buffer() + am[i].size());
+        EXPECT_NEAR(*range.second - *range.first, 2 * 0.2, 0.02) << i;
+    }
+}
+
+// A measurement long enough for the filter's settling samples to reach past its first block:
+// the waveforms and the I/Q outputs both start where the settling ends, in the second block.
+TEST_F(DemodulationProcessorTest, SettlingLongerThanABlock)
+{
+    DemodulateProcessor p = make();
+    ASSERT_TRUE(subscribe(p, "AM"));
+    ASSERT_TRUE(subscribe(p, "signal_I"));
+    const unsigned blocks = 24;
+    p.setMeasurementSize(blocks * blockSize);
+    p.setCalcParameters(settings());
+    const unsigned settling = blocks * blockSize / 20;
+    ASSERT_GT(settling, blockSize);
+    feed(p, 1, blocks, amSignal(0.2));
+    for (const char *name : {"AM", "signal_I"}) {
         const auto r = arrays(name);
-        // In each measurement block 0 is blanked and settles the filter; blocks 1 to 3 are
-        // published one block early, so the first one starts the display at 0.
-        ASSERT_EQ(r.size(), 6u) << name;
-        for (unsigned i = 0; i < r.size(); ++i)
-            EXPECT_NEAR(r[i].x0(), (i % 3) * blockSize * dT, 1e-12) << name << " " << i;
-        EXPECT_EQ(r[0].size(), blockSize);
-        EXPECT_DOUBLE_EQ(r[0].dx(), dT);
+        ASSERT_EQ(r.size(), blocks - 1) << name;
+        EXPECT_NEAR(r[0].x0(), settling * dT, 1e-12) << name;
+        // The display's reduction rounds the part's length to whole sample steps.
+        EXPECT_NEAR(r[0].size(), 2 * blockSize - settling, 1.0) << name;
+        EXPECT_NEAR(r[1].x0(), 2 * blockSize * dT, 1e-12) << name;
     }
 }
 
@@ -302,7 +340,7 @@ TEST_F(DemodulationProcessorTest, WaveformsWithAndWithoutDepthValues)
         p.setMeasurementSize(2 * blockSize);
         p.setCalcParameters(settings());
         feed(p, 3, 2, amSignal(0.2));
-        EXPECT_EQ(arrays("AM").size(), 3u) << "depth " << depth;
+        EXPECT_EQ(arrays("AM").size(), 6u) << "depth " << depth;
         if (depth) {
             const auto v = values("AM_index");
             ASSERT_EQ(v.size(), 3u);

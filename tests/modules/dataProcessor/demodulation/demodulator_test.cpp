@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -190,6 +191,43 @@ TEST(Demodulator, SettlingSamplesSuppressWaveforms)
     d.process(n, x.data());
     EXPECT_TRUE(d.getResult<ModulationType::AM>(am.data()));
     EXPECT_TRUE(d.getResult<ModulationType::FM>(fm.data()));
+}
+
+// A block that ends the filter's settling gives the waveform of its settled part, and the
+// depth values read the same whether or not the waveforms were taken.
+TEST(Demodulator, BlockEndingTheSettlingGivesItsSettledPart)
+{
+    const auto env = [](double t) { return 1.0 + 0.3 * std::cos(2.0 * pi * 1e3 * t); };
+    const auto ph = [](double t) { return 0.8 * std::sin(2.0 * pi * 1e3 * t); };
+    const std::vector<float> x = ifSignal(0, block, env, ph);
+    Demodulator withWaveforms = readyDemodulator(2e4);
+    Demodulator alone = readyDemodulator(2e4);
+    withWaveforms.process(block, x.data());
+    alone.process(block, x.data());
+    std::vector<float> am(block, -99.0f), fm(block, -99.0f), pm(block, -99.0f);
+    ASSERT_TRUE(withWaveforms.getResult<ModulationType::AM>(am.data()));
+    EXPECT_EQ(withWaveforms.waveformStart(), 2048u);
+    ASSERT_TRUE(withWaveforms.getResult<ModulationType::FM>(fm.data()));
+    EXPECT_EQ(withWaveforms.waveformStart(), 2048u);
+    ASSERT_TRUE(withWaveforms.getResult<ModulationType::PM>(pm.data()));
+    EXPECT_EQ(withWaveforms.waveformStart(), 2048u);
+    // The settled part (two periods of the modulation) swings as the modulation does: by
+    // 0.3 of the carrier's envelope, 0.8 rad * 1 kHz of frequency and 0.8 rad of phase.
+    const struct
+    {
+        const std::vector<float> &waveform;
+        double peak;
+    } swings[] = {{am, 0.3}, {fm, 800.0}, {pm, 0.8}};
+    for (const auto &w : swings) {
+        const auto range = std::minmax_element(w.waveform.begin() + 2048, w.waveform.end());
+        EXPECT_NEAR(*range.second - *range.first, 2.0 * w.peak, 0.1 * w.peak);
+        EXPECT_NEAR(*range.second + *range.first, 0.0, 0.1 * w.peak); // centred
+    }
+    withWaveforms.takePendingStatistics();
+    alone.takePendingStatistics();
+    EXPECT_DOUBLE_EQ(withWaveforms.getAMindex(), alone.getAMindex());
+    EXPECT_DOUBLE_EQ(withWaveforms.getFrequencyDeviation(), alone.getFrequencyDeviation());
+    EXPECT_DOUBLE_EQ(withWaveforms.getPhaseDeviation(), alone.getPhaseDeviation());
 }
 
 TEST(Demodulator, TuningSampleFloor)

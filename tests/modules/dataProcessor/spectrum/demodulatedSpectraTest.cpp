@@ -202,15 +202,17 @@ INSTANTIATE_TEST_SUITE_P(Units, PmRms,
                                            PhaseCase{PhaseUnit::degree, 57.29577951308232 / std::sqrt(2.0),
                                                      "degree"}));
 
-// A measurement of several real blocks starts with a blanked block (zero baseband samples): it
-// must not add the signal's mean level as a step to the demodulated spectra.
+// A measurement of several real blocks starts with the filter's transient, blanked (zero
+// baseband samples): it must not add the signal's mean level as a step to the demodulated
+// spectra.
 TEST(DemodulatedSpectra, blankedFirstBlockAddsNoModulation)
 {
     DemodRig rig({"AM_RMS", "PM_RMS", "FM_RMS"});
     ASSERT_EQ(rig.feed(amSignal(0.5, 0.3, 1.0), 2, 4), 2);
-    // Only the last three blocks carry the tone, and the window spans only them: the rms is
-    // that of the modulation, whatever share of the measurement the blanked block takes.
-    EXPECT_NEAR(rig.last("AM_RMS"), 30.0 / std::sqrt(2.0), 0.1);
+    // Only the samples after the transient carry the tone, and the window spans only them: the
+    // rms is that of the modulation, whatever share of the measurement the blank takes (within
+    // 1 %: the carrier level is the plain mean of 15.6 periods of the envelope).
+    EXPECT_NEAR(rig.last("AM_RMS"), 30.0 / std::sqrt(2.0), 0.2);
     EXPECT_LT(rig.last("PM_RMS"), 0.01);
     EXPECT_LT(rig.last("FM_RMS"), 20.0);
 }
