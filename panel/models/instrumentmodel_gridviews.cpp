@@ -42,7 +42,8 @@ bool InstrumentModel::deserializeGridViews(const VariantHash& collection, bool f
 
 VariantHash InstrumentModel::gridViewLayouts() const
 {
-    VariantHash layouts;
+    // Layouts of pages not built yet keep what was read, so saving early loses nothing.
+    VariantHash layouts = m_gridViewCollection;
     for (GridView* view : m_gridViews)
         layouts[view->serializableObjectName()] = view->serialize();
     return layouts;

@@ -3,6 +3,7 @@
 
 #include "chartpane.h"
 #include "widgets/plot/annotatedplot.h"
+#include "widgets/plot/plot_trace_info_widget.h"
 
 #include <qwt_plot_curve.h>
 
@@ -35,7 +36,15 @@ void InstrumentModel::watchPlot(AnnotatedPlot* plot)
 
 VariantHash InstrumentModel::traceInfoCollection() const
 {
-    // Trace lists join the device settings once plots carry them; until then there is
-    // nothing to keep beyond what was read.
-    return m_traceInfoCollection;
+    // Lists of pages not built yet keep what was read, so saving early loses nothing.
+    VariantHash collection = m_traceInfoCollection;
+    for (auto it = m_plotSubscriptions.cbegin(); it != m_plotSubscriptions.cend(); ++it) {
+        const PlotTraceInfoWidget* traces = it.key()->traceInfoWidget();
+        if (!traces)
+            continue;
+        const QString name = traces->serializableObjectName();
+        if (!name.isEmpty())
+            collection[name] = traces->serialize();
+    }
+    return collection;
 }

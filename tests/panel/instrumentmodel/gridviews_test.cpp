@@ -2,6 +2,7 @@
 
 #include "logger.h"
 #include "widgets/grid_view/grid_view.h"
+#include "widgets/plot/annotatedplot.h"
 
 #include <memory>
 
@@ -102,4 +103,30 @@ TEST_F(GridViewsTest, ConfigurationAppliesLayoutsAgainEvenToDeserializedGrids)
     EXPECT_EQ(log.count("Not managed to properly deserialize gridView"), 0);
     configure();
     EXPECT_EQ(log.count("Not managed to properly deserialize gridView"), 1);
+}
+
+TEST_F(GridViewsTest, StoredLayoutsAndTraceListsOfUnbuiltPagesSurviveASave)
+{
+    configure();
+    auto view = makeView(SpectrumContent);
+    model->addGridView(view.get());
+    VariantHash hash = model->serialize();
+    const VariantHash otherLayout{{GridView::kPlacementKey, VariantHash{{"0", QVariantList{2}}}}};
+    const VariantHash traces{{"0", VariantHash{{"paramId", "S21_log"}}}};
+    hash["gridViewCollection"] = VariantHash{{"AdjustableGridView_ModulationView", otherLayout}};
+    hash["traceInfoWidgetCollection"] = VariantHash{{"PlotTraceInfoWidget_IQ", traces}};
+    ASSERT_TRUE(model->deserialize(hash));
+
+    // A plot whose trace list sits in no grid has no name to be saved under.
+    AnnotatedPlot plot;
+    ASSERT_TRUE(plot.addTraceInfoWidget(nullptr, 2, 2));
+    model->subscribeDataForPlot(&plot, "spectrum", 1);
+
+    const VariantHash written = model->serialize();
+    const VariantHash layouts = written.value("gridViewCollection").toHash();
+    EXPECT_EQ(layouts.value("AdjustableGridView_ModulationView").toHash(), otherLayout);
+    EXPECT_EQ(layouts.value(view->serializableObjectName()).toHash(), view->serialize());
+    EXPECT_EQ(written.value("traceInfoWidgetCollection").toHash(),
+              (VariantHash{{"PlotTraceInfoWidget_IQ", traces}}));
+    EXPECT_EQ(model->deserializedTraceInfosCollection(), (VariantHash{{"PlotTraceInfoWidget_IQ", traces}}));
 }
