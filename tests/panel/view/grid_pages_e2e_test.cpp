@@ -15,6 +15,7 @@
 #include "widgets/grid_view/grid_widget_factory.h"
 #include "widgets/grid_view/panorama_view.h"
 #include "widgets/plot/annotatedplot.h"
+#include "widgets/plot/plot_trace_info_widget.h"
 
 #include <QTest>
 
@@ -136,6 +137,8 @@ TEST_F(GridPagesTest, NetworkAnalyserPageShowsTheDefaultSParameterTrace)
     auto* sParameters = dynamic_cast<PanoramaView*>(grid->getWidget(SParametersGrid));
     ASSERT_NE(sParameters, nullptr);
     EXPECT_EQ(sParameters->plot()->curveCount(), 1);
+    ASSERT_NE(sParameters->plot()->traceInfoWidget(), nullptr);
+    EXPECT_EQ(sParameters->plot()->traceInfoWidget()->getTraceInfo(0).paramId, "S11_log");
     EXPECT_TRUE(waitFor([&] { return hasCurve(sParameters); }, 3000));
     EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({SParametersGrid}));
 }
@@ -229,6 +232,21 @@ TEST_F(GridPagesTest, PagesCarryTheirNamesAndTitles)
         EXPECT_TRUE(created->showPresetButton());
         EXPECT_NE(created->settingsWidget(), nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GridPagesTest, GraphAddedWhileMeasuringShowsData)
+{
+    GridView* grid = show(SpectrumView::createWidget(&window));
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 2000));
+    grid->onAddGridWidgetClicked(OscillogramGrid);
+    auto* oscillogram = dynamic_cast<DemodulationOscView*>(grid->getWidget(OscillogramGrid));
+    ASSERT_NE(oscillogram, nullptr);
+    EXPECT_TRUE(waitFor([&] { return hasCurve(oscillogram); }, 3000));
+    EXPECT_TRUE(model.isStartedCycle()) << "the measurement goes on after the graph was added";
 }
 
 } // namespace
