@@ -6,6 +6,7 @@
 #   scripts/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
 #
 # BUILD_DIR defaults to build (as run.sh builds it), OUTPUT_DIR to screenshots/.
+# SHOT_LANGUAGE=ru takes them in Russian (file names end in -ru).
 # The inner part (--inside) runs under xvfb-run; it drives the window with xdotool.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -39,12 +40,16 @@ theme_value=0
 [ "$THEME" = light ] && theme_value=1
 cat > "$XDG_CONFIG_HOME/Vestrel/Spectrum analyzer.conf" <<CONF
 [General]
-app_language=en
+app_language=${SHOT_LANGUAGE:-en}
 color_theme=$theme_value
 full_screen_on_start=true
 CONF
 
-shot() { import -window root "$out/$1-$THEME.png"; echo "saved $out/$1-$THEME.png"; }
+shot() {
+  local file="$out/$1-$THEME${SHOT_LANGUAGE:+-$SHOT_LANGUAGE}.png"
+  import -window root "$file"
+  echo "saved $file"
+}
 
 # Box "w h x y" of the green action button (#137313) inside a region "WxH+X+Y" of the
 # screen: "Done" on the start page, Preset in the top line.
@@ -60,7 +65,9 @@ pid=$!
 cleanup() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"; }
 trap cleanup EXIT
 
-window="$(xdotool search --sync --onlyvisible --name "Spectrum Analyzer" | head -1)"
+# Found by its program name: the title depends on the language.
+window="$(timeout 60 xdotool search --sync --onlyvisible --classname rfconsole | head -1)"
+[ -n "$window" ] || { echo "rfconsole showed no window; its output:" >&2; cat "$home/rfconsole.log" >&2; exit 1; }
 # No window manager here to make the window full screen: size it to the screen.
 xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
 sleep 2
