@@ -89,3 +89,55 @@ shot other-pages-list
 xdotool mousemove "$((button_x + 60))" "$((y + h + 68))" click 1
 sleep 2
 shot settings-page
+
+# The calibration page, second entry of the same list: choose the demo generator, run an
+# amplitude calibration of channel 1, then apply it.
+read -r w h x y < <(green_box "${screen%x*}x90+0+0")
+button_x=$((x - 18))
+xdotool mousemove "$button_x" "$((y + h / 2))" click 1
+sleep 1
+xdotool mousemove "$((button_x + 60))" "$((y + h + 40))" click 1
+sleep 2
+shot calibration-page
+# Select sits at the right end of the generator row of the settings side bar. The demo
+# initialisation fails at random two times in ten: choose again until its icon is green.
+ready_icon() {
+  import -window root "$home/screen.png"
+  convert "$home/screen.png" -crop "${screen%x*}x1+0+221" +repage txt:- | grep -c '#27AE60' || true
+}
+for attempt in 1 2 3 4 5; do
+  xdotool mousemove 1565 221 click 1
+  sleep 2
+  [ "$attempt" = 1 ] && shot calibration-reference-choice
+  xdotool key Return
+  sleep 3
+  [ "$(ready_icon)" -gt 0 ] && break
+done
+shot calibration-reference-ready
+# The simulator's input reaches a little above 250 MHz: Settings folder, own values, a
+# range of 10 to 200 MHz in steps of 1 MHz.
+xdotool mousemove 1410 280 click 1
+sleep 1
+xdotool mousemove 1363 309 click 1
+sleep 1
+xdotool mousemove 1428 489 click 1
+sleep 0.5
+xdotool key ctrl+a type --delay 50 "200 MHz"
+xdotool key Return
+sleep 0.5
+xdotool mousemove 1428 579 click 1
+sleep 0.5
+xdotool key ctrl+a type --delay 50 "1 MHz"
+xdotool key Return
+sleep 1
+shot calibration-own-settings
+# Start; the run takes about a quarter of a minute on the simulator.
+xdotool mousemove 1471 20 click 1
+sleep 5
+shot calibration-running
+sleep 25
+shot calibration-finished
+# Apply: column 2 then shows the values the engine holds.
+xdotool mousemove 1471 51 click 1
+sleep 3
+shot calibration-applied

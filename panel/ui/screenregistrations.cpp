@@ -2,29 +2,21 @@
 // of their buttons.
 #include "ui/panelsettingsview.h"
 #include "ui/screenfactory.h"
-#include "ui/standinpage.h"
+#include "view/calibration/calibrationpanel.h"
 #include "view/iq_view.h"
 #include "view/modulation_view.h"
 #include "view/phase_noise_view.h"
 #include "view/spectrum_view.h"
 #include "view/vna_view.h"
 
-#include <QCoreApplication>
-
 namespace {
-
-// Until the calibration page exists.
-IContentWidget* createCalibrationStandIn(QWidget* parent)
-{
-    return new StandInPage(CalibrationContent, QCoreApplication::translate("StandInPage", "Calibration"), parent);
-}
 
 const ScreenFactory::registerScreenType spectrum(SpectrumContent, SpectrumView::createWidget);
 const ScreenFactory::registerScreenType phaseNoise(PhaseNoiseContent, PhaseNoiseView::createWidget);
 const ScreenFactory::registerScreenType modulation(ModulationContent, ModulationView::createWidget);
 const ScreenFactory::registerScreenType iq(IqContent, IQview::createWidget);
 const ScreenFactory::registerScreenType networkAnalyser(NetworkAnalyzerContent, VNAview::createWidget);
-const ScreenFactory::registerScreenType calibration(CalibrationContent, createCalibrationStandIn);
+const ScreenFactory::registerScreenType calibration(CalibrationContent, CalibrationPanel::createWidget);
 const ScreenFactory::registerScreenType settings(SettingsContent, PanelSettingsView::createWidget);
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,10 @@ enum CalibrationConnectionTypePort : int {
 
 // Outcome of one connection step.
 enum CalibrationConnectionState : int { CalibrationConnectionNotPassed = 0, CalibrationConnectionPassed = 2 };
+
+Q_DECLARE_METATYPE(CalibrationConnectionType)
+Q_DECLARE_METATYPE(CalibrationConnectionTypePort)
+Q_DECLARE_METATYPE(CalibrationConnectionState)
 
 inline CalibrationConnectionTypePort connectionPort(CalibrationConnectionType type)
 {

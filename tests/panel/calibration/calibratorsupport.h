@@ -5,6 +5,12 @@
 #include "models/calibration/icalibrationsettingsprovider.h"
 #include "resources/icalibratinggenerator.h"
 #include "resources/icalibratingsa.h"
+#include "models/calibration/calibratorsexecutor.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <string>
 
 #include <atomic>
 #include <vector>
@@ -93,6 +99,59 @@ public:
         return measureStatus;
     }
     ViStatus setAveraging(int) override { return 0; }
+};
+
+// Records the engine calls and answers them as scripted.
+class ScriptedExecutor : public CalibratorSexecutor
+{
+public:
+    std::vector<std::string> calls;
+    std::map<std::string, double> settings;
+    std::vector<std::string> refused; // settings that throw
+    int pendingPolls = 0;            // polls before the step's report
+    bool stepOk = true;
+    bool throwOnPoll = false;
+    std::vector<std::string> refusedFiles;
+    bool finishAccepted = true;
+
+protected:
+    void engineStop() override { calls.push_back("stop"); }
+    void engineUpdateSetting(int, const std::string &name, signalAnalyzer::SettingState state) override
+    {
+        if (std::find(refused.begin(), refused.end(), name) != refused.end())
+            throw std::runtime_error("refused " + name);
+        settings[name] = state.type == signalAnalyzer::SettingState::Long ? static_cast<double>(state.longValue) : state.doubleValue;
+        calls.push_back(name);
+    }
+    bool engineCalibrationStart(const std::string &name) override
+    {
+        calls.push_back("start " + name);
+        return true;
+    }
+    bool engineCalibrationStep(const std::string &name) override
+    {
+        calls.push_back("step " + name);
+        return true;
+    }
+    bool engineStepCompleted(bool &ok) override
+    {
+        if (throwOnPoll)
+            throw std::runtime_error("lost");
+        if (pendingPolls-- > 0)
+            return false;
+        ok = stepOk;
+        return true;
+    }
+    bool engineReferenceFile(int, const std::string &connector, const std::string &file) override
+    {
+        calls.push_back("file " + connector + " " + file);
+        return std::find(refusedFiles.begin(), refusedFiles.end(), connector) == refusedFiles.end();
+    }
+    bool engineCalibrationFinish() override
+    {
+        calls.push_back("finish");
+        return finishAccepted;
+    }
 };
 
 } // namespace testsupport

@@ -1,0 +1,370 @@
+#include "view/calibration/calibrationpanel.h"
+
+#include "models/calibration/calibrationtablemodel.h"
+#include "models/calibration/calibrationtypename.h"
+#include "models/instrumentmodel.h"
+#include "resources/instrumentcalibrator.h"
+#include "widgets/calibration/calibrationpaneldrivewidget.h"
+#include "widgets/calibration/calibrationpanelsettingswidget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int noticeTime = 5000;
+constexpr int warningTime = 10000;
+constexpr int preferredWidth = 1280;
+
+// The demo mode's reference generators; hardware ones are found by no search of this program.
+ModuleDescription chooseDemoReference(const QList<ModuleTypes> &types)
+{
+    QStringList items;
+    QList<ModuleTypes> itemTypes;
+    for (ModuleTypes type : types) {
+        if (type == ModuleTypes::N9020)
+            continue;
+        items << QStringLiteral("SIM::%1::1").arg(moduleTypeToString(type));
+        itemTypes << type;
+    }
+    if (items.isEmpty())
+        return {};
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(nullptr, CalibrationPanel::tr("Reference instrument"),
+                                                 CalibrationPanel::tr("Demo reference generator"), items, 0, false,
+                                                 &ok);
+    if (!ok)
+        return {};
+    return ModuleDescription(itemTypes.value(items.indexOf(chosen)), chosen, 0, 0);
+}
+
+} // namespace
+
+CalibrationPanel::CalibrationPanel(QWidget *parent) : QWidget(parent)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("CalibrationPanel"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("stackedWidget"));
+    auto *tablePage = new QWidget(m_stack);
+    tablePage->setObjectName(QStringLiteral("calibrationTablePage"));
+    auto *tableLayout = new QVBoxLayout(tablePage);
+    tableLayout->setObjectName(QStringLiteral("verticalLayout_2"));
+    tableLayout->setSpacing(0);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    m_view = new QTableView(tablePage);
+    m_view->setObjectName(QStringLiteral("calibrationResults_tableView"));
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Adjusting to the contents would let a long run push the side bar and the log aside.
+    m_view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setDragDropOverwriteMode(false);
+    m_view->setAlternatingRowColors(true);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_view->setShowGrid(false);
+    m_view->setSortingEnabled(true);
+    m_view->setCornerButtonEnabled(true);
+    m_view->horizontalHeader()->setDefaultSectionSize(280);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->verticalHeader()->hide();
+    tableLayout->addWidget(m_view);
+    m_stack->addWidget(tablePage);
+    auto *sPage = new QWidget(m_stack);
+    sPage->setObjectName(QStringLiteral("calibrationSpage"));
+    m_stack->addWidget(sPage);
+    auto *kitPage = new QWidget(m_stack);
+    kitPage->setObjectName(QStringLiteral("calibrationKitPage"));
+    m_stack->addWidget(kitPage);
+    layout->addWidget(m_stack);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    buttons->setSpacing(6);
+    m_showLog = new QPushButton(tr("Show log"), this);
+    m_showLog->setObjectName(QStringLiteral("showLog_pushButton"));
+    m_showLog->setCheckable(true);
+    m_showLog->setToolTip(tr("Show log"));
+    m_clearLog = new QPushButton(QIcon(QStringLiteral(":/images/edit-clear.svg")), QString(), this);
+    m_clearLog->setObjectName(QStringLiteral("clearLog_pushButton"));
+    m_clearLog->setIconSize(QSize(16, 16));
+    m_clearLog->setToolTip(tr("Clear log"));
+    m_copyLog = new QPushButton(QIcon(QStringLiteral(":/images/edit-copy.svg")), QString(), this);
+    m_copyLog->setObjectName(QStringLiteral("copyLog_pushButton"));
+    m_copyLog->setIconSize(QSize(16, 16));
+    m_copyLog->setToolTip(tr("Copy log"));
+    buttons->addWidget(m_showLog, 15);
+    buttons->addWidget(m_clearLog, 1);
+    buttons->addWidget(m_copyLog, 1);
+    layout->addLayout(buttons);
+    m_log = new QPlainTextEdit(this);
+    m_log->setObjectName(QStringLiteral("calibrationLog_plainTextEdit"));
+    m_log->setReadOnly(true);
+    layout->addWidget(m_log);
+
+    setupLog();
+
+    m_calibrator = new InstrumentCalibrator(CalibrationType::Calibration, parent);
+    m_drive = new CalibrationPanelDriveWidget(CalibrationType::Calibration, parent);
+    m_settings = new CalibrationPanelSettingsWidget(CalibrationType::Calibration, parent);
+    m_calibrator->setSettingsWidget(m_settings);
+    m_calibrator->setReferenceChooser(chooseDemoReference);
+
+    m_results = new CalibrationTableModel(this);
+    m_results->setDisplayedType(m_settings->calibrationType());
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_results);
+    m_proxy->setSortRole(Qt::UserRole);
+    m_view->setModel(m_proxy);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    if (QScrollBar *bar = m_view->verticalScrollBar()) {
+        connect(bar, &QScrollBar::sliderPressed, this, [this] { m_sliderHeld = true; });
+        connect(bar, &QScrollBar::sliderReleased, this, [this] { m_sliderHeld = false; });
+    }
+    wire();
+}
+
+CalibrationPanel::~CalibrationPanel()
+{
+    // The run reads the settings panel; it ends before the panel goes.
+    if (m_calibrator)
+        m_calibrator->onResetModel();
+}
+
+IContentWidget *CalibrationPanel::createWidget(QWidget *parent)
+{
+    return new CalibrationPanel(parent);
+}
+
+QSize CalibrationPanel::sizeHint() const
+{
+    // The results table shrinks its columns to their contents as points arrive; without
+    // a wide hint the side bar would take the width they give up.
+    return QWidget::sizeHint().expandedTo(QSize(preferredWidth, 0));
+}
+
+QString CalibrationPanel::widgetTitle() const
+{
+    return tr("Calibration panel");
+}
+
+QWidget *CalibrationPanel::topRightWidget()
+{
+    return m_drive;
+}
+
+QWidget *CalibrationPanel::settingsWidget()
+{
+    return m_settings;
+}
+
+// ---- log ----
+
+void CalibrationPanel::setupLog()
+{
+    m_clearLog->hide();
+    m_copyLog->hide();
+    m_log->hide();
+    connect(m_clearLog, &QPushButton::clicked, m_log, &QPlainTextEdit::clear);
+    connect(m_copyLog, &QPushButton::clicked, this, [this] {
+        if (QClipboard *clipboard = QApplication::clipboard())
+            clipboard->setText(m_log->toPlainText(), QClipboard::Clipboard);
+    });
+    connect(m_showLog, &QPushButton::toggled, this, &CalibrationPanel::onLogToggled);
+    connect(&Logger::instance(), &Logger::logged, this, &CalibrationPanel::onLogged, Qt::QueuedConnection);
+    connect(&Logger::instance(), &Logger::userMessageLogged, this,
+            [this](const QString &message, LoggerMessageType) { appendToLog(message); }, Qt::QueuedConnection);
+}
+
+void CalibrationPanel::onLogToggled(bool shown)
+{
+    m_showLog->setText(shown ? tr("Hide log") : tr("Show log"));
+    m_showLog->setToolTip(m_showLog->text());
+    m_clearLog->setVisible(shown);
+    m_copyLog->setVisible(shown);
+    m_log->setVisible(shown);
+    m_logClosed = !shown;
+}
+
+void CalibrationPanel::onLogged(const QString &message, LoggerMessageType type)
+{
+    // Only the records the calibration writes through Logger::log.
+    if (type == LoggerMessageType::Log)
+        appendToLog(message);
+}
+
+void CalibrationPanel::appendToLog(const QString &text)
+{
+    m_log->appendPlainText(text);
+    if (!m_showLog->isChecked() && !m_logClosed)
+        m_showLog->setChecked(true);
+}
+
+// ---- wiring ----
+
+void CalibrationPanel::wire()
+{
+    auto *c = m_calibrator;
+    auto *d = m_drive;
+    auto *s = m_settings;
+    auto *r = m_results;
+    connect(r, &QAbstractItemModel::rowsInserted, this, &CalibrationPanel::onResultsTableRowInserted);
+    connect(r, &CalibrationTableModel::selectRow, this, &CalibrationPanel::onShowRow);
+    connect(d, &CalibrationPanelDriveWidget::startCalibrationClicked, c, &InstrumentCalibrator::onStartCalibration);
+    connect(d, &CalibrationPanelDriveWidget::calibrationTypeChanged, c,
+            &InstrumentCalibrator::onCalibrationTypeChanged);
+    connect(d, &CalibrationPanelDriveWidget::stopCalibrationClicked, c, &InstrumentCalibrator::onStopCalibration);
+    connect(d, &CalibrationPanelDriveWidget::pauseCalibrationClicked, c, &InstrumentCalibrator::onPauseCalibration);
+    connect(d, &CalibrationPanelDriveWidget::applyCalibrationClicked, c, &InstrumentCalibrator::onApplyCalibration);
+    connect(s, &CalibrationPanelSettingsWidget::calibrationTypeChanged, d,
+            &CalibrationPanelDriveWidget::onCalibrationTypeChanged);
+    connect(s, &CalibrationPanelSettingsWidget::calibrationTypeChanged, r, &CalibrationTableModel::setDisplayedType);
+    connect(s, &CalibrationPanelSettingsWidget::cableCalibrDataFileChosen, c,
+            &InstrumentCalibrator::onSetCableCalibrDataFile);
+    connect(s, &CalibrationPanelSettingsWidget::resetCableCalibrDataFile, c,
+            &InstrumentCalibrator::onResetCableCalibrDataFile);
+    connect(s, &CalibrationPanelSettingsWidget::selectGeneratorClicked, c, &InstrumentCalibrator::onSelectGenerator);
+    connect(s, &CalibrationPanelSettingsWidget::channelChanged, c, &InstrumentCalibrator::onChannelChanged);
+    connect(s, &CalibrationPanelSettingsWidget::channelChanged, this, &CalibrationPanel::onChannelChanged);
+    connect(s, &CalibrationPanelSettingsWidget::navigateFrequency, r, &CalibrationTableModel::onNavigateFrequency);
+    connect(s, &CalibrationPanelSettingsWidget::verificationLogClicked, c,
+            &InstrumentCalibrator::onSaveVerificationLog);
+    connect(c, &InstrumentCalibrator::calibrationStarted, this, &CalibrationPanel::onCalibrationStarted);
+    connect(c, &InstrumentCalibrator::calibrationFinished, this, &CalibrationPanel::onCalibrationFinished);
+    connect(c, &InstrumentCalibrator::calibrationStarted, d, &CalibrationPanelDriveWidget::onCalibrationStarted);
+    connect(c, &InstrumentCalibrator::calibrationFinished, d, &CalibrationPanelDriveWidget::onCalibrationFinished);
+    connect(c, &InstrumentCalibrator::generatorChosen, d, &CalibrationPanelDriveWidget::onGeneratorChosen);
+    connect(c, &InstrumentCalibrator::cableCalibrDataFileSet, s, &CalibrationPanelSettingsWidget::onCableDataFileSet);
+    connect(c, &InstrumentCalibrator::generatorChosen, s, &CalibrationPanelSettingsWidget::onGeneratorChosen);
+    connect(c, &InstrumentCalibrator::calibrDataImported, s, &CalibrationPanelSettingsWidget::onCalibrationImported);
+    connect(c, &InstrumentCalibrator::calibrDataExported, s, &CalibrationPanelSettingsWidget::onCalibrationExported);
+    connect(c, &InstrumentCalibrator::calibrationStarted, s, &CalibrationPanelSettingsWidget::onCalibrationStarted);
+    connect(c, &InstrumentCalibrator::calibrationStepPassed, s,
+            &CalibrationPanelSettingsWidget::onCalibrationStepPassed);
+    connect(c, &InstrumentCalibrator::calibrationStepPassed, r, &CalibrationTableModel::onCalibrationStepPassed);
+    connect(c, &InstrumentCalibrator::calibrationStarted, r, &CalibrationTableModel::onCalibrationStarted);
+    connect(c, &InstrumentCalibrator::clearCalibrationTable, r, &CalibrationTableModel::onClearCalibrationTable);
+    connect(c, &InstrumentCalibrator::setExternalName, s, &CalibrationPanelSettingsWidget::setExternalName);
+    // Column 2 shows what the engine holds once a table was applied or reset.
+    connect(c, &InstrumentCalibrator::calibrationApplied, r, &CalibrationTableModel::reloadSavedTable);
+    connect(c, &InstrumentCalibrator::clearCalibrationTable, r, &CalibrationTableModel::reloadSavedTable);
+    connect(s, &CalibrationPanelSettingsWidget::channelChanged, r, &CalibrationTableModel::onActiveChannelChanged);
+    connect(s, &CalibrationPanelSettingsWidget::clearCalibrationTable, r,
+            &CalibrationTableModel::onClearCalibrationTable);
+    connect(s, &CalibrationPanelSettingsWidget::showCalibrationDrive, d, &QWidget::setVisible);
+}
+
+void CalibrationPanel::setModel(InstrumentModel *model, DriveWidget *)
+{
+    m_model = model;
+    m_calibrator->setModel(model);
+    m_settings->setModel(model);
+    m_results->setInstrumentModel(model);
+}
+
+// ---- routing ----
+
+void CalibrationPanel::onChannelChanged(int channel)
+{
+    switchCalibrationType(channel < 100 ? AmplitudeMode : SparameterMode);
+}
+
+void CalibrationPanel::setCalibratorRoutes(bool connected)
+{
+    for (const QMetaObject::Connection &route : qAsConst(m_routes))
+        disconnect(route);
+    m_routes.clear();
+    if (!connected)
+        return;
+    auto *c = m_calibrator;
+    auto *s = m_settings;
+    m_routes << connect(s, &CalibrationPanelSettingsWidget::importCalibrationClicked, c,
+                        &InstrumentCalibrator::onImportCalibrData)
+             << connect(s, &CalibrationPanelSettingsWidget::exportCalibrationClicked, c,
+                        &InstrumentCalibrator::onExportCalibrData)
+             << connect(s, &CalibrationPanelSettingsWidget::revertToCurrentCalibrationClicked, c,
+                        &InstrumentCalibrator::onRevertCalibrToCurrent)
+             << connect(s, &CalibrationPanelSettingsWidget::resetToNullCalibrationClicked, c,
+                        &InstrumentCalibrator::onResetCalibrToNull)
+             << connect(s, &CalibrationPanelSettingsWidget::resetToDefaultCalibrationClicked, c,
+                        &InstrumentCalibrator::onResetCalibrToDefaults);
+}
+
+void CalibrationPanel::switchCalibrationType(CalibrationMode mode)
+{
+    if (mode == m_mode)
+        return;
+    if (mode == AmplitudeMode) {
+        setMainPage(ResultsPage);
+        setCalibratorRoutes(true);
+    } else {
+        setMainPage(SparameterPage);
+        setCalibratorRoutes(false);
+    }
+    m_mode = mode;
+}
+
+void CalibrationPanel::setMainPage(MainPage page)
+{
+    m_stack->setCurrentIndex(page);
+}
+
+void CalibrationPanel::setActive(bool active)
+{
+    if (!active) {
+        if (m_calibrator)
+            m_calibrator->onScreenChanged();
+        return;
+    }
+    m_log->clear();
+    m_settings->setupChannel();
+}
+
+// ---- run notifications ----
+
+void CalibrationPanel::onCalibrationStarted()
+{
+    m_settings->setEnabled(false);
+    Logger::instance().logUserMessage(
+        tr("%1 started").arg(CalibrationTypeName(m_settings->calibrationType(), 0)), LoggerUserMessageType::Information,
+        noticeTime);
+}
+
+void CalibrationPanel::onCalibrationFinished(bool ok)
+{
+    m_settings->setEnabled(true);
+    const QString word = CalibrationTypeName(m_settings->calibrationType(), 0);
+    if (ok)
+        Logger::instance().logUserMessage(tr("%1 successfully finished").arg(word),
+                                          LoggerUserMessageType::Information, noticeTime);
+    else
+        Logger::instance().logUserMessage(tr("%1 finished in error, see log for more info").arg(word),
+                                          LoggerUserMessageType::Warning, warningTime);
+}
+
+void CalibrationPanel::onResultsTableRowInserted(const QModelIndex &, int, int)
+{
+    if (!m_sliderHeld)
+        m_view->scrollToBottom();
+}
+
+void CalibrationPanel::onShowRow(int row)
+{
+    // The model's row, mapped onto the sorted view.
+    const QModelIndex index = m_proxy->mapFromSource(m_results->index(row, 1));
+    if (index.isValid())
+        m_view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}

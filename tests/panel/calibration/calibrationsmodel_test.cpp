@@ -1,0 +1,156 @@
+#include "calibratorsupport.h"
+#include "simulatormodel.h"
+
+#include "logger.h"
+#include "models/calibration/calibrationsmodel.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using testsupport::processEventsUntil;
+using testsupport::ScriptedExecutor;
+using testsupport::simulatorModel;
+
+namespace {
+
+class SmodelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<ScriptedExecutor>();
+        engine = owned.get();
+        model.setExecutor(std::move(owned));
+        model.setInstrumentModel(&simulatorModel());
+        model.setCalibrationStype(CalibrationStypeOnePort);
+        model.onCalibrationStypeCnaged(0);
+    }
+
+    // Measures the current step; the engine reports after two polls.
+    void measure(bool ok)
+    {
+        engine->pendingPolls = 2;
+        engine->stepOk = ok;
+        QSignalSpy finished(&model, &CalibrationSmodel::calibrationStepFinished);
+        model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
+        processEventsUntil([&] { return finished.count() > 0; }, 3000);
+        ASSERT_EQ(finished.count(), 1);
+    }
+
+    CalibrationSmodel model;
+    ScriptedExecutor *engine = nullptr;
+};
+
+TEST_F(SmodelTest, StepsAreProposedCyclicallyAfterTheCurrentOne)
+{
+    ASSERT_EQ(model.steps().size(), 3u);
+    EXPECT_EQ(model.currentConnection(), CalibrationConnectionOpen1);
+    EXPECT_EQ(model.calibrationTypeChannel(), 0x1FF);
+    model.selectConnection(CalibrationConnectionShort1);
+    QSignalSpy current(&model, &CalibrationSmodel::currentConnectionChanged);
+    measure(true);
+    EXPECT_EQ(model.currentConnection(), CalibrationConnectionMatch1);
+    measure(false);
+    EXPECT_EQ(model.currentConnection(), CalibrationConnectionMatch1) << "a failed step is proposed again";
+    EXPECT_EQ(model.connectionState(CalibrationConnectionMatch1), CalibrationConnectionNotPassed);
+    measure(true);
+    EXPECT_EQ(model.currentConnection(), CalibrationConnectionOpen1);
+    QSignalSpy last(&model, &CalibrationSmodel::lastCalibrationStepFinished);
+    measure(true);
+    EXPECT_EQ(last.count(), 1);
+    EXPECT_EQ(current.count(), 2);
+    EXPECT_EQ(engine->calls.back(), "step port 1 open");
+}
+
+TEST_F(SmodelTest, FinishNeedsEveryStepAndSendsTheKit)
+{
+    QSignalSpy finished(&model, &CalibrationSmodel::calibrationFinished);
+    model.onFinish();
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_FALSE(model.finishButtonEnabled());
+    for (int i = 0; i < 3; ++i)
+        measure(true);
+    QSignalSpy last(&model, &CalibrationSmodel::lastCalibrationStepFinished);
+    model.onCalibrationKitSelect(CalibrationKit{"kit A", {{"open", "/k/o.s1p"}}});
+    EXPECT_EQ(last.count(), 1) << "the finish is offered again";
+    EXPECT_TRUE(model.finishButtonEnabled());
+    model.onFinish();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(engine->calls.rbegin()[1], "file open /k/o.s1p");
+    EXPECT_EQ(engine->calls.back(), "finish");
+}
+
+TEST_F(SmodelTest, TimeOutAndEngineFailureEndTheStep)
+{
+    engine->setPollLimit(5);
+    engine->pendingPolls = 1000;
+    QSignalSpy finished(&model, &CalibrationSmodel::calibrationStepFinished);
+    model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
+    processEventsUntil([&] { return finished.count() > 0; }, 3000);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).value<CalibrationConnectionState>(), CalibrationConnectionNotPassed);
+    EXPECT_FALSE(model.isMeasuring());
+
+    engine->throwOnPoll = true;
+    model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
+    processEventsUntil([&] { return finished.count() > 1; }, 3000);
+    ASSERT_EQ(finished.count(), 2);
+    EXPECT_FALSE(model.isMeasuring());
+}
+
+TEST_F(SmodelTest, StepIsBookedOnTheStepStartedAndCancelDrainsTheLateReport)
+{
+    engine->pendingPolls = 3;
+    model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
+    model.selectConnection(CalibrationConnectionMatch1);
+    QSignalSpy finished(&model, &CalibrationSmodel::calibrationStepFinished);
+    processEventsUntil([&] { return finished.count() > 0; }, 3000);
+    EXPECT_EQ(model.connectionState(CalibrationConnectionOpen1), CalibrationConnectionPassed);
+    EXPECT_EQ(model.connectionState(CalibrationConnectionMatch1), CalibrationConnectionNotPassed);
+
+    engine->pendingPolls = 1000;
+    model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
+    QSignalSpy done(&model, &CalibrationSmodel::calibrationFinished);
+    model.onCancel();
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_FALSE(model.isMeasuring());
+    const int before = engine->pendingPolls;
+    measure(true);
+    EXPECT_LT(engine->pendingPolls, before) << "the late report was taken in before the next step";
+}
+
+TEST_F(SmodelTest, NormalizationNeedsNoKitAndBadRequestsAreOnlyLogged)
+{
+    QSignalSpy kit(&model, &CalibrationSmodel::switchCalibrationKit);
+    model.setCalibrationStype(CalibrationStypeNormalization);
+    model.onCalibrationStypeCnaged(-1);
+    ASSERT_EQ(kit.count(), 1);
+    EXPECT_FALSE(kit.at(0).at(0).toBool());
+    EXPECT_TRUE(model.finishButtonEnabled());
+    EXPECT_EQ(model.steps().size(), 1u);
+
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    model.setCalibrationStype(CalibrationStypeTwoPortFull);
+    model.onCalibrationStypeCnaged(0); // two port full has no directions
+    ASSERT_GE(records.count(), 1);
+    EXPECT_TRUE(records.last().at(0).toString().startsWith("calibration type unknown"));
+    model.setCalibrationStype(CalibrationStypeOnePort);
+    model.onCalibrationStypeCnaged(-1); // one port without a direction has no steps
+    EXPECT_EQ(model.currentConnection(), CalibrationConnectionNone);
+    model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
+    EXPECT_EQ(records.last().at(0).toString(), "calibration start error: select connection");
+}
+
+TEST_F(SmodelTest, StoredCalibrationOfTheKind)
+{
+    model.setCalibrationStype(CalibrationStypeTwoPort);
+    model.onCalibrationStypeCnaged(1);
+    EXPECT_EQ(model.calibrationTypeChannel(), 0x204FF);
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    model.onExportCalibrData("/tmp/none.calibr");
+    for (const auto &args : records)
+        EXPECT_FALSE(args.at(0).toString().startsWith("Export")) << "the simulator keeps no such files";
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// The calibration page on the simulator with a stand-in reference generator.
+#include "calibratorsupport.h"
+#include "simulatormodel.h"
+
+#include "models/calibration/calibrationchannelselectionmodel.h"
+#include "models/calibration/calibrationtablemodel.h"
+#include "resources/instrumentcalibrator.h"
+#include "view/calibration/calibrationpanel.h"
+#include "widgets/calibration/calibrationpaneldrivewidget.h"
+#include "widgets/calibration/calibrationpanelsettingswidget.h"
+#include "widgets/calibrationchannelselectioncombobox.h"
+#include "widgets/doublespinbox.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testsupport::FakeGenerator;
+using testsupport::processEventsUntil;
+using testsupport::simulatorModel;
+
+namespace {
+
+class CalibrationPanelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        simulatorModel().onSetActiveChannel(0);
+        page.setModel(&simulatorModel(), nullptr);
+        page.settingsPanel()->channelModel()->onUpdateModel();
+        page.settingsPanel()->channelSelector()->setCurrentIndex(1);
+        page.settingsPanel()->channelSelector()->setCurrentIndex(0);
+        page.calibrator()->setReferenceGenerator(&generator);
+    }
+    void TearDown() override { simulatorModel().saveCalibrations(signalAnalyzer::CalibrationTable(1)); }
+
+    void setRange(double start, double stop, double step)
+    {
+        page.settingsPanel()->useDefaultsBox()->setChecked(false);
+        const std::pair<const char *, double> values[] = {
+            {"startFrequency", start}, {"stopFrequency", stop}, {"step", step}, {"levelWindow", 100}};
+        for (const auto &value : values)
+            page.settingsPanel()->findChild<DoubleSpinBox *>(value.first)->setValue(value.second);
+    }
+
+    bool run()
+    {
+        QSignalSpy finished(page.calibrator(), &InstrumentCalibrator::calibrationFinished);
+        page.calibrator()->onStartCalibration(CalibrationType::Calibration);
+        processEventsUntil([&] { return finished.count() > 0; }, 60000);
+        testsupport::turnEventLoop();
+        return finished.count() == 1 && finished.at(0).at(0).toBool();
+    }
+
+    FakeGenerator generator;
+    CalibrationPanel page;
+};
+
+TEST_F(CalibrationPanelTest, RunFillsTableAndStatisticsAndApplyShowsSavedValues)
+{
+    EXPECT_EQ(page.contentWidgetType(), CalibrationContent);
+    EXPECT_EQ(page.calibrationMode(), CalibrationPanel::AmplitudeMode);
+    setRange(10e6, 50e6, 5e6);
+    ASSERT_TRUE(run());
+    CalibrationTableModel *results = page.resultsModel();
+    ASSERT_EQ(results->rowCount(), 9);
+    EXPECT_EQ(results->data(results->index(0, 2)).toString(), "Unavailable");
+    EXPECT_TRUE(page.settingsPanel()->isEnabled());
+    EXPECT_TRUE(page.driveWidget()->applyButton()->isEnabled() || !page.driveWidget()->isApplyAvailable());
+
+    page.calibrator()->onApplyCalibration();
+    testsupport::turnEventLoop();
+    EXPECT_EQ(simulatorModel().getCalibrations(1).points().size(), 9u);
+    EXPECT_NE(results->data(results->index(0, 2)).toString(), "Unavailable");
+
+    // Reset to NULL through the page's route empties the stored table and the rows.
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    emit page.settingsPanel()->resetToNullCalibrationClicked();
+    EXPECT_TRUE(simulatorModel().getCalibrations(1).points().empty());
+    EXPECT_EQ(results->rowCount(), 0);
+    ASSERT_GE(notices.count(), 1);
+    EXPECT_EQ(notices.last().at(0).toString(), "Calibration data was reset to NULL");
+}
+
+TEST_F(CalibrationPanelTest, NavigationAfterSortingLandsOnTheRightRow)
+{
+    page.resize(800, 300);
+    page.show();
+    for (int i = 0; i < 60; ++i)
+        page.resultsModel()->onCalibrationStepPassed({i, 1e7 + 1e6 * i, 0.1 * i, true});
+    page.resultsView()->sortByColumn(1, Qt::DescendingOrder);
+    testsupport::turnEventLoop();
+    const double target = 1e7 + 1e6 * 5;
+    page.resultsModel()->onNavigateFrequency(target);
+    testsupport::turnEventLoop();
+    QTableView *view = page.resultsView();
+    const QModelIndex centre = view->indexAt(view->viewport()->rect().center());
+    ASSERT_TRUE(centre.isValid());
+    EXPECT_NEAR(page.resultsProxy()->index(centre.row(), 1).data(Qt::UserRole).toDouble(), target, 5e6)
+        << "the view centres the sorted row of that frequency";
+    const QModelIndex shown = page.resultsProxy()->mapFromSource(page.resultsModel()->index(5, 1));
+    EXPECT_EQ(shown.row(), 54);
+}
+
+TEST_F(CalibrationPanelTest, LogOpensOnCalibrationRecordsOnly)
+{
+    page.setActive(true);
+    Logger::instance().info(QStringLiteral("an info record"));
+    testsupport::turnEventLoop();
+    EXPECT_FALSE(page.showLogButton()->isChecked());
+    Logger::instance().log(QStringLiteral("a calibration record"));
+    testsupport::turnEventLoop();
+    EXPECT_TRUE(page.showLogButton()->isChecked());
+    EXPECT_TRUE(page.logText()->toPlainText().contains("a calibration record"));
+    EXPECT_FALSE(page.logText()->toPlainText().contains("an info record"));
+    page.showLogButton()->setChecked(false);
+    Logger::instance().log(QStringLiteral("another record"));
+    testsupport::turnEventLoop();
+    EXPECT_FALSE(page.showLogButton()->isChecked()) << "closed by the operator, it stays closed";
+}
+
+TEST_F(CalibrationPanelTest, ExportAndImportFailuresOnTheSimulatorAreLogged)
+{
+    QTemporaryDir dir;
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    QSignalSpy exported(page.calibrator(), &InstrumentCalibrator::calibrDataExported);
+    const QString file = dir.filePath("channel 1.calibr");
+    emit page.settingsPanel()->exportCalibrationClicked(file);
+    emit page.settingsPanel()->importCalibrationClicked(file);
+    EXPECT_EQ(exported.count(), 0);
+    QStringList texts;
+    for (const auto &args : records)
+        texts << args.at(0).toString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Export %1 failed").arg(file))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Import %1 failed").arg(file)));
+}
+
+TEST_F(CalibrationPanelTest, LeavingThePageStopsARun)
+{
+    setRange(10e6, 250e6, 1e6);
+    QSignalSpy finished(page.calibrator(), &InstrumentCalibrator::calibrationFinished);
+    QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    page.calibrator()->onStartCalibration(CalibrationType::Calibration);
+    processEventsUntil([&] { return steps.count() > 0; }, 30000);
+    QElapsedTimer timer;
+    timer.start();
+    page.setActive(false);
+    processEventsUntil([&] { return finished.count() > 0; }, 5000);
+    EXPECT_LT(timer.elapsed(), 2500);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_LT(steps.count(), 200);
+}
+
+} // namespace
