@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QToolButton>
-#include <QDoubleSpinBox>
 #include <QFrame>
 
 #include <algorithm>
@@ -264,3 +263,4 @@ TEST_F(FirstStart, Step09_SettingsPage)
     window()->close();
     WALK_EXPECT_SHOWN(!window()->isVisible(), 5000, "the window closed");
 }
+
