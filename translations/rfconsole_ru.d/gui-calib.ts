@@ -49,6 +49,29 @@
         </message>
     </context>
     <context>
+        <name>CalibrationKitWidget</name>
+        <message>
+            <source>Select</source>
+            <translation>Выбрать</translation>
+        </message>
+        <message>
+            <source>Save</source>
+            <translation>Сохранить</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Отмена</translation>
+        </message>
+        <message>
+            <source>Calibration kit</source>
+            <translation>Калибровочный набор</translation>
+        </message>
+        <message>
+            <source>enter calibration kit name</source>
+            <translation>введите название калибровочного набора</translation>
+        </message>
+    </context>
+    <context>
         <name>CalibrationPanel</name>
         <message>
             <source>Reference instrument</source>
@@ -370,6 +393,81 @@
         <message>
             <source>Export %1 completed</source>
             <translation>Экспорт %1 завершён</translation>
+        </message>
+    </context>
+    <context>
+        <name>CalibrationSwidget</name>
+        <message>
+            <source>two port full calibration</source>
+            <translation>полная двухпортовая калибровка</translation>
+        </message>
+        <message>
+            <source>calibration kit</source>
+            <translation>калибровочный набор</translation>
+        </message>
+        <message>
+            <source>select calibration kit</source>
+            <translation>выберите калибровочный набор</translation>
+        </message>
+        <message>
+            <source>Select</source>
+            <translation>Выбрать</translation>
+        </message>
+        <message>
+            <source>connections</source>
+            <translation>подключения</translation>
+        </message>
+        <message>
+            <source>open</source>
+            <translation>ХХ</translation>
+        </message>
+        <message>
+            <source>short</source>
+            <translation>КЗ</translation>
+        </message>
+        <message>
+            <source>match</source>
+            <translation>СН</translation>
+        </message>
+        <message>
+            <source>through</source>
+            <translation>перемычка</translation>
+        </message>
+        <message>
+            <source>port 1</source>
+            <translation>порт 1</translation>
+        </message>
+        <message>
+            <source>port 2</source>
+            <translation>порт 2</translation>
+        </message>
+        <message>
+            <source>Start calibration</source>
+            <translation>Начать калибровку</translation>
+        </message>
+        <message>
+            <source>Connect short to port 1</source>
+            <translation>Подключите КЗ к порту 1</translation>
+        </message>
+        <message>
+            <source>Measure</source>
+            <translation>Измерить</translation>
+        </message>
+        <message>
+            <source>Calibration process</source>
+            <translation>Идёт калибровка</translation>
+        </message>
+        <message>
+            <source>Finish</source>
+            <translation>Завершить</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Отмена</translation>
+        </message>
+        <message>
+            <source>calibration type unknown: %1</source>
+            <translation>неизвестный тип калибровки: %1</translation>
         </message>
     </context>
     <context>

@@ -1,11 +1,15 @@
 #include "view/calibration/calibrationpanel.h"
 
+#include "models/calibration/calibrationkittablemodel.h"
+#include "models/calibration/calibrationsmodel.h"
 #include "models/calibration/calibrationtablemodel.h"
 #include "models/calibration/calibrationtypename.h"
 #include "models/instrumentmodel.h"
 #include "resources/instrumentcalibrator.h"
+#include "widgets/calibration/calibrationkitwidget.h"
 #include "widgets/calibration/calibrationpaneldrivewidget.h"
 #include "widgets/calibration/calibrationpanelsettingswidget.h"
+#include "widgets/calibration/calibrationswidget.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -273,13 +277,89 @@ void CalibrationPanel::setModel(InstrumentModel *model, DriveWidget *)
     m_calibrator->setModel(model);
     m_settings->setModel(model);
     m_results->setInstrumentModel(model);
+    if (model && isNetworkAnalyser())
+        setupCalibrationS();
+    if (m_sModel) {
+        m_sModel->setInstrumentModel(model);
+        if (model)
+            m_kitModel->setCalibrationKitPath(model->pathInternalCalibrations());
+    }
+}
+
+bool CalibrationPanel::isNetworkAnalyser() const
+{
+    return m_model && m_model->isVNA();
+}
+
+void CalibrationPanel::setupCalibrationS()
+{
+    if (m_sWidget)
+        return;
+    m_sWidget = new CalibrationSwidget;
+    m_sModel = new CalibrationSmodel(this);
+    m_sWidget->setModel(m_sModel);
+    auto *sLayout = new QVBoxLayout(m_stack->widget(SparameterPage));
+    sLayout->addWidget(m_sWidget);
+    m_sModel->setCalibrationStype(CalibrationStypeOnePort);
+    m_kitWidget = new CalibrationKitWidget;
+    m_kitModel = new CalibrationKitTableModel(this);
+    m_kitWidget->setModel(m_kitModel);
+    auto *kitLayout = new QVBoxLayout(m_stack->widget(KitPage));
+    kitLayout->addWidget(m_kitWidget);
+    connect(m_sModel, &CalibrationSmodel::collectSettings, m_settings, &CalibrationPanelSettingsWidget::onCollectSettings);
+    connect(m_settings, &CalibrationPanelSettingsWidget::calibrationSettingsCollected, m_sModel,
+            &CalibrationSmodel::onCalibrate);
+    connect(m_sModel, &CalibrationSmodel::calibrationApplied, m_settings,
+            &CalibrationPanelSettingsWidget::onCalibrationApplied);
+    connect(m_sWidget, &CalibrationSwidget::selectKit, this, &CalibrationPanel::onSelectCalibrationKit);
+    connect(m_kitModel, &CalibrationKitTableModel::kitSelected, this, &CalibrationPanel::onCalibrationKitSelected);
+    connect(m_kitModel, &CalibrationKitTableModel::cancel, this, &CalibrationPanel::onCalibrationKitClosed);
+}
+
+void CalibrationPanel::onSelectCalibrationKit()
+{
+    setMainPage(KitPage);
+}
+
+void CalibrationPanel::onCalibrationKitSelected(const CalibrationKit &kit)
+{
+    setMainPage(SparameterPage);
+    if (m_sModel)
+        m_sModel->onCalibrationKitSelect(kit);
+}
+
+void CalibrationPanel::onCalibrationKitClosed()
+{
+    setMainPage(SparameterPage);
+}
+
+void CalibrationPanel::setSmodelRoutes(bool connected)
+{
+    for (const QMetaObject::Connection &route : qAsConst(m_sRoutes))
+        disconnect(route);
+    m_sRoutes.clear();
+    if (!connected || !m_sModel)
+        return;
+    auto *s = m_settings;
+    m_sRoutes << connect(s, &CalibrationPanelSettingsWidget::importCalibrationClicked, m_sModel,
+                         &CalibrationSmodel::onImportCalibrData)
+              << connect(s, &CalibrationPanelSettingsWidget::exportCalibrationClicked, m_sModel,
+                         &CalibrationSmodel::onExportCalibrData)
+              << connect(s, &CalibrationPanelSettingsWidget::resetToNullCalibrationClicked, m_sModel,
+                         &CalibrationSmodel::onResetCalibrToNull);
 }
 
 // ---- routing ----
 
 void CalibrationPanel::onChannelChanged(int channel)
 {
-    switchCalibrationType(channel < 100 ? AmplitudeMode : SparameterMode);
+    if (channel < 100) {
+        switchCalibrationType(AmplitudeMode);
+        return;
+    }
+    switchCalibrationType(SparameterMode);
+    if (m_sModel)
+        m_sModel->setCalibrationStype(static_cast<CalibrationStype>(channel - 100));
 }
 
 void CalibrationPanel::setCalibratorRoutes(bool connected)
@@ -309,9 +389,11 @@ void CalibrationPanel::switchCalibrationType(CalibrationMode mode)
         return;
     if (mode == AmplitudeMode) {
         setMainPage(ResultsPage);
+        setSmodelRoutes(false);
         setCalibratorRoutes(true);
     } else {
         setMainPage(SparameterPage);
+        setSmodelRoutes(true);
         setCalibratorRoutes(false);
     }
     m_mode = mode;
@@ -331,6 +413,8 @@ void CalibrationPanel::setActive(bool active)
     }
     m_log->clear();
     m_settings->setupChannel();
+    if (m_kitModel)
+        m_kitModel->activate();
 }
 
 // ---- run notifications ----

@@ -7,7 +7,12 @@
 #include <QModelIndex>
 #include <QWidget>
 
+struct CalibrationKit;
+class CalibrationKitTableModel;
+class CalibrationKitWidget;
 class CalibrationPanelDriveWidget;
+class CalibrationSmodel;
+class CalibrationSwidget;
 class CalibrationPanelSettingsWidget;
 class CalibrationTableModel;
 class InstrumentCalibrator;
@@ -50,6 +55,8 @@ public:
 
     void setMainPage(MainPage page);
     void switchCalibrationType(CalibrationMode mode);
+    // The S-parameter calibration and its kits, built once for a network analyser.
+    void setupCalibrationS();
     CalibrationMode calibrationMode() const { return m_mode; }
 
     InstrumentCalibrator *calibrator() const { return m_calibrator; }
@@ -61,6 +68,10 @@ public:
     QPlainTextEdit *logText() const { return m_log; }
     QPushButton *showLogButton() const { return m_showLog; }
     QStackedWidget *stack() const { return m_stack; }
+    CalibrationSmodel *sModel() const { return m_sModel; }
+    CalibrationSwidget *sWidget() const { return m_sWidget; }
+    CalibrationKitTableModel *kitModel() const { return m_kitModel; }
+    CalibrationKitWidget *kitWidget() const { return m_kitWidget; }
 
 public slots:
     void onChannelChanged(int channel);
@@ -68,8 +79,16 @@ public slots:
     void onCalibrationStarted();
     void onCalibrationFinished(bool ok);
     void onResultsTableRowInserted(const QModelIndex &parent, int first, int last);
+    void onSelectCalibrationKit();
+    void onCalibrationKitSelected(const CalibrationKit &kit);
+    void onCalibrationKitClosed();
+
+protected:
+    // Whether the model's scheme holds a network analyser; tests answer it.
+    virtual bool isNetworkAnalyser() const;
 
 private:
+    void setSmodelRoutes(bool connected);
     void setupLog();
     void wire();
     void appendToLog(const QString &text);
@@ -93,4 +112,9 @@ private:
     bool m_sliderHeld = false;
     CalibrationMode m_mode = NoMode;
     QList<QMetaObject::Connection> m_routes;
+    QList<QMetaObject::Connection> m_sRoutes;
+    CalibrationSwidget *m_sWidget = nullptr;
+    CalibrationSmodel *m_sModel = nullptr;
+    CalibrationKitTableModel *m_kitModel = nullptr;
+    CalibrationKitWidget *m_kitWidget = nullptr;
 };

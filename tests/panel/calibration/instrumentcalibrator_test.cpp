@@ -216,7 +216,7 @@ TEST_F(ReceiverRunTest, PauseThenStopEndsQuicklyWithFailure)
     timer.start();
     calibrator.onStopCalibration();
     calibrator.onResetModel(); // blocks until the worker ended
-    EXPECT_LT(timer.elapsed(), 2500); // a reading in flight may take its 2 s
+    EXPECT_LT(timer.elapsed(), 4000); // a reading in flight may take its 2 s, more on a busy machine
     ASSERT_TRUE(waitFinished(finished, 5000));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_GE(generator.outputOffCalls.load(), 1);

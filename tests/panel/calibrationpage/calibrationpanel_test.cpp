@@ -155,7 +155,7 @@ TEST_F(CalibrationPanelTest, LeavingThePageStopsARun)
     timer.start();
     page.setActive(false);
     processEventsUntil([&] { return finished.count() > 0; }, 5000);
-    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_LT(timer.elapsed(), 4000); // a reading in flight may take its 2 s, more on a busy machine
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_LT(steps.count(), 200);

@@ -1,0 +1,45 @@
+// An applied calibration outlives the engine object: a new configuration reads it back.
+#include "calibratorsupport.h"
+
+#include "instrument.h"
+#include "instrumentengine.h"
+#include "models/instrumentmodel.h"
+#include "resources/instrumentcalibrator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using signalAnalyzer::CalibrationTable;
+
+namespace {
+
+TEST(ApplyRestartTest, AppliedTableReadsBackFromANewEngineObject)
+{
+    InstrumentModel model(std::make_shared<InstrumentEngine>());
+    QSignalSpy configured(&model, &InstrumentModel::updateModel);
+    model.setScheme(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    while (configured.isEmpty() && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(configured.isEmpty());
+
+    InstrumentCalibrator calibrator(CalibrationType::Calibration);
+    calibrator.setModel(&model);
+    const CalibrationTable::Points points{{50e6, 0.25}, {100e6, -0.5}, {150e6, 1.0}};
+    ASSERT_TRUE(calibrator.applyCalibrationPoints(points, 1));
+
+    // The same configuration again, on a brand-new engine object.
+    const signalAnalyzer::ProducerConfig config = Instrument::sa().getConfiguration();
+    Instrument::setConfiguration(config, model.options());
+    model.waitInstrumentReady(6);
+    const CalibrationTable::Points stored = Instrument::sa().getCalibrations(1).points();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_NEAR(stored[1].value, -0.5, 1e-9);
+    model.saveCalibrations(CalibrationTable(1));
+}
+
+} // namespace
