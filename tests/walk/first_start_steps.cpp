@@ -5,14 +5,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
-#include <QFrame>
 
 #include <algorithm>
-#include <QTest>
 #include <cmath>
 
 using namespace walk;
@@ -20,7 +20,6 @@ using namespace walk;
 namespace {
 
 constexpr int startTimeoutMs = 30000;
-
 constexpr int measureTimeoutMs = 15000;
 
 // Unfolds a folder of the settings panel by its title.
@@ -29,7 +28,8 @@ void openFolder(const QString& title)
     QWidget* folder = shownWithText<QWidget>(title);
     ASSERT_NE(folder, nullptr) << "no settings folder " << title.toStdString();
     click(folder);
-    QTest::qWait(200);
+    // The folder unfolds over a short animation; its editors settle in place after it.
+    QTest::qWait(300);
 }
 
 // The number a setting editor shows under its label.

@@ -87,6 +87,7 @@ std::string tableText(const QAbstractItemView* table);
 void click(QWidget* widget, QPoint position = QPoint());
 void clickItem(QAbstractItemView* view, const QModelIndex& index, bool twice = false);
 // Replaces the contents of an edit (a line edit or a spin box) and presses Enter on it.
+// With WALK_DEBUG_TYPING set it prints what the edit showed before and after Enter.
 void typeInto(QWidget* widget, const QString& text);
 // Turns the mouse wheel over the widget by the given number of notches (positive: away).
 void turnWheel(QWidget* widget, QPoint position, int notches);
