@@ -3,7 +3,10 @@
 #include "models/instrumentmodel.h"
 #include "resources/iconprovider.h"
 
+#include "logger.h"
+
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPushButton>
@@ -24,6 +27,7 @@ const char *const showSavedShortcut = "Ctrl+O";
 
 DriveWidget::DriveWidget(QWidget *parent) : QWidget(parent)
 {
+    m_logTickTime = qEnvironmentVariableIsSet("RFC_LOG_TICK_TIME");
     createControls();
     layOut();
     connect(m_startButton, &QPushButton::clicked, this, &DriveWidget::startCommand);
@@ -154,8 +158,17 @@ void DriveWidget::onStop()
 
 void DriveWidget::timerEvent(QTimerEvent *event)
 {
-    if (m_timerId != 0 && event->timerId() == m_timerId)
-        emit updateSignal();
+    if (m_timerId != 0 && event->timerId() == m_timerId) {
+        if (m_logTickTime) {
+            QElapsedTimer clock;
+            clock.start();
+            emit updateSignal();
+            Logger::instance().debug(QString("tick time %1 ms").arg(clock.nsecsElapsed() / 1e6, 0, 'f', 3),
+                                     LOGGER_LOCATION);
+        } else {
+            emit updateSignal();
+        }
+    }
     QWidget::timerEvent(event);
 }
 

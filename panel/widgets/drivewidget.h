@@ -58,4 +58,7 @@ private:
     QHBoxLayout *m_buttonRow = nullptr;
     InstrumentModel *m_model = nullptr;
     int m_timerId = 0;
+    // Set by the environment (RFC_LOG_TICK_TIME): each tick logs at debug level how long
+    // its updateSignal took with every receiver.
+    bool m_logTickTime = false;
 };

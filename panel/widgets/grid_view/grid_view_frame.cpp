@@ -77,6 +77,11 @@ void GridViewFrame::showInScrollArea(QWidget* content)
         m_scrollArea->deleteLater();
         m_scrollArea = nullptr;
     }
+    // During a swap the content still sits in the other frame's scroll area; that area lets
+    // go of it first, or both areas would keep resizing the same widget without end.
+    if (auto* previousArea = content->parentWidget() ? qobject_cast<QScrollArea*>(content->parentWidget()->parentWidget()) : nullptr)
+        if (previousArea->widget() == content)
+            previousArea->takeWidget();
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -191,6 +192,34 @@ TEST_F(GridFixture, DroppingAHeaderOnAnotherFrameSwapsTheGraphs)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(topGraph->gridWidget()->isVisible());
     EXPECT_TRUE(bottomGraph->gridWidget()->isVisible());
+}
+
+TEST_F(GridFixture, SwappedGraphsLeaveTheirOldScrollAreas)
+{
+    GridViewFrame* top = addGraph(SpectrumPanoramaGrid);
+    GridViewFrame* bottom = addGraph(OscillogramGrid);
+    grid.resize(400, 400);
+    grid.show();
+    QWidget* topContent = graphs[0]->gridWidget();
+    QWidget* bottomContent = graphs[1]->gridWidget();
+
+    grid.switchWidgets(top, bottom);
+
+    // Before the old areas are deleted, none of them may still claim a moved graph:
+    // two areas resizing one widget recurse until the stack runs out.
+    for (GridViewFrame* frame : {top, bottom}) {
+        for (QScrollArea* area : frame->findChildren<QScrollArea*>()) {
+            if (area->widget()) {
+                EXPECT_TRUE(frame->isAncestorOf(area->widget())) << frame->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(bottom->isAncestorOf(topContent));
+    EXPECT_TRUE(top->isAncestorOf(bottomContent));
+    grid.resize(500, 500);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(topContent->isVisible());
+    EXPECT_TRUE(bottomContent->isVisible());
 }
 
 TEST_F(GridFixture, DropOnItselfSwapsNothingAndRestoresTheArrow)

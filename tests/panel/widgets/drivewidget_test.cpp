@@ -2,7 +2,10 @@
 
 #include "widgets/drivewidget.h"
 
+#include "logger.h"
+
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -204,3 +207,42 @@ TEST(DriveWidgetTest, StartButtonCanBeDisabledByTheTraceList)
 }
 
 } // namespace
+
+// With the environment switch, every tick logs how long its receivers took.
+TEST(DriveWidgetTickLog, LogsTheTickTimeOnlyWhenSwitchedOn)
+{
+    InstrumentModel *model = &simulatorModel();
+    ASSERT_TRUE(model->isOk());
+    for (const bool switchedOn : {false, true}) {
+        if (switchedOn)
+            qputenv("RFC_LOG_TICK_TIME", "1");
+        else
+            qunsetenv("RFC_LOG_TICK_TIME");
+        DriveWidget bar;
+        bar.setModel(model);
+        // A slow receiver stands for a page's replot.
+        QObject::connect(&bar, &DriveWidget::updateSignal, [] { QTest::qSleep(30); });
+        QStringList tickRecords;
+        const auto connection = QObject::connect(&Logger::instance(), &Logger::logged, [&](const QString &message) {
+            if (message.contains("tick time"))
+                tickRecords << message;
+        });
+        bar.findChild<QCheckBox *>()->setChecked(true);
+        buttonWithText(bar, "Start")->click();
+        ASSERT_TRUE(model->isStarted());
+        runEventLoopFor(700);
+        emit bar.stopCommand();
+        turnEventLoop();
+        QObject::disconnect(connection);
+        if (!switchedOn) {
+            EXPECT_TRUE(tickRecords.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(tickRecords.isEmpty());
+        const QRegularExpression milliseconds("tick time ([0-9.]+) ms");
+        const auto match = milliseconds.match(tickRecords.first());
+        ASSERT_TRUE(match.hasMatch()) << tickRecords.first().toStdString();
+        EXPECT_GE(match.captured(1).toDouble(), 29.0) << "the receivers' time is inside the measured emission";
+    }
+    qunsetenv("RFC_LOG_TICK_TIME");
+}

@@ -1,0 +1,266 @@
+// The first start on a fresh home folder.
+
+#include "walksession.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace walk;
+
+namespace {
+
+constexpr int startTimeoutMs = 30000;
+constexpr int measureTimeoutMs = 15000;
+
+// Unfolds a folder of the settings panel by its title.
+void openFolder(const QString& title)
+{
+    QWidget* folder = shownWithText<QWidget>(title);
+    ASSERT_NE(folder, nullptr) << "no settings folder " << title.toStdString();
+    click(folder);
+    // The folder unfolds over a short animation; its editors settle in place after it.
+    QTest::qWait(300);
+}
+
+// The number a setting editor shows under its label.
+double shownSetting(const QString& label)
+{
+    QLabel* name = waitFor<QLabel>([&] { return shownWithText<QLabel>(label); }, 3000);
+    EXPECT_NE(name, nullptr) << "no setting " << label.toStdString();
+    if (!name)
+        return 0;
+    QWidget* editor = editorOf(name);
+    EXPECT_NE(editor, nullptr) << "no editor under " << label.toStdString();
+    bool ok = false;
+    const double value = editor ? leadingNumber(shownText(editor), &ok) : 0;
+    EXPECT_TRUE(ok) << label.toStdString() << " shows no number: " << shownText(editor).toStdString();
+    return value;
+}
+
+// Opens a combo box's list and clicks the entry, as the operator picks a choice.
+void choose(QComboBox* combo, const QString& entry)
+{
+    click(combo);
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(waitUntil([&] { return isShown(view); }, 3000)) << "the list of " << combo->objectName().toStdString() << " did not open";
+    const QModelIndex index = findItem(view, entry);
+    ASSERT_TRUE(index.isValid()) << "no " << entry.toStdString() << " in " << tableText(view);
+    // A list takes no release that follows its opening within a double-click time.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::mouseMove(view->viewport(), view->visualRect(index).center());
+    clickItem(view, index);
+    ASSERT_TRUE(waitUntil([&] { return combo->currentText() == entry; }, 3000)) << entry.toStdString() << " not chosen";
+}
+
+bool foundModule(const QString& model)
+{
+    auto* table = shownNamed<QAbstractItemView>(QStringLiteral("foundInstruments_tableWidget"));
+    return table && findItem(table, model).isValid();
+}
+
+} // namespace
+
+class FirstStart : public Step
+{
+};
+
+TEST_F(FirstStart, Step01_StartPageOffersTheDemoScheme)
+{
+    WALK_AWAIT(header, QLabel, shownWithText<QLabel>(QStringLiteral("DEMO Instrument selection")), startTimeoutMs,
+               "start page header \"DEMO Instrument selection\"");
+    // The search lists VSA3 first; the demo scheme then takes it out of the list.
+    WALK_EXPECT_SHOWN(foundModule(QStringLiteral("VSA3")) || shownWithText<QLabel>(QStringLiteral("VSA3")), startTimeoutMs,
+                      "VSA3 in the list of found modules");
+    WALK_EXPECT_SHOWN(foundModule(QStringLiteral("VSC9")), startTimeoutMs,
+                      "VSC9 in the list of found modules");
+    WALK_AWAIT(config, QWidget, shownWithText<QWidget>(QStringLiteral("VSA3 config")), startTimeoutMs,
+               "the built scheme \"VSA3 config\"");
+    WALK_AWAIT(done, QPushButton, shownWithText<QPushButton>(QStringLiteral("Done")), startTimeoutMs,
+               "the \"Done\" button");
+    Session::instance().picture(QStringLiteral("01-first-start"));
+}
+
+TEST_F(FirstStart, Step02_SpectrumPageMeasuresTheTone)
+{
+    WALK_AWAIT(done, QPushButton, shownWithText<QPushButton>(QStringLiteral("Done")), startTimeoutMs, "the \"Done\" button");
+    click(done);
+    WALK_AWAIT(results, QAbstractItemView, shownNamed<QAbstractItemView>(QStringLiteral("ResultsTable")), startTimeoutMs,
+               "the results table of the spectrum page");
+    WALK_EXPECT_SHOWN(valueRightOf(results, QStringLiteral("F")).endsWith(QStringLiteral("MHz")) &&
+                          valueRightOf(results, QStringLiteral("Power")).endsWith(QStringLiteral("dBm")),
+                      measureTimeoutMs, "F in MHz and Power in dBm in the results table: " << tableText(results));
+
+    openFolder(QStringLiteral("Simulator"));
+    const double toneMHz = shownSetting(QStringLiteral("waveform frequency"));
+    const double depthPercent = shownSetting(QStringLiteral("modulation depth"));
+    ASSERT_FALSE(HasFatalFailure());
+    // The simulator's tone is amplitude-modulated: its power lies above the carrier by the
+    // side bands' share, 10 lg(1 + m^2 / 2).
+    const double depth = depthPercent / 100.0;
+    const double sideBandsDb = 10.0 * std::log10(1.0 + depth * depth / 2.0);
+    double f = 0, a = 0, power = 0;
+    const auto toneShown = [&] {
+        f = leadingNumber(valueRightOf(results, QStringLiteral("F")));
+        a = leadingNumber(valueRightOf(results, QStringLiteral("A")));
+        power = leadingNumber(valueRightOf(results, QStringLiteral("Power")));
+        return std::abs(f - toneMHz) < 0.01 && std::abs(power - a - sideBandsDb) < 0.3;
+    };
+    WALK_EXPECT_SHOWN(toneShown(), measureTimeoutMs,
+                      "F at the simulator's " << toneMHz << " MHz and Power above A by " << sideBandsDb
+                                              << " dB; last F " << f << " A " << a << " Power " << power);
+    Session::instance().picture(QStringLiteral("02-spectrum"));
+}
+
+TEST_F(FirstStart, Step03_MarkersZoomAndFullSpan)
+{
+    auto* results = shownNamed<QAbstractItemView>(QStringLiteral("ResultsTable"));
+    ASSERT_NE(results, nullptr) << "no results table";
+    const double toneMHz = leadingNumber(valueRightOf(results, QStringLiteral("F")));
+    const double toneDbm = leadingNumber(valueRightOf(results, QStringLiteral("A")));
+
+    WALK_AWAIT(add, QToolButton, shownWithText<QToolButton>(QStringLiteral("add new marker")), 3000,
+               "the \"add new marker\" button");
+    for (int i = 0; i < 3; ++i)
+        click(add);
+    WALK_AWAIT(markers, QAbstractItemView, shownNamed<QAbstractItemView>(QStringLiteral("MarkersTable")), 3000,
+               "the markers table after the third marker");
+    WALK_EXPECT_SHOWN(markers->model()->rowCount() == 3, 3000, "three rows in the markers table: " << tableText(markers));
+    const auto cell = [&](int row, int column) {
+        return markers->model()->index(row, column).data().toString().trimmed();
+    };
+    // The first marker sits on the highest peak: the tone.
+    WALK_EXPECT_SHOWN(std::abs(leadingNumber(cell(0, 1)) - toneMHz) < 0.01 && std::abs(leadingNumber(cell(0, 2)) - toneDbm) < 1.0,
+                      3000, "the first marker on the tone at " << toneMHz << " MHz, " << toneDbm << " dBm: " << tableText(markers));
+
+    // Centre the measurement on the second marker (a side band of the tone).
+    const double secondMHz = leadingNumber(cell(1, 1));
+    clickItem(markers, markers->model()->index(1, 0));
+    click(shownWithText<QToolButton>(QStringLiteral("center around marker")));
+    QWidget* centre = editorOf(shownWithText<QLabel>(QStringLiteral("Fcenter")));
+    ASSERT_NE(centre, nullptr) << "no Fcenter field under the plot";
+    WALK_EXPECT_SHOWN(std::abs(leadingNumber(shownText(centre)) - secondMHz) < 0.002, measureTimeoutMs,
+                      "Fcenter at the second marker's " << secondMHz << " MHz, shown " << shownText(centre).toStdString());
+
+    // The third marker becomes a delta marker.
+    clickItem(markers, markers->model()->index(2, 0));
+    click(shownWithText<QToolButton>(QStringLiteral("delta marker")));
+    WALK_EXPECT_SHOWN(cell(2, 0).contains(QChar(0x2206)), 3000, "the third marker marked as delta: " << tableText(markers));
+
+    Session::instance().picture(QStringLiteral("03-markers"));
+
+    // The wheel over the plot narrows the span; "Full span" opens it to the whole band.
+    QWidget* span = editorOf(shownWithText<QLabel>(QStringLiteral("span")));
+    ASSERT_NE(span, nullptr) << "no span field under the plot";
+    const double spanBefore = leadingNumber(shownText(span));
+    auto* canvas = shownNamed<QWidget>(QStringLiteral("QwtPlotCanvas"));
+    ASSERT_NE(canvas, nullptr) << "no plot canvas";
+    turnWheel(canvas, canvas->rect().center(), 2);
+    WALK_EXPECT_SHOWN(leadingNumber(shownText(span)) < spanBefore, measureTimeoutMs,
+                      "a span narrower than " << spanBefore << " MHz after the wheel, shown " << shownText(span).toStdString());
+    WALK_EXPECT_SHOWN(std::abs(leadingNumber(shownText(centre)) - secondMHz) < 0.002, measureTimeoutMs,
+                      "the zoom kept the centre at " << secondMHz << " MHz, shown " << shownText(centre).toStdString());
+
+    click(shownWithText<QPushButton>(QStringLiteral("Full span")));
+    WALK_EXPECT_SHOWN(shownText(span).endsWith(QStringLiteral("MHz")) && leadingNumber(shownText(span)) > 100.0, measureTimeoutMs,
+                      "the full span (over 100 MHz), shown " << shownText(span).toStdString());
+    Session::instance().picture(QStringLiteral("03-full-span"));
+}
+
+TEST_F(FirstStart, Step04_OscillogramGraphAddedSwappedAndClosed)
+{
+    const auto frameTitles = [] {
+        QStringList titles;
+        auto frames = shownWidgets<QFrame>([](QFrame* frame) { return frame->objectName().startsWith(QStringLiteral("GridViewFrameForWidget_")); });
+        std::sort(frames.begin(), frames.end(), [](QWidget* a, QWidget* b) {
+            const QPoint pa = a->mapToGlobal(QPoint()), pb = b->mapToGlobal(QPoint());
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        for (QFrame* frame : frames) {
+            auto* header = frame->findChild<QWidget*>(QStringLiteral("GridViewFrame_HeaderFrame"));
+            auto* title = header ? header->findChild<QLabel*>() : nullptr;
+            titles << (title ? title->text() : QString());
+        }
+        return titles;
+    };
+    const auto frameWithTitle = [](const QString& title) -> QFrame* {
+        QLabel* label = shownWithText<QLabel>(title);
+        for (QWidget* parent = label; parent; parent = parent->parentWidget())
+            if (parent->objectName().startsWith(QStringLiteral("GridViewFrameForWidget_")))
+                return static_cast<QFrame*>(parent);
+        return nullptr;
+    };
+
+    WALK_AWAIT(addGraph, QPushButton, shownNamed<QPushButton>(QStringLiteral("AddGridWidgetButton")), 3000,
+               "the add-graph button");
+    click(addGraph);
+    QAbstractItemView* list = nullptr;
+    WALK_EXPECT_SHOWN(findItemAnywhere(QStringLiteral("Oscillogram"), &list).isValid(), 3000, "\"Oscillogram\" in the add-graph list");
+    clickItem(list, findItem(list, QStringLiteral("Oscillogram")));
+    WALK_EXPECT_SHOWN(frameTitles().size() == 2, 5000, "two graphs after adding the oscillogram: " << frameTitles().join(", ").toStdString());
+    const QStringList before = frameTitles();
+    ASSERT_EQ(before.at(0), QStringLiteral("Spectrum")) << "the panorama first";
+    QFrame* oscillogram = frameWithTitle(QStringLiteral("Oscillogram"));
+    ASSERT_NE(oscillogram, nullptr) << "no graph titled Oscillogram";
+    WALK_EXPECT_SHOWN(shownWidgets<QWidget>([&](QWidget* w) { return w->objectName() == QStringLiteral("QwtPlotCanvas") && oscillogram->isAncestorOf(w); }).size() == 1,
+                      5000, "the oscillogram's plot");
+    Session::instance().picture(QStringLiteral("04-oscillogram-added"));
+
+    // Swap: drag the oscillogram's header onto the panorama's.
+    QFrame* panorama = frameWithTitle(QStringLiteral("Spectrum"));
+    auto* from = oscillogram->findChild<QWidget*>(QStringLiteral("GridViewFrame_HeaderFrame"));
+    auto* to = panorama->findChild<QWidget*>(QStringLiteral("GridViewFrame_HeaderFrame"));
+    ASSERT_TRUE(dragOnScreen(from->mapToGlobal(QPoint(from->width() / 3, from->height() / 2)),
+                             to->mapToGlobal(QPoint(to->width() / 3, to->height() / 2))))
+        << "xdotool is needed to drag a graph";
+    WALK_EXPECT_SHOWN(frameTitles().value(0) == QStringLiteral("Oscillogram"), 10000,
+                      "the oscillogram in the panorama's place: " << frameTitles().join(", ").toStdString());
+    Session::instance().picture(QStringLiteral("04-graphs-swapped"));
+
+    oscillogram = frameWithTitle(QStringLiteral("Oscillogram"));
+    auto* close = oscillogram->findChild<QPushButton*>(QStringLiteral("FrameCloseButton"));
+    ASSERT_NE(close, nullptr) << "no close button on the oscillogram";
+    click(close);
+    WALK_EXPECT_SHOWN(frameTitles() == QStringList{QStringLiteral("Spectrum")}, 5000,
+                      "the panorama alone after closing the oscillogram: " << frameTitles().join(", ").toStdString());
+}
+
+TEST_F(FirstStart, Step09_SettingsPage)
+{
+    WALK_AWAIT(otherPages, QPushButton, shownNamed<QPushButton>(QStringLiteral("StdTopLineWidget_OtherPagesButton")), 3000,
+               "the button of the other pages");
+    click(otherPages);
+    QAbstractItemView* list = nullptr;
+    WALK_EXPECT_SHOWN(findItemAnywhere(QStringLiteral("Settings"), &list).isValid(), 3000, "\"Settings\" in the list of other pages");
+    clickItem(list, findItem(list, QStringLiteral("Settings")));
+    WALK_AWAIT(selftest, QPushButton, shownWithText<QPushButton>(QStringLiteral("Run selftest")), measureTimeoutMs, "\"Run selftest\"");
+    WALK_EXPECT_SHOWN(selftest->isEnabled(), measureTimeoutMs, "\"Run selftest\" enabled");
+    click(selftest);
+    WALK_AWAIT(finished, QLabel, shownWithText<QLabel>(QStringLiteral("Selftest successfully finished")), 60000,
+               "\"Selftest successfully finished\"");
+    Session::instance().picture(QStringLiteral("09-selftest"));
+
+    auto* theme = qobject_cast<QComboBox*>(editorOf(shownWithText<QLabel>(QStringLiteral("Theme"))));
+    ASSERT_NE(theme, nullptr) << "no theme choice";
+    ASSERT_NO_FATAL_FAILURE(choose(theme, QStringLiteral("Light")));
+    auto* language = qobject_cast<QComboBox*>(editorOf(shownWithText<QLabel>(QStringLiteral("Language"))));
+    ASSERT_NE(language, nullptr) << "no language choice";
+    ASSERT_NO_FATAL_FAILURE(choose(language, QStringLiteral("Russian")));
+    WALK_AWAIT(notice, QLabel, shownContaining<QLabel>(QStringLiteral("Application restart needed")), 5000, "the restart notice");
+    Session::instance().picture(QStringLiteral("09-settings"));
+
+    // Closing the window (the title bar's button under a window manager) ends the program
+    // and keeps the options for the next start.
+    window()->close();
+    WALK_EXPECT_SHOWN(!window()->isVisible(), 5000, "the window closed");
+}
+

@@ -1,0 +1,47 @@
+// The second start on the home folder of the first: what the first start chose and
+// saved is read back.
+
+#include "walksession.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPalette>
+#include <QPushButton>
+
+#include <cmath>
+
+using namespace walk;
+
+namespace {
+
+constexpr int startTimeoutMs = 30000;
+constexpr int measureTimeoutMs = 15000;
+
+} // namespace
+
+class SecondStart : public Step
+{
+};
+
+TEST_F(SecondStart, Step10_RussianLightAndTheSavedScheme)
+{
+    WALK_AWAIT(header, QLabel, shownWithText<QLabel>(QStringLiteral("ДЕМО Выбор приборов")), startTimeoutMs,
+               "the start page header in Russian");
+    WALK_AWAIT(config, QWidget, shownWithText<QWidget>(QStringLiteral("VSA3 config")), startTimeoutMs,
+               "the saved scheme \"VSA3 config\"");
+    // The light theme: the window's background is light.
+    EXPECT_GT(window()->palette().color(QPalette::Window).lightness(), 128) << "the window is not light";
+    WALK_AWAIT(done, QPushButton, shownWithText<QPushButton>(QStringLiteral("Готово")), startTimeoutMs,
+               "the \"Done\" button in Russian");
+    Session::instance().picture(QStringLiteral("10-second-start"));
+
+    click(done);
+    WALK_AWAIT(results, QAbstractItemView, shownNamed<QAbstractItemView>(QStringLiteral("ResultsTable")), startTimeoutMs,
+               "the results table of the spectrum page");
+    WALK_EXPECT_SHOWN(valueRightOf(results, QStringLiteral("Мощность")).size() > 0 &&
+                          std::abs(leadingNumber(valueRightOf(results, QStringLiteral("F"))) - 58.0) < 0.01,
+                      measureTimeoutMs, "the tone with Russian names in the results: " << tableText(results));
+    WALK_AWAIT(page, QPushButton, shownWithText<QPushButton>(QStringLiteral("Спектр")), 3000, "the page button \"Спектр\"");
+    Session::instance().picture(QStringLiteral("10-spectrum-in-russian"));
+}
