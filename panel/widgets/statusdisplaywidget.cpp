@@ -1,5 +1,6 @@
 #include "widgets/statusdisplaywidget.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,9 @@ constexpr int canvasSpacing = 3;
 StatusDisplayWidget::StatusDisplayWidget(QWidget *parent) : QWidget(parent)
 {
     setObjectName("StatusDisplayWidget");
+    // A plain QWidget subclass paints no style-sheet background without this, and the
+    // themes' white text would then lie on the window's own light background.
+    setAttribute(Qt::WA_StyledBackground, true);
     setup();
     connect(this, &StatusDisplayWidget::closeButtonClicked, this, &QWidget::hide);
 }
@@ -65,6 +69,34 @@ QString StatusDisplayWidget::text() const
 void StatusDisplayWidget::setText(const QString &message)
 {
     m_label->setText(message);
+    fitLabelToText();
+}
+
+void StatusDisplayWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    const bool looksChanged = event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange;
+    if (looksChanged && m_label)
+        fitLabelToText();
+}
+
+void StatusDisplayWidget::showEvent(QShowEvent *event)
+{
+    fitLabelToText();
+    QWidget::showEvent(event);
+}
+
+void StatusDisplayWidget::fitLabelToText()
+{
+    // A word-wrapping label guesses its own width and breaks even short texts; give it
+    // the width the text needs in the label's own (style-sheet) font, up to the limit.
+    m_label->ensurePolished();
+    const QRect room(0, 0, maximumTextWidth, QWIDGETSIZE_MAX);
+    const int textWidth =
+        m_label->fontMetrics().boundingRect(room, Qt::TextWordWrap, m_label->text()).width();
+    const QMargins margins = m_label->contentsMargins();
+    const int frame = margins.left() + margins.right() + 2 * m_label->margin();
+    m_label->setFixedWidth(qMin(textWidth, maximumTextWidth) + frame);
 }
 
 QSize StatusDisplayWidget::sizeHint() const

@@ -25,6 +25,10 @@ public:
 signals:
     void closeButtonClicked();
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 public slots:
     void setText(const QString &message);
 
@@ -32,6 +36,7 @@ private:
     void setup();
     QVBoxLayout *setupStatusLabelLayout();
     QVBoxLayout *setupCloseButtonLayout();
+    void fitLabelToText();
 
     QLabel *m_label = nullptr;
 };

@@ -5,7 +5,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QThread>
 #include <QPixmap>
@@ -92,6 +97,75 @@ TEST_F(StatusWidgetTest, NotificationFromWorkerThreadShowsTextIconAndTime)
     // The panel opens just below the button.
     const QPoint buttonBottom = button->mapToGlobal(QPoint(0, button->height()));
     EXPECT_EQ(panel->mapToGlobal(QPoint(0, 0)).y(), buttonBottom.y());
+}
+
+int colourDistance(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+// The colour covering most of the label's area in a picture of the panel.
+QColor backgroundBehind(const QImage &picture, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most))
+            most = it.key();
+    return QColor(most);
+}
+
+int pixelsNear(const QImage &picture, const QRect &area, const QColor &colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += colourDistance(picture.pixelColor(x, y), colour) < 60 ? 1 : 0;
+    return count;
+}
+
+// Under the program's own themes a logged notification shows its text readably, on one
+// line while it fits, and wraps a long one within the panel's width limit.
+TEST_F(StatusWidgetTest, LoggedNotificationIsReadableUnderBothThemes)
+{
+    for (const QString theme : {":/stylesheets/light_large.theme", ":/stylesheets/dark_large.theme"}) {
+        SCOPED_TRACE(theme.toStdString());
+        QFile file(theme);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+        Logger::instance().setStatusWidget(status);
+        const QString text = "Calibration results were successfully applied";
+        Logger::instance().logUserMessage(text, LoggerUserMessageType::Information, 0);
+        processEventsUntil([&] { return panel->isVisible() && panel->text() == text; });
+
+        QLabel *label = panel->findChild<QLabel *>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), text);
+        const QFontMetrics metrics = label->fontMetrics();
+        EXPECT_GE(label->contentsRect().width(), metrics.horizontalAdvance(text)) << "short text broken";
+        EXPECT_LT(label->height(), 2 * metrics.lineSpacing());
+
+        const QImage picture = panel->grab().toImage();
+        const QRect labelArea(label->mapTo(panel, QPoint(0, 0)), label->size());
+        ASSERT_TRUE(picture.rect().contains(labelArea));
+        const QColor textColour = label->palette().color(label->foregroundRole());
+        EXPECT_GT(colourDistance(textColour, backgroundBehind(picture, labelArea)), 150)
+            << "text colour differs from what lies behind it";
+        EXPECT_GT(pixelsNear(picture, labelArea, textColour), 0) << "the text is drawn";
+
+        QString longText;
+        while (metrics.horizontalAdvance(longText) <= 2 * StatusDisplayWidget::maximumTextWidth)
+            longText += "measurement ";
+        Logger::instance().logUserMessage(longText, LoggerUserMessageType::Warning, 0);
+        processEventsUntil([&] { return panel->text() == longText; });
+        EXPECT_LE(label->width(), StatusDisplayWidget::maximumTextWidth);
+        EXPECT_GE(label->height(), 2 * metrics.lineSpacing());
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(StatusWidgetTest, ZeroDisplayTimeStaysUntilClosed)
