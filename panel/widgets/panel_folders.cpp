@@ -144,6 +144,13 @@ void finishFolders(SettingsWidget* panel, ChannelSelectionWidget* channels)
         channels->modelUpdated();
 }
 
+void addResolutionEditors(SettingsWidget* panel, QGridLayout* grid)
+{
+    panel->createDoubleControl("RBW", grid);
+    panel->createEnumControl("window", grid);
+    setReadOnly(panel->createDoubleControl("T", grid));
+}
+
 void createSimulatorFolder(SettingsWidget* panel, const QString& title)
 {
     auto* grid = new QGridLayout;

@@ -60,6 +60,10 @@ QPushButton* addButtonAboveFolders(SettingsWidget* panel, const QString& text);
 // (null: none) catch up with the model.
 void finishFolders(SettingsWidget* panel, ChannelSelectionWidget* channels);
 
+// Adds the resolution editors to a folder's grid: bandwidth, window and the
+// acquisition time, which is only shown.
+void addResolutionEditors(SettingsWidget* panel, QGridLayout* grid);
+
 // Adds the simulator folder with its editors and no handlers of their own.
 void createSimulatorFolder(SettingsWidget* panel, const QString& title);
 

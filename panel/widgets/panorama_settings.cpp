@@ -81,9 +81,7 @@ void PanoramaSettings::createResolutionFolder()
     auto* grid = new QGridLayout;
     createFolder(tr("Resolution"), grid);
     try {
-        createDoubleControl("RBW", grid);
-        createEnumControl("window", grid);
-        panelFolders::setReadOnly(createDoubleControl("T", grid));
+        panelFolders::addResolutionEditors(this, grid);
     } catch (const std::exception&) {
         setMessage();
     }
