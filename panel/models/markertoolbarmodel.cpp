@@ -129,23 +129,15 @@ bool MarkerToolBarModel::setData(const QModelIndex &index, const QVariant &value
 
 QString MarkerToolBarModel::getMarkerValue(int row, int column) const
 {
-    const int slot = tableIndexToMarkerIndex(row);
-    if (slot < 0)
-        return QString();
-    const MarkerData &marker = m_markers[static_cast<size_t>(slot)];
-    switch (column) {
-    case 0:
-        return QString("%1 %2").arg(slot + 1).arg(marker.description());
-    case 1:
-        return marker.xValueStr();
-    case 2:
-        return marker.yValueStr();
-    default:
-        return QString();
-    }
+    return markerCellText(row, column, false);
 }
 
 QString MarkerToolBarModel::getEditableValue(int row, int column) const
+{
+    return markerCellText(row, column, true);
+}
+
+QString MarkerToolBarModel::markerCellText(int row, int column, bool forEditing) const
 {
     const int slot = tableIndexToMarkerIndex(row);
     if (slot < 0)
@@ -155,9 +147,9 @@ QString MarkerToolBarModel::getEditableValue(int row, int column) const
     case 0:
         return QString("%1 %2").arg(slot + 1).arg(marker.description());
     case 1:
-        return QString("%1").arg(marker.value().x(), 0, 'g', -1);
+        return forEditing ? QString("%1").arg(marker.value().x(), 0, 'g', -1) : marker.xValueStr();
     case 2:
-        return QString("%1").arg(marker.value().y(), 0, 'g', -1);
+        return forEditing ? QString("%1").arg(marker.value().y(), 0, 'g', -1) : marker.yValueStr();
     default:
         return QString();
     }

@@ -133,6 +133,8 @@ private:
     void removeMarkerRow();
     QString getMarkerValue(int row, int column) const;
     QString getEditableValue(int row, int column) const;
+    // Shown text of a marker cell, or the plain number the editor starts from.
+    QString markerCellText(int row, int column, bool forEditing) const;
 
     PlotModelInterface *m_plotModel;
     bool m_active = false;

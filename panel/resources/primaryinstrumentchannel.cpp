@@ -215,37 +215,17 @@ IInstrument *PrimaryInstrumentChannel::getConnectedInstrumentForType(InstrumentT
 
 bool PrimaryInstrumentChannel::appendInstrumentWidget(IInstrument *instr, int instrChan)
 {
-    if (instrChan < 0) {
-        Logger::instance().critical(QStringLiteral("Instr: %1 - ain't connected to primaryInstr's chan: %2")
-                                        .arg(instr->toString(), toString()),
-                                    LOGGER_LOCATION);
-        return false;
-    }
-    QWidget *tile = instr->instrWidget(instrChan);
-    if (!tile) {
-        Logger::instance().info(QStringLiteral("Instr: %1 - doesn't have a widget for chanNum: %2 - nothing to append to chan: %3")
-                                    .arg(instr->toString())
-                                    .arg(instrChan)
-                                    .arg(toString()),
-                                LOGGER_LOCATION);
-        return true;
-    }
-    if (auto *placeholderTile = qobject_cast<InstrumentPlaceholderWidget *>(tile))
-        placeholderTile->setSchemeId(m_schemeId);
-    else
-        Logger::instance().warning(
-            QStringLiteral("Instr's widget has an unknown type for instr: %1").arg(instr->toString()), LOGGER_LOCATION);
-    if (m_widget)
-        m_widget->appendInstrumentWidget(tile);
-    else
-        Logger::instance().info(QStringLiteral("PrimaryInstr's chan: %1 - ain't have a widget set yet, skipping append of widget for instr: %2")
-                                    .arg(toString(), instr->toString()),
-                                LOGGER_LOCATION);
-    return true;
+    return changeInstrumentWidget(instr, instrChan, TileChange::Append);
 }
 
 bool PrimaryInstrumentChannel::removeInstrumentWidget(IInstrument *instr, int instrChan)
 {
+    return changeInstrumentWidget(instr, instrChan, TileChange::Remove);
+}
+
+bool PrimaryInstrumentChannel::changeInstrumentWidget(IInstrument *instr, int instrChan, TileChange change)
+{
+    const bool append = change == TileChange::Append;
     if (instrChan < 0) {
         Logger::instance().critical(QStringLiteral("Instr: %1 - ain't connected to primaryInstr's chan: %2")
                                         .arg(instr->toString(), toString()),
@@ -254,24 +234,29 @@ bool PrimaryInstrumentChannel::removeInstrumentWidget(IInstrument *instr, int in
     }
     QWidget *tile = instr->instrWidget(instrChan);
     if (!tile) {
-        Logger::instance().info(QStringLiteral("Instr: %1 - doesn't have a widget for chanNum: %2 - nothing to remove from chan: %3")
+        Logger::instance().info(QStringLiteral("Instr: %1 - doesn't have a widget for chanNum: %2 - nothing to %3 chan: %4")
                                     .arg(instr->toString())
                                     .arg(instrChan)
+                                    .arg(append ? QStringLiteral("append to") : QStringLiteral("remove from"))
                                     .arg(toString()),
                                 LOGGER_LOCATION);
         return true;
     }
     if (auto *placeholderTile = qobject_cast<InstrumentPlaceholderWidget *>(tile))
-        placeholderTile->setSchemeId(-1);
+        placeholderTile->setSchemeId(append ? m_schemeId : -1);
     else
         Logger::instance().warning(
             QStringLiteral("Instr's widget has an unknown type for instr: %1").arg(instr->toString()), LOGGER_LOCATION);
-    if (m_widget)
-        m_widget->removeChannelWidget(tile);
-    else
-        Logger::instance().info(QStringLiteral("PrimaryInstr's chan: %1 - ain't have a widget set yet, skipping removal of widget for instr: %2")
-                                    .arg(toString(), instr->toString()),
+    if (!m_widget) {
+        Logger::instance().info(QStringLiteral("PrimaryInstr's chan: %1 - ain't have a widget set yet, skipping %2 of widget for instr: %3")
+                                    .arg(toString(), append ? QStringLiteral("append") : QStringLiteral("removal"),
+                                         instr->toString()),
                                 LOGGER_LOCATION);
+    } else if (append) {
+        m_widget->appendInstrumentWidget(tile);
+    } else {
+        m_widget->removeChannelWidget(tile);
+    }
     return true;
 }
 

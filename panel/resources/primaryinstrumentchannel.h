@@ -37,6 +37,10 @@ public:
     QString serializableClassName() const override;
 
 private:
+    enum class TileChange { Append, Remove };
+    // Stamps the tile of the instrument's channel and adds it to or takes it from the
+    // channel's widget; false when the instrument is not connected to this channel.
+    bool changeInstrumentWidget(IInstrument *instr, int instrChan, TileChange change);
     bool deserializeInstruments(const QVariant &value);
 
     QPointer<PrimaryInstrumentChannelWidget> m_widget;

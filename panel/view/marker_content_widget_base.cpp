@@ -301,13 +301,17 @@ void MarkerContentWidgetBase::removePlotTraces()
         removePlotTrace(channel, m_parameterType);
 }
 
+bool MarkerContentWidgetBase::canChangePlotTraces(const char* caller) const
+{
+    return funcHelpers::checkObjectNotNull(m_plot, location(caller, __LINE__))
+        && funcHelpers::checkObjectNotNull(m_markerToolBar, location(caller, __LINE__))
+        && funcHelpers::checkObjectNotNull(m_markerToolBar->model(), location(caller, __LINE__))
+        && funcHelpers::checkObjectNotNull(m_plotModel, location(caller, __LINE__));
+}
+
 bool MarkerContentWidgetBase::addPlotTrace(int channel, const QString& paramId, const QColor& color)
 {
-    const bool complete = funcHelpers::checkObjectNotNull(m_plot, location(__func__, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_markerToolBar, location(__func__, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_markerToolBar->model(), location(__func__, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_plotModel, location(__func__, __LINE__));
-    if (!complete)
+    if (!canChangePlotTraces(__func__))
         return false;
     if (!m_plotModel->addTrace(m_plot, m_markerToolBar->model(), paramId, channel, color))
         return false;
@@ -317,11 +321,7 @@ bool MarkerContentWidgetBase::addPlotTrace(int channel, const QString& paramId, 
 
 bool MarkerContentWidgetBase::removePlotTrace(int channel, const QString& paramId)
 {
-    const bool complete = funcHelpers::checkObjectNotNull(m_plot, location(__func__, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_markerToolBar, location(__func__, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_markerToolBar->model(), location(__func__, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_plotModel, location(__func__, __LINE__));
-    if (!complete)
+    if (!canChangePlotTraces(__func__))
         return false;
     return m_plotModel->removeTrace(m_plot, m_markerToolBar->model(), paramId, channel);
 }
@@ -329,11 +329,7 @@ bool MarkerContentWidgetBase::removePlotTrace(int channel, const QString& paramI
 bool MarkerContentWidgetBase::updatePlotTrace(int channel, const QString& oldParamId, const QString& newParamId,
                                               const QColor& color)
 {
-    const bool complete = funcHelpers::checkObjectNotNull(m_plot, location(__func__, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_markerToolBar, location(__func__, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_markerToolBar->model(), location(__func__, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_plotModel, location(__func__, __LINE__));
-    if (!complete)
+    if (!canChangePlotTraces(__func__))
         return false;
     return m_plotModel->updateTrace(m_plot, oldParamId, newParamId, color, channel);
 }

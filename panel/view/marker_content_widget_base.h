@@ -90,6 +90,9 @@ protected:
 
     // Enables or disables the subscriptions of a trace list's traces with the page.
     void activateTraceInfoSubscriptions(bool active);
+    // Whether the plot, the marker tool bar with its model and the plot model are
+    // all there to change the plot's traces; each missing one is logged for caller.
+    bool canChangePlotTraces(const char* caller) const;
 
     GraphTraceType m_graphTraceType;
     MarkerToolBarType m_markerToolBarType;

@@ -76,42 +76,37 @@ DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitSeconds()
     return info;
 }
 
-DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitVolt()
+DoubleSpinBox::UnitInfo DoubleSpinBox::prefixedUnit(const PrefixedUnitTexts &texts, UnitType type)
 {
     UnitInfo info;
-    info.displaySuffixes = {{-2, tr("mkV")}, {-1, tr("mV")}, {0, tr("V")}, {1, tr("kV")}};
+    info.displaySuffixes = {{-2, tr(texts.micro)}, {-1, tr(texts.milli)}, {0, tr(texts.unit)}, {1, tr(texts.kilo)}};
     info.inputSuffixes.clear();
-    addInputSuffix(info, QT_TR_NOOP("V"), 0);
-    for (const char *suffix : {QT_TR_NOOP("mkV"), QT_TR_NOOP("mk")})
+    addInputSuffix(info, texts.unit, 0);
+    for (const char *suffix : {texts.micro, QT_TR_NOOP("mk")})
         addInputSuffix(info, suffix, -2);
-    for (const char *suffix : {QT_TR_NOOP("mV"), QT_TR_NOOP("m")})
+    for (const char *suffix : {texts.milli, QT_TR_NOOP("m")})
         addInputSuffix(info, suffix, -1);
-    for (const char *suffix : {QT_TR_NOOP("kV"), QT_TR_NOOP("k")})
+    for (const char *suffix : {texts.kilo, QT_TR_NOOP("k")})
         addInputSuffix(info, suffix, 1);
-    info.strictPattern = tr("(([Mm]|[Kk]|[Mm][Kk])?[Vv]?)?");
-    info.lenientPattern = tr("([mkKVv]+)?");
-    info.type = UnitVolts;
-    info.name = QStringLiteral("V");
+    info.strictPattern = tr(texts.strictPattern);
+    info.lenientPattern = tr(texts.lenientPattern);
+    info.type = type;
+    info.name = QString::fromUtf8(texts.unit);
     return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitVolt()
+{
+    return prefixedUnit({QT_TR_NOOP("mkV"), QT_TR_NOOP("mV"), QT_TR_NOOP("V"), QT_TR_NOOP("kV"),
+                         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Vv]?)?"), QT_TR_NOOP("([mkKVv]+)?")},
+                        UnitVolts);
 }
 
 DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitWatt()
 {
-    UnitInfo info;
-    info.displaySuffixes = {{-2, tr("mkW")}, {-1, tr("mW")}, {0, tr("W")}, {1, tr("kW")}};
-    info.inputSuffixes.clear();
-    addInputSuffix(info, QT_TR_NOOP("W"), 0);
-    for (const char *suffix : {QT_TR_NOOP("mkW"), QT_TR_NOOP("mk")})
-        addInputSuffix(info, suffix, -2);
-    for (const char *suffix : {QT_TR_NOOP("mW"), QT_TR_NOOP("m")})
-        addInputSuffix(info, suffix, -1);
-    for (const char *suffix : {QT_TR_NOOP("kW"), QT_TR_NOOP("k")})
-        addInputSuffix(info, suffix, 1);
-    info.strictPattern = tr("(([Mm]|[Kk]|[Mm][Kk])?[Ww]?)?");
-    info.lenientPattern = tr("([mkKWw]+)?");
-    info.type = UnitWatts;
-    info.name = QStringLiteral("W");
-    return info;
+    return prefixedUnit({QT_TR_NOOP("mkW"), QT_TR_NOOP("mW"), QT_TR_NOOP("W"), QT_TR_NOOP("kW"),
+                         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Ww]?)?"), QT_TR_NOOP("([mkKWw]+)?")},
+                        UnitWatts);
 }
 
 DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitDbm()

@@ -102,6 +102,17 @@ private:
     static UnitInfo setUnitPercent();
     static UnitInfo setUnitSeconds();
     static void addInputSuffix(UnitInfo &info, const char *suffix, int order, bool translated = true);
+    // Untranslated texts of a unit written with micro, milli and kilo prefixes.
+    struct PrefixedUnitTexts
+    {
+        const char *micro;
+        const char *milli;
+        const char *unit;
+        const char *kilo;
+        const char *strictPattern;
+        const char *lenientPattern;
+    };
+    static UnitInfo prefixedUnit(const PrefixedUnitTexts &texts, UnitType type);
 
     static std::map<UnitType, UnitInfo> _unitInfoMap;
 

@@ -2,32 +2,20 @@
 
 #include "models/instrumentmodel.h"
 #include "widgets/channelselectionwidget.h"
-#include "widgets/foldingwidget.h"
 #include "widgets/panel_folders.h"
 #include "widgets/checkboxsetting.h"
 #include "widgets/comboboxsetting.h"
 #include "widgets/doublespinboxsetting.h"
 #include "widgets/spinboxsetting.h"
 
-#include <logger.h>
-
 #include <QGridLayout>
 
 #include <exception>
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/iq_settings_widget", function, QString::number(line));
-}
-} // namespace
-
 IQsettingsWidget::IQsettingsWidget(QWidget* parent)
     : SettingsWidget(parent)
 {
-    auto* channels = new ChannelSelectionWidget(this);
-    setChannelSelectionWidget(channels);
-    panelFolders::addAboveFolders(this, channels);
+    setChannelSelectionWidget(panelFolders::addChannelSelector(this));
 }
 
 void IQsettingsWidget::setModel(InstrumentModel* model)
@@ -61,10 +49,7 @@ void IQsettingsWidget::onUpdateModel()
         createSimulatorFolder();
     else if (model()->isVNA())
         createGeneratorFolder();
-    if (!folders().isEmpty())
-        folders().first()->expand();
-    if (channelSelectionWidget())
-        channelSelectionWidget()->modelUpdated();
+    panelFolders::finishFolders(this, channelSelectionWidget());
 }
 
 void IQsettingsWidget::reportFolderError(const std::exception& error)
@@ -91,9 +76,7 @@ void IQsettingsWidget::createResolutionFolder()
     auto* grid = new QGridLayout;
     createFolder(tr("Resolution"), grid);
     try {
-        createDoubleControl("RBW", grid);
-        createEnumControl("window", grid);
-        panelFolders::setReadOnly(createDoubleControl("T", grid));
+        panelFolders::addResolutionEditors(this, grid);
     } catch (const std::exception& error) {
         reportFolderError(error);
     }
@@ -120,18 +103,8 @@ void IQsettingsWidget::createSimulatorFolder()
     createFolder(tr("Simulator"), grid);
     try {
         createEnumControl("sim_shape", grid);
-        if (auto* carrier = createDoubleControl("sim_F", grid))
-            connect(carrier, &DoubleSpinBoxSetting::editingFinished, this, &IQsettingsWidget::carrierFreqSimEditFinished);
-        else
-            Logger::instance().critical("Setting widget type is invalid!", location(__func__, __LINE__));
-        createDoubleControl("sim_noise_level", grid);
-        if (auto* modulation = createDoubleControl("sim_Fmodulation", grid))
-            connect(modulation, &DoubleSpinBoxSetting::editingFinished, this, &IQsettingsWidget::modulFreqEditFinished);
-        else
-            Logger::instance().critical("Setting widget type is invalid!", location(__func__, __LINE__));
-        createDoubleControl("sim_AM_depth", grid);
-        createDoubleControl("sim_FM_deviation", grid);
-        createDoubleControl("sim_PM_deviation", grid);
+        panelFolders::createLinkedSimulatorEditors(this, grid, &IQsettingsWidget::carrierFreqSimEditFinished,
+                                                   &IQsettingsWidget::modulFreqEditFinished);
     } catch (const std::exception& error) {
         reportFolderError(error);
     }

@@ -2,38 +2,21 @@
 
 #include "models/instrumentmodel.h"
 #include "widgets/channelselectionwidget.h"
-#include "widgets/foldingwidget.h"
 #include "widgets/panel_folders.h"
 #include "widgets/checkboxsetting.h"
 #include "widgets/comboboxsetting.h"
 #include "widgets/doublespinboxsetting.h"
 #include "widgets/spinboxsetting.h"
 
-#include <logger.h>
-
 #include <QGridLayout>
 #include <QLabel>
 
 #include <exception>
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/modulation_view_settings_widget", function, QString::number(line));
-}
-
-void logMissingEditor(const char* function, int line)
-{
-    Logger::instance().critical("Setting widget type is invalid!", location(function, line));
-}
-} // namespace
-
 ModulationViewSettingsWidget::ModulationViewSettingsWidget(QWidget* parent)
     : SettingsWidget(parent)
 {
-    auto* channels = new ChannelSelectionWidget(this);
-    setChannelSelectionWidget(channels);
-    panelFolders::addAboveFolders(this, channels);
+    setChannelSelectionWidget(panelFolders::addChannelSelector(this));
 }
 
 void ModulationViewSettingsWidget::setModel(InstrumentModel* model)
@@ -57,10 +40,7 @@ void ModulationViewSettingsWidget::onUpdateModel()
     createAmplitudeFolder();
     if (model()->isSimulator())
         createSimulatorFolder();
-    if (!folders().isEmpty())
-        folders().first()->expand();
-    if (channelSelectionWidget())
-        channelSelectionWidget()->modelUpdated();
+    panelFolders::finishFolders(this, channelSelectionWidget());
 }
 
 void ModulationViewSettingsWidget::createGeneratorFolder()
@@ -80,7 +60,7 @@ void ModulationViewSettingsWidget::createModulationFolder()
         if (QWidget* centre = createDoubleControl("Fcenter", grid))
             panelFolders::setDecimals(centre, 6);
         else
-            logMissingEditor(__func__, __LINE__);
+            panelFolders::logMissingEditor(__func__);
         createDoubleControl("IF_bandwidth", grid);
         if (createDoubleControl("Fspan", grid)) {
             // The label row sits right above the editor.
@@ -99,9 +79,7 @@ void ModulationViewSettingsWidget::createResolutionFolder()
     auto* grid = new QGridLayout;
     createFolder(tr("Resolution"), grid);
     try {
-        createDoubleControl("RBW", grid);
-        createEnumControl("window", grid);
-        panelFolders::setReadOnly(createDoubleControl("T", grid));
+        panelFolders::addResolutionEditors(this, grid);
     } catch (const std::exception&) {
         setMessage();
     }
@@ -127,21 +105,9 @@ void ModulationViewSettingsWidget::createSimulatorFolder()
     createFolder(tr("Simulator"), grid);
     try {
         if (!createEnumControl("sim_shape", grid))
-            logMissingEditor(__func__, __LINE__);
-        if (auto* carrier = createDoubleControl("sim_F", grid))
-            connect(carrier, &DoubleSpinBoxSetting::editingFinished, this,
-                    &ModulationViewSettingsWidget::carrierFreqSimEditFinished);
-        else
-            logMissingEditor(__func__, __LINE__);
-        createDoubleControl("sim_noise_level", grid);
-        if (auto* modulation = createDoubleControl("sim_Fmodulation", grid))
-            connect(modulation, &DoubleSpinBoxSetting::editingFinished, this,
-                    &ModulationViewSettingsWidget::modulFreqSimEditFinished);
-        else
-            logMissingEditor(__func__, __LINE__);
-        createDoubleControl("sim_AM_depth", grid);
-        createDoubleControl("sim_FM_deviation", grid);
-        createDoubleControl("sim_PM_deviation", grid);
+            panelFolders::logMissingEditor(__func__);
+        panelFolders::createLinkedSimulatorEditors(this, grid, &ModulationViewSettingsWidget::carrierFreqSimEditFinished,
+                                                   &ModulationViewSettingsWidget::modulFreqSimEditFinished);
     } catch (const std::exception&) {
         setMessage();
     }

@@ -7,7 +7,9 @@
 #include "widgets/settingswidget.h"
 
 #include "models/instrumentmodel.h"
+#include "widgets/channelselectionwidget.h"
 #include "widgets/doublespinbox.h"
+#include "widgets/foldingwidget.h"
 
 #include <logger.h>
 
@@ -17,6 +19,10 @@
 #include <QWidget>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include <exception>
 
 namespace panelFolders {
 
@@ -111,6 +117,60 @@ void zeroHorizontalMargins(QLayout* layout)
 {
     const QMargins margins = layout->contentsMargins();
     layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
+}
+
+ChannelSelectionWidget* addChannelSelector(SettingsWidget* panel)
+{
+    auto* channels = new ChannelSelectionWidget(panel);
+    addAboveFolders(panel, channels);
+    return channels;
+}
+
+QPushButton* addButtonAboveFolders(SettingsWidget* panel, const QString& text)
+{
+    auto* button = new QPushButton(text, panel);
+    auto* buttonLayout = new QHBoxLayout;
+    zeroHorizontalMargins(buttonLayout);
+    buttonLayout->addWidget(button);
+    addAboveFolders(panel, buttonLayout);
+    return button;
+}
+
+void finishFolders(SettingsWidget* panel, ChannelSelectionWidget* channels)
+{
+    if (!panel->folders().isEmpty())
+        panel->folders().first()->expand();
+    if (channels)
+        channels->modelUpdated();
+}
+
+void addResolutionEditors(SettingsWidget* panel, QGridLayout* grid)
+{
+    panel->createDoubleControl("RBW", grid);
+    panel->createEnumControl("window", grid);
+    setReadOnly(panel->createDoubleControl("T", grid));
+}
+
+void createSimulatorFolder(SettingsWidget* panel, const QString& title)
+{
+    auto* grid = new QGridLayout;
+    panel->createFolder(title, grid);
+    try {
+        panel->createEnumControl("sim_shape", grid);
+        panel->createDoubleControl("sim_F", grid);
+        panel->createDoubleControl("sim_noise_level", grid);
+        panel->createDoubleControl("sim_Fmodulation", grid);
+        panel->createDoubleControl("sim_FM_deviation", grid);
+        panel->createDoubleControl("sim_PM_deviation", grid);
+        panel->createDoubleControl("sim_AM_depth", grid);
+    } catch (const std::exception&) {
+        panel->setMessage();
+    }
+}
+
+void logMissingEditor(const char* where)
+{
+    Logger::instance().critical("Setting widget type is invalid!", QString("%1 %2").arg("panel/widgets/panel_folders", where));
 }
 
 } // namespace panelFolders

@@ -2,11 +2,15 @@
 
 // Folder builders shared by the screen panels.
 
+#include "widgets/doublespinboxsetting.h"
+
+#include <QGridLayout>
+#include <QObject>
 #include <QString>
 
-class QGridLayout;
+class ChannelSelectionWidget;
 class QLayout;
-class QObject;
+class QPushButton;
 class QWidget;
 class SettingsWidget;
 
@@ -44,5 +48,46 @@ void setReadOnly(QWidget* editor);
 
 // A horizontal layout's left and right margins become 0.
 void zeroHorizontalMargins(QLayout* layout);
+
+// Makes the channel selector and places it above the folders; the panel hands it
+// to its base afterwards.
+ChannelSelectionWidget* addChannelSelector(SettingsWidget* panel);
+
+// Makes a push button in its own margin-less row above the folders.
+QPushButton* addButtonAboveFolders(SettingsWidget* panel, const QString& text);
+
+// After the folders are rebuilt: opens the first one and lets the channel selector
+// (null: none) catch up with the model.
+void finishFolders(SettingsWidget* panel, ChannelSelectionWidget* channels);
+
+// Adds the resolution editors to a folder's grid: bandwidth, window and the
+// acquisition time, which is only shown.
+void addResolutionEditors(SettingsWidget* panel, QGridLayout* grid);
+
+// Adds the simulator folder with its editors and no handlers of their own.
+void createSimulatorFolder(SettingsWidget* panel, const QString& title);
+
+// Logs a setting editor that the engine did not give (where: the calling function).
+void logMissingEditor(const char* where);
+
+// Builds the simulator editors after the shape into the grid; editing the carrier
+// and the modulation frequency calls the panel's two handlers.
+template <typename Panel>
+void createLinkedSimulatorEditors(Panel* panel, QGridLayout* grid, void (Panel::*onCarrier)(),
+                                  void (Panel::*onModulation)())
+{
+    if (auto* carrier = panel->createDoubleControl("sim_F", grid))
+        QObject::connect(carrier, &DoubleSpinBoxSetting::editingFinished, panel, onCarrier);
+    else
+        logMissingEditor(__func__);
+    panel->createDoubleControl("sim_noise_level", grid);
+    if (auto* modulation = panel->createDoubleControl("sim_Fmodulation", grid))
+        QObject::connect(modulation, &DoubleSpinBoxSetting::editingFinished, panel, onModulation);
+    else
+        logMissingEditor(__func__);
+    panel->createDoubleControl("sim_AM_depth", grid);
+    panel->createDoubleControl("sim_FM_deviation", grid);
+    panel->createDoubleControl("sim_PM_deviation", grid);
+}
 
 } // namespace panelFolders

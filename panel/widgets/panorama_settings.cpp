@@ -2,7 +2,6 @@
 
 #include "models/instrumentmodel.h"
 #include "widgets/channelselectionwidget.h"
-#include "widgets/foldingwidget.h"
 #include "widgets/panel_folders.h"
 #include "widgets/checkboxsetting.h"
 #include "widgets/comboboxsetting.h"
@@ -10,7 +9,6 @@
 #include "widgets/spinboxsetting.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 
 #include <exception>
@@ -18,14 +16,8 @@
 PanoramaSettings::PanoramaSettings(QWidget* parent)
     : SettingsWidget(parent)
 {
-    auto* channels = new ChannelSelectionWidget(this);
-    setChannelSelectionWidget(channels);
-    panelFolders::addAboveFolders(this, channels);
-    m_fullSpanButton = new QPushButton(tr("Full span"), this);
-    auto* buttonLayout = new QHBoxLayout;
-    panelFolders::zeroHorizontalMargins(buttonLayout);
-    buttonLayout->addWidget(m_fullSpanButton);
-    panelFolders::addAboveFolders(this, buttonLayout);
+    setChannelSelectionWidget(panelFolders::addChannelSelector(this));
+    m_fullSpanButton = panelFolders::addButtonAboveFolders(this, tr("Full span"));
 }
 
 void PanoramaSettings::setModel(InstrumentModel* model)
@@ -65,10 +57,7 @@ void PanoramaSettings::onUpdateModel()
         createSimulatorFolder();
     else if (m_vnaOrSimulator)
         createGeneratorFolder();
-    if (!folders().isEmpty())
-        folders().first()->expand();
-    if (channelSelectionWidget())
-        channelSelectionWidget()->modelUpdated();
+    panelFolders::finishFolders(this, channelSelectionWidget());
 }
 
 void PanoramaSettings::createFrequencyFolder()
@@ -92,9 +81,7 @@ void PanoramaSettings::createResolutionFolder()
     auto* grid = new QGridLayout;
     createFolder(tr("Resolution"), grid);
     try {
-        createDoubleControl("RBW", grid);
-        createEnumControl("window", grid);
-        panelFolders::setReadOnly(createDoubleControl("T", grid));
+        panelFolders::addResolutionEditors(this, grid);
     } catch (const std::exception&) {
         setMessage();
     }
@@ -140,17 +127,5 @@ void PanoramaSettings::createGeneratorFolder()
 
 void PanoramaSettings::createSimulatorFolder()
 {
-    auto* grid = new QGridLayout;
-    createFolder(tr("Simulator"), grid);
-    try {
-        createEnumControl("sim_shape", grid);
-        createDoubleControl("sim_F", grid);
-        createDoubleControl("sim_noise_level", grid);
-        createDoubleControl("sim_Fmodulation", grid);
-        createDoubleControl("sim_FM_deviation", grid);
-        createDoubleControl("sim_PM_deviation", grid);
-        createDoubleControl("sim_AM_depth", grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
+    panelFolders::createSimulatorFolder(this, tr("Simulator"));
 }

@@ -2,7 +2,6 @@
 
 #include "models/instrumentmodel.h"
 #include "widgets/channelselectionwidget.h"
-#include "widgets/foldingwidget.h"
 #include "widgets/panel_folders.h"
 #include "widgets/comboboxsetting.h"
 
@@ -14,9 +13,7 @@
 PhaseNoiseSettings::PhaseNoiseSettings(QWidget* parent)
     : SettingsWidget(parent)
 {
-    auto* channels = new ChannelSelectionWidget(this);
-    setChannelSelectionWidget(channels);
-    panelFolders::addAboveFolders(this, channels);
+    setChannelSelectionWidget(panelFolders::addChannelSelector(this));
 }
 
 void PhaseNoiseSettings::setModel(InstrumentModel* model)
@@ -36,10 +33,7 @@ void PhaseNoiseSettings::onUpdateModel()
     createSweepFolder();
     if (model() && model()->isSimulator())
         createSimulatorFolder();
-    if (!folders().isEmpty())
-        folders().first()->expand();
-    if (channelSelectionWidget())
-        channelSelectionWidget()->modelUpdated();
+    panelFolders::finishFolders(this, channelSelectionWidget());
 }
 
 const QList<int>& PhaseNoiseSettings::removedWindowPositions()
@@ -90,17 +84,5 @@ void PhaseNoiseSettings::createSweepFolder()
 
 void PhaseNoiseSettings::createSimulatorFolder()
 {
-    auto* grid = new QGridLayout;
-    createFolder(tr("Simulator"), grid);
-    try {
-        createEnumControl("sim_shape", grid);
-        createDoubleControl("sim_F", grid);
-        createDoubleControl("sim_noise_level", grid);
-        createDoubleControl("sim_Fmodulation", grid);
-        createDoubleControl("sim_FM_deviation", grid);
-        createDoubleControl("sim_PM_deviation", grid);
-        createDoubleControl("sim_AM_depth", grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
+    panelFolders::createSimulatorFolder(this, tr("Simulator"));
 }

@@ -8,34 +8,15 @@
 #include "widgets/doublespinboxsetting.h"
 #include "widgets/spinboxsetting.h"
 
-#include <logger.h>
-
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 
 #include <exception>
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/vna_settings_widget", function, QString::number(line));
-}
-
-void logMissingEditor(const char* function, int line)
-{
-    Logger::instance().critical("Setting widget type is invalid!", location(function, line));
-}
-} // namespace
-
 VNAsettingsWidget::VNAsettingsWidget(QWidget* parent)
     : SettingsWidget(parent)
 {
-    m_fullSpanButton = new QPushButton(tr("Full span"), this);
-    auto* buttonLayout = new QHBoxLayout;
-    panelFolders::zeroHorizontalMargins(buttonLayout);
-    buttonLayout->addWidget(m_fullSpanButton);
-    panelFolders::addAboveFolders(this, buttonLayout);
+    m_fullSpanButton = panelFolders::addButtonAboveFolders(this, tr("Full span"));
 }
 
 void VNAsettingsWidget::setModel(InstrumentModel* model)
@@ -68,8 +49,7 @@ void VNAsettingsWidget::onUpdateModel()
     createAmplitudeFolder();
     if (model()->isSimulator())
         createSimulatorFolder();
-    if (!folders().isEmpty())
-        folders().first()->expand();
+    panelFolders::finishFolders(this, nullptr);
 }
 
 void VNAsettingsWidget::createFrequencyFolder()
@@ -117,21 +97,9 @@ void VNAsettingsWidget::createSimulatorFolder()
     createFolder(tr("Simulator"), grid);
     try {
         if (!createEnumControl("sim_shape", grid))
-            logMissingEditor(__func__, __LINE__);
-        if (auto* carrier = createDoubleControl("sim_F", grid))
-            connect(carrier, &DoubleSpinBoxSetting::editingFinished, this,
-                    &VNAsettingsWidget::carrierFreqSimEditFinished);
-        else
-            logMissingEditor(__func__, __LINE__);
-        createDoubleControl("sim_noise_level", grid);
-        if (auto* modulation = createDoubleControl("sim_Fmodulation", grid))
-            connect(modulation, &DoubleSpinBoxSetting::editingFinished, this,
-                    &VNAsettingsWidget::modulFreqSimEditFinished);
-        else
-            logMissingEditor(__func__, __LINE__);
-        createDoubleControl("sim_AM_depth", grid);
-        createDoubleControl("sim_FM_deviation", grid);
-        createDoubleControl("sim_PM_deviation", grid);
+            panelFolders::logMissingEditor(__func__);
+        panelFolders::createLinkedSimulatorEditors(this, grid, &VNAsettingsWidget::carrierFreqSimEditFinished,
+                                                   &VNAsettingsWidget::modulFreqSimEditFinished);
     } catch (const std::exception&) {
         setMessage();
     }

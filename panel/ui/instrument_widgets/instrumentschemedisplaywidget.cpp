@@ -74,21 +74,29 @@ bool InstrumentSchemeDisplayWidget::removeInstrumentScheme()
     return true;
 }
 
-bool InstrumentSchemeDisplayWidget::displayPrimaryInstr()
+IPrimaryInstrument *InstrumentSchemeDisplayWidget::schemePrimaryInstr() const
 {
     if (!m_scheme) {
         Logger::instance().critical(
             QStringLiteral("InstrumentScheme ain't set on InstrumentSchemeDisplayWidget: %1!").arg(objectName()),
             LOGGER_LOCATION);
-        return false;
+        return nullptr;
     }
     IPrimaryInstrument *primary = m_scheme->primaryInstrument();
     if (!primary) {
         Logger::instance().critical(
             QStringLiteral("PrimaryInstr ain't set for InstrumentScheme: %1 - can't display it").arg(schemeText()),
             LOGGER_LOCATION);
-        return false;
+        return nullptr;
     }
+    return primary;
+}
+
+bool InstrumentSchemeDisplayWidget::displayPrimaryInstr()
+{
+    IPrimaryInstrument *primary = schemePrimaryInstr();
+    if (!primary)
+        return false;
     PanelSettingsUtils::clearLayout(m_ui->primaryInstrumentPlaceholder_verticalLayout);
     if (!primary->instrWidget(0) && !primary->setupInstrumentWidgets()) {
         Logger::instance().critical(
@@ -118,19 +126,9 @@ bool InstrumentSchemeDisplayWidget::displayPrimaryInstr()
 
 bool InstrumentSchemeDisplayWidget::removePrimaryInstr()
 {
-    if (!m_scheme) {
-        Logger::instance().critical(
-            QStringLiteral("InstrumentScheme ain't set on InstrumentSchemeDisplayWidget: %1!").arg(objectName()),
-            LOGGER_LOCATION);
+    IPrimaryInstrument *primary = schemePrimaryInstr();
+    if (!primary)
         return false;
-    }
-    IPrimaryInstrument *primary = m_scheme->primaryInstrument();
-    if (!primary) {
-        Logger::instance().critical(
-            QStringLiteral("PrimaryInstr ain't set for InstrumentScheme: %1 - can't display it").arg(schemeText()),
-            LOGGER_LOCATION);
-        return false;
-    }
     QWidget *tile = primary->instrWidget(0);
     if (!tile) {
         Logger::instance().critical(QStringLiteral("PrimaryInstr: %1 - has no instrWidget set for InstrumentScheme: %2")

@@ -6,6 +6,7 @@
 class IChannel;
 class IInstrument;
 class IInstrumentScheme;
+class IPrimaryInstrument;
 class PrimaryInstrumentChannelWidget;
 namespace Ui {
 class InstrumentSchemeDisplayWidget;
@@ -37,6 +38,8 @@ signals:
 private:
     bool displayPrimaryInstr();
     bool removePrimaryInstr();
+    // The scheme's primary instrument; null, and logged, without scheme or primary.
+    IPrimaryInstrument *schemePrimaryInstr() const;
     void displayChannels();
     void removeChannels();
     void displayInstrumentChan(PrimaryInstrumentChannelWidget *chanWidget, IChannel *chan);

@@ -2,11 +2,9 @@
 #include "chartpane.h"
 #include "models/instrumentmodel.h"
 #include "widgets/plot/annotatedplot.h"
+#include "../view/simulator_fixture.h"
 
 #include <qwt_plot_curve.h>
-
-#include <QCoreApplication>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -17,14 +15,7 @@ using namespace signalAnalyzer;
 class PlotSubscriptionTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        QSignalSpy finished(&model, &InstrumentModel::schemeLoadFinished);
-        model.setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(20000));
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(model.isOk());
-    }
+    void SetUp() override { loadDefaultScheme(model); }
 
     InstrumentModel model;
 };

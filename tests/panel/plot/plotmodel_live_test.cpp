@@ -3,6 +3,7 @@
 #include "models/instrumentmodel.h"
 #include "models/markertoolbarmodel.h"
 #include "models/plotmodel.h"
+#include "simulator_suite.h"
 #include "widgets/plot/annotatedplot.h"
 #include "widgets/plot/regularplotdata.h"
 
@@ -21,24 +22,9 @@ namespace {
 
 constexpr int tickMs = 50;
 
-class PlotModelLiveTest : public ::testing::Test
+class PlotModelLiveTest : public SimulatorSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        instrument = new InstrumentModel();
-        QSignalSpy finished(instrument, &InstrumentModel::schemeLoadFinished);
-        instrument->setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(20000));
-        QCoreApplication::processEvents();
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete instrument;
-        instrument = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(instrument && instrument->isOk());
@@ -75,13 +61,10 @@ protected:
 
     size_t curveSize() const { return plot->data(1) ? plot->data(1)->dataSize() : 0; }
 
-    static InstrumentModel *instrument;
     std::unique_ptr<PlotModel> model;
     std::unique_ptr<MarkerToolBarModel> markers;
     std::unique_ptr<AnnotatedPlot> plot;
 };
-
-InstrumentModel *PlotModelLiveTest::instrument = nullptr;
 
 TEST_F(PlotModelLiveTest, SpectrumTraceFillsItsCurve)
 {

@@ -1,6 +1,7 @@
 // The spectrum, oscillogram and phase-noise plots: their axis editors bound to
 // engine settings, and zoom and pan turned into setting edits on the simulator.
 #include "plot_fixture.h"
+#include "simulator_suite.h"
 
 #include "chartpane.h"
 #include "plotpanner.h"
@@ -76,24 +77,9 @@ TEST(PhaseNoisePlotAxis, LogarithmicOffsetAxisShown)
 
 // ---- on the simulator ----
 
-class SimulatorPlotTest : public ::testing::Test
+class SimulatorPlotTest : public SimulatorSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        instrument = new InstrumentModel();
-        QSignalSpy finished(instrument, &InstrumentModel::schemeLoadFinished);
-        instrument->setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(20000));
-        QCoreApplication::processEvents();
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete instrument;
-        instrument = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(instrument && instrument->isOk());
@@ -122,11 +108,8 @@ protected:
         return {lo, hi};
     }
 
-    static InstrumentModel *instrument;
     std::unique_ptr<PlotModel> model;
 };
-
-InstrumentModel *SimulatorPlotTest::instrument = nullptr;
 
 TEST_F(SimulatorPlotTest, SpectrumLabelsBindToFrequencySettings)
 {

@@ -1,6 +1,7 @@
 // The compiled artwork: every picture the program names decodes, in both themes, and the
 // two themes' control icons are drawn for their own background.
 #include "resources/iconprovider.h"
+#include "control_icon_names.h"
 
 #include <QFile>
 #include <QImage>
@@ -11,17 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const char* const controlIcons[] = {
-    "marker_symbol", "marker_delta", "marker_flag", "marker_right_peak", "close_dimmed",
-    "arrow_plus", "marker_peak_no", "radio_checked_done", "marker_delta_no", "marker_center",
-    "radio_normal", "primary_placeholder", "marker_table_hide", "marker_delete", "placeholder",
-    "arrow_down", "oscilloscope", "ic_check", "marker_add", "close", "arrow_minus",
-    "calibration_play", "calibration_pause", "collapse-down", "collapse-right", "save",
-    "marker_peak", "expand_arrow", "marker_left", "marker_table", "radio_checked",
-    "marker_peak_set", "stop", "ic_close", "arrow_up", "radio_normal_done", "marker_left_peak",
-    "settings_dis", "marker_hide", "marker_right", "expand_arrow_bold", "arrow_right",
-    "downconverter", "marker_connect"};
 
 const char* const vectorPictures[] = {
     ":/icons/plus_sign.svg", ":/icons/expand_arrow.svg", ":/icons/content_panel.svg",

@@ -14,16 +14,22 @@
 #include <functional>
 #include <thread>
 
+// Loads the default scheme (the simulator when no hardware answers) into the model.
+inline void loadDefaultScheme(InstrumentModel& model)
+{
+    QSignalSpy finished(&model, &InstrumentModel::schemeLoadFinished);
+    model.setScheme(nullptr);
+    ASSERT_TRUE(finished.wait(20000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model.isOk());
+}
+
 class SimulatorFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        QSignalSpy finished(&model, &InstrumentModel::schemeLoadFinished);
-        model.setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(20000));
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(model.isOk());
+        ASSERT_NO_FATAL_FAILURE(loadDefaultScheme(model));
         ASSERT_TRUE(model.isSimulator());
     }
 
