@@ -160,6 +160,13 @@ void InstrumentCalibrator::onStartCalibration(CalibrationType type)
         Logger::instance().warning(tr("Can't start %1: it's already in progress").arg(typeName()), LOGGER_LOCATION);
         return;
     }
+    // A measurement left running by another page keeps the engine from granting the run's
+    // subscriptions; stop it through the model so its controls agree.
+    if (m_model->isStarted()) {
+        emit m_model->stopCommand();
+        if (m_model->isStarted())
+            m_model->onStop();
+    }
     m_type = type;
     m_pause = false;
     m_stop = false;

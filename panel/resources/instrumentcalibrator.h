@@ -131,6 +131,8 @@ protected:
     virtual bool receiveLevel(signalAnalyzer::SubscriptionOrder &order, double &level, long timeoutMs);
 
 private:
+    // A subscription of the run's channel; throws when the engine refuses it.
+    signalAnalyzer::SubscriptionOrder subscribe(const std::string &name);
     bool checkCalibrationHalted();
     void notify(const QString &message, LoggerUserMessageType type, int duration);
     void configInstrument();

@@ -43,6 +43,16 @@ void InstrumentCalibrator::engineUpdateSetting(int channel, const std::string &k
     Instrument::sa().updateSetting(channel, key, state);
 }
 
+SubscriptionOrder InstrumentCalibrator::subscribe(const std::string &name)
+{
+    SubscriptionOrder order = m_model->subscribeData(name, m_settings.channel);
+    if (order.isEmpty())
+        throw RuntimeError(tr("Not managed to subscribe to %1 of channel %2")
+                               .arg(QString::fromStdString(name))
+                               .arg(m_settings.channel));
+    return order;
+}
+
 bool InstrumentCalibrator::receiveLevel(SubscriptionOrder &order, double &level, long timeoutMs)
 {
     return order.receive(level, timeoutMs);
@@ -161,8 +171,11 @@ long InstrumentCalibrator::calibrate()
     SubscriptionOrder frequencyOrder;
     SubscriptionOrder levelOrder;
     try {
-        frequencyOrder = m_model->subscribeData(m_fName, m_settings.channel);
-        levelOrder = m_model->subscribeData(m_aName, m_settings.channel);
+        // The engine refuses subscriptions while it measures; a page left running (or
+        // restarted behind the page switch) must not leave the run with empty orders.
+        Instrument::sa().stop();
+        frequencyOrder = subscribe(m_fName);
+        levelOrder = subscribe(m_aName);
         configInstrument();
         resetVerificationLog();
         const std::vector<double> points = calibrationPoints();

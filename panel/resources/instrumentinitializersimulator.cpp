@@ -1,23 +1,36 @@
 #include "resources/instrumentinitializersimulator.h"
 
-#include <cstdlib>
-#include <ctime>
+#include <limits>
+#include <mutex>
+#include <random>
+
+namespace {
+
+// One source for the whole program, seeded once: reseeding from the clock on every
+// initialisation gave a retry within the same second the same (failing) draw.
+int demoRandom()
+{
+    static std::mutex mutex;
+    static std::mt19937 engine{std::random_device{}()};
+    static std::uniform_int_distribution<int> draw(0, std::numeric_limits<int>::max());
+    std::lock_guard<std::mutex> lock(mutex);
+    return draw(engine);
+}
+
+} // namespace
 
 InstrumentInitializerSimulator::InstrumentInitializerSimulator(QObject *parent)
-    : InstrumentInitializer(parent), m_random([] { return std::rand(); })
+    : InstrumentInitializer(parent), m_random(demoRandom)
 {
 }
 
 void InstrumentInitializerSimulator::setRandomSource(std::function<int()> source)
 {
     m_random = std::move(source);
-    m_seeded = true;
 }
 
 void InstrumentInitializerSimulator::initializeGenerators()
 {
-    if (!m_seeded)
-        std::srand(static_cast<unsigned>(std::time(nullptr)));
     QList<int> ids;
     for (IexternalInstrument *instrument : m_instruments) {
         const ViStatus status = m_random() % 10 <= 1 ? -m_random() : 0;

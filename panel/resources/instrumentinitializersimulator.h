@@ -11,7 +11,7 @@ class InstrumentInitializerSimulator : public InstrumentInitializer
 
 public:
     explicit InstrumentInitializerSimulator(QObject *parent = nullptr);
-    // Tests replace the random source (called on the worker thread).
+    // Tests replace the program's random source (called on the worker thread).
     void setRandomSource(std::function<int()> source);
 
 protected:
@@ -19,5 +19,4 @@ protected:
 
 private:
     std::function<int()> m_random;
-    bool m_seeded = false;
 };

@@ -394,6 +394,25 @@ TEST(ReferenceInstrumentTest, DescriptionsDemoInitAndSimulatedInitializer)
     }
 }
 
+// The operator retries a failed demo initialisation at once: the retry draws anew.
+TEST(ReferenceInstrumentTest, SimulatedInitializerRetriesInOneSecondDrawAnew)
+{
+    FakeGenerator generator(12);
+    int failures = 0;
+    int successes = 0;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        InstrumentInitializerSimulator initializer;
+        QSignalSpy finished(&initializer, &InstrumentInitializer::initializationFinished);
+        initializer.initialize({&generator});
+        processEventsUntil([&] { return finished.count() > 0; });
+        ASSERT_EQ(finished.count(), 1);
+        (finished.at(0).at(0).value<QList<int>>().isEmpty() ? failures : successes)++;
+    }
+    // Two in ten fail: all 60 alike has a chance below 1e-5.
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(successes, 0);
+}
+
 TEST(ReferenceInstrumentTest, FactoryMakesOnlyTheDemoGenerator)
 {
     QObject owner;

@@ -43,11 +43,11 @@ protected:
     }
     void TearDown() override { simulatorModel().saveCalibrations(signalAnalyzer::CalibrationTable(1)); }
 
-    void setRange(double start, double stop, double step)
+    void setRange(double start, double stop, double step, double levelWindow = 100)
     {
         page.settingsPanel()->useDefaultsBox()->setChecked(false);
         const std::pair<const char *, double> values[] = {
-            {"startFrequency", start}, {"stopFrequency", stop}, {"step", step}, {"levelWindow", 100}};
+            {"startFrequency", start}, {"stopFrequency", stop}, {"step", step}, {"levelWindow", levelWindow}};
         for (const auto &value : values)
             page.settingsPanel()->findChild<DoubleSpinBox *>(value.first)->setValue(value.second);
     }
@@ -89,6 +89,33 @@ TEST_F(CalibrationPanelTest, RunFillsTableAndStatisticsAndApplyShowsSavedValues)
     EXPECT_EQ(results->rowCount(), 0);
     ASSERT_GE(notices.count(), 1);
     EXPECT_EQ(notices.last().at(0).toString(), "Calibration data was reset to NULL");
+}
+
+// Another page may leave the engine measuring (its stop skipped while the model was busy,
+// or a restart queued behind the page switch); the engine grants no subscription then.
+TEST_F(CalibrationPanelTest, RunAfterAnotherPageLeftTheEngineMeasuringGoesToTheEnd)
+{
+    simulatorModel().onSetActiveChannel(1);
+    simulatorModel().onStart();
+    ASSERT_TRUE(simulatorModel().isStarted());
+    // The simulator's tone keeps its own level, so with a 1 dB window every point is out of
+    // it; the run itself still ends well and its results may be applied.
+    setRange(10e6, 100e6, 10e6, 1);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    const bool ok = run();
+    QStringList texts;
+    for (const auto &args : notices)
+        texts << args.at(0).toString();
+    EXPECT_TRUE(ok) << texts.join('|').toStdString();
+    EXPECT_EQ(page.resultsModel()->rowCount(), 10);
+    ASSERT_EQ(steps.count(), 10);
+    for (const auto &args : steps)
+        EXPECT_FALSE(args.at(0).value<CalbrationStepData>().ok);
+    EXPECT_FALSE(simulatorModel().isStarted());
+    EXPECT_TRUE(page.driveWidget()->isApplyAvailable());
+    EXPECT_TRUE(page.driveWidget()->applyButton()->isEnabled());
+    simulatorModel().onSetActiveChannel(0);
 }
 
 TEST_F(CalibrationPanelTest, NavigationAfterSortingLandsOnTheRightRow)

@@ -1,0 +1,96 @@
+// A calibration run on the simulator after the spectrum page was used, its measurement
+// still going (the page's stop is skipped when the model is busy at the page switch).
+#include "simulator_fixture.h"
+
+#include "calibratorsupport.h"
+
+#include "models/calibration/calibrationchannelselectionmodel.h"
+#include "resources/instrumentcalibrator.h"
+#include "view/calibration/calibrationpanel.h"
+#include "view/spectrum_view.h"
+#include "widgets/calibration/calibrationpaneldrivewidget.h"
+#include "widgets/calibration/calibrationpanelsettingswidget.h"
+#include "widgets/calibrationchannelselectioncombobox.h"
+#include "widgets/doublespinbox.h"
+#include "widgets/drivewidget.h"
+#include "widgets/grid_view/grid_view.h"
+#include "widgets/grid_view/grid_widget_factory.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class CalibrationAfterSpectrumTest : public SimulatorFixture
+{
+protected:
+    void SetUp() override
+    {
+        SimulatorFixture::SetUp();
+        drive.setModel(&model);
+        model.onCycle(true);
+    }
+    void TearDown() override
+    {
+        if (spectrum && spectrum->isActive())
+            spectrum->setActive(false);
+        spectrum.reset();
+        GridWidgetFactory::clearWidgets();
+    }
+    static bool waitFor(const std::function<bool()>& done, int milliseconds)
+    {
+        return tickUntil([] { QTest::qWait(20); }, done, milliseconds);
+    }
+
+    QWidget window;
+    DriveWidget drive;
+    std::unique_ptr<ContentWidgetBase> spectrum;
+};
+
+TEST_F(CalibrationAfterSpectrumTest, ShortRunGoesToTheEnd)
+{
+    spectrum.reset(static_cast<ContentWidgetBase*>(SpectrumView::createWidget(&window)));
+    spectrum->setModel(&model, &drive);
+    spectrum->setActive(true);
+    auto* grid = static_cast<GridView*>(spectrum->widget());
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 2000));
+    grid->onAddGridWidgetClicked(OscillogramGrid);
+    IGridViewWidget* oscillogram = grid->getWidget(OscillogramGrid);
+    ASSERT_NE(oscillogram, nullptr);
+    waitFor([] { return false; }, 300);
+    grid->removeGridWidget(oscillogram);
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 2000));
+
+    CalibrationPanel page;
+    testsupport::FakeGenerator generator;
+    page.setModel(&model, nullptr);
+    page.settingsPanel()->channelModel()->onUpdateModel();
+    page.settingsPanel()->channelSelector()->setCurrentIndex(1);
+    page.settingsPanel()->channelSelector()->setCurrentIndex(0);
+    page.calibrator()->setReferenceGenerator(&generator);
+    page.settingsPanel()->useDefaultsBox()->setChecked(false);
+    const std::pair<const char*, double> values[] = {
+        {"startFrequency", 10e6}, {"stopFrequency", 100e6}, {"step", 10e6}};
+    for (const auto& value : values)
+        page.settingsPanel()->findChild<DoubleSpinBox*>(value.first)->setValue(value.second);
+
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    QSignalSpy finished(page.calibrator(), &InstrumentCalibrator::calibrationFinished);
+    page.calibrator()->onStartCalibration(CalibrationType::Calibration);
+    waitFor([&] { return finished.count() > 0; }, 60000);
+    QStringList texts;
+    for (const auto& args : notices)
+        texts << args.at(0).toString();
+    ASSERT_EQ(finished.count(), 1) << texts.join('|').toStdString();
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << texts.join('|').toStdString();
+    EXPECT_EQ(steps.count(), 10);
+    EXPECT_FALSE(model.isStarted());
+    EXPECT_TRUE(page.driveWidget()->applyButton()->isEnabled());
+    model.saveCalibrations(signalAnalyzer::CalibrationTable(1));
+}
+
+} // namespace
