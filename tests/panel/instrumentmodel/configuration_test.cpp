@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace signalAnalyzer;
@@ -16,15 +17,22 @@ TEST_F(ModelTest, ConfigurationRunsOffTheGuiThreadAndEndsReady)
 {
     std::atomic<bool> onGuiThread{true};
     QThread* gui = QThread::currentThread();
-    engine->onCall = [&](const std::string& call) {
-        if (call == "setSimulator")
+    // The scripted engine answers at once: the job is held inside the engine call until the
+    // marks of a running configuration have been read.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    engine->onCall = [&onGuiThread, gui, released](const std::string& call) {
+        if (call == "setSimulator") {
             onGuiThread = QThread::currentThread() == gui;
+            released.wait_for(std::chrono::seconds(5));
+        }
     };
 
     QSignalSpy finished(model.get(), &InstrumentModel::schemeLoadFinished);
     model->setScheme(nullptr);
     EXPECT_TRUE(model->isBusy());
     EXPECT_FALSE(model->isOk());
+    release.set_value();
     ASSERT_TRUE(finished.wait(5000));
     QCoreApplication::processEvents();
 
