@@ -7,6 +7,8 @@
 #include "view/grid_page.h"
 #include "view/iq_view.h"
 #include "view/modulation_view.h"
+#include "view/phase_noise_content_view.h"
+#include "view/phase_noise_view.h"
 #include "view/spectrum_view.h"
 #include "widgets/doublespinboxsetting.h"
 #include "widgets/drivewidget.h"
@@ -143,6 +145,36 @@ TEST_F(PageSwitchTest, ModulationPageAfterTheSpectrumPageMeasuresWithItsOwnSetti
         waitFor([] { return false; }, 300);
         EXPECT_DOUBLE_EQ(centre->fixedValue(), 58e6) << text.toStdString();
     }
+}
+
+TEST_F(PageSwitchTest, PhaseNoisePageAfterAFullSpanSpectrumShowsItsCurveAndResolution)
+{
+    ContentWidgetBase* spectrumPage = add(SpectrumView::createWidget(&window));
+    auto* phaseNoisePage = static_cast<PhaseNoiseView*>(add(PhaseNoiseView::createWidget(&window)));
+    announceModel();
+    switchPage(nullptr, spectrumPage);
+    model.onFullSpan();
+    waitFor([] { return false; }, 500);
+
+    switchPage(spectrumPage, phaseNoisePage);
+    DoubleSpinBoxSetting* rbw = editorOf(phaseNoisePage, "RBW");
+    ASSERT_NE(rbw, nullptr);
+    // The engine may settle the resolution anew once the sweep runs: the editor shows a
+    // real resolution within a range taken from the engine, not its blank defaults.
+    EXPECT_GT(rbw->fixedValue(), 0.0);
+    EXPECT_GT(rbw->maximum(), rbw->fixedValue());
+
+    AnnotatedPlot* plot = phaseNoisePage->contentView()->plot();
+    const bool measured = waitFor(
+        [&] {
+            for (int channel : plot->curvesChannels()) {
+                if (plot->data(channel) && plot->data(channel)->dataSize() > 0)
+                    return true;
+            }
+            return false;
+        },
+        4000);
+    EXPECT_TRUE(measured) << "RBW " << engineValue("RBW") << " Fspan " << engineValue("Fspan");
 }
 
 } // namespace
