@@ -87,6 +87,10 @@ void SettingsWidget::setActive(bool active)
                 &ChannelSelectionWidget::setChannel, Qt::UniqueConnection);
         m_channelSelectionWidget->modelUpdated();
     }
+    // The model's refresh at page activation goes out before this panel listens, and the
+    // page may have left the engine in another configuration: the editors re-read their
+    // settings (values, ranges, steps) once the activation's own writes are done.
+    emit updateControl(m_model);
 }
 
 InstrumentModel *SettingsWidget::model() const
