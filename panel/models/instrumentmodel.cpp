@@ -274,7 +274,10 @@ void InstrumentModel::setOptions()
     }
     try {
         m_engine->setOptions(options());
+        // Parameter descriptions carry their units: the cached ones are stale now.
+        m_scaleController->findScaledParams();
         emit activeChannelChanged();
+        emit unitsChanged();
     } catch (...) {
         setInstrError();
     }

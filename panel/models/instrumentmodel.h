@@ -135,6 +135,8 @@ signals:
     void clearMessage();
     void updateControl();
     void activeChannelChanged();
+    // The engine reports results in other units from now on.
+    void unitsChanged();
     void enabledChannelsChanged();
     void sampleFinished() const;
     void start() const;

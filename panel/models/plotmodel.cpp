@@ -47,8 +47,9 @@ const AxisNames *namesFor(GraphTraceType type)
 } // namespace
 
 PlotModel::PlotModel(InstrumentModel *instrumentModel)
-    : m_instrumentModel(instrumentModel)
+    : m_instrumentModel(nullptr)
 {
+    setInstrumentModel(instrumentModel);
 }
 
 double PlotModel::settingValue(const QString &name) const
@@ -93,7 +94,29 @@ int PlotModel::nsamplesMax() const
 
 void PlotModel::setInstrumentModel(InstrumentModel *model)
 {
+    if (m_instrumentModel)
+        disconnect(m_instrumentModel, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged);
     m_instrumentModel = model;
+    if (model)
+        connect(model, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged, Qt::UniqueConnection);
+}
+
+void PlotModel::onUnitsChanged()
+{
+    if (!m_instrumentModel)
+        return;
+    // The traces of one plot share their scale, so the first one names it.
+    for (const Trace &trace : qAsConst(m_traces)) {
+        const std::string name = trace.subscription().name();
+        if (name.empty())
+            continue;
+        try {
+            setParamScale(m_instrumentModel->parameterInfo(QString::fromStdString(name)));
+        } catch (...) {
+            m_instrumentModel->setInstrError();
+        }
+        return;
+    }
 }
 
 InstrumentModel *PlotModel::instrumentModel() const

@@ -85,6 +85,7 @@ protected:
 
 private:
     void setParamScale(const signalAnalyzer::ParameterInfo &info);
+    void onUnitsChanged();
     void fixYscaleUnitOrder();
 
     InstrumentModel *m_instrumentModel;

@@ -57,6 +57,15 @@ double threeDigits(double value)
     return QString::asprintf("%1.2e", value).toDouble();
 }
 
+// The bound a y box stands for. The box rounds to its decimals, so a tiny bound (a noise
+// floor in watts) reads as zero; the exact one is kept while the box still shows it.
+double exactBound(const DoubleSpinBox *box)
+{
+    const double shown = box->value();
+    const double exact = box->fixedValue();
+    return std::fabs(shown - exact) <= 0.5 * std::pow(10.0, -box->decimals()) ? exact : shown;
+}
+
 // Slows the y axis drag zoom down for small ranges.
 double getSlowDownK(double range)
 {
@@ -569,7 +578,7 @@ bool AnnotatedPlot::setYaxisScale(double lo, double hi)
 
 void AnnotatedPlot::onYAxisSpinBoxValueChanged(double)
 {
-    setYaxisScale(m_yMinBox->value(), m_yMaxBox->value());
+    setYaxisScale(exactBound(m_yMinBox), exactBound(m_yMaxBox));
     replot();
 }
 
@@ -623,7 +632,11 @@ void AnnotatedPlot::onSetYaxisType(int isLinear)
         return;
     if (logarithmic) {
         m_plot->setAxisScaleEngine(QwtPlot::yLeft, new QwtLogScaleEngine(10));
-        setYaxisScale(1e-9, 1.0);
+        // The model's range holds the engine's noise floor; a log axis cannot start at zero.
+        if (m_model && m_model->yLow() > 0.0 && m_model->yHigh() > m_model->yLow())
+            setYaxisScale(m_model->yLow(), m_model->yHigh());
+        else
+            setYaxisScale(1e-9, 1.0);
     } else {
         m_plot->setAxisScaleEngine(QwtPlot::yLeft, new SimpleScaleEngine());
     }
@@ -641,12 +654,16 @@ double AnnotatedPlot::xRange() const
 void AnnotatedPlot::onYunitChanged(QString unitBase, int order)
 {
     setYunit(unitBase, order);
+    // Whether a log axis is offered depends on the unit: decibels always take a linear one.
+    onSetYaxisType(settings().linearYScale ? 1 : 0);
+    emit setYaxisType(settings().linearYScale ? 1 : 0);
     if (m_model)
         setAxisScaleForce(QwtPlot::yLeft, model()->yLow(), model()->yHigh(), true);
     setUnitScale(1, UnitScale(unitBase, 3));
+    // The boxes only show the new bounds: written back, their rounding would move them.
     if (m_model) {
-        m_yMinBox->setValue(model()->yLow());
-        m_yMaxBox->setValue(model()->yHigh());
+        m_yMinBox->fixValue(model()->yLow());
+        m_yMaxBox->fixValue(model()->yHigh());
     }
 }
 

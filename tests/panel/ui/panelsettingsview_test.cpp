@@ -6,6 +6,7 @@
 #include "applicationoptions.h"
 #include "instrument.h"
 #include "models/instrumentmodel.h"
+#include "models/parameterscalecontroller.h"
 #include "ui/panelsettingsview.h"
 #include "widgets/drivewidget.h"
 
@@ -281,6 +282,8 @@ TEST_F(SettingsPageTest, WattsReachTheRunningSpectrumAndItsUnitAtOnce)
     // Changed while measuring: the label and the values that follow are watts.
     child<QComboBox>(view, "powerUnitsCombo")->setCurrentIndex(2);
     EXPECT_EQ(Instrument::sa().parameterInfo("spectrum").unitY(), "W");
+    EXPECT_EQ(model.paramsScaleController()->getParamInfo(std::string("spectrum")).unitY(), "W")
+        << "the trace lists offer the parameters in the new unit";
     spectrum.receiveAll([](signalAnalyzer::ParameterY&) {}); // blocks made before the change
     ASSERT_TRUE(QTest::qWaitFor([&]() { return model.isStarted(); }, engineTimeoutMs)) << "measuring goes on";
     for (int i = 0; i < 3; ++i) {

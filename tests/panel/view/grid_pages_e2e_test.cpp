@@ -1,14 +1,17 @@
 // The grid pages on the engine's simulator, driven by the real drive widget.
 #include "simulator_fixture.h"
 
+#include "applicationoptions.h"
 #include "interfaces/iplotdata.h"
 #include "models/parametersmodel.h"
+#include "ui/panelsettingsview.h"
 #include "view/grid_page.h"
 #include "view/iq_view.h"
 #include "view/modulation_view.h"
 #include "view/parameters_table.h"
 #include "view/spectrum_view.h"
 #include "view/vna_view.h"
+#include "widgets/doublespinboxsetting.h"
 #include "widgets/drivewidget.h"
 #include "widgets/grid_view/demodulation_osc_view.h"
 #include "widgets/grid_view/grid_view.h"
@@ -17,7 +20,10 @@
 #include "widgets/plot/annotatedplot.h"
 #include "widgets/plot/plot_trace_info_widget.h"
 
+#include <QComboBox>
 #include <QTest>
+
+#include <qwt_plot.h>
 
 #include <cmath>
 #include <memory>
@@ -247,6 +253,86 @@ TEST_F(GridPagesTest, GraphAddedWhileMeasuringShowsData)
     ASSERT_NE(oscillogram, nullptr);
     EXPECT_TRUE(waitFor([&] { return hasCurve(oscillogram); }, 3000));
     EXPECT_TRUE(model.isStartedCycle()) << "the measurement goes on after the graph was added";
+}
+
+// Most of the curve's points lie inside the plot's y axis.
+bool curveInsideYAxis(AnnotatedPlot* plot)
+{
+    double low = 0.0;
+    double high = 0.0;
+    plot->axisScale(QwtPlot::yLeft, low, high);
+    size_t inside = 0;
+    size_t total = 0;
+    for (int channel : plot->curvesChannels()) {
+        const IPlotData* data = plot->data(channel);
+        for (size_t i = 0; data && i < data->dataSize(); ++i, ++total) {
+            const double y = data->dataSample(static_cast<unsigned>(i)).y();
+            if (y >= low && y <= high)
+                ++inside;
+        }
+    }
+    return total > 0 && inside > total / 2;
+}
+
+// Watts chosen on the settings page while the spectrum page measures, the page shown
+// throughout or left and shown again: it goes on measuring, values, unit labels, y boxes
+// and y axis in watts, the noise floor inside a linear and a logarithmic axis.
+TEST_F(GridPagesTest, SpectrumPageGoesOnMeasuringInWatts)
+{
+    const Options stored = load_from_cache();
+    GridView* grid = show(SpectrumView::createWidget(&window));
+    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    AnnotatedPlot* plot = spectrum->plot();
+    ParametersModel* results = spectrum->parametersTable()->model();
+    ASSERT_NE(results, nullptr);
+    PanelSettingsView settings;
+    settings.setModel(&model, &drive);
+    auto* powerUnits = settings.findChild<QComboBox*>("powerUnitsCombo");
+    ASSERT_NE(powerUnits, nullptr);
+
+    const double toneFrequency = model.info("sim_F")->state().doubleValue;
+    auto toneMeasured = [&] {
+        return !results->parameters().empty()
+            && std::abs(results->parameters().front().value - toneFrequency) < 0.01 * toneFrequency;
+    };
+    // The tone's amplitude: 0.5 V across 50 ohm is 2.5 mW.
+    auto amplitudeInWatts = [&] {
+        const std::vector<ParametersModel::Param>& values = results->parameters();
+        return values.size() > 1 && values[1].scale.unitName() == "W" && values[1].value > 2e-3
+            && values[1].value < 3e-3;
+    };
+
+    for (const bool leavePage : {false, true}) {
+        SCOPED_TRACE(leavePage ? "page left for the settings page" : "page shown throughout");
+        powerUnits->setCurrentIndex(0);
+        ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && toneMeasured(); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return curveInsideYAxis(plot); }, 3000)) << "in dBm";
+
+        if (leavePage)
+            page->setActive(false);
+        powerUnits->setCurrentIndex(2);
+        if (leavePage)
+            page->setActive(true);
+
+        const bool measured = waitFor(
+            [&] { return model.isStartedCycle() && toneMeasured() && amplitudeInWatts() && curveInsideYAxis(plot); },
+            5000);
+        EXPECT_TRUE(measured) << "F " << (results->parameters().empty() ? 0.0 : results->parameters()[0].value)
+                              << ", A " << (results->parameters().size() > 1 ? results->parameters()[1].value : 0.0);
+        EXPECT_TRUE(plot->unitLabelText().endsWith("W")) << plot->unitLabelText().toStdString();
+        EXPECT_EQ(plot->yAxisMinDoubleSpinBox()->unitType(), UnitWatts);
+        EXPECT_EQ(plot->yAxisMaxDoubleSpinBox()->unitType(), UnitWatts);
+        for (const int linear : {0, 1}) {
+            plot->onSetYaxisType(linear);
+            EXPECT_TRUE(waitFor([&] { return curveInsideYAxis(plot); }, 3000)) << (linear ? "linear" : "log");
+        }
+    }
+    powerUnits->setCurrentIndex(0);
+    EXPECT_TRUE(waitFor([&] { return curveInsideYAxis(plot) && plot->unitLabelText().endsWith("dBm"); }, 3000))
+        << plot->unitLabelText().toStdString();
+    save_to_cache(stored);
+    model.setOptions();
 }
 
 } // namespace
