@@ -37,6 +37,9 @@ rfc_add_gtest(core_soak_tests
 if(TARGET core_soak_tests AND RFC_SANITIZE)
   target_compile_definitions(core_soak_tests PRIVATE RFC_SOAK_ROUNDS=50)
 endif()
+if(TARGET core_e2e_tests AND RFC_SANITIZE)
+  target_compile_definitions(core_e2e_tests PRIVATE RFC_SLOW_ENGINE=1)
+endif()
 
 rfc_add_benchmark(core_bench SOURCES ${PROJECT_SOURCE_DIR}/bench/core_bench.cpp LIBS mc_core)
 

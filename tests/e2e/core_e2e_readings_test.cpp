@@ -23,6 +23,19 @@ namespace {
 using namespace std::chrono_literals;
 using namespace e2e;
 
+// Under the sanitizers the engine runs several times slower, and the long records of a
+// fine resolution take the longest: waits grow with it.
+#ifdef RFC_SLOW_ENGINE
+constexpr int kWaitFactor = 10;
+#else
+constexpr int kWaitFactor = 1;
+#endif
+
+constexpr std::chrono::milliseconds wait(std::chrono::milliseconds normal)
+{
+    return normal * kWaitFactor;
+}
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr long kShapeSquare = 0;
 constexpr long kShapeSine = 1;
@@ -48,7 +61,7 @@ protected:
     {
         SubscriptionOrder order = core->subscribeData(parameter, channel);
         core->start();
-        const auto traces = collectSpectra(order, 4, 15s);
+        const auto traces = collectSpectra(order, 4, wait(15s));
         core->stop();
         core->unsubscribe(order);
         if (traces.empty())
@@ -60,7 +73,7 @@ protected:
     {
         SubscriptionOrder order = core->subscribeData(parameter, channel);
         core->start();
-        const float value = settledValue(order, 15s);
+        const float value = settledValue(order, wait(15s));
         core->stop();
         core->unsubscribe(order);
         return value;
@@ -138,7 +151,7 @@ TEST_F(EngineReadings, NoThdWithoutAMeasurableHarmonic)
     SubscriptionOrder thd = core->subscribeData("FM_THD", 1);
     SubscriptionOrder deviation = core->subscribeData("FM_deviation", 1);
     core->start();
-    const float measured = settledValue(deviation, 15s);
+    const float measured = settledValue(deviation, wait(15s));
     ParameterValFloat value;
     const bool gotThd = thd.receive(value, 500);
     core->stop();
@@ -231,7 +244,7 @@ TEST_F(EngineReadings, DepthValuesBesideTheirWaveformInOneBlockMeasurements)
         SubscriptionOrder waveform = core->subscribeData(c.waveform, 1);
         SubscriptionOrder value = core->subscribeData(c.value, 1);
         core->start();
-        const float together = settledValue(value, 10s);
+        const float together = settledValue(value, wait(10s));
         core->stop();
         core->unsubscribe(waveform);
         core->unsubscribe(value);
@@ -325,9 +338,9 @@ TEST_F(EngineReadings, AmToneOffTheBinCentre)
         SubscriptionOrder frequency = core->subscribeData("AMfrequency", 1);
         SubscriptionOrder sinad = core->subscribeData("AM_SINAD", 1);
         core->start();
-        const auto traces = collectSpectra(spectrum, 1, 15s);
-        const float readFrequency = settledValue(frequency, 15s);
-        const float readSinad = settledValue(sinad, 15s);
+        const auto traces = collectSpectra(spectrum, 1, wait(15s));
+        const float readFrequency = settledValue(frequency, wait(15s));
+        const float readSinad = settledValue(sinad, wait(15s));
         core->stop();
         core->unsubscribe(spectrum);
         core->unsubscribe(frequency);
@@ -368,8 +381,8 @@ TEST_F(EngineReadings, PhaseNoiseAndJitterOnDefaultSettings)
         SubscriptionOrder jitterOrder = core->subscribeData("jitter_percent", 1);
         rbw = core->getSetting(1, "RBW")->state().doubleValue;
         core->start();
-        const auto curves = collectSpectra(pnoise, 3, 20s);
-        jitter = settledValue(jitterOrder, 20s);
+        const auto curves = collectSpectra(pnoise, 3, wait(20s));
+        jitter = settledValue(jitterOrder, wait(20s));
         core->stop();
         core->unsubscribe(pnoise);
         core->unsubscribe(jitterOrder);
@@ -447,7 +460,7 @@ TEST_F(EngineReadings, WaveformsOnTheTimeOfTheirSamples)
         set(1, c.depthSetting, SettingState(c.depth));
         SubscriptionOrder order = core->subscribeData(c.waveform, 1);
         core->start();
-        const auto traces = collectSpectra(order, 3, 15s);
+        const auto traces = collectSpectra(order, 3, wait(15s));
         core->stop();
         core->unsubscribe(order);
         ASSERT_FALSE(traces.empty());
