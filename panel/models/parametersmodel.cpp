@@ -1,8 +1,23 @@
 #include "models/parametersmodel.h"
 
+#include "funchelpers.h"
 #include "models/instrumentmodel.h"
 
 #include <algorithm>
+
+namespace {
+
+// The engine's unit of a value: Hz, s, V and W keep their prefix steps; any other unit
+// ("dBm", "%", "rad") is shown as its translation.
+UnitScale engineUnitScale(const std::string& unit, int decimals)
+{
+    UnitScale scale(QString::fromStdString(unit), decimals);
+    if (scale.unitType() == UnitCustom)
+        scale = UnitScale(satr(unit), decimals);
+    return scale;
+}
+
+} // namespace
 
 ParametersModel::ParametersModel(InstrumentModel* model)
     : QAbstractItemModel(model)
@@ -122,7 +137,7 @@ bool ParametersModel::addParameter(int row, int column, const char* name, bool e
         if (info != m_paramsInfo.end()) {
             title = info->title;
             if (static_cast<int>(info->unit) == kEngineUnit)
-                scale = UnitScale(QString::fromStdString(m_model->parameterInfo(QString(name)).unit()), info->decimals);
+                scale = engineUnitScale(m_model->parameterInfo(QString(name)).unit(), info->decimals);
             else
                 scale = UnitScale(info->unit, info->decimals);
         }

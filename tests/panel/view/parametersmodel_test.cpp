@@ -3,7 +3,10 @@
 #include "models/parametersmodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QDir>
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include <memory>
 #include <vector>
@@ -75,6 +78,22 @@ TEST_F(ParametersModelTest, CellsShowTitlesAndFormattedValues)
     auto failing = makeModel(6, {{"no_such_parameter", 2, "X", ParametersModel::kEngineUnit}});
     EXPECT_EQ(failing->data(failing->index(0, 0)).toString(), "");
     EXPECT_EQ(failing->parameter(failing->index(0, 1)).row, -1);
+}
+
+// In Russian a unit that has no prefix steps ("dBm") shows its translation, while the
+// engine's "Hz" keeps selecting the frequency unit with its prefixes.
+TEST_F(ParametersModelTest, EngineUnitsShowTranslated)
+{
+    QTranslator engineTexts;
+    ASSERT_TRUE(engineTexts.load(
+        QDir(QCoreApplication::applicationDirPath()).filePath("translations/conv_measurecore_ru.qm")));
+    QCoreApplication::installTranslator(&engineTexts);
+    auto parameters = makeModel(4, {{"frequency", 6, "F", ParametersModel::kEngineUnit},
+                                    {"amplitude", 2, "A", ParametersModel::kEngineUnit}});
+    QCoreApplication::removeTranslator(&engineTexts);
+    ASSERT_EQ(parameters->parameters().size(), 2u);
+    EXPECT_EQ(parameters->parameters()[0].scale.unitType(), UnitHertz);
+    EXPECT_EQ(parameters->parameters()[1].scale.unitName(), QString::fromUtf8("\u0434\u0411\u043c"));
 }
 
 TEST_F(ParametersModelTest, RebuildTellsViewsAboutTheNewShape)
