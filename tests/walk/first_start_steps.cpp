@@ -1,6 +1,6 @@
 // The first start on a fresh home folder.
 
-#include "walksession.h"
+#include "walksteps.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,49 +19,6 @@ using namespace walk;
 
 namespace {
 
-constexpr int startTimeoutMs = 30000;
-constexpr int measureTimeoutMs = 15000;
-
-// Unfolds a folder of the settings panel by its title.
-void openFolder(const QString& title)
-{
-    QWidget* folder = shownWithText<QWidget>(title);
-    ASSERT_NE(folder, nullptr) << "no settings folder " << title.toStdString();
-    click(folder);
-    // The folder unfolds over a short animation; its editors settle in place after it.
-    QTest::qWait(300);
-}
-
-// The number a setting editor shows under its label.
-double shownSetting(const QString& label)
-{
-    QLabel* name = waitFor<QLabel>([&] { return shownWithText<QLabel>(label); }, 3000);
-    EXPECT_NE(name, nullptr) << "no setting " << label.toStdString();
-    if (!name)
-        return 0;
-    QWidget* editor = editorOf(name);
-    EXPECT_NE(editor, nullptr) << "no editor under " << label.toStdString();
-    bool ok = false;
-    const double value = editor ? leadingNumber(shownText(editor), &ok) : 0;
-    EXPECT_TRUE(ok) << label.toStdString() << " shows no number: " << shownText(editor).toStdString();
-    return value;
-}
-
-// Opens a combo box's list and clicks the entry, as the operator picks a choice.
-void choose(QComboBox* combo, const QString& entry)
-{
-    click(combo);
-    QAbstractItemView* view = combo->view();
-    ASSERT_TRUE(waitUntil([&] { return isShown(view); }, 3000)) << "the list of " << combo->objectName().toStdString() << " did not open";
-    const QModelIndex index = findItem(view, entry);
-    ASSERT_TRUE(index.isValid()) << "no " << entry.toStdString() << " in " << tableText(view);
-    // A list takes no release that follows its opening within a double-click time.
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    QTest::mouseMove(view->viewport(), view->visualRect(index).center());
-    clickItem(view, index);
-    ASSERT_TRUE(waitUntil([&] { return combo->currentText() == entry; }, 3000)) << entry.toStdString() << " not chosen";
-}
-
 bool foundModule(const QString& model)
 {
     auto* table = shownNamed<QAbstractItemView>(QStringLiteral("foundInstruments_tableWidget"));
@@ -69,10 +26,6 @@ bool foundModule(const QString& model)
 }
 
 } // namespace
-
-class FirstStart : public Step
-{
-};
 
 TEST_F(FirstStart, Step01_StartPageOffersTheDemoScheme)
 {
@@ -233,34 +186,3 @@ TEST_F(FirstStart, Step04_OscillogramGraphAddedSwappedAndClosed)
     WALK_EXPECT_SHOWN(frameTitles() == QStringList{QStringLiteral("Spectrum")}, 5000,
                       "the panorama alone after closing the oscillogram: " << frameTitles().join(", ").toStdString());
 }
-
-TEST_F(FirstStart, Step09_SettingsPage)
-{
-    WALK_AWAIT(otherPages, QPushButton, shownNamed<QPushButton>(QStringLiteral("StdTopLineWidget_OtherPagesButton")), 3000,
-               "the button of the other pages");
-    click(otherPages);
-    QAbstractItemView* list = nullptr;
-    WALK_EXPECT_SHOWN(findItemAnywhere(QStringLiteral("Settings"), &list).isValid(), 3000, "\"Settings\" in the list of other pages");
-    clickItem(list, findItem(list, QStringLiteral("Settings")));
-    WALK_AWAIT(selftest, QPushButton, shownWithText<QPushButton>(QStringLiteral("Run selftest")), measureTimeoutMs, "\"Run selftest\"");
-    WALK_EXPECT_SHOWN(selftest->isEnabled(), measureTimeoutMs, "\"Run selftest\" enabled");
-    click(selftest);
-    WALK_AWAIT(finished, QLabel, shownWithText<QLabel>(QStringLiteral("Selftest successfully finished")), 60000,
-               "\"Selftest successfully finished\"");
-    Session::instance().picture(QStringLiteral("09-selftest"));
-
-    auto* theme = qobject_cast<QComboBox*>(editorOf(shownWithText<QLabel>(QStringLiteral("Theme"))));
-    ASSERT_NE(theme, nullptr) << "no theme choice";
-    ASSERT_NO_FATAL_FAILURE(choose(theme, QStringLiteral("Light")));
-    auto* language = qobject_cast<QComboBox*>(editorOf(shownWithText<QLabel>(QStringLiteral("Language"))));
-    ASSERT_NE(language, nullptr) << "no language choice";
-    ASSERT_NO_FATAL_FAILURE(choose(language, QStringLiteral("Russian")));
-    WALK_AWAIT(notice, QLabel, shownContaining<QLabel>(QStringLiteral("Application restart needed")), 5000, "the restart notice");
-    Session::instance().picture(QStringLiteral("09-settings"));
-
-    // Closing the window (the title bar's button under a window manager) ends the program
-    // and keeps the options for the next start.
-    window()->close();
-    WALK_EXPECT_SHOWN(!window()->isVisible(), 5000, "the window closed");
-}
-

@@ -1,7 +1,7 @@
 // The second start on the home folder of the first: what the first start chose and
 // saved is read back.
 
-#include "walksession.h"
+#include "walksteps.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -12,17 +12,6 @@
 #include <cmath>
 
 using namespace walk;
-
-namespace {
-
-constexpr int startTimeoutMs = 30000;
-constexpr int measureTimeoutMs = 15000;
-
-} // namespace
-
-class SecondStart : public Step
-{
-};
 
 TEST_F(SecondStart, Step10_RussianLightAndTheSavedScheme)
 {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "walksession.h"
+
+#include <QString>
+
+class QComboBox;
+
+// What several steps do the same way: open a settings folder, read a setting, pick a
+// combo box entry, go to a page.
+namespace walk {
+
+constexpr int startTimeoutMs = 30000;
+constexpr int measureTimeoutMs = 15000;
+
+// Unfolds a folder of the settings panel by its title.
+void openFolder(const QString& title);
+
+// The number a setting editor shows under its label (a failure when none is shown).
+double shownSetting(const QString& label);
+
+// Opens a combo box's list and clicks the entry, as the operator picks a choice.
+void choose(QComboBox* combo, const QString& entry);
+
+// Opens a page through the list behind the other-pages button (the double arrow left of
+// "Preset"), as the settings page is reached.
+void openOtherPage(const QString& pageName);
+
+} // namespace walk
+
+// The steps of the first start and of the second start on the same home folder. Steps run
+// in the order they are linked (see CMakeLists.txt), each file's in the order written.
+class FirstStart : public walk::Step
+{
+};
+
+class SecondStart : public walk::Step
+{
+};
