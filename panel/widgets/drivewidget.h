@@ -48,6 +48,7 @@ protected:
 private:
     void createControls();
     void layOut();
+    void onModelStartRequested();
 
     QPushButton *m_startButton = nullptr;
     QPushButton *m_stopButton = nullptr;
@@ -58,6 +59,9 @@ private:
     QHBoxLayout *m_buttonRow = nullptr;
     InstrumentModel *m_model = nullptr;
     int m_timerId = 0;
+    // Stops so far: a start the model asked for runs after the current event, and only
+    // when no stop came in between (a page left in the meantime stays stopped).
+    quint64 m_stopCount = 0;
     // Set by the environment (RFC_LOG_TICK_TIME): each tick logs at debug level how long
     // its updateSignal took with every receiver.
     bool m_logTickTime = false;
