@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class InstrumentModel;
@@ -56,7 +57,8 @@ private:
     QPushButton *m_showSavedButton = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
-    InstrumentModel *m_model = nullptr;
+    // Guarded: a queued start or stop may arrive after the model is gone.
+    QPointer<InstrumentModel> m_model;
     int m_timerId = 0;
     // Set by the environment (RFC_LOG_TICK_TIME): each tick logs at debug level how long
     // its updateSignal took with every receiver.
