@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class InstrumentModel;
@@ -57,7 +58,8 @@ private:
     QPushButton *m_showSavedButton = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
-    InstrumentModel *m_model = nullptr;
+    // Guarded: a queued start or stop may arrive after the model is gone.
+    QPointer<InstrumentModel> m_model;
     int m_timerId = 0;
     // Stops so far: a start the model asked for runs after the current event, and only
     // when no stop came in between (a page left in the meantime stays stopped).
