@@ -21,6 +21,11 @@ public:
 public slots:
     void onXunitChanged(const QString &unit);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void setup();
+    void sizeColumns();
+    int textWidth(const QString &text) const;
 };

@@ -213,6 +213,11 @@ TEST_F(MarkerModelTest, ToolBarEnablementFollowsTheModel)
 
 #include "widgets/plot/markerstable.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
 namespace {
 
 TEST_F(MarkerModelTest, MarkersTableFollowsTheModel)
@@ -230,6 +235,40 @@ TEST_F(MarkerModelTest, MarkersTableFollowsTheModel)
     table.onXunitChanged("s");
     markers->onDeleteMarker();
     EXPECT_TRUE(table.isHidden());
+}
+
+// Under either theme (whose style sheet gives the table a large font when it is polished)
+// every reading fits its column whole: nothing is elided.
+TEST_F(MarkerModelTest, MarkersTableShowsReadingsWhole)
+{
+    markers->onXunitChanged("Hz");
+    markers->onYunitChanged("dBm", 0);
+    for (const char *theme : {":/stylesheets/dark_large.theme", ":/stylesheets/light_large.theme"}) {
+        SCOPED_TRACE(theme);
+        QFile sheet(theme);
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        MarkersTable table;
+        table.setModel(markers.get());
+        if (markers->markersCount() < 3)
+            add(3);
+        table.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+
+        QStyleOptionViewItem option;
+        option.initFrom(table.viewport());
+        option.font = table.font();
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const QModelIndex index = markers->index(row, column);
+                const QString text = index.data().toString();
+                ASSERT_FALSE(text.trimmed().isEmpty());
+                EXPECT_LE(table.itemDelegate(index)->sizeHint(option, index).width(), table.columnWidth(column))
+                    << "\"" << text.toStdString() << "\" in column " << column;
+            }
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 } // namespace
