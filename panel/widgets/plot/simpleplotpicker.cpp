@@ -2,6 +2,7 @@
 
 #include <qwt_picker_machine.h>
 
+#include <QEvent>
 #include <QPen>
 #include <QWidget>
 
@@ -12,6 +13,16 @@ SimplePlotPicker::SimplePlotPicker(int xAxis, int yAxis, QwtPicker::RubberBand r
     setMousePattern(QwtEventPattern::MouseSelect1, Qt::LeftButton, Qt::NoModifier);
     setStateMachine(new QwtPickerDragPointMachine());
     setTrackerPen(QPen(canvas->palette().color(QPalette::WindowText)));
+    setTrackerFont(canvas->font());
+}
+
+bool SimplePlotPicker::eventFilter(QObject *object, QEvent *event)
+{
+    // The label is painted in the font the theme gives the canvas, which arrives only when
+    // the canvas is polished; measured in another font it would overrun the canvas edge.
+    if (object == parentWidget() && event->type() == QEvent::FontChange)
+        setTrackerFont(parentWidget()->font());
+    return QwtPlotPicker::eventFilter(object, event);
 }
 
 void SimplePlotPicker::setUnitScaleX(const UnitScale &scale)
@@ -34,12 +45,15 @@ QwtText SimplePlotPicker::trackerTextF(const QPointF &pos) const
     case VLineRubberBand:
         text = QString::asprintf("%.4g", pos.x());
         break;
-    default:
-        text = QString("%1,%2")
-                   .arg(m_unitScaleX.formatValue(pos.x()).simplified(),
-                        m_unitScaleY.formatValue(pos.y()).simplified())
-                   .simplified();
+    default: {
+        // Qwt asks for the text several times per pointer move (to measure, mask and paint
+        // the label); fresh copies of the scales give each position one text, where the
+        // scales' own prefix hysteresis would let the painted text outgrow the measured one.
+        UnitScale x = m_unitScaleX;
+        UnitScale y = m_unitScaleY;
+        text = QString("%1,%2").arg(x.formatValue(pos.x()).simplified(), y.formatValue(pos.y()).simplified()).simplified();
         break;
+    }
     }
     return QwtText(text);
 }
