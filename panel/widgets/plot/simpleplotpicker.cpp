@@ -1,6 +1,8 @@
 #include "widgets/plot/simpleplotpicker.h"
 
 #include <qwt_picker_machine.h>
+#include <qwt_plot.h>
+#include <qwt_scale_widget.h>
 
 #include <QEvent>
 #include <QPen>
@@ -14,6 +16,14 @@ SimplePlotPicker::SimplePlotPicker(int xAxis, int yAxis, QwtPicker::RubberBand r
     setStateMachine(new QwtPickerDragPointMachine());
     setTrackerPen(QPen(canvas->palette().color(QPalette::WindowText)));
     setTrackerFont(canvas->font());
+    // A zoom or a new span changes the text under a pointer at rest, which moves no mouse:
+    // the label is measured and shown again whenever an axis changes.
+    if (QwtPlot *chart = plot()) {
+        for (const int axis : {xAxis, yAxis}) {
+            if (QwtScaleWidget *scale = chart->axisWidget(axis))
+                connect(scale, &QwtScaleWidget::scaleDivChanged, this, [this] { updateDisplay(); });
+        }
+    }
 }
 
 bool SimplePlotPicker::eventFilter(QObject *object, QEvent *event)

@@ -16,6 +16,7 @@
 #include <qwt_plot_marker.h>
 #include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
+#include <qwt_widget_overlay.h>
 
 #include <QImage>
 #include <QMouseEvent>
@@ -508,6 +509,20 @@ TEST(PlotPickerLabel, StaysWholeInsideTheCanvasNearItsRightEdge)
         picker.trackerText(low);
         EXPECT_EQ(picker.trackerText(top).text().toStdString(), atTop.toStdString()) << "ask " << ask;
     }
+
+    // The axes change under a resting pointer (a zoom, "Full span"): the label's shown area
+    // follows, so that the longer text of the new position is not cut.
+    const QPoint resting(canvas->width() / 2, canvas->height() / 2);
+    QMouseEvent rest(QEvent::MouseMove, resting, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &rest);
+    plot.setAxisScaleForce(QwtPlot::xBottom, 1e3, 250e6, false);
+    plot.replot();
+    // Without a mouse move: a pointer at rest sends none.
+    const auto *overlay = canvas->findChild<QwtWidgetOverlay *>("PickerTracker");
+    ASSERT_NE(overlay, nullptr);
+    const QString moved = picker.trackerText(resting).text();
+    EXPECT_GE(overlay->mask().boundingRect().width(), QFontMetrics(overlay->font()).horizontalAdvance(moved))
+        << moved.toStdString();
     qApp->setStyleSheet(QString());
 }
 
