@@ -750,13 +750,14 @@ void AnnotatedPlot::distributeSignatures()
 
 // An axis editor may narrow down to what a long value of it needs ("-123.456 MHz"), not to
 // the text of its whole range, so that a plot with three of them in a row can share a page
-// with its markers table.
+// with its markers table. The few pixels beyond the frames are the editor's inner margins.
 void AnnotatedPlot::fitSignatureWidth(QWidget *widget)
 {
     if (!qobject_cast<DoubleSpinBox *>(widget))
         return;
     const int frame = widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
-    widget->setMinimumWidth(widget->fontMetrics().horizontalAdvance(QStringLiteral("-123.456 MHz")) + 2 * frame + 8);
+    const int text = widget->fontMetrics().horizontalAdvance(QStringLiteral("-123.456 MHz"));
+    widget->setMinimumWidth(text + 2 * frame + 8);
 }
 
 void AnnotatedPlot::createXlabel(PlotDoubleSpinBox *&box, const QString &settingName)
@@ -1116,7 +1117,7 @@ bool AnnotatedPlot::installAxisMouseEventsFilter(int axis)
 
 bool AnnotatedPlot::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FontChange && watched != m_plot)
+    if (event->type() == QEvent::FontChange)
         fitSignatureWidth(qobject_cast<QWidget *>(watched));
     const int axis = m_axisWidgets.key(qobject_cast<QWidget *>(watched), -1);
     if (axis >= 0) {

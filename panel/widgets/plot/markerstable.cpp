@@ -24,14 +24,20 @@ class ReadingDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant &value, const QLocale &) const override { return trimmedReading(value); }
+    QString displayText(const QVariant &value, const QLocale &) const override
+    {
+        return trimmedReading(value);
+    }
 };
 
 class PositionDelegate : public DoubleSpinBoxItemDelegate
 {
 public:
     using DoubleSpinBoxItemDelegate::DoubleSpinBoxItemDelegate;
-    QString displayText(const QVariant &value, const QLocale &) const override { return trimmedReading(value); }
+    QString displayText(const QVariant &value, const QLocale &) const override
+    {
+        return trimmedReading(value);
+    }
 };
 
 } // namespace

@@ -61,7 +61,8 @@ QwtText SimplePlotPicker::trackerTextF(const QPointF &pos) const
         // scales' own prefix hysteresis would let the painted text outgrow the measured one.
         UnitScale x = m_unitScaleX;
         UnitScale y = m_unitScaleY;
-        text = QString("%1,%2").arg(x.formatValue(pos.x()).simplified(), y.formatValue(pos.y()).simplified()).simplified();
+        const QString xText = x.formatValue(pos.x()).simplified();
+        text = QString("%1,%2").arg(xText, y.formatValue(pos.y()).simplified()).simplified();
         break;
     }
     }

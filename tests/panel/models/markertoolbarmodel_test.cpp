@@ -263,7 +263,8 @@ TEST_F(MarkerModelTest, MarkersTableShowsReadingsWhole)
                 const QModelIndex index = markers->index(row, column);
                 const QString text = index.data().toString();
                 ASSERT_FALSE(text.trimmed().isEmpty());
-                EXPECT_LE(table.itemDelegate(index)->sizeHint(option, index).width(), table.columnWidth(column))
+                const int needed = table.itemDelegate(index)->sizeHint(option, index).width();
+                EXPECT_LE(needed, table.columnWidth(column))
                     << "\"" << text.toStdString() << "\" in column " << column;
             }
         }

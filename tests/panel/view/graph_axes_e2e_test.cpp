@@ -97,8 +97,8 @@ TEST_F(GraphAxesTest, OscillogramShowsBothHalvesOfTheSignal)
     const auto explain = [&] {
         const auto [low, high] = yAxis(plot);
         const auto [lowest, highest] = curveSpan(plot);
-        return "axis " + std::to_string(low) + " .. " + std::to_string(high) + ", signal " + std::to_string(lowest)
-            + " .. " + std::to_string(highest);
+        return "axis " + std::to_string(low) + " .. " + std::to_string(high) + ", signal "
+            + std::to_string(lowest) + " .. " + std::to_string(highest);
     };
     EXPECT_TRUE(waitFor(signalInsideAxis, 3000)) << "added: " << explain();
 

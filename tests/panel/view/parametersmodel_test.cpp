@@ -163,7 +163,8 @@ TEST_F(ParametersModelTest, RepaintsLeaveTheShownValueAlone)
     model.onCycle(true);
     model.onStart();
     ASSERT_TRUE(model.isStarted());
-    const bool measured = tickUntil([&] { parameters->updateValues(); }, [&] { return changed.count() > 0; }, 5000);
+    const bool measured =
+        tickUntil([&] { parameters->updateValues(); }, [&] { return changed.count() > 0; }, 5000);
     model.onStop();
     model.unsubscribeData(spectrum);
     ASSERT_TRUE(measured);
