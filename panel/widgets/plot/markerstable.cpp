@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 
 // The model pads its readings so that a column of them lines up; in this narrow table the
@@ -89,6 +91,8 @@ void MarkersTable::setModel(MarkerToolBarModel *model)
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, model, &MarkerToolBarModel::currentChanged);
     if (InstrumentModel *instrument = model->instrumentModel())
         connect(instrument, &InstrumentModel::activeChannelChanged, this, &QAbstractItemView::clearSelection);
+    connect(model, &QAbstractItemModel::dataChanged, this, &MarkersTable::fitReadings);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &MarkersTable::fitReadings);
     sizeColumns();
 }
 
@@ -110,16 +114,40 @@ void MarkersTable::sizeColumns()
         return;
     setColumnWidth(0, textWidth("12345"));
     setColumnWidth(2, textWidth(level));
+    fitReadings();
     // The table sizes itself to its columns; its layout must ask again.
     updateGeometry();
 }
 
+// A reading longer than its column (a unit such as "dBc/Hz") widens the column; columns
+// never narrow while the table shows readings, so that they do not jitter from tick to tick.
+void MarkersTable::fitReadings()
+{
+    QAbstractItemModel *readings = model();
+    if (!readings)
+        return;
+    bool widened = false;
+    for (int column = 1; column < readings->columnCount(); ++column) {
+        int widest = columnWidth(column);
+        for (int row = 0; row < readings->rowCount(); ++row) {
+            const QString text = trimmedReading(readings->index(row, column).data());
+            widest = std::max(widest, textWidth(text));
+        }
+        if (widest > columnWidth(column)) {
+            setColumnWidth(column, widest);
+            widened = true;
+        }
+    }
+    if (widened)
+        updateGeometry();
+}
+
 // The width of a column that shows the text whole in the current font, the cell's text
-// margins included.
+// margins included (and a pixel for the cell's rounding of a fractional text width).
 int MarkersTable::textWidth(const QString &text) const
 {
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(text) + 2 * margin;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + 1;
 }
 
 void MarkersTable::onXunitChanged(const QString &unit)

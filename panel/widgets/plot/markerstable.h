@@ -27,5 +27,6 @@ protected:
 private:
     void setup();
     void sizeColumns();
+    void fitReadings();
     int textWidth(const QString &text) const;
 };

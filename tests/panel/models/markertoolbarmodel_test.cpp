@@ -238,11 +238,11 @@ TEST_F(MarkerModelTest, MarkersTableFollowsTheModel)
 }
 
 // Under either theme (whose style sheet gives the table a large font when it is polished)
-// every reading fits its column whole: nothing is elided.
+// every reading fits its column whole, also in the longer unit of a phase-noise plot:
+// nothing is elided.
 TEST_F(MarkerModelTest, MarkersTableShowsReadingsWhole)
 {
     markers->onXunitChanged("Hz");
-    markers->onYunitChanged("dBm", 0);
     for (const char *theme : {":/stylesheets/dark_large.theme", ":/stylesheets/light_large.theme"}) {
         SCOPED_TRACE(theme);
         QFile sheet(theme);
@@ -255,17 +255,22 @@ TEST_F(MarkerModelTest, MarkersTableShowsReadingsWhole)
         table.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
 
-        QStyleOptionViewItem option;
-        option.initFrom(table.viewport());
-        option.font = table.font();
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                const QModelIndex index = markers->index(row, column);
-                const QString text = index.data().toString();
-                ASSERT_FALSE(text.trimmed().isEmpty());
-                const int needed = table.itemDelegate(index)->sizeHint(option, index).width();
-                EXPECT_LE(needed, table.columnWidth(column))
-                    << "\"" << text.toStdString() << "\" in column " << column;
+        for (const char *unit : {"dBm", "dBc/Hz"}) {
+            SCOPED_TRACE(unit);
+            markers->onYunitChanged(unit, 0);
+            markers->onUpdate();
+            QStyleOptionViewItem option;
+            option.initFrom(table.viewport());
+            option.font = table.font();
+            for (int row = 0; row < 3; ++row) {
+                for (int column = 0; column < 3; ++column) {
+                    const QModelIndex index = markers->index(row, column);
+                    const QString text = index.data().toString();
+                    ASSERT_FALSE(text.trimmed().isEmpty());
+                    const int needed = table.itemDelegate(index)->sizeHint(option, index).width();
+                    EXPECT_LE(needed, table.columnWidth(column))
+                        << "\"" << text.toStdString() << "\" in column " << column;
+                }
             }
         }
     }
