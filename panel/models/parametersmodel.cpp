@@ -157,6 +157,7 @@ void ParametersModel::updateValues()
             double value = 0.0;
             if (param.order.receive(value, 0)) {
                 param.value = value;
+                param.text = param.scale.formatValue(value);
                 received = true;
             }
         }
@@ -215,7 +216,12 @@ QVariant ParametersModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || role != Qt::DisplayRole)
         return QVariant();
     const Param& param = parameter(index);
-    if (index.column() % 2 == 1)
-        return param.scale.formatValue(param.value);
+    if (index.column() % 2 == 1) {
+        if (!param.text.isNull())
+            return param.text;
+        // Nothing received yet: a copy formats, so that painting leaves the scale fresh.
+        UnitScale scale = param.scale;
+        return scale.formatValue(param.value);
+    }
     return param.title;
 }

@@ -59,6 +59,9 @@ public:
         signalAnalyzer::SubscriptionOrder order;
         UnitScale scale;
         QString title;
+        // The value as formatted when it arrived; null until the first value. The scale's
+        // prefix hysteresis steps once per received value, never per repaint.
+        QString text;
     };
 
     // The unit type that takes its unit text from the engine's parameter description.

@@ -39,6 +39,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -736,6 +737,9 @@ void AnnotatedPlot::distributeSignatures()
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid->addWidget(label, row, column);
             grid->addWidget(cell.widget, row, column + 1);
+            // Its width follows its font, which the theme sets only when it is polished.
+            cell.widget->installEventFilter(this);
+            fitSignatureWidth(cell.widget);
         }
         if (row == 0) {
             grid->setColumnStretch(column, i == 0 ? 1 : 10);
@@ -743,6 +747,18 @@ void AnnotatedPlot::distributeSignatures()
         }
     }
     m_mainLayout->addLayout(grid);
+}
+
+// An axis editor may narrow down to what a long value of it needs ("-123.456 MHz"), not to
+// the text of its whole range, so that a plot with three of them in a row can share a page
+// with its markers table. The few pixels beyond the frames are the editor's inner margins.
+void AnnotatedPlot::fitSignatureWidth(QWidget *widget)
+{
+    if (!qobject_cast<DoubleSpinBox *>(widget))
+        return;
+    const int frame = widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
+    const int text = widget->fontMetrics().horizontalAdvance(QStringLiteral("-123.456 MHz"));
+    widget->setMinimumWidth(text + 2 * frame + 8);
 }
 
 void AnnotatedPlot::createXlabel(PlotDoubleSpinBox *&box, const QString &settingName)
@@ -1101,6 +1117,8 @@ bool AnnotatedPlot::installAxisMouseEventsFilter(int axis)
 
 bool AnnotatedPlot::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FontChange)
+        fitSignatureWidth(qobject_cast<QWidget *>(watched));
     const int axis = m_axisWidgets.key(qobject_cast<QWidget *>(watched), -1);
     if (axis >= 0) {
         QWidget *widget = m_axisWidgets.value(axis);

@@ -212,6 +212,7 @@ private:
     void unregisterSignatureEditors();
     void requestWheelZoom(bool forward);
     void hideMeasurementsTableRows();
+    static void fitSignatureWidth(QWidget *widget);
 
     PlotModelInterface *m_model = nullptr;
     // The engine hub of the bound model, kept apart so that the editors can be

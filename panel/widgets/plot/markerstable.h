@@ -21,6 +21,12 @@ public:
 public slots:
     void onXunitChanged(const QString &unit);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void setup();
+    void sizeColumns();
+    void fitReadings();
+    int textWidth(const QString &text) const;
 };

@@ -17,6 +17,8 @@ public:
     void setUnitScaleX(const UnitScale &scale);
     void setUnitScaleY(const UnitScale &scale);
 
+    bool eventFilter(QObject *object, QEvent *event) override;
+
 protected:
     QwtText trackerTextF(const QPointF &pos) const override;
 

@@ -213,6 +213,11 @@ TEST_F(MarkerModelTest, ToolBarEnablementFollowsTheModel)
 
 #include "widgets/plot/markerstable.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
 namespace {
 
 TEST_F(MarkerModelTest, MarkersTableFollowsTheModel)
@@ -230,6 +235,46 @@ TEST_F(MarkerModelTest, MarkersTableFollowsTheModel)
     table.onXunitChanged("s");
     markers->onDeleteMarker();
     EXPECT_TRUE(table.isHidden());
+}
+
+// Under either theme (whose style sheet gives the table a large font when it is polished)
+// every reading fits its column whole, also in the longer unit of a phase-noise plot:
+// nothing is elided.
+TEST_F(MarkerModelTest, MarkersTableShowsReadingsWhole)
+{
+    markers->onXunitChanged("Hz");
+    for (const char *theme : {":/stylesheets/dark_large.theme", ":/stylesheets/light_large.theme"}) {
+        SCOPED_TRACE(theme);
+        QFile sheet(theme);
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        MarkersTable table;
+        table.setModel(markers.get());
+        if (markers->markersCount() < 3)
+            add(3);
+        table.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+
+        for (const char *unit : {"dBm", "dBc/Hz"}) {
+            SCOPED_TRACE(unit);
+            markers->onYunitChanged(unit, 0);
+            markers->onUpdate();
+            QStyleOptionViewItem option;
+            option.initFrom(table.viewport());
+            option.font = table.font();
+            for (int row = 0; row < 3; ++row) {
+                for (int column = 0; column < 3; ++column) {
+                    const QModelIndex index = markers->index(row, column);
+                    const QString text = index.data().toString();
+                    ASSERT_FALSE(text.trimmed().isEmpty());
+                    const int needed = table.itemDelegate(index)->sizeHint(option, index).width();
+                    EXPECT_LE(needed, table.columnWidth(column))
+                        << "\"" << text.toStdString() << "\" in column " << column;
+                }
+            }
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 } // namespace

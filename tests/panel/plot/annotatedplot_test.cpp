@@ -16,6 +16,7 @@
 #include <qwt_plot_marker.h>
 #include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
+#include <qwt_widget_overlay.h>
 
 #include <QImage>
 #include <QMouseEvent>
@@ -453,6 +454,76 @@ TEST_F(AnnotatedPlotTest, ControlUpdateReportsTheAxisTypeAndXChangesRestartCurve
     // The new x origin took effect with the next block: the curve restarted there.
     EXPECT_EQ(plot->data(1)->dataSize(), 1u);
     EXPECT_EQ(plot->data(1)->dataSample(0), QPointF(20.0, 7.0));
+}
+
+} // namespace
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+
+namespace {
+
+// The label next to the pointer is measured in the font it is painted in, the one the
+// theme gives the canvas (not the smaller application font the plot was built under), so
+// near the right edge it is pushed inside the canvas and shows whole.
+TEST(PlotPickerLabel, StaysWholeInsideTheCanvasNearItsRightEdge)
+{
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(QFont(applicationFont.family(), 7));
+    AnnotatedPlot plot;
+    QApplication::setFont(applicationFont);
+    QFile sheet(":/stylesheets/dark_large.theme");
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    plot.resize(800, 600);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    plot.setAxisScaleForce(QwtPlot::xBottom, 52.989e6, 62.989e6, false);
+    plot.setAxisScaleForce(QwtPlot::yLeft, -100, 0, false);
+    plot.replot();
+    plot.picker()->setUnitScaleX(UnitScale(UnitHertz, 3));
+    plot.picker()->setUnitScaleY(UnitScale(UnitDbm, 3));
+
+    QWidget *canvas = plot.plotWidget()->canvas();
+    QwtPicker &picker = *plot.picker();
+    for (const int fromRight : {3, 20, 120}) {
+        SCOPED_TRACE(fromRight);
+        const QPoint pointer(canvas->width() - fromRight, canvas->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        const QString text = picker.trackerText(pointer).text();
+        const QRect label = picker.trackerRect(picker.trackerFont());
+        EXPECT_TRUE(canvas->contentsRect().contains(label)) << label.x() << " + " << label.width();
+        EXPECT_GE(label.width(), QFontMetrics(canvas->font()).horizontalAdvance(text)) << text.toStdString();
+    }
+
+    // Near the top a level crosses into another prefix (-0.5 dBm reads -500.000 e-3 dBm):
+    // a position keeps its one text however often Qwt asks for it in between.
+    const QwtScaleMap xMap = plot.plotWidget()->canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap yMap = plot.plotWidget()->canvasMap(QwtPlot::yLeft);
+    const QPoint low(static_cast<int>(xMap.transform(62e6)), static_cast<int>(yMap.transform(-50)));
+    const QPoint top(low.x(), static_cast<int>(yMap.transform(-0.5)));
+    const QString atTop = picker.trackerText(top).text();
+    for (int ask = 0; ask < 3 * UnitScale::defaultMaxFactorUpdates; ++ask) {
+        picker.trackerText(low);
+        EXPECT_EQ(picker.trackerText(top).text().toStdString(), atTop.toStdString()) << "ask " << ask;
+    }
+
+    // The axes change under a resting pointer (a zoom, "Full span"): the label's shown area
+    // follows, so that the longer text of the new position is not cut.
+    const QPoint resting(canvas->width() / 2, canvas->height() / 2);
+    QMouseEvent rest(QEvent::MouseMove, resting, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &rest);
+    plot.setAxisScaleForce(QwtPlot::xBottom, 1e3, 250e6, false);
+    plot.replot();
+    // Without a mouse move: a pointer at rest sends none.
+    const auto *overlay = canvas->findChild<QwtWidgetOverlay *>("PickerTracker");
+    ASSERT_NE(overlay, nullptr);
+    const QString moved = picker.trackerText(resting).text();
+    EXPECT_GE(overlay->mask().boundingRect().width(), QFontMetrics(overlay->font()).horizontalAdvance(moved))
+        << moved.toStdString();
+    qApp->setStyleSheet(QString());
 }
 
 } // namespace

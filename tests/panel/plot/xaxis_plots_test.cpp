@@ -13,6 +13,8 @@
 
 #include <qwt_scale_engine.h>
 
+#include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QTest>
@@ -49,6 +51,36 @@ TEST(SpectrumPlotLabels, ReferenceEditorByTraceKind)
     EXPECT_EQ(child.objectName(), "SpectrumPlot__page");
     OscPlot osc(AmTrace);
     EXPECT_EQ(osc.objectName(), "OscPlot_AM");
+}
+
+// Under either theme a spectrum plot narrows far enough to leave the markers table room
+// beside it on the spectrum page of a 1600-pixel screen (about 1050 pixels for the graph,
+// its marker tool bar and the table), while its frequency labels still show their values
+// whole.
+TEST(SpectrumPlotLabels, NarrowPlotKeepsItsLabelsWhole)
+{
+    for (const char *theme : {":/stylesheets/dark_large.theme", ":/stylesheets/light_large.theme"}) {
+        SCOPED_TRACE(theme);
+        QFile sheet(theme);
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        SpectrumPlot plot(OscillogramTrace);
+        const QList<PlotDoubleSpinBox *> labels = plot.findChildren<PlotDoubleSpinBox *>();
+        ASSERT_EQ(labels.size(), 4);
+        for (PlotDoubleSpinBox *label : labels)
+            label->fixValue(-123.456e6);
+        plot.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+
+        const int narrowest = plot.minimumSizeHint().width();
+        EXPECT_LE(narrowest, 560);
+        plot.resize(narrowest, 500);
+        QCoreApplication::processEvents();
+        for (PlotDoubleSpinBox *label : labels)
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()) + 4)
+                << label->text().toStdString();
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST(OscPlotLabels, KindWithoutTimeWindowHidesItsLabels)

@@ -145,4 +145,34 @@ TEST_F(ParametersModelTest, PollingReportsNewValuesOnlyWhenTheyCame)
     EXPECT_TRUE(shown.contains("Hz")) << shown.toStdString();
 }
 
+// A value's prefix follows the values as they come, not how often a view repaints: the
+// table repainted before the first value and many times after it keeps one text.
+TEST_F(ParametersModelTest, RepaintsLeaveTheShownValueAlone)
+{
+    auto parameters = makeModel(2, {{"variance", 6, "variance", ParametersModel::kEngineUnit}});
+    const QModelIndex valueCell = parameters->index(0, 1);
+    for (int paint = 0; paint < 3; ++paint)
+        parameters->data(valueCell);
+
+    // The engine works out the variance of the blocks that a spectrum needs.
+    signalAnalyzer::SubscriptionOrder spectrum = model.subscribeData("spectrum", model.activeChannel());
+    ASSERT_FALSE(spectrum.isEmpty());
+    spectrum.setEnabled(true);
+    QSignalSpy changed(parameters.get(), &QAbstractItemModel::dataChanged);
+    parameters->setActive(true);
+    model.onCycle(true);
+    model.onStart();
+    ASSERT_TRUE(model.isStarted());
+    const bool measured =
+        tickUntil([&] { parameters->updateValues(); }, [&] { return changed.count() > 0; }, 5000);
+    model.onStop();
+    model.unsubscribeData(spectrum);
+    ASSERT_TRUE(measured);
+    ASSERT_GT(parameters->parameters().front().value, 0.0);
+
+    const std::string first = parameters->data(valueCell).toString().toStdString();
+    for (int paint = 0; paint < 2 * UnitScale::defaultMaxFactorUpdates; ++paint)
+        EXPECT_EQ(parameters->data(valueCell).toString().toStdString(), first) << "repaint " << paint;
+}
+
 } // namespace
