@@ -3,6 +3,7 @@
 #include "enginetexts.h"
 #include "funchelpers.h"
 #include "interfaces/gridwidgettype.h"
+#include "models/calibration/calibrationtypename.h"
 #include "widgets/doublespinbox.h"
 #include "widgets/unitscale.h"
 
@@ -61,6 +62,22 @@ TEST(TranslationLoader, EnglishInstallsNothingRussianInstallsBothCatalogues)
         << "a GUI text";
     EXPECT_EQ(gridWidgetTypeName(SpectrumPanoramaGrid), QStringLiteral("Spectrum Panorama"))
         << "stored names stay untranslated";
+
+    // The run kind's word in each grammatical case the calibration page uses.
+    const struct
+    {
+        CalibrationType type;
+        int grammaticalCase;
+        const char *russian;
+    } words[] = {{CalibrationType::Verification, CalibrationTypeNominative, "Поверка"},
+                 {CalibrationType::Verification, CalibrationTypeGenitive, "Поверки"},
+                 {CalibrationType::Verification, CalibrationTypeAccusative, "Поверку"},
+                 {CalibrationType::Calibration, CalibrationTypeNominative, "Калибровка"},
+                 {CalibrationType::Calibration, CalibrationTypeGenitive, "Калибровки"},
+                 {CalibrationType::Calibration, CalibrationTypeAccusative, "Калибровку"}};
+    for (const auto &word : words)
+        EXPECT_EQ(CalibrationTypeName(word.type, word.grammaticalCase), QString::fromUtf8(word.russian))
+            << word.russian;
 
     // Engine unit texts in Russian still pick the unit scale's prefix tables.
     const struct
