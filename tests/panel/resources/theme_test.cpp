@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QStyleOptionSpinBox>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -303,5 +306,42 @@ TEST(Themes, CheckBoxesAndStepButtonsShowTheirIndicatorsInEveryState)
             EXPECT_GE(contrastingPixels(inside, mostCommonColour(inside)), 4)
                 << theme.folder << ": no arrow on step button " << control;
         }
+    }
+}
+
+// The calibration results table gets bare text sizes as its header hints. The sheet keeps
+// the titles whole (section padding and border included) and the point numbers unelided
+// under the one-letter Russian title "№".
+TEST(Themes, CalibrationResultsKeepTheirTitlesAndPointNumbersWhole)
+{
+    const QStringList titles{QString::fromUtf8("№"), QString::fromUtf8("Поправка (сохранённая)")};
+    for (const Theme& theme : themes) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* view = new QTableView(&window);
+        view->setObjectName("calibrationResults_tableView");
+        layout->addWidget(view);
+        QStandardItemModel model(1, 2);
+        const QFontMetrics bare(window.font());
+        for (int column = 0; column < 2; ++column) {
+            model.setHeaderData(column, Qt::Horizontal, titles[column]);
+            model.setHeaderData(column, Qt::Horizontal, bare.boundingRect(titles[column]).size() + QSize(20, 0),
+                                Qt::SizeHintRole);
+        }
+        auto* number = new QStandardItem("9999");
+        number->setData(bare.boundingRect("9999").size(), Qt::SizeHintRole);
+        model.setItem(0, 0, number);
+        view->setModel(&model);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        window.setStyleSheet(readSheet(theme.path));
+        window.resize(800, 300);
+        window.show();
+        QApplication::processEvents();
+
+        const QHeaderView* header = view->horizontalHeader();
+        // Section padding of 2 px above and below and a 1 px bottom border.
+        EXPECT_GE(header->height(), QFontMetrics(header->font()).height() + 5) << theme.folder;
+        // The item's text margins on both sides.
+        EXPECT_GE(header->sectionSize(0), QFontMetrics(view->font()).horizontalAdvance("9999") + 6) << theme.folder;
     }
 }
