@@ -562,7 +562,7 @@
     </message>
     <message>
         <source>No.</source>
-        <translation>№</translation>
+        <translation>№ п/п</translation>
     </message>
     <message>
         <source>Frequency</source>

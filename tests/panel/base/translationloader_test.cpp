@@ -3,6 +3,7 @@
 #include "enginetexts.h"
 #include "funchelpers.h"
 #include "interfaces/gridwidgettype.h"
+#include "models/calibration/calibrationtablemodel.h"
 #include "models/calibration/calibrationtypename.h"
 #include "widgets/doublespinbox.h"
 #include "widgets/unitscale.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTranslator>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,14 @@ TEST(TranslationLoader, EnglishInstallsNothingRussianInstallsBothCatalogues)
     for (const auto &word : words)
         EXPECT_EQ(CalibrationTypeName(word.type, word.grammaticalCase), QString::fromUtf8(word.russian))
             << word.russian;
+
+    // The number column of the calibration results is as wide as its title asks: the
+    // Russian title leaves room for a four-digit point number and its text margins.
+    QWidget page;
+    CalibrationTableModel results(&page);
+    EXPECT_GE(results.headerData(0, Qt::Horizontal, Qt::SizeHintRole).toSize().width(),
+              QFontMetrics(page.font()).horizontalAdvance("9999") + 6)
+        << results.headerData(0, Qt::Horizontal).toString().toStdString();
 
     // Engine unit texts in Russian still pick the unit scale's prefix tables.
     const struct

@@ -309,30 +309,21 @@ TEST(Themes, CheckBoxesAndStepButtonsShowTheirIndicatorsInEveryState)
     }
 }
 
-// The calibration results table gets bare text sizes as its header hints. The sheet keeps
-// the titles whole (section padding and border included) and the point numbers unelided
-// under the one-letter Russian title "№".
-TEST(Themes, CalibrationResultsKeepTheirTitlesAndPointNumbersWhole)
+// The calibration results table gets bare text sizes as its header hints; the sheet keeps
+// the titles whole, section padding and border included.
+TEST(Themes, CalibrationResultsKeepTheirTitlesWhole)
 {
-    const QStringList titles{QString::fromUtf8("№"), QString::fromUtf8("Поправка (сохранённая)")};
     for (const Theme& theme : themes) {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         auto* view = new QTableView(&window);
         view->setObjectName("calibrationResults_tableView");
         layout->addWidget(view);
-        QStandardItemModel model(1, 2);
-        const QFontMetrics bare(window.font());
-        for (int column = 0; column < 2; ++column) {
-            model.setHeaderData(column, Qt::Horizontal, titles[column]);
-            model.setHeaderData(column, Qt::Horizontal, bare.boundingRect(titles[column]).size() + QSize(20, 0),
-                                Qt::SizeHintRole);
-        }
-        auto* number = new QStandardItem("9999");
-        number->setData(bare.boundingRect("9999").size(), Qt::SizeHintRole);
-        model.setItem(0, 0, number);
+        QStandardItemModel model(1, 1);
+        const QString title = QString::fromUtf8("Поправка (сохранённая)");
+        model.setHeaderData(0, Qt::Horizontal, title);
+        model.setHeaderData(0, Qt::Horizontal, QFontMetrics(window.font()).boundingRect(title).size(), Qt::SizeHintRole);
         view->setModel(&model);
-        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         window.setStyleSheet(readSheet(theme.path));
         window.resize(800, 300);
         window.show();
@@ -341,7 +332,5 @@ TEST(Themes, CalibrationResultsKeepTheirTitlesAndPointNumbersWhole)
         const QHeaderView* header = view->horizontalHeader();
         // Section padding of 2 px above and below and a 1 px bottom border.
         EXPECT_GE(header->height(), QFontMetrics(header->font()).height() + 5) << theme.folder;
-        // The item's text margins on both sides.
-        EXPECT_GE(header->sectionSize(0), QFontMetrics(view->font()).horizontalAdvance("9999") + 6) << theme.folder;
     }
 }
