@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -261,8 +262,9 @@ TEST(Themes, QtAppliesEachSheetWithoutParseWarningsAndWithReadableFonts)
 }
 
 // Check boxes show their box in every state (an unchecked one once vanished in both
-// themes), the checked state adds its mark, and whole-number editors show both step arrows.
-TEST(Themes, CheckBoxesAndStepButtonsShowTheirIndicatorsInEveryState)
+// themes), the checked state adds its mark, radio buttons show their ring and dot, and
+// whole-number editors show both step arrows.
+TEST(Themes, CheckBoxesRadioButtonsAndStepButtonsShowTheirIndicators)
 {
     struct CheckCase
     {
@@ -282,6 +284,15 @@ TEST(Themes, CheckBoxesAndStepButtonsShowTheirIndicatorsInEveryState)
             layout->addWidget(box);
             boxes << box;
         }
+        QList<QRadioButton*> radios;
+        for (const bool checked : {false, true}) {
+            auto* radio = new QRadioButton(&window);
+            radio->setAutoExclusive(false);
+            radio->setChecked(checked);
+            radio->setFixedSize(40, 24);
+            layout->addWidget(radio);
+            radios << radio;
+        }
         auto* spin = new StepSpinBox(&window);
         spin->setFixedSize(120, 30);
         layout->addWidget(spin);
@@ -298,6 +309,10 @@ TEST(Themes, CheckBoxesAndStepButtonsShowTheirIndicatorsInEveryState)
         }
         EXPECT_GT(marks[1], marks[0] + 10) << theme.folder << ": the check mark is missing";
         EXPECT_GT(marks[3], marks[2] + 10) << theme.folder << ": the disabled check mark is missing";
+        const int radioMarks[] = {contrastingPixels(picture.copy(radios[0]->geometry()), background),
+                                  contrastingPixels(picture.copy(radios[1]->geometry()), background)};
+        EXPECT_GE(radioMarks[0], 20) << theme.folder << ": the unchecked radio button is missing";
+        EXPECT_GT(radioMarks[1], radioMarks[0] + 5) << theme.folder << ": the radio button's dot is missing";
 
         for (const QStyle::SubControl control : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
             const QRect button = spin->stepButtonRect(control).translated(spin->pos()).adjusted(2, 2, -2, -2);
