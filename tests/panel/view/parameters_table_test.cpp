@@ -1,6 +1,6 @@
 #include "view/parameters_table.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -93,7 +93,7 @@ TEST(ParametersTableTest, ResultsRowFitsThePageWidth)
         page.resize(pageWidth, 200);
         page.show();
         table->resizeColumns();
-        QApplication::processEvents();
+        QCoreApplication::processEvents();
 
         const QHeaderView* header = table->horizontalHeader();
         const QFontMetrics metrics(table->font());
