@@ -188,8 +188,9 @@ void PanelSettingsView::applyUnits()
 {
     if (!m_model)
         return;
-    // The engine takes new units only between measurements: a running one pauses for
-    // the change and goes on in the new units.
+    // A running measurement publishes its spectra in the new units at once, but the peak
+    // search keeps the threshold and excursion it was started with, which are given in the
+    // display unit: a cycling run pauses for the change and goes on with both converted.
     Restarter restarter(m_model);
     m_model->setOptions();
 }

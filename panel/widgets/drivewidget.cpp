@@ -98,7 +98,7 @@ void DriveWidget::setModel(InstrumentModel *model)
         return;
     m_model = model;
     connect(this, &DriveWidget::start, model, &InstrumentModel::onStart);
-    connect(model, &InstrumentModel::startCommand, this, &DriveWidget::startCommand, Qt::QueuedConnection);
+    connect(model, &InstrumentModel::startCommand, this, &DriveWidget::onModelStartRequested);
     connect(model, &InstrumentModel::stopCommand, this, &DriveWidget::stopCommand);
     connect(this, &DriveWidget::stop, model, &InstrumentModel::onStop);
     connect(this, &DriveWidget::cycle, model, &InstrumentModel::onCycle);
@@ -145,8 +145,21 @@ void DriveWidget::onStart()
         m_timerId = startTimer(tickIntervalMs, Qt::CoarseTimer);
 }
 
+void DriveWidget::onModelStartRequested()
+{
+    const quint64 stopsWhenAsked = m_stopCount;
+    QMetaObject::invokeMethod(
+        this,
+        [this, stopsWhenAsked] {
+            if (m_stopCount == stopsWhenAsked)
+                emit startCommand();
+        },
+        Qt::QueuedConnection);
+}
+
 void DriveWidget::onStop()
 {
+    ++m_stopCount;
     m_startButton->setEnabled(true);
     m_startButton->setChecked(false);
     if (m_timerId != 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class InstrumentModel;
@@ -48,6 +49,7 @@ protected:
 private:
     void createControls();
     void layOut();
+    void onModelStartRequested();
 
     QPushButton *m_startButton = nullptr;
     QPushButton *m_stopButton = nullptr;
@@ -56,8 +58,12 @@ private:
     QPushButton *m_showSavedButton = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
-    InstrumentModel *m_model = nullptr;
+    // Guarded: a queued start or stop may arrive after the model is gone.
+    QPointer<InstrumentModel> m_model;
     int m_timerId = 0;
+    // Stops so far: a start the model asked for runs after the current event, and only
+    // when no stop came in between (a page left in the meantime stays stopped).
+    quint64 m_stopCount = 0;
     // Set by the environment (RFC_LOG_TICK_TIME): each tick logs at debug level how long
     // its updateSignal took with every receiver.
     bool m_logTickTime = false;

@@ -9,6 +9,7 @@
 #include "widgets/checkboxsetting.h"
 #include "widgets/comboboxsetting.h"
 #include "widgets/doublespinboxsetting.h"
+#include "widgets/editorrefresh.h"
 #include "widgets/foldingwidget.h"
 #include "widgets/spinboxsetting.h"
 
@@ -167,7 +168,7 @@ void SettingsWidget::bindEditor(const QString &key, Editor *editor, const signal
     const QString description = satr(setting.description());
     if (!setting.description().empty())
         editor->setToolTip(description);
-    connect(this, &SettingsWidget::updateControl, editor, &Editor::onUpdate, Qt::QueuedConnection);
+    connectEditorRefresh(this, &SettingsWidget::updateControl, editor);
     m_model->addSettingWidget(key, editor);
 }
 

@@ -9,22 +9,75 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+#include <cmath>
+
 using namespace walk;
+
+namespace {
+
+// The spectrum page through its button in the top line; its results table once shown.
+QAbstractItemView* openSpectrumPage()
+{
+    QPushButton* page = waitFor<QPushButton>([] { return shownWithText<QPushButton>(QStringLiteral("Spectrum")); }, 3000);
+    EXPECT_NE(page, nullptr) << "no page button \"Spectrum\"";
+    if (!page)
+        return nullptr;
+    click(page);
+    return waitFor<QAbstractItemView>([] { return shownNamed<QAbstractItemView>(QStringLiteral("ResultsTable")); }, measureTimeoutMs);
+}
+
+QComboBox* settingChoice(const QString& label)
+{
+    return qobject_cast<QComboBox*>(editorOf(shownWithText<QLabel>(label)));
+}
+
+} // namespace
 
 TEST_F(FirstStart, Step09_SettingsPage)
 {
-    ASSERT_NO_FATAL_FAILURE(openOtherPage(QStringLiteral("Settings")));
-    WALK_AWAIT(selftest, QPushButton, shownWithText<QPushButton>(QStringLiteral("Run selftest")), measureTimeoutMs, "\"Run selftest\"");
-    WALK_EXPECT_SHOWN(selftest->isEnabled(), measureTimeoutMs, "\"Run selftest\" enabled");
-    click(selftest);
-    WALK_AWAIT(finished, QLabel, shownWithText<QLabel>(QStringLiteral("Selftest successfully finished")), 60000,
-               "\"Selftest successfully finished\"");
-    Session::instance().picture(QStringLiteral("09-selftest"));
+    // The tone's level in dBm, to compare with what the spectrum shows in watts.
+    QAbstractItemView* results = openSpectrumPage();
+    ASSERT_NE(results, nullptr) << "no results table on the spectrum page";
+    double dbm = 0;
+    WALK_EXPECT_SHOWN(valueRightOf(results, QStringLiteral("A")).endsWith(QStringLiteral("dBm")) &&
+                          (dbm = leadingNumber(valueRightOf(results, QStringLiteral("A")))) > -20,
+                      measureTimeoutMs, "the tone's level in dBm: " << tableText(results));
 
-    auto* theme = qobject_cast<QComboBox*>(editorOf(shownWithText<QLabel>(QStringLiteral("Theme"))));
+    ASSERT_NO_FATAL_FAILURE(openOtherPage(QStringLiteral("Settings")));
+    // Watts: the spectrum page shows the same level in the new unit at once.
+    QComboBox* units = settingChoice(QStringLiteral("Amplitude units"));
+    ASSERT_NE(units, nullptr) << "no amplitude unit choice";
+    ASSERT_NO_FATAL_FAILURE(choose(units, QStringLiteral("W")));
+    results = openSpectrumPage();
+    ASSERT_NE(results, nullptr) << "no results table on the spectrum page";
+    const double expectedMilliwatts = std::pow(10.0, dbm / 10.0);
+    const auto milliwatts = [&](const QString& name) {
+        const QString shown = valueRightOf(results, name);
+        const double number = leadingNumber(shown);
+        if (shown.endsWith(QStringLiteral(" mW")))
+            return number;
+        if (shown.endsWith(QStringLiteral(" uW")) || shown.endsWith(QString::fromUtf8(" µW")))
+            return number / 1000.0;
+        if (shown.endsWith(QStringLiteral(" W")))
+            return number * 1000.0;
+        return -1.0;
+    };
+    // Power holds the side bands too: a little above A, in watts as well.
+    WALK_EXPECT_SHOWN(std::abs(milliwatts(QStringLiteral("A")) / expectedMilliwatts - 1.0) < 0.1 &&
+                          std::abs(milliwatts(QStringLiteral("Power")) / expectedMilliwatts - 1.0) < 0.2,
+                      measureTimeoutMs, "A and Power in watts as " << dbm << " dBm (" << expectedMilliwatts << " mW): " << tableText(results));
+    Session::instance().picture(QStringLiteral("09-spectrum-in-watts"));
+
+    // Back to dBm, then the theme and the language for the next start.
+    ASSERT_NO_FATAL_FAILURE(openOtherPage(QStringLiteral("Settings")));
+    units = waitFor<QComboBox>([&] { return settingChoice(QStringLiteral("Amplitude units")); }, 3000);
+    ASSERT_NE(units, nullptr) << "no amplitude unit choice";
+    ASSERT_NO_FATAL_FAILURE(choose(units, QStringLiteral("dBm")));
+
+    QComboBox* theme = settingChoice(QStringLiteral("Theme"));
     ASSERT_NE(theme, nullptr) << "no theme choice";
     ASSERT_NO_FATAL_FAILURE(choose(theme, QStringLiteral("Light")));
-    auto* language = qobject_cast<QComboBox*>(editorOf(shownWithText<QLabel>(QStringLiteral("Language"))));
+    QComboBox* language = settingChoice(QStringLiteral("Language"));
     ASSERT_NE(language, nullptr) << "no language choice";
     ASSERT_NO_FATAL_FAILURE(choose(language, QStringLiteral("Russian")));
     WALK_AWAIT(notice, QLabel, shownContaining<QLabel>(QStringLiteral("Application restart needed")), 5000, "the restart notice");

@@ -20,6 +20,7 @@
 #include "resources/iconprovider.h"
 #include "widgets/doublespinbox.h"
 #include "widgets/doublespinboxsetting.h"
+#include "widgets/editorrefresh.h"
 #include "widgets/plotdoublespinbox.h"
 
 #include <qwt_plot_canvas.h>
@@ -754,8 +755,7 @@ void AnnotatedPlot::createXlabel(PlotDoubleSpinBox *&box, const QString &setting
     // have bound this label again.
     connect(box, &DoubleSpinBox::editingFinishedWithChanges, instrument, &InstrumentModel::onUpdateDouble,
             Qt::UniqueConnection);
-    connect(this, &AnnotatedPlot::updateControl, box, &DoubleSpinBoxSetting::onUpdate,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    connectEditorRefresh(this, &AnnotatedPlot::updateControl, box);
 }
 
 // ---- markers ----

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,64 @@ TEST_F(SettingsPageTest, WattsReachTheRunningSpectrumAndItsUnitAtOnce)
     }
     model.onStop();
     model.unsubscribeData(spectrum);
+}
+
+namespace {
+
+// The peaks of the next block that holds any, waiting at most the given time.
+std::vector<signalAnalyzer::Point> nextPeaks(const signalAnalyzer::SubscriptionOrder& order, long ms)
+{
+    std::vector<signalAnalyzer::Point> peaks;
+    (void)QTest::qWaitFor(
+        [&]() {
+            signalAnalyzer::ParameterXY block;
+            if (order.receive(block, 0) && block.size() > 0)
+                peaks.assign(block.buffer(), block.buffer() + block.size());
+            return !peaks.empty();
+        },
+        static_cast<int>(ms));
+    return peaks;
+}
+
+bool hasPeakNear(const std::vector<signalAnalyzer::Point>& peaks, double frequency, double low,
+                 double high)
+{
+    return std::any_of(peaks.begin(), peaks.end(), [&](const signalAnalyzer::Point& p) {
+        return std::abs(p.x - frequency) < 0.01 * frequency && p.y > low && p.y < high;
+    });
+}
+
+} // namespace
+
+// The peak search takes its threshold and excursion in the display unit, and the engine
+// hands them to a measurement only when it starts: a unit chosen while measuring restarts
+// the run, so that the tone is still found, now in watts.
+TEST_F(SettingsPageTest, PeakSearchOfARunningMeasurementFollowsTheNewUnit)
+{
+    InstrumentModel model(nullptr);
+    startSimulator(model);
+    DriveWidget drive;
+    drive.setModel(&model);
+    PanelSettingsView view;
+    view.setModel(&model, &drive);
+    const double tone = model.info("sim_F")->state().doubleValue;
+    signalAnalyzer::SubscriptionOrder peaks = model.subscribeData("peaks", 1);
+    ASSERT_FALSE(peaks.isEmpty());
+    model.onCycle(true);
+    emit model.startCommand();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return model.isStarted(); }, engineTimeoutMs));
+    // The tone's amplitude: 0.5 V across 50 ohm is 2.5 mW, about +4 dBm.
+    EXPECT_TRUE(hasPeakNear(nextPeaks(peaks, engineTimeoutMs), tone, 0.0, 8.0)) << "in dBm";
+
+    child<QComboBox>(view, "powerUnitsCombo")->setCurrentIndex(2);
+    peaks.receiveAll([](signalAnalyzer::ParameterXY&) {}); // blocks made before the change
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return model.isStartedCycle(); }, engineTimeoutMs)) << "measuring goes on";
+    bool found = false;
+    for (int block = 0; block < 5 && !found; ++block)
+        found = hasPeakNear(nextPeaks(peaks, 2000), tone, 2e-3, 3e-3);
+    EXPECT_TRUE(found) << "the tone among the peaks, in watts";
+    model.onStop();
+    model.unsubscribeData(peaks);
 }
 
 namespace {

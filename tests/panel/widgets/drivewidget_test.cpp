@@ -246,3 +246,27 @@ TEST(DriveWidgetTickLog, LogsTheTickTimeOnlyWhenSwitchedOn)
     }
     qunsetenv("RFC_LOG_TICK_TIME");
 }
+
+namespace {
+
+// The model asks for a start that runs once the current event is done (a graph closed,
+// a unit changed); a page left before then stops the measurement, and the late start must
+// not measure behind the next page.
+TEST_F(DriveWidgetOnSimulator, StartAskedByTheModelGivesWayToALaterStop)
+{
+    cycleBox->setChecked(true);
+    emit model->startCommand();
+    EXPECT_FALSE(model->isStarted()) << "the asked start waits for the event loop";
+    processEventsUntil([&] { return model->isStarted(); }, 2000);
+    EXPECT_TRUE(model->isStarted());
+
+    emit model->stopCommand();
+    emit model->startCommand();
+    emit model->stopCommand();
+    turnEventLoop();
+    runEventLoopFor(300);
+    EXPECT_FALSE(model->isStarted());
+    EXPECT_FALSE(bar.isTimerStarted());
+}
+
+} // namespace
