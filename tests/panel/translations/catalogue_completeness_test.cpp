@@ -106,7 +106,8 @@ UpdateResult updatedCopy(const QTemporaryDir &work, const QString &catalogue, co
     UpdateResult result;
     const QString copy = work.filePath(QFileInfo(catalogue).fileName());
     QFile::remove(copy);
-    result.error = runTool(RFC_LCONVERT, QStringList{"-i", catalogue} + extraCatalogues + QStringList{"-o", copy});
+    // For a text both hold, the catalogue wins (lconvert keeps the last one it reads).
+    result.error = runTool(RFC_LCONVERT, QStringList{"-i"} + extraCatalogues + QStringList{catalogue, "-o", copy});
     if (!result.error.isEmpty())
         return result;
     result.error = runTool(RFC_LUPDATE, QStringList{"-silent", "-locations", "none", "-no-obsolete"} + sources
