@@ -50,6 +50,36 @@ void ParametersTable::resizeColumns()
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     if (header->count() > 0)
         ++m_columnAdjustments;
+    fitValueColumns();
+}
+
+void ParametersTable::fitValueColumns()
+{
+    if (m_fittingColumns)
+        return;
+    QHeaderView* header = horizontalHeader();
+    const int columns = header->count();
+    const int valueColumns = columns / 2;
+    if (valueColumns == 0)
+        return;
+    m_fittingColumns = true;
+    int labelsWidth = 0;
+    for (int column = 0; column < columns; column += 2)
+        labelsWidth += header->sectionSize(column);
+    const int share = (viewport()->width() - labelsWidth) / valueColumns;
+    const int width = qBound(header->minimumSectionSize(), share, header->defaultSectionSize());
+    for (int column = 1; column < columns; column += 2) {
+        if (header->sectionSize(column) != width)
+            header->resizeSection(column, width);
+    }
+    m_fittingColumns = false;
+}
+
+void ParametersTable::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // Called whenever the size, the font or the model's shape changes.
+    fitValueColumns();
 }
 
 void ParametersTable::onUpdate()

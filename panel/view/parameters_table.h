@@ -21,10 +21,18 @@ public:
     void fixHeight();
     void resizeColumns();
     int columnRefitCount() const { return m_columnAdjustments; }
+    // Narrows the value columns when the row would run past the right edge: each gets an
+    // equal share of the room the labels leave, never more than the default size; a value
+    // wider than its share is elided.
+    void fitValueColumns();
 
 public slots:
     void onUpdate();
 
+protected:
+    void updateGeometries() override;
+
 private:
     int m_columnAdjustments = 0;
+    bool m_fittingColumns = false;
 };

@@ -4,15 +4,31 @@
 
 namespace {
 
-const char *caseName(int grammaticalCase)
+struct CaseText
+{
+    const char *source;
+    const char *comment;
+};
+
+// Every word and case spelled out, so that lupdate finds each one with its disambiguation.
+const CaseText names[2][3] = {
+    {QT_TRANSLATE_NOOP3("QObject", "Verification", "nominative"),
+     QT_TRANSLATE_NOOP3("QObject", "Verification", "genitive"),
+     QT_TRANSLATE_NOOP3("QObject", "Verification", "accusative")},
+    {QT_TRANSLATE_NOOP3("QObject", "Calibration", "nominative"),
+     QT_TRANSLATE_NOOP3("QObject", "Calibration", "genitive"),
+     QT_TRANSLATE_NOOP3("QObject", "Calibration", "accusative")},
+};
+
+int caseColumn(int grammaticalCase)
 {
     switch (grammaticalCase) {
     case CalibrationTypeGenitive:
-        return "genitive";
+        return 1;
     case CalibrationTypeAccusative:
-        return "accusative";
+        return 2;
     default:
-        return "nominative";
+        return 0;
     }
 }
 
@@ -20,9 +36,9 @@ const char *caseName(int grammaticalCase)
 
 QString CalibrationTypeName(CalibrationType type, int grammaticalCase)
 {
-    static const char *const words[] = {"Verification", "Calibration"};
     const int index = static_cast<int>(type);
     if (index < 0 || index > 1)
         return {};
-    return QCoreApplication::translate("QObject", words[index], caseName(grammaticalCase));
+    const CaseText &text = names[index][caseColumn(grammaticalCase)];
+    return QCoreApplication::translate("QObject", text.source, text.comment);
 }

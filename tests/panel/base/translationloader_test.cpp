@@ -3,12 +3,15 @@
 #include "enginetexts.h"
 #include "funchelpers.h"
 #include "interfaces/gridwidgettype.h"
+#include "models/calibration/calibrationtablemodel.h"
+#include "models/calibration/calibrationtypename.h"
 #include "widgets/doublespinbox.h"
 #include "widgets/unitscale.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTranslator>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,30 @@ TEST(TranslationLoader, EnglishInstallsNothingRussianInstallsBothCatalogues)
         << "a GUI text";
     EXPECT_EQ(gridWidgetTypeName(SpectrumPanoramaGrid), QStringLiteral("Spectrum Panorama"))
         << "stored names stay untranslated";
+
+    // The run kind's word in each grammatical case the calibration page uses.
+    const struct
+    {
+        CalibrationType type;
+        int grammaticalCase;
+        const char *russian;
+    } words[] = {{CalibrationType::Verification, CalibrationTypeNominative, "Поверка"},
+                 {CalibrationType::Verification, CalibrationTypeGenitive, "Поверки"},
+                 {CalibrationType::Verification, CalibrationTypeAccusative, "Поверку"},
+                 {CalibrationType::Calibration, CalibrationTypeNominative, "Калибровка"},
+                 {CalibrationType::Calibration, CalibrationTypeGenitive, "Калибровки"},
+                 {CalibrationType::Calibration, CalibrationTypeAccusative, "Калибровку"}};
+    for (const auto &word : words)
+        EXPECT_EQ(CalibrationTypeName(word.type, word.grammaticalCase), QString::fromUtf8(word.russian))
+            << word.russian;
+
+    // The number column of the calibration results is as wide as its title asks: the
+    // Russian title leaves room for a four-digit point number and its text margins.
+    QWidget page;
+    CalibrationTableModel results(&page);
+    EXPECT_GE(results.headerData(0, Qt::Horizontal, Qt::SizeHintRole).toSize().width(),
+              QFontMetrics(page.font()).horizontalAdvance("9999") + 6)
+        << results.headerData(0, Qt::Horizontal).toString().toStdString();
 
     // Engine unit texts in Russian still pick the unit scale's prefix tables.
     const struct

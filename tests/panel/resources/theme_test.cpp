@@ -1,13 +1,22 @@
 // The two built-in style sheets: every hook the widgets rely on is styled, the colours of
 // each theme, icon URLs that stay in the theme's own folder, and sheets Qt parses cleanly.
 #include <QApplication>
+#include <QCheckBox>
+#include <QHash>
+#include <QImage>
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QStyleOptionSpinBox>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -73,6 +82,52 @@ void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& me
     if (capturedWarnings && type == QtWarningMsg)
         capturedWarnings->append(message);
 }
+
+// Pixels of the image that stand out from the reference colour (sum of the channel
+// differences above the threshold).
+int contrastingPixels(const QImage& image, const QColor& reference, int threshold = 100)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int difference = qAbs(c.red() - reference.red()) + qAbs(c.green() - reference.green())
+                                   + qAbs(c.blue() - reference.blue());
+            if (difference > threshold)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QColor mostCommonColour(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb common = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            common = it.key();
+        }
+    }
+    return QColor(common);
+}
+
+class StepSpinBox : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+    QRect stepButtonRect(QStyle::SubControl control) const
+    {
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_SpinBox, &option, control, this);
+    }
+};
 
 } // namespace
 
@@ -203,5 +258,94 @@ TEST(Themes, QtAppliesEachSheetWithoutParseWarningsAndWithReadableFonts)
         EXPECT_EQ(header->font().pointSize(), 11);
         // The named family is usually missing; whatever takes its place must exist.
         EXPECT_TRUE(QFontDatabase().families().contains(labelFont.family())) << labelFont.family().toStdString();
+    }
+}
+
+// Check boxes show their box in every state (an unchecked one once vanished in both
+// themes), the checked state adds its mark, radio buttons show their ring and dot, and
+// whole-number editors show both step arrows.
+TEST(Themes, CheckBoxesRadioButtonsAndStepButtonsShowTheirIndicators)
+{
+    struct CheckCase
+    {
+        bool checked;
+        bool enabled;
+    };
+    const CheckCase checkCases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const Theme& theme : themes) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QList<QCheckBox*> boxes;
+        for (const CheckCase& c : checkCases) {
+            auto* box = new QCheckBox(&window);
+            box->setChecked(c.checked);
+            box->setEnabled(c.enabled);
+            box->setFixedSize(40, 24);
+            layout->addWidget(box);
+            boxes << box;
+        }
+        QList<QRadioButton*> radios;
+        for (const bool checked : {false, true}) {
+            auto* radio = new QRadioButton(&window);
+            radio->setAutoExclusive(false);
+            radio->setChecked(checked);
+            radio->setFixedSize(40, 24);
+            layout->addWidget(radio);
+            radios << radio;
+        }
+        auto* spin = new StepSpinBox(&window);
+        spin->setFixedSize(120, 30);
+        layout->addWidget(spin);
+        window.setStyleSheet(readSheet(theme.path));
+        window.show();
+        QApplication::processEvents();
+
+        const QImage picture = window.grab().toImage();
+        const QColor background(theme.window);
+        int marks[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            marks[i] = contrastingPixels(picture.copy(boxes[i]->geometry()), background);
+            EXPECT_GE(marks[i], 30) << theme.folder << ": the box of check box " << i << " is missing";
+        }
+        EXPECT_GT(marks[1], marks[0] + 10) << theme.folder << ": the check mark is missing";
+        EXPECT_GT(marks[3], marks[2] + 10) << theme.folder << ": the disabled check mark is missing";
+        const int radioMarks[] = {contrastingPixels(picture.copy(radios[0]->geometry()), background),
+                                  contrastingPixels(picture.copy(radios[1]->geometry()), background)};
+        EXPECT_GE(radioMarks[0], 20) << theme.folder << ": the unchecked radio button is missing";
+        EXPECT_GT(radioMarks[1], radioMarks[0] + 5) << theme.folder << ": the radio button's dot is missing";
+
+        for (const QStyle::SubControl control : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+            const QRect button = spin->stepButtonRect(control).translated(spin->pos()).adjusted(2, 2, -2, -2);
+            ASSERT_TRUE(button.isValid()) << theme.folder;
+            const QImage inside = picture.copy(button);
+            EXPECT_GE(contrastingPixels(inside, mostCommonColour(inside)), 4)
+                << theme.folder << ": no arrow on step button " << control;
+        }
+    }
+}
+
+// The calibration results table gets bare text sizes as its header hints; the sheet keeps
+// the titles whole, section padding and border included.
+TEST(Themes, CalibrationResultsKeepTheirTitlesWhole)
+{
+    for (const Theme& theme : themes) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* view = new QTableView(&window);
+        view->setObjectName("calibrationResults_tableView");
+        layout->addWidget(view);
+        QStandardItemModel model(1, 1);
+        const QString title = QString::fromUtf8("Поправка (сохранённая)");
+        model.setHeaderData(0, Qt::Horizontal, title);
+        model.setHeaderData(0, Qt::Horizontal, QFontMetrics(window.font()).boundingRect(title).size(), Qt::SizeHintRole);
+        view->setModel(&model);
+        window.setStyleSheet(readSheet(theme.path));
+        window.resize(800, 300);
+        window.show();
+        QApplication::processEvents();
+
+        const QHeaderView* header = view->horizontalHeader();
+        // Section padding of 2 px above and below and a 1 px bottom border.
+        EXPECT_GE(header->height(), QFontMetrics(header->font()).height() + 5) << theme.folder;
     }
 }

@@ -1,7 +1,9 @@
 #include "view/parameters_table.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,51 @@ TEST(ParametersTableTest, LabelColumnsAreRefittedFiveTimesAtMost)
     EXPECT_EQ(table.columnRefitCount(), ParametersTable::kMaxColumnRefits);
     EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(4), QHeaderView::Fixed);
     EXPECT_NE(table.height(), 3 * ParametersTable::kRowHeight);
+}
+
+// The results row under a spectrum: the style sheet gives the table a large font after the
+// default column size was taken, and Russian labels are long. However wide the page, every
+// label shows whole and no value runs past the right edge; on a wide page the values keep
+// their steady default width.
+TEST(ParametersTableTest, ResultsRowFitsThePageWidth)
+{
+    const char* const texts[] = {"F", "58.000012 МГц", "A", "3.98 дБм", "Мощность", "4.07 дБм"};
+    QStandardItemModel model(1, 6);
+    for (int column = 0; column < 6; ++column)
+        model.setItem(0, column, new QStandardItem(QString::fromUtf8(texts[column])));
+
+    for (const int pageWidth : {700, 970, 1400, 4000}) {
+        QWidget page;
+        page.setStyleSheet("QTableView#ResultsTable { font-size: 16pt; }");
+        auto* layout = new QVBoxLayout(&page);
+        auto* table = new ParametersTable(&page);
+        layout->addWidget(table);
+        table->setModel(&model);
+        page.resize(pageWidth, 200);
+        page.show();
+        table->resizeColumns();
+        QCoreApplication::processEvents();
+
+        const QHeaderView* header = table->horizontalHeader();
+        const QFontMetrics metrics(table->font());
+        int rowWidth = 0;
+        for (int column = 0; column < 6; ++column)
+            rowWidth += header->sectionSize(column);
+        EXPECT_LE(rowWidth, table->viewport()->width()) << "page " << pageWidth;
+        EXPECT_GE(header->sectionSize(4), metrics.horizontalAdvance(QString::fromUtf8(texts[4])))
+            << "the label shows whole, page " << pageWidth;
+        for (int column = 1; column < 6; column += 2) {
+            const int width = header->sectionSize(column);
+            EXPECT_LE(width, header->defaultSectionSize()) << column;
+            if (pageWidth >= 970) {
+                EXPECT_GE(width, metrics.horizontalAdvance(QString::fromUtf8(texts[column])))
+                    << "the value shows whole, page " << pageWidth << " column " << column;
+            }
+        }
+        if (pageWidth == 4000) {
+            EXPECT_EQ(header->sectionSize(5), header->defaultSectionSize());
+        }
+    }
 }
 
 } // namespace
