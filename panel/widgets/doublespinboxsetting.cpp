@@ -19,6 +19,11 @@ void DoubleSpinBoxSetting::onUpdate(InstrumentModel *model)
     const auto *setting = holder ? holder.get<signalAnalyzer::SettingDouble>() : nullptr;
     if (!setting)
         return;
+    // The engine gives some settings in the power or phase unit of the options, which
+    // the operator may change after the panel is built; a new unit comes with its decimals.
+    const UnitType unitBefore = unitType();
+    if (setUnitType(QString::fromStdString(setting->unit())) && unitType() != unitBefore)
+        setDecimals(setting->decimals());
     // A read-only setting keeps the step and range the panel gave it.
     if (setting->isEditable()) {
         setSingleStep(setting->increment());

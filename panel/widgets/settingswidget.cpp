@@ -76,12 +76,16 @@ void SettingsWidget::setActive(bool active)
         return;
     if (!active) {
         disconnect(m_model, &InstrumentModel::updateControl, this, &SettingsWidget::onUpdateControl);
+        disconnect(m_model, &InstrumentModel::unitsChanged, this, &SettingsWidget::onUpdateControl);
         if (m_channelSelectionWidget)
             disconnect(m_model, &InstrumentModel::setChannel, m_channelSelectionWidget,
                        &ChannelSelectionWidget::setChannel);
         return;
     }
     connect(m_model, &InstrumentModel::updateControl, this, &SettingsWidget::onUpdateControl,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    // Settings given in the power or phase unit change unit, value and range with it.
+    connect(m_model, &InstrumentModel::unitsChanged, this, &SettingsWidget::onUpdateControl,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
     if (m_channelSelectionWidget) {
         connect(m_model, &InstrumentModel::setChannel, m_channelSelectionWidget,

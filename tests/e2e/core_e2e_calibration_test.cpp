@@ -243,6 +243,41 @@ TEST_F(EngineCalibrationRoad, PowerUnitSetWhileMeasuringShowsInTheNextResults)
     EXPECT_EQ(core.parameterInfo("spectrum").unitY(), "dBm");
 }
 
+// The settings the instruments give in the display units read back in the units just
+// set, with the range of that unit, while measuring and while stopped.
+TEST_F(EngineCalibrationRoad, SettingsInDisplayUnitsFollowAUnitChange)
+{
+    MeasureCore core;
+    configure(core, true);
+    const struct
+    {
+        PowerUnit power;
+        PhaseUnit phase;
+        const char *powerUnit, *phaseUnit;
+        double thresholdHigh;
+    } cases[] = {
+        {PowerUnit::watt, PhaseUnit::degree, "W", "degree", 10.0},
+        {PowerUnit::volt, PhaseUnit::radian, "V", "rad", 10.0},
+        {PowerUnit::dBm, PhaseUnit::degree180, "dBm", "degree", 100.0},
+    };
+    for (const bool measuring : {true, false}) {
+        if (measuring)
+            core.start();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.powerUnit) + (measuring ? ", measuring" : ", stopped"));
+            Options changed = options;
+            changed.powerUnit = c.power;
+            changed.phaseUnit = c.phase;
+            core.setOptions(changed);
+            for (const char *name : {"peak_threshold", "peak_excurse"})
+                EXPECT_EQ(core.getSetting(1, name).get<SettingDouble>()->unit(), c.powerUnit) << name;
+            EXPECT_EQ(core.getSetting(1, "peak_threshold").get<SettingDouble>()->high(), c.thresholdHigh);
+            EXPECT_EQ(core.getSetting(1, "PM_ref_level").get<SettingDouble>()->unit(), c.phaseUnit);
+        }
+        core.stop();
+    }
+}
+
 // The first instrument request straight after simulate() waits for the
 // instruments' readiness instead of failing at once.
 TEST(EngineFirstCalls, RequestsRightAfterSimulateWaitForReadiness)

@@ -127,11 +127,19 @@ void MeasureCore::impl::pathWithTrailingSlash(std::string &path)
 
 void MeasureCore::impl::setOptions(const Options &o)
 {
+    const bool unitsChanged =
+        o.powerUnit != m_storedOptions.powerUnit || o.phaseUnit != m_storedOptions.phaseUnit;
     m_storedOptions = o;
     pathWithTrailingSlash(m_storedOptions.dataDirectory);
     pathWithTrailingSlash(m_storedOptions.workingDirectory);
-    if (!m_noInstruments)
-        sendInstruments<Options>(m_storedOptions);
+    if (m_noInstruments)
+        return;
+    sendInstruments<Options>(m_storedOptions);
+    // The instruments give the peak and reference-level settings in the new units: the
+    // cached descriptors would go on showing the old unit, value and range. Instruments
+    // not ready yet are read in full once they are.
+    if (unitsChanged && m_agentReplied)
+        updateInstrSettings();
 }
 
 std::string MeasureCore::impl::logFileName() const

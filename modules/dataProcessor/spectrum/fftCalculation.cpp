@@ -136,18 +136,24 @@ std::shared_ptr<const FFTWbuffer<float>> windowWeights(const std::function<void(
     const Function *function = apply.target<Function>();
     if (!function)
         return make();
-    static std::mutex mutex;
-    static std::weak_ptr<const FFTWbuffer<float>> last;
-    static Function lastFunction = nullptr;
-    static unsigned lastSize = 0;
-    std::lock_guard<std::mutex> lock(mutex);
-    std::shared_ptr<const FFTWbuffer<float>> weights = last.lock();
-    if (weights && lastFunction == *function && lastSize == n && weights->size() == n)
+    struct Shared
+    {
+        std::mutex mutex;
+        std::weak_ptr<const FFTWbuffer<float>> last;
+        Function function = nullptr;
+        unsigned size = 0;
+    };
+    // Never destroyed: processor threads of an engine kept in a static object of the
+    // program may still come here while the static objects are destroyed at exit.
+    static Shared &shared = *new Shared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    std::shared_ptr<const FFTWbuffer<float>> weights = shared.last.lock();
+    if (weights && shared.function == *function && shared.size == n && weights->size() == n)
         return weights;
     weights = make();
-    last = weights;
-    lastFunction = *function;
-    lastSize = n;
+    shared.last = weights;
+    shared.function = *function;
+    shared.size = n;
     return weights;
 }
 

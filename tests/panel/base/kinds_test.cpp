@@ -8,6 +8,7 @@ namespace {
 
 TEST(ContentWidgetKinds, NamesAndLookupFollowTheFixedTable)
 {
+    // 9 and 15: values the type can hold that name no page.
     const struct
     {
         int type;
@@ -22,7 +23,7 @@ TEST(ContentWidgetKinds, NamesAndLookupFollowTheFixedTable)
                  {7, "SettingsPanelWidget"},
                  {8, "CalibrationPanel"},
                  {9, ""},
-                 {-1, ""}};
+                 {15, ""}};
     for (const auto &row : table) {
         const auto type = static_cast<ContentWidgetType>(row.type);
         EXPECT_EQ(contentWidgetTypeToString(type), QString::fromLatin1(row.name)) << row.type;
@@ -48,7 +49,8 @@ TEST(GridWidgetKinds, NamesDisplayNamesAndIcons)
         EXPECT_EQ(gridWidgetTypeDisplayName(type), QString::fromLatin1(names[i])) << i;
         EXPECT_TRUE(gridWidgetTypeDisplayIconPath(type).isEmpty());
     }
-    for (int outside : {-1, 13}) {
+    // Values the type can hold past the named ones.
+    for (int outside : {13, 15}) {
         EXPECT_TRUE(gridWidgetTypeName(static_cast<GridWidgetType>(outside)).isEmpty());
         EXPECT_TRUE(gridWidgetTypeDisplayName(static_cast<GridWidgetType>(outside)).isEmpty());
     }

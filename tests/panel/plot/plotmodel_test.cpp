@@ -42,6 +42,7 @@ TEST(PlotModelRanges, YBoundsAreTakenOnlyAgainstTheOther)
 TEST(PlotModelRanges, SettingNamesFollowTheModulationType)
 {
     PlotModel model(nullptr);
+    // 6 and 7: values the type can hold that name no trace kind.
     struct Case
     {
         int type;
@@ -49,7 +50,7 @@ TEST(PlotModelRanges, SettingNamesFollowTheModulationType)
     } cases[] = {
         {0, "F0", "F1", ""},           {1, "AM_f0", "AM_f1", "AM_ref_level"}, {2, "FM_f0", "FM_f1", "FM_ref_level"},
         {3, "PM_f0", "PM_f1", "PM_ref_level"}, {4, "F0", "F1", ""},          {5, "F0", "F1", ""},
-        {6, "", "", ""},               {-1, "", "", ""},
+        {6, "", "", ""},               {7, "", "", ""},
     };
     for (const Case &c : cases) {
         model.setModulationType(static_cast<GraphTraceType>(c.type));

@@ -91,7 +91,7 @@ TEST(ScreenFactory, CreatesRegisteredPagesOnly)
 {
     QWidget parent;
     EXPECT_EQ(ScreenFactory::createScreen(InstrumentSelectionContent, &parent), nullptr);
-    EXPECT_EQ(ScreenFactory::createScreen(ContentWidgetType(42), &parent), nullptr);
+    EXPECT_EQ(ScreenFactory::createScreen(ContentWidgetTypeNone, &parent), nullptr);
     IContentWidget* page = ScreenFactory::createScreen(SpectrumContent, &parent);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->contentWidgetType(), SpectrumContent);

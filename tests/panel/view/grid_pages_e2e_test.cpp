@@ -335,4 +335,56 @@ TEST_F(GridPagesTest, SpectrumPageGoesOnMeasuringInWatts)
     model.setOptions();
 }
 
+// The spectrum page's marker editors show the peak threshold and excursion in the power
+// unit chosen on the settings page, with the engine's value and range in that unit.
+TEST_F(GridPagesTest, SpectrumMarkerEditorsFollowThePowerUnit)
+{
+    const Options stored = load_from_cache();
+    page.reset(static_cast<ContentWidgetBase*>(SpectrumView::createWidget(&window)));
+    page->setModel(&model, &drive);
+    // The settings panel builds its editors when the model announces the configuration.
+    emit model.updateModel();
+    QCoreApplication::processEvents();
+    page->setActive(true);
+    PanelSettingsView settings;
+    settings.setModel(&model, &drive);
+    auto* powerUnits = settings.findChild<QComboBox*>("powerUnitsCombo");
+    ASSERT_NE(powerUnits, nullptr);
+    auto editorOf = [this](const QString& key) -> DoubleSpinBoxSetting* {
+        for (auto* editor : page->settingsWidget()->findChildren<DoubleSpinBoxSetting*>()) {
+            if (model.getName(editor) == key)
+                return editor;
+        }
+        return nullptr;
+    };
+    // The editor shows the unit, the value and the range the engine now gives its setting.
+    auto followsEngine = [&](DoubleSpinBoxSetting* editor, const char* key, UnitType unit) {
+        const signalAnalyzer::SettingHolder holder = model.info(key);
+        const auto* setting = holder ? holder.get<signalAnalyzer::SettingDouble>() : nullptr;
+        return setting && editor->unitType() == unit && editor->fixedValue() == setting->value()
+            && editor->maximum() == setting->high() && editor->minimum() == setting->low();
+    };
+
+    const struct
+    {
+        int powerUnit;
+        UnitType unit;
+    } cases[] = {{2, UnitWatts}, {1, UnitVolts}, {0, UnitDbm}};
+    powerUnits->setCurrentIndex(0);
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 5000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.powerUnit);
+        powerUnits->setCurrentIndex(c.powerUnit);
+        for (const char* key : {"peak_threshold", "peak_excurse"}) {
+            DoubleSpinBoxSetting* editor = editorOf(key);
+            ASSERT_NE(editor, nullptr) << key;
+            EXPECT_TRUE(waitFor([&] { return followsEngine(editor, key, c.unit); }, 3000))
+                << key << ": unit " << editor->unitType() << ", value " << editor->fixedValue();
+        }
+        EXPECT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 5000)) << "measuring again";
+    }
+    save_to_cache(stored);
+    model.setOptions();
+}
+
 } // namespace

@@ -91,7 +91,9 @@ struct SpectrumParams
     {
         const int requested = truncClamped<int>(phaseNoiseF0 / dF - 0.5);
         const ScaledWindow w = window >= 0 && window < NoWindow ? static_cast<ScaledWindow>(window) : Rectangle;
-        static const ScaledWindowInfo<float> windows;
+        // Never destroyed: an engine kept in a static object of the program still
+        // measures while the static objects are destroyed at exit.
+        static const ScaledWindowInfo<float> &windows = *new ScaledWindowInfo<float>();
         const int outsideLobe = static_cast<int>(std::ceil(windows.mainLobeWidth(w) / 2.0 + 0.5));
         return std::max(requested, outsideLobe);
     }
