@@ -105,11 +105,17 @@ void Trace::takeArray(IPlotData *data, signalAnalyzer::ParameterY &r, bool &last
         // First block of a new measurement: the old picture goes.
         data->reset();
         data->setX0(r.x0());
+    } else if (r.x0() <= m_previousX0) {
+        // A block that does not lie beyond the previous one begins the next pass over the
+        // picture, which starts where this block starts: no points of an earlier pass that
+        // began sooner stay in front of it.
+        data->setX0(r.x0());
     }
     if (!data->setData(IPlotData::PlotData(r.buffer(), r.size(), nullptr, r.x0(), r.dx())))
         lastScanBlock = true;
     if (r.isLastScanBlock())
         lastScanBlock = true;
+    m_previousX0 = r.x0();
     ++m_receivedBlocks;
 }
 

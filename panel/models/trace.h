@@ -34,4 +34,6 @@ private:
 
     signalAnalyzer::SubscriptionOrder m_order;
     int m_receivedBlocks = 0;
+    // The abscissa where the last block taken began.
+    double m_previousX0 = 0.0;
 };

@@ -113,6 +113,10 @@ void ContentWidgetBase::activate()
 {
     if (!funcHelpers::checkObjectNotNull(m_model, location(__func__, __LINE__)))
         return;
+    // A restart queued before the page change may have run since the last page stopped
+    // the measurement; the engine takes the page's settings and subscriptions only while
+    // it is stopped.
+    emit m_model->stopCommand();
     m_model->restoreInstrumentState(m_contentWidgetType);
     activateContentView(true);
     activateSettingsView(true);

@@ -5,12 +5,18 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 
+#include <algorithm>
+
 ParametersTable::ParametersTable(QWidget* parent)
     : QTableView(parent)
 {
     setObjectName("ResultsTable");
     horizontalHeader()->setObjectName("ResultsTableHeader");
     verticalHeader()->hide();
+    // Rows at the pitch the height is fixed by, so that the values' large font does not
+    // make the rows taller than the table and bring up the scroll bar.
+    verticalHeader()->setMinimumSectionSize(std::min(verticalHeader()->minimumSectionSize(), kRowHeight));
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
     horizontalHeader()->hide();
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);

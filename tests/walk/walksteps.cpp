@@ -3,9 +3,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+
+#include <algorithm>
 
 namespace walk {
 
@@ -56,6 +62,72 @@ void openOtherPage(const QString& pageName)
     ASSERT_TRUE(waitUntil([&] { return findItemAnywhere(pageName, &list).isValid(); }, 3000))
         << "no " << pageName.toStdString() << " in the list of other pages";
     clickItem(list, findItem(list, pageName));
+}
+
+namespace {
+
+const QString frameNamePrefix = QStringLiteral("GridViewFrameForWidget_");
+
+QString frameTitle(const QFrame* frame)
+{
+    auto* header = frame->findChild<QWidget*>(QStringLiteral("GridViewFrame_HeaderFrame"));
+    auto* title = header ? header->findChild<QLabel*>() : nullptr;
+    return title ? title->text() : QString();
+}
+
+QList<QFrame*> shownGraphFrames()
+{
+    auto frames = shownWidgets<QFrame>([](QFrame* frame) { return frame->objectName().startsWith(frameNamePrefix); });
+    std::sort(frames.begin(), frames.end(), [](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapToGlobal(QPoint()), pb = b->mapToGlobal(QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return frames;
+}
+
+} // namespace
+
+QStringList graphTitles()
+{
+    QStringList titles;
+    for (QFrame* frame : shownGraphFrames())
+        titles << frameTitle(frame);
+    return titles;
+}
+
+QFrame* graphFrame(const QString& title)
+{
+    for (QFrame* frame : shownGraphFrames())
+        if (frameTitle(frame) == title)
+            return frame;
+    return nullptr;
+}
+
+int curvePoints(const QWidget* within)
+{
+    int points = 0;
+    if (!within)
+        return points;
+    for (QwtPlot* plot : shownWidgets<QwtPlot>([&](QwtPlot* plot) { return within->isAncestorOf(plot); }))
+        for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
+            if (item->isVisible())
+                points += static_cast<int>(static_cast<QwtPlotCurve*>(item)->dataSize());
+    return points;
+}
+
+QAbstractItemView* resultsTableIn(const QWidget* within)
+{
+    const auto tables = shownWidgets<QAbstractItemView>([&](QAbstractItemView* table) {
+        return table->objectName() == QStringLiteral("ResultsTable") && within && within->isAncestorOf(table);
+    });
+    return tables.isEmpty() ? nullptr : tables.first();
+}
+
+double shownHertz(const QString& text)
+{
+    const QString unit = text.trimmed().section(QLatin1Char(' '), -1);
+    const double scale = unit == QStringLiteral("GHz") ? 1e9 : unit == QStringLiteral("MHz") ? 1e6 : unit == QStringLiteral("kHz") ? 1e3 : unit == QStringLiteral("Hz") ? 1.0 : 0.0;
+    return leadingNumber(text) * scale;
 }
 
 } // namespace walk

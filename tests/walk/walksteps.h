@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class QAbstractItemView;
 class QComboBox;
+class QFrame;
 
 // What several steps do the same way: open a settings folder, read a setting, pick a
 // combo box entry, go to a page.
@@ -25,6 +27,17 @@ void choose(QComboBox* combo, const QString& entry);
 // Opens a page through the list behind the other-pages button (the double arrow left of
 // "Preset"), as the settings page is reached.
 void openOtherPage(const QString& pageName);
+
+// The titles of the graphs of the shown grid page, rows top to bottom, left to right.
+QStringList graphTitles();
+// The frame of the shown graph with that title; null when there is none.
+QFrame* graphFrame(const QString& title);
+// The points of the visible curves of the plots inside the widget.
+int curvePoints(const QWidget* within);
+// The results table inside the widget; null when there is none.
+QAbstractItemView* resultsTableIn(const QWidget* within);
+// A shown frequency such as "9.988827 kHz" in hertz; 0 without a number or known unit.
+double shownHertz(const QString& text);
 
 } // namespace walk
 

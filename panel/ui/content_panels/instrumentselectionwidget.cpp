@@ -52,8 +52,12 @@ InstrumentSelectionWidget::InstrumentSelectionWidget(ScreenCollection *collectio
     m_configDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(m_configDir);
 
-    Logger::instance().setMessageTypeFilter({LoggerMessageType::Info, LoggerMessageType::Warning,
-                                             LoggerMessageType::Critical, LoggerMessageType::Log});
+    QSet<LoggerMessageType> recorded{LoggerMessageType::Info, LoggerMessageType::Warning, LoggerMessageType::Critical,
+                                     LoggerMessageType::Log};
+    // The drive widget's tick times, asked for through the environment, are debug records.
+    if (qEnvironmentVariableIsSet("RFC_LOG_TICK_TIME"))
+        recorded.insert(LoggerMessageType::Debug);
+    Logger::instance().setMessageTypeFilter(recorded);
     Logger::instance().setAppendTime(true);
 
     init();

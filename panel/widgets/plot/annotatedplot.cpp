@@ -48,6 +48,12 @@
 
 namespace {
 
+// The width of an axis editor: room for any value the axes show, without arrows.
+int axisBoxWidth(const QWidget *box)
+{
+    return QFontMetrics(box->font()).horizontalAdvance(" -123456.789e+15 ");
+}
+
 QString location(const char *function, int line)
 {
     return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
@@ -148,7 +154,7 @@ void AnnotatedPlot::buildPlot()
     m_yMaxBox = new DoubleSpinBoxSetting(this);
     m_yMaxBox->setObjectName("AnnotatedPlot_yAxisMaxDoubleSpinBox");
     m_yMaxBox->setDecimals(2);
-    const int boxWidth = QFontMetrics(m_yMinBox->font()).horizontalAdvance(" -123456.789e+15 ");
+    const int boxWidth = axisBoxWidth(m_yMinBox);
     for (DoubleSpinBox *box : {m_yMinBox, static_cast<DoubleSpinBox *>(m_yMaxBox)}) {
         box->setMinimumWidth(boxWidth);
         box->setMaximumWidth(boxWidth);
@@ -733,6 +739,10 @@ void AnnotatedPlot::distributeSignatures()
         const int column = 2 * (static_cast<int>(i) % m_signatureColumns);
         const LabeledWidget &cell = m_signatures[i];
         if (cell.widget) {
+            // An editor sized by its range and unit texts would widen the plot beyond a
+            // column of a full grid; it needs no more room than the y axis editors.
+            if (cell.widget->minimumWidth() == 0)
+                cell.widget->setMinimumWidth(axisBoxWidth(cell.widget));
             auto *label = new QLabel(cell.label, this);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid->addWidget(label, row, column);

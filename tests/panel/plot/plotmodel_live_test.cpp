@@ -114,6 +114,37 @@ TEST_F(PlotModelLiveTest, FirstBlockAfterStartClearsTheOldPicture)
     EXPECT_LE(data->dataSize(), sweep);
 }
 
+// A demodulated signal is drawn pass after pass, each pass in blocks from left to right.
+// When the engine's first block after a change of the band begins sooner than the later
+// passes do (it still holds the filter's settling), the next pass starts the picture
+// where its own first block starts: no old points stay in front of it.
+TEST_F(PlotModelLiveTest, PassStartingLaterLeavesNoOldPointsBeforeIt)
+{
+    ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "AM", 1, QColor()));
+    model->setActive(true);
+    instrument->onCycle(true);
+    instrument->onStart();
+    ASSERT_TRUE(tickUntil(3000, [&] { return curveSize() > 0; }));
+    auto *data = dynamic_cast<RegularPlotData *>(plot->data(1));
+    ASSERT_NE(data, nullptr);
+    const double start = data->x0();
+    ASSERT_GT(start, 0.0) << "the engine trims the settling from its pictures";
+
+    // The settling picture of the first block after the change, from time 0.
+    const unsigned settling = static_cast<unsigned>(start / data->dx() + 0.5);
+    std::vector<float> early(curveSize() + settling, 0.6f);
+    data->setX0(0.0);
+    data->setData(IPlotData::PlotData(early.data(), static_cast<unsigned>(early.size()), nullptr, 0.0, data->dx()));
+    ASSERT_DOUBLE_EQ(data->x0(), 0.0);
+
+    // The following pictures begin at their own start again.
+    EXPECT_TRUE(tickUntil(2000, [&] { return data->x0() > 0.0; }));
+    EXPECT_NEAR(data->x0(), start, data->dx()) << "old points stay in front of the picture";
+    EXPECT_NE(data->dataSample(0).y(), 0.6) << "old points stay in front of the picture";
+    instrument->onStop();
+    model->removeTrace(plot.get(), markers.get(), "AM", 1);
+}
+
 TEST_F(PlotModelLiveTest, SampleFinishedOnlyOutsideCycleMode)
 {
     ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));

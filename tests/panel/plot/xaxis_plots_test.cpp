@@ -320,6 +320,23 @@ TEST_F(SimulatorPlotTest, OscillogramRangesTimeStepAndEditOrder)
     EXPECT_TRUE(order.isEmpty());
 }
 
+// Four graphs of a grid page share a 1600-pixel screen with the settings panel: each plot,
+// bound to the engine's settings, fits into a column beside its marker tool bar, about 70
+// digits of its font wide, so that no axis editor is cut off at the column's edge.
+TEST_F(SimulatorPlotTest, BoundPlotFitsIntoAColumnOfAFullGrid)
+{
+    const int columnWidth = 70 * QFontMetrics(SpectrumPlot(OscillogramTrace).font()).horizontalAdvance('0');
+    for (const GraphTraceType type : {OscillogramTrace, AmTrace, FmTrace, PmTrace, IqTrace}) {
+        SpectrumPlot spectrum(type);
+        bind(spectrum);
+        EXPECT_LE(spectrum.minimumSizeHint().width(), columnWidth) << "spectrum of kind " << type;
+        OscPlot oscillogram(type);
+        model = std::make_unique<PlotModel>(instrument);
+        bind(oscillogram);
+        EXPECT_LE(oscillogram.minimumSizeHint().width(), columnWidth) << "oscillogram of kind " << type;
+    }
+}
+
 TEST(OscPlotLabels, TimePerDivisionSetsTheWindowEnd)
 {
     // 1 ms per division from T0 = 0 gives T1 = 10 ms.

@@ -313,4 +313,34 @@ TEST_F(StartPageRoadTest, DoneConfiguresTheSimulatorAndClosingWritesTheConfigura
     EXPECT_FALSE(preset.isEmpty());
 }
 
+// Asked for through the environment, the drive widget's tick times reach the log of the
+// running program: the start page's narrowing of the log to its usual kinds keeps them.
+TEST_F(StartPageRoadTest, TickTimesReachTheLogOnlyWhenAskedFor)
+{
+    for (const bool asked : {false, true}) {
+        if (asked)
+            qputenv("RFC_LOG_TICK_TIME", "1");
+        else
+            qunsetenv("RFC_LOG_TICK_TIME");
+        int tickRecords = 0;
+        const auto counting = QObject::connect(&Logger::instance(), &Logger::logged, [&](const QString &message) {
+            tickRecords += message.startsWith("tick time") ? 1 : 0;
+        });
+        {
+            MainWindow window;
+            ASSERT_TRUE(pressDone(window));
+            ASSERT_TRUE(waitForPage(window, SpectrumContent));
+            QTest::qWait(1000);
+            window.close();
+        }
+        runDeferredDeletes();
+        QObject::disconnect(counting);
+        if (asked)
+            EXPECT_GT(tickRecords, 0) << "no tick time in the log";
+        else
+            EXPECT_EQ(tickRecords, 0);
+    }
+    qunsetenv("RFC_LOG_TICK_TIME");
+}
+
 } // namespace

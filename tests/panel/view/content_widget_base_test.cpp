@@ -114,7 +114,8 @@ TEST_F(ContentWidgetBaseTest, ActivationRunsItsStepsInOrder)
 
     page->setActive(true);
     EXPECT_TRUE(page->isActive());
-    EXPECT_EQ(steps, QStringList({"content 1", "settings 1", "start"}));
+    // The page's settings and subscriptions go to a stopped engine, whatever ran before.
+    EXPECT_EQ(steps, QStringList({"stop", "content 1", "settings 1", "start"}));
     steps.clear();
 
     page->setActive(false);

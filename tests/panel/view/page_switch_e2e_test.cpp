@@ -147,6 +147,30 @@ TEST_F(PageSwitchTest, ModulationPageAfterTheSpectrumPageMeasuresWithItsOwnSetti
     }
 }
 
+// A restart still queued when the operator changes pages (closing a graph leaves one) may
+// run between the old page's stop and the new page's activation, as the screen collection
+// lets events run there: the new page still gets its data.
+TEST_F(PageSwitchTest, RestartQueuedAcrossThePageSwitchLeavesTheNewPageMeasuring)
+{
+    ContentWidgetBase* spectrumPage = add(SpectrumView::createWidget(&window));
+    ContentWidgetBase* modulationPage = add(ModulationView::createWidget(&window));
+    announceModel();
+    switchPage(nullptr, spectrumPage);
+    auto* spectrum = dynamic_cast<PanoramaView*>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 3000));
+
+    spectrumPage->setActive(false);
+    emit model.startCommand();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model.isStarted()) << "the queued restart ran before the new page";
+    modulationPage->setActive(true);
+
+    auto* am = dynamic_cast<DemodulationOscView*>(grid(modulationPage)->getWidget(AmDemodulationGrid));
+    ASSERT_NE(am, nullptr);
+    EXPECT_TRUE(waitFor([&] { return hasCurve(am); }, 4000));
+}
+
 TEST_F(PageSwitchTest, PhaseNoisePageAfterAFullSpanSpectrumShowsItsCurveAndResolution)
 {
     ContentWidgetBase* spectrumPage = add(SpectrumView::createWidget(&window));

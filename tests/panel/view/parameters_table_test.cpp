@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -34,14 +35,22 @@ TEST(ParametersTableTest, HeightFollowsTheRowsAndAnEmptyTableHides)
     };
     for (const Case& c : {Case{0, false, -1}, Case{1, true, 30}, Case{2, true, 60}}) {
         QWidget window;
+        // The themes give the values a 16-point font and the table no frame.
+        QFont large = window.font();
+        large.setPointSize(16);
+        window.setFont(large);
         auto* table = new ParametersTable(&window);
+        table->setFrameShape(QFrame::NoFrame);
         QStandardItemModel model(c.rows, 4);
         table->setModel(&model);
         window.show();
         table->fixHeight();
+        QCoreApplication::processEvents();
         EXPECT_EQ(table->isVisible(), c.visible) << c.rows;
         if (c.visible) {
             EXPECT_EQ(table->height(), c.height) << c.rows;
+            // The rows fit the fixed height: nothing to scroll.
+            EXPECT_EQ(table->verticalScrollBar()->maximum(), 0) << c.rows << " rows of " << table->rowHeight(0);
         }
     }
 }

@@ -1,0 +1,30 @@
+// The second start's measurement pages: the graphs the first start arranged are back.
+
+#include "walksteps.h"
+
+#include <QFrame>
+#include <QPushButton>
+
+#include <algorithm>
+
+using namespace walk;
+
+TEST_F(SecondStart, Step10b_ModulationPageKeepsItsFourGraphs)
+{
+    WALK_AWAIT(page, QPushButton, shownWithText<QPushButton>(QStringLiteral("Модуляция")), 3000, "the page button \"Модуляция\"");
+    click(page);
+    // The first start left the AM and FM demodulation graphs and their spectra.
+    QStringList expected{QStringLiteral("АМ демодуляция"), QStringLiteral("Спектр"), QStringLiteral("ЧМ демодуляция"),
+                         QStringLiteral("Спектр ЧМ")};
+    std::sort(expected.begin(), expected.end());
+    const auto sortedTitles = [] {
+        QStringList titles = graphTitles();
+        std::sort(titles.begin(), titles.end());
+        return titles;
+    };
+    WALK_EXPECT_SHOWN(sortedTitles() == expected, measureTimeoutMs,
+                      "the four graphs of the first start: " << graphTitles().join(QStringLiteral(", ")).toStdString());
+    for (const QString& title : expected)
+        WALK_EXPECT_SHOWN(curvePoints(graphFrame(title)) > 10, measureTimeoutMs, "a curve in " << title.toStdString());
+    Session::instance().picture(QStringLiteral("10-modulation-kept"));
+}
