@@ -53,6 +53,12 @@ bool InstrumentModel::isBusy() const { return m_busy; }
 bool InstrumentModel::isStarted() const { return m_started; }
 bool InstrumentModel::isStartedCycle() const { return m_startedCycle; }
 
+bool InstrumentModel::isStartPending() const { return m_startPending; }
+
+bool InstrumentModel::isCycle() const { return m_cycle; }
+
+void InstrumentModel::setStartPending(bool pending) { m_startPending = pending; }
+
 bool InstrumentModel::isSimulator() const
 {
     return m_simulator || m_config.isSimulator();

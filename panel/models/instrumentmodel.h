@@ -47,6 +47,11 @@ public:
     bool isBusy() const;
     bool isStarted() const;
     bool isStartedCycle() const;
+    // A start asked for (startCommand) that the run-control bar has not carried out yet.
+    bool isStartPending() const;
+    // Whether a start runs a cycle (the run-control bar's cycle box) or a single measurement.
+    bool isCycle() const;
+    void setStartPending(bool pending);
     bool isSimulator() const;
     bool haveInstrument(ModuleTypes type) const;
     bool isVNA() const;
@@ -218,6 +223,7 @@ private:
     QMap<const ISettingWidget*, QString> m_settingWidgets;
     bool m_started = false;
     bool m_startedCycle = false;
+    bool m_startPending = false;
     bool m_cycle = true;
     bool m_busy = false;
     bool m_controlsUpToDate = false;

@@ -20,7 +20,9 @@ void Restarter::setModel(InstrumentModel* model)
     m_model = model;
     if (!model)
         return;
-    m_restart = model->isStartedCycle();
+    // A cycle whose start is still on its way counts as running: the stop below drops
+    // that start, and the end of the scope gives a new one.
+    m_restart = model->isStartedCycle() || (model->isStartPending() && model->isCycle());
     emit model->stopCommand();
 }
 

@@ -148,11 +148,16 @@ void DriveWidget::onStart()
 void DriveWidget::onModelStartRequested()
 {
     const quint64 stopsWhenAsked = m_stopCount;
+    if (m_model)
+        m_model->setStartPending(true);
     QMetaObject::invokeMethod(
         this,
         [this, stopsWhenAsked] {
-            if (m_stopCount == stopsWhenAsked)
-                emit startCommand();
+            if (m_stopCount != stopsWhenAsked)
+                return;
+            if (m_model)
+                m_model->setStartPending(false);
+            emit startCommand();
         },
         Qt::QueuedConnection);
 }
@@ -160,6 +165,8 @@ void DriveWidget::onModelStartRequested()
 void DriveWidget::onStop()
 {
     ++m_stopCount;
+    if (m_model)
+        m_model->setStartPending(false);
     m_startButton->setEnabled(true);
     m_startButton->setChecked(false);
     if (m_timerId != 0) {

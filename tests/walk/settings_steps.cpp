@@ -39,8 +39,11 @@ TEST_F(FirstStart, Step09_SettingsPage)
     QAbstractItemView* results = openSpectrumPage();
     ASSERT_NE(results, nullptr) << "no results table on the spectrum page";
     double dbm = 0;
-    WALK_EXPECT_SHOWN(valueRightOf(results, QStringLiteral("A")).endsWith(QStringLiteral("dBm")) &&
-                          (dbm = leadingNumber(valueRightOf(results, QStringLiteral("A")))) > -20,
+    // Values read zero until the page's first results after it was shown again.
+    WALK_EXPECT_SHOWN(valueRightOf(results, QStringLiteral("F")).endsWith(QStringLiteral("MHz")) &&
+                          leadingNumber(valueRightOf(results, QStringLiteral("F"))) > 1.0 &&
+                          valueRightOf(results, QStringLiteral("A")).endsWith(QStringLiteral("dBm")) &&
+                          (dbm = leadingNumber(valueRightOf(results, QStringLiteral("A")))) > -20 && dbm != 0.0,
                       measureTimeoutMs, "the tone's level in dBm: " << tableText(results));
 
     ASSERT_NO_FATAL_FAILURE(openOtherPage(QStringLiteral("Settings")));

@@ -739,10 +739,6 @@ void AnnotatedPlot::distributeSignatures()
         const int column = 2 * (static_cast<int>(i) % m_signatureColumns);
         const LabeledWidget &cell = m_signatures[i];
         if (cell.widget) {
-            // An editor sized by its range and unit texts would widen the plot beyond a
-            // column of a full grid; it needs no more room than the y axis editors.
-            if (cell.widget->minimumWidth() == 0)
-                cell.widget->setMinimumWidth(axisBoxWidth(cell.widget));
             auto *label = new QLabel(cell.label, this);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid->addWidget(label, row, column);

@@ -1,6 +1,7 @@
 #include "simulatormodel.h"
 
 #include "widgets/drivewidget.h"
+#include "models/restarter.h"
 
 #include "logger.h"
 
@@ -267,6 +268,14 @@ TEST_F(DriveWidgetOnSimulator, StartAskedByTheModelGivesWayToALaterStop)
     runEventLoopFor(300);
     EXPECT_FALSE(model->isStarted());
     EXPECT_FALSE(bar.isTimerStarted());
+
+    // A pause (two graphs added one after the other) while the start is on its way
+    // resumes the cycle at its end.
+    emit model->startCommand();
+    { Restarter pause(model); }
+    processEventsUntil([&] { return model->isStarted(); }, 2000);
+    EXPECT_TRUE(model->isStarted());
+    EXPECT_TRUE(bar.isTimerStarted());
 }
 
 } // namespace
