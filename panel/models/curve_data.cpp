@@ -158,3 +158,9 @@ bool CurveData::setMarkerToPeak(MarkerData *marker, int peakIndex)
         peak->setHasConnectedMarker(true);
     return true;
 }
+
+void CurveData::convertPeaksY(const std::function<double(double)> &convert)
+{
+    for (const std::shared_ptr<PeakData> &peak : qAsConst(m_peaks))
+        peak->convertY(convert);
+}

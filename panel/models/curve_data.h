@@ -24,6 +24,8 @@ public:
     bool isEmpty() const;
     bool hasPeaks() const;
     void reset();
+    // Carries every tracked peak into another y unit.
+    void convertPeaksY(const std::function<double(double)> &convert);
     signalAnalyzer::SubscriptionOrder &orderPeaks() { return m_orderPeaks; }
     void setOrderPeaks(const signalAnalyzer::SubscriptionOrder &order);
     // Takes at most one queued peak list, without waiting.

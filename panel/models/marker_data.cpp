@@ -96,6 +96,24 @@ QString MarkerData::description() const
     return text;
 }
 
+void MarkerData::convertY(const std::function<double(double)> &convert)
+{
+    for (State *state : {&m_current, &m_previous}) {
+        state->position.setY(convert(state->position.y()));
+        state->refPosition.setY(convert(state->refPosition.y()));
+    }
+}
+
+void MarkerData::rereadStaleReference(const CurveData &curve)
+{
+    if (!m_referenceStale || !curve.plotData())
+        return;
+    m_referenceStale = false;
+    if (m_delta)
+        m_current.refPosition.setY(
+            curve.plotData()->precisePointValue(m_current.refPosition, xRange() / followTolerance).y());
+}
+
 bool MarkerData::isConnectedToPeak() const
 {
     return m_behaviour == FollowPeak && !m_peak.expired();
@@ -155,6 +173,7 @@ bool MarkerData::updateFromData(int channel)
     const CurveData *curve = curveFor(channel);
     if (!curve)
         return false;
+    rereadStaleReference(*curve);
     if (isConnectedToPeak())
         return updatePeakPosition();
     if (curve->hasPeaks() && m_behaviour == SeekPeak)

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class PlotModelInterface;
@@ -55,6 +56,11 @@ public:
     QString xValueStr() const;
     QString yValueStr() const;
     QString description() const;
+    // Carries the marker's levels, its delta anchor's included, into another y unit.
+    void convertY(const std::function<double(double)> &convert);
+    // For a y unit change with no known conversion: the delta anchor takes the curve's
+    // level at its x from the next data on.
+    void rereadReferenceAtNextData() { m_referenceStale = true; }
 
     bool isConnectedToPeak() const;
     PeakData *connectedPeak() const;
@@ -74,6 +80,7 @@ private:
     // The curve record of the channel (the marker's own for a negative one), or null.
     const CurveData *curveFor(int channel) const;
     int resolve(int channel) const { return channel < 0 ? m_channel : channel; }
+    void rereadStaleReference(const CurveData &curve);
 
     int m_index;
     const QHash<int, CurveData> *m_curves;
@@ -82,6 +89,7 @@ private:
     bool m_beeingMoved = false;
     Behaviour m_behaviour = Free;
     bool m_delta = false;
+    bool m_referenceStale = false;
     std::weak_ptr<PeakData> m_peak;
     PlotModelInterface *m_plotModel = nullptr;
     State m_current;

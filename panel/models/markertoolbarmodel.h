@@ -116,6 +116,7 @@ public slots:
 
 private:
     void updateUnits();
+    void carryLevelsToUnit(const QString &from, const QString &to);
     void updateMarkerVisibility(int slot, bool visible);
     void updateTableRow(int slot);
     void showActiveMarker(bool on);

@@ -57,3 +57,9 @@ QString PeakData::toString() const
         .arg(m_channel)
         .arg(pointText(m_value), pointText(m_epsilon));
 }
+
+void PeakData::convertY(const std::function<double(double)> &convert)
+{
+    m_value.setY(convert(m_value.y()));
+    m_previousValue.setY(convert(m_previousValue.y()));
+}

@@ -3,6 +3,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
+
 class CurveData;
 
 // One peak tracked on a curve. Its identity survives small moves between two peak
@@ -28,6 +30,9 @@ public:
     bool isNear(const QPointF &p) const;
     bool updateCoordinate(const QPointF &p);
     void setHasConnectedMarker(bool on);
+    // Carries the levels into another y unit, so the peak keeps its identity when the
+    // next list arrives in that unit.
+    void convertY(const std::function<double(double)> &convert);
     QString toString() const;
 
 private:

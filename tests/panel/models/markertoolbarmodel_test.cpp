@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -151,6 +154,58 @@ TEST_F(MarkerModelTest, UpdatesStopWhileACellIsEditedAndResumeAfterward)
     markers->onUpdate();
     EXPECT_EQ(markers->markers()[0].currentState().position.y(), -20.0);
     EXPECT_FALSE(markers->data(cell).toString().isEmpty());
+}
+
+struct UnitChangeCase
+{
+    const char *from;
+    const char *to;
+    float anchor;    // the curve's level where the delta marker is anchored, in `from`
+    double expected; // the anchor's level afterwards, in `to`
+};
+
+// A delta marker anchored in one y unit: after the plot's y unit changes, its anchor is a
+// level of the new unit. Amplitude levels are converted at once (W and V across 50 ohm);
+// for other units the anchor takes the curve's level at its x from the next data.
+TEST_F(MarkerModelTest, DeltaAnchorTakesANewYUnit)
+{
+    const float nextLevel = 7.0f;
+    const UnitChangeCase cases[] = {
+        {"dBm", "W", 10.0f, 0.01},
+        {"W", "V", 0.02f, 1.0},
+        {"V", "dBm", 1.0f, 10.0 * std::log10(1.0 / 50.0) + 30.0},
+        {"W", "dBm", 0.0f, 10.0 * std::log10(DBL_MIN) + 30.0},
+        {"rad", "degree", 1.5f, nextLevel},
+    };
+    for (const UnitChangeCase &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        MarkerToolBarModel model(&plotModel);
+        model.setUsePeaks(false);
+        model.addCurve(1, &data, false);
+        model.onXaxisScaleChanged(0.0, 100.0);
+        model.onYunitChanged(c.from, 0);
+        std::vector<float> y(101, c.anchor);
+        data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
+        model.onAddMarker();
+        model.onSetDistanceMarker(true);
+        ASSERT_FLOAT_EQ(model.markers()[0].currentState().refPosition.y(), c.anchor);
+
+        model.onYunitChanged(c.to, 0);
+        y.assign(101, nextLevel);
+        data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
+        model.onUpdate();
+        const MarkerData &marker = model.markers()[0];
+        EXPECT_NEAR(marker.currentState().refPosition.y(), c.expected, 1e-6 * std::abs(c.expected));
+        EXPECT_EQ(marker.currentState().refPosition.x(), 50.0);
+        EXPECT_EQ(marker.currentState().position.y(), nextLevel);
+
+        // The same unit again changes nothing, and later data leave the anchor alone.
+        model.onYunitChanged(c.to, 0);
+        y.assign(101, -nextLevel);
+        data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
+        model.onUpdate();
+        EXPECT_NEAR(model.markers()[0].currentState().refPosition.y(), c.expected, 1e-6 * std::abs(c.expected));
+    }
 }
 
 TEST_F(MarkerModelTest, HideAllClearsRowsAndCommandsWithoutMarkerActOnNothing)

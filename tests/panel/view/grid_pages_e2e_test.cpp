@@ -3,6 +3,8 @@
 
 #include "applicationoptions.h"
 #include "interfaces/iplotdata.h"
+#include "models/marker_data.h"
+#include "models/markertoolbarmodel.h"
 #include "models/parametersmodel.h"
 #include "ui/panelsettingsview.h"
 #include "view/grid_page.h"
@@ -383,6 +385,85 @@ TEST_F(GridPagesTest, SpectrumMarkerEditorsFollowThePowerUnit)
         }
         EXPECT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 5000)) << "measuring again";
     }
+    save_to_cache(stored);
+    model.setOptions();
+}
+
+
+// Three markers on the spectrum in dBm, the third a delta marker anchored where it stood;
+// the amplitude unit switched to watts and back on the settings page. Every reading of a
+// marker stays in one unit: the delta's anchor is carried into the new unit with the
+// markers, and the marker on the tone reads the tone's level in that unit.
+TEST_F(GridPagesTest, MarkersFollowAnAmplitudeUnitChange)
+{
+    const Options stored = load_from_cache();
+    GridView* grid = show(SpectrumView::createWidget(&window));
+    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    MarkerToolBarModel* markers = spectrum->markerModel();
+    ASSERT_NE(markers, nullptr);
+    ParametersModel* results = spectrum->parametersTable()->model();
+    PanelSettingsView settings;
+    settings.setModel(&model, &drive);
+    auto* powerUnits = settings.findChild<QComboBox*>("powerUnitsCombo");
+    ASSERT_NE(powerUnits, nullptr);
+    powerUnits->setCurrentIndex(0);
+
+    const double toneFrequency = model.info("sim_F")->state().doubleValue;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return hasCurve(spectrum) && !results->parameters().empty()
+                && std::abs(results->parameters().front().value - toneFrequency) < 0.01 * toneFrequency;
+        },
+        5000));
+    // Peak lists reach the marker model with the ticks; the first marker goes to the tone.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            markers->onAddMarker();
+            const bool onTone = markers->markers().front().isConnectedToPeak()
+                && std::abs(markers->markers().front().value().x() - toneFrequency) < 0.01 * toneFrequency;
+            if (!onTone)
+                markers->onHideMarkers();
+            return onTone;
+        },
+        5000));
+    markers->onAddMarker();
+    markers->onAddMarker();
+    markers->onSetActiveMarker(2);
+    markers->onSetDistanceMarker(true);
+    ASSERT_TRUE(markers->markers()[2].isDelta());
+    ASSERT_TRUE(waitFor([] { return true; }, 300));
+
+    const double toneDbm = markers->markers()[0].value().y();
+    const QPointF anchorDbm = markers->markers()[2].currentState().refPosition;
+    const double anchorWatts = 1e-3 * std::pow(10.0, anchorDbm.y() / 10.0);
+    const double toneWatts = 1e-3 * std::pow(10.0, toneDbm / 10.0);
+
+    powerUnits->setCurrentIndex(2);
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && spectrum->plot()->unitLabelText().endsWith("W"); },
+                        5000));
+    const QPointF anchor = markers->markers()[2].currentState().refPosition;
+    EXPECT_DOUBLE_EQ(anchor.x(), anchorDbm.x());
+    EXPECT_NEAR(anchor.y() / anchorWatts, 1.0, 1e-9) << "anchor " << anchor.y() << " for " << anchorDbm.y()
+                                                     << " dBm";
+    const auto toneInWatts = [&] {
+        const double y = markers->markers()[0].value().y();
+        return std::abs(y / toneWatts - 1.0) < 0.1;
+    };
+    EXPECT_TRUE(waitFor(toneInWatts, 3000)) << "marker 1 at " << markers->markers()[0].value().y() << " W, tone "
+                                            << toneWatts << " W";
+    EXPECT_FALSE(waitFor([&] { return !markers->markers()[0].isConnectedToPeak(); }, 1500))
+        << "marker 1 lost the tone's peak";
+    // Both ends of the delta are levels in watts now: their difference is below the tone's.
+    EXPECT_LT(std::abs(markers->markers()[2].value().y()), 2 * toneWatts)
+        << markers->markers()[2].yValueStr().toStdString();
+
+    powerUnits->setCurrentIndex(0);
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && spectrum->plot()->unitLabelText().endsWith("dBm"); },
+                        5000));
+    EXPECT_NEAR(markers->markers()[2].currentState().refPosition.y(), anchorDbm.y(), 1e-6);
+    EXPECT_TRUE(waitFor([&] { return std::abs(markers->markers()[0].value().y() - toneDbm) < 1.0; }, 3000))
+        << "marker 1 at " << markers->markers()[0].value().y() << " dBm, tone " << toneDbm << " dBm";
     save_to_cache(stored);
     model.setOptions();
 }
