@@ -113,6 +113,10 @@ void ContentWidgetBase::activate()
 {
     if (!funcHelpers::checkObjectNotNull(m_model, location(__func__, __LINE__)))
         return;
+    // A restart the previous page queued may have arrived after it stopped the measurement;
+    // the engine grants this page's subscriptions only while it stands still.
+    if (m_model->isStarted())
+        emit m_model->stopCommand();
     m_model->restoreInstrumentState(m_contentWidgetType);
     activateContentView(true);
     activateSettingsView(true);
