@@ -1,0 +1,3 @@
+// The calibration page of the first start.
+
+#include "walksteps.h"
