@@ -26,6 +26,10 @@ void choose(QComboBox* combo, const QString& entry);
 // "Preset"), as the settings page is reached.
 void openOtherPage(const QString& pageName);
 
+// Where the first start notes the calibration it applied (frequency and saved correction
+// per line, as the calibration page shows them), for the second start to compare.
+QString appliedCalibrationFile();
+
 } // namespace walk
 
 // The steps of the first start and of the second start on the same home folder. Steps run
