@@ -6,6 +6,7 @@
 #include "ui_instrument_selector_dialog.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -13,6 +14,7 @@
 
 namespace {
 enum Column { TypeColumn = 0, PositionColumn = 1, SlotColumn = 2, AddressColumn = 3 };
+constexpr int shownRows = 4;
 
 QString numberOrDash(int value)
 {
@@ -53,6 +55,11 @@ void InstrumentSelectorDialog::setupTableWidget()
             m_selectedRow = index.row();
     });
     connect(m_ui->okPushButton, &QPushButton::clicked, this, &InstrumentSelectorDialog::onOkClicked);
+    // The form is only as tall as one row; the operator should see the offered devices side
+    // by side without scrolling.
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height()
+                              + shownRows * m_table->verticalHeader()->defaultSectionSize()
+                              + 2 * m_table->frameWidth());
     m_table->setupColumns(QList<std::pair<QString, int>>{
         {tr("Type"), 3}, {tr("Position"), 2}, {tr("Slot"), 2}, {tr("Address"), 20}});
 }

@@ -75,6 +75,17 @@ TEST_F(SelectorDialogTest, ListsTheAskedTypesOnly)
     EXPECT_TRUE(dialog.getSelectedInstrument().isEmpty());
 }
 
+TEST_F(SelectorDialogTest, EveryFoundDeviceIsInSightWithoutScrolling)
+{
+    InstrumentSelectorDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(searchGenerators(dialog));
+    QTableWidget *t = table(dialog);
+    QCoreApplication::processEvents();
+    for (int row = 0; row < t->rowCount(); ++row)
+        EXPECT_TRUE(t->viewport()->rect().contains(t->visualRect(t->model()->index(row, 0)))) << row;
+}
+
 TEST_F(SelectorDialogTest, EmptyFilterListsEveryModule)
 {
     InstrumentSelectorDialog dialog;
