@@ -168,9 +168,9 @@ TEST_F(FirstStart, Step08_AmplitudeCalibration)
                "the notice of the applied calibration");
     EXPECT_LT(std::abs(average), 20.0);
     rememberAppliedCorrections(results);
-    Session::instance().picture(QStringLiteral("08-calibration-applied"));
 
-    // The log pane holds what the run reported, point by point.
+    // The log pane, opened by the run's first report, holds what the run reported point by
+    // point; its picture shows the applied table too.
     WALK_AWAIT(log, QPlainTextEdit, shownNamed<QPlainTextEdit>(QStringLiteral("calibrationLog_plainTextEdit")), 3000, "the log pane");
     WALK_EXPECT_SHOWN(log->toPlainText().contains(QStringLiteral("Calibration results were successfully applied")), 3000,
                       "the end of the run and the apply in the log: " << log->toPlainText().toStdString());

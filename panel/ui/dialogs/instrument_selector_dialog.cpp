@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include <algorithm>
+
 #include <logger.h>
 
 namespace {
@@ -60,8 +62,22 @@ void InstrumentSelectorDialog::setupTableWidget()
     m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height()
                               + shownRows * m_table->verticalHeader()->defaultSectionSize()
                               + 2 * m_table->frameWidth());
-    m_table->setupColumns(QList<std::pair<QString, int>>{
-        {tr("Type"), 3}, {tr("Position"), 2}, {tr("Slot"), 2}, {tr("Address"), 20}});
+    const QList<std::pair<QString, int>> columns{
+        {tr("Type"), 3}, {tr("Position"), 2}, {tr("Slot"), 2}, {tr("Address"), 20}};
+    m_table->setupColumns(columns);
+    // The columns share the width by their factors; the dialog is made wide enough that
+    // the narrowest share still holds its title.
+    const QFontMetrics metrics(m_table->horizontalHeader()->font());
+    int total = 0;
+    for (const auto &column : columns)
+        total += column.second;
+    int tableWidth = 0;
+    for (const auto &column : columns) {
+        const int title = metrics.horizontalAdvance(column.first) + 2 * metrics.averageCharWidth();
+        tableWidth = std::max(tableWidth, (title * total + column.second - 1) / column.second);
+    }
+    setMinimumWidth(tableWidth + 2 * m_table->frameWidth() + layout()->contentsMargins().left()
+                    + layout()->contentsMargins().right());
 }
 
 bool InstrumentSelectorDialog::isDemo() const

@@ -3,6 +3,7 @@
 #include "ui/dialogs/instrument_selector_dialog.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -75,7 +76,7 @@ TEST_F(SelectorDialogTest, ListsTheAskedTypesOnly)
     EXPECT_TRUE(dialog.getSelectedInstrument().isEmpty());
 }
 
-TEST_F(SelectorDialogTest, EveryFoundDeviceIsInSightWithoutScrolling)
+TEST_F(SelectorDialogTest, EveryFoundDeviceAndColumnTitleIsInSight)
 {
     InstrumentSelectorDialog dialog;
     dialog.show();
@@ -84,6 +85,12 @@ TEST_F(SelectorDialogTest, EveryFoundDeviceIsInSightWithoutScrolling)
     QCoreApplication::processEvents();
     for (int row = 0; row < t->rowCount(); ++row)
         EXPECT_TRUE(t->viewport()->rect().contains(t->visualRect(t->model()->index(row, 0)))) << row;
+    // Every column title fits its column.
+    const QFontMetrics metrics(t->horizontalHeader()->font());
+    for (int column = 0; column < t->columnCount(); ++column) {
+        const QString title = t->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GE(t->horizontalHeader()->sectionSize(column), metrics.horizontalAdvance(title)) << title.toStdString();
+    }
 }
 
 TEST_F(SelectorDialogTest, EmptyFilterListsEveryModule)
