@@ -10,6 +10,7 @@
 #include "resources/icalibratingsa.h"
 #include "resources/instrumentfactory.h"
 #include "resources/instrumentinitializersimulator.h"
+#include "ui/dialogs/instrument_selector_dialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -46,9 +47,26 @@ bool samePoints(const CalibrationTable::Points &sent, CalibrationTable::Points s
     return true;
 }
 
+// The operator chooses the reference among the devices the search reports for its kinds.
+ModuleDescription chooseInSelectorDialog(const QList<ModuleTypes> &types)
+{
+    auto *dialog = new InstrumentSelectorDialog;
+    // Modal from the start: a window already shown does not become modal in exec().
+    dialog->setModal(true);
+    dialog->show();
+    QCoreApplication::processEvents();
+    dialog->findInstruments(true, types.toVector());
+    QCoreApplication::processEvents();
+    dialog->exec();
+    const ModuleDescription chosen = dialog->getSelectedInstrument();
+    dialog->deleteLater();
+    return chosen;
+}
+
 } // namespace
 
-InstrumentCalibrator::InstrumentCalibrator(CalibrationType type, QObject *parent) : QObject(parent), m_type(type)
+InstrumentCalibrator::InstrumentCalibrator(CalibrationType type, QObject *parent)
+    : QObject(parent), m_type(type), m_chooser(chooseInSelectorDialog)
 {
     qRegisterMetaType<CalbrationStepData>("CalbrationStepData");
     qRegisterMetaType<LoggerUserMessageType>("LoggerUserMessageType");

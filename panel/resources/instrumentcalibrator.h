@@ -47,6 +47,7 @@ public:
     // Runs of more points are refused: the list is built from operator values.
     static constexpr int maxCalibrationPoints = 100000;
     // Picks the reference module among the given kinds; an empty description when none.
+    // By default the operator picks it in the instrument selector dialog.
     using ReferenceChooser = std::function<ModuleDescription(const QList<ModuleTypes> &types)>;
 
     explicit InstrumentCalibrator(CalibrationType type, QObject *parent = nullptr);

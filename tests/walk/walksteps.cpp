@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -50,6 +51,11 @@ void choose(QComboBox* combo, const QString& entry)
     QTest::mouseMove(view->viewport(), view->visualRect(index).center());
     clickItem(view, index);
     ASSERT_TRUE(waitUntil([&] { return combo->currentText() == entry; }, 3000)) << entry.toStdString() << " not chosen";
+}
+
+QString appliedCalibrationFile()
+{
+    return QDir::home().filePath(QStringLiteral("walk-applied-calibration.txt"));
 }
 
 void openOtherPage(const QString& pageName)

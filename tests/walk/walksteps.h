@@ -38,6 +38,9 @@ int curvePoints(const QWidget* within);
 QAbstractItemView* resultsTableIn(const QWidget* within);
 // A shown frequency such as "9.988827 kHz" in hertz; 0 without a number or known unit.
 double shownHertz(const QString& text);
+// Where the first start notes the calibration it applied (frequency and saved correction
+// per line, as the calibration page shows them), for the second start to compare.
+QString appliedCalibrationFile();
 
 } // namespace walk
 

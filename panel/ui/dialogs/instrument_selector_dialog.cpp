@@ -6,13 +6,17 @@
 #include "ui_instrument_selector_dialog.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QProgressDialog>
+
+#include <algorithm>
 
 #include <logger.h>
 
 namespace {
 enum Column { TypeColumn = 0, PositionColumn = 1, SlotColumn = 2, AddressColumn = 3 };
+constexpr int shownRows = 4;
 
 QString numberOrDash(int value)
 {
@@ -53,8 +57,27 @@ void InstrumentSelectorDialog::setupTableWidget()
             m_selectedRow = index.row();
     });
     connect(m_ui->okPushButton, &QPushButton::clicked, this, &InstrumentSelectorDialog::onOkClicked);
-    m_table->setupColumns(QList<std::pair<QString, int>>{
-        {tr("Type"), 3}, {tr("Position"), 2}, {tr("Slot"), 2}, {tr("Address"), 20}});
+    // The form is only as tall as one row; the operator should see the offered devices side
+    // by side without scrolling.
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height()
+                              + shownRows * m_table->verticalHeader()->defaultSectionSize()
+                              + 2 * m_table->frameWidth());
+    const QList<std::pair<QString, int>> columns{
+        {tr("Type"), 3}, {tr("Position"), 2}, {tr("Slot"), 2}, {tr("Address"), 20}};
+    m_table->setupColumns(columns);
+    // The columns share the width by their factors; the dialog is made wide enough that
+    // the narrowest share still holds its title.
+    const QFontMetrics metrics(m_table->horizontalHeader()->font());
+    int total = 0;
+    for (const auto &column : columns)
+        total += column.second;
+    int tableWidth = 0;
+    for (const auto &column : columns) {
+        const int title = metrics.horizontalAdvance(column.first) + 2 * metrics.averageCharWidth();
+        tableWidth = std::max(tableWidth, (title * total + column.second - 1) / column.second);
+    }
+    setMinimumWidth(tableWidth + 2 * m_table->frameWidth() + layout()->contentsMargins().left()
+                    + layout()->contentsMargins().right());
 }
 
 bool InstrumentSelectorDialog::isDemo() const

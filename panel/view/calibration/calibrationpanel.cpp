@@ -15,42 +15,23 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int noticeTime = 5000;
 constexpr int warningTime = 10000;
 constexpr int preferredWidth = 1280;
-
-// The demo mode's reference generators; hardware ones are found by no search of this program.
-ModuleDescription chooseDemoReference(const QList<ModuleTypes> &types)
-{
-    QStringList items;
-    QList<ModuleTypes> itemTypes;
-    for (ModuleTypes type : types) {
-        if (type == ModuleTypes::N9020)
-            continue;
-        items << QStringLiteral("SIM::%1::1").arg(moduleTypeToString(type));
-        itemTypes << type;
-    }
-    if (items.isEmpty())
-        return {};
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(nullptr, CalibrationPanel::tr("Reference instrument"),
-                                                 CalibrationPanel::tr("Demo reference generator"), items, 0, false,
-                                                 &ok);
-    if (!ok)
-        return {};
-    return ModuleDescription(itemTypes.value(items.indexOf(chosen)), chosen, 0, 0);
-}
 
 } // namespace
 
@@ -125,7 +106,6 @@ CalibrationPanel::CalibrationPanel(QWidget *parent) : QWidget(parent)
     m_drive = new CalibrationPanelDriveWidget(CalibrationType::Calibration, parent);
     m_settings = new CalibrationPanelSettingsWidget(CalibrationType::Calibration, parent);
     m_calibrator->setSettingsWidget(m_settings);
-    m_calibrator->setReferenceChooser(chooseDemoReference);
 
     m_results = new CalibrationTableModel(this);
     m_results->setDisplayedType(m_settings->calibrationType());
@@ -134,6 +114,7 @@ CalibrationPanel::CalibrationPanel(QWidget *parent) : QWidget(parent)
     m_proxy->setSortRole(Qt::UserRole);
     m_view->setModel(m_proxy);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->horizontalHeader()->installEventFilter(this);
     if (QScrollBar *bar = m_view->verticalScrollBar()) {
         connect(bar, &QScrollBar::sliderPressed, this, [this] { m_sliderHeld = true; });
         connect(bar, &QScrollBar::sliderReleased, this, [this] { m_sliderHeld = false; });
@@ -173,6 +154,35 @@ QWidget *CalibrationPanel::topRightWidget()
 QWidget *CalibrationPanel::settingsWidget()
 {
     return m_settings;
+}
+
+bool CalibrationPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->horizontalHeader()) {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::Show:
+            fitResultsHeader();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CalibrationPanel::fitResultsHeader()
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    const int textHeight = header->fontMetrics().height();
+    const QSize needed =
+        header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(0, textHeight), header);
+    header->setMinimumHeight(std::max(needed.height(), textHeight));
 }
 
 // ---- log ----

@@ -86,6 +86,7 @@ public slots:
 protected:
     // Whether the model's scheme holds a network analyser; tests answer it.
     virtual bool isNetworkAnalyser() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setSmodelRoutes(bool connected);
@@ -95,6 +96,8 @@ private:
     void setCalibratorRoutes(bool connected);
     void onLogToggled(bool shown);
     void onLogged(const QString &message, LoggerMessageType type);
+    // The model sizes the header's titles bare; the header's style adds padding and border.
+    void fitResultsHeader();
 
     InstrumentModel *m_model = nullptr;
     InstrumentCalibrator *m_calibrator = nullptr;

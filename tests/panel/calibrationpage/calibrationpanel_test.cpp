@@ -2,9 +2,11 @@
 #include "calibratorsupport.h"
 #include "simulatormodel.h"
 
+#include "applicationoptions.h"
 #include "models/calibration/calibrationchannelselectionmodel.h"
 #include "models/calibration/calibrationtablemodel.h"
 #include "resources/instrumentcalibrator.h"
+#include "ui/dialogs/instrument_selector_dialog.h"
 #include "view/calibration/calibrationpanel.h"
 #include "widgets/calibration/calibrationpaneldrivewidget.h"
 #include "widgets/calibration/calibrationpanelsettingswidget.h"
@@ -20,6 +22,8 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +190,64 @@ TEST_F(CalibrationPanelTest, LeavingThePageStopsARun)
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_LT(steps.count(), 200);
+}
+
+// "Select" lets the operator choose the reference in the instrument selection dialog, which
+// searches for the kinds a receiver calibration needs and hands the chosen row on.
+TEST_F(CalibrationPanelTest, ReferenceIsChosenInTheInstrumentSelectionDialog)
+{
+    Options options = load_from_cache();
+    options.demoMode = true;
+    save_to_cache(options);
+    QStringList offered;
+    QString chosenAddress;
+    QTimer look;
+    look.setInterval(20);
+    // The dialog runs its own event loop; the operator's part is played from a timer.
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<InstrumentSelectorDialog *>(QApplication::activeModalWidget());
+        auto *table = dialog ? dialog->findChild<QAbstractItemView *>() : nullptr;
+        if (!table || table->model()->rowCount() < 2)
+            return;
+        look.stop();
+        const QAbstractItemModel *rows = table->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            offered << rows->index(row, 0).data().toString();
+        chosenAddress = rows->index(1, 3).data().toString();
+        table->scrollTo(rows->index(1, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(rows->index(1, 0)).center());
+        QTest::mouseClick(dialog->findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
+    });
+    look.start();
+    QSignalSpy chosen(page.calibrator(), &InstrumentCalibrator::generatorChosen);
+    emit page.settingsPanel()->selectGeneratorClicked();
+    processEventsUntil([&] { return chosen.count() > 0; }, 10000);
+    look.stop();
+    EXPECT_EQ(offered, QStringList({"RSSMB", "VQG5"}));
+    ASSERT_GE(chosen.count(), 1);
+    // The demo generator's start-up fails now and then; when it works, the chosen row's
+    // generator is the reference.
+    const QList<QVariant> last = chosen.last();
+    if (last.at(1).toBool())
+        EXPECT_EQ(last.at(0).toString(), chosenAddress);
+    else
+        EXPECT_TRUE(last.at(0).toString().isEmpty());
+}
+
+// The model sizes the header's titles bare; a style with padding around them must not cut
+// the titles off.
+TEST_F(CalibrationPanelTest, ResultsHeaderLeavesRoomForItsStyledTitles)
+{
+    page.setStyleSheet("QHeaderView::section { padding: 6px 4px; border-bottom: 1px solid gray; }");
+    page.resize(800, 300);
+    page.show();
+    for (int i = 0; i < 3; ++i)
+        page.resultsModel()->onCalibrationStepPassed({i, 1e7 * (i + 1), 0.1, true});
+    page.resultsModel()->reloadSavedTable();
+    testsupport::turnEventLoop();
+    QHeaderView *header = page.resultsView()->horizontalHeader();
+    EXPECT_GE(header->height(), header->fontMetrics().height() + 13);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ui/dialogs/instrument_selector_dialog.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -73,6 +74,23 @@ TEST_F(SelectorDialogTest, ListsTheAskedTypesOnly)
             EXPECT_EQ(table(dialog)->item(row, column)->text(), expected[row].at(column)) << row << "," << column;
     EXPECT_EQ(dialog.foundInstruments().size(), 2);
     EXPECT_TRUE(dialog.getSelectedInstrument().isEmpty());
+}
+
+TEST_F(SelectorDialogTest, EveryFoundDeviceAndColumnTitleIsInSight)
+{
+    InstrumentSelectorDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(searchGenerators(dialog));
+    QTableWidget *t = table(dialog);
+    QCoreApplication::processEvents();
+    for (int row = 0; row < t->rowCount(); ++row)
+        EXPECT_TRUE(t->viewport()->rect().contains(t->visualRect(t->model()->index(row, 0)))) << row;
+    // Every column title fits its column.
+    const QFontMetrics metrics(t->horizontalHeader()->font());
+    for (int column = 0; column < t->columnCount(); ++column) {
+        const QString title = t->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GE(t->horizontalHeader()->sectionSize(column), metrics.horizontalAdvance(title)) << title.toStdString();
+    }
 }
 
 TEST_F(SelectorDialogTest, EmptyFilterListsEveryModule)

@@ -10,6 +10,8 @@
 #include "view/phase_noise_content_view.h"
 #include "view/phase_noise_view.h"
 #include "view/spectrum_view.h"
+#include "view/vna_view.h"
+#include "models/restarter.h"
 #include "widgets/doublespinboxsetting.h"
 #include "widgets/drivewidget.h"
 #include "widgets/grid_view/demodulation_osc_view.h"
@@ -17,6 +19,7 @@
 #include "widgets/grid_view/grid_widget_factory.h"
 #include "widgets/grid_view/panorama_view.h"
 #include "widgets/plot/annotatedplot.h"
+#include "widgets/plot/plot_trace_info_widget.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -199,6 +202,31 @@ TEST_F(PageSwitchTest, PhaseNoisePageAfterAFullSpanSpectrumShowsItsCurveAndResol
         },
         4000);
     EXPECT_TRUE(measured) << "RBW " << engineValue("RBW") << " Fspan " << engineValue("Fspan");
+}
+
+// Closing a graph pauses the measurement and queues its restart; when the operator's next
+// click switches the page, that restart arrives between the two pages' activations.
+TEST_F(PageSwitchTest, NetworkAnalyserPageAfterAQueuedRestartShowsItsTrace)
+{
+    ContentWidgetBase* spectrumPage = add(SpectrumView::createWidget(&window));
+    ContentWidgetBase* vnaPage = add(VNAview::createWidget(&window));
+    announceModel();
+    switchPage(nullptr, spectrumPage);
+    auto* spectrum = dynamic_cast<PanoramaView*>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 3000));
+    ASSERT_TRUE(model.isStartedCycle());
+
+    { Restarter pausedForAGraph(&model); }
+    spectrumPage->setActive(false);
+    QCoreApplication::processEvents();
+    vnaPage->setActive(true);
+
+    auto* sParameters = dynamic_cast<PanoramaView*>(grid(vnaPage)->getWidget(SParametersGrid));
+    ASSERT_NE(sParameters, nullptr);
+    ASSERT_NE(sParameters->plot()->traceInfoWidget(), nullptr);
+    EXPECT_FALSE(sParameters->plot()->traceInfoWidget()->getTraceInfo(0).order.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return hasCurve(sParameters); }, 3000));
 }
 
 } // namespace
