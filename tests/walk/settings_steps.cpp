@@ -47,6 +47,13 @@ TEST_F(FirstStart, Step09_SettingsPage)
                       measureTimeoutMs, "the tone's level in dBm: " << tableText(results));
 
     ASSERT_NO_FATAL_FAILURE(openOtherPage(QStringLiteral("Settings")));
+    WALK_AWAIT(selftest, QPushButton, shownWithText<QPushButton>(QStringLiteral("Run selftest")), measureTimeoutMs, "\"Run selftest\"");
+    WALK_EXPECT_SHOWN(selftest->isEnabled(), measureTimeoutMs, "\"Run selftest\" enabled");
+    click(selftest);
+    WALK_AWAIT(finished, QLabel, shownWithText<QLabel>(QStringLiteral("Selftest successfully finished")), 60000,
+               "\"Selftest successfully finished\"");
+    Session::instance().picture(QStringLiteral("09-selftest"));
+
     // Watts: the spectrum page shows the same level in the new unit at once.
     QComboBox* units = settingChoice(QStringLiteral("Amplitude units"));
     ASSERT_NE(units, nullptr) << "no amplitude unit choice";
