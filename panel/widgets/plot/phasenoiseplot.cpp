@@ -6,9 +6,13 @@
 #include "models/plotmodel.h"
 #include "plotpanner.h"
 #include "resources/iconprovider.h"
+#include "widgets/unitscale.h"
 
 #include <qwt_plot_grid.h>
+#include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
+
+#include <QLocale>
 
 namespace {
 
@@ -19,6 +23,19 @@ QString location(const char *function, int line)
 
 constexpr int maxMajorTicks = 6;
 constexpr int maxMinorTicks = 9;
+
+// Offsets on the logarithmic axis read in one form with their prefixed unit ("10 kHz",
+// "1 MHz"), where the plain numbers switched to exponents at a million.
+class OffsetScaleDraw : public QwtScaleDraw
+{
+public:
+    QwtText label(double value) const override
+    {
+        int order = UnitScale::decimalOrder(value);
+        const QString unit = UnitScale(UnitHertz, 0).orderUnit(order);
+        return QwtText(QStringLiteral("%1 %2").arg(QLocale().toString(value * UnitScale::factor(order), 'g', 4), unit));
+    }
+};
 
 } // namespace
 
@@ -31,6 +48,7 @@ PhaseNoisePlot::PhaseNoisePlot(QWidget *parent)
     plot->setAxisMaxMajor(QwtPlot::xBottom, maxMajorTicks);
     plot->setAxisMaxMinor(QwtPlot::xBottom, maxMinorTicks);
     plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+    plot->setAxisScaleDraw(QwtPlot::xBottom, new OffsetScaleDraw());
     plot->setAxisScale(QwtPlot::xBottom, initialLowOffset, initialHighOffset);
     plot->updateAxes();
     if (QwtPlotGrid *grid = getGrid()) {

@@ -11,6 +11,7 @@
 #include "widgets/plot/spectrumplot.h"
 #include "widgets/plotdoublespinbox.h"
 
+#include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
 
 #include <QApplication>
@@ -105,6 +106,13 @@ TEST(PhaseNoisePlotAxis, LogarithmicOffsetAxisShown)
     EXPECT_DOUBLE_EQ(hi, 1e6);
     plot.onStart();  // without a model only the log record
     plot.onUpdate();
+
+    // Every decade reads in one form, a million too (Qwt's default gave "1e+06").
+    const QwtScaleDraw *offsets = pane->axisScaleDraw(QwtPlot::xBottom);
+    EXPECT_EQ(offsets->label(1000.0).text(), "1 kHz");
+    EXPECT_EQ(offsets->label(100000.0).text(), "100 kHz");
+    EXPECT_EQ(offsets->label(1e6).text(), "1 MHz");
+    EXPECT_EQ(offsets->label(10.0).text(), "10 Hz");
 }
 
 // ---- on the simulator ----
