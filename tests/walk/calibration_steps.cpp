@@ -89,6 +89,12 @@ QLabel* referenceStatus()
 
 TEST_F(FirstStart, Step08_AmplitudeCalibration)
 {
+    // The tone's level on the spectrum page before the calibration.
+    const QAbstractItemView* spectrum = openSpectrumPage();
+    ASSERT_NE(spectrum, nullptr) << "no results table on the spectrum page";
+    const double plainDbm = shownToneLevel(spectrum);
+    ASSERT_FALSE(std::isnan(plainDbm)) << "the tone's level in dBm: " << tableText(spectrum);
+
     ASSERT_NO_FATAL_FAILURE(openOtherPage(QStringLiteral("Calibration panel")));
     WALK_AWAIT(select, QPushButton, shownWithText<QPushButton>(QStringLiteral("Select")), measureTimeoutMs,
                "\"Select\" of the reference generator");
@@ -177,4 +183,20 @@ TEST_F(FirstStart, Step08_AmplitudeCalibration)
     EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("Calibration finished successfully")));
     WALK_AWAIT(hide, QPushButton, shownWithText<QPushButton>(QStringLiteral("Hide log")), 3000, "\"Hide log\"");
     Session::instance().picture(QStringLiteral("08-calibration-log"));
+
+    // The spectrum page measures with the applied table: the tone at 58 MHz lies between the
+    // points of 50 and 60 MHz and takes their straight-line correction.
+    const double at50 = leadingNumber(rows->index(4, 2).data().toString());
+    const double at60 = leadingNumber(rows->index(5, 2).data().toString());
+    const double expectedDbm = plainDbm + at50 + 0.8 * (at60 - at50);
+    spectrum = openSpectrumPage();
+    ASSERT_NE(spectrum, nullptr) << "no results table on the spectrum page";
+    double calibratedDbm = 0;
+    WALK_EXPECT_SHOWN(std::abs((calibratedDbm = shownToneLevel(spectrum)) - expectedDbm) < 0.5, measureTimeoutMs,
+                      "the tone at " << expectedDbm << " dBm with the correction (" << plainDbm << " dBm before); shown "
+                                     << tableText(spectrum));
+    QFile level(appliedLevelFile());
+    if (level.open(QIODevice::WriteOnly | QIODevice::Text))
+        level.write(QByteArray::number(calibratedDbm, 'f', 3));
+    Session::instance().picture(QStringLiteral("08-spectrum-calibrated"));
 }

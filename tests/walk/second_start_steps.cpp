@@ -4,6 +4,7 @@
 #include "walksteps.h"
 
 #include <QAbstractItemView>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPalette>
@@ -32,5 +33,13 @@ TEST_F(SecondStart, Step10_RussianLightAndTheSavedScheme)
                           std::abs(leadingNumber(valueRightOf(results, QStringLiteral("F"))) - 58.0) < 0.01,
                       measureTimeoutMs, "the tone with Russian names in the results: " << tableText(results));
     WALK_AWAIT(page, QPushButton, shownWithText<QPushButton>(QStringLiteral("Спектр")), 3000, "the page button \"Спектр\"");
+    // The calibration the first start applied still corrects the tone: the level shown after
+    // Apply.
+    QFile noted(appliedLevelFile());
+    ASSERT_TRUE(noted.open(QIODevice::ReadOnly)) << "the first start noted no level in " << appliedLevelFile().toStdString();
+    const double appliedDbm = noted.readAll().toDouble();
+    double level = 0;
+    WALK_EXPECT_SHOWN(std::abs((level = shownToneLevel(results, QStringLiteral("дБм"))) - appliedDbm) < 0.5, measureTimeoutMs,
+                      "the tone at " << appliedDbm << " dBm as after Apply in the first start; shown " << tableText(results));
     Session::instance().picture(QStringLiteral("10-spectrum-in-russian"));
 }

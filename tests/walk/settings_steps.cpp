@@ -15,17 +15,6 @@ using namespace walk;
 
 namespace {
 
-// The spectrum page through its button in the top line; its results table once shown.
-QAbstractItemView* openSpectrumPage()
-{
-    QPushButton* page = waitFor<QPushButton>([] { return shownWithText<QPushButton>(QStringLiteral("Spectrum")); }, 3000);
-    EXPECT_NE(page, nullptr) << "no page button \"Spectrum\"";
-    if (!page)
-        return nullptr;
-    click(page);
-    return waitFor<QAbstractItemView>([] { return shownNamed<QAbstractItemView>(QStringLiteral("ResultsTable")); }, measureTimeoutMs);
-}
-
 QComboBox* settingChoice(const QString& label)
 {
     return qobject_cast<QComboBox*>(editorOf(shownWithText<QLabel>(label)));
@@ -38,13 +27,8 @@ TEST_F(FirstStart, Step09_SettingsPage)
     // The tone's level in dBm, to compare with what the spectrum shows in watts.
     QAbstractItemView* results = openSpectrumPage();
     ASSERT_NE(results, nullptr) << "no results table on the spectrum page";
-    double dbm = 0;
-    // Values read zero until the page's first results after it was shown again.
-    WALK_EXPECT_SHOWN(valueRightOf(results, QStringLiteral("F")).endsWith(QStringLiteral("MHz")) &&
-                          leadingNumber(valueRightOf(results, QStringLiteral("F"))) > 1.0 &&
-                          valueRightOf(results, QStringLiteral("A")).endsWith(QStringLiteral("dBm")) &&
-                          (dbm = leadingNumber(valueRightOf(results, QStringLiteral("A")))) > -20 && dbm != 0.0,
-                      measureTimeoutMs, "the tone's level in dBm: " << tableText(results));
+    const double dbm = shownToneLevel(results);
+    ASSERT_FALSE(std::isnan(dbm)) << "the tone's level in dBm: " << tableText(results);
 
     ASSERT_NO_FATAL_FAILURE(openOtherPage(QStringLiteral("Settings")));
     WALK_AWAIT(selftest, QPushButton, shownWithText<QPushButton>(QStringLiteral("Run selftest")), measureTimeoutMs, "\"Run selftest\"");

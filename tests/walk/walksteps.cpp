@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
+
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
@@ -56,6 +58,39 @@ void choose(QComboBox* combo, const QString& entry)
 QString appliedCalibrationFile()
 {
     return QDir::home().filePath(QStringLiteral("walk-applied-calibration.txt"));
+}
+
+QString appliedLevelFile()
+{
+    return QDir::home().filePath(QStringLiteral("walk-applied-level.txt"));
+}
+
+QAbstractItemView* openSpectrumPage(const QString& pageButton)
+{
+    QPushButton* page = waitFor<QPushButton>([&] { return shownWithText<QPushButton>(pageButton); }, 3000);
+    if (!page)
+        return nullptr;
+    click(page);
+    return waitFor<QAbstractItemView>([] { return shownNamed<QAbstractItemView>(QStringLiteral("ResultsTable")); }, measureTimeoutMs);
+}
+
+double shownToneLevel(const QAbstractItemView* results, const QString& dbm)
+{
+    double level = std::nan("");
+    // Values read zero until the page's first results after it was shown again.
+    const bool shown = waitUntil(
+        [&] {
+            const QString f = valueRightOf(results, QStringLiteral("F"));
+            const QString a = valueRightOf(results, QStringLiteral("A"));
+            bool ok = false;
+            const double value = leadingNumber(a, &ok);
+            if (!ok || value == 0.0 || !a.endsWith(dbm) || leadingNumber(f) <= 1.0)
+                return false;
+            level = value;
+            return true;
+        },
+        measureTimeoutMs);
+    return shown ? level : std::nan("");
 }
 
 void openOtherPage(const QString& pageName)

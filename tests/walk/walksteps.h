@@ -41,6 +41,15 @@ double shownHertz(const QString& text);
 // Where the first start notes the calibration it applied (frequency and saved correction
 // per line, as the calibration page shows them), for the second start to compare.
 QString appliedCalibrationFile();
+// Where the first start notes the tone's level the spectrum page showed after Apply.
+QString appliedLevelFile();
+
+// The spectrum page through its page button ("Spectrum", or the given translation); its
+// results table once shown, else null.
+QAbstractItemView* openSpectrumPage(const QString& pageButton = QStringLiteral("Spectrum"));
+// Waits for the page's results to show the tone (F in MHz above 1, A in dBm) and gives its
+// level A in dBm; NaN when it did not show in time. "dBm" may be given translated.
+double shownToneLevel(const QAbstractItemView* results, const QString& dbm = QStringLiteral("dBm"));
 
 } // namespace walk
 
