@@ -1,6 +1,6 @@
 // The y axes of the graphs of a page, measured on the engine's simulator through the real
 // drive widget: a signal that swings both ways is shown whole.
-#include "simulator_fixture.h"
+#include "grid_page_fixture.h"
 
 #include "interfaces/iplotdata.h"
 #include "models/plotmodelinterface.h"
@@ -24,33 +24,9 @@
 
 namespace {
 
-class GraphAxesTest : public SimulatorFixture
+class GraphAxesTest : public GridPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        SimulatorFixture::SetUp();
-        drive.setModel(&model);
-        model.onCycle(true);
-    }
-    void TearDown() override
-    {
-        if (page && page->isActive())
-            page->setActive(false);
-        page.reset();
-        GridWidgetFactory::clearWidgets();
-    }
-    GridView* show(IContentWidget* created)
-    {
-        page.reset(static_cast<ContentWidgetBase*>(created));
-        page->setModel(&model, &drive);
-        page->setActive(true);
-        return static_cast<GridView*>(page->widget());
-    }
-    static bool waitFor(const std::function<bool()>& done, int milliseconds)
-    {
-        return tickUntil([] { QTest::qWait(20); }, done, milliseconds);
-    }
     static std::pair<double, double> yAxis(AnnotatedPlot* plot)
     {
         double low = 0.0;
@@ -74,9 +50,6 @@ protected:
         return {low, high};
     }
 
-    QWidget window;
-    DriveWidget drive;
-    std::unique_ptr<ContentWidgetBase> page;
 };
 
 // The y axis holds the signal, which swings both ways, when the graph is added while the

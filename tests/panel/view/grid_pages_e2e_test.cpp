@@ -1,5 +1,5 @@
 // The grid pages on the engine's simulator, driven by the real drive widget.
-#include "simulator_fixture.h"
+#include "grid_page_fixture.h"
 
 #include "applicationoptions.h"
 #include "interfaces/iplotdata.h"
@@ -32,53 +32,16 @@
 
 namespace {
 
-class GridPagesTest : public SimulatorFixture
+class GridPagesTest : public GridPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        SimulatorFixture::SetUp();
-        drive.setModel(&model);
-        model.onCycle(true);
-    }
-    void TearDown() override
-    {
-        if (page && page->isActive())
-            page->setActive(false);
-        page.reset();
-        GridWidgetFactory::clearWidgets();
-    }
-    GridView* show(IContentWidget* created)
-    {
-        page.reset(static_cast<ContentWidgetBase*>(created));
-        page->setModel(&model, &drive);
-        page->setActive(true);
-        return static_cast<GridView*>(page->widget());
-    }
+    using GridPageFixture::hasCurve;
     // The curve of the graph's first trace has points.
-    static bool hasCurve(MarkerContentWidgetBase* graph)
-    {
-        AnnotatedPlot* plot = graph->plot();
-        for (int channel : plot->curvesChannels()) {
-            const IPlotData* data = plot->data(channel);
-            if (data && data->dataSize() > 0)
-                return true;
-        }
-        return false;
-    }
-    // Runs the event loop (drive widget ticks included) until done or the time is up.
-    static bool waitFor(const std::function<bool()>& done, int milliseconds)
-    {
-        return tickUntil([] { QTest::qWait(20); }, done, milliseconds);
-    }
+    static bool hasCurve(MarkerContentWidgetBase* graph) { return hasCurve(graph->plot()); }
     static QString cell(ParametersModel* parameters, int row, int column)
     {
         return parameters->data(parameters->index(row, column)).toString();
     }
-
-    QWidget window;
-    DriveWidget drive;
-    std::unique_ptr<ContentWidgetBase> page;
 };
 
 TEST_F(GridPagesTest, SpectrumPageMeasuresTheSimulatorsTone)
