@@ -278,6 +278,58 @@ TEST_F(EngineCalibrationRoad, SettingsInDisplayUnitsFollowAUnitChange)
     }
 }
 
+// A table over 10..100 MHz corrects the 58 MHz tone of channel 1 by its -10 dB
+// whatever the span: narrow spans around the tone, and wide ones whose centre lies
+// beyond the table's last point. The amplitude and power of the channel follow.
+TEST_F(EngineCalibrationRoad, TableCorrectsTheToneOnEverySpan)
+{
+    MeasureCore core;
+    configure(core, true);
+    const struct
+    {
+        const char *label;
+        double f0, f1;
+    } spans[] = {
+        {"1 kHz..250 MHz", 1e3, 250e6}, {"1 kHz..200 MHz", 1e3, 200e6}, {"1 kHz..120 MHz", 1e3, 120e6},
+        {"8..108 MHz", 8e6, 108e6},     {"50..66 MHz", 50e6, 66e6},
+    };
+    struct Levels
+    {
+        float spectrum, amplitude, power;
+    };
+    const auto measure = [&core](double f0, double f1) {
+        core.updateSetting(1, "F0", SettingState(f0));
+        core.updateSetting(1, "F1", SettingState(f1));
+        SubscriptionOrder spectrum = core.subscribeData("spectrum", 1);
+        SubscriptionOrder amplitude = core.subscribeData("amplitude", 1);
+        SubscriptionOrder power = core.subscribeData("power", 1);
+        core.start();
+        const std::vector<ParameterY> spectra = collectSpectra(spectrum, 3, 10s);
+        Levels levels{spectra.empty() ? std::nanf("") : peakOf(spectra.back()).level, settledValue(amplitude, 10s),
+                      settledValue(power, 10s)};
+        core.stop();
+        for (SubscriptionOrder *order : {&spectrum, &amplitude, &power})
+            core.unsubscribe(*order);
+        return levels;
+    };
+    std::vector<Levels> plain;
+    for (const auto &span : spans)
+        plain.push_back(measure(span.f0, span.f1));
+
+    CalibrationTable table(1);
+    for (int mhz = 10; mhz <= 100; mhz += 10)
+        table.addPoint({mhz * 1e6, -10.0});
+    core.saveCalibrations(table);
+    for (std::size_t i = 0; i < std::size(spans); ++i) {
+        SCOPED_TRACE(spans[i].label);
+        const Levels corrected = measure(spans[i].f0, spans[i].f1);
+        ASSERT_FALSE(std::isnan(plain[i].spectrum));
+        EXPECT_NEAR(corrected.spectrum - plain[i].spectrum, -10.0, 0.3);
+        EXPECT_NEAR(corrected.amplitude - plain[i].amplitude, -10.0, 0.3);
+        EXPECT_NEAR(corrected.power - plain[i].power, -10.0, 0.5);
+    }
+}
+
 // The first instrument request straight after simulate() waits for the
 // instruments' readiness instead of failing at once.
 TEST(EngineFirstCalls, RequestsRightAfterSimulateWaitForReadiness)

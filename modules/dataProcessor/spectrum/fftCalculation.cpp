@@ -373,17 +373,17 @@ void FFTcalc::transformAsReal(const std::complex<float> *x, const float *w, unsi
 }
 
 template <>
-void FFTcalc::setFFTscaleFactor<float>(double rf)
+void FFTcalc::setFFTscaleFactor<float>(double)
 {
-    SpectrumParams &p = *_spectrumParams;
-    if (p.useCalibration && p.scanSteps > 1)
-        p.calibrationFactor = std::pow(10.0, 0.1 * _tuner.getCoefficient(rf));
-    p.fftScale = 2.0 * p.calibrationFactor;
+    // The calibration is applied bin by bin (updateBinCalibration), at each bin's frequency.
+    _calibrateBlock = true;
+    _spectrumParams->fftScale = 2.0;
 }
 
 template <>
 void FFTcalc::setFFTscaleFactor<std::complex<float>>(double)
 {
+    _calibrateBlock = false;
     // The baseband of a tone of amplitude A has magnitude A/2; its power is that of the
     // real signal, A^2/2, twice |z|^2: levels agree with the RF spectrum.
     _spectrumParams->fftScale = 2.0;
@@ -403,6 +403,48 @@ void FFTcalc::setFrequencyWindow(int i0, int i1)
     calcDecimationFactor();
     if (_windowChanged)
         calcENBW();
+    updateBinCalibration();
+}
+
+void FFTcalc::setTuner(Tuner &&tuner)
+{
+    _tuner = std::move(tuner);
+    if (_spectrumParams)
+        _spectrumParams->binCalibration.clear();
+}
+
+void FFTcalc::updateBinCalibration()
+{
+    SpectrumParams &p = *_spectrumParams;
+    std::vector<float> &factors = p.binCalibration;
+    if (!p.useCalibration || !_calibrateBlock || _tuner.coefficients().empty() || _fftOut.size() == 0) {
+        factors.clear();
+        return;
+    }
+    // A single-step measurement keeps its grid from block to block; a scan moves it every step.
+    if (factors.size() == _fftOut.size() && _calibratedShift == p.freqShift && _calibratedDF == p.dF)
+        return;
+    // 10^(dB / 10) as a float exponential: a scan recomputes every bin at each step.
+    constexpr double dbToNaturalLog = 0.23025850929940458; // ln(10) / 10
+    factors.resize(_fftOut.size());
+    for (std::size_t j = 0; j < factors.size(); ++j) {
+        const double db = _tuner.getCoefficient(p.freqShift + static_cast<double>(j) * p.dF);
+        factors[j] = db == 0.0 ? 1.0f : std::exp(static_cast<float>(db * dbToNaturalLog));
+    }
+    _calibratedShift = p.freqShift;
+    _calibratedDF = p.dF;
+}
+
+void FFTcalc::applyBinCalibration(unsigned n, float floor, float *out) const
+{
+    const std::vector<float> &factors = _spectrumParams->binCalibration;
+    if (factors.empty() || _i0 < 0 || static_cast<std::size_t>(_i0) + n > factors.size())
+        return;
+    const float *c = factors.data() + _i0;
+    for (unsigned i = 0; i < n; ++i) {
+        const float v = out[i] * c[i];
+        out[i] = v < floor ? floor : v;
+    }
 }
 
 void FFTcalc::calcDecimationFactor()
@@ -505,6 +547,7 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
 
     // Power with its floor, then the hold (only a real hold touches the values).
     powerWithFloor(in, n, g, floor, out);
+    applyBinCalibration(n, floor, out);
     if (holding)
         applyHold(n, out);
 
@@ -730,7 +773,8 @@ void FFTcalc::config()
     p.peaks.resize(static_cast<unsigned>(std::max(p.scanSteps, 1)));
     p.peaks.setActiveRow(0);
     p.peaks.resetAll();
-    p.calibrationFactor = p.useCalibration ? std::pow(10.0, 0.1 * _tuner.getCoefficient(p.fCenter)) : 1.0;
+    // A new measurement computes the corrections of its bins afresh.
+    p.binCalibration.clear();
 }
 
 void FFTcalc::reset()

@@ -65,7 +65,7 @@ public:
     double dBref() const { return _dBref; }
     void setRefrenceOffset(double offset);
     void setAttenuation(double attenuation);
-    void setTuner(Tuner &&tuner) { _tuner = std::move(tuner); }
+    void setTuner(Tuner &&tuner);
     void setHoldType(HoldType h);
     void setPeriod(double dt);
 
@@ -85,6 +85,7 @@ public:
         if (block.isFirst())
             scanStart();
     }
+    // Slice [i0, i1) of the current block; also brings the calibration of its bins up to date.
     void setFrequencyWindow(int i0, int i1);
 
     // The slice's spectrum into the scratch buffer, once per transformed block.
@@ -115,6 +116,11 @@ private:
     void resetFFT();
     void setRefenece();
     void applyHold(unsigned n, float *out);
+    // The calibration table's correction of every output bin at its own frequency: a wide
+    // span covers frequencies where the table differs, or is silent, so one factor per
+    // block cannot stand for all of them.
+    void updateBinCalibration();
+    void applyBinCalibration(unsigned n, float floor, float *out) const;
     // Mean square of the samples after the blank ones (before windowing).
     double meanSquareOfSignal(const float *x, unsigned n) const;
     void updateWeights();
@@ -128,6 +134,11 @@ private:
     SpectrumParams *_spectrumParams = nullptr;
     std::vector<ParameterCalcBase *> *_calculators = nullptr;
     Tuner _tuner;
+    // Real blocks take the calibration; complex (I/Q) blocks do not.
+    bool _calibrateBlock = false;
+    // Bin grid the corrections in SpectrumParams::binCalibration were computed for.
+    double _calibratedShift = 0.0;
+    double _calibratedDF = 0.0;
     Logger &_logger;
     FFTWbuffer<std::complex<float>> _fftOut;
     // The hold rule of the spectrum; the held values themselves are kept in _held, combined

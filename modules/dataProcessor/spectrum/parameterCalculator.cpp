@@ -43,6 +43,13 @@ double ParameterCalcBase::binNorm(const std::complex<float> *x, long j) const
     return readable(x, j) ? static_cast<double>(math::norm(x[j])) : 0.0;
 }
 
+double ParameterCalcBase::binCalibration(const std::complex<float> *x, long j) const
+{
+    if (!x || !_outBegin || _spectrumParams->binCalibration.empty())
+        return 1.0;
+    return _spectrumParams->calibrationOfBin(static_cast<long>(x - _outBegin) + j);
+}
+
 double ParameterCalcBase::frequencyEstimator(int k, const std::complex<float> *x) const
 {
     if (k == 0 || std::abs(k) >= size() - 1 || !readable(x, k - 1) || !readable(x, k + 1))
@@ -82,7 +89,7 @@ double ParameterCalcBase::estimatePower(int k, const std::complex<float> *x) con
     double sum = 0.0;
     for (long j = static_cast<long>(k) - 3; j <= static_cast<long>(k) + 3; ++j)
         sum += binNorm(x, j);
-    return _spectrumParams->fftGain() * sum;
+    return _spectrumParams->fftGain() * sum * binCalibration(x, k);
 }
 
 float ParameterCalcBase::estimatePower(int k, const float *power) const
@@ -185,10 +192,11 @@ ParameterCalcBase::Harmonics ParameterCalcBase::harmonicsPower(int k, const std:
             break;
         ++result.count;
         const long centre = std::lround(position);
+        const double correction = binCalibration(_outBegin, centre);
         for (long j = centre - 3; j <= centre + 3; ++j) {
             if (j < 0 || j >= bins)
                 continue;
-            const double binPower = static_cast<double>(math::norm(_outBegin[j]));
+            const double binPower = correction * static_cast<double>(math::norm(_outBegin[j]));
             sum += binPower;
             if (j >= sliceStart && j < sliceEnd)
                 sumInSpan += binPower;

@@ -59,7 +59,8 @@ public:
     double frequencyEstimator(int k, const std::complex<float> *x) const;
     // Frequency of the peak at slice bin k; without interpolation while a hold is applied.
     double estimateFrequency(int k, const std::complex<float> *x) const;
-    // Seven-bin power around slice bin k from the complex spectrum (FFT gain applied).
+    // Seven-bin power around slice bin k from the complex spectrum (FFT gain and the
+    // calibration of bin k applied).
     double estimatePower(int k, const std::complex<float> *x) const;
     // Seven-bin power around slice bin k from the power spectrum of the slice.
     float estimatePower(int k, const float *power) const;
@@ -103,6 +104,9 @@ protected:
     // Norm of FFT output bin at slice position j, 0 outside the output.
     double binNorm(const std::complex<float> *x, long j) const;
     bool readable(const std::complex<float> *x, long j) const;
+    // Calibration correction (linear power) of FFT output bin at position j from x; 1 when
+    // the bins carry none or the output is not known.
+    double binCalibration(const std::complex<float> *x, long j) const;
 
     SpectrumParams *_spectrumParams;
     SubscriptionOrder::impl _order;

@@ -53,7 +53,9 @@ struct SpectrumParams
     double calculatedFrequency = 0.0;  // estimated peak frequency
     bool useCalibration = true;        // setting "use_calibration"
     double fCenter = 0.0;              // setting "Fcenter", Hz
-    double calibrationFactor = 1.0;    // linear power correction of the calibration table
+    // Linear power correction of the calibration table for each bin of the FFT output, taken
+    // at the bin's own frequency freqShift + index * dF; empty when no correction applies.
+    std::vector<float> binCalibration;
     unsigned displayBlockSize = 2048;  // setting "display_block_size"
     VectorTable<Point> peaks;          // one row per scan step
     bool phaseNoiseOn = false;         // a phase-noise or jitter calculator exists
@@ -96,6 +98,13 @@ struct SpectrumParams
         static const ScaledWindowInfo<float> &windows = *new ScaledWindowInfo<float>();
         const int outsideLobe = static_cast<int>(std::ceil(windows.mainLobeWidth(w) / 2.0 + 0.5));
         return std::max(requested, outsideLobe);
+    }
+    // Correction of the FFT output bin index (1 outside the corrected bins).
+    double calibrationOfBin(long index) const
+    {
+        return index >= 0 && index < static_cast<long>(binCalibration.size())
+                   ? static_cast<double>(binCalibration[static_cast<std::size_t>(index)])
+                   : 1.0;
     }
     // fftScale / N / N.
     double fftGain() const

@@ -180,7 +180,7 @@ TEST(FrequencyDomainProcessor, calibrationAppliedPerScanStep)
     }
 }
 
-TEST(FrequencyDomainProcessor, singleStepCalibrationUsesCentreFrequency)
+TEST(FrequencyDomainProcessor, singleStepFlatCalibrationShiftsTheTone)
 {
     Rig rig(N, dT);
     Subscription &spectrum = rig.subscribe("spectrum");
@@ -201,6 +201,50 @@ TEST(FrequencyDomainProcessor, singleStepCalibrationUsesCentreFrequency)
     const double f = 400 * rig.dF();
     rig.feed(tones(N, dT, {{0.5, f}}));
     EXPECT_NEAR(at(spectrum.arrays().at(0), f), dbm(0.5) + 2.0, 0.05);
+}
+
+// A single-step spectrum whose centre lies beyond the table's last point, as on a wide span:
+// every bin takes the correction of its own frequency, none outside the table, and the
+// amplitude, power and THD follow the corrected bins.
+TEST(FrequencyDomainProcessor, calibrationCorrectsEachBinAtItsOwnFrequency)
+{
+    Rig rig(N, dT);
+    Subscription &spectrum = rig.subscribe("spectrum");
+    Subscription &amplitude = rig.subscribe("amplitude");
+    Subscription &power = rig.subscribe("power");
+    Subscription &thd = rig.subscribe("THD");
+    SettingStateMap m = directSettings(dT, BlackmanHarris);
+    set(m, "use_calibration", SettingState(true));
+    set(m, "Fcenter", SettingState(400e3));
+    const double f = 200 * rig.dF();
+    const double outside = 1500 * rig.dF();
+    CalibrationTable table(1);
+    // -3 dB around the fundamental, -13 dB around its second and third harmonics.
+    table.setPoints({{0.5 * f, -3.0}, {1.1 * f, -3.0}, {1.9 * f, -13.0}, {4 * f, -13.0}});
+    rig.fdp.setCalibrationTable(table);
+    rig.start(m);
+    for (int i = 0; i < 3; ++i)
+        rig.feed(tones(N, dT, {{1.0, f}, {0.01, 2 * f}, {std::pow(10.0, -2.5), 3 * f}, {0.1, outside}}));
+
+    const auto spectra = spectrum.arrays();
+    ASSERT_EQ(spectra.size(), 3u);
+    const ParameterY &y = spectra.back();
+    EXPECT_NEAR(at(y, f), dbm(1.0) - 3.0, 0.05);
+    EXPECT_NEAR(at(y, 2 * f), dbm(0.01) - 13.0, 0.05);
+    EXPECT_NEAR(at(y, 3 * f), dbm(std::pow(10.0, -2.5)) - 13.0, 0.05);
+    EXPECT_NEAR(at(y, outside), dbm(0.1), 0.05);
+
+    const auto a = amplitude.values();
+    const auto p = power.values();
+    const auto t = thd.values();
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(p.empty());
+    ASSERT_FALSE(t.empty());
+    EXPECT_NEAR(a.back(), dbm(1.0) - 3.0, 0.1);
+    const double milliwatts = std::pow(10.0, (dbm(1.0) - 3.0) / 10.0) + std::pow(10.0, dbm(0.1) / 10.0);
+    EXPECT_NEAR(p.front(), 10.0 * std::log10(milliwatts), 0.1);
+    // The harmonics lie 10 dB lower against the fundamental than at the input.
+    EXPECT_NEAR(t.back(), 10.0 * std::log10(1e-5 + 1e-6), 0.2);
 }
 
 // A step alignment that carries the slice past the end of the transform posts an empty result,
