@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <utility>
 
 using namespace walk;
 
@@ -48,12 +49,11 @@ TEST_F(FirstStart, Step09_SettingsPage)
     const auto milliwatts = [&](const QString& name) {
         const QString shown = valueRightOf(results, name);
         const double number = leadingNumber(shown);
-        if (shown.endsWith(QStringLiteral(" mW")))
-            return number;
-        if (shown.endsWith(QStringLiteral(" uW")) || shown.endsWith(QString::fromUtf8(" µW")))
-            return number / 1000.0;
-        if (shown.endsWith(QStringLiteral(" W")))
-            return number * 1000.0;
+        // The program's prefixed watts: "mW", "mkW" (microwatts), "nW", "W".
+        const std::pair<const char*, double> units[] = {{" mW", 1.0}, {" mkW", 1e-3}, {" nW", 1e-6}, {" W", 1e3}};
+        for (const auto& [unit, milli] : units)
+            if (shown.endsWith(QLatin1String(unit)))
+                return number * milli;
         return -1.0;
     };
     // Power holds the side bands too: a little above A, in watts as well.
