@@ -12,9 +12,12 @@
 #include "widgets/plotdoublespinbox.h"
 
 #include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 #include <qwt_scale_engine.h>
 
 #include <QApplication>
+#include <QPalette>
+#include <QImage>
 #include <QFile>
 #include <QMouseEvent>
 #include <QStringList>
@@ -80,6 +83,33 @@ TEST(SpectrumPlotLabels, NarrowPlotKeepsItsLabelsWhole)
         for (PlotDoubleSpinBox *label : labels)
             EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()) + 4)
                 << label->text().toStdString();
+    }
+    qApp->setStyleSheet(QString());
+}
+
+// The corner between the phase-noise plot's offset axis and its level axis takes the
+// window's colour in both themes, not the canvas's (a black square in the dark theme).
+TEST(PhaseNoisePlotAxis, CornerBetweenTheAxesIsWindowColoured)
+{
+    for (const char *theme : {":/stylesheets/dark_large.theme", ":/stylesheets/light_large.theme"}) {
+        SCOPED_TRACE(theme);
+        QFile sheet(theme);
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        PhaseNoisePlot plot;
+        plot.resize(800, 500);
+        plot.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+        QCoreApplication::processEvents();
+
+        ChartPane *pane = plot.plotWidget();
+        const QWidget *levels = pane->axisWidget(QwtPlot::yLeft);
+        const QWidget *offsets = pane->axisWidget(QwtPlot::xBottom);
+        const QPoint corner(levels->geometry().center().x(), offsets->geometry().center().y());
+        ASSERT_EQ(pane->childAt(corner), nullptr) << "the corner belongs to no axis";
+        const QImage picture = pane->grab().toImage();
+        const QColor shown = picture.pixelColor(corner * picture.devicePixelRatio());
+        EXPECT_EQ(shown, plot.palette().color(QPalette::Window)) << shown.name().toStdString();
     }
     qApp->setStyleSheet(QString());
 }
