@@ -1,6 +1,6 @@
 // A calibration run on the simulator after the spectrum page was used, its measurement
 // still going (the page's stop is skipped when the model is busy at the page switch).
-#include "simulator_fixture.h"
+#include "grid_page_fixture.h"
 
 #include "calibratorsupport.h"
 
@@ -24,38 +24,13 @@
 
 namespace {
 
-class CalibrationAfterSpectrumTest : public SimulatorFixture
+class CalibrationAfterSpectrumTest : public GridPageFixture
 {
-protected:
-    void SetUp() override
-    {
-        SimulatorFixture::SetUp();
-        drive.setModel(&model);
-        model.onCycle(true);
-    }
-    void TearDown() override
-    {
-        if (spectrum && spectrum->isActive())
-            spectrum->setActive(false);
-        spectrum.reset();
-        GridWidgetFactory::clearWidgets();
-    }
-    static bool waitFor(const std::function<bool()>& done, int milliseconds)
-    {
-        return tickUntil([] { QTest::qWait(20); }, done, milliseconds);
-    }
-
-    QWidget window;
-    DriveWidget drive;
-    std::unique_ptr<ContentWidgetBase> spectrum;
 };
 
 TEST_F(CalibrationAfterSpectrumTest, ShortRunGoesToTheEnd)
 {
-    spectrum.reset(static_cast<ContentWidgetBase*>(SpectrumView::createWidget(&window)));
-    spectrum->setModel(&model, &drive);
-    spectrum->setActive(true);
-    auto* grid = static_cast<GridView*>(spectrum->widget());
+    GridView* grid = show(SpectrumView::createWidget(&window));
     ASSERT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 2000));
     grid->onAddGridWidgetClicked(OscillogramGrid);
     IGridViewWidget* oscillogram = grid->getWidget(OscillogramGrid);
