@@ -147,16 +147,16 @@ void DriveWidget::onStart()
 
 void DriveWidget::onModelStartRequested()
 {
-    const quint64 stopsWhenAsked = m_stopCount;
-    if (m_model)
-        m_model->setStartPending(true);
+    // The start runs after the current event; a stop in between clears the mark and wins.
+    if (!m_model)
+        return;
+    m_model->setStartPending(true);
     QMetaObject::invokeMethod(
         this,
-        [this, stopsWhenAsked] {
-            if (m_stopCount != stopsWhenAsked)
+        [this] {
+            if (!m_model || !m_model->isStartPending())
                 return;
-            if (m_model)
-                m_model->setStartPending(false);
+            m_model->setStartPending(false);
             emit startCommand();
         },
         Qt::QueuedConnection);
@@ -164,7 +164,6 @@ void DriveWidget::onModelStartRequested()
 
 void DriveWidget::onStop()
 {
-    ++m_stopCount;
     if (m_model)
         m_model->setStartPending(false);
     m_startButton->setEnabled(true);

@@ -61,9 +61,6 @@ private:
     // Guarded: a queued start or stop may arrive after the model is gone.
     QPointer<InstrumentModel> m_model;
     int m_timerId = 0;
-    // Stops so far: a start the model asked for runs after the current event, and only
-    // when no stop came in between (a page left in the meantime stays stopped).
-    quint64 m_stopCount = 0;
     // Set by the environment (RFC_LOG_TICK_TIME): each tick logs at debug level how long
     // its updateSignal took with every receiver.
     bool m_logTickTime = false;

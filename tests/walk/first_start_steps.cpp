@@ -131,58 +131,31 @@ TEST_F(FirstStart, Step03_MarkersZoomAndFullSpan)
 
 TEST_F(FirstStart, Step04_OscillogramGraphAddedSwappedAndClosed)
 {
-    const auto frameTitles = [] {
-        QStringList titles;
-        auto frames = shownWidgets<QFrame>([](QFrame* frame) { return frame->objectName().startsWith(QStringLiteral("GridViewFrameForWidget_")); });
-        std::sort(frames.begin(), frames.end(), [](QWidget* a, QWidget* b) {
-            const QPoint pa = a->mapToGlobal(QPoint()), pb = b->mapToGlobal(QPoint());
-            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-        });
-        for (QFrame* frame : frames) {
-            auto* header = frame->findChild<QWidget*>(QStringLiteral("GridViewFrame_HeaderFrame"));
-            auto* title = header ? header->findChild<QLabel*>() : nullptr;
-            titles << (title ? title->text() : QString());
-        }
-        return titles;
-    };
-    const auto frameWithTitle = [](const QString& title) -> QFrame* {
-        QLabel* label = shownWithText<QLabel>(title);
-        for (QWidget* parent = label; parent; parent = parent->parentWidget())
-            if (parent->objectName().startsWith(QStringLiteral("GridViewFrameForWidget_")))
-                return static_cast<QFrame*>(parent);
-        return nullptr;
-    };
-
-    WALK_AWAIT(addGraph, QPushButton, shownNamed<QPushButton>(QStringLiteral("AddGridWidgetButton")), 3000,
-               "the add-graph button");
-    click(addGraph);
-    QAbstractItemView* list = nullptr;
-    WALK_EXPECT_SHOWN(findItemAnywhere(QStringLiteral("Oscillogram"), &list).isValid(), 3000, "\"Oscillogram\" in the add-graph list");
-    clickItem(list, findItem(list, QStringLiteral("Oscillogram")));
-    WALK_EXPECT_SHOWN(frameTitles().size() == 2, 5000, "two graphs after adding the oscillogram: " << frameTitles().join(", ").toStdString());
-    const QStringList before = frameTitles();
+    ASSERT_NO_FATAL_FAILURE(addGraph(QStringLiteral("Oscillogram")));
+    WALK_EXPECT_SHOWN(graphTitles().size() == 2, 5000, "two graphs after adding the oscillogram: " << graphTitles().join(", ").toStdString());
+    const QStringList before = graphTitles();
     ASSERT_EQ(before.at(0), QStringLiteral("Spectrum")) << "the panorama first";
-    QFrame* oscillogram = frameWithTitle(QStringLiteral("Oscillogram"));
+    QFrame* oscillogram = graphFrame(QStringLiteral("Oscillogram"));
     ASSERT_NE(oscillogram, nullptr) << "no graph titled Oscillogram";
     WALK_EXPECT_SHOWN(shownWidgets<QWidget>([&](QWidget* w) { return w->objectName() == QStringLiteral("QwtPlotCanvas") && oscillogram->isAncestorOf(w); }).size() == 1,
                       5000, "the oscillogram's plot");
     Session::instance().picture(QStringLiteral("04-oscillogram-added"));
 
     // Swap: drag the oscillogram's header onto the panorama's.
-    QFrame* panorama = frameWithTitle(QStringLiteral("Spectrum"));
+    QFrame* panorama = graphFrame(QStringLiteral("Spectrum"));
     auto* from = oscillogram->findChild<QWidget*>(QStringLiteral("GridViewFrame_HeaderFrame"));
     auto* to = panorama->findChild<QWidget*>(QStringLiteral("GridViewFrame_HeaderFrame"));
     ASSERT_TRUE(dragOnScreen(from->mapToGlobal(QPoint(from->width() / 3, from->height() / 2)),
                              to->mapToGlobal(QPoint(to->width() / 3, to->height() / 2))))
         << "xdotool is needed to drag a graph";
-    WALK_EXPECT_SHOWN(frameTitles().value(0) == QStringLiteral("Oscillogram"), 10000,
-                      "the oscillogram in the panorama's place: " << frameTitles().join(", ").toStdString());
+    WALK_EXPECT_SHOWN(graphTitles().value(0) == QStringLiteral("Oscillogram"), 10000,
+                      "the oscillogram in the panorama's place: " << graphTitles().join(", ").toStdString());
     Session::instance().picture(QStringLiteral("04-graphs-swapped"));
 
-    oscillogram = frameWithTitle(QStringLiteral("Oscillogram"));
+    oscillogram = graphFrame(QStringLiteral("Oscillogram"));
     auto* close = oscillogram->findChild<QPushButton*>(QStringLiteral("FrameCloseButton"));
     ASSERT_NE(close, nullptr) << "no close button on the oscillogram";
     click(close);
-    WALK_EXPECT_SHOWN(frameTitles() == QStringList{QStringLiteral("Spectrum")}, 5000,
-                      "the panorama alone after closing the oscillogram: " << frameTitles().join(", ").toStdString());
+    WALK_EXPECT_SHOWN(graphTitles() == QStringList{QStringLiteral("Spectrum")}, 5000,
+                      "the panorama alone after closing the oscillogram: " << graphTitles().join(", ").toStdString());
 }

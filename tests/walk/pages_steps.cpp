@@ -61,30 +61,6 @@ QString graphResult(const QString& graph, const QString& name)
     return table ? valueRightOf(table, name) : QString();
 }
 
-// What the editor under a setting's label shows; empty when the setting is not shown.
-QString settingText(const QString& label)
-{
-    QLabel* name = waitFor<QLabel>([&] { return shownWithText<QLabel>(label); }, 3000);
-    QWidget* editor = name ? editorOf(name) : nullptr;
-    return editor ? shownText(editor) : QString();
-}
-
-QComboBox* settingChoice(const QString& label)
-{
-    return qobject_cast<QComboBox*>(editorOf(shownWithText<QLabel>(label)));
-}
-
-void addGraph(const QString& entry)
-{
-    auto* add = shownNamed<QPushButton>(QStringLiteral("AddGridWidgetButton"));
-    ASSERT_NE(add, nullptr) << "no add-graph button";
-    click(add);
-    QAbstractItemView* list = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return findItemAnywhere(entry, &list).isValid(); }, 3000))
-        << "no \"" << entry.toStdString() << "\" in the add-graph list";
-    clickItem(list, findItem(list, entry));
-}
-
 std::string titles()
 {
     return graphTitles().join(QStringLiteral(", ")).toStdString();

@@ -14,15 +14,6 @@
 
 using namespace walk;
 
-namespace {
-
-QComboBox* settingChoice(const QString& label)
-{
-    return qobject_cast<QComboBox*>(editorOf(shownWithText<QLabel>(label)));
-}
-
-} // namespace
-
 TEST_F(FirstStart, Step09_SettingsPage)
 {
     // The tone's level in dBm, to compare with what the spectrum shows in watts.

@@ -29,16 +29,24 @@ void openFolder(const QString& title)
 
 double shownSetting(const QString& label)
 {
-    QLabel* name = waitFor<QLabel>([&] { return shownWithText<QLabel>(label); }, 3000);
-    EXPECT_NE(name, nullptr) << "no setting " << label.toStdString();
-    if (!name)
-        return 0;
-    QWidget* editor = editorOf(name);
-    EXPECT_NE(editor, nullptr) << "no editor under " << label.toStdString();
+    const QString text = settingText(label);
+    EXPECT_FALSE(text.isEmpty()) << "no setting " << label.toStdString();
     bool ok = false;
-    const double value = editor ? leadingNumber(shownText(editor), &ok) : 0;
-    EXPECT_TRUE(ok) << label.toStdString() << " shows no number: " << shownText(editor).toStdString();
+    const double value = leadingNumber(text, &ok);
+    EXPECT_TRUE(ok) << label.toStdString() << " shows no number: " << text.toStdString();
     return value;
+}
+
+QString settingText(const QString& label)
+{
+    QLabel* name = waitFor<QLabel>([&] { return shownWithText<QLabel>(label); }, 3000);
+    QWidget* editor = name ? editorOf(name) : nullptr;
+    return editor ? shownText(editor) : QString();
+}
+
+QComboBox* settingChoice(const QString& label)
+{
+    return qobject_cast<QComboBox*>(editorOf(shownWithText<QLabel>(label)));
 }
 
 void choose(QComboBox* combo, const QString& entry)
@@ -127,6 +135,17 @@ QList<QFrame*> shownGraphFrames()
 }
 
 } // namespace
+
+void addGraph(const QString& entry)
+{
+    auto* add = shownNamed<QPushButton>(QStringLiteral("AddGridWidgetButton"));
+    ASSERT_NE(add, nullptr) << "no add-graph button";
+    click(add);
+    QAbstractItemView* list = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return findItemAnywhere(entry, &list).isValid(); }, 3000))
+        << "no \"" << entry.toStdString() << "\" in the add-graph list";
+    clickItem(list, findItem(list, entry));
+}
 
 QStringList graphTitles()
 {

@@ -20,6 +20,10 @@ void openFolder(const QString& title);
 
 // The number a setting editor shows under its label (a failure when none is shown).
 double shownSetting(const QString& label);
+// What the editor under a setting's label shows; empty when the setting is not shown.
+QString settingText(const QString& label);
+// The choice box under a setting's label; null when there is none.
+QComboBox* settingChoice(const QString& label);
 
 // Opens a combo box's list and clicks the entry, as the operator picks a choice.
 void choose(QComboBox* combo, const QString& entry);
@@ -28,6 +32,8 @@ void choose(QComboBox* combo, const QString& entry);
 // "Preset"), as the settings page is reached.
 void openOtherPage(const QString& pageName);
 
+// Adds a graph to the shown grid page through its add-graph list.
+void addGraph(const QString& entry);
 // The titles of the graphs of the shown grid page, rows top to bottom, left to right.
 QStringList graphTitles();
 // The frame of the shown graph with that title; null when there is none.
