@@ -105,11 +105,15 @@ ready_icon() {
   import -window root "$home/screen.png"
   convert "$home/screen.png" -crop "${screen%x*}x1+0+221" +repage txt:- | grep -c '#27AE60' || true
 }
+# "Select" opens the instrument selection dialog, which searches first; its RSSMB row and
+# its OK button are clicked (no window manager gives the dialog the keyboard).
 for attempt in 1 2 3 4 5; do
   xdotool mousemove 1565 221 click 1
-  sleep 2
+  sleep 3
   [ "$attempt" = 1 ] && shot calibration-reference-choice
-  xdotool key Return
+  xdotool mousemove 291 381 click 1
+  sleep 0.5
+  xdotool mousemove 1331 488 click 1
   sleep 3
   [ "$(ready_icon)" -gt 0 ] && break
 done
