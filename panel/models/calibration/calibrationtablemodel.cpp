@@ -78,16 +78,19 @@ Qt::ItemFlags CalibrationTableModel::flags(const QModelIndex &index) const
 
 QString CalibrationTableModel::savedValueText(double frequency) const
 {
-    // The first saved point (in frequency order) within 1 % of the row's frequency.
+    // The saved point nearest the row's frequency, within 1 % of it: with points closer
+    // than 1 % (1 MHz steps above 100 MHz) the first one in range is a neighbour's.
     const CalibrationTable::Points &points = m_sortedSaved.value(m_channel);
     const double tolerance = savedMatchShare * frequency;
     auto it = std::lower_bound(points.begin(), points.end(), frequency - tolerance,
                                [](const CalibrationTable::Point &p, double f) { return p.frequency < f; });
+    const CalibrationTable::Point *nearest = nullptr;
     for (; it != points.end() && it->frequency <= frequency + tolerance; ++it) {
-        if (std::fabs(it->frequency - frequency) < tolerance)
-            return decibels(it->value);
+        const double distance = std::fabs(it->frequency - frequency);
+        if (distance < tolerance && (!nearest || distance < std::fabs(nearest->frequency - frequency)))
+            nearest = &*it;
     }
-    return tr("Unavailable");
+    return nearest ? decibels(nearest->value) : tr("Unavailable");
 }
 
 QString CalibrationTableModel::displayText(const QModelIndex &index) const

@@ -73,6 +73,20 @@ TEST_F(CalibrationTableModelTest, SavedTableFillsRowsAndRunPointsShowTheSavedVal
     EXPECT_TRUE(cell(model, 3, 3).isEmpty());
 }
 
+// Saved points 1 MHz apart around 190 MHz lie within 1 % of each other: every row shows
+// its own point's correction, not the lowest neighbour's in range.
+TEST_F(CalibrationTableModelTest, DenseSavedPointsShowTheirOwnValue)
+{
+    CalibrationTable dense(1);
+    dense.setPoints({{188e6, -1.0}, {189e6, -2.0}, {190e6, -3.0}, {191e6, -4.0}});
+    ASSERT_TRUE(simulatorModel().saveCalibrations(dense));
+    simulatorModel().waitInstrumentReady(6);
+    model.setInstrumentModel(&simulatorModel());
+    ASSERT_EQ(model.rowCount(), 4);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_TRUE(cell(model, row, 2).startsWith(QString::number(-1.0 - row, 'f', 3))) << row << " " << cell(model, row, 2).toStdString();
+}
+
 TEST_F(CalibrationTableModelTest, HeaderFollowsTheRunType)
 {
     EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), "Correction (current)");
