@@ -85,8 +85,9 @@ button_x=$((x - 18))
 xdotool mousemove "$button_x" "$((y + h / 2))" click 1
 sleep 1
 shot other-pages-list
-# The list hangs from the button's lower edge, level with Preset's.
-xdotool mousemove "$((button_x + 60))" "$((y + h + 68))" click 1
+# The list hangs from the button's lower edge, level with Preset's; "Calibration panel"
+# takes two lines, so "Settings" is the row below them.
+xdotool mousemove "$((button_x + 60))" "$((y + h + 86))" click 1
 sleep 2
 shot settings-page
 
