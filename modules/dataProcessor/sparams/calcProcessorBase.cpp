@@ -1,6 +1,8 @@
 #include "dataProcessor/sparams/calcProcessorBase.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "parameterInfo.h"
 #include "exceptions.h"
@@ -29,9 +31,49 @@ CalcProcessorBase::CalcProcessorBase(const SubscriptionOrder::impl &order, Logge
         _receiver = static_cast<int>(it - names.begin()) + 1;
 }
 
+namespace {
+
+// Part of a spacing a point may lie off the straight line and still count as even.
+constexpr double evenGridTolerance = 0.0005;
+
+// Distance from x to the next float above it.
+double floatSpacingAt(float x)
+{
+    const float a = std::fabs(x);
+    return double(std::nextafter(a, std::numeric_limits<float>::infinity())) - double(a);
+}
+
+} // namespace
+
 void CalcProcessorBase::setFrequencyRange(const MsgFrequencyRange &range)
 {
     _frequencies = range.range;
+    const std::vector<float> &f = _frequencies;
+    const std::size_t n = f.size();
+    _grid.assign(f.begin(), f.end());
+    _gridEven = true;
+    _gridStep = 0.0;
+    if (n < 2)
+        return;
+    // The message's own ends in double, when they are what the points were rounded from.
+    const bool exactEnds = static_cast<float>(range.fstart) == f.front() &&
+                           static_cast<float>(range.fstop) == f.back() && range.fstop != range.fstart;
+    const double first = exactEnds ? range.fstart : double(f.front());
+    const double last = exactEnds ? range.fstop : double(f.back());
+    const double step = (last - first) / double(n - 1);
+    // Every point may be off by the rounding of itself and of the two ends.
+    const double slack = 2.0 * std::max(floatSpacingAt(f.front()), floatSpacingAt(f.back())) +
+                         evenGridTolerance * std::fabs(step);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(std::fabs(double(f[i]) - (first + step * double(i))) <= slack) || step == 0.0) {
+            _gridEven = false;
+            return;
+        }
+    }
+    _gridStep = step;
+    for (std::size_t i = 0; i < n; ++i)
+        _grid[i] = first + step * double(i);
+    _grid.back() = last;
 }
 
 void CalcProcessorBase::reset()

@@ -62,15 +62,26 @@ protected:
         ParameterXY result = makeResult(block);
         Point *points = result.buffer();
         for (unsigned i = 0; i < n; ++i)
-            points[i] = Point(_frequencies[start + i], y(i));
+            points[i] = Point(_grid[start + i], y(i));
         _order->sendMutable(std::move(result));
         return true;
     }
+
+    // The grid lies on a straight line within the rounding of its single-precision points.
+    bool gridIsEven() const { return _gridEven; }
+    // Spacing of an even grid, Hz (0 for fewer than two points).
+    double gridStep() const { return _gridStep; }
 
     std::unique_ptr<SubscriptionOrder::impl> _order;
     int _receiver = 1;
     Logger &_logger;
     std::vector<float> _frequencies;
+    // The same grid in double: single precision rounds a frequency of tens of MHz by several Hz,
+    // a sizeable part of a fine step, so an even grid is rebuilt exactly from its ends and the
+    // points are published from here.
+    std::vector<double> _grid;
+    bool _gridEven = true;
+    double _gridStep = 0.0;
 };
 
 } // namespace signalAnalyzer

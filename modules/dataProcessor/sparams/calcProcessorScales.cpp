@@ -1,21 +1,19 @@
 #include "dataProcessor/sparams/calcProcessorScales.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "parameterInfo.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "exceptions.h"
-#include "mathHelpers.h"
 
 namespace signalAnalyzer {
 
 namespace {
 
 constexpr double radianToDegree = 57.29577951308232;
-// 1 / (2 pi).
-constexpr double inverseTwoPi = 0.15915494309189535;
-// Relative difference the group delay allows between the first two grid spacings.
-constexpr double gridTolerance = 1.001;
+constexpr double pi = 3.141592653589793;
+constexpr double twoPi = 6.283185307179586;
 
 bool hasScale(const std::string &name, const char *word)
 {
@@ -98,12 +96,28 @@ bool CalcProcessorSphasePlus::process(const MeasResult &block)
 
 bool CalcProcessorSphaseUnwrapped::canProcess(const std::string &name) { return hasScale(name, scaleWord); }
 
+double SweepPhaseUnwrapper::unwrap(std::complex<float> z)
+{
+    const double phase = std::atan2(double(z.imag()), double(z.real()));
+    if (_started) {
+        // Principal values differ by less than a full turn: one correction at most.
+        const double d = phase - _previous;
+        if (d > pi)
+            _turns -= 1.0;
+        else if (d < -pi)
+            _turns += 1.0;
+    } else {
+        _started = true;
+        _turns = 0.0;
+    }
+    _previous = phase;
+    return phase + twoPi * _turns;
+}
+
 CalcProcessorSphaseUnwrapped::CalcProcessorSphaseUnwrapped(const SubscriptionOrder::impl &order,
                                                            Logger &logger)
     : CalcProcessorBase(order, logger)
-{
-    _unwrapper.setSkipCount(0); // raised to 1: unwrapping starts at the third value of a sweep
-}
+{}
 
 void CalcProcessorSphaseUnwrapped::reset()
 {
@@ -120,9 +134,7 @@ bool CalcProcessorSphaseUnwrapped::process(const MeasResult &block)
         reset();
     const std::complex<float> *s = values(block);
     // In order of i: the unwrapper carries the phase from point to point and block to block.
-    return post(block, [this, s](unsigned i) {
-        return double(UnitsConverter::radian2degree(_unwrapper.unwrap(math::arg(s[i]))));
-    });
+    return post(block, [this, s](unsigned i) { return _unwrapper.unwrap(s[i]) * radianToDegree; });
 }
 
 // ---- real ----
@@ -186,9 +198,15 @@ bool CalcProcessorSWR::process(const MeasResult &block)
 
 // ---- group delay ----
 
-float calcDerivative(double scale, const std::complex<float> *s)
+double phaseStep(std::complex<float> a, std::complex<float> b)
 {
-    return static_cast<float>(static_cast<double>(math::IQ2FM(s)) * scale);
+    const double ar = a.real(), ai = a.imag(), br = b.real(), bi = b.imag();
+    return std::atan2(bi * ar - br * ai, br * ar + bi * ai);
+}
+
+double calcDerivative(double scale, const std::complex<float> *s)
+{
+    return (phaseStep(s[-1], s[0]) + phaseStep(s[0], s[1])) * scale;
 }
 
 bool CalcProcessorGroupDelay::canProcess(const std::string &name) { return hasScale(name, scaleWord); }
@@ -197,28 +215,65 @@ CalcProcessorGroupDelay::CalcProcessorGroupDelay(const SubscriptionOrder::impl &
     : CalcProcessorBase(order, logger)
 {}
 
+void CalcProcessorGroupDelay::reset()
+{
+    CalcProcessorBase::reset();
+    _tail.clear();
+}
+
 bool CalcProcessorGroupDelay::process(const MeasResult &block)
 {
     if (!check(block, TestOrder::AcceptanceFirst, "CalcProcessorGroupDelay::process: incorrect block size"))
         return false;
-    const unsigned n = block.size();
-    double scale = 0.0;
-    if (n > 2) {
-        const double d1 = double(_frequencies[1]) - double(_frequencies[0]);
-        const double d2 = double(_frequencies[2]) - double(_frequencies[1]);
-        if (d1 > gridTolerance * d2 || d2 > gridTolerance * d1)
-            throw InvParameterException("group delay");
-        scale = inverseTwoPi / (2.0 * d1);
-    }
+    // The derivative needs an even grid; its step comes from the grid's ends, not from two
+    // neighbouring single-precision frequencies.
+    if (_grid.size() > 2 && !gridIsEven())
+        throw InvParameterException("group delay");
+    const long start = startIndex(block);
+    const bool last = block.isLastOscBlock();
+    // A new sweep, or a block that does not follow the held points, starts afresh.
+    if (block.isFirstOscBlock() || _tailEnd != start)
+        _tail.clear();
+
     const std::complex<float> *s = values(block);
-    // Group delay is minus the phase slope, -(1 / 2 pi) dphi/df: a physical delay line, whose
-    // phase falls with frequency, reads as a positive delay. calcDerivative gives the slope
-    // itself, hence the sign. The two end points have no neighbour on one side and read 0.
-    return post(block, [s, n, scale](unsigned i) {
-        if (i == 0 || i + 1 >= n)
-            return 0.0;
-        return -double(calcDerivative(scale, s + i));
-    });
+    std::vector<std::complex<float>> work(_tail);
+    work.insert(work.end(), s, s + block.size());
+    const long first = start - static_cast<long>(_tail.size()); // grid index of work[0]
+    // The held point (the last of the tail) is published now; the block's own last one waits
+    // for the next block unless the sweep ends here.
+    const std::size_t from = _tail.empty() ? 0 : _tail.size() - 1;
+    const std::size_t to = last ? work.size() : work.size() - 1;
+
+    const std::size_t keep = std::min<std::size_t>(2, work.size());
+    _tail.assign(work.end() - static_cast<long>(keep), work.end());
+    _tailEnd = start + static_cast<long>(block.size());
+    if (last)
+        _tail.clear();
+    if (from >= to)
+        return false;
+
+    // Group delay is minus the phase slope, -(1 / 2 pi) dphi/df: a delay line, whose phase
+    // falls with frequency, reads as a positive delay. Inside the sweep the slope spans the two
+    // neighbours, at its ends the one step there.
+    const double perStep = _gridStep != 0.0 ? -1.0 / (twoPi * _gridStep) : 0.0;
+    ParameterXY result = makeResult(block);
+    result.setX0(double(first + static_cast<long>(from)));
+    result.alloc(static_cast<unsigned>(to - from));
+    Point *points = result.buffer();
+    for (std::size_t j = from; j < to; ++j) {
+        const bool hasBefore = j > 0;
+        const bool hasAfter = j + 1 < work.size();
+        double delay = 0.0;
+        if (hasBefore && hasAfter)
+            delay = calcDerivative(0.5 * perStep, &work[j]);
+        else if (hasBefore)
+            delay = phaseStep(work[j - 1], work[j]) * perStep;
+        else if (hasAfter)
+            delay = phaseStep(work[j], work[j + 1]) * perStep;
+        points[j - from] = Point(_grid[static_cast<std::size_t>(first) + j], delay);
+    }
+    _order->sendMutable(std::move(result));
+    return true;
 }
 
 // ---- registry ----

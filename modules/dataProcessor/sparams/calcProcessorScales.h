@@ -5,8 +5,8 @@
 
 #include <complex>
 #include <string>
+#include <vector>
 
-#include "dataProcessor/processing/math/phaseUnwrapper.h"
 #include "dataProcessor/sparams/calcProcessorBase.h"
 #include "dataProcessor/sparams/processorRegistry.h"
 
@@ -59,6 +59,22 @@ public:
     bool process(const MeasResult &block) override;
 };
 
+// Phase of a sweep made continuous: the first point keeps its principal value and every
+// next one moves from its predecessor by the step arg(s[i] conj s[i-1]), so no step exceeds
+// half a turn. Works in double.
+class SweepPhaseUnwrapper
+{
+public:
+    // Radians.
+    double unwrap(std::complex<float> z);
+    void reset() { _started = false; }
+
+private:
+    bool _started = false;
+    double _previous = 0.0; // principal value of the last point
+    double _turns = 0.0;    // whole turns added to the principal value
+};
+
 // Scale "phase unwrapped".
 class CalcProcessorSphaseUnwrapped : public CalcProcessorBase
 {
@@ -71,7 +87,7 @@ public:
     void reset() override;
 
 private:
-    PhaseUnwrapper<float> _unwrapper;
+    SweepPhaseUnwrapper _unwrapper;
 };
 
 // Scale "real".
@@ -117,10 +133,21 @@ public:
 
     CalcProcessorGroupDelay(const SubscriptionOrder::impl &order, Logger &logger);
     bool process(const MeasResult &block) override;
+    void reset() override;
+
+private:
+    // The last point of a block needs the first of the next one: it is held back and published
+    // at the head of the next block of the sweep, with its predecessor kept for the difference.
+    std::vector<std::complex<float>> _tail;
+    long _tailEnd = 0; // grid index just after the tail
 };
 
-// Phase derivative at s[0] from its neighbours s[-1] and s[1], in single precision, times scale.
-float calcDerivative(double scale, const std::complex<float> *s);
+// Angle from a to b, arg(b conj a), in radians from -pi to pi, in double.
+double phaseStep(std::complex<float> a, std::complex<float> b);
+
+// Phase change across s[-1], s[0], s[1] (the sum of the two steps between them, exact for a
+// phase that turns evenly by less than half a turn per point), times scale.
+double calcDerivative(double scale, const std::complex<float> *s);
 
 namespace details {
 

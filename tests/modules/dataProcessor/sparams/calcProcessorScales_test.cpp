@@ -177,15 +177,115 @@ TEST_F(ScaleTest, GroupDelayOfADelayLineIsPositive)
     auto processor = make("S21_GD", "group delay");
     ASSERT_TRUE(processor);
     processor->setFrequencyRange(MsgFrequencyRange(f.front(), f.back(), 1, f));
-    ASSERT_TRUE(processor->process(nablock(3, 0.0, s21)));
+    ASSERT_TRUE(processor->process(nablock(3, 0.0, s21, true)));
     const auto results = drain();
     ASSERT_EQ(results.size(), 1u);
     const ParameterXY &r = results[0];
     ASSERT_EQ(r.size(), f.size());
-    EXPECT_EQ(r.buffer()[0].y, 0.0);
-    EXPECT_EQ(r.buffer()[f.size() - 1].y, 0.0);
-    for (std::size_t i = 1; i + 1 < f.size(); ++i)
+    // The ends too: one-sided there.
+    for (std::size_t i = 0; i < f.size(); ++i)
         ASSERT_NEAR(r.buffer()[i].y, 5e-9, 5e-9 * 1e-3) << i;
+}
+
+// The points of one sweep gathered from all published blocks, in order.
+std::vector<Point> sweepPoints(const std::vector<ParameterXY> &blocks)
+{
+    std::vector<Point> points;
+    for (const ParameterXY &b : blocks)
+        points.insert(points.end(), b.buffer(), b.buffer() + b.size());
+    return points;
+}
+
+// An ideal delay line of 5 ns whose phase turns by a given angle per point, swept in four
+// blocks of 91 points: every point, at the ends of the sweep and at the block edges too, reads
+// the delay (a difference of real and imaginary parts reads tau sin(d)/d, 36 % short at 90
+// degrees, and the ends of every block read 0).
+TEST_F(ScaleTest, GroupDelayOfADelayLineOverBlocksUpToAQuarterTurnPerPoint)
+{
+    const double tau = 5e-9;
+    const unsigned n = 91;
+    const unsigned blocks[] = {23, 23, 23, 22};
+    for (double degreesPerPoint : {5.0, 30.0, 90.0, 150.0}) {
+        SCOPED_TRACE(degreesPerPoint);
+        const double step = degreesPerPoint / 360.0 / tau;
+        const double f0 = 1e9;
+        std::vector<std::complex<float>> s(n);
+        for (unsigned i = 0; i < n; ++i) {
+            const double f = f0 + step * i;
+            s[i] = std::polar(1.0f, static_cast<float>(std::fmod(-2.0 * pi * f * tau, 2.0 * pi)));
+        }
+        auto processor = make("S21_GD", "group delay");
+        processor->setFrequencyRange(MsgFrequencyRange(f0, f0 + step * (n - 1), 1, grid(n, f0, step)));
+        unsigned start = 0;
+        for (unsigned size : blocks) {
+            const std::vector<std::complex<float>> part(s.begin() + start, s.begin() + start + size);
+            ASSERT_TRUE(processor->process(nablock(3, start, part, start + size == n)));
+            start += size;
+        }
+        const auto results = drain();
+        ASSERT_EQ(results.size(), 4u); // one result per block
+        EXPECT_TRUE(results.back().isLastScanBlock());
+        const std::vector<Point> points = sweepPoints(results);
+        ASSERT_EQ(points.size(), n);
+        for (unsigned i = 0; i < n; ++i) {
+            EXPECT_NEAR(points[i].x, f0 + step * i, 1e-9 * f0) << i;
+            ASSERT_NEAR(points[i].y, tau, tau * 1e-3) << i;
+        }
+    }
+}
+
+// A sweep of 91 points at 53 MHz in steps of 9.5 Hz: the single-precision frequencies step by
+// 8 or 12 Hz, yet the grid is even; the group delay is published for every block and its step
+// is the sweep's own. A grid that really is uneven is still refused.
+TEST_F(ScaleTest, GroupDelayOnAFineSinglePrecisionGrid)
+{
+    const double f0 = 53e6, f1 = 53e6 + 90 * 9.5, tau = 1e-3; // 3.42 degrees per point
+    const std::vector<float> f = grid(91, f0, 9.5);
+    ASSERT_NE(double(f[1]) - double(f[0]), double(f[2]) - double(f[1]));
+    std::vector<std::complex<float>> s(91);
+    for (unsigned i = 0; i < 91; ++i)
+        s[i] = std::polar(1.0f, static_cast<float>(std::fmod(-2.0 * pi * (9.5 * i) * tau, 2.0 * pi)));
+
+    auto processor = make("S21_GD", "group delay");
+    processor->setFrequencyRange(MsgFrequencyRange(f0, f1, 1, f));
+    const std::vector<std::complex<float>> a(s.begin(), s.begin() + 45), b(s.begin() + 45, s.end());
+    ASSERT_TRUE(processor->process(nablock(3, 0.0, a)));
+    ASSERT_TRUE(processor->process(nablock(3, 45.0, b, true)));
+    const std::vector<Point> points = sweepPoints(drain());
+    ASSERT_EQ(points.size(), 91u);
+    for (unsigned i = 0; i < 91; ++i) {
+        EXPECT_DOUBLE_EQ(points[i].x, f0 + 9.5 * i) << i;
+        ASSERT_NEAR(points[i].y, tau, tau * 1e-3) << i;
+    }
+
+    // The same frequencies with no exact ends given are still taken as even.
+    processor->setFrequencyRange(MsgFrequencyRange(0, 0, 1, f));
+    EXPECT_TRUE(processor->process(nablock(3, 0.0, s, true)));
+    // Steps of 9.5 Hz up to point 45, of 19 Hz after it: uneven.
+    std::vector<float> uneven = f;
+    for (unsigned i = 45; i < 91; ++i)
+        uneven[i] = static_cast<float>(f0 + 9.5 * 45 + 19.0 * (i - 45));
+    processor->setFrequencyRange(MsgFrequencyRange(0, 0, 1, uneven));
+    EXPECT_THROW(processor->process(nablock(3, 0.0, s, true)), InvParameterException);
+}
+
+// The phase wraps between the first two points: the unwrapped phase starts from the first
+// point's principal value and never steps by more than half a turn, also across blocks.
+TEST_F(ScaleTest, UnwrappedPhaseFromTheFirstPoint)
+{
+    auto processor = make("S21_phase_unwrapped", "phase unwrapped");
+    processor->setFrequencyRange(MsgFrequencyRange(0, 0, 1, grid(12)));
+    std::vector<std::complex<float>> first, second;
+    for (int i = 0; i < 12; ++i) {
+        const auto z = std::polar(1.0f, static_cast<float>((170.0 + 40.0 * i) * pi / 180.0));
+        (i < 5 ? first : second).push_back(z);
+    }
+    ASSERT_TRUE(processor->process(nablock(3, 0.0, first)));
+    ASSERT_TRUE(processor->process(nablock(3, 5.0, second, true)));
+    const std::vector<Point> points = sweepPoints(drain());
+    ASSERT_EQ(points.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(points[i].y, 170.0 + 40.0 * i, 1e-3) << i;
 }
 
 TEST_F(ScaleTest, GroupDelaySmallBlocksAndGridCheck)
@@ -194,8 +294,9 @@ TEST_F(ScaleTest, GroupDelaySmallBlocksAndGridCheck)
     processor->setFrequencyRange(MsgFrequencyRange(0, 0, 1, grid(3)));
     const std::complex<float> z(1.0f, 0.0f);
 
+    // Sweeps of one, two and three points.
     for (unsigned n : {1u, 2u, 3u}) {
-        ASSERT_TRUE(processor->process(nablock(3, 0.0, std::vector<std::complex<float>>(n, z))));
+        ASSERT_TRUE(processor->process(nablock(3, 0.0, std::vector<std::complex<float>>(n, z), true)));
         const auto r = drain();
         ASSERT_EQ(r.size(), 1u);
         ASSERT_EQ(r[0].size(), n);
@@ -203,12 +304,12 @@ TEST_F(ScaleTest, GroupDelaySmallBlocksAndGridCheck)
             EXPECT_EQ(r[0].buffer()[i].y, 0.0) << n << " " << i; // constant phase: no delay
     }
 
-    // First spacings 1 kHz and 1.0005 kHz pass (within 0.1 %), 1 kHz and 1.002 kHz are refused.
+    // Spacings 1 kHz and 1.0005 kHz pass (within 0.1 %), 1 kHz and 1.002 kHz are refused.
     processor->setFrequencyRange(MsgFrequencyRange(0, 0, 1, {1e6f, 1.001e6f, 1.0020005e6f}));
-    EXPECT_TRUE(processor->process(nablock(3, 0.0, {z, z, z})));
+    EXPECT_TRUE(processor->process(nablock(3, 0.0, {z, z, z}, true)));
     processor->setFrequencyRange(MsgFrequencyRange(0, 0, 1, {1e6f, 1.001e6f, 1.002002e6f}));
     try {
-        processor->process(nablock(3, 0.0, {z, z, z}));
+        processor->process(nablock(3, 0.0, {z, z, z}, true));
         FAIL() << "non-uniform grid accepted";
     } catch (const InvParameterException &e) {
         EXPECT_EQ(e.parameter(), "group delay");
