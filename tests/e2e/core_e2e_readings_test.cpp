@@ -310,6 +310,112 @@ TEST_P(EngineSParameterSweep, CoversTheSpan)
 INSTANTIATE_TEST_SUITE_P(Spans, EngineSParameterSweep,
                          ::testing::Values(std::make_pair(0.0, 0.0), std::make_pair(20e6, 60e6)));
 
+// One sweep an order published: its points from the block at f0 through the block that
+// closes the sweep, and the number of blocks they came in.
+struct Sweep
+{
+    std::vector<Point> points;
+    int blocks = 0;
+    bool closed = false;
+};
+
+// The first whole sweep of each order, read side by side (a queue left unread while another
+// order is read would drop blocks of these large sweeps).
+std::vector<Sweep> firstSweeps(const std::vector<const SubscriptionOrder *> &orders, double f0,
+                               std::chrono::milliseconds timeout)
+{
+    std::vector<Sweep> sweeps(orders.size());
+    const auto deadline = Clock::now() + timeout;
+    auto allClosed = [&sweeps] {
+        for (const Sweep &s : sweeps)
+            if (!s.closed)
+                return false;
+        return true;
+    };
+    while (Clock::now() < deadline && !allClosed()) {
+        for (std::size_t k = 0; k < orders.size(); ++k) {
+            Sweep &sweep = sweeps[k];
+            ParameterXY xy;
+            if (sweep.closed || !orders[k]->receive(xy, 5) || xy.empty())
+                continue;
+            if (sweep.blocks == 0 && std::fabs(xy.buffer()[0].x - f0) > 1.0)
+                continue;
+            sweep.points.insert(sweep.points.end(), xy.buffer(), xy.buffer() + xy.size());
+            ++sweep.blocks;
+            sweep.closed = xy.isLastScanBlock();
+        }
+    }
+    return sweeps;
+}
+
+// Group delay and unwrapped phase of the simulator's sweep against its published real and
+// imaginary parts: the delay is published on every block, at every point, and equals
+// -(1 / 2 pi) dphi/df by the central difference of the unwrapped phase over the sweep's own
+// step (one-sided at the two ends); the unwrapped phase starts at the first point's principal
+// value and never steps by more than half a turn. The first sweep lies at 53 MHz in steps of
+// 9.5 Hz, which single precision rounds to steps of 8 and 12 Hz.
+TEST_F(EngineReadings, SParameterGroupDelayAndUnwrappedPhaseFollowTheValues)
+{
+    set(1, "meas_type", SettingState(2L));
+    const double dt = core->getSetting(1, "dT")->state().doubleValue;
+    set(1, "T", SettingState(1024 * dt)); // blocks of 1024 points, four to a sweep
+    const double t = core->getSetting(1, "T")->state().doubleValue;
+    const std::size_t n = 4 * static_cast<std::size_t>(std::lround(t / dt));
+    ASSERT_GT(n, 8u);
+    for (const double step : {9.5, 10e3}) {
+        SCOPED_TRACE(step);
+        const double f0 = 53e6;
+        const double f1 = f0 + step * static_cast<double>(n - 1);
+        set(1, "F0", SettingState(f0));
+        set(1, "F1", SettingState(f1));
+        ASSERT_NEAR(core->getSetting(1, "F1")->state().doubleValue, f1, 1e-3);
+        SubscriptionOrder re = core->subscribeData("S21_re", 1);
+        SubscriptionOrder im = core->subscribeData("S21_im", 1);
+        SubscriptionOrder gd = core->subscribeData("S21_GD", 1);
+        SubscriptionOrder unwrapped = core->subscribeData("S21_phase_unwrapped", 1);
+        core->start();
+        const std::vector<Sweep> sweeps = firstSweeps({&re, &im, &gd, &unwrapped}, f0, wait(20s));
+        core->stop();
+        for (SubscriptionOrder *order : {&re, &im, &gd, &unwrapped})
+            core->unsubscribe(*order);
+        const Sweep &reSweep = sweeps[0], &imSweep = sweeps[1], &gdSweep = sweeps[2], &phaseSweep = sweeps[3];
+        ASSERT_EQ(reSweep.points.size(), n);
+        ASSERT_EQ(imSweep.points.size(), n);
+        ASSERT_EQ(gdSweep.points.size(), n);
+        ASSERT_EQ(phaseSweep.points.size(), n);
+        EXPECT_EQ(gdSweep.blocks, 4);
+
+        std::vector<double> phase(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(imSweep.points[i].x, reSweep.points[i].x) << i;
+            phase[i] = std::atan2(imSweep.points[i].y, reSweep.points[i].y);
+            if (i > 0) {
+                while (phase[i] - phase[i - 1] > kPi)
+                    phase[i] -= 2.0 * kPi;
+                while (phase[i] - phase[i - 1] < -kPi)
+                    phase[i] += 2.0 * kPi;
+            }
+        }
+        int off = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t lo = i > 0 ? i - 1 : i;
+            const std::size_t hi = i + 1 < n ? i + 1 : i;
+            const double expected = -(phase[hi] - phase[lo]) / (2.0 * kPi * step * static_cast<double>(hi - lo));
+            const Point &p = gdSweep.points[i];
+            EXPECT_NEAR(p.x, reSweep.points[i].x, 1e-9 * f1) << i;
+            if (!(std::fabs(p.y - expected) <= 1e-3 * std::fabs(expected) + 1e-9 / step) && ++off <= 5)
+                ADD_FAILURE() << "group delay at point " << i << ": " << p.y << " s, expected " << expected;
+
+            const double degrees = phaseSweep.points[i].y;
+            if (i == 0)
+                EXPECT_NEAR(degrees, phase[0] * 180.0 / kPi, 1e-6);
+            else
+                ASSERT_LE(std::fabs(degrees - phaseSweep.points[i - 1].y), 180.0 + 1e-9) << i;
+        }
+        EXPECT_EQ(off, 0);
+    }
+}
+
 } // namespace
 } // namespace signalAnalyzer
 

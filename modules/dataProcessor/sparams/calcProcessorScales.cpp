@@ -129,9 +129,10 @@ bool CalcProcessorSphaseUnwrapped::process(const MeasResult &block)
 {
     if (!check(block, TestOrder::FitFirst, "CalcProcessorSphaseUnwrapped::process: incorrect block size"))
         return false;
-    // A new sweep restarts the subscription and the unwrapped phase.
+    // A new sweep restarts the unwrapped phase. The subscription keeps its queue: results of
+    // the previous sweep not yet read, its closing block among them, still reach the reader.
     if (block.isFirstOscBlock())
-        reset();
+        _unwrapper.reset();
     const std::complex<float> *s = values(block);
     // In order of i: the unwrapper carries the phase from point to point and block to block.
     return post(block, [this, s](unsigned i) { return _unwrapper.unwrap(s[i]) * radianToDegree; });

@@ -154,12 +154,17 @@ TEST_F(ScaleTest, UnwrappedPhaseRunsOverBlocksAndRestartsWithTheSweep)
         EXPECT_NEAR(results[0].buffer()[i].y, expected[i], 1e-3) << i;
         EXPECT_NEAR(results[1].buffer()[i].y, expected[i + 4], 1e-3) << i;
     }
-    // A new sweep (x0 = 0) starts the unwrapping and the numbering again.
+    // A new sweep (x0 = 0) starts the unwrapping again; the last sweep's blocks not yet read
+    // stay queued.
+    ASSERT_TRUE(processor->process(nablock(3, 0.0, first)));
+    ASSERT_TRUE(processor->process(nablock(3, 4.0, second, true)));
     ASSERT_TRUE(processor->process(nablock(3, 0.0, first)));
     results = drain();
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].sample(), 0);
-    EXPECT_NEAR(results[0].buffer()[3].y, -300.0, 1e-3);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_TRUE(results[1].isLastScanBlock());
+    EXPECT_NEAR(results[1].buffer()[3].y, -700.0, 1e-3);
+    EXPECT_NEAR(results[2].buffer()[0].y, 0.0, 1e-3);
+    EXPECT_NEAR(results[2].buffer()[3].y, -300.0, 1e-3);
 }
 
 TEST_F(ScaleTest, GroupDelayOfADelayLineIsPositive)
