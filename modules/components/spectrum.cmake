@@ -4,6 +4,7 @@ set(RFC_SPECTRUM_DIR ${PROJECT_SOURCE_DIR}/modules/dataProcessor/spectrum)
 rfc_engine_component(spectrum
   SOURCES
     ${RFC_SPECTRUM_DIR}/phaseNoiseSettings.cpp
+    ${RFC_SPECTRUM_DIR}/phaseNoiseLeakage.cpp
     ${RFC_SPECTRUM_DIR}/parameterCalculator.cpp
     ${RFC_SPECTRUM_DIR}/scalarCalculators.cpp
     ${RFC_SPECTRUM_DIR}/arrayCalculators.cpp
@@ -21,6 +22,7 @@ set(RFC_SPECTRUM_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/spec
 rfc_add_gtest(spectrum_tests
   SOURCES
     ${RFC_SPECTRUM_TEST_DIR}/phaseNoiseSettingsTest.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/phaseNoiseLeakageTest.cpp
     ${RFC_SPECTRUM_TEST_DIR}/fftCalculationTest.cpp
     ${RFC_SPECTRUM_TEST_DIR}/calculatorsTest.cpp
     ${RFC_SPECTRUM_TEST_DIR}/frequencyDomainProcessorTest.cpp

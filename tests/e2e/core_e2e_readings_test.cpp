@@ -513,17 +513,21 @@ TEST_F(EngineReadings, PhaseNoiseAndJitterOnDefaultSettings)
     const double f1 = f0 + atFine.dx() * atFine.size();
     const double expectedJitter = std::sqrt(2.0 * (f1 - f0) * density / carrier) / (2.0 * kPi) * 100.0;
     EXPECT_NEAR(jitterFine, expectedJitter, 0.2 * expectedJitter);
-    EXPECT_NEAR(jitterDefault, jitterFine, 0.2 * jitterFine);
+    EXPECT_NEAR(jitterDefault, jitterFine, 0.1 * jitterFine);
+    RecordProperty("first_offset_default_hz", std::to_string(atDefault.x0()));
+    RecordProperty("first_offset_fine_hz", std::to_string(atFine.x0()));
     // No point of either curve lies in the carrier's main lobe (tens of dB above
-    // the noise; the window's side lobes next to it stay within 20 dB), and the
-    // curve's mean power is the noise density: within 2 dB, since a bin holds the
-    // window's noise bandwidth of noise while the carrier is taken as its two
-    // strongest bins (the ratio of the two is up to about 1 dB for Blackman).
+    // the noise) nor on the window's skirt next to it (the default window's side lobes
+    // read up to 17 dB above the noise within a few bins of the lobe): every point is
+    // a reading of the noise, within 15 dB of its level. The curve's mean power is the
+    // noise density: within 2 dB, since a bin holds the window's noise bandwidth of
+    // noise while the carrier is taken as its two strongest bins (the ratio of the two
+    // is up to about 1 dB for Blackman).
     for (const ParameterY *curve : {&atDefault, &atFine}) {
         SCOPED_TRACE(curve->dx());
         double mean = 0.0;
         for (unsigned i = 0; i < curve->size(); ++i) {
-            ASSERT_LT(curve->buffer()[i], expectedLevel + 20.0) << i << " of " << curve->size();
+            ASSERT_LT(curve->buffer()[i], expectedLevel + 15.0) << i << " of " << curve->size();
             mean += std::pow(10.0, curve->buffer()[i] / 10.0) / curve->size();
         }
         EXPECT_NEAR(10.0 * std::log10(mean), expectedLevel, 2.0);

@@ -28,9 +28,10 @@ void ParameterCalcPhaseNoise::sendResult()
 {
     const SpectrumParams &p = *_spectrumParams;
     const int requested = truncClamped<int>(p.phaseNoiseF0 / p.dF - 0.5);
-    const int i0 = p.phaseNoiseFirstBin();
+    // The curve starts past the carrier's main lobe and past the offsets its leakage covers.
+    const int i0 = p.phaseNoiseFirstBin() + p.phaseNoiseSkipped;
     // A reversed range counts no offsets of its own; the analysed curve is published
-    // whole. Offsets passed over inside the carrier's main lobe are not counted.
+    // whole. Offsets passed over are not counted.
     const int count =
         std::max(truncClamped<int>((p.phaseNoiseF1 - p.phaseNoiseF0) / p.dF) - (i0 - requested), 0);
     const unsigned n = std::max(static_cast<unsigned>(count), static_cast<unsigned>(p.phaseNoise.size()));

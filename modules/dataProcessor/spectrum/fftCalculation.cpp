@@ -15,6 +15,7 @@
 #include "dataProcessor/processing/vectorClones.h"
 #include "dataProcessor/processing/window/scaledWindow.h"
 #include "dataProcessor/spectrum/parameterCalculator.h"
+#include "dataProcessor/spectrum/phaseNoiseLeakage.h"
 #include "mathHelpers.h"
 
 namespace signalAnalyzer {
@@ -747,20 +748,24 @@ void FFTcalc::calcPnoise(const float *P)
     const int requested = truncClamped<int>(p.phaseNoiseF0 / p.dF - 0.5);
     const int i0 = p.phaseNoiseFirstBin();
     const int i1 = truncClamped<int>(p.phaseNoiseF1 / p.dF + 0.5);
+    p.phaseNoiseSkipped = 0;
     if (static_cast<long>(i1) + b > n || i0 >= i1 || requested <= 0) {
         p.phaseNoise.clear();
         p.rmsPhase = 0.0;
         return;
     }
-    const int count = i1 - i0;
-    p.phaseNoise.resize(static_cast<std::size_t>(count));
     double carrier = P[b];
     if (b > 0 && b < n - 1)
         carrier += std::max(P[b - 1], P[b + 1]);
+    // Offsets where the window's skirt of the carrier stands above the noise are passed over.
+    const int start = details::leakageFreeOffset(P, b, i0, i1, carrier, p.window, p.size);
+    p.phaseNoiseSkipped = start - i0;
+    const int count = i1 - start;
+    p.phaseNoise.resize(static_cast<std::size_t>(count));
     const double ref = -10.0 * std::log10(p.dF * carrier);
     double mean = 0.0;
     for (int k = 0; k < count; ++k) {
-        const double v = P[b + i0 + k];
+        const double v = P[b + start + k];
         p.phaseNoise[static_cast<std::size_t>(k)] = static_cast<float>(10.0 * std::log10(v) + ref);
         mean += (v - mean) / (k + 1);
     }

@@ -62,6 +62,7 @@ struct SpectrumParams
     double phaseNoiseF0 = 1000.0;      // low offset of the phase-noise range, Hz
     double phaseNoiseF1 = 1.0e6;       // high offset of the phase-noise range, Hz
     std::vector<float> phaseNoise;     // phase-noise curve, dBc/Hz
+    int phaseNoiseSkipped = 0;         // offsets past the first bin where the carrier's leakage stands above the noise
     double rmsPhase = 0.0;             // integrated rms phase deviation, rad
     int excursionBins = 5;             // half width in bins of the excursion test around a peak
     double fftScale = 1.0;             // numerator of the FFT power scale

@@ -204,10 +204,14 @@ TEST(ParameterCalculators, phaseNoiseCurveAndJitter)
     const auto curves = curve.arrays();
     ASSERT_EQ(curves.size(), 1u);
     const ParameterY &y = curves[0];
-    const int i0 = static_cast<int>(1000.0 / df - 0.5);
-    EXPECT_DOUBLE_EQ(y.x0(), df * i0);
+    // Noise-free, the offsets up to the sideband hold nothing above the window's leakage; the
+    // curve starts no later than the sideband's lobe, on a bin.
+    const int i0 = static_cast<int>(std::lround(y.x0() / df));
+    EXPECT_NEAR(y.x0(), df * i0, 1e-9);
+    EXPECT_GE(i0, static_cast<int>(1000.0 / df - 0.5));
+    EXPECT_LE(i0, 49);
     EXPECT_DOUBLE_EQ(y.dx(), df);
-    EXPECT_GE(y.size(), static_cast<unsigned>((10000.0 - 1000.0) / df));
+    EXPECT_GE(y.size(), static_cast<unsigned>((10000.0 - df * i0) / df));
     // Sideband power over the carrier's two strongest bins (1 + 1/4 for Hann), per hertz.
     const double expected = 10.0 * std::log10(beta * beta / 4.0 / 1.25 / df);
     EXPECT_NEAR(y.buffer()[49 - i0], expected, 0.5);

@@ -284,7 +284,8 @@ TEST_F(FftFixture, phaseNoiseRangeBelowOneAndAHalfBins)
 
 // The curve never starts inside the carrier's main lobe: with the carrier line
 // up to half a bin off its bin, the first offset taken lies beyond half the
-// window's main-lobe width from the line.
+// window's main-lobe width from the line. Each window meets a floor above its
+// side lobes, so that the lobe alone decides.
 TEST_F(FftFixture, phaseNoiseStartsOutsideTheMainLobe)
 {
     const struct
@@ -292,27 +293,30 @@ TEST_F(FftFixture, phaseNoiseStartsOutsideTheMainLobe)
         ScaledWindow window;
         double f0;
         int firstBin;
+        float floor;
     } cases[] = {
-        {Rectangle, 150.0, 2}, {Hann, 150.0, 3}, {Blackman, 150.0, 4},
-        {Flattop, 150.0, 6},   {Blackman, 1000.0, 9}, {NoWindow, 150.0, 2},
+        {Rectangle, 150.0, 2, 0.06f}, {Hann, 150.0, 3, 1e-3f},     {Blackman, 150.0, 4, 1e-5f},
+        {Flattop, 150.0, 6, 1e-5f},   {Blackman, 1000.0, 9, 1e-5f}, {NoWindow, 150.0, 2, 0.06f},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.firstBin);
         params.window = c.window;
+        params.size = 4096;
         params.dF = 100.0;
         params.phaseNoiseF0 = c.f0;
         params.phaseNoiseF1 = 2000.0;
         params.spectrumSize = 100;
         params.peakIndex = 10;
-        std::vector<float> P(100, 1e-6f);
+        std::vector<float> P(100, c.floor);
         P[10] = 1.0f;
         for (int k = 1; k < c.firstBin; ++k)
             P[10 + k] = 0.1f;  // the carrier's lobe: never part of the curve
         calc.calcPnoise(P.data());
         EXPECT_EQ(params.phaseNoiseFirstBin(), c.firstBin);
+        EXPECT_EQ(params.phaseNoiseSkipped, 0);
         ASSERT_EQ(params.phaseNoise.size(), static_cast<std::size_t>(20 - c.firstBin));
-        // 1e-6 per bin of 100 Hz against the carrier's two strongest bins (1 + 0.1).
-        const double expected = 10.0 * std::log10(1e-6 / 100.0 / 1.1);
+        // The floor per bin of 100 Hz against the carrier's two strongest bins (1 + 0.1).
+        const double expected = 10.0 * std::log10(c.floor / 100.0 / 1.1);
         for (float v : params.phaseNoise)
             ASSERT_NEAR(v, expected, 1e-3);
     }
