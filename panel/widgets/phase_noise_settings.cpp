@@ -23,6 +23,18 @@ void PhaseNoiseSettings::setModel(InstrumentModel* model)
         connect(model, &InstrumentModel::updateModel, this, &PhaseNoiseSettings::onUpdateModel);
 }
 
+void PhaseNoiseSettings::setActive(bool active)
+{
+    SettingsWidget::setActive(active);
+    if (!active || !model())
+        return;
+    const signalAnalyzer::SettingHolder window = model()->info("window");
+    if (!window)
+        return;
+    if (!offersWindow(window->state().longValue))
+        model()->updateSetting<long>("window", kStartWindow);
+}
+
 void PhaseNoiseSettings::onBorderChanges(int)
 {
     emit borderChanged();
@@ -40,6 +52,13 @@ const QList<int>& PhaseNoiseSettings::removedWindowPositions()
 {
     static const QList<int> positions{10, 7, 6, 5, 4, 3, 2, 1};
     return positions;
+}
+
+bool PhaseNoiseSettings::offersWindow(long index)
+{
+    // The engine's list ends with the last position removed here.
+    const int lastPosition = removedWindowPositions().first();
+    return index >= 0 && index < lastPosition && !removedWindowPositions().contains(static_cast<int>(index));
 }
 
 void PhaseNoiseSettings::keepWindowSubset(QComboBox* windowEditor)

@@ -216,6 +216,34 @@ TEST_F(SettingsPanelsTest, PhaseNoisePanelOffersThreeWindows)
     EXPECT_EQ(longSetting("window"), 8);
 }
 
+// The engine's default window (Blackman) is not among the page's windows: the page starts
+// with Blackman-Nuttall and its window box shows it, never a blank box. A window the page
+// offers stays as it is.
+TEST_F(SettingsPanelsTest, PhaseNoisePanelStartsWithAWindowItOffers)
+{
+    const struct
+    {
+        long before;
+        long after;
+    } cases[] = {{6, 9}, {1, 9}, {10, 9}, {0, 0}, {8, 8}, {9, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        model.updateSetting<long>("window", c.before);
+        ASSERT_EQ(longSetting("window"), c.before);
+        auto panel = makePanel<PhaseNoiseSettings>();
+        panel->setActive(true);
+        emit model.updateControl();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(longSetting("window"), c.after);
+        auto* window = editor<ComboBoxSetting>(panel.get(), "window");
+        ASSERT_NE(window, nullptr);
+        ASSERT_GE(window->currentIndex(), 0) << "blank window box";
+        EXPECT_EQ(window->currentData().toLongLong(), c.after);
+        panel->setActive(false);
+    }
+}
+
 TEST_F(SettingsPanelsTest, WindowSubsetRemovesByTheEnginesPositions)
 {
     struct Case
