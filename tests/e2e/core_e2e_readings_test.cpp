@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -526,10 +527,15 @@ TEST_F(EngineReadings, PhaseNoiseAndJitterOnDefaultSettings)
     for (const ParameterY *curve : {&atDefault, &atFine}) {
         SCOPED_TRACE(curve->dx());
         double mean = 0.0;
+        float highest = -1e9f;
         for (unsigned i = 0; i < curve->size(); ++i) {
             ASSERT_LT(curve->buffer()[i], expectedLevel + 15.0) << i << " of " << curve->size();
             mean += std::pow(10.0, curve->buffer()[i] / 10.0) / curve->size();
+            highest = std::max(highest, curve->buffer()[i]);
         }
+        const std::string which = curve == &atDefault ? "default" : "fine";
+        RecordProperty("mean_" + which + "_dbc_hz", std::to_string(10.0 * std::log10(mean)));
+        RecordProperty("highest_" + which + "_dbc_hz", std::to_string(highest));
         EXPECT_NEAR(10.0 * std::log10(mean), expectedLevel, 2.0);
     }
 }

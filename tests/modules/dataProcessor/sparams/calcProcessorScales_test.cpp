@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -232,10 +233,14 @@ TEST_F(ScaleTest, GroupDelayOfADelayLineOverBlocksUpToAQuarterTurnPerPoint)
         EXPECT_TRUE(results.back().isLastScanBlock());
         const std::vector<Point> points = sweepPoints(results);
         ASSERT_EQ(points.size(), n);
+        double worst = 0.0;
         for (unsigned i = 0; i < n; ++i) {
             EXPECT_NEAR(points[i].x, f0 + step * i, 1e-9 * f0) << i;
             ASSERT_NEAR(points[i].y, tau, tau * 1e-3) << i;
+            worst = std::max(worst, std::fabs(points[i].y / tau - 1.0));
         }
+        RecordProperty("worst_relative_error_at_" + std::to_string(int(degreesPerPoint)) + "_degrees",
+                       std::to_string(worst));
     }
 }
 
