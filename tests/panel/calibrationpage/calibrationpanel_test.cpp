@@ -102,8 +102,8 @@ TEST_F(CalibrationPanelTest, RunAfterAnotherPageLeftTheEngineMeasuringGoesToTheE
     simulatorModel().onSetActiveChannel(1);
     simulatorModel().onStart();
     ASSERT_TRUE(simulatorModel().isStarted());
-    // The simulator's tone keeps its own level, so with a 1 dB window every point is out of
-    // it; the run itself still ends well and its results may be applied.
+    // The demo generator sets the simulator's tone, so with a 1 dB window every point is in
+    // it; the run ends well and its results may be applied.
     setRange(10e6, 100e6, 10e6, 1);
     QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
     QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
@@ -115,7 +115,7 @@ TEST_F(CalibrationPanelTest, RunAfterAnotherPageLeftTheEngineMeasuringGoesToTheE
     EXPECT_EQ(page.resultsModel()->rowCount(), 10);
     ASSERT_EQ(steps.count(), 10);
     for (const auto &args : steps)
-        EXPECT_FALSE(args.at(0).value<CalbrationStepData>().ok);
+        EXPECT_TRUE(args.at(0).value<CalbrationStepData>().ok) << args.at(0).value<CalbrationStepData>().value;
     EXPECT_FALSE(simulatorModel().isStarted());
     EXPECT_TRUE(page.driveWidget()->isApplyAvailable());
     EXPECT_TRUE(page.driveWidget()->applyButton()->isEnabled());
