@@ -122,6 +122,30 @@ TEST_F(CalibrationPanelTest, RunAfterAnotherPageLeftTheEngineMeasuringGoesToTheE
     simulatorModel().onSetActiveChannel(0);
 }
 
+// The preset's 10 MHz to 10 GHz does not fit the simulator's digitizer: the page runs the
+// part of it the channel can tune to, to its end, every point inside the level window.
+TEST_F(CalibrationPanelTest, DefaultRangeRunsOverTheChannelsRangeToTheEnd)
+{
+    ASSERT_TRUE(page.settingsPanel()->useDefaultsBox()->isChecked());
+    const CalibrationSettings settings = page.settingsPanel()->getCalibrationSettings();
+    ASSERT_LE(settings.stopFrequency, 2.5e8);
+    QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    const bool ok = run();
+    QStringList texts;
+    for (const auto &args : notices)
+        texts << args.at(0).toString();
+    EXPECT_TRUE(ok) << texts.join('|').toStdString();
+    ASSERT_GE(steps.count(), 40);
+    const auto last = steps.last().at(0).value<CalbrationStepData>();
+    EXPECT_DOUBLE_EQ(last.frequency, settings.stopFrequency);
+    for (const auto &args : steps) {
+        const auto step = args.at(0).value<CalbrationStepData>();
+        EXPECT_TRUE(step.ok) << step.frequency << " Hz: " << step.value << " dB";
+    }
+    EXPECT_TRUE(texts.contains("Calibration finished successfully")) << texts.join('|').toStdString();
+}
+
 TEST_F(CalibrationPanelTest, NavigationAfterSortingLandsOnTheRightRow)
 {
     page.resize(800, 300);
