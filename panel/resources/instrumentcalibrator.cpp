@@ -98,7 +98,9 @@ InstrumentCalibrator::~InstrumentCalibrator()
     // An initialisation still running uses the chosen instrument.
     if (m_initializer)
         m_initializer->waitForFinished();
-    for (int id : {m_referenceId, m_generatorId, m_analyzerId})
+    const int chosen[] = {m_referenceId, m_generatorId, m_analyzerId};
+    m_referenceId = m_generatorId = m_analyzerId = -1;
+    for (int id : chosen)
         releaseChosen(id);
 }
 
