@@ -1351,5 +1351,13 @@
         <source>write oscillogramm snapshot to file</source>
         <translation>записать снимок осциллограммы в файл</translation>
     </message>
+    <message>
+        <source>simulator sine, square and two-tone level into the input</source>
+        <translation>уровень синусоиды, меандра и двухтонального сигнала симулятора на входе</translation>
+    </message>
+    <message>
+        <source>waveform level</source>
+        <translation>уровень сигнала</translation>
+    </message>
 </context>
 </TS>

@@ -443,6 +443,10 @@
         <source>Export calibration to %1 completed</source>
         <translation>Экспорт калибровки в %1 завершён</translation>
     </message>
+    <message>
+        <source>Frequencies are limited to the channel&apos;s range: %1 to %2</source>
+        <translation>Частоты ограничены диапазоном канала: от %1 до %2</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationSmodel</name>
@@ -1018,6 +1022,22 @@
     <message>
         <source>Cable calibration data file is empty or has an invalid format</source>
         <translation>Файл калибровки кабеля пуст или имеет неверный формат</translation>
+    </message>
+    <message>
+        <source>Apply calibration</source>
+        <translation>Применить калибровку</translation>
+    </message>
+    <message>
+        <source>%1 of %2 calibration points lie outside the level window. Apply the table all the same?</source>
+        <translation>%1 из %2 точек калибровки лежат вне окна уровня. Всё равно применить таблицу?</translation>
+    </message>
+    <message>
+        <source>%1 finished: %2 of %3 points are outside the level window</source>
+        <translation>%1 завершена: %2 из %3 точек вне окна уровня</translation>
+    </message>
+    <message>
+        <source>Calibration results were not applied</source>
+        <translation>Результаты калибровки не применены</translation>
     </message>
 </context>
 <context>

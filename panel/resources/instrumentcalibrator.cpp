@@ -14,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QThread>
+#include <QWidget>
 
 #include <cmath>
 #include <limits>
@@ -68,6 +70,15 @@ ModuleDescription chooseInSelectorDialog(const QList<ModuleTypes> &types)
 InstrumentCalibrator::InstrumentCalibrator(CalibrationType type, QObject *parent)
     : QObject(parent), m_type(type), m_chooser(chooseInSelectorDialog)
 {
+    m_confirmer = [this](int outside, int total) {
+        const auto answer = QMessageBox::question(
+            qobject_cast<QWidget *>(this->parent()), tr("Apply calibration"),
+            tr("%1 of %2 calibration points lie outside the level window. Apply the table all the same?")
+                .arg(outside)
+                .arg(total),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        return answer == QMessageBox::Yes;
+    };
     qRegisterMetaType<CalbrationStepData>("CalbrationStepData");
     qRegisterMetaType<LoggerUserMessageType>("LoggerUserMessageType");
     qRegisterMetaType<CalibrationType>("CalibrationType");
@@ -84,6 +95,13 @@ InstrumentCalibrator::~InstrumentCalibrator()
     m_stop = true;
     if (m_executor)
         m_executor->futureWatcher()->waitForFinished();
+    // An initialisation still running uses the chosen instrument.
+    if (m_initializer)
+        m_initializer->waitForFinished();
+    const int chosen[] = {m_referenceId, m_generatorId, m_analyzerId};
+    m_referenceId = m_generatorId = m_analyzerId = -1;
+    for (int id : chosen)
+        releaseChosen(id);
 }
 
 void InstrumentCalibrator::setSettingsWidget(ICalibrationSettingsProvider *settings)
@@ -127,14 +145,25 @@ void InstrumentCalibrator::resetAnalyzer()
     }
 }
 
+void InstrumentCalibrator::setApplyConfirmer(ApplyConfirmer confirmer)
+{
+    m_confirmer = std::move(confirmer);
+}
+
 void InstrumentCalibrator::setReferenceGenerator(ICalibratingGenerator *generator)
 {
+    const int previous = m_generatorId;
+    m_generatorId = -1;
     m_generator = generator;
+    releaseChosen(previous);
 }
 
 void InstrumentCalibrator::setReferenceAnalyzer(IcalibratingSA *analyzer)
 {
+    const int previous = m_analyzerId;
+    m_analyzerId = -1;
     m_analyzer = analyzer;
+    releaseChosen(previous);
 }
 
 bool InstrumentCalibrator::eventFilter(QObject *watched, QEvent *event)
@@ -193,8 +222,12 @@ void InstrumentCalibrator::onStartCalibration(CalibrationType type)
     m_runOnSimulator = m_model->isSimulator();
     m_runOnVNA = m_model->isVNA();
     const bool clearTable = m_settingsWidget->clearTableOnStart();
-    if (clearTable)
+    if (clearTable) {
         m_points.clear();
+        m_pointsOutsideWindow = 0;
+    }
+    m_runPoints = 0;
+    m_runPointsOutsideWindow = 0;
     emit calibrationStarted(type);
     if (clearTable)
         emit clearCalibrationTable();
@@ -258,6 +291,12 @@ void InstrumentCalibrator::onCalibrationFinished()
     if (status < 0)
         logUserMessage(tr("%1 failed (status = %2)").arg(typeName()).arg(status), LoggerUserMessageType::Information,
                        noticeTime);
+    else if (m_runPointsOutsideWindow > 0)
+        logUserMessage(tr("%1 finished: %2 of %3 points are outside the level window")
+                           .arg(typeName())
+                           .arg(m_runPointsOutsideWindow)
+                           .arg(m_runPoints),
+                       LoggerUserMessageType::Warning, warningTime);
     else
         logUserMessage(tr("%1 finished successfully").arg(typeName()), LoggerUserMessageType::Information, noticeTime);
     if (m_screenChanged)
@@ -280,9 +319,15 @@ void InstrumentCalibrator::logUserMessage(const QString &message, LoggerUserMess
 
 void InstrumentCalibrator::onCalibrationStepPassed(CalbrationStepData step)
 {
+    ++m_runPoints;
+    if (!step.ok)
+        ++m_runPointsOutsideWindow;
     // A point without a reading has no value; the engine would refuse the whole table.
-    if (std::isfinite(step.value))
+    if (std::isfinite(step.value)) {
         m_points.emplace_back(step.frequency, step.value);
+        if (!step.ok)
+            ++m_pointsOutsideWindow;
+    }
 }
 
 // ---- apply, import, export, reset ----
@@ -331,6 +376,14 @@ bool InstrumentCalibrator::applyCalibrationPoints(const std::vector<CalibrationT
 void InstrumentCalibrator::onApplyCalibration()
 {
     bool ok = false;
+    // Points outside the window mostly mean a wrong set-up (level, cable, reference): a
+    // table of them would shift every later reading, so the operator decides.
+    if (m_pointsOutsideWindow > 0 && m_confirmer
+        && !m_confirmer(m_pointsOutsideWindow, static_cast<int>(m_points.size()))) {
+        logUserMessage(tr("Calibration results were not applied"), LoggerUserMessageType::Information, noticeTime);
+        emit applyDeclined();
+        return;
+    }
     try {
         ok = applyCalibrationPoints(m_points, channel());
         if (ok)
@@ -398,8 +451,29 @@ void InstrumentCalibrator::onResetCalibrToNull()
 
 // ---- reference instrument ----
 
+IexternalInstrument *InstrumentCalibrator::reference() const
+{
+    return m_referenceId < 0 ? nullptr : InstrumentFactory::getGeneratorById(m_referenceId);
+}
+
+void InstrumentCalibrator::releaseChosen(int id)
+{
+    // Still in use while it is the pending choice or adopted in another role.
+    const int uses = (id == m_referenceId) + (id == m_generatorId) + (id == m_analyzerId);
+    if (id < 0 || uses > 0 || !InstrumentFactory::getGeneratorById(id))
+        return;
+    InstrumentFactory::clearGeneratorById(id);
+}
+
 void InstrumentCalibrator::onSelectGenerator()
 {
+    // The instrument being opened is in use on a worker thread; the running procedure uses
+    // the adopted one.
+    if (m_initializing || isCalibrationRunning()) {
+        logUserMessage(tr("Instrument is beeing initialized, please wait..."), LoggerUserMessageType::Information,
+                       noticeTime);
+        return;
+    }
     const QList<ModuleTypes> types = m_receiverMode ? QList<ModuleTypes>{ModuleTypes::RSSMB, ModuleTypes::VQG5}
                                                     : QList<ModuleTypes>{ModuleTypes::N9020};
     const ModuleDescription description = m_chooser ? m_chooser(types) : ModuleDescription();
@@ -413,57 +487,84 @@ void InstrumentCalibrator::onSelectGenerator()
                                               {QStringLiteral("Path"), description.path},
                                               {QStringLiteral("Position"), description.position},
                                               {QStringLiteral("Slot"), description.slot}};
-    m_reference = InstrumentFactory::createGenerator(this, FactoryInstrumentType::CalibratingInstrument, parameters);
-    if (!m_reference) {
+    IexternalInstrument *created =
+        InstrumentFactory::createGenerator(this, FactoryInstrumentType::CalibratingInstrument, parameters);
+    if (!created) {
         Logger::instance().critical(
             QStringLiteral("Not managed to create generator of type: %1").arg(moduleTypeToString(description.type)),
             LOGGER_LOCATION);
         emit generatorChosen(QString(), false);
         return;
     }
+    const int previous = m_referenceId;
+    m_referenceId = created->instrumentId();
+    releaseChosen(previous);
     InstrumentInitializer *initializer = m_model && m_model->isSimulator() ? new InstrumentInitializerSimulator(this)
                                                                             : new InstrumentInitializer(this);
+    m_initializer = initializer;
+    m_initializing = true;
     logUserMessage(tr("Instrument is beeing initialized, please wait..."), LoggerUserMessageType::Information,
                    noticeTime);
     connect(initializer, &InstrumentInitializer::initializationFinished, this,
             &InstrumentCalibrator::onGeneratorsInitFinished);
     connect(initializer, &InstrumentInitializer::initializationFailed, this,
             &InstrumentCalibrator::onGeneratorInitFailed);
-    initializer->initialize({m_reference.data()});
+    // Not reused: gone once it has reported (its destructor waits for its worker).
+    connect(initializer, &InstrumentInitializer::initializationFinished, initializer, &QObject::deleteLater);
+    initializer->initialize({created});
     resetAnalyzer();
 }
 
 void InstrumentCalibrator::onGeneratorsInitFinished(const QList<int> &ids)
 {
-    if (!m_reference) {
+    m_initializing = false;
+    IexternalInstrument *chosen = reference();
+    if (!chosen) {
         Logger::instance().critical(QStringLiteral("Generator's nullptr!"), LOGGER_LOCATION);
         return;
     }
-    if (!ids.contains(m_reference->instrumentId())) {
+    if (!ids.contains(chosen->instrumentId())) {
+        // A failed instrument is of no further use: back to the factory.
+        m_referenceId = -1;
+        releaseChosen(chosen->instrumentId());
         emit generatorChosen(QString(), false);
         return;
     }
-    m_reference->setDemo(m_model && m_model->isSimulator());
-    if (m_receiverMode)
-        m_generator = qobject_cast<ICalibratingGenerator *>(m_reference.data());
-    else
-        m_analyzer = qobject_cast<IcalibratingSA *>(m_reference.data());
-    emit generatorChosen(m_reference->description().path, true);
+    adoptReference(chosen);
+    emit generatorChosen(chosen->description().path, true);
     logUserMessage(tr("Generator was successfully initialized, you may begin %1").arg(typeName().toLower()),
                    LoggerUserMessageType::Information, noticeTime);
 }
 
+void InstrumentCalibrator::adoptReference(IexternalInstrument *chosen)
+{
+    chosen->setDemo(m_model && m_model->isSimulator());
+    const int id = chosen->instrumentId();
+    int previous = -1;
+    if (m_receiverMode) {
+        previous = m_generatorId;
+        m_generator = qobject_cast<ICalibratingGenerator *>(chosen);
+        m_generatorId = m_generator ? id : -1;
+    } else {
+        previous = m_analyzerId;
+        m_analyzer = qobject_cast<IcalibratingSA *>(chosen);
+        m_analyzerId = m_analyzer ? id : -1;
+    }
+    releaseChosen(previous);
+}
+
 void InstrumentCalibrator::onGeneratorInitFailed(int id, ViStatus status, const QString &message)
 {
-    if (!m_reference) {
+    IexternalInstrument *chosen = reference();
+    if (!chosen) {
         Logger::instance().critical(QStringLiteral("Generator's nullptr!"), LOGGER_LOCATION);
         return;
     }
-    if (id != m_reference->instrumentId())
+    if (id != chosen->instrumentId())
         return;
     emit generatorChosen(QString(), false);
     logUserMessage(tr("Generator (%1) initialization failed with status: %2, message: %3")
-                       .arg(m_reference->description().path)
+                       .arg(chosen->description().path)
                        .arg(status)
                        .arg(message),
                    LoggerUserMessageType::Error, 0);

@@ -26,6 +26,7 @@
 class ICalibratingGenerator;
 class ICalibrationSettingsProvider;
 class IcalibratingSA;
+class InstrumentInitializer;
 class InstrumentModel;
 class UnitScale;
 
@@ -49,6 +50,9 @@ public:
     // Picks the reference module among the given kinds; an empty description when none.
     // By default the operator picks it in the instrument selector dialog.
     using ReferenceChooser = std::function<ModuleDescription(const QList<ModuleTypes> &types)>;
+    // Asks the operator whether a table with points outside the level window is to be
+    // applied all the same; by default in a message box.
+    using ApplyConfirmer = std::function<bool(int outsideWindow, int total)>;
 
     explicit InstrumentCalibrator(CalibrationType type, QObject *parent = nullptr);
     ~InstrumentCalibrator() override;
@@ -56,6 +60,7 @@ public:
     void setSettingsWidget(ICalibrationSettingsProvider *settings);
     void setModel(InstrumentModel *model);
     void setReferenceChooser(ReferenceChooser chooser);
+    void setApplyConfirmer(ApplyConfirmer confirmer);
     bool isCalibrationRunning() const;
     bool isReceiverMode() const { return m_receiverMode; }
     CalibrationType calibrationType() const { return m_type; }
@@ -66,6 +71,11 @@ public:
     const CalibrationSettings &settings() const { return m_settings; }
     void resetAnalyzer();
     const std::vector<signalAnalyzer::CalibrationTable::Point> &collectedPoints() const { return m_points; }
+    // Collected points whose value lies outside their run's level window.
+    int pointsOutsideWindow() const { return m_pointsOutsideWindow; }
+    // Points of the last run, and those of them outside the level window.
+    int runPoints() const { return m_runPoints; }
+    int runPointsOutsideWindow() const { return m_runPointsOutsideWindow; }
     const verification::LogWriter &verificationLog() const { return m_log; }
     // Adopts a reference instrument directly (tests, and the end of an initialisation).
     void setReferenceGenerator(ICalibratingGenerator *generator);
@@ -100,6 +110,8 @@ signals:
     // Title of the reference instrument field of the settings panel.
     void setExternalName(const QString &name);
     void calibrationApplied(bool ok);
+    // The operator kept the table with points outside the level window from the engine.
+    void applyDeclined();
 
 public slots:
     void onStartCalibration(CalibrationType type);
@@ -149,18 +161,32 @@ private:
     void resetVerificationLog();
     void addPointToLog(double frequency, double value);
     void closeReferences();
+    // The reference chosen last (pending or adopted), found in the factory's list.
+    IexternalInstrument *reference() const;
+    // Hands an instrument this calibrator chose back to the factory; others are left alone.
+    void releaseChosen(int id);
+    void adoptReference(IexternalInstrument *reference);
     QString typeName(int grammaticalCase = 0) const;
     static bool regexDataToDouble(const QRegExp &match, int capture, double &out);
 
     ICalibrationSettingsProvider *m_settingsWidget = nullptr;
     ICalibratingGenerator *m_generator = nullptr;
     IcalibratingSA *m_analyzer = nullptr;
-    QPointer<IexternalInstrument> m_reference;
+    // Ids in the factory's list of the instruments chosen here: the last one chosen, and the
+    // ones adopted as generator and analyser (-1: none, or one set from outside).
+    int m_referenceId = -1;
+    int m_generatorId = -1;
+    int m_analyzerId = -1;
+    QPointer<InstrumentInitializer> m_initializer;
+    bool m_initializing = false;
     QPointer<InstrumentModel> m_model;
     verification::LogWriter m_log;
     CalibrationType m_type;
     CalibrationSettings m_settings;
     std::vector<signalAnalyzer::CalibrationTable::Point> m_points;
+    int m_pointsOutsideWindow = 0;
+    int m_runPoints = 0;
+    int m_runPointsOutsideWindow = 0;
     bool m_screenChanged = false;
     QList<QPair<double, double>> m_cableData;
     std::atomic<bool> m_stop{false};
@@ -173,4 +199,5 @@ private:
     bool m_runOnSimulator = true;
     bool m_runOnVNA = false;
     ReferenceChooser m_chooser;
+    ApplyConfirmer m_confirmer;
 };

@@ -223,12 +223,18 @@ long InstrumentCalibrator::calibrate()
                 if (firstWait != 0)
                     QThread::msleep(firstWait);
             } else {
+                // The demo generator feeds the simulated input over a lossless cable: the
+                // simulator's tone takes the generator's frequency and level.
+                updateSetting("sim_level", SettingState(m_settings.level));
                 updateSetting("sim_F", SettingState(f));
                 QThread::msleep(1);
             }
             firstWait = 0;
             const double measured = waitFrequency(f, frequencyOrder, readingTimeoutMs, reference);
             reference = f;
+            // Levels queued while the frequency settled were measured before the point's
+            // signal was there (the previous point's, or the previous run's level).
+            levelOrder.receiveAll([](signalAnalyzer::ParameterValFloat &) {});
             bool stopped = false;
             try {
                 measureReceiverPoint(f, levelOrder, measured, pointIndex, readFailures, warnedFrequency);

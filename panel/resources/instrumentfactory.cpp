@@ -26,6 +26,7 @@ int _instrSchemeCounter = 0;
 QList<IInstrument *> _instruments;
 QList<IChannel *> _channels;
 QList<IInstrumentScheme *> _instrSchemes;
+QList<IexternalInstrument *> _generators;
 
 const QString moduleTypeKey = QStringLiteral("ModuleType");
 
@@ -69,6 +70,36 @@ IInstrument *createInstrument(const QHash<QString, QVariant> &params)
         return new ConverterInstrument(description, ++_instrumentCounter);
     case ModuleTypes::VNX8:
         return new VNAinstrument(description, ++_instrumentCounter);
+    default:
+        Logger::instance().warning(
+            QStringLiteral("Wrong ModuleType: %1").arg(static_cast<int>(description.type)), LOGGER_LOCATION);
+        return nullptr;
+    }
+}
+
+// The demo search's reference generators; their ids are their own sequence, from 1, never
+// given twice during a run.
+IexternalInstrument *createDemoGenerator(QObject *parent, const ModuleDescription &description)
+{
+    static int demoGeneratorCounter = 0;
+    if (!SimulatedGenerator::isSimulatedResource(description.path))
+        return nullptr;
+    return new SimulatedGenerator(++demoGeneratorCounter, description, parent);
+}
+
+IexternalInstrument *createCalibratingGenerator(QObject *parent, const ModuleDescription &description)
+{
+    switch (description.type) {
+    case ModuleTypes::Unknown:
+        Logger::instance().warning(QStringLiteral("ModuleType ain't set in params for calibrator creation"),
+                                   LOGGER_LOCATION);
+        return nullptr;
+    case ModuleTypes::RSSMB:
+    case ModuleTypes::VQG5:
+        return createDemoGenerator(parent, description);
+    case ModuleTypes::N9020:
+        // No device class of this kind exists in this program.
+        return nullptr;
     default:
         Logger::instance().warning(
             QStringLiteral("Wrong ModuleType: %1").arg(static_cast<int>(description.type)), LOGGER_LOCATION);
@@ -165,29 +196,18 @@ IexternalInstrument *InstrumentFactory::createGenerator(QObject *parent, Factory
                                    LOGGER_LOCATION);
         return nullptr;
     }
-    const ModuleDescription description = getDescription(params);
-    switch (description.type) {
-    case ModuleTypes::Unknown:
-        Logger::instance().warning(QStringLiteral("ModuleType ain't set in params for calibrator creation"),
+    IexternalInstrument *generator = createCalibratingGenerator(parent, getDescription(params));
+    if (!generator) {
+        Logger::instance().warning(QStringLiteral("Can't create calibrating generator with params:"),
                                    LOGGER_LOCATION);
-        break;
-    case ModuleTypes::RSSMB:
-    case ModuleTypes::VQG5:
-        // Only the demo search's generators exist in this program.
-        if (SimulatedGenerator::isSimulatedResource(description.path))
-            return new SimulatedGenerator(++_instrumentCounter, description, parent);
-        break;
-    case ModuleTypes::N9020:
-        // No device class of this kind exists in this program.
-        break;
-    default:
-        Logger::instance().warning(
-            QStringLiteral("Wrong ModuleType: %1").arg(static_cast<int>(description.type)), LOGGER_LOCATION);
-        break;
+        printVariantHash(params);
+        return nullptr;
     }
-    Logger::instance().warning(QStringLiteral("Can't create calibrating generator with params:"), LOGGER_LOCATION);
-    printVariantHash(params);
-    return nullptr;
+    _generators.append(generator);
+    // Its parent may delete it first: the list must not keep a dangling pointer. Only the
+    // pointer's value is compared, never the object.
+    QObject::connect(generator, &QObject::destroyed, [generator] { _generators.removeAll(generator); });
+    return generator;
 }
 
 IInstrument *InstrumentFactory::getInstrumentById(int id)
@@ -210,6 +230,11 @@ IInstrumentScheme *InstrumentFactory::getInstrSchemeById(int id)
     return findById(_instrSchemes, id, [](const IInstrumentScheme *s) { return s->schemeId(); });
 }
 
+IexternalInstrument *InstrumentFactory::getGeneratorById(int id)
+{
+    return findById(_generators, id, [](const IexternalInstrument *g) { return g->instrumentId(); });
+}
+
 QList<IInstrument *> InstrumentFactory::getInstruments()
 {
     return _instruments;
@@ -223,6 +248,11 @@ QList<IChannel *> InstrumentFactory::getChannels()
 QList<IInstrumentScheme *> InstrumentFactory::getInstrSchemes()
 {
     return _instrSchemes;
+}
+
+QList<IexternalInstrument *> InstrumentFactory::getGenerators()
+{
+    return _generators;
 }
 
 IInstrument *InstrumentFactory::checkExistingInstrument(const QHash<QString, QVariant> &params)
@@ -272,6 +302,19 @@ bool InstrumentFactory::clearInstrScheme(IInstrumentScheme *scheme)
     return destroyInstrScheme(scheme);
 }
 
+bool InstrumentFactory::clearGenerator(IexternalInstrument *generator)
+{
+    if (!generator) {
+        Logger::instance().critical(QStringLiteral("Can't clear an empty generator!"), LOGGER_LOCATION);
+        return false;
+    }
+    if (_generators.removeAll(generator) == 0)
+        Logger::instance().critical(
+            QStringLiteral("%1 - is not present in the generator collection!").arg(generator->toString()),
+            LOGGER_LOCATION);
+    return destroyGenerator(generator);
+}
+
 bool InstrumentFactory::clearInstrumentById(int id)
 {
     IInstrument *instr = getInstrumentById(id);
@@ -302,6 +345,16 @@ bool InstrumentFactory::clearSchemeById(int id)
     return clearInstrScheme(scheme);
 }
 
+bool InstrumentFactory::clearGeneratorById(int id)
+{
+    IexternalInstrument *generator = getGeneratorById(id);
+    if (!generator) {
+        Logger::instance().critical(QStringLiteral("Can't find generator by id: %1").arg(id), LOGGER_LOCATION);
+        return false;
+    }
+    return clearGenerator(generator);
+}
+
 void InstrumentFactory::clearInstruments()
 {
     const QList<IInstrument *> instruments = _instruments;
@@ -324,6 +377,14 @@ void InstrumentFactory::clearSchemes()
     _instrSchemes.clear();
     for (IInstrumentScheme *scheme : schemes)
         destroyInstrScheme(scheme);
+}
+
+void InstrumentFactory::clearGenerators()
+{
+    const QList<IexternalInstrument *> generators = _generators;
+    _generators.clear();
+    for (IexternalInstrument *generator : generators)
+        destroyGenerator(generator);
 }
 
 bool InstrumentFactory::destroyInstrument(IInstrument *instr)
@@ -365,5 +426,15 @@ bool InstrumentFactory::destroyInstrScheme(IInstrumentScheme *scheme)
                 LOGGER_LOCATION);
     }
     delete scheme;
+    return true;
+}
+
+bool InstrumentFactory::destroyGenerator(IexternalInstrument *generator)
+{
+    if (!generator) {
+        Logger::instance().critical(QStringLiteral("generator is nullptr!"), LOGGER_LOCATION);
+        return false;
+    }
+    delete generator;
     return true;
 }

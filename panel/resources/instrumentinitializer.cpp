@@ -8,10 +8,21 @@ InstrumentInitializer::InstrumentInitializer(QObject *parent) : QObject(parent)
     qRegisterMetaType<ViStatus>("ViStatus");
 }
 
+InstrumentInitializer::~InstrumentInitializer()
+{
+    waitForFinished();
+}
+
 void InstrumentInitializer::initialize(const QList<IexternalInstrument *> &instruments)
 {
+    waitForFinished();
     m_instruments = instruments;
-    QtConcurrent::run([this] { initializeGenerators(); });
+    m_run = QtConcurrent::run([this] { initializeGenerators(); });
+}
+
+void InstrumentInitializer::waitForFinished()
+{
+    m_run.waitForFinished();
 }
 
 void InstrumentInitializer::initializeGenerators()

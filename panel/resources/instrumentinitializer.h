@@ -2,6 +2,7 @@
 
 #include "resources/iexternalinstrument.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 
@@ -13,8 +14,11 @@ class InstrumentInitializer : public QObject
 
 public:
     explicit InstrumentInitializer(QObject *parent = nullptr);
+    // Waits for a run still going: it uses the object and the instruments.
+    ~InstrumentInitializer() override;
     // Returns at once; the run is not awaited.
     void initialize(const QList<IexternalInstrument *> &instruments);
+    void waitForFinished();
 
 signals:
     void initialized(int initializedInstrId);
@@ -25,4 +29,7 @@ protected:
     virtual void initializeGenerators();
 
     QList<IexternalInstrument *> m_instruments;
+
+private:
+    QFuture<void> m_run;
 };

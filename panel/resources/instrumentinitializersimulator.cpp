@@ -24,6 +24,11 @@ InstrumentInitializerSimulator::InstrumentInitializerSimulator(QObject *parent)
 {
 }
 
+InstrumentInitializerSimulator::~InstrumentInitializerSimulator()
+{
+    waitForFinished();
+}
+
 void InstrumentInitializerSimulator::setRandomSource(std::function<int()> source)
 {
     m_random = std::move(source);

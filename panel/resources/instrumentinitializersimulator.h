@@ -11,6 +11,8 @@ class InstrumentInitializerSimulator : public InstrumentInitializer
 
 public:
     explicit InstrumentInitializerSimulator(QObject *parent = nullptr);
+    // The run calls the random source of this object.
+    ~InstrumentInitializerSimulator() override;
     // Tests replace the program's random source (called on the worker thread).
     void setRandomSource(std::function<int()> source);
 

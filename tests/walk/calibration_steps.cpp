@@ -137,8 +137,8 @@ TEST_F(FirstStart, Step08_AmplitudeCalibration)
     WALK_AWAIT(results, QAbstractItemView, shownNamed<QAbstractItemView>(QStringLiteral("calibrationResults_tableView")), 3000,
                "the results table");
     WALK_AWAIT(apply, QPushButton, shownWithText<QPushButton>(QStringLiteral("Apply calibration")), 3000, "\"Apply calibration\"");
-    // The demo generator does not drive the simulated signal: every point lies outside the
-    // level window and reads ERROR, while the run itself ends well and may be applied.
+    // The demo generator drives the simulated input over a lossless cable: every point reads
+    // the generator's level, a correction of about 0 dB inside the level window.
     WALK_EXPECT_SHOWN(results->model()->rowCount() == 10 && start->isEnabled() && apply->isEnabled(), runTimeoutMs,
                       "ten points from 10 to 100 MHz and the run's end: " << tableText(results));
     const QAbstractItemModel* rows = results->model();
@@ -146,6 +146,8 @@ TEST_F(FirstStart, Step08_AmplitudeCalibration)
         EXPECT_EQ(leadingNumber(rows->index(row, 1).data().toString()), 10.0 * (row + 1)) << tableText(results);
         EXPECT_EQ(rows->index(row, 2).data().toString(), QStringLiteral("Unavailable")) << tableText(results);
         EXPECT_TRUE(rows->index(row, 3).data().toString().endsWith(QStringLiteral(" dB"))) << tableText(results);
+        EXPECT_LT(std::abs(leadingNumber(rows->index(row, 3).data().toString())), 0.1) << tableText(results);
+        EXPECT_EQ(rows->index(row, 4).data().toString(), QString()) << "not ERROR: " << tableText(results);
     }
 
     // The statistics: largest and smallest correction with their frequencies, and the mean.
@@ -172,7 +174,7 @@ TEST_F(FirstStart, Step08_AmplitudeCalibration)
     WALK_EXPECT_SHOWN(savedAsRun(), measureTimeoutMs, "the saved corrections equal to the run's: " << tableText(results));
     WALK_AWAIT(applied, QLabel, shownWithText<QLabel>(QStringLiteral("Calibration results were successfully applied")), 5000,
                "the notice of the applied calibration");
-    EXPECT_LT(std::abs(average), 20.0);
+    EXPECT_LT(std::abs(average), 0.1);
     rememberAppliedCorrections(results);
 
     // The log pane, opened by the run's first report, holds what the run reported point by
@@ -185,16 +187,17 @@ TEST_F(FirstStart, Step08_AmplitudeCalibration)
     Session::instance().picture(QStringLiteral("08-calibration-log"));
 
     // The spectrum page measures with the applied table: the tone at 58 MHz lies between the
-    // points of 50 and 60 MHz and takes their straight-line correction.
+    // points of 50 and 60 MHz and takes their straight-line correction, near 0 dB, so it
+    // reads as before the calibration.
     const double at50 = leadingNumber(rows->index(4, 2).data().toString());
     const double at60 = leadingNumber(rows->index(5, 2).data().toString());
     const double expectedDbm = plainDbm + at50 + 0.8 * (at60 - at50);
     spectrum = openSpectrumPage();
     ASSERT_NE(spectrum, nullptr) << "no results table on the spectrum page";
     double calibratedDbm = 0;
-    WALK_EXPECT_SHOWN(std::abs((calibratedDbm = shownToneLevel(spectrum)) - expectedDbm) < 0.5, measureTimeoutMs,
-                      "the tone at " << expectedDbm << " dBm with the correction (" << plainDbm << " dBm before); shown "
-                                     << tableText(spectrum));
+    WALK_EXPECT_SHOWN(std::abs((calibratedDbm = shownToneLevel(spectrum)) - plainDbm) < 0.1, measureTimeoutMs,
+                      "the tone within 0.1 dB of " << plainDbm << " dBm, its level before the calibration (" << expectedDbm
+                                     << " dBm with the correction); shown " << tableText(spectrum));
     QFile level(appliedLevelFile());
     if (level.open(QIODevice::WriteOnly | QIODevice::Text))
         level.write(QByteArray::number(calibratedDbm, 'f', 3));

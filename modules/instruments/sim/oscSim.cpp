@@ -23,6 +23,19 @@ constexpr InstrumentType simulatorInstrumentType = 3;
 const char* const simulatorName = "simulator";
 
 constexpr double simFreqLowLimit = 1000.0;
+
+// Level of a channel's tone as the power of its carrier into the engine's reference
+// resistance: a sine of peak amplitude A gives A * A / 2 / R watts.
+double levelDbm(double peakVolts)
+{
+    const double watts = peakVolts * peakVolts / (2.0 * UnitsConverter::inputResistance());
+    return 10.0 * std::log10(watts) + 30.0;
+}
+
+double peakVolts(double dbm)
+{
+    return std::sqrt(2.0) * UnitsConverter::dbm2volt(dbm);
+}
 constexpr double simFreqHighLimit = 2.5e8;
 
 // A period in "S parameter" mode is this many blocks long.
@@ -133,6 +146,20 @@ void OscSim::createSettings()
 
     auto measType = makeEnum("meas_type", measTypeLabels, m_measType);
     addSetting(std::move(measType));
+
+    // The level of the shapes that take the amplitude (sine, square, two tone), so that a
+    // demo reference generator can set what the input receives. Not in the catalogue: no
+    // page shows it.
+    double levels[channelCount];
+    for (int i = 0; i < channelCount; ++i)
+        levels[i] = levelDbm(m_amplitude[i]);
+    auto level = std::make_unique<SettingDouble>(
+        Setting("sim_level", "waveform level", "simulator sine, square and two-tone level into the input"));
+    level->setUnit("dBm");
+    level->setRange(-150, 30);
+    level->setIncrement(1);
+    level->setDefaultValue(levels[0]);
+    addPerChannel(*this, std::move(level), levels);
 }
 
 void OscSim::init(const CarrierSession& session)
@@ -294,6 +321,8 @@ bool OscSim::updateSetting(const MsgSettingState& change)
         return updateT(state);
     if (key == "dT")
         return updateDT(state);
+    if (key == "sim_level")
+        return updateLevel(change);
     if (key == "meas_type") {
         if (!m_settings.updateSetting<SettingEnum>(key, state, change.channel))
             return false;
@@ -330,6 +359,16 @@ bool OscSim::updateSetting(const MsgSettingState& change)
     }
     if (m_settings.updateSetting<SettingDouble>(key, state, change.channel))
         field[index] = state.doubleValue * scale;
+    return false;
+}
+
+bool OscSim::updateLevel(const MsgSettingState& change)
+{
+    const int index = std::max(change.channel, 1) - 1;
+    checkChan(index);
+    SettingState state = change.state;
+    if (m_settings.updateSetting<SettingDouble>(change.name, state, change.channel))
+        m_amplitude[index] = peakVolts(state.doubleValue);
     return false;
 }
 

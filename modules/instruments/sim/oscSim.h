@@ -79,6 +79,8 @@ private:
     sim::ChannelSignal signal(int index) const;
     // The rules for the channel-0 settings "T" and "dT": true on a change.
     bool updateT(SettingState state);
+    // "sim_level": the channel's carrier level in dBm; acts from the next block on.
+    bool updateLevel(const MsgSettingState& change);
     bool updateDT(SettingState state);
 
     int m_bitsADC = 14;

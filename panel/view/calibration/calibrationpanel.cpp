@@ -243,6 +243,7 @@ void CalibrationPanel::wire()
     connect(d, &CalibrationPanelDriveWidget::stopCalibrationClicked, c, &InstrumentCalibrator::onStopCalibration);
     connect(d, &CalibrationPanelDriveWidget::pauseCalibrationClicked, c, &InstrumentCalibrator::onPauseCalibration);
     connect(d, &CalibrationPanelDriveWidget::applyCalibrationClicked, c, &InstrumentCalibrator::onApplyCalibration);
+    connect(c, &InstrumentCalibrator::applyDeclined, d, &CalibrationPanelDriveWidget::onApplyDeclined);
     connect(s, &CalibrationPanelSettingsWidget::calibrationTypeChanged, d,
             &CalibrationPanelDriveWidget::onCalibrationTypeChanged);
     connect(s, &CalibrationPanelSettingsWidget::calibrationTypeChanged, r, &CalibrationTableModel::setDisplayedType);
@@ -441,6 +442,9 @@ void CalibrationPanel::onCalibrationFinished(bool ok)
 {
     m_settings->setEnabled(true);
     const QString word = CalibrationTypeName(m_settings->calibrationType(), 0);
+    // The calibrator itself tells how many points lie outside the level window.
+    if (ok && m_calibrator->runPointsOutsideWindow() > 0)
+        return;
     if (ok)
         Logger::instance().logUserMessage(tr("%1 successfully finished").arg(word),
                                           LoggerUserMessageType::Information, noticeTime);

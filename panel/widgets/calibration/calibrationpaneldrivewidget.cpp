@@ -130,6 +130,13 @@ void CalibrationPanelDriveWidget::onCalibrationFinished(bool ok)
     }
 }
 
+void CalibrationPanelDriveWidget::onApplyDeclined()
+{
+    m_applyAvailable = true;
+    m_apply->setEnabled(m_type == CalibrationType::Calibration);
+    m_apply->setToolTip(tr("Apply calibration results"));
+}
+
 void CalibrationPanelDriveWidget::onGeneratorChosen(const QString &, bool ok)
 {
     m_calibrate->setEnabled(ok);

@@ -34,6 +34,8 @@ public slots:
     void onCalibrationStarted();
     void onCalibrationFinished(bool ok);
     void onGeneratorChosen(const QString &name, bool ok);
+    // The table was not applied after all: Apply is offered again.
+    void onApplyDeclined();
 
 private:
     void onApplyClicked();

@@ -1,6 +1,7 @@
 #include "widgets/calibration/calibrationpanelsettingswidget.h"
 
 #include "applicationoptions.h"
+#include "instrument.h"
 #include "logger.h"
 #include "models/calibration/calibrationchannelselectionmodel.h"
 #include "models/calibration/calibrationtypename.h"
@@ -10,6 +11,9 @@
 #include "widgets/customtablewidget.h"
 #include "widgets/doublespinbox.h"
 #include "widgets/foldingwidget.h"
+#include "widgets/unitscale.h"
+
+#include "setting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +35,9 @@
 namespace {
 
 constexpr int statusSize = 24;
+// The frequency editors' own bounds when the channel's range is not known.
+constexpr double frequencyEditorMinimum = 10;
+constexpr double frequencyEditorMaximum = 1e20;
 const char *const statusProperty = "calibrLoadStatus";
 
 void makeSmall(QWidget *widget)
@@ -200,14 +207,22 @@ void CalibrationPanelSettingsWidget::setupWidgets()
     addWidgetWithLabel(m_settingsLayout, m_averaging, tr("Averaging count"));
     m_levelWindow = createDoubleEditor(QStringLiteral("levelWindow"), 0, 999, 3, UnitDbm);
     addWidgetWithLabel(m_settingsLayout, m_levelWindow, tr("Level window"));
-    m_start = createDoubleEditor(QStringLiteral("startFrequency"), 10, 1e20, 3, UnitHertz);
+    m_start = createDoubleEditor(QStringLiteral("startFrequency"), frequencyEditorMinimum, frequencyEditorMaximum,
+                                 3, UnitHertz);
     addWidgetWithLabel(m_settingsLayout, m_start, tr("Start frequency"));
-    m_stop = createDoubleEditor(QStringLiteral("stopFrequency"), 10, 1e20, 3, UnitHertz);
+    m_stop = createDoubleEditor(QStringLiteral("stopFrequency"), frequencyEditorMinimum, frequencyEditorMaximum, 3,
+                                UnitHertz);
     addWidgetWithLabel(m_settingsLayout, m_stop, tr("Stop frequency"));
     m_level = createDoubleEditor(QStringLiteral("level"), -100, 20, 3, UnitDbm);
     addWidgetWithLabel(m_settingsLayout, m_level, tr("Level"));
     m_step = createDoubleEditor(QStringLiteral("step"), 10, 1e20, 3, UnitHertz);
     addWidgetWithLabel(m_settingsLayout, m_step, tr("Step"));
+    m_rangeNote = new QLabel(this);
+    m_rangeNote->setObjectName(QStringLiteral("frequencyRangeNote"));
+    m_rangeNote->setWordWrap(true);
+    makeSmall(m_rangeNote);
+    m_rangeNote->hide();
+    m_settingsLayout->addWidget(m_rangeNote);
 
     // Statistics.
     QBoxLayout *stats = nullptr;
@@ -274,6 +289,8 @@ void CalibrationPanelSettingsWidget::setModel(InstrumentModel *model)
     if (!model)
         return;
     connect(model, &InstrumentModel::updateModel, m_channelModel, &CalibrationChannelSelectionModel::onUpdateModel);
+    // A newly configured scheme brings the channels' ranges.
+    connect(model, &InstrumentModel::updateModel, this, &CalibrationPanelSettingsWidget::refreshChannelRange);
     addInstrumentParametersControls();
     setDefaultSettings(true);
 }
@@ -319,9 +336,60 @@ void CalibrationPanelSettingsWidget::setDefaultSettings(bool isDefault)
         m_settings.referenceInstrument = reference;
         m_settings.calibrationFile = calibrationFile;
         setCalibrSettingsToWidgets();
+        applyChannelRange();
     }
     for (QWidget *editor : editors())
         editor->setEnabled(!isDefault);
+}
+
+bool CalibrationPanelSettingsWidget::channelFrequencyRange(int channel, double &low, double &high) const
+{
+    if (!m_model || !m_model->isOk())
+        return false;
+    try {
+        const signalAnalyzer::SettingHolder centre = Instrument::sa().getSetting(channel, "Fcenter");
+        const auto *frequency = centre.get<signalAnalyzer::SettingDouble>();
+        if (!frequency || frequency->rangeEmpty())
+            return false;
+        low = frequency->low();
+        high = frequency->high();
+        return true;
+    } catch (...) {
+        return false; // no such channel on this scheme
+    }
+}
+
+void CalibrationPanelSettingsWidget::refreshChannelRange()
+{
+    // The preset is taken anew, so that a wider channel gets back what a narrower one cut.
+    if (m_useDefaults->isChecked())
+        setDefaultSettings(true);
+    else
+        applyChannelRange();
+}
+
+void CalibrationPanelSettingsWidget::applyChannelRange()
+{
+    const int channel = m_channelSelector->currentChannelIndex() + 1;
+    double low = 0;
+    double high = 0;
+    const bool known = channel < 100 && channelFrequencyRange(channel, low, high);
+    const double minimum = known ? std::max(low, frequencyEditorMinimum) : frequencyEditorMinimum;
+    const double maximum = known ? std::max(high, minimum) : frequencyEditorMaximum;
+    for (DoubleSpinBox *editor : {m_start, m_stop}) {
+        editor->setRange(minimum, maximum);
+        const double shown = editor->value();
+        if (shown < minimum || shown > maximum)
+            editor->fixValue(std::clamp(shown, minimum, maximum));
+    }
+    m_settings.startFrequency = std::clamp(m_settings.startFrequency, minimum, maximum);
+    m_settings.stopFrequency = std::clamp(m_settings.stopFrequency, minimum, maximum);
+    m_rangeNote->setVisible(known);
+    if (known) {
+        const auto text = [](double frequency) { return UnitScale(UnitHertz, 3).formatValue(frequency).simplified(); };
+        m_rangeNote->setText(
+            tr("Frequencies are limited to the channel's range: %1 to %2").arg(text(minimum), text(maximum)));
+    }
 }
 
 void CalibrationPanelSettingsWidget::setCalibrSettingsToWidgets()
@@ -409,6 +477,7 @@ void CalibrationPanelSettingsWidget::onChannelChanged(int channel)
             emit cableCalibrDataFileChosen(path);
     }
     setVisibility(channel);
+    refreshChannelRange();
 }
 
 void CalibrationPanelSettingsWidget::setVisibility(int channel)

@@ -56,6 +56,7 @@ public:
     QLineEdit *calibrationFileField() const { return m_calibrationFileField; }
     CustomTableWidget *statisticsTable() const { return m_statsTable; }
     QCheckBox *useDefaultsBox() const { return m_useDefaults; }
+    QLabel *rangeNote() const { return m_rangeNote; }
     FoldingWidget *cableFolder() const { return m_cableFolder; }
     FoldingWidget *generatorFolder() const { return m_generatorFolder; }
     FoldingWidget *statisticsFolder() const { return m_statsFolder; }
@@ -110,6 +111,9 @@ protected:
     virtual QString chooseFile(const QString &caption, const QString &startPath, const QString &filter,
                                bool save) const;
     virtual void openLocalFile(const QString &path) const;
+    // The centre frequencies the engine lets the channel tune to; false when the engine
+    // has no configured channel of that number.
+    virtual bool channelFrequencyRange(int channel, double &low, double &high) const;
 
 private:
     void setupWidgets();
@@ -123,6 +127,11 @@ private:
                                       int unit);
     void addInstrumentParametersControls();
     void setCalibrSettingsToWidgets();
+    // Limits the start and stop editors (and the values) to the current channel's range
+    // and shows the limit; the full editor range when the channel's range is unknown.
+    void applyChannelRange();
+    // The current channel's range over the preset (when defaults are used) or the typed values.
+    void refreshChannelRange();
     void getCalibrSettingsFromWidgets();
     void setCalibrDataFile(const QString &path, bool ok, bool onChannelSwitch);
     void setVisibility(int channel);
@@ -157,6 +166,7 @@ private:
     DoubleSpinBox *m_stop = nullptr;
     DoubleSpinBox *m_level = nullptr;
     DoubleSpinBox *m_step = nullptr;
+    QLabel *m_rangeNote = nullptr;
     DoubleSpinBox *m_referenceLevel = nullptr;
     DoubleSpinBox *m_referenceOffset = nullptr;
     DoubleSpinBox *m_measurementTime = nullptr;

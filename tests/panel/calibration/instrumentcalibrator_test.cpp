@@ -9,6 +9,7 @@
 #include "resources/simulatedgenerator.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -222,6 +223,109 @@ TEST_F(ReceiverRunTest, PauseThenStopEndsQuicklyWithFailure)
     EXPECT_GE(generator.outputOffCalls.load(), 1);
 }
 
+// The demo generator drives the simulated input over a lossless cable: each point reads the
+// generator's level, whatever level the run sets.
+TEST_F(ReceiverRunTest, DemoRunReadsTheGeneratorLevelOnEveryPoint)
+{
+    FakeGenerator generator;
+    calibrator.setReferenceGenerator(&generator);
+    settings.settings.levelWindow = CalibrationSettings::calibrationSettingsSim.levelWindow;
+    for (double level : {-20.0, 0.0}) {
+        SCOPED_TRACE(level);
+        settings.settings.level = level;
+        QSignalSpy steps(&calibrator, &InstrumentCalibrator::calibrationStepPassed);
+        QSignalSpy finished(&calibrator, &InstrumentCalibrator::calibrationFinished);
+        QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+        calibrator.onStartCalibration(CalibrationType::Calibration);
+        ASSERT_TRUE(waitFinished(finished));
+        EXPECT_TRUE(finished.at(0).at(0).toBool());
+        ASSERT_EQ(steps.count(), 5);
+        for (int i = 0; i < steps.count(); ++i) {
+            const auto step = steps.at(i).at(0).value<CalbrationStepData>();
+            EXPECT_TRUE(step.ok) << step.frequency << " Hz: " << step.value << " dB";
+            EXPECT_LT(std::fabs(step.value), 0.2) << step.frequency << " Hz";
+        }
+        EXPECT_EQ(calibrator.runPointsOutsideWindow(), 0);
+        QStringList texts;
+        for (const auto &notice : notices)
+            texts << notice.at(0).toString();
+        EXPECT_TRUE(texts.contains("Calibration finished successfully")) << texts.join(" | ").toStdString();
+    }
+}
+
+// Levels as scripted: the engine's reading lowered by the offset of each call in turn.
+class OffsetReadings : public InstrumentCalibrator
+{
+public:
+    using InstrumentCalibrator::InstrumentCalibrator;
+    std::vector<double> offsets;
+    std::atomic<std::size_t> position{0};
+
+protected:
+    bool receiveLevel(signalAnalyzer::SubscriptionOrder &order, double &level, long timeoutMs) override
+    {
+        const std::size_t at = position++;
+        if (!InstrumentCalibrator::receiveLevel(order, level, timeoutMs))
+            return false;
+        if (at < offsets.size())
+            level -= offsets[at];
+        return true;
+    }
+};
+
+// Points outside the level window: the run ends with a warning that counts them, and Apply
+// stores such a table only when the operator agrees.
+TEST(OutsideWindowTest, RunWarnsWithTheCountAndApplyAsksFirst)
+{
+    simulatorModel().saveCalibrations(CalibrationTable(1));
+    FixedSettings settings;
+    settings.settings.startFrequency = 10e6;
+    settings.settings.stopFrequency = 30e6;
+    settings.settings.step = 5e6;
+    FakeGenerator generator;
+    OffsetReadings calibrator(CalibrationType::Calibration);
+    calibrator.offsets = {0, 3, 0, -3, 0};
+    calibrator.setModel(&simulatorModel());
+    calibrator.setSettingsWidget(&settings);
+    calibrator.setReferenceGenerator(&generator);
+    std::vector<std::pair<int, int>> asked;
+    bool agree = false;
+    calibrator.setApplyConfirmer([&](int outside, int total) {
+        asked.emplace_back(outside, total);
+        return agree;
+    });
+
+    QSignalSpy finished(&calibrator, &InstrumentCalibrator::calibrationFinished);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    calibrator.onStartCalibration(CalibrationType::Calibration);
+    processEventsUntil([&] { return finished.count() > 0; }, 60000);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << "the run itself ended well";
+    EXPECT_EQ(calibrator.runPointsOutsideWindow(), 2);
+    QStringList texts;
+    for (const auto &notice : notices)
+        texts << notice.at(0).toString();
+    EXPECT_TRUE(texts.contains("Calibration finished: 2 of 5 points are outside the level window"))
+        << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.contains("Calibration finished successfully"));
+
+    QSignalSpy applied(&calibrator, &InstrumentCalibrator::calibrationApplied);
+    QSignalSpy declined(&calibrator, &InstrumentCalibrator::applyDeclined);
+    calibrator.onApplyCalibration();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_pair(2, 5));
+    EXPECT_EQ(declined.count(), 1);
+    EXPECT_EQ(applied.count(), 0);
+    EXPECT_TRUE(simulatorModel().getCalibrations(1).points().empty()) << "nothing stored without consent";
+
+    agree = true;
+    calibrator.onApplyCalibration();
+    ASSERT_EQ(applied.count(), 1);
+    EXPECT_TRUE(applied.at(0).at(0).toBool());
+    EXPECT_EQ(simulatorModel().getCalibrations(1).points().size(), 5u);
+    simulatorModel().saveCalibrations(CalibrationTable(1));
+}
+
 // Readings as scripted: true takes the engine's reading, false misses it.
 class ScriptedReadings : public InstrumentCalibrator
 {
@@ -411,6 +515,96 @@ TEST(ReferenceInstrumentTest, SimulatedInitializerRetriesInOneSecondDrawAnew)
     // Two in ten fail: all 60 alike has a chance below 1e-5.
     EXPECT_GT(failures, 0);
     EXPECT_GT(successes, 0);
+}
+
+// The factory lists the calibrating instruments it makes, with ids of their own, and
+// releases them on request or when their parent goes first.
+TEST(ReferenceInstrumentTest, FactoryListsCalibratingInstrumentsWithTheirOwnIds)
+{
+    InstrumentFactory::clearGenerators();
+    auto owner = std::make_unique<QObject>();
+    const QHash<QString, QVariant> demo{{"ModuleType", static_cast<int>(ModuleTypes::RSSMB)}, {"Path", "SIM::RSSMB"}};
+    IexternalInstrument *first = InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::CalibratingInstrument, demo);
+    // An instrument made in between takes nothing from the generators' sequence.
+    IInstrument *creator = InstrumentFactory::create(FactoryInstrumentType::InstrumentSchemeCreator);
+    IexternalInstrument *second = InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::CalibratingInstrument, demo);
+    ASSERT_TRUE(first && second && creator);
+    EXPECT_EQ(second->instrumentId(), first->instrumentId() + 1);
+    EXPECT_EQ(first->parent(), owner.get());
+    EXPECT_EQ(InstrumentFactory::getGenerators(), (QList<IexternalInstrument *>{first, second}));
+    EXPECT_EQ(InstrumentFactory::getGeneratorById(second->instrumentId()), second);
+    EXPECT_EQ(InstrumentFactory::getGeneratorById(-1), nullptr);
+    EXPECT_EQ(InstrumentFactory::getGeneratorById(second->instrumentId() + 1), nullptr);
+
+    // Refused kinds and modules list nothing.
+    EXPECT_EQ(InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::Instrument, demo), nullptr);
+    EXPECT_EQ(InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::CalibratingInstrument, {}), nullptr);
+    EXPECT_EQ(InstrumentFactory::getGenerators().size(), 2);
+
+    QPointer<IexternalInstrument> watchFirst(first);
+    const int firstId = first->instrumentId();
+    EXPECT_TRUE(InstrumentFactory::clearGeneratorById(firstId));
+    EXPECT_TRUE(watchFirst.isNull()) << "released at once";
+    EXPECT_FALSE(InstrumentFactory::clearGeneratorById(firstId));
+    EXPECT_FALSE(InstrumentFactory::clearGenerator(nullptr));
+    EXPECT_FALSE(InstrumentFactory::destroyGenerator(nullptr));
+    EXPECT_EQ(InstrumentFactory::getGenerators(), (QList<IexternalInstrument *>{second}));
+
+    // Its parent deletes the second: the list keeps no dangling pointer.
+    owner.reset();
+    EXPECT_TRUE(InstrumentFactory::getGenerators().isEmpty());
+    EXPECT_EQ(InstrumentFactory::getGeneratorById(firstId + 1), nullptr);
+
+    // A new one never takes a used id; clearGenerators deletes what is listed.
+    QObject keeper;
+    QPointer<IexternalInstrument> third(
+        InstrumentFactory::createGenerator(&keeper, FactoryInstrumentType::CalibratingInstrument, demo));
+    ASSERT_FALSE(third.isNull());
+    EXPECT_GT(third->instrumentId(), firstId + 1);
+    InstrumentFactory::clearGenerators();
+    EXPECT_TRUE(third.isNull());
+    EXPECT_TRUE(InstrumentFactory::getGenerators().isEmpty());
+    InstrumentFactory::clearInstrument(creator);
+}
+
+// The calibrator finds its chosen instrument in the factory's list and hands back the ones
+// it no longer uses: a failed one, one replaced by a new choice, and all at its end.
+TEST(ReferenceInstrumentTest, CalibratorReleasesItsChoicesThroughTheFactory)
+{
+    InstrumentFactory::clearGenerators();
+    auto calibrator = std::make_unique<InstrumentCalibrator>(CalibrationType::Calibration);
+    calibrator->setModel(&simulatorModel());
+    calibrator->setReferenceChooser([](const QList<ModuleTypes> &) {
+        return ModuleDescription(ModuleTypes::RSSMB, "SIM::RSSMB", 0, 0);
+    });
+    QSignalSpy chosen(calibrator.get(), &InstrumentCalibrator::generatorChosen);
+    // The demo start-up fails two times in ten: choose until one is ready.
+    const auto chooseReady = [&] {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            chosen.clear();
+            calibrator->onSelectGenerator();
+            processEventsUntil([&] { return chosen.count() > 0; }, 10000);
+            if (chosen.count() == 0)
+                return false;
+            if (chosen.at(0).at(1).toBool())
+                return true;
+            EXPECT_TRUE(InstrumentFactory::getGenerators().size() <= 1) << "a failed choice is released";
+        }
+        return false;
+    };
+    ASSERT_TRUE(chooseReady());
+    ASSERT_EQ(InstrumentFactory::getGenerators().size(), 1);
+    IexternalInstrument *first = InstrumentFactory::getGenerators().first();
+    const int firstId = first->instrumentId();
+    EXPECT_EQ(chosen.at(0).at(0).toString(), "SIM::RSSMB");
+
+    ASSERT_TRUE(chooseReady());
+    ASSERT_EQ(InstrumentFactory::getGenerators().size(), 1) << "the replaced generator is released";
+    EXPECT_EQ(InstrumentFactory::getGeneratorById(firstId), nullptr);
+    EXPECT_NE(InstrumentFactory::getGenerators().first()->instrumentId(), firstId);
+
+    calibrator.reset();
+    EXPECT_TRUE(InstrumentFactory::getGenerators().isEmpty());
 }
 
 TEST(ReferenceInstrumentTest, FactoryMakesOnlyTheDemoGenerator)

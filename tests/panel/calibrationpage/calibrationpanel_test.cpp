@@ -102,8 +102,8 @@ TEST_F(CalibrationPanelTest, RunAfterAnotherPageLeftTheEngineMeasuringGoesToTheE
     simulatorModel().onSetActiveChannel(1);
     simulatorModel().onStart();
     ASSERT_TRUE(simulatorModel().isStarted());
-    // The simulator's tone keeps its own level, so with a 1 dB window every point is out of
-    // it; the run itself still ends well and its results may be applied.
+    // The demo generator sets the simulator's tone, so with a 1 dB window every point is in
+    // it; the run ends well and its results may be applied.
     setRange(10e6, 100e6, 10e6, 1);
     QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
     QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
@@ -115,11 +115,35 @@ TEST_F(CalibrationPanelTest, RunAfterAnotherPageLeftTheEngineMeasuringGoesToTheE
     EXPECT_EQ(page.resultsModel()->rowCount(), 10);
     ASSERT_EQ(steps.count(), 10);
     for (const auto &args : steps)
-        EXPECT_FALSE(args.at(0).value<CalbrationStepData>().ok);
+        EXPECT_TRUE(args.at(0).value<CalbrationStepData>().ok) << args.at(0).value<CalbrationStepData>().value;
     EXPECT_FALSE(simulatorModel().isStarted());
     EXPECT_TRUE(page.driveWidget()->isApplyAvailable());
     EXPECT_TRUE(page.driveWidget()->applyButton()->isEnabled());
     simulatorModel().onSetActiveChannel(0);
+}
+
+// The preset's 10 MHz to 10 GHz does not fit the simulator's digitizer: the page runs the
+// part of it the channel can tune to, to its end, every point inside the level window.
+TEST_F(CalibrationPanelTest, DefaultRangeRunsOverTheChannelsRangeToTheEnd)
+{
+    ASSERT_TRUE(page.settingsPanel()->useDefaultsBox()->isChecked());
+    const CalibrationSettings settings = page.settingsPanel()->getCalibrationSettings();
+    ASSERT_LE(settings.stopFrequency, 2.5e8);
+    QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    const bool ok = run();
+    QStringList texts;
+    for (const auto &args : notices)
+        texts << args.at(0).toString();
+    EXPECT_TRUE(ok) << texts.join('|').toStdString();
+    ASSERT_GE(steps.count(), 40);
+    const auto last = steps.last().at(0).value<CalbrationStepData>();
+    EXPECT_DOUBLE_EQ(last.frequency, settings.stopFrequency);
+    for (const auto &args : steps) {
+        const auto step = args.at(0).value<CalbrationStepData>();
+        EXPECT_TRUE(step.ok) << step.frequency << " Hz: " << step.value << " dB";
+    }
+    EXPECT_TRUE(texts.contains("Calibration finished successfully")) << texts.join('|').toStdString();
 }
 
 TEST_F(CalibrationPanelTest, NavigationAfterSortingLandsOnTheRightRow)

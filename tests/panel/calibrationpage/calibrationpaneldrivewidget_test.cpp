@@ -59,6 +59,10 @@ TEST(CalibrationPanelDriveWidgetTest, StateTable)
          {true, "Start calibration", "Start calibration", false, false, true, "Apply calibration results"}},
         {"apply clicked", [](auto &d) { d.applyButton()->click(); },
          {true, "Start calibration", "Start calibration", false, false, false, notDone}},
+        {"apply declined by the operator", [](auto &d) { d.onApplyDeclined(); },
+         {true, "Start calibration", "Start calibration", false, false, true, "Apply calibration results"}},
+        {"apply clicked again", [](auto &d) { d.applyButton()->click(); },
+         {true, "Start calibration", "Start calibration", false, false, false, notDone}},
         {"run failed", [](auto &d) { d.onCalibrationFinished(false); },
          {true, "Start calibration", "Start calibration", false, false, false, "Calibration finished with error"}},
         {"reference lost", [](auto &d) { d.onGeneratorChosen("", false); },
@@ -80,7 +84,7 @@ TEST(CalibrationPanelDriveWidgetTest, StateTable)
     EXPECT_EQ(start.count(), 1);
     EXPECT_EQ(stop.count(), 1);
     EXPECT_EQ(pause.count(), 2);
-    EXPECT_EQ(apply.count(), 1);
+    EXPECT_EQ(apply.count(), 2);
 }
 
 TEST(CalibrationPanelDriveWidgetTest, FinishWhilePausedResetsPause)

@@ -5,6 +5,7 @@
 #include "widgets/calibration/calibrationpanelsettingswidget.h"
 #include "widgets/calibrationchannelselectioncombobox.h"
 #include "widgets/customtablewidget.h"
+#include "widgets/doublespinbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
 
 using testsupport::simulatorModel;
 
@@ -38,6 +42,23 @@ protected:
         return fileAnswer;
     }
     void openLocalFile(const QString &path) const override { opened << path; }
+
+public:
+    // Channel ranges as scripted, once any is given; otherwise the engine's.
+    std::map<int, std::pair<double, double>> ranges;
+
+protected:
+    bool channelFrequencyRange(int channel, double &low, double &high) const override
+    {
+        if (ranges.empty())
+            return CalibrationPanelSettingsWidget::channelFrequencyRange(channel, low, high);
+        const auto found = ranges.find(channel);
+        if (found == ranges.end())
+            return false;
+        low = found->second.first;
+        high = found->second.second;
+        return true;
+    }
 };
 
 class SettingsPanelTest : public testing::Test
@@ -110,6 +131,59 @@ TEST_F(SettingsPanelTest, PresetKeepsThePanelsTextsAndUncheckingUnlocksEditors)
     panel.onGeneratorChosen(QString(), false);
     EXPECT_TRUE(panel.referenceField()->text().isEmpty());
     EXPECT_EQ(panel.statusOf(panel.generatorStatusLabel()), CalibrationPanelSettingsWidget::Error);
+}
+
+// The simulator's digitizer tunes from about 1 kHz to 250 MHz: the preset's 10 MHz to 10 GHz
+// is cut to that and the cut is shown; typed values stay inside it; the preset itself stays.
+TEST_F(SettingsPanelTest, RangeIsLimitedToTheChannelAndTheLimitShown)
+{
+    const CalibrationSettings preset = CalibrationSettings::calibrationSettingsSim;
+    CalibrationSettings s = panel.getCalibrationSettings();
+    EXPECT_DOUBLE_EQ(s.startFrequency, preset.startFrequency);
+    EXPECT_GT(s.stopFrequency, 2.4e8);
+    EXPECT_LE(s.stopFrequency, 2.5e8);
+    EXPECT_DOUBLE_EQ(preset.stopFrequency, 10e9) << "the preset itself is not changed";
+    ASSERT_FALSE(panel.rangeNote()->isHidden()) << "shown when the folder is open";
+    EXPECT_TRUE(panel.rangeNote()->text().contains("MHz")) << panel.rangeNote()->text().toStdString();
+
+    auto *stop = panel.findChild<DoubleSpinBox *>("stopFrequency");
+    auto *start = panel.findChild<DoubleSpinBox *>("startFrequency");
+    ASSERT_TRUE(stop && start);
+    panel.useDefaultsBox()->setChecked(false);
+    EXPECT_DOUBLE_EQ(stop->valueFromText("1 GHz"), s.stopFrequency) << "typed values are held to the range";
+    EXPECT_GE(start->valueFromText("1 Hz"), 1000.0);
+}
+
+TEST_F(SettingsPanelTest, ChannelSwitchTakesEachChannelsRange)
+{
+    panel.ranges = {{1, {1e3, 100e6}}, {2, {5e6, 20e9}}};
+    struct Step
+    {
+        int index;
+        bool defaults;
+        double start, stop;
+        bool noteShown;
+    } steps[] = {
+        {1, true, 10e6, 10e9, true},
+        {0, true, 10e6, 100e6, true},
+        // A wider channel gets the preset's stop back.
+        {1, true, 10e6, 10e9, true},
+        // Without the defaults the typed values are only held to the range.
+        {0, false, 10e6, 100e6, true},
+        // A channel of unknown range leaves everything open.
+        {2, false, 10e6, 100e6, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.index);
+        panel.useDefaultsBox()->setChecked(step.defaults);
+        panel.channelSelector()->setCurrentIndex(step.index);
+        const CalibrationSettings s = panel.getCalibrationSettings();
+        EXPECT_DOUBLE_EQ(s.startFrequency, step.start);
+        EXPECT_DOUBLE_EQ(s.stopFrequency, step.stop);
+        EXPECT_EQ(!panel.rangeNote()->isHidden(), step.noteShown);
+    }
+    auto *stop = panel.findChild<DoubleSpinBox *>("stopFrequency");
+    EXPECT_DOUBLE_EQ(stop->valueFromText("50 GHz"), 50e9) << "no limit on a channel of unknown range";
 }
 
 TEST_F(SettingsPanelTest, StatisticsAndExactNavigation)

@@ -198,6 +198,65 @@ TEST_F(AnnotatedPlotTest, GrabShowsTheMeasurementsTable)
 
 // ---- markers ----
 
+// Red pixels of the canvas picture (the marker pictures are the only red on it).
+std::vector<QPoint> redPixels(const QImage &image)
+{
+    std::vector<QPoint> red;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 160 && c.green() < 90 && c.blue() < 90)
+                red.emplace_back(x, y);
+        }
+    return red;
+}
+
+// The triangle's tip and the flag pole's foot stand on the marked point: drawn on the
+// canvas, the triangle lies wholly above the point with its lowest pixels on it, and the
+// flag wholly above and right of it, its lower left corner on it.
+TEST_F(AnnotatedPlotTest, MarkerPicturesStandOnTheMarkedPoint)
+{
+    plot->setYaxisScale(-100, 0);
+    setXAxis(0, 100);
+    plot->onAddMarker();
+    struct Case
+    {
+        int code;
+        QPointF point;
+    } cases[] = {{0, QPointF(50, -50)}, {1, QPointF(30, -70)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        plot->onHideAllMarkers();
+        plot->onShowMarker(c.code, c.point);
+        plot->replot();
+        ChartPane *pane = plot->plotWidget();
+        const QImage picture = pane->canvas()->grab().toImage();
+        const QPointF at(pane->transform(QwtPlot::xBottom, c.point.x()), pane->transform(QwtPlot::yLeft, c.point.y()));
+        const std::vector<QPoint> red = redPixels(picture);
+        ASSERT_GT(red.size(), 40u) << "a red picture is drawn";
+        int lowest = -1;
+        int left = picture.width();
+        for (const QPoint &p : red) {
+            lowest = std::max(lowest, p.y());
+            left = std::min(left, p.x());
+            EXPECT_LE(p.y(), at.y() + 1.0) << "red below the point at " << p.x() << "," << p.y();
+        }
+        EXPECT_NEAR(lowest, at.y(), 2.5);
+        if (c.code == 0) {
+            // The tip: the bottom row is narrow and over the point.
+            for (const QPoint &p : red) {
+                if (p.y() == lowest) {
+                    EXPECT_NEAR(p.x(), at.x(), 2.0) << "tip pixel";
+                }
+            }
+        } else {
+            EXPECT_NEAR(left, at.x(), 2.0) << "the pole stands on the point";
+            for (const QPoint &p : red)
+                EXPECT_GE(p.x(), at.x() - 1.0);
+        }
+    }
+}
+
 TEST_F(AnnotatedPlotTest, MarkerCodesAddressPairsAndKinds)
 {
     plot->onAddMarker();

@@ -120,3 +120,34 @@ TEST(Artwork, BusyIndicatorAnimates)
     EXPECT_NE(first, movie.currentImage());
     EXPECT_EQ(first.size(), QSize(32, 32));
 }
+
+// The marker pictures are red in both themes, the same file in each, with the marked point
+// (the triangle's tip, the flag pole's foot) at the picture's centre.
+TEST(Artwork, MarkerPicturesAreRedAndPointAtTheirCentre)
+{
+    const auto isRed = [](const QColor& c) { return c.alpha() > 128 && c.red() > 160 && c.green() < 90 && c.blue() < 90; };
+    for (const char* name : {"marker_symbol", "marker_flag"}) {
+        QFile light(QString(":/icons/light/control/%1.svg").arg(name));
+        QFile dark(QString(":/icons/dark/control/%1.svg").arg(name));
+        ASSERT_TRUE(light.open(QIODevice::ReadOnly) && dark.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(light.readAll(), dark.readAll()) << name;
+
+        const QImage image = render(light.fileName(), 48);
+        int red = 0;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                if (!isRed(image.pixelColor(x, y)))
+                    continue;
+                ++red;
+                EXPECT_LT(y, 24) << name << ": nothing below the centre, " << x << "," << y;
+                if (QLatin1String(name) == QLatin1String("marker_flag")) {
+                    EXPECT_GE(x, 24) << name << ": nothing left of the pole, " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(red, 100) << name;
+        // Just above the centre: the tip of the triangle, the foot of the pole.
+        const QPoint nearCentre = QLatin1String(name) == QLatin1String("marker_flag") ? QPoint(25, 22) : QPoint(24, 21);
+        EXPECT_TRUE(isRed(image.pixelColor(nearCentre))) << name;
+    }
+}

@@ -122,7 +122,8 @@ TEST_F(OscSimTest, SettingsOfTheSimulator)
         "sim_AM_depth", "sim_AM_depth", "sim_AM_depth", "sim_AM_depth",
         "dT", "T",
         "sim_F", "sim_F", "sim_F", "sim_F",
-        "meas_type"};
+        "meas_type",
+        "sim_level", "sim_level", "sim_level", "sim_level"};
     EXPECT_EQ(group.settingNames(), expectedNames);
 
     auto holders = group.settings();
@@ -390,6 +391,32 @@ TEST_F(OscSimTest, ModulationSettingsShapeTheSignal)
         troughPeak = std::min(troughPeak, m);
     }
     EXPECT_LT(troughPeak, 0.05f);
+}
+
+// The level setting gives the sine the peak of that power into 50 ohm: a demo reference
+// generator sets what the input receives.
+TEST_F(OscSimTest, LevelSettingSetsTheSinePeak)
+{
+    const auto* level = dynamic_cast<const SettingDouble*>(sim.configuration(0).setting("sim_level", 1));
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->unit(), "dBm");
+    // The built-in amplitudes 0.1 V and 0.2 V.
+    EXPECT_NEAR(value("sim_level", 1).doubleValue, -10.0, 1e-9);
+    EXPECT_NEAR(value("sim_level", 2).doubleValue, -3.9794, 1e-4);
+
+    struct Row { double dbm, peak; };
+    for (Row r : {Row{-20.0, 0.0316228}, Row{0.0, 0.316228}, Row{-200.0, 1e-8}}) {
+        quietSine(1, 1e6);
+        update(1, "sim_level", SettingState(r.dbm));
+        sim.switchChan(0, true);
+        sim.setBlockSize(4000);
+        sim.start();
+        auto blocks = sim.readData();
+        // -200 dBm is below the range: clamped to -150 dBm.
+        EXPECT_NEAR(peak(blocks[0]), r.peak, r.peak * 1e-3 + 1e-6) << r.dbm;
+        EXPECT_NEAR(value("sim_level", 1).doubleValue, std::max(r.dbm, -150.0), 1e-9) << r.dbm;
+        EXPECT_NEAR(value("sim_level", 2).doubleValue, -3.9794, 1e-4) << "other channels keep theirs";
+    }
 }
 
 TEST_F(OscSimTest, SetTimeAndSetPeriod)
