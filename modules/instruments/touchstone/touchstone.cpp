@@ -4,8 +4,8 @@
 #include "mathHelpers.h"
 
 #include <algorithm>
+#include <fast_float/fast_float.h>
 #include <cctype>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -65,33 +65,39 @@ bool equalsUpper(const char *begin, const char *end, const char *expected)
 
 enum class NumberStatus { Ok, NotANumber, NotFinite, OutOfRange };
 
-// Reads a whole token as one float. A number too small for a float reads as 0 (it is
-// a number, only a tiny one); one too large, or not finite, is refused.
-NumberStatus toFloat(const char *begin, const char *end, float &value)
+// The number at begin, read as far as it goes (to end at most), rounded to float the way a
+// double rounded to float is: its end in numberEnd. A number too small for a float reads as 0
+// (it is a number, only a tiny one); one too large, or not finite, is refused.
+NumberStatus parseFloat(const char *begin, const char *end, float &value, const char *&numberEnd)
 {
     const char *p = begin;
-    // from_chars takes no plus sign; a number may carry one.
+    // The parser takes no plus sign; a number may carry one.
     if (p != end && *p == '+' && p + 1 != end && *(p + 1) != '-')
         ++p;
     double number = 0.0;
-    auto result = std::from_chars(p, end, number);
-    if (result.ptr != end || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
+    const auto result = fast_float::from_chars(p, end, number);
+    numberEnd = result.ptr;
+    if (result.ec != std::errc())
         return NumberStatus::NotANumber;
-    if (result.ec == std::errc::result_out_of_range) {
-        // Out of double range: an underflow has a negative exponent.
-        const char *exponent = std::find_if(p, end, [](char c) { return c == 'e' || c == 'E'; });
-        if (exponent + 1 < end && exponent[1] == '-') {
-            value = 0.0F;
-            return NumberStatus::Ok;
-        }
-        return NumberStatus::OutOfRange;
+    if (!std::isfinite(number)) {
+        // Out of double range reads as infinity; only the words "inf" and "nan" are not finite.
+        const char first = static_cast<char>(*(*p == '-' ? p + 1 : p) | 0x20);
+        return first == 'i' || first == 'n' ? NumberStatus::NotFinite : NumberStatus::OutOfRange;
     }
-    if (!std::isfinite(number))
-        return NumberStatus::NotFinite;
     if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max()))
         return NumberStatus::OutOfRange;
     value = static_cast<float>(number);
     return NumberStatus::Ok;
+}
+
+// Reads a whole token as one float.
+NumberStatus toFloat(const char *begin, const char *end, float &value)
+{
+    const char *numberEnd = begin;
+    const NumberStatus status = parseFloat(begin, end, value, numberEnd);
+    if (status == NumberStatus::Ok && numberEnd != end)
+        return NumberStatus::NotANumber;
+    return status;
 }
 
 // A piece of the file fit for an error text: cut short, control characters escaped
@@ -132,13 +138,16 @@ ReadStatus readRegularFile(const std::string &fileName, std::string &text)
         ::close(fd);
         return ReadStatus::NotRegular;
     }
-    text.clear();
-    text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
+    // Straight into the string at the size the file has now; a file that grows meanwhile is
+    // read on to its end.
+    text.assign(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == text.size())
+            text.resize(text.size() + (1 << 16));
+        const ssize_t n = ::read(fd, &text[filled], text.size() - filled);
         if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
+            filled += static_cast<std::size_t>(n);
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -146,6 +155,7 @@ ReadStatus readRegularFile(const std::string &fileName, std::string &text)
             return ReadStatus::ReadError;
         }
     }
+    text.resize(filled);
     ::close(fd);
     return ReadStatus::Ok;
 }
@@ -341,9 +351,17 @@ void TouchstoneFileParser::appendRow(const char *begin, const char *end, unsigne
                  std::to_string(column) + " of " + std::to_string(m_columns) + " values in row", lineNumber,
                  begin, end);
         }
-        const char *e = tokenEnd(p, end);
+        // Parsed in place; the number must fill its token.
         float value = 0.0F;
-        switch (toFloat(p, e, value)) {
+        const char *e = p;
+        NumberStatus status = parseFloat(p, end, value, e);
+        if (e != end && !isBlank(*e)) {
+            e = tokenEnd(e, end);
+            status = NumberStatus::NotANumber;
+        } else if (status == NumberStatus::NotANumber) {
+            e = tokenEnd(p, end);
+        }
+        switch (status) {
         case NumberStatus::Ok:
             break;
         case NumberStatus::NotANumber:
