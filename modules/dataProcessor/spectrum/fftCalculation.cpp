@@ -935,6 +935,10 @@ void FFTcalc::calcPnoise(const float *P)
 
 void FFTcalc::config()
 {
+    // The window's weights are made now rather than with the first block: for a long record
+    // they take a good part of a sweep's time.
+    if (!_weightsValid && size() > 0 && _processor.ok())
+        updateWeights();
     SpectrumParams &p = *_spectrumParams;
     p.peaks.resize(static_cast<unsigned>(std::max(p.scanSteps, 1)));
     p.peaks.setActiveRow(0);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include <cerrno>
@@ -128,7 +129,14 @@ std::string quoted(const char *begin, const char *end, std::size_t maxLength)
 // open of a FIFO from waiting for a writer.
 enum class ReadStatus { Ok, CannotOpen, NotRegular, ReadError };
 
-ReadStatus readRegularFile(const std::string &fileName, std::string &text)
+// The bytes of a file, left uninitialised until read.
+struct FileBytes
+{
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+};
+
+ReadStatus readRegularFile(const std::string &fileName, FileBytes &bytes)
 {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -138,16 +146,22 @@ ReadStatus readRegularFile(const std::string &fileName, std::string &text)
         ::close(fd);
         return ReadStatus::NotRegular;
     }
-    // Straight into the string at the size the file has now; a file that grows meanwhile is
+    // Straight into one buffer of the size the file has now; a file that grows meanwhile is
     // read on to its end.
-    text.assign(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t filled = 0;
+    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    bytes.data.reset(new char[capacity]);
+    bytes.size = 0;
     for (;;) {
-        if (filled == text.size())
-            text.resize(text.size() + (1 << 16));
-        const ssize_t n = ::read(fd, &text[filled], text.size() - filled);
+        if (bytes.size == capacity) {
+            const std::size_t grown = capacity + (capacity / 2) + (1 << 16);
+            std::unique_ptr<char[]> larger(new char[grown]);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(larger);
+            capacity = grown;
+        }
+        const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
         if (n > 0) {
-            filled += static_cast<std::size_t>(n);
+            bytes.size += static_cast<std::size_t>(n);
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -155,7 +169,6 @@ ReadStatus readRegularFile(const std::string &fileName, std::string &text)
             return ReadStatus::ReadError;
         }
     }
-    text.resize(filled);
     ::close(fd);
     return ReadStatus::Ok;
 }
@@ -215,7 +228,7 @@ void TouchstoneFileParser::parse()
 {
     // The whole file is read at once: line splitting and number conversion then
     // run over memory, which is what makes large files fast to read.
-    std::string text;
+    FileBytes text;
     switch (readRegularFile(m_fileName, text)) {
     case ReadStatus::CannotOpen:
         return;
@@ -233,11 +246,11 @@ void TouchstoneFileParser::parse()
     m_lastFrequency = -1.0F;
     setColumnCount();
     // A row takes at least two characters per number.
-    m_values.reserve(text.size() / 8);
+    m_values.reserve(text.size / 8);
 
     try {
-        const char *p = text.data();
-        const char *const end = p + text.size();
+        const char *p = text.data.get();
+        const char *const end = p + text.size;
         unsigned lineNumber = 0;
         while (p != end) {
             ++lineNumber;
