@@ -82,13 +82,13 @@ std::string readAll(const std::string &file)
     return text;
 }
 
-// Every number of the file's data rows into floats: comment and option lines skipped, blanks
-// and line ends passed over, nothing else checked.
+// Every number of the file's data rows into a new array of floats, as a reader makes one:
+// comment and option lines skipped, blanks and line ends passed over, nothing else checked.
 template <class Parse>
-std::size_t bareScan(const std::string &file, std::vector<float> &values, Parse parse)
+std::size_t bareScan(const std::string &file, Parse parse)
 {
     const std::string text = readAll(file);
-    values.clear();
+    std::vector<float> values;
     values.reserve(text.size() / 8);
     const char *p = text.data();
     const char *const end = p + text.size();
@@ -130,18 +130,16 @@ void BM_ReadTwoPortTouchstone(benchmark::State &state)
 void BM_BareScanFastFloat(benchmark::State &state)
 {
     TouchstoneFixture &f = fixture();
-    std::vector<float> values;
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareScan(f.file, values, fastFloat));
+        benchmark::DoNotOptimize(bareScan(f.file, fastFloat));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size));
 }
 
 void BM_BareScanFromChars(benchmark::State &state)
 {
     TouchstoneFixture &f = fixture();
-    std::vector<float> values;
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareScan(f.file, values, standard));
+        benchmark::DoNotOptimize(bareScan(f.file, standard));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size));
 }
 
@@ -150,7 +148,6 @@ void BM_ReaderOverBareScan(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     TouchstoneFixture &f = fixture();
-    std::vector<float> values;
     Clock::duration reader{};
     Clock::duration scan{};
     for (auto _ : state) {
@@ -158,7 +155,7 @@ void BM_ReaderOverBareScan(benchmark::State &state)
         signalAnalyzer::TouchstoneFileParser parser(f.file);
         benchmark::DoNotOptimize(parser.npoints());
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(bareScan(f.file, values, fastFloat));
+        benchmark::DoNotOptimize(bareScan(f.file, fastFloat));
         const auto t2 = Clock::now();
         reader += t1 - t0;
         scan += t2 - t1;

@@ -69,7 +69,7 @@ enum class NumberStatus { Ok, NotANumber, NotFinite, OutOfRange };
 // The number at begin, read as far as it goes (to end at most), rounded to float the way a
 // double rounded to float is: its end in numberEnd. A number too small for a float reads as 0
 // (it is a number, only a tiny one); one too large, or not finite, is refused.
-NumberStatus parseFloat(const char *begin, const char *end, float &value, const char *&numberEnd)
+inline NumberStatus parseFloat(const char *begin, const char *end, float &value, const char *&numberEnd)
 {
     const char *p = begin;
     // The parser takes no plus sign; a number may carry one.
