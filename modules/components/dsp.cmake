@@ -6,7 +6,6 @@ rfc_engine_component(dsp
     ${RFC_DSP_DIR}/math/signalStats.cpp
     ${RFC_DSP_DIR}/math/phaseUnwrapper.cpp
     ${RFC_DSP_DIR}/math/sineTable.cpp
-    ${RFC_DSP_DIR}/blocks/fftwBuffer.cpp
     ${RFC_DSP_DIR}/fft/cpu.cpp
     ${RFC_DSP_DIR}/fft/fftProcessor.cpp
     ${RFC_DSP_DIR}/window/scaledWindow.cpp
