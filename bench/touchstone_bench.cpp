@@ -151,9 +151,12 @@ void BM_ReaderOverBareScan(benchmark::State &state)
     Clock::duration reader{};
     Clock::duration scan{};
     for (auto _ : state) {
+        // Each side releases its memory before the other runs, as a reader made and dropped.
         const auto t0 = Clock::now();
-        signalAnalyzer::TouchstoneFileParser parser(f.file);
-        benchmark::DoNotOptimize(parser.npoints());
+        {
+            signalAnalyzer::TouchstoneFileParser parser(f.file);
+            benchmark::DoNotOptimize(parser.npoints());
+        }
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(bareScan(f.file, fastFloat));
         const auto t2 = Clock::now();
