@@ -86,6 +86,26 @@ void BM_DemodulatorMeasurement(benchmark::State &state)
 }
 BENCHMARK(BM_DemodulatorMeasurement)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
+// The reference of the demodulator: a bare loop of the library's atan2 and hypot over n complex
+// samples, the two functions every demodulated sample needs.
+void BM_BareAtan2Hypot(benchmark::State &state)
+{
+    const unsigned n = static_cast<unsigned>(state.range(0));
+    const std::vector<float> x = fmSignal(2 * n, 1e-7);
+    std::vector<float> phase(n), magnitude(n);
+    for (auto _ : state) {
+        for (unsigned i = 0; i < n; ++i) {
+            phase[i] = std::atan2(x[2 * i + 1], x[2 * i]);
+            magnitude[i] = std::hypot(x[2 * i + 1], x[2 * i]);
+        }
+        benchmark::DoNotOptimize(phase.data());
+        benchmark::DoNotOptimize(magnitude.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_BareAtan2Hypot)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 // What the instrument agent sends its data processors for a simulator channel: the processor-
 // owned settings of the setting rules with the digitizer attached, and its sampling period.
 struct SimulatorSettings

@@ -1,6 +1,8 @@
 // The spectrum path per buffer (window, FFT, power, hold, slice, units, peaks) beside a bare
-// FFTW transform of the same size, in the same run. Goal: the path costs at most twice the bare
-// transform at N = 65536 and 2^20.
+// single-threaded FFTW transform of the same size, in the same run. Goals: the path costs at
+// most 1.3 times the bare transform at N = 65536 and 2^20; the whole processor's block of a
+// narrow-RBW sweep (2^25 points, one record of 128 simulator blocks) at most 1.3 times the bare
+// transform, less where the transform runs on the library's threads.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -143,5 +145,8 @@ void BM_ProcessorBlock(benchmark::State &state)
 BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumPath)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+// A sweep at full span and RBW 100 Hz.
+BENCHMARK(BM_BareFFTW)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessorBlock)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

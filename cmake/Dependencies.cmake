@@ -3,6 +3,10 @@ set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
+# The library's threads, for the transforms of long records.
+find_library(FFTW3F_THREADS_LIBRARY NAMES fftw3f_threads REQUIRED)
+# Number parsing of the Touchstone reader (header only).
+find_package(FastFloat CONFIG REQUIRED)
 
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(Asio::Asio INTERFACE IMPORTED)

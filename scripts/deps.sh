@@ -4,7 +4,7 @@
 
 RFC_PACKAGES=(cmake ninja-build g++ pkg-config
   qtbase5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools libqwt-qt5-dev
-  libfftw3-dev libasio-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libfftw3-dev libfast-float-dev libasio-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core breeze-icon-theme)
 
 rfc_install_dependencies() {

@@ -143,6 +143,11 @@ public:
     // Name of the cooperation the agent belongs to; empty before it is added.
     const std::string &so_coop_name() const;
 
+    // The name its dispatcher's thread takes while this agent's events run (top -H and perf
+    // tell the roles apart on a shared pool); empty: the dispatcher's own name. Set before
+    // registration.
+    void setThreadName(std::string name) { m_threadName = std::move(name); }
+
 private:
     friend class Subscription;
     friend class Coop;
@@ -160,6 +165,7 @@ private:
     State m_defaultState{this};
     std::atomic<const State *> m_state{&m_defaultState};
     Mbox m_direct;
+    std::string m_threadName;
     std::shared_ptr<detail::AgentQueue> m_queue;
     std::unordered_map<detail::SubscriptionKey, std::vector<std::unique_ptr<detail::HandlerEntry>>,
                        detail::SubscriptionKeyHash>

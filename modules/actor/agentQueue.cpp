@@ -105,6 +105,7 @@ void AgentQueue::drain()
         }
     }
     t_currentQueue = this;
+    nameThisThread(m_agent->m_threadName.empty() ? m_dispatcher->name() : m_agent->m_threadName);
     for (auto &e : m_batch) {
         switch (e.kind) {
         case Envelope::Kind::Start:

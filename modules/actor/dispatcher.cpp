@@ -2,14 +2,28 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+
 namespace actor {
 
 namespace {
 thread_local const Dispatcher *t_currentDispatcher = nullptr;
+thread_local std::string t_threadName;
+} // namespace
+
+void detail::nameThisThread(const std::string &name)
+{
+    if (name.empty() || name == t_threadName)
+        return;
+    t_threadName = name;
+    // The kernel keeps 15 characters and the terminating zero.
+    const std::string kept = name.substr(0, 15);
+    pthread_setname_np(pthread_self(), kept.c_str());
 }
 
-Dispatcher::Dispatcher(std::size_t threads)
-    : m_context(std::make_shared<asio::io_context>(static_cast<int>(threads == 0 ? 1 : threads)))
+Dispatcher::Dispatcher(std::size_t threads, std::string name)
+    : m_name(std::move(name))
+    , m_context(std::make_shared<asio::io_context>(static_cast<int>(threads == 0 ? 1 : threads)))
     , m_guard(asio::make_work_guard(*m_context))
 {
     if (threads == 0)
@@ -18,7 +32,8 @@ Dispatcher::Dispatcher(std::size_t threads)
     for (std::size_t i = 0; i < threads; ++i) {
         // The thread keeps the context alive itself, so that it may outlive this
         // object when it had to be detached.
-        m_threads.emplace_back([ctx = m_context, self = this] {
+        m_threads.emplace_back([ctx = m_context, self = this, name = m_name] {
+            detail::nameThisThread(name);
             t_currentDispatcher = self;
             ctx->run();
             t_currentDispatcher = nullptr;

@@ -68,15 +68,53 @@ std::size_t typeHash()
     return hash;
 }
 
+// Storage of message payloads. A payload is made on the sender's thread and released on the
+// receiver's, which sends the allocator's slow path across threads for every message: blocks
+// of the small size classes are kept instead, in a cache per thread that trades whole batches
+// with a common pool, so that a lock is taken once per batch. Larger blocks come from the heap.
+void *allocatePayload(std::size_t bytes);
+void releasePayload(void *p, std::size_t bytes) noexcept;
+
+template <class T>
+struct PayloadAllocator
+{
+    using value_type = T;
+    PayloadAllocator() = default;
+    template <class U>
+    PayloadAllocator(const PayloadAllocator<U> &) noexcept
+    {
+    }
+    T *allocate(std::size_t n) { return static_cast<T *>(allocatePayload(n * sizeof(T))); }
+    void deallocate(T *p, std::size_t n) noexcept { releasePayload(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PayloadAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const PayloadAllocator<U> &) const noexcept
+    {
+        return false;
+    }
+};
+
 // Builds a message object: through a constructor when there is one, else by
 // listing the fields of a plain structure in order.
 template <class T, class... A>
 std::shared_ptr<T> makePayload(A &&...args)
 {
-    if constexpr (std::is_constructible_v<T, A &&...>)
-        return std::make_shared<T>(std::forward<A>(args)...);
-    else
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+        if constexpr (std::is_constructible_v<T, A &&...>)
+            return std::make_shared<T>(std::forward<A>(args)...);
+        else
+            return std::shared_ptr<T>(new T{std::forward<A>(args)...});
+    } else if constexpr (std::is_constructible_v<T, A &&...>) {
+        return std::allocate_shared<T>(PayloadAllocator<T>(), std::forward<A>(args)...);
+    } else if constexpr (std::is_move_constructible_v<T>) {
+        return std::allocate_shared<T>(PayloadAllocator<T>(), T{std::forward<A>(args)...});
+    } else {
         return std::shared_ptr<T>(new T{std::forward<A>(args)...});
+    }
 }
 
 template <class Msg, class... A>

@@ -25,11 +25,14 @@ struct Environment::Timer
 
 // ---- Environment ----
 
-Environment::Environment()
+Environment::Environment(std::string defaultThreadName)
     : m_timer(std::make_unique<Timer>())
-    , m_default(std::make_shared<Dispatcher>(1))
+    , m_default(std::make_shared<Dispatcher>(1, std::move(defaultThreadName)))
 {
-    m_timer->thread = std::thread([this] { m_timer->context.run(); });
+    m_timer->thread = std::thread([this] {
+        detail::nameThisThread("actor timer");
+        m_timer->context.run();
+    });
 }
 
 Environment::~Environment()
@@ -71,12 +74,15 @@ MchainPtr Environment::create_mchain(std::size_t capacity)
     return std::make_shared<Mchain>(capacity == 0 ? 1 : capacity);
 }
 
-DispatcherPtr Environment::make_thread_pool_dispatcher(std::size_t threads)
+DispatcherPtr Environment::make_thread_pool_dispatcher(std::size_t threads, std::string threadName)
 {
-    return std::make_shared<Dispatcher>(threads);
+    return std::make_shared<Dispatcher>(threads, std::move(threadName));
 }
 
-DispatcherPtr Environment::make_one_thread_dispatcher() { return std::make_shared<Dispatcher>(1); }
+DispatcherPtr Environment::make_one_thread_dispatcher(std::string threadName)
+{
+    return std::make_shared<Dispatcher>(1, std::move(threadName));
+}
 
 std::unique_ptr<Coop> Environment::make_coop(std::string name, DispatcherPtr dispatcher)
 {

@@ -24,7 +24,8 @@ namespace actor {
 class Environment
 {
 public:
-    Environment();
+    // defaultThreadName: the name of the default dispatcher's thread (top -H, perf).
+    explicit Environment(std::string defaultThreadName = {});
     ~Environment();
     Environment(const Environment &) = delete;
     Environment &operator=(const Environment &) = delete;
@@ -40,9 +41,10 @@ public:
 
     DispatcherPtr default_dispatcher() const { return m_default; }
     // Pool of n threads; each agent's events run one at a time in FIFO order.
-    DispatcherPtr make_thread_pool_dispatcher(std::size_t threads);
+    // threadName names its threads (top -H, perf); agents may name them while they run.
+    DispatcherPtr make_thread_pool_dispatcher(std::size_t threads, std::string threadName = {});
     // A private dispatcher with one thread.
-    DispatcherPtr make_one_thread_dispatcher();
+    DispatcherPtr make_one_thread_dispatcher(std::string threadName = {});
 
     // A new unregistered cooperation; a null dispatcher means the default one.
     std::unique_ptr<Coop> make_coop(std::string name, DispatcherPtr dispatcher = {});

@@ -16,5 +16,13 @@ constexpr const char *dataProcessorCoop = "data processor";
 // The frequency-range controller.
 constexpr const char *controllerCoop = "controller";
 
+// Names of the engine's threads as top -H and perf show them (15 characters at most).
+namespace threads {
+constexpr const char *acquisition = "acquisition";
+constexpr const char *dataProcessing = "data processing";
+constexpr const char *subscriptions = "subscriptions";
+constexpr const char *controller = "controller";
+} // namespace threads
+
 } // namespace names
 } // namespace signalAnalyzer

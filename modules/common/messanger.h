@@ -24,9 +24,10 @@ inline actor::MchainPtr createMchain(actor::Environment &env, unsigned int size)
 
 // A private dispatcher with one worker thread; its thread lives while the
 // returned binder (or a cooperation bound with it) exists.
-inline actor::DispatcherPtr createSimpleDispatcher(actor::Environment &env)
+// threadName names that thread (top -H, perf).
+inline actor::DispatcherPtr createSimpleDispatcher(actor::Environment &env, std::string threadName = {})
 {
-    return env.make_one_thread_dispatcher();
+    return env.make_one_thread_dispatcher(std::move(threadName));
 }
 
 // Builds a Msg from args and delivers it asynchronously to a mailbox, a chain

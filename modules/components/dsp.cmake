@@ -6,7 +6,6 @@ rfc_engine_component(dsp
     ${RFC_DSP_DIR}/math/signalStats.cpp
     ${RFC_DSP_DIR}/math/phaseUnwrapper.cpp
     ${RFC_DSP_DIR}/math/sineTable.cpp
-    ${RFC_DSP_DIR}/blocks/fftwBuffer.cpp
     ${RFC_DSP_DIR}/fft/cpu.cpp
     ${RFC_DSP_DIR}/fft/fftProcessor.cpp
     ${RFC_DSP_DIR}/window/scaledWindow.cpp
@@ -14,7 +13,7 @@ rfc_engine_component(dsp
     ${RFC_DSP_DIR}/holds/scalarHolder.cpp
     ${RFC_DSP_DIR}/decimator.cpp
     ${RFC_DSP_DIR}/spectrum/spectrumProcessor.cpp
-  DEPS mc_base PkgConfig::FFTW3F)
+  DEPS mc_base ${FFTW3F_THREADS_LIBRARY} PkgConfig::FFTW3F)
 
 set(RFC_DSP_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/processing)
 rfc_add_gtest(dsp_tests

@@ -10,6 +10,7 @@ rfc_engine_component(instruments
     ${PROJECT_SOURCE_DIR}/modules/instruments/manager/carrierSession.cpp
     ${PROJECT_SOURCE_DIR}/modules/instruments/manager/instrumentManager.cpp
   DEPS mc_base mc_settings mc_messaging ${CMAKE_DL_LIBS})
+target_link_libraries(mc_instruments PRIVATE FastFloat::fast_float)
 
 if(BUILD_TESTING)
   # Small driver libraries for the loader tests, built into the plug-in folder
@@ -55,4 +56,4 @@ endif()
 
 rfc_add_benchmark(touchstone_bench
   SOURCES ${PROJECT_SOURCE_DIR}/bench/touchstone_bench.cpp
-  LIBS mc_instruments)
+  LIBS mc_instruments FastFloat::fast_float)

@@ -1,5 +1,6 @@
 #include "instrument_selection/autosearch.h"
 
+#include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <logger.h>
@@ -24,6 +25,10 @@ AutoSearch::AutoSearch(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<ModuleDescription>("ModuleDescription");
     qRegisterMetaType<QVector<ModuleDescription>>("QVector<ModuleDescription>");
+    // At exit the application waits for the pool's runs: a run still going stops at once
+    // instead of finishing its modules (an owner deleted later may never come to stop it).
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AutoSearch::cancel);
 }
 
 AutoSearch::~AutoSearch()

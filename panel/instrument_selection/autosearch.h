@@ -11,7 +11,8 @@
 
 // Finds connected modules on the global thread pool and reports each one, the progress and
 // the final list through signals (queued to receivers on the GUI thread). The object keeps
-// its run: deleting it stops the run between modules and waits for it.
+// its run: deleting it stops the run between modules and waits for it; so does the end of the
+// application's event loop.
 class AutoSearch : public QObject
 {
     Q_OBJECT

@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
 
 #include "parameterInfo.h"
 #include "exceptions.h"
@@ -144,6 +149,44 @@ void expectResults(const MeasureCore &core, const std::vector<std::pair<std::str
     }
     for (std::size_t i = 0; i < orders.size(); ++i)
         EXPECT_TRUE(seen[i]) << orders[i].first;
+}
+
+// The engine's threads carry their roles' names, as top -H and perf show them.
+TEST_F(EngineE2E, ThreadsAreNamedByTheirRoles)
+{
+    SubscriptionOrder spectrum = core->subscribeData("spectrum", 1);
+    ASSERT_FALSE(spectrum.isEmpty());
+    core->start();
+    ASSERT_FALSE(collectSpectra(spectrum, 2, 10s).empty());
+    const auto names = [] {
+        std::set<std::string> found;
+        for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            found.insert(name);
+        }
+        return found;
+    };
+    std::set<std::string> seen;
+    for (int i = 0; i < 200 && seen.size() < 3; ++i) {
+        for (const std::string &name : names())
+            if (name == "acquisition" || name == "data processing" || name == "controller")
+                seen.insert(name);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"acquisition", "data processing", "controller"}));
+    // The instruments' pool takes the subscription manager's name while it runs its events, and
+    // keeps it while the stopped engine has nothing else to run.
+    core->stop();
+    bool subscriptions = false;
+    for (int i = 0; i < 50 && !subscriptions; ++i) {
+        core->getCalibrations(1); // served by the subscription manager
+        subscriptions = names().count("subscriptions") > 0;
+        if (!subscriptions)
+            std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(subscriptions);
 }
 
 // The simulator's configuration holds "AM_t1" 0.0006 s, which only fits the

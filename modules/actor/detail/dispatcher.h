@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,13 +12,20 @@
 
 namespace actor {
 
+namespace detail {
+// Names the calling thread (at most 15 characters are kept); nothing when it has that name
+// already or the name is empty.
+void nameThisThread(const std::string &name);
+} // namespace detail
+
 // Worker threads running one io_context. Agent queues post their drain tasks
 // here; a queue has at most one task outstanding, so each agent's events run
 // one at a time while different agents run in parallel on a pool.
 class Dispatcher
 {
 public:
-    explicit Dispatcher(std::size_t threads);
+    // name: the name of its threads (top -H, perf), at most 15 characters kept; empty: none.
+    explicit Dispatcher(std::size_t threads, std::string name = {});
     // Lets the queued work finish and joins the threads. Destroyed on one of its
     // own threads it stops the context first (queued work is dropped), joins the
     // other threads and detaches the calling one.
@@ -32,10 +40,12 @@ public:
     }
 
     std::size_t threadCount() const { return m_threads.size(); }
+    const std::string &name() const { return m_name; }
     // The dispatcher whose worker runs the calling thread, if any.
     static const Dispatcher *current();
 
 private:
+    std::string m_name;
     std::shared_ptr<asio::io_context> m_context;
     asio::executor_work_guard<asio::io_context::executor_type> m_guard;
     std::vector<std::thread> m_threads;

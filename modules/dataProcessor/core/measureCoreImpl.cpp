@@ -43,7 +43,7 @@ MeasureCore::impl::impl()
 MeasureCore::impl::impl(std::shared_ptr<AgentFactory> factory, CoreTimeouts timeouts)
     : m_factory(std::move(factory))
     , m_timeouts(timeouts)
-    , m_env(std::make_unique<actor::Environment>())
+    , m_env(std::make_unique<actor::Environment>(names::threads::controller))
     , m_errorLog(std::make_shared<details::EngineErrorLog>())
 {
     m_producerChannel = messanger::createMchain(*m_env);
@@ -193,7 +193,8 @@ std::unique_ptr<actor::Coop> MeasureCore::impl::createInstruments(const Producer
 {
     if (!m_factory)
         throw InvObjectException("MeasureCore", "no instrument agents");
-    auto coop = m_env->make_coop(kInstrumentsCoop, m_env->make_thread_pool_dispatcher(2));
+    auto coop = m_env->make_coop(kInstrumentsCoop,
+                                 m_env->make_thread_pool_dispatcher(2, names::threads::acquisition));
     Logger *log = coop->take_under_control(std::make_unique<Logger>("", logFileName()));
     log->init();
     m_errorLog->attach(log);

@@ -1,5 +1,7 @@
 #include "parameters.h"
 
+#include "dataProcessor/processing/blocks/fftwBuffer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -98,7 +100,7 @@ ParameterY::~ParameterY()
 
 void ParameterY::freeBuffer() noexcept
 {
-    delete[] m_buffer;
+    fft_free(m_buffer);
     m_buffer = nullptr;
     m_capacity = 0;
 }
@@ -120,11 +122,12 @@ void ParameterY::alloc()
         m_size = 0;
         throw std::bad_array_new_length();
     }
-    try {
-        m_buffer = new float[m_size];
-    } catch (...) {
+    // The sample blocks' storage: a spectrum of a long record comes back at its size every
+    // sweep, and a released one is taken again without faulting its pages in afresh.
+    m_buffer = static_cast<float*>(fft_alloc(static_cast<std::size_t>(m_size) * sizeof(float)));
+    if (!m_buffer) {
         m_size = 0;
-        throw;
+        throw std::bad_alloc();
     }
     m_capacity = m_size;
 }

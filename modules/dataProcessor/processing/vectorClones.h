@@ -11,3 +11,11 @@
 #else
 #define RFC_VECTOR_CLONES
 #endif
+
+// RFC_CLONE_INLINE on a helper of a cloned function inlines it into each clone, so that the
+// helper's loops are compiled for the clone's vectors too.
+#if defined(__GNUC__)
+#define RFC_CLONE_INLINE inline __attribute__((always_inline))
+#else
+#define RFC_CLONE_INLINE inline
+#endif

@@ -51,12 +51,176 @@ RFC_VECTOR_CLONES void toDbm(float *data, unsigned n, float level)
         data[i] = 10.0f * log10Positive(data[i]) + level;
 }
 
-RFC_VECTOR_CLONES void powerWithFloor(const std::complex<float> *in, unsigned n, float gain, float floor, float *out)
+// The hold rules as the power pass applies them; Fresh holds nothing.
+struct Fresh
 {
+    static constexpr bool holds = false;
+    float operator()(float value, float) const { return value; }
+};
+struct MaxRule
+{
+    static constexpr bool holds = true;
+    float operator()(float value, float held) const { return holdRules::maxHold(value, held); }
+};
+struct MinRule
+{
+    static constexpr bool holds = true;
+    float operator()(float value, float held) const { return holdRules::minHold(value, held); }
+};
+struct AvgRule
+{
+    static constexpr bool holds = true;
+    float operator()(float value, float held) const { return holdRules::avgHold(value, held, ParamHolder::averageWeight); }
+};
+
+// Power with its floor, the bins' calibration factors (when calibrated) and the hold rule of n
+// bins, into out (and the held values).
+template <bool calibrated, class Rule>
+RFC_CLONE_INLINE void powerOfBins(const std::complex<float> *in, unsigned n, float gain, float floor, const float *factors,
+                        float *held, float *out)
+{
+    const Rule rule;
+    const float *f = reinterpret_cast<const float *>(in);
     for (unsigned i = 0; i < n; ++i) {
-        const float v = (in[i].real() * in[i].real() + in[i].imag() * in[i].imag()) * gain;
-        out[i] = v < floor ? floor : v;
+        float v = (f[2 * i] * f[2 * i] + f[2 * i + 1] * f[2 * i + 1]) * gain;
+        v = v < floor ? floor : v;
+        if (calibrated) {
+            v *= factors[i];
+            v = v < floor ? floor : v;
+        }
+        if (Rule::holds) {
+            v = rule(v, held[i]);
+            held[i] = v;
+        }
+        out[i] = v;
     }
+}
+
+// Sum in double and the largest value above 0 (0 when none) of n values, in independent lanes
+// so that neither forms one long dependency chain.
+RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float &top)
+{
+    double sum[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    float lane[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    unsigned k = 0;
+    for (; k + 8 <= n; k += 8) {
+        for (unsigned j = 0; j < 8; ++j) {
+            sum[j] += static_cast<double>(x[k + j]);
+            lane[j] = lane[j] < x[k + j] ? x[k + j] : lane[j];
+        }
+    }
+    for (; k < n; ++k) {
+        sum[0] += static_cast<double>(x[k]);
+        lane[0] = lane[0] < x[k] ? x[k] : lane[0];
+    }
+    float m = lane[0];
+    double t = sum[0];
+    for (unsigned j = 1; j < 8; ++j) {
+        m = m < lane[j] ? lane[j] : m;
+        t += sum[j];
+    }
+    total += t;
+    top = m;
+}
+
+struct PowerPass
+{
+    double total = 0.0;   // sum of the n bin powers
+    float largest = 0.0f; // largest power after bin 0 that exceeds 0; 0 when none
+    unsigned at = 0;      // its first bin; 0 when none
+};
+
+// One pass over the bins: their power with floor, calibration and hold, its total and the
+// strongest bin after bin 0. The bins go in short runs that stay in the first-level cache
+// between the power loop and the loop of the total and the largest value.
+template <bool calibrated, class Rule>
+RFC_CLONE_INLINE PowerPass powerPassOf(const std::complex<float> *in, unsigned n, float gain, float floor,
+                             const float *factors, float *held, float *out)
+{
+    constexpr unsigned run = 512;
+    PowerPass result;
+    unsigned topRun = 0;
+    for (unsigned start = 0; start < n; start += run) {
+        const unsigned m = std::min(run, n - start);
+        powerOfBins<calibrated, Rule>(in + start, m, gain, floor, calibrated ? factors + start : nullptr,
+                                      Rule::holds ? held + start : nullptr, out + start);
+        float top = 0.0f;
+        if (start == 0) {
+            result.total += static_cast<double>(out[0]);
+            sumAndTop(out + 1, m - 1, result.total, top);
+        } else {
+            sumAndTop(out + start, m, result.total, top);
+        }
+        if (result.largest < top) {
+            result.largest = top;
+            topRun = start;
+        }
+    }
+    if (result.largest > 0.0f) {
+        unsigned k = std::max(topRun, 1u);
+        while (!(out[k] == result.largest))
+            ++k;
+        result.at = k;
+    }
+    return result;
+}
+
+template <bool calibrated>
+RFC_CLONE_INLINE PowerPass powerPassHeld(const std::complex<float> *in, unsigned n, float gain, float floor,
+                               const float *factors, HoldType hold, float *held, float *out)
+{
+    switch (hold) {
+    case HoldType::MaxHold:
+        return powerPassOf<calibrated, MaxRule>(in, n, gain, floor, factors, held, out);
+    case HoldType::MinHold:
+        return powerPassOf<calibrated, MinRule>(in, n, gain, floor, factors, held, out);
+    case HoldType::AvgHold:
+        return powerPassOf<calibrated, AvgRule>(in, n, gain, floor, factors, held, out);
+    default:
+        return powerPassOf<calibrated, Fresh>(in, n, gain, floor, factors, held, out);
+    }
+}
+
+// factors null: no calibration; held null: no hold.
+RFC_VECTOR_CLONES PowerPass powerPass(const std::complex<float> *in, unsigned n, float gain, float floor,
+                                      const float *factors, HoldType hold, float *held, float *out)
+{
+    if (!held)
+        hold = HoldType::Sample;
+    return factors ? powerPassHeld<true>(in, n, gain, floor, factors, hold, held, out)
+                   : powerPassHeld<false>(in, n, gain, floor, factors, hold, held, out);
+}
+
+// x windowed in place by w, with the sums of w^2 x and (w x)^2 over the n samples in double.
+RFC_VECTOR_CLONES void windowWithMoments(float *x, const float *w, unsigned n, double &weighted, double &squares)
+{
+    double s1[4] = {0.0, 0.0, 0.0, 0.0};
+    double s2[4] = {0.0, 0.0, 0.0, 0.0};
+    unsigned i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (unsigned j = 0; j < 4; ++j) {
+            const double wj = static_cast<double>(w[i + j]);
+            const double y = wj * static_cast<double>(x[i + j]);  // exact: a product of two floats
+            s1[j] += wj * y;
+            s2[j] += y * y;
+            x[i + j] = static_cast<float>(y);
+        }
+    }
+    for (; i < n; ++i) {
+        const double wi = static_cast<double>(w[i]);
+        const double y = wi * static_cast<double>(x[i]);
+        s1[0] += wi * y;
+        s2[0] += y * y;
+        x[i] = static_cast<float>(y);
+    }
+    weighted = (s1[0] + s1[1]) + (s1[2] + s1[3]);
+    squares = (s2[0] + s2[1]) + (s2[2] + s2[3]);
+}
+
+RFC_VECTOR_CLONES void applyWeights(float *x, const float *w, unsigned n)
+{
+    for (unsigned i = 0; i < n; ++i)
+        x[i] *= w[i];
 }
 
 // Sum of the n values in double, and the largest of values 1 .. n-1 that exceeds 0 (0 when
@@ -295,6 +459,11 @@ void FFTcalc::updateWeights()
     }
     if (!_weights->get())
         throw std::bad_alloc();
+    const float *w = _weights->get();
+    double weight = 0.0;
+    for (unsigned i = 0; i < n; ++i)
+        weight += static_cast<double>(w[i]) * static_cast<double>(w[i]);
+    _weightSquareSum = weight;
     _weightsValid = true;
 }
 
@@ -306,36 +475,38 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     if (!_weightsValid)
         updateWeights();
     float *x = buffer.get();
-    _spectrumParams->blockMeanSquare = meanSquareOfSignal(x, n);
     const float *w = _weights->get();
-    for (unsigned i = 0; i < n; ++i)
-        x[i] *= w[i];
+    if (meanSquareWanted())
+        _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n);
+    else
+        applyWeights(x, w, n);
     _processor.process(x, _fftOut.get());
     _fftDone = true;
 }
 
-double FFTcalc::meanSquareOfSignal(const float *x, unsigned n) const
+bool FFTcalc::meanSquareWanted() const
+{
+    if (!_calculators)
+        return false;
+    return std::any_of(_calculators->begin(), _calculators->end(),
+                       [](const ParameterCalcBase *c) { return c->usesBlockMeanSquare(); });
+}
+
+double FFTcalc::windowWithMeanSquare(float *x, const float *w, unsigned n) const
 {
     // Weighted by the squared window, like the summed bin powers of the spectrum, so that
     // the ends of a record of a few periods count as little there as here; about the
-    // weighted mean, which is what the spectrum's 0 Hz bin would hold.
-    const float *w = _weights->get();
-    double weight = 0.0;
-    double sum = 0.0;
-    for (unsigned i = 0; i < n; ++i) {
-        const double w2 = static_cast<double>(w[i]) * static_cast<double>(w[i]);
-        weight += w2;
-        sum += w2 * static_cast<double>(x[i]);
-    }
+    // weighted mean, which is what the spectrum's 0 Hz bin would hold. One pass: the
+    // weighted sums of x and x^2 (in double, from exact products) give the moments about
+    // the mean; the sum of the squared weights is the window's own.
+    double weighted = 0.0;
+    double squares = 0.0;
+    windowWithMoments(x, w, n, weighted, squares);
+    const double weight = _weightSquareSum;
     if (!(weight > 0.0))
         return 0.0;
-    const double mean = sum / weight;
-    double squares = 0.0;
-    for (unsigned i = 0; i < n; ++i) {
-        const double d = static_cast<double>(x[i]) - mean;
-        squares += static_cast<double>(w[i]) * static_cast<double>(w[i]) * d * d;
-    }
-    return squares / weight;
+    const double mean = weighted / weight;
+    return std::max(squares / weight - mean * mean, 0.0);
 }
 
 void FFTcalc::calcBlock(FFTWbuffer<std::complex<float>> buffer)
@@ -436,18 +607,6 @@ void FFTcalc::updateBinCalibration()
     _calibratedDF = p.dF;
 }
 
-void FFTcalc::applyBinCalibration(unsigned n, float floor, float *out) const
-{
-    const std::vector<float> &factors = _spectrumParams->binCalibration;
-    if (factors.empty() || _i0 < 0 || static_cast<std::size_t>(_i0) + n > factors.size())
-        return;
-    const float *c = factors.data() + _i0;
-    for (unsigned i = 0; i < n; ++i) {
-        const float v = out[i] * c[i];
-        out[i] = v < floor ? floor : v;
-    }
-}
-
 void FFTcalc::calcDecimationFactor()
 {
     SpectrumParams &p = *_spectrumParams;
@@ -546,15 +705,28 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
     const float floor = static_cast<float>(gain * 1e-10);
     const bool holding = _holder.holdType() != HoldType::Sample;
 
-    // Power with its floor, then the hold (only a real hold touches the values).
-    powerWithFloor(in, n, g, floor, out);
-    applyBinCalibration(n, floor, out);
-    if (holding)
+    // Power with its floor, calibration and hold, its total (in double) and the strongest bin
+    // after bin 0, in one pass while the held values match the slice; after a restart or a
+    // change of length the hold takes the bins it has and is seeded afresh below.
+    const std::vector<float> &factors = _spectrumParams->binCalibration;
+    const bool calibrated = !factors.empty() && _i0 >= 0 && static_cast<std::size_t>(_i0) + n <= factors.size();
+    const bool heldMatches = holding && _held.size() == n;
+    const PowerPass pass = powerPass(in, n, g, floor, calibrated ? factors.data() + _i0 : nullptr,
+                                     _holder.holdType(), heldMatches ? _held.data() : nullptr, out);
+    float largest = pass.largest;
+    p.blockPower = pass.total;
+    unsigned largestAt = pass.at;
+    if (holding && !heldMatches) {
         applyHold(n, out);
-
-    // The total (in double) and the largest value after bin 0.
-    float largest = 0.0f;
-    p.blockPower = sumAndLargest(out, n, largest);
+        p.blockPower = sumAndLargest(out, n, largest);
+        largestAt = 0;
+        if (n > 1 && largest > 0.0f) {
+            unsigned k = 1;
+            while (!(out[k] == largest))
+                ++k;
+            largestAt = k;
+        }
+    }
 
     // Strongest bin (bin 0 never) and the carrier-skipping candidate. The
     // carrier's slope is only passed over when a carrier line is there, that is
@@ -579,15 +751,9 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
             }
             prev = v;
         }
-    } else if (n > 1) {
+    } else if (n > 1 && largest > 0.0f) {
         // The first bin holding the largest value above 0.
-        max = largest;
-        if (max > 0.0f) {
-            unsigned k = 1;
-            while (!(out[k] == max))
-                ++k;
-            maxIndex = static_cast<int>(k);
-        }
+        maxIndex = static_cast<int>(largestAt);
     }
     if (holding && _held.size() != n)
         _held.assign(out, out + n);  // seeds the hold after a restart or a change of length
@@ -774,6 +940,10 @@ void FFTcalc::calcPnoise(const float *P)
 
 void FFTcalc::config()
 {
+    // The window's weights are made now rather than with the first block: for a long record
+    // they take a good part of a sweep's time.
+    if (!_weightsValid && size() > 0 && _processor.ok())
+        updateWeights();
     SpectrumParams &p = *_spectrumParams;
     p.peaks.resize(static_cast<unsigned>(std::max(p.scanSteps, 1)));
     p.peaks.setActiveRow(0);

@@ -120,9 +120,11 @@ private:
     // span covers frequencies where the table differs, or is silent, so one factor per
     // block cannot stand for all of them.
     void updateBinCalibration();
-    void applyBinCalibration(unsigned n, float floor, float *out) const;
-    // Mean square of the samples after the blank ones (before windowing).
-    double meanSquareOfSignal(const float *x, unsigned n) const;
+    // A calculator reads the blocks' mean square.
+    bool meanSquareWanted() const;
+    // Windows the n samples x in place by w and returns the mean square of the samples after
+    // the blank ones, taken before windowing.
+    double windowWithMeanSquare(float *x, const float *w, unsigned n) const;
     void updateWeights();
     void transformAsReal(const std::complex<float> *x, const float *w, unsigned n);
     void spectrumToDbm(float *data, unsigned n, double level) const;
@@ -161,6 +163,7 @@ private:
     // with the other calculations of the process that use the same window and size.
     std::shared_ptr<const FFTWbuffer<float>> _weights;
     bool _weightsValid = false;
+    double _weightSquareSum = 0.0; // sum of the squared weights, a constant of the window
     unsigned _leadingBlank = 0; // samples at the start of every block that carry no signal
     std::vector<float> _scratch;
 

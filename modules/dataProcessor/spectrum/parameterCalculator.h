@@ -38,6 +38,8 @@ public:
         (void)end;
     }
     virtual void sendResult() = 0;
+    // The calculator reads SpectrumParams::blockMeanSquare: only then is it computed.
+    virtual bool usesBlockMeanSquare() const { return false; }
 
     SubscriptionOrder::impl *order() { return &_order; }
 

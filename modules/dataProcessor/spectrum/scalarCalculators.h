@@ -40,6 +40,7 @@ public:
     void spectrumProcess(const float *power, const std::complex<float> *first,
                          const std::complex<float> *end) override;
     void sendResult() override;
+    bool usesBlockMeanSquare() const override { return _kind != Kind::Power; }
     double getResult() const;
 
 private:

@@ -57,6 +57,7 @@ SubscriptionManager::SubscriptionManager(actor::Context ctx, actor::MchainPtr pr
     , _store(std::make_unique<CalibrationStore>())
     , _broadcast(so_environment().create_mbox(broadcastName))
 {
+    setThreadName(names::threads::subscriptions);
     so_change_state(_idle);
     _store->setErrorReport([this](const std::string &text) { writeLog(text); });
 }
@@ -377,7 +378,8 @@ std::vector<SubscriptionManager::ChannelsMbox> SubscriptionManager::startDataPro
         throw InitializeException("no subscriptions", "");
 
     actor::Environment &env = so_environment();
-    auto coop = env.make_coop(dataProcessorCoopName, messanger::createSimpleDispatcher(env));
+    auto coop = env.make_coop(dataProcessorCoopName,
+                              messanger::createSimpleDispatcher(env, names::threads::dataProcessing));
     Logger *logger = coop->take_under_control(std::make_unique<Logger>("", logFileName()));
     for (auto &group : groups) {
         auto *processor = coop->make_agent<DataProcessor>(toUserChannels(group.channels), _options, *logger);

@@ -175,7 +175,7 @@ void OscSim::start()
     std::mt19937 engine(static_cast<std::uint32_t>(now));
     std::uniform_real_distribution<double> startPhase(0.0, pi);
     for (int i = 0; i < channelCount; ++i) {
-        m_position[i] = 0.0;
+        m_position[i] = 0;
         m_phase[i] = startPhase(engine);
         m_secondPhase[i] = m_phase[i] + m_phaseDeviation[i];
     }
@@ -195,7 +195,10 @@ std::vector<MeasResult> OscSim::readData()
 {
     const unsigned n = m_blockSize;
     std::vector<MeasResult> results(channelCount);
-    double newPosition[channelCount] = {0, 0, 0, 0};
+    std::uint64_t newPosition[channelCount] = {0, 0, 0, 0};
+    // The record's end in whole samples: seconds added block by block drift below the record
+    // length and would ask for one block more.
+    const std::uint64_t recordSamples = nsamples();
     bool gotData[channelCount] = {false, false, false, false};
     bool unfinished = false;
 
@@ -227,16 +230,16 @@ std::vector<MeasResult> OscSim::readData()
                 if (checkInterrupt())
                     return interrupted();
             }
-            result.setX0(m_position[i]);
+            result.setX0(static_cast<double>(m_position[i]));
             newPosition[i] = m_position[i] + n;
             gotData[i] = true;
-            if (!isLessFloating(newPosition[i], static_cast<double>(sParameterBlocksPerPeriod) * n))
+            if (newPosition[i] >= static_cast<std::uint64_t>(sParameterBlocksPerPeriod) * n)
                 result.setLastOscBlock();
             else
                 unfinished = true;
         } else {
             result.setDx(m_dt);
-            if (!m_channelOn[i] || !(m_position[i] < m_T)) {
+            if (!m_channelOn[i] || !(m_position[i] < recordSamples)) {
                 result.setLastOscBlock();
                 continue;
             }
@@ -246,10 +249,10 @@ std::vector<MeasResult> OscSim::readData()
                 if (checkInterrupt())
                     return interrupted();
             }
-            result.setX0(m_position[i]);
-            newPosition[i] = m_position[i] + n * m_dt;
+            result.setX0(static_cast<double>(m_position[i]) * m_dt);
+            newPosition[i] = m_position[i] + n;
             gotData[i] = true;
-            if (!(newPosition[i] < m_T))
+            if (newPosition[i] >= recordSamples)
                 result.setLastOscBlock();
             else
                 unfinished = true;
@@ -276,12 +279,13 @@ void OscSim::switchChan(int index, bool on)
 
 size_t OscSim::readOffset() const
 {
-    return static_cast<size_t>(m_position[0] / m_dt);
+    return static_cast<size_t>(m_position[0]);
 }
 
 size_t OscSim::nsamples() const
 {
-    return static_cast<size_t>(m_T / m_dt);
+    // T is a whole number of samples (setTime): the rounded quotient is that number.
+    return m_dt > 0.0 ? truncClamped<size_t>(m_T / m_dt + 0.5) : 0;
 }
 
 std::vector<float> OscSim::frequencyRange() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The built-in simulated digitizer that stands in for hardware in demo mode
 // (module name "oscSim"). Four channels, a fixed 1 ns sample period and a
 // settable acquisition period; every read computes one block per switched-on
@@ -99,8 +101,8 @@ private:
     // its second tone; the const generators advance them.
     mutable double m_phase[channelCount] = {0, 0, 0, 0};
     mutable double m_secondPhase[channelCount] = {0, 0, 0, 0};
-    // Progress in the current period: seconds, or points in "S parameter" mode.
-    double m_position[channelCount] = {0, 0, 0, 0};
+    // Progress in the current period: samples, or points in "S parameter" mode.
+    std::uint64_t m_position[channelCount] = {0, 0, 0, 0};
     int m_measType = Scalar;
     // The RF range the engine analyses; empty until one is given.
     double m_rfLow = 0.0;

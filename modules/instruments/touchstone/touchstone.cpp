@@ -4,11 +4,12 @@
 #include "mathHelpers.h"
 
 #include <algorithm>
+#include <fast_float/fast_float.h>
 #include <cctype>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include <cerrno>
@@ -65,33 +66,39 @@ bool equalsUpper(const char *begin, const char *end, const char *expected)
 
 enum class NumberStatus { Ok, NotANumber, NotFinite, OutOfRange };
 
-// Reads a whole token as one float. A number too small for a float reads as 0 (it is
-// a number, only a tiny one); one too large, or not finite, is refused.
-NumberStatus toFloat(const char *begin, const char *end, float &value)
+// The number at begin, read as far as it goes (to end at most), rounded to float the way a
+// double rounded to float is: its end in numberEnd. A number too small for a float reads as 0
+// (it is a number, only a tiny one); one too large, or not finite, is refused.
+inline NumberStatus parseFloat(const char *begin, const char *end, float &value, const char *&numberEnd)
 {
     const char *p = begin;
-    // from_chars takes no plus sign; a number may carry one.
+    // The parser takes no plus sign; a number may carry one.
     if (p != end && *p == '+' && p + 1 != end && *(p + 1) != '-')
         ++p;
     double number = 0.0;
-    auto result = std::from_chars(p, end, number);
-    if (result.ptr != end || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
+    const auto result = fast_float::from_chars(p, end, number);
+    numberEnd = result.ptr;
+    if (result.ec != std::errc())
         return NumberStatus::NotANumber;
-    if (result.ec == std::errc::result_out_of_range) {
-        // Out of double range: an underflow has a negative exponent.
-        const char *exponent = std::find_if(p, end, [](char c) { return c == 'e' || c == 'E'; });
-        if (exponent + 1 < end && exponent[1] == '-') {
-            value = 0.0F;
-            return NumberStatus::Ok;
-        }
-        return NumberStatus::OutOfRange;
+    if (!std::isfinite(number)) {
+        // Out of double range reads as infinity; only the words "inf" and "nan" are not finite.
+        const char first = static_cast<char>(*(*p == '-' ? p + 1 : p) | 0x20);
+        return first == 'i' || first == 'n' ? NumberStatus::NotFinite : NumberStatus::OutOfRange;
     }
-    if (!std::isfinite(number))
-        return NumberStatus::NotFinite;
     if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max()))
         return NumberStatus::OutOfRange;
     value = static_cast<float>(number);
     return NumberStatus::Ok;
+}
+
+// Reads a whole token as one float.
+NumberStatus toFloat(const char *begin, const char *end, float &value)
+{
+    const char *numberEnd = begin;
+    const NumberStatus status = parseFloat(begin, end, value, numberEnd);
+    if (status == NumberStatus::Ok && numberEnd != end)
+        return NumberStatus::NotANumber;
+    return status;
 }
 
 // A piece of the file fit for an error text: cut short, control characters escaped
@@ -122,7 +129,14 @@ std::string quoted(const char *begin, const char *end, std::size_t maxLength)
 // open of a FIFO from waiting for a writer.
 enum class ReadStatus { Ok, CannotOpen, NotRegular, ReadError };
 
-ReadStatus readRegularFile(const std::string &fileName, std::string &text)
+// The bytes of a file, left uninitialised until read.
+struct FileBytes
+{
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+};
+
+ReadStatus readRegularFile(const std::string &fileName, FileBytes &bytes)
 {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -132,13 +146,22 @@ ReadStatus readRegularFile(const std::string &fileName, std::string &text)
         ::close(fd);
         return ReadStatus::NotRegular;
     }
-    text.clear();
-    text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
+    // Straight into one buffer of the size the file has now; a file that grows meanwhile is
+    // read on to its end.
+    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    bytes.data.reset(new char[capacity]);
+    bytes.size = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (bytes.size == capacity) {
+            const std::size_t grown = capacity + (capacity / 2) + (1 << 16);
+            std::unique_ptr<char[]> larger(new char[grown]);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(larger);
+            capacity = grown;
+        }
+        const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
         if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
+            bytes.size += static_cast<std::size_t>(n);
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -205,7 +228,7 @@ void TouchstoneFileParser::parse()
 {
     // The whole file is read at once: line splitting and number conversion then
     // run over memory, which is what makes large files fast to read.
-    std::string text;
+    FileBytes text;
     switch (readRegularFile(m_fileName, text)) {
     case ReadStatus::CannotOpen:
         return;
@@ -223,11 +246,11 @@ void TouchstoneFileParser::parse()
     m_lastFrequency = -1.0F;
     setColumnCount();
     // A row takes at least two characters per number.
-    m_values.reserve(text.size() / 8);
+    m_values.reserve(text.size / 8);
 
     try {
-        const char *p = text.data();
-        const char *const end = p + text.size();
+        const char *p = text.data.get();
+        const char *const end = p + text.size;
         unsigned lineNumber = 0;
         while (p != end) {
             ++lineNumber;
@@ -341,9 +364,17 @@ void TouchstoneFileParser::appendRow(const char *begin, const char *end, unsigne
                  std::to_string(column) + " of " + std::to_string(m_columns) + " values in row", lineNumber,
                  begin, end);
         }
-        const char *e = tokenEnd(p, end);
+        // Parsed in place; the number must fill its token.
         float value = 0.0F;
-        switch (toFloat(p, e, value)) {
+        const char *e = p;
+        NumberStatus status = parseFloat(p, end, value, e);
+        if (e != end && !isBlank(*e)) {
+            e = tokenEnd(e, end);
+            status = NumberStatus::NotANumber;
+        } else if (status == NumberStatus::NotANumber) {
+            e = tokenEnd(p, end);
+        }
+        switch (status) {
         case NumberStatus::Ok:
             break;
         case NumberStatus::NotANumber:

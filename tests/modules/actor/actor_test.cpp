@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -662,3 +664,54 @@ TEST(ActorChain, severalReadersGetEachMessageOnce)
 }
 
 } // namespace
+
+namespace {
+
+std::string threadName()
+{
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return name;
+}
+
+struct WhoRuns
+{
+};
+
+// Answers with the name of the thread its events run on.
+class NameReporter final : public actor::Agent
+{
+public:
+    NameReporter(actor::Context ctx, std::string threadName)
+        : actor::Agent(ctx)
+    {
+        if (!threadName.empty())
+            setThreadName(std::move(threadName));
+    }
+    void so_define_agent() override
+    {
+        so_subscribe_self().event([](const WhoRuns &) { return threadName(); });
+    }
+};
+
+} // namespace
+
+// A dispatcher names its threads; an agent with a name of its own renames the thread while its
+// events run, and the next agent without one gives the dispatcher's name back. Names longer
+// than the kernel keeps are cut to 15 characters.
+TEST(ActorThreads, DispatcherAndAgentNameTheirThreads)
+{
+    actor::Environment env("default role");
+    auto coop = env.make_coop("named", env.make_one_thread_dispatcher("pool role"));
+    auto *plain = coop->make_agent<NameReporter>("");
+    auto *named = coop->make_agent<NameReporter>("a role with a long name");
+    env.register_coop(std::move(coop));
+    auto defaultCoop = env.make_coop("default");
+    auto *onDefault = defaultCoop->make_agent<NameReporter>("");
+    env.register_coop(std::move(defaultCoop));
+
+    EXPECT_EQ((actor::request_value<std::string, WhoRuns>(plain->so_direct_mbox(), 5s)), "pool role");
+    EXPECT_EQ((actor::request_value<std::string, WhoRuns>(named->so_direct_mbox(), 5s)), "a role with a l");
+    EXPECT_EQ((actor::request_value<std::string, WhoRuns>(plain->so_direct_mbox(), 5s)), "pool role");
+    EXPECT_EQ((actor::request_value<std::string, WhoRuns>(onDefault->so_direct_mbox(), 5s)), "default role");
+}

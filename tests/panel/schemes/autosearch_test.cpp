@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 #include "schemetestsupport.h"
 
@@ -211,3 +213,22 @@ TEST_F(AutoSearchTest, ModelCodeTables)
 }
 
 } // namespace
+
+// The end of the application's event loop stops a run that is still pausing over its modules,
+// even one whose owner is never deleted: the exit waits for no simulated search.
+TEST_F(AutoSearchTest, EndOfTheEventLoopStopsARun)
+{
+    auto *search = new AutoSearchSimulator({ModuleTypes::VSA3, ModuleTypes::VSC9});
+    search->setSleepTime(60000);
+    SearchRecorder recorder(search);
+    ASSERT_TRUE(search->find());
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QElapsedTimer timer;
+    timer.start();
+    while (search->isRunning() && timer.elapsed() < 10000)
+        QThread::msleep(5);
+    EXPECT_FALSE(search->isRunning());
+    EXPECT_TRUE(recorder.events.filter("found").isEmpty());
+    delete search;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/cpu.h"
@@ -24,6 +25,29 @@ std::mutex& plannerMutex()
 {
     static std::mutex mutex;
     return mutex;
+}
+
+// Transforms of this many points and more run on several threads of the library: a record of
+// a narrow resolution bandwidth (tens of millions of points) takes a large part of a second on
+// one thread, and the work splits well. Smaller ones stay on the caller's thread, where the
+// threads' start costs more than they save.
+constexpr unsigned threadedFrom = 1u << 21;
+constexpr unsigned maxTransformThreads = 4;
+
+// The library's threads are set up once, on the first plan; the planner lock is held.
+bool libraryThreadsReady()
+{
+    static const bool ready = fftwf_init_threads() != 0;
+    return ready;
+}
+
+// Threads of a plan for n points.
+int transformThreads(unsigned n)
+{
+    if (n < threadedFrom)
+        return 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores / 2, 1u, maxTransformThreads));
 }
 
 std::atomic<unsigned long> plansBuilt{0};
@@ -114,12 +138,18 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
     fftwf_plan plan = nullptr;
     {
         std::lock_guard<std::mutex> lock(plannerMutex());
+        const bool threaded = libraryThreadsReady();
+        if (threaded)
+            fftwf_plan_with_nthreads(transformThreads(n));
         if (complex)
             plan = fftwf_plan_dft_1d(static_cast<int>(n), static_cast<fftwf_complex*>(in.p),
                                      static_cast<fftwf_complex*>(out.p), FFTW_FORWARD, FFTW_ESTIMATE);
         else
             plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), static_cast<float*>(in.p),
                                          static_cast<fftwf_complex*>(out.p), FFTW_ESTIMATE);
+        // Plans made elsewhere in the process keep the library's default of one thread.
+        if (threaded)
+            fftwf_plan_with_nthreads(1);
     }
     // A valid size that gets no plan means the library ran out of memory.
     if (!plan)

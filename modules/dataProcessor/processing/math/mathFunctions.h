@@ -74,28 +74,57 @@ inline void stats(unsigned n, const T* x, double& mean, double& variance)
     variance = n > 1 ? m2 / (static_cast<double>(n) - 1.0) : 0.0;
 }
 
-// The same recursion on complex samples in float arithmetic. The second output
-// is the magnitude of the complex second moment about the mean (no conjugate),
-// which is near 0 for a constant-magnitude signal turning through full circles.
+// Mean of complex samples and the magnitude of their complex second moment about it (no
+// conjugate, divided by n - 1), which is near 0 for a constant-magnitude signal turning through
+// full circles. In double, from sums about the first sample (which keeps a large offset from
+// cancelling the spread), in independent lanes so that no long dependency chain forms.
+// n = 1 gives (|x[0]|, 0); n = 0 gives (0, 0).
 template <typename T>
 inline void statsComplex(unsigned n, const std::complex<T>* x, double& meanMagnitude,
                          double& varianceMagnitude)
 {
-    std::complex<T> mean(0, 0);
-    std::complex<T> s(0, 0);
-    if (n > 0) {
-        mean = x[0];
-        for (unsigned i = 1; i < n; ++i) {
-            const std::complex<T> old = mean;
-            const T k = static_cast<T>(i + 1);
-            mean += (x[i] - mean) / k;
-            s += (x[i] - mean) * (x[i] - old);
+    meanMagnitude = 0.0;
+    varianceMagnitude = 0.0;
+    if (n == 0)
+        return;
+    const T* p = reinterpret_cast<const T*>(x);
+    const double r0 = static_cast<double>(p[0]);
+    const double i0 = static_cast<double>(p[1]);
+    constexpr unsigned lanes = 4;
+    double sr[lanes] = {}, si[lanes] = {}, srr[lanes] = {}, sri[lanes] = {};
+    unsigned k = 0;
+    for (; k + lanes <= n; k += lanes) {
+        for (unsigned j = 0; j < lanes; ++j) {
+            const double a = static_cast<double>(p[2 * (k + j)]) - r0;
+            const double b = static_cast<double>(p[2 * (k + j) + 1]) - i0;
+            sr[j] += a;
+            si[j] += b;
+            srr[j] += a * a - b * b;
+            sri[j] += a * b;
         }
-        if (n > 1)
-            s /= static_cast<T>(n - 1);
     }
-    meanMagnitude = static_cast<double>(math::mod(mean));
-    varianceMagnitude = static_cast<double>(math::mod(s));
+    for (; k < n; ++k) {
+        const double a = static_cast<double>(p[2 * k]) - r0;
+        const double b = static_cast<double>(p[2 * k + 1]) - i0;
+        sr[0] += a;
+        si[0] += b;
+        srr[0] += a * a - b * b;
+        sri[0] += a * b;
+    }
+    for (unsigned j = 1; j < lanes; ++j) {
+        sr[0] += sr[j];
+        si[0] += si[j];
+        srr[0] += srr[j];
+        sri[0] += sri[j];
+    }
+    const double count = static_cast<double>(n);
+    const std::complex<double> shift(sr[0] / count, si[0] / count);
+    meanMagnitude = std::abs(std::complex<double>(r0, i0) + shift);
+    if (n > 1) {
+        // Sum of (d - mean d)^2 = sum of d^2 - n (mean d)^2, d = x - x[0].
+        const std::complex<double> squares(srr[0], 2.0 * sri[0]);
+        varianceMagnitude = std::abs((squares - count * shift * shift) / (count - 1.0));
+    }
 }
 
 // Decibels of a power ratio and of an amplitude ratio. No guard for x <= 0:

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -208,6 +212,31 @@ TEST(ParameterY, AllocationCap)
     EXPECT_EQ(y.size(), 0u);
     EXPECT_THROW(y.alloc(0xFFFFFFFFu), std::bad_array_new_length);
     EXPECT_EQ(y.bufferCapacity(), 0u);
+}
+
+// The spectrum of a long record, made afresh every sweep at the same size, takes the storage of
+// the last one again instead of faulting in new pages.
+TEST(ParameterY, LargeBufferOfTheSameSizeIsReused)
+{
+    constexpr unsigned n = 16u << 20; // 64 MiB
+    const auto minorFaults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    };
+    {
+        ParameterY first;
+        first.alloc(n);
+        std::fill(first.buffer(), first.buffer() + n, 1.0f);
+    }
+    const long before = minorFaults();
+    ParameterY second;
+    second.alloc(n);
+    ASSERT_NE(second.buffer(), nullptr);
+    std::fill(second.buffer(), second.buffer() + n, 2.0f);
+    EXPECT_LT(minorFaults() - before, 1000); // 16384 pages of 4 KiB
+    ParameterY copy(second);
+    EXPECT_EQ(copy.buffer()[n - 1], 2.0f);
 }
 
 TEST(ParameterBase, MoveEmptiesChannelsAndAssignCopiesHeader)

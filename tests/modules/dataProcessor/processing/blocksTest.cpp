@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <complex>
 #include <cstdint>
 #include <numeric>
@@ -54,6 +56,31 @@ TEST(FFTWbuffer, StorageIsAlignedForEveryAllocation)
     FFTWbuffer<std::complex<float>> c;
     c.alloc(3);
     EXPECT_TRUE(isAligned64(c.get()));
+}
+
+// A large block released and asked for again at its size comes back without a page fault per
+// page (the records of every measurement have the same sizes).
+TEST(FFTWbuffer, LargeBlockOfTheSameSizeIsReused)
+{
+    constexpr unsigned n = 16u << 20; // 64 MiB of floats
+    const auto minorFaults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    };
+    {
+        FFTWbuffer<float> first;
+        first.alloc(n);
+        std::fill(first.get(), first.get() + n, 1.0f);
+    }
+    const long before = minorFaults();
+    FFTWbuffer<float> second;
+    second.alloc(n);
+    ASSERT_NE(second.get(), nullptr);
+    EXPECT_TRUE(isAligned64(second.get()));
+    std::fill(second.get(), second.get() + n, 2.0f);
+    EXPECT_LT(minorFaults() - before, 1000); // 16384 pages of 4 KiB
+    EXPECT_EQ(second.get()[n - 1], 2.0f);
 }
 
 TEST(FFTWbuffer, SameSizeKeepsStorageAndContents)

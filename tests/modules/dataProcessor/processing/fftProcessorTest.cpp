@@ -41,12 +41,13 @@ void realTone(float* x, unsigned n, double a, unsigned k, double phase = 0.3)
 
 } // namespace
 
+// The largest size runs on several threads of the library: the same bins within float rounding.
 TEST(FFTprocessor, RealToneGivesHalfNTimesTheAmplitudeAtItsBin)
 {
     const double a = 0.75;
-    for (unsigned n : {4u, 16u, 1024u, 65536u}) {
+    for (unsigned n : {4u, 16u, 1024u, 65536u, 1u << 22}) {
         for (unsigned k : {1u, n / 4, n / 2 - 1}) {
-            if (k == 0)
+            if (k == 0 || (n > 65536u && k != n / 4))
                 continue;
             Aligned<float> in(n);
             Aligned<cfloat> out(n / 2 + 1, sentinel);

@@ -61,6 +61,30 @@ TEST(MathFunctions, StatsComplexOfAFullTurnIsNearZero)
     EXPECT_EQ(varianceMagnitude, 0.0);
 }
 
+// A long record with an offset and a spread: the mean and the complex second moment about it,
+// against the direct two-pass formulas in double.
+TEST(MathFunctions, StatsComplexMatchesTheDirectFormulas)
+{
+    constexpr unsigned n = 100000;
+    std::vector<std::complex<float>> x(n);
+    for (unsigned i = 0; i < n; ++i)
+        x[i] = std::complex<float>(std::complex<double>(0.3, -0.2) + std::polar(0.7, 0.37 * i + 1e-5 * i * i) +
+                                   std::complex<double>(0.05 * std::sin(1.3 * i), 0.0));
+    std::complex<double> mean = 0.0;
+    for (const auto &v : x)
+        mean += std::complex<double>(v);
+    mean /= static_cast<double>(n);
+    std::complex<double> moment = 0.0;
+    for (const auto &v : x)
+        moment += (std::complex<double>(v) - mean) * (std::complex<double>(v) - mean);
+    moment /= static_cast<double>(n - 1);
+    double meanMagnitude = -1, varianceMagnitude = -1;
+    math::statsComplex(n, x.data(), meanMagnitude, varianceMagnitude);
+    EXPECT_NEAR(meanMagnitude, std::abs(mean), std::abs(mean) * 1e-4);
+    EXPECT_NEAR(varianceMagnitude, std::abs(moment), 1e-4);
+    ASSERT_GT(std::abs(moment), 1e-3);
+}
+
 TEST(MathFunctions, ComplexMagnitudePowerAndPhase)
 {
     const std::complex<float> z(3.0f, -4.0f);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "dataProcessor/spectrum/fftCalculation.h"
+#include "dataProcessor/spectrum/processorRegistry.h"
+#include "dataProcessor/spectrum/scalarCalculators.h"
 #include "spectrumRig.h"
 
 using namespace signalAnalyzer;
@@ -198,6 +201,90 @@ TEST(FftCalcThreads, sharedWindowWeightsAcrossThreads)
     EXPECT_NEAR(results[0] / results[1], 0.25, 0.01);
     EXPECT_FLOAT_EQ(results[0], results[2]);
     EXPECT_FLOAT_EQ(results[1], results[3]);
+}
+
+// A real block through window, transform, power with floor, hold, total, strongest bin, dBm and
+// the mean square of its samples, against the same quantities written out directly in double
+// precision: a direct DFT of the windowed samples, the window's weights, the textbook weighted
+// variance. Two blocks with MaxHold, the second weaker in some bins and stronger in others.
+TEST_F(FftFixture, realBlockPathMatchesDirectFormulas)
+{
+    constexpr unsigned n = 1024;
+    calc.setSize(n, input.data());
+    calc.setScaledWindow(Hann);
+    calc.setDBref(0.05);
+    calc.setHoldType(HoldType::MaxHold);
+    SubscriptionOrder::impl order("AM_RMS", 0);
+    std::unique_ptr<ParameterCalcBase> rms(
+        details::ParameterCalcFactory::instance().createObj("AM_RMS", &params, order));
+    ASSERT_TRUE(rms);
+    calculators.push_back(rms.get());
+    calc.config();
+    calc.reset();
+
+    std::vector<double> w(n, 1.0);
+    {
+        std::vector<float> ones(n, 1.0f);
+        ScaledWindowInfo<float>::applyWindowHann(n, ones.data());
+        std::copy(ones.begin(), ones.end(), w.begin());
+    }
+    const double gain = 2.0 / n / n;
+    std::vector<double> held(n / 2 + 1, 0.0);
+    for (int block = 0; block < 2; ++block) {
+        std::vector<float> x(n);
+        for (unsigned i = 0; i < n; ++i)
+            x[i] = static_cast<float>(0.7 + (block == 0 ? 0.5 : 0.2) * std::sin(0.3 * i) +
+                                      (block == 0 ? 0.01 : 0.05) * std::sin(1.7 * i + 0.4) +
+                                      1e-4 * ((i * 7919u) % 101));
+        // Direct formulas.
+        double weight = 0.0;
+        double weighted = 0.0;
+        for (unsigned i = 0; i < n; ++i) {
+            weight += w[i] * w[i];
+            weighted += w[i] * w[i] * x[i];
+        }
+        const double mean = weighted / weight;
+        double squares = 0.0;
+        for (unsigned i = 0; i < n; ++i)
+            squares += w[i] * w[i] * (x[i] - mean) * (x[i] - mean);
+        const double meanSquare = squares / weight;
+        std::vector<double> power(n / 2 + 1);
+        for (unsigned k = 0; k <= n / 2; ++k) {
+            std::complex<double> sum = 0.0;
+            for (unsigned i = 0; i < n; ++i)
+                sum += w[i] * x[i] * std::polar(1.0, -2.0 * pi * k * i / n);
+            power[k] = std::max(std::norm(sum) * gain, gain * 1e-10);
+            held[k] = block == 0 ? power[k] : std::max(held[k], power[k]);
+        }
+
+        FFTWbuffer<float> buffer;
+        buffer.alloc(n);
+        std::copy(x.begin(), x.end(), buffer.get());
+        calc.setFFTscaleFactor<float>(0.0);
+        calc.setPeriod(1e-6);
+        calc.calcBlock(std::move(buffer));
+        calc.setFrequencyWindow(0, static_cast<int>(n / 2));
+        std::vector<float> out(n / 2);
+        calc.calcSpectrum(out.data());
+
+        EXPECT_NEAR(params.blockMeanSquare, meanSquare, meanSquare * 1e-9) << block;
+        double total = 0.0;
+        for (unsigned k = 0; k < n / 2; ++k)
+            total += held[k];
+        EXPECT_NEAR(params.blockPower, total, total * 1e-5) << block;
+        const auto strongest = std::max_element(held.begin() + 1, held.begin() + n / 2) - held.begin();
+        EXPECT_EQ(params.peakIndex, strongest) << block;
+        const double level = params.referenceDbm - params.coherentPowerGainDb;
+        EXPECT_NEAR(params.coherentPowerGainDb, -6.02, 0.01);
+        const double top = *std::max_element(held.begin(), held.end());
+        for (unsigned k = 0; k < n / 2; ++k) {
+            // Float transform: bins far below the strongest carry its rounding.
+            if (held[k] > top * 1e-9)
+                EXPECT_NEAR(out[k], 10.0 * std::log10(held[k]) + level, 0.02) << "block " << block << " bin " << k;
+            else
+                EXPECT_LT(out[k], 10.0 * std::log10(top * 1e-8) + level) << "block " << block << " bin " << k;
+        }
+    }
 }
 
 TEST_F(FftFixture, windowFigures)

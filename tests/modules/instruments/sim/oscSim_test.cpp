@@ -244,6 +244,36 @@ TEST_F(OscSimTest, OnePeriodTakesWholeBlocks)
     }
 }
 
+// The record of a resolution bandwidth (the Blackman main lobe of 6 bins over the record) is
+// read in whole blocks, the last one flagged: the end of a sweep is counted in samples, so that
+// a record of exactly k blocks is never read as k + 1.
+TEST_F(OscSimTest, BlocksPerSweepOverResolutionBandwidths)
+{
+    sim.switchChan(1, true);
+    for (const double rbw : {300.0, 1e3, 3e3, 1e4, 1e5, 1e6}) {
+        for (const unsigned block : {8192u, 262144u}) {
+            sim.setTime(6.0 / rbw);
+            const std::uint64_t samples = static_cast<std::uint64_t>(std::llround(sim.T() / sim.dt()));
+            EXPECT_EQ(sim.nsamples(), samples) << rbw;
+            const int expected = static_cast<int>((samples + block - 1) / block);
+            sim.setBlockSize(block);
+            sim.start();
+            std::vector<std::vector<MeasResult>> reads;
+            EXPECT_EQ(readPeriod(&reads), expected) << "rbw " << rbw << " block " << block;
+            ASSERT_FALSE(reads.empty());
+            EXPECT_TRUE(reads.back()[1].isLastOscBlock());
+            EXPECT_DOUBLE_EQ(reads.back()[1].x0(), (expected - 1) * static_cast<double>(block) * sim.dt());
+            sim.stop();
+        }
+    }
+    // A record of exactly 128 blocks.
+    sim.setBlockSize(262144);
+    sim.setTime(128 * 262144 * 1e-9);
+    sim.start();
+    EXPECT_EQ(readPeriod(), 128);
+    sim.stop();
+}
+
 TEST_F(OscSimTest, SParameterModeCountsPoints)
 {
     EXPECT_TRUE(update(0, "meas_type", SettingState(2)));
