@@ -186,6 +186,8 @@ void StdTopLineWidget::updatePageButtonAreaMinimum()
 
 namespace {
 constexpr int compactHysteresis = 24;
+// Room between a page button's icon and its title.
+constexpr int titleGap = 6;
 } // namespace
 
 void StdTopLineWidget::fitPageButtons()
@@ -200,13 +202,27 @@ void StdTopLineWidget::fitPageButtons()
     else if (titled + compactHysteresis <= width)
         m_compactPageButtons = false;
     const bool compact = m_compactPageButtons;
+    // In a narrow line the current page keeps its title and the others share the rest,
+    // their titles shortened to fit (whole in the tool tip).
+    const int spacing = m_pageButtonLayout->spacing();
+    int rest = width;
+    int others = 0;
+    for (QPushButton* button : qAsConst(m_pageButtons)) {
+        if (button->isChecked())
+            rest -= pageButtonWidth(button, true) + spacing;
+        else
+            ++others;
+    }
+    const int share = others > 0 ? rest / others - spacing : 0;
     for (QPushButton* button : qAsConst(m_pageButtons)) {
         const QString title = button->property(pageTitleProperty).toString();
-        const bool withTitle = !compact || button->isChecked();
-        const QString text = withTitle ? title : QString();
+        const bool whole = !compact || button->isChecked();
+        const int textWidth = share - pageButtonWidth(button, false) - titleGap;
+        const QString text =
+            whole ? title : button->fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, textWidth));
         if (button->text() != text)
             button->setText(text);
-        button->setToolTip(withTitle ? QString() : title);
+        button->setToolTip(text == title ? QString() : title);
     }
 }
 

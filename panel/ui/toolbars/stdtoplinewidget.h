@@ -46,7 +46,7 @@ public:
     StatusWidget* statusWidget() const;
 
     // Page buttons show their titles while all fit; in a narrower line the current page
-    // keeps its title and the others show their icons, with the title as tool tip.
+    // keeps its title and the others show shortened titles, the whole one as tool tip.
     void fitPageButtons();
 
 protected:

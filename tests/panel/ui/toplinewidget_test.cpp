@@ -73,7 +73,7 @@ QString shownText(StatusWidget* statusWidget)
 
 } // namespace
 
-TEST_F(TopLineTest, ANarrowLineShowsIconsForTheOtherPagesAndKeepsTheCurrentTitle)
+TEST_F(TopLineTest, ANarrowLineShortensTheOtherTitlesAndKeepsTheCurrentOne)
 {
     m_topLine->onContentWidgetActivated(PhaseNoiseContent);
 
@@ -89,8 +89,14 @@ TEST_F(TopLineTest, ANarrowLineShowsIconsForTheOtherPagesAndKeepsTheCurrentTitle
             QPushButton* button = m_topLine->pageButton(type);
             const QString title = QString("Page %1").arg(int(type));
             const bool titleShown = !c.compact || type == PhaseNoiseContent;
-            EXPECT_EQ(button->text(), titleShown ? title : QString()) << c.width << " page " << int(type);
-            EXPECT_EQ(button->toolTip(), titleShown ? QString() : title) << c.width << " page " << int(type);
+            if (titleShown) {
+                EXPECT_EQ(button->text(), title) << c.width << " page " << int(type);
+                EXPECT_EQ(button->toolTip(), QString()) << c.width << " page " << int(type);
+            } else {
+                EXPECT_NE(button->text(), title) << c.width << " page " << int(type);
+                EXPECT_TRUE(title.startsWith(QString(button->text()).remove(QChar(0x2026))));
+                EXPECT_EQ(button->toolTip(), title) << "the whole title on the pointer";
+            }
             EXPECT_LE(button->geometry().right(), m_topLine->width()) << "nothing is cut off at " << c.width;
         }
     }
