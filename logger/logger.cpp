@@ -16,6 +16,8 @@ const char *const logFileName = "rfconsole.log";
 const QSet<LoggerMessageType> allTypes{LoggerMessageType::Debug,    LoggerMessageType::Info,
                                        LoggerMessageType::Warning,  LoggerMessageType::Critical,
                                        LoggerMessageType::Fatal,    LoggerMessageType::Log};
+const QSet<LoggerMessageType> problemTypes{LoggerMessageType::Warning, LoggerMessageType::Critical,
+                                           LoggerMessageType::Fatal};
 
 void applyNotification(QObject *widget, const QString &text, const QString &icon, int displayTimeMs)
 {
@@ -33,7 +35,7 @@ Logger &Logger::instance()
     return logger;
 }
 
-Logger::Logger() : m_filter(allTypes)
+Logger::Logger() : m_filter(allTypes), m_consoleTypes(problemTypes)
 {
     qRegisterMetaType<LoggerMessageType>("LoggerMessageType");
     qRegisterMetaType<LoggerUserMessageType>("LoggerUserMessageType");
@@ -100,6 +102,23 @@ QSet<LoggerMessageType> Logger::messageTypeFilter() const
 {
     QMutexLocker lock(&m_mutex);
     return m_filter;
+}
+
+void Logger::setConsoleMessageTypes(const QSet<LoggerMessageType> &types)
+{
+    QMutexLocker lock(&m_mutex);
+    m_consoleTypes = types;
+}
+
+QSet<LoggerMessageType> Logger::consoleMessageTypes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_consoleTypes;
+}
+
+QSet<LoggerMessageType> Logger::allMessageTypes()
+{
+    return allTypes;
 }
 
 void Logger::setAppendTime(bool append)
@@ -184,10 +203,14 @@ void Logger::write(LoggerMessageType type, const QString &message, const QString
             if (m_appendTime)
                 record = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + ' ';
             record += typeName(type) + QStringLiteral(": ") + message;
+            // The terminal gets the message alone; the source location is for the file.
+            if (m_consoleTypes.contains(type)) {
+                const QByteArray shown = record.toUtf8() + '\n';
+                std::fwrite(shown.constData(), 1, static_cast<size_t>(shown.size()), stderr);
+            }
             if (!location.isEmpty())
                 record += QStringLiteral(" [") + location + ']';
             line = record.toUtf8() + '\n';
-            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
             if (m_file.isOpen()) {
                 m_file.write(line);
                 m_file.flush();

@@ -31,7 +31,8 @@ Q_DECLARE_METATYPE(LoggerUserMessageType)
 #define LOGGER_LOCATION \
     QString("%1 %2 %3").arg(QString(__FILE__), QString(Q_FUNC_INFO), QString::number(__LINE__))
 
-// Process-wide logger: records go to stderr and, once a folder is set, to a log file;
+// Process-wide logger: records go to the log file once a folder is set, and those of the
+// console kinds (warnings and errors unless widened) also to stderr;
 // operator notifications go to the registered status widget through its dynamic
 // properties. Every member is thread-safe and never throws.
 class LOGGER_EXPORT Logger : public QObject
@@ -63,6 +64,11 @@ public:
     // Only the kinds in the set are recorded; all kinds are recorded at start.
     void setMessageTypeFilter(const QSet<LoggerMessageType> &types);
     QSet<LoggerMessageType> messageTypeFilter() const;
+    // Of the recorded kinds, those also written to stderr; Warning, Critical and Fatal at
+    // start, so that a terminal is not flooded with information the log file keeps.
+    void setConsoleMessageTypes(const QSet<LoggerMessageType> &types);
+    QSet<LoggerMessageType> consoleMessageTypes() const;
+    static QSet<LoggerMessageType> allMessageTypes();
     void setAppendTime(bool append);
     // The last registered widget receives notifications; a destroyed one is forgotten.
     void setStatusWidget(QWidget *widget);
@@ -86,6 +92,7 @@ private:
 
     mutable QMutex m_mutex;
     QSet<LoggerMessageType> m_filter;
+    QSet<LoggerMessageType> m_consoleTypes;
     bool m_appendTime = false;
     QPointer<QObject> m_statusWidget;
     QFile m_file;

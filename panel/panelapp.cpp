@@ -5,12 +5,17 @@
 #include "models/runtimeerror.h"
 #include "translationloader.h"
 
+#include "logger.h"
+
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QPalette>
+#include <QStandardPaths>
 #include <QTextStream>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -24,6 +29,38 @@ void addFontFallbacks()
 {
     QFont::insertSubstitutions("Source Code Pro", {"DejaVu Sans Mono", "Liberation Mono", "Monospace"});
     QFont::insertSubstitutions("Source Sans Pro Semibold", {"DejaVu Sans", "Liberation Sans", "Sans Serif"});
+}
+
+// Qt's own messages join the program's records: warnings reach the terminal, debug and
+// information only the log file (unless the operator asked for everything).
+thread_local bool routingQtMessage = false;
+
+void routeQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (routingQtMessage) { // a message raised while logging: no second trip through the logger
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return;
+    }
+    routingQtMessage = true;
+    Logger& logger = Logger::instance();
+    switch (type) {
+    case QtDebugMsg:
+        logger.debug(message);
+        break;
+    case QtInfoMsg:
+        logger.info(message);
+        break;
+    case QtWarningMsg:
+        logger.warning(message);
+        break;
+    case QtCriticalMsg:
+        logger.critical(message);
+        break;
+    case QtFatalMsg:
+        logger.fatal(message);
+        break;
+    }
+    routingQtMessage = false;
 }
 
 } // namespace
@@ -50,19 +87,16 @@ int runtimeVersion()
     return qtVersionNumber(qVersion());
 }
 
-bool checkQtVersion(const char* runtimeVersionText, std::ostream& out)
+bool checkQtVersion(const char* runtimeVersionText, std::ostream& out, const char* builtWithText)
 {
     const int required = qtVersionNumber(PanelApp::requiredQtVersion);
     const int running = qtVersionNumber(runtimeVersionText);
-    if (running == required)
-        return true;
-    if (running > required) {
-        out << "Current Qt version " << runtimeVersionText << "\nCompiled with version "
-            << PanelApp::requiredQtVersion;
+    if (running >= required) {
+        out << "Running with Qt " << runtimeVersionText << ", built with Qt " << builtWithText << '\n';
         return true;
     }
     out << "Program can't run with Qt " << (runtimeVersionText ? runtimeVersionText : "")
-        << ". Required version is at least " << PanelApp::requiredQtVersion;
+        << ". Required version is at least " << PanelApp::requiredQtVersion << '\n';
     return false;
 }
 
@@ -113,8 +147,29 @@ void PanelApp::setOptions(const Options& options)
 void PanelApp::setup()
 {
     parseCommandLine();
+    setupLogging();
     setLanguage();
     setTheme();
+}
+
+bool PanelApp::isVerbose()
+{
+    return qEnvironmentVariableIntValue(verboseVariable) != 0;
+}
+
+QString PanelApp::logDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/logs");
+}
+
+void PanelApp::setupLogging()
+{
+    Logger& logger = Logger::instance();
+    if (!logger.setLogDirectory(logDirectory()))
+        logger.warning(QStringLiteral("cannot write the log file in ") + logDirectory());
+    if (isVerbose())
+        logger.setConsoleMessageTypes(Logger::allMessageTypes());
+    qInstallMessageHandler(routeQtMessage);
 }
 
 void PanelApp::parseCommandLine()
@@ -125,11 +180,19 @@ void PanelApp::parseCommandLine()
     parser.addVersionOption();
     const QCommandLineOption technoOption("t", "techno switch");
     const QCommandLineOption themeOption("m", tr("custom theme file"), tr("file"));
+    const QCommandLineOption verboseOption(
+        "verbose", tr("also write information and debug records to the terminal (as %1=1 does); "
+                      "they always go to the log file in %2")
+                       .arg(QString::fromLatin1(verboseVariable), logDirectory()));
     parser.addOption(technoOption);
     parser.addOption(themeOption);
+    parser.addOption(verboseOption);
     parser.process(m_arguments);
 
     m_techno = parser.isSet(technoOption);
+    // One switch for the whole program: the parts that widen their own records read it too.
+    if (parser.isSet(verboseOption))
+        qputenv(verboseVariable, "1");
     if (parser.isSet(themeOption)) {
         const QString file = parser.value(themeOption);
         if (!QFile::exists(file))

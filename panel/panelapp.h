@@ -14,8 +14,10 @@ int qtVersionNumber(const char* versionText);
 // The number of the Qt library the program runs with.
 int runtimeVersion();
 // Compares a run-time Qt version text with the oldest version the program runs on and
-// writes the notice or the refusal to `out` (no line end). False: the program must not run.
-bool checkQtVersion(const char* runtimeVersionText, std::ostream& out);
+// writes one line to `out`: the running and the built-with version, or the refusal.
+// False: the program must not run.
+bool checkQtVersion(const char* runtimeVersionText, std::ostream& out,
+                    const char* builtWithText = QT_VERSION_STR);
 // The check on the running Qt, written to standard output. The argument (the program
 // path) is not used.
 bool checkQtVersion(const char* programPath);
@@ -33,6 +35,9 @@ public:
     static constexpr const char* application = "Spectrum analyzer";
     static constexpr const char* lightTheme = ":/stylesheets/light_large.theme";
     static constexpr const char* darkTheme = ":/stylesheets/dark_large.theme";
+    // Set to 1 (or started with --verbose): information and debug records also reach the
+    // terminal, which otherwise carries warnings and errors only.
+    static constexpr const char* verboseVariable = "RFC_VERBOSE";
 
     PanelApp(int& argc, char** argv);
     ~PanelApp() override;
@@ -43,11 +48,15 @@ public:
 
     QString language() const;
     QString styleSheetPath() const;
+    static bool isVerbose();
+    // Where the program's log file "rfconsole.log" is written.
+    static QString logDirectory();
 
 private:
     void init();
     void setOptions(const Options& options);
     void parseCommandLine();
+    void setupLogging();
     void setLanguage();
     void setTheme();
     void saveOptions();

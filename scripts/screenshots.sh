@@ -7,12 +7,17 @@
 #
 # BUILD_DIR defaults to build (as run.sh builds it), OUTPUT_DIR to screenshots/.
 # SHOT_LANGUAGE=ru takes them in Russian (file names end in -ru).
+# SHOT_SCREEN=WxH sets the virtual display's size (default 1600x900).
+# SHOT_FIRST_START=1 shows a first start as it is: no full-screen option, the window at the
+# size and place the program chooses; it takes the start page and the spectrum page only
+# (file names end in the display size).
 # The inner part (--inside) runs under xvfb-run; it drives the window with xdotool.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 out="${2:-$root/screenshots}"
-screen="1600x900"
+screen="${SHOT_SCREEN:-1600x900}"
+first_start="${SHOT_FIRST_START:-0}"
 
 if [ "${3:-}" != "--inside" ]; then
   source "$root/scripts/deps.sh"
@@ -42,11 +47,13 @@ cat > "$XDG_CONFIG_HOME/Vestrel/Spectrum analyzer.conf" <<CONF
 [General]
 app_language=${SHOT_LANGUAGE:-en}
 color_theme=$theme_value
-full_screen_on_start=true
+full_screen_on_start=$([ "$first_start" = 1 ] && echo false || echo true)
 CONF
 
 shot() {
-  local file="$out/$1-$THEME${SHOT_LANGUAGE:+-$SHOT_LANGUAGE}.png"
+  local size=""
+  [ "$first_start" = 1 ] && size="-$screen"
+  local file="$out/$1-$THEME${SHOT_LANGUAGE:+-$SHOT_LANGUAGE}$size.png"
   import -window root "$file"
   echo "saved $file"
 }
@@ -68,6 +75,15 @@ trap cleanup EXIT
 # Found by its program name: the title depends on the language.
 window="$(timeout 60 xdotool search --sync --onlyvisible --classname rfconsole | head -1)"
 [ -n "$window" ] || { echo "rfconsole showed no window; its output:" >&2; cat "$home/rfconsole.log" >&2; exit 1; }
+if [ "$first_start" = 1 ]; then
+  sleep 3
+  shot first-start
+  read -r w h x y < <(green_box "$screen+0+0")
+  xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 1
+  sleep 6
+  shot first-start-spectrum
+  exit 0
+fi
 # No window manager here to make the window full screen: size it to the screen.
 xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
 sleep 2

@@ -150,14 +150,6 @@
 <context>
     <name>CalibrationPanel</name>
     <message>
-        <source>Reference instrument</source>
-        <translation>Опорный прибор</translation>
-    </message>
-    <message>
-        <source>Demo reference generator</source>
-        <translation>Демонстрационный опорный генератор</translation>
-    </message>
-    <message>
         <source>Show log</source>
         <translation>Показать журнал</translation>
     </message>
@@ -800,6 +792,10 @@
         <source>r</source>
         <translation>р</translation>
     </message>
+    <message>
+        <source>Unit &quot;%1&quot; is not understood; the value is unchanged</source>
+        <translation>Единица «%1» не распознана; значение не изменено</translation>
+    </message>
 </context>
 <context>
     <name>DriveWidget</name>
@@ -1116,6 +1112,10 @@
     <message>
         <source>Data folder not found: %1</source>
         <translation>Папка данных не найдена: %1</translation>
+    </message>
+    <message>
+        <source>The next raw oscillogram of each channel is saved to the folder %1 (files named by channel)</source>
+        <translation>Следующая осциллограмма каждого канала будет сохранена в папку %1 (файлы названы по каналам)</translation>
     </message>
 </context>
 <context>
@@ -1454,6 +1454,11 @@
         <source>Amplitude</source>
         <translation>Амплитуда</translation>
     </message>
+    <message>
+        <source>M</source>
+        <extracomment>the column of marker numbers</extracomment>
+        <translation>№</translation>
+    </message>
 </context>
 <context>
     <name>ModulationView</name>
@@ -1513,6 +1518,10 @@
     <message>
         <source>file</source>
         <translation>файл</translation>
+    </message>
+    <message>
+        <source>also write information and debug records to the terminal (as %1=1 does); they always go to the log file in %2</source>
+        <translation>выводить в терминал также информационные и отладочные записи (как %1=1); в файл журнала в %2 они пишутся всегда</translation>
     </message>
 </context>
 <context>
@@ -2706,6 +2715,22 @@ Do you want to delete it anyway?</source>
     <message>
         <source>lin</source>
         <translation>лин</translation>
+    </message>
+    <message>
+        <source>Sample</source>
+        <translation>Текущий</translation>
+    </message>
+    <message>
+        <source>MinHold</source>
+        <translation>Удержание минимума</translation>
+    </message>
+    <message>
+        <source>MaxHold</source>
+        <translation>Удержание максимума</translation>
+    </message>
+    <message>
+        <source>AvgHold</source>
+        <translation>Усреднение</translation>
     </message>
 </context>
 <context>

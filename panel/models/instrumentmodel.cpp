@@ -6,6 +6,8 @@
 #include "models/parameterscalecontroller.h"
 #include "models/restarter.h"
 
+#include <logger.h>
+
 #include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
@@ -19,6 +21,8 @@ using namespace signalAnalyzer;
 namespace {
 const auto vnaModuleType = ModuleTypes::VNX8;
 const auto retryPause = std::chrono::milliseconds(500);
+// Information notices stay 5 s, as everywhere in the program.
+constexpr int saveNoticeMs = 5000;
 } // namespace
 
 InstrumentModel::InstrumentModel(QObject* parent)
@@ -372,7 +376,15 @@ void InstrumentModel::onCycle(bool on)
 
 void InstrumentModel::onSaveData()
 {
+    if (!m_ok)
+        return;
     updateSetting<bool>(QStringLiteral("write_osc"), true);
+    // The engine writes into the data folder of its options; the operator learns where.
+    const QString folder = QDir::toNativeSeparators(QString::fromStdString(options().dataDirectory));
+    Logger::instance().logUserMessage(
+        tr("The next raw oscillogram of each channel is saved to the folder %1 (files named by channel)")
+            .arg(folder),
+        LoggerUserMessageType::Information, saveNoticeMs, LOGGER_LOCATION);
 }
 
 void InstrumentModel::onPreset()

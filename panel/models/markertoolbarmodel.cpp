@@ -141,7 +141,8 @@ QVariant MarkerToolBarModel::headerData(int section, Qt::Orientation orientation
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
         switch (section) {
         case 0:
-            return QString("M");
+            //: the column of marker numbers
+            return tr("M");
         case 1:
             return tr("Frequency");
         case 2:

@@ -6,6 +6,25 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// Share of the available screen a first start takes in each direction.
+constexpr double firstStartShare = 0.9;
+
+} // namespace
+
+QRect MainWindow::firstStartGeometry(const QRect& available, const QSize& minimum)
+{
+    // Most of the screen, never below what the window needs, never beyond the screen.
+    QSize size(qRound(available.width() * firstStartShare), qRound(available.height() * firstStartShare));
+    size = size.expandedTo(minimum).boundedTo(available.size());
+    QRect geometry(QPoint(0, 0), size);
+    geometry.moveCenter(available.center());
+    return geometry;
+}
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -67,7 +86,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::restoreOptions()
 {
     const Options options = load_from_cache();
-    restoreGeometry(options.mainwindow_geometry);
+    // A first start (or a stored geometry that cannot be read) fits the screen; a stored
+    // one brings back size, place and the maximised state.
+    if (options.mainwindow_geometry.isEmpty() || !restoreGeometry(options.mainwindow_geometry)) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(firstStartGeometry(screen->availableGeometry(), minimumSizeHint()));
+    }
     m_fullScreen = options.full_screen_on_start;
 }
 
@@ -83,6 +107,6 @@ void MainWindow::setFullScreenMode(bool fullScreen)
 {
     if (fullScreen)
         showFullScreen();
-    else
-        showNormal();
+    else if (isFullScreen())
+        showNormal(); // a restored maximised window stays maximised
 }

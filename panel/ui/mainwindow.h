@@ -20,6 +20,10 @@ public:
     MainWindow(QWidget* parent, InstrumentModel* model);
     ~MainWindow() override;
 
+    // Where a first start puts the window: centred on the available screen area, most of
+    // it, at least the minimum size unless the screen is smaller.
+    static QRect firstStartGeometry(const QRect& available, const QSize& minimum);
+
     void setTechno(bool techno);
     ScreenCollection& collection();
 

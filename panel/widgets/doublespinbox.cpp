@@ -2,7 +2,11 @@
 
 #include "funchelpers.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegExp>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -13,6 +17,19 @@ namespace {
 const QString strictNumber = QStringLiteral("[\\+\\-]?[0-9]+(\\.[0-9]*)?([eE][\\+\\-]?[0-9]+)?");
 const QString lenientNumber = QStringLiteral("[\\+\\-]?[0-9]*(\\.[0-9]*)?([eE][\\+\\-]?[0-9]*)?");
 const QString inputFrame = QStringLiteral("\\s*(%1)\\s*%2\\s*");
+const QString leadingNumber = QStringLiteral("\\s*(%1)\\s*");
+// The micro sign and the Greek small mu: keyboards give either.
+const QChar microSign(0x00B5);
+const QChar greekMu(0x03BC);
+
+// "[Ss]" for "s": the unit letters in either case.
+QString eitherCase(const QString &letters)
+{
+    QString pattern;
+    for (const QChar letter : letters)
+        pattern += QStringLiteral("[%1%2]").arg(letter.toUpper(), letter.toLower());
+    return pattern;
+}
 
 // Relative differences of about one part in 1e9 or less count as unchanged.
 constexpr double changeResolution = 1e9;
@@ -27,6 +44,9 @@ DoubleSpinBox::DoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
     // the operator sees and may enter.
     QDoubleSpinBox::setRange(-baseRangeLimit, baseRangeLimit);
     QDoubleSpinBox::setDecimals(baseDecimals);
+    // The value follows the text only when the operator commits it: a half-typed "500 "
+    // must not become the value before its unit is typed.
+    setKeyboardTracking(false);
     connect(this, &QDoubleSpinBox::editingFinished, this, &DoubleSpinBox::onEditingFinished);
 }
 
@@ -35,6 +55,15 @@ void DoubleSpinBox::addInputSuffix(UnitInfo &info, const char *suffix, int order
     info.inputSuffixes[QString::fromUtf8(suffix)] = order;
     if (translated)
         info.inputSuffixes[tr(suffix)] = order;
+}
+
+void DoubleSpinBox::addMicroSuffixes(UnitInfo &info, const QString &unit)
+{
+    for (const QChar prefix : {QChar('u'), microSign, greekMu}) {
+        info.inputSuffixes[QString(prefix)] = -2;
+        info.inputSuffixes[prefix + unit] = -2;
+    }
+    info.microPattern = QStringLiteral("[Uu%1%2](%3)?").arg(microSign, greekMu, eitherCase(unit));
 }
 
 DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitHerz()
@@ -69,6 +98,7 @@ DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitSeconds()
         addInputSuffix(info, suffix, -2);
     for (const char *suffix : {QT_TR_NOOP("ns"), QT_TR_NOOP("n")})
         addInputSuffix(info, suffix, -3);
+    addMicroSuffixes(info, QStringLiteral("s"));
     info.strictPattern = tr("(([Mm][Kk]?|[Nn])?[Ss]?)?");
     info.lenientPattern = tr("([MKNSmkns]+)?");
     info.type = UnitSeconds;
@@ -88,6 +118,7 @@ DoubleSpinBox::UnitInfo DoubleSpinBox::prefixedUnit(const PrefixedUnitTexts &tex
         addInputSuffix(info, suffix, -1);
     for (const char *suffix : {texts.kilo, QT_TR_NOOP("k")})
         addInputSuffix(info, suffix, 1);
+    addMicroSuffixes(info, QString::fromUtf8(texts.unit));
     info.strictPattern = tr(texts.strictPattern);
     info.lenientPattern = tr(texts.lenientPattern);
     info.type = type;
@@ -293,8 +324,27 @@ void DoubleSpinBox::setRegex()
 {
     if (!m_unit)
         return;
-    m_acceptablePattern = inputFrame.arg(strictNumber, m_unit->strictPattern);
-    m_intermediatePattern = inputFrame.arg(lenientNumber, m_unit->lenientPattern);
+    m_acceptablePattern = inputFrame.arg(strictNumber, unitPattern(m_unit->strictPattern));
+    m_intermediatePattern = inputFrame.arg(lenientNumber, unitPattern(m_unit->lenientPattern));
+}
+
+QString DoubleSpinBox::unitPattern(const QString &pattern) const
+{
+    if (m_unit->microPattern.isEmpty())
+        return pattern;
+    return QStringLiteral("(%1|%2)").arg(pattern, m_unit->microPattern);
+}
+
+QString DoubleSpinBox::unknownSuffix(const QString &text) const
+{
+    if (!m_unit)
+        return QString();
+    QRegExp number(leadingNumber.arg(lenientNumber));
+    const int end = number.indexIn(text) == 0 ? number.matchedLength() : 0;
+    const QString suffix = text.mid(end).trimmed();
+    if (suffix.isEmpty() || m_unit->inputSuffixes.count(suffix) != 0)
+        return QString();
+    return suffix;
 }
 
 QValidator::State DoubleSpinBox::validate(QString &text, int &pos) const
@@ -302,7 +352,7 @@ QValidator::State DoubleSpinBox::validate(QString &text, int &pos) const
     if (!m_unit)
         return QDoubleSpinBox::validate(text, pos);
     if (QRegExp(m_acceptablePattern).exactMatch(text))
-        return QValidator::Acceptable;
+        return unknownSuffix(text).isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
     if (QRegExp(m_intermediatePattern).exactMatch(text))
         return QValidator::Intermediate;
     return QValidator::Invalid;
@@ -314,19 +364,17 @@ double DoubleSpinBox::valueFromText(const QString &text) const
     bool decided = false;
     if (m_unit && m_showUnit) {
         QRegExp pattern(m_acceptablePattern);
-        if (pattern.indexIn(text, 0) >= 0) {
-            // Capture 1 is the number; the first capture that is a known suffix decides
-            // the order (the longest suffix match comes before its parts).
-            for (const QString &captured : pattern.capturedTexts()) {
-                const auto suffix = m_unit->inputSuffixes.find(captured);
-                if (suffix == m_unit->inputSuffixes.end())
-                    continue;
-                value = pattern.cap(1).toDouble();
-                setFactorOrder(suffix->second);
-                value /= m_factor;
-                decided = true;
-                break;
-            }
+        // A suffix that is not understood is never dropped to read the number alone:
+        // the text is refused and the value stays.
+        if (!pattern.exactMatch(text) || !unknownSuffix(text).isEmpty())
+            return this->value();
+        const QString suffix = text.mid(pattern.pos(1) + pattern.cap(1).size()).trimmed();
+        const auto known = m_unit->inputSuffixes.find(suffix);
+        if (known != m_unit->inputSuffixes.end()) {
+            value = pattern.cap(1).toDouble();
+            setFactorOrder(known->second);
+            value /= m_factor;
+            decided = true;
         }
     }
     if (!decided) {
@@ -386,6 +434,54 @@ void DoubleSpinBox::onEditingFinished()
     const double current = value();
     emit editingFinishedWithChanges(current);
     m_fixedValue = current;
+}
+
+void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool commit = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (commit)
+        refuseUnknownSuffix();
+    const QString before = lineEdit()->text();
+    QDoubleSpinBox::keyPressEvent(event);
+    if (!commit && lineEdit()->text() == before)
+        keepRefusedLetters(event->text());
+}
+
+void DoubleSpinBox::focusOutEvent(QFocusEvent *event)
+{
+    refuseUnknownSuffix();
+    QDoubleSpinBox::focusOutEvent(event);
+}
+
+void DoubleSpinBox::keepRefusedLetters(const QString &typed)
+{
+    if (!m_unit || isReadOnly() || typed.isEmpty())
+        return;
+    for (const QChar letter : typed) {
+        if (!letter.isLetter())
+            return;
+    }
+    QLineEdit *edit = lineEdit();
+    QString text = edit->text();
+    int cursor = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        cursor = edit->selectionStart();
+        text.remove(cursor, edit->selectedText().size());
+    }
+    text.insert(cursor, typed);
+    // Set as a whole, the text is kept although the validator refuses it.
+    edit->setText(text);
+    edit->setCursorPosition(cursor + typed.size());
+}
+
+void DoubleSpinBox::refuseUnknownSuffix()
+{
+    const QString suffix = unknownSuffix(lineEdit()->text());
+    if (suffix.isEmpty())
+        return;
+    // The base turns down the text and shows the committed value again.
+    QToolTip::showText(mapToGlobal(QPoint(0, height())),
+                       tr("Unit \"%1\" is not understood; the value is unchanged").arg(suffix), this);
 }
 
 void DoubleSpinBox::stepBy(int steps)

@@ -34,6 +34,7 @@ public:
         std::map<QString, int, CompareUnits> inputSuffixes; // suffix typed -> order
         QString strictPattern;                              // complete suffix
         QString lenientPattern;                             // suffix still being typed
+        QString microPattern; // "u", "µ" and their unit forms, accepted in every language
     };
 
     explicit DoubleSpinBox(QWidget *parent = nullptr);
@@ -66,6 +67,10 @@ public:
     double valueFromText(const QString &text) const override;
     QString textFromValue(double value) const override;
 
+    // The text after the number when it is a suffix the unit does not know ("xs" in
+    // "500 xs"); empty when the text is a number with a known suffix or none.
+    QString unknownSuffix(const QString &text) const;
+
     // The decimal exponent of x (floor of log10|x|, exact at powers of ten); 0 for |x| up
     // to 1e-13 and for non-finite values.
     static int decimalOrder(double x);
@@ -79,6 +84,8 @@ public slots:
     void onEditingFinished();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     // Shows a value, picking the display order from its magnitude (unless locked).
     void setDoubleValue(double value);
 
@@ -102,6 +109,15 @@ private:
     static UnitInfo setUnitPercent();
     static UnitInfo setUnitSeconds();
     static void addInputSuffix(UnitInfo &info, const char *suffix, int order, bool translated = true);
+    // "u", "µ" (micro sign and Greek mu) alone and followed by the unit letter, at order -2.
+    static void addMicroSuffixes(UnitInfo &info, const QString &unit);
+    QString unitPattern(const QString &pattern) const;
+    // Keeps letters the validator turned down in the field, so that a suffix the unit
+    // does not know stays visible and is refused at commit instead of vanishing.
+    void keepRefusedLetters(const QString &typed);
+    // At commit: a text with a suffix that is not understood shows the committed value
+    // again and tells the operator why.
+    void refuseUnknownSuffix();
     // Untranslated texts of a unit written with micro, milli and kilo prefixes.
     struct PrefixedUnitTexts
     {

@@ -26,12 +26,12 @@ constexpr int editorColumnStretch = 100;
 constexpr int holdRowSpacing = 2;
 constexpr int linearAxisIndex = 1;
 
-const QStringList &holdTypes()
-{
-    // The engine's hold names: not translated.
-    static const QStringList names{"Sample", "MinHold", "MaxHold", "AvgHold"};
-    return names;
-}
+// The engine's hold names, which the plot and the stored state keep; the operator sees
+// their translations.
+const char *const holdTypes[] = {QT_TRANSLATE_NOOP("SettingsWidget", "Sample"),
+                                 QT_TRANSLATE_NOOP("SettingsWidget", "MinHold"),
+                                 QT_TRANSLATE_NOOP("SettingsWidget", "MaxHold"),
+                                 QT_TRANSLATE_NOOP("SettingsWidget", "AvgHold")};
 
 int nextRow(QGridLayout *layout)
 {
@@ -268,7 +268,8 @@ void SettingsWidget::createHolderCombo(QGridLayout *layout)
     resetButton->setObjectName("FlatButton");
     header->addWidget(resetButton);
     auto *combo = new QComboBox(parent);
-    combo->addItems(holdTypes());
+    for (const char *hold : holdTypes)
+        combo->addItem(tr(hold), QString::fromLatin1(hold));
     combo->setCurrentIndex(0);
 
     const int row = nextRow(layout);
@@ -276,9 +277,10 @@ void SettingsWidget::createHolderCombo(QGridLayout *layout)
     layout->addWidget(combo, row + 1, 0);
 
     connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this, combo](int) { onHoldTypeChanged(combo->currentText()); });
+            [this, combo](int) { onHoldTypeChanged(combo->currentData().toString()); });
     // Sends the same hold type again: the plot restarts its hold.
-    connect(resetButton, &QPushButton::clicked, this, [this, combo] { onHoldTypeChanged(combo->currentText()); });
+    connect(resetButton, &QPushButton::clicked, this,
+            [this, combo] { onHoldTypeChanged(combo->currentData().toString()); });
 }
 
 void SettingsWidget::createYaxisTypeCombo(QGridLayout *layout)

@@ -19,6 +19,8 @@ const char *const changedProperty = "is_changed_property";
 constexpr int notificationIconSize = 24;
 // Longest pause for pending events around a resize of the message panel.
 constexpr int eventProcessingMs = 50;
+// Gap between the notification panel and the bottom edge of its area.
+constexpr int panelMargin = 6;
 
 bool isPresent(const QVariant &value)
 {
@@ -175,7 +177,6 @@ void StatusWidget::onNotificationButtonClicked()
 {
     if (!hasParts())
         return;
-    placeMessagePanel();
     m_statusDisplayWidget->show();
     m_statusDisplayWidget->raise();
     if (m_displayTime >= 1)
@@ -183,6 +184,8 @@ void StatusWidget::onNotificationButtonClicked()
     else
         m_timer->stop();
     fitMessagePanel();
+    // Placed once its size is known: it sits on the bottom edge.
+    placeMessagePanel();
 }
 
 void StatusWidget::fitMessagePanel()
@@ -194,7 +197,8 @@ void StatusWidget::fitMessagePanel()
 
 void StatusWidget::placeMessagePanel()
 {
-    // Just below the button, wherever the owner put button and panel in the window.
+    // In the column of the button, on the bottom edge of the area the owner gave it: the
+    // titles of the pages, tables and graphs at the top stay readable.
     const QPoint below = m_notificationButton->mapToGlobal(QPoint(0, m_notificationButton->height()));
     QWidget *panelParent = m_statusDisplayWidget->parentWidget();
     if (!panelParent) {
@@ -204,5 +208,7 @@ void StatusWidget::placeMessagePanel()
     QPoint position = panelParent->mapFromGlobal(below);
     const int rightmost = panelParent->width() - m_statusDisplayWidget->width();
     position.setX(qBound(0, position.x(), qMax(0, rightmost)));
+    const int bottom = panelParent->height() - m_statusDisplayWidget->height() - panelMargin;
+    position.setY(qMax(position.y(), bottom));
     m_statusDisplayWidget->move(position);
 }

@@ -123,12 +123,27 @@ QString UnitScale::orderUnit(int &order) const
     return m_units.at(step);
 }
 
-void UnitScale::flickerProtect(int &order) const
+namespace {
+
+// Digits that keep a number readable: 0.03 MHz says far less than 30.00 kHz.
+constexpr int readableDigits = 3;
+
+// Whether value, shown in fixed notation with the decimals, keeps the readable digits.
+bool keepsReadableDigits(double value, int decimals)
+{
+    return std::fabs(value) * std::pow(10.0, decimals) >= std::pow(10.0, readableDigits - 1);
+}
+
+} // namespace
+
+void UnitScale::flickerProtect(double value, int &order) const
 {
     if (order / 3 != m_keptOrder / 3) {
         const bool holding = m_keptOrderUpdates != 0 && m_keptOrderUpdates <= m_maxFactorUpdates;
         const bool oneStep = order >= m_keptOrder - 3 && order <= m_keptOrder + 3;
-        if (holding && oneStep) {
+        // A held larger prefix must not eat the value's digits.
+        const bool readable = order > m_keptOrder || keepsReadableDigits(value * factor(m_keptOrder), m_decimals);
+        if (holding && oneStep && readable) {
             order = m_keptOrder;
         } else {
             m_keptOrder = order;
@@ -140,14 +155,30 @@ void UnitScale::flickerProtect(int &order) const
 
 QString UnitScale::formatValue(double value) const
 {
+    if (m_unitType == UnitCustom)
+        return formatPlain(value);
     // Without a unit there is no prefix to show a scaled number's order, so the number
     // stays unscaled (5000 must not read as 5.000).
     int order = m_unitType == UnitNone ? 0 : decimalOrder(value);
-    flickerProtect(order);
+    flickerProtect(value, order);
     const QString unit = orderUnit(order);
     return QStringLiteral("%1 %2")
         .arg(value * factor(order), 10, 'f', m_decimals, QLatin1Char(' '))
         .arg(unit, -5, QLatin1Char(' '));
+}
+
+QString UnitScale::formatPlain(double value) const
+{
+    // A unit without prefixes ("%", "dBm", "rad") reads as a plain number: 0.649 %, never
+    // 648.73 e-3 %. Values below 1 get the decimals that keep three digits.
+    int decimals = m_decimals;
+    if (value != 0.0 && std::fabs(value) < 1.0) {
+        const int needed = readableDigits - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        decimals = qBound(m_decimals, needed, maxPlainDecimals);
+    }
+    return QStringLiteral("%1 %2")
+        .arg(value, 10, 'f', decimals, QLatin1Char(' '))
+        .arg(unitName(), -5, QLatin1Char(' '));
 }
 
 int UnitScale::factorOrder(const QString &unit) const

@@ -39,7 +39,8 @@ public:
     // moved to the table's end.
     QString orderUnit(int &order) const;
     // "%1 %2": the scaled number right-aligned in 10, the prefixed unit left-aligned in 5.
-    // Without a unit the number is not scaled.
+    // Without a unit the number is not scaled; a custom unit shows a plain number with at
+    // least three significant digits.
     QString formatValue(double value) const;
     // 3 times the step of that unit text; 0 for a text not in the table.
     int factorOrder(const QString &unit) const;
@@ -56,7 +57,12 @@ public:
 private:
     void setCustomUnit(const QString &unit);
     void rebuildUnitSteps();
-    void flickerProtect(int &order) const;
+    // Holds the previous prefix against one-step changes, unless the value would keep
+    // fewer than three digits in it.
+    void flickerProtect(double value, int &order) const;
+    QString formatPlain(double value) const;
+
+    static constexpr int maxPlainDecimals = 9;
 
     int m_unitType = UnitNone;
     std::map<int, QString> m_units;

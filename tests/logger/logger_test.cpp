@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 // Records every dynamic property set on it, in order, with the value seen then.
@@ -184,6 +187,57 @@ TEST_F(LoggerTest, RecordsReachTheLogFileWithLocation)
     EXPECT_TRUE(text.contains("WARNING: calibration file missing"));
     EXPECT_TRUE(text.contains("logger_test.cpp")) << text.toStdString();
     EXPECT_TRUE(text.endsWith('\n'));
+}
+
+// Everything written to stderr while `work` runs, read back from a file in `dir`.
+QString stderrOf(const QTemporaryDir &dir, const std::function<void()> &work)
+{
+    const QByteArray path = dir.filePath("stderr.txt").toLocal8Bit();
+    std::fflush(stderr);
+    const int saved = dup(fileno(stderr));
+    FILE *capture = std::fopen(path.constData(), "w");
+    dup2(fileno(capture), fileno(stderr));
+    work();
+    std::fflush(stderr);
+    dup2(saved, fileno(stderr));
+    close(saved);
+    std::fclose(capture);
+    QFile file(QString::fromLocal8Bit(path));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+TEST_F(LoggerTest, TerminalCarriesWarningsAndErrorsWhileTheFileKeepsEverything)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(Logger::instance().setLogDirectory(dir.filePath("logs")));
+    const QString shown = stderrOf(dir, [] {
+        Logger::instance().debug("tick took 3 ms", LOGGER_LOCATION);
+        Logger::instance().info("scheme loaded", LOGGER_LOCATION);
+        Logger::instance().log("page opened", LOGGER_LOCATION);
+        Logger::instance().warning("calibration file missing", LOGGER_LOCATION);
+        Logger::instance().critical("instrument lost", LOGGER_LOCATION);
+    });
+    EXPECT_FALSE(shown.contains("tick took")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("scheme loaded")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("page opened")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("WARNING: calibration file missing\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("CRITICAL: instrument lost")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("logger_test.cpp")) << "source paths stay in the file";
+
+    Logger::instance().setConsoleMessageTypes(Logger::allMessageTypes());
+    const QString verbose = stderrOf(dir, [] { Logger::instance().info("scheme loaded again"); });
+    Logger::instance().setConsoleMessageTypes(
+        {LoggerMessageType::Warning, LoggerMessageType::Critical, LoggerMessageType::Fatal});
+    EXPECT_TRUE(verbose.contains("INFO: scheme loaded again")) << "widened on request";
+    Logger::instance().setLogDirectory(QString());
+
+    QFile file(dir.filePath("logs/rfconsole.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString kept = QString::fromUtf8(file.readAll());
+    for (const char *text : {"tick took 3 ms", "scheme loaded", "page opened", "calibration file missing",
+                             "instrument lost", "logger_test.cpp"})
+        EXPECT_TRUE(kept.contains(QString::fromUtf8(text))) << text;
 }
 
 } // namespace

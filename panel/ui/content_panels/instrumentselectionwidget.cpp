@@ -9,6 +9,7 @@
 #include "interfaces/i_instrument_scheme.h"
 #include "interfaces/iprimaryinstrument.h"
 #include "models/instrumentmodel.h"
+#include "panelapp.h"
 #include "resources/instrumentfactory.h"
 #include "ui/content_panels/schemedisplaywidget.h"
 #include "ui/instrument_widgets/instrumentwidgetfactory.h"
@@ -54,8 +55,9 @@ InstrumentSelectionWidget::InstrumentSelectionWidget(ScreenCollection *collectio
 
     QSet<LoggerMessageType> recorded{LoggerMessageType::Info, LoggerMessageType::Warning, LoggerMessageType::Critical,
                                      LoggerMessageType::Log};
-    // The drive widget's tick times, asked for through the environment, are debug records.
-    if (qEnvironmentVariableIsSet("RFC_LOG_TICK_TIME"))
+    // The drive widget's tick times, asked for through the environment, are debug records;
+    // so is everything the operator asks for with --verbose.
+    if (qEnvironmentVariableIsSet("RFC_LOG_TICK_TIME") || PanelApp::isVerbose())
         recorded.insert(LoggerMessageType::Debug);
     Logger::instance().setMessageTypeFilter(recorded);
     Logger::instance().setAppendTime(true);

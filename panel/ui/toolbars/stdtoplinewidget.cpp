@@ -9,6 +9,7 @@
 #include <logger.h>
 
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QListWidgetItem>
@@ -58,7 +59,8 @@ QWidget* StdTopLineWidget::createPageButtonArea()
     m_pageButtonArea->setObjectName("StdTopLineWidget_PageSelectionWidget");
     m_pageButtonLayout = new QHBoxLayout(m_pageButtonArea);
     m_pageButtonLayout->setContentsMargins(0, 0, 0, 0);
-    m_pageButtonLayout->setSizeConstraint(QLayout::SetMinimumSize);
+    // The area may be narrower than all titles: fitPageButtons then shows icons.
+    m_pageButtonArea->installEventFilter(this);
     return m_pageButtonArea;
 }
 
@@ -146,9 +148,89 @@ void StdTopLineWidget::addContentFrame(IContentWidget* page, bool asOtherPage)
     button->setObjectName("PageName");
     button->setCheckable(true);
     button->setProperty(pageTypeProperty, type);
+    button->setProperty(pageTitleProperty, page->widgetTitle());
     m_pageButtonLayout->addWidget(button);
     m_pageButtons.insert(type, button);
     connect(button, &QPushButton::clicked, this, &StdTopLineWidget::onPageButtonClicked);
+    updatePageButtonAreaMinimum();
+    fitPageButtons();
+}
+
+int StdTopLineWidget::pageButtonWidth(QPushButton* button, bool withTitle) const
+{
+    button->ensurePolished();
+    const QString shown = button->text();
+    const QString title = button->property(pageTitleProperty).toString();
+    if (shown == (withTitle ? title : QString()))
+        return button->sizeHint().width();
+    // Measured on a twin that is never shown: the button itself keeps its text.
+    QPushButton twin(button->icon(), withTitle ? title : QString(), m_pageButtonArea);
+    twin.setObjectName(button->objectName());
+    twin.setCheckable(true);
+    twin.setIconSize(button->iconSize());
+    twin.ensurePolished();
+    return twin.sizeHint().width();
+}
+
+void StdTopLineWidget::updatePageButtonAreaMinimum()
+{
+    int icons = 0;
+    int widestTitle = 0;
+    for (QPushButton* button : qAsConst(m_pageButtons)) {
+        const int icon = pageButtonWidth(button, false);
+        icons += icon + m_pageButtonLayout->spacing();
+        widestTitle = qMax(widestTitle, pageButtonWidth(button, true) - icon);
+    }
+    m_pageButtonArea->setMinimumWidth(icons + widestTitle);
+}
+
+namespace {
+constexpr int compactHysteresis = 24;
+// Room between a page button's icon and its title.
+constexpr int titleGap = 6;
+} // namespace
+
+void StdTopLineWidget::fitPageButtons()
+{
+    int titled = 0;
+    for (QPushButton* button : qAsConst(m_pageButtons))
+        titled += pageButtonWidth(button, true) + m_pageButtonLayout->spacing();
+    // A margin against switching to and fro when a new text changes the layout.
+    const int width = m_pageButtonArea->width();
+    if (titled > width)
+        m_compactPageButtons = true;
+    else if (titled + compactHysteresis <= width)
+        m_compactPageButtons = false;
+    const bool compact = m_compactPageButtons;
+    // In a narrow line the current page keeps its title and the others share the rest,
+    // their titles shortened to fit (whole in the tool tip).
+    const int spacing = m_pageButtonLayout->spacing();
+    int rest = width;
+    int others = 0;
+    for (QPushButton* button : qAsConst(m_pageButtons)) {
+        if (button->isChecked())
+            rest -= pageButtonWidth(button, true) + spacing;
+        else
+            ++others;
+    }
+    const int share = others > 0 ? rest / others - spacing : 0;
+    for (QPushButton* button : qAsConst(m_pageButtons)) {
+        const QString title = button->property(pageTitleProperty).toString();
+        const bool whole = !compact || button->isChecked();
+        const int textWidth = share - pageButtonWidth(button, false) - titleGap;
+        const QString text =
+            whole ? title : button->fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, textWidth));
+        if (button->text() != text)
+            button->setText(text);
+        button->setToolTip(text == title ? QString() : title);
+    }
+}
+
+bool StdTopLineWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pageButtonArea && event->type() == QEvent::Resize)
+        fitPageButtons();
+    return QWidget::eventFilter(watched, event);
 }
 
 void StdTopLineWidget::onPageButtonClicked()
@@ -164,6 +246,7 @@ void StdTopLineWidget::onContentWidgetActivated(ContentWidgetType type)
         for (auto it = m_pageButtons.cbegin(); it != m_pageButtons.cend(); ++it)
             it.value()->setChecked(it.key() == key);
         m_otherPagesList->clearSelection();
+        fitPageButtons();
     } else if (m_otherPageItems.contains(key)) {
         m_otherPagesList->setCurrentItem(m_otherPageItems.value(key));
         for (QPushButton* button : qAsConst(m_pageButtons))

@@ -23,6 +23,7 @@ class StdTopLineWidget : public QWidget, public IToolBarWidget
     Q_OBJECT
 public:
     static constexpr const char* pageTypeProperty = "ContentWidgetType";
+    static constexpr const char* pageTitleProperty = "PageTitle";
     static constexpr int otherPagesListWidth = 180;
     static constexpr int otherPagesListHeight = 220;
 
@@ -44,6 +45,13 @@ public:
     QPushButton* presetButton() const;
     StatusWidget* statusWidget() const;
 
+    // Page buttons show their titles while all fit; in a narrower line the current page
+    // keeps its title and the others show shortened titles, the whole one as tool tip.
+    void fitPageButtons();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void changeContentWidget(ContentWidgetType type);
 
@@ -61,6 +69,8 @@ private:
     QWidget* createPresetArea();
     void onPageButtonClicked();
     void onOtherPageClicked(QListWidgetItem* item);
+    int pageButtonWidth(QPushButton* button, bool withTitle) const;
+    void updatePageButtonAreaMinimum();
 
     QHBoxLayout* m_pageButtonLayout = nullptr;
     QWidget* m_pageButtonArea = nullptr;
@@ -75,4 +85,5 @@ private:
     DropDownListWidget* m_otherPagesList = nullptr;
     QList<IContentWidget*> m_pages;
     GridWidgetCreator* m_gridWidgetCreator = nullptr;
+    bool m_compactPageButtons = false;
 };

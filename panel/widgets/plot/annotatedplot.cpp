@@ -5,6 +5,7 @@
 #include "widgets/plot/plot_trace_info_widget.h"
 #include "widgets/plot/plotsettings.h"
 #include "widgets/plot/scaledraw.h"
+#include "widgets/plot/readablecolor.h"
 #include "widgets/plot/simpleplotpicker.h"
 #include "widgets/plot/simplescaleengine.h"
 
@@ -47,6 +48,17 @@
 #include <cmath>
 
 namespace {
+
+// The options' colour theme value of the light theme.
+constexpr int lightThemeValue = 1;
+
+// The level axis steps in 1-2-5 multiples, as an operator reads levels.
+SimpleScaleEngine *levelScaleEngine()
+{
+    auto *engine = new SimpleScaleEngine();
+    engine->setReadableSteps(true);
+    return engine;
+}
 
 // The width of an axis editor: room for any value the axes show, without arrows.
 int axisBoxWidth(const QWidget *box)
@@ -115,7 +127,12 @@ AnnotatedPlot::PlotSettings &AnnotatedPlot::settings()
 
 QColor AnnotatedPlot::defaultCurveColor(unsigned n)
 {
-    return settings().getCurveColor(n);
+    const QColor colour = settings().getCurveColor(n);
+    // The stored defaults suit the dark theme's black plots; on the light theme's white
+    // ones a pale default turns deep enough to be seen.
+    if (load_from_cache().color_theme == lightThemeValue)
+        return readableColor::on(colour, Qt::white);
+    return colour;
 }
 
 int AnnotatedPlot::numDefaultColors()
@@ -170,7 +187,7 @@ void AnnotatedPlot::buildPlot()
     m_plot->setMinorXGridLineVisible(false);
     m_plot->setMinorYGridLineVisible(false);
     m_plot->setAxisScaleEngine(QwtPlot::xBottom, new SimpleScaleEngine());
-    m_plot->setAxisScaleEngine(QwtPlot::yLeft, new SimpleScaleEngine());
+    m_plot->setAxisScaleEngine(QwtPlot::yLeft, levelScaleEngine());
     if (QwtPlotGrid *grid = getGrid()) {
         const QColor color = IconProvider::instance()->isDark() ? QColor(255, 255, 255, 80) : QColor(0, 0, 0, 48);
         grid->setPen(color, 0.0, Qt::SolidLine);
@@ -646,7 +663,7 @@ void AnnotatedPlot::onSetYaxisType(int isLinear)
         else
             setYaxisScale(1e-9, 1.0);
     } else {
-        m_plot->setAxisScaleEngine(QwtPlot::yLeft, new SimpleScaleEngine());
+        m_plot->setAxisScaleEngine(QwtPlot::yLeft, levelScaleEngine());
     }
     settings().linearYScale = !logarithmic;
     m_plot->updateAxes();

@@ -45,6 +45,20 @@ void SimpleScaleEngine::autoScale(int, double &, double &, double &) const
 {
 }
 
+double SimpleScaleEngine::readableStep(double step)
+{
+    if (!(step > 0.0) || !std::isfinite(step))
+        return 0.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(step)));
+    double best = decade;
+    for (const double mantissa : {1.0, 2.0, 5.0, 10.0}) {
+        const double candidate = mantissa * decade;
+        if (std::fabs(std::log(candidate / step)) < std::fabs(std::log(best / step)))
+            best = candidate;
+    }
+    return best;
+}
+
 QwtScaleDiv SimpleScaleEngine::divideScale(double x1, double x2, int maxMajorSteps,
                                            int maxMinorSteps, double stepSize) const
 {
@@ -63,6 +77,9 @@ QwtScaleDiv SimpleScaleEngine::divideScale(double x1, double x2, int maxMajorSte
         stepSize = QwtScaleArithmetic::divideInterval(interval.width(), maxMajorSteps, base());
     }
 
+    if (m_readableSteps)
+        stepSize = readableStep(stepSize);
+
     QwtScaleDiv scaleDiv;
     if (stepSize != 0.0) {
         QList<double> ticks[QwtScaleDiv::NTickTypes];
@@ -77,7 +94,8 @@ QwtScaleDiv SimpleScaleEngine::divideScale(double x1, double x2, int maxMajorSte
 void SimpleScaleEngine::buildTicks(const QwtInterval &interval, double stepSize, int maxMinorSteps,
                                    QList<double> ticks[QwtScaleDiv::NTickTypes]) const
 {
-    ticks[QwtScaleDiv::MajorTick] = buildMajorTicks(interval, stepSize);
+    ticks[QwtScaleDiv::MajorTick] = m_readableSteps ? buildAlignedMajorTicks(interval, stepSize)
+                                                    : buildMajorTicks(interval, stepSize);
     if (maxMinorSteps > 0) {
         buildMinorTicks(ticks[QwtScaleDiv::MajorTick], maxMinorSteps, stepSize,
                         ticks[QwtScaleDiv::MinorTick], ticks[QwtScaleDiv::MediumTick]);
@@ -103,6 +121,18 @@ QList<double> SimpleScaleEngine::buildMajorTicks(const QwtInterval &interval, do
     for (int i = 1; i < numTicks - 1; ++i)
         ticks += interval.minValue() + i * stepSize;
     ticks += interval.maxValue();
+    return ticks;
+}
+
+QList<double> SimpleScaleEngine::buildAlignedMajorTicks(const QwtInterval &interval, double stepSize) const
+{
+    // Multiples of the step inside the interval, a bound counting when it lies on one.
+    const double tolerance = 1e-6;
+    const double first = std::ceil(interval.minValue() / stepSize - tolerance);
+    const double last = std::floor(interval.maxValue() / stepSize + tolerance);
+    QList<double> ticks;
+    for (double k = first; k <= last && ticks.size() < maxMajorTicks; k += 1.0)
+        ticks += k * stepSize;
     return ticks;
 }
 

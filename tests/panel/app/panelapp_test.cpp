@@ -36,21 +36,27 @@ TEST(QtVersionCheck, NoticeOrRefusalByRunningVersion)
     struct Case
     {
         const char* running;
+        const char* builtWith;
         bool runs;
         const char* printed;
     };
+    // The start line names the library the program was built against, never the minimum.
     const Case cases[] = {
-        {"5.12.2", true, ""},
-        {"5.15.8", true, "Current Qt version 5.15.8\nCompiled with version 5.12.2"},
-        {"5.9.5", false, "Program can't run with Qt 5.9.5. Required version is at least 5.12.2"},
-        {"5.12.1", false, "Program can't run with Qt 5.12.1. Required version is at least 5.12.2"},
-        {"x", false, "Program can't run with Qt x. Required version is at least 5.12.2"},
+        {"5.12.2", "5.12.2", true, "Running with Qt 5.12.2, built with Qt 5.12.2\n"},
+        {"5.15.8", "5.15.8", true, "Running with Qt 5.15.8, built with Qt 5.15.8\n"},
+        {"5.15.10", "5.15.2", true, "Running with Qt 5.15.10, built with Qt 5.15.2\n"},
+        {"5.9.5", "5.15.8", false, "Program can't run with Qt 5.9.5. Required version is at least 5.12.2\n"},
+        {"5.12.1", "5.15.8", false, "Program can't run with Qt 5.12.1. Required version is at least 5.12.2\n"},
+        {"x", "5.15.8", false, "Program can't run with Qt x. Required version is at least 5.12.2\n"},
     };
     for (const Case& c : cases) {
         std::ostringstream out;
-        EXPECT_EQ(checkQtVersion(c.running, out), c.runs) << c.running;
+        EXPECT_EQ(checkQtVersion(c.running, out, c.builtWith), c.runs) << c.running;
         EXPECT_EQ(out.str(), c.printed) << c.running;
     }
+    std::ostringstream out;
+    checkQtVersion(qVersion(), out);
+    EXPECT_EQ(out.str(), std::string("Running with Qt ") + qVersion() + ", built with Qt " QT_VERSION_STR "\n");
 }
 
 TEST(QtVersionCheck, TheRunningLibraryPasses)

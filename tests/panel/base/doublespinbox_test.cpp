@@ -57,6 +57,91 @@ TEST(DoubleSpinBox, ParsesTypedTextWithAndWithoutSuffixes)
     }
 }
 
+TEST(DoubleSpinBox, ReadsMicroWrittenWithULetterOrMicroSign)
+{
+    const struct
+    {
+        UnitType unit;
+        const char *typed;
+        double value;
+        const char *shown;
+    } cases[] = {
+        {UnitSeconds, "500 us", 5e-4, "500.00 mks"},
+        {UnitSeconds, "500 \u00B5s", 5e-4, "500.00 mks"},  // micro sign
+        {UnitSeconds, "500 \u03BCs", 5e-4, "500.00 mks"},  // Greek mu
+        {UnitSeconds, "500 u", 5e-4, "500.00 mks"},
+        {UnitSeconds, "12US", 1.2e-5, "12.00 mks"},
+        {UnitSeconds, "500 mks", 5e-4, "500.00 mks"},
+        {UnitVolts, "20 uV", 2e-5, "20.00 mkV"},
+        {UnitVolts, "20 \u00B5", 2e-5, "20.00 mkV"},
+        {UnitWatts, "3 \u00B5W", 3e-6, "3.00 mkW"},
+    };
+    for (const auto &c : cases) {
+        auto box = field(c.unit);
+        QString text = QString::fromUtf8(c.typed);
+        int pos = 0;
+        EXPECT_EQ(box->validate(text, pos), QValidator::Acceptable) << c.typed;
+        const double value = box->valueFromText(text);
+        EXPECT_NEAR(value, c.value, c.value * 1e-12) << c.typed;
+        EXPECT_EQ(str(box->textFromValue(value)), c.shown) << c.typed;
+    }
+}
+
+TEST(DoubleSpinBox, RefusesASuffixItDoesNotUnderstandAndKeepsTheValue)
+{
+    const struct
+    {
+        UnitType unit;
+        const char *typed;
+    } cases[] = {
+        {UnitSeconds, "500 xs"}, {UnitSeconds, "500 sx"}, {UnitSeconds, "500 ps"},
+        {UnitHertz, "5 xyz"},    {UnitVolts, "5 q"},      {UnitDb, "3 dBm"},
+        {UnitHertz, "5 us"},
+    };
+    for (const auto &c : cases) {
+        auto box = field(c.unit);
+        box->setRange(0, 10);
+        box->fixValue(2.5);
+        QString text = QString::fromUtf8(c.typed);
+        int pos = 0;
+        EXPECT_EQ(box->validate(text, pos), QValidator::Invalid) << c.typed;
+        EXPECT_DOUBLE_EQ(box->valueFromText(text), 2.5) << c.typed << ": the number is not read alone";
+    }
+}
+
+TEST(DoubleSpinBox, TypedSuffixIsNeverDroppedOnTheWayToTheValue)
+{
+    const struct
+    {
+        const char *typed;
+        double committed;  // 0: refused, the value stays
+        const char *shown;
+    } cases[] = {
+        {"500 us", 5e-4, "500.00 mks"},
+        {"500 \u00B5s", 5e-4, "500.00 mks"},
+        {"500 xs", 0, "2.00 ms"},  // the x once vanished and 500 s was taken
+        {"7 ks", 0, "2.00 ms"},
+        {"3 ms", 3e-3, "3.00 ms"},
+    };
+    for (const auto &c : cases) {
+        auto box = field(UnitSeconds);
+        box->setRange(0, 6e-3);
+        box->fixValue(2e-3);
+        QSignalSpy reported(box.get(), &DoubleSpinBox::editingFinishedWithChanges);
+        box->selectAll();
+        QTest::keyClicks(box.get(), QString::fromUtf8(c.typed));
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        if (c.committed == 0) {
+            EXPECT_EQ(reported.count(), 0) << c.typed;
+            EXPECT_DOUBLE_EQ(box->value(), 2e-3) << c.typed;
+        } else {
+            ASSERT_EQ(reported.count(), 1) << c.typed;
+            EXPECT_NEAR(box->value(), c.committed, c.committed * 1e-9) << c.typed;
+        }
+        EXPECT_EQ(str(box->text()), c.shown) << c.typed;
+    }
+}
+
 TEST(DoubleSpinBox, FormatsWithThePrefixOfTheValue)
 {
     const struct

@@ -39,7 +39,11 @@ TEST(UnitScale, FormatsWithPrefixesAndLimitsToTheTable)
         {UnitScale(UnitSeconds, 3), 2e-13, "0.200", "pks"},
         {UnitScale(UnitHertzToMega, 3), 3e9, "3000.000", "MHz"},
         {UnitScale(QStringLiteral("dBm"), 3), -20, "-20.000", "dBm"},
-        {UnitScale(QStringLiteral("dBm"), 3), -2e3, "-2.000", "e3 dBm"},
+        {UnitScale(QStringLiteral("dBm"), 3), -2e3, "-2000.000", "dBm"},  // no prefix on dBm
+        {UnitScale(QStringLiteral("%"), 2), 0.64873, "0.649", "%"},  // never 648.73 e-3 %
+        {UnitScale(QStringLiteral("%"), 2), 64.873, "64.87", "%"},
+        {UnitScale(QStringLiteral("rad"), 2), 0.0123456, "0.0123", "rad"},
+        {UnitScale(QStringLiteral("rad"), 2), -0.5, "-0.500", "rad"},
         {UnitScale(UnitNone, 3), 5, "5.000", ""},
         {UnitScale(), 5, "5.000", ""},
         {UnitScale(), 5000, "5000.000", ""},      // no unit: no prefix, so no scaling
@@ -67,6 +71,27 @@ TEST(UnitScale, HoldsItsPrefixAgainstOneStepChangesForTenUpdates)
     EXPECT_EQ(format(copy, 999), expectedText("0.999", "kHz"))
         << "a copy takes the held state along";
     EXPECT_EQ(format(scale, 999), expectedText("0.999", "kHz"));
+}
+
+TEST(UnitScale, AHeldPrefixNeverLeavesTheValueWithoutItsDigits)
+{
+    const struct
+    {
+        double first;
+        double next;
+        const char *number;
+        const char *unit;
+    } cases[] = {
+        {1.2e6, 3e4, "30.00", "kHz"},     // once shown as 0.03 MHz
+        {1.2e6, 9.87e5, "987.00", "kHz"},
+        {2e3, 50, "50.00", "Hz"},
+        {999, 1001, "1001.00", "Hz"},     // held upwards as before
+    };
+    for (const auto &c : cases) {
+        UnitScale scale(UnitHertz, 2);
+        format(scale, c.first);
+        EXPECT_EQ(format(scale, c.next), expectedText(c.number, c.unit)) << c.first << " then " << c.next;
+    }
 }
 
 TEST(UnitScale, UnitTextsSelectTablesOrCustomUnits)

@@ -1,11 +1,17 @@
 #include "modelfixture.h"
 
+#include "applicationoptions.h"
 #include "exceptions.h"
 #include "interfaces/isettingwidget.h"
 #include "models/restarter.h"
 #include "models/runtimeerror.h"
 #include "widgets/checkboxsetting.h"
 #include "widgets/doublespinboxsetting.h"
+
+#include <logger.h>
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -269,6 +275,27 @@ TEST_F(ModelTest, EditorSignalsReachTheEngineByTheirSettingName)
     EXPECT_TRUE(model->state("Fspan").isEqual(SettingState(2e6)));
     emit cycleBox.toggled(false);
     EXPECT_EQ(engine->count("updateSettingCheckResult"), 2);
+}
+
+TEST_F(ModelTest, SavingRawDataSaysWhichFolderItGoesTo)
+{
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    model->onSaveData();
+    EXPECT_EQ(notices.count(), 0) << "nothing is saved without an engine";
+
+    QTemporaryDir data;
+    ::Options options = load_from_cache();
+    const ::Options kept = options;
+    options.data_directory = data.path();
+    save_to_cache(options);
+    configure();
+    engine->clearCalls();
+    model->onSaveData();
+    save_to_cache(kept);
+    EXPECT_EQ(engine->count("updateSettingCheckResult"), 1);
+    ASSERT_EQ(notices.count(), 1);
+    const QString folder = QDir::toNativeSeparators(data.path());
+    EXPECT_TRUE(notices.at(0).at(0).toString().contains(folder)) << notices.at(0).at(0).toString().toStdString();
 }
 
 #include "settings_test.moc"

@@ -8,6 +8,7 @@
 #include "widgets/doublespinboxsetting.h"
 #include "widgets/plot/measurementstable.h"
 #include "widgets/plot/plotsettings.h"
+#include "widgets/plot/readablecolor.h"
 #include "widgets/plot/simplescaleengine.h"
 #include "widgets/plot/simpleplotpicker.h"
 
@@ -583,6 +584,25 @@ TEST(PlotPickerLabel, StaysWholeInsideTheCanvasNearItsRightEdge)
     EXPECT_GE(overlay->mask().boundingRect().width(), QFontMetrics(overlay->font()).horizontalAdvance(moved))
         << moved.toStdString();
     qApp->setStyleSheet(QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(AnnotatedPlotColours, LightThemeDefaultsStandOutOnItsWhitePlots)
+{
+    ::Options options = load_from_cache();
+    const ::Options kept = options;
+    options.color_theme = 0;
+    save_to_cache(options);
+    const QColor darkThemeFirst = AnnotatedPlot::defaultCurveColor(0);
+    EXPECT_EQ(darkThemeFirst, AnnotatedPlot::PlotSettings().getCurveColor(0)) << "the dark theme keeps the table";
+    options.color_theme = 1;
+    save_to_cache(options);
+    for (unsigned n = 0; n < static_cast<unsigned>(AnnotatedPlot::numDefaultColors()); ++n)
+        EXPECT_GE(readableColor::contrast(AnnotatedPlot::defaultCurveColor(n), Qt::white), 3.0) << "colour " << n;
+    save_to_cache(kept);
 }
 
 } // namespace

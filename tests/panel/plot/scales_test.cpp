@@ -1,5 +1,6 @@
 // Scale engine, scale draw, tracker text and the measurements table text.
 #include "widgets/plot/measurementstable.h"
+#include "widgets/plot/readablecolor.h"
 #include "widgets/plot/scaledraw.h"
 #include "widgets/plot/simplescaleengine.h"
 #include "widgets/plot/simpleplotpicker.h"
@@ -9,6 +10,8 @@
 #include <qwt_scale_div.h>
 
 #include <QLocale>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,65 @@ TEST(SimpleScaleEngine, MajorTicksStartAtTheMinimumNotAtAStepMultiple)
     const QwtScaleDiv inverted = engine.divideScale(17.0, 5.0, 10, 0, 1.2);
     EXPECT_TRUE(inverted.isIncreasing() == false);
     EXPECT_EQ(majors(inverted).size(), 11);
+}
+
+TEST(SimpleScaleEngine, ReadableStepsAreOneTwoOrFiveTimesAPowerOfTen)
+{
+    const struct
+    {
+        double step;
+        double readable;
+    } cases[] = {
+        {11, 10}, {12, 10}, {16, 20}, {15, 20}, {10, 10}, {0.6283185, 0.5},
+        {2.5, 2}, {3.5, 5}, {7, 5}, {8, 10}, {1e-4, 1e-4}, {0, 0}, {-3, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(SimpleScaleEngine::readableStep(c.step), c.readable, c.readable * 1e-12) << c.step;
+}
+
+TEST(SimpleScaleEngine, LevelAxisTicksSitOnMultiplesOfAReadableStep)
+{
+    const struct
+    {
+        double low, high;
+        std::vector<double> ticks;
+    } cases[] = {
+        {-100, 10, {-100, -90, -80, -70, -60, -50, -40, -30, -20, -10, 0, 10}},  // not 11 dB steps
+        {-150, 10, {-140, -120, -100, -80, -60, -40, -20, 0}},                    // not 16 dB steps
+        {-3.14159265, 3.14159265, {-3, -2.5, -2, -1.5, -1, -0.5, 0, 0.5, 1, 1.5, 2, 2.5, 3}},
+    };
+    SimpleScaleEngine engine;
+    engine.setReadableSteps(true);
+    for (const auto &c : cases) {
+        const QList<double> ticks = majors(engine.divideScale(c.low, c.high, 10, 0, (c.high - c.low) / 10));
+        ASSERT_EQ(ticks.size(), static_cast<int>(c.ticks.size())) << c.low << " .. " << c.high;
+        for (int i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9) << c.low << " .. " << c.high << " tick " << i;
+    }
+}
+
+TEST(ReadableColor, PaleTracesDeepenOnWhiteAndDarkOnesBrightenOnBlack)
+{
+    const struct
+    {
+        const char *colour;
+        QColor background;
+        bool changes;
+    } cases[] = {
+        {"Cornsilk", Qt::white, true},      {"LightSalmon", Qt::white, true}, {"Yellow", Qt::white, true},
+        {"PaleTurquoise", Qt::white, true}, {"DarkBlue", Qt::white, false},   {"Maroon", Qt::white, false},
+        {"DarkBlue", Qt::black, true},      {"Cornsilk", Qt::black, false},   {"Yellow", Qt::black, false},
+    };
+    for (const auto &c : cases) {
+        const QColor colour(QString::fromLatin1(c.colour));
+        const QColor shown = readableColor::on(colour, c.background);
+        EXPECT_GE(readableColor::contrast(shown, c.background), 3.0) << c.colour;
+        EXPECT_EQ(shown != colour, c.changes) << c.colour;
+        if (c.changes && colour.hslSaturation() > 0) {
+            EXPECT_NEAR(shown.hslHue(), colour.hslHue(), 3) << c.colour << ": the hue stays";
+        }
+    }
+    EXPECT_NEAR(readableColor::contrast(Qt::white, Qt::black), 21.0, 1e-9);
 }
 
 TEST(SimpleScaleEngine, TooSmallStepIsCappedAtMaximumTicks)

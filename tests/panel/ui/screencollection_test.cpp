@@ -17,7 +17,9 @@
 #include "ui/content_panels/instrumentselectionwidget.h"
 #include "ui/toolbars/stdtoplinewidget.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -224,6 +226,42 @@ TEST_F(MainWindowTest, ClosingStoresGeometryAndDemoFlagInTheCache)
     QWidget restored;
     ASSERT_TRUE(restored.restoreGeometry(options.mainwindow_geometry));
     EXPECT_EQ(restored.geometry().size(), QSize(1100, 700));
+}
+
+TEST(MainWindowSizing, FirstStartFitsTheAvailableScreen)
+{
+    const struct
+    {
+        QRect available;
+        QSize minimum;
+        QRect expected;
+    } cases[] = {
+        {QRect(0, 0, 1280, 800), QSize(900, 560), QRect(64, 40, 1152, 720)},
+        {QRect(0, 0, 1600, 900), QSize(900, 560), QRect(80, 45, 1440, 810)},
+        {QRect(0, 32, 1280, 768), QSize(900, 560), QRect(64, 70, 1152, 691)},  // a panel at the top
+        {QRect(0, 0, 1024, 600), QSize(1000, 580), QRect(12, 10, 1000, 580)},  // the minimum still fits
+        {QRect(0, 0, 800, 600), QSize(1000, 700), QRect(0, 0, 800, 600)},     // never beyond the screen
+        {QRect(1920, 0, 2560, 1440), QSize(900, 560), QRect(2048, 72, 2304, 1296)},
+    };
+    for (const auto& c : cases) {
+        const QRect geometry = MainWindow::firstStartGeometry(c.available, c.minimum);
+        EXPECT_EQ(geometry, c.expected) << c.available.width() << "x" << c.available.height();
+        EXPECT_TRUE(c.available.contains(geometry));
+    }
+}
+
+TEST_F(MainWindowTest, FirstStartOpensInsideTheScreenAndAMaximisedWindowStaysMaximised)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        MainWindow window;
+        EXPECT_TRUE(available.contains(window.geometry())) << "first start";
+        window.showMaximized();
+        window.close();
+    }
+    ASSERT_FALSE(load_from_cache().mainwindow_geometry.isEmpty());
+    MainWindow again;
+    EXPECT_TRUE(again.isMaximized()) << "the next start restores the maximised state";
 }
 
 namespace {

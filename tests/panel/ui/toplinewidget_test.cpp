@@ -73,6 +73,35 @@ QString shownText(StatusWidget* statusWidget)
 
 } // namespace
 
+TEST_F(TopLineTest, ANarrowLineShortensTheOtherTitlesAndKeepsTheCurrentOne)
+{
+    m_topLine->onContentWidgetActivated(PhaseNoiseContent);
+
+    const struct
+    {
+        int width;
+        bool compact;
+    } cases[] = {{m_topLine->minimumSizeHint().width() + 20, true}, {900, false}};
+    for (const auto& c : cases) {
+        m_window.resize(c.width, 600);
+        QTest::qWait(50);
+        for (ContentWidgetType type : {SpectrumContent, PhaseNoiseContent, IqContent}) {
+            QPushButton* button = m_topLine->pageButton(type);
+            const QString title = QString("Page %1").arg(int(type));
+            const bool titleShown = !c.compact || type == PhaseNoiseContent;
+            if (titleShown) {
+                EXPECT_EQ(button->text(), title) << c.width << " page " << int(type);
+                EXPECT_EQ(button->toolTip(), QString()) << c.width << " page " << int(type);
+            } else {
+                EXPECT_NE(button->text(), title) << c.width << " page " << int(type);
+                EXPECT_TRUE(title.startsWith(QString(button->text()).remove(QChar(0x2026))));
+                EXPECT_EQ(button->toolTip(), title) << "the whole title on the pointer";
+            }
+            EXPECT_LE(button->geometry().right(), m_topLine->width()) << "nothing is cut off at " << c.width;
+        }
+    }
+}
+
 TEST_F(TopLineTest, MeasurementPagesGetButtonsAndTheOthersListEntries)
 {
     const QList<QPushButton*> buttons = m_topLine->findChildren<QPushButton*>("PageName");

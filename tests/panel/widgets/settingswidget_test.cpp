@@ -8,6 +8,7 @@
 #include "widgets/comboboxsetting.h"
 #include "widgets/doublespinboxsetting.h"
 #include "widgets/foldingwidget.h"
+#include "translationloader.h"
 #include "widgets/settingswidget.h"
 #include "widgets/spinboxsetting.h"
 
@@ -266,6 +267,28 @@ TEST_F(PanelOnSimulator, HoldResetSendsTheCurrentHoldAgain)
     ASSERT_EQ(holds.count(), 3);
     for (const auto &emitted : holds)
         EXPECT_EQ(emitted.at(0).toString(), "MaxHold");
+}
+
+TEST_F(PanelOnSimulator, HoldNamesAreShownTranslatedAndSentAsTheEngineNames)
+{
+    TranslationLoader::instance()->load(QStringLiteral("ru"));
+    auto *grid = new QGridLayout;
+    auto *holder = new QWidget(panel);
+    holder->setLayout(grid);
+    panel->createHolderCombo(grid);
+    auto *combo = holder->findChild<QComboBox *>();
+    ASSERT_NE(combo, nullptr);
+    const QStringList engineNames{"Sample", "MinHold", "MaxHold", "AvgHold"};
+    ASSERT_EQ(combo->count(), engineNames.size());
+    QSignalSpy holds(panel, &SettingsWidget::setHoldType);
+    for (int i = 0; i < combo->count(); ++i) {
+        EXPECT_NE(combo->itemText(i), engineNames[i]) << "shown in Russian";
+        EXPECT_EQ(combo->itemData(i).toString(), engineNames[i]);
+    }
+    combo->setCurrentIndex(2);
+    TranslationLoader::instance()->load(QStringLiteral("en"));
+    ASSERT_EQ(holds.count(), 1);
+    EXPECT_EQ(holds.at(0).at(0).toString(), "MaxHold") << "the stored name is unchanged";
 }
 
 TEST_F(PanelOnSimulator, AxisTypeComboForwardsChoicesAndShowsThePlotsType)

@@ -94,9 +94,13 @@ TEST_F(StatusWidgetTest, NotificationFromWorkerThreadShowsTextIconAndTime)
     for (const char *name : {"set_text_property", "set_icon_path_property",
                              "set_message_display_time_property", "is_changed_property"})
         EXPECT_FALSE(status->property(name).isValid()) << name;
-    // The panel opens just below the button.
+    // The panel opens on the bottom edge of its area, in the button's column, and keeps
+    // off the top of the content, where the titles of tables and graphs are.
     const QPoint buttonBottom = button->mapToGlobal(QPoint(0, button->height()));
-    EXPECT_EQ(panel->mapToGlobal(QPoint(0, 0)).y(), buttonBottom.y());
+    const QRect placed(panel->mapTo(content, QPoint(0, 0)), panel->size());
+    EXPECT_EQ(placed.bottom(), content->height() - 1 - 6);
+    EXPECT_GT(placed.top(), content->height() / 2);
+    EXPECT_LE(panel->mapToGlobal(QPoint(0, 0)).x(), buttonBottom.x());
 }
 
 int colourDistance(const QColor &a, const QColor &b)
