@@ -1,4 +1,5 @@
 #include "widgets/plot/annotatedplot.h"
+#include "widgets/plot/axistopbox.h"
 
 #include "widgets/plot/measurementstable.h"
 #include "widgets/plot/plotmarkersymbol.h"
@@ -151,7 +152,7 @@ void AnnotatedPlot::buildPlot()
     m_yMinBox->setObjectName("AnnotatedPlot_yAxisMinDoubleSpinBox");
     m_yMinBox->setDecimals(2);
     m_yMinBox->setAlignment(Qt::AlignRight);
-    m_yMaxBox = new DoubleSpinBoxSetting(this);
+    m_yMaxBox = new AxisTopBox(this);
     m_yMaxBox->setObjectName("AnnotatedPlot_yAxisMaxDoubleSpinBox");
     m_yMaxBox->setDecimals(2);
     const int boxWidth = axisBoxWidth(m_yMinBox);
@@ -488,6 +489,11 @@ QwtPlotGrid *AnnotatedPlot::getGrid() const
 }
 
 DoubleSpinBoxSetting *AnnotatedPlot::yAxisMaxDoubleSpinBox() const
+{
+    return m_yMaxBox;
+}
+
+AxisTopBox *AnnotatedPlot::yAxisTopBox() const
 {
     return m_yMaxBox;
 }
