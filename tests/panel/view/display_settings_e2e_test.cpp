@@ -299,8 +299,9 @@ TEST_F(DisplaySettingsTest, TimeGraphsOpenOnWindowsWithTheSignal)
     for (const auto& p : pages) {
         SCOPED_TRACE(p.page);
         GridView* grid = show(p.create(&window));
-        // A filter that settles for about 100 us, longer than a record of 60 us.
-        model.updateSetting<double>("IF_bandwidth", 2.5e5);
+        // A record of 3 ms: the demodulation filter settles over its first 5 %, longer than
+        // the record of 60 us the windows were first fitted to.
+        model.updateSetting<double>("RBW", 2e3);
         for (GridWidgetType type : p.graphs) {
             if (!grid->getWidget(type))
                 grid->onAddGridWidgetClicked(type);
