@@ -4,6 +4,8 @@
 #include "mathHelpers.h"
 #include "widgets/unitscale.h"
 
+#include <QObject>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -82,6 +84,13 @@ std::function<double(double)> levelConversion(const QString &from, const QString
     if (source == LevelUnit::Other || target == LevelUnit::Other)
         return {};
     return [source, target](double level) { return convert(source, target, level); };
+}
+
+QString formatLevelDifference(const UnitScale &levelScale, double difference)
+{
+    if (levelUnitOf(levelScale.unitName()) == LevelUnit::Dbm)
+        return UnitScale(QObject::tr("dB"), 3).formatValue(difference);
+    return levelScale.formatValue(difference);
 }
 
 } // namespace levelUnits

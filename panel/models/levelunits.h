@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class UnitScale;
+
 // The amplitude units the instrument reports levels in; the engine derives W and V
 // from dBm across its reference resistance.
 namespace levelUnits {
@@ -22,5 +24,9 @@ double convert(LevelUnit from, LevelUnit to, double level);
 
 // The conversion of a level between two y units; empty when either is not a level unit.
 std::function<double(double)> levelConversion(const QString &from, const QString &to);
+
+// A difference of two levels read with the scale of the levels: two levels in dBm differ by
+// a ratio, in dB; differences of volts or watts keep their unit.
+QString formatLevelDifference(const UnitScale &levelScale, double difference);
 
 } // namespace levelUnits

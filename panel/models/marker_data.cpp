@@ -4,8 +4,6 @@
 #include "models/levelunits.h"
 #include "models/plotmodelinterface.h"
 
-#include <QObject>
-
 #include <cfloat>
 
 namespace {
@@ -103,9 +101,8 @@ QString MarkerData::xValueStr() const
 
 QString MarkerData::yValueStr() const
 {
-    // Two levels in dBm differ by a ratio, read in dB.
-    if (m_delta && levelUnits::levelUnitOf(m_unitScaleY.unitName()) == levelUnits::LevelUnit::Dbm)
-        return UnitScale(QObject::tr("dB"), 3).formatValue(value().y());
+    if (m_delta)
+        return levelUnits::formatLevelDifference(m_unitScaleY, value().y());
     return m_unitScaleY.formatValue(value().y());
 }
 

@@ -504,6 +504,11 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
     m_yUnitScale = UnitScale(unit, 3);
     m_yLow = m_defaultYLow = low;
     m_yHigh = m_defaultYHigh = high;
+    // A linear level axis in volts or watts starts at zero: the catalogue's floor (its lowest
+    // dBm in that unit) is no bound an operator reads, and would label the axis's foot.
+    const levelUnits::LevelUnit level = levelUnits::levelUnitOf(unit);
+    if ((level == levelUnits::LevelUnit::Volt || level == levelUnits::LevelUnit::Watt) && m_yLow > 0.0)
+        m_yLow = 0.0;
     if (m_keptYRange.valid && m_keptYRange.unit == m_engineUnit && m_keptYRange.low < m_keptYRange.high) {
         m_yLow = m_keptYRange.low;
         m_yHigh = m_keptYRange.high;
