@@ -110,5 +110,4 @@ void InstrumentModel::setOptionsKeepingPeakLevels()
         return;
     bool changed = false;
     m_engine->updateSettingCheckResult(m_activeChannel, thresholdName, SettingState(level), changed);
-    updateState(QString::fromLatin1(thresholdName), SettingState(level));
 }
