@@ -2549,6 +2549,10 @@ Do you want to delete it anyway?</source>
         <source>SchemeConfig_%1</source>
         <translation>Конфигурация_%1</translation>
     </message>
+    <message>
+        <source>dB</source>
+        <translation>дБ</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>

@@ -18,6 +18,15 @@ QString dconvKey(int channel)
     return QStringLiteral("dconv_%1").arg(channel);
 }
 
+// The engine's own text keeps six decimals, which turns a level in watts or volts, or a
+// time of microseconds, into zero or a rounded value: doubles are written in full.
+QString stateText(const SettingState& state)
+{
+    if (state.type == SettingState::Double)
+        return QStringLiteral("d: %1").arg(QString::number(state.doubleValue, 'g', 17));
+    return QString::fromStdString(state.toString(true));
+}
+
 bool isConverterChannel(int channel)
 {
     return channel >= firstConverterChannel && channel <= lastConverterChannel;
@@ -126,7 +135,7 @@ DeviceSettingsHash::Hash DeviceSettingsHash::settings(const InstrumentConfigurat
         if (!entry.second.isValid())
             continue;
         const QString key = QStringLiteral("%1_%2").arg(QString::fromStdString(entry.first.name)).arg(entry.first.channel);
-        hash[key] = QString::fromStdString(entry.second.toString(true));
+        hash[key] = stateText(entry.second);
     }
     return hash;
 }

@@ -37,6 +37,7 @@ InstrumentModel::InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject* 
     // The typedef is how the signal names its argument; queued connections need it known.
     qRegisterMetaType<VariantHash>("VariantHash");
     createPlotSettings();
+    m_levelUnit = static_cast<int>(options().powerUnit);
     resetChannelColors();
     connect(this, &InstrumentModel::instrumentInitialized, this, &InstrumentModel::onInstrumentInitialized);
     m_scaleController = new ParameterScaleController(this);
@@ -141,6 +142,7 @@ void InstrumentModel::setScheme(const SchemeConfiguration* scheme)
     // The engine object is replaced on the pool: no engine command until it is ready.
     m_ok = false;
     m_configOptions = options();
+    carryPeakLevelsToUnit(static_cast<int>(m_configOptions.powerUnit), PeakLevelBounds());
     auto* executor = funcHelpers::execAsyncAndCall(
         this, [this] { configInstrument(); }, [this] { onInstrumentConfigured(); });
     if (executor)
@@ -283,7 +285,7 @@ void InstrumentModel::setOptions()
         return;
     }
     try {
-        m_engine->setOptions(options());
+        setOptionsKeepingPeakLevels();
         // Parameter descriptions carry their units: the cached ones are stale now.
         m_scaleController->findScaledParams();
         emit activeChannelChanged();

@@ -193,8 +193,27 @@ private:
         bool hasTraceInfoCollection = false;
         VariantHash traceInfoCollection;
         int activeChannel = 0; // 0: none stored that fits
+        int levelUnit = -1;    // power-unit option the stored levels are in; -1: not stored
     };
 
+    // The engine's range of the peak threshold and its value, and the excursion's
+    // default, in the engine's current amplitude unit.
+    struct PeakLevelBounds
+    {
+        bool known = false;
+        double thresholdLow = 0.0;
+        double thresholdHigh = 0.0;
+        double thresholdNow = 0.0;
+        bool excursionKnown = false;
+        double excursionDefault = 0.0;
+    };
+
+    PeakLevelBounds peakLevelBounds();
+    static void carryPeakLevels(signalAnalyzer::InstrumentConfiguration& config, int fromUnit, int toUnit,
+                                const PeakLevelBounds& bounds);
+    // Carries the peak levels of every kept configuration into the unit (a power-unit option).
+    void carryPeakLevelsToUnit(int unit, const PeakLevelBounds& bounds);
+    void setOptionsKeepingPeakLevels();
     void createPlotSettings();
     void resetChannelColors();
     bool loadScheme(const SchemeConfiguration* scheme);
@@ -256,4 +275,6 @@ private:
     bool m_schemePending = false;
     const SchemeConfiguration* m_pendingScheme = nullptr;
     bool m_optionsPending = false;
+    // The power-unit option (0 dBm, 1 V, 2 W) the levels of the kept configurations are in.
+    int m_levelUnit = 0;
 };

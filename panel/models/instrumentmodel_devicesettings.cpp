@@ -55,6 +55,7 @@ VariantHash InstrumentModel::serialize() const
         }
 
         hash["activeChannel"] = m_activeChannel;
+        hash["powerUnit"] = m_levelUnit;
         hash["gridViewCollection"] = gridViewLayouts();
         hash["traceInfoWidgetCollection"] = traceInfoCollection();
         return hash;
@@ -90,6 +91,9 @@ bool InstrumentModel::readDeviceSettings(const VariantHash& hash, DeviceSettings
 
         if (out.config.empty())
             return true;
+
+        if (hash.contains("powerUnit"))
+            out.levelUnit = hash.value("powerUnit").toInt();
 
         if (hash.contains("activeChannel")) {
             const int channel = hash.value("activeChannel").toInt();
@@ -139,6 +143,11 @@ void InstrumentModel::applyDeviceSettings(const DeviceSettings& settings)
         appendEnabledChan(settings.activeChannel);
     }
     m_pageConfigs = settings.pageConfigs;
+    // Levels stored in another amplitude unit than the one the engine is set to now.
+    if (settings.levelUnit >= 0) {
+        m_levelUnit = settings.levelUnit;
+        carryPeakLevelsToUnit(static_cast<int>(options().powerUnit), PeakLevelBounds());
+    }
 }
 
 void InstrumentModel::onSaveSchemes()

@@ -1,6 +1,7 @@
 #include "models/marker_data.h"
 
 #include "interfaces/iplotdata.h"
+#include "models/levelunits.h"
 #include "models/plotmodelinterface.h"
 
 #include <cfloat>
@@ -9,7 +10,8 @@ namespace {
 
 constexpr double rangeWithoutModelX = 1000.0;
 constexpr double rangeWithoutModelY = 100.0;
-constexpr double deltaOffsetFactor = 1.05;
+// A new delta marker stands this share of the plot's x range beside its anchor.
+constexpr double deltaOffsetShare = 0.05;
 constexpr double followTolerance = 600.0;
 constexpr double probeSpacing = 8500.0;
 constexpr double farAbove = 1e20;
@@ -65,10 +67,26 @@ bool MarkerData::setDelta(bool on)
     m_delta = on;
     if (on) {
         m_current.refPosition = m_current.position;
-        m_current.position.setX(m_current.position.x() * deltaOffsetFactor);
+        m_current.position.setX(deltaStartX(m_current.position.x()));
         m_behaviour = Free;
     }
     return true;
+}
+
+// Beside the anchor by a share of the measured span, to the right unless that leaves the
+// span: an offset scaled by the frequency itself would leave a narrow span at once.
+double MarkerData::deltaStartX(double anchorX) const
+{
+    const double offset = deltaOffsetShare * xRange();
+    if (!m_plotModel)
+        return anchorX + offset;
+    const double low = m_plotModel->xLow();
+    const double high = m_plotModel->xHigh();
+    if (anchorX + offset <= high)
+        return anchorX + offset;
+    if (anchorX - offset >= low)
+        return anchorX - offset;
+    return anchorX;
 }
 
 QPointF MarkerData::value() const
@@ -83,6 +101,8 @@ QString MarkerData::xValueStr() const
 
 QString MarkerData::yValueStr() const
 {
+    if (m_delta)
+        return levelUnits::formatLevelDifference(m_unitScaleY, value().y());
     return m_unitScaleY.formatValue(value().y());
 }
 
@@ -235,7 +255,9 @@ bool MarkerData::moveToPeak(Qt::LayoutDirection direction, double low, double hi
     CurveData curve = *found;
     const bool right = direction == Qt::LeftToRight;
     const QList<PeakData *> sorted = curve.sortedPeaks(Qt::XAxis, right ? Qt::AscendingOrder : Qt::DescendingOrder);
-    const double x = value().x();
+    // Where the marker stands on the curve; a delta marker's offset from its anchor is
+    // no place on the x axis.
+    const double x = m_current.position.x();
     for (PeakData *peak : sorted) {
         const double px = peak->value().x();
         if (right) {

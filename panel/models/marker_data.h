@@ -81,6 +81,7 @@ private:
     const CurveData *curveFor(int channel) const;
     int resolve(int channel) const { return channel < 0 ? m_channel : channel; }
     void rereadStaleReference(const CurveData &curve);
+    double deltaStartX(double anchorX) const;
 
     int m_index;
     const QHash<int, CurveData> *m_curves;

@@ -3,6 +3,7 @@
 #include "interfaces/iplotdata.h"
 #include "logger.h"
 #include "models/instrumentmodel.h"
+#include "models/levelunits.h"
 #include "models/plotmodelinterface.h"
 #include "widgets/unitscale.h"
 
@@ -29,60 +30,6 @@ constexpr int mainCode(int slot)
 constexpr int deltaCode(int slot)
 {
     return 2 * slot + 1;
-}
-
-// The amplitude units the instrument reports levels in; the engine derives W and V
-// from dBm across its reference resistance.
-enum class LevelUnit { Other, Dbm, Watt, Volt };
-
-LevelUnit levelUnitOf(const QString &unit)
-{
-    if (unit == QLatin1String("dBm") || unit == satr("dBm"))
-        return LevelUnit::Dbm;
-    switch (UnitScale(unit, 3).unitType()) {
-    case UnitWatts:
-        return LevelUnit::Watt;
-    case UnitVolts:
-        return LevelUnit::Volt;
-    default:
-        return LevelUnit::Other;
-    }
-}
-
-double wattsToDbm(double watts)
-{
-    // A zero level has no dBm: it becomes the lowest one a double can express.
-    return 10.0 * std::log10(std::max(watts, DBL_MIN)) + 30.0;
-}
-
-double toDbm(LevelUnit unit, double level)
-{
-    using signalAnalyzer::UnitsConverter;
-    if (unit == LevelUnit::Watt)
-        return wattsToDbm(level);
-    if (unit == LevelUnit::Volt)
-        return wattsToDbm(level * level / UnitsConverter::inputResistance());
-    return level;
-}
-
-double fromDbm(LevelUnit unit, double dbm)
-{
-    using signalAnalyzer::UnitsConverter;
-    if (unit == LevelUnit::Watt)
-        return UnitsConverter::dbm2watt(dbm);
-    if (unit == LevelUnit::Volt)
-        return UnitsConverter::dbm2volt(dbm);
-    return dbm;
-}
-
-// The conversion of a level between two y units; empty when either is not a level unit.
-std::function<double(double)> levelConversion(const QString &from, const QString &to)
-{
-    const LevelUnit source = levelUnitOf(from);
-    const LevelUnit target = levelUnitOf(to);
-    if (source == LevelUnit::Other || target == LevelUnit::Other)
-        return {};
-    return [source, target](double level) { return fromDbm(target, toDbm(source, level)); };
 }
 
 } // namespace
@@ -856,7 +803,7 @@ void MarkerToolBarModel::onYunitChanged(const QString &unit, int)
 // markers attached to them.
 void MarkerToolBarModel::carryLevelsToUnit(const QString &from, const QString &to)
 {
-    const std::function<double(double)> convert = levelConversion(from, to);
+    const std::function<double(double)> convert = levelUnits::levelConversion(from, to);
     if (!convert) {
         resetPeaks();
         for (MarkerData &marker : m_markers)

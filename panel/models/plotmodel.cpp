@@ -5,6 +5,7 @@
 #include "logger.h"
 #include "mathHelpers.h"
 #include "models/instrumentmodel.h"
+#include "models/levelunits.h"
 #include "models/markertoolbarmodel.h"
 #include "widgets/plot/annotatedplot.h"
 #include "widgets/plot/irregular_plot_data.h"
@@ -398,7 +399,50 @@ bool PlotModel::updateControl()
     const auto *setting = holder.get<signalAnalyzer::SettingDouble>();
     if (!setting)
         return false;
-    setYhigh(setting->value());
+    setYhigh(referenceLevelAsY(setting->value()));
+    return true;
+}
+
+QString PlotModel::yRangeUnit() const
+{
+    return m_engineUnit;
+}
+
+void PlotModel::keepYRange(double low, double high, const QString &unit)
+{
+    if (!(low < high) || !std::isfinite(low) || !std::isfinite(high))
+        return;
+    if (!m_engineUnit.isEmpty()) {
+        // The traces are there: the range applies now when it is of their unit.
+        if (unit == m_engineUnit) {
+            m_yLow = low;
+            m_yHigh = high;
+        }
+        return;
+    }
+    m_keptYRange = {true, low, high, unit};
+}
+
+double PlotModel::referenceLevelAsY(double level) const
+{
+    return levelUnits::convert(levelUnits::LevelUnit::Dbm, levelUnits::levelUnitOf(m_unitText), level);
+}
+
+double PlotModel::yAsReferenceLevel(double y) const
+{
+    return levelUnits::convert(levelUnits::levelUnitOf(m_unitText), levelUnits::LevelUnit::Dbm, y);
+}
+
+bool PlotModel::applyReferenceLevel(double level)
+{
+    if (m_refLevelSetting.isEmpty())
+        return false;
+    const double top = referenceLevelAsY(level);
+    if (!std::isfinite(top))
+        return false;
+    if (!(m_yLow < top))
+        m_yLow = top - (m_yHigh - m_yLow);
+    m_yHigh = top;
     return true;
 }
 
@@ -447,14 +491,35 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
     const QString unit = satr(info.unitY());
     const double low = info.yMin();
     const double high = info.yMax();
-    if (scale == m_scaleText && unit == m_unitText && signalAnalyzer::isEqualFloating(low, m_yLow)
-        && signalAnalyzer::isEqualFloating(high, m_yHigh))
+    // The same parameter again (a trace added back when its page is shown): the operator's
+    // range stays.
+    if (scale == m_scaleText && unit == m_unitText && signalAnalyzer::isEqualFloating(low, m_catalogueYLow)
+        && signalAnalyzer::isEqualFloating(high, m_catalogueYHigh))
         return;
+    m_catalogueYLow = low;
+    m_catalogueYHigh = high;
     m_scaleText = scale;
     m_unitText = unit;
+    m_engineUnit = QString::fromStdString(info.unitY());
     m_yUnitScale = UnitScale(unit, 3);
     m_yLow = m_defaultYLow = low;
     m_yHigh = m_defaultYHigh = high;
+    // A linear level axis in volts or watts starts at zero: the catalogue's floor (its lowest
+    // dBm in that unit) is no bound an operator reads, and would label the axis's foot.
+    const levelUnits::LevelUnit level = levelUnits::levelUnitOf(unit);
+    if ((level == levelUnits::LevelUnit::Volt || level == levelUnits::LevelUnit::Watt) && m_yLow > 0.0)
+        m_yLow = 0.0;
+    if (m_keptYRange.valid && m_keptYRange.unit == m_engineUnit && m_keptYRange.low < m_keptYRange.high) {
+        m_yLow = m_keptYRange.low;
+        m_yHigh = m_keptYRange.high;
+    }
+    m_keptYRange.valid = false;
+    // A level plot's top stays at the reference level, whatever unit shows it.
+    if (m_instrumentModel && !m_refLevelSetting.isEmpty()) {
+        const signalAnalyzer::SettingState level = m_instrumentModel->state(m_refLevelSetting);
+        if (level.type == signalAnalyzer::SettingState::Double)
+            applyReferenceLevel(level.doubleValue);
+    }
     fixYscaleUnitOrder();
     emit yUnitChanged(unit, m_yUnitOrder);
 }

@@ -68,6 +68,21 @@ public:
     QString xHighName() const;
     QString xReferenceName() const;
     void setRefLevelSetting(const QString &name);
+    QString refLevelSetting() const { return m_refLevelSetting; }
+    // The engine's name of the y unit (untranslated), empty before the first trace.
+    QString yRangeUnit() const;
+    // A y range restored from a saved layout, in the engine's unit named: it replaces the
+    // catalogue's bounds when the first trace of that unit arrives (at once when the
+    // traces are already there). A range of another unit is dropped.
+    void keepYRange(double low, double high, const QString &unit);
+    // The reference level (the top of a level plot, set in dB against 1 mW) in the plot's
+    // y unit, and back: in V or W the top is the level's voltage or power.
+    double referenceLevelAsY(double level) const;
+    double yAsReferenceLevel(double y) const;
+    // Moves the top of the y range to the reference level; the bottom stays unless it
+    // would not lie below the new top, then the range keeps its height. False when the
+    // plot has no reference level.
+    bool applyReferenceLevel(double level);
     double yScaleFactor() const;
     int traceCount() const { return m_traces.size(); }
     const Trace *trace(int channel) const;
@@ -104,5 +119,16 @@ private:
     UnitScale m_yUnitScale;
     int m_yUnitOrder = 0;
     QString m_refLevelSetting;
+    QString m_engineUnit;
+    // The y bounds the parameter's description gave with the scale and unit above.
+    double m_catalogueYLow = 0.0;
+    double m_catalogueYHigh = 0.0;
+    struct KeptYRange
+    {
+        bool valid = false;
+        double low = 0.0;
+        double high = 0.0;
+        QString unit;
+    } m_keptYRange;
     QHash<int, Trace> m_traces;
 };

@@ -108,6 +108,12 @@ TEST_F(FirstStart, Step03_MarkersZoomAndFullSpan)
     clickItem(markers, markers->model()->index(2, 0));
     click(shownWithText<QToolButton>(QStringLiteral("delta marker")));
     WALK_EXPECT_SHOWN(cell(2, 0).contains(QChar(0x2206)), 3000, "the third marker marked as delta: " << tableText(markers));
+    // It steps aside by 5 % of the span, inside it, and reads its level difference in dB.
+    QWidget* spanField = editorOf(shownWithText<QLabel>(QStringLiteral("span")));
+    ASSERT_NE(spanField, nullptr) << "no span field under the plot";
+    const double spanHz = shownHertz(shownText(spanField));
+    WALK_EXPECT_SHOWN(std::abs(std::abs(shownHertz(cell(2, 1))) - 0.05 * spanHz) < 0.01 * spanHz && cell(2, 2).endsWith(QStringLiteral(" dB")),
+                      3000, "the delta 5 % of the " << spanHz << " Hz span away, in dB: " << tableText(markers));
 
     Session::instance().picture(QStringLiteral("03-markers"));
 

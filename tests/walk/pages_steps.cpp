@@ -121,8 +121,8 @@ TEST_F(FirstStart, Step05_ModulationPageAmThenFmInFourGraphs)
                       measureTimeoutMs, "the FM spectrum's F at the simulator's " << modulationHz << " Hz, shown " << tone.toStdString());
     WALK_EXPECT_SHOWN(curvePoints(graphFrame(fm)) > 10 && curvePoints(graphFrame(fmSpectrum)) > 10, measureTimeoutMs,
                       "curves in the FM graphs");
-    // The FM graph opens on a window shorter than one modulation period and on a scale
-    // of megahertz: widen the window and narrow the scale to the deviation.
+    // The FM graph opens on the whole record and on a scale of megahertz: set the window
+    // to five periods and narrow the scale to the deviation.
     QFrame* fmFrame = graphFrame(fm);
     const auto inFm = [&](const QString& objectName) -> QWidget* {
         const auto found = shownWidgets<QWidget>([&](QWidget* w) { return w->objectName() == objectName && fmFrame->isAncestorOf(w); });

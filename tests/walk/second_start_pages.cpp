@@ -26,5 +26,18 @@ TEST_F(SecondStart, Step10b_ModulationPageKeepsItsFourGraphs)
                       "the four graphs of the first start: " << graphTitles().join(QStringLiteral(", ")).toStdString());
     for (const QString& title : expected)
         WALK_EXPECT_SHOWN(curvePoints(graphFrame(title)) > 10, measureTimeoutMs, "a curve in " << title.toStdString());
+    // The FM graph's scale of ±0.1 MHz set at the first start came back with it (the boxes
+    // may show it in kHz now: ±100).
+    QFrame* fmFrame = graphFrame(QStringLiteral("ЧМ демодуляция"));
+    ASSERT_NE(fmFrame, nullptr) << "no FM demodulation graph";
+    const auto inFm = [&](const QString& objectName) {
+        const auto found = shownWidgets<QWidget>([&](QWidget* w) { return w->objectName() == objectName && fmFrame->isAncestorOf(w); });
+        return found.isEmpty() ? QString() : shownText(found.first());
+    };
+    const auto isScale = [](double low, double high) { return low == -high && (high == 0.1 || high == 100.0); };
+    WALK_EXPECT_SHOWN(isScale(leadingNumber(inFm(QStringLiteral("AnnotatedPlot_yAxisMinDoubleSpinBox"))),
+                              leadingNumber(inFm(QStringLiteral("AnnotatedPlot_yAxisMaxDoubleSpinBox")))),
+                      3000, "the FM scale kept at 0.1 MHz, shown " << inFm(QStringLiteral("AnnotatedPlot_yAxisMinDoubleSpinBox")).toStdString()
+                                                                  << " : " << inFm(QStringLiteral("AnnotatedPlot_yAxisMaxDoubleSpinBox")).toStdString());
     Session::instance().picture(QStringLiteral("10-modulation-kept"));
 }

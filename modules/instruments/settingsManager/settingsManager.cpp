@@ -656,6 +656,21 @@ void SettingsManager::updateFrequencyRange()
 
 void SettingsManager::updateTimeSettings()
 {
+    // A window that ends with the record (as every window does until the operator sets
+    // its end) goes on ending with it when the record's length changes: pulled in once,
+    // it would otherwise stay at the shortest record, inside the demodulation filter's
+    // settling of a longer one.
+    const std::pair<const char *, double *> ends[] = {
+        {"AM_t1", &m_demodWindows[DemodAM].t1},     {"FM_t1", &m_demodWindows[DemodFM].t1},
+        {"PM_t1", &m_demodWindows[DemodPM].t1},     {"display_T1", &m_timeWindows[TimeDisplay].t1},
+        {"IQ_t1", &m_timeWindows[TimeIQ].t1},
+    };
+    const double record = recordTime();
+    for (const auto &end : ends) {
+        const SettingDouble *s = settingDouble(end.first, 0);
+        if (s && !s->rangeEmpty() && isEqual(*end.second, s->high()))
+            *end.second = record;
+    }
     for (const auto &entry : m_timeSettings)
         if (SettingDouble *s = settingDouble(entry.first, 0))
             (this->*entry.second)(s);

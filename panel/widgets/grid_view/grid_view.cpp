@@ -1,10 +1,12 @@
 #include "widgets/grid_view/grid_view.h"
 
 #include "models/instrumentmodel.h"
+#include "models/plotmodel.h"
 #include "models/restarter.h"
 #include "widgets/grid_view/adjustable_grid_view.h"
 #include "widgets/grid_view/grid_view_frame.h"
 #include "widgets/grid_view/grid_widget_factory.h"
+#include "view/marker_content_widget_base.h"
 
 #include <logger.h>
 
@@ -17,6 +19,12 @@ namespace {
 QString location(const char* function, int line)
 {
     return QString("%1 %2 %3").arg("panel/widgets/grid_view/grid_view", function, QString::number(line));
+}
+
+PlotModel* plotModelOf(IGridViewWidget* widget)
+{
+    auto* graph = dynamic_cast<MarkerContentWidgetBase*>(widget);
+    return graph ? dynamic_cast<PlotModel*>(graph->plotModel()) : nullptr;
 }
 
 QString unavailableText(GridWidgetType type)
@@ -185,6 +193,7 @@ void GridView::setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidg
         if (frame->frameWidget())
             frame->frameWidget()->setInstrumentModel(model, driveWidget, settingsWidget);
     }
+    restorePendingYRanges();
 }
 
 bool GridView::checkGridViewFull() const
@@ -269,7 +278,39 @@ QHash<QString, QVariant> GridView::serialize() const
 {
     QHash<QString, QVariant> data;
     data.insert(kPlacementKey, m_grid->widgetPlacementData());
+    QHash<QString, QVariant> ranges;
+    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
+        IGridViewWidget* widget = frame->frameWidget();
+        const PlotModel* model = widget ? plotModelOf(widget) : nullptr;
+        if (!model || model->yRangeUnit().isEmpty())
+            continue;
+        ranges.insert(QString::number(static_cast<int>(widget->gridWidgetType())),
+                      QHash<QString, QVariant>{
+                          {"low", model->yLow()}, {"high", model->yHigh()}, {"unit", model->yRangeUnit()}});
+    }
+    data.insert(kYRangesKey, ranges);
     return data;
+}
+
+// A graph takes its saved range once it has its plot model; until then it waits here.
+void GridView::restorePendingYRanges()
+{
+    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
+        IGridViewWidget* widget = frame->frameWidget();
+        PlotModel* model = widget ? plotModelOf(widget) : nullptr;
+        if (!model)
+            continue;
+        const QString key = QString::number(static_cast<int>(widget->gridWidgetType()));
+        if (!m_pendingYRanges.contains(key))
+            continue;
+        const QHash<QString, QVariant> range = m_pendingYRanges.take(key).toHash();
+        bool lowOk = false;
+        bool highOk = false;
+        const double low = range.value("low").toDouble(&lowOk);
+        const double high = range.value("high").toDouble(&highOk);
+        if (lowOk && highOk)
+            model->keepYRange(low, high, range.value("unit").toString());
+    }
 }
 
 bool GridView::deserializeValue(const QString&, const QVariant& value)
@@ -305,6 +346,8 @@ bool GridView::deserializeValue(const QString&, const QVariant& value)
             m_deserialized = true;
         }
     }
+    m_pendingYRanges = value.toHash().value(kYRangesKey).toHash();
+    restorePendingYRanges();
     return true;
 }
 

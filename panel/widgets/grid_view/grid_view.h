@@ -23,6 +23,8 @@ class GridView : public QWidget, public ISerializable
 public:
     static constexpr int kRows = 2;
     static constexpr const char* kPlacementKey = "WidgetPlacementData";
+    // The y range of each graph, keyed by its grid widget type number.
+    static constexpr const char* kYRangesKey = "YRanges";
 
     GridView(int maxNumWidgets, bool createAvailable, ContentWidgetType type,
              const QList<GridWidgetType>& availableTypes, QWidget* parent = nullptr);
@@ -61,6 +63,7 @@ public slots:
     void setGridViewActive(bool active);
 
 private:
+    void restorePendingYRanges();
     void takeAvailableType(GridWidgetType type);
     void returnAvailableType(GridWidgetType type);
     static int markerToolBarTypeFor(GridWidgetType type);
@@ -69,6 +72,8 @@ private:
     AdjustableGridView* m_grid = nullptr;
     int m_maxNumWidgets = 0;
     QList<GridWidgetType> m_availableTypes;
+    // Saved y ranges of graphs that have no plot model yet, by grid widget type number.
+    QHash<QString, QVariant> m_pendingYRanges;
     InstrumentModel* m_model = nullptr;
     DriveWidget* m_driveWidget = nullptr;
     SettingsWidget* m_settingsWidget = nullptr;

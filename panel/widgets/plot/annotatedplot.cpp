@@ -1,4 +1,5 @@
 #include "widgets/plot/annotatedplot.h"
+#include "widgets/plot/axistopbox.h"
 
 #include "widgets/plot/measurementstable.h"
 #include "widgets/plot/plotmarkersymbol.h"
@@ -168,7 +169,7 @@ void AnnotatedPlot::buildPlot()
     m_yMinBox->setObjectName("AnnotatedPlot_yAxisMinDoubleSpinBox");
     m_yMinBox->setDecimals(2);
     m_yMinBox->setAlignment(Qt::AlignRight);
-    m_yMaxBox = new DoubleSpinBoxSetting(this);
+    m_yMaxBox = new AxisTopBox(this);
     m_yMaxBox->setObjectName("AnnotatedPlot_yAxisMaxDoubleSpinBox");
     m_yMaxBox->setDecimals(2);
     const int boxWidth = axisBoxWidth(m_yMinBox);
@@ -509,6 +510,11 @@ DoubleSpinBoxSetting *AnnotatedPlot::yAxisMaxDoubleSpinBox() const
     return m_yMaxBox;
 }
 
+AxisTopBox *AnnotatedPlot::yAxisTopBox() const
+{
+    return m_yMaxBox;
+}
+
 DoubleSpinBox *AnnotatedPlot::yAxisMinDoubleSpinBox() const
 {
     return m_yMinBox;
@@ -657,9 +663,11 @@ void AnnotatedPlot::onSetYaxisType(int isLinear)
         return;
     if (logarithmic) {
         m_plot->setAxisScaleEngine(QwtPlot::yLeft, new QwtLogScaleEngine(10));
-        // The model's range holds the engine's noise floor; a log axis cannot start at zero.
-        if (m_model && m_model->yLow() > 0.0 && m_model->yHigh() > m_model->yLow())
-            setYaxisScale(m_model->yLow(), m_model->yHigh());
+        // A log axis cannot start at zero: it starts at the engine's noise floor (the
+        // model's default bottom) and keeps the top.
+        const double floor = m_model ? (m_model->yLow() > 0.0 ? m_model->yLow() : m_model->defaultYLow()) : 0.0;
+        if (m_model && floor > 0.0 && m_model->yHigh() > floor)
+            setYaxisScale(floor, m_model->yHigh());
         else
             setYaxisScale(1e-9, 1.0);
     } else {
@@ -1116,7 +1124,7 @@ void AnnotatedPlot::setMeasurementsTableRow(int markerIndex, const QPointF &pt, 
 
 void AnnotatedPlot::setMeasurementsTableDeltaRow(int markerIndex, const QPointF &pt, int row)
 {
-    m_measurementsTable->setValue(QString("%1 \u2206").arg(markerIndex + 1), pt, row);
+    m_measurementsTable->setDeltaValue(QString("%1 \u2206").arg(markerIndex + 1), pt, row);
 }
 
 // ---- zoom and pan ----

@@ -17,6 +17,7 @@ class ParameterInfo;
 class SubscriptionOrder;
 } // namespace signalAnalyzer
 
+class AxisTopBox;
 class ChartPane;
 class DoubleSpinBox;
 class DoubleSpinBoxSetting;
@@ -105,6 +106,7 @@ public:
     SimplePlotPicker *picker() const;
     QwtPlotGrid *getGrid() const;
     DoubleSpinBoxSetting *yAxisMaxDoubleSpinBox() const;
+    AxisTopBox *yAxisTopBox() const;
     DoubleSpinBox *yAxisMinDoubleSpinBox() const;
     MeasurementsTable *measurementsTable() const;
     QString unitLabelText() const;
@@ -240,7 +242,7 @@ private:
     double m_panStartX = 0.0;
     QList<double> m_axisMinRanges;
     DoubleSpinBox *m_yMinBox = nullptr;
-    DoubleSpinBoxSetting *m_yMaxBox = nullptr;
+    AxisTopBox *m_yMaxBox = nullptr;
     PlotTraceInfoWidget *m_traceInfoWidget = nullptr;
     QHBoxLayout *m_topRow = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;

@@ -1,6 +1,7 @@
 #include "widgets/plot/measurementstable.h"
 
 #include "chartpane.h"
+#include "models/levelunits.h"
 
 #include <QFont>
 #include <QPalette>
@@ -50,8 +51,18 @@ void MeasurementsTable::setValue(const QString &name, const QPointF &pt, int row
     r.x = pt.x();
     r.y = pt.y();
     r.visible = true;
+    r.delta = false;
     m_twoValues = true;
     draw();
+}
+
+void MeasurementsTable::setDeltaValue(const QString &name, const QPointF &pt, int row)
+{
+    setValue(name, pt, row);
+    if (row >= 0) {
+        m_rows[static_cast<size_t>(row)].delta = true;
+        draw();
+    }
 }
 
 void MeasurementsTable::setValue(const QString &name, double value, int row)
@@ -134,8 +145,9 @@ QString MeasurementsTable::toText() const
         const Row row = stored;
         const QString name = QString("%1").arg(row.name, 6);
         if (m_twoValues) {
-            text += QString("%1 : %2 %3\n")
-                        .arg(name, row.scales[0].formatValue(row.x), row.scales[1].formatValue(row.y));
+            const QString y = row.delta ? levelUnits::formatLevelDifference(row.scales[1], row.y)
+                                        : row.scales[1].formatValue(row.y);
+            text += QString("%1 : %2 %3\n").arg(name, row.scales[0].formatValue(row.x), y);
         } else {
             text += QString("%1 : %2\n").arg(name, row.scales[0].formatValue(row.x));
         }

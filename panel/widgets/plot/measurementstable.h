@@ -24,12 +24,16 @@ public:
         double y = 0.0;
         UnitScale scales[2];
         bool visible = true;
+        // A delta marker's row: its y is a difference of levels.
+        bool delta = false;
     };
 
     explicit MeasurementsTable(ChartPane *plot);
     ~MeasurementsTable() override = default;
 
     void setValue(const QString &name, const QPointF &pt, int row);
+    // A delta marker's offset from its reference.
+    void setDeltaValue(const QString &name, const QPointF &pt, int row);
     void setValue(const QString &name, double value, int row);
     void clearRow(int row);
     void setRowCount(int n);

@@ -100,8 +100,12 @@ void OscPlot::onUpdateModel()
             range = pmPhaseRange;
             unit = UnitScale(tr("rad."), 3);
         }
-        m_model->setYlow(-range);
-        m_model->setYhigh(range);
+        // A range the operator set (or that a saved layout restored) stays over a new
+        // configuration once the traces have named their unit.
+        if (m_model->yRangeUnit().isEmpty()) {
+            m_model->setYlow(-range);
+            m_model->setYhigh(range);
+        }
         m_model->setDefaultYRange(-range, range);
         m_model->setYunitScale(unit);
         t0 = timeAxes[kind].t0;

@@ -2,8 +2,11 @@
 
 #include "models/instrumentmodel.h"
 #include "models/plotmodel.h"
+#include "widgets/plot/axistopbox.h"
 #include "widgets/plot/simpleplotpicker.h"
 #include "widgets/plotdoublespinbox.h"
+
+#include <cmath>
 
 SpectrumPlot::SpectrumPlot(GraphTraceType type, QWidget *parent)
     : AnnotatedPlot(parent)
@@ -54,9 +57,39 @@ void SpectrumPlot::setModel(PlotModelInterface *model)
     if (InstrumentModel *instrument = m_model->instrumentModel())
         connect(instrument, &InstrumentModel::updateModel, this, &SpectrumPlot::onUpdateModel, Qt::UniqueConnection);
     connect(m_model, &PlotModel::yUnitChanged, this, &AnnotatedPlot::onYunitChanged, Qt::UniqueConnection);
-    if (m_traceType == OscillogramTrace)
+    if (m_traceType == OscillogramTrace) {
         m_model->setRefLevelSetting("ref_level");
+        bindReferenceLevel();
+    }
     onUpdateModel();
+}
+
+// The top of the level axis and the reference level are one value: a new reference level
+// moves the axis at once, measuring or not, and a top typed into the box becomes the
+// reference level. The level is in dB against 1 mW, the axis in the amplitude unit.
+void SpectrumPlot::bindReferenceLevel()
+{
+    yAxisTopBox()->setStateHandler([this](double level) { onReferenceLevel(level); });
+    connect(yAxisTopBox(), &DoubleSpinBox::editingFinishedWithChanges, this, &SpectrumPlot::onAxisTopEdited,
+            Qt::UniqueConnection);
+}
+
+void SpectrumPlot::onReferenceLevel(double level)
+{
+    if (!m_model || !m_model->applyReferenceLevel(level))
+        return;
+    setYaxisScale(m_model->yLow(), m_model->yHigh());
+    replot();
+}
+
+void SpectrumPlot::onAxisTopEdited()
+{
+    // The plot has taken the new top into its model before this slot runs.
+    if (!m_model || m_model->refLevelSetting().isEmpty() || !m_model->instrumentModel())
+        return;
+    const double level = m_model->yAsReferenceLevel(m_model->yHigh());
+    if (std::isfinite(level))
+        m_model->instrumentModel()->updateSetting<double>(m_model->refLevelSetting(), level);
 }
 
 PlotModel *SpectrumPlot::model() const

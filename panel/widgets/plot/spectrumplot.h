@@ -30,6 +30,10 @@ public slots:
     void onMoveXpoint(double fromX, double toX);
 
 private:
+    void bindReferenceLevel();
+    void onReferenceLevel(double level);
+    void onAxisTopEdited();
+
     PlotModel *m_model = nullptr;
     GraphTraceType m_traceType;
     PlotDoubleSpinBox *m_xLow = nullptr;

@@ -84,6 +84,21 @@ TEST(DeviceSettingsHashTest, EveryValuedChannelComesBackOnItsOwnChannel)
     EXPECT_TRUE(stored.get("Fspan", 12).isEqual(SettingState(3L)));
 }
 
+// Levels in watts or volts and times of microseconds come back as they were written, not
+// rounded to six decimals.
+TEST(DeviceSettingsHashTest, SmallAndPreciseValuesRoundTripExactly)
+{
+    const double values[] = {1e-11, 2.2360679774997896e-05, 6e-5, 1.638e-06, -80.123456789012, 5.8e7};
+    InstrumentConfiguration source = simulatorInstrument();
+    for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i)
+        source.setState("level", SettingState(values[i]), static_cast<int>(i));
+    InstrumentConfiguration target = simulatorInstrument();
+    DeviceSettingsHash::applySettings(DeviceSettingsHash::settings(source), target);
+    const SettingStateMap stored = target.impl()->settingStateMap();
+    for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i)
+        EXPECT_EQ(stored.get("level", static_cast<int>(i)).doubleValue, values[i]) << values[i];
+}
+
 TEST(DeviceSettingsHashTest, SettingsWrittenByTheFirstWriterReadAsBefore)
 {
     const Hash old{{"maxChannelsCount", 2},

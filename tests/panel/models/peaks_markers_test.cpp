@@ -144,16 +144,83 @@ TEST_F(MarkerOnCurve, NewMarkerSitsAtTheMiddleSample)
     EXPECT_EQ(dummy.yRange(), 100.0);
 }
 
-TEST_F(MarkerOnCurve, DeltaPutsReferenceAtTheMarkerAndMovesItByFivePercent)
+// A new delta marker keeps its anchor where the marker stood and steps aside by a share of
+// the measured span, inside it: a step scaled by the frequency itself left a narrow span
+// around a high frequency at once.
+TEST_F(MarkerOnCurve, DeltaStepsAsideByAShareOfTheSpanAndStaysInside)
+{
+    struct Case
+    {
+        const char *name;
+        double xLow, xHigh, anchorX, markerX;
+    } cases[] = {
+        {"to the right", 0, 100, 30, 35},
+        {"to the left at the span's right end", 0, 100, 98, 93},
+        {"a narrow span far from zero", 57.95e6, 58.05e6, 58.0e6, 58.005e6},
+        {"the narrow span's right end", 57.95e6, 58.05e6, 58.049e6, 58.044e6},
+    };
+    for (const Case &c : cases) {
+        FakePlotModel span(c.xLow, c.xHigh, -100.0, 0.0);
+        MarkerData marker(0, curves, 1);
+        marker.setModel(&span);
+        marker.setPosition({c.anchorX, -7});
+        EXPECT_TRUE(marker.setDelta(true)) << c.name;
+        EXPECT_FALSE(marker.setDelta(true)) << c.name;
+        EXPECT_EQ(marker.currentState().refPosition, QPointF(c.anchorX, -7)) << c.name;
+        EXPECT_DOUBLE_EQ(marker.currentState().position.x(), c.markerX) << c.name;
+        EXPECT_GE(marker.currentState().position.x(), c.xLow) << c.name;
+        EXPECT_LE(marker.currentState().position.x(), c.xHigh) << c.name;
+        EXPECT_EQ(marker.description(), QString(QChar(0x2206))) << c.name;
+    }
+    // Without a plot the share is of the default range.
+    MarkerData alone(0, curves, 1);
+    alone.setPosition({100, -7});
+    ASSERT_TRUE(alone.setDelta(true));
+    EXPECT_EQ(alone.value(), QPointF(50, 0));
+}
+
+// Two levels in dBm differ by a ratio in dB; a plain marker and differences of volts or
+// watts keep the level unit.
+TEST_F(MarkerOnCurve, DeltaLevelsReadInDecibels)
+{
+    struct Case
+    {
+        const char *unit;
+        bool delta;
+        const char *suffix;
+    } cases[] = {
+        {"dBm", true, " dB"}, {"dBm", false, " dBm"}, {"V", true, "V"}, {"W", true, "W"},
+    };
+    for (const Case &c : cases) {
+        MarkerData marker(0, curves, 1);
+        marker.setModel(&model);
+        marker.setUnitScaleY(UnitScale(QString(c.unit), 3));
+        marker.setPosition({30, -10});
+        marker.setDelta(c.delta);
+        marker.setPosition({40, -25});
+        const QString text = marker.yValueStr().trimmed();
+        EXPECT_TRUE(text.endsWith(QLatin1String(c.suffix))) << c.unit << " " << text.toStdString();
+        if (c.delta && QString(c.unit) == "dBm") {
+            EXPECT_TRUE(text.startsWith("-15.000")) << text.toStdString();
+        }
+    }
+}
+
+// "move to left/right peak" walks from where a delta marker stands, not from its offset.
+TEST_F(MarkerOnCurve, DeltaMarkerMovesToTheNextPeakFromWhereItStands)
 {
     MarkerData marker(0, curves, 1);
-    marker.setPosition({100, -7});
-    EXPECT_TRUE(marker.setDelta(true));
-    EXPECT_FALSE(marker.setDelta(true));
-    EXPECT_EQ(marker.currentState().refPosition, QPointF(100, -7));
-    EXPECT_EQ(marker.currentState().position, QPointF(105, -7));
-    EXPECT_EQ(marker.value(), QPointF(5, 0));
-    EXPECT_EQ(marker.description(), QString(QChar(0x2206)));
+    marker.setModel(&model);
+    marker.setPosition({50, -50});
+    ASSERT_TRUE(marker.setDelta(true));
+    // Dragged back to 60: its offset from the anchor is 10, left of every peak.
+    marker.setPosition({60, -50});
+    EXPECT_TRUE(marker.moveToPeak(Qt::RightToLeft, 0, 100, -1));
+    EXPECT_EQ(marker.currentState().position.x(), 30);
+    EXPECT_EQ(marker.currentState().refPosition.x(), 50);
+    marker.disconnectFromPeak();
+    EXPECT_TRUE(marker.moveToPeak(Qt::LeftToRight, 0, 100, -1));
+    EXPECT_EQ(marker.currentState().position.x(), 70);
 }
 
 TEST_F(MarkerOnCurve, PeakCommandsTable)

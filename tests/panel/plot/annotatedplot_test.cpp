@@ -328,6 +328,12 @@ TEST_F(AnnotatedPlotTest, ActiveMarkerPicksItsTableNeighbour)
     EXPECT_TRUE(plot->measurementsTable()->toText().startsWith("     1 :"));
     plot->onShowMarker(1, QPointF(100, -20));
     EXPECT_TRUE(plot->measurementsTable()->toText().startsWith(QString("   1 %1 :").arg(QChar(0x2206))));
+    // The delta's level difference reads in dB, a plain marker's level in dBm.
+    const QString deltaLine = plot->measurementsTable()->toText().section('\n', 0, 0).trimmed();
+    EXPECT_TRUE(deltaLine.endsWith(" dB")) << deltaLine.toStdString();
+    plot->onShowMarker(0, QPointF(110, -10));
+    const QString plainLine = plot->measurementsTable()->toText().section('\n', 0, 0).trimmed();
+    EXPECT_TRUE(plainLine.endsWith(" dBm")) << plainLine.toStdString();
 }
 
 TEST_F(AnnotatedPlotTest, PickerDragReportsNearestCurvePointAndChannel)

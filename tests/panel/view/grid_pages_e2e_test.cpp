@@ -145,9 +145,12 @@ TEST_F(GridPagesTest, PageLayoutGoesIntoTheDeviceSettingsAndComesBack)
     page->setActive(false);
     const QHash<QString, QVariant> saved = model.serialize();
     const QHash<QString, QVariant> layouts = saved.value("gridViewCollection").toHash();
-    const QHash<QString, QVariant> expected{{GridView::kPlacementKey,
-                                            QHash<QString, QVariant>{{"0", QVariantList{2}}, {"1", QVariantList{1}}}}};
-    EXPECT_EQ(layouts.value("AdjustableGridView_ModulationView").toHash(), expected);
+    const QHash<QString, QVariant> expected{{"0", QVariantList{2}}, {"1", QVariantList{1}}};
+    const QHash<QString, QVariant> layout = layouts.value("AdjustableGridView_ModulationView").toHash();
+    EXPECT_EQ(layout.value(GridView::kPlacementKey).toHash(), expected);
+    // Beside the placement, the y range of each graph.
+    EXPECT_EQ(layout.keys().size(), 2);
+    EXPECT_EQ(layout.value(GridView::kYRangesKey).toHash().keys().size(), 2);
 
     // A forced restore (after a new configuration) replaces the graphs.
     model.deserializeGridViews(savedLayout("AdjustableGridView_ModulationView", {{"1", QVariantList{3, 7}}})

@@ -192,6 +192,34 @@ TEST(SettingsManagerCreate, InitialValuesWithTheSimulatorAttached)
     EXPECT_EQ(group.settingNames().size(), 44u);
 }
 
+// Windows that end with the record (every window until its end is set) go on ending with it
+// when a narrower resolution lengthens the record; a window whose end was set stays.
+TEST(SettingsManagerCreate, WindowsEndingWithTheRecordFollowItsLength)
+{
+    Logger logger("", "");
+    SettingGroup group;
+    SettingsManager manager(&group);
+    manager.createSettings();
+    std::unique_ptr<Oscilloscope> sim = Oscilloscope::create("oscSim", logger);
+    manager.setOsc(sim.get());
+    auto numeric = [&group](const char *key) { return dynamic_cast<SettingDouble *>(group.setting(key, 0)); };
+    ASSERT_NEAR(numeric("FM_t1")->value(), 6e-5, 1e-12);
+    manager.updateSetting(MsgSettingState(0, "PM_t1", SettingState(3e-5)));
+    ASSERT_NEAR(numeric("PM_t1")->value(), 3e-5, 1e-12);
+
+    manager.updateSetting(MsgSettingState(0, "RBW", SettingState(1e4)));
+    ASSERT_NEAR(sim->T(), 6e-4, 1e-12);
+    for (const char *key : {"AM_t1", "FM_t1", "display_T1", "IQ_t1"})
+        EXPECT_NEAR(numeric(key)->value(), 6e-4, 1e-12) << key;
+    EXPECT_NEAR(numeric("PM_t1")->value(), 3e-5, 1e-12);
+    EXPECT_NEAR(manager.demodWindow(SettingsManager::DemodFM).t1, 6e-4, 1e-12);
+
+    // A shorter record pulls every end into it again.
+    manager.updateSetting(MsgSettingState(0, "RBW", SettingState(1e5)));
+    EXPECT_NEAR(numeric("FM_t1")->value(), 6e-5, 1e-12);
+    EXPECT_NEAR(numeric("PM_t1")->value(), 3e-5, 1e-12);
+}
+
 TEST(SettingsManagerCreate, DownConverterFixesTheBandLimits)
 {
     Logger logger("", "");
