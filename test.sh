@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test through CTest.
-#   ./test.sh                     all tests (GUI tests offscreen)
-#   ./test.sh --sanitize thread   engine tests under ThreadSanitizer
-#   ./test.sh --sanitize address  engine tests under AddressSanitizer and UBSan
+#   ./test.sh                         all tests (GUI tests offscreen, the walk under xvfb-run)
+#   ./test.sh --sanitize address      all tests, GUI and walk included, under AddressSanitizer
+#                                     and UBSan, leak checking on
+#   ./test.sh --sanitize thread       engine tests under ThreadSanitizer
+#   ./test.sh --sanitize thread-gui   the GUI tests that start worker threads (label "threads")
+#                                     under ThreadSanitizer
+# Each sanitizer has a build folder of its own: build-address, build-thread, build-thread-gui.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -12,20 +16,26 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) sanitize="${2:-}"; shift 2 ;;
     --sanitize=*) sanitize="${1#*=}"; shift ;;
-    *) echo "usage: $0 [--sanitize thread|address]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--sanitize address|thread|thread-gui]" >&2; exit 2 ;;
   esac
 done
 
 rfc_install_dependencies
 
-if [ -z "$sanitize" ]; then
-  build_dir=build-test
-  config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-else
-  case "$sanitize" in thread|address) ;; *) echo "unknown sanitizer: $sanitize" >&2; exit 2 ;; esac
-  build_dir="build-$sanitize"
-  config=(-DCMAKE_BUILD_TYPE=Debug -DRFC_SANITIZE="$sanitize" -DRFC_ENGINE_ONLY=ON -DRFC_BUILD_BENCHMARKS=OFF)
-fi
+build_dir="build-${sanitize:-test}"
+build_target=()
+test_selection=()
+sanitizer_config=(-DCMAKE_BUILD_TYPE=Debug -DRFC_BUILD_BENCHMARKS=OFF)
+case "$sanitize" in
+  "") config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  address) config=("${sanitizer_config[@]}" -DRFC_SANITIZE=address -DRFC_ENGINE_ONLY=OFF) ;;
+  thread) config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=ON) ;;
+  thread-gui)
+    config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=OFF)
+    build_target=(--target threaded_gui_tests)
+    test_selection=(-L threads) ;;
+  *) echo "unknown sanitizer: $sanitize" >&2; exit 2 ;;
+esac
 
 # Tests never see the user's settings or folders.
 test_home=$(mktemp -d)
@@ -41,5 +51,5 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1 halt_on_error=1}"
 
 # shellcheck disable=SC2046
 cmake -S . -B "$build_dir" $(rfc_generator_args) "${config[@]}" -DBUILD_TESTING=ON
-cmake --build "$build_dir" -j "$(rfc_jobs)"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(rfc_jobs)" --timeout 600
+cmake --build "$build_dir" -j "$(rfc_jobs)" "${build_target[@]}"
+ctest --test-dir "$build_dir" --output-on-failure -j "$(rfc_jobs)" --timeout 600 "${test_selection[@]}"
