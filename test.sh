@@ -4,7 +4,7 @@
 #   ./test.sh --sanitize address      all tests, GUI and walk included, under AddressSanitizer
 #                                     and UBSan, leak checking on
 #   ./test.sh --sanitize thread       engine tests under ThreadSanitizer
-#   ./test.sh --sanitize thread-gui   the GUI tests that start worker threads (label "threads")
+#   ./test.sh --sanitize thread-gui   the GUI tests that start worker threads (label "gui_threads")
 #                                     under ThreadSanitizer
 # Each sanitizer has a build folder of its own: build-address, build-thread, build-thread-gui.
 set -euo pipefail
@@ -33,7 +33,7 @@ case "$sanitize" in
   thread-gui)
     config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=OFF)
     build_target=(--target threaded_gui_tests)
-    test_selection=(-L threads) ;;
+    test_selection=(-L gui_threads) ;;
   *) echo "unknown sanitizer: $sanitize" >&2; exit 2 ;;
 esac
 

@@ -17,7 +17,7 @@ endfunction()
 
 # GUI test programs whose tests start worker threads (asynchronous runs, the module search,
 # the engine's configuration, calibration runs, the simulator's acquisition) get the label
-# "threads": ./test.sh --sanitize thread-gui builds and runs them under ThreadSanitizer.
+# "gui_threads": ./test.sh --sanitize thread-gui builds and runs them under ThreadSanitizer.
 set(RFC_THREADED_GUI_TESTS
   panel_base_tests              # execAsyncAndCall
   panel_schemes_tests           # module search
@@ -29,7 +29,7 @@ set(RFC_THREADED_GUI_TESTS
 
 # rfc_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [LABELS <labels...>])
 # QT tests get the shared Qt test main (offscreen platform, test-mode standard paths)
-# and the label "gui"; engine-only builds skip them.
+# and the label "gui" ("gui_threads" for those above); engine-only builds skip them.
 function(rfc_add_gtest name)
   cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT BUILD_TESTING)
@@ -43,10 +43,13 @@ function(rfc_add_gtest name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(T_QT)
     target_link_libraries(${name} PRIVATE ${T_LIBS} rfc_qt_test_main GTest::gtest GTest::gmock)
-    list(APPEND T_LABELS gui)
+    # One label each: the discovered tests take no list of labels. ctest -L takes a
+    # pattern, so -L gui still selects "gui_threads".
     if(name IN_LIST RFC_THREADED_GUI_TESTS)
-      list(APPEND T_LABELS threads)
+      list(APPEND T_LABELS gui_threads)
       set_property(GLOBAL APPEND PROPERTY RFC_THREADED_GUI_TEST_TARGETS ${name})
+    else()
+      list(APPEND T_LABELS gui)
     endif()
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
