@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test through CTest.
-#   ./test.sh                     all tests (GUI tests offscreen)
-#   ./test.sh --sanitize thread   engine tests under ThreadSanitizer
-#   ./test.sh --sanitize address  engine tests under AddressSanitizer and UBSan
+#   ./test.sh                         all tests (GUI tests offscreen, the walk under xvfb-run)
+#   ./test.sh --sanitize address      all tests, GUI and walk included, under AddressSanitizer
+#                                     and UBSan, leak checking on
+#   ./test.sh --sanitize thread       engine tests under ThreadSanitizer
+#   ./test.sh --sanitize thread-gui   the GUI tests that start worker threads (label "gui_threads")
+#                                     under ThreadSanitizer
+# Each sanitizer has a build folder of its own: build-address, build-thread, build-thread-gui.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -12,20 +16,26 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) sanitize="${2:-}"; shift 2 ;;
     --sanitize=*) sanitize="${1#*=}"; shift ;;
-    *) echo "usage: $0 [--sanitize thread|address]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--sanitize address|thread|thread-gui]" >&2; exit 2 ;;
   esac
 done
 
 rfc_install_dependencies
 
-if [ -z "$sanitize" ]; then
-  build_dir=build-test
-  config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-else
-  case "$sanitize" in thread|address) ;; *) echo "unknown sanitizer: $sanitize" >&2; exit 2 ;; esac
-  build_dir="build-$sanitize"
-  config=(-DCMAKE_BUILD_TYPE=Debug -DRFC_SANITIZE="$sanitize" -DRFC_ENGINE_ONLY=ON -DRFC_BUILD_BENCHMARKS=OFF)
-fi
+build_dir="build-${sanitize:-test}"
+build_target=()
+test_selection=()
+sanitizer_config=(-DCMAKE_BUILD_TYPE=Debug -DRFC_BUILD_BENCHMARKS=OFF)
+case "$sanitize" in
+  "") config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  address) config=("${sanitizer_config[@]}" -DRFC_SANITIZE=address -DRFC_ENGINE_ONLY=OFF) ;;
+  thread) config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=ON) ;;
+  thread-gui)
+    config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=OFF)
+    build_target=(--target threaded_gui_tests)
+    test_selection=(-L gui_threads) ;;
+  *) echo "unknown sanitizer: $sanitize" >&2; exit 2 ;;
+esac
 
 # Tests never see the user's settings or folders.
 test_home=$(mktemp -d)
@@ -35,11 +45,15 @@ export XDG_CONFIG_HOME="$test_home/.config" XDG_DATA_HOME="$test_home/.local/sha
 export XDG_CACHE_HOME="$test_home/.cache" XDG_RUNTIME_DIR="$test_home/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# The test programs carry the suppressions of tests/sanitizers/ themselves; the programs
+# they start as child processes (rfconsole, probes) get them from here.
+suppressions="$PWD/tests/sanitizers"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/tsan.supp}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1 fast_unwind_on_malloc=0}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions/lsan.supp print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1 halt_on_error=1}"
 
 # shellcheck disable=SC2046
 cmake -S . -B "$build_dir" $(rfc_generator_args) "${config[@]}" -DBUILD_TESTING=ON
-cmake --build "$build_dir" -j "$(rfc_jobs)"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(rfc_jobs)" --timeout 600
+cmake --build "$build_dir" -j "$(rfc_jobs)" "${build_target[@]}"
+ctest --test-dir "$build_dir" --output-on-failure -j "$(rfc_jobs)" --timeout 600 "${test_selection[@]}"

@@ -1,9 +1,35 @@
 # Helpers that declare tests and benchmarks next to the code they cover.
 include(GoogleTest)
 
+# rfc_use_sanitizer_defaults(<target>)
+# In sanitizer builds the program carries the settings and suppressions of tests/sanitizers/,
+# so they hold wherever it runs (test discovery during the build, CTest, by hand).
+if(RFC_SANITIZE)
+  set(RFC_SANITIZER_DIR ${PROJECT_SOURCE_DIR}/tests/sanitizers)
+  configure_file(${RFC_SANITIZER_DIR}/sanitizer_defaults.cpp.in
+                 ${PROJECT_BINARY_DIR}/sanitizer_defaults.cpp @ONLY)
+endif()
+function(rfc_use_sanitizer_defaults target)
+  if(RFC_SANITIZE)
+    target_sources(${target} PRIVATE ${PROJECT_BINARY_DIR}/sanitizer_defaults.cpp)
+  endif()
+endfunction()
+
+# GUI test programs whose tests start worker threads (asynchronous runs, the module search,
+# the engine's configuration, calibration runs, the simulator's acquisition) get the label
+# "gui_threads": ./test.sh --sanitize thread-gui builds and runs them under ThreadSanitizer.
+set(RFC_THREADED_GUI_TESTS
+  panel_base_tests              # execAsyncAndCall
+  panel_schemes_tests           # module search
+  panel_instrumentmodel_tests   # configuration, self-test, start and stop on the simulator
+  panel_calibration_tests       # calibration runs
+  panel_calibrationpage_tests   # calibration page driving the runs
+  panel_view_tests              # pages on the running simulator
+  CACHE INTERNAL "")
+
 # rfc_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [LABELS <labels...>])
 # QT tests get the shared Qt test main (offscreen platform, test-mode standard paths)
-# and the label "gui"; sanitizer builds skip them.
+# and the label "gui" ("gui_threads" for those above); engine-only builds skip them.
 function(rfc_add_gtest name)
   cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT BUILD_TESTING)
@@ -13,10 +39,18 @@ function(rfc_add_gtest name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
+  rfc_use_sanitizer_defaults(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(T_QT)
     target_link_libraries(${name} PRIVATE ${T_LIBS} rfc_qt_test_main GTest::gtest GTest::gmock)
-    list(APPEND T_LABELS gui)
+    # One label each: the discovered tests take no list of labels. ctest -L takes a
+    # pattern, so -L gui still selects "gui_threads".
+    if(name IN_LIST RFC_THREADED_GUI_TESTS)
+      list(APPEND T_LABELS gui_threads)
+      set_property(GLOBAL APPEND PROPERTY RFC_THREADED_GUI_TEST_TARGETS ${name})
+    else()
+      list(APPEND T_LABELS gui)
+    endif()
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   endif()

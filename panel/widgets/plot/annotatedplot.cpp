@@ -118,6 +118,9 @@ AnnotatedPlot::AnnotatedPlot(QWidget *parent)
 AnnotatedPlot::~AnnotatedPlot()
 {
     unregisterSignatureEditors();
+    // The table joins the plot, which then deletes it, only when first drawn.
+    if (!m_measurementsTable->plot())
+        delete m_measurementsTable;
 }
 
 AnnotatedPlot::PlotSettings &AnnotatedPlot::settings()

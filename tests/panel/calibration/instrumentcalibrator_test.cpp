@@ -485,15 +485,23 @@ TEST(ReferenceInstrumentTest, DescriptionsDemoInitAndSimulatedInitializer)
         initializer.setRandomSource([sequence, position] {
             return *position < sequence->size() ? (*sequence)[(*position)++] : 5;
         });
-        QSignalSpy finished(&initializer, &InstrumentInitializer::initializationFinished);
-        QSignalSpy failed(&initializer, &InstrumentInitializer::initializationFailed);
+        // The signals come from a pool thread: recorded queued, on this thread, as the
+        // program's receivers get them (a signal spy would record on the pool thread while
+        // this thread reads it).
+        std::vector<QList<int>> finished;
+        std::vector<ViStatus> failed;
+        QObject::connect(&initializer, &InstrumentInitializer::initializationFinished, &initializer,
+                         [&](const QList<int> &ids) { finished.push_back(ids); }, Qt::QueuedConnection);
+        QObject::connect(&initializer, &InstrumentInitializer::initializationFailed, &initializer,
+                         [&](int, ViStatus status, const QString &) { failed.push_back(status); },
+                         Qt::QueuedConnection);
         initializer.initialize(list);
-        processEventsUntil([&] { return finished.count() > 0; });
-        ASSERT_EQ(finished.count(), 1);
-        EXPECT_EQ(finished.at(0).at(0).value<QList<int>>().size(), row.finished);
-        EXPECT_EQ(failed.count(), row.failed);
+        processEventsUntil([&] { return !finished.empty(); });
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_EQ(finished.front().size(), row.finished);
+        EXPECT_EQ(static_cast<int>(failed.size()), row.failed);
         if (row.failed) {
-            EXPECT_EQ(failed.at(0).at(1).toInt(), -42);
+            EXPECT_EQ(failed.front(), -42);
         }
     }
 }
