@@ -6,7 +6,8 @@
 namespace AtomicFile {
 
 // Replaces fileName with content through a temporary file renamed over it: on any
-// failure the answer is false and an earlier file stays as it was.
+// failure the answer is false and an earlier file stays as it was. Anything but a regular
+// file at fileName (or at the end of its links) is refused and left untouched.
 bool write(const QString &fileName, const QByteArray &content);
 
 } // namespace AtomicFile

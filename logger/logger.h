@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QList>
 #include <QMetaType>
 #include <QMutex>
 #include <QObject>
@@ -65,6 +66,8 @@ public:
     QSet<LoggerMessageType> messageTypeFilter() const;
     void setAppendTime(bool append);
     // The last registered widget receives notifications; a destroyed one is forgotten.
+    // Notifications given while no widget is registered (problems found at start, before
+    // any window) are kept and shown together, as one, on the next widget registered.
     void setStatusWidget(QWidget *widget);
     // Folder of the log file "rfconsole.log"; an empty path writes to stderr only.
     bool setLogDirectory(const QString &directory);
@@ -84,7 +87,15 @@ private:
     void showOnStatusWidget(const QString &text, LoggerUserMessageType type, int displayTimeMs);
     static LoggerMessageType recordType(LoggerUserMessageType type);
 
+    struct PendingNotice
+    {
+        QString text;
+        LoggerUserMessageType type;
+    };
+    static constexpr int maxPendingNotices = 32;
+
     mutable QMutex m_mutex;
+    QList<PendingNotice> m_pending;
     QSet<LoggerMessageType> m_filter;
     bool m_appendTime = false;
     QPointer<QObject> m_statusWidget;

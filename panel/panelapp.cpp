@@ -2,6 +2,7 @@
 
 #include "applicationoptions.h"
 #include "resources/panelresources.h"
+#include "storedfilenotice.h"
 #include "models/runtimeerror.h"
 #include "translationloader.h"
 
@@ -115,6 +116,18 @@ void PanelApp::setup()
     parseCommandLine();
     setLanguage();
     setTheme();
+    reportOptionsStoreProblem();
+}
+
+// Told once the language is set; the notice waits for the first status widget.
+void PanelApp::reportOptionsStoreProblem()
+{
+    const OptionsStoreProblem problem = options_store_problem();
+    if (problem.file.isEmpty())
+        return;
+    StoredFileNotice::unread(problem.file, problem.reason, problem.keptAs,
+                             problem.leftAlone ? tr("Default options are used and not saved to it.")
+                                               : tr("Default options are used."));
 }
 
 void PanelApp::parseCommandLine()
@@ -154,9 +167,9 @@ void PanelApp::setTheme()
     setStyleSheet(stream.readAll());
 }
 
-void PanelApp::saveOptions()
+bool PanelApp::saveOptions()
 {
-    save_to_environment(load_from_cache(), organisation, application);
+    return save_to_environment(load_from_cache(), organisation, application);
 }
 
 bool PanelApp::isTechno() const

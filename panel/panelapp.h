@@ -42,6 +42,10 @@ public:
     bool isTechno() const;
 
     QString language() const;
+
+    // Writes the cached options to the store now; false when that failed (or the store's
+    // file is left alone, see options_store_problem). Also done at destruction.
+    static bool saveOptions();
     QString styleSheetPath() const;
 
 private:
@@ -50,7 +54,7 @@ private:
     void parseCommandLine();
     void setLanguage();
     void setTheme();
-    void saveOptions();
+    void reportOptionsStoreProblem();
 
     QStringList m_arguments;
     QString m_language;

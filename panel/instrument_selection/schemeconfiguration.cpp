@@ -248,6 +248,13 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         return false;
     }
     const QString oldPath = m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath();
+    if (!m_heldContent && serialize().isEmpty()) {
+        // Nothing to write, and nothing the operator removed: a file read without any
+        // scheme stays as it is.
+        Logger::instance().info(QStringLiteral("Config: %1 - holds no scheme, its file is kept").arg(m_configName),
+                                LOGGER_LOCATION);
+        return true;
+    }
     CollectionToJsonSaver saver(target);
     // The new file is complete before the old one goes, so a failed save loses nothing.
     if (!saveCollection(&saver))
@@ -285,6 +292,7 @@ bool SchemeConfiguration::saveCollection(ICollectionSaver *saver)
         return false;
     }
     m_savedCollection = {{m_configName, content}};
+    m_heldContent = true;
     setChanged(false);
     return true;
 }
@@ -321,6 +329,7 @@ bool SchemeConfiguration::loadCollection(ICollectionLoader *loader)
         return false;
     }
     m_savedCollection = collection;
+    m_heldContent = m_heldContent || !serialize().isEmpty();
     return true;
 }
 
@@ -341,6 +350,11 @@ bool SchemeConfiguration::loadConfig()
 bool SchemeConfiguration::deleteConfigFile()
 {
     return deleteOldConfigFile(m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath());
+}
+
+bool SchemeConfiguration::mayDropFileWhenEmpty() const
+{
+    return m_heldContent || m_fileInfo.filePath().isEmpty() || !checkFileExists(m_fileInfo.absoluteFilePath());
 }
 
 bool SchemeConfiguration::deleteOldConfigFile(const QString &path)

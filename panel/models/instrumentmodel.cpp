@@ -223,6 +223,7 @@ void InstrumentModel::onInstrumentConfigured()
     deserializeGridViews(m_gridViewCollection, true);
     initParameterScaleController();
     onSchemeChanged();
+    reportCalibrationProblems();
     runPendingWork();
 }
 

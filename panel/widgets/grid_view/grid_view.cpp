@@ -290,12 +290,26 @@ bool GridView::deserializeValue(const QString&, const QVariant& value)
     }
     bool cleared = false;
     for (const auto& [row, types] : ordered) {
+        // A stored layout is outside input: a row or a graph kind this grid does not
+        // have is refused before it becomes one.
+        if (row < 0 || row >= m_grid->rowCount()) {
+            Logger::instance().critical(QString("Stored grid row %1 refused: the grid has %2 rows")
+                                            .arg(row)
+                                            .arg(m_grid->rowCount()),
+                                        location(__func__, __LINE__));
+            continue;
+        }
         for (const QVariant& entry : types) {
             bool ok = false;
             const int type = entry.toInt(&ok);
             if (!ok) {
                 Logger::instance().critical("Failed to cast widgetType to int", location(__func__, __LINE__));
                 return false;
+            }
+            if (!isGridWidgetType(type)) {
+                Logger::instance().critical(QString("Stored graph kind %1 in grid row %2 refused").arg(type).arg(row),
+                                            location(__func__, __LINE__));
+                continue;
             }
             if (!cleared) {
                 clearWidgets();
