@@ -1,5 +1,7 @@
 #pragma once
 
+#include "benchkit_export.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,6 +10,6 @@ namespace AtomicFile {
 // Replaces fileName with content through a temporary file renamed over it: on any
 // failure the answer is false and an earlier file stays as it was. Anything but a regular
 // file at fileName (or at the end of its links) is refused and left untouched.
-bool write(const QString &fileName, const QByteArray &content);
+BENCHKIT_EXPORT bool write(const QString &fileName, const QByteArray &content);
 
 } // namespace AtomicFile

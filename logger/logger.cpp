@@ -116,8 +116,10 @@ void Logger::setStatusWidget(QWidget *widget)
     {
         QMutexLocker lock(&m_mutex);
         m_statusWidget = widget;
-        if (widget)
+        if (widget) {
             pending.swap(m_pending);
+            m_keepPending = false;
+        }
     }
     if (pending.isEmpty())
         return;
@@ -130,6 +132,12 @@ void Logger::setStatusWidget(QWidget *widget)
         type = std::max(type, notice.type);
     }
     showOnStatusWidget(texts.join(QLatin1Char('\n')), type, 0);
+}
+
+void Logger::keepNoticesForFirstStatusWidget()
+{
+    QMutexLocker lock(&m_mutex);
+    m_keepPending = true;
 }
 
 bool Logger::setLogDirectory(const QString &directory)
@@ -226,7 +234,7 @@ void Logger::showOnStatusWidget(const QString &text, LoggerUserMessageType type,
     }
     if (widget.isNull()) {
         QMutexLocker lock(&m_mutex);
-        if (m_pending.size() < maxPendingNotices)
+        if (m_keepPending && m_pending.size() < maxPendingNotices)
             m_pending.append(PendingNotice{text, type});
         return;
     }

@@ -66,9 +66,11 @@ public:
     QSet<LoggerMessageType> messageTypeFilter() const;
     void setAppendTime(bool append);
     // The last registered widget receives notifications; a destroyed one is forgotten.
-    // Notifications given while no widget is registered (problems found at start, before
-    // any window) are kept and shown together, as one, on the next widget registered.
     void setStatusWidget(QWidget *widget);
+    // From now until a status widget is registered, notifications are kept instead of
+    // dropped, and that widget shows them together, as one (problems found at start,
+    // before any window exists). Called once by the program at start.
+    void keepNoticesForFirstStatusWidget();
     // Folder of the log file "rfconsole.log"; an empty path writes to stderr only.
     bool setLogDirectory(const QString &directory);
 
@@ -96,6 +98,7 @@ private:
 
     mutable QMutex m_mutex;
     QList<PendingNotice> m_pending;
+    bool m_keepPending = false;
     QSet<LoggerMessageType> m_filter;
     bool m_appendTime = false;
     QPointer<QObject> m_statusWidget;

@@ -3,6 +3,8 @@
 #include "applicationoptions.h"
 #include "resources/panelresources.h"
 #include "storedfilenotice.h"
+
+#include <logger.h>
 #include "models/runtimeerror.h"
 #include "translationloader.h"
 
@@ -90,6 +92,8 @@ PanelApp::~PanelApp()
 void PanelApp::init()
 {
     initPanelResources();
+    // Problems with the stored files are found before any window can show them.
+    Logger::instance().keepNoticesForFirstStatusWidget();
     const Options options = load_from_environment(organisation, application);
     setApplicationName(tr("Spectrum analyzer"));
     setApplicationVersion(applicationVersionText);

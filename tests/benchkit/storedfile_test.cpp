@@ -85,7 +85,7 @@ TEST_F(StoredFileTest, ReadRefusesWhatIsNoBoundedRegularFile)
 TEST_F(StoredFileTest, SavesNeverReplaceAnythingButARegularFile)
 {
     writeAll(path("regular.json"), "old");
-    const QString fifo = makeFifo("fifo");
+    const QString fifo = makeFifo("fifo.json");
     const QString device = makeDevice("device");
     QStringList refused = {fifo, makeLink("linkToFifo.json", fifo), makeLink("dangling.json", path("nowhere"))};
     if (!device.isEmpty())
@@ -100,8 +100,9 @@ TEST_F(StoredFileTest, SavesNeverReplaceAnythingButARegularFile)
         EXPECT_FALSE(saver.saveCollection("c", {{"a", 1}})) << file.toStdString();
     }
     EXPECT_TRUE(isFifo(fifo));
-    if (!device.isEmpty())
+    if (!device.isEmpty()) {
         EXPECT_TRUE(isCharDevice(device));
+    }
     EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
     EXPECT_TRUE(AtomicFile::write(path("regular.json"), "new"));
     EXPECT_EQ(readAll(path("regular.json")), QByteArray("new"));
