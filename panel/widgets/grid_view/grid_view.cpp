@@ -117,6 +117,11 @@ IGridViewWidget* GridView::addGridWidget(IGridViewWidget* widget, int row, bool 
 bool GridView::rowExists(int row) const
 {
     // Refused before anything is made, so a bad row leaves no graph behind.
+    if (row < 0) {
+        Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - no such row").arg(row),
+                                    location(__func__, __LINE__));
+        return false;
+    }
     if (row < m_grid->rowCount())
         return true;
     Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - max row count exceeded").arg(row),
@@ -290,15 +295,6 @@ bool GridView::deserializeValue(const QString&, const QVariant& value)
     }
     bool cleared = false;
     for (const auto& [row, types] : ordered) {
-        // A stored layout is outside input: a row or a graph kind this grid does not
-        // have is refused before it becomes one.
-        if (row < 0 || row >= m_grid->rowCount()) {
-            Logger::instance().critical(QString("Stored grid row %1 refused: the grid has %2 rows")
-                                            .arg(row)
-                                            .arg(m_grid->rowCount()),
-                                        location(__func__, __LINE__));
-            continue;
-        }
         for (const QVariant& entry : types) {
             bool ok = false;
             const int type = entry.toInt(&ok);
@@ -306,6 +302,8 @@ bool GridView::deserializeValue(const QString&, const QVariant& value)
                 Logger::instance().critical("Failed to cast widgetType to int", location(__func__, __LINE__));
                 return false;
             }
+            // A stored layout is outside input: a graph kind that does not exist is
+            // refused before it becomes a GridWidgetType.
             if (!isGridWidgetType(type)) {
                 Logger::instance().critical(QString("Stored graph kind %1 in grid row %2 refused").arg(type).arg(row),
                                             location(__func__, __LINE__));
