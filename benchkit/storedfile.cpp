@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,13 @@ bool isReplaceable(const QString &path)
     // A link whose target is missing would have the save create the target wherever the
     // link points: only a path with nothing at all is free.
     return ::lstat(name.constData(), &info) != 0 && errno == ENOENT;
+}
+
+bool replaceWith(const QString &temporary, const QString &target)
+{
+    if (!isReplaceable(target))
+        return false;
+    return ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
 QString keepAside(const QString &path)

@@ -28,6 +28,10 @@ BENCHKIT_EXPORT ReadStatus read(const QString &path, qint64 maxBytes, QByteArray
 // is (directly or through links). A FIFO, a device or a folder is never replaced.
 BENCHKIT_EXPORT bool isReplaceable(const QString &path);
 
+// Renames temporary (a complete file beside target) over target, unless target is not
+// replaceable; false when nothing was renamed.
+BENCHKIT_EXPORT bool replaceWith(const QString &temporary, const QString &target);
+
 // Moves a file that could not be read aside, to path + ".damaged" (or ".damaged.N" when
 // that name is taken), so that its exact bytes survive the next save under its name.
 // Only a regular file is moved. Returns the new path, or an empty text when the file

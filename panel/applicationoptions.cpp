@@ -208,12 +208,10 @@ Options load_from_settings(QSettings &settings, const QString &defaultDataDirect
     return options;
 }
 
-bool save_to_settings(const Options &options, QSettings &settings)
+namespace {
+
+void writeOptions(const Options &options, QSettings &settings)
 {
-    if (!StoredFile::isReplaceable(settings.fileName())) {
-        Logger::instance().warning(QStringLiteral("Options not saved: %1 is no regular file").arg(settings.fileName()));
-        return false;
-    }
     settings.setValue(keyGeometry, options.mainwindow_geometry);
     settings.setValue(keyDemoMode, options.demoMode);
     settings.setValue(keyAutoInitialization, options.auto_initialization);
@@ -224,11 +222,55 @@ bool save_to_settings(const Options &options, QSettings &settings)
     settings.setValue(keyDataDirectory, options.data_directory);
     settings.setValue(keyPowerUnit, powerUnitToText(options.power_unit));
     settings.setValue(keyPhaseUnit, phaseUnitToText(options.phase_unit));
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        Logger::instance().warning(QStringLiteral("Options not saved to %1").arg(settings.fileName()));
+}
+
+// The store reports success for a file it could write only in part (a full disk): what it
+// wrote must end its last line and hold every key.
+bool isCompleteOptionsFile(const QString &file)
+{
+    QByteArray content;
+    if (StoredFile::read(file, maxOptionsFileBytes, content) != StoredFile::ReadStatus::Ok
+        || !looksLikeOptionsFile(content))
+        return false;
+    for (const QString &key : {keyGeometry, keyDemoMode, keyAutoInitialization, keyFullScreen, keyLanguage,
+                               keyColorTheme, keyFontType, keyDataDirectory, keyPowerUnit, keyPhaseUnit}) {
+        const QByteArray start = key.toUtf8() + '=';
+        if (!content.startsWith(start) && !content.contains('\n' + start))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool save_to_settings(const Options &options, QSettings &settings)
+{
+    const QString file = settings.fileName();
+    if (!StoredFile::isReplaceable(file)) {
+        Logger::instance().warning(QStringLiteral("Options not saved: %1 is no regular file").arg(file));
         return false;
     }
+    // Written beside the file (with the keys of others kept) and renamed over it once
+    // complete, so that a failed save leaves the old file as it was.
+    const QString temporary = file + QStringLiteral(".saving");
+    QFile::remove(temporary);
+    bool complete = false;
+    {
+        QSettings out(temporary, QSettings::IniFormat);
+        const QStringList keys = settings.allKeys();
+        for (const QString &key : keys)
+            out.setValue(key, settings.value(key));
+        writeOptions(options, out);
+        out.sync();
+        complete = out.status() == QSettings::NoError && isCompleteOptionsFile(temporary);
+    }
+    if (!complete || !StoredFile::replaceWith(temporary, file)) {
+        QFile::remove(temporary);
+        Logger::instance().warning(QStringLiteral("Options not saved to %1").arg(file));
+        return false;
+    }
+    // The store reads the new file back, so that it holds what was saved.
+    settings.sync();
     return true;
 }
 

@@ -227,9 +227,13 @@ TEST(OptionsFile, FifoOrLinkToOneIsLeftAloneWithoutWaitingAndNeverWritten)
         EXPECT_TRUE(problem.keptAs.isEmpty());
         EXPECT_FALSE(problem.reason.isEmpty());
         EXPECT_NE(store->fileName(), file);
-        QSettings direct(file, QSettings::IniFormat); // a store someone opened on it anyway
-        EXPECT_FALSE(save_to_settings(Options(), direct));
     }
+    // A store opened before its file became a link to a FIFO does not write through it.
+    const QString later = dir.filePath("later.conf");
+    QSettings opened(later, QSettings::IniFormat);
+    ASSERT_TRUE(QFile::link(fifo, later));
+    EXPECT_FALSE(save_to_settings(Options(), opened));
+    EXPECT_TRUE(QFileInfo(later).isSymLink());
     EXPECT_TRUE(isFifo(fifo));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
@@ -253,7 +257,7 @@ TEST_F(OptionsStore, FailedSaveAnswersFalseAndKeepsTheOldFile)
     std::signal(SIGXFSZ, handler);
 
     EXPECT_FALSE(stored);
-    EXPECT_EQ(bytesOf(settings().fileName()), before);
+    EXPECT_EQ(bytesOf(settings().fileName()), before) << bytesOf(settings().fileName()).size();
 }
 
 } // namespace

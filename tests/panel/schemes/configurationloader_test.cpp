@@ -247,16 +247,22 @@ TEST_F(ConfigurationLoaderTest, FilesThatAreNoBoundedRegularFilesAreRefusedWitho
 // A file that reads but holds no scheme was deleted within seconds of the start.
 TEST_F(ConfigurationLoaderTest, FileWithoutSchemeIsKeptByEverySave)
 {
-    const QByteArray content = "{\"Bench\": {\"isConfigNameNotAutoChangeable\": true, \"note\": 1}}";
-    writeRaw("Bench.json", content);
-    ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
-    loader.load();
-    ASSERT_EQ(loader.foundConfigurations().size(), 1);
-    SchemeConfiguration *config = loader.foundConfigurations().first();
-    EXPECT_TRUE(config->isConfigEmpty());
-    EXPECT_FALSE(config->mayDropFileWhenEmpty());
-    EXPECT_TRUE(config->saveConfig(QString(), ConfigSaveType::JSON));
-    EXPECT_EQ(bytesOf(path("Bench.json")), content);
+    // Without its scheme members; padded with a member that is no scheme.
+    const QByteArray contents[] = {
+        "{\"Bench\": {\"isConfigNameNotAutoChangeable\": true, \"simulatorSettings\": {\"a\": 1}}}",
+        "{\"Bench\": {\"isConfigNameNotAutoChangeable\": true, \"padding\": \"" + QByteArray(1000, 'x') + "\"}}",
+    };
+    for (const QByteArray &content : contents) {
+        writeRaw("Bench.json", content);
+        ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
+        loader.load();
+        ASSERT_EQ(loader.foundConfigurations().size(), 1);
+        SchemeConfiguration *config = loader.foundConfigurations().first();
+        EXPECT_TRUE(config->serialize().isEmpty());
+        EXPECT_FALSE(config->mayDropFileWhenEmpty());
+        EXPECT_TRUE(config->saveConfig(QString(), ConfigSaveType::JSON));
+        EXPECT_EQ(bytesOf(path("Bench.json")), content);
+    }
 
     // One the operator emptied in this run may go, as before.
     writeConfig("Used");
