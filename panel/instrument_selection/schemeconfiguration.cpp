@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 #include <logger.h>
 
@@ -261,7 +262,10 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         return false;
     const QFileInfo written = saver.savedFileInfo();
     const bool sameFile = !written.filePath().isEmpty() && written.absoluteFilePath() == oldPath;
-    if (!oldPath.isEmpty() && !sameFile && !deleteOldConfigFile(oldPath))
+    // The file of a configuration read without any scheme is not ours to remove: it
+    // stays when the configuration is saved under another name.
+    const bool keepOld = std::exchange(m_readWithoutScheme, false);
+    if (!oldPath.isEmpty() && !sameFile && !keepOld && !deleteOldConfigFile(oldPath))
         Logger::instance().warning(QStringLiteral("Not managed to remove old config file after save: %1").arg(oldPath),
                                    LOGGER_LOCATION);
     m_fileInfo = written;
@@ -329,7 +333,8 @@ bool SchemeConfiguration::loadCollection(ICollectionLoader *loader)
         return false;
     }
     m_savedCollection = collection;
-    m_heldContent = m_heldContent || !serialize().isEmpty();
+    m_readWithoutScheme = serialize().isEmpty();
+    m_heldContent = m_heldContent || !m_readWithoutScheme;
     return true;
 }
 

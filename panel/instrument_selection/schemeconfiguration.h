@@ -87,5 +87,6 @@ private:
     QHash<QString, QVariant> m_simulatorSettings;
     bool m_nameLock = false;
     bool m_heldContent = false; // held saveable schemes (read or saved) in this run
+    bool m_readWithoutScheme = false; // its file held no scheme: a rename keeps that file
     QList<IInstrumentScheme *> m_schemes;
 };

@@ -262,6 +262,15 @@ TEST_F(ConfigurationLoaderTest, FileWithoutSchemeIsKeptByEverySave)
         EXPECT_FALSE(config->mayDropFileWhenEmpty());
         EXPECT_TRUE(config->saveConfig(QString(), ConfigSaveType::JSON));
         EXPECT_EQ(bytesOf(path("Bench.json")), content);
+
+        // Filled by a search and renamed automatically, it is saved under the new name
+        // and its old file stays.
+        config->appendNewInstrumentScheme(makeDigitizerScheme("SIM::1::INSTR", "SIM::2::INSTR"));
+        config->setConfigName("VSA3 config", false);
+        EXPECT_TRUE(config->saveConfig(QString(), ConfigSaveType::JSON));
+        EXPECT_EQ(bytesOf(path("Bench.json")), content);
+        EXPECT_TRUE(QFileInfo::exists(path("VSA3 config.json")));
+        QFile::remove(path("VSA3 config.json"));
     }
 
     // One the operator emptied in this run may go, as before.
