@@ -117,11 +117,6 @@ IGridViewWidget* GridView::addGridWidget(IGridViewWidget* widget, int row, bool 
 bool GridView::rowExists(int row) const
 {
     // Refused before anything is made, so a bad row leaves no graph behind.
-    if (row < 0) {
-        Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - no such row").arg(row),
-                                    location(__func__, __LINE__));
-        return false;
-    }
     if (row < m_grid->rowCount())
         return true;
     Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - max row count exceeded").arg(row),
@@ -295,6 +290,12 @@ bool GridView::deserializeValue(const QString&, const QVariant& value)
     }
     bool cleared = false;
     for (const auto& [row, types] : ordered) {
+        // A stored row is a place in the grid: -1 ("any row") is not one.
+        if (row < 0) {
+            Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - no such row").arg(row),
+                                        location(__func__, __LINE__));
+            continue;
+        }
         for (const QVariant& entry : types) {
             bool ok = false;
             const int type = entry.toInt(&ok);
