@@ -1,12 +1,15 @@
 #pragma once
 
+#include "benchkit_export.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace AtomicFile {
 
 // Replaces fileName with content through a temporary file renamed over it: on any
-// failure the answer is false and an earlier file stays as it was.
-bool write(const QString &fileName, const QByteArray &content);
+// failure the answer is false and an earlier file stays as it was. Anything but a regular
+// file at fileName (or at the end of its links) is refused and left untouched.
+BENCHKIT_EXPORT bool write(const QString &fileName, const QByteArray &content);
 
 } // namespace AtomicFile

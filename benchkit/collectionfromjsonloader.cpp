@@ -1,11 +1,12 @@
 #include "collectionfromjsonloader.h"
 
+#include "storedfile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 
-#include <memory>
 
 namespace {
 
@@ -46,27 +47,63 @@ QHash<QString, QVariant> CollectionFromJsonLoader::fromJson(const QJsonObject &o
     return hash;
 }
 
+namespace {
+
+CollectionFromJsonLoader::Status toStatus(StoredFile::ReadStatus status)
+{
+    switch (status) {
+    case StoredFile::ReadStatus::Ok:
+        return CollectionFromJsonLoader::Status::Ok;
+    case StoredFile::ReadStatus::Missing:
+        return CollectionFromJsonLoader::Status::Missing;
+    case StoredFile::ReadStatus::NotRegular:
+        return CollectionFromJsonLoader::Status::NotRegular;
+    case StoredFile::ReadStatus::TooLarge:
+        return CollectionFromJsonLoader::Status::TooLarge;
+    case StoredFile::ReadStatus::ReadError:
+        break;
+    }
+    return CollectionFromJsonLoader::Status::ReadError;
+}
+
+} // namespace
+
 bool CollectionFromJsonLoader::loadCollection(const QString &name, QHash<QString, QVariant> &hash)
 {
-    std::unique_ptr<QFile> privateFile;
-    QFile *file = m_file;
-    if (!file) {
+    QByteArray content;
+    if (m_file) {
+        // A caller's file is read in pieces, never past the bound.
+        for (;;) {
+            const QByteArray piece = m_file->read(64 * 1024);
+            if (piece.isEmpty())
+                break;
+            if (content.size() + piece.size() > m_maxBytes) {
+                m_status = Status::TooLarge;
+                return false;
+            }
+            content.append(piece);
+        }
+    } else {
         QString fileName = m_fileName;
         if (fileName.isEmpty()) {
             // The collection name becomes a file name here: keep it inside the current folder.
-            if (!ICollectionSaver::isSafeCollectionName(name))
+            if (!ICollectionSaver::isSafeCollectionName(name)) {
+                m_status = Status::ReadError;
                 return false;
+            }
             fileName = name + QStringLiteral(".json");
         }
-        privateFile = std::make_unique<QFile>(fileName);
-        if (!privateFile->open(QIODevice::ReadOnly))
+        m_status = toStatus(StoredFile::read(fileName, m_maxBytes, content));
+        if (m_status != Status::Ok)
             return false;
-        file = privateFile.get();
     }
 
-    const QJsonDocument document = QJsonDocument::fromJson(file->readAll());
-    if (!document.isObject())
+    const QJsonDocument document = QJsonDocument::fromJson(content);
+    if (!document.isObject()) {
+        m_status = Status::NotJsonObject;
         return false;
+    }
+    m_status = Status::Ok;
     const QHash<QString, QVariant> members = fromJson(document.object());
     for (auto it = members.cbegin(); it != members.cend(); ++it)
         hash.insert(it.key(), it.value());

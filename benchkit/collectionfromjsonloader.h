@@ -18,13 +18,25 @@ public:
     explicit CollectionFromJsonLoader(const QString &fileName = QString(), QFile *file = nullptr);
     ~CollectionFromJsonLoader() override;
 
-    // False when the file cannot be opened or its top level is not a JSON object; the
-    // hash is then unchanged.
+    // Largest file read by default; a stored collection is far smaller.
+    static constexpr qint64 defaultMaxBytes = 16 * 1024 * 1024;
+
+    enum class Status { Ok, Missing, NotRegular, TooLarge, ReadError, NotJsonObject };
+
+    // False when the file cannot be opened, is not a regular file, is larger than the
+    // bound, or its top level is not a JSON object; the hash is then unchanged and
+    // status() tells which.
     bool loadCollection(const QString &name, QHash<QString, QVariant> &hash) override;
+
+    void setMaxBytes(qint64 maxBytes) { m_maxBytes = maxBytes; }
+    Status status() const { return m_status; }
+
 
     static QHash<QString, QVariant> fromJson(const QJsonObject &object);
 
 private:
     QString m_fileName;
     QFile *m_file = nullptr;
+    qint64 m_maxBytes = defaultMaxBytes;
+    Status m_status = Status::Ok;
 };

@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)store.calibrationTable(1);
         store.readCalibrationFile(1, fuzzScratchFolder() + "/table", "OSC: fuzz");
         (void)store.calibrationTable(1);
+        (void)store.takeProblems();
     } catch (signalAnalyzer::Exception const &) {
     }
     return 0;

@@ -62,6 +62,26 @@ struct MEASURECORE_EXPORT CalibrationTableWithID
     CalibrationTable table;
 };
 
+// A stored calibration that the engine refused, read only in part, or could not store.
+struct MEASURECORE_EXPORT CalibrationProblem
+{
+    enum class Kind {
+        CatalogueUnreadable, // the catalogue: not a regular file, too large, cut or unreadable
+        CatalogueNotSaved,   // the catalogue could not be written; the new table is not stored
+        TableUnreadable,     // a table file: not a regular file, too large or unreadable
+        TableBadPoint,       // a table with a point out of bounds: refused as a whole
+        TableCut,            // a table that ends in the middle of a line or stops early:
+                             // the points before the damage are used
+        TableOfOtherInstrument, // a table file whose identity line names another instrument
+        TableNotSaved        // a table file could not be written; the old one stays
+    };
+
+    Kind kind = Kind::TableUnreadable;
+    int channel = 0;    // engine channel the table belongs to; 0 for the catalogue
+    std::string file;   // the stored file
+    std::string detail; // English: the reason, or the offending line
+};
+
 // Evaluates the correction of a table at a frequency. Keeps the segment used last,
 // since a spectrum asks for rising frequencies one after the other.
 class MEASURECORE_EXPORT Tuner

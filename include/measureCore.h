@@ -90,6 +90,11 @@ public:
     bool setCalibrationReferenceFile(int channel, const std::string &first, const std::string &second);
     void saveCalibrations(const CalibrationTable &table);
     CalibrationTable getCalibrations(int channel) const;
+    // Stored calibrations refused, read in part or not stored since the last call
+    // (reading happens when the working directory is set and when instruments
+    // report their identities; storing after saveCalibrations). Taken: a second
+    // call answers only what was found after the first.
+    std::vector<CalibrationProblem> calibrationProblems() const;
     bool exportCalibrationFile(int channel, const std::string &file) const;
     bool importCalibrationFile(int channel, const std::string &file);
 

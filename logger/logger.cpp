@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QMetaObject>
+#include <QStringList>
 #include <QThread>
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -129,8 +131,32 @@ void Logger::setAppendTime(bool append)
 
 void Logger::setStatusWidget(QWidget *widget)
 {
+    QList<PendingNotice> pending;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_statusWidget = widget;
+        if (widget) {
+            pending.swap(m_pending);
+            m_keepPending = false;
+        }
+    }
+    if (pending.isEmpty())
+        return;
+    // The widget shows one message at a time: the kept ones become one, with the
+    // gravest kind among them, shown until the operator closes it.
+    QStringList texts;
+    LoggerUserMessageType type = LoggerUserMessageType::Information;
+    for (const PendingNotice &notice : qAsConst(pending)) {
+        texts.append(notice.text);
+        type = std::max(type, notice.type);
+    }
+    showOnStatusWidget(texts.join(QLatin1Char('\n')), type, 0);
+}
+
+void Logger::keepNoticesForFirstStatusWidget()
+{
     QMutexLocker lock(&m_mutex);
-    m_statusWidget = widget;
+    m_keepPending = true;
 }
 
 bool Logger::setLogDirectory(const QString &directory)
@@ -229,8 +255,12 @@ void Logger::showOnStatusWidget(const QString &text, LoggerUserMessageType type,
         QMutexLocker lock(&m_mutex);
         widget = m_statusWidget;
     }
-    if (widget.isNull())
+    if (widget.isNull()) {
+        QMutexLocker lock(&m_mutex);
+        if (m_keepPending && m_pending.size() < maxPendingNotices)
+            m_pending.append(PendingNotice{text, type});
         return;
+    }
     const QString icon = iconPath(type);
     if (widget->thread() == QThread::currentThread()) {
         applyNotification(widget.data(), text, icon, displayTimeMs);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QList>
 #include <QMetaType>
 #include <QMutex>
 #include <QObject>
@@ -72,6 +73,10 @@ public:
     void setAppendTime(bool append);
     // The last registered widget receives notifications; a destroyed one is forgotten.
     void setStatusWidget(QWidget *widget);
+    // From now until a status widget is registered, notifications are kept instead of
+    // dropped, and that widget shows them together, as one (problems found at start,
+    // before any window exists). Called once by the program at start.
+    void keepNoticesForFirstStatusWidget();
     // Folder of the log file "rfconsole.log"; an empty path writes to stderr only.
     bool setLogDirectory(const QString &directory);
 
@@ -90,7 +95,16 @@ private:
     void showOnStatusWidget(const QString &text, LoggerUserMessageType type, int displayTimeMs);
     static LoggerMessageType recordType(LoggerUserMessageType type);
 
+    struct PendingNotice
+    {
+        QString text;
+        LoggerUserMessageType type;
+    };
+    static constexpr int maxPendingNotices = 32;
+
     mutable QMutex m_mutex;
+    QList<PendingNotice> m_pending;
+    bool m_keepPending = false;
     QSet<LoggerMessageType> m_filter;
     QSet<LoggerMessageType> m_consoleTypes;
     bool m_appendTime = false;

@@ -28,13 +28,38 @@ struct Options
 // The process-wide store; the names of the first call hold for the whole process.
 std::shared_ptr<QSettings> get_environment(const QString &organisation, const QString &application);
 Options load_from_environment(const QString &organisation, const QString &application);
-void save_to_environment(const Options &options, const QString &organisation,
+// False when the store could not be written (the file named by the store is kept as it
+// was); see save_to_settings.
+bool save_to_environment(const Options &options, const QString &organisation,
                          const QString &application);
 
+// What opening the store found wrong with its file; file is empty when nothing was.
+struct OptionsStoreProblem
+{
+    QString file;
+    QString reason;   // in the operator's language
+    QString keptAs;   // where the damaged bytes are now; empty when left in place
+    bool leftAlone = false; // the file is neither read nor ever written
+};
+
+// The file of the native store of these names (QSettings' own choice on this system).
+QString options_file_path(const QString &organisation, const QString &application);
+// Opens the store on file. The file is checked before the store touches it: a FIFO or a
+// device (or a link to one) is left alone and would block or be replaced; an empty, cut
+// or garbled file, or one past maxOptionsFileBytes, is moved aside with its bytes
+// (StoredFile::keepAside). The store then starts empty and problem tells why.
+std::shared_ptr<QSettings> open_options_store(const QString &file, OptionsStoreProblem &problem);
+// The problem found by the first get_environment; empty file when there was none.
+OptionsStoreProblem options_store_problem();
+
+constexpr long long maxOptionsFileBytes = 1024 * 1024;
+
 // The same reading and writing on any settings object. defaultDataDirectory is created
-// and used when the store names no data folder.
+// and used when the store names no data folder. Saving writes nothing when the store's
+// file is no regular file (it is never replaced) and answers false then and whenever
+// the store could not be written.
 Options load_from_settings(QSettings &settings, const QString &defaultDataDirectory);
-void save_to_settings(const Options &options, QSettings &settings);
+bool save_to_settings(const Options &options, QSettings &settings);
 
 // The process-wide cached record. Copies in and out are serialised by one lock, since
 // the engine-configuration and self-test workers read the cache from the thread pool.

@@ -42,6 +42,9 @@ public:
     virtual void unsubscribe(signalAnalyzer::SubscriptionOrder& order) = 0;
     virtual signalAnalyzer::CalibrationTable getCalibrations(int channel) = 0;
     virtual void saveCalibrations(const signalAnalyzer::CalibrationTable& table) = 0;
+    // Stored calibrations refused or not stored since the last call; an engine that
+    // keeps none has none.
+    virtual std::vector<signalAnalyzer::CalibrationProblem> calibrationProblems() { return {}; }
     virtual bool selftest() = 0;
     virtual std::vector<std::string> selftestResult() = 0;
 };

@@ -50,3 +50,7 @@ CalibrationTable InstrumentEngine::getCalibrations(int channel) { return Instrum
 void InstrumentEngine::saveCalibrations(const CalibrationTable& table) { Instrument::sa().saveCalibrations(table); }
 bool InstrumentEngine::selftest() { return Instrument::sa().selftest(); }
 std::vector<std::string> InstrumentEngine::selftestResult() { return Instrument::sa().selftestResult(); }
+std::vector<signalAnalyzer::CalibrationProblem> InstrumentEngine::calibrationProblems()
+{
+    return Instrument::sa().calibrationProblems();
+}

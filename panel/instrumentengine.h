@@ -35,4 +35,5 @@ public:
     void saveCalibrations(const signalAnalyzer::CalibrationTable& table) override;
     bool selftest() override;
     std::vector<std::string> selftestResult() override;
+    std::vector<signalAnalyzer::CalibrationProblem> calibrationProblems() override;
 };

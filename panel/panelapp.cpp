@@ -2,6 +2,9 @@
 
 #include "applicationoptions.h"
 #include "resources/panelresources.h"
+#include "storedfilenotice.h"
+
+#include <logger.h>
 #include "models/runtimeerror.h"
 #include "translationloader.h"
 
@@ -123,6 +126,8 @@ PanelApp::~PanelApp()
 void PanelApp::init()
 {
     initPanelResources();
+    // Problems with the stored files are found before any window can show them.
+    Logger::instance().keepNoticesForFirstStatusWidget();
     const Options options = load_from_environment(organisation, application);
     setApplicationName(tr("Spectrum analyzer"));
     setApplicationVersion(applicationVersionText);
@@ -150,6 +155,18 @@ void PanelApp::setup()
     setupLogging();
     setLanguage();
     setTheme();
+    reportOptionsStoreProblem();
+}
+
+// Told once the language is set; the notice waits for the first status widget.
+void PanelApp::reportOptionsStoreProblem()
+{
+    const OptionsStoreProblem problem = options_store_problem();
+    if (problem.file.isEmpty())
+        return;
+    StoredFileNotice::unread(problem.file, problem.reason, problem.keptAs,
+                             problem.leftAlone ? tr("Default options are used and not saved to it.")
+                                               : tr("Default options are used."));
 }
 
 bool PanelApp::isVerbose()
@@ -217,9 +234,9 @@ void PanelApp::setTheme()
     setStyleSheet(stream.readAll());
 }
 
-void PanelApp::saveOptions()
+bool PanelApp::saveOptions()
 {
-    save_to_environment(load_from_cache(), organisation, application);
+    return save_to_environment(load_from_cache(), organisation, application);
 }
 
 bool PanelApp::isTechno() const

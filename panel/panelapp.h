@@ -47,6 +47,10 @@ public:
     bool isTechno() const;
 
     QString language() const;
+
+    // Writes the cached options to the store now; false when that failed (or the store's
+    // file is left alone, see options_store_problem). Also done at destruction.
+    static bool saveOptions();
     QString styleSheetPath() const;
     static bool isVerbose();
     // Where the program's log file "rfconsole.log" is written.
@@ -59,7 +63,7 @@ private:
     void setupLogging();
     void setLanguage();
     void setTheme();
-    void saveOptions();
+    void reportOptionsStoreProblem();
 
     QStringList m_arguments;
     QString m_language;

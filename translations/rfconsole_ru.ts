@@ -18,6 +18,14 @@
         <source>dBm</source>
         <translation>дБм</translation>
     </message>
+    <message>
+        <source>Default plot colours are used and not saved to it.</source>
+        <translation>Используются цвета графиков по умолчанию, в этот файл они не сохраняются.</translation>
+    </message>
+    <message>
+        <source>Default plot colours are used.</source>
+        <translation>Используются цвета графиков по умолчанию.</translation>
+    </message>
 </context>
 <context>
     <name>AutoSearchSimulator</name>
@@ -438,6 +446,65 @@
     <message>
         <source>Frequencies are limited to the channel&apos;s range: %1 to %2</source>
         <translation>Частоты ограничены диапазоном канала: от %1 до %2</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationProblemText</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>the file is too large</source>
+        <translation>файл слишком велик</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>файл не читается</translation>
+    </message>
+    <message>
+        <source>no table header</source>
+        <translation>нет заголовка таблицы</translation>
+    </message>
+    <message>
+        <source>the points stop before the end of the file</source>
+        <translation>точки обрываются до конца файла</translation>
+    </message>
+    <message>
+        <source>line %1 is cut</source>
+        <translation>строка %1 обрезана</translation>
+    </message>
+    <message>
+        <source>line %1 is too long</source>
+        <translation>строка %1 слишком длинная</translation>
+    </message>
+    <message>
+        <source>Calibration catalogue %1 could not be read (%2): stored calibrations are not used and new ones are not stored. The file is left untouched.</source>
+        <translation>Каталог калибровок %1 не прочитан (%2): сохранённые калибровки не применяются, новые не сохраняются. Файл оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>Calibration catalogue %1 could not be written: the calibration of channel %2 is not stored.</source>
+        <translation>Каталог калибровок %1 не удалось записать: калибровка канала %2 не сохранена.</translation>
+    </message>
+    <message>
+        <source>Calibration file %1 of channel %2 could not be read (%3): the channel is measured without correction.</source>
+        <translation>Файл калибровки %1 канала %2 не прочитан (%3): канал измеряется без коррекции.</translation>
+    </message>
+    <message>
+        <source>Calibration file %1 of channel %2 holds a value out of bounds (%3): the channel is measured without correction.</source>
+        <translation>Файл калибровки %1 канала %2 содержит значение вне допустимых пределов (%3): канал измеряется без коррекции.</translation>
+    </message>
+    <message>
+        <source>Calibration file %1 of channel %2 is damaged (%3): only the points before the damage are used.</source>
+        <translation>Файл калибровки %1 канала %2 повреждён (%3): используются только точки до повреждения.</translation>
+    </message>
+    <message>
+        <source>Calibration file %1 of channel %2 belongs to another instrument: the channel is measured without correction.</source>
+        <translation>Файл калибровки %1 канала %2 относится к другому прибору: канал измеряется без коррекции.</translation>
+    </message>
+    <message>
+        <source>Calibration file %1 of channel %2 could not be written: the stored calibration is unchanged.</source>
+        <translation>Файл калибровки %1 канала %2 не удалось записать: сохранённая калибровка не изменилась.</translation>
     </message>
 </context>
 <context>
@@ -1396,6 +1463,10 @@
         <source>Spectrum Analyzer</source>
         <translation>Анализатор спектра</translation>
     </message>
+    <message>
+        <source>Files not saved</source>
+        <translation>Файлы не сохранены</translation>
+    </message>
 </context>
 <context>
     <name>MarkerToolBar</name>
@@ -1522,6 +1593,14 @@
     <message>
         <source>also write information and debug records to the terminal (as %1=1 does); they always go to the log file in %2</source>
         <translation>выводить в терминал также информационные и отладочные записи (как %1=1); в файл журнала в %2 они пишутся всегда</translation>
+    </message>
+    <message>
+        <source>Default options are used and not saved to it.</source>
+        <translation>Используются настройки по умолчанию, в этот файл они не сохраняются.</translation>
+    </message>
+    <message>
+        <source>Default options are used.</source>
+        <translation>Используются настройки по умолчанию.</translation>
     </message>
 </context>
 <context>
@@ -2783,6 +2862,45 @@ Do you want to delete it anyway?</source>
     <message>
         <source>Preset</source>
         <translation>Сброс</translation>
+    </message>
+</context>
+<context>
+    <name>StoredFileNotice</name>
+    <message>
+        <source>the file does not exist</source>
+        <translation>файл не существует</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>the file is too large</source>
+        <translation>файл слишком велик</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>файл не читается</translation>
+    </message>
+    <message>
+        <source>its content is damaged</source>
+        <translation>его содержимое повреждено</translation>
+    </message>
+    <message>
+        <source>File %1 could not be read: %2.</source>
+        <translation>Файл %1 не прочитан: %2.</translation>
+    </message>
+    <message>
+        <source>Its content is kept in %1.</source>
+        <translation>Его содержимое сохранено в %1.</translation>
+    </message>
+    <message>
+        <source>The file is left untouched.</source>
+        <translation>Файл оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>File %1 could not be saved; the changes are not on disk.</source>
+        <translation>Файл %1 не удалось сохранить; изменения не записаны на диск.</translation>
     </message>
 </context>
 <context>

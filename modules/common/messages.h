@@ -371,6 +371,12 @@ struct MsgCalibrationTableRequest
     }
 };
 
+// Asks the subscription manager for the stored-calibration problems found since the
+// last such request.
+struct MsgCalibrationProblemsRequest
+{
+};
+
 struct MsgStoreCalibration
 {
     bool store;

@@ -5,6 +5,7 @@ rfc_engine_component(base
     ${PROJECT_SOURCE_DIR}/modules/common/exceptions.cpp
     ${PROJECT_SOURCE_DIR}/modules/common/mathHelpers.cpp
     ${PROJECT_SOURCE_DIR}/modules/common/engineLogger.cpp
+    ${PROJECT_SOURCE_DIR}/modules/common/storedText.cpp
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/parameters/parameters.cpp
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/processing/blocks/fftwBuffer.cpp
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/parameters/parameterInfo.cpp

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 #include <logger.h>
 
@@ -248,13 +249,23 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         return false;
     }
     const QString oldPath = m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath();
+    if (!m_heldContent && serialize().isEmpty()) {
+        // Nothing to write, and nothing the operator removed: a file read without any
+        // scheme stays as it is.
+        Logger::instance().info(QStringLiteral("Config: %1 - holds no scheme, its file is kept").arg(m_configName),
+                                LOGGER_LOCATION);
+        return true;
+    }
     CollectionToJsonSaver saver(target);
     // The new file is complete before the old one goes, so a failed save loses nothing.
     if (!saveCollection(&saver))
         return false;
     const QFileInfo written = saver.savedFileInfo();
     const bool sameFile = !written.filePath().isEmpty() && written.absoluteFilePath() == oldPath;
-    if (!oldPath.isEmpty() && !sameFile && !deleteOldConfigFile(oldPath))
+    // The file of a configuration read without any scheme is not ours to remove: it
+    // stays when the configuration is saved under another name.
+    const bool keepOld = std::exchange(m_readWithoutScheme, false);
+    if (!oldPath.isEmpty() && !sameFile && !keepOld && !deleteOldConfigFile(oldPath))
         Logger::instance().warning(QStringLiteral("Not managed to remove old config file after save: %1").arg(oldPath),
                                    LOGGER_LOCATION);
     m_fileInfo = written;
@@ -285,6 +296,7 @@ bool SchemeConfiguration::saveCollection(ICollectionSaver *saver)
         return false;
     }
     m_savedCollection = {{m_configName, content}};
+    m_heldContent = true;
     setChanged(false);
     return true;
 }
@@ -321,6 +333,8 @@ bool SchemeConfiguration::loadCollection(ICollectionLoader *loader)
         return false;
     }
     m_savedCollection = collection;
+    m_readWithoutScheme = serialize().isEmpty();
+    m_heldContent = m_heldContent || !m_readWithoutScheme;
     return true;
 }
 
@@ -341,6 +355,11 @@ bool SchemeConfiguration::loadConfig()
 bool SchemeConfiguration::deleteConfigFile()
 {
     return deleteOldConfigFile(m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath());
+}
+
+bool SchemeConfiguration::mayDropFileWhenEmpty() const
+{
+    return m_heldContent || m_fileInfo.filePath().isEmpty() || !checkFileExists(m_fileInfo.absoluteFilePath());
 }
 
 bool SchemeConfiguration::deleteOldConfigFile(const QString &path)

@@ -65,6 +65,9 @@ public:
     bool loadConfig();
     bool deleteConfigFile();
     bool deleteOldConfigFile(const QString &path);
+    // True unless the configuration came from a file that held no scheme and has held
+    // none since: such a file is the operator's and is removed only by their own action.
+    bool mayDropFileWhenEmpty() const;
 
     QHash<QString, QVariant> serialize() const override;
     bool deserializeValue(const QString &key, const QVariant &value) override;
@@ -83,5 +86,7 @@ private:
     QHash<QString, QVariant> m_deviceSettings;
     QHash<QString, QVariant> m_simulatorSettings;
     bool m_nameLock = false;
+    bool m_heldContent = false; // held saveable schemes (read or saved) in this run
+    bool m_readWithoutScheme = false; // its file held no scheme: a rename keeps that file
     QList<IInstrumentScheme *> m_schemes;
 };

@@ -56,3 +56,8 @@ QString gridWidgetTypeDisplayIconPath(GridWidgetType)
 {
     return QString();
 }
+
+bool isGridWidgetType(int value)
+{
+    return value >= SpectrumPanoramaGrid && value <= SParametersGrid;
+}

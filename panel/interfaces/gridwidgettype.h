@@ -19,6 +19,10 @@ enum GridWidgetType {
     SParametersGrid = 12,
 };
 
+// True for a value that names a graph (SpectrumPanoramaGrid .. SParametersGrid): the
+// check made on a stored number before it becomes a GridWidgetType.
+bool isGridWidgetType(int value);
+
 // Name used in object names and stored keys; only the four spectrum names (6..9)
 // are translated (context "QObject"). Empty for a value without a name.
 QString gridWidgetTypeName(GridWidgetType type);

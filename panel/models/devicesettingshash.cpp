@@ -2,6 +2,7 @@
 
 #include "logger.h"
 
+#include <exception>
 #include <string>
 
 using namespace signalAnalyzer;
@@ -109,7 +110,13 @@ bool DeviceSettingsHash::readInstrument(const Hash& entry, InstrumentConfigurati
     if (!osc.isValid())
         return false;
     config = InstrumentConfiguration();
-    config.setAddress(osc, oscChannel);
+    try {
+        config.setAddress(osc, oscChannel);
+    } catch (const std::exception&) {
+        // A stored digitizer of a kind the engine does not know: no usable entry.
+        config = InstrumentConfiguration();
+        return false;
+    }
 
     bool perChannel = false;
     for (int channel = firstConverterChannel; channel <= lastConverterChannel; ++channel) {

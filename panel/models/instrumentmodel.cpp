@@ -229,6 +229,7 @@ void InstrumentModel::onInstrumentConfigured()
     deserializeGridViews(m_gridViewCollection, true);
     initParameterScaleController();
     onSchemeChanged();
+    reportCalibrationProblems();
     runPendingWork();
 }
 

@@ -114,7 +114,11 @@ public:
     // Engine queries and paths.
     signalAnalyzer::ParameterInfo parameterInfo(const QString& name) const;
     signalAnalyzer::CalibrationTable getCalibrations(int channel) const;
+    // False when the engine refused the table or could not store it (the operator is told).
     bool saveCalibrations(const signalAnalyzer::CalibrationTable& t);
+    // Tells the operator of the stored calibrations the engine refused, read in part or
+    // could not store since the last call; true when one could not be stored.
+    bool reportCalibrationProblems() const;
     QString calibrFsubscriptionName() const;
     QString calibrAsubscriptionName() const;
     QString pathInternalCalibrations() const;

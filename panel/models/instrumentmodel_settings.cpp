@@ -1,5 +1,6 @@
 // Settings, channels, subscriptions, polling and error texts of the instrument model.
 #include "models/instrumentmodel.h"
+#include "models/calibrationproblemtext.h"
 
 #include "engineaccess.h"
 #include "funchelpers.h"
@@ -332,7 +333,11 @@ ParameterInfo InstrumentModel::parameterInfo(const QString& name) const
 CalibrationTable InstrumentModel::getCalibrations(int channel) const
 {
     try {
-        return m_engine->getCalibrations(channel);
+        CalibrationTable table = m_engine->getCalibrations(channel);
+        // The tables are read as instruments report their identities: what was refused
+        // on the way shows when a table is asked for.
+        reportCalibrationProblems();
+        return table;
     } catch (...) {
         setInstrError();
         return {};
@@ -343,11 +348,31 @@ bool InstrumentModel::saveCalibrations(const CalibrationTable& t)
 {
     try {
         m_engine->saveCalibrations(t);
-        return true;
+        // The engine stores the table on its own thread; the question after it is
+        // answered once the table was written or refused.
+        return !reportCalibrationProblems();
     } catch (...) {
         setInstrError();
         return false;
     }
+}
+
+bool InstrumentModel::reportCalibrationProblems() const
+{
+    std::vector<signalAnalyzer::CalibrationProblem> problems;
+    try {
+        problems = m_engine->calibrationProblems();
+    } catch (...) {
+        return false;
+    }
+    if (problems.empty())
+        return false;
+    Logger::instance().logUserMessage(CalibrationProblemText::text(problems), LoggerUserMessageType::Warning, 0,
+                                      QString());
+    return std::any_of(problems.cbegin(), problems.cend(), [](const signalAnalyzer::CalibrationProblem& p) {
+        return p.kind == signalAnalyzer::CalibrationProblem::Kind::CatalogueNotSaved
+            || p.kind == signalAnalyzer::CalibrationProblem::Kind::TableNotSaved;
+    });
 }
 
 QString InstrumentModel::calibrFsubscriptionName() const

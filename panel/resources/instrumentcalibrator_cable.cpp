@@ -2,7 +2,10 @@
 // cable between the reference generator and the measured input.
 #include "resources/instrumentcalibrator.h"
 
-#include <QFile>
+#include "storedfilenotice.h"
+
+#include <storedfile.h>
+
 #include <QTextStream>
 
 #include <cmath>
@@ -21,6 +24,9 @@ QRegExp lineExpression()
 constexpr int frequencyCapture = 1;
 constexpr int coefficientCapture = 4;
 
+// Largest cable file read: a real one holds a few hundred short lines.
+constexpr qint64 maxCableFileBytes = 4 * 1024 * 1024;
+
 } // namespace
 
 bool InstrumentCalibrator::regexDataToDouble(const QRegExp &match, int capture, double &out)
@@ -35,14 +41,19 @@ bool InstrumentCalibrator::regexDataToDouble(const QRegExp &match, int capture, 
 
 void InstrumentCalibrator::onSetCableCalibrDataFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        logUserMessage(tr("Not managed to open cable calibration data file"), LoggerUserMessageType::Error, 0);
+    // Opened without blocking and read within a bound: the file may be a FIFO or a
+    // link to a device.
+    QByteArray content;
+    const StoredFile::ReadStatus status = StoredFile::read(path, maxCableFileBytes, content);
+    if (status != StoredFile::ReadStatus::Ok) {
+        logUserMessage(tr("Not managed to open cable calibration data file") + QStringLiteral(": ")
+                           + StoredFileNotice::reason(status),
+                       LoggerUserMessageType::Error, 0);
         emit cableCalibrDataFileSet(QString(), false);
         return;
     }
     m_cableData.clear();
-    QTextStream in(&file);
+    QTextStream in(&content, QIODevice::ReadOnly);
     QRegExp expression = lineExpression();
     while (!in.atEnd()) {
         const QString line = in.readLine();
@@ -56,7 +67,6 @@ void InstrumentCalibrator::onSetCableCalibrDataFile(const QString &path)
         }
         m_cableData.append({frequency, coefficient});
     }
-    file.close();
     if (m_cableData.isEmpty()) {
         logUserMessage(tr("Cable calibration data file is empty or has an invalid format"),
                        LoggerUserMessageType::Error, 0);

@@ -4,10 +4,16 @@
 #include "ui/content_panels/instrumentselectionwidget.h"
 #include "ui_mainwindow.h"
 
+#include "panelapp.h"
+#include "storedfilenotice.h"
+#include "widgets/plot/plotsettings.h"
+
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -77,10 +83,35 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (auto* startPage = m_collection.instrumentSelectionWidget())
-        startPage->clearInstrumentSchemes();
+    QStringList unsaved;
+    if (auto* startPage = m_collection.instrumentSelectionWidget()) {
+        const QString file = startPage->clearInstrumentSchemes();
+        if (!file.isEmpty())
+            unsaved.append(file);
+    }
     storeOptions();
+    // The files otherwise written at exit are written now as well, while the operator
+    // can still be told that one of them failed.
+    if (!AnnotatedPlot::settings().saveSettings())
+        unsaved.append(AnnotatedPlot::settings().filePath());
+    if (qobject_cast<PanelApp*>(QCoreApplication::instance()) && !options_store_problem().leftAlone
+        && !PanelApp::saveOptions())
+        unsaved.append(options_file_path(PanelApp::organisation, PanelApp::application));
+    if (!unsaved.isEmpty())
+        tellUnsavedFiles(unsaved);
     event->accept();
+}
+
+void MainWindow::tellUnsavedFiles(const QStringList& files)
+{
+    QStringList texts;
+    for (const QString& file : files)
+        texts.append(StoredFileNotice::saveFailedText(file));
+    QMessageBox box(QMessageBox::Warning, tr("Files not saved"), texts.join(QLatin1Char('\n')), QMessageBox::Ok,
+                    this);
+    // The program is closing: the notice must not keep it open for good.
+    QTimer::singleShot(unsavedNoticeMs, &box, &QMessageBox::accept);
+    box.exec();
 }
 
 void MainWindow::restoreOptions()

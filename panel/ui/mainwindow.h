@@ -3,6 +3,7 @@
 #include "ui/screencollection.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 namespace Ui {
 class MainWindow;
@@ -35,6 +36,9 @@ private:
     void setup();
     void restoreOptions();
     void storeOptions();
+    void tellUnsavedFiles(const QStringList& files);
+
+    static constexpr int unsavedNoticeMs = 15000;
     void setFullScreenMode(bool fullScreen);
 
     Ui::MainWindow* m_ui;

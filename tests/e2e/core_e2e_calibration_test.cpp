@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -194,6 +196,52 @@ TEST_F(EngineCalibrationRoad, StoredFileWithABadPointIsSkipped)
     const std::string log = readLog();
     EXPECT_NE(log.find(file), std::string::npos) << log;
     EXPECT_NE(log.find("line 5: 2000\t25"), std::string::npos) << log;
+}
+
+// Stored tables the engine refuses or reads in part reach the caller through the
+// public API, each once, naming its file and channel.
+TEST_F(EngineCalibrationRoad, RefusedAndCutStoredTablesAreToldThroughTheApi)
+{
+    {
+        MeasureCore core;
+        configure(core, true);
+        core.saveCalibrations(flatTable(1, 6.0));
+        core.saveCalibrations(flatTable(2, 3.0));
+        ASSERT_EQ(core.getCalibrations(2).points().size(), 2u);
+        EXPECT_TRUE(core.calibrationProblems().empty());
+    }
+    std::ifstream catalogue(root / "work" / "calibrations.txt");
+    std::string key1, file1, key2, file2;
+    ASSERT_TRUE(std::getline(catalogue, key1) && std::getline(catalogue, file1) && std::getline(catalogue, key2)
+                && std::getline(catalogue, file2));
+    const bool firstIsChannel1 = key1.find('\t') == std::string::npos;
+    const std::string channel1File = (root / "work" / (firstIsChannel1 ? file1 : file2)).string();
+    const std::string channel2File = (root / "work" / (firstIsChannel1 ? file2 : file1)).string();
+    std::ofstream(channel1File, std::ios::app) << "2000\t25\n";
+    std::ofstream(channel2File, std::ios::app) << "3000\t1.";
+
+    MeasureCore core;
+    configure(core, true);
+    std::vector<CalibrationProblem> problems;
+    for (int i = 0; i < 50 && problems.size() < 2; ++i) {
+        const std::vector<CalibrationProblem> more = core.calibrationProblems();
+        problems.insert(problems.end(), more.begin(), more.end());
+        if (problems.size() < 2)
+            std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(problems.size(), 2u);
+    std::sort(problems.begin(), problems.end(),
+              [](const CalibrationProblem &a, const CalibrationProblem &b) { return a.channel < b.channel; });
+    EXPECT_EQ(problems[0].kind, CalibrationProblem::Kind::TableBadPoint);
+    EXPECT_EQ(problems[0].channel, 1);
+    EXPECT_EQ(problems[0].file, channel1File);
+    EXPECT_EQ(problems[1].kind, CalibrationProblem::Kind::TableCut);
+    EXPECT_EQ(problems[1].channel, 2);
+    EXPECT_EQ(problems[1].file, channel2File);
+    EXPECT_TRUE(core.calibrationProblems().empty());
+    // The cut table keeps its whole points; the cut one is not used.
+    EXPECT_EQ(core.getCalibrations(2).points().size(), 2u);
+    EXPECT_TRUE(core.getCalibrations(1).points().empty());
 }
 
 // Whether every bin of a spectrum is a power in watts (none negative, peak of

@@ -241,3 +241,30 @@ TEST_F(LoggerTest, TerminalCarriesWarningsAndErrorsWhileTheFileKeepsEverything)
 }
 
 } // namespace
+
+namespace {
+
+// Problems found at start, before any window, reach the first status widget as one
+// notice with the gravest kind; later ones without a widget are dropped again.
+TEST_F(LoggerTest, NoticesBeforeTheFirstWidgetAreShownOnItTogether)
+{
+    Logger::instance().setStatusWidget(nullptr);
+    Logger::instance().keepNoticesForFirstStatusWidget();
+    Logger::instance().logUserMessage("options file damaged", LoggerUserMessageType::Warning, 5000);
+    Logger::instance().logUserMessage("catalogue unreadable", LoggerUserMessageType::Error, 5000);
+
+    ProbeWidget probe;
+    Logger::instance().setStatusWidget(&probe);
+    ASSERT_EQ(names(probe), expectedOrder);
+    EXPECT_EQ(probe.changes[0].value.toInt(), 0) << "kept notices stay until closed";
+    EXPECT_EQ(probe.changes[1].value.toString(), Logger::iconPath(LoggerUserMessageType::Error));
+    EXPECT_EQ(probe.changes[2].value.toString(), "options file damaged\ncatalogue unreadable");
+
+    Logger::instance().setStatusWidget(nullptr);
+    Logger::instance().logUserMessage("nobody listens", LoggerUserMessageType::Error, 0);
+    ProbeWidget later;
+    Logger::instance().setStatusWidget(&later);
+    EXPECT_TRUE(later.changes.empty());
+}
+
+} // namespace

@@ -272,6 +272,12 @@ CalibrationTable MeasureCore::getCalibrations(int channel) const
     return pimpl->getCalibrations(channel);
 }
 
+std::vector<CalibrationProblem> MeasureCore::calibrationProblems() const
+{
+    RFC_GUARDED_CALL;
+    return pimpl->calibrationProblems();
+}
+
 bool MeasureCore::exportCalibrationFile(int channel, const std::string &file) const
 {
     RFC_GUARDED_CALL;

@@ -106,6 +106,13 @@ CalibrationTable MeasureCore::impl::getCalibrations(int channel)
                                                                  channel);
 }
 
+std::vector<CalibrationProblem> MeasureCore::impl::calibrationProblems()
+{
+    checkObject();
+    return request<std::vector<CalibrationProblem>, MsgCalibrationProblemsRequest>(m_subscriptionManagerMbox,
+                                                                                   m_timeouts.request);
+}
+
 // The file requests go to the agent of the user channel, or to the first
 // channel's agent when that channel has none; they carry the user channel.
 bool MeasureCore::impl::exportCalibrationFile(int channel, const std::string &file)

@@ -119,6 +119,7 @@ public:
     void checkCalibrationTable(const CalibrationTable &table) const;
     void saveCalibrations(const CalibrationTable &table);
     CalibrationTable getCalibrations(int channel);
+    std::vector<CalibrationProblem> calibrationProblems();
     bool exportCalibrationFile(int channel, const std::string &file);
     bool importCalibrationFile(int channel, const std::string &file);
     bool selftest();

@@ -85,7 +85,8 @@ void SubscriptionManager::so_define_agent()
         .in(_failed)
         .in(_running)
         .event<MsgReadyRequest>(&SubscriptionManager::onCheckState)
-        .event(&SubscriptionManager::onGetCalibrationTable);
+        .event(&SubscriptionManager::onGetCalibrationTable)
+        .event(&SubscriptionManager::onGetCalibrationProblems);
 
     so_subscribe(_broadcast)
         .in(_idle)
@@ -219,6 +220,15 @@ CalibrationTable SubscriptionManager::onGetCalibrationTable(const MsgCalibration
         return _store->calibrationTable(request.channel);
     } catch (const std::exception &) {
         return CalibrationTable();
+    }
+}
+
+std::vector<CalibrationProblem> SubscriptionManager::onGetCalibrationProblems(const MsgCalibrationProblemsRequest &)
+{
+    try {
+        return _store->takeProblems();
+    } catch (const std::exception &) {
+        return {};
     }
 }
 

@@ -73,6 +73,7 @@ private:
     void onConfig();
     MsgReady onCheckState();
     CalibrationTable onGetCalibrationTable(const MsgCalibrationTableRequest &request);
+    std::vector<CalibrationProblem> onGetCalibrationProblems(const MsgCalibrationProblemsRequest &request);
     void onDisableSubscriptions(const MsgDisableSubscriptions &message);
     void onEnableSubscriptions();
     void onStart();

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <locale>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "exceptions.h"
+#include "storedText.h"
 
 namespace signalAnalyzer {
 
@@ -30,11 +31,31 @@ bool readLine(std::istream &in, std::string &line)
 
 std::string firstLineOf(std::string const &path)
 {
-    std::ifstream in(path);
+    std::string text;
+    if (storedText::readRegularFile(path, CalibrationStore::maxTableBytes, text) != storedText::ReadStatus::Ok)
+        return std::string();
+    std::istringstream in(text);
     std::string line;
     readLine(in, line);
     return line;
 }
+
+// The first line longer than maxLength, counted from 1; 0 when there is none.
+int firstLongLine(std::string const &text, std::size_t maxLength)
+{
+    int line = 1;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (end - start > maxLength)
+            return line;
+        start = end + 1;
+        ++line;
+    }
+    return 0;
+}
+
+const char *const kCatalogTemporaryName = ".calibrations.tmp";
 
 // Written beside the table files and renamed over the target: a short fixed
 // name, so that a target name of any allowed length can be replaced.
@@ -95,9 +116,20 @@ CalibrationsCatalog::CalibrationsCatalog(std::string path)
 
 void CalibrationsCatalog::load()
 {
-    std::ifstream in(catalogFileName());
-    if (!in.is_open())
+    m_problem.clear();
+    std::string text;
+    const storedText::ReadStatus status = storedText::readRegularFile(catalogFileName(), maxFileBytes, text);
+    if (status == storedText::ReadStatus::Missing)
         return;
+    if (status != storedText::ReadStatus::Ok) {
+        m_problem = storedText::describe(status);
+        return;
+    }
+    if (const int line = firstLongLine(text, maxLineLength)) {
+        m_problem = "line " + std::to_string(line) + " too long";
+        return;
+    }
+    std::istringstream in(text);
     m_entries.clear();
     while (in.good()) {
         std::string id;
@@ -144,13 +176,15 @@ void CalibrationsCatalog::dropSharedFileNames()
     }
 }
 
-void CalibrationsCatalog::save() const
+bool CalibrationsCatalog::save() const
 {
-    std::ofstream out(catalogFileName(), std::ios::trunc);
-    if (!out.is_open())
-        return;
+    // A catalogue that could not be read holds entries this one does not know.
+    if (!m_problem.empty())
+        return false;
+    std::string content;
     for (const auto &entry : m_entries)
-        out << entry.id << "\n" << entry.fileName << "\n";
+        content += entry.id + "\n" + entry.fileName + "\n";
+    return storedText::replaceFile(catalogFileName(), m_path + kCatalogTemporaryName, content);
 }
 
 std::string CalibrationsCatalog::getIdPath(std::string id) const
@@ -181,13 +215,20 @@ std::string CalibrationsCatalog::generateFileName() const
 CalibrationsCatalog::iterator CalibrationsCatalog::addTable(std::string id)
 {
     auto it = getIdElement(id);
-    if (it == m_entries.end()) {
+    const bool added = it == m_entries.end();
+    if (added) {
         m_entries.emplace_back(0, std::move(id));
         it = m_entries.end() - 1;
     }
     if (it->fileName.empty()) {
         it->fileName = generateFileName();
-        save();
+        if (!save()) {
+            if (added)
+                m_entries.pop_back();
+            else
+                it->fileName.clear();
+            return m_entries.end();
+        }
     }
     return it;
 }
@@ -204,6 +245,11 @@ void CalibrationStore::setPath(std::string path)
 {
     m_catalog = std::make_unique<CalibrationsCatalog>(path);
     m_path = std::move(path);
+    if (!m_catalog->problem().empty()) {
+        report("calibration catalogue " + m_catalog->catalogFileName() + " not used: " + m_catalog->problem());
+        addProblem(CalibrationProblem::Kind::CatalogueUnreadable, 0, m_catalog->catalogFileName(),
+                   m_catalog->problem());
+    }
     m_tables.clear();
     for (auto &[channel, binding] : m_bindings) {
         const std::string &key = m_keys[channel];
@@ -244,15 +290,18 @@ bool CalibrationStore::setCalibrationTable(CalibrationTable &&table)
     if (binding == m_bindings.end() || binding->second.id.empty() || !m_catalog)
         return false;
     auto entry = m_catalog->addTable(m_keys[table.channel()]);
-    if (!entry->isOk())
+    if (entry == m_catalog->end() || !entry->isOk()) {
+        addProblem(CalibrationProblem::Kind::CatalogueNotSaved, table.channel(), m_catalog->catalogFileName(),
+                   m_catalog->problem().empty() ? "cannot be written" : m_catalog->problem());
         return false;
+    }
     if (saveCalibrationTable(table, *entry)) {
         binding->second.fileName = entry->fileName;
         m_tables.erase(table);
         m_tables.insert(std::move(table));
         return true;
     }
-    m_catalog->removeTable(entry);
+    addProblem(CalibrationProblem::Kind::TableNotSaved, table.channel(), path(entry->fileName), "cannot be written");
     return false;
 }
 
@@ -265,49 +314,86 @@ bool CalibrationStore::saveCalibrationTable(CalibrationTable const &table, IdFil
     for (const auto &point : table.points())
         calibration::checkPoint(point);
 
-    const std::string target = path(entry.fileName);
-    const std::string temporary = path(kTemporaryName);
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (!out.is_open())
-            return false;
-        out.imbue(std::locale::classic());
-        calibration::outputTable(out, table, entry.id);
-        out.close();
-        if (out.fail()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    calibration::outputTable(out, table, entry.id);
+    return storedText::replaceFile(path(entry.fileName), path(kTemporaryName), out.str());
 }
 
 void CalibrationStore::readCalibrationFile(int channel, std::string const &file, std::string const &key)
 {
     if (file.empty())
         return;
-    std::ifstream in(file);
-    if (!in.is_open()) {
+    std::string text;
+    const storedText::ReadStatus status = storedText::readRegularFile(file, maxTableBytes, text);
+    if (status == storedText::ReadStatus::Missing) {
         m_tables.insert(CalibrationTable(channel)); // keeps a table already there
         return;
     }
+    if (status != storedText::ReadStatus::Ok) {
+        report("calibration file " + file + " skipped: " + storedText::describe(status));
+        addProblem(CalibrationProblem::Kind::TableUnreadable, channel, file, storedText::describe(status));
+        return;
+    }
+    if (const int line = firstLongLine(text, maxTableLineLength)) {
+        const std::string detail = "line " + std::to_string(line) + " too long";
+        report("calibration file " + file + " skipped: " + detail);
+        addProblem(CalibrationProblem::Kind::TableUnreadable, channel, file, detail);
+        return;
+    }
+    // A file cut in the middle of a line: that line could hold half a number.
+    std::string cutDetail;
+    if (!text.empty() && text.back() != '\n') {
+        const std::size_t lastEnd = text.rfind('\n');
+        const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        cutDetail = "line " + std::to_string(lines + 1) + " cut";
+        text.erase(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+    }
+    std::istringstream in(text);
     in.imbue(std::locale::classic());
     CalibrationTable table(channel);
     std::string fileId;
     try {
-        calibration::inputTable(in, table, fileId, 0);
+        if (!calibration::inputTable(in, table, fileId, 0)) {
+            report("calibration file " + file + " skipped: no table header");
+            addProblem(CalibrationProblem::Kind::TableUnreadable, channel, file, "no table header");
+            return;
+        }
     } catch (const Exception &e) {
         // One bad file must not cost the other channels their tables, nor stop
         // the measurement: this channel measures uncorrected.
         report("calibration file " + file + " skipped: " + e.what());
+        addProblem(CalibrationProblem::Kind::TableBadPoint, channel, file, e.what());
         return;
     }
-    if (fileId == key)
-        m_tables.insert(std::move(table));
+    if (fileId != key) {
+        addProblem(CalibrationProblem::Kind::TableOfOtherInstrument, channel, file, fileId);
+        return;
+    }
+    // Reading stops at the first line without a pair of numbers: when that was
+    // before the end, the lines from there on are lost to the table.
+    if (cutDetail.empty() && !in.eof())
+        cutDetail = "points stop before the end of the file";
+    if (!cutDetail.empty()) {
+        report("calibration file " + file + " read in part: " + cutDetail);
+        addProblem(CalibrationProblem::Kind::TableCut, channel, file, cutDetail);
+    }
+    m_tables.insert(std::move(table));
+}
+
+void CalibrationStore::addProblem(CalibrationProblem::Kind kind, int channel, std::string const &file,
+                                  std::string const &detail)
+{
+    if (m_problems.size() >= maxProblems)
+        m_problems.erase(m_problems.begin());
+    m_problems.push_back(CalibrationProblem{kind, channel, file, detail});
+}
+
+std::vector<CalibrationProblem> CalibrationStore::takeProblems()
+{
+    std::vector<CalibrationProblem> problems;
+    problems.swap(m_problems);
+    return problems;
 }
 
 std::string CalibrationStore::calibrationFileName(int channel, Bindings::const_iterator &binding) const

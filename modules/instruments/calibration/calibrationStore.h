@@ -55,6 +55,10 @@ public:
 
     static const std::string _catalogFileName;
 
+    // Bounds of the catalogue file: far above any real one (an entry is two short lines).
+    static constexpr std::size_t maxFileBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t maxLineLength = 4096;
+
     // Loads path + "calibrations.txt" at once.
     explicit CalibrationsCatalog(std::string path);
 
@@ -62,9 +66,15 @@ public:
     // directory), that names the catalogue itself, or that an earlier entry
     // uses already (unless the file's first line holds this entry's key) is
     // dropped from its entry, which then gets a new name when a table is stored
-    // for it. CRLF line ends read like LF.
+    // for it. CRLF line ends read like LF. A catalogue that is no regular file, is
+    // larger than maxFileBytes, has a line longer than maxLineLength or cannot be read
+    // is not used and never written over (problem() tells why).
     void load();
-    void save() const;
+    // Writes the catalogue through a temporary file renamed over it; false (the old
+    // catalogue unchanged) when it could not be written or was not readable.
+    bool save() const;
+    // Why the catalogue file was not used; empty when it was.
+    std::string const &problem() const { return m_problem; }
     std::string catalogFileName() const { return m_path + _catalogFileName; }
 
     std::string getIdPath(std::string id) const;
@@ -73,7 +83,8 @@ public:
     // and no file of that name exists in the folder.
     std::string generateFileName() const;
     // The entry of id, appended when missing; an entry without a file name gets a
-    // new one and the catalogue file is saved.
+    // new one and the catalogue file is saved. end() when that save failed (the
+    // catalogue in memory is then as before).
     iterator addTable(std::string id);
     void removeTable(iterator entry);
 
@@ -85,6 +96,7 @@ private:
 
     std::string m_path;
     Entries m_entries;
+    std::string m_problem;
 };
 
 // Keeps one calibration table per channel on disk in the engine's working directory.
@@ -113,9 +125,18 @@ public:
     // to a temporary file in the same folder that then replaces the old file, so
     // a failure leaves the stored table as it was. True when the file was replaced.
     bool saveCalibrationTable(CalibrationTable const &table, IdFile const &entry);
+    // Bounds of a table file: far above any real one (a point is one short line).
+    static constexpr std::size_t maxTableBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t maxTableLineLength = 4096;
+
     // A file with a point out of bounds is skipped (reported, with the file and
-    // line, to the error report) and the channel's table stays empty.
+    // line, to the error report) and the channel's table stays empty. So is a file
+    // that is no regular file, is too large or has too long a line. A file cut in
+    // the middle of a line loses that line; one whose points stop before its end
+    // keeps the points before. Each of these is recorded as a problem.
     void readCalibrationFile(int channel, std::string const &file, std::string const &key);
+    // The problems found since the last call, oldest first.
+    std::vector<CalibrationProblem> takeProblems();
     // Where the store reports what it refuses; nothing is reported without one.
     void setErrorReport(std::function<void(std::string const &)> report) { m_report = std::move(report); }
     std::string calibrationFileName(int channel, Bindings::const_iterator &binding) const;
@@ -128,6 +149,10 @@ private:
         if (m_report)
             m_report(text);
     }
+    void addProblem(CalibrationProblem::Kind kind, int channel, std::string const &file, std::string const &detail);
+
+    // Problems kept until taken; beyond the bound the oldest go.
+    static constexpr std::size_t maxProblems = 64;
 
     std::string m_path;
     Bindings m_bindings;
@@ -135,6 +160,7 @@ private:
     std::function<void(std::string const &)> m_report;
     std::unique_ptr<CalibrationsCatalog> m_catalog;
     std::set<CalibrationTable> m_tables;
+    std::vector<CalibrationProblem> m_problems;
 };
 
 } // namespace signalAnalyzer

@@ -1,5 +1,7 @@
 #include "models/calibration/calibrationkittablemodel.h"
 
+#include "storedfilenotice.h"
+
 #include "collectionfromjsonloader.h"
 #include "collectiontojsonsaver.h"
 #include "logger.h"
@@ -381,6 +383,26 @@ void CalibrationKitTableModel::addEmptyKit()
     m_list->appendRow();
 }
 
+// A kit file that cannot be read is never saved over: a damaged one goes aside with its
+// bytes; the operator is told either way.
+void CalibrationKitTableModel::keepUnreadFile(CollectionFromJsonLoader::Status status)
+{
+    using Status = CollectionFromJsonLoader::Status;
+    if (status == Status::Missing || status == Status::Ok)
+        return;
+    const QString file = configurationFile();
+    QString reason = StoredFileNotice::damagedContent();
+    if (status == Status::NotRegular)
+        reason = StoredFileNotice::reason(StoredFile::ReadStatus::NotRegular);
+    else if (status == Status::ReadError)
+        reason = StoredFileNotice::reason(StoredFile::ReadStatus::ReadError);
+    else if (status == Status::TooLarge)
+        reason = StoredFileNotice::reason(StoredFile::ReadStatus::TooLarge);
+    const bool damaged = status == Status::NotJsonObject || status == Status::TooLarge;
+    const QString keptAs = damaged ? StoredFile::keepAside(file) : QString();
+    StoredFileNotice::unread(file, reason, keptAs, QString());
+}
+
 bool CalibrationKitTableModel::saveToFile()
 {
     CollectionToJsonSaver saver(configurationFile());
@@ -391,8 +413,10 @@ void CalibrationKitTableModel::loadFromFile()
 {
     QHash<QString, QVariant> hash;
     CollectionFromJsonLoader loader(configurationFile());
-    if (!loader.loadCollection(collectionName, hash))
+    if (!loader.loadCollection(collectionName, hash)) {
+        keepUnreadFile(loader.status());
         return;
+    }
     std::vector<CalibrationKit> loaded;
     CalibrationKitListModel(loaded, nullptr).deserialize(hash.value(collectionName).toHash());
     beginResetModel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collectionfromjsonloader.h"
 #include "interfaces/iserializable.h"
 #include "models/calibration/calibrationkit.h"
 
@@ -94,6 +95,7 @@ protected:
 private:
     bool saveToFile();
     void loadFromFile();
+    void keepUnreadFile(CollectionFromJsonLoader::Status status);
 
     std::vector<CalibrationKit> m_kits;
     std::vector<CalibrationKit> m_savedKits;

@@ -188,6 +188,9 @@ void InstrumentSelectionWidget::setupSchemeConfigLoad()
 void InstrumentSelectionWidget::configurationsLoaded()
 {
     const QList<SchemeConfiguration *> loaded = m_configLoader->foundConfigurations(ConfigurationLoader::LastModified);
+    const QString unread = m_configLoader->unreadFilesNotice();
+    if (!unread.isEmpty())
+        Logger::instance().logUserMessage(unread, LoggerUserMessageType::Warning, 0, QString());
     if (m_menu)
         m_menu->clearSchemeNames();
     if (loaded.isEmpty()) {
@@ -415,16 +418,23 @@ void InstrumentSelectionWidget::onSaveDeviceSettings(const QString &schemeName, 
         config->setSimulatorSettings(collection);
 }
 
-void InstrumentSelectionWidget::clearInstrumentSchemes()
+QString InstrumentSelectionWidget::clearInstrumentSchemes()
 {
     emit saveSchemes();
+    QString unsaved;
     if (m_schemeDisplay) {
-        if (SchemeConfiguration *current = m_schemeDisplay->currentSchemeConfig())
-            current->saveConfig(QString(), ConfigSaveType::JSON);
+        if (SchemeConfiguration *current = m_schemeDisplay->currentSchemeConfig()) {
+            if (!current->saveConfig(QString(), ConfigSaveType::JSON)) {
+                unsaved = current->configFilePath();
+                if (!unsaved.endsWith(QStringLiteral(".json")))
+                    unsaved += QStringLiteral(".json");
+            }
+        }
     }
     InstrumentFactory::clearInstruments();
     InstrumentFactory::clearChannels();
     InstrumentWidgetFactory::clearWidgets();
+    return unsaved;
 }
 
 // ---- module search -----------------------------------------------------------------------

@@ -46,7 +46,9 @@ public:
 
     bool isDemo() const;
     QString headerText() const;
-    void clearInstrumentSchemes();
+    // Saves the current configuration and drops every scheme; answers the file that
+    // could not be saved (empty when the save succeeded).
+    QString clearInstrumentSchemes();
 
 signals:
     void changeContentWidget(ContentWidgetType type);

@@ -18,6 +18,9 @@
 #include <QSet>
 
 #include <logger.h>
+
+#include <QDir>
+#include <QFileInfo>
 #include <panelsettingsutils.h>
 
 namespace {
@@ -89,6 +92,13 @@ bool SchemeDisplayWidget::checkConfigNameExists(const QString &name) const
     for (SchemeConfiguration *config : m_configs)
         if (config && config->configName().compare(name, Qt::CaseInsensitive) == 0)
             return true;
+    // A file that was not read (left in place as it is no regular file) keeps its name:
+    // a configuration of that name would be saved onto it.
+    if (!m_configDir.isEmpty()) {
+        const QFileInfo file(QDir(m_configDir).filePath(name + QStringLiteral(".json")));
+        if (file.exists() || file.isSymLink())
+            return true;
+    }
     return false;
 }
 
@@ -232,7 +242,12 @@ bool SchemeDisplayWidget::setCurrentSchemeConfig(SchemeConfiguration *config, bo
     }
     if (m_currentConfig) {
         if (m_currentConfig->isConfigEmpty()) {
-            deleteSchemeConfig(m_currentConfig->configName(), false);
+            // A file read from disk that held no scheme stays: only a configuration the
+            // operator emptied in this run is dropped with its file.
+            if (m_currentConfig->mayDropFileWhenEmpty())
+                deleteSchemeConfig(m_currentConfig->configName(), false);
+            else
+                clearCurrentSchemeDisplay();
         } else {
             saveLeftConfig(m_currentConfig);
             clearCurrentSchemeDisplay();

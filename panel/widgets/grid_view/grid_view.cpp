@@ -331,12 +331,25 @@ bool GridView::deserializeValue(const QString&, const QVariant& value)
     }
     bool cleared = false;
     for (const auto& [row, types] : ordered) {
+        // A stored row is a place in the grid: -1 ("any row") is not one.
+        if (row < 0) {
+            Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - no such row").arg(row),
+                                        location(__func__, __LINE__));
+            continue;
+        }
         for (const QVariant& entry : types) {
             bool ok = false;
             const int type = entry.toInt(&ok);
             if (!ok) {
                 Logger::instance().critical("Failed to cast widgetType to int", location(__func__, __LINE__));
                 return false;
+            }
+            // A stored layout is outside input: a graph kind that does not exist is
+            // refused before it becomes a GridWidgetType.
+            if (!isGridWidgetType(type)) {
+                Logger::instance().critical(QString("Stored graph kind %1 in grid row %2 refused").arg(type).arg(row),
+                                            location(__func__, __LINE__));
+                continue;
             }
             if (!cleared) {
                 clearWidgets();

@@ -2,6 +2,8 @@
 #include "translationloader.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -9,6 +11,10 @@
 
 #include <atomic>
 #include <thread>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -147,6 +153,111 @@ TEST(OptionsCache, CopiesInAndOutAreWholeRecordsUnderConcurrentReaders)
     reader.join();
     EXPECT_EQ(torn.load(), 0);
     save_to_cache(saved);
+}
+
+} // namespace
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isFifo(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// An empty, cut or garbled options file used to give silent defaults that were then
+// written over it at exit.
+TEST(OptionsFile, DamagedFileIsMovedAsideWithItsBytesAndTheStoreStartsEmpty)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Spectrum analyzer.conf");
+    const QByteArray cases[] = {
+        "",
+        "[General]\napp_language=ru\ncolor_theme=1\npower_unit=",
+        QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\n", 11),
+        "[General\ncolor_theme=1\n",
+        "just some words\n",
+        "[General]\ncolor_theme=1\n" + QByteArray(static_cast<int>(maxOptionsFileBytes), '#') + "\n",
+    };
+    for (const QByteArray &damaged : cases) {
+        QFile::remove(file + ".damaged");
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(damaged);
+        }
+        OptionsStoreProblem problem;
+        const std::shared_ptr<QSettings> store = open_options_store(file, problem);
+        const QString shown = QString::fromLatin1(damaged.left(40).toHex());
+        EXPECT_EQ(problem.file, file) << shown.toStdString();
+        EXPECT_EQ(problem.keptAs, file + ".damaged") << shown.toStdString();
+        EXPECT_FALSE(problem.leftAlone);
+        EXPECT_EQ(bytesOf(file + ".damaged"), damaged) << shown.toStdString();
+        EXPECT_TRUE(store->allKeys().isEmpty());
+        EXPECT_TRUE(save_to_settings(Options(), *store));
+        EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("power_unit").toString(), "dBm");
+    }
+
+    // A file the store wrote is used as it is.
+    OptionsStoreProblem problem;
+    const std::shared_ptr<QSettings> store = open_options_store(file, problem);
+    EXPECT_TRUE(problem.file.isEmpty());
+    EXPECT_EQ(store->value("power_unit").toString(), "dBm");
+}
+
+// A FIFO in place of the options file blocked the program before any window; a link to
+// one was replaced by a regular file at exit.
+TEST(OptionsFile, FifoOrLinkToOneIsLeftAloneWithoutWaitingAndNeverWritten)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath("link.conf");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    for (const QString &file : {fifo, link}) {
+        OptionsStoreProblem problem;
+        const std::shared_ptr<QSettings> store = open_options_store(file, problem);
+        EXPECT_TRUE(problem.leftAlone);
+        EXPECT_TRUE(problem.keptAs.isEmpty());
+        EXPECT_FALSE(problem.reason.isEmpty());
+        EXPECT_NE(store->fileName(), file);
+    }
+    // A store opened before its file became a link to a FIFO does not write through it.
+    const QString later = dir.filePath("later.conf");
+    QSettings opened(later, QSettings::IniFormat);
+    ASSERT_TRUE(QFile::link(fifo, later));
+    EXPECT_FALSE(save_to_settings(Options(), opened));
+    EXPECT_TRUE(QFileInfo(later).isSymLink());
+    EXPECT_TRUE(isFifo(fifo));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// A save that failed (here the disk fills up) was not told.
+TEST_F(OptionsStore, FailedSaveAnswersFalseAndKeepsTheOldFile)
+{
+    Options options;
+    ASSERT_TRUE(save_to_settings(options, settings()));
+    const QByteArray before = bytesOf(settings().fileName());
+    options.data_directory = QString(8000, 'd');
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool stored = save_to_settings(options, settings());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(bytesOf(settings().fileName()), before) << bytesOf(settings().fileName()).size();
 }
 
 } // namespace

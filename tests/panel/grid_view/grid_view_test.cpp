@@ -132,6 +132,11 @@ TEST_F(GridViewTest, RebuildReadsNumbersFromAnyVariantAndSkipsWhatItCannotPlace)
         {"a row beyond the grid", {{"2", QVariantList{1}}, {"0", QVariantList{2}}}, true, {{"0", QVariantList{2}}},
          "max row count exceeded"},
         {"no graphs", {}, true, {}, nullptr},
+        // Numbers that name no graph kind, or no row, are refused before they are used.
+        {"kinds that do not exist", {{"0", QVariantList{999999, -5, 1}}}, true, {{"0", QVariantList{1}}},
+         "Stored graph kind 999999 in grid row 0 refused"},
+        {"a row below the grid", {{"-1", QVariantList{1}}, {"0", QVariantList{2}}}, true, {{"0", QVariantList{2}}},
+         "no such row"},
     };
     for (const Case& c : cases) {
         GridView* grid = makeGrid(ModulationContent, kModulationTypes);

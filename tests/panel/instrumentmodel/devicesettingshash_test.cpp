@@ -161,6 +161,9 @@ TEST(DeviceSettingsHashTest, InstrumentEntriesNeedAUsableDigitizer)
         {"no osc entry", Hash{}, false},
         {"empty type", Hash{{"osc", Hash{{"type", ""}, {"visaAddressString", "x"}}}}, false},
         {"usable", Hash{{"osc", osc}}, true},
+        // Found by fuzzing: a stored digitizer kind the engine refuses used to throw.
+        {"digitizer of an unknown kind", Hash{{"osc", Hash{{"type", 1}, {"mezNum", 0}, {"crate", 1}, {"slot", 2}}}},
+         false},
         // No converter type is known to the engine here; a broken entry is only skipped.
         {"converter on channel 3", Hash{{"osc", osc}, {"dconv", Hash{{"type", "VXD12"}, {"channel", 3}}}}, true},
         {"converter without address", Hash{{"osc", osc}, {"dconv_1", Hash{{"type", ""}, {"channel", 1}}}}, true},

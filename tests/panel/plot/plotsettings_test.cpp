@@ -9,7 +9,15 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <logger.h>
+
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,6 +132,119 @@ TEST_F(PlotSettingsTest, IndexesWrapAndTheFirstPathWins)
     QTemporaryDir other;
     settings.setConfigPath(other.path());
     EXPECT_EQ(settings.filePath(), QFileInfo(file).absoluteFilePath());
+}
+
+// Texts of the operator notices given while it lives.
+class NoticeSpy
+{
+public:
+    NoticeSpy() : m_spy(&Logger::instance(), &Logger::userMessageLogged) {}
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const QList<QVariant> &call : m_spy)
+            result.append(call.at(0).toString());
+        return result;
+    }
+
+private:
+    QSignalSpy m_spy;
+};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool isFifo(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// A damaged file used to be replaced by the defaults at exit without a word.
+TEST_F(PlotSettingsTest, DamagedFileIsMovedAsideWithItsBytesAndTheOperatorTold)
+{
+    const QByteArray cases[] = {
+        "",
+        "{\"Plot\": {\"linYscale\": false, \"dark\": {\"0\": 42",
+        "not json at all",
+        "[1, 2, 3]",
+        "{\"Plot\": 5}",
+        "{\"Plot\": {\"dark\": [1, 2]}}",
+        "{\"Plot\": {\"light\": {\"0\": \"red\"}}}",
+        "{\"Plot\": {\"linYscale\": \"yes\"}}",
+    };
+    for (const QByteArray &damaged : cases) {
+        QDir(dir.path()).mkpath("config");
+        QFile::remove(file + ".damaged");
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(damaged);
+        }
+        NoticeSpy notices;
+        AnnotatedPlot::PlotSettings settings;
+        settings.setConfigPath(calibrations);
+        EXPECT_EQ(settings.getCurveColor(0), QColor("Cornsilk")) << damaged.constData();
+        ASSERT_EQ(notices.texts().size(), 1) << damaged.constData();
+        EXPECT_TRUE(notices.texts().first().contains(QDir::toNativeSeparators(file + ".damaged")))
+            << notices.texts().first().toStdString();
+        EXPECT_TRUE(settings.saveSettings(true));
+        EXPECT_EQ(bytesOf(file + ".damaged"), damaged);
+        EXPECT_EQ(readFile().value(theme).toObject().size(), AnnotatedPlot::PlotSettings::colorCount);
+    }
+}
+
+// A FIFO in place of the file froze the program; one behind a link was replaced at exit.
+TEST_F(PlotSettingsTest, FileThatIsNoRegularFileIsLeftAloneAndNeverWritten)
+{
+    QDir(dir.path()).mkpath("config");
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const bool throughLink : {false, true}) {
+        QFile::remove(file);
+        if (throughLink)
+            ASSERT_TRUE(QFile::link(fifo, file));
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        NoticeSpy notices;
+        AnnotatedPlot::PlotSettings settings;
+        settings.setConfigPath(calibrations);
+        EXPECT_EQ(notices.texts().size(), 1);
+        settings.setColorCurve(0, Qt::red);
+        EXPECT_TRUE(settings.saveSettings(true));
+        EXPECT_TRUE(throughLink ? QFileInfo(file).isSymLink() : isFifo(file));
+        EXPECT_TRUE(isFifo(fifo));
+        EXPECT_EQ(notices.texts().size(), 1);
+    }
+}
+
+// A save that fails (here the disk fills up) used to be dropped without a word.
+TEST_F(PlotSettingsTest, FailedSaveKeepsTheOldFileAndIsTold)
+{
+    writeFile(QJsonObject{{theme, colors({0}, qRgba(1, 2, 3, 255))}});
+    const QByteArray before = bytesOf(file);
+    AnnotatedPlot::PlotSettings settings;
+    settings.setConfigPath(calibrations);
+    settings.setColorCurve(1, Qt::red);
+
+    NoticeSpy notices;
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool stored = settings.saveSettings(true);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(bytesOf(file), before);
+    ASSERT_EQ(notices.texts().size(), 1);
+    EXPECT_TRUE(notices.texts().first().contains(QDir::toNativeSeparators(file)));
 }
 
 } // namespace

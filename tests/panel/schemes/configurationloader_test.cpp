@@ -2,11 +2,15 @@
 #include "instrument_selection/schemeconfiguration.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "schemetestsupport.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -163,6 +167,125 @@ TEST_F(ConfigurationLoaderTest, IniFolderIsNotRead)
     loader.load();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(loader.foundConfigurations().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A damaged file used to be skipped with a warning on stderr only, and the start page
+// then saved a new configuration of the same name over it.
+TEST_F(ConfigurationLoaderTest, DamagedFilesAreMovedAsideWithTheirBytesAndListed)
+{
+    writeConfig("good");
+    const QByteArray saved = bytesOf(path("good.json"));
+    const std::vector<std::pair<QString, QByteArray>> damaged = {
+        {"empty.json", ""},
+        {"cut.json", saved.left(saved.size() / 2)},
+        {"garbage.json", QByteArray("\x00\xff{{", 4)},
+        {"array.json", "[1, 2, 3]"},
+        {"wrong shape.json", "{\"VSA3 config\": 17}"},
+        {"empty object.json", "{}"},
+    };
+    for (const auto &[name, content] : damaged)
+        writeRaw(name, content);
+
+    ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
+    loader.load();
+    EXPECT_EQ(names(loader.foundConfigurations()), QStringList{"good"});
+    ASSERT_EQ(loader.unreadFiles().size(), static_cast<int>(damaged.size()));
+    for (const auto &[name, content] : damaged) {
+        EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
+        EXPECT_EQ(bytesOf(path(name + ".damaged")), content) << name.toStdString();
+        EXPECT_TRUE(loader.unreadFilesNotice().contains(QDir::toNativeSeparators(path(name + ".damaged"))))
+            << name.toStdString();
+    }
+    for (const ConfigurationLoader::UnreadFile &unread : loader.unreadFiles()) {
+        EXPECT_EQ(unread.keptAs, unread.file + ".damaged");
+        EXPECT_FALSE(unread.reason.isEmpty());
+    }
+    EXPECT_EQ(bytesOf(path("good.json")), saved);
+
+    // A second pass finds nothing more to move: the damaged bytes stay where they are.
+    ConfigurationLoader again(dir.path(), ConfigSaveType::JSON);
+    again.load();
+    EXPECT_TRUE(again.unreadFiles().isEmpty());
+    EXPECT_TRUE(again.unreadFilesNotice().isEmpty());
+}
+
+// A FIFO in place of a configuration blocked the start; a link to one, or a file past the
+// bound, filled the memory or was replaced by the next save.
+TEST_F(ConfigurationLoaderTest, FilesThatAreNoBoundedRegularFilesAreRefusedWithoutWaiting)
+{
+    writeConfig("good");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.json")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("target")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("target"), path("link.json")));
+    {
+        QFile big(path("big.json"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(ConfigurationLoader::maxFileBytes + 1));
+    }
+
+    ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
+    loader.load();
+    EXPECT_EQ(names(loader.foundConfigurations()), QStringList{"good"});
+    QStringList files;
+    for (const ConfigurationLoader::UnreadFile &unread : loader.unreadFiles())
+        files.append(QFileInfo(unread.keptAs.isEmpty() ? unread.file : unread.keptAs).fileName());
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"big.json.damaged", "fifo.json", "link.json"}));
+    EXPECT_TRUE(QFileInfo(path("link.json")).isSymLink());
+}
+
+// A file that reads but holds no scheme was deleted within seconds of the start.
+TEST_F(ConfigurationLoaderTest, FileWithoutSchemeIsKeptByEverySave)
+{
+    // Without its scheme members; padded with a member that is no scheme.
+    const QByteArray contents[] = {
+        "{\"Bench\": {\"isConfigNameNotAutoChangeable\": true, \"simulatorSettings\": {\"a\": 1}}}",
+        "{\"Bench\": {\"isConfigNameNotAutoChangeable\": true, \"padding\": \"" + QByteArray(1000, 'x') + "\"}}",
+    };
+    for (const QByteArray &content : contents) {
+        writeRaw("Bench.json", content);
+        ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
+        loader.load();
+        ASSERT_EQ(loader.foundConfigurations().size(), 1);
+        SchemeConfiguration *config = loader.foundConfigurations().first();
+        EXPECT_TRUE(config->serialize().isEmpty());
+        EXPECT_FALSE(config->mayDropFileWhenEmpty());
+        EXPECT_TRUE(config->saveConfig(QString(), ConfigSaveType::JSON));
+        EXPECT_EQ(bytesOf(path("Bench.json")), content);
+
+        // Filled by a search and renamed automatically, it is saved under the new name
+        // and its old file stays.
+        config->appendNewInstrumentScheme(makeDigitizerScheme("SIM::1::INSTR", "SIM::2::INSTR"));
+        config->setConfigName("VSA3 config", false);
+        EXPECT_TRUE(config->saveConfig(QString(), ConfigSaveType::JSON));
+        EXPECT_EQ(bytesOf(path("Bench.json")), content);
+        EXPECT_TRUE(QFileInfo::exists(path("VSA3 config.json")));
+        QFile::remove(path("VSA3 config.json"));
+    }
+
+    // One the operator emptied in this run may go, as before.
+    writeConfig("Used");
+    ConfigurationLoader second(dir.path(), ConfigSaveType::JSON);
+    second.load();
+    for (SchemeConfiguration *read : second.foundConfigurations()) {
+        if (read->configName() != "Used")
+            continue;
+        for (IInstrumentScheme *scheme : read->instrumentSchemes())
+            read->removeInstrumentScheme(scheme);
+        EXPECT_TRUE(read->mayDropFileWhenEmpty());
+        EXPECT_TRUE(read->saveConfig(QString(), ConfigSaveType::JSON));
+        EXPECT_FALSE(QFileInfo::exists(path("Used.json")));
+    }
 }
 
 } // namespace

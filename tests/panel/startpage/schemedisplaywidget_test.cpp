@@ -2,11 +2,14 @@
 // folder, and the row of schemes.
 #include "startpagetestsupport.h"
 
+#include "instrument_selection/configurationloader.h"
 #include "ui/content_panels/schemedisplaywidget.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -204,6 +207,40 @@ TEST_F(SchemeEditorTest, FailedSaveOfTheLeftConfigurationIsShownAndKeepsTheOldFi
     EXPECT_EQ(notices.first().at(1).value<LoggerMessageType>(), LoggerMessageType::Warning);
     EXPECT_EQ(files(), QStringList{"Kept.json"});
     EXPECT_TRUE(log.has(LoggerMessageType::Info, "was saved with status: ERROR"));
+}
+
+// A file that reads but holds no scheme was deleted within seconds of the start, when
+// the start page moved on from it.
+TEST_F(SchemeEditorTest, ConfigurationReadWithoutSchemeKeepsItsFileWhenLeft)
+{
+    const QByteArray content = "{\"Bench\": {\"isConfigNameNotAutoChangeable\": true}}";
+    {
+        QFile file(folder.filePath("Bench.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    ConfigurationLoader loader(folder.path(), ConfigSaveType::JSON);
+    loader.load();
+    ASSERT_EQ(loader.foundConfigurations().size(), 1);
+    for (SchemeConfiguration *config : loader.foundConfigurations())
+        config->setParent(&editor); // as the start page keeps them
+    editor.appendLoadedConfigs(loader.foundConfigurations());
+    editor.setCurrentSchemeConfig(loader.foundConfigurations().first(), false);
+
+    editor.onCreateNewConfig();
+    EXPECT_EQ(names(), (QStringList{"Bench", "Empty config"}));
+    QFile file(folder.filePath("Bench.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+}
+
+// A name whose file could not be read (a FIFO stays where it is) is not given to a new
+// configuration, whose save would go onto it.
+TEST_F(SchemeEditorTest, NameOfAFileLeftInTheFolderIsNotGivenAgain)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("Empty config.json")).constData(), 0600), 0);
+    editor.onCreateNewConfig();
+    EXPECT_EQ(currentName(), "Empty config 1");
 }
 
 TEST_F(SchemeEditorTest, DeletedSchemeGivesItsModulesBackConverterFirst)

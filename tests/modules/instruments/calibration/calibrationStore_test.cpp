@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace signalAnalyzer;
 using Point = CalibrationTable::Point;
@@ -336,4 +340,130 @@ TEST(CalibrationKeys, IdentitiesAreEscapedAndChannelsAppended)
     EXPECT_NE(calibration::escapeIdentity("a\nb"), calibration::escapeIdentity("a\\x0ab"));
     EXPECT_EQ(calibration::tableKey("OSC: 7", 1), "OSC: 7");
     EXPECT_EQ(calibration::tableKey("OSC: 7", 2), "OSC: 7\tchannel 2");
+}
+
+namespace {
+
+using Kind = CalibrationProblem::Kind;
+
+std::vector<Kind> kinds(std::vector<CalibrationProblem> const &problems)
+{
+    std::vector<Kind> result;
+    for (auto const &problem : problems)
+        result.push_back(problem.kind);
+    return result;
+}
+
+bool isFifo(std::string const &path)
+{
+    return fs::is_fifo(fs::symlink_status(path));
+}
+
+} // namespace
+
+TEST_F(CalibrationStoreTest, DamagedTablesAreToldWithTheirFileAndKind)
+{
+    struct Case {
+        const char *name;
+        std::string content;
+        std::vector<Kind> problems;
+        std::size_t points;
+    };
+    const std::vector<Case> cases = {
+        {"intact", "DEV-A\nF\tA\n1000\t1\n2000\t-2\n", {}, 2},
+        // Cut in the middle of a number: the half line is not used.
+        {"cut", "DEV-A\nF\tA\n1000\t1\n2000\t-2.", {Kind::TableCut}, 1},
+        {"stops early", "DEV-A\nF\tA\n1000\t1\nxx\n3000\t2\n", {Kind::TableCut}, 1},
+        {"out of bounds", "DEV-A\nF\tA\n1000\t1\n2000\t99\n", {Kind::TableBadPoint}, 0},
+        {"no header", "DEV-A\nbad\n1000\t1\n", {Kind::TableUnreadable}, 0},
+        {"empty", "", {Kind::TableUnreadable}, 0},
+        {"other instrument", "DEV-B\nF\tA\n1000\t1\n", {Kind::TableOfOtherInstrument}, 0},
+        {"endless line", "DEV-A\nF\tA\n" + std::string(CalibrationStore::maxTableLineLength + 1, '1') + "\n",
+         {Kind::TableUnreadable}, 0},
+    };
+    writeFile(m_dir + "calibrations.txt", "DEV-A\nT1\n");
+    for (Case const &c : cases) {
+        writeFile(m_dir + "T1", c.content);
+        CalibrationStore store;
+        store.setInstrumentId(3, "DEV-A");
+        store.setPath(m_dir);
+        const auto problems = store.takeProblems();
+        EXPECT_EQ(kinds(problems), c.problems) << c.name;
+        EXPECT_EQ(store.calibrationTable(3).points().size(), c.points) << c.name;
+        if (!problems.empty()) {
+            EXPECT_EQ(problems.front().file, m_dir + "T1") << c.name;
+            EXPECT_EQ(problems.front().channel, 3) << c.name;
+        }
+        EXPECT_TRUE(store.takeProblems().empty()) << c.name << ": problems are taken once";
+    }
+}
+
+TEST_F(CalibrationStoreTest, FifosInPlaceOfStoredFilesAreRefusedWithoutWaiting)
+{
+    // A table file that is a FIFO: refused, the other channel keeps its table.
+    writeFile(m_dir + "calibrations.txt", "DEV-A\nT1\nDEV-B\nT2\n");
+    ASSERT_EQ(::mkfifo((m_dir + "T1").c_str(), 0600), 0);
+    writeFile(m_dir + "T2", "DEV-B\nF\tA\n1000\t1\n");
+    {
+        CalibrationStore store;
+        store.setInstrumentId(1, "DEV-A");
+        store.setInstrumentId(2, "DEV-B");
+        store.setPath(m_dir);
+        EXPECT_EQ(kinds(store.takeProblems()), std::vector<Kind>{Kind::TableUnreadable});
+        EXPECT_TRUE(store.calibrationTable(1).points().empty());
+        EXPECT_EQ(store.calibrationTable(2).points().size(), 1U);
+    }
+
+    // The catalogue itself a FIFO: not used, and never replaced by a save.
+    fs::remove(m_dir + "calibrations.txt");
+    ASSERT_EQ(::mkfifo((m_dir + "calibrations.txt").c_str(), 0600), 0);
+    CalibrationStore store;
+    store.setInstrumentId(1, "DEV-C");
+    store.setPath(m_dir);
+    EXPECT_EQ(kinds(store.takeProblems()), std::vector<Kind>{Kind::CatalogueUnreadable});
+    EXPECT_FALSE(store.setCalibrationTable(table(1, {{1e9, 1.0}})));
+    EXPECT_EQ(kinds(store.takeProblems()), std::vector<Kind>{Kind::CatalogueNotSaved});
+    EXPECT_TRUE(isFifo(m_dir + "calibrations.txt"));
+}
+
+TEST_F(CalibrationStoreTest, CatalogueWithTooLongALineIsNeitherUsedNorOverwritten)
+{
+    const std::string catalogue = "DEV-A\n" + std::string(CalibrationsCatalog::maxLineLength + 1, 'x') + "\n";
+    writeFile(m_dir + "calibrations.txt", catalogue);
+    CalibrationStore store;
+    store.setInstrumentId(1, "DEV-A");
+    store.setPath(m_dir);
+    EXPECT_EQ(kinds(store.takeProblems()), std::vector<Kind>{Kind::CatalogueUnreadable});
+    EXPECT_FALSE(store.setCalibrationTable(table(1, {{1e9, 1.0}})));
+    EXPECT_EQ(readFile(m_dir + "calibrations.txt"), catalogue);
+}
+
+// On a full disk the catalogue used to be cut in the middle of the new entry while the
+// table was still reported stored.
+TEST_F(CalibrationStoreTest, CatalogueThatCannotBeWrittenStaysAsItWasAndTheTableIsNotStored)
+{
+    CalibrationStore store;
+    store.setInstrumentId(1, "DEV-A");
+    store.setInstrumentId(2, std::string(6000, 'B'));
+    store.setPath(m_dir);
+    ASSERT_TRUE(store.setCalibrationTable(table(1, {{1e9, 1.0}})));
+    const std::string before = readFile(m_dir + "calibrations.txt");
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 4096; // like a disk that fills up after 4 KiB
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool stored = store.setCalibrationTable(table(2, {{1e9, 2.0}}));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(readFile(m_dir + "calibrations.txt"), before);
+    EXPECT_EQ(kinds(store.takeProblems()), std::vector<Kind>{Kind::CatalogueNotSaved});
+    EXPECT_EQ(store.catalog()->entries().size(), 1U);
+    EXPECT_TRUE(store.calibrationTable(2).points().empty());
+    // No temporary file is left behind: the catalogue and the one table.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "benchkit_export.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reading and keeping the files the program stores for the operator (configurations,
+// plot colours, options). A stored file is outside input: it may have been replaced by a
+// FIFO, a link to a device or a file of any size, and none of these may block the
+// program, fill its memory or be replaced by a save.
+namespace StoredFile {
+
+enum class ReadStatus {
+    Ok,
+    Missing,    // nothing at the path (a dangling link counts as nothing)
+    NotRegular, // a FIFO, a device, a folder, or a link to one of them
+    TooLarge,   // more bytes than the reader's bound
+    ReadError   // exists but cannot be opened or read
+};
+
+// Reads a whole regular file of at most maxBytes bytes into content. The file is opened
+// without blocking (a FIFO without writer does not wait) and checked before its first
+// byte is read; content is left empty unless the answer is Ok.
+BENCHKIT_EXPORT ReadStatus read(const QString &path, qint64 maxBytes, QByteArray &content);
+
+// True when a save may replace what is at path: nothing is there yet, or a regular file
+// is (directly or through links). A FIFO, a device or a folder is never replaced.
+BENCHKIT_EXPORT bool isReplaceable(const QString &path);
+
+// Renames temporary (a complete file beside target) over target, unless target is not
+// replaceable; false when nothing was renamed.
+BENCHKIT_EXPORT bool replaceWith(const QString &temporary, const QString &target);
+
+// Moves a file that could not be read aside, to path + ".damaged" (or ".damaged.N" when
+// that name is taken), so that its exact bytes survive the next save under its name.
+// Only a regular file is moved. Returns the new path, or an empty text when the file
+// stays where it is.
+BENCHKIT_EXPORT QString keepAside(const QString &path);
+
+} // namespace StoredFile

@@ -1,0 +1,117 @@
+#include "storedText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace signalAnalyzer::storedText {
+
+ReadStatus readRegularFile(const std::string &path, std::size_t maxBytes, std::string &text)
+{
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::ReadError;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return ReadStatus::ReadError;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ReadStatus::NotRegular;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return ReadStatus::TooLarge;
+    }
+    std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            // The file may grow while it is read: the bound holds for what is read.
+            if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
+                ::close(fd);
+                return ReadStatus::TooLarge;
+            }
+            content.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return ReadStatus::ReadError;
+        }
+    }
+    ::close(fd);
+    text.swap(content);
+    return ReadStatus::Ok;
+}
+
+bool isReplaceable(const std::string &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0)
+        return S_ISREG(info.st_mode);
+    if (errno != ENOENT)
+        return false;
+    // A dangling link would have the save create its target wherever it points.
+    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+namespace {
+
+bool writeAll(int fd, const std::string &content)
+{
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool replaceFile(const std::string &target, const std::string &temporary, const std::string &content)
+{
+    if (!isReplaceable(target))
+        return false;
+    ::unlink(temporary.c_str()); // a leftover of an interrupted save
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+const char *describe(ReadStatus status)
+{
+    switch (status) {
+    case ReadStatus::Ok:
+        return "read";
+    case ReadStatus::Missing:
+        return "missing";
+    case ReadStatus::NotRegular:
+        return "not a regular file";
+    case ReadStatus::TooLarge:
+        return "too large";
+    case ReadStatus::ReadError:
+        break;
+    }
+    return "cannot be read";
+}
+
+} // namespace signalAnalyzer::storedText

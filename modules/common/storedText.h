@@ -1,0 +1,32 @@
+#pragma once
+
+// Reading and replacing the text files the engine keeps in its working directory
+// (calibration catalogue and tables). These are outside input: a name may lead to a
+// FIFO, a device or a file of any size, and none of these may block the engine, fill
+// its memory or be replaced by a save.
+
+#include <cstddef>
+#include <string>
+
+namespace signalAnalyzer::storedText {
+
+enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, ReadError };
+
+// Reads a whole regular file of at most maxBytes bytes. The open does not wait on a
+// FIFO, and the file is checked before its first byte is read; text is empty unless
+// the answer is Ok.
+ReadStatus readRegularFile(const std::string &path, std::size_t maxBytes, std::string &text);
+
+// True when nothing is at path, or a regular file is (directly or through links).
+bool isReplaceable(const std::string &path);
+
+// Replaces target with content: written to temporary (beside the target), flushed to
+// disk, then renamed over the target. On any failure the temporary file is removed, the
+// target stays as it was and the answer is false. A target that is not replaceable
+// (see above) is refused.
+bool replaceFile(const std::string &target, const std::string &temporary, const std::string &content);
+
+// English reason of a status for the engine's reports.
+const char *describe(ReadStatus status);
+
+} // namespace signalAnalyzer::storedText

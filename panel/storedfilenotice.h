@@ -1,0 +1,29 @@
+#pragma once
+
+#include <storedfile.h>
+
+#include <QObject>
+#include <QString>
+
+// Tells the operator what happened to a file the program keeps for them: one that could
+// not be read (and where its bytes were kept), or one that could not be saved. Each
+// notice goes to the status widget and stays until closed; it is logged as well.
+class StoredFileNotice : public QObject
+{
+    Q_OBJECT
+public:
+    // The reason of a read status, in the operator's language.
+    static QString reason(StoredFile::ReadStatus status);
+    // The reason for a file whose content has the wrong form.
+    static QString damagedContent();
+
+    // file could not be read for reason; keptAs is where its bytes now are (empty:
+    // left where it is); usedInstead says what the program goes on with.
+    static QString unreadText(const QString &file, const QString &reason, const QString &keptAs,
+                              const QString &usedInstead);
+    static void unread(const QString &file, const QString &reason, const QString &keptAs,
+                       const QString &usedInstead);
+
+    static QString saveFailedText(const QString &file);
+    static void saveFailed(const QString &file);
+};
