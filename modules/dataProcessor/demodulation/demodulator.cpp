@@ -314,8 +314,7 @@ void Demodulator::load(unsigned n, Fill fill)
 void Demodulator::process(unsigned n, float const *x)
 {
     load(n, [this, x] {
-        shiftBand(x);
-        filter();
+        mixAndFilter(x);
     });
 }
 
@@ -324,37 +323,34 @@ void Demodulator::setIQ(unsigned n, std::complex<float> const *z)
     load(n, [this, n, z] { std::copy(z, z + n, _iq.begin()); });
 }
 
-void Demodulator::shiftBand(float const *x)
+void Demodulator::mixAndFilter(float const *x)
 {
-    // z[i] = x[i] * exp(-j phase_i), phase_i = _phase + i w accumulated by addition. Calling
-    // cos and sin for every sample dominates the cost of demodulation, so the exact phasor is
-    // taken every few samples and rotated by exp(j w) in between; the rotation error over one
-    // spacing stays near 1e-15, far below the float rounding of the result.
+    // z[i] = x[i] * exp(-j phase_i), phase_i = _phase + i w accumulated by addition, low-pass
+    // filtered on both parts. Calling cos and sin for every sample dominates the cost of the
+    // mixer, so the exact phasor is taken every few samples and rotated by exp(j w) in between;
+    // the rotation error over one spacing stays near 1e-15, far below the float rounding of the
+    // result. Mixed sample by sample inside the filter's loop, the samples go to memory once.
     const double w = _phaseStep;
     const double cw = std::cos(w);
     const double sw = std::sin(w);
     double phase = _phase;
-    std::complex<float> *z = _iq.data();
-    for (unsigned start = 0; start < _count; start += phasorAnchorSpacing) {
-        const unsigned stop = std::min(_count, start + phasorAnchorSpacing);
-        double c = std::cos(phase);
-        double s = std::sin(phase);
-        for (unsigned i = start; i < stop; ++i) {
-            const double v = static_cast<double>(x[i]);
-            z[i] = std::complex<float>(static_cast<float>(v * c), static_cast<float>(-v * s));
-            const double cn = c * cw - s * sw;
-            s = s * cw + c * sw;
-            c = cn;
-            phase += w;
+    double c = 1.0;
+    double s = 0.0;
+    auto mix = [&](unsigned i, float &re, float &im) {
+        if (i % phasorAnchorSpacing == 0) {
+            c = std::cos(phase);
+            s = std::sin(phase);
         }
-    }
+        const double v = static_cast<double>(x[i]);
+        re = static_cast<float>(v * c);
+        im = static_cast<float>(-v * s);
+        const double cn = c * cw - s * sw;
+        s = s * cw + c * sw;
+        c = cn;
+        phase += w;
+    };
+    _filter.processInterleavedFrom(_count, mix, reinterpret_cast<float *>(_iq.data()));
     _phase += _count * w;
-}
-
-void Demodulator::filter()
-{
-    // I and Q are filtered where they lie, as the two parts of each complex sample.
-    _filter.processInterleaved(_count, reinterpret_cast<float *>(_iq.data()));
 }
 
 bool Demodulator::getAM(float *out)

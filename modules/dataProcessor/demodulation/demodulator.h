@@ -102,8 +102,8 @@ private:
     // a failure clears the demodulator.
     template <class Fill>
     void load(unsigned n, Fill fill);
-    void shiftBand(float const *x);
-    void filter();
+    // Mixes real IF samples down by the carrier and low-pass filters them into the buffer.
+    void mixAndFilter(float const *x);
 
     bool getAM(float *out);
     void calcAM();
