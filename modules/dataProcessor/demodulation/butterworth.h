@@ -127,6 +127,15 @@ public:
         processPair(n, data, data + 1, 2);
     }
 
+    // Filters n samples of two channels that input(i, a, b) makes one at a time, writing them
+    // interleaved to out as processInterleaved would: the input's own work (a mixer, say) runs
+    // in the shadow of the filter's dependency chain instead of in a pass of its own.
+    template <class Input, int C = Channels, typename = std::enable_if_t<C == 2>>
+    void processInterleavedFrom(unsigned n, Input &&input, float *out)
+    {
+        processPairFrom(n, input, out, out + 1, 2);
+    }
+
     // Clears the state; the design stays.
     void reset()
     {
@@ -178,6 +187,18 @@ private:
     template <typename Sample>
     void processPair(unsigned n, Sample *x0, Sample *x1, unsigned stride)
     {
+        processPairFrom(
+            n,
+            [x0, x1, stride](unsigned i, Sample &a, Sample &b) {
+                a = x0[i * stride];
+                b = x1[i * stride];
+            },
+            x0, x1, stride);
+    }
+
+    template <typename Sample, class Input>
+    void processPairFrom(unsigned n, Input &&input, Sample *x0, Sample *x1, unsigned stride)
+    {
         Pair s1[sectionCount];
         Pair s2[sectionCount];
         for (int k = 0; k < sectionCount; ++k) {
@@ -185,7 +206,10 @@ private:
             s2[k] = Pair{_state[0][k].s2, _state[1][k].s2};
         }
         for (unsigned i = 0, j = 0; i < n; ++i, j += stride) {
-            Pair v = {static_cast<double>(x0[j]), static_cast<double>(x1[j])};
+            Sample a;
+            Sample b;
+            input(i, a, b);
+            Pair v = {static_cast<double>(a), static_cast<double>(b)};
 #pragma GCC unroll 8
             for (int k = 0; k < sectionCount; ++k) {
                 const Section &s = _sections[k];
@@ -208,9 +232,24 @@ private:
     template <typename Sample>
     void processPair(unsigned n, Sample *x0, Sample *x1, unsigned stride)
     {
+        processPairFrom(
+            n,
+            [x0, x1, stride](unsigned i, Sample &a, Sample &b) {
+                a = x0[i * stride];
+                b = x1[i * stride];
+            },
+            x0, x1, stride);
+    }
+
+    template <typename Sample, class Input>
+    void processPairFrom(unsigned n, Input &&input, Sample *x0, Sample *x1, unsigned stride)
+    {
         std::array<ChannelState, Channels> st = _state;
         for (unsigned i = 0, j = 0; i < n; ++i, j += stride) {
-            double v[2] = {static_cast<double>(x0[j]), static_cast<double>(x1[j])};
+            Sample a;
+            Sample b;
+            input(i, a, b);
+            double v[2] = {static_cast<double>(a), static_cast<double>(b)};
             for (int c = 0; c < 2; ++c)
                 for (int k = 0; k < sectionCount; ++k) {
                     const Section &s = _sections[k];

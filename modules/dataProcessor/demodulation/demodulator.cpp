@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "dataProcessor/processing/math/mathFunctions.h"
@@ -21,6 +22,125 @@ constexpr double inverseTwoPi = 0.15915494309189535;
 constexpr double maxCutoffRatio = 0.45;
 // The mixer recomputes the exact carrier phasor this often and rotates it in between.
 constexpr unsigned phasorAnchorSpacing = 32;
+
+
+// Lowest and highest of a block's values.
+struct BlockExtremes
+{
+    double lo;
+    double hi;
+};
+
+// Running extremes kept in independent lanes, so that the loops feeding them vectorize; the
+// lanes are folded into one pair at the end. A NaN is never taken, as in SignalStats.
+struct LaneExtremes
+{
+    static constexpr unsigned lanes = 8;
+    double lo[lanes];
+    double hi[lanes];
+
+    RFC_CLONE_INLINE LaneExtremes()
+    {
+        for (unsigned j = 0; j < lanes; ++j) {
+            lo[j] = std::numeric_limits<double>::max();
+            hi[j] = -std::numeric_limits<double>::max();
+        }
+    }
+    RFC_CLONE_INLINE void take(unsigned j, double v)
+    {
+        lo[j] = v < lo[j] ? v : lo[j];
+        hi[j] = v > hi[j] ? v : hi[j];
+    }
+    RFC_CLONE_INLINE BlockExtremes fold() const
+    {
+        BlockExtremes e{lo[0], hi[0]};
+        for (unsigned j = 1; j < lanes; ++j) {
+            e.lo = lo[j] < e.lo ? lo[j] : e.lo;
+            e.hi = hi[j] > e.hi ? hi[j] : e.hi;
+        }
+        return e;
+    }
+};
+
+// Runs value(i) for i in [first, last) in groups of the lanes' width, taking each value into
+// the extremes; the compiler vectorizes the group.
+template <class Value>
+RFC_CLONE_INLINE BlockExtremes extremesOver(unsigned first, unsigned last, Value value)
+{
+    constexpr unsigned lanes = LaneExtremes::lanes;
+    LaneExtremes e;
+    unsigned i = first;
+    for (; i + lanes <= last; i += lanes)
+        for (unsigned j = 0; j < lanes; ++j)
+            e.take(j, value(i + j));
+    for (; i < last; ++i)
+        e.take(0, value(i));
+    return e.fold();
+}
+
+// Twice the magnitude of z[i], math::mod in double.
+RFC_CLONE_INLINE double envelopeAt(const float *z, unsigned i)
+{
+    const float re = z[2 * i];
+    const float im = z[2 * i + 1];
+    return 2.0 * static_cast<double>(static_cast<float>(std::sqrt(static_cast<double>(re * re + im * im))));
+}
+
+// instantaneousFrequency of z[i] times scale, selected without branches.
+RFC_CLONE_INLINE double frequencyAt(const float *z, unsigned i, double scale)
+{
+    const float re = z[2 * i];
+    const float im = z[2 * i + 1];
+    const float dI = z[2 * i + 3] - z[2 * i - 1];
+    const float dR = z[2 * i + 2] - z[2 * i - 2];
+    const float norm = re * re + im * im;
+    const float safe = norm == 0.0f ? 1.0f : norm;
+    const float f = (re * dI - im * dR) / safe;
+    return static_cast<double>(norm == 0.0f ? 0.0f : f) * scale;
+}
+
+RFC_VECTOR_CLONES BlockExtremes envelopeOf(unsigned first, unsigned last, std::complex<float> const *z,
+                                           double offset, float *out)
+{
+    const float *p = reinterpret_cast<const float *>(z);
+    if (out == nullptr)
+        return extremesOver(first, last, [p](unsigned i) { return envelopeAt(p, i); });
+    return extremesOver(first, last, [p, offset, out](unsigned i) {
+        const double a = envelopeAt(p, i);
+        out[i] = static_cast<float>(offset + a);
+        return a;
+    });
+}
+
+RFC_VECTOR_CLONES BlockExtremes frequenciesOf(unsigned first, unsigned last, std::complex<float> const *z,
+                                              double scale, float *out)
+{
+    const float *p = reinterpret_cast<const float *>(z);
+    if (out == nullptr)
+        return extremesOver(first, last, [p, scale](unsigned i) { return frequencyAt(p, i, scale); });
+    return extremesOver(first, last, [p, scale, out](unsigned i) {
+        const double f = frequencyAt(p, i, scale);
+        out[i] = static_cast<float>(f);
+        return f;
+    });
+}
+
+RFC_VECTOR_CLONES BlockExtremes offsetPhasesOf(unsigned first, unsigned last, float const *phase, double offset,
+                                               float *out)
+{
+    if (out == nullptr)
+        return extremesOver(first, last, [phase](unsigned i) { return static_cast<double>(phase[i]); });
+    return extremesOver(first, last, [phase, offset, out](unsigned i) {
+        const double p = static_cast<double>(phase[i]);
+        out[i] = static_cast<float>(offset + p);
+        return p;
+    });
+}
+
+void takeExtremes(SignalStats &stats, BlockExtremes e, unsigned n)
+{
+    stats.addExtremes(e.lo, e.hi, n);
+}
 
 } // namespace
 
@@ -194,8 +314,7 @@ void Demodulator::load(unsigned n, Fill fill)
 void Demodulator::process(unsigned n, float const *x)
 {
     load(n, [this, x] {
-        shiftBand(x);
-        filter();
+        mixAndFilter(x);
     });
 }
 
@@ -204,37 +323,34 @@ void Demodulator::setIQ(unsigned n, std::complex<float> const *z)
     load(n, [this, n, z] { std::copy(z, z + n, _iq.begin()); });
 }
 
-void Demodulator::shiftBand(float const *x)
+void Demodulator::mixAndFilter(float const *x)
 {
-    // z[i] = x[i] * exp(-j phase_i), phase_i = _phase + i w accumulated by addition. Calling
-    // cos and sin for every sample dominates the cost of demodulation, so the exact phasor is
-    // taken every few samples and rotated by exp(j w) in between; the rotation error over one
-    // spacing stays near 1e-15, far below the float rounding of the result.
+    // z[i] = x[i] * exp(-j phase_i), phase_i = _phase + i w accumulated by addition, low-pass
+    // filtered on both parts. Calling cos and sin for every sample dominates the cost of the
+    // mixer, so the exact phasor is taken every few samples and rotated by exp(j w) in between;
+    // the rotation error over one spacing stays near 1e-15, far below the float rounding of the
+    // result. Mixed sample by sample inside the filter's loop, the samples go to memory once.
     const double w = _phaseStep;
     const double cw = std::cos(w);
     const double sw = std::sin(w);
     double phase = _phase;
-    std::complex<float> *z = _iq.data();
-    for (unsigned start = 0; start < _count; start += phasorAnchorSpacing) {
-        const unsigned stop = std::min(_count, start + phasorAnchorSpacing);
-        double c = std::cos(phase);
-        double s = std::sin(phase);
-        for (unsigned i = start; i < stop; ++i) {
-            const double v = static_cast<double>(x[i]);
-            z[i] = std::complex<float>(static_cast<float>(v * c), static_cast<float>(-v * s));
-            const double cn = c * cw - s * sw;
-            s = s * cw + c * sw;
-            c = cn;
-            phase += w;
+    double c = 1.0;
+    double s = 0.0;
+    auto mix = [&](unsigned i, float &re, float &im) {
+        if (i % phasorAnchorSpacing == 0) {
+            c = std::cos(phase);
+            s = std::sin(phase);
         }
-    }
+        const double v = static_cast<double>(x[i]);
+        re = static_cast<float>(v * c);
+        im = static_cast<float>(-v * s);
+        const double cn = c * cw - s * sw;
+        s = s * cw + c * sw;
+        c = cn;
+        phase += w;
+    };
+    _filter.processInterleavedFrom(_count, mix, reinterpret_cast<float *>(_iq.data()));
     _phase += _count * w;
-}
-
-void Demodulator::filter()
-{
-    // I and Q are filtered where they lie, as the two parts of each complex sample.
-    _filter.processInterleaved(_count, reinterpret_cast<float *>(_iq.data()));
 }
 
 bool Demodulator::getAM(float *out)
@@ -249,11 +365,7 @@ bool Demodulator::getAM(float *out)
     _waveformStart = k;
     if (k == _count && k > 0)
         return false;
-    for (unsigned i = k; i < _count; ++i) {
-        const double a = 2.0 * static_cast<double>(math::mod(_iq[i]));
-        _amStats.add(a);
-        out[i] = static_cast<float>(_amOffset + a);
-    }
+    takeExtremes(_amStats, envelopeOf(k, _count, _iq.data(), _amOffset, out), _count - k);
     if (!_amOffsetSet) {
         _amOffset = -_amStats.getMedian();
         const float offset = static_cast<float>(_amOffset);
@@ -268,8 +380,7 @@ void Demodulator::calcAM()
 {
     const unsigned k = std::min(_count, _amStats.skipCount());
     _amStats.skip(k);
-    for (unsigned i = k; i < _count; ++i)
-        _amStats.add(2.0 * static_cast<double>(math::mod(_iq[i])));
+    takeExtremes(_amStats, envelopeOf(k, _count, _iq.data(), 0.0, nullptr), _count - k);
     _amDone = true;
 }
 
@@ -291,12 +402,7 @@ bool Demodulator::getFM(float *out)
     // As for AM: the samples after the settling part give the waveform and count
     // for the deviation.
     const unsigned start = std::max(1u, std::min(_count - 1, _fmStats.skipCount()));
-    const double scale = fmScale();
-    for (unsigned i = start; i + 1 < _count; ++i) {
-        const double f = static_cast<double>(instantaneousFrequency(&_iq[i])) * scale;
-        _fmStats.add(f);
-        out[i] = static_cast<float>(f);
-    }
+    takeExtremes(_fmStats, frequenciesOf(start, _count - 1, _iq.data(), fmScale(), out), _count - 1 - start);
     if (start > 1)
         _fmStats.skip(start);
     if (start + 1 >= _count)
@@ -313,9 +419,7 @@ void Demodulator::calcFM()
 {
     if (_count > 2) {
         const unsigned start = std::max(1u, std::min(_count - 1, _fmStats.skipCount()));
-        const double scale = fmScale();
-        for (unsigned i = start; i + 1 < _count; ++i)
-            _fmStats.add(static_cast<double>(instantaneousFrequency(&_iq[i])) * scale);
+        takeExtremes(_fmStats, frequenciesOf(start, _count - 1, _iq.data(), fmScale(), nullptr), _count - 1 - start);
         if (start > 1)
             _fmStats.skip(start);
     }
@@ -333,6 +437,15 @@ float const *Demodulator::phases()
     return _phases.data();
 }
 
+float const *Demodulator::unwrappedPhases()
+{
+    const float *phase = phases();
+    if (_unwrapped.size() < _count)
+        _unwrapped.resize(_iq.size());
+    _unwrapper.unwrap(_count, phase, _unwrapped.data());
+    return _unwrapped.data();
+}
+
 bool Demodulator::getPM(float *out)
 {
     if (out == nullptr)
@@ -342,20 +455,14 @@ bool Demodulator::getPM(float *out)
     // phase unit. Folding the absolute phase into 0..180 degrees would bend a deviation that
     // crosses half a turn.
     const unsigned k = std::min(_count, _pmStats.skipCount());
-    const float *phase = phases();
     // The unwrapper sees every sample so the phase stays continuous through the settling
     // part; the statistics already start in its second half. As for AM, the samples after
     // the settling part give the waveform and count for the deviation.
     const bool collect = k > 0 && _filterTuningSamples / 2 > _pmStats.skipCount();
-    for (unsigned i = 0; i < _count; ++i) {
-        const double p = _unwrapper.unwrap(phase[i]);
-        if (i >= k) {
-            _pmStats.add(p);
-            out[i] = static_cast<float>(_pmOffset + p);
-        } else if (collect) {
-            _pmStats.add(p);
-        }
-    }
+    const float *unwrapped = unwrappedPhases();
+    const unsigned first = collect ? 0 : k;
+    takeExtremes(_pmStats, offsetPhasesOf(first, k, unwrapped, 0.0, nullptr), k - first);
+    takeExtremes(_pmStats, offsetPhasesOf(k, _count, unwrapped, _pmOffset, out), _count - k);
     if (k > 0)
         _pmStats.skip(k);
     _waveformStart = k;
@@ -377,12 +484,9 @@ bool Demodulator::getPM(float *out)
 void Demodulator::calcPM()
 {
     const unsigned k = std::min(_count, _pmStats.skipCount());
-    const float *phase = phases();
-    for (unsigned i = 0; i < k; ++i)
-        _unwrapper.unwrap(phase[i]);
+    const float *unwrapped = unwrappedPhases();
     _pmStats.skip(k);
-    for (unsigned i = k; i < _count; ++i)
-        _pmStats.add(_unwrapper.unwrap(phase[i]));
+    takeExtremes(_pmStats, offsetPhasesOf(k, _count, unwrapped, 0.0, nullptr), _count - k);
     _pmDone = true;
 }
 

@@ -102,8 +102,8 @@ private:
     // a failure clears the demodulator.
     template <class Fill>
     void load(unsigned n, Fill fill);
-    void shiftBand(float const *x);
-    void filter();
+    // Mixes real IF samples down by the carrier and low-pass filters them into the buffer.
+    void mixAndFilter(float const *x);
 
     bool getAM(float *out);
     void calcAM();
@@ -111,6 +111,8 @@ private:
     void calcFM();
     bool getPM(float *out);
     void calcPM();
+    // The phases unwrapped in turn by the measurement's unwrapper; once per block.
+    float const *unwrappedPhases();
     double convertPhaseUnits(double v) const;
     double fmScale() const;
 
@@ -129,6 +131,8 @@ private:
     // math::arg of the current block's samples, valid while _phasesValid.
     std::vector<float> _phases;
     bool _phasesValid = false;
+    // The unwrapped phases of the current block, for the PM waveform and statistics.
+    std::vector<float> _unwrapped;
     unsigned _filterTuningSamples = 1024;
     double _phase = 0.0;
     PhaseUnwrapper<float> _unwrapper;

@@ -25,6 +25,8 @@ public:
     }
 
     float unwrap(float x);
+    // unwrap of each of n samples in turn, the state kept in registers; out may be in.
+    void unwrap(unsigned n, float const *in, float *out);
 
 private:
     float _last = 0.0f;

@@ -32,6 +32,15 @@ void SignalStats::add(double x)
     ++_valueCount;
 }
 
+void SignalStats::addExtremes(double lo, double hi, unsigned n)
+{
+    if (lo <= hi) {
+        takeExtremes(lo);
+        takeExtremes(hi);
+    }
+    _valueCount += n;
+}
+
 void SignalStats::stat(float x, unsigned i)
 {
     takeExtremes(x);

@@ -15,6 +15,9 @@ public:
 
     // Takes x into the minimum and maximum and counts it.
     void add(double x);
+    // Takes the extremes lo and hi of n values at once, as n calls of add would; lo > hi (no
+    // value compared) leaves the extremes as they are.
+    void addExtremes(double lo, double hi, unsigned n);
     // Takes x into the minimum and maximum and into the running mean; i is the
     // 0-based position of x among the values given to stat(). Not counted.
     void stat(float x, unsigned i);

@@ -360,3 +360,74 @@ TEST(Demodulator, PhasesAgreeWithAtan2)
     }
     EXPECT_LT(differing, z.size() / 1000) << differing;
 }
+
+// Waveforms and depth values of complex input against their definitions computed in double:
+// envelope 2 |z|, the central-difference frequency, and the unwrapped phase (which here crosses
+// +-pi), over blocks whose length is no multiple of a vector and a settling that ends inside one.
+TEST(Demodulator, WaveformsAndDepthsFollowTheirDefinitions)
+{
+    const unsigned n = 1003;
+    const unsigned blocks = 10;
+    const unsigned settling = 1500;
+    const double fm = 100.0;
+    const auto envelope = [](double t) { return 1.0 + 0.4 * std::cos(2.0 * pi * 300.0 * t); };
+    const auto phase = [fm](double t) { return 2.0 + 2.5 * std::sin(2.0 * pi * fm * t); };
+    Demodulator d;
+    d.setPeriod(dt);
+    d.setFilterTuningSamples(settling);
+    d.setCalcAMindex(true);
+    d.setCalcFrequencyDeviation(true);
+    d.setCalcPhaseDeviation(true);
+    double amLo = 1e300, amHi = -1e300, fmLo = 1e300, fmHi = -1e300, pmLo = 1e300, pmHi = -1e300;
+    double unwrapped = 0.0, lastPhase = 0.0;
+    for (unsigned b = 0; b < blocks; ++b) {
+        std::vector<std::complex<float>> z(n);
+        for (unsigned i = 0; i < n; ++i) {
+            const double t = (b * n + i) * dt;
+            z[i] = std::polar(static_cast<float>(envelope(t)), static_cast<float>(phase(t)));
+        }
+        d.setIQ(n, z.data());
+        std::vector<float> am(n), fmOut(n), pm(n);
+        d.getResult<ModulationType::AM>(am.data());
+        d.getResult<ModulationType::FM>(fmOut.data());
+        d.getResult<ModulationType::PM>(pm.data());
+        const auto re = [&z](unsigned i) { return static_cast<double>(z[i].real()); };
+        const auto im = [&z](unsigned i) { return static_cast<double>(z[i].imag()); };
+        double amOffset = 0.0, pmOffset = 0.0;
+        for (unsigned i = 0; i < n; ++i) {
+            const unsigned global = b * n + i;
+            const double a = 2.0 * std::hypot(re(i), im(i));
+            const double p0 = std::atan2(im(i), re(i));
+            double step = p0 - lastPhase;
+            step -= 2.0 * pi * std::round(step / (2.0 * pi));
+            unwrapped = global == 0 ? p0 : unwrapped + step;
+            lastPhase = p0;
+            if (global < settling)
+                continue;
+            const bool firstSettled = i == 0 || global == settling;
+            if (firstSettled) {
+                amOffset = am[i] - a;
+                pmOffset = pm[i] - unwrapped;
+            }
+            ASSERT_NEAR(am[i] - a, amOffset, 1e-5) << global;
+            ASSERT_NEAR(pm[i] - unwrapped, pmOffset, 1e-5) << global;
+            amLo = std::min(amLo, a);
+            amHi = std::max(amHi, a);
+            pmLo = std::min(pmLo, unwrapped);
+            pmHi = std::max(pmHi, unwrapped);
+            // The frequency needs both neighbours in the block; the settling of the first block
+            // runs to its last sample, which has no successor, so it ends one sample later.
+            if (i == 0 || i + 1 == n || global == settling)
+                continue;
+            const double num = re(i) * (im(i + 1) - im(i - 1)) - im(i) * (re(i + 1) - re(i - 1));
+            const double f = num / (re(i) * re(i) + im(i) * im(i)) / (2.0 * pi * 2.0 * dt);
+            ASSERT_NEAR(fmOut[i], f, 0.05) << global;
+            fmLo = std::min(fmLo, f);
+            fmHi = std::max(fmHi, f);
+        }
+    }
+    ASSERT_GT(pmHi, pi); // the phase did cross half a turn
+    EXPECT_NEAR(d.getAMindex(), (amHi - amLo) * 50.0 / ((amHi + amLo) / 2.0), 1e-4);
+    EXPECT_NEAR(d.getFrequencyDeviation(), (fmHi - fmLo) / 2.0, 0.05);
+    EXPECT_NEAR(d.getPhaseDeviation(), (pmHi - pmLo) / 2.0, 1e-5);
+}
