@@ -227,26 +227,8 @@ RFC_VECTOR_CLONES void applyWeights(float *x, const float *w, unsigned n)
 // none does), in independent lanes so that neither forms one long dependency chain.
 RFC_VECTOR_CLONES double sumAndLargest(const float *x, unsigned n, float &largest)
 {
-    double sum[8] = {x[0], 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    float lane[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    unsigned k = 1;
-    for (; k + 8 <= n; k += 8) {
-        for (unsigned j = 0; j < 8; ++j) {
-            sum[j] += static_cast<double>(x[k + j]);
-            lane[j] = lane[j] < x[k + j] ? x[k + j] : lane[j];
-        }
-    }
-    for (; k < n; ++k) {
-        sum[0] += static_cast<double>(x[k]);
-        lane[0] = lane[0] < x[k] ? x[k] : lane[0];
-    }
-    float m = lane[0];
-    double total = sum[0];
-    for (unsigned j = 1; j < 8; ++j) {
-        m = m < lane[j] ? lane[j] : m;
-        total += sum[j];
-    }
-    largest = m;
+    double total = x[0];
+    sumAndTop(x + 1, n - 1, total, largest);
     return total;
 }
 
