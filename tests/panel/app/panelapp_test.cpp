@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -68,7 +69,8 @@ TEST(ProgramScreens, EveryPageButTheStartPageIsRegistered)
     EXPECT_EQ(ScreenFactory::createScreen(InstrumentSelectionContent, &parent), nullptr);
     for (ContentWidgetType type : {SpectrumContent, PhaseNoiseContent, ModulationContent, IqContent,
                                    NetworkAnalyzerContent, SettingsContent, CalibrationContent}) {
-        IContentWidget* page = ScreenFactory::createScreen(type, &parent);
+        // The caller owns a page; its widgets stay with the parent.
+        const std::unique_ptr<IContentWidget> page(ScreenFactory::createScreen(type, &parent));
         ASSERT_NE(page, nullptr) << int(type);
         EXPECT_EQ(page->contentWidgetType(), type);
         EXPECT_FALSE(page->widgetTitle().isEmpty()) << int(type);
