@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QProgressBar>
 
 #include <stdexcept>
@@ -44,13 +45,24 @@ ScreenCollection::~ScreenCollection()
     }
     // The measurement pages came from the factory and are ours; most are no QObject and
     // have no parent to delete them. Their widgets still live in the window here, which
-    // deletes this collection before its children.
+    // deletes this collection before its children. A page's view goes with it: a grid
+    // hands its graphs back to the graph factory, which deletes them below.
     for (auto it = m_screens.cbegin(); it != m_screens.cend(); ++it) {
         if (it.key() != InstrumentSelectionContent)
-            delete it.value().content;
+            deletePage(it.value().content);
     }
     GridWidgetFactory::clearWidgets();
     delete m_model;
+}
+
+void ScreenCollection::deletePage(IContentWidget* page)
+{
+    if (!page)
+        return;
+    // A page may be its own view; the pointer then clears with the page.
+    const QPointer<QWidget> view = page->widget();
+    delete page;
+    delete view.data();
 }
 
 void ScreenCollection::init(Ui::MainWindow* form, QWidget* window)
