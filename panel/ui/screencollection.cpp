@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QLayout>
-#include <QPointer>
 #include <QProgressBar>
 
 #include <stdexcept>
@@ -49,20 +48,10 @@ ScreenCollection::~ScreenCollection()
     // hands its graphs back to the graph factory, which deletes them below.
     for (auto it = m_screens.cbegin(); it != m_screens.cend(); ++it) {
         if (it.key() != InstrumentSelectionContent)
-            deletePage(it.value().content);
+            delete it.value().content;
     }
     GridWidgetFactory::clearWidgets();
     delete m_model;
-}
-
-void ScreenCollection::deletePage(IContentWidget* page)
-{
-    if (!page)
-        return;
-    // A page may be its own view; the pointer then clears with the page.
-    const QPointer<QWidget> view = page->widget();
-    delete page;
-    delete view.data();
 }
 
 void ScreenCollection::init(Ui::MainWindow* form, QWidget* window)

@@ -74,7 +74,6 @@ private:
     void setCurrent(ContentWidgetType type);
     void createInstrumentModel();
     void addPage(ContentWidgetType type);
-    static void deletePage(IContentWidget* page);
     void bindPage(IContentWidget* page);
     void addInstrumentSelector();
     void createStdToolbar();
