@@ -121,6 +121,9 @@ PanelApp::PanelApp(int& argc, char** argv)
 PanelApp::~PanelApp()
 {
     saveOptions();
+    // Objects released with deleteLater while the window closed: the event loop has
+    // ended and would never delete them.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void PanelApp::init()

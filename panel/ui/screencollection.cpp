@@ -42,6 +42,14 @@ ScreenCollection::~ScreenCollection()
         if (screen.content)
             screen.content->setModel(nullptr, nullptr);
     }
+    // The measurement pages came from the factory and are ours; most are no QObject and
+    // have no parent to delete them. Their widgets still live in the window here, which
+    // deletes this collection before its children. A page's view goes with it: a grid
+    // hands its graphs back to the graph factory, which deletes them below.
+    for (auto it = m_screens.cbegin(); it != m_screens.cend(); ++it) {
+        if (it.key() != InstrumentSelectionContent)
+            delete it.value().content;
+    }
     GridWidgetFactory::clearWidgets();
     delete m_model;
 }

@@ -29,7 +29,11 @@ ContentWidgetBase::~ContentWidgetBase()
     if (!m_contentView)
         return;
     QObject::disconnect(m_contentView, nullptr, nullptr, nullptr);
-    if (!m_contentView->parent())
+    // The view is the page's own. A graph's view comes here out of its grid, maybe from
+    // inside one of its own signals, so that one goes when the event loop next runs.
+    if (m_contentView->parent())
+        delete m_contentView;
+    else
         m_contentView->deleteLater();
 }
 

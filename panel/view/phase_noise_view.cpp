@@ -27,7 +27,9 @@ PhaseNoiseView::PhaseNoiseView(ContentWidgetType type, QWidget* parent)
 
 PhaseNoiseView::~PhaseNoiseView()
 {
+    // The inner page owns the view this page shows and deletes it.
     delete m_contentPage;
+    m_contentView = nullptr;
 }
 
 IContentWidget* PhaseNoiseView::createWidget(QWidget* parent)

@@ -77,6 +77,12 @@ InstrumentSelectionWidget::InstrumentSelectionWidget(ScreenCollection *collectio
 
 InstrumentSelectionWidget::~InstrumentSelectionWidget()
 {
+    // The factory keeps the schemes, instruments and channels made for this page (a module
+    // search may still report after the window closed) until they are released.
+    InstrumentSelector::instance()->setCurrentScheme(nullptr);
+    InstrumentFactory::clearSchemes();
+    InstrumentFactory::clearInstruments();
+    InstrumentFactory::clearChannels();
     if (m_autoSearch)
         m_autoSearch->deleteLater();
     if (m_busyMovie)

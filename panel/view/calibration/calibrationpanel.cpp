@@ -127,6 +127,12 @@ CalibrationPanel::~CalibrationPanel()
     // The run reads the settings panel; it ends before the panel goes.
     if (m_calibrator)
         m_calibrator->onResetModel();
+    // Made for the page's parent; a page made without one owns them. The run goes first.
+    for (QObject *part : {static_cast<QObject *>(m_calibrator), static_cast<QObject *>(m_drive),
+                          static_cast<QObject *>(m_settings)}) {
+        if (part && !part->parent())
+            delete part;
+    }
 }
 
 IContentWidget *CalibrationPanel::createWidget(QWidget *parent)

@@ -3,8 +3,10 @@
 #include "panelapp.h"
 #include "ui/screenfactory.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -74,10 +76,14 @@ TEST(ProgramScreens, EveryPageButTheStartPageIsRegistered)
     EXPECT_EQ(ScreenFactory::createScreen(InstrumentSelectionContent, &parent), nullptr);
     for (ContentWidgetType type : {SpectrumContent, PhaseNoiseContent, ModulationContent, IqContent,
                                    NetworkAnalyzerContent, SettingsContent, CalibrationContent}) {
-        IContentWidget* page = ScreenFactory::createScreen(type, &parent);
+        // The caller owns a page, and the page its view.
+        std::unique_ptr<IContentWidget> page(ScreenFactory::createScreen(type, &parent));
         ASSERT_NE(page, nullptr) << int(type);
         EXPECT_EQ(page->contentWidgetType(), type);
         EXPECT_FALSE(page->widgetTitle().isEmpty()) << int(type);
         EXPECT_EQ(page->widget()->parentWidget(), &parent);
+        const QPointer<QWidget> view = page->widget();
+        page.reset();
+        EXPECT_TRUE(view.isNull()) << int(type);
     }
 }

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -68,6 +69,16 @@ protected:
     FakeGenerator generator;
     CalibrationPanel page;
 };
+
+// Made without a parent, the page owns its settings and drive panels and its run.
+TEST(CalibrationPanelOwnership, PageWithoutParentDeletesItsParts)
+{
+    auto* page = new CalibrationPanel(nullptr);
+    const QPointer<QObject> parts[] = {page->settingsPanel(), page->driveWidget(), page->calibrator()};
+    delete page;
+    for (const QPointer<QObject>& part : parts)
+        EXPECT_TRUE(part.isNull());
+}
 
 TEST_F(CalibrationPanelTest, RunFillsTableAndStatisticsAndApplyShowsSavedValues)
 {

@@ -5,6 +5,7 @@
 
 #include "fakeengine.h"
 #include "models/instrumentmodel.h"
+#include "resources/instrumentfactory.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -13,6 +14,23 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// The instrument factory keeps the schemes, instruments and channels it makes until they
+// are released; a test that makes some releases them all when this goes out of scope.
+class FactoryObjectsRelease
+{
+public:
+    FactoryObjectsRelease() = default;
+    FactoryObjectsRelease(const FactoryObjectsRelease&) = delete;
+    FactoryObjectsRelease& operator=(const FactoryObjectsRelease&) = delete;
+    ~FactoryObjectsRelease()
+    {
+        InstrumentFactory::clearSchemes();
+        InstrumentFactory::clearInstruments();
+        InstrumentFactory::clearChannels();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
 
 class SignalRecorder : public QObject
 {

@@ -1,4 +1,6 @@
 // Schemes of real modules against the real engine, which only knows its simulator.
+#include "modelfixture.h"
+
 #include "applicationoptions.h"
 #include "instrument_selection/schemeconfiguration.h"
 #include "interfaces/i_instrument_scheme.h"
@@ -55,6 +57,7 @@ void waitForLoad(QSignalSpy& finished, int count)
 
 TEST(SchemeOnEngineTest, UnsupportedModuleFailsToLoadOutsideDemoMode)
 {
+    const FactoryObjectsRelease release;
     DemoMode demo(false);
     InstrumentModel model;
     QSignalSpy finished(&model, &InstrumentModel::schemeLoadFinished);
@@ -84,6 +87,7 @@ TEST(SchemeOnEngineTest, UnsupportedModuleFailsToLoadOutsideDemoMode)
 
 TEST(SchemeOnEngineTest, DemoModeRunsTheSimulatorForTheSameScheme)
 {
+    const FactoryObjectsRelease release;
     DemoMode demo(true);
     InstrumentModel model;
     SchemeConfiguration scheme("digitizer", nullptr);

@@ -236,6 +236,7 @@ TEST_F(SchemeModelTest, ModuleKindsOfTheRunningScheme)
         {ModuleTypes::VSA4, false, "frequency", "amplitude"},
     };
     for (const Case& c : cases) {
+        const FactoryObjectsRelease release;
         SetUp();
         IInstrument* instrument = InstrumentFactory::create(
             FactoryInstrumentType::Instrument,

@@ -32,6 +32,7 @@ protected:
             page->setActive(false);
         page.reset();
         GridWidgetFactory::clearWidgets();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Shows the page made by a page factory and gives back its grid.
     GridView* show(IContentWidget* created)

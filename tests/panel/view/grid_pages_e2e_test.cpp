@@ -136,7 +136,9 @@ TEST_F(GridPagesTest, SavedLayoutReplacesTheDefaultGraphs)
     EXPECT_NE(grid->getWidget(OscillogramGrid), nullptr);
     EXPECT_EQ(grid->getWidget(SpectrumPanoramaGrid), nullptr) << "no default panorama";
     EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({SpectrumPanoramaGrid}));
+    // The page's graphs go before the model they show.
     spectrum.reset();
+    GridWidgetFactory::clearWidgets();
 }
 
 TEST_F(GridPagesTest, PageLayoutGoesIntoTheDeviceSettingsAndComesBack)
