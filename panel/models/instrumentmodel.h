@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -259,7 +260,9 @@ private:
     signalAnalyzer::ProducerConfig m_config;
     const SchemeConfiguration* m_scheme = nullptr;
     QMap<ContentWidgetType, signalAnalyzer::ProducerConfig> m_pageConfigs;
-    QList<GridView*> m_gridViews;
+    // Pages delete their grids and may cut every connection of a grid first: the guarded
+    // pointers forget a deleted grid without relying on its destroyed signal.
+    QList<QPointer<GridView>> m_gridViews;
     VariantHash m_gridViewCollection;
     VariantHash m_traceInfoCollection;
     ContentWidgetType m_contentType = ContentWidgetTypeNone;

@@ -8,6 +8,7 @@ void InstrumentModel::addGridView(GridView* view)
 {
     if (!view)
         return;
+    m_gridViews.removeAll(QPointer<GridView>());
     if (m_gridViews.contains(view)) {
         Logger::instance().warning(
             QStringLiteral("GridView: %1 - already added to InstrumentModel").arg(view->serializableObjectName()),
@@ -15,14 +16,14 @@ void InstrumentModel::addGridView(GridView* view)
         return;
     }
     m_gridViews.append(view);
-    // A page may go before the model: forget its grid then.
-    connect(view, &QObject::destroyed, this, [this, view] { m_gridViews.removeAll(view); });
     deserializeGridViews(m_gridViewCollection, false);
 }
 
 bool InstrumentModel::deserializeGridViews(const VariantHash& collection, bool force)
 {
     for (GridView* view : m_gridViews) {
+        if (!view)
+            continue;
         const QString key = view->serializableObjectName();
         if (!collection.contains(key)) {
             Logger::instance().info(
@@ -45,6 +46,7 @@ VariantHash InstrumentModel::gridViewLayouts() const
     // Layouts of pages not built yet keep what was read, so saving early loses nothing.
     VariantHash layouts = m_gridViewCollection;
     for (GridView* view : m_gridViews)
-        layouts[view->serializableObjectName()] = view->serialize();
+        if (view)
+            layouts[view->serializableObjectName()] = view->serialize();
     return layouts;
 }

@@ -39,6 +39,10 @@ MarkerContentWidgetBase::~MarkerContentWidgetBase()
     if (m_markerModel) {
         if (m_markerToolBar)
             m_markerToolBar->connectModel(nullptr);
+        // The marker model goes later but reads the plot model, which goes now: it must not
+        // hear the instrument model in between.
+        if (InstrumentModel* instrument = m_markerModel->instrumentModel())
+            QObject::disconnect(instrument, nullptr, m_markerModel, nullptr);
         m_markerModel->deleteLater();
         m_markerModel = nullptr;
     }
