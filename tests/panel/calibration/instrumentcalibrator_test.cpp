@@ -514,11 +514,14 @@ TEST(ReferenceInstrumentTest, SimulatedInitializerRetriesInOneSecondDrawAnew)
     int successes = 0;
     for (int attempt = 0; attempt < 60; ++attempt) {
         InstrumentInitializerSimulator initializer;
-        QSignalSpy finished(&initializer, &InstrumentInitializer::initializationFinished);
+        // Recorded queued on this thread, not by a spy the pool thread appends to.
+        std::vector<QList<int>> finished;
+        QObject::connect(&initializer, &InstrumentInitializer::initializationFinished, &initializer,
+                         [&](const QList<int> &ids) { finished.push_back(ids); }, Qt::QueuedConnection);
         initializer.initialize({&generator});
-        processEventsUntil([&] { return finished.count() > 0; });
-        ASSERT_EQ(finished.count(), 1);
-        (finished.at(0).at(0).value<QList<int>>().isEmpty() ? failures : successes)++;
+        processEventsUntil([&] { return !finished.empty(); });
+        ASSERT_EQ(finished.size(), 1u);
+        (finished.front().isEmpty() ? failures : successes)++;
     }
     // Two in ten fail: all 60 alike has a chance below 1e-5.
     EXPECT_GT(failures, 0);
