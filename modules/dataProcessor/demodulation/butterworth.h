@@ -179,11 +179,6 @@ private:
             }
     }
 
-#if defined(__GNUC__)
-    // Two channels as the two lanes of one vector: the same operations in the same order as the
-    // scalar loop (so the same results), with the state in registers.
-    typedef double Pair __attribute__((vector_size(16)));
-
     template <typename Sample>
     void processPair(unsigned n, Sample *x0, Sample *x1, unsigned stride)
     {
@@ -195,6 +190,11 @@ private:
             },
             x0, x1, stride);
     }
+
+#if defined(__GNUC__)
+    // Two channels as the two lanes of one vector: the same operations in the same order as the
+    // scalar loop (so the same results), with the state in registers.
+    typedef double Pair __attribute__((vector_size(16)));
 
     template <typename Sample, class Input>
     void processPairFrom(unsigned n, Input &&input, Sample *x0, Sample *x1, unsigned stride)
@@ -229,18 +229,6 @@ private:
         _state = st;
     }
 #else
-    template <typename Sample>
-    void processPair(unsigned n, Sample *x0, Sample *x1, unsigned stride)
-    {
-        processPairFrom(
-            n,
-            [x0, x1, stride](unsigned i, Sample &a, Sample &b) {
-                a = x0[i * stride];
-                b = x1[i * stride];
-            },
-            x0, x1, stride);
-    }
-
     template <typename Sample, class Input>
     void processPairFrom(unsigned n, Input &&input, Sample *x0, Sample *x1, unsigned stride)
     {
