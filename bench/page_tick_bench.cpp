@@ -3,17 +3,17 @@
 // markers follow. Goals: the phase-noise page under 20 ms; the modulation page with
 // four graphs (AM and FM demodulation, AM and FM spectra) under 50 ms, a quarter of
 // the tick.
-#include "models/instrumentmodel.h"
-#include "models/parametersmodel.h"
-#include "view/parameters_table.h"
-#include "widgets/grid_view/grid_widget_base.h"
-#include "view/marker_widget_base_slot_handler.h"
-#include "view/modulation_view.h"
-#include "view/phase_noise_content_view.h"
-#include "view/phase_noise_view.h"
-#include "widgets/drivewidget.h"
-#include "widgets/grid_view/grid_view.h"
-#include "widgets/grid_view/grid_widget_factory.h"
+#include "engine/instrumentmodel.h"
+#include "engine/parametersmodel.h"
+#include "pages/parameters_table.h"
+#include "pages/grid_widget_base.h"
+#include "pages/marker_widget_base_slot_handler.h"
+#include "pages/modulation_view.h"
+#include "pages/phase_noise_content_view.h"
+#include "pages/phase_noise_view.h"
+#include "controls/drivewidget.h"
+#include "pages/grid_view.h"
+#include "pages/grid_widget_factory.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -6,13 +6,13 @@
 // - the pan press on a 1600 x 900 plot with 4 curves of 16384 points, which renders the
 //   3w x 3h panning picture (goal: under 100 ms; its memory is reported).
 #include "chartpane.h"
-#include "models/markertoolbarmodel.h"
-#include "models/instrumentmodel.h"
-#include "models/plotmodel.h"
+#include "plots/markertoolbarmodel.h"
+#include "engine/instrumentmodel.h"
+#include "plots/plotmodel.h"
 #include "plotpanner.h"
-#include "widgets/plot/annotatedplot.h"
-#include "widgets/plot/irregular_plot_data.h"
-#include "widgets/plot/regularplotdata.h"
+#include "plots/annotatedplot.h"
+#include "plots/irregular_plot_data.h"
+#include "plots/regularplotdata.h"
 
 #include "measureCore.h"
 

@@ -2,12 +2,12 @@
 // start page shows. Goal: a folder of 200 configurations of four schemes each loads in
 // under 1 s.
 
-#include "instrument_selection/configurationloader.h"
-#include "instrument_selection/schemeconfiguration.h"
-#include "interfaces/i_instrument_scheme.h"
-#include "interfaces/ichannel.h"
-#include "interfaces/iprimaryinstrument.h"
-#include "resources/instrumentfactory.h"
+#include "schemes/configurationloader.h"
+#include "schemes/schemeconfiguration.h"
+#include "schemes/i_instrument_scheme.h"
+#include "schemes/ichannel.h"
+#include "schemes/iprimaryinstrument.h"
+#include "schemes/instrumentfactory.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -21,10 +21,10 @@ endfunction()
 set(RFC_THREADED_GUI_TESTS
   panel_base_tests              # execAsyncAndCall
   panel_schemes_tests           # module search
-  panel_instrumentmodel_tests   # configuration, self-test, start and stop on the simulator
+  panel_engine_tests            # configuration, self-test, start and stop on the simulator
   panel_calibration_tests       # calibration runs
-  panel_calibrationpage_tests   # calibration page driving the runs
-  panel_view_tests              # pages on the running simulator
+  panel_calibration_page_tests  # calibration page driving the runs
+  panel_pages_tests             # pages on the running simulator
   CACHE INTERNAL "")
 
 # rfc_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [LABELS <labels...>])

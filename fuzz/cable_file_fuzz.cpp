@@ -2,7 +2,7 @@
 #include "fuzzfile.h"
 #include "panelfuzz.h"
 
-#include "resources/instrumentcalibrator.h"
+#include "calibration/instrumentcalibrator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,7 +2,7 @@
 #include "fuzzfile.h"
 #include "panelfuzz.h"
 
-#include "models/calibration/calibrationkittablemodel.h"
+#include "calibration/calibrationkittablemodel.h"
 
 #include <collectionfromjsonloader.h>
 

@@ -3,9 +3,9 @@
 #include "fuzzfile.h"
 #include "panelfuzz.h"
 
-#include "models/devicesettingshash.h"
-#include "widgets/grid_view/grid_view.h"
-#include "widgets/grid_view/grid_widget_factory.h"
+#include "engine/devicesettingshash.h"
+#include "pages/grid_view.h"
+#include "pages/grid_widget_factory.h"
 
 #include <collectionfromjsonloader.h>
 

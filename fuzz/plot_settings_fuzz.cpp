@@ -2,7 +2,7 @@
 #include "fuzzfile.h"
 #include "panelfuzz.h"
 
-#include "widgets/plot/plotsettings.h"
+#include "plots/plotsettings.h"
 
 #include <QDir>
 

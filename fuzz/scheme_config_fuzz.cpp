@@ -2,8 +2,8 @@
 #include "fuzzfile.h"
 #include "panelfuzz.h"
 
-#include "instrument_selection/schemeconfiguration.h"
-#include "resources/instrumentfactory.h"
+#include "schemes/schemeconfiguration.h"
+#include "schemes/instrumentfactory.h"
 
 #include <collectionfromjsonloader.h>
 

@@ -8,9 +8,9 @@
 
 #include "walksession.h"
 
-#include "panelapp.h"
-#include "ui/mainwindow.h"
-#include "ui/screenfactory.h"
+#include "app/panelapp.h"
+#include "app/mainwindow.h"
+#include "app/screenfactory.h"
 
 #include <gtest/gtest.h>
 

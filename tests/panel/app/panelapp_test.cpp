@@ -1,7 +1,7 @@
 // The Qt version gate of the program and its page registrations.
-#include "interfaces/icontentwidget.h"
-#include "panelapp.h"
-#include "ui/screenfactory.h"
+#include "base/icontentwidget.h"
+#include "app/panelapp.h"
+#include "app/screenfactory.h"
 
 #include <QPointer>
 #include <QWidget>

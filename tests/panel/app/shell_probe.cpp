@@ -4,9 +4,9 @@
 //   RFC_PROBE_GEOMETRY=x,y,w,h  move the shown window there, then close it
 //   RFC_PROBE_REPORT=1          print "shown x,y,w,h" once the window is exposed, then close it
 // Without either the window stays open like the real program's.
-#include "panelapp.h"
-#include "ui/mainwindow.h"
-#include "ui/screenfactory.h"
+#include "app/panelapp.h"
+#include "app/mainwindow.h"
+#include "app/screenfactory.h"
 
 #include <QTimer>
 #include <QWindow>

@@ -1,5 +1,5 @@
-#include "applicationoptions.h"
-#include "translationloader.h"
+#include "base/applicationoptions.h"
+#include "base/translationloader.h"
 
 #include <QDir>
 #include <QFile>

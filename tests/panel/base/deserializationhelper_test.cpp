@@ -1,6 +1,6 @@
-#include "interfaces/deserializationexception.h"
-#include "interfaces/deserializationhelper.h"
-#include "interfaces/iserializable.h"
+#include "base/deserializationexception.h"
+#include "base/deserializationhelper.h"
+#include "base/iserializable.h"
 
 #include <QStringList>
 

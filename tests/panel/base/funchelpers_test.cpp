@@ -1,4 +1,4 @@
-#include "funchelpers.h"
+#include "base/funchelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "resources/iconprovider.h"
+#include "base/iconprovider.h"
 #include "../resources/control_icon_names.h"
-#include "resources/panelresources.h"
+#include "base/panelresources.h"
 
-#include "applicationoptions.h"
+#include "base/applicationoptions.h"
 
 #include <QFile>
 #include <QImage>

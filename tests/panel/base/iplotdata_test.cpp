@@ -1,4 +1,4 @@
-#include "interfaces/iplotdata.h"
+#include "base/iplotdata.h"
 
 #include <QVector>
 

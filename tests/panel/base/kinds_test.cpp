@@ -1,6 +1,6 @@
-#include "interfaces/contentwidgettype.h"
-#include "interfaces/graphtracetype.h"
-#include "interfaces/gridwidgettype.h"
+#include "base/contentwidgettype.h"
+#include "base/graphtracetype.h"
+#include "base/gridwidgettype.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Qt's own dialogs, buttons and edit menus speak Russian through the GUI catalogue: with it
 // installed, none of their texts is left in English.
-#include "qtowntexts.h"
+#include "base/qtowntexts.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,12 +1,12 @@
-#include "translationloader.h"
+#include "base/translationloader.h"
 
 #include "enginetexts.h"
-#include "funchelpers.h"
-#include "interfaces/gridwidgettype.h"
-#include "models/calibration/calibrationtablemodel.h"
-#include "models/calibration/calibrationtypename.h"
-#include "widgets/doublespinbox.h"
-#include "widgets/unitscale.h"
+#include "base/funchelpers.h"
+#include "base/gridwidgettype.h"
+#include "calibration/calibrationtablemodel.h"
+#include "calibration/calibrationtypename.h"
+#include "controls/doublespinbox.h"
+#include "base/unitscale.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "widgets/unitscale.h"
+#include "base/unitscale.h"
 
 #include <QObject>
 

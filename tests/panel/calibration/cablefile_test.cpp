@@ -1,5 +1,5 @@
-#include "models/calibration/icalibrationsettingsprovider.h"
-#include "resources/instrumentcalibrator.h"
+#include "calibration/icalibrationsettingsprovider.h"
+#include "calibration/instrumentcalibrator.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

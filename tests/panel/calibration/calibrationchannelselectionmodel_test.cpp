@@ -1,7 +1,7 @@
 #include "simulatormodel.h"
 
-#include "models/calibration/calibrationchannelselectionmodel.h"
-#include "widgets/calibrationchannelselectioncombobox.h"
+#include "calibration/calibrationchannelselectionmodel.h"
+#include "calibration/calibrationchannelselectioncombobox.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "models/calibration/calibrationkittablemodel.h"
+#include "calibration/calibrationkittablemodel.h"
 
 #include "logger.h"
 

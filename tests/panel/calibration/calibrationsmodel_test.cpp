@@ -2,7 +2,7 @@
 #include "simulatormodel.h"
 
 #include "logger.h"
-#include "models/calibration/calibrationsmodel.h"
+#include "calibration/calibrationsmodel.h"
 
 #include <QSignalSpy>
 

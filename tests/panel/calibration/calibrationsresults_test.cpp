@@ -1,5 +1,5 @@
 // The store of S-parameter traces per connection and the points it gives.
-#include "models/calibration/calibrationsresults.h"
+#include "calibration/calibrationsresults.h"
 
 #include <gtest/gtest.h>
 

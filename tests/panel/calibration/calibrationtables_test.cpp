@@ -1,7 +1,7 @@
 // Kinds, steps, engine names, channel codes, run kinds' words and the run presets.
-#include "models/calibration/calibrationconnectionscollection.h"
-#include "models/calibration/calibrationsettings.h"
-#include "models/calibration/calibrationtypename.h"
+#include "calibration/calibrationconnectionscollection.h"
+#include "calibration/calibrationsettings.h"
+#include "calibration/calibrationtypename.h"
 
 #include <gtest/gtest.h>
 

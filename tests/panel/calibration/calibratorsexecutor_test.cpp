@@ -1,7 +1,7 @@
 #include "simulatormodel.h"
 
 #include "calibratorsupport.h"
-#include "models/calibration/calibratorsexecutor.h"
+#include "calibration/calibratorsexecutor.h"
 
 #include <gtest/gtest.h>
 

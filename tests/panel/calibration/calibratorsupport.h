@@ -2,10 +2,10 @@
 
 // Stand-ins around the amplitude calibrator: the settings panel and reference instruments.
 
-#include "models/calibration/icalibrationsettingsprovider.h"
-#include "resources/icalibratinggenerator.h"
-#include "resources/icalibratingsa.h"
-#include "models/calibration/calibratorsexecutor.h"
+#include "calibration/icalibrationsettingsprovider.h"
+#include "calibration/instruments/icalibratinggenerator.h"
+#include "calibration/instruments/icalibratingsa.h"
+#include "calibration/calibratorsexecutor.h"
 
 #include <algorithm>
 #include <map>

@@ -3,10 +3,10 @@
 #include "calibratorsupport.h"
 #include "simulatormodel.h"
 
-#include "resources/instrumentcalibrator.h"
-#include "resources/instrumentfactory.h"
-#include "resources/instrumentinitializersimulator.h"
-#include "resources/simulatedgenerator.h"
+#include "calibration/instrumentcalibrator.h"
+#include "schemes/instrumentfactory.h"
+#include "calibration/instruments/instrumentinitializersimulator.h"
+#include "calibration/instruments/simulatedgenerator.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "models/calibration/verificationlog.h"
+#include "calibration/verificationlog.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The compiled artwork: every picture the program names decodes, in both themes, and the
 // two themes' control icons are drawn for their own background.
-#include "resources/iconprovider.h"
+#include "base/iconprovider.h"
 #include "control_icon_names.h"
 
 #include <QFile>

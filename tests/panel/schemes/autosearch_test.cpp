@@ -1,4 +1,4 @@
-#include "instrument_selection/autosearchsimulator.h"
+#include "schemes/autosearchsimulator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

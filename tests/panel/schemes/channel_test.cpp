@@ -1,6 +1,6 @@
-#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
-#include "ui/instrument_widgets/primaryinstrumentchannelwidget.h"
-#include "resources/primaryinstrumentchannel.h"
+#include "schemes/instrumentplaceholderwidget.h"
+#include "schemes/primaryinstrumentchannelwidget.h"
+#include "schemes/primaryinstrumentchannel.h"
 
 #include "schemetestsupport.h"
 

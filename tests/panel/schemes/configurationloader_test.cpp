@@ -1,5 +1,5 @@
-#include "instrument_selection/configurationloader.h"
-#include "instrument_selection/schemeconfiguration.h"
+#include "schemes/configurationloader.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
-#include "resources/attenuatorinstrument.h"
-#include "resources/converterinstrument.h"
-#include "resources/placeholderinstrument.h"
-#include "resources/reffreqsourceinstrument.h"
+#include "schemes/instrumentplaceholderwidget.h"
+#include "schemes/attenuatorinstrument.h"
+#include "schemes/converterinstrument.h"
+#include "schemes/placeholderinstrument.h"
+#include "schemes/reffreqsourceinstrument.h"
 
 #include "schemetestsupport.h"
 

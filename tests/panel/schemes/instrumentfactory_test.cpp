@@ -1,4 +1,4 @@
-#include "interfaces/i_instrument_scheme.h"
+#include "schemes/i_instrument_scheme.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "instrument_selection/instrumentselector.h"
-#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
-#include "ui/instrument_widgets/instrumentschemedisplaywidget.h"
+#include "schemes/instrumentselector.h"
+#include "schemes/instrumentplaceholderwidget.h"
+#include "schemes/instrumentschemedisplaywidget.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "instrument_selection/moduledescription.h"
-#include "interfaces/iinstrument.h"
+#include "schemes/moduledescription.h"
+#include "schemes/iinstrument.h"
 
 #include "schemetestsupport.h"
 

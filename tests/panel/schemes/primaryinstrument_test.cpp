@@ -1,6 +1,6 @@
-#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
-#include "resources/oscinstrument.h"
-#include "resources/primaryplaceholderinstrument.h"
+#include "schemes/instrumentplaceholderwidget.h"
+#include "schemes/oscinstrument.h"
+#include "schemes/primaryplaceholderinstrument.h"
 
 #include "schemetestsupport.h"
 

@@ -1,7 +1,7 @@
-#include "ui/instrument_widgets/instrument_scheme_creator_widget.h"
-#include "ui/instrument_widgets/instrumentschemedisplaywidget.h"
-#include "resources/instrument_scheme.h"
-#include "resources/instrument_scheme_creator.h"
+#include "schemes/instrument_scheme_creator_widget.h"
+#include "schemes/instrumentschemedisplaywidget.h"
+#include "schemes/instrument_scheme.h"
+#include "schemes/instrument_scheme_creator.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "instrument_selection/schemeconfiguration.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <collectionfromjsonloader.h>
 

@@ -3,9 +3,9 @@
 // Shared fixture of the scheme model tests: records the logger's output and releases
 // every scheme object and tile after each test.
 
-#include "ui/instrument_widgets/instrumentwidgetfactory.h"
-#include "instrument_selection/instrumentselector.h"
-#include "resources/instrumentfactory.h"
+#include "schemes/instrumentwidgetfactory.h"
+#include "schemes/instrumentselector.h"
+#include "schemes/instrumentfactory.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -67,9 +67,9 @@ protected:
     LogRecorder log;
 };
 
-#include "instrument_selection/moduledescription.h"
-#include "interfaces/ichannel.h"
-#include "interfaces/iprimaryinstrument.h"
+#include "schemes/moduledescription.h"
+#include "schemes/ichannel.h"
+#include "schemes/iprimaryinstrument.h"
 
 // Parameters of a found module, as the start page passes them to the factory.
 inline QHash<QString, QVariant> moduleParams(ModuleTypes type, const QString &path, int position = 1, int slot = 1)
@@ -87,8 +87,8 @@ inline IPrimaryInstrument *makeDigitizer(const QString &path = "SIM::1::INSTR")
     return qobject_cast<IPrimaryInstrument *>(makeModule(ModuleTypes::VSA3, path));
 }
 
-#include "instrument_selection/schemeconfiguration.h"
-#include "interfaces/i_instrument_scheme.h"
+#include "schemes/schemeconfiguration.h"
+#include "schemes/i_instrument_scheme.h"
 
 // A scheme with a digitizer at path whose channel 0 holds a converter at converterPath
 // (none when empty); channels without a module hold placeholders.

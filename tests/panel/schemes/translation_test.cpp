@@ -1,8 +1,8 @@
-#include "instrument_selection/moduletypes.h"
-#include "interfaces/iinstrument.h"
-#include "resources/instrument_scheme.h"
-#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
-#include "resources/placeholderinstrument.h"
+#include "schemes/moduletypes.h"
+#include "schemes/iinstrument.h"
+#include "schemes/instrument_scheme.h"
+#include "schemes/instrumentplaceholderwidget.h"
+#include "schemes/placeholderinstrument.h"
 
 #include <QCoreApplication>
 #include <QDir>

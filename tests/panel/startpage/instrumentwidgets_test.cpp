@@ -2,11 +2,11 @@
 // create-scheme tile and the scheme frame.
 #include "startpagetestsupport.h"
 
-#include "resources/instrument_scheme.h"
-#include "ui/instrument_widgets/instrument_scheme_creator_widget.h"
-#include "ui/instrument_widgets/instrumentschemedisplaywidget.h"
-#include "ui/instrument_widgets/instrumentwidgetfactory.h"
-#include "ui/instrument_widgets/primaryinstrumentchannelwidget.h"
+#include "schemes/instrument_scheme.h"
+#include "schemes/instrument_scheme_creator_widget.h"
+#include "schemes/instrumentschemedisplaywidget.h"
+#include "schemes/instrumentwidgetfactory.h"
+#include "schemes/primaryinstrumentchannelwidget.h"
 
 #include <QComboBox>
 #include <QLabel>

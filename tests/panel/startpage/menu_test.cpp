@@ -1,5 +1,5 @@
 // The configuration menu of the start page.
-#include "ui/menus/instrumentselectionmenuwidget.h"
+#include "startpage/instrumentselectionmenuwidget.h"
 
 #include <QCheckBox>
 #include <QLabel>

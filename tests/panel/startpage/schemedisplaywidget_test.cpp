@@ -2,8 +2,8 @@
 // folder, and the row of schemes.
 #include "startpagetestsupport.h"
 
-#include "instrument_selection/configurationloader.h"
-#include "ui/content_panels/schemedisplaywidget.h"
+#include "schemes/configurationloader.h"
+#include "startpage/schemedisplaywidget.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 // The external device selection dialog on the simulated search.
-#include "applicationoptions.h"
-#include "ui/dialogs/instrument_selector_dialog.h"
+#include "base/applicationoptions.h"
+#include "schemes/instrument_selector_dialog.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,14 +2,14 @@
 // found modules to saved configurations, and the road to the measurement pages.
 #include "startpagetestsupport.h"
 
-#include "applicationoptions.h"
-#include "instrument_selection/autosearchsimulator.h"
-#include "models/instrumentmodel.h"
-#include "ui/content_panels/instrumentselectionwidget.h"
-#include "ui/content_panels/schemedisplaywidget.h"
-#include "ui/mainwindow.h"
-#include "ui/screencollection.h"
-#include "ui/screenfactory.h"
+#include "base/applicationoptions.h"
+#include "schemes/autosearchsimulator.h"
+#include "engine/instrumentmodel.h"
+#include "startpage/instrumentselectionwidget.h"
+#include "startpage/schemedisplaywidget.h"
+#include "app/mainwindow.h"
+#include "app/screencollection.h"
+#include "app/screenfactory.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -5,8 +5,8 @@
 
 #include "../schemes/schemetestsupport.h"
 
-#include "instrument_selection/schemeconfiguration.h"
-#include "ui/instrument_widgets/instrumentplaceholderwidget.h"
+#include "schemes/schemeconfiguration.h"
+#include "schemes/instrumentplaceholderwidget.h"
 
 #include <QApplication>
 #include <QDir>

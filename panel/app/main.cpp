@@ -1,0 +1,23 @@
+#include "app/panelapp.h"
+#include "app/mainwindow.h"
+#include "app/screenfactory.h"
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    if (!checkQtVersion(argc > 0 ? argv[0] : nullptr))
+        return -1;
+    ScreenFactory::registerProgramScreens();
+    try {
+        PanelApp app(argc, argv);
+        app.setup();
+        MainWindow window(nullptr);
+        window.setTechno(app.isTechno());
+        return app.exec();
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << std::endl;
+        return -1;
+    }
+}

@@ -1,0 +1,143 @@
+#include "app/mainwindow.h"
+
+#include "base/applicationoptions.h"
+#include "startpage/instrumentselectionwidget.h"
+#include "ui_mainwindow.h"
+
+#include "app/panelapp.h"
+#include "base/storedfilenotice.h"
+#include "plots/plotsettings.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// Share of the available screen a first start takes in each direction.
+constexpr double firstStartShare = 0.9;
+
+} // namespace
+
+QRect MainWindow::firstStartGeometry(const QRect& available, const QSize& minimum)
+{
+    // Most of the screen, never below what the window needs, never beyond the screen.
+    QSize size(qRound(available.width() * firstStartShare), qRound(available.height() * firstStartShare));
+    size = size.expandedTo(minimum).boundedTo(available.size());
+    QRect geometry(QPoint(0, 0), size);
+    geometry.moveCenter(available.center());
+    return geometry;
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , m_ui(new Ui::MainWindow)
+    , m_collection(this)
+{
+    setup();
+}
+
+MainWindow::MainWindow(QWidget* parent, InstrumentModel* model)
+    : QMainWindow(parent)
+    , m_ui(new Ui::MainWindow)
+    , m_collection(this, model)
+{
+    setup();
+}
+
+void MainWindow::setup()
+{
+    m_ui->setupUi(this);
+    // Queued connections carry page kinds.
+    qRegisterMetaType<ContentWidgetType>("ContentWidgetType");
+    restoreOptions();
+    show();
+    m_collection.init(m_ui, this);
+    setFullScreenMode(m_fullScreen);
+}
+
+MainWindow::~MainWindow()
+{
+    delete m_ui;
+}
+
+void MainWindow::setTechno(bool techno)
+{
+    m_collection.setTechno(techno);
+}
+
+ScreenCollection& MainWindow::collection()
+{
+    return m_collection;
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QStringList unsaved;
+    if (auto* startPage = m_collection.instrumentSelectionWidget()) {
+        const QString file = startPage->clearInstrumentSchemes();
+        if (!file.isEmpty())
+            unsaved.append(file);
+    }
+    storeOptions();
+    // The files otherwise written at exit are written now as well, while the operator
+    // can still be told that one of them failed.
+    if (!AnnotatedPlot::settings().saveSettings())
+        unsaved.append(AnnotatedPlot::settings().filePath());
+    if (qobject_cast<PanelApp*>(QCoreApplication::instance()) && !options_store_problem().leftAlone
+        && !PanelApp::saveOptions())
+        unsaved.append(options_file_path(PanelApp::organisation, PanelApp::application));
+    if (!unsaved.isEmpty())
+        tellUnsavedFiles(unsaved);
+    event->accept();
+}
+
+void MainWindow::tellUnsavedFiles(const QStringList& files)
+{
+    QStringList texts;
+    for (const QString& file : files)
+        texts.append(StoredFileNotice::saveFailedText(file));
+    QMessageBox box(QMessageBox::Warning, tr("Files not saved"), texts.join(QLatin1Char('\n')), QMessageBox::Ok,
+                    this);
+    // The program is closing: the notice must not keep it open for good.
+    QTimer::singleShot(unsavedNoticeMs, &box, &QMessageBox::accept);
+    box.exec();
+}
+
+void MainWindow::restoreOptions()
+{
+    const Options options = load_from_cache();
+    // A first start (or a stored geometry that cannot be read) fits the screen; a stored
+    // one brings back size, place and the maximised state.
+    if (options.mainwindow_geometry.isEmpty() || !restoreGeometry(options.mainwindow_geometry)) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(firstStartGeometry(screen->availableGeometry(), minimumSizeHint()));
+    }
+    m_fullScreen = options.full_screen_on_start;
+}
+
+void MainWindow::storeOptions()
+{
+    Options options = load_from_cache();
+    options.mainwindow_geometry = saveGeometry();
+    options.demoMode = m_collection.isDemo();
+    save_to_cache(options);
+}
+
+void MainWindow::setFullScreenMode(bool fullScreen)
+{
+    if (fullScreen)
+        showFullScreen();
+    else if (isFullScreen())
+        showNormal(); // a restored maximised window stays maximised
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/screencollection.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+namespace Ui {
+class MainWindow;
+}
+
+// The one window of the program: a top line, the current page and a side bar with the
+// page's settings and the measurement progress. What the frames show is decided by the
+// screen collection.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    // With an instrument model made elsewhere (tests script its engine).
+    MainWindow(QWidget* parent, InstrumentModel* model);
+    ~MainWindow() override;
+
+    // Where a first start puts the window: centred on the available screen area, most of
+    // it, at least the minimum size unless the screen is smaller.
+    static QRect firstStartGeometry(const QRect& available, const QSize& minimum);
+
+    void setTechno(bool techno);
+    ScreenCollection& collection();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setup();
+    void restoreOptions();
+    void storeOptions();
+    void tellUnsavedFiles(const QStringList& files);
+
+    static constexpr int unsavedNoticeMs = 15000;
+    void setFullScreenMode(bool fullScreen);
+
+    Ui::MainWindow* m_ui;
+    ScreenCollection m_collection;
+    bool m_fullScreen = false;
+};

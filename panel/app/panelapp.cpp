@@ -1,0 +1,258 @@
+#include "app/panelapp.h"
+
+#include "base/applicationoptions.h"
+#include "base/panelresources.h"
+#include "base/storedfilenotice.h"
+
+#include <logger.h>
+#include "engine/runtimeerror.h"
+#include "base/translationloader.h"
+
+#include "logger.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QPalette>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+// The maker's web address; the settings store does not depend on it.
+constexpr const char* organisationDomain = "vestrel.example";
+
+// The fonts the style sheets name are often missing; these take their place.
+void addFontFallbacks()
+{
+    QFont::insertSubstitutions("Source Code Pro", {"DejaVu Sans Mono", "Liberation Mono", "Monospace"});
+    QFont::insertSubstitutions("Source Sans Pro Semibold", {"DejaVu Sans", "Liberation Sans", "Sans Serif"});
+}
+
+// Qt's own messages join the program's records: warnings reach the terminal, debug and
+// information only the log file (unless the operator asked for everything).
+thread_local bool routingQtMessage = false;
+
+void routeQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (routingQtMessage) { // a message raised while logging: no second trip through the logger
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return;
+    }
+    routingQtMessage = true;
+    Logger& logger = Logger::instance();
+    switch (type) {
+    case QtDebugMsg:
+        logger.debug(message);
+        break;
+    case QtInfoMsg:
+        logger.info(message);
+        break;
+    case QtWarningMsg:
+        logger.warning(message);
+        break;
+    case QtCriticalMsg:
+        logger.critical(message);
+        break;
+    case QtFatalMsg:
+        logger.fatal(message);
+        break;
+    }
+    routingQtMessage = false;
+}
+
+} // namespace
+
+int qtVersionNumber(const char* versionText)
+{
+    if (!versionText)
+        return 0;
+    const char* cursor = versionText;
+    int parts[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        const long value = std::strtol(cursor, &end, 10);
+        if (end == cursor)
+            return 0;
+        parts[i] = static_cast<int>(value);
+        cursor = (*end != '\0') ? end + 1 : end; // one separator character
+    }
+    return (parts[0] << 16) | (parts[1] << 8) | parts[2];
+}
+
+int runtimeVersion()
+{
+    return qtVersionNumber(qVersion());
+}
+
+bool checkQtVersion(const char* runtimeVersionText, std::ostream& out, const char* builtWithText)
+{
+    const int required = qtVersionNumber(PanelApp::requiredQtVersion);
+    const int running = qtVersionNumber(runtimeVersionText);
+    if (running >= required) {
+        out << "Running with Qt " << runtimeVersionText << ", built with Qt " << builtWithText << '\n';
+        return true;
+    }
+    out << "Program can't run with Qt " << (runtimeVersionText ? runtimeVersionText : "")
+        << ". Required version is at least " << PanelApp::requiredQtVersion << '\n';
+    return false;
+}
+
+bool checkQtVersion(const char* /*programPath*/)
+{
+    const bool ok = checkQtVersion(qVersion(), std::cout);
+    std::cout.flush();
+    return ok;
+}
+
+PanelApp::PanelApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    init();
+    for (int i = 0; i < argc; ++i)
+        m_arguments << QString::fromUtf8(argv[i]);
+}
+
+PanelApp::~PanelApp()
+{
+    saveOptions();
+    // Objects released with deleteLater while the window closed: the event loop has
+    // ended and would never delete them.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void PanelApp::init()
+{
+    initPanelResources();
+    // Problems with the stored files are found before any window can show them.
+    Logger::instance().keepNoticesForFirstStatusWidget();
+    const Options options = load_from_environment(organisation, application);
+    setApplicationName(tr("Spectrum analyzer"));
+    setApplicationVersion(applicationVersionText);
+    setOrganizationName(tr("Vestrel"));
+    setOrganizationDomain(organisationDomain);
+    save_to_cache(options);
+    addFontFallbacks();
+    setOptions(options);
+}
+
+void PanelApp::setOptions(const Options& options)
+{
+    m_language = options.app_language;
+    const bool light = options.color_theme == 1;
+    m_styleSheetPath = light ? lightTheme : darkTheme;
+    QPalette palette;
+    palette.setColor(QPalette::Window, light ? Qt::white : Qt::black);
+    palette.setColor(QPalette::WindowText, light ? Qt::black : Qt::white);
+    setPalette(palette);
+}
+
+void PanelApp::setup()
+{
+    parseCommandLine();
+    setupLogging();
+    setLanguage();
+    setTheme();
+    reportOptionsStoreProblem();
+}
+
+// Told once the language is set; the notice waits for the first status widget.
+void PanelApp::reportOptionsStoreProblem()
+{
+    const OptionsStoreProblem problem = options_store_problem();
+    if (problem.file.isEmpty())
+        return;
+    StoredFileNotice::unread(problem.file, problem.reason, problem.keptAs,
+                             problem.leftAlone ? tr("Default options are used and not saved to it.")
+                                               : tr("Default options are used."));
+}
+
+bool PanelApp::isVerbose()
+{
+    return qEnvironmentVariableIntValue(verboseVariable) != 0;
+}
+
+QString PanelApp::logDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/logs");
+}
+
+void PanelApp::setupLogging()
+{
+    Logger& logger = Logger::instance();
+    if (!logger.setLogDirectory(logDirectory()))
+        logger.warning(QStringLiteral("cannot write the log file in ") + logDirectory());
+    if (isVerbose())
+        logger.setConsoleMessageTypes(Logger::allMessageTypes());
+    qInstallMessageHandler(routeQtMessage);
+}
+
+void PanelApp::parseCommandLine()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription("signal analyzer panel");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption technoOption("t", "techno switch");
+    const QCommandLineOption themeOption("m", tr("custom theme file"), tr("file"));
+    const QCommandLineOption verboseOption(
+        "verbose", tr("also write information and debug records to the terminal (as %1=1 does); "
+                      "they always go to the log file in %2")
+                       .arg(QString::fromLatin1(verboseVariable), logDirectory()));
+    parser.addOption(technoOption);
+    parser.addOption(themeOption);
+    parser.addOption(verboseOption);
+    parser.process(m_arguments);
+
+    m_techno = parser.isSet(technoOption);
+    // One switch for the whole program: the parts that widen their own records read it too.
+    if (parser.isSet(verboseOption))
+        qputenv(verboseVariable, "1");
+    if (parser.isSet(themeOption)) {
+        const QString file = parser.value(themeOption);
+        if (!QFile::exists(file))
+            throw RuntimeError("invalid theme file " + file);
+        m_styleSheetPath = file;
+    }
+}
+
+void PanelApp::setLanguage()
+{
+    if (m_language != "en")
+        TranslationLoader::instance()->load(m_language);
+}
+
+void PanelApp::setTheme()
+{
+    QFile file(m_styleSheetPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return; // the palette alone applies
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    setStyleSheet(stream.readAll());
+}
+
+bool PanelApp::saveOptions()
+{
+    return save_to_environment(load_from_cache(), organisation, application);
+}
+
+bool PanelApp::isTechno() const
+{
+    return m_techno;
+}
+
+QString PanelApp::language() const
+{
+    return m_language;
+}
+
+QString PanelApp::styleSheetPath() const
+{
+    return m_styleSheetPath;
+}

@@ -1,0 +1,382 @@
+#include "app/screencollection.h"
+
+#include "base/icontentwidget.h"
+#include "base/itoolbarwidget.h"
+#include "engine/instrumentmodel.h"
+#include "app/screenfactory.h"
+#include "startpage/instrumentselectionwidget.h"
+#include "startpage/instrumentselectiontoolbarwidget.h"
+#include "app/stdtoplinewidget.h"
+#include "ui_mainwindow.h"
+#include "controls/drivewidget.h"
+#include "pages/grid_view.h"
+#include "pages/grid_widget_creator.h"
+#include "pages/grid_widget_factory.h"
+
+#include <logger.h>
+#include <panelsettingsutils.h>
+
+#include <QCoreApplication>
+#include <QLayout>
+#include <QProgressBar>
+
+#include <stdexcept>
+
+ScreenCollection::ScreenCollection(QWidget* parent)
+    : ScreenCollection(parent, new InstrumentModel(parent))
+{
+}
+
+ScreenCollection::ScreenCollection(QWidget* parent, InstrumentModel* model)
+    : QObject(nullptr)
+    , m_parent(parent)
+    , m_model(model)
+{
+    // The default page is settled from the configured scheme before anyone hears of it.
+    connect(m_model, &InstrumentModel::schemeLoadFinished, this, &ScreenCollection::onModelSchemeLoadFinished);
+}
+
+ScreenCollection::~ScreenCollection()
+{
+    for (const Screen& screen : qAsConst(m_screens)) {
+        if (screen.content)
+            screen.content->setModel(nullptr, nullptr);
+    }
+    // The measurement pages came from the factory and are ours; most are no QObject and
+    // have no parent to delete them. Their widgets still live in the window here, which
+    // deletes this collection before its children. A page's view goes with it: a grid
+    // hands its graphs back to the graph factory, which deletes them below.
+    for (auto it = m_screens.cbegin(); it != m_screens.cend(); ++it) {
+        if (it.key() != InstrumentSelectionContent)
+            delete it.value().content;
+    }
+    GridWidgetFactory::clearWidgets();
+    delete m_model;
+}
+
+void ScreenCollection::init(Ui::MainWindow* form, QWidget* window)
+{
+    m_form = form;
+    m_window = window;
+    addInstrumentSelector();
+    setCurrent(InstrumentSelectionContent);
+    createStdToolbar();
+}
+
+InstrumentModel* ScreenCollection::model() const
+{
+    return m_model;
+}
+
+InstrumentSelectionWidget* ScreenCollection::instrumentSelectionWidget() const
+{
+    return m_startPage;
+}
+
+bool ScreenCollection::isDemo() const
+{
+    return m_startPage ? m_startPage->isDemo() : true;
+}
+
+bool ScreenCollection::isTechno() const
+{
+    return m_techno;
+}
+
+void ScreenCollection::setTechno(bool techno)
+{
+    m_techno = techno;
+    if (techno)
+        Logger::instance().info("TECHNO mode", LOGGER_LOCATION);
+}
+
+ContentWidgetType ScreenCollection::defaultPage() const
+{
+    return m_defaultPage;
+}
+
+StdTopLineWidget* ScreenCollection::stdToolbarWidget() const
+{
+    return m_topLine;
+}
+
+DriveWidget* ScreenCollection::driveWidget()
+{
+    if (!m_driveWidget)
+        m_driveWidget = new DriveWidget(m_form ? m_form->contentFrame : m_parent);
+    return m_driveWidget;
+}
+
+ContentWidgetType ScreenCollection::currentType() const
+{
+    return m_shownType;
+}
+
+QList<ContentWidgetType> ScreenCollection::pageTypes() const
+{
+    return m_creationOrder;
+}
+
+IContentWidget* ScreenCollection::page(ContentWidgetType type) const
+{
+    return m_screens.value(type).content;
+}
+
+void ScreenCollection::onChangeContentWidgetType(ContentWidgetType type)
+{
+    setCurrent(type);
+}
+
+void ScreenCollection::onPreviousContent()
+{
+    if (m_previousType == ContentWidgetTypeNone)
+        return;
+    const ContentWidgetType previous = m_previousType;
+    m_previousType = ContentWidgetTypeNone;
+    setCurrent(previous);
+}
+
+void ScreenCollection::onConfigChanged(const SchemeConfiguration* configuration)
+{
+    m_configuration = configuration;
+    m_model->setScheme(configuration);
+}
+
+void ScreenCollection::onActivateContent()
+{
+    if (IContentWidget* shown = page(m_shownType))
+        shown->setActive(true);
+}
+
+void ScreenCollection::onModelSchemeLoadFinished()
+{
+    updateDefaultPage();
+    emit schemeLoadFinished();
+}
+
+void ScreenCollection::updateDefaultPage()
+{
+    m_defaultPage = (!m_techno && m_model->isVNA()) ? NetworkAnalyzerContent : SpectrumContent;
+}
+
+void ScreenCollection::setCurrent(ContentWidgetType type)
+{
+    if (type == ContentWidgetTypeNone || type == m_requestedType)
+        return;
+    m_previousType = m_requestedType;
+    m_requestedType = type;
+
+    bool createdNow = false;
+    if (!m_screens.contains(type)) {
+        createdNow = !m_pagesCreated;
+        createInstrumentModel();
+        if (!m_screens.contains(type)) {
+            Logger::instance().critical(tr("can't create screen"), LOGGER_LOCATION);
+            return;
+        }
+    }
+    const Screen screen = m_screens.value(type);
+    if (!setContentWidget(screen.content))
+        return;
+    if (screen.toolbar)
+        setToolBarWidget(screen.toolbar->widget());
+    if (createdNow)
+        alignTopWidgets(screen.content);
+    showSidebar(screen.content->settingsWidget() != nullptr);
+    setAvailableGridWidgets(screen.content->widget());
+    emit contentWidgetTypeChanged(m_requestedType, m_previousType);
+    m_model->setContentWidget(m_requestedType);
+}
+
+void ScreenCollection::createInstrumentModel()
+{
+    if (m_pagesCreated)
+        return;
+    m_pagesCreated = true;
+
+    for (const Screen& screen : qAsConst(m_screens))
+        bindPage(screen.content);
+    connectStdToolbar();
+
+    connect(m_model, &InstrumentModel::idMessage, m_window, &QWidget::setWindowTitle);
+    if (m_startPage) {
+        connect(m_model, &InstrumentModel::saveDeviceSettings, m_startPage, &InstrumentSelectionWidget::onSaveDeviceSettings);
+        connect(m_startPage, &InstrumentSelectionWidget::saveSchemes, m_model, &InstrumentModel::onSaveSchemes);
+    }
+    connect(m_model, &InstrumentModel::activateContent, this, &ScreenCollection::onActivateContent);
+    if (m_form)
+        connect(m_model, &InstrumentModel::progressTick, m_form->progressBar, &QProgressBar::setValue);
+
+    updateDefaultPage();
+
+    for (ContentWidgetType type : pageSet(m_techno, m_model->isVNA(), m_model->isSimulator()))
+        addPage(type);
+
+    m_model->onSchemeChanged();
+}
+
+QList<ContentWidgetType> ScreenCollection::pageSet(bool techno, bool networkAnalyser, bool simulator)
+{
+    QList<ContentWidgetType> pages;
+    if (techno || !networkAnalyser)
+        pages << SpectrumContent << PhaseNoiseContent << ModulationContent << IqContent;
+    if (networkAnalyser || simulator) {
+        pages << NetworkAnalyzerContent;
+        if (!techno && networkAnalyser)
+            pages << IqContent;
+    }
+    pages << CalibrationContent << SettingsContent;
+    return pages;
+}
+
+void ScreenCollection::addPage(ContentWidgetType type)
+{
+    IContentWidget* page = ScreenFactory::createScreen(type, m_parent);
+    if (!page)
+        throw std::invalid_argument("content type is not registered");
+    Screen screen;
+    screen.content = page;
+    screen.toolbar = page->toolbar();
+    if (!screen.toolbar && m_topLine) {
+        m_topLine->addContentFrame(page, type == SettingsContent || type == CalibrationContent);
+        setAvailableGridWidgets(page->widget());
+        screen.toolbar = m_topLine;
+    }
+    if (m_model)
+        bindPage(page);
+    addToCollection(page->contentWidgetType(), screen);
+}
+
+void ScreenCollection::bindPage(IContentWidget* page)
+{
+    driveWidget()->setModel(m_model);
+    page->setModel(m_model, driveWidget());
+}
+
+void ScreenCollection::addInstrumentSelector()
+{
+    QWidget* frame = m_form ? static_cast<QWidget*>(m_form->contentFrame) : m_parent;
+    m_startPage = new InstrumentSelectionWidget(this, frame);
+    auto* toolbar = new InstrumentSelectionToolBarWidget(m_window, frame);
+    addToCollection(InstrumentSelectionContent, Screen{toolbar, m_startPage});
+
+    connect(m_startPage, &InstrumentSelectionWidget::setPreviousContent, this, &ScreenCollection::onPreviousContent);
+    connect(m_startPage, &InstrumentSelectionWidget::schemeConfigurationChanged, this, &ScreenCollection::onConfigChanged);
+    connect(this, &ScreenCollection::contentWidgetTypeChanged, toolbar,
+            &InstrumentSelectionToolBarWidget::onContentWidgetTypeChanged, Qt::QueuedConnection);
+    connect(m_startPage, &InstrumentSelectionWidget::changeContentWidget, this, &ScreenCollection::onChangeContentWidgetType);
+    connect(m_startPage, &InstrumentSelectionWidget::changeHeaderText, toolbar,
+            &InstrumentSelectionToolBarWidget::onChangeHeaderText);
+    toolbar->onChangeHeaderText(m_startPage->headerText());
+}
+
+void ScreenCollection::createStdToolbar()
+{
+    if (m_topLine)
+        return;
+    m_topLine = new StdTopLineWidget(m_window, m_form ? static_cast<QWidget*>(m_form->centralFrame) : m_parent);
+    m_topLine->addContentFrame(m_startPage, true);
+    connect(m_topLine, &StdTopLineWidget::changeContentWidget, this, &ScreenCollection::onChangeContentWidgetType);
+    connect(this, &ScreenCollection::contentWidgetTypeChanged, m_topLine,
+            &StdTopLineWidget::onContentWidgetTypeChanged);
+    connectStdToolbar();
+}
+
+void ScreenCollection::connectStdToolbar()
+{
+    if (m_topLine)
+        m_topLine->setModel(m_model);
+}
+
+bool ScreenCollection::setContentWidget(IContentWidget* page)
+{
+    if (!page || !page->widget() || page->contentWidgetType() == m_shownType)
+        return false;
+    if (IContentWidget* shown = m_screens.value(m_shownType).content)
+        shown->setActive(false);
+    if (m_form) {
+        setWidgetIntoFrame(page->widget(), m_form->contentFrame);
+        QWidget* topRight = page->topRightWidget();
+        setWidgetIntoFrame(topRight, m_form->sidebarTopFrame);
+        if (topRight) {
+            QCoreApplication::processEvents();
+            const QMargins margins = m_form->sidebarTopFrame->layout()->contentsMargins();
+            m_form->sidebarTopFrame->setMinimumHeight(topRight->minimumSizeHint().height() + margins.top()
+                                                      + margins.bottom());
+        }
+        setWidgetIntoFrame(page->settingsWidget(), m_form->settingsFrame);
+    }
+    if (m_topLine) {
+        m_topLine->onContentWidgetActivated(page->contentWidgetType());
+        m_topLine->showPresetButton(page->showPresetButton());
+        m_topLine->enableAddGridWidgetButton(page->useGridView());
+    }
+    page->setActive(true);
+    m_shownType = page->contentWidgetType();
+    return true;
+}
+
+void ScreenCollection::setToolBarWidget(QWidget* widget)
+{
+    if (widget && m_form)
+        setWidgetIntoFrame(widget, m_form->centralTopFrame);
+}
+
+void ScreenCollection::setWidgetIntoFrame(QWidget* widget, QFrame* frame)
+{
+    if (!frame || !frame->layout())
+        return;
+    PanelSettingsUtils::clearLayout(frame->layout());
+    if (!widget)
+        return;
+    widget->setParent(frame);
+    frame->layout()->addWidget(widget);
+    widget->show();
+}
+
+void ScreenCollection::setAvailableGridWidgets(QWidget* widget)
+{
+    auto* gridView = qobject_cast<GridView*>(widget);
+    if (!gridView || !m_topLine)
+        return;
+    GridWidgetCreator* creator = m_topLine->gridWidgetCreator();
+    if (!creator)
+        return;
+    disconnect(creator, nullptr, nullptr, nullptr);
+    connect(creator, &GridWidgetCreator::gridWidgetCreationRequested, gridView, &GridView::onAddGridWidgetClicked);
+    connect(gridView, &GridView::availableWidgetTypesUpdated, creator, &GridWidgetCreator::setAvailableGridWidgets);
+    creator->setAvailableGridWidgets(gridView->availableWidgetsTypes());
+}
+
+void ScreenCollection::alignTopWidgets(IContentWidget* page)
+{
+    QWidget* topRight = page->topRightWidget();
+    if (!topRight)
+        return;
+    QWidget* toolbarWidget = page->toolbar() ? page->toolbar()->widget() : m_topLine;
+    if (!toolbarWidget)
+        return;
+    fixMinHeight(toolbarWidget->parentWidget(), topRight->parentWidget());
+}
+
+void ScreenCollection::fixMinHeight(QWidget* first, QWidget* second)
+{
+    if (!first || !second)
+        return;
+    const int height = qMax(first->minimumSizeHint().height(), second->minimumSizeHint().height());
+    first->setMinimumHeight(height);
+    second->setMinimumHeight(height);
+}
+
+void ScreenCollection::showSidebar(bool visible)
+{
+    if (m_form)
+        m_form->sidebarFrame->setVisible(visible);
+}
+
+void ScreenCollection::addToCollection(ContentWidgetType type, const Screen& screen)
+{
+    if (!m_screens.contains(type))
+        m_creationOrder.append(type);
+    m_screens.insert(type, screen);
+}

@@ -1,0 +1,325 @@
+#include "app/stdtoplinewidget.h"
+
+#include "base/icontentwidget.h"
+#include "engine/instrumentmodel.h"
+#include "controls/dropdownlistwidget.h"
+#include "pages/grid_widget_creator.h"
+#include "controls/statuswidget.h"
+
+#include <logger.h>
+
+#include <QDebug>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QListWidgetItem>
+#include <QPushButton>
+
+StdTopLineWidget::StdTopLineWidget(QWidget* mainWindow, QWidget* parent)
+    : QWidget(parent)
+    , IToolBarWidget(StdTopLineToolBar)
+    , m_mainWindow(mainWindow)
+{
+    setupWidgets();
+}
+
+QWidget* StdTopLineWidget::widget()
+{
+    return this;
+}
+
+void StdTopLineWidget::setupWidgets()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    createControlsWidget();
+    layout->addWidget(createPageButtonArea(), 8);
+    layout->addWidget(createOtherPagesArea(), 0);
+    layout->addWidget(createPresetArea(), 1);
+}
+
+void StdTopLineWidget::createControlsWidget()
+{
+    m_statusWidget = new StatusWidget(this);
+    m_statusWidget->hide();
+    if (m_mainWindow)
+        m_statusWidget->statusDisplayWidget()->setParent(m_mainWindow);
+    QWidget* button = m_statusWidget->notificationButton();
+    button->setParent(this);
+    button->hide();
+    layout()->addWidget(button);
+    // The creator puts its add-graph button into this line's layout.
+    m_gridWidgetCreator = new GridWidgetCreator(m_mainWindow, this);
+}
+
+QWidget* StdTopLineWidget::createPageButtonArea()
+{
+    m_pageButtonArea = new QWidget(this);
+    m_pageButtonArea->setObjectName("StdTopLineWidget_PageSelectionWidget");
+    m_pageButtonLayout = new QHBoxLayout(m_pageButtonArea);
+    m_pageButtonLayout->setContentsMargins(0, 0, 0, 0);
+    // The area may be narrower than all titles: fitPageButtons then shows icons.
+    m_pageButtonArea->installEventFilter(this);
+    return m_pageButtonArea;
+}
+
+QWidget* StdTopLineWidget::createOtherPagesArea()
+{
+    m_otherPagesArea = new QWidget(this);
+    m_otherPagesArea->setObjectName("StdTopLineWidget_OtherPagesWidget");
+    auto* layout = new QHBoxLayout(m_otherPagesArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_otherPagesButton = new QPushButton(m_otherPagesArea);
+    m_otherPagesButton->setObjectName("StdTopLineWidget_OtherPagesButton");
+    m_otherPagesButton->setToolTip(tr("Show additional pages"));
+    layout->addWidget(m_otherPagesButton);
+    connect(m_otherPagesButton, &QPushButton::clicked, this, &StdTopLineWidget::showOtherPages);
+
+    m_otherPagesList = new DropDownListWidget(m_mainWindow);
+    m_otherPagesList->setObjectName("StdTopLineWidget_OtherPagesListWidget");
+    // The list has a fixed width: long page titles wrap instead of scrolling sideways.
+    m_otherPagesList->setWordWrap(true);
+    m_otherPagesList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_otherPagesList->hide();
+    connect(m_otherPagesList, &QListWidget::itemClicked, this, &StdTopLineWidget::onOtherPageClicked);
+    return m_otherPagesArea;
+}
+
+QWidget* StdTopLineWidget::createPresetArea()
+{
+    auto* area = new QWidget(this);
+    area->setObjectName("StdTopLineWidget_PresetButtonWidget");
+    auto* layout = new QHBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_presetButton = new QPushButton(tr("Preset"), area);
+    m_presetButton->setObjectName("GreenButton");
+    layout->addWidget(m_presetButton);
+    return area;
+}
+
+void StdTopLineWidget::showOtherPages()
+{
+    // Lower-left corner of the button, in main-window coordinates.
+    QPoint corner = m_otherPagesButton->pos();
+    if (m_mainWindow)
+        corner += m_otherPagesArea->mapTo(m_mainWindow, QPoint(0, 0));
+    corner.ry() += m_otherPagesButton->height();
+    m_otherPagesList->move(corner);
+    m_otherPagesList->setFixedSize(otherPagesListWidth, otherPagesListHeight);
+    m_otherPagesList->show();
+    m_otherPagesList->raise();
+}
+
+void StdTopLineWidget::onOtherPageClicked(QListWidgetItem* item)
+{
+    m_otherPagesList->hide();
+    if (item)
+        emit changeContentWidget(ContentWidgetType(item->data(Qt::UserRole).toInt()));
+}
+
+void StdTopLineWidget::setModel(InstrumentModel* model)
+{
+    if (m_model || !model)
+        return;
+    m_model = model;
+    connect(m_presetButton, &QPushButton::clicked, m_model, &InstrumentModel::onPreset);
+    // The model may speak from the thread pool.
+    connect(m_model, &InstrumentModel::setMessage, this, &StdTopLineWidget::setMessage, Qt::QueuedConnection);
+    connect(m_model, &InstrumentModel::clearMessage, this, &StdTopLineWidget::clearMessage, Qt::QueuedConnection);
+}
+
+void StdTopLineWidget::addContentFrame(IContentWidget* page, bool asOtherPage)
+{
+    m_pages.append(page);
+    if (!page) {
+        Logger::instance().critical("Widget is nullptr", LOGGER_LOCATION);
+        return;
+    }
+    const int type = static_cast<int>(page->contentWidgetType());
+    if (asOtherPage) {
+        auto* item = new QListWidgetItem(QIcon(page->widgetIconPath()), page->widgetTitle());
+        item->setData(Qt::UserRole, type);
+        m_otherPagesList->addItem(item);
+        m_otherPageItems.insert(type, item);
+        return;
+    }
+    auto* button = new QPushButton(QIcon(page->widgetIconPath()), page->widgetTitle(), m_pageButtonArea);
+    button->setObjectName("PageName");
+    button->setCheckable(true);
+    button->setProperty(pageTypeProperty, type);
+    button->setProperty(pageTitleProperty, page->widgetTitle());
+    m_pageButtonLayout->addWidget(button);
+    m_pageButtons.insert(type, button);
+    connect(button, &QPushButton::clicked, this, &StdTopLineWidget::onPageButtonClicked);
+    updatePageButtonAreaMinimum();
+    fitPageButtons();
+}
+
+int StdTopLineWidget::pageButtonWidth(QPushButton* button, bool withTitle) const
+{
+    button->ensurePolished();
+    const QString shown = button->text();
+    const QString title = button->property(pageTitleProperty).toString();
+    if (shown == (withTitle ? title : QString()))
+        return button->sizeHint().width();
+    // Measured on a twin that is never shown: the button itself keeps its text.
+    QPushButton twin(button->icon(), withTitle ? title : QString(), m_pageButtonArea);
+    twin.setObjectName(button->objectName());
+    twin.setCheckable(true);
+    twin.setIconSize(button->iconSize());
+    twin.ensurePolished();
+    return twin.sizeHint().width();
+}
+
+void StdTopLineWidget::updatePageButtonAreaMinimum()
+{
+    int icons = 0;
+    int widestTitle = 0;
+    for (QPushButton* button : qAsConst(m_pageButtons)) {
+        const int icon = pageButtonWidth(button, false);
+        icons += icon + m_pageButtonLayout->spacing();
+        widestTitle = qMax(widestTitle, pageButtonWidth(button, true) - icon);
+    }
+    m_pageButtonArea->setMinimumWidth(icons + widestTitle);
+}
+
+namespace {
+constexpr int compactHysteresis = 24;
+// Room between a page button's icon and its title.
+constexpr int titleGap = 6;
+} // namespace
+
+void StdTopLineWidget::fitPageButtons()
+{
+    int titled = 0;
+    for (QPushButton* button : qAsConst(m_pageButtons))
+        titled += pageButtonWidth(button, true) + m_pageButtonLayout->spacing();
+    // A margin against switching to and fro when a new text changes the layout.
+    const int width = m_pageButtonArea->width();
+    if (titled > width)
+        m_compactPageButtons = true;
+    else if (titled + compactHysteresis <= width)
+        m_compactPageButtons = false;
+    const bool compact = m_compactPageButtons;
+    // In a narrow line the current page keeps its title and the others share the rest,
+    // their titles shortened to fit (whole in the tool tip).
+    const int spacing = m_pageButtonLayout->spacing();
+    int rest = width;
+    int others = 0;
+    for (QPushButton* button : qAsConst(m_pageButtons)) {
+        if (button->isChecked())
+            rest -= pageButtonWidth(button, true) + spacing;
+        else
+            ++others;
+    }
+    const int share = others > 0 ? rest / others - spacing : 0;
+    for (QPushButton* button : qAsConst(m_pageButtons)) {
+        const QString title = button->property(pageTitleProperty).toString();
+        const bool whole = !compact || button->isChecked();
+        const int textWidth = share - pageButtonWidth(button, false) - titleGap;
+        const QString text =
+            whole ? title : button->fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, textWidth));
+        if (button->text() != text)
+            button->setText(text);
+        button->setToolTip(text == title ? QString() : title);
+    }
+}
+
+bool StdTopLineWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pageButtonArea && event->type() == QEvent::Resize)
+        fitPageButtons();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StdTopLineWidget::onPageButtonClicked()
+{
+    if (QObject* button = sender())
+        emit changeContentWidget(ContentWidgetType(button->property(pageTypeProperty).toInt()));
+}
+
+void StdTopLineWidget::onContentWidgetActivated(ContentWidgetType type)
+{
+    const int key = static_cast<int>(type);
+    if (m_pageButtons.contains(key)) {
+        for (auto it = m_pageButtons.cbegin(); it != m_pageButtons.cend(); ++it)
+            it.value()->setChecked(it.key() == key);
+        m_otherPagesList->clearSelection();
+        fitPageButtons();
+    } else if (m_otherPageItems.contains(key)) {
+        m_otherPagesList->setCurrentItem(m_otherPageItems.value(key));
+        for (QPushButton* button : qAsConst(m_pageButtons))
+            button->setChecked(false);
+    }
+}
+
+void StdTopLineWidget::showPresetButton(bool show)
+{
+    m_presetButton->setVisible(show);
+}
+
+void StdTopLineWidget::enableAddGridWidgetButton(bool enable)
+{
+    if (m_gridWidgetCreator && m_gridWidgetCreator->addWidgetButton())
+        m_gridWidgetCreator->addWidgetButton()->setEnabled(enable);
+}
+
+GridWidgetCreator* StdTopLineWidget::gridWidgetCreator() const
+{
+    return m_gridWidgetCreator;
+}
+
+void StdTopLineWidget::setMessage(const QString& text)
+{
+    if (!text.isEmpty())
+        Logger::instance().logUserMessage(text, 2, 0, QString());
+    qDebug().noquote() << "ERROR " + text;
+}
+
+void StdTopLineWidget::clearMessage()
+{
+    if (m_statusWidget && m_statusWidget->statusDisplayWidget())
+        m_statusWidget->statusDisplayWidget()->hide();
+}
+
+void StdTopLineWidget::onContentWidgetTypeChanged(ContentWidgetType newWidgetType, ContentWidgetType /*previous*/)
+{
+    if (newWidgetType == InstrumentSelectionContent)
+        return;
+    Logger::instance().setStatusWidget(m_statusWidget);
+    if (m_gridWidgetCreator)
+        m_gridWidgetCreator->hide();
+    m_otherPagesList->hide();
+    m_statusWidget->hide();
+}
+
+QPushButton* StdTopLineWidget::pageButton(ContentWidgetType type) const
+{
+    return m_pageButtons.value(static_cast<int>(type));
+}
+
+QListWidgetItem* StdTopLineWidget::otherPageItem(ContentWidgetType type) const
+{
+    return m_otherPageItems.value(static_cast<int>(type));
+}
+
+DropDownListWidget* StdTopLineWidget::otherPagesList() const
+{
+    return m_otherPagesList;
+}
+
+QPushButton* StdTopLineWidget::otherPagesButton() const
+{
+    return m_otherPagesButton;
+}
+
+QPushButton* StdTopLineWidget::presetButton() const
+{
+    return m_presetButton;
+}
+
+StatusWidget* StdTopLineWidget::statusWidget() const
+{
+    return m_statusWidget;
+}

@@ -1,0 +1,5 @@
+#include "base/deserializationexception.h"
+
+DeserializationException::DeserializationException(const char *message) : MyException(message)
+{
+}

@@ -1,0 +1,42 @@
+#include "base/icontentwidget.h"
+
+IContentWidget::~IContentWidget() = default;
+
+void IContentWidget::setModel(InstrumentModel *, DriveWidget *) {}
+
+IToolBarWidget *IContentWidget::toolbar()
+{
+    return nullptr;
+}
+
+QWidget *IContentWidget::topRightWidget()
+{
+    return nullptr;
+}
+
+QWidget *IContentWidget::settingsWidget()
+{
+    return nullptr;
+}
+
+bool IContentWidget::showPresetButton()
+{
+    return true;
+}
+
+void IContentWidget::setActive(bool) {}
+
+bool IContentWidget::isActive() const
+{
+    return false;
+}
+
+bool IContentWidget::useGridView() const
+{
+    return false;
+}
+
+QString IContentWidget::widgetIconPath() const
+{
+    return QStringLiteral(":/icons/content_panel.svg");
+}

@@ -1,0 +1,200 @@
+#include "base/unitscale.h"
+
+#include <QObject>
+
+#include <cmath>
+
+UnitScale::UnitScale() = default;
+
+UnitScale::UnitScale(UnitType type, int decimals) : m_decimals(decimals)
+{
+    setUnitType(type);
+}
+
+UnitScale::UnitScale(const QString &unit, int decimals) : m_decimals(decimals)
+{
+    if (unit == QObject::tr("Hz") || unit == QLatin1String("Hz"))
+        setUnitType(UnitHertz);
+    else if (unit == QObject::tr("s") || unit == QLatin1String("s"))
+        setUnitType(UnitSeconds);
+    else if (unit == QObject::tr("V") || unit == QLatin1String("V"))
+        setUnitType(UnitVolts);
+    else if (unit == QObject::tr("W") || unit == QLatin1String("W"))
+        setUnitType(UnitWatts);
+    else
+        setCustomUnit(unit);
+}
+
+void UnitScale::setUnitType(UnitType type)
+{
+    if (m_unitType == type)
+        return;
+    m_units.clear();
+    m_unitSteps.clear();
+    switch (type) {
+    case UnitHertz:
+        m_units = {{0, QObject::tr("Hz")}, {1, QObject::tr("kHz")}, {2, QObject::tr("MHz")},
+                   {3, QObject::tr("GHz")}};
+        m_unitType = UnitHertz;
+        break;
+    case UnitSeconds:
+        m_units = {{-4, QObject::tr("pks")}, {-3, QObject::tr("ns")}, {-2, QObject::tr("mks")},
+                   {-1, QObject::tr("ms")}, {0, QObject::tr("s")}};
+        m_unitType = UnitSeconds;
+        break;
+    case UnitVolts:
+        m_units = {{-2, QObject::tr("mkV")}, {-1, QObject::tr("mV")}, {0, QObject::tr("V")}};
+        m_unitType = UnitVolts;
+        break;
+    case UnitWatts:
+        m_units = {{-2, QObject::tr("mkW")}, {-1, QObject::tr("mW")}, {0, QObject::tr("W")}};
+        m_unitType = UnitWatts;
+        break;
+    case UnitDbm:
+        setCustomUnit(QObject::tr("dBm"));
+        return;
+    case UnitCustom:
+        setCustomUnit(QString());
+        return;
+    case UnitHertzToMega:
+        m_units = {{0, QObject::tr("Hz")}, {1, QObject::tr("kHz")}, {2, QObject::tr("MHz")}};
+        m_unitType = UnitHertz;
+        break;
+    case UnitHertzToKilo:
+        m_units = {{0, QObject::tr("Hz")}, {1, QObject::tr("kHz")}};
+        m_unitType = UnitHertz;
+        break;
+    default:
+        m_unitType = UnitNone;
+        break;
+    }
+    rebuildUnitSteps();
+}
+
+void UnitScale::setCustomUnit(const QString &unit)
+{
+    m_units.clear();
+    m_units[0] = unit;
+    m_unitType = UnitCustom;
+    rebuildUnitSteps();
+}
+
+void UnitScale::rebuildUnitSteps()
+{
+    m_unitSteps.clear();
+    for (const auto &entry : m_units)
+        m_unitSteps.insert({entry.second, entry.first});
+}
+
+QString UnitScale::unitName() const
+{
+    const auto it = m_units.find(0);
+    return it == m_units.end() ? QString() : it->second;
+}
+
+bool UnitScale::isOk() const
+{
+    return m_unitType != UnitNone;
+}
+
+void UnitScale::valueUnit(double value, QString &unit, int &order) const
+{
+    order = decimalOrder(value);
+    unit = orderUnit(order);
+}
+
+QString UnitScale::orderUnit(int &order) const
+{
+    if (m_unitType == UnitNone || m_units.empty())
+        return QString();
+    if (m_unitType == UnitCustom) {
+        const QString unit = unitName();
+        if (order == 0)
+            return unit;
+        return QStringLiteral("e%1 %2").arg(order).arg(unit);
+    }
+    const int smallest = m_units.begin()->first;
+    const int largest = m_units.rbegin()->first;
+    int step = order / 3;
+    if (step < smallest || step > largest) {
+        step = step < smallest ? smallest : largest;
+        order = 3 * step;
+    }
+    return m_units.at(step);
+}
+
+namespace {
+
+// Digits that keep a number readable: 0.03 MHz says far less than 30.00 kHz.
+constexpr int readableDigits = 3;
+
+// Whether value, shown in fixed notation with the decimals, keeps the readable digits.
+bool keepsReadableDigits(double value, int decimals)
+{
+    return std::fabs(value) * std::pow(10.0, decimals) >= std::pow(10.0, readableDigits - 1);
+}
+
+} // namespace
+
+void UnitScale::flickerProtect(double value, int &order) const
+{
+    if (order / 3 != m_keptOrder / 3) {
+        const bool holding = m_keptOrderUpdates != 0 && m_keptOrderUpdates <= m_maxFactorUpdates;
+        const bool oneStep = order >= m_keptOrder - 3 && order <= m_keptOrder + 3;
+        // A held larger prefix must not eat the value's digits.
+        const bool readable = order > m_keptOrder || keepsReadableDigits(value * factor(m_keptOrder), m_decimals);
+        if (holding && oneStep && readable) {
+            order = m_keptOrder;
+        } else {
+            m_keptOrder = order;
+            m_keptOrderUpdates = 0;
+        }
+    }
+    ++m_keptOrderUpdates;
+}
+
+QString UnitScale::formatValue(double value) const
+{
+    if (m_unitType == UnitCustom)
+        return formatPlain(value);
+    // Without a unit there is no prefix to show a scaled number's order, so the number
+    // stays unscaled (5000 must not read as 5.000).
+    int order = m_unitType == UnitNone ? 0 : decimalOrder(value);
+    flickerProtect(value, order);
+    const QString unit = orderUnit(order);
+    return QStringLiteral("%1 %2")
+        .arg(value * factor(order), 10, 'f', m_decimals, QLatin1Char(' '))
+        .arg(unit, -5, QLatin1Char(' '));
+}
+
+QString UnitScale::formatPlain(double value) const
+{
+    // A unit without prefixes ("%", "dBm", "rad") reads as a plain number: 0.649 %, never
+    // 648.73 e-3 %. Values below 1 get the decimals that keep three digits.
+    int decimals = m_decimals;
+    if (value != 0.0 && std::fabs(value) < 1.0) {
+        const int needed = readableDigits - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        decimals = qBound(m_decimals, needed, maxPlainDecimals);
+    }
+    return QStringLiteral("%1 %2")
+        .arg(value, 10, 'f', decimals, QLatin1Char(' '))
+        .arg(unitName(), -5, QLatin1Char(' '));
+}
+
+int UnitScale::factorOrder(const QString &unit) const
+{
+    const auto it = m_unitSteps.find(unit);
+    return it == m_unitSteps.end() ? 0 : 3 * it->second;
+}
+
+double UnitScale::factor(int order)
+{
+    return std::pow(10.0, -order);
+}
+
+int UnitScale::decimalOrder(double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return 0;
+    return 3 * static_cast<int>(std::floor(std::log10(std::fabs(value)) / 3.0));
+}

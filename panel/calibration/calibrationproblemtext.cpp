@@ -1,0 +1,72 @@
+#include "calibration/calibrationproblemtext.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStringList>
+
+using signalAnalyzer::CalibrationProblem;
+
+// The engine's reasons are fixed English phrases, some with a line number.
+QString CalibrationProblemText::detail(const std::string& detail)
+{
+    const QString text = QString::fromStdString(detail);
+    if (text == QLatin1String("not a regular file"))
+        return tr("not a regular file");
+    if (text == QLatin1String("too large"))
+        return tr("the file is too large");
+    if (text == QLatin1String("cannot be read"))
+        return tr("the file cannot be read");
+    if (text == QLatin1String("no table header"))
+        return tr("no table header");
+    if (text == QLatin1String("points stop before the end of the file"))
+        return tr("the points stop before the end of the file");
+    static const QRegularExpression numbered(QStringLiteral("^line (\\d+) (too long|cut)$"));
+    const QRegularExpressionMatch match = numbered.match(text);
+    if (match.hasMatch()) {
+        return match.captured(2) == QLatin1String("cut") ? tr("line %1 is cut").arg(match.captured(1))
+                                                         : tr("line %1 is too long").arg(match.captured(1));
+    }
+    return text;
+}
+
+QString CalibrationProblemText::text(const CalibrationProblem& problem)
+{
+    const QString file = QDir::toNativeSeparators(QString::fromStdString(problem.file));
+    const QString channel = QString::number(problem.channel);
+    switch (problem.kind) {
+    case CalibrationProblem::Kind::CatalogueUnreadable:
+        return tr("Calibration catalogue %1 could not be read (%2): stored calibrations are not used and new ones "
+                  "are not stored. The file is left untouched.")
+            .arg(file, detail(problem.detail));
+    case CalibrationProblem::Kind::CatalogueNotSaved:
+        return tr("Calibration catalogue %1 could not be written: the calibration of channel %2 is not stored.")
+            .arg(file, channel);
+    case CalibrationProblem::Kind::TableUnreadable:
+        return tr("Calibration file %1 of channel %2 could not be read (%3): the channel is measured without "
+                  "correction.")
+            .arg(file, channel, detail(problem.detail));
+    case CalibrationProblem::Kind::TableBadPoint:
+        return tr("Calibration file %1 of channel %2 holds a value out of bounds (%3): the channel is measured "
+                  "without correction.")
+            .arg(file, channel, QString::fromStdString(problem.detail));
+    case CalibrationProblem::Kind::TableCut:
+        return tr("Calibration file %1 of channel %2 is damaged (%3): only the points before the damage are used.")
+            .arg(file, channel, detail(problem.detail));
+    case CalibrationProblem::Kind::TableOfOtherInstrument:
+        return tr("Calibration file %1 of channel %2 belongs to another instrument: the channel is measured "
+                  "without correction.")
+            .arg(file, channel);
+    case CalibrationProblem::Kind::TableNotSaved:
+        return tr("Calibration file %1 of channel %2 could not be written: the stored calibration is unchanged.")
+            .arg(file, channel);
+    }
+    return QString();
+}
+
+QString CalibrationProblemText::text(const std::vector<CalibrationProblem>& problems)
+{
+    QStringList lines;
+    for (const CalibrationProblem& problem : problems)
+        lines.append(text(problem));
+    return lines.join(QLatin1Char('\n'));
+}

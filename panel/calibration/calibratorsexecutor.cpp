@@ -1,0 +1,184 @@
+#include "calibration/calibratorsexecutor.h"
+
+#include "engine/instrument.h"
+#include "calibration/calibrationkittablemodel.h"
+#include "engine/instrumentmodel.h"
+#include "engine/runtimeerror.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+using signalAnalyzer::SettingState;
+
+namespace {
+
+RuntimeError objectError(const char *text)
+{
+    return RuntimeError(QCoreApplication::translate("QObject", text));
+}
+
+} // namespace
+
+CalibratorSexecutor *CalibratorSexecutor::setInstrumentModel(InstrumentModel *model)
+{
+    m_model = model;
+    return this;
+}
+
+CalibratorSexecutor *CalibratorSexecutor::setCalibrationStype(CalibrationStype type)
+{
+    m_type = type;
+    return this;
+}
+
+CalibratorSexecutor *CalibratorSexecutor::setCalibrationStypeDetails(CalibrationStypeDetails details)
+{
+    m_details = details;
+    return this;
+}
+
+CalibratorSexecutor *CalibratorSexecutor::setCalibrationConnectionType(CalibrationConnectionType connection)
+{
+    m_connection = connection;
+    return this;
+}
+
+void CalibratorSexecutor::setCalibrationKit(const CalibrationKit &kit)
+{
+    if (!CalibrationKitTableModel::validateKit(kit))
+        throw objectError(QT_TRANSLATE_NOOP("QObject", "Calibration kit not accepted"));
+    m_kit = kit;
+}
+
+std::string CalibratorSexecutor::calibrationType() const
+{
+    const std::string name = CalibrationConnectionsCollection::engineName(m_type, m_details);
+    if (name.empty())
+        throw RuntimeError("Can't define calibration type");
+    return name;
+}
+
+int CalibratorSexecutor::pointCount(const CalibrationSettings &settings)
+{
+    return static_cast<int>(std::trunc((settings.stopFrequency - settings.startFrequency) / settings.step + 0.5)) + 1;
+}
+
+bool CalibratorSexecutor::start(const CalibrationSettings &settings)
+{
+    if (!m_model)
+        throw objectError(QT_TRANSLATE_NOOP("QObject", "instrument model is not set"));
+    // A sweep that cannot be written is refused before the measurement stops.
+    if (!(settings.step > 0) || settings.stopFrequency < settings.startFrequency)
+        throw objectError(QT_TRANSLATE_NOOP("QObject", "Invalid calibration sweep"));
+    m_pollCount = 0;
+    m_stepSucceeded = false;
+    engineStop();
+    configInstrument(settings);
+    engineCalibrationStart(calibrationType());
+    return engineCalibrationStep(CalibrationConnectionsCollection::connectionEngineName(m_connection));
+}
+
+void CalibratorSexecutor::drainStaleReport()
+{
+    try {
+        bool ignored = false;
+        engineStepCompleted(ignored);
+    } catch (...) {
+        // A failure of the cancelled step is of no interest any more.
+    }
+}
+
+void CalibratorSexecutor::configInstrument(const CalibrationSettings &settings)
+{
+    const int n = pointCount(settings);
+    updateSettingIfExists(QStringLiteral("meas_type"), SettingState(2));
+    updateSetting(QStringLiteral("F0"), SettingState(settings.startFrequency));
+    updateSetting(QStringLiteral("F1"), SettingState(settings.startFrequency + (n - 1) * settings.step));
+    updateSettingIfExists(QStringLiteral("VNA_step_count"), SettingState(n));
+    updateSetting(QStringLiteral("T"), SettingState(settings.measurementTime));
+}
+
+bool CalibratorSexecutor::isRunning()
+{
+    if (!m_model)
+        throw objectError(QT_TRANSLATE_NOOP("QObject", "instrument model is not set"));
+    try {
+        if (engineStepCompleted(m_stepSucceeded))
+            return false;
+    } catch (...) {
+        // The step cannot be followed any further: it ends as failed, reported once.
+        m_model->setInstrError();
+        m_stepSucceeded = false;
+        return false;
+    }
+    ++m_pollCount;
+    if (m_pollCount > m_pollLimit && m_pollCount == m_pollLimit + 1)
+        throw objectError(QT_TRANSLATE_NOOP("QObject", "Measurement result not received. Timeout expired"));
+    return true;
+}
+
+void CalibratorSexecutor::applyCalibrations()
+{
+    if (!m_model)
+        throw objectError(QT_TRANSLATE_NOOP("QObject", "Instrument model is nullptr!"));
+    if (m_type != CalibrationStypeNormalization) {
+        for (const CalibrationKit::ConnectionInfo &info : m_kit.connections) {
+            if (info.file.isEmpty())
+                continue;
+            if (!engineReferenceFile(m_channel, info.connector.toStdString(), info.file.toStdString()))
+                throw objectError(QT_TRANSLATE_NOOP("QObject", "Incorrect calibration kit file"));
+        }
+    }
+    if (!engineCalibrationFinish())
+        throw objectError(QT_TRANSLATE_NOOP("QObject", "Calibration results not accepted by driver."));
+}
+
+void CalibratorSexecutor::updateSetting(const QString &name, SettingState state)
+{
+    engineUpdateSetting(m_channel, name.toStdString(), state);
+}
+
+void CalibratorSexecutor::updateSettingIfExists(const QString &name, SettingState state)
+{
+    try {
+        engineUpdateSetting(m_channel, name.toStdString(), state);
+    } catch (...) {
+        // A setting this instrument does not have.
+    }
+}
+
+void CalibratorSexecutor::engineStop()
+{
+    Instrument::sa().stop();
+}
+
+void CalibratorSexecutor::engineUpdateSetting(int channel, const std::string &name, SettingState state)
+{
+    Instrument::sa().updateSetting(channel, name, state);
+}
+
+bool CalibratorSexecutor::engineCalibrationStart(const std::string &name)
+{
+    return Instrument::sa().calibrationStart(name);
+}
+
+bool CalibratorSexecutor::engineCalibrationStep(const std::string &name)
+{
+    return Instrument::sa().calibrationStep(name);
+}
+
+bool CalibratorSexecutor::engineStepCompleted(bool &ok)
+{
+    return Instrument::sa().isCalibrationStepCompleted(ok);
+}
+
+bool CalibratorSexecutor::engineReferenceFile(int channel, const std::string &connector, const std::string &file)
+{
+    return Instrument::sa().setCalibrationReferenceFile(channel, connector, file);
+}
+
+bool CalibratorSexecutor::engineCalibrationFinish()
+{
+    return Instrument::sa().calibrationFinish();
+}

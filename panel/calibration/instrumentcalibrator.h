@@ -1,0 +1,203 @@
+#pragma once
+
+#include "calibrationTable.h"
+#include "schemes/moduledescription.h"
+#include "logger.h"
+#include "calibration/calbrationstepdata.h"
+#include "calibration/calibrationsettings.h"
+#include "calibration/calibrationtype.h"
+#include "calibration/verificationlog.h"
+#include "calibration/instruments/iexternalinstrument.h"
+#include "subscriptionOrder.h"
+#include "settingState.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QRegExp>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ICalibratingGenerator;
+class ICalibrationSettingsProvider;
+class IcalibratingSA;
+class InstrumentInitializer;
+class InstrumentModel;
+class UnitScale;
+
+namespace funcHelpers {
+template <typename T>
+class Executor;
+}
+
+// Runs the amplitude calibration and verification of one channel against an external
+// reference instrument on a thread of the global pool (receiver mode: a reference
+// generator feeds the channel; generator mode: a reference analyser measures the engine's
+// generator port), applies the measured points, and imports, exports and resets the
+// stored calibrations. Pause and stop reach the worker only through two atomic flags.
+class InstrumentCalibrator : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Runs of more points are refused: the list is built from operator values.
+    static constexpr int maxCalibrationPoints = 100000;
+    // Picks the reference module among the given kinds; an empty description when none.
+    // By default the operator picks it in the instrument selector dialog.
+    using ReferenceChooser = std::function<ModuleDescription(const QList<ModuleTypes> &types)>;
+    // Asks the operator whether a table with points outside the level window is to be
+    // applied all the same; by default in a message box.
+    using ApplyConfirmer = std::function<bool(int outsideWindow, int total)>;
+
+    explicit InstrumentCalibrator(CalibrationType type, QObject *parent = nullptr);
+    ~InstrumentCalibrator() override;
+
+    void setSettingsWidget(ICalibrationSettingsProvider *settings);
+    void setModel(InstrumentModel *model);
+    void setReferenceChooser(ReferenceChooser chooser);
+    void setApplyConfirmer(ApplyConfirmer confirmer);
+    bool isCalibrationRunning() const;
+    bool isReceiverMode() const { return m_receiverMode; }
+    CalibrationType calibrationType() const { return m_type; }
+    int channel() const { return m_settings.channel; }
+    bool isOrdinaryChannel();
+    // Copies the run settings from the settings panel.
+    void collectSettings();
+    const CalibrationSettings &settings() const { return m_settings; }
+    void resetAnalyzer();
+    const std::vector<signalAnalyzer::CalibrationTable::Point> &collectedPoints() const { return m_points; }
+    // Collected points whose value lies outside their run's level window.
+    int pointsOutsideWindow() const { return m_pointsOutsideWindow; }
+    // Points of the last run, and those of them outside the level window.
+    int runPoints() const { return m_runPoints; }
+    int runPointsOutsideWindow() const { return m_runPointsOutsideWindow; }
+    const verification::LogWriter &verificationLog() const { return m_log; }
+    // Adopts a reference instrument directly (tests, and the end of an initialisation).
+    void setReferenceGenerator(ICalibratingGenerator *generator);
+    void setReferenceAnalyzer(IcalibratingSA *analyzer);
+    void setFsubscriptionName(const QString &name) { m_fName = name.toStdString(); }
+    void setAsubscriptionName(const QString &name) { m_aName = name.toStdString(); }
+
+    // The procedures, run on the worker; a negative status means failed.
+    long calibrate();
+    long calibrateGenerator();
+    // Sorted, duplicate-free frequencies of a receiver-mode run.
+    std::vector<double> calibrationPoints() const;
+    double getCableCalibrCoeff(double frequency, double tolerance) const;
+    const QList<QPair<double, double>> &cableCalibrData() const { return m_cableData; }
+    // First point the engine would refuse (frequency 0 to 1e15 Hz, value within +-20 dB,
+    // finite); -1 when all are good.
+    static int firstBadPoint(const std::vector<signalAnalyzer::CalibrationTable::Point> &points);
+    bool applyCalibrationPoints(const std::vector<signalAnalyzer::CalibrationTable::Point> &points, int channel);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+    void generatorChosen(const QString &address, bool ok);
+    void cableCalibrDataFileSet(const QString &filePath, bool ok);
+    void calibrDataImported(const QString &filePath);
+    void calibrDataExported(const QString &filePath);
+    void calibrationStarted(CalibrationType type);
+    void clearCalibrationTable();
+    void calibrationFinished(bool ok);
+    void calibrationStepPassed(CalbrationStepData stepData);
+    void messageToUser(const QString &message, LoggerUserMessageType type, int duration);
+    // Title of the reference instrument field of the settings panel.
+    void setExternalName(const QString &name);
+    void calibrationApplied(bool ok);
+    // The operator kept the table with points outside the level window from the engine.
+    void applyDeclined();
+
+public slots:
+    void onStartCalibration(CalibrationType type);
+    void onCalibrationTypeChanged(CalibrationType type);
+    void onStopCalibration();
+    void onPauseCalibration();
+    void onScreenChanged();
+    void onResetModel();
+    void onApplyCalibration();
+    void onSetCableCalibrDataFile(const QString &path);
+    void onResetCableCalibrDataFile();
+    void onSelectGenerator();
+    void onGeneratorsInitFinished(const QList<int> &ids);
+    void onGeneratorInitFailed(int id, ViStatus status, const QString &message);
+    void onChannelChanged(int index);
+    void onImportCalibrData(const QString &path);
+    void onExportCalibrData(const QString &path);
+    void onSaveVerificationLog(const QString &path);
+    void onResetCalibrToNull();
+    void onRevertCalibrToCurrent() {}
+    void onResetCalibrToDefaults() {}
+    void onCalibrationFinished();
+    void logUserMessage(const QString &message, LoggerUserMessageType type, int duration);
+    void onCalibrationStepPassed(CalbrationStepData step);
+
+protected:
+    // The one engine call of a run's settings; tests record them here.
+    virtual void engineUpdateSetting(int channel, const std::string &key, signalAnalyzer::SettingState state);
+    // One level reading of a receiver-mode point; false when none came in time.
+    virtual bool receiveLevel(signalAnalyzer::SubscriptionOrder &order, double &level, long timeoutMs);
+
+private:
+    // A subscription of the run's channel; throws when the engine refuses it.
+    signalAnalyzer::SubscriptionOrder subscribe(const std::string &name);
+    bool checkCalibrationHalted();
+    void notify(const QString &message, LoggerUserMessageType type, int duration);
+    void configInstrument();
+    double waitFrequency(double frequency, signalAnalyzer::SubscriptionOrder &order, long timeout,
+                         double previousFrequency);
+    // False when the run was stopped while reading.
+    void measureReceiverPoint(double frequency, signalAnalyzer::SubscriptionOrder &levelOrder, double measuredFrequency,
+                              int pointIndex, int &readFailures, bool &warnedFrequency);
+    void configRefSA(IcalibratingSA *analyzer);
+    void measureGen(IcalibratingSA *analyzer, double frequency, int &pointIndex);
+    void updateSetting(const std::string &key, signalAnalyzer::SettingState state);
+    void updateSettingIfExists(const std::string &key, signalAnalyzer::SettingState state);
+    void resetVerificationLog();
+    void addPointToLog(double frequency, double value);
+    void closeReferences();
+    // The reference chosen last (pending or adopted), found in the factory's list.
+    IexternalInstrument *reference() const;
+    // Hands an instrument this calibrator chose back to the factory; others are left alone.
+    void releaseChosen(int id);
+    void adoptReference(IexternalInstrument *reference);
+    QString typeName(int grammaticalCase = 0) const;
+    static bool regexDataToDouble(const QRegExp &match, int capture, double &out);
+
+    ICalibrationSettingsProvider *m_settingsWidget = nullptr;
+    ICalibratingGenerator *m_generator = nullptr;
+    IcalibratingSA *m_analyzer = nullptr;
+    // Ids in the factory's list of the instruments chosen here: the last one chosen, and the
+    // ones adopted as generator and analyser (-1: none, or one set from outside).
+    int m_referenceId = -1;
+    int m_generatorId = -1;
+    int m_analyzerId = -1;
+    QPointer<InstrumentInitializer> m_initializer;
+    bool m_initializing = false;
+    QPointer<InstrumentModel> m_model;
+    verification::LogWriter m_log;
+    CalibrationType m_type;
+    CalibrationSettings m_settings;
+    std::vector<signalAnalyzer::CalibrationTable::Point> m_points;
+    int m_pointsOutsideWindow = 0;
+    int m_runPoints = 0;
+    int m_runPointsOutsideWindow = 0;
+    bool m_screenChanged = false;
+    QList<QPair<double, double>> m_cableData;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_pause{false};
+    funcHelpers::Executor<long> *m_executor = nullptr;
+    std::string m_fName = "frequency";
+    std::string m_aName = "amplitude";
+    bool m_receiverMode = true;
+    // Taken on the GUI thread at start, read by the worker.
+    bool m_runOnSimulator = true;
+    bool m_runOnVNA = false;
+    ReferenceChooser m_chooser;
+    ApplyConfirmer m_confirmer;
+};

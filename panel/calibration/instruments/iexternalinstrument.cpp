@@ -1,0 +1,42 @@
+#include "calibration/instruments/iexternalinstrument.h"
+
+#include "logger.h"
+
+#include <QCoreApplication>
+
+IexternalInstrument::IexternalInstrument(int id, QObject *parent) : QObject(parent), m_id(id) {}
+
+IexternalInstrument::~IexternalInstrument()
+{
+    IexternalInstrument::close();
+}
+
+QString IexternalInstrument::toString() const
+{
+    return QStringLiteral("ExternalInstrument(id: %1, name: %2, description: %3)")
+        .arg(m_id)
+        .arg(m_name, m_description.toString());
+}
+
+int IexternalInstrument::handler() const
+{
+    return m_demo ? 1 : m_handle;
+}
+
+ViStatus IexternalInstrument::init()
+{
+    if (m_demo) {
+        Logger::instance().log(QCoreApplication::translate("QObject", "%1 %2 simulated").arg(m_displayName, QStringLiteral("init")));
+        return 0;
+    }
+    if (m_handle != 0)
+        return 0;
+    if (m_status < 0)
+        return m_status;
+    return openDevice();
+}
+
+ViStatus IexternalInstrument::close()
+{
+    return 0;
+}

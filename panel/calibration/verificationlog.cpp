@@ -1,0 +1,158 @@
+#include "calibration/verificationlog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace verification {
+
+namespace {
+
+constexpr int columnWidth = 10;
+
+QString objectText(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+} // namespace
+
+bool Norm::ok() const
+{
+    return readingCoefficient > 0 || rangeCoefficient > 0;
+}
+
+double Norm::percentNorm(double gauge) const
+{
+    double result = -1;
+    if (readingCoefficient > 0)
+        result = std::fabs(gauge) * readingCoefficient;
+    if (rangeCoefficient > 0 && rangeValue > 0) {
+        if (result < 0)
+            result = 0;
+        result += std::fabs(rangeValue) * rangeCoefficient;
+    }
+    return result;
+}
+
+bool Header::normSet() const
+{
+    return norm.ok();
+}
+
+QString Header::write() const
+{
+    QString text = title;
+    if (!serial.isEmpty())
+        text += objectText(QT_TRANSLATE_NOOP("QObject", "\t Serial: %1")).arg(serial);
+    if (!text.isEmpty())
+        text += QLatin1Char('\n');
+    return text;
+}
+
+RuntimeError::RuntimeError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+void LogWriter::setPointDescLabel(const QString &label)
+{
+    m_label = label;
+}
+
+bool LogWriter::pointDescDefined() const
+{
+    return !m_label.isEmpty();
+}
+
+void LogWriter::setHeader(Header header)
+{
+    m_header = std::move(header);
+    if (m_groups.isEmpty())
+        m_groups.append(Group());
+}
+
+void LogWriter::addGroup(Header header)
+{
+    if (!m_groups.isEmpty() && m_groups.last().points.isEmpty())
+        m_groups.last().header = std::move(header);
+    else
+        m_groups.append(Group{std::move(header), {}});
+}
+
+void LogWriter::setGauge(double gauge)
+{
+    m_gauge = gauge;
+}
+
+void LogWriter::addMeasurement(const QString &description, double measured)
+{
+    if (m_groups.isEmpty())
+        m_groups.append(Group());
+    m_groups.last().points.append(Point{description.simplified(), m_gauge, measured});
+}
+
+void LogWriter::addMeasurement(double measured)
+{
+    addMeasurement(QString(), measured);
+}
+
+void LogWriter::reset()
+{
+    m_groups.clear();
+    m_gauge = 0;
+}
+
+void LogWriter::write(const QString &path) const
+{
+    switch (m_format) {
+    case Format::Text:
+        writeText(path);
+        break;
+    }
+}
+
+void LogWriter::writeText(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        throw RuntimeError(QStringLiteral("Error opening file %1").arg(path));
+    QTextStream out(&file);
+    out << m_header.write();
+    for (const Group &group : m_groups) {
+        const Norm &norm = group.header.normSet() ? group.header.norm : m_header.norm;
+        out << group.header.write();
+        out.setFieldAlignment(QTextStream::AlignLeft);
+        out.setFieldWidth(columnWidth);
+        if (pointDescDefined())
+            out << m_label;
+        out << objectText(QT_TRANSLATE_NOOP("QObject", "gauge")) << objectText(QT_TRANSLATE_NOOP("QObject", "measured"))
+            << objectText(QT_TRANSLATE_NOOP("QObject", "delta")) << objectText(QT_TRANSLATE_NOOP("QObject", "delta %"))
+            << objectText(QT_TRANSLATE_NOOP("QObject", "norm %"));
+        out.setFieldWidth(0);
+        out << "\n";
+        for (const Point &point : group.points) {
+            out.setFieldWidth(columnWidth);
+            if (pointDescDefined())
+                out << point.description;
+            const double delta = point.measured - point.gauge;
+            const bool gaugeZero = point.gauge == 0;
+            const double deltaPercent = gaugeZero ? 0 : std::fabs(delta / point.gauge) * 100;
+            const double percentNorm = norm.percentNorm(point.gauge);
+            out << point.gauge << point.measured << delta;
+            if (gaugeZero)
+                out << " ";
+            else
+                out << deltaPercent;
+            if (percentNorm > 0)
+                out << percentNorm;
+            else
+                out << " ";
+            if (percentNorm > 0 && !gaugeZero && percentNorm < deltaPercent)
+                out << objectText(QT_TRANSLATE_NOOP("QObject", "DEVIATE"));
+            out.setFieldWidth(0);
+            out << "\n";
+        }
+    }
+}
+
+} // namespace verification

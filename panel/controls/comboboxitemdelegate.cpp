@@ -1,0 +1,93 @@
+#include "controls/comboboxitemdelegate.h"
+
+#include "logger.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+ComboBoxItemDelegate::ComboBoxItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+void ComboBoxItemDelegate::setItems(const QStringList &items)
+{
+    m_items = items;
+}
+
+QComboBox *ComboBoxItemDelegate::editor() const
+{
+    return m_editor;
+}
+
+QWidget *ComboBoxItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                            const QModelIndex &index) const
+{
+    auto *box = new QComboBox(parent);
+    m_editor = box;
+    connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &ComboBoxItemDelegate::onCurrentIndexChanged);
+    connect(box, &QObject::destroyed, this, &ComboBoxItemDelegate::onEditorDestroyed);
+    setEditorValue(box, index);
+    return box;
+}
+
+void ComboBoxItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *box = qobject_cast<QComboBox *>(editor))
+        setEditorValue(box, index);
+}
+
+void ComboBoxItemDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
+{
+    // A choice is written at once by onCurrentIndexChanged.
+}
+
+void ComboBoxItemDelegate::updateEditorGeometry(QWidget *editor,
+                                                const QStyleOptionViewItem &option,
+                                                const QModelIndex &) const
+{
+    editor->setGeometry(option.rect);
+}
+
+QString ComboBoxItemDelegate::displayText(const QVariant &value, const QLocale &) const
+{
+    return value.toString();
+}
+
+void ComboBoxItemDelegate::setEditorValue(QComboBox *box, const QModelIndex &index) const
+{
+    // A persistent index follows row moves and turns invalid when its row goes.
+    box->setProperty(modelIndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
+    QStringList items = m_items.isEmpty() ? index.data(Qt::UserRole).toStringList() : m_items;
+    const QString current = index.data(Qt::AccessibleTextRole).toString();
+    if (!current.isEmpty() && !items.contains(current, Qt::CaseSensitive))
+        items.append(current);
+    if (items.isEmpty())
+        return;
+    // Filling the box is not a choice: no signal reaches the model.
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItems(items);
+    if (!current.isEmpty())
+        box->setCurrentIndex(items.indexOf(current));
+}
+
+void ComboBoxItemDelegate::onCurrentIndexChanged(int)
+{
+    auto *box = qobject_cast<QComboBox *>(sender());
+    if (!box) {
+        Logger::instance().critical(QStringLiteral("QComboBox is nullptr"), LOGGER_LOCATION);
+        return;
+    }
+    const auto index = box->property(modelIndexProperty).value<QPersistentModelIndex>();
+    if (!index.isValid()) {
+        Logger::instance().critical(QStringLiteral("Index is invalid!"), LOGGER_LOCATION);
+        return;
+    }
+    const_cast<QAbstractItemModel *>(index.model())
+        ->setData(index, box->currentText(), Qt::EditRole);
+    emit commitData(box);
+}
+
+void ComboBoxItemDelegate::onEditorDestroyed()
+{
+    m_editor = nullptr;
+}

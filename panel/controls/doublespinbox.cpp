@@ -1,0 +1,502 @@
+#include "controls/doublespinbox.h"
+
+#include "base/funchelpers.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegExp>
+#include <QToolTip>
+
+#include <cmath>
+
+std::map<UnitType, DoubleSpinBox::UnitInfo> DoubleSpinBox::_unitInfoMap;
+
+namespace {
+
+const QString strictNumber = QStringLiteral("[\\+\\-]?[0-9]+(\\.[0-9]*)?([eE][\\+\\-]?[0-9]+)?");
+const QString lenientNumber = QStringLiteral("[\\+\\-]?[0-9]*(\\.[0-9]*)?([eE][\\+\\-]?[0-9]*)?");
+const QString inputFrame = QStringLiteral("\\s*(%1)\\s*%2\\s*");
+const QString leadingNumber = QStringLiteral("\\s*(%1)\\s*");
+// The micro sign and the Greek small mu: keyboards give either.
+const QChar microSign(0x00B5);
+const QChar greekMu(0x03BC);
+
+// "[Ss]" for "s": the unit letters in either case.
+QString eitherCase(const QString &letters)
+{
+    QString pattern;
+    for (const QChar letter : letters)
+        pattern += QStringLiteral("[%1%2]").arg(letter.toUpper(), letter.toLower());
+    return pattern;
+}
+
+// Relative differences of about one part in 1e9 or less count as unchanged.
+constexpr double changeResolution = 1e9;
+// Absorbs the rounding of (distance / step) when the distance is a whole number of steps.
+constexpr double stepTolerance = 1e-13;
+
+} // namespace
+
+DoubleSpinBox::DoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+{
+    // The base only stores and steps the value; the own range and decimals govern what
+    // the operator sees and may enter.
+    QDoubleSpinBox::setRange(-baseRangeLimit, baseRangeLimit);
+    QDoubleSpinBox::setDecimals(baseDecimals);
+    // The value follows the text only when the operator commits it: a half-typed "500 "
+    // must not become the value before its unit is typed.
+    setKeyboardTracking(false);
+    connect(this, &QDoubleSpinBox::editingFinished, this, &DoubleSpinBox::onEditingFinished);
+}
+
+void DoubleSpinBox::addInputSuffix(UnitInfo &info, const char *suffix, int order, bool translated)
+{
+    info.inputSuffixes[QString::fromUtf8(suffix)] = order;
+    if (translated)
+        info.inputSuffixes[tr(suffix)] = order;
+}
+
+void DoubleSpinBox::addMicroSuffixes(UnitInfo &info, const QString &unit)
+{
+    for (const QChar prefix : {QChar('u'), microSign, greekMu}) {
+        info.inputSuffixes[QString(prefix)] = -2;
+        info.inputSuffixes[prefix + unit] = -2;
+    }
+    info.microPattern = QStringLiteral("[Uu%1%2](%3)?").arg(microSign, greekMu, eitherCase(unit));
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitHerz()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, tr("Hz")}, {1, tr("kHz")}, {2, tr("MHz")}, {3, tr("GHz")}};
+    info.inputSuffixes.clear();
+    for (const char *suffix : {QT_TR_NOOP("Hz"), QT_TR_NOOP("H")})
+        addInputSuffix(info, suffix, 0);
+    for (const char *suffix : {QT_TR_NOOP("kHz"), QT_TR_NOOP("kH"), QT_TR_NOOP("k")})
+        addInputSuffix(info, suffix, 1);
+    for (const char *suffix : {QT_TR_NOOP("MHz"), QT_TR_NOOP("MH"), QT_TR_NOOP("M")})
+        addInputSuffix(info, suffix, 2);
+    for (const char *suffix : {QT_TR_NOOP("GHz"), QT_TR_NOOP("GH"), QT_TR_NOOP("G")})
+        addInputSuffix(info, suffix, 3);
+    info.strictPattern = tr("(([Gg]|[Mm]|[Kk])?([Hh][Zz]?)?)?");
+    info.lenientPattern = tr("([GMKHZgmkhz]+)?");
+    info.type = UnitHertz;
+    info.name = QStringLiteral("Hz");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitSeconds()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, tr("s")}, {-1, tr("ms")}, {-2, tr("mks")}, {-3, tr("ns")}};
+    info.inputSuffixes.clear();
+    addInputSuffix(info, QT_TR_NOOP("s"), 0);
+    for (const char *suffix : {QT_TR_NOOP("ms"), QT_TR_NOOP("m")})
+        addInputSuffix(info, suffix, -1);
+    for (const char *suffix : {QT_TR_NOOP("mks"), QT_TR_NOOP("mk")})
+        addInputSuffix(info, suffix, -2);
+    for (const char *suffix : {QT_TR_NOOP("ns"), QT_TR_NOOP("n")})
+        addInputSuffix(info, suffix, -3);
+    addMicroSuffixes(info, QStringLiteral("s"));
+    info.strictPattern = tr("(([Mm][Kk]?|[Nn])?[Ss]?)?");
+    info.lenientPattern = tr("([MKNSmkns]+)?");
+    info.type = UnitSeconds;
+    info.name = QStringLiteral("s");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::prefixedUnit(const PrefixedUnitTexts &texts, UnitType type)
+{
+    UnitInfo info;
+    info.displaySuffixes = {{-2, tr(texts.micro)}, {-1, tr(texts.milli)}, {0, tr(texts.unit)}, {1, tr(texts.kilo)}};
+    info.inputSuffixes.clear();
+    addInputSuffix(info, texts.unit, 0);
+    for (const char *suffix : {texts.micro, QT_TR_NOOP("mk")})
+        addInputSuffix(info, suffix, -2);
+    for (const char *suffix : {texts.milli, QT_TR_NOOP("m")})
+        addInputSuffix(info, suffix, -1);
+    for (const char *suffix : {texts.kilo, QT_TR_NOOP("k")})
+        addInputSuffix(info, suffix, 1);
+    addMicroSuffixes(info, QString::fromUtf8(texts.unit));
+    info.strictPattern = tr(texts.strictPattern);
+    info.lenientPattern = tr(texts.lenientPattern);
+    info.type = type;
+    info.name = QString::fromUtf8(texts.unit);
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitVolt()
+{
+    return prefixedUnit({QT_TR_NOOP("mkV"), QT_TR_NOOP("mV"), QT_TR_NOOP("V"), QT_TR_NOOP("kV"),
+                         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Vv]?)?"), QT_TR_NOOP("([mkKVv]+)?")},
+                        UnitVolts);
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitWatt()
+{
+    return prefixedUnit({QT_TR_NOOP("mkW"), QT_TR_NOOP("mW"), QT_TR_NOOP("W"), QT_TR_NOOP("kW"),
+                         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Ww]?)?"), QT_TR_NOOP("([mkKWw]+)?")},
+                        UnitWatts);
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitDbm()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, tr("dBm")}};
+    info.inputSuffixes.clear();
+    for (const char *suffix : {QT_TR_NOOP("dBm"), QT_TR_NOOP("d"), QT_TR_NOOP("dB")})
+        addInputSuffix(info, suffix, 0);
+    info.strictPattern = tr("([Dd]([Bb][Mm]?)?)?");
+    info.lenientPattern = tr("([DdBbMm]+)?");
+    info.type = UnitDbm;
+    info.name = QStringLiteral("dBm");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitPercent()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, QStringLiteral("%")}};
+    info.inputSuffixes.clear();
+    addInputSuffix(info, "%", 0, false);
+    info.strictPattern = QStringLiteral("(%)?");
+    info.lenientPattern = QStringLiteral("(%)?");
+    info.type = UnitPercent;
+    info.name = QStringLiteral("%");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitRad()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, tr("rad")}};
+    info.inputSuffixes.clear();
+    addInputSuffix(info, QT_TR_NOOP("rad"), 0);
+    addInputSuffix(info, "ra", 0, false);
+    addInputSuffix(info, QT_TR_NOOP("r"), 0);
+    info.strictPattern = tr("([Rr]([Aa][Dd]?)?)?");
+    info.lenientPattern = tr("([radRAD]+)?");
+    info.type = UnitRadians;
+    info.name = QStringLiteral("rad");
+    return info;
+}
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitDb()
+{
+    UnitInfo info;
+    info.displaySuffixes = {{0, tr("dB")}};
+    info.inputSuffixes.clear();
+    for (const char *suffix : {QT_TR_NOOP("d"), QT_TR_NOOP("dB")})
+        addInputSuffix(info, suffix, 0);
+    info.strictPattern = tr("([Dd][Bb]?)?");
+    info.lenientPattern = tr("([DdBb]+)?");
+    info.type = UnitDb;
+    info.name = QStringLiteral("dB");
+    return info;
+}
+
+void DoubleSpinBox::initUnitInfoMap()
+{
+    if (!_unitInfoMap.empty())
+        return;
+    for (const UnitInfo &info : {setUnitHerz(), setUnitDb(), setUnitDbm(), setUnitRad(),
+                                 setUnitVolt(), setUnitWatt(), setUnitPercent(), setUnitSeconds()})
+        _unitInfoMap.emplace(info.type, info);
+}
+
+void DoubleSpinBox::setUnitType(UnitType type)
+{
+    initUnitInfoMap();
+    if (m_unit && m_unit->type == type)
+        return;
+    const auto it = _unitInfoMap.find(type);
+    if (it == _unitInfoMap.end()) {
+        m_unit = nullptr;
+        return;
+    }
+    m_unit = &it->second;
+    setRegex();
+    if (m_orderLocked) {
+        // A locked order the new unit lacks moves to the nearest order the unit has.
+        const int order = clampedOrder(m_factorOrder);
+        m_factorOrder = order;
+        m_factor = std::pow(10.0, -3 * order);
+        applyBaseDecimals();
+    } else if (!m_unit->displaySuffixes.empty()) {
+        // The smallest order taken as a value (|order| < 10) gives order 0: an unlocked
+        // field restarts at the base unit.
+        setFactor(m_unit->displaySuffixes.begin()->first);
+    }
+}
+
+bool DoubleSpinBox::setUnitType(const QString &text)
+{
+    initUnitInfoMap();
+    for (const auto &entry : _unitInfoMap) {
+        const QString &name = entry.second.name;
+        if (text.compare(name, Qt::CaseInsensitive) == 0
+            || text.compare(satr(name.toStdString()), Qt::CaseInsensitive) == 0) {
+            setUnitType(entry.first);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DoubleSpinBox::setShowUnit(bool show)
+{
+    m_showUnit = show;
+}
+
+void DoubleSpinBox::setDecimals(int decimals)
+{
+    m_decimals = decimals;
+    applyBaseDecimals();
+}
+
+void DoubleSpinBox::applyBaseDecimals()
+{
+    // The base counts a negative precision as 0: in MHz with 2 decimals whole hertz are kept.
+    QDoubleSpinBox::setDecimals(m_decimals - 3 * m_factorOrder);
+}
+
+void DoubleSpinBox::setRange(double min, double max)
+{
+    if (max < min)
+        return;
+    m_minimum = min;
+    m_maximum = max;
+}
+
+void DoubleSpinBox::fixValue(double value)
+{
+    setDoubleValue(value);
+    m_fixedValue = value;
+}
+
+void DoubleSpinBox::fixFactorOrder(int exponent)
+{
+    m_orderLocked = false;
+    setFactorOrder(exponent / 3);
+    m_orderLocked = true;
+}
+
+int DoubleSpinBox::decimalOrder(double x)
+{
+    const double magnitude = std::fabs(x);
+    if (!(magnitude > 1e-13) || !std::isfinite(magnitude))
+        return 0;
+    int order = static_cast<int>(std::floor(std::log10(magnitude)));
+    // log10 may land just below an exact power of ten; the power itself decides.
+    if (std::pow(10.0, order + 1) <= magnitude)
+        ++order;
+    else if (std::pow(10.0, order) > magnitude)
+        --order;
+    return order;
+}
+
+void DoubleSpinBox::setFactor(double value) const
+{
+    setFactorOrder(static_cast<int>(std::floor(decimalOrder(value) / 3.0)));
+}
+
+int DoubleSpinBox::clampedOrder(int order) const
+{
+    if (!m_unit || m_unit->displaySuffixes.empty())
+        return order;
+    const auto &orders = m_unit->displaySuffixes;
+    const auto it = orders.lower_bound(order);
+    return it == orders.end() ? orders.rbegin()->first : it->first;
+}
+
+bool DoubleSpinBox::setFactorOrder(int order) const
+{
+    order = clampedOrder(order);
+    if (m_orderLocked || order == m_factorOrder)
+        return false;
+    m_factorOrder = order;
+    m_factor = std::pow(10.0, -3 * order);
+    return true;
+}
+
+void DoubleSpinBox::setRegex()
+{
+    if (!m_unit)
+        return;
+    m_acceptablePattern = inputFrame.arg(strictNumber, unitPattern(m_unit->strictPattern));
+    m_intermediatePattern = inputFrame.arg(lenientNumber, unitPattern(m_unit->lenientPattern));
+}
+
+QString DoubleSpinBox::unitPattern(const QString &pattern) const
+{
+    if (m_unit->microPattern.isEmpty())
+        return pattern;
+    return QStringLiteral("(%1|%2)").arg(pattern, m_unit->microPattern);
+}
+
+QString DoubleSpinBox::unknownSuffix(const QString &text) const
+{
+    if (!m_unit)
+        return QString();
+    QRegExp number(leadingNumber.arg(lenientNumber));
+    const int end = number.indexIn(text) == 0 ? number.matchedLength() : 0;
+    const QString suffix = text.mid(end).trimmed();
+    if (suffix.isEmpty() || m_unit->inputSuffixes.count(suffix) != 0)
+        return QString();
+    return suffix;
+}
+
+QValidator::State DoubleSpinBox::validate(QString &text, int &pos) const
+{
+    if (!m_unit)
+        return QDoubleSpinBox::validate(text, pos);
+    if (QRegExp(m_acceptablePattern).exactMatch(text))
+        return unknownSuffix(text).isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
+    if (QRegExp(m_intermediatePattern).exactMatch(text))
+        return QValidator::Intermediate;
+    return QValidator::Invalid;
+}
+
+double DoubleSpinBox::valueFromText(const QString &text) const
+{
+    double value = 0;
+    bool decided = false;
+    if (m_unit && m_showUnit) {
+        QRegExp pattern(m_acceptablePattern);
+        // A suffix that is not understood is never dropped to read the number alone:
+        // the text is refused and the value stays.
+        if (!pattern.exactMatch(text) || !unknownSuffix(text).isEmpty())
+            return this->value();
+        const QString suffix = text.mid(pattern.pos(1) + pattern.cap(1).size()).trimmed();
+        const auto known = m_unit->inputSuffixes.find(suffix);
+        if (known != m_unit->inputSuffixes.end()) {
+            value = pattern.cap(1).toDouble();
+            setFactorOrder(known->second);
+            value /= m_factor;
+            decided = true;
+        }
+    }
+    if (!decided) {
+        value = text.toDouble();
+        if (m_showUnit)
+            setFactor(value);
+        else
+            value /= m_factor;
+    }
+    if (value > m_maximum)
+        value = m_maximum;
+    if (value < m_minimum)
+        value = m_minimum;
+    return value;
+}
+
+QString DoubleSpinBox::textFromValue(double value) const
+{
+    const QString number = QString::number(value * m_factor, 'f', m_decimals);
+    if (m_unit) {
+        if (!m_showUnit)
+            return number + QLatin1Char(' ');
+        const auto suffix = m_unit->displaySuffixes.find(m_factorOrder);
+        const QString unit =
+            suffix == m_unit->displaySuffixes.end() ? QString() : suffix->second;
+        return QStringLiteral("%1 %2").arg(number, unit);
+    }
+    if (m_factorOrder == 0)
+        return QString::number(value, 'f', m_decimals);
+    return QStringLiteral("%1e%2").arg(number).arg(3 * m_factorOrder);
+}
+
+void DoubleSpinBox::setDoubleValue(double value)
+{
+    setFactor(value);
+    applyBaseDecimals();
+    QDoubleSpinBox::setValue(value);
+}
+
+void DoubleSpinBox::setValue(double value)
+{
+    setDoubleValue(value);
+    onEditingFinished();
+}
+
+bool DoubleSpinBox::isValueChanged() const
+{
+    const double current = value();
+    const double difference = std::fabs(m_fixedValue - current) * changeResolution;
+    return difference > std::fabs(m_fixedValue) && difference > std::fabs(current);
+}
+
+void DoubleSpinBox::onEditingFinished()
+{
+    if (!isValueChanged())
+        return;
+    const double current = value();
+    emit editingFinishedWithChanges(current);
+    m_fixedValue = current;
+}
+
+void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool commit = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (commit)
+        refuseUnknownSuffix();
+    const QString before = lineEdit()->text();
+    QDoubleSpinBox::keyPressEvent(event);
+    if (!commit && lineEdit()->text() == before)
+        keepRefusedLetters(event->text());
+}
+
+void DoubleSpinBox::focusOutEvent(QFocusEvent *event)
+{
+    refuseUnknownSuffix();
+    QDoubleSpinBox::focusOutEvent(event);
+}
+
+void DoubleSpinBox::keepRefusedLetters(const QString &typed)
+{
+    if (!m_unit || isReadOnly() || typed.isEmpty())
+        return;
+    for (const QChar letter : typed) {
+        if (!letter.isLetter())
+            return;
+    }
+    QLineEdit *edit = lineEdit();
+    QString text = edit->text();
+    int cursor = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        cursor = edit->selectionStart();
+        text.remove(cursor, edit->selectedText().size());
+    }
+    text.insert(cursor, typed);
+    // Set as a whole, the text is kept although the validator refuses it.
+    edit->setText(text);
+    edit->setCursorPosition(cursor + typed.size());
+}
+
+void DoubleSpinBox::refuseUnknownSuffix()
+{
+    const QString suffix = unknownSuffix(lineEdit()->text());
+    if (suffix.isEmpty())
+        return;
+    // The base turns down the text and shows the committed value again.
+    QToolTip::showText(mapToGlobal(QPoint(0, height())),
+                       tr("Unit \"%1\" is not understood; the value is unchanged").arg(suffix), this);
+}
+
+void DoubleSpinBox::stepBy(int steps)
+{
+    const double step = singleStep();
+    if (!(step > 0))
+        return;
+    const double current = value();
+    const double target = current + steps * step;
+    if (target < m_minimum)
+        steps = -static_cast<int>((current - m_minimum) / step + stepTolerance);
+    else if (target > m_maximum)
+        steps = static_cast<int>((m_maximum - current) / step + stepTolerance);
+    if (steps == 0)
+        return;
+    QDoubleSpinBox::stepBy(steps);
+    emit editingFinished();
+}

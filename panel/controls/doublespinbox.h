@@ -1,0 +1,146 @@
+#pragma once
+
+#include "base/unittype.h"
+
+#include <QDoubleSpinBox>
+#include <QString>
+
+#include <map>
+
+// The GUI's numeric entry field: shows a value in a physical unit with an SI prefix chosen
+// from its magnitude (1.50 kHz), accepts typed input with or without a unit suffix, keeps
+// its own range apart from the base widget's and reports an edit only when the committed
+// value really changed.
+class DoubleSpinBox : public QDoubleSpinBox
+{
+    Q_OBJECT
+
+public:
+    // One row of the unit table.
+    struct UnitInfo
+    {
+        // Suffix lookups ignore letter case.
+        struct CompareUnits
+        {
+            bool operator()(const QString &a, const QString &b) const
+            {
+                return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+            }
+        };
+
+        UnitType type = UnitNone;
+        QString name;                                       // untranslated base unit text
+        std::map<int, QString> displaySuffixes;             // order -> suffix shown
+        std::map<QString, int, CompareUnits> inputSuffixes; // suffix typed -> order
+        QString strictPattern;                              // complete suffix
+        QString lenientPattern;                             // suffix still being typed
+        QString microPattern; // "u", "µ" and their unit forms, accepted in every language
+    };
+
+    explicit DoubleSpinBox(QWidget *parent = nullptr);
+
+    void setUnitType(UnitType type);
+    // Selects the row whose name, or engine-context translation of it, equals text
+    // ignoring case; false (nothing changed) when none does.
+    bool setUnitType(const QString &text);
+    bool hasUnit() const { return m_unit != nullptr; }
+    UnitType unitType() const { return m_unit ? m_unit->type : UnitNone; }
+    void setShowUnit(bool show);
+    bool showUnit() const { return m_showUnit; }
+
+    void setDecimals(int decimals);
+    int decimals() const { return m_decimals; }
+    // Own bounds in base units; ignored when max < min.
+    void setRange(double min, double max);
+    double minimum() const { return m_minimum; }
+    double maximum() const { return m_maximum; }
+
+    // Shows a value and records it as committed, without any signal.
+    void fixValue(double value);
+    double fixedValue() const { return m_fixedValue; }
+    // Locks the display order to exponent / 3 (truncated); a later call moves the lock.
+    void fixFactorOrder(int exponent);
+    int factorOrder() const { return m_factorOrder; }
+
+    QValidator::State validate(QString &text, int &pos) const override;
+    void stepBy(int steps) override;
+    double valueFromText(const QString &text) const override;
+    QString textFromValue(double value) const override;
+
+    // The text after the number when it is a suffix the unit does not know ("xs" in
+    // "500 xs"); empty when the text is a number with a known suffix or none.
+    QString unknownSuffix(const QString &text) const;
+
+    // The decimal exponent of x (floor of log10|x|, exact at powers of ten); 0 for |x| up
+    // to 1e-13 and for non-finite values.
+    static int decimalOrder(double x);
+
+signals:
+    void editingFinishedWithChanges(double newValue);
+
+public slots:
+    // Shows a value and commits it (reported when it differs from the committed one).
+    void setValue(double value);
+    void onEditingFinished();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    // Shows a value, picking the display order from its magnitude (unless locked).
+    void setDoubleValue(double value);
+
+private:
+    static constexpr double baseRangeLimit = 1e18;
+    static constexpr int baseDecimals = 9;
+
+    bool isValueChanged() const;
+    void setFactor(double value) const;
+    bool setFactorOrder(int order) const;
+    int clampedOrder(int order) const;
+    void applyBaseDecimals();
+    void setRegex();
+    static void initUnitInfoMap();
+    static UnitInfo setUnitHerz();
+    static UnitInfo setUnitDb();
+    static UnitInfo setUnitDbm();
+    static UnitInfo setUnitRad();
+    static UnitInfo setUnitVolt();
+    static UnitInfo setUnitWatt();
+    static UnitInfo setUnitPercent();
+    static UnitInfo setUnitSeconds();
+    static void addInputSuffix(UnitInfo &info, const char *suffix, int order, bool translated = true);
+    // "u", "µ" (micro sign and Greek mu) alone and followed by the unit letter, at order -2.
+    static void addMicroSuffixes(UnitInfo &info, const QString &unit);
+    QString unitPattern(const QString &pattern) const;
+    // Keeps letters the validator turned down in the field, so that a suffix the unit
+    // does not know stays visible and is refused at commit instead of vanishing.
+    void keepRefusedLetters(const QString &typed);
+    // At commit: a text with a suffix that is not understood shows the committed value
+    // again and tells the operator why.
+    void refuseUnknownSuffix();
+    // Untranslated texts of a unit written with micro, milli and kilo prefixes.
+    struct PrefixedUnitTexts
+    {
+        const char *micro;
+        const char *milli;
+        const char *unit;
+        const char *kilo;
+        const char *strictPattern;
+        const char *lenientPattern;
+    };
+    static UnitInfo prefixedUnit(const PrefixedUnitTexts &texts, UnitType type);
+
+    static std::map<UnitType, UnitInfo> _unitInfoMap;
+
+    int m_decimals = 2;
+    double m_minimum = 0;
+    double m_maximum = 100;
+    double m_fixedValue = 0;
+    bool m_showUnit = true;
+    bool m_orderLocked = false;
+    mutable int m_factorOrder = 0;
+    mutable double m_factor = 1;
+    const UnitInfo *m_unit = nullptr;
+    QString m_acceptablePattern;
+    QString m_intermediatePattern;
+};

@@ -1,0 +1,80 @@
+#include "controls/doublespinboxitemdelegate.h"
+
+#include "controls/doublespinbox.h"
+
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+
+DoubleSpinBoxItemDelegate::DoubleSpinBoxItemDelegate(QObject *parent) : QStyledItemDelegate(parent)
+{
+}
+
+void DoubleSpinBoxItemDelegate::setEditorRange(double min, double max)
+{
+    m_editorMinimum = min;
+    m_editorMaximum = max;
+}
+
+void DoubleSpinBoxItemDelegate::setUnitType(const QString &unit)
+{
+    m_unitType = unit;
+}
+
+QWidget *DoubleSpinBoxItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                                 const QModelIndex &index) const
+{
+    auto *box = new DoubleSpinBox(parent);
+    box->setDecimals(editorDecimals);
+    box->setRange(m_editorMinimum, m_editorMaximum);
+    setEditorValue(box, index);
+    auto *self = const_cast<DoubleSpinBoxItemDelegate *>(this);
+    // The view deletes an editor however it closes (committed, Esc, focus lost, model
+    // reset), so its end is where the table is unblocked.
+    const QPersistentModelIndex edited(index);
+    connect(box, &QObject::destroyed, self,
+            [self, edited] { emit self->blockTableUpdates(false, edited); });
+    emit self->blockTableUpdates(true, index);
+    return box;
+}
+
+void DoubleSpinBoxItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *box = qobject_cast<DoubleSpinBox *>(editor);
+    if (!box)
+        return;
+    setEditorValue(box, index);
+    box->selectAll();
+    box->setUnitType(m_unitType);
+}
+
+void DoubleSpinBoxItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                             const QModelIndex &index) const
+{
+    auto *box = qobject_cast<DoubleSpinBox *>(editor);
+    if (!box)
+        return;
+    box->interpretText();
+    model->setData(index, box->value(), Qt::EditRole);
+}
+
+void DoubleSpinBoxItemDelegate::updateEditorGeometry(QWidget *editor,
+                                                     const QStyleOptionViewItem &option,
+                                                     const QModelIndex &) const
+{
+    editor->setGeometry(option.rect);
+}
+
+QString DoubleSpinBoxItemDelegate::displayText(const QVariant &value, const QLocale &) const
+{
+    return value.toString();
+}
+
+void DoubleSpinBoxItemDelegate::setEditorValue(DoubleSpinBox *box, const QModelIndex &index,
+                                               bool) const
+{
+    if (!box)
+        return;
+    box->setUnitType(m_unitType);
+    const QString text = index.data(Qt::EditRole).toString();
+    box->fixValue(box->valueFromText(text));
+}

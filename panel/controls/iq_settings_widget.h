@@ -1,0 +1,35 @@
+#pragma once
+
+#include "controls/settingswidget.h"
+
+// Side panel of the IQ page. On activation it puts the engine into IQ measurement
+// (network analyser or simulator only) and sets a 1 MHz span.
+class IQsettingsWidget : public SettingsWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double kIqSpan = 1000000.0;
+
+    explicit IQsettingsWidget(QWidget* parent = nullptr);
+
+    void setModel(InstrumentModel* model) override;
+    void setActive(bool active) override;
+    QWidget* measurementTypeEditor() const { return m_measTypeEditor; }
+
+public slots:
+    void onUpdateModel();
+    void carrierFreqSimEditFinished();
+    void modulFreqEditFinished();
+
+private:
+    void createFrequencyFolder();
+    void createResolutionFolder();
+    void createAmplitudeFolder();
+    void createSimulatorFolder();
+    void createGeneratorFolder();
+    void reportFolderError(const std::exception& error);
+
+    QWidget* m_measTypeEditor = nullptr;
+    bool m_measTypeShown = false;
+};

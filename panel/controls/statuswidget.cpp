@@ -1,0 +1,214 @@
+#include "controls/statuswidget.h"
+
+#include "controls/statusdisplaywidget.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QPushButton>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+
+const char *const textProperty = "set_text_property";
+const char *const iconPathProperty = "set_icon_path_property";
+const char *const displayTimeProperty = "set_message_display_time_property";
+const char *const changedProperty = "is_changed_property";
+
+constexpr int notificationIconSize = 24;
+// Longest pause for pending events around a resize of the message panel.
+constexpr int eventProcessingMs = 50;
+// Gap between the notification panel and the bottom edge of its area.
+constexpr int panelMargin = 6;
+
+bool isPresent(const QVariant &value)
+{
+    return value.isValid() && !value.isNull();
+}
+
+void removeProperty(QObject *object, const char *name)
+{
+    object->setProperty(name, QVariant());
+}
+
+} // namespace
+
+StatusWidget::StatusWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName("StatusWidget");
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &StatusWidget::onTimeout);
+    setupWidgets();
+    installEventFilter(this);
+}
+
+StatusWidget::~StatusWidget()
+{
+    // Button and panel belong to whoever placed them; unplaced ones are ours.
+    if (m_notificationButton && !m_notificationButton->parentWidget())
+        m_notificationButton->deleteLater();
+    if (m_statusDisplayWidget && !m_statusDisplayWidget->parentWidget())
+        m_statusDisplayWidget->deleteLater();
+}
+
+void StatusWidget::setupWidgets()
+{
+    m_notificationButton = new QPushButton;
+    m_notificationButton->setObjectName("NotificationButton");
+    connect(m_notificationButton, &QPushButton::clicked, this, &StatusWidget::onNotificationButtonClicked);
+
+    m_statusDisplayWidget = new StatusDisplayWidget;
+    connect(m_statusDisplayWidget, &StatusDisplayWidget::closeButtonClicked, m_notificationButton,
+            &QWidget::hide);
+}
+
+QWidget *StatusWidget::notificationButton() const
+{
+    return m_notificationButton;
+}
+
+QWidget *StatusWidget::statusDisplayWidget() const
+{
+    return m_statusDisplayWidget;
+}
+
+int StatusWidget::messageDisplayTime() const
+{
+    return m_displayTime;
+}
+
+void StatusWidget::setMessageDisplayTime(int milliseconds)
+{
+    m_displayTime = milliseconds;
+}
+
+bool StatusWidget::hasParts() const
+{
+    return m_notificationButton && m_statusDisplayWidget;
+}
+
+void StatusWidget::hide()
+{
+    if (!hasParts())
+        return;
+    m_notificationButton->hide();
+    m_statusDisplayWidget->hide();
+}
+
+bool StatusWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange && hasParts())
+        getPropertiesFromWidget(this, true, true);
+    return QWidget::eventFilter(watched, event);
+}
+
+void StatusWidget::getPropertiesFromWidget(QWidget *widget, bool clear, bool changedOnly)
+{
+    if (!widget)
+        return;
+    if (changedOnly) {
+        const QVariant changed = widget->property(changedProperty);
+        if (isPresent(changed)) {
+            setChanged(changed.toBool());
+            if (clear)
+                removeProperty(widget, changedProperty);
+        }
+        return;
+    }
+    const QVariant displayTime = widget->property(displayTimeProperty);
+    if (isPresent(displayTime)) {
+        setMessageDisplayTime(displayTime.toInt());
+        if (clear)
+            removeProperty(widget, displayTimeProperty);
+    }
+    const QVariant iconPath = widget->property(iconPathProperty);
+    if (isPresent(iconPath)) {
+        setIconPath(iconPath.toString());
+        if (clear)
+            removeProperty(widget, iconPathProperty);
+    }
+    const QVariant text = widget->property(textProperty);
+    if (isPresent(text)) {
+        setText(text.toString());
+        if (clear)
+            removeProperty(widget, textProperty);
+    }
+}
+
+void StatusWidget::setChanged(bool changed)
+{
+    if (!changed || !hasParts())
+        return;
+    getPropertiesFromWidget(this, true, false);
+    m_notificationButton->show();
+    emit m_notificationButton->clicked();
+}
+
+void StatusWidget::setText(const QString &text)
+{
+    if (!hasParts())
+        return;
+    if (text == m_statusDisplayWidget->text())
+        return;
+    m_statusDisplayWidget->setText(text);
+    removeProperty(this, textProperty);
+    fitMessagePanel();
+}
+
+void StatusWidget::setIconPath(const QString &iconPath)
+{
+    if (!hasParts())
+        return;
+    m_notificationButton->setIconSize(QSize(notificationIconSize, notificationIconSize));
+    m_notificationButton->setIcon(QIcon(iconPath));
+    removeProperty(this, iconPathProperty);
+}
+
+void StatusWidget::onTimeout()
+{
+    if (!hasParts())
+        return;
+    if (m_displayTime > 0)
+        m_statusDisplayWidget->hide();
+}
+
+void StatusWidget::onNotificationButtonClicked()
+{
+    if (!hasParts())
+        return;
+    m_statusDisplayWidget->show();
+    m_statusDisplayWidget->raise();
+    if (m_displayTime >= 1)
+        m_timer->start(m_displayTime);
+    else
+        m_timer->stop();
+    fitMessagePanel();
+    // Placed once its size is known: it sits on the bottom edge.
+    placeMessagePanel();
+}
+
+void StatusWidget::fitMessagePanel()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, eventProcessingMs);
+    m_statusDisplayWidget->resize(m_statusDisplayWidget->minimumSizeHint());
+    QCoreApplication::processEvents(QEventLoop::AllEvents, eventProcessingMs);
+}
+
+void StatusWidget::placeMessagePanel()
+{
+    // In the column of the button, on the bottom edge of the area the owner gave it: the
+    // titles of the pages, tables and graphs at the top stay readable.
+    const QPoint below = m_notificationButton->mapToGlobal(QPoint(0, m_notificationButton->height()));
+    QWidget *panelParent = m_statusDisplayWidget->parentWidget();
+    if (!panelParent) {
+        m_statusDisplayWidget->move(below);
+        return;
+    }
+    QPoint position = panelParent->mapFromGlobal(below);
+    const int rightmost = panelParent->width() - m_statusDisplayWidget->width();
+    position.setX(qBound(0, position.x(), qMax(0, rightmost)));
+    const int bottom = panelParent->height() - m_statusDisplayWidget->height() - panelMargin;
+    position.setY(qMax(position.y(), bottom));
+    m_statusDisplayWidget->move(position);
+}

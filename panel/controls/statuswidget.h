@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include "controls/statusdisplaywidget.h"
+
+class QTimer;
+
+// Shows operator notifications. The outside logger sets the dynamic properties
+// "set_text_property", "set_icon_path_property", "set_message_display_time_property"
+// and finally "is_changed_property" = true; the widget takes (and removes) them and
+// opens its message panel below its notification button. The owner places button and
+// panel anywhere in the window; once placed, their new parents own them.
+class StatusWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int defaultDisplayTimeMs = 5000;
+
+    explicit StatusWidget(QWidget *parent = nullptr);
+    ~StatusWidget() override;
+
+    QWidget *notificationButton() const;
+    QWidget *statusDisplayWidget() const;
+    int messageDisplayTime() const;
+    void setMessageDisplayTime(int milliseconds);
+    // Hides the notification button and the message panel, not this widget.
+    void hide();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public slots:
+    void setChanged(bool changed);
+    void setText(const QString &text);
+    void setIconPath(const QString &iconPath);
+    void onTimeout();
+    void onNotificationButtonClicked();
+
+private:
+    void setupWidgets();
+    bool hasParts() const;
+    void getPropertiesFromWidget(QWidget *widget, bool clear, bool changedOnly);
+    void fitMessagePanel();
+    void placeMessagePanel();
+
+    // Placed elsewhere in the window, they may be destroyed before this widget.
+    QPointer<QPushButton> m_notificationButton;
+    QPointer<StatusDisplayWidget> m_statusDisplayWidget;
+    int m_displayTime = defaultDisplayTimeMs;
+    QTimer *m_timer = nullptr;
+};

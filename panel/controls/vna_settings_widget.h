@@ -1,0 +1,33 @@
+#pragma once
+
+#include "controls/settingswidget.h"
+
+class QPushButton;
+
+// Side panel of the network-analyser page: "Full span" and the frequency,
+// resolution, amplitude and simulator folders; no channel selector.
+class VNAsettingsWidget : public SettingsWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VNAsettingsWidget(QWidget* parent = nullptr);
+
+    void setModel(InstrumentModel* model) override;
+    void setActive(bool active) override;
+    QPushButton* fullSpanButton() const { return m_fullSpanButton; }
+
+public slots:
+    void onUpdateModel();
+    void modulFreqSimEditFinished();
+    void carrierFreqSimEditFinished();
+
+private:
+    void connectFullSpanButton();
+    void createFrequencyFolder();
+    void createResolutionFolder();
+    void createAmplitudeFolder();
+    void createSimulatorFolder();
+
+    QPushButton* m_fullSpanButton = nullptr;
+};

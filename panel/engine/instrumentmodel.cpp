@@ -1,0 +1,472 @@
+#include "engine/instrumentmodel.h"
+
+#include "base/engineaccess.h"
+#include "base/funchelpers.h"
+#include "engine/instrumentengine.h"
+#include "engine/parameterscalecontroller.h"
+#include "engine/restarter.h"
+
+#include <logger.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+using namespace signalAnalyzer;
+
+namespace {
+const auto vnaModuleType = ModuleTypes::VNX8;
+const auto retryPause = std::chrono::milliseconds(500);
+// Information notices stay 5 s, as everywhere in the program.
+constexpr int saveNoticeMs = 5000;
+} // namespace
+
+InstrumentModel::InstrumentModel(QObject* parent)
+    : InstrumentModel(std::make_shared<InstrumentEngine>(), parent)
+{}
+
+InstrumentModel::InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject* parent)
+    : QObject(parent)
+    , m_title(tr("Spectrum Analyzer"))
+    , m_engine(std::move(engine))
+{
+    // The typedef is how the signal names its argument; queued connections need it known.
+    qRegisterMetaType<VariantHash>("VariantHash");
+    createPlotSettings();
+    m_levelUnit = static_cast<int>(options().powerUnit);
+    resetChannelColors();
+    connect(this, &InstrumentModel::instrumentInitialized, this, &InstrumentModel::onInstrumentInitialized);
+    m_scaleController = new ParameterScaleController(this);
+    m_calibrationsPath = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/calibrations/";
+    QDir().mkpath(m_calibrationsPath);
+    QDir().mkpath(m_calibrationsPath + "../logs/");
+}
+
+InstrumentModel::~InstrumentModel()
+{
+    emit modelDeleted();
+    // A pool job still uses this object; it must end before the fields go.
+    waitForEngineJobs();
+}
+
+bool InstrumentModel::isOk() const { return m_ok; }
+bool InstrumentModel::isBusy() const { return m_busy; }
+bool InstrumentModel::isStarted() const { return m_started; }
+bool InstrumentModel::isStartedCycle() const { return m_startedCycle; }
+
+bool InstrumentModel::isStartPending() const { return m_startPending; }
+
+bool InstrumentModel::isCycle() const { return m_cycle; }
+
+void InstrumentModel::setStartPending(bool pending) { m_startPending = pending; }
+
+bool InstrumentModel::isSimulator() const
+{
+    return m_simulator || m_config.isSimulator();
+}
+
+bool InstrumentModel::isVNA() const
+{
+    return haveInstrument(vnaModuleType);
+}
+
+const SchemeConfiguration* InstrumentModel::schemeConfig() const
+{
+    return m_scheme;
+}
+
+signalAnalyzer::Options InstrumentModel::options() const
+{
+    const ::Options cached = load_from_cache();
+    signalAnalyzer::Options result;
+    result.dataDirectory = cached.data_directory.toStdString();
+    result.workingDirectory = m_calibrationsPath.toStdString();
+    result.powerUnit = static_cast<PowerUnit>(cached.power_unit);
+    result.phaseUnit = static_cast<PhaseUnit>(cached.phase_unit);
+    return result;
+}
+
+// ---- configuration road ----
+
+bool InstrumentModel::configJobRunning() const
+{
+    return m_configJob.isRunning();
+}
+
+bool InstrumentModel::engineJobRunning() const
+{
+    return m_busy || configJobRunning() || m_selftestJob.isRunning();
+}
+
+void InstrumentModel::waitForEngineJobs()
+{
+    m_configJob.waitForFinished();
+    m_selftestJob.waitForFinished();
+}
+
+void InstrumentModel::setScheme(const SchemeConfiguration* scheme)
+{
+    if (engineJobRunning()) {
+        // Replacing the engine under a running job would pull it away from that job.
+        m_pendingScheme = scheme;
+        m_schemePending = true;
+        return;
+    }
+    if (m_started)
+        emit stopCommand();
+    if (!scheme && m_simulator && m_ok)
+        return;
+
+    const ProducerConfig previousConfig = m_config;
+    const QString previousName = m_configName;
+    m_config = ProducerConfig();
+    const SchemeConfiguration* previousScheme = m_scheme;
+    m_scheme = scheme;
+    if (scheme) {
+        if (!loadScheme(scheme)) {
+            m_config = previousConfig;
+            m_scheme = previousScheme;
+            // A later save must not write the kept configuration under the failed scheme's name.
+            m_configName = previousName;
+            emit schemeLoadFinished();
+            return;
+        }
+    }
+
+    emit resetModel();
+    m_busy = true;
+    // The engine object is replaced on the pool: no engine command until it is ready.
+    m_ok = false;
+    m_configOptions = options();
+    carryPeakLevelsToUnit(static_cast<int>(m_configOptions.powerUnit), PeakLevelBounds());
+    auto* executor = funcHelpers::execAsyncAndCall(
+        this, [this] { configInstrument(); }, [this] { onInstrumentConfigured(); });
+    if (executor)
+        m_configJob = executor->futureWatcher()->future();
+}
+
+bool InstrumentModel::setDeviceConnections(const SchemeConfiguration* scheme)
+{
+    ProducerConfig config = getConfigFromScheme(scheme);
+    if (config.empty())
+        return false;
+    m_config = std::move(config);
+    return true;
+}
+
+bool InstrumentModel::schemeWasChanged(const SchemeConfiguration* scheme) const
+{
+    return !getConfigFromScheme(scheme).isSameHardwareConnections(m_config);
+}
+
+void InstrumentModel::configInstrument()
+{
+    try {
+        bool configured = false;
+        if (!m_config.empty()) {
+            try {
+                m_engine->setConfiguration(m_config, m_configOptions);
+                configured = true;
+                m_simulator = false;
+            } catch (const InvParameterException&) {
+                // A configuration the engine cannot run: the simulator takes over.
+            }
+        } else {
+            m_engine->reset();
+        }
+        if (!configured) {
+            m_engine->setSimulator(m_configOptions);
+            m_config = m_engine->getConfiguration();
+            m_simulator = true;
+        }
+        setInstrumentChannels();
+        m_ok = !m_config.empty();
+        waitInstrumentReady(0);
+    } catch (...) {
+        setInstrError();
+    }
+}
+
+void InstrumentModel::setInstrumentChannels()
+{
+    const InstrumentConfiguration* first = m_config.top();
+    if (!first || m_activeChannel != -1)
+        return;
+    m_activeChannel = 1;
+    setIdMessage(*first);
+    appendEnabledChan(1);
+}
+
+void InstrumentModel::setIdMessage(const InstrumentConfiguration& cfg)
+{
+    const InstrumentAddress address = cfg.address("osc", 0);
+    m_title = tr("%1, instrument %2")
+                  .arg(QString::fromStdString(address.idMessage()), QString::fromStdString(address.name));
+}
+
+void InstrumentModel::waitInstrumentReady(int seconds) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        try {
+            m_engine->isRunning();
+            return;
+        } catch (const TimeoutException&) {
+            if (seconds <= 0 || std::chrono::steady_clock::now() > deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(retryPause);
+    }
+}
+
+void InstrumentModel::onInstrumentConfigured()
+{
+    m_forceChannelUpdate = true;
+    deserializeGridViews(m_gridViewCollection, true);
+    initParameterScaleController();
+    onSchemeChanged();
+    reportCalibrationProblems();
+    runPendingWork();
+}
+
+void InstrumentModel::onSchemeChanged()
+{
+    resetChannelColors();
+    emit instrumentInitialized();
+    emit schemeLoadFinished();
+}
+
+void InstrumentModel::onInstrumentInitialized()
+{
+    try {
+        if (m_ok) {
+            emit updateModel();
+            emit activeChannelChanged();
+            subscribeProgress();
+        }
+    } catch (...) {
+        setInstrError();
+    }
+    // Busy ends with the configuration whatever happened here, or every page stays refused.
+    if (!configJobRunning())
+        m_busy = false;
+}
+
+void InstrumentModel::runPendingWork()
+{
+    if (engineJobRunning())
+        return;
+    if (m_optionsPending) {
+        m_optionsPending = false;
+        setOptions();
+    }
+    if (m_schemePending) {
+        m_schemePending = false;
+        setScheme(std::exchange(m_pendingScheme, nullptr));
+    }
+}
+
+void InstrumentModel::initParameterScaleController()
+{
+    try {
+        m_scaleController->setParameterCollection(m_engine->parameterCollection());
+    } catch (...) {
+        setInstrError();
+    }
+}
+
+void InstrumentModel::setOptions()
+{
+    if (engineJobRunning()) {
+        m_optionsPending = true;
+        return;
+    }
+    try {
+        setOptionsKeepingPeakLevels();
+        // Parameter descriptions carry their units: the cached ones are stale now.
+        m_scaleController->findScaledParams();
+        emit activeChannelChanged();
+        emit unitsChanged();
+    } catch (...) {
+        setInstrError();
+    }
+}
+
+bool InstrumentModel::runSelftest(std::function<void(bool)> done)
+{
+    if (engineJobRunning())
+        return false;
+    auto work = [this] {
+        try {
+            return m_engine->selftest();
+        } catch (...) {
+            setInstrError();
+            return false;
+        }
+    };
+    auto* executor = funcHelpers::execAsyncAndCall(this, work, [this, done] {
+        const bool result = m_selftestJob.result();
+        m_selftestJob = QFuture<bool>();
+        if (done)
+            done(result);
+        runPendingWork();
+    });
+    if (!executor)
+        return false;
+    m_selftestJob = executor->futureWatcher()->future();
+    return true;
+}
+
+std::vector<std::string> InstrumentModel::selftestResult() const
+{
+    try {
+        return m_engine->selftestResult();
+    } catch (...) {
+        setInstrError();
+        return {};
+    }
+}
+
+// ---- run control ----
+
+void InstrumentModel::onStart()
+{
+    if (!m_ok || m_activeChannel <= 0) {
+        emit stop();
+        return;
+    }
+    try {
+        m_engine->start();
+        m_started = true;
+        m_startedCycle = m_cycle;
+        m_tickCount = 0;
+        m_dataAccepted = false;
+        emit start();
+        updateAllControls();
+        emit clearMessage();
+    } catch (...) {
+        emit stopCommand();
+        setInstrError();
+    }
+}
+
+void InstrumentModel::onStop()
+{
+    if (!m_ok)
+        return;
+    try {
+        m_engine->stop();
+        m_started = false;
+        m_startedCycle = false;
+        emit updateControl();
+        emit clearMessage();
+    } catch (...) {
+        setInstrError();
+    }
+}
+
+void InstrumentModel::onCycle(bool on)
+{
+    updateSetting<bool>(QStringLiteral("cycle"), on);
+    m_cycle = on;
+    if (!on)
+        m_startedCycle = false;
+}
+
+void InstrumentModel::onSaveData()
+{
+    if (!m_ok)
+        return;
+    updateSetting<bool>(QStringLiteral("write_osc"), true);
+    // The engine writes into the data folder of its options; the operator learns where.
+    const QString folder = QDir::toNativeSeparators(QString::fromStdString(options().dataDirectory));
+    Logger::instance().logUserMessage(
+        tr("The next raw oscillogram of each channel is saved to the folder %1 (files named by channel)")
+            .arg(folder),
+        LoggerUserMessageType::Information, saveNoticeMs, LOGGER_LOCATION);
+}
+
+void InstrumentModel::onPreset()
+{
+    if (!m_ok)
+        return;
+    try {
+        m_engine->preset();
+        emit updateControl();
+    } catch (...) {
+        setInstrError();
+    }
+}
+
+void InstrumentModel::onFullSpan()
+{
+    if (!m_ok)
+        return;
+    try {
+        m_engine->fullSpan();
+        emit updateControl();
+    } catch (...) {
+        setInstrError();
+    }
+}
+
+void InstrumentModel::onCaptureSignal()
+{
+    if (!m_ok)
+        return;
+    try {
+        m_engine->captureSignal();
+        emit clearMessage();
+    } catch (...) {
+        setInstrError();
+    }
+}
+
+void InstrumentModel::restart()
+{
+    if (!m_ok)
+        return;
+    try {
+        emit startCommand();
+    } catch (const signalAnalyzer::Exception& e) {
+        qDebug() << "restart : " << e.what();
+        emit stopCommand();
+    }
+}
+
+// ---- per-page configuration ----
+
+void InstrumentModel::setContentWidget(ContentWidgetType type)
+{
+    m_contentType = type;
+}
+
+void InstrumentModel::saveInstrumentState(ContentWidgetType type)
+{
+    try {
+        ProducerConfig config = m_engine->getConfiguration();
+        if (!config.empty())
+            m_pageConfigs[type] = std::move(config);
+    } catch (...) {
+        setInstrError();
+    }
+}
+
+void InstrumentModel::restoreInstrumentState(ContentWidgetType type)
+{
+    try {
+        const ProducerConfig& kept = m_pageConfigs[type];
+        if (!kept.empty()) {
+            m_engine->updateConfiguration(kept);
+            m_config = kept;
+        }
+    } catch (...) {
+        setInstrError();
+    }
+    emit setChannel();
+    emit updateControl();
+}

@@ -1,0 +1,287 @@
+#pragma once
+
+#include <QColor>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/applicationoptions.h"
+#include "schemes/moduletypes.h"
+#include "base/contentwidgettype.h"
+#include "measureCore.h"
+
+class AnnotatedPlot;
+class EngineAccess;
+class GridView;
+class ISettingWidget;
+class ParameterScaleController;
+class SchemeConfiguration;
+
+using VariantHash = QHash<QString, QVariant>;
+
+// The GUI's one model of the measurement engine: turns a hardware scheme into an
+// engine configuration, runs and stops measurement, passes setting edits on,
+// keeps subscriptions and channels, polls progress and the hardware state, turns
+// engine failures into status-line texts and keeps the device settings of a scheme.
+class InstrumentModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit InstrumentModel(QObject* parent = nullptr);
+    // The engine reached through the given door (tests script it).
+    InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject* parent = nullptr);
+    ~InstrumentModel() override;
+
+    // Marks.
+    bool isOk() const;
+    bool isBusy() const;
+    bool isStarted() const;
+    bool isStartedCycle() const;
+    // A start asked for (startCommand) that the run-control bar has not carried out yet.
+    bool isStartPending() const;
+    // Whether a start runs a cycle (the run-control bar's cycle box) or a single measurement.
+    bool isCycle() const;
+    void setStartPending(bool pending);
+    bool isSimulator() const;
+    bool haveInstrument(ModuleTypes type) const;
+    bool isVNA() const;
+    const SchemeConfiguration* schemeConfig() const;
+    signalAnalyzer::Options options() const;
+
+    // Configuration.
+    void setScheme(const SchemeConfiguration* scheme);
+    signalAnalyzer::ProducerConfig getConfigFromScheme(const SchemeConfiguration* scheme) const;
+    // Asks the engine whether it runs; a timeout is retried every 500 ms for the given seconds.
+    void waitInstrumentReady(int seconds) const;
+    // Runs the engine's self-test on the pool as the model's one engine job; done gets
+    // the result on the GUI thread. False, and nothing runs, while another job runs.
+    bool runSelftest(std::function<void(bool)> done);
+    std::vector<std::string> selftestResult() const;
+
+    // Run control.
+    void restart();
+
+    // Per-page configuration.
+    void setContentWidget(ContentWidgetType type);
+    void saveInstrumentState(ContentWidgetType type);
+    void restoreInstrumentState(ContentWidgetType type);
+
+    // Setting controls and values.
+    void addSettingWidget(const QString& name, const ISettingWidget* w);
+    void removeSettingWidget(const ISettingWidget* w);
+    QString getName(const ISettingWidget* w) const;
+    signalAnalyzer::SettingHolder info(const QString& name);
+    signalAnalyzer::SettingHolder info(const ISettingWidget* w);
+    template <typename T>
+    void updateSetting(const QString& name, T value);
+    template <typename T>
+    void updateSetting(const ISettingWidget* w, T value);
+    void centerAround(double frequency);
+    signalAnalyzer::SettingState state(const QString& name) const;
+    void updateState(const QString& name, signalAnalyzer::SettingState s);
+    void updateAllControls();
+    void setDataAccepted();
+    void updateSubscriptions();
+
+    // Channels.
+    int activeChannel() const;
+    void appendEnabledChan(int channel);
+    QList<int> enabledChannels() const;
+    int channelCount() const;
+    QColor channelColor(int channel) const;
+
+    // Subscriptions.
+    signalAnalyzer::SubscriptionOrder subscribeData(const std::string& name, int channel) const;
+    void unsubscribeData(signalAnalyzer::SubscriptionOrder& order) const;
+    void subscribeProgress();
+    signalAnalyzer::SubscriptionOrder getPlotSubscription(AnnotatedPlot* plot, const std::string& name,
+                                                          int channel) const;
+    bool plotHasSubscription(AnnotatedPlot* plot, const std::string& name, int channel) const;
+    signalAnalyzer::SubscriptionOrder subscribeDataForPlot(AnnotatedPlot* plot, const std::string& name,
+                                                           int channel);
+    bool unsubscribeDataForPlot(AnnotatedPlot* plot, const std::string& name, int channel);
+
+    // Engine queries and paths.
+    signalAnalyzer::ParameterInfo parameterInfo(const QString& name) const;
+    signalAnalyzer::CalibrationTable getCalibrations(int channel) const;
+    // False when the engine refused the table or could not store it (the operator is told).
+    bool saveCalibrations(const signalAnalyzer::CalibrationTable& t);
+    // Tells the operator of the stored calibrations the engine refused, read in part or
+    // could not store since the last call; true when one could not be stored.
+    bool reportCalibrationProblems() const;
+    QString calibrFsubscriptionName() const;
+    QString calibrAsubscriptionName() const;
+    QString pathInternalCalibrations() const;
+    ParameterScaleController* paramsScaleController() const;
+    VariantHash deserializedTraceInfosCollection() const;
+    void initParameterScaleController();
+
+    // Polling and state.
+    void checkState() const;
+    // Turns the exception being handled into a status-line text; call only from a handler.
+    void setInstrError() const;
+
+    // Device settings of the scheme.
+    VariantHash serialize() const;
+    bool deserialize(const VariantHash& hash);
+    void save();
+    void addGridView(GridView* view);
+    bool deserializeGridViews(const VariantHash& collection, bool force);
+
+signals:
+    void idMessage(const QString& message) const;
+    void setMessage(const QString& message) const;
+    void clearMessage();
+    void updateControl();
+    void activeChannelChanged();
+    // The engine reports results in other units from now on.
+    void unitsChanged();
+    void enabledChannelsChanged();
+    void sampleFinished() const;
+    void start() const;
+    void startCommand() const;
+    void stopCommand() const;
+    void stop() const;
+    void saveDeviceSettings(const QString& schemeName, const VariantHash& collection) const;
+    void resetModel();
+    void updateModel();
+    void instrumentInitialized();
+    void activateContent();
+    void setChannel();
+    void modelDeleted();
+    void progressTick(int value) const;
+    void schemeLoadFinished();
+
+public slots:
+    void onStart();
+    void onStop();
+    void onCycle(bool on);
+    void onSaveData();
+    void onUpdateDouble(double val);
+    void onUpdateInt(int val);
+    void onUpdateBool(bool val);
+    void onSetActiveChannel(int channelIndex);
+    void setEnabledChannels(QList<int> chans);
+    void onPreset();
+    void onFullSpan();
+    void onCaptureSignal();
+    void onSaveSchemes();
+    void onUpdateSignal();
+    void onSchemeChanged();
+    void onChannelColorChanged(int channel, QColor color);
+    void onStorageShow();
+    void setOptions();
+
+private slots:
+    void onInstrumentInitialized();
+    void onInstrumentConfigured();
+
+private:
+    // What a stored device-settings hash holds; applied to the model only as a whole.
+    struct DeviceSettings
+    {
+        signalAnalyzer::ProducerConfig config;
+        QMap<ContentWidgetType, signalAnalyzer::ProducerConfig> pageConfigs;
+        bool hasGridViewCollection = false;
+        VariantHash gridViewCollection;
+        bool hasTraceInfoCollection = false;
+        VariantHash traceInfoCollection;
+        int activeChannel = 0; // 0: none stored that fits
+        int levelUnit = -1;    // power-unit option the stored levels are in; -1: not stored
+    };
+
+    // The engine's range of the peak threshold and its value, and the excursion's
+    // default, in the engine's current amplitude unit.
+    struct PeakLevelBounds
+    {
+        bool known = false;
+        double thresholdLow = 0.0;
+        double thresholdHigh = 0.0;
+        double thresholdNow = 0.0;
+        bool excursionKnown = false;
+        double excursionDefault = 0.0;
+    };
+
+    PeakLevelBounds peakLevelBounds();
+    static void carryPeakLevels(signalAnalyzer::InstrumentConfiguration& config, int fromUnit, int toUnit,
+                                const PeakLevelBounds& bounds);
+    // Carries the peak levels of every kept configuration into the unit (a power-unit option).
+    void carryPeakLevelsToUnit(int unit, const PeakLevelBounds& bounds);
+    void setOptionsKeepingPeakLevels();
+    void createPlotSettings();
+    void resetChannelColors();
+    bool loadScheme(const SchemeConfiguration* scheme);
+    bool setDeviceConnections(const SchemeConfiguration* scheme);
+    bool schemeWasChanged(const SchemeConfiguration* scheme) const;
+    void configInstrument();
+    void setInstrumentChannels();
+    void setIdMessage(const signalAnalyzer::InstrumentConfiguration& cfg);
+    void setProgress();
+    void sendUpdateToControl(const QString& name, const signalAnalyzer::SettingState& s);
+    bool readDeviceSettings(const VariantHash& hash, DeviceSettings& out) const;
+    // Everything but the configuration itself.
+    void applyDeviceSettings(const DeviceSettings& settings);
+    void watchPlot(AnnotatedPlot* plot);
+    void forgetPlot(AnnotatedPlot* plot);
+    bool configJobRunning() const;
+    bool engineJobRunning() const;
+    void runPendingWork();
+    void waitForEngineJobs();
+    VariantHash traceInfoCollection() const;
+    VariantHash gridViewLayouts() const;
+
+    int m_activeChannel = -1;
+    mutable std::atomic<bool> m_ok{false};
+    std::atomic<bool> m_simulator{false};
+    QMap<const ISettingWidget*, QString> m_settingWidgets;
+    bool m_started = false;
+    bool m_startedCycle = false;
+    bool m_startPending = false;
+    bool m_cycle = true;
+    bool m_busy = false;
+    bool m_controlsUpToDate = false;
+    bool m_dataAccepted = false;
+    int m_tickCount = 0;
+    signalAnalyzer::SubscriptionOrder m_progressOrder;
+    QMap<QString, signalAnalyzer::SettingState> m_plotSettings;
+    QString m_title;
+    QString m_configName;
+    signalAnalyzer::ProducerConfig m_config;
+    const SchemeConfiguration* m_scheme = nullptr;
+    QMap<ContentWidgetType, signalAnalyzer::ProducerConfig> m_pageConfigs;
+    // Pages delete their grids and may cut every connection of a grid first: the guarded
+    // pointers forget a deleted grid without relying on its destroyed signal.
+    QList<QPointer<GridView>> m_gridViews;
+    VariantHash m_gridViewCollection;
+    VariantHash m_traceInfoCollection;
+    ContentWidgetType m_contentType = ContentWidgetTypeNone;
+    bool m_forceChannelUpdate = true;
+    QList<int> m_enabledChannels;
+    QList<QColor> m_channelColors;
+    QHash<AnnotatedPlot*, QList<signalAnalyzer::SubscriptionOrder>> m_plotSubscriptions;
+    ParameterScaleController* m_scaleController = nullptr;
+    QString m_calibrationsPath;
+
+    // One engine job on the pool at a time: a scheme set meanwhile waits here
+    // (the latest wins), and so does an options change.
+    std::shared_ptr<EngineAccess> m_engine;
+    signalAnalyzer::Options m_configOptions; // read on the GUI thread for the pool job
+    QFuture<void> m_configJob;
+    QFuture<bool> m_selftestJob;
+    bool m_schemePending = false;
+    const SchemeConfiguration* m_pendingScheme = nullptr;
+    bool m_optionsPending = false;
+    // The power-unit option (0 dBm, 1 V, 2 W) the levels of the kept configurations are in.
+    int m_levelUnit = 0;
+};

@@ -1,0 +1,113 @@
+// Peak search levels of the kept configurations across a change of the amplitude unit.
+#include "engine/instrumentmodel.h"
+
+#include "base/engineaccess.h"
+#include "base/levelunits.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace signalAnalyzer;
+
+namespace {
+
+const char* const thresholdName = "peak_threshold";
+const char* const excursionName = "peak_excurse";
+
+} // namespace
+
+InstrumentModel::PeakLevelBounds InstrumentModel::peakLevelBounds()
+{
+    PeakLevelBounds bounds;
+    if (!m_ok)
+        return bounds;
+    try {
+        const SettingHolder threshold = m_engine->getSetting(m_activeChannel, thresholdName);
+        if (const auto* setting = threshold ? threshold.get<SettingDouble>() : nullptr) {
+            bounds.known = true;
+            bounds.thresholdLow = setting->low();
+            bounds.thresholdHigh = setting->high();
+            bounds.thresholdNow = setting->value();
+        }
+        const SettingHolder excursion = m_engine->getSetting(m_activeChannel, excursionName);
+        if (const auto* setting = excursion ? excursion.get<SettingDouble>() : nullptr) {
+            bounds.excursionKnown = true;
+            bounds.excursionDefault = setting->defaultValue();
+        }
+    } catch (...) {
+        setInstrError();
+    }
+    return bounds;
+}
+
+// The threshold is a level: it is carried into the new unit (and into the engine's range
+// for it). The excursion is a difference of levels, a ratio in dB but a difference of
+// volts or watts in a linear unit: no value of one holds for the other, so it takes the
+// new unit's default (dropped when that is not known, which leaves the engine's own).
+void InstrumentModel::carryPeakLevels(InstrumentConfiguration& config, int fromUnit, int toUnit,
+                                      const PeakLevelBounds& bounds)
+{
+    InstrumentConfigurationImpl* data = config.impl();
+    if (!data)
+        return;
+    const SettingStateMap states = data->settingStateMap();
+    data->clearStates();
+    for (const auto& entry : states) {
+        const std::string& name = entry.first.name;
+        SettingState state = entry.second;
+        if (name == excursionName) {
+            if (!bounds.excursionKnown)
+                continue;
+            state = SettingState(bounds.excursionDefault);
+        } else if (name == thresholdName && state.type == SettingState::Double) {
+            double level = levelUnits::convert(levelUnits::levelUnitOfOption(fromUnit),
+                                               levelUnits::levelUnitOfOption(toUnit), state.doubleValue);
+            if (bounds.known)
+                level = std::clamp(level, bounds.thresholdLow, bounds.thresholdHigh);
+            if (!std::isfinite(level))
+                continue;
+            state = SettingState(level);
+        }
+        data->setState(name, state, entry.first.channel);
+    }
+}
+
+void InstrumentModel::carryPeakLevelsToUnit(int unit, const PeakLevelBounds& bounds)
+{
+    const int from = m_levelUnit;
+    m_levelUnit = unit;
+    if (from == unit)
+        return;
+    for (auto it = m_pageConfigs.begin(); it != m_pageConfigs.end(); ++it) {
+        for (auto* cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
+            carryPeakLevels(*cfg, from, unit, bounds);
+    }
+    for (auto* cfg = m_config.top(); cfg; cfg = ProducerConfig::next(cfg))
+        carryPeakLevels(*cfg, from, unit, bounds);
+}
+
+// The engine gives both settings its new unit's defaults; the operator's threshold is
+// carried over instead.
+void InstrumentModel::setOptionsKeepingPeakLevels()
+{
+    const int unit = static_cast<int>(options().powerUnit);
+    if (unit == m_levelUnit || !m_ok) {
+        m_engine->setOptions(options());
+        carryPeakLevelsToUnit(unit, PeakLevelBounds());
+        return;
+    }
+    const PeakLevelBounds before = peakLevelBounds();
+    m_engine->setOptions(options());
+    PeakLevelBounds after = peakLevelBounds();
+    const int from = m_levelUnit;
+    carryPeakLevelsToUnit(unit, after);
+    if (!before.known || !after.known)
+        return;
+    const double level = std::clamp(levelUnits::convert(levelUnits::levelUnitOfOption(from),
+                                                        levelUnits::levelUnitOfOption(unit), before.thresholdNow),
+                                    after.thresholdLow, after.thresholdHigh);
+    if (!std::isfinite(level))
+        return;
+    bool changed = false;
+    m_engine->updateSettingCheckResult(m_activeChannel, thresholdName, SettingState(level), changed);
+}

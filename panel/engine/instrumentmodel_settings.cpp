@@ -1,0 +1,537 @@
+// Settings, channels, subscriptions, polling and error texts of the instrument model.
+#include "engine/instrumentmodel.h"
+#include "calibration/calibrationproblemtext.h"
+
+#include "base/engineaccess.h"
+#include "base/funchelpers.h"
+#include "logger.h"
+#include "engine/restarter.h"
+#include "engine/runtimeerror.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace signalAnalyzer;
+
+namespace {
+
+// Ticks without accepted data before the hardware state is asked (4.2 s at 200 ms).
+const int ticksBeforeStateCheck = 20;
+
+// Hardware states of a channel's instrument.
+const State stateStopped = 0;
+const State stateLost = 5;
+const State stateUnknown = 6;
+
+QString fromEngine(const std::string& text)
+{
+    return QString::fromUtf8(text.c_str());
+}
+
+} // namespace
+
+void InstrumentModel::createPlotSettings()
+{
+    const std::initializer_list<std::pair<const char*, SettingState>> defaults{
+        {"F0", 0.0},           {"F1", 0.0},           {"Fcenter", 0.0},       {"Fspan", 0.0},
+        {"phase_noise_F0", 0L}, {"phase_noise_F1", 0L}, {"AM_t0", 0.0},        {"AM_t1", 0.001},
+        {"FM_t0", 0.0},        {"FM_t1", 0.001},      {"PM_t0", 0.0},         {"PM_t1", 0.001},
+        {"display_T0", 0.0},   {"display_T1", 0.001}, {"IQ_t0", 0.0},         {"IQ_t1", 0.001},
+        {"AM_f0", 0.0},        {"AM_f1", 100000.0},   {"FM_f0", 0.0},         {"FM_f1", 100000.0},
+        {"PM_f0", 0.0},        {"PM_f1", 100000.0},   {"ref_level", 0.0},     {"AM_ref_level", 100.0},
+        {"FM_ref_level", 100000.0}, {"PM_ref_level", 1.0}};
+    for (const auto& entry : defaults)
+        m_plotSettings.insert(QString::fromLatin1(entry.first), entry.second);
+}
+
+// ---- setting controls and values ----
+
+void InstrumentModel::addSettingWidget(const QString& name, const ISettingWidget* w)
+{
+    m_settingWidgets.insert(w, name);
+}
+
+void InstrumentModel::removeSettingWidget(const ISettingWidget* w)
+{
+    m_settingWidgets.remove(w);
+}
+
+QString InstrumentModel::getName(const ISettingWidget* w) const
+{
+    return m_settingWidgets.value(w);
+}
+
+SettingHolder InstrumentModel::info(const QString& name)
+{
+    if (!m_ok)
+        return {};
+    try {
+        SettingHolder holder = m_engine->getSetting(m_activeChannel, name.toStdString());
+        if (!holder)
+            return {};
+        updateState(name, holder->state());
+        return holder;
+    } catch (...) {
+        setInstrError();
+        return {};
+    }
+}
+
+SettingHolder InstrumentModel::info(const ISettingWidget* w)
+{
+    const QString name = getName(w);
+    if (!m_ok || name.isEmpty())
+        return {};
+    return info(name);
+}
+
+template <typename T>
+void InstrumentModel::updateSetting(const QString& name, T value)
+{
+    if (!m_ok)
+        return;
+    try {
+        bool changed = false;
+        m_engine->updateSettingCheckResult(m_activeChannel, name.toStdString(), SettingState(value), changed);
+        if (changed)
+            updateAllControls();
+        updateState(name, SettingState(value));
+        emit clearMessage();
+    } catch (...) {
+        setInstrError();
+    }
+}
+
+template <typename T>
+void InstrumentModel::updateSetting(const ISettingWidget* w, T value)
+{
+    const QString name = getName(w);
+    if (!name.isEmpty())
+        updateSetting<T>(name, value);
+}
+
+template void InstrumentModel::updateSetting<bool>(const QString&, bool);
+template void InstrumentModel::updateSetting<long>(const QString&, long);
+template void InstrumentModel::updateSetting<double>(const QString&, double);
+template void InstrumentModel::updateSetting<bool>(const ISettingWidget*, bool);
+template void InstrumentModel::updateSetting<long>(const ISettingWidget*, long);
+template void InstrumentModel::updateSetting<double>(const ISettingWidget*, double);
+
+void InstrumentModel::centerAround(double frequency)
+{
+    updateSetting<double>(QStringLiteral("Fcenter"), frequency);
+}
+
+SettingState InstrumentModel::state(const QString& name) const
+{
+    return m_plotSettings.value(name, SettingState());
+}
+
+void InstrumentModel::updateState(const QString& name, SettingState s)
+{
+    const auto it = m_plotSettings.find(name);
+    if (it == m_plotSettings.end() || it->isEqual(s))
+        return;
+    *it = s;
+    sendUpdateToControl(name, s);
+}
+
+void InstrumentModel::updateAllControls()
+{
+    // While cycling, the controls are refreshed at the first data after the change.
+    if (m_startedCycle)
+        m_controlsUpToDate = false;
+    else
+        emit updateControl();
+}
+
+void InstrumentModel::setDataAccepted()
+{
+    if (!m_controlsUpToDate) {
+        m_controlsUpToDate = true;
+        emit updateControl();
+    }
+    m_dataAccepted = true;
+}
+
+void InstrumentModel::updateSubscriptions()
+{
+    emit activeChannelChanged();
+    updateAllControls();
+}
+
+// ---- channels ----
+
+int InstrumentModel::activeChannel() const
+{
+    return m_activeChannel;
+}
+
+void InstrumentModel::onSetActiveChannel(int channelIndex)
+{
+    if (!m_ok || channelIndex < 0)
+        return;
+    if (!m_forceChannelUpdate && channelIndex + 1 == m_activeChannel)
+        return;
+    m_activeChannel = channelIndex + 1;
+    Restarter restarter(this);
+    updateSubscriptions();
+    m_forceChannelUpdate = false;
+    appendEnabledChan(m_activeChannel);
+}
+
+void InstrumentModel::appendEnabledChan(int channel)
+{
+    if (m_enabledChannels.contains(channel))
+        return;
+    m_enabledChannels.append(channel);
+    emit enabledChannelsChanged();
+}
+
+QList<int> InstrumentModel::enabledChannels() const
+{
+    return m_enabledChannels;
+}
+
+void InstrumentModel::setEnabledChannels(QList<int> chans)
+{
+    if (chans.size() == m_enabledChannels.size()) {
+        std::sort(chans.begin(), chans.end());
+        std::sort(m_enabledChannels.begin(), m_enabledChannels.end());
+    }
+    if (chans == m_enabledChannels)
+        return;
+    m_enabledChannels = chans;
+    Restarter restarter(this);
+    emit enabledChannelsChanged();
+}
+
+int InstrumentModel::channelCount() const
+{
+    try {
+        return m_engine->channelCount();
+    } catch (...) {
+        setInstrError();
+        return 0;
+    }
+}
+
+QColor InstrumentModel::channelColor(int channel) const
+{
+    const int size = m_channelColors.size();
+    if (size == 0)
+        return {};
+    return m_channelColors.at(((channel % size) + size) % size);
+}
+
+// ---- subscriptions ----
+
+SubscriptionOrder InstrumentModel::subscribeData(const std::string& name, int channel) const
+{
+    try {
+        return m_engine->subscribeData(name, channel);
+    } catch (...) {
+        setInstrError();
+        return {};
+    }
+}
+
+void InstrumentModel::unsubscribeData(SubscriptionOrder& order) const
+{
+    if (order.isEmpty())
+        return;
+    try {
+        m_engine->unsubscribe(order);
+    } catch (...) {
+        setInstrError();
+    }
+}
+
+void InstrumentModel::subscribeProgress()
+{
+    unsubscribeData(m_progressOrder);
+    m_progressOrder = subscribeData("progress", m_activeChannel);
+}
+
+SubscriptionOrder InstrumentModel::getPlotSubscription(AnnotatedPlot* plot, const std::string& name,
+                                                       int channel) const
+{
+    const auto it = m_plotSubscriptions.constFind(plot);
+    if (it == m_plotSubscriptions.cend())
+        return {};
+    for (const SubscriptionOrder& order : *it) {
+        // An order refused while measuring is empty and does not count as present.
+        if (!order.isEmpty() && order.channel() == channel && order.name() == name)
+            return order;
+    }
+    return {};
+}
+
+bool InstrumentModel::plotHasSubscription(AnnotatedPlot* plot, const std::string& name, int channel) const
+{
+    return !getPlotSubscription(plot, name, channel).isEmpty();
+}
+
+SubscriptionOrder InstrumentModel::subscribeDataForPlot(AnnotatedPlot* plot, const std::string& name, int channel)
+{
+    SubscriptionOrder present = getPlotSubscription(plot, name, channel);
+    if (!present.isEmpty())
+        return present;
+    SubscriptionOrder order = subscribeData(name, channel);
+    if (!m_plotSubscriptions.contains(plot))
+        watchPlot(plot);
+    QList<SubscriptionOrder>& orders = m_plotSubscriptions[plot];
+    orders.erase(std::remove_if(orders.begin(), orders.end(),
+                                [](const SubscriptionOrder& o) { return o.isEmpty(); }),
+                 orders.end());
+    orders.append(order);
+    return order;
+}
+
+bool InstrumentModel::unsubscribeDataForPlot(AnnotatedPlot* plot, const std::string& name, int channel)
+{
+    const auto it = m_plotSubscriptions.find(plot);
+    if (it == m_plotSubscriptions.end())
+        return false;
+    QList<SubscriptionOrder>& orders = *it;
+    for (int i = 0; i < orders.size(); ++i) {
+        SubscriptionOrder& order = orders[i];
+        if (order.isEmpty() || order.channel() != channel || order.name() != name)
+            continue;
+        unsubscribeData(order);
+        orders.removeAt(i);
+        return true;
+    }
+    return false;
+}
+
+void InstrumentModel::forgetPlot(AnnotatedPlot* plot)
+{
+    const auto it = m_plotSubscriptions.find(plot);
+    if (it == m_plotSubscriptions.end())
+        return;
+    for (SubscriptionOrder& order : *it)
+        unsubscribeData(order);
+    m_plotSubscriptions.erase(it);
+}
+
+// ---- engine queries and paths ----
+
+ParameterInfo InstrumentModel::parameterInfo(const QString& name) const
+{
+    try {
+        return m_engine->parameterInfo(name.toStdString());
+    } catch (...) {
+        setInstrError();
+        return {};
+    }
+}
+
+CalibrationTable InstrumentModel::getCalibrations(int channel) const
+{
+    try {
+        CalibrationTable table = m_engine->getCalibrations(channel);
+        // The tables are read as instruments report their identities: what was refused
+        // on the way shows when a table is asked for.
+        reportCalibrationProblems();
+        return table;
+    } catch (...) {
+        setInstrError();
+        return {};
+    }
+}
+
+bool InstrumentModel::saveCalibrations(const CalibrationTable& t)
+{
+    try {
+        m_engine->saveCalibrations(t);
+        // The engine stores the table on its own thread; the question after it is
+        // answered once the table was written or refused.
+        return !reportCalibrationProblems();
+    } catch (...) {
+        setInstrError();
+        return false;
+    }
+}
+
+bool InstrumentModel::reportCalibrationProblems() const
+{
+    std::vector<signalAnalyzer::CalibrationProblem> problems;
+    try {
+        problems = m_engine->calibrationProblems();
+    } catch (...) {
+        return false;
+    }
+    if (problems.empty())
+        return false;
+    Logger::instance().logUserMessage(CalibrationProblemText::text(problems), LoggerUserMessageType::Warning, 0,
+                                      QString());
+    return std::any_of(problems.cbegin(), problems.cend(), [](const signalAnalyzer::CalibrationProblem& p) {
+        return p.kind == signalAnalyzer::CalibrationProblem::Kind::CatalogueNotSaved
+            || p.kind == signalAnalyzer::CalibrationProblem::Kind::TableNotSaved;
+    });
+}
+
+QString InstrumentModel::calibrFsubscriptionName() const
+{
+    return isVNA() ? QStringLiteral("IQ_frequency") : QStringLiteral("frequency");
+}
+
+QString InstrumentModel::calibrAsubscriptionName() const
+{
+    return isVNA() ? QStringLiteral("IQ_RMS") : QStringLiteral("amplitude");
+}
+
+QString InstrumentModel::pathInternalCalibrations() const
+{
+    return m_calibrationsPath;
+}
+
+ParameterScaleController* InstrumentModel::paramsScaleController() const
+{
+    return m_scaleController;
+}
+
+VariantHash InstrumentModel::deserializedTraceInfosCollection() const
+{
+    return m_traceInfoCollection;
+}
+
+void InstrumentModel::onStorageShow()
+{
+    // The folder comes from the stored options: hand the desktop only an existing folder.
+    const QString folder = load_from_cache().data_directory;
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir()) {
+        emit setMessage(tr("Data folder not found: %1").arg(folder));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+// ---- polling and state ----
+
+void InstrumentModel::onUpdateSignal()
+{
+    if (!m_ok) {
+        emit stopCommand();
+        return;
+    }
+    if (m_dataAccepted) {
+        m_tickCount = 0;
+        m_dataAccepted = false;
+    } else if (++m_tickCount > ticksBeforeStateCheck) {
+        checkState();
+        m_tickCount = 0;
+    }
+    setProgress();
+}
+
+void InstrumentModel::setProgress()
+{
+    if (m_progressOrder.isEmpty())
+        return;
+    try {
+        double value = 0.0;
+        if (m_progressOrder.receive(value, 0))
+            emit progressTick(static_cast<int>(value));
+    } catch (...) {
+        setInstrError();
+    }
+}
+
+void InstrumentModel::checkState() const
+{
+    if (m_activeChannel == 0 || !m_ok || isSimulator())
+        return;
+    State state = stateUnknown;
+    try {
+        state = m_engine->hardwareState(m_activeChannel);
+        if (m_started && state == stateStopped)
+            emit stopCommand();
+    } catch (const ChannelException&) {
+        emit setMessage(tr("Channel %1 not present").arg(m_activeChannel));
+        return;
+    } catch (const signalAnalyzer::Exception&) {
+        setInstrError();
+        return;
+    } catch (...) {
+        state = stateLost;
+    }
+    const bool demo = m_engine->isDemo();
+    if (state == stateLost || (state == stateUnknown && !demo)) {
+        m_ok = false;
+        const QString text = m_title + tr(" not connected");
+        emit idMessage(text);
+        emit setMessage(text);
+    } else if (demo) {
+        emit idMessage(m_title + tr(", demo mode"));
+    } else {
+        emit idMessage(m_title);
+    }
+}
+
+void InstrumentModel::setInstrError() const
+{
+    QString text;
+    bool hasText = true;
+    bool stopMeasurement = true;
+    try {
+        try {
+            throw;
+        } catch (const BusyException&) {
+            text = tr("no reply from instrument");
+        } catch (const DriverException& e) {
+            text = fromEngine(e.function()) + tr(" driver error: ") + satr(e.detail());
+        } catch (const InitializeException& e) {
+            text = tr("can't initialize ") + satr(e.detail());
+            m_ok = false;
+        } catch (const InvObjectException& e) {
+            if (e.object() == "MeasureCore") {
+                // The engine closed itself: say so once, then stay silent.
+                stopMeasurement = false;
+                hasText = m_ok;
+                if (m_ok)
+                    text = tr("Session closed");
+                m_ok = false;
+            } else {
+                text = tr("invalid object %1").arg(fromEngine(e.object()));
+            }
+        } catch (const InvParameterException& e) {
+            text = tr("invalid parameter %1").arg(fromEngine(e.parameter()));
+        } catch (const ChannelException& e) {
+            text = tr("exception in channel %1: %2").arg(e.channel()).arg(fromEngine(e.what()));
+        } catch (const AllocException& e) {
+            text = satr(e.what());
+        } catch (const GeneralException& e) {
+            text = satr(e.what());
+        } catch (const TimeoutException&) {
+            text = tr("timeout expired");
+        } catch (const OutOfRangeException& e) {
+            text = tr("out of range %1").arg(fromEngine(e.name()));
+        } catch (const InstrumentException& e) {
+            text = fromEngine(e.what());
+        } catch (const HardwareException& e) {
+            text = tr("hardware error ") + satr(e.subject());
+        } catch (const signalAnalyzer::Exception& e) {
+            text = satr(e.what());
+        } catch (const RuntimeError& e) {
+            // The message is its own translation source.
+            text = tr(e.what());
+        } catch (const std::exception& e) {
+            text = tr("std exception in library ") + satr(e.what());
+        } catch (...) {
+            hasText = false;
+            stopMeasurement = false;
+        }
+        if (hasText)
+            emit setMessage(text);
+        if (stopMeasurement && m_started)
+            emit stopCommand();
+    } catch (...) {
+        // Reporting a failure must never fail itself.
+    }
+}

@@ -1,6 +1,0 @@
-#include "instrument_selection/instrumentreplacementexception.h"
-
-InstrumentReplacementException::InstrumentReplacementException(const QString &message)
-    : MyException(message.toUtf8().toStdString())
-{
-}

@@ -1,5 +1,0 @@
-#include "interfaces/deserializationexception.h"
-
-DeserializationException::DeserializationException(const char *message) : MyException(message)
-{
-}

@@ -1,0 +1,70 @@
+#include "pages/grid_page.h"
+
+#include "engine/instrumentmodel.h"
+#include "pages/grid_view.h"
+#include "controls/settingswidget.h"
+
+#include <logger.h>
+
+namespace {
+QString location(const char* function, int line)
+{
+    return QString("%1 %2 %3").arg("panel/view/grid_page", function, QString::number(line));
+}
+} // namespace
+
+GridPage::GridPage(ContentWidgetType type, QWidget* parent)
+    : ContentWidgetBase(type, parent)
+{
+}
+
+QWidget* GridPage::createContentView()
+{
+    m_gridView = new GridView(kMaxGraphs, false, m_contentWidgetType, {}, m_parentWidget);
+    m_gridView->setAvailableWidgetsTypes(offeredTypes(), offeredListFixed());
+    return m_gridView;
+}
+
+void GridPage::setModelToContentView(InstrumentModel* model, DriveWidget* driveWidget)
+{
+    if (!m_gridView)
+        return;
+    // Registering applies a layout the model already holds for this page, so the
+    // defaults below are added only to a grid that is still empty.
+    if (model)
+        model->addGridView(m_gridView);
+    m_gridView->setInstrumentModel(model, driveWidget, m_settingsWidget);
+}
+
+void GridPage::setModelToSettingsWidget(InstrumentModel* model)
+{
+    if (!m_settingsWidget) {
+        Logger::instance().critical("SettingsWidget is nullptr", location(__func__, __LINE__));
+        return;
+    }
+    m_settingsWidget->setModel(model);
+    if (model) {
+        QObject::connect(m_settingsWidget, &SettingsWidget::clearMessage, model, &InstrumentModel::clearMessage,
+                         Qt::UniqueConnection);
+    }
+}
+
+void GridPage::configureViews()
+{
+    if (!m_gridView || m_gridView->count() != 0)
+        return;
+    for (GridWidgetType type : defaultTypes())
+        m_gridView->addGridWidget(type, -1, true, false);
+}
+
+void GridPage::activateContentView(bool active)
+{
+    if (m_gridView)
+        m_gridView->setGridViewActive(active);
+}
+
+void GridPage::activateSettingsView(bool active)
+{
+    if (m_settingsWidget)
+        m_settingsWidget->setActive(active);
+}

@@ -1,0 +1,375 @@
+#include "pages/grid_view.h"
+
+#include "engine/instrumentmodel.h"
+#include "plots/plotmodel.h"
+#include "engine/restarter.h"
+#include "pages/adjustable_grid_view.h"
+#include "pages/grid_view_frame.h"
+#include "pages/grid_widget_factory.h"
+#include "pages/marker_content_widget_base.h"
+
+#include <logger.h>
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+QString location(const char* function, int line)
+{
+    return QString("%1 %2 %3").arg("panel/widgets/grid_view/grid_view", function, QString::number(line));
+}
+
+PlotModel* plotModelOf(IGridViewWidget* widget)
+{
+    auto* graph = dynamic_cast<MarkerContentWidgetBase*>(widget);
+    return graph ? dynamic_cast<PlotModel*>(graph->plotModel()) : nullptr;
+}
+
+QString unavailableText(GridWidgetType type)
+{
+    return QString("Can't add grid widget of type %1 - the type is unavailable").arg(gridWidgetTypeDisplayName(type));
+}
+} // namespace
+
+GridView::GridView(int maxNumWidgets, bool createAvailable, ContentWidgetType type,
+                   const QList<GridWidgetType>& availableTypes, QWidget* parent)
+    : QWidget(parent)
+    , m_maxNumWidgets(maxNumWidgets)
+    , m_availableTypes(availableTypes)
+    , m_contentWidgetType(type)
+{
+    m_grid = new AdjustableGridView(kRows, contentWidgetTypeToString(type), this);
+    connect(m_grid, &AdjustableGridView::gridWidgetClosed, this, &GridView::onGridWidgetClosed);
+    connect(this, &GridView::activateContent, this, &GridView::setGridViewActive, Qt::QueuedConnection);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+    if (createAvailable) {
+        for (GridWidgetType available : availableTypes)
+            onAddGridWidgetClicked(available);
+    }
+}
+
+GridView::~GridView()
+{
+    // The graphs belong to the factory and may outlive the grid: they keep their
+    // widgets and forget the frames that go with the grid.
+    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
+        IGridViewWidget* graph = frame->setFrameWidget(nullptr);
+        if (graph && graph->gridWidget())
+            graph->gridWidget()->setParent(nullptr);
+        if (graph)
+            graph->setGridWidgetContainer(nullptr);
+    }
+}
+
+int GridView::markerToolBarTypeFor(GridWidgetType type)
+{
+    // The spectrum kinds get the peak functions.
+    const int value = static_cast<int>(type);
+    return value == 1 || (value >= 6 && value <= 9) ? 0 : 1;
+}
+
+IGridViewWidget* GridView::addGridWidget(GridWidgetType type, int row, bool setModel, bool deserializationNeeded)
+{
+    if (checkGridViewFull())
+        return nullptr;
+    if (!m_availableTypes.contains(type)) {
+        Logger::instance().warning(unavailableText(type), location(__func__, __LINE__));
+        return nullptr;
+    }
+    if (!rowExists(row))
+        return nullptr;
+    QHash<QString, QVariant> params;
+    params.insert(GridWidgetFactory::kGridWidgetType, static_cast<int>(type));
+    params.insert(GridWidgetFactory::kContentWidgetType, static_cast<int>(m_contentWidgetType));
+    params.insert(GridWidgetFactory::kMarkerToolBarType, markerToolBarTypeFor(type));
+    IGridViewWidget* widget = GridWidgetFactory::create(params);
+    if (!widget) {
+        Logger::instance().critical(
+            QString("Not managed to create GridViewWidget of type: %1").arg(gridWidgetTypeDisplayName(type)),
+            location(__func__, __LINE__));
+        return nullptr;
+    }
+    if (QWidget* content = widget->gridWidget())
+        content->setParent(parentWidget());
+    return addGridWidget(widget, row, setModel, deserializationNeeded);
+}
+
+IGridViewWidget* GridView::addGridWidget(IGridViewWidget* widget, int row, bool setModel,
+                                         bool deserializationNeeded)
+{
+    if (!widget) {
+        Logger::instance().info("Widget is nullptr", location(__func__, __LINE__));
+        return nullptr;
+    }
+    if (checkGridViewFull() || !rowExists(row))
+        return nullptr;
+    takeAvailableType(widget->gridWidgetType());
+    widget->setDeserializationNeeded(deserializationNeeded);
+    auto* frame = new GridViewFrame(widget, nullptr);
+    m_grid->addWidget(frame, row);
+    {
+        Restarter restarter;
+        if (setModel && m_model) {
+            restarter.setModel(m_model);
+            widget->setInstrumentModel(m_model, m_driveWidget, m_settingsWidget);
+        }
+        emit widgetCreated(widget->gridWidgetType());
+    }
+    return widget;
+}
+
+bool GridView::rowExists(int row) const
+{
+    // Refused before anything is made, so a bad row leaves no graph behind.
+    if (row < m_grid->rowCount())
+        return true;
+    Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - max row count exceeded").arg(row),
+                                location(__func__, __LINE__));
+    return false;
+}
+
+void GridView::removeGridWidget(IGridViewWidget* widget)
+{
+    if (!widget) {
+        Logger::instance().critical("Widget is nullptr", location(__func__, __LINE__));
+        return;
+    }
+    m_grid->onGridWidgetCloseRequested(widget->gridWidgetFrame());
+}
+
+IGridViewWidget* GridView::getWidget(GridWidgetType type) const
+{
+    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
+        if (frame->frameWidget() && frame->frameWidget()->gridWidgetType() == type)
+            return frame->frameWidget();
+    }
+    return nullptr;
+}
+
+void GridView::clearWidgets()
+{
+    for (GridViewFrame* frame : m_grid->getFrameWidgets())
+        m_grid->onGridWidgetCloseRequested(frame);
+    m_deserialized = false;
+}
+
+int GridView::count() const
+{
+    return m_grid->count();
+}
+
+void GridView::setMaxNumWidgets(int maximum)
+{
+    m_maxNumWidgets = maximum;
+}
+
+int GridView::maxNumWidgets() const
+{
+    return m_maxNumWidgets;
+}
+
+void GridView::setAvailableWidgetsTypes(const QList<GridWidgetType>& types, bool fixed)
+{
+    m_availableTypes = types;
+    m_fixedList = fixed;
+    emit availableWidgetTypesUpdated(m_availableTypes);
+}
+
+QList<GridWidgetType> GridView::availableWidgetsTypes() const
+{
+    return m_availableTypes;
+}
+
+void GridView::setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget, SettingsWidget* settingsWidget)
+{
+    m_model = model;
+    m_driveWidget = driveWidget;
+    m_settingsWidget = settingsWidget;
+    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
+        if (frame->frameWidget())
+            frame->frameWidget()->setInstrumentModel(model, driveWidget, settingsWidget);
+    }
+    restorePendingYRanges();
+}
+
+bool GridView::checkGridViewFull() const
+{
+    if (m_grid->count() < m_maxNumWidgets)
+        return false;
+    Logger::instance().info("GridView is full", location(__func__, __LINE__));
+    return true;
+}
+
+bool GridView::isDeserialized() const
+{
+    return m_deserialized;
+}
+
+void GridView::setDeserialized(bool deserialized)
+{
+    m_deserialized = deserialized;
+}
+
+void GridView::takeAvailableType(GridWidgetType type)
+{
+    if (m_fixedList)
+        return;
+    if (!m_availableTypes.contains(type)) {
+        Logger::instance().warning(unavailableText(type), location(__func__, __LINE__));
+        return;
+    }
+    m_availableTypes.removeAll(type);
+    emit availableWidgetTypesUpdated(m_availableTypes);
+}
+
+void GridView::returnAvailableType(GridWidgetType type)
+{
+    if (m_fixedList)
+        return;
+    if (m_availableTypes.contains(type)) {
+        Logger::instance().warning(
+            QString("GridWidget's type %1 appears in m_availableWidgetTypes in error").arg(gridWidgetTypeDisplayName(type)),
+            location(__func__, __LINE__));
+        return;
+    }
+    m_availableTypes.append(type);
+    emit availableWidgetTypesUpdated(m_availableTypes);
+}
+
+void GridView::onAddGridWidgetClicked(GridWidgetType type)
+{
+    IGridViewWidget* widget = addGridWidget(type, -1, true, false);
+    if (!widget)
+        return;
+    widget->updateModel();
+    widget->setGridWidgetActive(true);
+    if (m_model)
+        m_model->updateSubscriptions();
+}
+
+void GridView::onGridWidgetClosed(GridViewFrame* frame)
+{
+    if (!frame) {
+        Logger::instance().critical("GridViewFrame is nullptr", location(__func__, __LINE__));
+        return;
+    }
+    IGridViewWidget* widget = frame->frameWidget();
+    if (!widget) {
+        Logger::instance().critical("GridViewFrame has no frameWidget", location(__func__, __LINE__));
+        return;
+    }
+    returnAvailableType(widget->gridWidgetType());
+    GridWidgetFactory::clearWidget(widget);
+}
+
+void GridView::setGridViewActive(bool active)
+{
+    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
+        if (frame->frameWidget())
+            frame->frameWidget()->setGridWidgetActive(active);
+    }
+}
+
+QHash<QString, QVariant> GridView::serialize() const
+{
+    QHash<QString, QVariant> data;
+    data.insert(kPlacementKey, m_grid->widgetPlacementData());
+    QHash<QString, QVariant> ranges;
+    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
+        IGridViewWidget* widget = frame->frameWidget();
+        const PlotModel* model = widget ? plotModelOf(widget) : nullptr;
+        if (!model || model->yRangeUnit().isEmpty())
+            continue;
+        ranges.insert(QString::number(static_cast<int>(widget->gridWidgetType())),
+                      QHash<QString, QVariant>{
+                          {"low", model->yLow()}, {"high", model->yHigh()}, {"unit", model->yRangeUnit()}});
+    }
+    data.insert(kYRangesKey, ranges);
+    return data;
+}
+
+// A graph takes its saved range once it has its plot model; until then it waits here.
+void GridView::restorePendingYRanges()
+{
+    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
+        IGridViewWidget* widget = frame->frameWidget();
+        PlotModel* model = widget ? plotModelOf(widget) : nullptr;
+        if (!model)
+            continue;
+        const QString key = QString::number(static_cast<int>(widget->gridWidgetType()));
+        if (!m_pendingYRanges.contains(key))
+            continue;
+        const QHash<QString, QVariant> range = m_pendingYRanges.take(key).toHash();
+        bool lowOk = false;
+        bool highOk = false;
+        const double low = range.value("low").toDouble(&lowOk);
+        const double high = range.value("high").toDouble(&highOk);
+        if (lowOk && highOk)
+            model->keepYRange(low, high, range.value("unit").toString());
+    }
+}
+
+bool GridView::deserializeValue(const QString&, const QVariant& value)
+{
+    if (m_deserialized)
+        return true;
+    const QHash<QString, QVariant> rows = value.toHash().value(kPlacementKey).toHash();
+    // Rows are rebuilt in ascending row number; the hash order is random.
+    std::map<int, QVariantList> ordered;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        bool ok = false;
+        const int row = it.key().toInt(&ok, 10);
+        if (!ok) {
+            Logger::instance().critical("RowIndex is not an int!", location(__func__, __LINE__));
+            return false;
+        }
+        ordered[row] = it.value().toList();
+    }
+    bool cleared = false;
+    for (const auto& [row, types] : ordered) {
+        // A stored row is a place in the grid: -1 ("any row") is not one.
+        if (row < 0) {
+            Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - no such row").arg(row),
+                                        location(__func__, __LINE__));
+            continue;
+        }
+        for (const QVariant& entry : types) {
+            bool ok = false;
+            const int type = entry.toInt(&ok);
+            if (!ok) {
+                Logger::instance().critical("Failed to cast widgetType to int", location(__func__, __LINE__));
+                return false;
+            }
+            // A stored layout is outside input: a graph kind that does not exist is
+            // refused before it becomes a GridWidgetType.
+            if (!isGridWidgetType(type)) {
+                Logger::instance().critical(QString("Stored graph kind %1 in grid row %2 refused").arg(type).arg(row),
+                                            location(__func__, __LINE__));
+                continue;
+            }
+            if (!cleared) {
+                clearWidgets();
+                cleared = true;
+            }
+            addGridWidget(static_cast<GridWidgetType>(type), row, true, true);
+            m_deserialized = true;
+        }
+    }
+    m_pendingYRanges = value.toHash().value(kYRangesKey).toHash();
+    restorePendingYRanges();
+    return true;
+}
+
+QString GridView::serializableObjectName() const
+{
+    return m_grid->objectName();
+}
+
+QString GridView::serializableClassName() const
+{
+    return "GridView";
+}

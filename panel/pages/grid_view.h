@@ -1,0 +1,83 @@
+#pragma once
+
+#include "base/contentwidgettype.h"
+#include "base/igridviewwidget.h"
+#include "base/iserializable.h"
+
+#include <QList>
+#include <QWidget>
+
+class AdjustableGridView;
+class DriveWidget;
+class GridViewFrame;
+class InstrumentModel;
+class SettingsWidget;
+
+// Content view of a grid page: a two-row grid of graphs with a limit on their
+// number, the list of graph types the operator may still add, and the saved
+// placement of the graphs in the scheme's device settings.
+class GridView : public QWidget, public ISerializable
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kRows = 2;
+    static constexpr const char* kPlacementKey = "WidgetPlacementData";
+    // The y range of each graph, keyed by its grid widget type number.
+    static constexpr const char* kYRangesKey = "YRanges";
+
+    GridView(int maxNumWidgets, bool createAvailable, ContentWidgetType type,
+             const QList<GridWidgetType>& availableTypes, QWidget* parent = nullptr);
+    ~GridView() override;
+
+    IGridViewWidget* addGridWidget(GridWidgetType type, int row, bool setModel, bool deserializationNeeded);
+    IGridViewWidget* addGridWidget(IGridViewWidget* widget, int row, bool setModel, bool deserializationNeeded);
+    void removeGridWidget(IGridViewWidget* widget);
+    IGridViewWidget* getWidget(GridWidgetType type) const;
+    void clearWidgets();
+    int count() const;
+    void setMaxNumWidgets(int maximum);
+    int maxNumWidgets() const;
+    void setAvailableWidgetsTypes(const QList<GridWidgetType>& types, bool fixed);
+    QList<GridWidgetType> availableWidgetsTypes() const;
+    void setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget, SettingsWidget* settingsWidget);
+    bool checkGridViewFull() const;
+    bool isDeserialized() const;
+    void setDeserialized(bool deserialized);
+    AdjustableGridView* grid() const { return m_grid; }
+    ContentWidgetType contentWidgetType() const { return m_contentWidgetType; }
+
+    QHash<QString, QVariant> serialize() const override;
+    bool deserializeValue(const QString& key, const QVariant& value) override;
+    QString serializableObjectName() const override;
+    QString serializableClassName() const override;
+
+signals:
+    void availableWidgetTypesUpdated(QList<GridWidgetType> types);
+    void widgetCreated(GridWidgetType type);
+    void activateContent(bool isActive);
+
+public slots:
+    void onAddGridWidgetClicked(GridWidgetType type);
+    void onGridWidgetClosed(GridViewFrame* frame);
+    void setGridViewActive(bool active);
+
+private:
+    void restorePendingYRanges();
+    void takeAvailableType(GridWidgetType type);
+    void returnAvailableType(GridWidgetType type);
+    static int markerToolBarTypeFor(GridWidgetType type);
+    bool rowExists(int row) const;
+
+    AdjustableGridView* m_grid = nullptr;
+    int m_maxNumWidgets = 0;
+    QList<GridWidgetType> m_availableTypes;
+    // Saved y ranges of graphs that have no plot model yet, by grid widget type number.
+    QHash<QString, QVariant> m_pendingYRanges;
+    InstrumentModel* m_model = nullptr;
+    DriveWidget* m_driveWidget = nullptr;
+    SettingsWidget* m_settingsWidget = nullptr;
+    bool m_deserialized = false;
+    ContentWidgetType m_contentWidgetType;
+    bool m_fixedList = false;
+};

@@ -1,0 +1,119 @@
+#include "pages/grid_widget_base.h"
+
+#include "base/funchelpers.h"
+#include "pages/marker_widget_base_slot_handler.h"
+#include "pages/parameters_table.h"
+#include "controls/drivewidget.h"
+#include "plots/annotatedplot.h"
+#include "plots/plot_trace_info_widget.h"
+#include "controls/settingswidget.h"
+
+namespace {
+QString location(const char* function, int line)
+{
+    return QString("%1 %2 %3").arg("panel/widgets/grid_view/grid_widget_base", function, QString::number(line));
+}
+} // namespace
+
+GridWidgetBase::GridWidgetBase(ContentWidgetType contentType, GraphTraceType traceType,
+                               MarkerToolBarType markerToolBarType, GridWidgetType gridType, QWidget* parent)
+    : MarkerContentWidgetBase(contentType, traceType, markerToolBarType, parent)
+    , m_gridWidgetType(gridType)
+{
+    setObjectName(QString("GridWidgetBase_%1_%2_%3")
+                      .arg(contentWidgetTypeToString(contentType), ModulationTypeName(traceType),
+                           gridWidgetTypeName(gridType)));
+}
+
+GridWidgetBase::~GridWidgetBase()
+{
+    // A trace list that outlives its graph must not reach back into it.
+    if (m_traceInfoWidget)
+        m_traceInfoWidget->setGridWidgetBase(nullptr);
+}
+
+void GridWidgetBase::setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget,
+                                        SettingsWidget* settingsWidget)
+{
+    setModel(model, driveWidget);
+    if (settingsWidget && m_plot) {
+        QObject::connect(settingsWidget, &SettingsWidget::setYstep, m_plot, &AnnotatedPlot::onSetYstep,
+                         Qt::UniqueConnection);
+    }
+}
+
+InstrumentModel* GridWidgetBase::instrumentModel() const
+{
+    return model();
+}
+
+GridViewFrame* GridWidgetBase::gridWidgetFrame() const
+{
+    return m_frame;
+}
+
+void GridWidgetBase::setGridWidgetFrame(GridViewFrame* frame)
+{
+    GridViewFrame* oldFrame = m_frame;
+    m_frame = frame;
+    // The trace list follows its graph into the new frame (its event filter moves).
+    if (m_traceInfoWidget)
+        m_traceInfoWidget->gridWidgetFrameChanged(oldFrame, frame);
+}
+
+GridWidgetType GridWidgetBase::gridWidgetType() const
+{
+    return m_gridWidgetType;
+}
+
+void GridWidgetBase::setGridWidgetActive(bool active)
+{
+    if (funcHelpers::checkObjectNotNull(m_parametersTable, location(__func__, __LINE__)))
+        setActive(active);
+}
+
+void GridWidgetBase::setGridWidgetContainer(AdjustableGridView* container)
+{
+    m_container = container;
+}
+
+AdjustableGridView* GridWidgetBase::gridWidgetContainer() const
+{
+    return m_container;
+}
+
+void GridWidgetBase::setDeserializationNeeded(bool needed)
+{
+    m_deserializationNeeded = needed;
+}
+
+bool GridWidgetBase::deserializationNeeded() const
+{
+    return m_deserializationNeeded;
+}
+
+void GridWidgetBase::setPlotTraceInfoWidget(PlotTraceInfoWidget* widget)
+{
+    m_traceInfoWidget = widget;
+}
+
+PlotTraceInfoWidget* GridWidgetBase::plotTraceInfoWidget() const
+{
+    return m_traceInfoWidget;
+}
+
+void GridWidgetBase::updateModel()
+{
+    if (m_plot)
+        m_plot->onUpdateModel();
+}
+
+void GridWidgetBase::connectDriveWidget()
+{
+    if (!m_driveWidget || !m_slotHandler)
+        return;
+    QObject::connect(m_driveWidget, &DriveWidget::start, m_slotHandler, &MarkerWidgetBaseSlotHandler::onStart);
+    QObject::connect(m_driveWidget, &DriveWidget::stop, m_slotHandler, &MarkerWidgetBaseSlotHandler::onStop);
+    QObject::connect(m_driveWidget, &DriveWidget::updateSignal, m_slotHandler,
+                     &MarkerWidgetBaseSlotHandler::onUpdate);
+}

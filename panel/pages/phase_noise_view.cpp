@@ -1,0 +1,104 @@
+#include "pages/phase_noise_view.h"
+
+#include "base/funchelpers.h"
+#include "engine/instrumentmodel.h"
+#include "pages/marker_widget_base_slot_handler.h"
+#include "pages/phase_noise_content_view.h"
+#include "controls/drivewidget.h"
+#include "controls/phase_noise_settings.h"
+#include "plots/phasenoiseplot.h"
+
+namespace {
+QString location(const char* function, int line)
+{
+    return QString("%1 %2 %3").arg("panel/view/phase_noise_view", function, QString::number(line));
+}
+
+constexpr int kPhaseNoisePage = 3;
+constexpr int kPlainSignal = 0;
+constexpr int kNoPeakFunctions = 1;
+} // namespace
+
+PhaseNoiseView::PhaseNoiseView(ContentWidgetType type, QWidget* parent)
+    : ContentWidgetBase(type, parent)
+{
+    setObjectName(QString("%1_%2").arg("PhaseNoiseView", contentWidgetTypeToString(type)));
+}
+
+PhaseNoiseView::~PhaseNoiseView()
+{
+    // The inner page owns the view this page shows and deletes it.
+    delete m_contentPage;
+    m_contentView = nullptr;
+}
+
+IContentWidget* PhaseNoiseView::createWidget(QWidget* parent)
+{
+    auto* page = new PhaseNoiseView(ContentWidgetType(kPhaseNoisePage), parent);
+    page->initialize();
+    return page;
+}
+
+QString PhaseNoiseView::widgetTitle() const
+{
+    return tr("Phase noise measurement");
+}
+
+QWidget* PhaseNoiseView::createContentView()
+{
+    m_contentPage = new PhaseNoiseContentView(ContentWidgetType(kPhaseNoisePage), GraphTraceType(kPlainSignal),
+                                              MarkerToolBarType(kNoPeakFunctions), m_parentWidget);
+    m_contentPage->initialize();
+    return m_contentPage->widget();
+}
+
+void PhaseNoiseView::createSettingsWidget()
+{
+    auto* settings = new PhaseNoiseSettings(m_parentWidget);
+    m_settingsWidget = settings;
+    AnnotatedPlot* plot = m_contentPage ? m_contentPage->plot() : nullptr;
+    if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__)))
+        return;
+    // Queued: the offset editors change during a refresh; the plot rescales after it.
+    QObject::connect(settings, &PhaseNoiseSettings::borderChanged, plot, &AnnotatedPlot::onRescale,
+                     Qt::QueuedConnection);
+    QObject::connect(settings, &SettingsWidget::setYstep, plot, &AnnotatedPlot::onSetYstep);
+}
+
+void PhaseNoiseView::setModelToContentView(InstrumentModel* model, DriveWidget* driveWidget)
+{
+    if (funcHelpers::checkObjectNotNull(m_contentPage, location(__func__, __LINE__)))
+        m_contentPage->setModel(model, driveWidget);
+}
+
+void PhaseNoiseView::connectDriveWidget()
+{
+    if (!m_driveWidget || !m_contentPage)
+        return;
+    if (AnnotatedPlot* plot = m_contentPage->plot()) {
+        QObject::connect(m_driveWidget, &DriveWidget::start, plot, &AnnotatedPlot::onStart);
+        QObject::connect(m_driveWidget, &DriveWidget::stop, plot, &AnnotatedPlot::onStop);
+    }
+    if (MarkerWidgetBaseSlotHandler* handler = m_contentPage->slotHandler())
+        QObject::connect(m_driveWidget, &DriveWidget::updateSignal, handler, &MarkerWidgetBaseSlotHandler::onUpdate);
+}
+
+void PhaseNoiseView::configureViews()
+{
+    if (m_settingsWidget && m_model) {
+        QObject::connect(m_settingsWidget, &SettingsWidget::clearMessage, m_model, &InstrumentModel::clearMessage,
+                         Qt::UniqueConnection);
+    }
+}
+
+void PhaseNoiseView::activateContentView(bool active)
+{
+    if (funcHelpers::checkObjectNotNull(m_contentPage, location(__func__, __LINE__)))
+        m_contentPage->setActive(active);
+}
+
+void PhaseNoiseView::activateSettingsView(bool active)
+{
+    if (funcHelpers::checkObjectNotNull(m_settingsWidget, location(__func__, __LINE__)))
+        m_settingsWidget->setActive(active);
+}

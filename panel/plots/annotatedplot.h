@@ -1,0 +1,252 @@
+#pragma once
+
+#include "base/unitscale.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+namespace signalAnalyzer {
+class ParameterInfo;
+class SubscriptionOrder;
+} // namespace signalAnalyzer
+
+class AxisTopBox;
+class ChartPane;
+class DoubleSpinBox;
+class DoubleSpinBoxSetting;
+class IGridViewWidget;
+class IPlotData;
+class InstrumentModel;
+class MeasurementsTable;
+class PlotDoubleSpinBox;
+class PlotModelInterface;
+class PlotTraceInfoWidget;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+class QwtPlotCurve;
+class QwtPlotGrid;
+class QwtPlotMarker;
+class SimplePlotPicker;
+
+// The plot widget of every measurement page and grid graph: a ChartPane dressed for
+// live measurements, with a y range row above it, x axis editors below it, one curve
+// per trace index (channel number or trace-list index), marker pairs with a readings
+// table, and mouse zoom and pan. The x axis is only requested by gestures
+// (changeXaxisScale, moveXpoint): the plot variants turn requests into setting edits
+// and the axis follows the values the engine reports back.
+class AnnotatedPlot : public QWidget
+{
+    Q_OBJECT
+
+public:
+    class PlotSettings;
+
+    struct LabeledWidget
+    {
+        QString label;
+        QWidget *widget = nullptr;
+    };
+
+    struct Markers
+    {
+        QwtPlotMarker *main = nullptr;
+        QwtPlotMarker *delta = nullptr;
+        bool isVisible() const;
+    };
+
+    static constexpr int signatureColumns = 3;
+    static constexpr int gridDivisions = 10;
+    // Largest x range reported without a model.
+    static constexpr double defaultXRange = 1.5e8;
+
+    explicit AnnotatedPlot(QWidget *parent = nullptr);
+    ~AnnotatedPlot() override;
+
+    // The process-wide palette and linear-y flag.
+    static PlotSettings &settings();
+    static QColor defaultCurveColor(unsigned n);
+    static int numDefaultColors();
+    static void setDefaultColor(int n, const QColor &color);
+
+    virtual void setModel(PlotModelInterface *model);
+    virtual PlotModelInterface *model() const;
+    virtual int maxPlotTraceCount() const;
+    void setMaxPlotTraceCount(int count);
+    int availableTraceIndex() const;
+
+    // Curves, keyed by trace index; the curve owns the data from then on.
+    void addData(IPlotData *data, int index, const QColor &color, bool active);
+    void addTraceInfo(int index, const signalAnalyzer::ParameterInfo &info, const QColor &color,
+                      const signalAnalyzer::SubscriptionOrder &order);
+    bool updateTraceInfo(int index, const signalAnalyzer::ParameterInfo &info, const QColor &color,
+                         const signalAnalyzer::SubscriptionOrder &order);
+    bool removeData(int index);
+    bool updateData(int index, const QColor &color);
+    IPlotData *data(int index);
+    const IPlotData *data(int index) const;
+    int curveCount() const;
+    QList<int> curvesChannels() const;
+    PlotTraceInfoWidget *traceInfoWidget() const;
+    bool addTraceInfoWidget(IGridViewWidget *gridWidget, int previewRows, int previewColumns);
+    QColor spareCurveColor() const;
+    void setCurveColor(int index, const QColor &color, bool saveAsDefault);
+    void resetData();
+    void setX0(double x0);
+
+    void replot();
+    ChartPane *plotWidget() const;
+    SimplePlotPicker *picker() const;
+    QwtPlotGrid *getGrid() const;
+    DoubleSpinBoxSetting *yAxisMaxDoubleSpinBox() const;
+    AxisTopBox *yAxisTopBox() const;
+    DoubleSpinBox *yAxisMinDoubleSpinBox() const;
+    MeasurementsTable *measurementsTable() const;
+    QString unitLabelText() const;
+
+    // Axes.
+    void axisScale(int axis, double &lo, double &hi) const;
+    int Xdivisions() const;
+    int Ydivisions() const;
+    bool setAxisScale(int axis, double lo, double hi);
+    void setAxisScaleForce(int axis, double lo, double hi, bool redivide);
+    bool setXaxisScale(double lo, double hi);
+    // Bounds keep three significant digits; the model takes them first.
+    bool setYaxisScale(double lo, double hi);
+    double xRange() const;
+
+    // Units.
+    void setYunit(const QString &unitBase, int order);
+    void setUnitScale(int index, const UnitScale &scale);
+
+    // X axis editors under the plot.
+    LabeledWidget &addSignatureWidget(int row, int column, const QString &label, QWidget *widget);
+    void appendSignaturesRows(int n);
+    void addSignature(int row, int column, const QString &label, PlotDoubleSpinBox *box);
+    void distributeSignatures();
+    void createXlabel(PlotDoubleSpinBox *&box, const QString &settingName);
+
+    // Markers.
+    int markersCount() const;
+    int markerPairCount() const;
+    int markerCount() const { return m_markerCount; }
+    const Markers &markerPair(int index) const;
+    void setMarkerCount(int n);
+    void switchMarkerPicker(bool on);
+    bool markerPickerOn() const { return m_markerPickerOn; }
+    int encodeIndex(int &code) const;
+    int getNearestMarker(const QPointF &pt) const;
+    QPointF getNearestPoint(const QPointF &pt, int &channel) const;
+    QPointF getNearestPointForChannel(const QPointF &pt, int channel, double *dist) const;
+    QPointF getNearestCurvePoint(const QPointF &pt, QwtPlotCurve *curve, double *dist) const;
+    void setMeasurementsTable(int markerIndex, const QPointF &pt, bool delta);
+    void setMeasurementsTableRow(int markerIndex, const QPointF &pt, int row);
+    void setMeasurementsTableDeltaRow(int markerIndex, const QPointF &pt, int row);
+    int tableMarker(int row) const;
+
+    // Zoom and pan.
+    bool installAxisMouseEventsFilter(int axis);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void updateYAxisScale(int axis, const QPointF &pt);
+    void setAxisMinRange(int axis, double minRange);
+    double mousePlotPositionX() const;
+    void shiftXscale(double fromX, double toX, double xMin, double xMax);
+
+signals:
+    void markerPositionChanged(int markerIndex, QPointF pt, int channel);
+    void markerMoved(int markerIndex);
+    void plotDataChanged(int chan) const;
+    void updateControl(InstrumentModel *model);
+    void changeXaxisScale(double min, double max);
+    void xaxisScaleChanged(double min, double max);
+    void setYaxisType(int isLinear);
+    void moveXpoint(double fromX, double toX);
+
+public slots:
+    virtual void onStart();
+    virtual void onStop();
+    virtual void onUpdateModel();
+    void onShowMarker(int index, QPointF pt);
+    void onHideMarker(int index);
+    void onHideAllMarkers();
+    void onClearlMarkers();
+    void onAddMarker();
+    void onSetActiveMarker(int index);
+    void onSetYstep(double step);
+    void onSetYaxisType(int isLinear);
+    void onRescale();
+    void onXlowChanged(double val);
+    void onXhighChanged(double val);
+    void onUpdateControl();
+    void onResetModel();
+    void onDeleteInstrumentModel();
+    void onActiveChannelChanged();
+    void onCurveColorUpdated(int curveIndex, QColor newColor);
+    void onXunitChanged(QString unit);
+    void onYunitChanged(QString unitBase, int order);
+
+private slots:
+    void onPickerMoved(QPointF pt);
+    void onPickerSelected(QPointF pt);
+    void onPlotAxisMoved(int axis, double min, double max);
+    void onPlotScrolledUp();
+    void onPlotScrolledDown();
+    void onPlotDoubleClicked();
+    void onPlotPannerMoveStarted();
+    void onPlotAxisMousePressed(int axis, QPointF pt, int axisHeight);
+    void onPlotAxisMouseReleased(int axis, QPointF pt, int axisHeight);
+    void onPlotAxisMouseMoved(int axis, QPointF pt, int axisHeight);
+    void onPlotAxisDoubleClicked(int axis, QPointF pt);
+    void onYAxisSpinBoxValueChanged(double);
+    void onXaxisScaleChanged(double min, double max);
+
+private:
+    void buildPlot();
+    void buildLayouts();
+    void addMarker();
+    void unregisterSignatureEditors();
+    void requestWheelZoom(bool forward);
+    void hideMeasurementsTableRows();
+    static void fitSignatureWidth(QWidget *widget);
+
+    PlotModelInterface *m_model = nullptr;
+    // The engine hub of the bound model, kept apart so that the editors can be
+    // unregistered even when the plot model has gone first.
+    QPointer<InstrumentModel> m_instrumentModel;
+    ChartPane *m_plot = nullptr;
+    QLabel *m_unitLabel = nullptr;
+    std::vector<LabeledWidget> m_signatures;
+    int m_signatureColumns = signatureColumns;
+    int m_xDivisions = gridDivisions;
+    int m_yDivisions = gridDivisions;
+    MeasurementsTable *m_measurementsTable = nullptr;
+    std::vector<Markers> m_markers;
+    int m_tableMarkers[2] = {-1, -1};
+    int m_movingMarker = -1;
+    int m_markerCount = 0;
+    bool m_markerPickerOn = false;
+    SimplePlotPicker *m_picker = nullptr;
+    QHash<int, QWidget *> m_axisWidgets;
+    QPointF m_axisPressPoint;
+    bool m_axisDragging = false;
+    double m_axisPressLow = 0.0;
+    double m_axisPressHigh = 0.0;
+    double m_axisPixelsPerUnit = 0.0;
+    double m_panStartX = 0.0;
+    QList<double> m_axisMinRanges;
+    DoubleSpinBox *m_yMinBox = nullptr;
+    AxisTopBox *m_yMaxBox = nullptr;
+    PlotTraceInfoWidget *m_traceInfoWidget = nullptr;
+    QHBoxLayout *m_topRow = nullptr;
+    QVBoxLayout *m_mainLayout = nullptr;
+    int m_maxPlotTraceCount = -1;
+    int m_savedCursorShape = Qt::ArrowCursor;
+    Qt::KeyboardModifiers m_wheelModifiers = Qt::NoModifier;
+};

@@ -1,0 +1,166 @@
+#include "plots/curve_data.h"
+
+#include "base/funchelpers.h"
+#include "logger.h"
+#include "plots/marker_data.h"
+#include "plots/plotmodelinterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QString location(const char *function, int line)
+{
+    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
+}
+
+// Index of the first point whose x is not below x; -1 when there is none.
+int findNextPeak(const std::vector<signalAnalyzer::Point> &points, double x)
+{
+    auto it = std::lower_bound(points.cbegin(), points.cend(), x,
+                               [](const signalAnalyzer::Point &p, double v) { return p.x < v; });
+    return it == points.cend() ? -1 : static_cast<int>(it - points.cbegin());
+}
+
+} // namespace
+
+CurveData::CurveData(PlotModelInterface *plotModel, int channel, IPlotData *plotData)
+    : m_plotModel(plotModel)
+    , m_channel(channel)
+    , m_plotData(plotData)
+{
+}
+
+bool CurveData::isEmpty() const
+{
+    return m_channel < 0 && !m_plotData;
+}
+
+bool CurveData::hasPeaks() const
+{
+    return !m_peaks.isEmpty();
+}
+
+void CurveData::reset()
+{
+    m_peaks.clear();
+}
+
+void CurveData::setOrderPeaks(const signalAnalyzer::SubscriptionOrder &order)
+{
+    m_orderPeaks = order;
+}
+
+void CurveData::receiveNewPeaks()
+{
+    if (m_orderPeaks.isEmpty())
+        return;
+    signalAnalyzer::ParameterXY list;
+    if (m_orderPeaks.receive(list, 0))
+        setPeaks(list);
+}
+
+void CurveData::setPeaks(const signalAnalyzer::ParameterXY &list)
+{
+    std::vector<signalAnalyzer::Point> fresh(list.buffer(), list.buffer() + list.size());
+    const double xSpan = m_plotModel ? m_plotModel->xHigh() - m_plotModel->xLow() : 0.0;
+    const double ySpan = m_plotModel ? m_plotModel->yHigh() - m_plotModel->yLow() : 0.0;
+    const QPointF epsilon(xSpan / 90.0, ySpan / 10.0);
+
+    for (int i = 0; i < m_peaks.size();) {
+        PeakData &peak = *m_peaks[i];
+        peak.setEpsilon(epsilon);
+        const int e = findNextPeak(fresh, peak.value().x());
+        int candidates[2] = {-1, -1};
+        int count = 0;
+        if (e >= 0) {
+            for (int pos : {e - 1, e}) {
+                if (pos >= 0 && peak.isNear(QPointF(fresh[pos].x, fresh[pos].y)))
+                    candidates[count++] = pos;
+            }
+        }
+        if (count == 0) {
+            m_peaks.removeAt(i);
+            continue;
+        }
+        int best = candidates[0];
+        if (count == 2 && fresh[candidates[1]].y > fresh[best].y)
+            best = candidates[1];
+        const int other = (count == 2 && best == candidates[0]) ? candidates[1] : candidates[0];
+        int chosen = best;
+        const bool similarHeight = std::fabs(fresh[best].y - fresh[other].y) <= ySpan / 30.0;
+        if (similarHeight
+            && std::fabs(fresh[other].x - peak.value().x()) < std::fabs(fresh[best].x - peak.value().x()))
+            chosen = other;
+        peak.updateCoordinate(QPointF(fresh[chosen].x, fresh[chosen].y));
+        fresh.erase(fresh.begin() + chosen);
+        peak.updateIndex(i);
+        ++i;
+    }
+    for (size_t pos = 0; pos < fresh.size(); ++pos) {
+        auto peak = std::make_shared<PeakData>(static_cast<int>(pos), m_channel,
+                                               QPointF(fresh[pos].x, fresh[pos].y), epsilon, this);
+        m_peaks.append(peak);
+        peak->updateIndex(m_peaks.size() - 1);
+    }
+}
+
+QList<PeakData *> CurveData::peaks() const
+{
+    QList<PeakData *> out;
+    out.reserve(m_peaks.size());
+    for (const auto &peak : m_peaks)
+        out.append(peak.get());
+    return out;
+}
+
+QList<std::weak_ptr<PeakData>> CurveData::sharedPeaks() const
+{
+    QList<std::weak_ptr<PeakData>> out;
+    out.reserve(m_peaks.size());
+    for (const auto &peak : m_peaks)
+        out.append(peak);
+    return out;
+}
+
+QList<PeakData *> CurveData::sortedPeaks(Qt::Axis axis, Qt::SortOrder order) const
+{
+    QList<PeakData *> out = peaks();
+    const bool descending = order == Qt::DescendingOrder;
+    std::stable_sort(out.begin(), out.end(), [axis, descending](const PeakData *a, const PeakData *b) {
+        const QPointF va = a->value();
+        const QPointF vb = b->value();
+        if (axis == Qt::XAxis)
+            return descending ? va.x() > vb.x() : va.x() < vb.x();
+        if (axis == Qt::YAxis)
+            return descending ? va.y() > vb.y() : va.y() < vb.y();
+        return descending ? (va.x() > vb.x() && va.y() > vb.y()) : (va.x() < vb.x() && va.y() < vb.y());
+    });
+    return out;
+}
+
+bool CurveData::setMarkerToPeak(MarkerData *marker, int peakIndex)
+{
+    if (!marker) {
+        Logger::instance().critical("Marker is nullptr", location(__func__, __LINE__));
+        return false;
+    }
+    if (peakIndex < 0 || peakIndex >= m_peaks.size()) {
+        Logger::instance().critical(QString("PeakIndex %1 - is invalid").arg(peakIndex),
+                                    location(__func__, __LINE__));
+        return false;
+    }
+    const std::shared_ptr<PeakData> &peak = m_peaks[peakIndex];
+    PeakData *old = marker->connectToPeak(peak);
+    if (old != peak.get())
+        peak->setHasConnectedMarker(true);
+    return true;
+}
+
+void CurveData::convertPeaksY(const std::function<double(double)> &convert)
+{
+    for (const std::shared_ptr<PeakData> &peak : qAsConst(m_peaks))
+        peak->convertY(convert);
+}

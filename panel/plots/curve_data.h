@@ -1,0 +1,47 @@
+#pragma once
+
+#include "measureCore.h"
+#include "plots/peak_data.h"
+
+#include <QList>
+
+#include <memory>
+
+class IPlotData;
+class MarkerData;
+class PlotModelInterface;
+
+// A channel's curve as the marker model sees it: the plot's curve data, the peak
+// list subscription and the peaks tracked so far. Copies share the peaks.
+class CurveData
+{
+public:
+    CurveData() = default;
+    CurveData(PlotModelInterface *plotModel, int channel, IPlotData *plotData);
+
+    IPlotData *plotData() const { return m_plotData; }
+    int channel() const { return m_channel; }
+    bool isEmpty() const;
+    bool hasPeaks() const;
+    void reset();
+    // Carries every tracked peak into another y unit.
+    void convertPeaksY(const std::function<double(double)> &convert);
+    signalAnalyzer::SubscriptionOrder &orderPeaks() { return m_orderPeaks; }
+    void setOrderPeaks(const signalAnalyzer::SubscriptionOrder &order);
+    // Takes at most one queued peak list, without waiting.
+    void receiveNewPeaks();
+    // Matches the new points to the tracked peaks, so that a drifting peak keeps its
+    // identity; peaks without a near point are dropped, unmatched points are added.
+    void setPeaks(const signalAnalyzer::ParameterXY &list);
+    QList<PeakData *> peaks() const;
+    QList<std::weak_ptr<PeakData>> sharedPeaks() const;
+    QList<PeakData *> sortedPeaks(Qt::Axis axis, Qt::SortOrder order) const;
+    bool setMarkerToPeak(MarkerData *marker, int peakIndex);
+
+private:
+    PlotModelInterface *m_plotModel = nullptr;
+    int m_channel = -1;
+    IPlotData *m_plotData = nullptr;
+    signalAnalyzer::SubscriptionOrder m_orderPeaks;
+    QList<std::shared_ptr<PeakData>> m_peaks;
+};

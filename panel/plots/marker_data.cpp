@@ -1,0 +1,311 @@
+#include "plots/marker_data.h"
+
+#include "base/iplotdata.h"
+#include "base/levelunits.h"
+#include "plots/plotmodelinterface.h"
+
+#include <cfloat>
+
+namespace {
+
+constexpr double rangeWithoutModelX = 1000.0;
+constexpr double rangeWithoutModelY = 100.0;
+// A new delta marker stands this share of the plot's x range beside its anchor.
+constexpr double deltaOffsetShare = 0.05;
+constexpr double followTolerance = 600.0;
+constexpr double probeSpacing = 8500.0;
+constexpr double farAbove = 1e20;
+
+} // namespace
+
+MarkerData::MarkerData(int index, const QHash<int, CurveData> &curves, int channel)
+    : m_index(index)
+    , m_curves(&curves)
+    , m_channel(channel)
+    , m_unitScaleX(static_cast<UnitType>(0), 5)
+    , m_unitScaleY(static_cast<UnitType>(4), 3)
+{
+    moveToCenter(channel);
+}
+
+const CurveData *MarkerData::curveFor(int channel) const
+{
+    if (!m_curves)
+        return nullptr;
+    auto it = m_curves->constFind(resolve(channel));
+    return it == m_curves->constEnd() ? nullptr : &it.value();
+}
+
+double MarkerData::xRange() const
+{
+    return m_plotModel ? m_plotModel->xHigh() - m_plotModel->xLow() : rangeWithoutModelX;
+}
+
+double MarkerData::yRange() const
+{
+    return m_plotModel ? m_plotModel->yHigh() - m_plotModel->yLow() : rangeWithoutModelY;
+}
+
+void MarkerData::setPosition(const QPointF &point)
+{
+    m_previous.position = m_current.position;
+    m_current.position = point;
+    m_beeingMoved = false;
+}
+
+void MarkerData::setRefPosition(const QPointF &point)
+{
+    m_previous.refPosition = m_current.refPosition;
+    m_current.refPosition = point;
+    m_beeingMoved = false;
+}
+
+bool MarkerData::setDelta(bool on)
+{
+    if (on == m_delta)
+        return false;
+    m_delta = on;
+    if (on) {
+        m_current.refPosition = m_current.position;
+        m_current.position.setX(deltaStartX(m_current.position.x()));
+        m_behaviour = Free;
+    }
+    return true;
+}
+
+// Beside the anchor by a share of the measured span, to the right unless that leaves the
+// span: an offset scaled by the frequency itself would leave a narrow span at once.
+double MarkerData::deltaStartX(double anchorX) const
+{
+    const double offset = deltaOffsetShare * xRange();
+    if (!m_plotModel)
+        return anchorX + offset;
+    const double low = m_plotModel->xLow();
+    const double high = m_plotModel->xHigh();
+    if (anchorX + offset <= high)
+        return anchorX + offset;
+    if (anchorX - offset >= low)
+        return anchorX - offset;
+    return anchorX;
+}
+
+QPointF MarkerData::value() const
+{
+    return m_delta ? m_current.position - m_current.refPosition : m_current.position;
+}
+
+QString MarkerData::xValueStr() const
+{
+    return m_unitScaleX.formatValue(value().x());
+}
+
+QString MarkerData::yValueStr() const
+{
+    if (m_delta)
+        return levelUnits::formatLevelDifference(m_unitScaleY, value().y());
+    return m_unitScaleY.formatValue(value().y());
+}
+
+QString MarkerData::description() const
+{
+    QString text;
+    if (m_delta)
+        text += QChar(0x2206);
+    if (isConnectedToPeak())
+        text += QChar(0x2191);
+    return text;
+}
+
+void MarkerData::convertY(const std::function<double(double)> &convert)
+{
+    for (State *state : {&m_current, &m_previous}) {
+        state->position.setY(convert(state->position.y()));
+        state->refPosition.setY(convert(state->refPosition.y()));
+    }
+}
+
+void MarkerData::rereadStaleReference(const CurveData &curve)
+{
+    if (!m_referenceStale || !curve.plotData())
+        return;
+    m_referenceStale = false;
+    if (m_delta)
+        m_current.refPosition.setY(
+            curve.plotData()->precisePointValue(m_current.refPosition, xRange() / followTolerance).y());
+}
+
+bool MarkerData::isConnectedToPeak() const
+{
+    return m_behaviour == FollowPeak && !m_peak.expired();
+}
+
+PeakData *MarkerData::connectedPeak() const
+{
+    return m_peak.lock().get();
+}
+
+PeakData *MarkerData::connectToPeak(const std::shared_ptr<PeakData> &peak)
+{
+    m_behaviour = FollowPeak;
+    PeakData *old = connectedPeak();
+    m_peak = peak;
+    if (peak) {
+        m_channel = peak->channel();
+        setPosition(peak->value());
+    }
+    return old;
+}
+
+PeakData *MarkerData::disconnectFromPeak()
+{
+    m_behaviour = Free;
+    std::shared_ptr<PeakData> peak = m_peak.lock();
+    if (peak)
+        peak->setHasConnectedMarker(false);
+    m_peak.reset();
+    return peak.get();
+}
+
+void MarkerData::moveTo(int channel, double x)
+{
+    const CurveData *curve = curveFor(channel);
+    if (!curve || !curve->plotData())
+        return;
+    m_channel = curve->channel() >= 0 ? curve->channel() : resolve(channel);
+    IPlotData *data = curve->plotData();
+    const int i = data->closePointIndex(Qt::LayoutDirectionAuto, QPointF(x, farAbove));
+    setPosition(data->dataSample(static_cast<unsigned>(i)));
+}
+
+void MarkerData::moveToCenter(int channel)
+{
+    const CurveData *curve = curveFor(channel);
+    if (!curve || !curve->plotData())
+        return;
+    m_channel = resolve(channel);
+    setPosition(curve->plotData()->middlePoint());
+}
+
+bool MarkerData::updateFromData(int channel)
+{
+    if (!m_enabled || m_beeingMoved)
+        return false;
+    const CurveData *curve = curveFor(channel);
+    if (!curve)
+        return false;
+    rereadStaleReference(*curve);
+    if (isConnectedToPeak())
+        return updatePeakPosition();
+    if (curve->hasPeaks() && m_behaviour == SeekPeak)
+        return tryConnectToPeak(channel);
+    if (!curve->plotData())
+        return false;
+    m_channel = resolve(channel);
+    if (curve->hasPeaks())
+        m_current.position = findBestPointInRange(localMaximumProbes, m_current.position, *curve);
+    else
+        m_current.position = curve->plotData()->precisePointValue(m_current.position, xRange() / followTolerance);
+    return true;
+}
+
+bool MarkerData::updatePeakPosition()
+{
+    if (std::shared_ptr<PeakData> peak = m_peak.lock()) {
+        setPosition(peak->value());
+        return true;
+    }
+    m_behaviour = SeekPeak;
+    if (tryConnectToPeak(m_channel)) {
+        if (PeakData *peak = connectedPeak())
+            setPosition(peak->value());
+        return true;
+    }
+    return false;
+}
+
+QPointF MarkerData::findBestPointInRange(int count, const QPointF &point, const CurveData &curve) const
+{
+    IPlotData *data = curve.plotData();
+    if (!data || count <= 0)
+        return point;
+    const double step = xRange() / probeSpacing;
+    const double start = point.x() - (count / 2.0 - count % 2) * step;
+    double bestY = -DBL_MAX;
+    int bestIndex = -1;
+    QPointF best = point;
+    for (int i = 0; i < count; ++i) {
+        const QPointF candidate = data->precisePointValue(QPointF(start + i * step, point.y()), step);
+        if (candidate.y() > bestY) {
+            bestY = candidate.y();
+            bestIndex = i;
+            best = candidate;
+        }
+    }
+    if (bestIndex > 0 && bestIndex < count - 1)
+        return best;
+    // A maximum at the window's edge is a slope, not a local peak.
+    return data->precisePointValue(point, step);
+}
+
+bool MarkerData::moveToPeak(Qt::LayoutDirection direction, double low, double high, int channel)
+{
+    const CurveData *found = curveFor(channel);
+    if (!found)
+        return false;
+    CurveData curve = *found;
+    const bool right = direction == Qt::LeftToRight;
+    const QList<PeakData *> sorted = curve.sortedPeaks(Qt::XAxis, right ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // Where the marker stands on the curve; a delta marker's offset from its anchor is
+    // no place on the x axis.
+    const double x = m_current.position.x();
+    for (PeakData *peak : sorted) {
+        const double px = peak->value().x();
+        if (right) {
+            if (px < low)
+                continue;
+            if (px > high)
+                break;
+            if (px > x)
+                return curve.setMarkerToPeak(this, peak->index());
+        } else {
+            if (px > high)
+                continue;
+            if (px < low)
+                break;
+            if (px < x)
+                return curve.setMarkerToPeak(this, peak->index());
+        }
+    }
+    return false;
+}
+
+bool MarkerData::toMaxPeak(int channel)
+{
+    const CurveData *found = curveFor(channel);
+    if (!found || found->isEmpty() || !found->hasPeaks())
+        return false;
+    CurveData curve = *found;
+    m_channel = resolve(channel);
+    const QList<PeakData *> sorted = curve.sortedPeaks(Qt::YAxis, Qt::DescendingOrder);
+    curve.setMarkerToPeak(this, sorted.first()->index());
+    return true;
+}
+
+bool MarkerData::tryConnectToPeak(int channel)
+{
+    const CurveData *found = curveFor(channel);
+    if (!found)
+        return false;
+    CurveData curve = *found;
+    PeakData *best = nullptr;
+    double bestY = -DBL_MAX;
+    for (PeakData *peak : curve.peaks()) {
+        if (peak->isNear(value()) && peak->value().y() > bestY) {
+            bestY = peak->value().y();
+            best = peak;
+        }
+    }
+    if (!best)
+        return false;
+    return curve.setMarkerToPeak(this, best->index());
+}

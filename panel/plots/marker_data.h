@@ -1,0 +1,100 @@
+#pragma once
+
+#include "plots/curve_data.h"
+#include "base/unitscale.h"
+
+#include <QHash>
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class PlotModelInterface;
+
+// One marker of a plot: where it sits on which channel's curve, whether it is a delta
+// marker against a reference point, and whether it follows a tracked peak.
+class MarkerData
+{
+public:
+    enum Behaviour { Free = 0, FollowPeak = 1, SeekPeak = 2 };
+
+    struct State
+    {
+        QPointF position;
+        QPointF refPosition;
+    };
+
+    // Probes of the local maximum search around a free marker.
+    static constexpr int localMaximumProbes = 12;
+
+    MarkerData(int index, const QHash<int, CurveData> &curves, int channel);
+
+    void setModel(PlotModelInterface *model) { m_plotModel = model; }
+    void updateIndex(int index) { m_index = index; }
+    int index() const { return m_index; }
+    int channel() const { return m_channel; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    Behaviour behaviour() const { return m_behaviour; }
+    void setBehaviour(Behaviour behaviour) { m_behaviour = behaviour; }
+    bool beeingMoved() const { return m_beeingMoved; }
+    void setBeeingMoved(bool moved) { m_beeingMoved = moved; }
+    bool isDelta() const { return m_delta; }
+    void setUnitScaleX(const UnitScale &scale) { m_unitScaleX = scale; }
+    void setUnitScaleY(const UnitScale &scale) { m_unitScaleY = scale; }
+    State currentState() const { return m_current; }
+    State previousState() const { return m_previous; }
+    bool isDummy() const { return m_channel < 0; }
+
+    double xRange() const;
+    double yRange() const;
+    void setPosition(const QPointF &point);
+    void setRefPosition(const QPointF &point);
+    bool setDelta(bool on);
+    QPointF value() const;
+    QString xValueStr() const;
+    QString yValueStr() const;
+    QString description() const;
+    // Carries the marker's levels, its delta anchor's included, into another y unit.
+    void convertY(const std::function<double(double)> &convert);
+    // For a y unit change with no known conversion: the delta anchor takes the curve's
+    // level at its x from the next data on.
+    void rereadReferenceAtNextData() { m_referenceStale = true; }
+
+    bool isConnectedToPeak() const;
+    PeakData *connectedPeak() const;
+    PeakData *connectToPeak(const std::shared_ptr<PeakData> &peak);
+    PeakData *disconnectFromPeak();
+
+    void moveTo(int channel, double x);
+    void moveToCenter(int channel);
+    bool updateFromData(int channel);
+    bool updatePeakPosition();
+    QPointF findBestPointInRange(int count, const QPointF &point, const CurveData &curve) const;
+    bool moveToPeak(Qt::LayoutDirection direction, double low, double high, int channel);
+    bool toMaxPeak(int channel);
+    bool tryConnectToPeak(int channel);
+
+private:
+    // The curve record of the channel (the marker's own for a negative one), or null.
+    const CurveData *curveFor(int channel) const;
+    int resolve(int channel) const { return channel < 0 ? m_channel : channel; }
+    void rereadStaleReference(const CurveData &curve);
+    double deltaStartX(double anchorX) const;
+
+    int m_index;
+    const QHash<int, CurveData> *m_curves;
+    int m_channel;
+    bool m_enabled = true;
+    bool m_beeingMoved = false;
+    Behaviour m_behaviour = Free;
+    bool m_delta = false;
+    bool m_referenceStale = false;
+    std::weak_ptr<PeakData> m_peak;
+    PlotModelInterface *m_plotModel = nullptr;
+    State m_current;
+    State m_previous;
+    UnitScale m_unitScaleX;
+    UnitScale m_unitScaleY;
+};

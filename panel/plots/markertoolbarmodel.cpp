@@ -1,0 +1,855 @@
+#include "plots/markertoolbarmodel.h"
+
+#include "base/iplotdata.h"
+#include "logger.h"
+#include "engine/instrumentmodel.h"
+#include "base/levelunits.h"
+#include "plots/plotmodelinterface.h"
+#include "base/unitscale.h"
+
+#include "base/funchelpers.h"
+#include "mathHelpers.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+QString location(const char *function, int line)
+{
+    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
+}
+
+constexpr int mainCode(int slot)
+{
+    return 2 * slot;
+}
+
+constexpr int deltaCode(int slot)
+{
+    return 2 * slot + 1;
+}
+
+} // namespace
+
+MarkerToolBarModel::MarkerToolBarModel(PlotModelInterface *plotModel)
+    : m_plotModel(plotModel)
+    , m_dummyMarker(-1, m_curves, -1)
+{
+    InstrumentModel *instrument = instrumentModel();
+    if (!instrument)
+        return;
+    m_activeChannel = instrument->activeChannel();
+    connect(instrument, &InstrumentModel::activeChannelChanged, this, &MarkerToolBarModel::onActiveChannelChanged);
+    connect(instrument, &InstrumentModel::activeChannelChanged, this, &MarkerToolBarModel::hideTable);
+    connect(instrument, &InstrumentModel::enabledChannelsChanged, this,
+            &MarkerToolBarModel::onEnabledChannelsChanged);
+    connect(instrument, &InstrumentModel::start, this, &MarkerToolBarModel::onStart);
+}
+
+MarkerToolBarModel::~MarkerToolBarModel() = default;
+
+// ---- table model ----
+
+// A flat table: cells have no children.
+int MarkerToolBarModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : std::max(m_minimumRows, m_markerCount);
+}
+
+int MarkerToolBarModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columnCount;
+}
+
+QModelIndex MarkerToolBarModel::index(int row, int column, const QModelIndex &parent) const
+{
+    // The always-reported rows exist as empty rows, so views and testers see a
+    // consistent table.
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex MarkerToolBarModel::parent(const QModelIndex &) const
+{
+    return QModelIndex();
+}
+
+bool MarkerToolBarModel::hasChildren(const QModelIndex &parent) const
+{
+    return !parent.isValid();
+}
+
+QVariant MarkerToolBarModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        switch (section) {
+        case 0:
+            //: the column of marker numbers
+            return tr("M");
+        case 1:
+            return tr("Frequency");
+        case 2:
+            return tr("Amplitude");
+        default:
+            break;
+        }
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags MarkerToolBarModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() == 1)
+        return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+QVariant MarkerToolBarModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    if (role == Qt::EditRole)
+        return getEditableValue(index.row(), index.column());
+    if (role == Qt::DisplayRole) {
+        if (m_tableUpdatesBlocked && index == m_editedIndex)
+            return QVariant();
+        if (index.row() < m_markerCount && m_tableShown)
+            return getMarkerValue(index.row(), index.column());
+    }
+    return QVariant();
+}
+
+bool MarkerToolBarModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    const int slot = tableIndexToMarkerIndex(index.row());
+    if (slot < 0 || index.column() != 1)
+        return true;
+    const MarkerData &marker = m_markers[static_cast<size_t>(slot)];
+    changeMarkerPosition(slot, QPointF(value.toDouble(), marker.value().y()), marker.channel());
+    m_tableUpdatesBlocked = false;
+    return true;
+}
+
+QString MarkerToolBarModel::getMarkerValue(int row, int column) const
+{
+    return markerCellText(row, column, false);
+}
+
+QString MarkerToolBarModel::getEditableValue(int row, int column) const
+{
+    return markerCellText(row, column, true);
+}
+
+QString MarkerToolBarModel::markerCellText(int row, int column, bool forEditing) const
+{
+    const int slot = tableIndexToMarkerIndex(row);
+    if (slot < 0)
+        return QString();
+    const MarkerData &marker = m_markers[static_cast<size_t>(slot)];
+    switch (column) {
+    case 0:
+        return QString("%1 %2").arg(slot + 1).arg(marker.description());
+    case 1:
+        return forEditing ? QString("%1").arg(marker.value().x(), 0, 'g', -1) : marker.xValueStr();
+    case 2:
+        return forEditing ? QString("%1").arg(marker.value().y(), 0, 'g', -1) : marker.yValueStr();
+    default:
+        return QString();
+    }
+}
+
+int MarkerToolBarModel::tableIndexToMarkerIndex(int row) const
+{
+    if (row < 0)
+        return -1;
+    int seen = 0;
+    for (size_t slot = 0; slot < m_markers.size(); ++slot) {
+        if (!m_markers[slot].isEnabled())
+            continue;
+        if (seen == row)
+            return static_cast<int>(slot);
+        ++seen;
+    }
+    return -1;
+}
+
+int MarkerToolBarModel::markerIndexToTableIndex(int slot) const
+{
+    int enabled = 0;
+    for (int i = 0; i <= slot && i < static_cast<int>(m_markers.size()); ++i) {
+        if (m_markers[static_cast<size_t>(i)].isEnabled())
+            ++enabled;
+    }
+    return enabled - 1;
+}
+
+// Rows 0 .. 2 are always reported; only rows beyond them come and go.
+void MarkerToolBarModel::insertMarkerRow()
+{
+    const bool beyondMinimum = m_markerCount >= m_minimumRows;
+    if (beyondMinimum)
+        beginInsertRows(QModelIndex(), m_markerCount, m_markerCount);
+    ++m_markerCount;
+    if (beyondMinimum)
+        endInsertRows();
+}
+
+void MarkerToolBarModel::removeMarkerRow()
+{
+    if (m_markerCount <= 0)
+        return;
+    const bool beyondMinimum = m_markerCount > m_minimumRows;
+    if (beyondMinimum)
+        beginRemoveRows(QModelIndex(), m_markerCount - 1, m_markerCount - 1);
+    --m_markerCount;
+    if (beyondMinimum)
+        endRemoveRows();
+}
+
+// ---- queries ----
+
+bool MarkerToolBarModel::hasActiveMarker() const
+{
+    return m_activeMarker >= 0 && m_activeMarker < static_cast<int>(m_markers.size())
+           && m_markers[static_cast<size_t>(m_activeMarker)].isEnabled();
+}
+
+bool MarkerToolBarModel::isMarkerShown() const
+{
+    return activeMarker().isEnabled();
+}
+
+bool MarkerToolBarModel::isMarkerDistance() const
+{
+    return activeMarker().isDelta();
+}
+
+bool MarkerToolBarModel::isConnectedToPeak() const
+{
+    return activeMarker().isConnectedToPeak();
+}
+
+InstrumentModel *MarkerToolBarModel::instrumentModel() const
+{
+    return m_plotModel ? m_plotModel->instrumentModel() : nullptr;
+}
+
+int MarkerToolBarModel::getMarkersCount() const
+{
+    int count = 0;
+    for (const MarkerData &marker : m_markers) {
+        if (marker.isEnabled())
+            ++count;
+    }
+    return count;
+}
+
+int MarkerToolBarModel::getPrevMarkerIndex(int slot) const
+{
+    const int size = static_cast<int>(m_markers.size());
+    if (slot < 1 || slot > size - 1)
+        return -1;
+    for (int i = slot - 1; i >= 0; --i) {
+        if (m_markers[static_cast<size_t>(i)].isEnabled())
+            return i;
+    }
+    return -1;
+}
+
+int MarkerToolBarModel::getNextMarkerIndex(int slot) const
+{
+    const int size = static_cast<int>(m_markers.size());
+    if (slot < 0 || slot > size - 2)
+        return -1;
+    for (int i = slot + 1; i < size; ++i) {
+        if (m_markers[static_cast<size_t>(i)].isEnabled())
+            return i;
+    }
+    return -1;
+}
+
+MarkerData &MarkerToolBarModel::activeMarker()
+{
+    if (m_activeMarker >= 0 && m_activeMarker < static_cast<int>(m_markers.size()))
+        return m_markers[static_cast<size_t>(m_activeMarker)];
+    return m_dummyMarker;
+}
+
+const MarkerData &MarkerToolBarModel::activeMarker() const
+{
+    if (m_activeMarker >= 0 && m_activeMarker < static_cast<int>(m_markers.size()))
+        return m_markers[static_cast<size_t>(m_activeMarker)];
+    return m_dummyMarker;
+}
+
+// ---- curves and peak subscriptions ----
+
+void MarkerToolBarModel::addCurve(int channel, IPlotData *plotData, bool enablePeaks)
+{
+    if (!m_plotModel || !instrumentModel()) {
+        Logger::instance().critical("Model is nullptr", location(__func__, __LINE__));
+        return;
+    }
+    if (!plotData) {
+        Logger::instance().critical(QString("PlotData is nullptr for channel %1").arg(channel),
+                                    location(__func__, __LINE__));
+        return;
+    }
+    m_curves.insert(channel, CurveData(m_plotModel, channel, plotData));
+    subscribePeak(channel, enablePeaks);
+}
+
+void MarkerToolBarModel::removeCurve(int channel)
+{
+    unsubscribePeak(channel);
+    m_curves.remove(channel);
+}
+
+void MarkerToolBarModel::subscribePeak(int channel, bool enable)
+{
+    if (!m_usePeaks)
+        return;
+    auto it = m_curves.find(channel);
+    if (it == m_curves.end()) {
+        Logger::instance().info(QString("Ain't found curve for channel %1").arg(channel),
+                                location(__func__, __LINE__));
+        return;
+    }
+    InstrumentModel *instrument = instrumentModel();
+    if (!instrument)
+        return;
+    if (it->orderPeaks().isEmpty())
+        it->setOrderPeaks(instrument->subscribeData(m_peakSubscriptionName.toStdString(), channel));
+    if (!it->orderPeaks().isEmpty())
+        it->orderPeaks().setEnabled(enable);
+}
+
+void MarkerToolBarModel::unsubscribePeak(int channel)
+{
+    auto it = m_curves.find(channel);
+    if (it == m_curves.end()) {
+        Logger::instance().info(QString("Ain't found curve for channel %1").arg(channel),
+                                location(__func__, __LINE__));
+        return;
+    }
+    if (!it->orderPeaks().isEmpty() && instrumentModel())
+        instrumentModel()->unsubscribeData(it->orderPeaks());
+}
+
+void MarkerToolBarModel::setActive(bool on)
+{
+    if (!m_plotModel || !instrumentModel())
+        return;
+    m_active = on;
+    for (CurveData &curve : m_curves) {
+        if (!curve.orderPeaks().isEmpty())
+            curve.orderPeaks().setEnabled(on && m_usePeaks);
+    }
+}
+
+void MarkerToolBarModel::onActiveChannelChanged()
+{
+    InstrumentModel *instrument = instrumentModel();
+    if (!instrument)
+        return;
+    const int channel = instrument->activeChannel();
+    if (channel == m_activeChannel)
+        return;
+    if (!m_curves.contains(channel)) {
+        Logger::instance().info(QString("Curve is empty for changed active channel %1").arg(channel),
+                                location(__func__, __LINE__));
+        return;
+    }
+    auto old = m_curves.find(m_activeChannel);
+    const bool enable = old != m_curves.end() && !old->orderPeaks().isEmpty() && old->orderPeaks().isEnabled();
+    m_activeChannel = channel;
+    subscribePeak(channel, enable);
+}
+
+void MarkerToolBarModel::onEnabledChannelsChanged()
+{
+    InstrumentModel *instrument = instrumentModel();
+    if (!instrument)
+        return;
+    const QList<int> enabled = instrument->enabledChannels();
+    const int count = static_cast<int>(instrument->channelCount());
+    for (int channel = 1; channel <= count; ++channel) {
+        if (enabled.contains(channel))
+            subscribePeak(channel, m_active);
+        else
+            unsubscribePeak(channel);
+    }
+}
+
+void MarkerToolBarModel::getPeaks()
+{
+    try {
+        const QList<int> channels = m_curves.keys();
+        for (int channel : channels) {
+            auto it = m_curves.find(channel);
+            if (it == m_curves.end())
+                continue;
+            if (it->orderPeaks().isEmpty())
+                subscribePeak(it->channel(), m_active);
+            it = m_curves.find(channel);
+            if (it != m_curves.end())
+                it->receiveNewPeaks();
+        }
+    } catch (const std::exception &) {
+        if (instrumentModel())
+            instrumentModel()->setInstrError();
+    }
+}
+
+void MarkerToolBarModel::resetPeaks()
+{
+    for (CurveData &curve : m_curves)
+        curve.reset();
+}
+
+// ---- per tick ----
+
+void MarkerToolBarModel::onUpdate()
+{
+    if (m_tableUpdatesBlocked)
+        return;
+    if (m_usePeaks)
+        getPeaks();
+    if (updateFromData(-1, false) && m_tableShown && m_markerCount > 0)
+        emit dataChanged(index(0, 0), index(m_markerCount - 1, m_columnCount - 1));
+}
+
+bool MarkerToolBarModel::updateFromData(int channel, bool activeOnly)
+{
+    if (activeOnly && &activeMarker() != &m_dummyMarker) {
+        const bool moved = activeMarker().updateFromData(channel);
+        if (moved)
+            updateMarkerVisibility(m_activeMarker, true);
+        return moved;
+    }
+    bool moved = false;
+    for (size_t slot = 0; slot < m_markers.size(); ++slot) {
+        MarkerData &marker = m_markers[slot];
+        if (marker.updateFromData(-1)) {
+            updateMarkerVisibility(static_cast<int>(slot), true);
+            moved = true;
+        }
+        marker.updateIndex(static_cast<int>(slot));
+    }
+    return moved;
+}
+
+// ---- showing ----
+
+void MarkerToolBarModel::updateMarkerVisibility(int slot, bool visible)
+{
+    if (slot < 0 || slot >= static_cast<int>(m_markers.size()))
+        return;
+    if (!visible) {
+        emit hideMarker(mainCode(slot));
+        emit hideMarker(deltaCode(slot));
+        return;
+    }
+    const MarkerData &marker = m_markers[static_cast<size_t>(slot)];
+    emit showMarker(mainCode(slot), marker.currentState().position);
+    if (marker.isDelta())
+        emit showMarker(deltaCode(slot), marker.currentState().refPosition);
+    else
+        emit hideMarker(deltaCode(slot));
+}
+
+void MarkerToolBarModel::updateTableRow(int slot)
+{
+    if (!m_tableShown)
+        return;
+    const int row = markerIndexToTableIndex(slot);
+    if (row >= 0 && row < m_markerCount)
+        emit dataChanged(index(row, 1), index(row, 2));
+}
+
+void MarkerToolBarModel::showActiveMarker(bool on)
+{
+    if (m_activeMarker < 0 || m_activeMarker >= static_cast<int>(m_markers.size()))
+        return;
+    m_markers[static_cast<size_t>(m_activeMarker)].setEnabled(on);
+    updateMarkerVisibility(m_activeMarker, on);
+    if (on)
+        updateTableRow(m_activeMarker);
+}
+
+void MarkerToolBarModel::updateMarker()
+{
+    if (m_activeMarker < 0 || m_activeMarker >= static_cast<int>(m_markers.size()))
+        return;
+    m_markers[static_cast<size_t>(m_activeMarker)].setEnabled(true);
+    updateMarkerVisibility(m_activeMarker, true);
+    emit updateToolBar();
+    updateTableRow(m_activeMarker);
+}
+
+// ---- active marker ----
+
+void MarkerToolBarModel::switchActiveMarker(int slot)
+{
+    if (slot >= 0 && slot < static_cast<int>(m_markers.size()) && slot != m_activeMarker) {
+        m_previousActiveMarker = m_activeMarker;
+        m_activeMarker = slot;
+        showActiveMarker(true);
+        emit setActiveMarker(slot);
+        emit setCurrentIndex(index(markerIndexToTableIndex(slot), 0));
+        return;
+    }
+    showActiveMarker(true);
+}
+
+void MarkerToolBarModel::onSetActiveMarker(int slot)
+{
+    if (slot < 0 || slot >= static_cast<int>(m_markers.size()))
+        return;
+    switchActiveMarker(slot);
+    emit updateToolBar();
+}
+
+void MarkerToolBarModel::currentChanged(const QModelIndex &current, const QModelIndex &)
+{
+    if (!current.isValid())
+        return;
+    const int slot = tableIndexToMarkerIndex(current.row());
+    if (slot >= 0)
+        onSetActiveMarker(slot);
+}
+
+void MarkerToolBarModel::revertActiveMarker()
+{
+    const int previous = m_previousActiveMarker;
+    if (previous >= 0 && previous < static_cast<int>(m_markers.size()) && previous != m_activeMarker
+        && m_markers[static_cast<size_t>(previous)].isEnabled()) {
+        m_activeMarker = previous;
+        return;
+    }
+    m_previousActiveMarker = -1;
+    m_activeMarker = -1;
+    for (size_t slot = 0; slot < m_markers.size(); ++slot) {
+        if (m_activeMarker < 0 && m_markers[slot].isEnabled())
+            m_activeMarker = static_cast<int>(slot);
+        m_markers[slot].updateIndex(static_cast<int>(slot));
+    }
+}
+
+// ---- adding, deleting, hiding ----
+
+void MarkerToolBarModel::onAddMarker()
+{
+    int slot = reconstructMarker(m_activeChannel);
+    if (slot < 0)
+        slot = addMarkerToVector();
+    markerCountChanged();
+    switchActiveMarker(slot);
+    emit updateToolBar();
+}
+
+int MarkerToolBarModel::reconstructMarker(int channel)
+{
+    for (size_t slot = 0; slot < m_markers.size(); ++slot) {
+        MarkerData &marker = m_markers[slot];
+        if (marker.isEnabled())
+            continue;
+        marker.setModel(m_plotModel);
+        findSpotForNewMarker(marker, channel);
+        insertMarkerRow();
+        return static_cast<int>(slot);
+    }
+    return -1;
+}
+
+int MarkerToolBarModel::addMarkerToVector()
+{
+    const bool beyondMinimum = m_markerCount >= m_minimumRows;
+    if (beyondMinimum)
+        beginInsertRows(QModelIndex(), m_markerCount, m_markerCount);
+    m_markers.push_back(createNewMarker(static_cast<int>(m_markers.size())));
+    ++m_markerCount;
+    if (beyondMinimum)
+        endInsertRows();
+    emit addMarker();
+    return static_cast<int>(m_markers.size()) - 1;
+}
+
+MarkerData MarkerToolBarModel::createNewMarker(int index)
+{
+    MarkerData marker(index, m_curves, m_activeChannel);
+    marker.setUnitScaleX(UnitScale(m_xUnit, 3));
+    marker.setUnitScaleY(UnitScale(m_yUnit, 3));
+    marker.setModel(m_plotModel);
+    findSpotForNewMarker(marker, m_activeChannel);
+    return marker;
+}
+
+void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
+{
+    auto it = m_curves.find(channel);
+    if (it != m_curves.end()) {
+        for (PeakData *peak : it->sortedPeaks(Qt::YAxis, Qt::DescendingOrder)) {
+            if (peak->hasConnectedMarker())
+                continue;
+            if (it->setMarkerToPeak(&marker, peak->index()))
+                return;
+            break;
+        }
+        marker.moveTo(channel, (m_xAxisLow + m_xAxisHigh) * 0.5);
+        return;
+    }
+    // Without a record of its own the marker goes to the middle of channel 0's curve,
+    // when there is one; the lookup must not add a record.
+    if (m_curves.constFind(0) != m_curves.constEnd())
+        marker.moveTo(0, (m_xAxisLow + m_xAxisHigh) * 0.5);
+}
+
+void MarkerToolBarModel::onDeleteMarker()
+{
+    if (!hasActiveMarker())
+        return;
+    const int slot = m_activeMarker;
+    MarkerData &marker = m_markers[static_cast<size_t>(slot)];
+    marker.disconnectFromPeak();
+    marker.setEnabled(false);
+    removeMarkerRow();
+    emit hideMarker(mainCode(slot));
+    emit hideMarker(deltaCode(slot));
+    revertActiveMarker();
+    emit setActiveMarker(m_activeMarker);
+    emit setCurrentIndex(index(markerIndexToTableIndex(m_activeMarker), 0));
+    emit updateToolBar();
+    markerCountChanged();
+}
+
+void MarkerToolBarModel::onHideMarkers()
+{
+    // Rows beyond the always-reported ones go first; the rows that stay then turn
+    // empty, which their views learn through dataChanged.
+    if (m_markerCount > m_minimumRows) {
+        beginRemoveRows(QModelIndex(), m_minimumRows, m_markerCount - 1);
+        m_markerCount = m_minimumRows;
+        endRemoveRows();
+    }
+    for (MarkerData &marker : m_markers) {
+        marker.disconnectFromPeak();
+        marker.setEnabled(false);
+    }
+    m_markerCount = 0;
+    emit dataChanged(index(0, 0), index(m_minimumRows - 1, m_columnCount - 1));
+    emit updateToolBar();
+    emit hideAllMarkers();
+    markerCountChanged();
+}
+
+void MarkerToolBarModel::clearMarkerData()
+{
+    beginResetModel();
+    m_markers.clear();
+    m_markerCount = 0;
+    m_activeMarker = -1;
+    m_previousActiveMarker = -1;
+    m_tableShown = false;
+    endResetModel();
+    emit clearMarkers();
+    markerCountChanged();
+}
+
+// ---- moving ----
+
+void MarkerToolBarModel::changeMarkerPosition(int slot, const QPointF &point, int channel)
+{
+    switchActiveMarker(slot);
+    MarkerData &marker = activeMarker();
+    marker.setPosition(point);
+    marker.disconnectFromPeak();
+    updateFromData(channel, true);
+    emit updateToolBar();
+}
+
+void MarkerToolBarModel::onMarkerPositionChanged(int markerIndex, const QPointF &point, int channel)
+{
+    if (markerIndex < 0 || markerIndex >= static_cast<int>(m_markers.size()))
+        return;
+    changeMarkerPosition(markerIndex, point, channel);
+}
+
+void MarkerToolBarModel::onDisconnectMarker(int markerIndex)
+{
+    if (markerIndex < 0 || markerIndex >= static_cast<int>(m_markers.size()))
+        return;
+    MarkerData &marker = m_markers[static_cast<size_t>(markerIndex)];
+    marker.disconnectFromPeak();
+    emit updateToolBar();
+    marker.setBeeingMoved(true);
+}
+
+// ---- peak commands ----
+
+void MarkerToolBarModel::onMoveToRightPeak()
+{
+    if (!m_plotModel)
+        return;
+    if (activeMarker().moveToPeak(Qt::LeftToRight, m_plotModel->xLow(), m_plotModel->xHigh(), -1))
+        updateMarker();
+}
+
+void MarkerToolBarModel::onMoveToLeftPeak()
+{
+    if (!m_plotModel)
+        return;
+    if (activeMarker().moveToPeak(Qt::RightToLeft, m_plotModel->xLow(), m_plotModel->xHigh(), -1))
+        updateMarker();
+}
+
+bool MarkerToolBarModel::setMarkerToPeak()
+{
+    if (!activeMarker().toMaxPeak(-1))
+        return false;
+    updateMarker();
+    return true;
+}
+
+void MarkerToolBarModel::onSetMarkerToPeak()
+{
+    setMarkerToPeak();
+}
+
+void MarkerToolBarModel::onConnectMarkerToPeak(bool connect)
+{
+    if (connect) {
+        setMarkerToPeak();
+        activeMarker().setBehaviour(MarkerData::FollowPeak);
+    } else {
+        activeMarker().setBehaviour(MarkerData::Free);
+    }
+}
+
+void MarkerToolBarModel::onSetDistanceMarker(bool isDelta)
+{
+    if (activeMarker().setDelta(isDelta))
+        updateMarker();
+}
+
+void MarkerToolBarModel::onCenterAroundMarker()
+{
+    if (!hasActiveMarker() || !instrumentModel())
+        return;
+    instrumentModel()->centerAround(activeMarker().currentState().position.x());
+}
+
+// ---- table visibility ----
+
+void MarkerToolBarModel::showMarkersTable(bool on)
+{
+    m_tableShown = on;
+    if (on)
+        emit showTable();
+    else
+        emit hideTable();
+}
+
+void MarkerToolBarModel::onShowMarkersTable()
+{
+    showMarkersTable(!m_tableShown);
+    if (!m_tableShown)
+        m_tableAutoShow = false;
+}
+
+void MarkerToolBarModel::markerCountChanged()
+{
+    if (m_tableShown && m_markerCount < m_minimumRows) {
+        showMarkersTable(false);
+        m_tableAutoShow = true;
+    } else if (m_tableAutoShow && !m_tableShown && m_markerCount >= m_minimumRows) {
+        showMarkersTable(true);
+    }
+}
+
+void MarkerToolBarModel::onBlockTableUpdates(bool block, const QModelIndex &index)
+{
+    m_tableUpdatesBlocked = block;
+    m_editedIndex = index;
+}
+
+// ---- units and ranges ----
+
+void MarkerToolBarModel::onXunitChanged(const QString &unit)
+{
+    m_xUnit = unit;
+    updateUnits();
+}
+
+void MarkerToolBarModel::onYunitChanged(const QString &unit, int)
+{
+    const QString previous = m_yUnit;
+    m_yUnit = unit;
+    updateUnits();
+    if (!previous.isEmpty() && previous != unit)
+        carryLevelsToUnit(previous, unit);
+}
+
+// Markers and tracked peaks hold levels of the old unit, while the data arrive in the
+// new one: a delta reading would subtract levels of two units, and peaks would lose the
+// markers attached to them.
+void MarkerToolBarModel::carryLevelsToUnit(const QString &from, const QString &to)
+{
+    const std::function<double(double)> convert = levelUnits::levelConversion(from, to);
+    if (!convert) {
+        resetPeaks();
+        for (MarkerData &marker : m_markers)
+            marker.rereadReferenceAtNextData();
+        return;
+    }
+    for (CurveData &curve : m_curves)
+        curve.convertPeaksY(convert);
+    for (MarkerData &marker : m_markers)
+        marker.convertY(convert);
+}
+
+void MarkerToolBarModel::updateUnits()
+{
+    for (MarkerData &marker : m_markers) {
+        marker.setUnitScaleX(UnitScale(m_xUnit, 3));
+        marker.setUnitScaleY(UnitScale(m_yUnit, 3));
+    }
+}
+
+void MarkerToolBarModel::onXaxisScaleChanged(double low, double high)
+{
+    m_xAxisLow = low;
+    m_xAxisHigh = high;
+}
+
+void MarkerToolBarModel::onStart()
+{
+}
+
+void MarkerToolBarModel::onRevertWindow()
+{
+}
+
+void MarkerToolBarModel::onSetRefToMarker()
+{
+}
+
+void MarkerToolBarModel::onRevertRef()
+{
+}
+
+void MarkerToolBarModel::onSetPeakThreshold(double)
+{
+}
+
+void MarkerToolBarModel::onRevertThreshold()
+{
+}

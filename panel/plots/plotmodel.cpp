@@ -1,0 +1,532 @@
+#include "plots/plotmodel.h"
+
+#include "base/funchelpers.h"
+#include "base/iplotdata.h"
+#include "logger.h"
+#include "mathHelpers.h"
+#include "engine/instrumentmodel.h"
+#include "base/levelunits.h"
+#include "plots/markertoolbarmodel.h"
+#include "plots/annotatedplot.h"
+#include "plots/irregular_plot_data.h"
+#include "plots/regularplotdata.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+QString location(const char *function, int line)
+{
+    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
+}
+
+struct AxisNames
+{
+    const char *low;
+    const char *high;
+    const char *reference;
+};
+
+// By modulation type 0 .. 5.
+const AxisNames axisNames[] = {
+    {"F0", "F1", ""},
+    {"AM_f0", "AM_f1", "AM_ref_level"},
+    {"FM_f0", "FM_f1", "FM_ref_level"},
+    {"PM_f0", "PM_f1", "PM_ref_level"},
+    {"F0", "F1", ""},
+    {"F0", "F1", ""},
+};
+
+const AxisNames *namesFor(GraphTraceType type)
+{
+    const int i = static_cast<int>(type);
+    return (i >= 0 && i < 6) ? &axisNames[i] : nullptr;
+}
+
+} // namespace
+
+PlotModel::PlotModel(InstrumentModel *instrumentModel)
+    : m_instrumentModel(nullptr)
+{
+    setInstrumentModel(instrumentModel);
+}
+
+double PlotModel::settingValue(const QString &name) const
+{
+    if (!m_instrumentModel || name.isEmpty())
+        return 0.0;
+    const signalAnalyzer::SettingState state = m_instrumentModel->state(name);
+    switch (state.type) {
+    case signalAnalyzer::SettingState::Double:
+        return state.doubleValue;
+    case signalAnalyzer::SettingState::Long:
+        return static_cast<double>(state.longValue);
+    default:
+        return 0.0;
+    }
+}
+
+double PlotModel::xLow() const
+{
+    return settingValue(m_xLowName);
+}
+
+double PlotModel::xHigh() const
+{
+    return settingValue(m_xHighName);
+}
+
+double PlotModel::yLow() const
+{
+    return m_yLow;
+}
+
+double PlotModel::yHigh() const
+{
+    return m_yHigh;
+}
+
+int PlotModel::nsamplesMax() const
+{
+    return m_nsamplesMax;
+}
+
+void PlotModel::setInstrumentModel(InstrumentModel *model)
+{
+    if (m_instrumentModel)
+        disconnect(m_instrumentModel, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged);
+    m_instrumentModel = model;
+    if (model)
+        connect(model, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged, Qt::UniqueConnection);
+}
+
+void PlotModel::onUnitsChanged()
+{
+    if (!m_instrumentModel)
+        return;
+    // The traces of one plot share their scale, so the first one names it.
+    for (const Trace &trace : qAsConst(m_traces)) {
+        const std::string name = trace.subscription().name();
+        if (name.empty())
+            continue;
+        try {
+            setParamScale(m_instrumentModel->parameterInfo(QString::fromStdString(name)));
+        } catch (...) {
+            m_instrumentModel->setInstrError();
+        }
+        return;
+    }
+}
+
+InstrumentModel *PlotModel::instrumentModel() const
+{
+    return m_instrumentModel;
+}
+
+void PlotModel::onStart()
+{
+    resetData();
+}
+
+void PlotModel::resetSubscriptions()
+{
+}
+
+void PlotModel::blockUpdates(bool block)
+{
+    m_updatesEnabled = !block;
+}
+
+void PlotModel::resetData()
+{
+    for (Trace &trace : m_traces)
+        trace.resetData();
+}
+
+void PlotModel::resetYScale()
+{
+    m_yLow = m_defaultYLow;
+    m_yHigh = m_defaultYHigh;
+}
+
+void PlotModel::setYlow(double value)
+{
+    if (value < m_yHigh)
+        m_yLow = value;
+}
+
+void PlotModel::setYhigh(double value)
+{
+    if (value > m_yLow)
+        m_yHigh = value;
+}
+
+void PlotModel::setYrange(double range)
+{
+    m_yLow = m_yHigh - range;
+}
+
+void PlotModel::setDefaultYRange(double low, double high)
+{
+    m_defaultYLow = low;
+    m_defaultYHigh = high;
+}
+
+double PlotModel::defaultYLow() const
+{
+    return m_defaultYLow;
+}
+
+double PlotModel::defaultYHigh() const
+{
+    return m_defaultYHigh;
+}
+
+void PlotModel::setMinimumYRange(double range)
+{
+    m_minimumYRange = range;
+}
+
+double PlotModel::minimumYRange() const
+{
+    return m_minimumYRange;
+}
+
+void PlotModel::updatePlotData(AnnotatedPlot *plot)
+{
+    if (!m_updatesEnabled || !plot)
+        return;
+    bool lastBlock = false;
+    bool received = false;
+    try {
+        const QList<int> channels = m_traces.keys();
+        for (int channel : channels) {
+            auto it = m_traces.find(channel);
+            if (it == m_traces.end())
+                continue;
+            if (it->updateData(plot->data(channel), lastBlock))
+                received = true;
+        }
+        if (!m_instrumentModel)
+            return;
+        if (received)
+            m_instrumentModel->setDataAccepted();
+        if (lastBlock && !m_instrumentModel->isStartedCycle())
+            emit m_instrumentModel->sampleFinished();
+    } catch (...) {
+        if (m_instrumentModel)
+            m_instrumentModel->setInstrError();
+    }
+}
+
+bool PlotModel::addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+                         int channel, const QColor &color)
+{
+    if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))
+        || !funcHelpers::checkObjectNotNull(markerModel, location(__func__, __LINE__))
+        || !funcHelpers::checkObjectNotNull(m_instrumentModel, location(__func__, __LINE__)))
+        return false;
+    try {
+        const std::string id = parameterId.toStdString();
+        if (m_instrumentModel->plotHasSubscription(plot, id, channel))
+            return false;
+        signalAnalyzer::SubscriptionOrder order = m_instrumentModel->subscribeDataForPlot(plot, id, channel);
+        if (!order.isOk())
+            return false;
+        // Enabled by the view when it is shown.
+        order.setEnabled(false);
+        m_traces.insert(channel, Trace(order));
+
+        const signalAnalyzer::ParameterInfo info = m_instrumentModel->parameterInfo(parameterId);
+        IPlotData *data = nullptr;
+        if (info.isParameterY())
+            data = new RegularPlotData();
+        else
+            data = new IrregularPlotData();
+        setParamScale(info);
+        if (nsamplesMax() != 0)
+            data->alloc(static_cast<unsigned>(nsamplesMax()));
+
+        QColor curveColor = color;
+        if (!curveColor.isValid())
+            curveColor = plot->spareCurveColor();
+        if (!curveColor.isValid())
+            curveColor = m_instrumentModel->channelColor(plot->curveCount());
+
+        plot->addData(data, channel, curveColor, channel == m_instrumentModel->activeChannel());
+        plot->addTraceInfo(channel, info, curveColor, order);
+        markerModel->addCurve(channel, data, false);
+        return true;
+    } catch (...) {
+        m_instrumentModel->setInstrError();
+        return false;
+    }
+}
+
+bool PlotModel::removeTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+                            int channel)
+{
+    if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))
+        || !funcHelpers::checkObjectNotNull(markerModel, location(__func__, __LINE__))
+        || !funcHelpers::checkObjectNotNull(m_instrumentModel, location(__func__, __LINE__)))
+        return false;
+    try {
+        const std::string id = parameterId.toStdString();
+        if (!m_instrumentModel->plotHasSubscription(plot, id, channel))
+            return false;
+        m_instrumentModel->unsubscribeDataForPlot(plot, id, channel);
+        markerModel->removeCurve(channel);
+        if (!plot->removeData(channel)) {
+            Logger::instance().critical(QString("Failed to remove plot data for chan %1").arg(channel),
+                                        location(__func__, __LINE__));
+        }
+        return m_traces.remove(channel) > 0;
+    } catch (...) {
+        m_instrumentModel->setInstrError();
+        return false;
+    }
+}
+
+bool PlotModel::updateTrace(AnnotatedPlot *plot, const QString &oldParameterId, const QString &newParameterId,
+                            const QColor &color, int channel)
+{
+    if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))
+        || !funcHelpers::checkObjectNotNull(m_instrumentModel, location(__func__, __LINE__)))
+        return false;
+    auto it = m_traces.find(channel);
+    if (it == m_traces.end()) {
+        Logger::instance().critical(QString("No trace found for channel %1").arg(channel),
+                                    location(__func__, __LINE__));
+        return false;
+    }
+    try {
+        if (oldParameterId != newParameterId) {
+            m_instrumentModel->unsubscribeDataForPlot(plot, oldParameterId.toStdString(), channel);
+            it->setSubscription(m_instrumentModel->subscribeDataForPlot(plot, newParameterId.toStdString(), channel));
+        }
+        if (!plot->updateData(channel, color)) {
+            Logger::instance().critical(QString("Failed to update plot data for chan %1").arg(channel),
+                                        location(__func__, __LINE__));
+        }
+        const signalAnalyzer::ParameterInfo info = m_instrumentModel->parameterInfo(newParameterId);
+        if (!plot->updateTraceInfo(channel, info, color, it->subscription())) {
+            Logger::instance().critical(QString("Failed to update trace info data for chan %1").arg(channel),
+                                        location(__func__, __LINE__));
+        }
+        setParamScale(info);
+        return true;
+    } catch (...) {
+        m_instrumentModel->setInstrError();
+        return false;
+    }
+}
+
+void PlotModel::setActive(bool active)
+{
+    for (Trace &trace : m_traces)
+        trace.setEnabled(active);
+}
+
+bool PlotModel::isActive() const
+{
+    for (const Trace &trace : m_traces) {
+        if (trace.enabled())
+            return true;
+    }
+    return false;
+}
+
+void PlotModel::onHolderChanged(const QString &hold)
+{
+    bool reported = false;
+    for (Trace &trace : m_traces) {
+        // A hold that one parameter does not offer must not keep it from the others.
+        try {
+            trace.setHoldType(hold);
+        } catch (...) {
+            if (!reported && m_instrumentModel)
+                m_instrumentModel->setInstrError();
+            reported = true;
+        }
+    }
+}
+
+void PlotModel::setXlowParameterName(const QString &name)
+{
+    m_xLowName = name;
+}
+
+void PlotModel::setXhighParameterName(const QString &name)
+{
+    m_xHighName = name;
+}
+
+void PlotModel::setYunitScale(UnitScale scale)
+{
+    m_yUnitScale = scale;
+}
+
+UnitScale PlotModel::yUnitScale() const
+{
+    if (m_yUnitScale.isOk())
+        return m_yUnitScale;
+    switch (static_cast<int>(m_modulationType)) {
+    case 1:
+    case 2:
+    case 3:
+        return UnitScale(tr("dB"), 3);
+    case 0:
+    case 4:
+    case 5:
+        return UnitScale(static_cast<UnitType>(4), 3);
+    default:
+        return UnitScale();
+    }
+}
+
+QString PlotModel::unitName() const
+{
+    return m_yUnitScale.isOk() ? m_yUnitScale.unitName() : m_unitText;
+}
+
+bool PlotModel::updateControl()
+{
+    if (m_refLevelSetting.isEmpty() || !m_instrumentModel)
+        return false;
+    const signalAnalyzer::SettingHolder holder = m_instrumentModel->info(m_refLevelSetting);
+    const auto *setting = holder.get<signalAnalyzer::SettingDouble>();
+    if (!setting)
+        return false;
+    setYhigh(referenceLevelAsY(setting->value()));
+    return true;
+}
+
+QString PlotModel::yRangeUnit() const
+{
+    return m_engineUnit;
+}
+
+void PlotModel::keepYRange(double low, double high, const QString &unit)
+{
+    if (!(low < high) || !std::isfinite(low) || !std::isfinite(high))
+        return;
+    if (!m_engineUnit.isEmpty()) {
+        // The traces are there: the range applies now when it is of their unit.
+        if (unit == m_engineUnit) {
+            m_yLow = low;
+            m_yHigh = high;
+        }
+        return;
+    }
+    m_keptYRange = {true, low, high, unit};
+}
+
+double PlotModel::referenceLevelAsY(double level) const
+{
+    return levelUnits::convert(levelUnits::LevelUnit::Dbm, levelUnits::levelUnitOf(m_unitText), level);
+}
+
+double PlotModel::yAsReferenceLevel(double y) const
+{
+    return levelUnits::convert(levelUnits::levelUnitOf(m_unitText), levelUnits::LevelUnit::Dbm, y);
+}
+
+bool PlotModel::applyReferenceLevel(double level)
+{
+    if (m_refLevelSetting.isEmpty())
+        return false;
+    const double top = referenceLevelAsY(level);
+    if (!std::isfinite(top))
+        return false;
+    if (!(m_yLow < top))
+        m_yLow = top - (m_yHigh - m_yLow);
+    m_yHigh = top;
+    return true;
+}
+
+void PlotModel::setModulationType(GraphTraceType type)
+{
+    m_modulationType = type;
+}
+
+QString PlotModel::xLowName() const
+{
+    const AxisNames *names = namesFor(m_modulationType);
+    return names ? QString(names->low) : QString();
+}
+
+QString PlotModel::xHighName() const
+{
+    const AxisNames *names = namesFor(m_modulationType);
+    return names ? QString(names->high) : QString();
+}
+
+QString PlotModel::xReferenceName() const
+{
+    const AxisNames *names = namesFor(m_modulationType);
+    return names ? QString(names->reference) : QString();
+}
+
+void PlotModel::setRefLevelSetting(const QString &name)
+{
+    m_refLevelSetting = name;
+}
+
+double PlotModel::yScaleFactor() const
+{
+    return UnitScale::factor(m_yUnitOrder);
+}
+
+const Trace *PlotModel::trace(int channel) const
+{
+    auto it = m_traces.constFind(channel);
+    return it == m_traces.constEnd() ? nullptr : &it.value();
+}
+
+void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
+{
+    const QString scale = satr(info.scale());
+    const QString unit = satr(info.unitY());
+    const double low = info.yMin();
+    const double high = info.yMax();
+    // The same parameter again (a trace added back when its page is shown): the operator's
+    // range stays.
+    if (scale == m_scaleText && unit == m_unitText && signalAnalyzer::isEqualFloating(low, m_catalogueYLow)
+        && signalAnalyzer::isEqualFloating(high, m_catalogueYHigh))
+        return;
+    m_catalogueYLow = low;
+    m_catalogueYHigh = high;
+    m_scaleText = scale;
+    m_unitText = unit;
+    m_engineUnit = QString::fromStdString(info.unitY());
+    m_yUnitScale = UnitScale(unit, 3);
+    m_yLow = m_defaultYLow = low;
+    m_yHigh = m_defaultYHigh = high;
+    // A linear level axis in volts or watts starts at zero: the catalogue's floor (its lowest
+    // dBm in that unit) is no bound an operator reads, and would label the axis's foot.
+    const levelUnits::LevelUnit level = levelUnits::levelUnitOf(unit);
+    if ((level == levelUnits::LevelUnit::Volt || level == levelUnits::LevelUnit::Watt) && m_yLow > 0.0)
+        m_yLow = 0.0;
+    if (m_keptYRange.valid && m_keptYRange.unit == m_engineUnit && m_keptYRange.low < m_keptYRange.high) {
+        m_yLow = m_keptYRange.low;
+        m_yHigh = m_keptYRange.high;
+    }
+    m_keptYRange.valid = false;
+    // A level plot's top stays at the reference level, whatever unit shows it.
+    if (m_instrumentModel && !m_refLevelSetting.isEmpty()) {
+        const signalAnalyzer::SettingState level = m_instrumentModel->state(m_refLevelSetting);
+        if (level.type == signalAnalyzer::SettingState::Double)
+            applyReferenceLevel(level.doubleValue);
+    }
+    fixYscaleUnitOrder();
+    emit yUnitChanged(unit, m_yUnitOrder);
+}
+
+void PlotModel::fixYscaleUnitOrder()
+{
+    m_yUnitOrder = 0;
+    QString unit;
+    m_yUnitScale.valueUnit(std::max(std::fabs(yLow()), std::fabs(yHigh())), unit, m_yUnitOrder);
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "base/graphtracetype.h"
+#include "plots/plotmodelinterface.h"
+#include "plots/trace.h"
+
+#include <QHash>
+#include <QObject>
+
+namespace signalAnalyzer {
+class ParameterInfo;
+}
+
+// Feeds one annotated plot from the engine: one trace per channel, the y range and
+// unit, the names of the settings behind the x range, and the per-tick transfer of
+// results into the plot's curve data.
+class PlotModel : public QObject, public PlotModelInterface
+{
+    Q_OBJECT
+
+public:
+    static constexpr int defaultSampleCount = 16384;
+    static constexpr double initialYLow = -100.0;
+    static constexpr double initialYHigh = 0.0;
+
+    explicit PlotModel(InstrumentModel *instrumentModel);
+    ~PlotModel() override = default;
+
+    double xLow() const override;
+    double xHigh() const override;
+    double yLow() const override;
+    double yHigh() const override;
+    int nsamplesMax() const override;
+    void setInstrumentModel(InstrumentModel *model) override;
+    InstrumentModel *instrumentModel() const override;
+    void onStart() override;
+    void resetSubscriptions() override;
+    void blockUpdates(bool block) override;
+    void resetData() override;
+    void resetYScale() override;
+    void setYlow(double value) override;
+    void setYhigh(double value) override;
+    void setYrange(double range) override;
+    void setDefaultYRange(double low, double high) override;
+    double defaultYLow() const override;
+    double defaultYHigh() const override;
+    void setMinimumYRange(double range) override;
+    double minimumYRange() const override;
+    void updatePlotData(AnnotatedPlot *plot) override;
+    bool addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+                  int channel, const QColor &color) override;
+    bool removeTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+                     int channel) override;
+    bool updateTrace(AnnotatedPlot *plot, const QString &oldParameterId, const QString &newParameterId,
+                     const QColor &color, int channel) override;
+    void setActive(bool active) override;
+    bool isActive() const override;
+    void setXlowParameterName(const QString &name) override;
+    void setXhighParameterName(const QString &name) override;
+    void setYunitScale(UnitScale scale) override;
+    UnitScale yUnitScale() const override;
+    QString unitName() const override;
+    bool updateControl() override;
+
+    void setModulationType(GraphTraceType type);
+    GraphTraceType modulationType() const { return m_modulationType; }
+    QString xLowName() const;
+    QString xHighName() const;
+    QString xReferenceName() const;
+    void setRefLevelSetting(const QString &name);
+    QString refLevelSetting() const { return m_refLevelSetting; }
+    // The engine's name of the y unit (untranslated), empty before the first trace.
+    QString yRangeUnit() const;
+    // A y range restored from a saved layout, in the engine's unit named: it replaces the
+    // catalogue's bounds when the first trace of that unit arrives (at once when the
+    // traces are already there). A range of another unit is dropped.
+    void keepYRange(double low, double high, const QString &unit);
+    // The reference level (the top of a level plot, set in dB against 1 mW) in the plot's
+    // y unit, and back: in V or W the top is the level's voltage or power.
+    double referenceLevelAsY(double level) const;
+    double yAsReferenceLevel(double y) const;
+    // Moves the top of the y range to the reference level; the bottom stays unless it
+    // would not lie below the new top, then the range keeps its height. False when the
+    // plot has no reference level.
+    bool applyReferenceLevel(double level);
+    double yScaleFactor() const;
+    int traceCount() const { return m_traces.size(); }
+    const Trace *trace(int channel) const;
+
+signals:
+    void xUnitChanged(const QString &unit);
+    void yUnitChanged(const QString &baseUnitName, int order);
+
+public slots:
+    void onHolderChanged(const QString &hold);
+
+protected:
+    double settingValue(const QString &name) const;
+    void setSampleCount(int count) { m_nsamplesMax = count; }
+
+private:
+    void setParamScale(const signalAnalyzer::ParameterInfo &info);
+    void onUnitsChanged();
+    void fixYscaleUnitOrder();
+
+    InstrumentModel *m_instrumentModel;
+    double m_yLow = initialYLow;
+    double m_yHigh = initialYHigh;
+    double m_defaultYLow = initialYLow;
+    double m_defaultYHigh = initialYHigh;
+    double m_minimumYRange = 0.0;
+    QString m_xLowName;
+    QString m_xHighName;
+    int m_nsamplesMax = defaultSampleCount;
+    bool m_updatesEnabled = true;
+    GraphTraceType m_modulationType = static_cast<GraphTraceType>(0);
+    QString m_scaleText;
+    QString m_unitText;
+    UnitScale m_yUnitScale;
+    int m_yUnitOrder = 0;
+    QString m_refLevelSetting;
+    QString m_engineUnit;
+    // The y bounds the parameter's description gave with the scale and unit above.
+    double m_catalogueYLow = 0.0;
+    double m_catalogueYHigh = 0.0;
+    struct KeptYRange
+    {
+        bool valid = false;
+        double low = 0.0;
+        double high = 0.0;
+        QString unit;
+    } m_keptYRange;
+    QHash<int, Trace> m_traces;
+};

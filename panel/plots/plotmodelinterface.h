@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/unitscale.h"
+
+#include <QColor>
+#include <QString>
+
+class AnnotatedPlot;
+class InstrumentModel;
+class MarkerToolBarModel;
+
+// What a plot, its marker model and its trace list need of the model that feeds the
+// plot from the engine: x and y ranges, units, traces and the per-tick transfer.
+class PlotModelInterface
+{
+public:
+    virtual ~PlotModelInterface() = default;
+
+    virtual double xLow() const = 0;
+    virtual double xHigh() const = 0;
+    virtual double yLow() const = 0;
+    virtual double yHigh() const = 0;
+    virtual int nsamplesMax() const = 0;
+    virtual void setInstrumentModel(InstrumentModel *model) = 0;
+    virtual InstrumentModel *instrumentModel() const = 0;
+    virtual void onStart() = 0;
+    virtual void resetSubscriptions() = 0;
+    virtual void blockUpdates(bool block) = 0;
+    virtual void resetData() = 0;
+    virtual void resetYScale() = 0;
+    virtual void setYlow(double value) = 0;
+    virtual void setYhigh(double value) = 0;
+    virtual void setYrange(double range) = 0;
+    virtual void setDefaultYRange(double low, double high) = 0;
+    virtual double defaultYLow() const = 0;
+    virtual double defaultYHigh() const = 0;
+    virtual void setMinimumYRange(double range) = 0;
+    virtual double minimumYRange() const = 0;
+    virtual void updatePlotData(AnnotatedPlot *plot) = 0;
+    virtual bool addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel,
+                          const QString &parameterId, int channel, const QColor &color) = 0;
+    virtual bool removeTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel,
+                             const QString &parameterId, int channel) = 0;
+    virtual bool updateTrace(AnnotatedPlot *plot, const QString &oldParameterId,
+                             const QString &newParameterId, const QColor &color, int channel) = 0;
+    virtual void setActive(bool active) = 0;
+    virtual bool isActive() const = 0;
+    virtual void setXlowParameterName(const QString &name) = 0;
+    virtual void setXhighParameterName(const QString &name) = 0;
+    virtual void setYunitScale(UnitScale scale) = 0;
+    virtual UnitScale yUnitScale() const = 0;
+    virtual QString unitName() const = 0;
+    virtual bool updateControl() = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "plots/annotatedplot.h"
+
+#include <QColor>
+#include <QString>
+
+#include <array>
+
+// The plots' saved appearance: the linear y flag and a palette of curve colours per
+// colour theme, kept in "config/plot_settings.json" beside the calibrations folder.
+class AnnotatedPlot::PlotSettings
+{
+public:
+    static constexpr int colorCount = 21;
+
+    PlotSettings();
+    PlotSettings(const PlotSettings &) = delete;
+    PlotSettings &operator=(const PlotSettings &) = delete;
+
+    // Only the first call with a folder takes effect: it fixes the file and loads it.
+    void setConfigPath(const QString &calibrationsPath);
+    // A file that cannot be read is never written over: a damaged one is moved aside
+    // (StoredFile::keepAside) and the defaults are used; one that is no regular file, or
+    // cannot be opened, is left alone and not saved to. Either way the operator is told.
+    void loadSettings();
+    // Nothing is written while no file has been chosen or while the file is left alone.
+    // False when the file could not be written; the operator is told when asked.
+    bool saveSettings(bool tellOperator = false) const;
+
+    // Largest plot colour file read; a real one is a few kilobytes.
+    static constexpr qint64 maxFileBytes = 1024 * 1024;
+    void setColorCurve(int n, const QColor &color);
+    QColor getCurveColor(unsigned n) const;
+
+    QString filePath() const { return m_filePath; }
+    QString themeName() const { return m_themeName; }
+
+    bool linearYScale = true;
+
+private:
+    std::array<QColor, colorCount> m_colors;
+    QString m_filePath;
+    QString m_themeName = "dark";
+    bool m_leftAlone = false; // the file could not be read and is not written either
+};

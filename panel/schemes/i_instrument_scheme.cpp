@@ -1,0 +1,17 @@
+#include "schemes/i_instrument_scheme.h"
+
+#include <logger.h>
+
+IInstrumentScheme::IInstrumentScheme(int id) : m_schemeId(id)
+{
+    Logger::instance().debug(QStringLiteral("IInstrumentScheme ctor, m_schemeId: %1").arg(id), LOGGER_LOCATION);
+}
+
+IInstrumentScheme::~IInstrumentScheme() = default;
+
+int IInstrumentScheme::schemeId() const
+{
+    Logger::instance().debug(QStringLiteral("IInstrumentScheme schemeId, m_schemeId: %1").arg(m_schemeId),
+                             LOGGER_LOCATION);
+    return m_schemeId;
+}

@@ -1,0 +1,457 @@
+#include "schemes/schemeconfiguration.h"
+
+#include "base/funchelpers.h"
+#include "schemes/serializationlog.h"
+#include "schemes/i_instrument_scheme.h"
+#include "schemes/iinstrument.h"
+#include "schemes/iprimaryinstrument.h"
+#include "schemes/instrumentfactory.h"
+
+#include <collectiontojsonsaver.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <utility>
+
+#include <logger.h>
+
+namespace {
+
+const QString deviceSettingsKey = QStringLiteral("deviceSettings");
+const QString simulatorSettingsKey = QStringLiteral("simulatorSettings");
+const QString nameLockKey = QStringLiteral("isConfigNameNotAutoChangeable");
+
+QStringList sortedKeys(const QHash<QString, QVariant> &hash)
+{
+    QStringList keys = hash.keys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// dir + "/" + name, refused when the name could lead outside dir.
+bool buildConfigPath(const QString &dir, const QString &name, QString &path)
+{
+    if (!SchemeConfiguration::isSafeConfigName(name))
+        return false;
+    const QString cleanDir = dir.isEmpty() ? QString() : QDir::cleanPath(dir);
+    const QString prefix = cleanDir.isEmpty() || cleanDir.endsWith(QLatin1Char('/')) ? cleanDir : cleanDir + QLatin1Char('/');
+    const QString candidate = prefix + name;
+    if (QDir::cleanPath(candidate) != candidate && !(prefix.isEmpty() && QDir::cleanPath(candidate) == name))
+        return false;
+    path = candidate;
+    return true;
+}
+
+void refuseName(const QString &name, const QString &location)
+{
+    Logger::instance().critical(
+        QStringLiteral("Config name: %1 can't become a file name in the config folder - refused").arg(name), location);
+}
+
+} // namespace
+
+SchemeConfiguration::SchemeConfiguration(const QString &name, QObject *parent) : IConfiguration(parent)
+{
+    m_configName = name.isEmpty()
+        ? QObject::tr("SchemeConfig_%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy_HH.mm.ss")))
+        : name;
+}
+
+SchemeConfiguration::SchemeConfiguration(const SchemeConfiguration &other, QObject *parent)
+    : IConfiguration(other, parent), ISerializable(other)
+{
+    copySettingsFrom(other);
+}
+
+SchemeConfiguration::SchemeConfiguration(const SchemeConfiguration *other, QObject *parent) : IConfiguration(parent)
+{
+    if (!other) {
+        Logger::instance().critical(QStringLiteral("Config is nullptr!"), LOGGER_LOCATION);
+        return;
+    }
+    m_hash = other->m_hash;
+    m_name = other->m_name;
+    copySettingsFrom(*other);
+}
+
+SchemeConfiguration::SchemeConfiguration(SchemeConfiguration &&other, QObject *parent)
+    : IConfiguration(std::move(other), parent)
+{
+    copySettingsFrom(other);
+}
+
+SchemeConfiguration::~SchemeConfiguration() = default;
+
+void SchemeConfiguration::copySettingsFrom(const SchemeConfiguration &other)
+{
+    m_configFilePath = other.m_configFilePath;
+    m_configName = other.m_configName;
+    m_savedCollection = other.m_savedCollection;
+    m_deviceSettings = other.m_deviceSettings;
+    m_simulatorSettings = other.m_simulatorSettings;
+    m_nameLock = other.m_nameLock;
+}
+
+bool SchemeConfiguration::isSafeConfigName(const QString &name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
+        && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QString SchemeConfiguration::configName() const
+{
+    return m_configName;
+}
+
+bool SchemeConfiguration::setConfigName(const QString &name, bool lock)
+{
+    if (!isSafeConfigName(name)) {
+        refuseName(name, LOGGER_LOCATION);
+        return false;
+    }
+    if (name != m_configName) {
+        const QString previous = m_configName;
+        m_configName = name;
+        if (!updateConfigFilePath()) {
+            m_configName = previous;
+            return false;
+        }
+        setChanged(true);
+    }
+    m_nameLock = lock;
+    return true;
+}
+
+bool SchemeConfiguration::updateConfigFilePath()
+{
+    const int slash = m_configFilePath.lastIndexOf(QLatin1Char('/'));
+    const QString dir = slash < 0 ? QString() : m_configFilePath.left(slash + 1);
+    QString path;
+    if (!buildConfigPath(dir, m_configName, path)) {
+        refuseName(m_configName, LOGGER_LOCATION);
+        return false;
+    }
+    m_configFilePath = path;
+    return true;
+}
+
+bool SchemeConfiguration::setConfigDir(const QString &dir)
+{
+    QString path;
+    if (dir.isEmpty() || !buildConfigPath(dir, m_configName, path)) {
+        refuseName(m_configName, LOGGER_LOCATION);
+        return false;
+    }
+    m_configFilePath = path;
+    Logger::instance().debug(QStringLiteral("New config file path: %1").arg(path), LOGGER_LOCATION);
+    setChanged(true);
+    return true;
+}
+
+void SchemeConfiguration::setConfigFilePath(const QString &path)
+{
+    m_configFilePath = path;
+    setChanged(true);
+}
+
+void SchemeConfiguration::setConfigFileInfo(const QFileInfo &info)
+{
+    m_fileInfo = info;
+    setChanged(true);
+}
+
+void SchemeConfiguration::setDeviceSettings(const QHash<QString, QVariant> &settings)
+{
+    m_deviceSettings = settings;
+    setChanged(true);
+}
+
+void SchemeConfiguration::setSimulatorSettings(const QHash<QString, QVariant> &settings)
+{
+    m_simulatorSettings = settings;
+    setChanged(true);
+}
+
+void SchemeConfiguration::setSchemeConfigCollection(const QHash<QString, QVariant> &collection)
+{
+    m_savedCollection = collection;
+}
+
+bool SchemeConfiguration::appendNewInstrumentScheme(IInstrumentScheme *scheme)
+{
+    if (m_schemes.contains(scheme)) {
+        Logger::instance().critical(QStringLiteral("Can't append instrScheme: %1 - it's already in configuration!")
+                                        .arg(scheme ? scheme->toString() : QStringLiteral("nullptr")),
+                                    LOGGER_LOCATION);
+        return false;
+    }
+    m_schemes.append(scheme);
+    setChanged(true);
+    return true;
+}
+
+bool SchemeConfiguration::removeInstrumentScheme(IInstrumentScheme *scheme)
+{
+    if (!scheme) {
+        Logger::instance().critical(QStringLiteral("Can't remove instrScheme - it's nullptr!"), LOGGER_LOCATION);
+        return false;
+    }
+    if (!m_schemes.contains(scheme)) {
+        Logger::instance().warning(QStringLiteral("Scheme config: %1 - doesn't contain instrScheme: %2 - can't remove")
+                                       .arg(m_configName, scheme->toString()),
+                                   LOGGER_LOCATION);
+        return false;
+    }
+    m_schemes.removeAll(scheme);
+    setChanged(true);
+    return true;
+}
+
+QList<IInstrument *> SchemeConfiguration::getInitializationList() const
+{
+    QList<IInstrument *> list;
+    for (const IInstrumentScheme *scheme : m_schemes) {
+        if (!scheme)
+            continue;
+        for (IInstrument *instr : scheme->getInitializationList())
+            if (!list.contains(instr))
+                list.append(instr);
+    }
+    return list;
+}
+
+bool SchemeConfiguration::isChanged() const
+{
+    return std::any_of(m_schemes.cbegin(), m_schemes.cend(),
+                       [](const IInstrumentScheme *scheme) { return scheme && scheme->isChanged(); });
+}
+
+void SchemeConfiguration::setChanged(bool changed)
+{
+    for (IInstrumentScheme *scheme : qAsConst(m_schemes))
+        if (scheme)
+            scheme->setChanged(changed);
+}
+
+bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
+{
+    const QString target = path.isEmpty() ? m_configFilePath : path;
+    Logger::instance().debug(target, LOGGER_LOCATION);
+    if (type != ConfigSaveType::JSON) {
+        // An INI file could not be read back into a configuration.
+        Logger::instance().warning(
+            QStringLiteral("Config: %1 - only JSON config files are supported, nothing saved").arg(m_configName),
+            LOGGER_LOCATION);
+        return false;
+    }
+    const QString oldPath = m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath();
+    if (!m_heldContent && serialize().isEmpty()) {
+        // Nothing to write, and nothing the operator removed: a file read without any
+        // scheme stays as it is.
+        Logger::instance().info(QStringLiteral("Config: %1 - holds no scheme, its file is kept").arg(m_configName),
+                                LOGGER_LOCATION);
+        return true;
+    }
+    CollectionToJsonSaver saver(target);
+    // The new file is complete before the old one goes, so a failed save loses nothing.
+    if (!saveCollection(&saver))
+        return false;
+    const QFileInfo written = saver.savedFileInfo();
+    const bool sameFile = !written.filePath().isEmpty() && written.absoluteFilePath() == oldPath;
+    // The file of a configuration read without any scheme is not ours to remove: it
+    // stays when the configuration is saved under another name.
+    const bool keepOld = std::exchange(m_readWithoutScheme, false);
+    if (!oldPath.isEmpty() && !sameFile && !keepOld && !deleteOldConfigFile(oldPath))
+        Logger::instance().warning(QStringLiteral("Not managed to remove old config file after save: %1").arg(oldPath),
+                                   LOGGER_LOCATION);
+    m_fileInfo = written;
+    Logger::instance().debug(QStringLiteral("m_fileInfo: %1").arg(m_fileInfo.absoluteFilePath()), LOGGER_LOCATION);
+    return true;
+}
+
+bool SchemeConfiguration::saveCollection(ICollectionSaver *saver)
+{
+    if (!saver) {
+        Logger::instance().critical(QStringLiteral("ICollectionSaver is nullptr!"), LOGGER_LOCATION);
+        return false;
+    }
+    QHash<QString, QVariant> content = serialize();
+    if (content.isEmpty()) {
+        Logger::instance().info(QStringLiteral("Can't save config collection - it's empty!"), LOGGER_LOCATION);
+        return true;
+    }
+    if (!m_deviceSettings.isEmpty())
+        content.insert(deviceSettingsKey, m_deviceSettings);
+    if (!m_simulatorSettings.isEmpty())
+        content.insert(simulatorSettingsKey, m_simulatorSettings);
+    content.insert(nameLockKey, m_nameLock);
+    if (!saver->saveCollection(m_configName, content)) {
+        Logger::instance().warning(
+            QStringLiteral("Not managed to save collection of config with name: %1 - status is ERROR").arg(m_configName),
+            LOGGER_LOCATION);
+        return false;
+    }
+    m_savedCollection = {{m_configName, content}};
+    m_heldContent = true;
+    setChanged(false);
+    return true;
+}
+
+bool SchemeConfiguration::loadCollection(ICollectionLoader *loader)
+{
+    if (!loader) {
+        Logger::instance().critical(QStringLiteral("ICollectionLoader is nullptr!"), LOGGER_LOCATION);
+        return false;
+    }
+    QHash<QString, QVariant> hash;
+    if (!loader->loadCollection(m_configName, hash)) {
+        Logger::instance().critical(
+            QStringLiteral("Couldn't deserialize scheme: %1 - deserialization finished with error!").arg(m_configName),
+            LOGGER_LOCATION);
+        return false;
+    }
+    if (hash.isEmpty()) {
+        Logger::instance().critical(QStringLiteral("Couldn't deserialize scheme: %1 - collection is empty!").arg(m_configName),
+                                    LOGGER_LOCATION);
+        return false;
+    }
+    // One file holds one configuration: the first member in key order is it.
+    const QStringList keys = sortedKeys(hash);
+    for (int i = 1; i < keys.size(); ++i)
+        Logger::instance().warning(QStringLiteral("Config file member: %1 skipped - only: %2 is read")
+                                       .arg(keys.at(i), keys.first()),
+                                   LOGGER_LOCATION);
+    const QHash<QString, QVariant> collection{{keys.first(), hash.value(keys.first())}};
+    if (!deserialize(collection)) {
+        Logger::instance().critical(QStringLiteral("Not managed to deserialize config with name: %1 from collection: %2")
+                                        .arg(m_configName, variantToLogText(collection)),
+                                    LOGGER_LOCATION);
+        return false;
+    }
+    m_savedCollection = collection;
+    m_readWithoutScheme = serialize().isEmpty();
+    m_heldContent = m_heldContent || !m_readWithoutScheme;
+    return true;
+}
+
+bool SchemeConfiguration::loadConfig()
+{
+    if (m_savedCollection.isEmpty()) {
+        Logger::instance().info(
+            QStringLiteral("Can't load config with name: %1 from saved collection - it's empty!").arg(m_configName),
+            LOGGER_LOCATION);
+        return true;
+    }
+    if (!deserialize(m_savedCollection))
+        return false;
+    setChanged(false);
+    return true;
+}
+
+bool SchemeConfiguration::deleteConfigFile()
+{
+    return deleteOldConfigFile(m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath());
+}
+
+bool SchemeConfiguration::mayDropFileWhenEmpty() const
+{
+    return m_heldContent || m_fileInfo.filePath().isEmpty() || !checkFileExists(m_fileInfo.absoluteFilePath());
+}
+
+bool SchemeConfiguration::deleteOldConfigFile(const QString &path)
+{
+    if (!checkFileExists(path))
+        return true;
+    return QFile::remove(path);
+}
+
+QHash<QString, QVariant> SchemeConfiguration::serialize() const
+{
+    QHash<QString, QVariant> content;
+    for (const IInstrumentScheme *scheme : m_schemes) {
+        if (!scheme || !scheme->primaryInstrument() || !scheme->primaryInstrument()->isSaveable())
+            continue;
+        content.insert(scheme->serializableSchemeName(), scheme->serializeScheme());
+    }
+    return content;
+}
+
+bool SchemeConfiguration::deserializeValue(const QString &key, const QVariant &value)
+{
+    const QHash<QString, QVariant> content = value.toHash();
+    if (content.isEmpty()) {
+        Logger::instance().critical(
+            QStringLiteral("Couldn't deserialize instrScheme with name: %1 - the collection is empty!").arg(key),
+            LOGGER_LOCATION);
+        return false;
+    }
+    if (!setConfigName(key, true))
+        return false;
+    QList<IInstrumentScheme *> reusable = m_schemes;
+    // Key order, so that schemes come back in the same order on every run.
+    for (const QString &member : sortedKeys(content)) {
+        const QVariant memberValue = content.value(member);
+        if (member == deviceSettingsKey)
+            m_deviceSettings = memberValue.toHash();
+        else if (member == simulatorSettingsKey)
+            m_simulatorSettings = memberValue.toHash();
+        else if (member == nameLockKey)
+            m_nameLock = memberValue.toBool();
+        else if (!restoreScheme(member, memberValue, reusable))
+            return false;
+    }
+    return true;
+}
+
+IInstrumentScheme *SchemeConfiguration::takeSchemeForRestore(QList<IInstrumentScheme *> &reusable)
+{
+    while (!reusable.isEmpty()) {
+        IInstrumentScheme *scheme = reusable.takeFirst();
+        if (m_schemes.contains(scheme)) {
+            removeInstrumentScheme(scheme);
+            return scheme;
+        }
+    }
+    return InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+}
+
+bool SchemeConfiguration::restoreScheme(const QString &key, const QVariant &value, QList<IInstrumentScheme *> &reusable)
+{
+    // Paint and timers may run between schemes; user input waits until the read is over,
+    // so a click cannot drop the configuration being read.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    IInstrumentScheme *scheme = takeSchemeForRestore(reusable);
+    if (!scheme) {
+        Logger::instance().critical(QStringLiteral("Not managed to create instrumentScheme on deserialization!"),
+                                    LOGGER_LOCATION);
+        return true;
+    }
+    if (!scheme->deserializeScheme(value.toHash())) {
+        Logger::instance().critical(QStringLiteral("Failed to deserialize instrScheme with name: %1, collection: %2")
+                                        .arg(key, variantToLogText(value)),
+                                    LOGGER_LOCATION);
+        return false;
+    }
+    if (!appendNewInstrumentScheme(scheme)) {
+        Logger::instance().critical(QStringLiteral("Failed to append deserialized instrument scheme with name: %1 to "
+                                                   "schemeCollection of config: %2")
+                                        .arg(key, m_configName),
+                                    LOGGER_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+QString SchemeConfiguration::serializableObjectName() const
+{
+    return m_configName;
+}
+
+QString SchemeConfiguration::serializableClassName() const
+{
+    return QStringLiteral("SchemeConfiguration");
+}

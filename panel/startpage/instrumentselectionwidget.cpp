@@ -1,0 +1,728 @@
+#include "startpage/instrumentselectionwidget.h"
+
+#include "base/applicationoptions.h"
+#include "schemes/autosearchsimulator.h"
+#include "schemes/configurationloader.h"
+#include "schemes/instrumentselector.h"
+#include "schemes/moduletypes.h"
+#include "schemes/schemeconfiguration.h"
+#include "schemes/i_instrument_scheme.h"
+#include "schemes/iprimaryinstrument.h"
+#include "engine/instrumentmodel.h"
+#include "app/panelapp.h"
+#include "schemes/instrumentfactory.h"
+#include "startpage/schemedisplaywidget.h"
+#include "schemes/instrumentwidgetfactory.h"
+#include "startpage/instrumentselectionmenuwidget.h"
+#include "app/screencollection.h"
+#include "controls/tableheader.h"
+#include "ui_instrumentselectionwidget.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QMovie>
+#include <QStandardPaths>
+#include <QTableWidgetItem>
+
+#include <logger.h>
+
+namespace {
+
+constexpr int demoNoticeMs = 5000;
+const QSize busyMovieSize(16, 16);
+
+QString numberOrDash(int value)
+{
+    return value < 0 ? QStringLiteral("-") : QString::number(value);
+}
+
+QTableWidgetItem *centredItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+} // namespace
+
+InstrumentSelectionWidget::InstrumentSelectionWidget(ScreenCollection *collection, QWidget *parent)
+    : QWidget(parent), m_ui(new Ui::InstrumentSelectionWidget)
+{
+    m_ui->setupUi(this);
+    m_configDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(m_configDir);
+
+    QSet<LoggerMessageType> recorded{LoggerMessageType::Info, LoggerMessageType::Warning, LoggerMessageType::Critical,
+                                     LoggerMessageType::Log};
+    // The drive widget's tick times, asked for through the environment, are debug records;
+    // so is everything the operator asks for with --verbose.
+    if (qEnvironmentVariableIsSet("RFC_LOG_TICK_TIME") || PanelApp::isVerbose())
+        recorded.insert(LoggerMessageType::Debug);
+    Logger::instance().setMessageTypeFilter(recorded);
+    Logger::instance().setAppendTime(true);
+
+    init();
+    setNextAction(NoAction);
+    setupMenuWidget();
+    setupSchemeWidget();
+    setupInstrumentsTableWidget();
+    setupSchemeConfigLoad();
+
+    m_collection = collection;
+    if (m_collection)
+        connect(m_collection, &ScreenCollection::schemeLoadFinished, this,
+                &InstrumentSelectionWidget::onInstrumentsInitialized);
+}
+
+InstrumentSelectionWidget::~InstrumentSelectionWidget()
+{
+    // The factory keeps the schemes, instruments and channels made for this page (a module
+    // search may still report after the window closed) until they are released.
+    InstrumentSelector::instance()->setCurrentScheme(nullptr);
+    InstrumentFactory::clearSchemes();
+    InstrumentFactory::clearInstruments();
+    InstrumentFactory::clearChannels();
+    if (m_autoSearch)
+        m_autoSearch->deleteLater();
+    if (m_busyMovie)
+        m_busyMovie->deleteLater();
+    delete m_ui;
+}
+
+ContentWidgetType InstrumentSelectionWidget::contentWidgetType() const
+{
+    return InstrumentSelectionContent;
+}
+
+QString InstrumentSelectionWidget::widgetTitle() const
+{
+    return tr("Scheme selection");
+}
+
+QWidget *InstrumentSelectionWidget::widget()
+{
+    return this;
+}
+
+void InstrumentSelectionWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    QWidget::changeEvent(event);
+}
+
+// ---- construction ------------------------------------------------------------------------
+
+void InstrumentSelectionWidget::init()
+{
+    m_busyMovie = new QMovie(QStringLiteral(":/icons/busy-indicator.gif"));
+    m_busyMovie->setScaledSize(busyMovieSize);
+    m_ui->busy_label->setMovie(m_busyMovie);
+    InstrumentSelector *selector = InstrumentSelector::instance();
+    connect(selector, &InstrumentSelector::schemeInstrumentSelected, this,
+            &InstrumentSelectionWidget::onSchemeInstrumentSelectionChanged);
+    connect(selector, &InstrumentSelector::removeInstrFromFoundInstrumentsTable, this,
+            &InstrumentSelectionWidget::onRemoveInstrFromFoundInstrumentsTable);
+    connect(selector, &InstrumentSelector::deselectTableInstrument, this,
+            &InstrumentSelectionWidget::onDeselectTableInstrument);
+    connect(m_ui->restartSearch_pushButton, &QPushButton::clicked, this, &InstrumentSelectionWidget::restartAutoSearch);
+}
+
+void InstrumentSelectionWidget::setupMenuWidget()
+{
+    if (m_menu)
+        return;
+    setupSchemeWidget();
+    m_menu = new InstrumentSelectionMenuWidget(this);
+    connect(m_menu, &InstrumentSelectionMenuWidget::createNewConfigClicked, this,
+            &InstrumentSelectionWidget::onCreateNewSchemeConfig);
+    connect(m_menu, &InstrumentSelectionMenuWidget::configSelected, this, &InstrumentSelectionWidget::onConfigSelected);
+    connect(m_menu, &InstrumentSelectionMenuWidget::configDeletionRequested, this,
+            &InstrumentSelectionWidget::onConfigDeletionRequested);
+    connect(m_menu, &InstrumentSelectionMenuWidget::configNameChangedByUser, m_schemeDisplay,
+            &SchemeDisplayWidget::onSchemeNameChangedByUser);
+    connect(m_schemeDisplay, &SchemeDisplayWidget::currentConfigNameChanged, m_menu,
+            &InstrumentSelectionMenuWidget::setCurrentConfigName);
+    connect(m_schemeDisplay, &SchemeDisplayWidget::newConfigNameInvalid, m_menu,
+            &InstrumentSelectionMenuWidget::onNewConfigNameInvalid);
+    connect(m_schemeDisplay, &SchemeDisplayWidget::configNamesListUpdated, m_menu,
+            &InstrumentSelectionMenuWidget::onConfigNamesListUpdated);
+    connect(m_menu, &InstrumentSelectionMenuWidget::isDemoChanged, this, &InstrumentSelectionWidget::setDemo);
+    m_ui->instrSelectionMenu_verticalLayout->addWidget(m_menu);
+    Options options = load_from_cache();
+    options.demoMode = true;
+    setDemo(options.demoMode);
+    // Connected only now, so that the first check of the DEMO box does not reach it.
+    connect(m_menu, &InstrumentSelectionMenuWidget::isDemoChanged, this, &InstrumentSelectionWidget::demoModeChanged);
+}
+
+void InstrumentSelectionWidget::setupSchemeWidget()
+{
+    if (m_schemeDisplay)
+        return;
+    m_schemeDisplay = new SchemeDisplayWidget(m_ui->schemeAreaContentsWidget);
+    m_ui->schemeAreaContentsWidget->layout()->addWidget(m_schemeDisplay);
+    m_schemeDisplay->appendInstrumentSchemeCreator();
+    m_schemeDisplay->setConfigDir(m_configDir);
+    InstrumentSelector *selector = InstrumentSelector::instance();
+    connect(selector, &InstrumentSelector::schemeDeletionRequested, m_schemeDisplay,
+            &SchemeDisplayWidget::onDeleteSchemeClicked);
+    connect(selector, &InstrumentSelector::autoChangeCurrentConfigName, m_schemeDisplay,
+            &SchemeDisplayWidget::onAutoChangeCurrentConfigName);
+}
+
+void InstrumentSelectionWidget::setupInstrumentsTableWidget()
+{
+    QTableWidget *table = m_ui->foundInstruments_tableWidget;
+    auto *header = new TableHeader(Qt::Horizontal, table);
+    header->setStretchFactor({3, 1, 1, 5});
+    table->setHorizontalHeader(header);
+    header->hide();
+    connect(table, &QTableWidget::cellClicked, this, &InstrumentSelectionWidget::instrumentTableCellClicked);
+}
+
+void InstrumentSelectionWidget::setupSchemeConfigLoad()
+{
+    if (m_configLoader)
+        return;
+    m_configLoader = new ConfigurationLoader(m_configDir, ConfigSaveType::JSON, this);
+    connect(m_configLoader, &ConfigurationLoader::loadFinished, this, &InstrumentSelectionWidget::configurationsLoaded);
+    m_configLoader->load();
+}
+
+void InstrumentSelectionWidget::configurationsLoaded()
+{
+    const QList<SchemeConfiguration *> loaded = m_configLoader->foundConfigurations(ConfigurationLoader::LastModified);
+    const QString unread = m_configLoader->unreadFilesNotice();
+    if (!unread.isEmpty())
+        Logger::instance().logUserMessage(unread, LoggerUserMessageType::Warning, 0, QString());
+    if (m_menu)
+        m_menu->clearSchemeNames();
+    if (loaded.isEmpty()) {
+        if (!m_schemeDisplay->currentSchemeConfig())
+            m_schemeDisplay->onCreateNewConfig();
+    } else {
+        m_schemeDisplay->appendLoadedConfigs(loaded);
+        m_schemeDisplay->setCurrentSchemeConfig(loaded.first(), false);
+    }
+    setupInstrumentSearch();
+}
+
+// ---- busy state, action, header ----------------------------------------------------------
+
+void InstrumentSelectionWidget::startBusyLabel(const QString &text)
+{
+    m_ui->busy_label->show();
+    m_busyMovie->start();
+    setNextAction(NoAction);
+    enableInteractableWidgets(false);
+    m_ui->instrumentTableHeader_label->setText(text);
+}
+
+void InstrumentSelectionWidget::stopBusyLabel(const QString &text)
+{
+    m_ui->busy_label->hide();
+    m_busyMovie->stop();
+    enableInteractableWidgets(true);
+    m_ui->instrumentTableHeader_label->setText(text);
+}
+
+void InstrumentSelectionWidget::enableInteractableWidgets(bool enabled)
+{
+    if (m_menu)
+        m_menu->setInteractablesEnabled(enabled);
+    if (m_schemeDisplay)
+        m_schemeDisplay->setEnabled(enabled);
+    m_ui->action_pushButton->setEnabled(enabled);
+    m_ui->restartSearch_pushButton->setEnabled(enabled);
+}
+
+void InstrumentSelectionWidget::setNextAction(NextActionType type)
+{
+    switch (type) {
+    case Proceed:
+        if (!m_schemeDisplay || m_schemeDisplay->isCurrentConfigEmpty())
+            m_ui->action_pushButton->hide();
+        else
+            setNextAction(Done);
+        break;
+    case Back:
+        setNextAction(&InstrumentSelectionWidget::goBackward, tr("Back"));
+        break;
+    case Done:
+        setNextAction(&InstrumentSelectionWidget::showDemo, tr("Done"));
+        break;
+    case NoAction:
+    default:
+        m_ui->action_pushButton->hide();
+        break;
+    }
+}
+
+void InstrumentSelectionWidget::setNextAction(void (InstrumentSelectionWidget::*slot)(), const QString &caption)
+{
+    QPushButton *button = m_ui->action_pushButton;
+    button->setText(caption);
+    button->disconnect();
+    connect(button, &QPushButton::clicked, this, slot);
+    button->show();
+}
+
+void InstrumentSelectionWidget::setHeaderText(const QString &text)
+{
+    if (text == m_headerText)
+        return;
+    m_headerText = text;
+    emit changeHeaderText(text);
+}
+
+QString InstrumentSelectionWidget::headerText() const
+{
+    return m_headerText;
+}
+
+// ---- demo mode ---------------------------------------------------------------------------
+
+bool InstrumentSelectionWidget::isDemo() const
+{
+    return m_menu ? m_menu->isDemo() : true;
+}
+
+void InstrumentSelectionWidget::setDemo(bool)
+{
+    if (!m_menu)
+        return;
+    setHeaderText(tr("DEMO Instrument selection"));
+    // The options learn demo mode now, not only when the main window closes, so that the
+    // first start already reads simulator settings and uses the simulated device search.
+    Options options = load_from_cache();
+    if (!options.demoMode) {
+        options.demoMode = true;
+        save_to_cache(options);
+    }
+    QCoreApplication::processEvents();
+    m_menu->setDemo(true);
+}
+
+void InstrumentSelectionWidget::demoModeChanged(bool state)
+{
+    Options options = load_from_cache();
+    options.demoMode = state;
+    save_to_cache(options);
+    setDemo(state);
+    restartAutoSearch();
+    if (!m_schemeDisplay->isCurrentConfigEmpty())
+        m_schemeDisplay->onCreateNewConfig();
+}
+
+void InstrumentSelectionWidget::autoInitializationChanged(bool state)
+{
+    Options options = load_from_cache();
+    options.auto_initialization = state;
+    save_to_cache(options);
+}
+
+// ---- proceeding --------------------------------------------------------------------------
+
+void InstrumentSelectionWidget::showDemo()
+{
+    setDemo(true);
+    goForward();
+}
+
+void InstrumentSelectionWidget::goForward()
+{
+    startBusyLabel(tr("Proceeding to main screen, please wait..."));
+    if (m_schemeDisplay->isCurrentConfigChanged()) {
+        emit schemeConfigurationChanged(m_schemeDisplay->currentSchemeConfig());
+        m_schemeDisplay->setChanged(false);
+    } else {
+        onInstrumentsInitialized();
+        if (m_collection && m_collection->model() && m_searchRestarted)
+            m_collection->model()->onPreset();
+    }
+    m_searchRestarted = false;
+}
+
+void InstrumentSelectionWidget::onInstrumentsInitialized()
+{
+    emit changeContentWidget(m_collection ? m_collection->defaultPage() : SpectrumContent);
+    setNextAction(Back);
+    stopBusyLabel(tr("Spectrum analyzer is ready"));
+    QCoreApplication::processEvents();
+}
+
+void InstrumentSelectionWidget::goBackward()
+{
+    emit setPreviousContent();
+}
+
+// ---- configurations ----------------------------------------------------------------------
+
+void InstrumentSelectionWidget::onConfigSelected(const QString &configName)
+{
+    if (!m_schemeDisplay) {
+        Logger::instance().warning(QStringLiteral("SchemeDisplayWidget wasn't set!"), LOGGER_LOCATION);
+        return;
+    }
+    SchemeConfiguration *current = m_schemeDisplay->currentSchemeConfig();
+    if (current && current->configName() == configName)
+        return;
+    if (!m_schemeDisplay->isCurrentConfigEmpty())
+        emit saveSchemes();
+    startBusyLabel(tr("Loading scheme %1, please wait...").arg(configName));
+    m_schemeDisplay->hide();
+    QCoreApplication::processEvents();
+    if (!m_schemeDisplay->newConfigSelected(configName)) {
+        stopBusyLabel(tr("Not managed to load scheme %1").arg(configName));
+        setNextAction(NoAction);
+        return;
+    }
+    QCoreApplication::processEvents();
+    tryInsertFoundInstrumentsOnCurrentScheme();
+    m_schemeDisplay->show();
+    showInstruments(m_foundInstruments);
+    stopBusyLabel(tr("Scheme %1 was loeaded successfully").arg(configName));
+}
+
+void InstrumentSelectionWidget::onCreateNewSchemeConfig()
+{
+    if (!m_schemeDisplay) {
+        Logger::instance().warning(QStringLiteral("SchemeDisplayWidget wasn't set!"), LOGGER_LOCATION);
+        return;
+    }
+    if (!m_schemeDisplay->isCurrentConfigEmpty()) {
+        emit saveSchemes();
+    } else if (m_schemeDisplay->configs().size() <= 1) {
+        Logger::instance().info(
+            QStringLiteral("Empty config is already exists and it's the only one - skipping new config creation"),
+            LOGGER_LOCATION);
+        setNextAction(NoAction);
+        return;
+    }
+    m_schemeDisplay->onCreateNewConfig();
+    InstrumentSelector::instance()->setCurrentScheme(m_schemeDisplay->currentSchemeConfig());
+    showInstruments(m_foundInstruments);
+    setNextAction(NoAction);
+}
+
+void InstrumentSelectionWidget::onConfigDeletionRequested(const QString &configName)
+{
+    setNextAction(NoAction);
+    if (m_schemeDisplay->deleteSchemeConfig(configName, true)) {
+        tryInsertFoundInstrumentsOnCurrentScheme();
+        showInstruments(m_foundInstruments);
+    }
+}
+
+void InstrumentSelectionWidget::onSaveDeviceSettings(const QString &schemeName, const VariantHash &collection)
+{
+    if (!m_schemeDisplay)
+        return;
+    if (SchemeConfiguration *config = m_schemeDisplay->getSchemeConfig(schemeName))
+        config->setSimulatorSettings(collection);
+}
+
+QString InstrumentSelectionWidget::clearInstrumentSchemes()
+{
+    emit saveSchemes();
+    QString unsaved;
+    if (m_schemeDisplay) {
+        if (SchemeConfiguration *current = m_schemeDisplay->currentSchemeConfig()) {
+            if (!current->saveConfig(QString(), ConfigSaveType::JSON)) {
+                unsaved = current->configFilePath();
+                if (!unsaved.endsWith(QStringLiteral(".json")))
+                    unsaved += QStringLiteral(".json");
+            }
+        }
+    }
+    InstrumentFactory::clearInstruments();
+    InstrumentFactory::clearChannels();
+    InstrumentWidgetFactory::clearWidgets();
+    return unsaved;
+}
+
+// ---- module search -----------------------------------------------------------------------
+
+void InstrumentSelectionWidget::setupInstrumentSearch()
+{
+    createAutosearch();
+    m_autoSearch->find();
+    startBusyLabel(tr("Instrument search is in progress, please wait..."));
+}
+
+void InstrumentSelectionWidget::createAutosearch()
+{
+    if (m_autoSearch) {
+        disconnect(m_autoSearch, nullptr, this, nullptr);
+        delete m_autoSearch;
+    }
+    m_autoSearch = new AutoSearchSimulator({ModuleTypes::VSA3, ModuleTypes::VSC9});
+    connect(m_autoSearch, &AutoSearch::found, this, &InstrumentSelectionWidget::moduleFound);
+    connect(m_autoSearch, &AutoSearch::autoSearchFinished, this, &InstrumentSelectionWidget::instrumentSearchFinished);
+}
+
+void InstrumentSelectionWidget::restartAutoSearch()
+{
+    QTableWidget *table = m_ui->foundInstruments_tableWidget;
+    table->clearContents();
+    table->setRowCount(0);
+    m_tableRows.clear();
+    m_foundInstruments.clear();
+    m_searchRestarted = true;
+    createAutosearch();
+    startBusyLabel(tr("Instrument search is in progress, please wait..."));
+    m_autoSearch->find();
+}
+
+void InstrumentSelectionWidget::moduleFound(const ModuleDescription &description)
+{
+    Logger::instance().info(QString(), LOGGER_LOCATION);
+    QHeaderView *header = m_ui->foundInstruments_tableWidget->horizontalHeader();
+    if (header->isHidden())
+        header->show();
+    if (checkFoundInstrumentExists(description)) {
+        Logger::instance().info(
+            QStringLiteral("Found instrument already exists with the description: %1").arg(description.toString()),
+            LOGGER_LOCATION);
+        return;
+    }
+    IInstrument *instrument = getSchemeConfigInstr(description);
+    if (!instrument)
+        instrument = InstrumentFactory::create(FactoryInstrumentType::Instrument,
+                                               {{QStringLiteral("ModuleType"), static_cast<int>(description.type)},
+                                                {QStringLiteral("Path"), description.path},
+                                                {QStringLiteral("Position"), description.position},
+                                                {QStringLiteral("Slot"), description.slot}});
+    if (!instrument)
+        return;
+    m_foundInstruments.append(instrument);
+    appendInstrumentToTable(instrument);
+}
+
+void InstrumentSelectionWidget::appendInstrumentToTable(IInstrument *instrument)
+{
+    if (!instrument) {
+        Logger::instance().critical(QStringLiteral("Instr is nullptr!"), LOGGER_LOCATION);
+        return;
+    }
+    QTableWidget *table = m_ui->foundInstruments_tableWidget;
+    const ModuleDescription description = instrument->description();
+    const int row = table->rowCount();
+    table->insertRow(row);
+    table->setItem(row, 0, centredItem(moduleTypeToDisplayString(description.type)));
+    table->setItem(row, 1, centredItem(numberOrDash(description.position)));
+    table->setItem(row, 2, centredItem(numberOrDash(description.slot)));
+    table->setItem(row, 3, centredItem(description.path));
+    m_tableRows.insert(row, instrument);
+}
+
+void InstrumentSelectionWidget::showInstruments(const QList<IInstrument *> &list)
+{
+    QTableWidget *table = m_ui->foundInstruments_tableWidget;
+    table->clearContents();
+    table->setRowCount(0);
+    m_tableRows.clear();
+    for (IInstrument *instrument : list)
+        if (instrument && instrument->isPlaceableOnScheme())
+            appendInstrumentToTable(instrument);
+}
+
+QList<IInstrument *> InstrumentSelectionWidget::filterInstrumentsByType(InstrumentType type) const
+{
+    if (type == InstrumentType::Unknown)
+        return m_foundInstruments;
+    QList<IInstrument *> filtered;
+    for (IInstrument *instrument : m_foundInstruments)
+        if (instrument && instrument->instrType() == type)
+            filtered.append(instrument);
+    return filtered;
+}
+
+IInstrument *InstrumentSelectionWidget::getTableInstrument(int instrId) const
+{
+    for (IInstrument *instrument : m_tableRows)
+        if (instrument && instrument->instrId() == instrId)
+            return instrument;
+    return nullptr;
+}
+
+IInstrument *InstrumentSelectionWidget::getFoundInstrument(const ModuleDescription &description) const
+{
+    for (IInstrument *instrument : m_foundInstruments)
+        if (instrument && instrument->description() == description)
+            return instrument;
+    return nullptr;
+}
+
+bool InstrumentSelectionWidget::checkFoundInstrumentExists(const ModuleDescription &description) const
+{
+    return getFoundInstrument(description) != nullptr;
+}
+
+IInstrument *InstrumentSelectionWidget::getSchemeConfigInstr(const ModuleDescription &description)
+{
+    if (!m_schemeDisplay || m_schemeDisplay->isCurrentConfigEmpty())
+        return nullptr;
+    for (IInstrument *instrument : m_schemeDisplay->getInitializationList())
+        if (instrument && instrument->description() == description)
+            return instrument;
+    return nullptr;
+}
+
+bool InstrumentSelectionWidget::tryInsertFoundInstrumentsOnCurrentScheme()
+{
+    if (m_schemeDisplay->isCurrentConfigEmpty()) {
+        setNextAction(NoAction);
+        return false;
+    }
+    if (m_schemeDisplay->isCurrentConfigHasPrimaryInstr(false)) {
+        setNextAction(Proceed);
+        return true;
+    }
+    startBusyLabel(tr("Filling current scheme with instruments, please wait..."));
+    InstrumentSelector *selector = InstrumentSelector::instance();
+    selector->setCurrentScheme(m_schemeDisplay->currentSchemeConfig());
+    QList<IInstrument *> setAside;
+    bool placed = false;
+    const QList<IInstrument *> found = m_foundInstruments;
+    for (IInstrument *instrument : found) {
+        if (!instrument)
+            continue;
+        if (!instrument->isPrimary()) {
+            setAside.append(instrument);
+            continue;
+        }
+        placed = selector->onFoundInstrumentSelected(instrument->instrId(), false) || placed;
+        QCoreApplication::processEvents();
+    }
+    if (!placed) {
+        stopBusyLabel(tr("Instruments for current scheme config were not found"));
+        setNextAction(NoAction);
+        return false;
+    }
+    for (IInstrument *instrument : setAside)
+        selector->onFoundInstrumentSelected(instrument->instrId(), false);
+    stopBusyLabel(tr("Instrument scheme is ready"));
+    setNextAction(Proceed);
+    return true;
+}
+
+bool InstrumentSelectionWidget::findConfigForFoundInstruments(const QVector<ModuleDescription> &found)
+{
+    if (found.isEmpty())
+        return false;
+    const QList<SchemeConfiguration *> configs = m_schemeDisplay->configs();
+    for (SchemeConfiguration *config : configs) {
+        if (checkConfigForFoundInstruments(config, found, true).isEmpty())
+            continue;
+        onConfigSelected(config->configName());
+        QCoreApplication::processEvents();
+        return true;
+    }
+    return false;
+}
+
+ModuleDescription InstrumentSelectionWidget::checkConfigForFoundInstruments(SchemeConfiguration *configuration,
+                                                                            const QVector<ModuleDescription> &found,
+                                                                            bool exact)
+{
+    if (!configuration) {
+        Logger::instance().warning(QStringLiteral("Config is nullptr!"), LOGGER_LOCATION);
+        return ModuleDescription();
+    }
+    for (IInstrumentScheme *scheme : configuration->instrumentSchemes()) {
+        if (!scheme)
+            continue;
+        const ModuleDescription match = checkInstrForFoundInstruments(scheme->primaryInstrument(), found, exact);
+        if (!match.isEmpty())
+            return match;
+    }
+    return ModuleDescription();
+}
+
+ModuleDescription InstrumentSelectionWidget::checkInstrForFoundInstruments(IInstrument *instrument,
+                                                                           const QVector<ModuleDescription> &found,
+                                                                           bool exact)
+{
+    if (!instrument) {
+        Logger::instance().warning(QStringLiteral("Instr is nullptr!"), LOGGER_LOCATION);
+        return ModuleDescription();
+    }
+    const ModuleDescription own = instrument->description();
+    for (const ModuleDescription &description : found) {
+        if (exact ? description == own : description.type == own.type)
+            return description;
+    }
+    return ModuleDescription();
+}
+
+void InstrumentSelectionWidget::instrumentSearchFinished(const QVector<ModuleDescription> &found)
+{
+    if (found.isEmpty()) {
+        const QString text = tr("Modules are not found, switching to DEMO mode");
+        stopBusyLabel(text);
+        Logger::instance().logUserMessage(text, LoggerUserMessageType::Information, demoNoticeMs, QString());
+        setDemo(true);
+        return;
+    }
+    if (!tryInsertFoundInstrumentsOnCurrentScheme()) {
+        if (findConfigForFoundInstruments(found)) {
+            tryInsertFoundInstrumentsOnCurrentScheme();
+        } else {
+            for (IInstrument *instrument : qAsConst(m_foundInstruments)) {
+                if (instrument && instrument->isPrimary() && instrument->isPlaceableOnScheme()) {
+                    m_schemeDisplay->createNewSchemeForInstrument(qobject_cast<IPrimaryInstrument *>(instrument));
+                    break;
+                }
+            }
+        }
+    }
+    if (!m_schemeDisplay->isCurrentConfigHasPrimaryInstr(false)) {
+        const QString text = tr("Primary-instrument modules are not found, switching to DEMO mode");
+        stopBusyLabel(text);
+        Logger::instance().logUserMessage(text, LoggerUserMessageType::Information, demoNoticeMs, QString());
+        setDemo(true);
+        return;
+    }
+    m_schemeDisplay->clearPlaceholderSchemes();
+    showInstruments(m_foundInstruments);
+    m_schemeDisplay->show();
+    stopBusyLabel(tr("Instrument sheme is ready, you may proceed"));
+    setNextAction(Proceed);
+}
+
+// ---- table and tile selection ------------------------------------------------------------
+
+void InstrumentSelectionWidget::instrumentTableCellClicked(int row, int)
+{
+    IInstrument *instrument = m_tableRows.value(row);
+    if (!instrument) {
+        Logger::instance().critical(QStringLiteral("Instrument not found for table row: %1").arg(row), LOGGER_LOCATION);
+        return;
+    }
+    InstrumentSelector::instance()->onFoundInstrumentSelected(instrument->instrId(), true);
+}
+
+void InstrumentSelectionWidget::onSchemeInstrumentSelectionChanged(int instrId, bool isSelected)
+{
+    IInstrument *instrument = isSelected ? InstrumentFactory::getInstrumentById(instrId) : nullptr;
+    m_typeFilter = instrument ? instrument->instrType() : InstrumentType::Unknown;
+    showInstruments(filterInstrumentsByType(m_typeFilter));
+}
+
+void InstrumentSelectionWidget::onDeselectTableInstrument(bool deselected)
+{
+    if (deselected)
+        m_typeFilter = InstrumentType::Unknown;
+    showInstruments(filterInstrumentsByType(m_typeFilter));
+}
+
+void InstrumentSelectionWidget::onRemoveInstrFromFoundInstrumentsTable(int instrId)
+{
+    IInstrument *instrument = InstrumentFactory::getInstrumentById(instrId);
+    if (instrument && instrument->isPrimary())
+        setNextAction(Proceed);
+    showInstruments(filterInstrumentsByType(m_typeFilter));
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "schemes/moduledescription.h"
+#include "base/contentwidgettype.h"
+#include "base/icontentwidget.h"
+#include "schemes/iinstrument.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <QWidget>
+
+class AutoSearch;
+class ConfigurationLoader;
+class InstrumentSelectionMenuWidget;
+class QMovie;
+class SchemeConfiguration;
+class SchemeDisplayWidget;
+class ScreenCollection;
+namespace Ui {
+class InstrumentSelectionWidget;
+}
+
+// The start page. It loads the saved scheme configurations, runs the (simulated) module
+// search, lists the found modules, places them on the current configuration (or picks a
+// saved configuration that fits them, or builds a scheme around the first found primary
+// module) and finally hands the configuration to the instrument model. It also keeps the
+// configurations on disk. The page always works in demo mode.
+class InstrumentSelectionWidget : public QWidget, public IContentWidget
+{
+    Q_OBJECT
+
+public:
+    using VariantHash = QHash<QString, QVariant>;
+
+    enum NextActionType { NoAction = 0, Proceed = 1, Back = 2, Done = 3 };
+
+    InstrumentSelectionWidget(ScreenCollection *collection, QWidget *parent = nullptr);
+    ~InstrumentSelectionWidget() override;
+
+    ContentWidgetType contentWidgetType() const override;
+    QString widgetTitle() const override;
+    QWidget *widget() override;
+
+    bool isDemo() const;
+    QString headerText() const;
+    // Saves the current configuration and drops every scheme; answers the file that
+    // could not be saved (empty when the save succeeded).
+    QString clearInstrumentSchemes();
+
+signals:
+    void changeContentWidget(ContentWidgetType type);
+    void schemeConfigurationChanged(const SchemeConfiguration *configuration);
+    void setPreviousContent();
+    void finished();
+    void saveSchemes();
+    void changeHeaderText(const QString &text);
+
+public slots:
+    void setDemo(bool demo);
+    void onSaveDeviceSettings(const QString &schemeName, const VariantHash &collection);
+    void instrumentSearchFinished(const QVector<ModuleDescription> &found);
+    void restartAutoSearch();
+    void goForward();
+    void goBackward();
+    void showDemo();
+    void autoInitializationChanged(bool state);
+    void demoModeChanged(bool state);
+    void moduleFound(const ModuleDescription &description);
+    void configurationsLoaded();
+    void onSchemeInstrumentSelectionChanged(int instrId, bool isSelected);
+    void instrumentTableCellClicked(int row, int);
+    void onDeselectTableInstrument(bool deselected);
+    void onRemoveInstrFromFoundInstrumentsTable(int instrId);
+    void onConfigSelected(const QString &configName);
+    void onCreateNewSchemeConfig();
+    void onConfigDeletionRequested(const QString &configName);
+    void onInstrumentsInitialized();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void init();
+    void setupMenuWidget();
+    void setupSchemeWidget();
+    void setupInstrumentsTableWidget();
+    void setupSchemeConfigLoad();
+    void startBusyLabel(const QString &text);
+    void stopBusyLabel(const QString &text);
+    void enableInteractableWidgets(bool enabled);
+    void setNextAction(NextActionType type);
+    void setNextAction(void (InstrumentSelectionWidget::*slot)(), const QString &caption);
+    void setHeaderText(const QString &text);
+
+    // Module search and matching.
+    void setupInstrumentSearch();
+    void createAutosearch();
+    void showInstruments(const QList<IInstrument *> &list);
+    void appendInstrumentToTable(IInstrument *instrument);
+    QList<IInstrument *> filterInstrumentsByType(InstrumentType type) const;
+    IInstrument *getTableInstrument(int instrId) const;
+    IInstrument *getFoundInstrument(const ModuleDescription &description) const;
+    bool checkFoundInstrumentExists(const ModuleDescription &description) const;
+    IInstrument *getSchemeConfigInstr(const ModuleDescription &description);
+    bool tryInsertFoundInstrumentsOnCurrentScheme();
+    bool findConfigForFoundInstruments(const QVector<ModuleDescription> &found);
+    ModuleDescription checkConfigForFoundInstruments(SchemeConfiguration *configuration,
+                                                     const QVector<ModuleDescription> &found, bool exact);
+    ModuleDescription checkInstrForFoundInstruments(IInstrument *instrument, const QVector<ModuleDescription> &found,
+                                                    bool exact);
+
+    Ui::InstrumentSelectionWidget *m_ui;
+    ConfigurationLoader *m_configLoader = nullptr;
+    AutoSearch *m_autoSearch = nullptr;
+    QMovie *m_busyMovie = nullptr;
+    InstrumentSelectionMenuWidget *m_menu = nullptr;
+    SchemeDisplayWidget *m_schemeDisplay = nullptr;
+    QList<IInstrument *> m_foundInstruments;
+    QHash<int, IInstrument *> m_tableRows;
+    bool m_searchRestarted = false;
+    InstrumentType m_typeFilter = InstrumentType::Unknown;
+    QString m_configDir;
+    QString m_headerText;
+    ScreenCollection *m_collection = nullptr;
+};

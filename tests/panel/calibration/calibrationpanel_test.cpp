@@ -1,0 +1,288 @@
+// The calibration page on the simulator with a stand-in reference generator.
+#include "calibratorsupport.h"
+#include "simulatormodel.h"
+
+#include "base/applicationoptions.h"
+#include "calibration/calibrationchannelselectionmodel.h"
+#include "calibration/calibrationtablemodel.h"
+#include "calibration/instrumentcalibrator.h"
+#include "schemes/instrument_selector_dialog.h"
+#include "calibration/calibrationpanel.h"
+#include "calibration/calibrationpaneldrivewidget.h"
+#include "calibration/calibrationpanelsettingswidget.h"
+#include "calibration/calibrationchannelselectioncombobox.h"
+#include "controls/doublespinbox.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using testsupport::FakeGenerator;
+using testsupport::processEventsUntil;
+using testsupport::simulatorModel;
+
+namespace {
+
+class CalibrationPanelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        simulatorModel().onSetActiveChannel(0);
+        page.setModel(&simulatorModel(), nullptr);
+        page.settingsPanel()->channelModel()->onUpdateModel();
+        page.settingsPanel()->channelSelector()->setCurrentIndex(1);
+        page.settingsPanel()->channelSelector()->setCurrentIndex(0);
+        page.calibrator()->setReferenceGenerator(&generator);
+    }
+    void TearDown() override { simulatorModel().saveCalibrations(signalAnalyzer::CalibrationTable(1)); }
+
+    void setRange(double start, double stop, double step, double levelWindow = 100)
+    {
+        page.settingsPanel()->useDefaultsBox()->setChecked(false);
+        const std::pair<const char *, double> values[] = {
+            {"startFrequency", start}, {"stopFrequency", stop}, {"step", step}, {"levelWindow", levelWindow}};
+        for (const auto &value : values)
+            page.settingsPanel()->findChild<DoubleSpinBox *>(value.first)->setValue(value.second);
+    }
+
+    bool run()
+    {
+        QSignalSpy finished(page.calibrator(), &InstrumentCalibrator::calibrationFinished);
+        page.calibrator()->onStartCalibration(CalibrationType::Calibration);
+        processEventsUntil([&] { return finished.count() > 0; }, 60000);
+        testsupport::turnEventLoop();
+        return finished.count() == 1 && finished.at(0).at(0).toBool();
+    }
+
+    FakeGenerator generator;
+    CalibrationPanel page;
+};
+
+// Made without a parent, the page owns its settings and drive panels and its run.
+TEST(CalibrationPanelOwnership, PageWithoutParentDeletesItsParts)
+{
+    auto* page = new CalibrationPanel(nullptr);
+    const QPointer<QObject> parts[] = {page->settingsPanel(), page->driveWidget(), page->calibrator()};
+    delete page;
+    for (const QPointer<QObject>& part : parts)
+        EXPECT_TRUE(part.isNull());
+}
+
+TEST_F(CalibrationPanelTest, RunFillsTableAndStatisticsAndApplyShowsSavedValues)
+{
+    EXPECT_EQ(page.contentWidgetType(), CalibrationContent);
+    EXPECT_EQ(page.calibrationMode(), CalibrationPanel::AmplitudeMode);
+    setRange(10e6, 50e6, 5e6);
+    ASSERT_TRUE(run());
+    CalibrationTableModel *results = page.resultsModel();
+    ASSERT_EQ(results->rowCount(), 9);
+    EXPECT_EQ(results->data(results->index(0, 2)).toString(), "Unavailable");
+    EXPECT_TRUE(page.settingsPanel()->isEnabled());
+    EXPECT_TRUE(page.driveWidget()->applyButton()->isEnabled() || !page.driveWidget()->isApplyAvailable());
+
+    page.calibrator()->onApplyCalibration();
+    testsupport::turnEventLoop();
+    EXPECT_EQ(simulatorModel().getCalibrations(1).points().size(), 9u);
+    EXPECT_NE(results->data(results->index(0, 2)).toString(), "Unavailable");
+
+    // Reset to NULL through the page's route empties the stored table and the rows.
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    emit page.settingsPanel()->resetToNullCalibrationClicked();
+    EXPECT_TRUE(simulatorModel().getCalibrations(1).points().empty());
+    EXPECT_EQ(results->rowCount(), 0);
+    ASSERT_GE(notices.count(), 1);
+    EXPECT_EQ(notices.last().at(0).toString(), "Calibration data was reset to NULL");
+}
+
+// Another page may leave the engine measuring (its stop skipped while the model was busy,
+// or a restart queued behind the page switch); the engine grants no subscription then.
+TEST_F(CalibrationPanelTest, RunAfterAnotherPageLeftTheEngineMeasuringGoesToTheEnd)
+{
+    simulatorModel().onSetActiveChannel(1);
+    simulatorModel().onStart();
+    ASSERT_TRUE(simulatorModel().isStarted());
+    // The demo generator sets the simulator's tone, so with a 1 dB window every point is in
+    // it; the run ends well and its results may be applied.
+    setRange(10e6, 100e6, 10e6, 1);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    const bool ok = run();
+    QStringList texts;
+    for (const auto &args : notices)
+        texts << args.at(0).toString();
+    EXPECT_TRUE(ok) << texts.join('|').toStdString();
+    EXPECT_EQ(page.resultsModel()->rowCount(), 10);
+    ASSERT_EQ(steps.count(), 10);
+    for (const auto &args : steps)
+        EXPECT_TRUE(args.at(0).value<CalbrationStepData>().ok) << args.at(0).value<CalbrationStepData>().value;
+    EXPECT_FALSE(simulatorModel().isStarted());
+    EXPECT_TRUE(page.driveWidget()->isApplyAvailable());
+    EXPECT_TRUE(page.driveWidget()->applyButton()->isEnabled());
+    simulatorModel().onSetActiveChannel(0);
+}
+
+// The preset's 10 MHz to 10 GHz does not fit the simulator's digitizer: the page runs the
+// part of it the channel can tune to, to its end, every point inside the level window.
+TEST_F(CalibrationPanelTest, DefaultRangeRunsOverTheChannelsRangeToTheEnd)
+{
+    ASSERT_TRUE(page.settingsPanel()->useDefaultsBox()->isChecked());
+    const CalibrationSettings settings = page.settingsPanel()->getCalibrationSettings();
+    ASSERT_LE(settings.stopFrequency, 2.5e8);
+    QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    const bool ok = run();
+    QStringList texts;
+    for (const auto &args : notices)
+        texts << args.at(0).toString();
+    EXPECT_TRUE(ok) << texts.join('|').toStdString();
+    ASSERT_GE(steps.count(), 40);
+    const auto last = steps.last().at(0).value<CalbrationStepData>();
+    EXPECT_DOUBLE_EQ(last.frequency, settings.stopFrequency);
+    for (const auto &args : steps) {
+        const auto step = args.at(0).value<CalbrationStepData>();
+        EXPECT_TRUE(step.ok) << step.frequency << " Hz: " << step.value << " dB";
+    }
+    EXPECT_TRUE(texts.contains("Calibration finished successfully")) << texts.join('|').toStdString();
+}
+
+TEST_F(CalibrationPanelTest, NavigationAfterSortingLandsOnTheRightRow)
+{
+    page.resize(800, 300);
+    page.show();
+    for (int i = 0; i < 60; ++i)
+        page.resultsModel()->onCalibrationStepPassed({i, 1e7 + 1e6 * i, 0.1 * i, true});
+    page.resultsView()->sortByColumn(1, Qt::DescendingOrder);
+    testsupport::turnEventLoop();
+    const double target = 1e7 + 1e6 * 5;
+    page.resultsModel()->onNavigateFrequency(target);
+    testsupport::turnEventLoop();
+    QTableView *view = page.resultsView();
+    const QModelIndex centre = view->indexAt(view->viewport()->rect().center());
+    ASSERT_TRUE(centre.isValid());
+    EXPECT_NEAR(page.resultsProxy()->index(centre.row(), 1).data(Qt::UserRole).toDouble(), target, 5e6)
+        << "the view centres the sorted row of that frequency";
+    const QModelIndex shown = page.resultsProxy()->mapFromSource(page.resultsModel()->index(5, 1));
+    EXPECT_EQ(shown.row(), 54);
+}
+
+TEST_F(CalibrationPanelTest, LogOpensOnCalibrationRecordsOnly)
+{
+    page.setActive(true);
+    Logger::instance().info(QStringLiteral("an info record"));
+    testsupport::turnEventLoop();
+    EXPECT_FALSE(page.showLogButton()->isChecked());
+    Logger::instance().log(QStringLiteral("a calibration record"));
+    testsupport::turnEventLoop();
+    EXPECT_TRUE(page.showLogButton()->isChecked());
+    EXPECT_TRUE(page.logText()->toPlainText().contains("a calibration record"));
+    EXPECT_FALSE(page.logText()->toPlainText().contains("an info record"));
+    page.showLogButton()->setChecked(false);
+    Logger::instance().log(QStringLiteral("another record"));
+    testsupport::turnEventLoop();
+    EXPECT_FALSE(page.showLogButton()->isChecked()) << "closed by the operator, it stays closed";
+}
+
+TEST_F(CalibrationPanelTest, ExportAndImportFailuresOnTheSimulatorAreLogged)
+{
+    QTemporaryDir dir;
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    QSignalSpy exported(page.calibrator(), &InstrumentCalibrator::calibrDataExported);
+    const QString file = dir.filePath("channel 1.calibr");
+    emit page.settingsPanel()->exportCalibrationClicked(file);
+    emit page.settingsPanel()->importCalibrationClicked(file);
+    EXPECT_EQ(exported.count(), 0);
+    QStringList texts;
+    for (const auto &args : records)
+        texts << args.at(0).toString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Export %1 failed").arg(file))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Import %1 failed").arg(file)));
+}
+
+TEST_F(CalibrationPanelTest, LeavingThePageStopsARun)
+{
+    setRange(10e6, 250e6, 1e6);
+    QSignalSpy finished(page.calibrator(), &InstrumentCalibrator::calibrationFinished);
+    QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    page.calibrator()->onStartCalibration(CalibrationType::Calibration);
+    processEventsUntil([&] { return steps.count() > 0; }, 30000);
+    QElapsedTimer timer;
+    timer.start();
+    page.setActive(false);
+    processEventsUntil([&] { return finished.count() > 0; }, 5000);
+    EXPECT_LT(timer.elapsed(), 4000); // a reading in flight may take its 2 s, more on a busy machine
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_LT(steps.count(), 200);
+}
+
+// "Select" lets the operator choose the reference in the instrument selection dialog, which
+// searches for the kinds a receiver calibration needs and hands the chosen row on.
+TEST_F(CalibrationPanelTest, ReferenceIsChosenInTheInstrumentSelectionDialog)
+{
+    Options options = load_from_cache();
+    options.demoMode = true;
+    save_to_cache(options);
+    QStringList offered;
+    QString chosenAddress;
+    QTimer look;
+    look.setInterval(20);
+    // The dialog runs its own event loop; the operator's part is played from a timer.
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<InstrumentSelectorDialog *>(QApplication::activeModalWidget());
+        auto *table = dialog ? dialog->findChild<QAbstractItemView *>() : nullptr;
+        if (!table || table->model()->rowCount() < 2)
+            return;
+        look.stop();
+        const QAbstractItemModel *rows = table->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            offered << rows->index(row, 0).data().toString();
+        chosenAddress = rows->index(1, 3).data().toString();
+        table->scrollTo(rows->index(1, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(rows->index(1, 0)).center());
+        QTest::mouseClick(dialog->findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
+    });
+    look.start();
+    QSignalSpy chosen(page.calibrator(), &InstrumentCalibrator::generatorChosen);
+    emit page.settingsPanel()->selectGeneratorClicked();
+    processEventsUntil([&] { return chosen.count() > 0; }, 10000);
+    look.stop();
+    EXPECT_EQ(offered, QStringList({"RSSMB", "VQG5"}));
+    ASSERT_GE(chosen.count(), 1);
+    // The demo generator's start-up fails now and then; when it works, the chosen row's
+    // generator is the reference.
+    const QList<QVariant> last = chosen.last();
+    if (last.at(1).toBool())
+        EXPECT_EQ(last.at(0).toString(), chosenAddress);
+    else
+        EXPECT_TRUE(last.at(0).toString().isEmpty());
+}
+
+// The model sizes the header's titles bare; a style with padding around them must not cut
+// the titles off.
+TEST_F(CalibrationPanelTest, ResultsHeaderLeavesRoomForItsStyledTitles)
+{
+    page.setStyleSheet("QHeaderView::section { padding: 6px 4px; border-bottom: 1px solid gray; }");
+    page.resize(800, 300);
+    page.show();
+    for (int i = 0; i < 3; ++i)
+        page.resultsModel()->onCalibrationStepPassed({i, 1e7 * (i + 1), 0.1, true});
+    page.resultsModel()->reloadSavedTable();
+    testsupport::turnEventLoop();
+    QHeaderView *header = page.resultsView()->horizontalHeader();
+    EXPECT_GE(header->height(), header->fontMetrics().height() + 13);
+}
+
+} // namespace

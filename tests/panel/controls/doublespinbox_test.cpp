@@ -1,0 +1,343 @@
+#include "controls/doublespinbox.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string str(const QString &text)
+{
+    return text.toStdString();
+}
+
+// A field as the settings panels make it: a unit, 2 decimals, a wide own range.
+std::unique_ptr<DoubleSpinBox> field(UnitType unit)
+{
+    auto box = std::make_unique<DoubleSpinBox>();
+    box->setUnitType(unit);
+    box->setRange(-1e18, 1e18);
+    return box;
+}
+
+TEST(DoubleSpinBox, ParsesTypedTextWithAndWithoutSuffixes)
+{
+    const struct
+    {
+        UnitType unit;
+        const char *typed;
+        double value;
+        const char *shown;
+    } cases[] = {
+        {UnitHertz, "2.5 k", 2500, "2.50 kHz"},
+        {UnitHertz, "10 mhz", 1e7, "10.00 MHz"},
+        {UnitHertz, "7", 7, "7.00 Hz"},
+        {UnitHertz, "1500", 1500, "1.50 kHz"},
+        {UnitHertz, "1e3 kHz", 1e6, "1000.00 kHz"},
+        {UnitHertz, " 3 GHz ", 3e9, "3.00 GHz"},
+        {UnitSeconds, "3 M", 3e-3, "3.00 ms"},
+        {UnitSeconds, "20 mk", 2e-5, "20.00 mks"},
+        {UnitSeconds, "4 ns", 4e-9, "4.00 ns"},
+        {UnitVolts, "20 mkV", 2e-5, "20.00 mkV"},
+        {UnitVolts, "1.5 kV", 1500, "1.50 kV"},
+        {UnitWatts, "5 m", 5e-3, "5.00 mW"},
+        {UnitDbm, "-20 dBm", -20, "-20.00 dBm"},
+        {UnitPercent, "50 %", 50, "50.00 %"},
+        {UnitRadians, "1.5 ra", 1.5, "1.50 rad"},
+        {UnitDb, "3 d", 3, "3.00 dB"},
+        {UnitHertz, "garbage", 0, "0.00 Hz"},
+    };
+    for (const auto &c : cases) {
+        auto box = field(c.unit);
+        const double value = box->valueFromText(QString::fromUtf8(c.typed));
+        EXPECT_DOUBLE_EQ(value, c.value) << c.typed;
+        EXPECT_EQ(str(box->textFromValue(value)), c.shown) << c.typed;
+    }
+}
+
+TEST(DoubleSpinBox, ReadsMicroWrittenWithULetterOrMicroSign)
+{
+    const struct
+    {
+        UnitType unit;
+        const char *typed;
+        double value;
+        const char *shown;
+    } cases[] = {
+        {UnitSeconds, "500 us", 5e-4, "500.00 mks"},
+        {UnitSeconds, "500 \u00B5s", 5e-4, "500.00 mks"},  // micro sign
+        {UnitSeconds, "500 \u03BCs", 5e-4, "500.00 mks"},  // Greek mu
+        {UnitSeconds, "500 u", 5e-4, "500.00 mks"},
+        {UnitSeconds, "12US", 1.2e-5, "12.00 mks"},
+        {UnitSeconds, "500 mks", 5e-4, "500.00 mks"},
+        {UnitVolts, "20 uV", 2e-5, "20.00 mkV"},
+        {UnitVolts, "20 \u00B5", 2e-5, "20.00 mkV"},
+        {UnitWatts, "3 \u00B5W", 3e-6, "3.00 mkW"},
+    };
+    for (const auto &c : cases) {
+        auto box = field(c.unit);
+        QString text = QString::fromUtf8(c.typed);
+        int pos = 0;
+        EXPECT_EQ(box->validate(text, pos), QValidator::Acceptable) << c.typed;
+        const double value = box->valueFromText(text);
+        EXPECT_NEAR(value, c.value, c.value * 1e-12) << c.typed;
+        EXPECT_EQ(str(box->textFromValue(value)), c.shown) << c.typed;
+    }
+}
+
+TEST(DoubleSpinBox, RefusesASuffixItDoesNotUnderstandAndKeepsTheValue)
+{
+    const struct
+    {
+        UnitType unit;
+        const char *typed;
+    } cases[] = {
+        {UnitSeconds, "500 xs"}, {UnitSeconds, "500 sx"}, {UnitSeconds, "500 ps"},
+        {UnitHertz, "5 xyz"},    {UnitVolts, "5 q"},      {UnitDb, "3 dBm"},
+        {UnitHertz, "5 us"},
+    };
+    for (const auto &c : cases) {
+        auto box = field(c.unit);
+        box->setRange(0, 10);
+        box->fixValue(2.5);
+        QString text = QString::fromUtf8(c.typed);
+        int pos = 0;
+        EXPECT_EQ(box->validate(text, pos), QValidator::Invalid) << c.typed;
+        EXPECT_DOUBLE_EQ(box->valueFromText(text), 2.5) << c.typed << ": the number is not read alone";
+    }
+}
+
+TEST(DoubleSpinBox, TypedSuffixIsNeverDroppedOnTheWayToTheValue)
+{
+    const struct
+    {
+        const char *typed;
+        double committed;  // 0: refused, the value stays
+        const char *shown;
+    } cases[] = {
+        {"500 us", 5e-4, "500.00 mks"},
+        {"500 \u00B5s", 5e-4, "500.00 mks"},
+        {"500 xs", 0, "2.00 ms"},  // the x once vanished and 500 s was taken
+        {"7 ks", 0, "2.00 ms"},
+        {"3 ms", 3e-3, "3.00 ms"},
+    };
+    for (const auto &c : cases) {
+        auto box = field(UnitSeconds);
+        box->setRange(0, 6e-3);
+        box->fixValue(2e-3);
+        QSignalSpy reported(box.get(), &DoubleSpinBox::editingFinishedWithChanges);
+        box->selectAll();
+        QTest::keyClicks(box.get(), QString::fromUtf8(c.typed));
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        if (c.committed == 0) {
+            EXPECT_EQ(reported.count(), 0) << c.typed;
+            EXPECT_DOUBLE_EQ(box->value(), 2e-3) << c.typed;
+        } else {
+            ASSERT_EQ(reported.count(), 1) << c.typed;
+            EXPECT_NEAR(box->value(), c.committed, c.committed * 1e-9) << c.typed;
+        }
+        EXPECT_EQ(str(box->text()), c.shown) << c.typed;
+    }
+}
+
+TEST(DoubleSpinBox, FormatsWithThePrefixOfTheValue)
+{
+    const struct
+    {
+        UnitType unit;
+        double value;
+        const char *shown;
+    } cases[] = {
+        {UnitHertz, 1.5e6, "1.50 MHz"}, {UnitHertz, 5e12, "5000.00 GHz"},
+        {UnitHertz, 0.5, "0.50 Hz"},    {UnitHertz, 1000, "1.00 kHz"},
+        {UnitHertz, 1e6, "1.00 MHz"},   {UnitHertz, 999.99, "999.99 Hz"},
+        {UnitVolts, 1e-3, "1.00 mV"},   {UnitNone, 1.5e6, "1.50e6"},
+        {UnitNone, 0.5, "500.00e-3"},   {UnitNone, 0, "0.00"},
+        {UnitNone, 1e3, "1.00e3"},
+    };
+    for (const auto &c : cases) {
+        auto box = field(c.unit);
+        box->setValue(c.value);
+        EXPECT_EQ(str(box->text()), c.shown) << c.value;
+        EXPECT_DOUBLE_EQ(box->value(), c.value);
+    }
+}
+
+TEST(DoubleSpinBox, HiddenUnitReadsTheNumberInTheCurrentOrder)
+{
+    auto box = field(UnitHertz);
+    box->setValue(1500);
+    box->setShowUnit(false);
+    EXPECT_DOUBLE_EQ(box->valueFromText(QStringLiteral("1.5")), 1500);
+    EXPECT_EQ(str(box->textFromValue(2500)), "2.50 ");
+}
+
+TEST(DoubleSpinBox, ValidatesCompleteAndPartialInput)
+{
+    const struct
+    {
+        UnitType unit;
+        const char *text;
+        QValidator::State state;
+    } cases[] = {
+        {UnitHertz, "", QValidator::Intermediate},
+        {UnitHertz, "1e", QValidator::Intermediate},
+        {UnitHertz, "1e3 kHz", QValidator::Acceptable},
+        {UnitHertz, "12 kH", QValidator::Acceptable},
+        {UnitHertz, "-", QValidator::Intermediate},
+        {UnitHertz, "5 xyz", QValidator::Invalid},
+        {UnitHertz, "abc", QValidator::Invalid},
+        {UnitSeconds, "5 mks", QValidator::Acceptable},
+        {UnitVolts, "5 q", QValidator::Invalid},
+        {UnitPercent, "5 %", QValidator::Acceptable},
+    };
+    for (const auto &c : cases) {
+        auto box = field(c.unit);
+        QString text = QString::fromLatin1(c.text);
+        int pos = 0;
+        EXPECT_EQ(box->validate(text, pos), c.state) << c.text;
+    }
+    auto hidden = field(UnitHertz);
+    hidden->setShowUnit(false);
+    QString text = QStringLiteral("5 kHz");
+    int pos = 0;
+    EXPECT_EQ(hidden->validate(text, pos), QValidator::Acceptable) << "hidden unit still validated";
+}
+
+TEST(DoubleSpinBox, OwnRangeClampsTypedValuesAndIgnoresAnInvertedRange)
+{
+    DoubleSpinBox box;
+    box.setUnitType(UnitHertz);
+    box.setRange(0, 100);
+    EXPECT_DOUBLE_EQ(box.valueFromText(QStringLiteral("200")), 100);
+    EXPECT_DOUBLE_EQ(box.valueFromText(QStringLiteral("-5")), 0);
+    box.setRange(50, 10);
+    EXPECT_DOUBLE_EQ(box.minimum(), 0);
+    EXPECT_DOUBLE_EQ(box.maximum(), 100);
+}
+
+TEST(DoubleSpinBox, StepsStayInsideTheOwnRangeAndCommitAtOnce)
+{
+    const struct
+    {
+        double start;
+        double step;
+        int steps;
+        double end;
+        int reports;
+    } cases[] = {
+        {95, 10, 1, 95, 0},   // not even one step fits
+        {90, 10, 3, 100, 1},  // cut to the one that fits
+        {10, 10, -5, 0, 1},
+        {50, 10, 2, 70, 1},
+        {50, 0, 2, 50, 0},    // no step size: nothing happens
+    };
+    for (const auto &c : cases) {
+        DoubleSpinBox box;
+        box.setRange(0, 100);
+        box.fixValue(c.start);
+        box.setSingleStep(c.step);
+        QSignalSpy reported(&box, &DoubleSpinBox::editingFinishedWithChanges);
+        box.stepBy(c.steps);
+        EXPECT_DOUBLE_EQ(box.value(), c.end) << c.start << " + " << c.steps;
+        EXPECT_EQ(reported.count(), c.reports) << c.start << " + " << c.steps;
+    }
+}
+
+TEST(DoubleSpinBox, ReportsOnlyRealChanges)
+{
+    const struct
+    {
+        double fixed;
+        double current;
+        bool changed;
+    } cases[] = {
+        {1e6, 1e6 + 1e-4, false}, {1e6, 1e6 + 1, true}, {0, 0, false},
+        {0, 1e-3, true},          {5, -5, true},
+    };
+    for (const auto &c : cases) {
+        DoubleSpinBox box;
+        box.setRange(-1e9, 1e9);
+        box.setDecimals(12);
+        box.fixValue(c.fixed);
+        QSignalSpy reported(&box, &DoubleSpinBox::editingFinishedWithChanges);
+        box.fixValue(c.fixed);  // no signal from fixing
+        box.QDoubleSpinBox::setValue(c.current);
+        box.onEditingFinished();
+        ASSERT_EQ(reported.count(), c.changed ? 1 : 0) << c.fixed << " -> " << c.current;
+        if (c.changed) {
+            EXPECT_DOUBLE_EQ(box.fixedValue(), c.current) << "the committed value follows";
+            box.onEditingFinished();
+            EXPECT_EQ(reported.count(), 1) << "a second finish is no change";
+        }
+    }
+}
+
+TEST(DoubleSpinBox, LockedOrderIsKeptAndClampedIntoANewUnit)
+{
+    auto box = field(UnitHertz);
+    box->fixFactorOrder(6);
+    EXPECT_EQ(box->factorOrder(), 2);
+    box->setValue(2.5);
+    EXPECT_EQ(str(box->text()), "0.00 MHz");
+    const double typed = box->valueFromText(QStringLiteral("12 k"));
+    EXPECT_DOUBLE_EQ(typed, 1.2e7) << "the number is read in the locked order";
+    EXPECT_EQ(str(box->textFromValue(typed)), "12.00 MHz");
+
+    auto seconds = field(UnitSeconds);
+    seconds->fixFactorOrder(-9);
+    EXPECT_EQ(seconds->factorOrder(), -3);
+    seconds->setUnitType(UnitHertz);
+    EXPECT_EQ(seconds->factorOrder(), 0) << "hertz has no nano order";
+    EXPECT_EQ(str(seconds->textFromValue(5)), "5.00 Hz");
+    seconds->fixFactorOrder(-4);
+    EXPECT_EQ(seconds->factorOrder(), 0) << "-4 / 3 truncates to -1, clamped into hertz";
+}
+
+TEST(DoubleSpinBox, ANewUnitRestartsAnUnlockedFieldAtTheBaseUnit)
+{
+    for (const UnitType unit : {UnitHertz, UnitSeconds, UnitVolts, UnitWatts, UnitDbm,
+                                UnitPercent, UnitRadians, UnitDb}) {
+        DoubleSpinBox box;
+        box.setUnitType(UnitNone);
+        box.setValue(2e6);
+        box.setUnitType(unit);
+        EXPECT_EQ(box.factorOrder(), 0) << unit;
+    }
+    auto seconds = field(UnitSeconds);
+    EXPECT_EQ(str(seconds->textFromValue(0)), "0.00 s");
+}
+
+TEST(DoubleSpinBox, UnitSelectionByText)
+{
+    DoubleSpinBox box;
+    for (const char *text : {"hz", "HZ", "Hz"}) {
+        box.setUnitType(UnitNone);
+        EXPECT_TRUE(box.setUnitType(QString::fromLatin1(text))) << text;
+        EXPECT_EQ(box.unitType(), UnitHertz);
+    }
+    EXPECT_TRUE(box.setUnitType(QStringLiteral("DBM")));
+    EXPECT_EQ(box.unitType(), UnitDbm);
+    EXPECT_FALSE(box.setUnitType(QStringLiteral("furlong")));
+    EXPECT_EQ(box.unitType(), UnitDbm) << "no match changes nothing";
+    box.setUnitType(UnitHertzToMega);
+    EXPECT_FALSE(box.hasUnit()) << "a unit without a row clears the unit";
+}
+
+TEST(DoubleSpinBox, TypingAndEnterCommitsThroughTheBaseWidget)
+{
+    auto box = field(UnitHertz);
+    box->setRange(0, 1e10);
+    box->fixValue(100);
+    QSignalSpy reported(box.get(), &DoubleSpinBox::editingFinishedWithChanges);
+    box->selectAll();
+    QTest::keyClicks(box.get(), QStringLiteral("2.5 k"));
+    QTest::keyClick(box.get(), Qt::Key_Return);
+    ASSERT_EQ(reported.count(), 1);
+    EXPECT_DOUBLE_EQ(reported.at(0).at(0).toDouble(), 2500);
+    EXPECT_EQ(str(box->text()), "2.50 kHz");
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+#include "modelfixture.h"
+
+#include "base/applicationoptions.h"
+#include "exceptions.h"
+#include "base/isettingwidget.h"
+#include "engine/restarter.h"
+#include "engine/runtimeerror.h"
+#include "controls/checkboxsetting.h"
+#include "controls/doublespinboxsetting.h"
+
+#include <logger.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+using namespace signalAnalyzer;
+
+namespace {
+
+class RecordingControl : public ISettingWidget
+{
+public:
+    void setState(SettingState state) override { states.push_back(state); }
+    std::vector<SettingState> states;
+};
+
+} // namespace
+
+TEST_F(ModelTest, ErrorTextsByExceptionType)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> raise;
+        QString text; // empty: nothing shown
+        bool okAfter;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"busy", [] { throw BusyException(); }, "no reply from instrument", true, true},
+        {"driver", [] { throw DriverException("ReadBlock", "bad block", 7); }, "ReadBlock driver error: bad block",
+         true, true},
+        {"initialize", [] { throw InitializeException("osc", "no module"); }, "can't initialize no module", false,
+         true},
+        {"closed engine", [] { throw InvObjectException("MeasureCore"); }, "Session closed", false, false},
+        {"other object", [] { throw InvObjectException("SubscriptionOrder"); }, "invalid object SubscriptionOrder",
+         true, true},
+        {"parameter", [] { throw InvParameterException("Fspan"); }, "invalid parameter Fspan", true, true},
+        {"channel", [] { throw ChannelException(2, "osc", "gone"); },
+         QString("exception in channel 2: ") + ChannelException(2, "osc", "gone").what(), true, true},
+        {"timeout", [] { throw TimeoutException("start"); }, "timeout expired", true, true},
+        {"range", [] { throw OutOfRangeException("Fcenter", 1e12); }, "out of range Fcenter", true, true},
+        {"instrument", [] { throw InstrumentException("osc", "overload"); },
+         InstrumentException("osc", "overload").what(), true, true},
+        {"hardware", [] { throw HardwareException("osc", "fan"); }, "hardware error fan", true, true},
+        {"general", [] { throw GeneralException(); }, GeneralException().what(), true, true},
+        {"engine base", [] { throw signalAnalyzer::Exception("plain"); }, signalAnalyzer::Exception("plain").what(),
+         true, true},
+        {"gui", [] { throw RuntimeError("Invalid address for down corverter"); },
+         "Invalid address for down corverter", true, true},
+        {"standard", [] { throw std::out_of_range("index"); }, "std exception in library index", true, true},
+        {"unknown", [] { throw 42; }, "", true, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        configure();
+        model->onStart();
+        recorder->clear();
+        try {
+            c.raise();
+        } catch (...) {
+            model->setInstrError();
+        }
+        EXPECT_EQ(recorder->messages, c.text.isEmpty() ? QStringList() : QStringList{c.text}) << c.what;
+        EXPECT_EQ(model->isOk(), c.okAfter) << c.what;
+        EXPECT_EQ(recorder->names.contains("stopCommand"), c.stops) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(ModelTest, ClosedEngineIsReportedOnce)
+{
+    configure();
+    model->onStart();
+    recorder->clear();
+    for (int i = 0; i < 3; ++i) {
+        try {
+            throw InvObjectException("MeasureCore");
+        } catch (...) {
+            model->setInstrError();
+        }
+    }
+    EXPECT_EQ(recorder->messages, QStringList{"Session closed"});
+    EXPECT_FALSE(recorder->names.contains("stopCommand"));
+    // Not ok any more: the tick stops the drive and the engine is left alone.
+    engine->clearCalls();
+    recorder->clear();
+    model->onUpdateSignal();
+    model->updateSetting<bool>("cycle", true);
+    EXPECT_EQ(recorder->names, QStringList{"stopCommand"});
+    EXPECT_TRUE(engine->calls().empty());
+}
+
+TEST_F(ModelTest, SettingEditsNeedAConfiguredEngine)
+{
+    model->updateSetting<bool>("cycle", true);
+    EXPECT_TRUE(engine->calls().empty());
+    EXPECT_TRUE(recorder->names.isEmpty());
+    EXPECT_FALSE(model->info("F0"));
+}
+
+TEST_F(ModelTest, CachedStatesReachTheirControlsOnlyWhenTheyChange)
+{
+    configure();
+    RecordingControl f0;
+    RecordingControl other;
+    model->addSettingWidget("F0", &f0);
+    model->addSettingWidget("gain", &other);
+    EXPECT_EQ(model->getName(&f0), "F0");
+
+    model->updateState("F0", SettingState(0.5e-15)); // within 1e-15 of the cached 0
+    EXPECT_TRUE(f0.states.empty());
+    model->updateState("F0", SettingState(100.0));
+    ASSERT_EQ(f0.states.size(), 1u);
+    EXPECT_TRUE(f0.states[0].isEqual(SettingState(100.0)));
+    EXPECT_TRUE(model->state("F0").isEqual(SettingState(100.0)));
+
+    model->updateState("gain", SettingState(3.0)); // not cached: controls wait for updateControl
+    EXPECT_TRUE(other.states.empty());
+    EXPECT_FALSE(model->state("gain").isValid());
+
+    model->removeSettingWidget(&f0);
+    model->updateState("F0", SettingState(200.0));
+    EXPECT_EQ(f0.states.size(), 1u);
+    EXPECT_TRUE(model->getName(&f0).isEmpty());
+}
+
+TEST_F(ModelTest, PlotSettingCacheStartsWithItsDefaults)
+{
+    const struct
+    {
+        const char* key;
+        SettingState value;
+    } cases[] = {{"F0", 0.0},           {"phase_noise_F1", 0L},    {"AM_t1", 0.001},        {"IQ_t1", 0.001},
+                 {"display_T1", 0.001}, {"FM_f1", 100000.0},      {"AM_ref_level", 100.0}, {"FM_ref_level", 100000.0},
+                 {"PM_ref_level", 1.0}, {"ref_level", 0.0}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(model->state(c.key).isEqual(c.value)) << c.key;
+}
+
+TEST_F(ModelTest, CoupledChangeWhileCyclingRefreshesControlsAtTheFirstData)
+{
+    configure();
+    model->onStart();
+    model->setDataAccepted(); // the refresh owed by the start
+    engine->changedOthers = true;
+    recorder->clear();
+    model->updateSetting<double>("Fspan", 1e6);
+    EXPECT_FALSE(recorder->names.contains("updateControl"));
+    model->setDataAccepted();
+    model->setDataAccepted();
+    EXPECT_EQ(recorder->names.count("updateControl"), 1);
+
+    model->onStop();
+    recorder->clear();
+    model->updateSetting<double>("Fspan", 2e6);
+    EXPECT_EQ(recorder->names, (QStringList{"updateControl", "clearMessage"}));
+}
+
+TEST_F(ModelTest, SettingEditsGoToTheActiveChannel)
+{
+    configure();
+    engine->onCall = [](const std::string& call) {
+        if (call == "updateSettingCheckResult")
+            throw OutOfRangeException("Fcenter", -1);
+    };
+    RecordingControl control;
+    model->addSettingWidget("Fcenter", &control);
+    model->centerAround(-1);
+    EXPECT_EQ(recorder->messages, QStringList{"out of range Fcenter"});
+    EXPECT_TRUE(model->state("Fcenter").isEqual(SettingState(0.0)));
+    EXPECT_TRUE(control.states.empty());
+}
+
+TEST_F(ModelTest, ActiveChannelIsForcedOnceAfterAConfiguration)
+{
+    configure();
+    recorder->clear();
+    model->onSetActiveChannel(0);
+    EXPECT_EQ(model->activeChannel(), 1);
+    EXPECT_TRUE(recorder->names.contains("activeChannelChanged"));
+    recorder->clear();
+    model->onSetActiveChannel(0);
+    EXPECT_TRUE(recorder->names.isEmpty());
+    model->onSetActiveChannel(1);
+    EXPECT_EQ(model->activeChannel(), 2);
+    EXPECT_EQ(model->enabledChannels(), (QList<int>{1, 2}));
+    recorder->clear();
+    model->onSetActiveChannel(-1);
+    EXPECT_TRUE(recorder->names.isEmpty());
+}
+
+TEST_F(ModelTest, EnabledChannelsCompareAsSets)
+{
+    configure();
+    model->appendEnabledChan(2);
+    recorder->clear();
+    model->setEnabledChannels({2, 1});
+    EXPECT_TRUE(recorder->names.isEmpty());
+    EXPECT_EQ(model->enabledChannels(), (QList<int>{1, 2}));
+    model->setEnabledChannels({1});
+    EXPECT_EQ(model->enabledChannels(), QList<int>{1});
+    EXPECT_TRUE(recorder->names.contains("enabledChannelsChanged"));
+}
+
+TEST_F(ModelTest, EngineQueriesGiveNeutralResultsOnFailure)
+{
+    configure();
+    engine->onCall = [](const std::string&) { throw TimeoutException("query"); };
+    EXPECT_EQ(model->channelCount(), 0);
+    EXPECT_TRUE(model->parameterInfo("S21").isEmpty());
+    EXPECT_TRUE(model->getCalibrations(1).points().empty());
+    EXPECT_FALSE(model->saveCalibrations(CalibrationTable(1)));
+    EXPECT_TRUE(model->subscribeData("progress", 1).isEmpty());
+    EXPECT_EQ(recorder->messages.size(), 5);
+}
+
+TEST_F(ModelTest, ChannelColoursWrapAroundThePalette)
+{
+    const QColor first = model->channelColor(0);
+    const QColor saved = model->channelColor(1);
+    model->onChannelColorChanged(1, Qt::magenta);
+    EXPECT_EQ(model->channelColor(1), QColor(Qt::magenta));
+    EXPECT_EQ(model->channelColor(22), QColor(Qt::magenta));
+    EXPECT_EQ(model->channelColor(-20), QColor(Qt::magenta));
+    EXPECT_EQ(model->channelColor(0), first);
+    model->onChannelColorChanged(1, saved);
+}
+
+namespace {
+
+// Emits its value like an editor does, without being one.
+class NotAnEditor : public QObject
+{
+    Q_OBJECT
+signals:
+    void valueChanged(double value);
+    void toggled(bool on);
+};
+
+} // namespace
+
+TEST_F(ModelTest, EditorSignalsReachTheEngineByTheirSettingName)
+{
+    configure();
+    DoubleSpinBoxSetting spanBox;
+    CheckBoxSetting cycleBox("cycle");
+    NotAnEditor stranger;
+    model->addSettingWidget("Fspan", &spanBox);
+    model->addSettingWidget("cycle", &cycleBox);
+    QObject::connect(&spanBox, &DoubleSpinBoxSetting::editingFinishedWithChanges, model.get(), &InstrumentModel::onUpdateDouble);
+    QObject::connect(&cycleBox, &CheckBoxSetting::toggled, model.get(), &InstrumentModel::onUpdateBool);
+    QObject::connect(&stranger, &NotAnEditor::valueChanged, model.get(), &InstrumentModel::onUpdateDouble);
+    QObject::connect(&stranger, &NotAnEditor::toggled, model.get(), &InstrumentModel::onUpdateBool);
+    engine->clearCalls();
+
+    emit stranger.valueChanged(5.0);
+    emit stranger.toggled(true);
+    EXPECT_EQ(engine->count("updateSettingCheckResult"), 0);
+
+    emit spanBox.editingFinishedWithChanges(2e6);
+    EXPECT_EQ(engine->count("updateSettingCheckResult"), 1);
+    EXPECT_TRUE(model->state("Fspan").isEqual(SettingState(2e6)));
+    emit cycleBox.toggled(false);
+    EXPECT_EQ(engine->count("updateSettingCheckResult"), 2);
+}
+
+TEST_F(ModelTest, SavingRawDataSaysWhichFolderItGoesTo)
+{
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    model->onSaveData();
+    EXPECT_EQ(notices.count(), 0) << "nothing is saved without an engine";
+
+    QTemporaryDir data;
+    ::Options options = load_from_cache();
+    const ::Options kept = options;
+    options.data_directory = data.path();
+    save_to_cache(options);
+    configure();
+    engine->clearCalls();
+    model->onSaveData();
+    save_to_cache(kept);
+    EXPECT_EQ(engine->count("updateSettingCheckResult"), 1);
+    ASSERT_EQ(notices.count(), 1);
+    const QString folder = QDir::toNativeSeparators(data.path());
+    EXPECT_TRUE(notices.at(0).at(0).toString().contains(folder)) << notices.at(0).at(0).toString().toStdString();
+}
+
+#include "settings_test.moc"

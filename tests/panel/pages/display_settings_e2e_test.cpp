@@ -1,0 +1,320 @@
+// What the operator sets is what the screen shows, on the engine's simulator: peak search
+// settings across amplitude units, the reference level and the level axis, a graph's y
+// range across pages and saving, and the time windows of the demodulation graphs.
+#include "grid_page_fixture.h"
+
+#include "base/applicationoptions.h"
+#include "base/iplotdata.h"
+#include "mathHelpers.h"
+#include "plots/marker_data.h"
+#include "plots/markertoolbarmodel.h"
+#include "plots/plotmodel.h"
+#include "pages/iq_view.h"
+#include "pages/modulation_view.h"
+#include "pages/spectrum_view.h"
+#include "controls/doublespinboxsetting.h"
+#include "pages/demodulation_osc_view.h"
+#include "pages/grid_view.h"
+#include "pages/grid_widget_factory.h"
+#include "pages/panorama_view.h"
+#include "plots/annotatedplot.h"
+
+#include <qwt_plot.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using signalAnalyzer::UnitsConverter;
+
+class DisplaySettingsTest : public GridPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        GridPageFixture::SetUp();
+        m_storedOptions = load_from_cache();
+    }
+    void TearDown() override
+    {
+        GridPageFixture::TearDown();
+        save_to_cache(m_storedOptions);
+        model.setOptions();
+    }
+
+    // As the settings page does with its amplitude unit box.
+    void setPowerUnit(int unit)
+    {
+        Options options = load_from_cache();
+        options.power_unit = unit;
+        save_to_cache(options);
+        model.setOptions();
+    }
+    const signalAnalyzer::SettingDouble* engineSetting(const char* name)
+    {
+        m_holder = model.info(name);
+        return m_holder ? m_holder.get<signalAnalyzer::SettingDouble>() : nullptr;
+    }
+    // The page's settings editor of an engine setting.
+    DoubleSpinBoxSetting* editorOf(const QString& name)
+    {
+        for (auto* editor : page->settingsWidget()->findChildren<DoubleSpinBoxSetting*>()) {
+            if (model.getName(editor) == name)
+                return editor;
+        }
+        return nullptr;
+    }
+    static std::pair<double, double> yAxis(const AnnotatedPlot* plot)
+    {
+        double low = 0.0;
+        double high = 0.0;
+        plot->axisScale(QwtPlot::yLeft, low, high);
+        return {low, high};
+    }
+    // The highest point of the plot's curves, and the x range of their points.
+    static double curveMaximum(const AnnotatedPlot* plot)
+    {
+        double top = -HUGE_VAL;
+        for (int channel : plot->curvesChannels()) {
+            const IPlotData* data = plot->data(channel);
+            for (unsigned i = 0; data && i < data->dataSize(); ++i)
+                top = std::max(top, data->dataSample(i).y());
+        }
+        return top;
+    }
+    static bool hasCurve(MarkerContentWidgetBase* graph) { return GridPageFixture::hasCurve(graph->plot()); }
+
+    Options m_storedOptions;
+    signalAnalyzer::SettingHolder m_holder;
+};
+
+double levelIn(int powerUnit, double dbm)
+{
+    if (powerUnit == 1)
+        return UnitsConverter::dbm2volt(dbm);
+    if (powerUnit == 2)
+        return UnitsConverter::dbm2watt(dbm);
+    return dbm;
+}
+
+// The operator's peak threshold goes through a trip to volts or watts and back on the
+// road through the pages (each page keeps and restores its own engine settings) and
+// through a save read back in another unit: it reads the same level in every unit, the
+// excursion (a difference of levels, which no value carries between dB and a linear
+// unit) the unit's default, and peak search finds the tone afterwards.
+TEST_F(DisplaySettingsTest, PeakSearchLevelsSurviveAnAmplitudeUnitTrip)
+{
+    GridView* grid = show(SpectrumView::createWidget(&window));
+    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    MarkerToolBarModel* markers = spectrum->markerModel();
+    ASSERT_NE(markers, nullptr);
+    const double operatorThreshold = -80.0;
+    model.updateSetting<double>("peak_threshold", operatorThreshold);
+    ASSERT_DOUBLE_EQ(engineSetting("peak_threshold")->value(), operatorThreshold);
+
+    const auto expectLevels = [&](int unit, const char* unitText) {
+        const auto* threshold = engineSetting("peak_threshold");
+        ASSERT_NE(threshold, nullptr);
+        EXPECT_EQ(threshold->unit(), unitText);
+        EXPECT_NEAR(threshold->value() / levelIn(unit, operatorThreshold), 1.0, 1e-9)
+            << unitText << ": " << threshold->value();
+        const auto* excursion = engineSetting("peak_excurse");
+        ASSERT_NE(excursion, nullptr);
+        EXPECT_DOUBLE_EQ(excursion->value(), excursion->defaultValue()) << unitText;
+    };
+    const double toneFrequency = model.info("sim_F")->state().doubleValue;
+    const auto findsTheTone = [&] {
+        return waitFor(
+            [&] {
+                markers->onAddMarker();
+                const MarkerData& first = markers->markers().front();
+                const bool onTone =
+                    first.isConnectedToPeak() && std::abs(first.value().x() - toneFrequency) < 0.01 * toneFrequency;
+                if (!onTone)
+                    markers->onHideMarkers();
+                return onTone;
+            },
+            5000);
+    };
+
+    const struct
+    {
+        int unit;
+        const char* text;
+    } trips[] = {{1, "V"}, {2, "W"}};
+    for (const auto& trip : trips) {
+        SCOPED_TRACE(trip.text);
+        page->setActive(false);
+        setPowerUnit(trip.unit);
+        page->setActive(true);
+        expectLevels(trip.unit, trip.text);
+
+        page->setActive(false);
+        setPowerUnit(0);
+        page->setActive(true);
+        expectLevels(0, "dBm");
+        EXPECT_TRUE(findsTheTone()) << "peak search after the trip";
+        markers->onHideMarkers();
+    }
+
+    // Saved in volts, read back when the program starts in dBm.
+    page->setActive(false);
+    setPowerUnit(1);
+    page->setActive(true);
+    page->setActive(false);
+    const VariantHash saved = model.serialize();
+    setPowerUnit(0);
+    model.updateSetting<double>("peak_threshold", -30.0);
+    ASSERT_TRUE(model.deserialize(saved));
+    page->setActive(true);
+    expectLevels(0, "dBm");
+}
+
+// The reference level and the top of the level axis are one value: either control moves
+// the axis at once and the other control follows, measuring or stopped.
+TEST_F(DisplaySettingsTest, ReferenceLevelAndAxisTopAreOneValue)
+{
+    GridView* grid = show(SpectrumView::createWidget(&window));
+    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    AnnotatedPlot* plot = spectrum->plot();
+    emit model.updateModel();
+    QCoreApplication::processEvents();
+    DoubleSpinBoxSetting* reference = editorOf("ref_level");
+    ASSERT_NE(reference, nullptr);
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum); }, 5000));
+
+    const struct
+    {
+        bool measuring;
+        bool fromAxisBox;
+        double level;
+    } cases[] = {{true, false, 10.0}, {true, false, -20.0}, {true, true, 5.0},
+                 {false, false, -10.0}, {false, true, 15.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2 %3")
+                         .arg(c.measuring ? "measuring" : "stopped", c.fromAxisBox ? "axis box" : "reference editor")
+                         .arg(c.level)
+                         .toStdString());
+        if (!c.measuring && model.isStarted()) {
+            drive.setModel(nullptr);
+            model.onStop();
+            QCoreApplication::processEvents();
+        }
+        if (c.fromAxisBox)
+            plot->yAxisMaxDoubleSpinBox()->setValue(c.level);
+        else
+            reference->setValue(c.level);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(yAxis(plot).second, c.level);
+        EXPECT_DOUBLE_EQ(plot->yAxisMaxDoubleSpinBox()->value(), c.level);
+        EXPECT_DOUBLE_EQ(reference->value(), c.level);
+        EXPECT_DOUBLE_EQ(engineSetting("ref_level")->value(), c.level);
+        EXPECT_LT(yAxis(plot).first, c.level);
+    }
+}
+
+// In volts and watts the level axis runs up to the reference level in that unit, and the
+// tone stands inside it, well above the bottom.
+TEST_F(DisplaySettingsTest, LevelAxisFollowsTheReferenceLevelInVoltsAndWatts)
+{
+    GridView* grid = show(SpectrumView::createWidget(&window));
+    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    AnnotatedPlot* plot = spectrum->plot();
+    const double level = 10.0;
+    model.updateSetting<double>("ref_level", level);
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum); }, 5000));
+
+    const struct
+    {
+        int unit;
+        const char* text;
+    } units[] = {{1, "V"}, {2, "W"}, {0, "dBm"}};
+    for (const auto& u : units) {
+        SCOPED_TRACE(u.text);
+        setPowerUnit(u.unit);
+        const double top = levelIn(u.unit, level);
+        const auto toneShown = [&] {
+            const auto axis = yAxis(plot);
+            const double tone = curveMaximum(plot);
+            return std::abs(axis.second / top - 1.0) < 0.01 && tone <= axis.second
+                && tone > axis.first + 0.1 * (axis.second - axis.first);
+        };
+        EXPECT_TRUE(waitFor([&] { return plot->unitLabelText().endsWith(u.text) && toneShown(); }, 5000))
+            << "axis " << yAxis(plot).first << " .. " << yAxis(plot).second << ", top wanted " << top << ", tone "
+            << curveMaximum(plot) << ", unit " << plot->unitLabelText().toStdString();
+    }
+    model.updateSetting<double>("ref_level", 0.0);
+}
+
+// The FM graph's y range set by the operator stays when its page is left and shown again,
+// and comes back from the saved settings with the graph.
+TEST_F(DisplaySettingsTest, GraphYRangeKeptAcrossPagesAndSaving)
+{
+    GridView* grid = show(ModulationView::createWidget(&window));
+    grid->onAddGridWidgetClicked(FmDemodulationGrid);
+    auto* fm = dynamic_cast<DemodulationOscView*>(grid->getWidget(FmDemodulationGrid));
+    ASSERT_NE(fm, nullptr);
+    ASSERT_TRUE(waitFor([&] { return hasCurve(fm); }, 5000));
+    fm->plot()->setYaxisScale(-1e5, 1e5);
+
+    const auto rangeKept = [](MarkerContentWidgetBase* graph) {
+        const auto axis = yAxis(graph->plot());
+        const PlotModelInterface* plotModel = graph->plotModel();
+        return axis.first == -1e5 && axis.second == 1e5 && plotModel->yLow() == -1e5 && plotModel->yHigh() == 1e5;
+    };
+    page->setActive(false);
+    page->setActive(true);
+    EXPECT_TRUE(waitFor([&] { return hasCurve(fm); }, 5000));
+    EXPECT_TRUE(rangeKept(fm)) << yAxis(fm->plot()).first << " .. " << yAxis(fm->plot()).second;
+
+    const VariantHash saved = model.serialize();
+    page->setActive(false);
+    page.reset();
+    GridWidgetFactory::clearWidgets();
+    ASSERT_TRUE(model.deserialize(saved));
+    GridView* again = show(ModulationView::createWidget(&window));
+    auto* restored = dynamic_cast<DemodulationOscView*>(again->getWidget(FmDemodulationGrid));
+    ASSERT_NE(restored, nullptr) << "the FM graph is in the saved layout";
+    EXPECT_TRUE(waitFor([&] { return hasCurve(restored); }, 5000));
+    EXPECT_TRUE(rangeKept(restored)) << yAxis(restored->plot()).first << " .. " << yAxis(restored->plot()).second;
+}
+
+// The time graphs open on windows with the signal in them, also when the demodulation
+// filter settles for longer than the shortest record the windows were first fitted to.
+TEST_F(DisplaySettingsTest, TimeGraphsOpenOnWindowsWithTheSignal)
+{
+    const struct
+    {
+        const char* page;
+        IContentWidget* (*create)(QWidget*);
+        QList<GridWidgetType> graphs;
+    } pages[] = {
+        {"modulation", &ModulationView::createWidget, {AmDemodulationGrid, FmDemodulationGrid, PmDemodulationGrid}},
+        {"IQ", &IQview::createWidget, {IqSignalGrid}},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        GridView* grid = show(p.create(&window));
+        // A record of 3 ms: the demodulation filter settles over its first 5 %, longer than
+        // the record of 60 us the windows were first fitted to.
+        model.updateSetting<double>("RBW", 2e3);
+        for (GridWidgetType type : p.graphs) {
+            if (!grid->getWidget(type))
+                grid->onAddGridWidgetClicked(type);
+            auto* graph = dynamic_cast<DemodulationOscView*>(grid->getWidget(type));
+            ASSERT_NE(graph, nullptr) << type;
+            EXPECT_TRUE(waitFor([&] { return hasCurve(graph); }, 8000))
+                << gridWidgetTypeName(type).toStdString() << ": window " << graph->plotModel()->xLow() << " .. "
+                << graph->plotModel()->xHigh() << " s";
+        }
+        page->setActive(false);
+        page.reset();
+        GridWidgetFactory::clearWidgets();
+    }
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+// A grid page on the engine's simulator, driven by the real drive widget.
+
+#include "simulator_fixture.h"
+
+#include "base/iplotdata.h"
+#include "pages/content_widget_base.h"
+#include "controls/drivewidget.h"
+#include "pages/grid_view.h"
+#include "pages/grid_widget_factory.h"
+#include "plots/annotatedplot.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class GridPageFixture : public SimulatorFixture
+{
+protected:
+    void SetUp() override
+    {
+        SimulatorFixture::SetUp();
+        drive.setModel(&model);
+        model.onCycle(true);
+    }
+    void TearDown() override
+    {
+        if (page && page->isActive())
+            page->setActive(false);
+        page.reset();
+        GridWidgetFactory::clearWidgets();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Shows the page made by a page factory and gives back its grid.
+    GridView* show(IContentWidget* created)
+    {
+        page.reset(static_cast<ContentWidgetBase*>(created));
+        page->setModel(&model, &drive);
+        page->setActive(true);
+        return static_cast<GridView*>(page->widget());
+    }
+    // Some curve of the plot has points.
+    static bool hasCurve(AnnotatedPlot* plot)
+    {
+        for (int channel : plot->curvesChannels()) {
+            const IPlotData* data = plot->data(channel);
+            if (data && data->dataSize() > 0)
+                return true;
+        }
+        return false;
+    }
+    // Runs the event loop (drive widget ticks included) until done or the time is up.
+    static bool waitFor(const std::function<bool()>& done, int milliseconds)
+    {
+        return tickUntil([] { QTest::qWait(20); }, done, milliseconds);
+    }
+
+    QWidget window;
+    DriveWidget drive;
+    std::unique_ptr<ContentWidgetBase> page;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+// An instrument model configured on the engine's built-in simulator, and a tick
+// that drives it like the drive widget does.
+
+#include "engine/instrumentmodel.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+// Loads the default scheme (the simulator when no hardware answers) into the model.
+inline void loadDefaultScheme(InstrumentModel& model)
+{
+    QSignalSpy finished(&model, &InstrumentModel::schemeLoadFinished);
+    model.setScheme(nullptr);
+    ASSERT_TRUE(finished.wait(20000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model.isOk());
+}
+
+class SimulatorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(loadDefaultScheme(model));
+        ASSERT_TRUE(model.isSimulator());
+    }
+
+    // Calls tick every 50 ms until done answers true; false when time runs out.
+    static bool tickUntil(const std::function<void()>& tick, const std::function<bool()>& done, int milliseconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            tick();
+            QCoreApplication::processEvents();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    InstrumentModel model;
+};

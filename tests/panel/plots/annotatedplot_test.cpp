@@ -1,0 +1,614 @@
+// The annotated plot: y range and boxes, curves and their z order, the y axis type,
+// markers on the plot, and the zoom and pan gestures that become requests.
+#include "plot_fixture.h"
+
+#include "base/applicationoptions.h"
+#include "chartpane.h"
+#include "controls/doublespinbox.h"
+#include "controls/doublespinboxsetting.h"
+#include "plots/measurementstable.h"
+#include "plots/plotsettings.h"
+#include "plots/readablecolor.h"
+#include "plots/simplescaleengine.h"
+#include "plots/simpleplotpicker.h"
+
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+#include <qwt_scale_engine.h>
+#include <qwt_scale_widget.h>
+#include <qwt_widget_overlay.h>
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+class AnnotatedPlotTest : public PlotFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlotFixture::SetUp();
+        plot = std::make_unique<AnnotatedPlot>();
+        plot->resize(800, 600);
+        plot->setModel(model.get());
+        plot->show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        plot.reset();
+        PlotFixture::TearDown();
+    }
+
+    std::pair<double, double> yAxis() const
+    {
+        double lo = 0.0, hi = 0.0;
+        plot->axisScale(QwtPlot::yLeft, lo, hi);
+        return {lo, hi};
+    }
+
+    void setXAxis(double lo, double hi)
+    {
+        plot->setAxisScaleForce(QwtPlot::xBottom, lo, hi, false);
+        plot->replot();
+    }
+
+    std::unique_ptr<AnnotatedPlot> plot;
+};
+
+TEST_F(AnnotatedPlotTest, NewPlotShowsDbmAndHidesItsXAxis)
+{
+    AnnotatedPlot fresh;
+    EXPECT_EQ(fresh.unitLabelText(), QObject::tr("dBm"));
+    EXPECT_FALSE(fresh.plotWidget()->axisEnabled(QwtPlot::xBottom));
+    EXPECT_EQ(fresh.xRange(), AnnotatedPlot::defaultXRange);
+}
+
+TEST_F(AnnotatedPlotTest, YBoundsKeepThreeDigitsAndReachBoxesAndModel)
+{
+    struct Case
+    {
+        double lo, hi;
+        bool changed;
+        double axisLo, axisHi;
+    } cases[] = {
+        {0.0012345, 987.65, true, 0.00123, 988.0},
+        {5, -5, true, -5, 5},
+        {-5, 5, false, -5, 5},
+        {3, 3, false, -5, 5},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(plot->setYaxisScale(c.lo, c.hi), c.changed) << c.lo;
+        EXPECT_DOUBLE_EQ(yAxis().first, c.axisLo) << c.lo;
+        EXPECT_DOUBLE_EQ(yAxis().second, c.axisHi) << c.lo;
+        EXPECT_DOUBLE_EQ(plot->yAxisMinDoubleSpinBox()->value(), c.axisLo) << c.lo;
+        EXPECT_DOUBLE_EQ(plot->yAxisMaxDoubleSpinBox()->value(), c.axisHi) << c.lo;
+    }
+    // (3, 3) still reaches the model, whose own rule takes only the low bound.
+    EXPECT_DOUBLE_EQ(model->yLow(), 3.0);
+    EXPECT_DOUBLE_EQ(model->yHigh(), 5.0);
+}
+
+TEST_F(AnnotatedPlotTest, RangeMovedWhollyAboveTheOldTopReachesTheModel)
+{
+    plot->setYaxisScale(-100, 0);
+    EXPECT_TRUE(plot->setYaxisScale(10, 20));
+    EXPECT_DOUBLE_EQ(model->yLow(), 10.0);
+    EXPECT_DOUBLE_EQ(model->yHigh(), 20.0);
+    EXPECT_TRUE(plot->setYaxisScale(-300, -200));
+    EXPECT_DOUBLE_EQ(model->yLow(), -300.0);
+    EXPECT_DOUBLE_EQ(model->yHigh(), -200.0);
+    // A start sets the axis back to the model's range: the one shown.
+    plot->onStart();
+    EXPECT_DOUBLE_EQ(yAxis().first, -300.0);
+}
+
+TEST_F(AnnotatedPlotTest, YStepSetsTenDivisionsBelowTheTop)
+{
+    plot->setYaxisScale(-80, 0);
+    plot->onSetYstep(5);
+    EXPECT_DOUBLE_EQ(yAxis().first, -50.0);
+    EXPECT_DOUBLE_EQ(yAxis().second, 0.0);
+    EXPECT_DOUBLE_EQ(model->yHigh() - model->yLow(), 50.0);
+}
+
+TEST_F(AnnotatedPlotTest, LogarithmicAxisOnlyForLinearPowerUnits)
+{
+    auto simple = [&] {
+        return dynamic_cast<SimpleScaleEngine *>(plot->plotWidget()->axisScaleEngine(QwtPlot::yLeft)) != nullptr;
+    };
+    Options options = load_from_cache();
+    options.power_unit = 0;
+    save_to_cache(options);
+    AnnotatedPlot::settings().linearYScale = true;
+    plot->onSetYaxisType(0);
+    EXPECT_TRUE(simple());
+    EXPECT_TRUE(AnnotatedPlot::settings().linearYScale);
+
+    options.power_unit = 1;
+    save_to_cache(options);
+    plot->onSetYaxisType(0);
+    EXPECT_FALSE(simple());
+    EXPECT_FALSE(AnnotatedPlot::settings().linearYScale);
+    EXPECT_DOUBLE_EQ(yAxis().second, 1.0);
+    plot->onSetYaxisType(1);
+    EXPECT_TRUE(simple());
+    EXPECT_TRUE(AnnotatedPlot::settings().linearYScale);
+
+    options.power_unit = 0;
+    save_to_cache(options);
+}
+
+TEST_F(AnnotatedPlotTest, ActiveChannelCurveIsDrawnAbove)
+{
+    for (int channel = 1; channel <= 3; ++channel)
+        plot->addData(curveData({1, 2, 3}), channel, Qt::red, channel == 1);
+    EXPECT_EQ(plot->plotWidget()->curve(1)->z(), 41);
+    EXPECT_EQ(plot->plotWidget()->curve(2)->z(), 12);
+    instrument->onSetActiveChannel(1);
+    plot->onActiveChannelChanged();
+    EXPECT_EQ(plot->plotWidget()->curve(1)->z(), 11);
+    EXPECT_EQ(plot->plotWidget()->curve(2)->z(), 43);
+    EXPECT_EQ(plot->plotWidget()->curve(3)->z(), 13);
+}
+
+TEST_F(AnnotatedPlotTest, TraceIndexesAndCurveBookkeeping)
+{
+    EXPECT_EQ(plot->availableTraceIndex(), -1);
+    plot->setMaxPlotTraceCount(12);
+    plot->addData(curveData({1}), 0, Qt::red, false);
+    plot->addData(curveData({1}), 1, Qt::red, false);
+    EXPECT_EQ(plot->availableTraceIndex(), 2);
+    EXPECT_EQ(plot->curveCount(), 2);
+    EXPECT_FALSE(plot->removeData(5));
+    EXPECT_TRUE(plot->removeData(1));
+    EXPECT_EQ(plot->data(1), nullptr);
+    EXPECT_FALSE(plot->spareCurveColor().isValid());
+    EXPECT_TRUE(plot->updateData(0, Qt::blue));
+    EXPECT_EQ(plot->plotWidget()->curve(0)->pen().color(), QColor(Qt::blue));
+}
+
+TEST_F(AnnotatedPlotTest, ResetDataEmptiesEveryCurve)
+{
+    plot->addData(curveData({1, 2, 3}), 1, Qt::red, true);
+    plot->resetData();
+    EXPECT_EQ(plot->data(1)->dataSize(), 0u);
+}
+
+TEST_F(AnnotatedPlotTest, GrabShowsTheMeasurementsTable)
+{
+    plot->setYaxisScale(-100, 0);
+    setXAxis(0, 100);
+    plot->addData(curveData(std::vector<float>(101, -50.0f)), 1, Qt::yellow, true);
+    const QImage without = plot->grab().toImage();
+    plot->onAddMarker();
+    plot->onSetActiveMarker(0);
+    plot->onShowMarker(0, QPointF(50, -50));
+    plot->replot();
+    const QImage with = plot->grab().toImage();
+    ASSERT_FALSE(with.isNull());
+    EXPECT_TRUE(plot->measurementsTable()->isVisible());
+    EXPECT_NE(with, without);
+    EXPECT_TRUE(plot->measurementsTable()->toText().contains("1 :"));
+}
+
+// ---- markers ----
+
+// Red pixels of the canvas picture (the marker pictures are the only red on it).
+std::vector<QPoint> redPixels(const QImage &image)
+{
+    std::vector<QPoint> red;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 160 && c.green() < 90 && c.blue() < 90)
+                red.emplace_back(x, y);
+        }
+    return red;
+}
+
+// The triangle's tip and the flag pole's foot stand on the marked point: drawn on the
+// canvas, the triangle lies wholly above the point with its lowest pixels on it, and the
+// flag wholly above and right of it, its lower left corner on it.
+TEST_F(AnnotatedPlotTest, MarkerPicturesStandOnTheMarkedPoint)
+{
+    plot->setYaxisScale(-100, 0);
+    setXAxis(0, 100);
+    plot->onAddMarker();
+    struct Case
+    {
+        int code;
+        QPointF point;
+    } cases[] = {{0, QPointF(50, -50)}, {1, QPointF(30, -70)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        plot->onHideAllMarkers();
+        plot->onShowMarker(c.code, c.point);
+        plot->replot();
+        ChartPane *pane = plot->plotWidget();
+        const QImage picture = pane->canvas()->grab().toImage();
+        const QPointF at(pane->transform(QwtPlot::xBottom, c.point.x()), pane->transform(QwtPlot::yLeft, c.point.y()));
+        const std::vector<QPoint> red = redPixels(picture);
+        ASSERT_GT(red.size(), 40u) << "a red picture is drawn";
+        int lowest = -1;
+        int left = picture.width();
+        for (const QPoint &p : red) {
+            lowest = std::max(lowest, p.y());
+            left = std::min(left, p.x());
+            EXPECT_LE(p.y(), at.y() + 1.0) << "red below the point at " << p.x() << "," << p.y();
+        }
+        EXPECT_NEAR(lowest, at.y(), 2.5);
+        if (c.code == 0) {
+            // The tip: the bottom row is narrow and over the point.
+            for (const QPoint &p : red) {
+                if (p.y() == lowest) {
+                    EXPECT_NEAR(p.x(), at.x(), 2.0) << "tip pixel";
+                }
+            }
+        } else {
+            EXPECT_NEAR(left, at.x(), 2.0) << "the pole stands on the point";
+            for (const QPoint &p : red)
+                EXPECT_GE(p.x(), at.x() - 1.0);
+        }
+    }
+}
+
+TEST_F(AnnotatedPlotTest, MarkerCodesAddressPairsAndKinds)
+{
+    plot->onAddMarker();
+    plot->onAddMarker();
+    struct Case
+    {
+        int code;
+        int index;
+        int kind;
+    } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}, {4, -1, 4}, {-1, 0, -1}};
+    for (const Case &c : cases) {
+        int code = c.code;
+        EXPECT_EQ(plot->encodeIndex(code), c.index) << c.code;
+        EXPECT_EQ(code, c.kind) << c.code;
+    }
+    plot->onShowMarker(3, QPointF(7, -3));
+    EXPECT_TRUE(plot->markerPair(1).delta->isVisible());
+    EXPECT_EQ(plot->markerPair(1).delta->value(), QPointF(7, -3));
+}
+
+TEST_F(AnnotatedPlotTest, HidingAnAlreadyHiddenMarkerKeepsTheCount)
+{
+    plot->onAddMarker();
+    plot->onAddMarker();
+    EXPECT_EQ(plot->markerCount(), 2);
+    EXPECT_TRUE(plot->markerPickerOn());
+    plot->onShowMarker(0, QPointF(1, 1));
+    EXPECT_EQ(plot->markerCount(), 2);
+    plot->onHideMarker(0);
+    plot->onHideMarker(0);
+    EXPECT_EQ(plot->markerCount(), 1);
+    EXPECT_TRUE(plot->markerPickerOn());
+    plot->onHideMarker(2);
+    EXPECT_EQ(plot->markerCount(), 0);
+    EXPECT_FALSE(plot->markerPickerOn());
+    EXPECT_FALSE(plot->measurementsTable()->isVisible());
+    plot->onShowMarker(2, QPointF(1, 1));
+    EXPECT_EQ(plot->markerCount(), 1);
+    EXPECT_TRUE(plot->markerPickerOn());
+
+    plot->onClearlMarkers();
+    plot->onAddMarker();
+    EXPECT_EQ(plot->markerPair(0).main->label().text(), "1");
+}
+
+TEST_F(AnnotatedPlotTest, ActiveMarkerPicksItsTableNeighbour)
+{
+    for (int i = 0; i < 3; ++i)
+        plot->onAddMarker();
+    struct Case
+    {
+        int active;
+        int row0, row1;
+    } shownAll[] = {{0, 0, 1}, {2, 1, 2}, {1, 1, 2}};
+    for (const Case &c : shownAll) {
+        plot->onSetActiveMarker(c.active);
+        EXPECT_EQ(plot->tableMarker(0), c.row0) << c.active;
+        EXPECT_EQ(plot->tableMarker(1), c.row1) << c.active;
+    }
+    plot->onHideMarker(2);
+    plot->onHideMarker(4);
+    plot->onSetActiveMarker(0);
+    EXPECT_EQ(plot->tableMarker(0), 0);
+    EXPECT_EQ(plot->tableMarker(1), -1);
+
+    plot->onShowMarker(1, QPointF(100, -20));  // delta of marker 0 against (0, 0)
+    plot->onShowMarker(0, QPointF(110, -10));
+    EXPECT_TRUE(plot->measurementsTable()->toText().startsWith("     1 :"));
+    plot->onShowMarker(1, QPointF(100, -20));
+    EXPECT_TRUE(plot->measurementsTable()->toText().startsWith(QString("   1 %1 :").arg(QChar(0x2206))));
+    // The delta's level difference reads in dB, a plain marker's level in dBm.
+    const QString deltaLine = plot->measurementsTable()->toText().section('\n', 0, 0).trimmed();
+    EXPECT_TRUE(deltaLine.endsWith(" dB")) << deltaLine.toStdString();
+    plot->onShowMarker(0, QPointF(110, -10));
+    const QString plainLine = plot->measurementsTable()->toText().section('\n', 0, 0).trimmed();
+    EXPECT_TRUE(plainLine.endsWith(" dBm")) << plainLine.toStdString();
+}
+
+TEST_F(AnnotatedPlotTest, PickerDragReportsNearestCurvePointAndChannel)
+{
+    plot->setYaxisScale(-100, 0);
+    setXAxis(0, 100);
+    std::vector<float> flat(101, -50.0f);
+    plot->addData(curveData(flat), 1, Qt::yellow, true);
+    std::vector<float> high(101, -20.0f);
+    plot->addData(curveData(high), 2, Qt::cyan, false);
+    instrument->setEnabledChannels({1, 2});
+    plot->onAddMarker();
+    plot->onShowMarker(0, QPointF(30, -50));
+    plot->replot();
+
+    QSignalSpy moved(plot.get(), &AnnotatedPlot::markerMoved);
+    QSignalSpy released(plot.get(), &AnnotatedPlot::markerPositionChanged);
+    QWidget *canvas = plot->plotWidget()->canvas();
+    auto pixel = [&](double x, double y) {
+        return QPoint(static_cast<int>(plot->plotWidget()->transform(QwtPlot::xBottom, x)),
+                      static_cast<int>(plot->plotWidget()->transform(QwtPlot::yLeft, y)));
+    };
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, pixel(30, -50));
+    QTest::mouseMove(canvas, pixel(40, -35));
+    QMouseEvent move(QEvent::MouseMove, pixel(60, -25), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, pixel(60, -25));
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved[0][0].toInt(), 0);
+    ASSERT_EQ(released.count(), 1);
+    const QPointF p = released[0][1].toPointF();
+    EXPECT_NEAR(p.x(), 60.0, 1.0);
+    EXPECT_DOUBLE_EQ(p.y(), -20.0);
+    EXPECT_EQ(released[0][2].toInt(), 2);
+}
+
+// ---- zoom and pan ----
+
+TEST_F(AnnotatedPlotTest, WheelStepNarrowsByTheWidthOverTheDivisor)
+{
+    setXAxis(0, 400);
+    struct Case
+    {
+        int delta;
+        Qt::KeyboardModifiers modifiers;
+        double lo, hi;
+    } cases[] = {
+        {120, Qt::NoModifier, 10, 390},
+        {120, Qt::ShiftModifier, 20, 380},
+        {120, Qt::ControlModifier, 400.0 / 60, 400 - 400.0 / 60},
+        {120, Qt::ShiftModifier | Qt::ControlModifier, 10, 390},
+        {-120, Qt::NoModifier, -10, 410},
+    };
+    QSignalSpy requests(plot.get(), &AnnotatedPlot::changeXaxisScale);
+    for (const Case &c : cases) {
+        requests.clear();
+        QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, c.delta), Qt::NoButton,
+                          c.modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(plot->plotWidget(), &wheel);
+        ASSERT_EQ(requests.count(), 1) << c.delta;
+        EXPECT_NEAR(requests[0][0].toDouble(), c.lo, 1e-9);
+        EXPECT_NEAR(requests[0][1].toDouble(), c.hi, 1e-9);
+    }
+    requests.clear();
+    QWheelEvent sideways(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(120, 0), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(plot->plotWidget(), &sideways);
+    EXPECT_TRUE(requests.isEmpty());
+}
+
+TEST_F(AnnotatedPlotTest, ShiftXscaleKeepsInsideLimitsOnlyWhileCycling)
+{
+    setXAxis(0, 400);
+    QSignalSpy requests(plot.get(), &AnnotatedPlot::changeXaxisScale);
+    plot->shiftXscale(100, 200, 0, 1000);
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_DOUBLE_EQ(requests[0][0].toDouble(), -100.0);
+    EXPECT_DOUBLE_EQ(requests[0][1].toDouble(), 300.0);
+
+    requests.clear();
+    plot->shiftXscale(100, 500, 0, 1000);
+    plot->shiftXscale(-1, 200, 0, 1000);
+    EXPECT_TRUE(requests.isEmpty());
+
+    instrument->onCycle(true);
+    instrument->onStart();
+    ASSERT_TRUE(instrument->isStartedCycle());
+    plot->shiftXscale(100, 200, 0, 1000);
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_DOUBLE_EQ(requests[0][0].toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(requests[0][1].toDouble(), 200.0);
+    requests.clear();
+    // A target at the very edge of the axis leaves no width to keep: the allowed range.
+    plot->shiftXscale(5, 0, 10, 1000);
+    plot->shiftXscale(390, 400, -1000, 380);
+    ASSERT_EQ(requests.count(), 2);
+    EXPECT_DOUBLE_EQ(requests[0][0].toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(requests[0][1].toDouble(), 1000.0);
+    EXPECT_DOUBLE_EQ(requests[1][0].toDouble(), -1000.0);
+    EXPECT_DOUBLE_EQ(requests[1][1].toDouble(), 380.0);
+    instrument->onStop();
+}
+
+TEST_F(AnnotatedPlotTest, YAxisDragZoomsAroundTheMiddleSlowerForSmallRanges)
+{
+    plot->setYaxisScale(-100, 0);
+    QWidget *axis = plot->plotWidget()->axisWidget(QwtPlot::yLeft);
+    axis->resize(axis->width(), 400);
+    struct Case
+    {
+        int dy;  // pixels, negative is up
+        double lo, hi;
+    } cases[] = {{-40, -87.7, -12.3}, {40, -112.0, 12.3}, {0, -100.0, 0.0}};
+    for (const Case &c : cases) {
+        plot->setYaxisScale(-100, 0);
+        QTest::mousePress(axis, Qt::LeftButton, Qt::NoModifier, QPoint(5, 200));
+        QTest::mouseRelease(axis, Qt::LeftButton, Qt::NoModifier, QPoint(5, 200 + c.dy));
+        EXPECT_NEAR(yAxis().first, c.lo, 0.05) << c.dy;
+        EXPECT_NEAR(yAxis().second, c.hi, 0.05) << c.dy;
+    }
+    // The model's minimum range of 10 stops the zoom.
+    model->setMinimumYRange(10);
+    plot->setModel(model.get());
+    plot->setYaxisScale(-100, 0);
+    QTest::mousePress(axis, Qt::LeftButton, Qt::NoModifier, QPoint(5, 200));
+    QTest::mouseRelease(axis, Qt::LeftButton, Qt::NoModifier, QPoint(5, 30));
+    EXPECT_DOUBLE_EQ(yAxis().first, -100.0);
+
+    // A double click resets the model's default range.
+    model->setDefaultYRange(-120, 10);
+    QTest::mouseDClick(axis, Qt::LeftButton, Qt::NoModifier, QPoint(5, 200));
+    EXPECT_DOUBLE_EQ(yAxis().first, -120.0);
+    EXPECT_DOUBLE_EQ(yAxis().second, 10.0);
+    EXPECT_FALSE(plot->installAxisMouseEventsFilter(QwtPlot::yLeft));
+}
+
+TEST_F(AnnotatedPlotTest, AxisHoverShowsResizeCursorAndRestoresIt)
+{
+    QWidget *axis = plot->plotWidget()->axisWidget(QwtPlot::yLeft);
+    plot->setCursor(Qt::CrossCursor);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(axis, &enter);
+    EXPECT_EQ(plot->cursor().shape(), Qt::SizeVerCursor);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(axis, &leave);
+    EXPECT_EQ(plot->cursor().shape(), Qt::CrossCursor);
+}
+
+} // namespace
+
+#include "plots/scaledraw.h"
+
+namespace {
+
+TEST_F(AnnotatedPlotTest, YUnitPrefixReachesLabelBoxesAndTickLabels)
+{
+    plot->onYunitChanged("V", -3);
+    EXPECT_EQ(plot->unitLabelText(), "mV");
+    EXPECT_EQ(plot->yAxisMinDoubleSpinBox()->factorOrder(), -1);
+    EXPECT_EQ(plot->yAxisMaxDoubleSpinBox()->factorOrder(), -1);
+    auto *draw = dynamic_cast<const ScaleDraw *>(plot->plotWidget()->axisScaleDraw(QwtPlot::yLeft));
+    ASSERT_NE(draw, nullptr);
+    EXPECT_DOUBLE_EQ(draw->factor(), 1000.0);
+    plot->onXunitChanged("Hz");
+    plot->measurementsTable()->setValue("1", QPointF(1500.0, 0.002), 0);
+    EXPECT_TRUE(plot->measurementsTable()->toText().contains("kHz"));
+    EXPECT_TRUE(plot->measurementsTable()->toText().contains("mV"));
+}
+
+TEST_F(AnnotatedPlotTest, ControlUpdateReportsTheAxisTypeAndXChangesRestartCurves)
+{
+    QSignalSpy types(plot.get(), &AnnotatedPlot::setYaxisType);
+    AnnotatedPlot::settings().linearYScale = true;
+    plot->onUpdateControl();
+    ASSERT_EQ(types.count(), 1);
+    EXPECT_EQ(types[0][0].toInt(), 1);
+
+    plot->addData(curveData({1, 2, 3}, 10.0, 1.0), 1, Qt::red, true);
+    instrument->updateState("F1", signalAnalyzer::SettingState(100.0));
+    model->setXhighParameterName("F1");
+    plot->onXlowChanged(20.0);
+    std::vector<float> block{7};
+    plot->data(1)->setData(IPlotData::PlotData(block.data(), 1, nullptr, 20.0, 1.0));
+    // The new x origin took effect with the next block: the curve restarted there.
+    EXPECT_EQ(plot->data(1)->dataSize(), 1u);
+    EXPECT_EQ(plot->data(1)->dataSample(0), QPointF(20.0, 7.0));
+}
+
+} // namespace
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+
+namespace {
+
+// The label next to the pointer is measured in the font it is painted in, the one the
+// theme gives the canvas (not the smaller application font the plot was built under), so
+// near the right edge it is pushed inside the canvas and shows whole.
+TEST(PlotPickerLabel, StaysWholeInsideTheCanvasNearItsRightEdge)
+{
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(QFont(applicationFont.family(), 7));
+    AnnotatedPlot plot;
+    QApplication::setFont(applicationFont);
+    QFile sheet(":/stylesheets/dark_large.theme");
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    plot.resize(800, 600);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    plot.setAxisScaleForce(QwtPlot::xBottom, 52.989e6, 62.989e6, false);
+    plot.setAxisScaleForce(QwtPlot::yLeft, -100, 0, false);
+    plot.replot();
+    plot.picker()->setUnitScaleX(UnitScale(UnitHertz, 3));
+    plot.picker()->setUnitScaleY(UnitScale(UnitDbm, 3));
+
+    QWidget *canvas = plot.plotWidget()->canvas();
+    QwtPicker &picker = *plot.picker();
+    for (const int fromRight : {3, 20, 120}) {
+        SCOPED_TRACE(fromRight);
+        const QPoint pointer(canvas->width() - fromRight, canvas->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        const QString text = picker.trackerText(pointer).text();
+        const QRect label = picker.trackerRect(picker.trackerFont());
+        EXPECT_TRUE(canvas->contentsRect().contains(label)) << label.x() << " + " << label.width();
+        EXPECT_GE(label.width(), QFontMetrics(canvas->font()).horizontalAdvance(text)) << text.toStdString();
+    }
+
+    // Near the top a level crosses into another prefix (-0.5 dBm reads -500.000 e-3 dBm):
+    // a position keeps its one text however often Qwt asks for it in between.
+    const QwtScaleMap xMap = plot.plotWidget()->canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap yMap = plot.plotWidget()->canvasMap(QwtPlot::yLeft);
+    const QPoint low(static_cast<int>(xMap.transform(62e6)), static_cast<int>(yMap.transform(-50)));
+    const QPoint top(low.x(), static_cast<int>(yMap.transform(-0.5)));
+    const QString atTop = picker.trackerText(top).text();
+    for (int ask = 0; ask < 3 * UnitScale::defaultMaxFactorUpdates; ++ask) {
+        picker.trackerText(low);
+        EXPECT_EQ(picker.trackerText(top).text().toStdString(), atTop.toStdString()) << "ask " << ask;
+    }
+
+    // The axes change under a resting pointer (a zoom, "Full span"): the label's shown area
+    // follows, so that the longer text of the new position is not cut.
+    const QPoint resting(canvas->width() / 2, canvas->height() / 2);
+    QMouseEvent rest(QEvent::MouseMove, resting, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &rest);
+    plot.setAxisScaleForce(QwtPlot::xBottom, 1e3, 250e6, false);
+    plot.replot();
+    // Without a mouse move: a pointer at rest sends none.
+    const auto *overlay = canvas->findChild<QwtWidgetOverlay *>("PickerTracker");
+    ASSERT_NE(overlay, nullptr);
+    const QString moved = picker.trackerText(resting).text();
+    EXPECT_GE(overlay->mask().boundingRect().width(), QFontMetrics(overlay->font()).horizontalAdvance(moved))
+        << moved.toStdString();
+    qApp->setStyleSheet(QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(AnnotatedPlotColours, LightThemeDefaultsStandOutOnItsWhitePlots)
+{
+    ::Options options = load_from_cache();
+    const ::Options kept = options;
+    options.color_theme = 0;
+    save_to_cache(options);
+    const QColor darkThemeFirst = AnnotatedPlot::defaultCurveColor(0);
+    EXPECT_EQ(darkThemeFirst, AnnotatedPlot::PlotSettings().getCurveColor(0)) << "the dark theme keeps the table";
+    options.color_theme = 1;
+    save_to_cache(options);
+    for (unsigned n = 0; n < static_cast<unsigned>(AnnotatedPlot::numDefaultColors()); ++n)
+        EXPECT_GE(readableColor::contrast(AnnotatedPlot::defaultCurveColor(n), Qt::white), 3.0) << "colour " << n;
+    save_to_cache(kept);
+}
+
+} // namespace

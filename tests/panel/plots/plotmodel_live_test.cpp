@@ -1,0 +1,176 @@
+// The data road on the simulator: traces drain their subscriptions into the plot's
+// curve data tick by tick.
+#include "engine/instrumentmodel.h"
+#include "plots/markertoolbarmodel.h"
+#include "plots/plotmodel.h"
+#include "simulator_suite.h"
+#include "plots/annotatedplot.h"
+#include "plots/regularplotdata.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int tickMs = 50;
+
+class PlotModelLiveTest : public SimulatorSuite
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(instrument && instrument->isOk());
+        model = std::make_unique<PlotModel>(instrument);
+        markers = std::make_unique<MarkerToolBarModel>(model.get());
+        plot = std::make_unique<AnnotatedPlot>();
+        plot->setModel(model.get());
+    }
+
+    void TearDown() override
+    {
+        instrument->onStop();
+        instrument->onCycle(false);
+        model->removeTrace(plot.get(), markers.get(), "spectrum", 1);
+        plot.reset();
+        markers.reset();
+        model.reset();
+    }
+
+    // Ticks like the drive widget until done() or the time runs out.
+    bool tickUntil(int ms, const std::function<bool()> &done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            model->updatePlotData(plot.get());
+            QCoreApplication::processEvents();
+            if (done())
+                return true;
+            QThread::msleep(tickMs);
+        }
+        return false;
+    }
+
+    size_t curveSize() const { return plot->data(1) ? plot->data(1)->dataSize() : 0; }
+
+    std::unique_ptr<PlotModel> model;
+    std::unique_ptr<MarkerToolBarModel> markers;
+    std::unique_ptr<AnnotatedPlot> plot;
+};
+
+TEST_F(PlotModelLiveTest, SpectrumTraceFillsItsCurve)
+{
+    ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));
+    EXPECT_FALSE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));
+    EXPECT_EQ(dynamic_cast<RegularPlotData *>(plot->data(1)) != nullptr, true);
+    model->setActive(true);
+    instrument->onCycle(true);
+    instrument->onStart();
+    ASSERT_TRUE(instrument->isStarted());
+    EXPECT_TRUE(tickUntil(2000, [&] { return curveSize() > 0; }));
+}
+
+TEST_F(PlotModelLiveTest, NewTraceReceivesNothingUntilActive)
+{
+    ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));
+    instrument->onCycle(true);
+    instrument->onStart();
+    EXPECT_FALSE(tickUntil(1000, [&] { return curveSize() > 0; }));
+    instrument->onStop();
+    model->setActive(true);
+    EXPECT_TRUE(model->isActive());
+    instrument->onStart();
+    EXPECT_TRUE(tickUntil(3000, [&] { return curveSize() > 0; }));
+}
+
+TEST_F(PlotModelLiveTest, FirstBlockAfterStartClearsTheOldPicture)
+{
+    ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));
+    model->setActive(true);
+    instrument->onCycle(true);
+    instrument->onStart();
+    ASSERT_TRUE(tickUntil(3000, [&] { return curveSize() > 0; }));
+    instrument->onStop();
+
+    // An old picture longer than any sweep: only a reset can shorten it.
+    auto *data = dynamic_cast<RegularPlotData *>(plot->data(1));
+    ASSERT_NE(data, nullptr);
+    const size_t sweep = data->dataSize();
+    std::vector<float> old(2 * sweep + 10, 1234.0f);
+    data->setData(IPlotData::PlotData(old.data(), static_cast<unsigned>(old.size()), nullptr, data->x0(), data->dx()));
+    ASSERT_GT(data->dataSize(), sweep);
+
+    plot->onStart();
+    instrument->onStart();
+    ASSERT_TRUE(tickUntil(3000, [&] { return model->trace(1)->dataReceived(); }));
+    EXPECT_LE(data->dataSize(), sweep);
+}
+
+// A demodulated signal is drawn pass after pass, each pass in blocks from left to right.
+// When the engine's first block after a change of the band begins sooner than the later
+// passes do (it still holds the filter's settling), the next pass starts the picture
+// where its own first block starts: no old points stay in front of it.
+TEST_F(PlotModelLiveTest, PassStartingLaterLeavesNoOldPointsBeforeIt)
+{
+    ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "AM", 1, QColor()));
+    model->setActive(true);
+    instrument->onCycle(true);
+    instrument->onStart();
+    ASSERT_TRUE(tickUntil(3000, [&] { return curveSize() > 0; }));
+    auto *data = dynamic_cast<RegularPlotData *>(plot->data(1));
+    ASSERT_NE(data, nullptr);
+    const double start = data->x0();
+    ASSERT_GT(start, 0.0) << "the engine trims the settling from its pictures";
+
+    // The settling picture of the first block after the change, from time 0.
+    const unsigned settling = static_cast<unsigned>(start / data->dx() + 0.5);
+    std::vector<float> early(curveSize() + settling, 0.6f);
+    data->setX0(0.0);
+    data->setData(IPlotData::PlotData(early.data(), static_cast<unsigned>(early.size()), nullptr, 0.0, data->dx()));
+    ASSERT_DOUBLE_EQ(data->x0(), 0.0);
+
+    // The following pictures begin at their own start again.
+    EXPECT_TRUE(tickUntil(2000, [&] { return data->x0() > 0.0; }));
+    EXPECT_NEAR(data->x0(), start, data->dx()) << "old points stay in front of the picture";
+    EXPECT_NE(data->dataSample(0).y(), 0.6) << "old points stay in front of the picture";
+    instrument->onStop();
+    model->removeTrace(plot.get(), markers.get(), "AM", 1);
+}
+
+TEST_F(PlotModelLiveTest, SampleFinishedOnlyOutsideCycleMode)
+{
+    ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));
+    model->setActive(true);
+    QSignalSpy finished(instrument, &InstrumentModel::sampleFinished);
+    instrument->onCycle(true);
+    instrument->onStart();
+    ASSERT_TRUE(tickUntil(3000, [&] { return curveSize() > 0; }));
+    tickUntil(600, [] { return false; });
+    EXPECT_TRUE(finished.isEmpty());
+    instrument->onStop();
+
+    instrument->onCycle(false);
+    instrument->onStart();
+    EXPECT_TRUE(tickUntil(5000, [&] { return !finished.isEmpty(); }));
+}
+
+TEST_F(PlotModelLiveTest, EngineRefusalInTheTransferReachesTheStatusLine)
+{
+    ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));
+    QSignalSpy messages(instrument, &InstrumentModel::setMessage);
+    // A hold the spectrum does not offer is refused by the engine; the slot reports it.
+    model->onHolderChanged("NoSuchHold");
+    EXPECT_EQ(messages.count(), 1);
+    model->onHolderChanged("MaxHold");
+    EXPECT_EQ(messages.count(), 1);
+}
+
+} // namespace

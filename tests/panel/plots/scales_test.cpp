@@ -1,0 +1,190 @@
+// Scale engine, scale draw, tracker text and the measurements table text.
+#include "plots/measurementstable.h"
+#include "plots/readablecolor.h"
+#include "plots/scaledraw.h"
+#include "plots/simplescaleengine.h"
+#include "plots/simpleplotpicker.h"
+
+#include "chartpane.h"
+
+#include <qwt_scale_div.h>
+
+#include <QLocale>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<double> majors(const QwtScaleDiv &div)
+{
+    return div.ticks(QwtScaleDiv::MajorTick);
+}
+
+TEST(SimpleScaleEngine, MajorTicksStartAtTheMinimumNotAtAStepMultiple)
+{
+    SimpleScaleEngine engine;
+    const QwtScaleDiv div = engine.divideScale(5.0, 17.0, 10, 0, 1.2);
+    const QList<double> ticks = majors(div);
+    ASSERT_EQ(ticks.size(), 11);
+    for (int i = 0; i < ticks.size(); ++i)
+        EXPECT_NEAR(ticks[i], 5.0 + 1.2 * i, 1e-12) << i;
+    EXPECT_DOUBLE_EQ(ticks.last(), 17.0);
+
+    const QwtScaleDiv inverted = engine.divideScale(17.0, 5.0, 10, 0, 1.2);
+    EXPECT_TRUE(inverted.isIncreasing() == false);
+    EXPECT_EQ(majors(inverted).size(), 11);
+}
+
+TEST(SimpleScaleEngine, ReadableStepsAreOneTwoOrFiveTimesAPowerOfTen)
+{
+    const struct
+    {
+        double step;
+        double readable;
+    } cases[] = {
+        {11, 10}, {12, 10}, {16, 20}, {15, 20}, {10, 10}, {0.6283185, 0.5},
+        {2.5, 2}, {3.5, 5}, {7, 5}, {8, 10}, {1e-4, 1e-4}, {0, 0}, {-3, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(SimpleScaleEngine::readableStep(c.step), c.readable, c.readable * 1e-12) << c.step;
+}
+
+TEST(SimpleScaleEngine, LevelAxisTicksSitOnMultiplesOfAReadableStep)
+{
+    const struct
+    {
+        double low, high;
+        std::vector<double> ticks;
+    } cases[] = {
+        {-100, 10, {-100, -90, -80, -70, -60, -50, -40, -30, -20, -10, 0, 10}},  // not 11 dB steps
+        {-150, 10, {-140, -120, -100, -80, -60, -40, -20, 0}},                    // not 16 dB steps
+        {-3.14159265, 3.14159265, {-3, -2.5, -2, -1.5, -1, -0.5, 0, 0.5, 1, 1.5, 2, 2.5, 3}},
+    };
+    SimpleScaleEngine engine;
+    engine.setReadableSteps(true);
+    for (const auto &c : cases) {
+        const QList<double> ticks = majors(engine.divideScale(c.low, c.high, 10, 0, (c.high - c.low) / 10));
+        ASSERT_EQ(ticks.size(), static_cast<int>(c.ticks.size())) << c.low << " .. " << c.high;
+        for (int i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9) << c.low << " .. " << c.high << " tick " << i;
+    }
+}
+
+TEST(ReadableColor, PaleTracesDeepenOnWhiteAndDarkOnesBrightenOnBlack)
+{
+    const struct
+    {
+        const char *colour;
+        QColor background;
+        bool changes;
+    } cases[] = {
+        {"Cornsilk", Qt::white, true},      {"LightSalmon", Qt::white, true}, {"Yellow", Qt::white, true},
+        {"PaleTurquoise", Qt::white, true}, {"DarkBlue", Qt::white, false},   {"Maroon", Qt::white, false},
+        {"DarkBlue", Qt::black, true},      {"Cornsilk", Qt::black, false},   {"Yellow", Qt::black, false},
+    };
+    for (const auto &c : cases) {
+        const QColor colour(QString::fromLatin1(c.colour));
+        const QColor shown = readableColor::on(colour, c.background);
+        EXPECT_GE(readableColor::contrast(shown, c.background), 3.0) << c.colour;
+        EXPECT_EQ(shown != colour, c.changes) << c.colour;
+        if (c.changes && colour.hslSaturation() > 0) {
+            EXPECT_NEAR(shown.hslHue(), colour.hslHue(), 3) << c.colour << ": the hue stays";
+        }
+    }
+    EXPECT_NEAR(readableColor::contrast(Qt::white, Qt::black), 21.0, 1e-9);
+}
+
+TEST(SimpleScaleEngine, TooSmallStepIsCappedAtMaximumTicks)
+{
+    SimpleScaleEngine engine;
+    const QList<double> ticks = majors(engine.divideScale(0.0, 1.0, 10, 0, 1e-6));
+    ASSERT_EQ(ticks.size(), SimpleScaleEngine::maxMajorTicks);
+    EXPECT_DOUBLE_EQ(ticks.first(), 0.0);
+    EXPECT_DOUBLE_EQ(ticks.last(), 1.0);
+}
+
+TEST(SimpleScaleEngine, TickNearZeroIsExactlyZeroAndEmptyRangesGiveNothing)
+{
+    SimpleScaleEngine engine;
+    const QList<double> ticks = majors(engine.divideScale(-1.0 + 1e-9, 1.0 + 1e-9, 10, 0, 0.5));
+    EXPECT_TRUE(ticks.contains(0.0));
+    EXPECT_TRUE(engine.divideScale(3.0, 3.0, 10, 0, 1.0).isEmpty());
+
+    double x1 = 7.0, x2 = -2.0, step = 0.0;
+    engine.autoScale(5, x1, x2, step);
+    EXPECT_EQ(x1, 7.0);
+    EXPECT_EQ(x2, -2.0);
+    EXPECT_EQ(step, 0.0);
+}
+
+TEST(SimpleScaleEngine, MinorTicksStayInsideTheInterval)
+{
+    SimpleScaleEngine engine;
+    const QwtScaleDiv div = engine.divideScale(0.0, 10.0, 10, 5, 2.0);
+    for (double t : div.ticks(QwtScaleDiv::MinorTick) + div.ticks(QwtScaleDiv::MediumTick)) {
+        EXPECT_GE(t, 0.0);
+        EXPECT_LE(t, 10.0);
+    }
+    EXPECT_FALSE(div.ticks(QwtScaleDiv::MinorTick).isEmpty());
+}
+
+TEST(ScaleDraw, FactorMultipliesLabelsAndRefusesNonPositive)
+{
+    ScaleDraw draw;
+    draw.setFactor(1000.0);
+    draw.setFactor(0.0);
+    draw.setFactor(-1.0);
+    EXPECT_EQ(draw.label(0.0025).text(), QLocale().toString(2.5, 'g', 6));
+}
+
+TEST(SimplePlotPicker, TrackerTextJoinsFormattedValuesWithoutDoubleSpaces)
+{
+    ChartPane plot;
+    struct Picker : SimplePlotPicker
+    {
+        using SimplePlotPicker::SimplePlotPicker;
+        using SimplePlotPicker::trackerTextF;
+    } picker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
+             QwtPicker::AlwaysOn, plot.canvas());
+    picker.setUnitScaleX(UnitScale(static_cast<UnitType>(0), 3));
+    picker.setUnitScaleY(UnitScale(static_cast<UnitType>(4), 3));
+    EXPECT_EQ(picker.trackerTextF(QPointF(12345.6, -20.0)).text().toStdString(), "12.346 kHz,-20.000 dBm");
+
+    picker.setRubberBand(QwtPicker::VLineRubberBand);
+    EXPECT_EQ(picker.trackerTextF(QPointF(12345.6, -20.0)).text().toStdString(), "1.235e+04");
+}
+
+TEST(MeasurementsTable, RowsRenderAndKeepTheirHeightWhenRemoved)
+{
+    ChartPane plot;
+    MeasurementsTable table(&plot);
+    table.setUnitScale(0, UnitScale(static_cast<UnitType>(0), 3));
+    table.setValue("1", QPointF(1500.0, -20.0), 0);
+    EXPECT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.toText().toStdString(), "     1 :      1.500 kHz      -20.000 dBm  \n");
+
+    table.setValue("2", QPointF(2.0, -3.0), 1);
+    table.setRowCount(1);
+    table.draw();
+    const QStringList lines = table.toText().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1].toStdString(), " ");
+}
+
+TEST(MeasurementsTable, ClearRowAndOneValueRows)
+{
+    ChartPane plot;
+    MeasurementsTable table(&plot);
+    table.setRowCount(2);
+    // A row without values reads zeros.
+    table.setValue("A", 5.0, 0);
+    EXPECT_EQ(table.toText().split(QChar(10))[1].toStdString(), "       :     0.0000 Hz   ");
+    table.clearRow(5);
+    EXPECT_EQ(table.rowCount(), 2);
+    table.clearRow(0);
+    EXPECT_TRUE(table.toText().startsWith(" \n"));
+}
+
+} // namespace
