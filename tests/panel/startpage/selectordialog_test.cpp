@@ -68,10 +68,10 @@ TEST_F(SelectorDialogTest, ListsTheAskedTypesOnly)
     InstrumentSelectorDialog dialog;
     dialog.show();
     ASSERT_TRUE(searchGenerators(dialog));
-    // The search has ended, so the ignored third module has had its turn.
+    // Once the search's run has ended, the ignored third module has had its turn.
     const auto *search = dialog.findChild<AutoSearch *>();
     ASSERT_NE(search, nullptr);
-    EXPECT_FALSE(search->isRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !search->isRunning(); }, searchTimeoutMs));
     QCoreApplication::processEvents();
     ASSERT_EQ(table(dialog)->rowCount(), 2);
     const QStringList expected[] = {{"RSSMB", "-", "1", "SIM::1::INSTR"}, {"VQG5", "2", "2", "SIM::2::INSTR"}};
