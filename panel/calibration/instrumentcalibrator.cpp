@@ -499,8 +499,15 @@ void InstrumentCalibrator::onSelectGenerator()
     const int previous = m_referenceId;
     m_referenceId = created->instrumentId();
     releaseChosen(previous);
-    InstrumentInitializer *initializer = m_model && m_model->isSimulator() ? new InstrumentInitializerSimulator(this)
-                                                                            : new InstrumentInitializer(this);
+    InstrumentInitializer *initializer = nullptr;
+    if (m_model && m_model->isSimulator()) {
+        auto *simulated = new InstrumentInitializerSimulator(this);
+        if (m_demoRandom)
+            simulated->setRandomSource(m_demoRandom);
+        initializer = simulated;
+    } else {
+        initializer = new InstrumentInitializer(this);
+    }
     m_initializer = initializer;
     m_initializing = true;
     logUserMessage(tr("Instrument is beeing initialized, please wait..."), LoggerUserMessageType::Information,

@@ -60,6 +60,9 @@ public:
     void setSettingsWidget(ICalibrationSettingsProvider *settings);
     void setModel(InstrumentModel *model);
     void setReferenceChooser(ReferenceChooser chooser);
+    // Random source of the demo start-up of the references chosen from now on (tests pick
+    // its outcome); the program's own when empty.
+    void setDemoRandomSource(std::function<int()> source) { m_demoRandom = std::move(source); }
     void setApplyConfirmer(ApplyConfirmer confirmer);
     bool isCalibrationRunning() const;
     bool isReceiverMode() const { return m_receiverMode; }
@@ -178,6 +181,7 @@ private:
     int m_generatorId = -1;
     int m_analyzerId = -1;
     QPointer<InstrumentInitializer> m_initializer;
+    std::function<int()> m_demoRandom;
     bool m_initializing = false;
     QPointer<InstrumentModel> m_model;
     verification::LogWriter m_log;

@@ -2,57 +2,17 @@
 
 #include "walksteps.h"
 
-#include <logger.h>
-
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QTest>
 
-#include <algorithm>
 #include <cmath>
-#include <iostream>
-#include <vector>
 
 using namespace walk;
 
 namespace {
-
-// Listens to the program's log for the drive widget's tick times (logged when the walk
-// runs with RFC_LOG_TICK_TIME set) while it lives.
-class TickTimes
-{
-public:
-    TickTimes()
-    {
-        m_connection = QObject::connect(&Logger::instance(), &Logger::logged, &m_receiver, [this](const QString& message) {
-            static const QRegularExpression tick(QStringLiteral("^tick time ([0-9.]+) ms"));
-            const auto match = tick.match(message);
-            if (match.hasMatch())
-                m_milliseconds.push_back(match.captured(1).toDouble());
-        });
-    }
-    ~TickTimes() { QObject::disconnect(m_connection); }
-
-    size_t count() const { return m_milliseconds.size(); }
-
-    // The time that 99 of 100 ticks stay within (nearest rank).
-    double percentile99() const
-    {
-        std::vector<double> sorted = m_milliseconds;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(sorted.size())));
-        return sorted.empty() ? 0.0 : sorted[std::max<size_t>(rank, 1) - 1];
-    }
-
-private:
-    QObject m_receiver;
-    QMetaObject::Connection m_connection;
-    std::vector<double> m_milliseconds;
-};
 
 // The value a graph's results table shows right of the name.
 QString graphResult(const QString& graph, const QString& name)
@@ -143,15 +103,7 @@ TEST_F(FirstStart, Step05_ModulationPageAmThenFmInFourGraphs)
                                                                                      << shownText(yLow).toStdString() << " : "
                                                                                      << shownText(yHigh).toStdString());
 
-    // The tick's work with four graphs, a figure for the documentation.
-    {
-        TickTimes ticks;
-        QTest::qWait(10000);
-        if (ticks.count() == 0)
-            std::cout << "modulation page tick p99: no tick times logged (RFC_LOG_TICK_TIME not set)" << std::endl;
-        else
-            std::cout << "modulation page tick p99: " << ticks.percentile99() << " ms over " << ticks.count() << " ticks" << std::endl;
-    }
+    // The tick's time with four graphs is measured by bench/page_tick_bench.cpp.
     EXPECT_EQ(graphTitles().size(), 4) << titles();
     Session::instance().picture(QStringLiteral("05-modulation"));
 

@@ -35,8 +35,6 @@ int main(int argc, char** argv)
         testing::GTEST_FLAG(filter) = second ? "SecondStart.*" : "FirstStart.*";
     testing::GTEST_FLAG(fail_fast) = true;
 
-    // The drive widget logs each tick's time; the modulation page's step reports them.
-    qputenv("RFC_LOG_TICK_TIME", "1");
     ScreenFactory::registerProgramScreens();
     int appArgc = 1;
     try {

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -178,7 +179,8 @@ TEST(ExecAsyncAndCall, NullContextRunsNothing)
     qInstallMessageHandler(previous);
     EXPECT_EQ(executor, nullptr);
     EXPECT_EQ(g_lastDebug, QStringLiteral("Object is nullptr at execAsyncAndCall"));
-    QThread::msleep(50);
+    // Whatever had been started on the pool has ended and reported by now.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
 }

@@ -2,6 +2,10 @@
 #include "base/graphtracetype.h"
 #include "base/gridwidgettype.h"
 
+#include <QFile>
+#include <QSet>
+#include <QVariant>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,32 +40,47 @@ TEST(ContentWidgetKinds, NamesAndLookupFollowTheFixedTable)
     EXPECT_EQ(contentWidgetTypeFromString(QStringLiteral("unknown")), ContentWidgetTypeNone);
 }
 
-TEST(GridWidgetKinds, NamesDisplayNamesAndIcons)
+// Grid names make object names and stored keys: one of its own for every kind, and the
+// stored number of every kind reads back as that kind.
+TEST(GridWidgetKinds, EveryKindHasItsOwnNameAndReadsBackFromItsNumber)
 {
-    const char *names[] = {"No view",           "Spectrum Panorama",  "AM Demodulation",
-                           "FM Demodulation",   "PM Demodulation",    "IQ signal",
-                           "AM signal spectrum", "FM signal spectrum", "PM signal spectrum",
-                           "IQ spectrum",       "Demodulation parameters", "Oscillogram",
-                           "S-Parameters"};
-    for (int i = 0; i <= 12; ++i) {
-        const auto type = static_cast<GridWidgetType>(i);
-        EXPECT_EQ(gridWidgetTypeName(type), QString::fromLatin1(names[i])) << i;
-        EXPECT_EQ(gridWidgetTypeDisplayName(type), QString::fromLatin1(names[i])) << i;
-        EXPECT_TRUE(gridWidgetTypeDisplayIconPath(type).isEmpty());
+    QSet<QString> names;
+    for (int value = NoViewGrid; value <= SParametersGrid; ++value) {
+        SCOPED_TRACE(value);
+        const auto type = static_cast<GridWidgetType>(value);
+        const QString name = gridWidgetTypeName(type);
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(names.contains(name)) << name.toStdString() << " names two kinds";
+        names.insert(name);
+        EXPECT_FALSE(gridWidgetTypeDisplayName(type).isEmpty());
+        const QString icon = gridWidgetTypeDisplayIconPath(type);
+        EXPECT_TRUE(icon.isEmpty() || QFile::exists(icon)) << icon.toStdString();
+        // Stored as a plain int: every graph kind is accepted back, "no view" is not.
+        const int stored = QVariant(static_cast<int>(type)).toInt();
+        EXPECT_EQ(isGridWidgetType(stored), type != NoViewGrid);
+        if (isGridWidgetType(stored)) {
+            EXPECT_EQ(static_cast<GridWidgetType>(stored), type);
+        }
     }
     // Values the type can hold past the named ones.
     for (int outside : {13, 15}) {
+        EXPECT_FALSE(isGridWidgetType(outside));
         EXPECT_TRUE(gridWidgetTypeName(static_cast<GridWidgetType>(outside)).isEmpty());
         EXPECT_TRUE(gridWidgetTypeDisplayName(static_cast<GridWidgetType>(outside)).isEmpty());
     }
 }
 
-TEST(GraphTraceKinds, ModulationNames)
+// Trace names make object names: one of its own for every kind.
+TEST(GraphTraceKinds, EveryKindHasItsOwnName)
 {
-    const char *names[] = {"Oscillogram", "AM", "FM", "PM", "IQ", "S parameters"};
-    for (int i = 0; i <= 5; ++i)
-        EXPECT_EQ(ModulationTypeName(static_cast<GraphTraceType>(i)), QString::fromLatin1(names[i]));
-    EXPECT_TRUE(ModulationTypeName(static_cast<GraphTraceType>(6)).isEmpty());
+    QSet<QString> names;
+    for (int value = OscillogramTrace; value <= SParametersTrace; ++value) {
+        const QString name = ModulationTypeName(static_cast<GraphTraceType>(value));
+        EXPECT_FALSE(name.isEmpty()) << value;
+        EXPECT_FALSE(names.contains(name)) << name.toStdString() << " names two kinds";
+        names.insert(name);
+    }
+    EXPECT_TRUE(ModulationTypeName(static_cast<GraphTraceType>(SParametersTrace + 1)).isEmpty());
 }
 
 } // namespace

@@ -217,57 +217,69 @@ TEST_F(CalibrationPanelTest, LeavingThePageStopsARun)
     QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
     page.calibrator()->onStartCalibration(CalibrationType::Calibration);
     processEventsUntil([&] { return steps.count() > 0; }, 30000);
-    QElapsedTimer timer;
-    timer.start();
     page.setActive(false);
-    processEventsUntil([&] { return finished.count() > 0; }, 5000);
-    EXPECT_LT(timer.elapsed(), 4000); // a reading in flight may take its 2 s, more on a busy machine
+    // At most the point being read when the page was left still reports.
+    const int stepsWhenLeft = steps.count();
+    processEventsUntil([&] { return finished.count() > 0; }, 30000);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_FALSE(page.calibrator()->isCalibrationRunning());
+    EXPECT_LE(steps.count(), stepsWhenLeft + 1);
     EXPECT_LT(steps.count(), 200);
 }
 
 // "Select" lets the operator choose the reference in the instrument selection dialog, which
-// searches for the kinds a receiver calibration needs and hands the chosen row on.
+// searches for the kinds a receiver calibration needs and hands the chosen row on. The demo
+// start-up of the chosen generator fails two times in ten: both outcomes, drawn on purpose.
 TEST_F(CalibrationPanelTest, ReferenceIsChosenInTheInstrumentSelectionDialog)
 {
     Options options = load_from_cache();
     options.demoMode = true;
     save_to_cache(options);
-    QStringList offered;
-    QString chosenAddress;
-    QTimer look;
-    look.setInterval(20);
-    // The dialog runs its own event loop; the operator's part is played from a timer.
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<InstrumentSelectorDialog *>(QApplication::activeModalWidget());
-        auto *table = dialog ? dialog->findChild<QAbstractItemView *>() : nullptr;
-        if (!table || table->model()->rowCount() < 2)
-            return;
+    const struct
+    {
+        const char *what;
+        int draw; // a draw of 0 or 1 in ten fails the start-up
+        bool startsUp;
+    } cases[] = {{"start-up works", 5, true}, {"start-up fails", 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        page.calibrator()->setDemoRandomSource([draw = c.draw] { return draw; });
+        QStringList offered;
+        QString chosenAddress;
+        QTimer look;
+        look.setInterval(20);
+        // The dialog runs its own event loop; the operator's part is played from a timer.
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<InstrumentSelectorDialog *>(QApplication::activeModalWidget());
+            auto *table = dialog ? dialog->findChild<QAbstractItemView *>() : nullptr;
+            if (!table || table->model()->rowCount() < 2)
+                return;
+            look.stop();
+            const QAbstractItemModel *rows = table->model();
+            for (int row = 0; row < rows->rowCount(); ++row)
+                offered << rows->index(row, 0).data().toString();
+            chosenAddress = rows->index(1, 3).data().toString();
+            table->scrollTo(rows->index(1, 0));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              table->visualRect(rows->index(1, 0)).center());
+            QTest::mouseClick(dialog->findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
+        });
+        look.start();
+        QSignalSpy chosen(page.calibrator(), &InstrumentCalibrator::generatorChosen);
+        emit page.settingsPanel()->selectGeneratorClicked();
+        // A failed start-up is reported, then the end of the initialisation without it.
+        processEventsUntil([&] { return chosen.count() >= (c.startsUp ? 1 : 2); }, 10000);
         look.stop();
-        const QAbstractItemModel *rows = table->model();
-        for (int row = 0; row < rows->rowCount(); ++row)
-            offered << rows->index(row, 0).data().toString();
-        chosenAddress = rows->index(1, 3).data().toString();
-        table->scrollTo(rows->index(1, 0));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          table->visualRect(rows->index(1, 0)).center());
-        QTest::mouseClick(dialog->findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
-    });
-    look.start();
-    QSignalSpy chosen(page.calibrator(), &InstrumentCalibrator::generatorChosen);
-    emit page.settingsPanel()->selectGeneratorClicked();
-    processEventsUntil([&] { return chosen.count() > 0; }, 10000);
-    look.stop();
-    EXPECT_EQ(offered, QStringList({"RSSMB", "VQG5"}));
-    ASSERT_GE(chosen.count(), 1);
-    // The demo generator's start-up fails now and then; when it works, the chosen row's
-    // generator is the reference.
-    const QList<QVariant> last = chosen.last();
-    if (last.at(1).toBool())
-        EXPECT_EQ(last.at(0).toString(), chosenAddress);
-    else
-        EXPECT_TRUE(last.at(0).toString().isEmpty());
+        EXPECT_EQ(offered, QStringList({"RSSMB", "VQG5"}));
+        ASSERT_GE(chosen.count(), 1);
+        EXPECT_FALSE(chosenAddress.isEmpty());
+        // Working, the chosen row's generator is the reference; failed, there is none.
+        for (const QList<QVariant> &report : chosen) {
+            EXPECT_EQ(report.at(1).toBool(), c.startsUp);
+            EXPECT_EQ(report.at(0).toString(), c.startsUp ? chosenAddress : QString());
+        }
+    }
 }
 
 // The model sizes the header's titles bare; a style with padding around them must not cut

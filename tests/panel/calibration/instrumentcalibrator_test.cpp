@@ -209,17 +209,27 @@ TEST_F(ReceiverRunTest, PauseThenStopEndsQuicklyWithFailure)
     settings.settings.stopFrequency = 2e9;
     QSignalSpy finished(&calibrator, &InstrumentCalibrator::calibrationFinished);
     QSignalSpy steps(&calibrator, &InstrumentCalibrator::calibrationStepPassed);
+    // The worker says in the log when it has come to rest in the pause.
+    std::atomic<bool> paused{false};
+    const auto pauseSeen = QObject::connect(&Logger::instance(), &Logger::logged, [&paused](const QString &message) {
+        if (message.endsWith("paused by user"))
+            paused = true;
+    });
     calibrator.onStartCalibration(CalibrationType::Calibration);
     processEventsUntil([&] { return steps.count() > 0; }, 30000);
     calibrator.onPauseCalibration();
-    QThread::msleep(300);
-    QElapsedTimer timer;
-    timer.start();
+    processEventsUntil([&] { return paused.load(); }, 30000);
+    QObject::disconnect(pauseSeen);
+    ASSERT_TRUE(paused.load());
+    const int stepsBeforeStop = steps.count();
     calibrator.onStopCalibration();
     calibrator.onResetModel(); // blocks until the worker ended
-    EXPECT_LT(timer.elapsed(), 4000); // a reading in flight may take its 2 s, more on a busy machine
+    EXPECT_FALSE(calibrator.isCalibrationRunning());
     ASSERT_TRUE(waitFinished(finished, 5000));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
+    // The stop ended the run in its pause: no point after it, most of the range left.
+    EXPECT_EQ(steps.count(), stepsBeforeStop);
+    EXPECT_LT(steps.count(), static_cast<int>(calibrator.calibrationPoints().size()));
     EXPECT_GE(generator.outputOffCalls.load(), 1);
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QPixmap>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -176,10 +177,12 @@ TEST_F(StatusWidgetTest, ZeroDisplayTimeStaysUntilClosed)
 {
     notify(status, "Instrument lost", ":/icons/notification/error.svg", 0);
     ASSERT_TRUE(panel->isVisible());
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // No display time runs down, and a time-out that came all the same leaves it open.
+    const auto *displayTimer = status->findChild<QTimer *>();
+    ASSERT_NE(displayTimer, nullptr);
+    EXPECT_FALSE(displayTimer->isActive());
+    status->onTimeout();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(panel->isVisible());
 
     auto *closeButton = panel->findChild<QPushButton *>("CloseButton");
@@ -250,11 +253,19 @@ TEST_F(StatusWidgetTest, IconComesFromThePathGiven)
 
 TEST_F(StatusWidgetTest, PlacedPartsDestroyedFirstAreNotTouched)
 {
+    const QPointer<QWidget> placedPanel = status->statusDisplayWidget();
     delete content; // takes the message panel with it
     content = nullptr;
-    notify(status, "after teardown", QString(), 0);
+    ASSERT_TRUE(placedPanel.isNull());
+    EXPECT_EQ(status->statusDisplayWidget(), nullptr) << "the widget still holds the destroyed panel";
+
+    // A notification has nowhere to show: the surviving button stays hidden and no display
+    // time starts.
+    notify(status, "after teardown", QString(), 1000);
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_FALSE(status->findChild<QTimer *>()->isActive());
     status->hide();
-    SUCCEED();
+    EXPECT_FALSE(button->isVisible());
 }
 
 TEST(StatusDisplayWidgetTest, SizeHintFollowsOneLineOfTextUpToTheLimit)

@@ -176,8 +176,12 @@ TEST_F(ModelTest, SchemeSetDuringASelftestWaitsForIt)
     }));
     EXPECT_FALSE(model->runSelftest(nullptr));
     QSignalSpy loaded(model.get(), &InstrumentModel::schemeLoadFinished);
+    recorder->clear();
     model->setScheme(nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Kept for later: no configuration started beside the running self-test.
+    EXPECT_FALSE(model->isBusy());
+    EXPECT_FALSE(recorder->names.contains("resetModel"));
+    EXPECT_EQ(engine->count("reset"), 1);
     release = true;
     ASSERT_TRUE(loaded.wait(5000));
 

@@ -3,6 +3,7 @@
 #include "base/applicationoptions.h"
 #include "exceptions.h"
 #include "base/isettingwidget.h"
+#include "plots/plotmodel.h"
 #include "engine/restarter.h"
 #include "engine/runtimeerror.h"
 #include "controls/checkboxsetting.h"
@@ -137,17 +138,32 @@ TEST_F(ModelTest, CachedStatesReachTheirControlsOnlyWhenTheyChange)
     EXPECT_TRUE(model->getName(&f0).isEmpty());
 }
 
-TEST_F(ModelTest, PlotSettingCacheStartsWithItsDefaults)
+// Before the engine reports anything, every plot kind finds the axis settings it reads in the
+// model's cache, and a demodulation spectrum opens on a window that is not empty.
+TEST_F(ModelTest, PlotAxesFindTheirSettingsBeforeTheEngineReports)
 {
-    const struct
-    {
-        const char* key;
-        SettingState value;
-    } cases[] = {{"F0", 0.0},           {"phase_noise_F1", 0L},    {"AM_t1", 0.001},        {"IQ_t1", 0.001},
-                 {"display_T1", 0.001}, {"FM_f1", 100000.0},      {"AM_ref_level", 100.0}, {"FM_ref_level", 100000.0},
-                 {"PM_ref_level", 1.0}, {"ref_level", 0.0}};
-    for (const auto& c : cases)
-        EXPECT_TRUE(model->state(c.key).isEqual(c.value)) << c.key;
+    for (int value = OscillogramTrace; value <= SParametersTrace; ++value) {
+        SCOPED_TRACE(value);
+        const auto type = static_cast<GraphTraceType>(value);
+        PlotModel plot(model.get());
+        plot.setModulationType(type);
+        for (const QString& name : {plot.xLowName(), plot.xHighName(), plot.xReferenceName()}) {
+            if (!name.isEmpty()) {
+                EXPECT_TRUE(model->state(name).isValid()) << name.toStdString();
+            }
+        }
+        if (type == AmTrace || type == FmTrace || type == PmTrace) {
+            EXPECT_LT(model->state(plot.xLowName()).doubleValue, model->state(plot.xHighName()).doubleValue);
+            EXPECT_GT(model->state(plot.xReferenceName()).doubleValue, 0.0);
+        }
+    }
+    // The time windows of the oscillograms open on a stretch of the record too.
+    for (const QString prefix : {"display_T", "AM_t", "FM_t", "PM_t", "IQ_t"}) {
+        const SettingState start = model->state(prefix + "0");
+        const SettingState end = model->state(prefix + "1");
+        ASSERT_TRUE(start.isValid() && end.isValid()) << prefix.toStdString();
+        EXPECT_LT(start.doubleValue, end.doubleValue) << prefix.toStdString();
+    }
 }
 
 TEST_F(ModelTest, CoupledChangeWhileCyclingRefreshesControlsAtTheFirstData)

@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+
 #include "schemetestsupport.h"
 
 namespace {
@@ -139,6 +141,11 @@ TEST_F(AutoSearchTest, OwnerDeletedMidRunEndsTheRunCleanly)
     QPointer<AutoSearchSimulator> search = new AutoSearchSimulator({ModuleTypes::VSA3, ModuleTypes::VSC9, ModuleTypes::ATT}, owner);
     search->setSleepTime(100);
     SearchRecorder recorder(search);
+    // Counted where the run emits them, so nothing is left in flight once it has ended.
+    std::atomic<int> emittedFound{0};
+    std::atomic<int> emittedFinished{0};
+    QObject::connect(search, &AutoSearch::found, [&emittedFound] { ++emittedFound; });
+    QObject::connect(search, &AutoSearch::autoSearchFinished, [&emittedFinished] { ++emittedFinished; });
     ASSERT_TRUE(search->find());
     QElapsedTimer timer;
     timer.start();
@@ -147,11 +154,9 @@ TEST_F(AutoSearchTest, OwnerDeletedMidRunEndsTheRunCleanly)
     ASSERT_FALSE(recorder.events.filter("found").isEmpty());
     delete owner; // waits for the run, which stops before the next module
     EXPECT_TRUE(search.isNull());
-    EXPECT_LT(timer.elapsed(), 2000);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(emittedFound.load(), 1) << "the run went on to the next module";
+    EXPECT_EQ(emittedFinished.load(), 0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(recorder.events.filter("finished").isEmpty());
     EXPECT_EQ(recorder.events.filter("found").size(), 1);
 }

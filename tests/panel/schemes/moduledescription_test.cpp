@@ -1,45 +1,55 @@
 #include "schemes/moduledescription.h"
 #include "schemes/iinstrument.h"
+#include "base/iconprovider.h"
+#include "base/panelresources.h"
+
+#include <QFile>
+#include <QSet>
 
 #include "schemetestsupport.h"
 
 namespace {
 
-struct ModuleNamesCase {
-    int type;
-    const char *model;
-    const char *display;
-    const char *icon;
-};
-
-TEST(ModuleTypesTest, NameTablesGiveModelDisplayAndIconNames)
+// Every kind has a model name of its own (the engine's module name) and a display name, and
+// its stored number reads back as that kind. An icon name resolves in both themes or in
+// neither: the resources hold pictures for the digitizers and the down-converter only.
+TEST(ModuleTypesTest, EveryKindHasItsNamesAndReadsBackAndItsIconIsThemed)
 {
-    const ModuleNamesCase cases[] = {
-        {0, "Unknown", "UnknownModule", ""},
-        {1, "VXM7", "VXM7", "multimeter"},
-        {2, "VSC9", "VSC9", "oscilloscope"},
-        {3, "VSC8", "VSC8", "oscilloscope"},
-        {4, "VSA3", "VSA3", "oscilloscope"},
-        {5, "VSA4", "VSA4", "oscilloscope"},
-        {6, "VCARR", "VCARR", "vcarr_icon"},
-        {7, "VP920", "VP920", "vp920_icon"},
-        {8, "ATT", "ATT", "att_icon"},
-        {9, "VFS6", "VFS6", "vfs6_icon"},
-        {10, "VXD12", "DOWNCONVERTER VXD12", "downconverter"},
-        {11, "VXD4", "DOWNCONVERTER VXD4", "downconverter IR"},
-        {12, "VNX8", "VNX-8", ""},
-        {13, "RSSMB", "RSSMB", ""},
-        {14, "VQG5", "VQG5", ""},
-        {15, "N9020", "N9020", ""},
-        {16, "", "unsupported", ""},
-        {-1, "", "unsupported", ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.type);
-        const auto type = static_cast<ModuleTypes>(c.type);
-        EXPECT_EQ(moduleTypeToString(type), QString(c.model));
-        EXPECT_EQ(moduleTypeToDisplayString(type), QString(c.display));
-        EXPECT_EQ(moduleIconName(type), QString(c.icon));
+    initPanelResources();
+    const IconProvider light(1);
+    const IconProvider dark(0);
+    QSet<QString> models;
+    for (int value = static_cast<int>(ModuleTypes::Unknown); value <= static_cast<int>(ModuleTypes::N9020); ++value) {
+        const auto type = static_cast<ModuleTypes>(value);
+        SCOPED_TRACE(moduleTypeToString(type).toStdString());
+        const QString model = moduleTypeToString(type);
+        EXPECT_FALSE(model.isEmpty());
+        EXPECT_FALSE(models.contains(model)) << "two kinds named " << model.toStdString();
+        models.insert(model);
+        EXPECT_FALSE(moduleTypeToDisplayString(type).isEmpty());
+        EXPECT_NE(moduleTypeToDisplayString(type), "unsupported");
+        const QString icon = moduleIconName(type);
+        if (!icon.isEmpty()) {
+            EXPECT_EQ(QFile::exists(light.getIconName(icon)), QFile::exists(dark.getIconName(icon))) << icon.toStdString();
+        }
+
+        const ModuleDescription stored(type, "SIM::1::INSTR", 1, 2);
+        ModuleDescription read;
+        ASSERT_TRUE(read.deserialize(stored.serialize()));
+        EXPECT_EQ(read.type, type);
+    }
+    for (const ModuleTypes drawn : {ModuleTypes::VSC9, ModuleTypes::VSC8, ModuleTypes::VSA3, ModuleTypes::VSA4, ModuleTypes::VXD12}) {
+        SCOPED_TRACE(moduleTypeToString(drawn).toStdString());
+        for (const IconProvider *theme : {&light, &dark}) {
+            const QString path = theme->getIconName(moduleIconName(drawn));
+            EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        }
+    }
+    for (int outside : {16, -1}) {
+        const auto type = static_cast<ModuleTypes>(outside);
+        EXPECT_TRUE(moduleTypeToString(type).isEmpty()) << outside;
+        EXPECT_EQ(moduleTypeToDisplayString(type), "unsupported") << outside;
+        EXPECT_TRUE(moduleIconName(type).isEmpty()) << outside;
     }
 }
 

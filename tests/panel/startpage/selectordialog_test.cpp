@@ -1,5 +1,6 @@
 // The external device selection dialog on the simulated search.
 #include "base/applicationoptions.h"
+#include "schemes/autosearch.h"
 #include "schemes/instrument_selector_dialog.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -66,7 +68,11 @@ TEST_F(SelectorDialogTest, ListsTheAskedTypesOnly)
     InstrumentSelectorDialog dialog;
     dialog.show();
     ASSERT_TRUE(searchGenerators(dialog));
-    QTest::qWait(100); // the ignored third module has had its turn
+    // Once the search's run has ended, the ignored third module has had its turn.
+    const auto *search = dialog.findChild<AutoSearch *>();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !search->isRunning(); }, searchTimeoutMs));
+    QCoreApplication::processEvents();
     ASSERT_EQ(table(dialog)->rowCount(), 2);
     const QStringList expected[] = {{"RSSMB", "-", "1", "SIM::1::INSTR"}, {"VQG5", "2", "2", "SIM::2::INSTR"}};
     for (int row = 0; row < 2; ++row)
@@ -161,14 +167,22 @@ TEST_F(SelectorDialogTest, ClosingInTheMiddleOfTheSearchEndsItCleanly)
     dialog->setSimulatedPause(200);
     dialog->show();
     dialog->findInstruments(true, {});
-    QTest::qWait(50);
+    const QPointer<AutoSearch> search = dialog->findChild<AutoSearch *>();
+    ASSERT_FALSE(search.isNull());
+    // In the middle: one of the three modules reported, the search still pausing over the next.
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return table(*dialog)->rowCount() == 1; }, searchTimeoutMs));
+    QSignalSpy finished(search.data(), &AutoSearch::autoSearchFinished);
     dialog->reject();
+    // The search stopped before the dialog ended: nothing can report into it later.
+    EXPECT_FALSE(search->isRunning());
+    EXPECT_EQ(finished.count(), 0);
     auto *progress = dialog->findChild<QProgressDialog *>();
     EXPECT_TRUE(!progress || !progress->isVisible());
     QPointer<InstrumentSelectorDialog> guard(dialog);
     dialog->deleteLater();
-    QTest::qWait(300); // anything the search might still report would land now
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(search.isNull());
 }
 
 TEST_F(SelectorDialogTest, PlainSearchOutsideDemoModeEndsWithoutDevices)
@@ -180,14 +194,20 @@ TEST_F(SelectorDialogTest, PlainSearchOutsideDemoModeEndsWithoutDevices)
     EXPECT_TRUE(QTest::qWaitFor([&]() { return !dialog.findChild<QProgressDialog *>(); }, searchTimeoutMs));
     EXPECT_EQ(table(dialog)->rowCount(), 0);
 
-    // A search that hangs can be given up from the progress dialog: no device.
+    // Until the search reports its end, the operator can give it up from the progress
+    // dialog: no device.
     InstrumentSelectorDialog waiting;
     waiting.show();
     waiting.findInstruments(true, {});
-    if (auto *progress = waiting.findChild<QProgressDialog *>()) {
-        emit progress->canceled();
-        EXPECT_EQ(waiting.result(), QDialog::Rejected);
-    }
+    QPointer<QProgressDialog> progress = waiting.findChild<QProgressDialog *>();
+    ASSERT_FALSE(progress.isNull()) << "no progress dialog for the search";
+    EXPECT_TRUE(progress->isVisible());
+    auto *cancel = progress->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr) << "the progress dialog offers no Cancel";
+    EXPECT_EQ(cancel->text(), "Cancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(waiting.isVisible()) << "Cancel did not end the choice";
+    EXPECT_EQ(waiting.result(), QDialog::Rejected);
     EXPECT_TRUE(waiting.getSelectedInstrument().isEmpty());
 }
 

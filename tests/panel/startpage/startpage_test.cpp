@@ -302,15 +302,26 @@ TEST_F(StartPageRoadTest, DoneConfiguresTheSimulatorAndClosingWritesTheConfigura
     ASSERT_TRUE(waitForPage(window, SpectrumContent));
     EXPECT_EQ(handedOver.size(), 1);
 
-    // After a restarted search the unchanged configuration gets the engine preset.
-    QSignalSpy preset(collection.model(), &InstrumentModel::updateControl);
+    // After a restarted search the unchanged configuration gets the engine preset: an
+    // operator's change of the centre frequency is undone (the page alone would bring it back).
+    InstrumentModel *model = collection.model();
+    const auto centre = [model] {
+        const signalAnalyzer::SettingHolder holder = model->info("Fcenter");
+        return holder ? holder->state().doubleValue : -1.0;
+    };
+    const double shownCentre = centre();
+    ASSERT_GT(shownCentre, 0.0);
+    const double changedCentre = shownCentre + 1e6;
+    model->updateSetting<double>("Fcenter", changedCentre);
+    ASSERT_DOUBLE_EQ(centre(), changedCentre);
     collection.onChangeContentWidgetType(InstrumentSelectionContent);
     ASSERT_TRUE(waitForPage(window, InstrumentSelectionContent));
     QTest::mouseClick(page->findChild<QPushButton *>("restartSearch_pushButton"), Qt::LeftButton);
     ASSERT_TRUE(pressDone(window));
     ASSERT_TRUE(waitForPage(window, SpectrumContent));
     EXPECT_EQ(handedOver.size(), 1);
-    EXPECT_FALSE(preset.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return centre() > 0.0 && centre() != changedCentre; }, configurationTimeoutMs))
+        << "centre frequency " << centre() << " Hz kept";
 }
 
 // Asked for through the environment, the drive widget's tick times reach the log of the
