@@ -312,12 +312,14 @@ INSTANTIATE_TEST_SUITE_P(Spans, EngineSParameterSweep,
                          ::testing::Values(std::make_pair(0.0, 0.0), std::make_pair(20e6, 60e6)));
 
 // One sweep an order published: its points from the block at f0 through the block that
-// closes the sweep, and the number of blocks they came in.
+// closes the sweep, the number of blocks they came in, and the sequence number of its first
+// block (every order of a run numbers the results of the run's blocks alike).
 struct Sweep
 {
     std::vector<Point> points;
     int blocks = 0;
     bool closed = false;
+    int firstSample = -1;
 };
 
 // The first whole sweep of each order, read side by side (a queue left unread while another
@@ -341,6 +343,8 @@ std::vector<Sweep> firstSweeps(const std::vector<const SubscriptionOrder *> &ord
                 continue;
             if (sweep.blocks == 0 && std::fabs(xy.buffer()[0].x - f0) > 1.0)
                 continue;
+            if (sweep.blocks == 0)
+                sweep.firstSample = xy.sample();
             sweep.points.insert(sweep.points.end(), xy.buffer(), xy.buffer() + xy.size());
             ++sweep.blocks;
             sweep.closed = xy.isLastScanBlock();
@@ -385,6 +389,9 @@ TEST_F(EngineReadings, SParameterGroupDelayAndUnwrappedPhaseFollowTheValues)
         ASSERT_EQ(gdSweep.points.size(), n);
         ASSERT_EQ(phaseSweep.points.size(), n);
         EXPECT_EQ(gdSweep.blocks, 4);
+        // All four are the same sweep: none of them lost the run's first results.
+        for (const Sweep &sweep : sweeps)
+            EXPECT_EQ(sweep.firstSample, 0);
 
         std::vector<double> phase(n);
         for (std::size_t i = 0; i < n; ++i) {

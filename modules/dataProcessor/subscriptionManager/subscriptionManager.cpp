@@ -174,13 +174,13 @@ void SubscriptionManager::storeTable(const CalibrationTable &table)
 void SubscriptionManager::onConfig()
 {
     try {
-        configure();
+        configure(true);
     } catch (...) {
         handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
     }
 }
 
-bool SubscriptionManager::configure()
+bool SubscriptionManager::configure(bool freshRun)
 {
     if (_processorsRunning)
         return true;
@@ -190,6 +190,8 @@ bool SubscriptionManager::configure()
         // processor, and no error either; the instruments are configured
         // without processors and the manager stays idle.
         writeLog("no subscriptions to process: no data processor started");
+        if (freshRun)
+            dropStaleResults();
         configInstruments(groups);
         return false;
     }
@@ -197,6 +199,8 @@ bool SubscriptionManager::configure()
     if (groups.empty())
         throw BusyException("Data processor is busy");
     subscribeDataProcessors(groups);
+    if (freshRun)
+        dropStaleResults();
     configInstruments(groups);
     return true;
 }
@@ -251,7 +255,6 @@ void SubscriptionManager::onEnableSubscriptions()
 void SubscriptionManager::onStart()
 {
     try {
-        start();
         // Without data processors no deregistration notice would ever bring
         // the manager back: it stays idle.
         if (_processorsRunning)
@@ -265,7 +268,8 @@ void SubscriptionManager::onRestart()
 {
     try {
         try {
-            configure();
+            // The same measurement goes on, retuned: nothing the orders hold is dropped.
+            configure(false);
         } catch (...) {
             handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
         }
@@ -472,7 +476,11 @@ void SubscriptionManager::checkSpecialSubscriptions()
     sendInstruments<MsgDisableScan>(disable);
 }
 
-void SubscriptionManager::start()
+// Results a previous run left unread are dropped while nothing can post new ones: the
+// previous data processors are gone and the instruments do not know the new ones yet. On the
+// start itself the instruments already deliver, and a drain there would take the first results
+// of the new run from some orders and not from others.
+void SubscriptionManager::dropStaleResults()
 {
     for (auto &order : _orders)
         order.resetSubscription();

@@ -83,15 +83,16 @@ private:
     void onSetInstrumentId(const MsgInstrumentId &message);
     void onStoreCalibrationTable(const MsgStoreCalibration &message);
 
-    // Starts the data processors and configures the instruments; true when
-    // data processors run afterwards.
-    bool configure();
+    // Starts the data processors and configures the instruments; true when data
+    // processors run afterwards. For a fresh run the results left unread from the
+    // previous one are dropped first.
+    bool configure(bool freshRun);
     std::vector<ChannelsMbox> startDataProcessors();
     std::vector<int> instrumentChannels(const SubscriptionOrder::impl &order) const;
     void subscribeDataProcessors(const std::vector<ChannelsMbox> &groups);
     void configInstruments(const std::vector<ChannelsMbox> &groups);
     void checkSpecialSubscriptions();
-    void start();
+    void dropStaleResults();
     void stop();
     void reset();
 

@@ -328,6 +328,44 @@ TEST_F(SubscriptionManagerTest, StartRoutesBlocksAndStopDeregistersTheProcessors
     EXPECT_EQ(producerReports(), std::vector<std::string>{});
 }
 
+// Results left unread from the previous run are dropped when the next run is configured, while
+// nothing posts. The start must not drain: the instruments take it at the same moment and their
+// processors may already have posted the first results of the new run, to some orders and not
+// yet to others, which would then assemble different sweeps.
+TEST_F(SubscriptionManagerTest, ConfigurationDropsStaleResultsAndTheStartKeepsNewOnes)
+{
+    std::vector<SubscriptionOrder::impl> orders = {order("S11_re", 0), order("S11_GD", 0)};
+    for (auto &o : orders)
+        o.setMchain(env.create_mchain(100));
+    setOrders(orders);
+    ParameterXY stale;
+    stale.setX0(1.0);
+    for (const auto &o : orders)
+        o.sendMutable(stale);
+
+    messanger::send<MsgConfig>(managerMbox);
+    ASSERT_EQ(commands(4).size(), 4u); // the manager's last step is the instruments' "config"
+    for (const auto &o : orders)
+        EXPECT_EQ(o.mchain()->size(), 0u) << o.name();
+
+    // The first block of the new run reached the first order before the manager took the start.
+    ParameterXY fresh;
+    fresh.setX0(2.0);
+    orders[0].sendMutable(fresh);
+    broadcast<MsgStart>();
+    commands(1);
+    ASSERT_EQ(state(), InstrumentMeasuring);
+    orders[1].sendMutable(fresh);
+    for (const auto &o : orders) {
+        std::vector<double> x0;
+        messanger::receive(messanger::from(o.mchain()).handle_all().no_wait_on_empty(),
+                           [&](const messanger::MutableMsg<ParameterXY> &m) { x0.push_back(m.get().x0()); });
+        EXPECT_EQ(x0, std::vector<double>{2.0}) << o.name();
+    }
+    broadcast_stop();
+    EXPECT_TRUE(waitFor("stopped"));
+}
+
 TEST_F(SubscriptionManagerTest, DisableAndReenableAcrossStopAndStart)
 {
     setOrders({order("spectrum", 0), order("frequency", 1), order("AM_index", 0, false)});
