@@ -3,6 +3,7 @@
 #include "base/applicationoptions.h"
 #include "base/panelresources.h"
 #include "base/storedfilenotice.h"
+#include "base/verbosity.h"
 
 #include <logger.h>
 #include "engine/runtimeerror.h"
@@ -170,11 +171,6 @@ void PanelApp::reportOptionsStoreProblem()
     StoredFileNotice::unread(problem.file, problem.reason, problem.keptAs,
                              problem.leftAlone ? tr("Default options are used and not saved to it.")
                                                : tr("Default options are used."));
-}
-
-bool PanelApp::isVerbose()
-{
-    return qEnvironmentVariableIntValue(verboseVariable) != 0;
 }
 
 QString PanelApp::logDirectory()

@@ -35,9 +35,6 @@ public:
     static constexpr const char* application = "Spectrum analyzer";
     static constexpr const char* lightTheme = ":/stylesheets/light_large.theme";
     static constexpr const char* darkTheme = ":/stylesheets/dark_large.theme";
-    // Set to 1 (or started with --verbose): information and debug records also reach the
-    // terminal, which otherwise carries warnings and errors only.
-    static constexpr const char* verboseVariable = "RFC_VERBOSE";
 
     PanelApp(int& argc, char** argv);
     ~PanelApp() override;
@@ -52,7 +49,6 @@ public:
     // file is left alone, see options_store_problem). Also done at destruction.
     static bool saveOptions();
     QString styleSheetPath() const;
-    static bool isVerbose();
     // Where the program's log file "rfconsole.log" is written.
     static QString logDirectory();
 

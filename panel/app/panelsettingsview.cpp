@@ -6,7 +6,7 @@
 #include "engine/restarter.h"
 #include "base/iconprovider.h"
 #include "ui_panelsettingsview.h"
-#include "controls/customtablewidget.h"
+#include "base/customtablewidget.h"
 
 #include <logger.h>
 

@@ -261,6 +261,8 @@ void ScreenCollection::addInstrumentSelector()
     addToCollection(InstrumentSelectionContent, Screen{toolbar, m_startPage});
 
     connect(m_startPage, &InstrumentSelectionWidget::setPreviousContent, this, &ScreenCollection::onPreviousContent);
+    connect(this, &ScreenCollection::schemeLoadFinished, m_startPage,
+            &InstrumentSelectionWidget::onInstrumentsInitialized);
     connect(m_startPage, &InstrumentSelectionWidget::schemeConfigurationChanged, this, &ScreenCollection::onConfigChanged);
     connect(this, &ScreenCollection::contentWidgetTypeChanged, toolbar,
             &InstrumentSelectionToolBarWidget::onContentWidgetTypeChanged, Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/contentwidgettype.h"
+#include "startpage/istartpagehost.h"
 
 #include <QMap>
 #include <QMetaType>
@@ -22,7 +23,7 @@ class MainWindow;
 
 // Keeps every page of the main window with its tool bar, owns the one instrument model,
 // switches pages and creates the measurement pages at the first switch to one of them.
-class ScreenCollection : public QObject
+class ScreenCollection : public QObject, public IStartPageHost
 {
     Q_OBJECT
 public:
@@ -43,12 +44,12 @@ public:
 
     void init(Ui::MainWindow* form, QWidget* window);
 
-    InstrumentModel* model() const;
+    InstrumentModel* model() const override;
     InstrumentSelectionWidget* instrumentSelectionWidget() const;
     bool isDemo() const;
     bool isTechno() const;
     void setTechno(bool techno);
-    ContentWidgetType defaultPage() const;
+    ContentWidgetType defaultPage() const override;
     StdTopLineWidget* stdToolbarWidget() const;
     DriveWidget* driveWidget();
 

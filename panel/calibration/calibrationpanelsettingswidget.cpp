@@ -8,7 +8,7 @@
 #include "engine/instrumentmodel.h"
 #include "base/iconprovider.h"
 #include "calibration/calibrationchannelselectioncombobox.h"
-#include "controls/customtablewidget.h"
+#include "base/customtablewidget.h"
 #include "controls/doublespinbox.h"
 #include "controls/foldingwidget.h"
 #include "base/unitscale.h"

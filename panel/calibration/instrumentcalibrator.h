@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calibrationTable.h"
-#include "schemes/moduledescription.h"
+#include "base/moduledescription.h"
 #include "logger.h"
 #include "calibration/calbrationstepdata.h"
 #include "calibration/calibrationsettings.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "base/applicationoptions.h"
-#include "schemes/moduletypes.h"
+#include "base/moduletypes.h"
 #include "base/contentwidgettype.h"
 #include "measureCore.h"
 

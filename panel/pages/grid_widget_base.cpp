@@ -1,6 +1,9 @@
 #include "pages/grid_widget_base.h"
 
 #include "base/funchelpers.h"
+#include "logger.h"
+#include "pages/adjustable_grid_view.h"
+#include "pages/grid_view_frame.h"
 #include "pages/marker_widget_base_slot_handler.h"
 #include "pages/parameters_table.h"
 #include "controls/drivewidget.h"
@@ -29,7 +32,7 @@ GridWidgetBase::~GridWidgetBase()
 {
     // A trace list that outlives its graph must not reach back into it.
     if (m_traceInfoWidget)
-        m_traceInfoWidget->setGridWidgetBase(nullptr);
+        m_traceInfoWidget->setTraceListHost(nullptr);
 }
 
 void GridWidgetBase::setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget,
@@ -90,6 +93,33 @@ void GridWidgetBase::setDeserializationNeeded(bool needed)
 bool GridWidgetBase::deserializationNeeded() const
 {
     return m_deserializationNeeded;
+}
+
+QWidget* GridWidgetBase::graphFrame() const
+{
+    return m_frame;
+}
+
+bool GridWidgetBase::graphActive() const
+{
+    return isActive();
+}
+
+QString GridWidgetBase::graphPlaceName() const
+{
+    if (!m_container) {
+        Logger::instance().critical("GridWidget container is nullptr", location(__func__, __LINE__));
+        return QString();
+    }
+    const std::pair<int, int> place = m_container->gridWidgetPlaceCoords(m_frame);
+    if (place.first < 0 || place.second < 0) {
+        Logger::instance().critical("Invalid GridWidget coordinates", location(__func__, __LINE__));
+        return QString();
+    }
+    return QString("%1_%2_@_(%3,%4)")
+        .arg(contentWidgetTypeToString(contentWidgetType()), gridWidgetTypeName(m_gridWidgetType))
+        .arg(place.first)
+        .arg(place.second);
 }
 
 void GridWidgetBase::setPlotTraceInfoWidget(PlotTraceInfoWidget* widget)

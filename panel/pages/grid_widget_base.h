@@ -2,15 +2,14 @@
 
 #include "base/igridviewwidget.h"
 #include "pages/marker_content_widget_base.h"
+#include "plots/itracelisthost.h"
 
 #include <QPointer>
-
-class PlotTraceInfoWidget;
 
 // A plot page that lives in a frame of a grid page: it knows its frame and grid,
 // is bound to the model, the drive widget and the page's settings panel, and is
 // switched active and inactive with its page.
-class GridWidgetBase : public MarkerContentWidgetBase, public IGridViewWidget
+class GridWidgetBase : public MarkerContentWidgetBase, public IGridViewWidget, public ITraceListHost
 {
 public:
     GridWidgetBase(ContentWidgetType contentType, GraphTraceType traceType, MarkerToolBarType markerToolBarType,
@@ -27,8 +26,12 @@ public:
     AdjustableGridView* gridWidgetContainer() const override;
     void setDeserializationNeeded(bool needed) override;
     bool deserializationNeeded() const override;
-    virtual void setPlotTraceInfoWidget(PlotTraceInfoWidget* widget);
-    virtual PlotTraceInfoWidget* plotTraceInfoWidget() const;
+    QWidget* graphFrame() const override;
+    bool graphActive() const override;
+    // "<page>_<graph>_@_(<row>,<column>)" of the graph's place in its grid.
+    QString graphPlaceName() const override;
+    void setPlotTraceInfoWidget(PlotTraceInfoWidget* widget) override;
+    PlotTraceInfoWidget* plotTraceInfoWidget() const override;
     void updateModel() override;
 
 protected:

@@ -1,8 +1,6 @@
 #include "plots/plot_trace_info_widget.h"
 
 #include "base/funchelpers.h"
-#include "base/contentwidgettype.h"
-#include "base/gridwidgettype.h"
 #include "logger.h"
 #include "controls/colordialogitemdelegate.h"
 #include "controls/comboboxitemdelegate.h"
@@ -13,10 +11,9 @@
 #include "engine/restarter.h"
 #include "panelsettingsutils.h"
 #include "base/iconprovider.h"
-#include "pages/adjustable_grid_view.h"
-#include "pages/grid_view_frame.h"
-#include "pages/grid_widget_base.h"
+#include "base/igridviewwidget.h"
 #include "plots/annotatedplot.h"
+#include "plots/itracelisthost.h"
 #include "plots/trace_creation_widget.h"
 
 #include <QCoreApplication>
@@ -129,11 +126,11 @@ PlotTraceInfoWidget::PlotTraceInfoWidget(int rows, int columns, IGridViewWidget 
     , m_plot(plot)
 {
     setObjectName("PlotTraceInfoWidget");
-    m_gridWidget = dynamic_cast<GridWidgetBase *>(gridWidget);
+    m_gridWidget = dynamic_cast<ITraceListHost *>(gridWidget);
     if (m_gridWidget) {
         m_gridWidget->setPlotTraceInfoWidget(this);
     } else {
-        Logger::instance().critical("GridWidget is not convertible to GridWidgetBase, serialization is impossible",
+        Logger::instance().critical("GridWidget is not a trace list host, serialization is impossible",
                                     location(__func__, __LINE__));
     }
 
@@ -181,7 +178,7 @@ void PlotTraceInfoWidget::setPlotModel(PlotModelInterface *model)
     m_plotModel = model;
     if (!model)
         return;
-    setGridWidgetBase(m_gridWidget);
+    setTraceListHost(m_gridWidget);
     if (!m_tableModel)
         setupTableModel();
 }
@@ -238,24 +235,24 @@ void PlotTraceInfoWidget::setupTableModel()
     m_tableModel->setTraceCreator(m_traceCreator);
 }
 
-GridWidgetBase *PlotTraceInfoWidget::setGridWidgetBase(GridWidgetBase *gridWidget)
+ITraceListHost *PlotTraceInfoWidget::setTraceListHost(ITraceListHost *host)
 {
-    GridWidgetBase *old = m_gridWidget;
-    if (old && old->gridWidgetFrame()) {
+    ITraceListHost *old = m_gridWidget;
+    if (old && old->graphFrame()) {
         if (old->plotTraceInfoWidget() == this)
             old->setPlotTraceInfoWidget(nullptr);
-        old->gridWidgetFrame()->removeEventFilter(this);
+        old->graphFrame()->removeEventFilter(this);
     }
-    m_gridWidget = gridWidget;
-    if (m_gridWidget && m_gridWidget->gridWidgetFrame()) {
-        m_gridWidget->gridWidgetFrame()->installEventFilter(this);
+    m_gridWidget = host;
+    if (m_gridWidget && m_gridWidget->graphFrame()) {
+        m_gridWidget->graphFrame()->installEventFilter(this);
         m_gridWidget->setPlotTraceInfoWidget(this);
         updatePreviewAreaWidth();
     }
     return old;
 }
 
-void PlotTraceInfoWidget::gridWidgetFrameChanged(GridViewFrame *oldFrame, GridViewFrame *newFrame)
+void PlotTraceInfoWidget::gridWidgetFrameChanged(QWidget *oldFrame, QWidget *newFrame)
 {
     if (oldFrame)
         oldFrame->removeEventFilter(this);
@@ -299,7 +296,7 @@ bool PlotTraceInfoWidget::appendTraceInfo(TraceInfo &&info)
         Logger::instance().critical("Order is empty!", location(__func__, __LINE__));
     } else if (!info.order.isEnabled() && m_gridWidget) {
         // A trace added while its page is inactive stays disabled.
-        info.order.setEnabled(m_gridWidget->isActive());
+        info.order.setEnabled(m_gridWidget->graphActive());
     }
     m_traces.append(std::move(info));
     if (!m_headerLabel->isHidden())
@@ -310,9 +307,9 @@ bool PlotTraceInfoWidget::appendTraceInfo(TraceInfo &&info)
 
 void PlotTraceInfoWidget::updatePreviewAreaWidth()
 {
-    if (!m_gridWidget || !m_gridWidget->gridWidgetFrame())
+    if (!m_gridWidget || !m_gridWidget->graphFrame())
         return;
-    m_previewAreaWidth = m_gridWidget->gridWidgetFrame()->width() - pos().x() - previewMargin;
+    m_previewAreaWidth = m_gridWidget->graphFrame()->width() - pos().x() - previewMargin;
 }
 
 bool PlotTraceInfoWidget::appendTraceInfoPreview(const TraceInfo &info)
@@ -537,7 +534,7 @@ bool PlotTraceInfoWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_previewWidget && event->type() == QEvent::MouseButtonPress)
         onSetInfoTableVisible(m_tableFrame->isHidden());
-    else if (m_gridWidget && watched == m_gridWidget->gridWidgetFrame() && event->type() == QEvent::Resize) {
+    else if (m_gridWidget && watched == m_gridWidget->graphFrame() && event->type() == QEvent::Resize) {
         redistributePreviewLabels();
         adjustTableFrameSize(false);
     }
@@ -682,21 +679,7 @@ QString PlotTraceInfoWidget::serializableObjectName() const
 {
     if (!funcHelpers::checkObjectNotNull(m_gridWidget, location(__func__, __LINE__)))
         return QString();
-    AdjustableGridView *container = m_gridWidget->gridWidgetContainer();
-    if (!container) {
-        Logger::instance().critical("GridWidget container is nullptr", location(__func__, __LINE__));
-        return QString();
-    }
-    const std::pair<int, int> place = container->gridWidgetPlaceCoords(m_gridWidget->gridWidgetFrame());
-    if (place.first < 0 || place.second < 0) {
-        Logger::instance().critical("Invalid GridWidget coordinates", location(__func__, __LINE__));
-        return QString();
-    }
-    return QString("%1_%2_@_(%3,%4)")
-        .arg(contentWidgetTypeToString(m_gridWidget->contentWidgetType()),
-             gridWidgetTypeName(m_gridWidget->gridWidgetType()))
-        .arg(place.first)
-        .arg(place.second);
+    return m_gridWidget->graphPlaceName();
 }
 
 QString PlotTraceInfoWidget::serializableClassName() const

@@ -10,9 +10,8 @@
 #include <QWidget>
 
 class AnnotatedPlot;
-class GridViewFrame;
-class GridWidgetBase;
 class IGridViewWidget;
+class ITraceListHost;
 class PlotModelInterface;
 class PlotTraceInfoTableModel;
 class QFrame;
@@ -76,8 +75,9 @@ public:
     QFrame *tableFrame() const { return m_tableFrame; }
     QString headerText() const;
     bool labelsAreaVisible() const;
-    GridWidgetBase *setGridWidgetBase(GridWidgetBase *gridWidget);
-    void gridWidgetFrameChanged(GridViewFrame *oldFrame, GridViewFrame *newFrame);
+    // Answers the graph the list belonged to.
+    ITraceListHost *setTraceListHost(ITraceListHost *host);
+    void gridWidgetFrameChanged(QWidget *oldFrame, QWidget *newFrame);
 
     bool appendTraceInfo(TraceInfo &&info);
     void removeTraceInfo(int traceIndex);
@@ -143,7 +143,7 @@ private:
     PlotModelInterface *m_plotModel = nullptr;
     QFrame *m_tableFrame = nullptr;
     TraceCreationWidget *m_traceCreator = nullptr;
-    GridWidgetBase *m_gridWidget = nullptr;
+    ITraceListHost *m_gridWidget = nullptr;
     int m_previewAreaWidth = 0;
     QHash<int, QLabel *> m_labelsByPlacement;
     // Handed out by reference when no record matches; emptied each time.

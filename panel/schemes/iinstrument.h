@@ -2,7 +2,7 @@
 
 #include "schemes/instrument_placement_data.h"
 #include "schemes/instrumentselectiondata.h"
-#include "schemes/moduledescription.h"
+#include "base/moduledescription.h"
 #include "base/iserializable.h"
 
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "schemes/instrument_placement_data.h"
 
-#include "schemes/serializationlog.h"
+#include "base/serializationlog.h"
 
 #include <logger.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemes/moduledescription.h"
+#include "base/moduledescription.h"
 #include "base/iserializable.h"
 
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "schemes/instrument_scheme.h"
 
 #include "schemes/instrumentschemedisplaywidget.h"
-#include "schemes/serializationlog.h"
+#include "base/serializationlog.h"
 #include "schemes/iprimaryinstrument.h"
 
 #include <QObject>

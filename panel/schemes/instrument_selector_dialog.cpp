@@ -2,7 +2,7 @@
 
 #include "base/applicationoptions.h"
 #include "schemes/autosearchsimulator.h"
-#include "controls/customtablewidget.h"
+#include "base/customtablewidget.h"
 #include "ui_instrument_selector_dialog.h"
 
 #include <QCoreApplication>

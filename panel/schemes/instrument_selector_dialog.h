@@ -1,7 +1,7 @@
 #pragma once
 
-#include "schemes/moduledescription.h"
-#include "schemes/moduletypes.h"
+#include "base/moduledescription.h"
+#include "base/moduletypes.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "schemes/instrumentfactory.h"
 
-#include "schemes/moduledescription.h"
+#include "base/moduledescription.h"
 #include "base/funchelpers.h"
 #include "schemes/ichannel.h"
 #include "schemes/iinstrument.h"

@@ -2,7 +2,7 @@
 
 #include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/primaryinstrumentchannelwidget.h"
-#include "schemes/serializationlog.h"
+#include "base/serializationlog.h"
 #include "schemes/instrumentfactory.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "schemes/primaryplaceholderinstrument.h"
 
 #include "schemes/instrumentselector.h"
-#include "schemes/serializationlog.h"
+#include "base/serializationlog.h"
 #include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/instrumentwidgetfactory.h"
 #include "schemes/ichannel.h"

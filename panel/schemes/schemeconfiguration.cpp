@@ -1,7 +1,7 @@
 #include "schemes/schemeconfiguration.h"
 
 #include "base/funchelpers.h"
-#include "schemes/serializationlog.h"
+#include "base/serializationlog.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/iinstrument.h"
 #include "schemes/iprimaryinstrument.h"

@@ -1,21 +1,21 @@
 #include "startpage/instrumentselectionwidget.h"
 
 #include "base/applicationoptions.h"
+#include "base/verbosity.h"
 #include "schemes/autosearchsimulator.h"
 #include "schemes/configurationloader.h"
 #include "schemes/instrumentselector.h"
-#include "schemes/moduletypes.h"
+#include "base/moduletypes.h"
 #include "schemes/schemeconfiguration.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/iprimaryinstrument.h"
 #include "engine/instrumentmodel.h"
-#include "app/panelapp.h"
 #include "schemes/instrumentfactory.h"
 #include "startpage/schemedisplaywidget.h"
 #include "schemes/instrumentwidgetfactory.h"
 #include "startpage/instrumentselectionmenuwidget.h"
-#include "app/screencollection.h"
-#include "controls/tableheader.h"
+#include "startpage/istartpagehost.h"
+#include "base/tableheader.h"
 #include "ui_instrumentselectionwidget.h"
 
 #include <QCoreApplication>
@@ -46,7 +46,7 @@ QTableWidgetItem *centredItem(const QString &text)
 
 } // namespace
 
-InstrumentSelectionWidget::InstrumentSelectionWidget(ScreenCollection *collection, QWidget *parent)
+InstrumentSelectionWidget::InstrumentSelectionWidget(IStartPageHost *host, QWidget *parent)
     : QWidget(parent), m_ui(new Ui::InstrumentSelectionWidget)
 {
     m_ui->setupUi(this);
@@ -57,7 +57,7 @@ InstrumentSelectionWidget::InstrumentSelectionWidget(ScreenCollection *collectio
                                      LoggerMessageType::Log};
     // The drive widget's tick times, asked for through the environment, are debug records;
     // so is everything the operator asks for with --verbose.
-    if (qEnvironmentVariableIsSet("RFC_LOG_TICK_TIME") || PanelApp::isVerbose())
+    if (qEnvironmentVariableIsSet("RFC_LOG_TICK_TIME") || isVerbose())
         recorded.insert(LoggerMessageType::Debug);
     Logger::instance().setMessageTypeFilter(recorded);
     Logger::instance().setAppendTime(true);
@@ -69,10 +69,7 @@ InstrumentSelectionWidget::InstrumentSelectionWidget(ScreenCollection *collectio
     setupInstrumentsTableWidget();
     setupSchemeConfigLoad();
 
-    m_collection = collection;
-    if (m_collection)
-        connect(m_collection, &ScreenCollection::schemeLoadFinished, this,
-                &InstrumentSelectionWidget::onInstrumentsInitialized);
+    m_host = host;
 }
 
 InstrumentSelectionWidget::~InstrumentSelectionWidget()
@@ -339,15 +336,15 @@ void InstrumentSelectionWidget::goForward()
         m_schemeDisplay->setChanged(false);
     } else {
         onInstrumentsInitialized();
-        if (m_collection && m_collection->model() && m_searchRestarted)
-            m_collection->model()->onPreset();
+        if (m_host && m_host->model() && m_searchRestarted)
+            m_host->model()->onPreset();
     }
     m_searchRestarted = false;
 }
 
 void InstrumentSelectionWidget::onInstrumentsInitialized()
 {
-    emit changeContentWidget(m_collection ? m_collection->defaultPage() : SpectrumContent);
+    emit changeContentWidget(m_host ? m_host->defaultPage() : SpectrumContent);
     setNextAction(Back);
     stopBusyLabel(tr("Spectrum analyzer is ready"));
     QCoreApplication::processEvents();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemes/moduledescription.h"
+#include "base/moduledescription.h"
 #include "base/contentwidgettype.h"
 #include "base/icontentwidget.h"
 #include "schemes/iinstrument.h"
@@ -18,7 +18,7 @@ class InstrumentSelectionMenuWidget;
 class QMovie;
 class SchemeConfiguration;
 class SchemeDisplayWidget;
-class ScreenCollection;
+class IStartPageHost;
 namespace Ui {
 class InstrumentSelectionWidget;
 }
@@ -37,7 +37,8 @@ public:
 
     enum NextActionType { NoAction = 0, Proceed = 1, Back = 2, Done = 3 };
 
-    InstrumentSelectionWidget(ScreenCollection *collection, QWidget *parent = nullptr);
+    // The host (null in tests of the page alone) gives the model and the page to go on to.
+    InstrumentSelectionWidget(IStartPageHost *host, QWidget *parent = nullptr);
     ~InstrumentSelectionWidget() override;
 
     ContentWidgetType contentWidgetType() const override;
@@ -124,5 +125,5 @@ private:
     InstrumentType m_typeFilter = InstrumentType::Unknown;
     QString m_configDir;
     QString m_headerText;
-    ScreenCollection *m_collection = nullptr;
+    IStartPageHost *m_host = nullptr;
 };

@@ -4,7 +4,8 @@
 # the program icon, the busy indicator and the two style sheets.
 #
 # Every program and test that links panel_all gets the compiled resource's object file,
-# whose static initialiser registers the tree before main runs.
+# whose static initialiser registers the tree before main runs; a test that links only
+# the libraries of lower layers links the object library panel_artwork for it.
 
 set(RFC_BREEZE_LIGHT "/usr/share/icons/breeze" CACHE PATH "Breeze icon theme (light)")
 set(RFC_BREEZE_DARK "/usr/share/icons/breeze-dark" CACHE PATH "Breeze icon theme (dark)")

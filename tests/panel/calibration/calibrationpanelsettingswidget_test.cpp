@@ -4,7 +4,7 @@
 #include "calibration/calibrationchannelselectionmodel.h"
 #include "calibration/calibrationpanelsettingswidget.h"
 #include "calibration/calibrationchannelselectioncombobox.h"
-#include "controls/customtablewidget.h"
+#include "base/customtablewidget.h"
 #include "controls/doublespinbox.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "schemes/moduledescription.h"
+#include "base/moduledescription.h"
 #include "schemes/iinstrument.h"
 #include "base/iconprovider.h"
 #include "base/panelresources.h"

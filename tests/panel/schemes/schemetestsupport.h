@@ -67,7 +67,7 @@ protected:
     LogRecorder log;
 };
 
-#include "schemes/moduledescription.h"
+#include "base/moduledescription.h"
 #include "schemes/ichannel.h"
 #include "schemes/iprimaryinstrument.h"
 

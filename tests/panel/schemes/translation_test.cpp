@@ -1,4 +1,4 @@
-#include "schemes/moduletypes.h"
+#include "base/moduletypes.h"
 #include "schemes/iinstrument.h"
 #include "schemes/instrument_scheme.h"
 #include "schemes/instrumentplaceholderwidget.h"

@@ -6,6 +6,7 @@
 #include "schemes/autosearchsimulator.h"
 #include "engine/instrumentmodel.h"
 #include "startpage/instrumentselectionwidget.h"
+#include "startpage/istartpagehost.h"
 #include "startpage/schemedisplaywidget.h"
 #include "app/mainwindow.h"
 #include "app/screencollection.h"
@@ -239,6 +240,27 @@ TEST_F(StartPageTest, CreatingWhileTheOnlyConfigurationIsEmptyIsSkipped)
     EXPECT_TRUE(log.has(LoggerMessageType::Info, "skipping new config creation"));
     EXPECT_EQ(editorOf(page)->configs().size(), 1);
     ASSERT_TRUE(waitForSearchEnd(page));
+}
+
+// The page knows the screens around it only as a host: the ready scheme leads to the
+// host's default page, and without a model there is nothing to preset.
+TEST_F(StartPageTest, ReadySchemeLeadsToTheHostsDefaultPage)
+{
+    struct Host : IStartPageHost
+    {
+        InstrumentModel *model() const override { return nullptr; }
+        ContentWidgetType defaultPage() const override { return PhaseNoiseContent; }
+    } host;
+    QWidget holder;
+    auto *page = new InstrumentSelectionWidget(&host, &holder);
+    ASSERT_TRUE(waitForSearchEnd(page));
+    QList<ContentWidgetType> shown;
+    QObject::connect(page, &InstrumentSelectionWidget::changeContentWidget,
+                     [&](ContentWidgetType type) { shown << type; });
+    page->onInstrumentsInitialized();
+    EXPECT_EQ(shown, QList<ContentWidgetType>{PhaseNoiseContent});
+    EXPECT_EQ(action(page)->text(), "Back");
+    EXPECT_EQ(status(page), "Spectrum analyzer is ready");
 }
 
 // ---- the whole program's road ------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "schemes/moduletypes.h"
+#include "base/moduletypes.h"
 
 #include <QObject>
 

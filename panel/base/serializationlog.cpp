@@ -1,4 +1,4 @@
-#include "schemes/serializationlog.h"
+#include "base/serializationlog.h"
 
 #include "base/iserializable.h"
 

@@ -1,6 +1,6 @@
-#include "schemes/moduledescription.h"
+#include "base/moduledescription.h"
 
-#include "schemes/serializationlog.h"
+#include "base/serializationlog.h"
 
 #include <logger.h>
 

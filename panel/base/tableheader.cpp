@@ -1,4 +1,4 @@
-#include "controls/tableheader.h"
+#include "base/tableheader.h"
 
 #include <QAbstractItemModel>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemes/moduletypes.h"
+#include "base/moduletypes.h"
 #include "base/iserializable.h"
 
 #include <QMetaType>

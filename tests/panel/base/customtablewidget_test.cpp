@@ -1,4 +1,4 @@
-#include "controls/customtablewidget.h"
+#include "base/customtablewidget.h"
 
 #include "logger.h"
 

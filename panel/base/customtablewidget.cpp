@@ -1,7 +1,7 @@
-#include "controls/customtablewidget.h"
+#include "base/customtablewidget.h"
 
 #include "logger.h"
-#include "controls/tableheader.h"
+#include "base/tableheader.h"
 
 #include <QHeaderView>
 

@@ -1,0 +1,8 @@
+#include "base/verbosity.h"
+
+#include <QtGlobal>
+
+bool isVerbose()
+{
+    return qEnvironmentVariableIntValue(verboseVariable) != 0;
+}

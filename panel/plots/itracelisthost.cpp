@@ -1,0 +1,3 @@
+#include "plots/itracelisthost.h"
+
+ITraceListHost::~ITraceListHost() = default;

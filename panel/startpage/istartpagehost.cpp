@@ -1,0 +1,3 @@
+#include "startpage/istartpagehost.h"
+
+IStartPageHost::~IStartPageHost() = default;

@@ -1,0 +1,66 @@
+# Shared by the layer checks (run with cmake -P): the layer order and the allow-list.
+#
+# LAYERS: "name=folder,name=folder,...", lowest layer first (RFC_PANEL_LAYERS of
+# panel/CMakeLists.txt); folders are relative to panel/.
+
+# Sets rfc_layer_names and, per layer, rfc_layer_index_<name> and rfc_layer_folder_<name>.
+macro(rfc_read_layers layers)
+  if("${layers}" STREQUAL "")
+    message(FATAL_ERROR "LAYERS is not set")
+  endif()
+  string(REPLACE "," ";" rfc_layer_pairs "${layers}")
+  set(rfc_layer_names "")
+  set(rfc_layer_index 0)
+  foreach(pair IN LISTS rfc_layer_pairs)
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 name)
+    list(GET pair 1 folder)
+    list(APPEND rfc_layer_names ${name})
+    set(rfc_layer_index_${name} ${rfc_layer_index})
+    set(rfc_layer_folder_${name} ${folder})
+    math(EXPR rfc_layer_index "${rfc_layer_index} + 1")
+  endforeach()
+endmacro()
+
+# The layer of a path relative to panel/: the layer with the longest folder that holds
+# it (calibration/instruments before calibration); empty outside every layer.
+function(rfc_layer_of_path out path)
+  set(best "")
+  set(best_length 0)
+  foreach(name IN LISTS rfc_layer_names)
+    set(folder ${rfc_layer_folder_${name}})
+    string(LENGTH "${folder}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "${folder}/" AND length GREATER best_length)
+      set(best ${name})
+      set(best_length ${length})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# Reads the allow-list: lines "lower -> higher" (layer names); '#' starts a comment.
+# Sets rfc_allowed_<lower>_<higher> for each and rfc_allowed_pairs.
+macro(rfc_read_allowed file)
+  set(rfc_allowed_pairs "")
+  if(NOT "${file}" STREQUAL "")
+    file(STRINGS "${file}" rfc_allowed_lines)
+    foreach(line IN LISTS rfc_allowed_lines)
+      string(REGEX REPLACE "#.*" "" line "${line}")
+      string(STRIP "${line}" line)
+      if(line STREQUAL "")
+        continue()
+      endif()
+      if(NOT line MATCHES "^([a-z_]+)[ \t]*->[ \t]*([a-z_]+)$")
+        message(FATAL_ERROR "${file}: cannot read '${line}' (want: lower -> higher)")
+      endif()
+      foreach(name ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+        if(NOT DEFINED rfc_layer_index_${name})
+          message(FATAL_ERROR "${file}: no layer named '${name}'")
+        endif()
+      endforeach()
+      set(rfc_allowed_${CMAKE_MATCH_1}_${CMAKE_MATCH_2} TRUE)
+      list(APPEND rfc_allowed_pairs "${CMAKE_MATCH_1} -> ${CMAKE_MATCH_2}")
+    endforeach()
+  endif()
+endmacro()
