@@ -11,6 +11,7 @@
 #include "plots/simplescaleengine.h"
 
 #include "base/applicationoptions.h"
+#include "base/curvepalette.h"
 #include "chartpane.h"
 #include "base/iplotdata.h"
 #include "logger.h"
@@ -23,6 +24,7 @@
 #include "controls/doublespinbox.h"
 #include "controls/doublespinboxsetting.h"
 #include "controls/editorrefresh.h"
+#include "controls/settingedits.h"
 #include "plots/plotdoublespinbox.h"
 
 #include <qwt_plot_canvas.h>
@@ -52,6 +54,12 @@ namespace {
 
 // The options' colour theme value of the light theme.
 constexpr int lightThemeValue = 1;
+
+// The plots' palette is the one the instrument model takes its channel colours from.
+[[maybe_unused]] const bool paletteInstalled = (curvePalette::install({&AnnotatedPlot::numDefaultColors,
+                                                                      &AnnotatedPlot::defaultCurveColor,
+                                                                      &AnnotatedPlot::setDefaultColor}),
+                                                true);
 
 // The level axis steps in 1-2-5 multiples, as an operator reads levels.
 SimpleScaleEngine *levelScaleEngine()
@@ -496,6 +504,22 @@ ChartPane *AnnotatedPlot::plotWidget() const
     return m_plot;
 }
 
+QObject *AnnotatedPlot::plotObject()
+{
+    return this;
+}
+
+void AnnotatedPlot::setChannelCurveColor(int channel, const QColor &color)
+{
+    if (QwtPlotCurve *curve = m_plot->curve(channel))
+        curve->setPen(color, 0, Qt::SolidLine);
+}
+
+const ISerializable *AnnotatedPlot::storedTraceList() const
+{
+    return m_traceInfoWidget;
+}
+
 SimplePlotPicker *AnnotatedPlot::picker() const
 {
     return m_picker;
@@ -801,10 +825,9 @@ void AnnotatedPlot::createXlabel(PlotDoubleSpinBox *&box, const QString &setting
         return;
     InstrumentModel *instrument = m_model->instrumentModel();
     instrument->addSettingWidget(settingName, box);
-    // Unique, so that an edit reaches the model once however many configurations
-    // have bound this label again.
-    connect(box, &DoubleSpinBox::editingFinishedWithChanges, instrument, &InstrumentModel::onUpdateDouble,
-            Qt::UniqueConnection);
+    // Replaced at every binding, so that an edit reaches the model once however many
+    // configurations have bound this label again.
+    connectSettingEdits<double>(box, &DoubleSpinBox::editingFinishedWithChanges, instrument);
     connectEditorRefresh(this, &AnnotatedPlot::updateControl, box);
 }
 

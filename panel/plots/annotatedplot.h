@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/isubscribedplot.h"
 #include "base/unitscale.h"
 
 #include <QColor>
@@ -42,7 +43,7 @@ class SimplePlotPicker;
 // table, and mouse zoom and pan. The x axis is only requested by gestures
 // (changeXaxisScale, moveXpoint): the plot variants turn requests into setting edits
 // and the axis follows the values the engine reports back.
-class AnnotatedPlot : public QWidget
+class AnnotatedPlot : public QWidget, public ISubscribedPlot
 {
     Q_OBJECT
 
@@ -95,6 +96,10 @@ public:
     int curveCount() const;
     QList<int> curvesChannels() const;
     PlotTraceInfoWidget *traceInfoWidget() const;
+    // What the instrument model keeps the plot's subscriptions with.
+    QObject *plotObject() override;
+    void setChannelCurveColor(int channel, const QColor &color) override;
+    const ISerializable *storedTraceList() const override;
     bool addTraceInfoWidget(IGridViewWidget *gridWidget, int previewRows, int previewColumns);
     QColor spareCurveColor() const;
     void setCurveColor(int index, const QColor &color, bool saveAsDefault);
