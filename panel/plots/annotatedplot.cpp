@@ -1,5 +1,6 @@
 #include "plots/annotatedplot.h"
 #include "plots/axistopbox.h"
+#include "plots/curveseriesview.h"
 
 #include "plots/measurementstable.h"
 #include "plots/plotmarkersymbol.h"
@@ -336,7 +337,7 @@ int AnnotatedPlot::availableTraceIndex() const
     return -1;
 }
 
-void AnnotatedPlot::addData(IPlotData *data, int index, const QColor &color, bool active)
+void AnnotatedPlot::addData(std::shared_ptr<IPlotData> data, int index, const QColor &color, bool active)
 {
     auto *curve = new QwtPlotCurve("channel");
     curve->setPen(color, 0.0, Qt::SolidLine);
@@ -344,8 +345,8 @@ void AnnotatedPlot::addData(IPlotData *data, int index, const QColor &color, boo
     curve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
     curve->setVisible(true);
     curve->setZ(index + (active ? activeCurveZ : inactiveCurveZ));
-    // Both curve stores are Qwt series as well; the curve deletes its series.
-    curve->setData(dynamic_cast<QwtSeriesData<QPointF> *>(data));
+    // The curve deletes its view; the series stays with the trace as well.
+    curve->setData(new CurveSeriesView(std::move(data)));
     m_plot->addCurve(curve, index);
     emit plotDataChanged(index);
 }
@@ -394,13 +395,16 @@ bool AnnotatedPlot::updateData(int index, const QColor &color)
 IPlotData *AnnotatedPlot::data(int index)
 {
     QwtPlotCurve *curve = m_plot->curve(index);
-    return curve ? dynamic_cast<IPlotData *>(curve->data()) : nullptr;
+    if (!curve)
+        return nullptr;
+    if (const auto *view = dynamic_cast<const CurveSeriesView *>(curve->data()))
+        return view->series();
+    return dynamic_cast<IPlotData *>(curve->data());
 }
 
 const IPlotData *AnnotatedPlot::data(int index) const
 {
-    QwtPlotCurve *curve = m_plot->curve(index);
-    return curve ? dynamic_cast<const IPlotData *>(curve->data()) : nullptr;
+    return const_cast<AnnotatedPlot *>(this)->data(index);
 }
 
 int AnnotatedPlot::curveCount() const

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 namespace signalAnalyzer {
@@ -84,7 +85,8 @@ public:
     int availableTraceIndex() const;
 
     // Curves, keyed by trace index; the curve owns the data from then on.
-    void addData(IPlotData *data, int index, const QColor &color, bool active);
+    // A curve drawing the series, which stays owned by the trace that fills it.
+    void addData(std::shared_ptr<IPlotData> data, int index, const QColor &color, bool active);
     void addTraceInfo(int index, const signalAnalyzer::ParameterInfo &info, const QColor &color,
                       const signalAnalyzer::SubscriptionOrder &order);
     bool updateTraceInfo(int index, const signalAnalyzer::ParameterInfo &info, const QColor &color,

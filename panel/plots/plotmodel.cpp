@@ -206,7 +206,7 @@ void PlotModel::updatePlotData(AnnotatedPlot *plot)
             auto it = m_traces.find(channel);
             if (it == m_traces.end())
                 continue;
-            if (it->updateData(plot->data(channel), lastBlock))
+            if (it->updateData(it->series().get(), lastBlock))
                 received = true;
         }
         if (!m_instrumentModel)
@@ -237,14 +237,13 @@ bool PlotModel::addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, c
             return false;
         // Enabled by the view when it is shown.
         order.setEnabled(false);
-        m_traces.insert(channel, Trace(order));
-
         const signalAnalyzer::ParameterInfo info = m_instrumentModel->parameterInfo(parameterId);
-        IPlotData *data = nullptr;
+        std::shared_ptr<IPlotData> data;
         if (info.isParameterY())
-            data = new RegularPlotData();
+            data = std::make_shared<RegularPlotData>();
         else
-            data = new IrregularPlotData();
+            data = std::make_shared<IrregularPlotData>();
+        m_traces.insert(channel, Trace(order, data));
         setParamScale(info);
         if (nsamplesMax() != 0)
             data->alloc(static_cast<unsigned>(nsamplesMax()));
@@ -257,7 +256,7 @@ bool PlotModel::addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, c
 
         plot->addData(data, channel, curveColor, channel == m_instrumentModel->activeChannel());
         plot->addTraceInfo(channel, info, curveColor, order);
-        markerModel->addCurve(channel, data, false);
+        markerModel->addCurve(channel, data.get(), false);
         return true;
     } catch (...) {
         m_instrumentModel->setInstrError();
