@@ -7,7 +7,7 @@
 #include "engine/instrumentmodel.h"
 #include "base/levelunits.h"
 #include "plots/markertoolbarmodel.h"
-#include "plots/annotatedplot.h"
+#include "plots/itraceplot.h"
 #include "plots/irregular_plot_data.h"
 #include "plots/regularplotdata.h"
 
@@ -194,7 +194,7 @@ double PlotModel::minimumYRange() const
     return m_minimumYRange;
 }
 
-void PlotModel::updatePlotData(AnnotatedPlot *plot)
+void PlotModel::updatePlotData(ITracePlot *plot)
 {
     if (!m_updatesEnabled || !plot)
         return;
@@ -221,7 +221,7 @@ void PlotModel::updatePlotData(AnnotatedPlot *plot)
     }
 }
 
-bool PlotModel::addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                          int channel, const QColor &color)
 {
     if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))
@@ -264,7 +264,7 @@ bool PlotModel::addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, c
     }
 }
 
-bool PlotModel::removeTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+bool PlotModel::removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                             int channel)
 {
     if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))
@@ -288,7 +288,7 @@ bool PlotModel::removeTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel
     }
 }
 
-bool PlotModel::updateTrace(AnnotatedPlot *plot, const QString &oldParameterId, const QString &newParameterId,
+bool PlotModel::updateTrace(ITracePlot *plot, const QString &oldParameterId, const QString &newParameterId,
                             const QColor &color, int channel)
 {
     if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))
