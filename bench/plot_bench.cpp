@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <random>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -45,9 +46,9 @@ std::vector<float> spectrumValues(unsigned n, int seed)
     return values;
 }
 
-RegularPlotData *filledCurve(int seed)
+std::shared_ptr<RegularPlotData> filledCurve(int seed)
 {
-    auto *data = new RegularPlotData();
+    auto data = std::make_shared<RegularPlotData>();
     data->alloc(spectrumPoints);
     data->setX0(0.0);
     const std::vector<float> values = spectrumValues(spectrumPoints, seed);
@@ -168,7 +169,7 @@ void BM_MarkerModelTick(benchmark::State &state)
         return;
     }
     BenchPlotModel plotModel(&instrument);
-    std::unique_ptr<RegularPlotData> data(filledCurve(1));
+    const std::shared_ptr<RegularPlotData> data = filledCurve(1);
     MarkerToolBarModel markers(&plotModel);
     markers.setUsePeaks(false);
     markers.addCurve(1, data.get(), false);

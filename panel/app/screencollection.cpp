@@ -4,6 +4,7 @@
 #include "base/itoolbarwidget.h"
 #include "engine/instrumentmodel.h"
 #include "app/screenfactory.h"
+#include "calibration/calibrationproblemtext.h"
 #include "startpage/instrumentselectionwidget.h"
 #include "startpage/instrumentselectiontoolbarwidget.h"
 #include "app/stdtoplinewidget.h"
@@ -34,6 +35,10 @@ ScreenCollection::ScreenCollection(QWidget* parent, InstrumentModel* model)
 {
     // The default page is settled from the configured scheme before anyone hears of it.
     connect(m_model, &InstrumentModel::schemeLoadFinished, this, &ScreenCollection::onModelSchemeLoadFinished);
+    // Direct: the model may ask from a calibration worker, and the operator learns of the
+    // problems when the model does.
+    connect(m_model, &InstrumentModel::calibrationProblemsFound, this, &CalibrationProblemText::tellOperator,
+            Qt::DirectConnection);
 }
 
 ScreenCollection::~ScreenCollection()

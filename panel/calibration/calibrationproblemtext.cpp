@@ -1,5 +1,7 @@
 #include "calibration/calibrationproblemtext.h"
 
+#include <logger.h>
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
@@ -69,4 +71,11 @@ QString CalibrationProblemText::text(const std::vector<CalibrationProblem>& prob
     for (const CalibrationProblem& problem : problems)
         lines.append(text(problem));
     return lines.join(QLatin1Char('\n'));
+}
+
+void CalibrationProblemText::tellOperator(const std::vector<CalibrationProblem>& problems)
+{
+    if (problems.empty())
+        return;
+    Logger::instance().logUserMessage(text(problems), LoggerUserMessageType::Warning, 0, QString());
 }

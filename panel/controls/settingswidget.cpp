@@ -11,6 +11,7 @@
 #include "controls/doublespinboxsetting.h"
 #include "controls/editorrefresh.h"
 #include "controls/foldingwidget.h"
+#include "controls/settingedits.h"
 #include "controls/spinboxsetting.h"
 
 #include <QComboBox>
@@ -188,7 +189,7 @@ CheckBoxSetting *SettingsWidget::createBoolControl(const QString &key, QGridLayo
     appendControl(layout, editor, nullptr);
     bindEditor(key, editor, setting);
     if (setting.isEditable())
-        connect(editor, &QCheckBox::toggled, m_model.data(), &InstrumentModel::onUpdateBool);
+        connectSettingEdits<bool>(editor, &QCheckBox::toggled, m_model.data());
     return editor;
 }
 
@@ -206,7 +207,7 @@ ComboBoxSetting *SettingsWidget::createEnumControl(const QString &key, QGridLayo
     appendControl(layout, editor, label);
     bindEditor(key, editor, setting);
     if (setting.isEditable())
-        connect(editor, &ComboBoxSetting::setCurrentValue, m_model.data(), &InstrumentModel::onUpdateInt);
+        connectSettingEdits<long>(editor, &ComboBoxSetting::setCurrentValue, m_model.data());
     return editor;
 }
 
@@ -225,8 +226,7 @@ SpinBoxSetting *SettingsWidget::createLongControl(const QString &key, QGridLayou
     appendControl(layout, editor, new QLabel(satr(setting.longName()), layout->parentWidget()));
     bindEditor(key, editor, setting);
     if (setting.isEditable())
-        connect(editor, &SpinBoxSetting::editingFinishedWithChanges, m_model.data(),
-                &InstrumentModel::onUpdateInt);
+        connectSettingEdits<long>(editor, &SpinBoxSetting::editingFinishedWithChanges, m_model.data());
     return editor;
 }
 
@@ -250,8 +250,7 @@ DoubleSpinBoxSetting *SettingsWidget::createDoubleControl(const QString &key, QG
     }
     bindEditor(key, editor, setting);
     if (setting.isEditable())
-        connect(editor, &DoubleSpinBox::editingFinishedWithChanges, m_model.data(),
-                &InstrumentModel::onUpdateDouble);
+        connectSettingEdits<double>(editor, &DoubleSpinBox::editingFinishedWithChanges, m_model.data());
     return editor;
 }
 

@@ -20,10 +20,10 @@
 #include "base/contentwidgettype.h"
 #include "measureCore.h"
 
-class AnnotatedPlot;
 class EngineAccess;
-class GridView;
+class IGridView;
 class ISettingWidget;
+class ISubscribedPlot;
 class ParameterScaleController;
 class SchemeConfiguration;
 
@@ -83,10 +83,10 @@ public:
     QString getName(const ISettingWidget* w) const;
     signalAnalyzer::SettingHolder info(const QString& name);
     signalAnalyzer::SettingHolder info(const ISettingWidget* w);
+    // An edit of the setting: the setting controls' edits arrive here by the name
+    // their owners bound them under.
     template <typename T>
     void updateSetting(const QString& name, T value);
-    template <typename T>
-    void updateSetting(const ISettingWidget* w, T value);
     void centerAround(double frequency);
     signalAnalyzer::SettingState state(const QString& name) const;
     void updateState(const QString& name, signalAnalyzer::SettingState s);
@@ -105,20 +105,20 @@ public:
     signalAnalyzer::SubscriptionOrder subscribeData(const std::string& name, int channel) const;
     void unsubscribeData(signalAnalyzer::SubscriptionOrder& order) const;
     void subscribeProgress();
-    signalAnalyzer::SubscriptionOrder getPlotSubscription(AnnotatedPlot* plot, const std::string& name,
+    signalAnalyzer::SubscriptionOrder getPlotSubscription(ISubscribedPlot* plot, const std::string& name,
                                                           int channel) const;
-    bool plotHasSubscription(AnnotatedPlot* plot, const std::string& name, int channel) const;
-    signalAnalyzer::SubscriptionOrder subscribeDataForPlot(AnnotatedPlot* plot, const std::string& name,
+    bool plotHasSubscription(ISubscribedPlot* plot, const std::string& name, int channel) const;
+    signalAnalyzer::SubscriptionOrder subscribeDataForPlot(ISubscribedPlot* plot, const std::string& name,
                                                            int channel);
-    bool unsubscribeDataForPlot(AnnotatedPlot* plot, const std::string& name, int channel);
+    bool unsubscribeDataForPlot(ISubscribedPlot* plot, const std::string& name, int channel);
 
     // Engine queries and paths.
     signalAnalyzer::ParameterInfo parameterInfo(const QString& name) const;
     signalAnalyzer::CalibrationTable getCalibrations(int channel) const;
     // False when the engine refused the table or could not store it (the operator is told).
     bool saveCalibrations(const signalAnalyzer::CalibrationTable& t);
-    // Tells the operator of the stored calibrations the engine refused, read in part or
-    // could not store since the last call; true when one could not be stored.
+    // Reports (calibrationProblemsFound) the stored calibrations the engine refused, read in
+    // part or could not store since the last call; true when one could not be stored.
     bool reportCalibrationProblems() const;
     QString calibrFsubscriptionName() const;
     QString calibrAsubscriptionName() const;
@@ -136,7 +136,7 @@ public:
     VariantHash serialize() const;
     bool deserialize(const VariantHash& hash);
     void save();
-    void addGridView(GridView* view);
+    void addGridView(IGridView* view);
     bool deserializeGridViews(const VariantHash& collection, bool force);
 
 signals:
@@ -162,15 +162,15 @@ signals:
     void modelDeleted();
     void progressTick(int value) const;
     void schemeLoadFinished();
+    // Stored calibrations the engine refused, read in part or could not store; emitted on
+    // the thread that asked (connect directly: the operator is told at once).
+    void calibrationProblemsFound(const std::vector<signalAnalyzer::CalibrationProblem>& problems) const;
 
 public slots:
     void onStart();
     void onStop();
     void onCycle(bool on);
     void onSaveData();
-    void onUpdateDouble(double val);
-    void onUpdateInt(int val);
-    void onUpdateBool(bool val);
     void onSetActiveChannel(int channelIndex);
     void setEnabledChannels(QList<int> chans);
     void onPreset();
@@ -232,14 +232,15 @@ private:
     bool readDeviceSettings(const VariantHash& hash, DeviceSettings& out) const;
     // Everything but the configuration itself.
     void applyDeviceSettings(const DeviceSettings& settings);
-    void watchPlot(AnnotatedPlot* plot);
-    void forgetPlot(AnnotatedPlot* plot);
+    void watchPlot(ISubscribedPlot* plot);
+    void forgetPlot(ISubscribedPlot* plot);
     bool configJobRunning() const;
     bool engineJobRunning() const;
     void runPendingWork();
     void waitForEngineJobs();
     VariantHash traceInfoCollection() const;
     VariantHash gridViewLayouts() const;
+    QList<IGridView*> liveGridViews() const;
 
     int m_activeChannel = -1;
     mutable std::atomic<bool> m_ok{false};
@@ -261,15 +262,20 @@ private:
     const SchemeConfiguration* m_scheme = nullptr;
     QMap<ContentWidgetType, signalAnalyzer::ProducerConfig> m_pageConfigs;
     // Pages delete their grids and may cut every connection of a grid first: the guarded
-    // pointers forget a deleted grid without relying on its destroyed signal.
-    QList<QPointer<GridView>> m_gridViews;
+    // pointer forgets a deleted grid without relying on its destroyed signal.
+    struct KeptGridView
+    {
+        QPointer<QObject> object;
+        IGridView* view = nullptr;
+    };
+    QList<KeptGridView> m_gridViews;
     VariantHash m_gridViewCollection;
     VariantHash m_traceInfoCollection;
     ContentWidgetType m_contentType = ContentWidgetTypeNone;
     bool m_forceChannelUpdate = true;
     QList<int> m_enabledChannels;
     QList<QColor> m_channelColors;
-    QHash<AnnotatedPlot*, QList<signalAnalyzer::SubscriptionOrder>> m_plotSubscriptions;
+    QHash<ISubscribedPlot*, QList<signalAnalyzer::SubscriptionOrder>> m_plotSubscriptions;
     ParameterScaleController* m_scaleController = nullptr;
     QString m_calibrationsPath;
 

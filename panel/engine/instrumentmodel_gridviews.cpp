@@ -1,29 +1,40 @@
 // The grid views of the pages and their stored layouts.
 #include "engine/instrumentmodel.h"
 
+#include "base/igridview.h"
 #include "logger.h"
-#include "pages/grid_view.h"
 
-void InstrumentModel::addGridView(GridView* view)
+#include <algorithm>
+
+void InstrumentModel::addGridView(IGridView* view)
 {
     if (!view)
         return;
-    m_gridViews.removeAll(QPointer<GridView>());
-    if (m_gridViews.contains(view)) {
+    m_gridViews.erase(std::remove_if(m_gridViews.begin(), m_gridViews.end(),
+                                     [](const KeptGridView& kept) { return !kept.object; }),
+                      m_gridViews.end());
+    if (liveGridViews().contains(view)) {
         Logger::instance().warning(
             QStringLiteral("GridView: %1 - already added to InstrumentModel").arg(view->serializableObjectName()),
             LOGGER_LOCATION);
         return;
     }
-    m_gridViews.append(view);
+    m_gridViews.append({view->gridObject(), view});
     deserializeGridViews(m_gridViewCollection, false);
+}
+
+QList<IGridView*> InstrumentModel::liveGridViews() const
+{
+    QList<IGridView*> views;
+    for (const KeptGridView& kept : m_gridViews)
+        if (kept.object)
+            views.append(kept.view);
+    return views;
 }
 
 bool InstrumentModel::deserializeGridViews(const VariantHash& collection, bool force)
 {
-    for (GridView* view : m_gridViews) {
-        if (!view)
-            continue;
+    for (IGridView* view : liveGridViews()) {
         const QString key = view->serializableObjectName();
         if (!collection.contains(key)) {
             Logger::instance().info(
@@ -45,8 +56,7 @@ VariantHash InstrumentModel::gridViewLayouts() const
 {
     // Layouts of pages not built yet keep what was read, so saving early loses nothing.
     VariantHash layouts = m_gridViewCollection;
-    for (GridView* view : m_gridViews)
-        if (view)
-            layouts[view->serializableObjectName()] = view->serialize();
+    for (IGridView* view : liveGridViews())
+        layouts[view->serializableObjectName()] = view->serialize();
     return layouts;
 }

@@ -1,6 +1,5 @@
 // Settings, channels, subscriptions, polling and error texts of the instrument model.
 #include "engine/instrumentmodel.h"
-#include "calibration/calibrationproblemtext.h"
 
 #include "base/engineaccess.h"
 #include "base/funchelpers.h"
@@ -105,20 +104,9 @@ void InstrumentModel::updateSetting(const QString& name, T value)
     }
 }
 
-template <typename T>
-void InstrumentModel::updateSetting(const ISettingWidget* w, T value)
-{
-    const QString name = getName(w);
-    if (!name.isEmpty())
-        updateSetting<T>(name, value);
-}
-
 template void InstrumentModel::updateSetting<bool>(const QString&, bool);
 template void InstrumentModel::updateSetting<long>(const QString&, long);
 template void InstrumentModel::updateSetting<double>(const QString&, double);
-template void InstrumentModel::updateSetting<bool>(const ISettingWidget*, bool);
-template void InstrumentModel::updateSetting<long>(const ISettingWidget*, long);
-template void InstrumentModel::updateSetting<double>(const ISettingWidget*, double);
 
 void InstrumentModel::centerAround(double frequency)
 {
@@ -256,7 +244,7 @@ void InstrumentModel::subscribeProgress()
     m_progressOrder = subscribeData("progress", m_activeChannel);
 }
 
-SubscriptionOrder InstrumentModel::getPlotSubscription(AnnotatedPlot* plot, const std::string& name,
+SubscriptionOrder InstrumentModel::getPlotSubscription(ISubscribedPlot* plot, const std::string& name,
                                                        int channel) const
 {
     const auto it = m_plotSubscriptions.constFind(plot);
@@ -270,12 +258,12 @@ SubscriptionOrder InstrumentModel::getPlotSubscription(AnnotatedPlot* plot, cons
     return {};
 }
 
-bool InstrumentModel::plotHasSubscription(AnnotatedPlot* plot, const std::string& name, int channel) const
+bool InstrumentModel::plotHasSubscription(ISubscribedPlot* plot, const std::string& name, int channel) const
 {
     return !getPlotSubscription(plot, name, channel).isEmpty();
 }
 
-SubscriptionOrder InstrumentModel::subscribeDataForPlot(AnnotatedPlot* plot, const std::string& name, int channel)
+SubscriptionOrder InstrumentModel::subscribeDataForPlot(ISubscribedPlot* plot, const std::string& name, int channel)
 {
     SubscriptionOrder present = getPlotSubscription(plot, name, channel);
     if (!present.isEmpty())
@@ -291,7 +279,7 @@ SubscriptionOrder InstrumentModel::subscribeDataForPlot(AnnotatedPlot* plot, con
     return order;
 }
 
-bool InstrumentModel::unsubscribeDataForPlot(AnnotatedPlot* plot, const std::string& name, int channel)
+bool InstrumentModel::unsubscribeDataForPlot(ISubscribedPlot* plot, const std::string& name, int channel)
 {
     const auto it = m_plotSubscriptions.find(plot);
     if (it == m_plotSubscriptions.end())
@@ -308,7 +296,7 @@ bool InstrumentModel::unsubscribeDataForPlot(AnnotatedPlot* plot, const std::str
     return false;
 }
 
-void InstrumentModel::forgetPlot(AnnotatedPlot* plot)
+void InstrumentModel::forgetPlot(ISubscribedPlot* plot)
 {
     const auto it = m_plotSubscriptions.find(plot);
     if (it == m_plotSubscriptions.end())
@@ -367,8 +355,7 @@ bool InstrumentModel::reportCalibrationProblems() const
     }
     if (problems.empty())
         return false;
-    Logger::instance().logUserMessage(CalibrationProblemText::text(problems), LoggerUserMessageType::Warning, 0,
-                                      QString());
+    emit calibrationProblemsFound(problems);
     return std::any_of(problems.cbegin(), problems.cend(), [](const signalAnalyzer::CalibrationProblem& p) {
         return p.kind == signalAnalyzer::CalibrationProblem::Kind::CatalogueNotSaved
             || p.kind == signalAnalyzer::CalibrationProblem::Kind::TableNotSaved;

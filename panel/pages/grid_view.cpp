@@ -204,6 +204,11 @@ bool GridView::checkGridViewFull() const
     return true;
 }
 
+QObject* GridView::gridObject()
+{
+    return this;
+}
+
 bool GridView::isDeserialized() const
 {
     return m_deserialized;

@@ -2,7 +2,7 @@
 
 #include "base/contentwidgettype.h"
 #include "base/igridviewwidget.h"
-#include "base/iserializable.h"
+#include "base/igridview.h"
 
 #include <QList>
 #include <QWidget>
@@ -16,7 +16,7 @@ class SettingsWidget;
 // Content view of a grid page: a two-row grid of graphs with a limit on their
 // number, the list of graph types the operator may still add, and the saved
 // placement of the graphs in the scheme's device settings.
-class GridView : public QWidget, public ISerializable
+class GridView : public QWidget, public IGridView
 {
     Q_OBJECT
 
@@ -42,8 +42,9 @@ public:
     QList<GridWidgetType> availableWidgetsTypes() const;
     void setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget, SettingsWidget* settingsWidget);
     bool checkGridViewFull() const;
-    bool isDeserialized() const;
-    void setDeserialized(bool deserialized);
+    QObject* gridObject() override;
+    bool isDeserialized() const override;
+    void setDeserialized(bool deserialized) override;
     AdjustableGridView* grid() const { return m_grid; }
     ContentWidgetType contentWidgetType() const { return m_contentWidgetType; }
 

@@ -1,5 +1,6 @@
 #include "plots/annotatedplot.h"
 #include "plots/axistopbox.h"
+#include "plots/curveseriesview.h"
 
 #include "plots/measurementstable.h"
 #include "plots/plotmarkersymbol.h"
@@ -11,6 +12,7 @@
 #include "plots/simplescaleengine.h"
 
 #include "base/applicationoptions.h"
+#include "base/curvepalette.h"
 #include "chartpane.h"
 #include "base/iplotdata.h"
 #include "logger.h"
@@ -23,6 +25,7 @@
 #include "controls/doublespinbox.h"
 #include "controls/doublespinboxsetting.h"
 #include "controls/editorrefresh.h"
+#include "controls/settingedits.h"
 #include "plots/plotdoublespinbox.h"
 
 #include <qwt_plot_canvas.h>
@@ -52,6 +55,12 @@ namespace {
 
 // The options' colour theme value of the light theme.
 constexpr int lightThemeValue = 1;
+
+// The plots' palette is the one the instrument model takes its channel colours from.
+[[maybe_unused]] const bool paletteInstalled = (curvePalette::install({&AnnotatedPlot::numDefaultColors,
+                                                                      &AnnotatedPlot::defaultCurveColor,
+                                                                      &AnnotatedPlot::setDefaultColor}),
+                                                true);
 
 // The level axis steps in 1-2-5 multiples, as an operator reads levels.
 SimpleScaleEngine *levelScaleEngine()
@@ -328,7 +337,7 @@ int AnnotatedPlot::availableTraceIndex() const
     return -1;
 }
 
-void AnnotatedPlot::addData(IPlotData *data, int index, const QColor &color, bool active)
+void AnnotatedPlot::addData(std::shared_ptr<IPlotData> data, int index, const QColor &color, bool active)
 {
     auto *curve = new QwtPlotCurve("channel");
     curve->setPen(color, 0.0, Qt::SolidLine);
@@ -336,8 +345,8 @@ void AnnotatedPlot::addData(IPlotData *data, int index, const QColor &color, boo
     curve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
     curve->setVisible(true);
     curve->setZ(index + (active ? activeCurveZ : inactiveCurveZ));
-    // Both curve stores are Qwt series as well; the curve deletes its series.
-    curve->setData(dynamic_cast<QwtSeriesData<QPointF> *>(data));
+    // The curve deletes its view; the series stays with the trace as well.
+    curve->setData(new CurveSeriesView(std::move(data)));
     m_plot->addCurve(curve, index);
     emit plotDataChanged(index);
 }
@@ -386,13 +395,16 @@ bool AnnotatedPlot::updateData(int index, const QColor &color)
 IPlotData *AnnotatedPlot::data(int index)
 {
     QwtPlotCurve *curve = m_plot->curve(index);
-    return curve ? dynamic_cast<IPlotData *>(curve->data()) : nullptr;
+    if (!curve)
+        return nullptr;
+    if (const auto *view = dynamic_cast<const CurveSeriesView *>(curve->data()))
+        return view->series();
+    return dynamic_cast<IPlotData *>(curve->data());
 }
 
 const IPlotData *AnnotatedPlot::data(int index) const
 {
-    QwtPlotCurve *curve = m_plot->curve(index);
-    return curve ? dynamic_cast<const IPlotData *>(curve->data()) : nullptr;
+    return const_cast<AnnotatedPlot *>(this)->data(index);
 }
 
 int AnnotatedPlot::curveCount() const
@@ -494,6 +506,22 @@ void AnnotatedPlot::replot()
 ChartPane *AnnotatedPlot::plotWidget() const
 {
     return m_plot;
+}
+
+QObject *AnnotatedPlot::plotObject()
+{
+    return this;
+}
+
+void AnnotatedPlot::setChannelCurveColor(int channel, const QColor &color)
+{
+    if (QwtPlotCurve *curve = m_plot->curve(channel))
+        curve->setPen(color, 0, Qt::SolidLine);
+}
+
+const ISerializable *AnnotatedPlot::storedTraceList() const
+{
+    return m_traceInfoWidget;
 }
 
 SimplePlotPicker *AnnotatedPlot::picker() const
@@ -801,10 +829,9 @@ void AnnotatedPlot::createXlabel(PlotDoubleSpinBox *&box, const QString &setting
         return;
     InstrumentModel *instrument = m_model->instrumentModel();
     instrument->addSettingWidget(settingName, box);
-    // Unique, so that an edit reaches the model once however many configurations
-    // have bound this label again.
-    connect(box, &DoubleSpinBox::editingFinishedWithChanges, instrument, &InstrumentModel::onUpdateDouble,
-            Qt::UniqueConnection);
+    // Replaced at every binding, so that an edit reaches the model once however many
+    // configurations have bound this label again.
+    connectSettingEdits<double>(box, &DoubleSpinBox::editingFinishedWithChanges, instrument);
     connectEditorRefresh(this, &AnnotatedPlot::updateControl, box);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/unitscale.h"
+#include "plots/itraceplot.h"
 
 #include <QColor>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 namespace signalAnalyzer {
@@ -42,7 +44,7 @@ class SimplePlotPicker;
 // table, and mouse zoom and pan. The x axis is only requested by gestures
 // (changeXaxisScale, moveXpoint): the plot variants turn requests into setting edits
 // and the axis follows the values the engine reports back.
-class AnnotatedPlot : public QWidget
+class AnnotatedPlot : public QWidget, public ITracePlot
 {
     Q_OBJECT
 
@@ -82,21 +84,25 @@ public:
     void setMaxPlotTraceCount(int count);
     int availableTraceIndex() const;
 
-    // Curves, keyed by trace index; the curve owns the data from then on.
-    void addData(IPlotData *data, int index, const QColor &color, bool active);
+    // Curves, keyed by trace index, each drawing a series its trace keeps.
+    void addData(std::shared_ptr<IPlotData> data, int index, const QColor &color, bool active) override;
     void addTraceInfo(int index, const signalAnalyzer::ParameterInfo &info, const QColor &color,
-                      const signalAnalyzer::SubscriptionOrder &order);
+                      const signalAnalyzer::SubscriptionOrder &order) override;
     bool updateTraceInfo(int index, const signalAnalyzer::ParameterInfo &info, const QColor &color,
-                         const signalAnalyzer::SubscriptionOrder &order);
-    bool removeData(int index);
-    bool updateData(int index, const QColor &color);
+                         const signalAnalyzer::SubscriptionOrder &order) override;
+    bool removeData(int index) override;
+    bool updateData(int index, const QColor &color) override;
     IPlotData *data(int index);
     const IPlotData *data(int index) const;
-    int curveCount() const;
+    int curveCount() const override;
     QList<int> curvesChannels() const;
     PlotTraceInfoWidget *traceInfoWidget() const;
+    // What the instrument model keeps the plot's subscriptions with.
+    QObject *plotObject() override;
+    void setChannelCurveColor(int channel, const QColor &color) override;
+    const ISerializable *storedTraceList() const override;
     bool addTraceInfoWidget(IGridViewWidget *gridWidget, int previewRows, int previewColumns);
-    QColor spareCurveColor() const;
+    QColor spareCurveColor() const override;
     void setCurveColor(int index, const QColor &color, bool saveAsDefault);
     void resetData();
     void setX0(double x0);

@@ -7,7 +7,7 @@
 #include "engine/instrumentmodel.h"
 #include "base/levelunits.h"
 #include "plots/markertoolbarmodel.h"
-#include "plots/annotatedplot.h"
+#include "plots/itraceplot.h"
 #include "plots/irregular_plot_data.h"
 #include "plots/regularplotdata.h"
 
@@ -194,7 +194,7 @@ double PlotModel::minimumYRange() const
     return m_minimumYRange;
 }
 
-void PlotModel::updatePlotData(AnnotatedPlot *plot)
+void PlotModel::updatePlotData(ITracePlot *plot)
 {
     if (!m_updatesEnabled || !plot)
         return;
@@ -206,7 +206,7 @@ void PlotModel::updatePlotData(AnnotatedPlot *plot)
             auto it = m_traces.find(channel);
             if (it == m_traces.end())
                 continue;
-            if (it->updateData(plot->data(channel), lastBlock))
+            if (it->updateData(it->series().get(), lastBlock))
                 received = true;
         }
         if (!m_instrumentModel)
@@ -221,7 +221,7 @@ void PlotModel::updatePlotData(AnnotatedPlot *plot)
     }
 }
 
-bool PlotModel::addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                          int channel, const QColor &color)
 {
     if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))
@@ -237,14 +237,13 @@ bool PlotModel::addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, c
             return false;
         // Enabled by the view when it is shown.
         order.setEnabled(false);
-        m_traces.insert(channel, Trace(order));
-
         const signalAnalyzer::ParameterInfo info = m_instrumentModel->parameterInfo(parameterId);
-        IPlotData *data = nullptr;
+        std::shared_ptr<IPlotData> data;
         if (info.isParameterY())
-            data = new RegularPlotData();
+            data = std::make_shared<RegularPlotData>();
         else
-            data = new IrregularPlotData();
+            data = std::make_shared<IrregularPlotData>();
+        m_traces.insert(channel, Trace(order, data));
         setParamScale(info);
         if (nsamplesMax() != 0)
             data->alloc(static_cast<unsigned>(nsamplesMax()));
@@ -257,7 +256,7 @@ bool PlotModel::addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, c
 
         plot->addData(data, channel, curveColor, channel == m_instrumentModel->activeChannel());
         plot->addTraceInfo(channel, info, curveColor, order);
-        markerModel->addCurve(channel, data, false);
+        markerModel->addCurve(channel, data.get(), false);
         return true;
     } catch (...) {
         m_instrumentModel->setInstrError();
@@ -265,7 +264,7 @@ bool PlotModel::addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, c
     }
 }
 
-bool PlotModel::removeTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+bool PlotModel::removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                             int channel)
 {
     if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))
@@ -289,7 +288,7 @@ bool PlotModel::removeTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel
     }
 }
 
-bool PlotModel::updateTrace(AnnotatedPlot *plot, const QString &oldParameterId, const QString &newParameterId,
+bool PlotModel::updateTrace(ITracePlot *plot, const QString &oldParameterId, const QString &newParameterId,
                             const QColor &color, int channel)
 {
     if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))

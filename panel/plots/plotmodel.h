@@ -46,12 +46,12 @@ public:
     double defaultYHigh() const override;
     void setMinimumYRange(double range) override;
     double minimumYRange() const override;
-    void updatePlotData(AnnotatedPlot *plot) override;
-    bool addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+    void updatePlotData(ITracePlot *plot) override;
+    bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                   int channel, const QColor &color) override;
-    bool removeTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+    bool removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                      int channel) override;
-    bool updateTrace(AnnotatedPlot *plot, const QString &oldParameterId, const QString &newParameterId,
+    bool updateTrace(ITracePlot *plot, const QString &oldParameterId, const QString &newParameterId,
                      const QColor &color, int channel) override;
     void setActive(bool active) override;
     bool isActive() const override;

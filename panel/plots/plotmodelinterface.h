@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QString>
 
-class AnnotatedPlot;
+class ITracePlot;
 class InstrumentModel;
 class MarkerToolBarModel;
 
@@ -36,12 +36,12 @@ public:
     virtual double defaultYHigh() const = 0;
     virtual void setMinimumYRange(double range) = 0;
     virtual double minimumYRange() const = 0;
-    virtual void updatePlotData(AnnotatedPlot *plot) = 0;
-    virtual bool addTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel,
+    virtual void updatePlotData(ITracePlot *plot) = 0;
+    virtual bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel,
                           const QString &parameterId, int channel, const QColor &color) = 0;
-    virtual bool removeTrace(AnnotatedPlot *plot, MarkerToolBarModel *markerModel,
+    virtual bool removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel,
                              const QString &parameterId, int channel) = 0;
-    virtual bool updateTrace(AnnotatedPlot *plot, const QString &oldParameterId,
+    virtual bool updateTrace(ITracePlot *plot, const QString &oldParameterId,
                              const QString &newParameterId, const QColor &color, int channel) = 0;
     virtual void setActive(bool active) = 0;
     virtual bool isActive() const = 0;

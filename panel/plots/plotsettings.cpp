@@ -2,6 +2,7 @@
 
 #include "collectionfromjsonloader.h"
 #include "collectiontojsonsaver.h"
+#include "base/curvepalette.h"
 #include "base/iconprovider.h"
 #include "base/storedfilenotice.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 const char *const collectionName = "Plot";
 const char *const linearKey = "linYscale";
-
-const char *const defaultColorNames[AnnotatedPlot::PlotSettings::colorCount] = {
-    "Cornsilk", "LightSalmon", "Cyan",        "HotPink",     "Peru",          "PaleTurquoise", "SteelBlue",
-    "Yellow",   "Fuchsia",     "PaleGreen",   "Maroon",      "Green",         "Blue",          "Magenta",
-    "DarkMagenta", "DarkGreen", "DarkBlue",   "Aquamarine",  "Darkgoldenrod", "Darkcyan",      "Darkslateblue"};
 
 enum class PlotFile { Read, Missing, Damaged, LeftAlone };
 
@@ -94,7 +90,7 @@ PlotFile readPlotObject(const QString &path, QHash<QString, QVariant> &plot, QSt
 AnnotatedPlot::PlotSettings::PlotSettings()
 {
     for (int i = 0; i < colorCount; ++i)
-        m_colors[static_cast<size_t>(i)] = QColor(defaultColorNames[i]);
+        m_colors[static_cast<size_t>(i)] = curvePalette::defaultColor(i);
 }
 
 void AnnotatedPlot::PlotSettings::setConfigPath(const QString &calibrationsPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/curvepalette.h"
 #include "plots/annotatedplot.h"
 
 #include <QColor>
@@ -12,7 +13,7 @@
 class AnnotatedPlot::PlotSettings
 {
 public:
-    static constexpr int colorCount = 21;
+    static constexpr int colorCount = curvePalette::defaultCount;
 
     PlotSettings();
     PlotSettings(const PlotSettings &) = delete;

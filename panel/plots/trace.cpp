@@ -14,9 +14,15 @@ QString location(const char *function, int line)
 
 } // namespace
 
-Trace::Trace(signalAnalyzer::SubscriptionOrder order)
+Trace::Trace(signalAnalyzer::SubscriptionOrder order, std::shared_ptr<IPlotData> series)
     : m_order(std::move(order))
+    , m_series(std::move(series))
 {
+}
+
+const std::shared_ptr<IPlotData> &Trace::series() const
+{
+    return m_series;
 }
 
 void Trace::setSubscription(signalAnalyzer::SubscriptionOrder order)

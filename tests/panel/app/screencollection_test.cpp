@@ -16,6 +16,7 @@
 #include "app/screencollection.h"
 #include "startpage/instrumentselectionwidget.h"
 #include "app/stdtoplinewidget.h"
+#include "calibration/calibrationproblemtext.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -332,4 +333,23 @@ TEST_F(MainWindowTest, SchemeDecidesTheDefaultPageAndThePagesBeforeTheFirstSwitc
         for (const QList<QVariant>& record : logged)
             EXPECT_FALSE(record.at(0).toString().contains("can't create screen"));
     }
+}
+
+TEST(ScreenCollection, StoredCalibrationProblemsReachTheOperatorWhenTheModelFindsThem)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    ScreenCollection collection(nullptr, new InstrumentModel(engine));
+    signalAnalyzer::CalibrationProblem problem;
+    problem.kind = signalAnalyzer::CalibrationProblem::Kind::TableOfOtherInstrument;
+    problem.channel = 1;
+    problem.file = "/cal/1.txt";
+    engine->problems = {problem};
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+
+    collection.model()->getCalibrations(1);
+    ASSERT_EQ(notices.count(), 1) << "told before the table is handed out";
+    EXPECT_EQ(notices.at(0).at(0).toString(), CalibrationProblemText::text(problem));
+    EXPECT_EQ(notices.at(0).at(1).value<LoggerMessageType>(), LoggerMessageType::Warning);
+    collection.model()->getCalibrations(1);
+    EXPECT_EQ(notices.count(), 1);
 }

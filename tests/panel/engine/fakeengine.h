@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FakeEngine : public EngineAccess
@@ -24,6 +25,8 @@ public:
     std::vector<std::string> parameterIds;
     std::function<signalAnalyzer::ParameterInfo(const std::string&)> infoFor;
     signalAnalyzer::SettingHolder setting;
+    // Handed over once, as the engine does: a call takes them and leaves none.
+    std::vector<signalAnalyzer::CalibrationProblem> problems;
 
     std::vector<std::string> calls() const
     {
@@ -147,6 +150,10 @@ public:
     {
         record("selftestResult");
         return {};
+    }
+    std::vector<signalAnalyzer::CalibrationProblem> calibrationProblems() override
+    {
+        return std::exchange(problems, {});
     }
 
 private:

@@ -6,8 +6,6 @@
 #include "plots/plotmodel.h"
 #include "engine/restarter.h"
 #include "engine/runtimeerror.h"
-#include "controls/checkboxsetting.h"
-#include "controls/doublespinboxsetting.h"
 
 #include <logger.h>
 
@@ -243,6 +241,38 @@ TEST_F(ModelTest, EngineQueriesGiveNeutralResultsOnFailure)
     EXPECT_EQ(recorder->messages.size(), 5);
 }
 
+TEST_F(ModelTest, StoredCalibrationProblemsAreHandedOnOnceAndTellWhetherASaveFailed)
+{
+    configure();
+    std::vector<std::vector<CalibrationProblem>> reported;
+    QObject::connect(model.get(), &InstrumentModel::calibrationProblemsFound,
+                     [&reported](const std::vector<CalibrationProblem>& problems) { reported.push_back(problems); });
+    CalibrationProblem cut;
+    cut.kind = CalibrationProblem::Kind::TableCut;
+    cut.channel = 2;
+    cut.file = "/cal/2.txt";
+    CalibrationProblem notSaved;
+    notSaved.kind = CalibrationProblem::Kind::TableNotSaved;
+    notSaved.channel = 1;
+
+    engine->problems = {cut};
+    EXPECT_TRUE(model->saveCalibrations(CalibrationTable(1))) << "a damaged table read is no failed save";
+    ASSERT_EQ(reported.size(), 1u);
+    ASSERT_EQ(reported[0].size(), 1u);
+    EXPECT_EQ(reported[0][0].kind, CalibrationProblem::Kind::TableCut);
+    EXPECT_EQ(reported[0][0].channel, 2);
+    EXPECT_EQ(reported[0][0].file, "/cal/2.txt");
+
+    engine->problems = {cut, notSaved};
+    EXPECT_FALSE(model->saveCalibrations(CalibrationTable(1)));
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[1].size(), 2u);
+
+    model->getCalibrations(1);
+    EXPECT_TRUE(model->saveCalibrations(CalibrationTable(1)));
+    EXPECT_EQ(reported.size(), 2u) << "nothing new, nothing handed on";
+}
+
 TEST_F(ModelTest, ChannelColoursWrapAroundThePalette)
 {
     const QColor first = model->channelColor(0);
@@ -253,44 +283,6 @@ TEST_F(ModelTest, ChannelColoursWrapAroundThePalette)
     EXPECT_EQ(model->channelColor(-20), QColor(Qt::magenta));
     EXPECT_EQ(model->channelColor(0), first);
     model->onChannelColorChanged(1, saved);
-}
-
-namespace {
-
-// Emits its value like an editor does, without being one.
-class NotAnEditor : public QObject
-{
-    Q_OBJECT
-signals:
-    void valueChanged(double value);
-    void toggled(bool on);
-};
-
-} // namespace
-
-TEST_F(ModelTest, EditorSignalsReachTheEngineByTheirSettingName)
-{
-    configure();
-    DoubleSpinBoxSetting spanBox;
-    CheckBoxSetting cycleBox("cycle");
-    NotAnEditor stranger;
-    model->addSettingWidget("Fspan", &spanBox);
-    model->addSettingWidget("cycle", &cycleBox);
-    QObject::connect(&spanBox, &DoubleSpinBoxSetting::editingFinishedWithChanges, model.get(), &InstrumentModel::onUpdateDouble);
-    QObject::connect(&cycleBox, &CheckBoxSetting::toggled, model.get(), &InstrumentModel::onUpdateBool);
-    QObject::connect(&stranger, &NotAnEditor::valueChanged, model.get(), &InstrumentModel::onUpdateDouble);
-    QObject::connect(&stranger, &NotAnEditor::toggled, model.get(), &InstrumentModel::onUpdateBool);
-    engine->clearCalls();
-
-    emit stranger.valueChanged(5.0);
-    emit stranger.toggled(true);
-    EXPECT_EQ(engine->count("updateSettingCheckResult"), 0);
-
-    emit spanBox.editingFinishedWithChanges(2e6);
-    EXPECT_EQ(engine->count("updateSettingCheckResult"), 1);
-    EXPECT_TRUE(model->state("Fspan").isEqual(SettingState(2e6)));
-    emit cycleBox.toggled(false);
-    EXPECT_EQ(engine->count("updateSettingCheckResult"), 2);
 }
 
 TEST_F(ModelTest, SavingRawDataSaysWhichFolderItGoesTo)

@@ -30,13 +30,13 @@ public:
     double defaultYHigh() const override { return m_yHigh; }
     void setMinimumYRange(double) override {}
     double minimumYRange() const override { return 0.0; }
-    void updatePlotData(AnnotatedPlot *) override {}
-    bool addTrace(AnnotatedPlot *, MarkerToolBarModel *, const QString &, int, const QColor &) override
+    void updatePlotData(ITracePlot *) override {}
+    bool addTrace(ITracePlot *, MarkerToolBarModel *, const QString &, int, const QColor &) override
     {
         return false;
     }
-    bool removeTrace(AnnotatedPlot *, MarkerToolBarModel *, const QString &, int) override { return false; }
-    bool updateTrace(AnnotatedPlot *, const QString &, const QString &, const QColor &, int) override
+    bool removeTrace(ITracePlot *, MarkerToolBarModel *, const QString &, int) override { return false; }
+    bool updateTrace(ITracePlot *, const QString &, const QString &, const QColor &, int) override
     {
         return false;
     }

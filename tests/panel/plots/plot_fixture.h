@@ -37,9 +37,10 @@ protected:
     }
 
     // A curve store holding the values at x0, x0 + dx, ...
-    static RegularPlotData *curveData(const std::vector<float> &values, double x0 = 0.0, double dx = 1.0)
+    static std::shared_ptr<RegularPlotData> curveData(const std::vector<float> &values, double x0 = 0.0,
+                                                      double dx = 1.0)
     {
-        auto *data = new RegularPlotData();
+        auto data = std::make_shared<RegularPlotData>();
         data->setX0(x0);
         data->setData(IPlotData::PlotData(values.data(), static_cast<unsigned>(values.size()), nullptr, x0, dx));
         return data;

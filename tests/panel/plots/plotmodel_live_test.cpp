@@ -71,6 +71,8 @@ TEST_F(PlotModelLiveTest, SpectrumTraceFillsItsCurve)
     ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));
     EXPECT_FALSE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));
     EXPECT_EQ(dynamic_cast<RegularPlotData *>(plot->data(1)) != nullptr, true);
+    ASSERT_NE(model->trace(1), nullptr);
+    EXPECT_EQ(plot->data(1), model->trace(1)->series().get()) << "the curve draws the series the trace fills";
     model->setActive(true);
     instrument->onCycle(true);
     instrument->onStart();

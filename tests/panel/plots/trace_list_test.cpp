@@ -429,7 +429,7 @@ TEST_F(TraceListInGridTest, SavedListComesBackInIndexOrderUntilARefusal)
     // Each request takes the plot's lowest free index once the previous trace exists.
     QObject::connect(graphList, &PlotTraceInfoWidget::addPlotTraceRequest, graphPlot.get(),
                      [this](int index, const QString &, const QColor &) {
-                         graphPlot->addData(new RegularPlotData(), index, Qt::red, false);
+                         graphPlot->addData(std::make_shared<RegularPlotData>(), index, Qt::red, false);
                      });
     const TraceInfo second = record(7, "S2_log", Qt::green);
     const TraceInfo first = record(3, "S1_log", Qt::blue);
