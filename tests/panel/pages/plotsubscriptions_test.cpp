@@ -2,7 +2,7 @@
 #include "chartpane.h"
 #include "engine/instrumentmodel.h"
 #include "plots/annotatedplot.h"
-#include "../pages/simulator_fixture.h"
+#include "simulator_fixture.h"
 
 #include <qwt_plot_curve.h>
 
