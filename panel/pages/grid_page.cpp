@@ -6,13 +6,6 @@
 
 #include <logger.h>
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/view/grid_page", function, QString::number(line));
-}
-} // namespace
-
 GridPage::GridPage(ContentWidgetType type, QWidget* parent)
     : ContentWidgetBase(type, parent)
 {
@@ -39,7 +32,7 @@ void GridPage::setModelToContentView(InstrumentModel* model, DriveWidget* driveW
 void GridPage::setModelToSettingsWidget(InstrumentModel* model)
 {
     if (!m_settingsWidget) {
-        Logger::instance().critical("SettingsWidget is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("SettingsWidget is nullptr", LOGGER_LOCATION);
         return;
     }
     m_settingsWidget->setModel(model);

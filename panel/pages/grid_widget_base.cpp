@@ -8,12 +8,7 @@
 #include "plots/plot_trace_info_widget.h"
 #include "controls/settingswidget.h"
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/grid_view/grid_widget_base", function, QString::number(line));
-}
-} // namespace
+#include <logger.h>
 
 GridWidgetBase::GridWidgetBase(ContentWidgetType contentType, GraphTraceType traceType,
                                MarkerToolBarType markerToolBarType, GridWidgetType gridType, QWidget* parent)
@@ -68,7 +63,7 @@ GridWidgetType GridWidgetBase::gridWidgetType() const
 
 void GridWidgetBase::setGridWidgetActive(bool active)
 {
-    if (funcHelpers::checkObjectNotNull(m_parametersTable, location(__func__, __LINE__)))
+    if (funcHelpers::checkObjectNotNull(m_parametersTable, LOGGER_LOCATION))
         setActive(active);
 }
 
