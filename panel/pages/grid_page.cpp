@@ -6,9 +6,22 @@
 
 #include <logger.h>
 
-GridPage::GridPage(ContentWidgetType type, QWidget* parent)
-    : ContentWidgetBase(type, parent)
+#include <QCoreApplication>
+
+GridPage::GridPage(const GridPageKind& kind, ContentWidgetType type, QWidget* parent)
+    : ContentWidgetBase(type, parent), m_kind(kind)
 {
+    setObjectName(QString("%1_%2").arg(kind.className, contentWidgetTypeToString(type)));
+}
+
+QString GridPage::widgetTitle() const
+{
+    return QCoreApplication::translate(m_kind.className, m_kind.title);
+}
+
+void GridPage::createSettingsWidget()
+{
+    m_settingsWidget = m_kind.makeSettings(m_parentWidget);
 }
 
 QWidget* GridPage::createContentView()
