@@ -11,7 +11,7 @@ constexpr int swatchInset = 5;
 }
 
 ColorDialogItemDelegate::ColorDialogItemDelegate(QWidget *parent)
-    : QStyledItemDelegate(parent), m_parentWidget(parent)
+    : EditorTrackingDelegate(parent), m_parentWidget(parent)
 {
 }
 
@@ -20,6 +20,7 @@ QWidget *ColorDialogItemDelegate::createEditor(QWidget *parent, const QStyleOpti
 {
     auto *dialog = new QColorDialog(parent);
     connect(dialog, &QColorDialog::finished, this, &ColorDialogItemDelegate::onColorChosen);
+    trackEditor(dialog, index);
     setDialogData(dialog, index);
     return dialog;
 }
@@ -28,12 +29,6 @@ void ColorDialogItemDelegate::setEditorData(QWidget *editor, const QModelIndex &
 {
     if (auto *dialog = qobject_cast<QColorDialog *>(editor))
         setDialogData(dialog, index);
-}
-
-void ColorDialogItemDelegate::setModelData(QWidget *, QAbstractItemModel *,
-                                           const QModelIndex &) const
-{
-    // The model is written by onColorChosen when the dialog is accepted.
 }
 
 void ColorDialogItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &,
@@ -66,8 +61,6 @@ void ColorDialogItemDelegate::setDialogData(QColorDialog *dialog, const QModelIn
     dialog->setWindowTitle(tr("Select color for parameter %1").arg(parameter));
     dialog->setCurrentColor(index.data(Qt::DisplayRole).value<QColor>());
     dialog->setOption(QColorDialog::ShowAlphaChannel, false);
-    // A persistent index follows row moves and turns invalid when its row goes.
-    dialog->setProperty(modelIndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
 }
 
 void ColorDialogItemDelegate::onColorChosen(int result)
@@ -79,11 +72,11 @@ void ColorDialogItemDelegate::onColorChosen(int result)
         Logger::instance().critical(QStringLiteral("Sender is invalid"), LOGGER_LOCATION);
         return;
     }
-    const auto index = dialog->property(modelIndexProperty).value<QPersistentModelIndex>();
+    const QPersistentModelIndex index = editedCell(dialog);
     if (!index.isValid()) {
         Logger::instance().critical(QStringLiteral("ModelIndex is invalid!"), LOGGER_LOCATION);
         return;
     }
-    const_cast<QAbstractItemModel *>(index.model())
-        ->setData(index, dialog->selectedColor(), Qt::EditRole);
+    // The model is written here, when the dialog is accepted.
+    writeCell(index, dialog->selectedColor());
 }

@@ -1,24 +1,20 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "controls/editortrackingdelegate.h"
 
 class QColorDialog;
 
 // Edits a colour cell with a colour dialog; the model is written when the dialog is accepted.
-class ColorDialogItemDelegate : public QStyledItemDelegate
+class ColorDialogItemDelegate : public EditorTrackingDelegate
 {
     Q_OBJECT
 
 public:
-    static constexpr const char *modelIndexProperty = "DIALOG_MODEL_INDEX_PROP";
-
     explicit ColorDialogItemDelegate(QWidget *parent);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
     QString displayText(const QVariant &value, const QLocale &locale) const override;

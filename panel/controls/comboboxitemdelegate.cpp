@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-ComboBoxItemDelegate::ComboBoxItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+ComboBoxItemDelegate::ComboBoxItemDelegate(QObject *parent) : EditorTrackingDelegate(parent) {}
 
 void ComboBoxItemDelegate::setItems(const QStringList &items)
 {
@@ -14,17 +14,16 @@ void ComboBoxItemDelegate::setItems(const QStringList &items)
 
 QComboBox *ComboBoxItemDelegate::editor() const
 {
-    return m_editor;
+    return qobject_cast<QComboBox *>(trackedEditor());
 }
 
 QWidget *ComboBoxItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                             const QModelIndex &index) const
 {
     auto *box = new QComboBox(parent);
-    m_editor = box;
     connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ComboBoxItemDelegate::onCurrentIndexChanged);
-    connect(box, &QObject::destroyed, this, &ComboBoxItemDelegate::onEditorDestroyed);
+    trackEditor(box, index);
     setEditorValue(box, index);
     return box;
 }
@@ -35,18 +34,6 @@ void ComboBoxItemDelegate::setEditorData(QWidget *editor, const QModelIndex &ind
         setEditorValue(box, index);
 }
 
-void ComboBoxItemDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
-{
-    // A choice is written at once by onCurrentIndexChanged.
-}
-
-void ComboBoxItemDelegate::updateEditorGeometry(QWidget *editor,
-                                                const QStyleOptionViewItem &option,
-                                                const QModelIndex &) const
-{
-    editor->setGeometry(option.rect);
-}
-
 QString ComboBoxItemDelegate::displayText(const QVariant &value, const QLocale &) const
 {
     return value.toString();
@@ -54,8 +41,6 @@ QString ComboBoxItemDelegate::displayText(const QVariant &value, const QLocale &
 
 void ComboBoxItemDelegate::setEditorValue(QComboBox *box, const QModelIndex &index) const
 {
-    // A persistent index follows row moves and turns invalid when its row goes.
-    box->setProperty(modelIndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
     QStringList items = m_items.isEmpty() ? index.data(Qt::UserRole).toStringList() : m_items;
     const QString current = index.data(Qt::AccessibleTextRole).toString();
     if (!current.isEmpty() && !items.contains(current, Qt::CaseSensitive))
@@ -77,17 +62,12 @@ void ComboBoxItemDelegate::onCurrentIndexChanged(int)
         Logger::instance().critical(QStringLiteral("QComboBox is nullptr"), LOGGER_LOCATION);
         return;
     }
-    const auto index = box->property(modelIndexProperty).value<QPersistentModelIndex>();
+    const QPersistentModelIndex index = editedCell(box);
     if (!index.isValid()) {
         Logger::instance().critical(QStringLiteral("Index is invalid!"), LOGGER_LOCATION);
         return;
     }
-    const_cast<QAbstractItemModel *>(index.model())
-        ->setData(index, box->currentText(), Qt::EditRole);
+    // A choice is written at once.
+    writeCell(index, box->currentText());
     emit commitData(box);
-}
-
-void ComboBoxItemDelegate::onEditorDestroyed()
-{
-    m_editor = nullptr;
 }

@@ -9,6 +9,8 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 std::map<UnitType, DoubleSpinBox::UnitInfo> DoubleSpinBox::_unitInfoMap;
 
@@ -50,11 +52,34 @@ DoubleSpinBox::DoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
     connect(this, &QDoubleSpinBox::editingFinished, this, &DoubleSpinBox::onEditingFinished);
 }
 
-void DoubleSpinBox::addInputSuffix(UnitInfo &info, const char *suffix, int order, bool translated)
+struct DoubleSpinBox::UnitRow
 {
-    info.inputSuffixes[QString::fromUtf8(suffix)] = order;
-    if (translated)
-        info.inputSuffixes[tr(suffix)] = order;
+    UnitType type;
+    const char *name;                                    // base unit, as the engine names it
+    std::vector<std::pair<int, const char *>> displayed; // order -> suffix shown
+    std::vector<std::pair<const char *, int>> typed;     // suffix typed -> order, in this order
+    const char *microUnit;                               // "u"/"µ" forms of it; null: none
+    const char *strictPattern;
+    const char *lenientPattern;
+};
+
+DoubleSpinBox::UnitInfo DoubleSpinBox::unitFromRow(const UnitRow &row)
+{
+    UnitInfo info;
+    info.type = row.type;
+    info.name = QString::fromUtf8(row.name);
+    for (const auto &suffix : row.displayed)
+        info.displaySuffixes[suffix.first] = tr(suffix.second);
+    for (const auto &suffix : row.typed) {
+        // Both the written and the translated suffix are understood.
+        info.inputSuffixes[QString::fromUtf8(suffix.first)] = suffix.second;
+        info.inputSuffixes[tr(suffix.first)] = suffix.second;
+    }
+    if (row.microUnit)
+        addMicroSuffixes(info, QString::fromUtf8(row.microUnit));
+    info.strictPattern = tr(row.strictPattern);
+    info.lenientPattern = tr(row.lenientPattern);
+    return info;
 }
 
 void DoubleSpinBox::addMicroSuffixes(UnitInfo &info, const QString &unit)
@@ -66,143 +91,47 @@ void DoubleSpinBox::addMicroSuffixes(UnitInfo &info, const QString &unit)
     info.microPattern = QStringLiteral("[Uu%1%2](%3)?").arg(microSign, greekMu, eitherCase(unit));
 }
 
-DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitHerz()
-{
-    UnitInfo info;
-    info.displaySuffixes = {{0, tr("Hz")}, {1, tr("kHz")}, {2, tr("MHz")}, {3, tr("GHz")}};
-    info.inputSuffixes.clear();
-    for (const char *suffix : {QT_TR_NOOP("Hz"), QT_TR_NOOP("H")})
-        addInputSuffix(info, suffix, 0);
-    for (const char *suffix : {QT_TR_NOOP("kHz"), QT_TR_NOOP("kH"), QT_TR_NOOP("k")})
-        addInputSuffix(info, suffix, 1);
-    for (const char *suffix : {QT_TR_NOOP("MHz"), QT_TR_NOOP("MH"), QT_TR_NOOP("M")})
-        addInputSuffix(info, suffix, 2);
-    for (const char *suffix : {QT_TR_NOOP("GHz"), QT_TR_NOOP("GH"), QT_TR_NOOP("G")})
-        addInputSuffix(info, suffix, 3);
-    info.strictPattern = tr("(([Gg]|[Mm]|[Kk])?([Hh][Zz]?)?)?");
-    info.lenientPattern = tr("([GMKHZgmkhz]+)?");
-    info.type = UnitHertz;
-    info.name = QStringLiteral("Hz");
-    return info;
-}
-
-DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitSeconds()
-{
-    UnitInfo info;
-    info.displaySuffixes = {{0, tr("s")}, {-1, tr("ms")}, {-2, tr("mks")}, {-3, tr("ns")}};
-    info.inputSuffixes.clear();
-    addInputSuffix(info, QT_TR_NOOP("s"), 0);
-    for (const char *suffix : {QT_TR_NOOP("ms"), QT_TR_NOOP("m")})
-        addInputSuffix(info, suffix, -1);
-    for (const char *suffix : {QT_TR_NOOP("mks"), QT_TR_NOOP("mk")})
-        addInputSuffix(info, suffix, -2);
-    for (const char *suffix : {QT_TR_NOOP("ns"), QT_TR_NOOP("n")})
-        addInputSuffix(info, suffix, -3);
-    addMicroSuffixes(info, QStringLiteral("s"));
-    info.strictPattern = tr("(([Mm][Kk]?|[Nn])?[Ss]?)?");
-    info.lenientPattern = tr("([MKNSmkns]+)?");
-    info.type = UnitSeconds;
-    info.name = QStringLiteral("s");
-    return info;
-}
-
-DoubleSpinBox::UnitInfo DoubleSpinBox::prefixedUnit(const PrefixedUnitTexts &texts, UnitType type)
-{
-    UnitInfo info;
-    info.displaySuffixes = {{-2, tr(texts.micro)}, {-1, tr(texts.milli)}, {0, tr(texts.unit)}, {1, tr(texts.kilo)}};
-    info.inputSuffixes.clear();
-    addInputSuffix(info, texts.unit, 0);
-    for (const char *suffix : {texts.micro, QT_TR_NOOP("mk")})
-        addInputSuffix(info, suffix, -2);
-    for (const char *suffix : {texts.milli, QT_TR_NOOP("m")})
-        addInputSuffix(info, suffix, -1);
-    for (const char *suffix : {texts.kilo, QT_TR_NOOP("k")})
-        addInputSuffix(info, suffix, 1);
-    addMicroSuffixes(info, QString::fromUtf8(texts.unit));
-    info.strictPattern = tr(texts.strictPattern);
-    info.lenientPattern = tr(texts.lenientPattern);
-    info.type = type;
-    info.name = QString::fromUtf8(texts.unit);
-    return info;
-}
-
-DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitVolt()
-{
-    return prefixedUnit({QT_TR_NOOP("mkV"), QT_TR_NOOP("mV"), QT_TR_NOOP("V"), QT_TR_NOOP("kV"),
-                         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Vv]?)?"), QT_TR_NOOP("([mkKVv]+)?")},
-                        UnitVolts);
-}
-
-DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitWatt()
-{
-    return prefixedUnit({QT_TR_NOOP("mkW"), QT_TR_NOOP("mW"), QT_TR_NOOP("W"), QT_TR_NOOP("kW"),
-                         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Ww]?)?"), QT_TR_NOOP("([mkKWw]+)?")},
-                        UnitWatts);
-}
-
-DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitDbm()
-{
-    UnitInfo info;
-    info.displaySuffixes = {{0, tr("dBm")}};
-    info.inputSuffixes.clear();
-    for (const char *suffix : {QT_TR_NOOP("dBm"), QT_TR_NOOP("d"), QT_TR_NOOP("dB")})
-        addInputSuffix(info, suffix, 0);
-    info.strictPattern = tr("([Dd]([Bb][Mm]?)?)?");
-    info.lenientPattern = tr("([DdBbMm]+)?");
-    info.type = UnitDbm;
-    info.name = QStringLiteral("dBm");
-    return info;
-}
-
-DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitPercent()
-{
-    UnitInfo info;
-    info.displaySuffixes = {{0, QStringLiteral("%")}};
-    info.inputSuffixes.clear();
-    addInputSuffix(info, "%", 0, false);
-    info.strictPattern = QStringLiteral("(%)?");
-    info.lenientPattern = QStringLiteral("(%)?");
-    info.type = UnitPercent;
-    info.name = QStringLiteral("%");
-    return info;
-}
-
-DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitRad()
-{
-    UnitInfo info;
-    info.displaySuffixes = {{0, tr("rad")}};
-    info.inputSuffixes.clear();
-    addInputSuffix(info, QT_TR_NOOP("rad"), 0);
-    addInputSuffix(info, "ra", 0, false);
-    addInputSuffix(info, QT_TR_NOOP("r"), 0);
-    info.strictPattern = tr("([Rr]([Aa][Dd]?)?)?");
-    info.lenientPattern = tr("([radRAD]+)?");
-    info.type = UnitRadians;
-    info.name = QStringLiteral("rad");
-    return info;
-}
-
-DoubleSpinBox::UnitInfo DoubleSpinBox::setUnitDb()
-{
-    UnitInfo info;
-    info.displaySuffixes = {{0, tr("dB")}};
-    info.inputSuffixes.clear();
-    for (const char *suffix : {QT_TR_NOOP("d"), QT_TR_NOOP("dB")})
-        addInputSuffix(info, suffix, 0);
-    info.strictPattern = tr("([Dd][Bb]?)?");
-    info.lenientPattern = tr("([DdBb]+)?");
-    info.type = UnitDb;
-    info.name = QStringLiteral("dB");
-    return info;
-}
-
 void DoubleSpinBox::initUnitInfoMap()
 {
     if (!_unitInfoMap.empty())
         return;
-    for (const UnitInfo &info : {setUnitHerz(), setUnitDb(), setUnitDbm(), setUnitRad(),
-                                 setUnitVolt(), setUnitWatt(), setUnitPercent(), setUnitSeconds()})
-        _unitInfoMap.emplace(info.type, info);
+    // Texts left unmarked ("ra", "%" and its patterns) have no translation: tr gives them back
+    // as written.
+    const UnitRow rows[] = {
+        {UnitHertz, "Hz",
+         {{0, QT_TR_NOOP("Hz")}, {1, QT_TR_NOOP("kHz")}, {2, QT_TR_NOOP("MHz")}, {3, QT_TR_NOOP("GHz")}},
+         {{QT_TR_NOOP("Hz"), 0}, {QT_TR_NOOP("H"), 0},
+          {QT_TR_NOOP("kHz"), 1}, {QT_TR_NOOP("kH"), 1}, {QT_TR_NOOP("k"), 1},
+          {QT_TR_NOOP("MHz"), 2}, {QT_TR_NOOP("MH"), 2}, {QT_TR_NOOP("M"), 2},
+          {QT_TR_NOOP("GHz"), 3}, {QT_TR_NOOP("GH"), 3}, {QT_TR_NOOP("G"), 3}},
+         nullptr, QT_TR_NOOP("(([Gg]|[Mm]|[Kk])?([Hh][Zz]?)?)?"), QT_TR_NOOP("([GMKHZgmkhz]+)?")},
+        {UnitDb, "dB", {{0, QT_TR_NOOP("dB")}}, {{QT_TR_NOOP("d"), 0}, {QT_TR_NOOP("dB"), 0}},
+         nullptr, QT_TR_NOOP("([Dd][Bb]?)?"), QT_TR_NOOP("([DdBb]+)?")},
+        {UnitDbm, "dBm", {{0, QT_TR_NOOP("dBm")}},
+         {{QT_TR_NOOP("dBm"), 0}, {QT_TR_NOOP("d"), 0}, {QT_TR_NOOP("dB"), 0}},
+         nullptr, QT_TR_NOOP("([Dd]([Bb][Mm]?)?)?"), QT_TR_NOOP("([DdBbMm]+)?")},
+        {UnitRadians, "rad", {{0, QT_TR_NOOP("rad")}},
+         {{QT_TR_NOOP("rad"), 0}, {"ra", 0}, {QT_TR_NOOP("r"), 0}},
+         nullptr, QT_TR_NOOP("([Rr]([Aa][Dd]?)?)?"), QT_TR_NOOP("([radRAD]+)?")},
+        {UnitVolts, "V",
+         {{-2, QT_TR_NOOP("mkV")}, {-1, QT_TR_NOOP("mV")}, {0, QT_TR_NOOP("V")}, {1, QT_TR_NOOP("kV")}},
+         {{QT_TR_NOOP("V"), 0}, {QT_TR_NOOP("mkV"), -2}, {QT_TR_NOOP("mk"), -2},
+          {QT_TR_NOOP("mV"), -1}, {QT_TR_NOOP("m"), -1}, {QT_TR_NOOP("kV"), 1}, {QT_TR_NOOP("k"), 1}},
+         "V", QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Vv]?)?"), QT_TR_NOOP("([mkKVv]+)?")},
+        {UnitWatts, "W",
+         {{-2, QT_TR_NOOP("mkW")}, {-1, QT_TR_NOOP("mW")}, {0, QT_TR_NOOP("W")}, {1, QT_TR_NOOP("kW")}},
+         {{QT_TR_NOOP("W"), 0}, {QT_TR_NOOP("mkW"), -2}, {QT_TR_NOOP("mk"), -2},
+          {QT_TR_NOOP("mW"), -1}, {QT_TR_NOOP("m"), -1}, {QT_TR_NOOP("kW"), 1}, {QT_TR_NOOP("k"), 1}},
+         "W", QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Ww]?)?"), QT_TR_NOOP("([mkKWw]+)?")},
+        {UnitPercent, "%", {{0, "%"}}, {{"%", 0}}, nullptr, "(%)?", "(%)?"},
+        {UnitSeconds, "s",
+         {{0, QT_TR_NOOP("s")}, {-1, QT_TR_NOOP("ms")}, {-2, QT_TR_NOOP("mks")}, {-3, QT_TR_NOOP("ns")}},
+         {{QT_TR_NOOP("s"), 0}, {QT_TR_NOOP("ms"), -1}, {QT_TR_NOOP("m"), -1},
+          {QT_TR_NOOP("mks"), -2}, {QT_TR_NOOP("mk"), -2}, {QT_TR_NOOP("ns"), -3}, {QT_TR_NOOP("n"), -3}},
+         "s", QT_TR_NOOP("(([Mm][Kk]?|[Nn])?[Ss]?)?"), QT_TR_NOOP("([MKNSmkns]+)?")},
+    };
+    for (const UnitRow &row : rows)
+        _unitInfoMap.emplace(row.type, unitFromRow(row));
 }
 
 void DoubleSpinBox::setUnitType(UnitType type)

@@ -99,16 +99,11 @@ private:
     int clampedOrder(int order) const;
     void applyBaseDecimals();
     void setRegex();
+    // Fills the unit table from one row per unit, once.
     static void initUnitInfoMap();
-    static UnitInfo setUnitHerz();
-    static UnitInfo setUnitDb();
-    static UnitInfo setUnitDbm();
-    static UnitInfo setUnitRad();
-    static UnitInfo setUnitVolt();
-    static UnitInfo setUnitWatt();
-    static UnitInfo setUnitPercent();
-    static UnitInfo setUnitSeconds();
-    static void addInputSuffix(UnitInfo &info, const char *suffix, int order, bool translated = true);
+    // Untranslated texts of one unit: its suffixes shown and typed, and its patterns.
+    struct UnitRow;
+    static UnitInfo unitFromRow(const UnitRow &row);
     // "u", "µ" (micro sign and Greek mu) alone and followed by the unit letter, at order -2.
     static void addMicroSuffixes(UnitInfo &info, const QString &unit);
     QString unitPattern(const QString &pattern) const;
@@ -118,18 +113,6 @@ private:
     // At commit: a text with a suffix that is not understood shows the committed value
     // again and tells the operator why.
     void refuseUnknownSuffix();
-    // Untranslated texts of a unit written with micro, milli and kilo prefixes.
-    struct PrefixedUnitTexts
-    {
-        const char *micro;
-        const char *milli;
-        const char *unit;
-        const char *kilo;
-        const char *strictPattern;
-        const char *lenientPattern;
-    };
-    static UnitInfo prefixedUnit(const PrefixedUnitTexts &texts, UnitType type);
-
     static std::map<UnitType, UnitInfo> _unitInfoMap;
 
     int m_decimals = 2;

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 
-DoubleSpinBoxItemDelegate::DoubleSpinBoxItemDelegate(QObject *parent) : QStyledItemDelegate(parent)
+DoubleSpinBoxItemDelegate::DoubleSpinBoxItemDelegate(QObject *parent) : EditorTrackingDelegate(parent)
 {
 }
 
@@ -27,14 +27,19 @@ QWidget *DoubleSpinBoxItemDelegate::createEditor(QWidget *parent, const QStyleOp
     box->setDecimals(editorDecimals);
     box->setRange(m_editorMinimum, m_editorMaximum);
     setEditorValue(box, index);
-    auto *self = const_cast<DoubleSpinBoxItemDelegate *>(this);
-    // The view deletes an editor however it closes (committed, Esc, focus lost, model
-    // reset), so its end is where the table is unblocked.
-    const QPersistentModelIndex edited(index);
-    connect(box, &QObject::destroyed, self,
-            [self, edited] { emit self->blockTableUpdates(false, edited); });
-    emit self->blockTableUpdates(true, index);
+    trackEditor(box, index);
     return box;
+}
+
+void DoubleSpinBoxItemDelegate::editorOpened(const QModelIndex &index)
+{
+    emit blockTableUpdates(true, index);
+}
+
+void DoubleSpinBoxItemDelegate::editorClosed(const QPersistentModelIndex &index)
+{
+    // However the editor closed, committed or cancelled, the table is unblocked.
+    emit blockTableUpdates(false, index);
 }
 
 void DoubleSpinBoxItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -55,13 +60,6 @@ void DoubleSpinBoxItemDelegate::setModelData(QWidget *editor, QAbstractItemModel
         return;
     box->interpretText();
     model->setData(index, box->value(), Qt::EditRole);
-}
-
-void DoubleSpinBoxItemDelegate::updateEditorGeometry(QWidget *editor,
-                                                     const QStyleOptionViewItem &option,
-                                                     const QModelIndex &) const
-{
-    editor->setGeometry(option.rect);
 }
 
 QString DoubleSpinBoxItemDelegate::displayText(const QVariant &value, const QLocale &) const

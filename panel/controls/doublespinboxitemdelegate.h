@@ -1,15 +1,16 @@
 #pragma once
 
+#include "controls/editortrackingdelegate.h"
+
 #include <QModelIndex>
 #include <QString>
-#include <QStyledItemDelegate>
 
 class DoubleSpinBox;
 
 // Edits a number cell with the unit-aware spin box. While an editor is open the table's
 // updates are blocked: blockTableUpdates(true) when it opens, (false) when it closes,
 // whether the edit was committed or cancelled.
-class DoubleSpinBoxItemDelegate : public QStyledItemDelegate
+class DoubleSpinBoxItemDelegate : public EditorTrackingDelegate
 {
     Q_OBJECT
 
@@ -27,12 +28,14 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const override;
     QString displayText(const QVariant &value, const QLocale &locale) const override;
 
 signals:
     void blockTableUpdates(bool block, QModelIndex index);
+
+protected:
+    void editorOpened(const QModelIndex &index) override;
+    void editorClosed(const QPersistentModelIndex &index) override;
 
 private:
     void setEditorValue(DoubleSpinBox *box, const QModelIndex &index, bool select = false) const;

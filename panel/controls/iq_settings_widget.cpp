@@ -42,9 +42,22 @@ void IQsettingsWidget::onUpdateModel()
     const bool vnaOrSimulator = model()->isVNA() || model()->isSimulator();
     m_measTypeEditor = panelFolders::updateMeasurementTypeEditor(this, m_measTypeEditor, vnaOrSimulator);
     m_measTypeShown = vnaOrSimulator && m_measTypeEditor;
-    createFrequencyFolder();
-    createResolutionFolder();
-    createAmplitudeFolder();
+    using Row = panelFolders::FolderRow;
+    panelFolders::buildFolders(
+        this, staticMetaObject,
+        {{QT_TR_NOOP("Frequency"),
+          {{Row::Double, "Fcenter", panelFolders::withDecimals(6)},
+           {Row::Double, "IF_bandwidth"},
+           {Row::Double, "Fspan"},
+           {Row::Enum, "reference"}}},
+         {QT_TR_NOOP("Resolution"), {{Row::Resolution}}},
+         {QT_TR_NOOP("Amplitude"),
+          {{Row::Double, "ref_level"},
+           {Row::Double, "ref_offset"},
+           {Row::HoldType},
+           {Row::Ystep},
+           {Row::YaxisType}}}},
+        folderErrorHandler());
     if (model()->isSimulator())
         createSimulatorFolder();
     else if (model()->isVNA())
@@ -52,62 +65,21 @@ void IQsettingsWidget::onUpdateModel()
     panelFolders::finishFolders(this, channelSelectionWidget());
 }
 
-void IQsettingsWidget::reportFolderError(const std::exception& error)
+panelFolders::FolderErrorHandler IQsettingsWidget::folderErrorHandler()
 {
-    emit setMessage(tr(error.what()));
-}
-
-void IQsettingsWidget::createFrequencyFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Frequency"), grid);
-    try {
-        panelFolders::setDecimals(createDoubleControl("Fcenter", grid), 6);
-        createDoubleControl("IF_bandwidth", grid);
-        createDoubleControl("Fspan", grid);
-        createEnumControl("reference", grid);
-    } catch (const std::exception& error) {
-        reportFolderError(error);
-    }
-}
-
-void IQsettingsWidget::createResolutionFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Resolution"), grid);
-    try {
-        panelFolders::addResolutionEditors(this, grid);
-    } catch (const std::exception& error) {
-        reportFolderError(error);
-    }
-}
-
-void IQsettingsWidget::createAmplitudeFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Amplitude"), grid);
-    try {
-        createDoubleControl("ref_level", grid);
-        createDoubleControl("ref_offset", grid);
-        createHolderCombo(grid);
-        createYstepCombo(grid);
-        createYaxisTypeCombo(grid);
-    } catch (const std::exception& error) {
-        reportFolderError(error);
-    }
+    return [this](const std::exception& error) { emit setMessage(tr(error.what())); };
 }
 
 void IQsettingsWidget::createSimulatorFolder()
 {
-    auto* grid = new QGridLayout;
-    createFolder(tr("Simulator"), grid);
-    try {
-        createEnumControl("sim_shape", grid);
+    using Row = panelFolders::FolderRow;
+    const auto linkedEditors = [this](QWidget*, QGridLayout* grid) {
         panelFolders::createLinkedSimulatorEditors(this, grid, &IQsettingsWidget::carrierFreqSimEditFinished,
                                                    &IQsettingsWidget::modulFreqEditFinished);
-    } catch (const std::exception& error) {
-        reportFolderError(error);
-    }
+    };
+    panelFolders::buildFolders(this, staticMetaObject,
+                               {{QT_TR_NOOP("Simulator"), {{Row::Enum, "sim_shape"}, {Row::Custom, nullptr, linkedEditors}}}},
+                               folderErrorHandler());
 }
 
 void IQsettingsWidget::createGeneratorFolder()
@@ -115,7 +87,7 @@ void IQsettingsWidget::createGeneratorFolder()
     try {
         panelFolders::setDecimals(panelFolders::createGeneratorFolder(this, tr("Generator")), 6);
     } catch (const std::exception& error) {
-        reportFolderError(error);
+        folderErrorHandler()(error);
     }
 }
 

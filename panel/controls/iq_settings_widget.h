@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/panel_folders.h"
 #include "controls/settingswidget.h"
 
 // Side panel of the IQ page. On activation it puts the engine into IQ measurement
@@ -23,12 +24,10 @@ public slots:
     void modulFreqEditFinished();
 
 private:
-    void createFrequencyFolder();
-    void createResolutionFolder();
-    void createAmplitudeFolder();
     void createSimulatorFolder();
     void createGeneratorFolder();
-    void reportFolderError(const std::exception& error);
+    // Engine errors of this panel's folders are shown translated.
+    panelFolders::FolderErrorHandler folderErrorHandler();
 
     QWidget* m_measTypeEditor = nullptr;
     bool m_measTypeShown = false;

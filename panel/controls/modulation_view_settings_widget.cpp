@@ -35,9 +35,31 @@ void ModulationViewSettingsWidget::onUpdateModel()
         panelFolders::updateMeasurementTypeEditor(this, m_measTypeEditor, vna || model()->isSimulator());
     if (vna)
         createGeneratorFolder();
-    createModulationFolder();
-    createResolutionFolder();
-    createAmplitudeFolder();
+    using Row = panelFolders::FolderRow;
+    const auto centreDecimals = [](QWidget* centre, QGridLayout*) {
+        if (centre)
+            panelFolders::setDecimals(centre, 6);
+        else
+            panelFolders::logMissingEditor("createModulationFolder");
+    };
+    const auto spanLabel = [](QWidget* span, QGridLayout* grid) {
+        if (!span)
+            return;
+        // The label row sits right above the editor.
+        QLayoutItem* labelItem = grid->itemAtPosition(grid->rowCount() - 2, 0);
+        if (auto* label = labelItem ? qobject_cast<QLabel*>(labelItem->widget()) : nullptr)
+            label->setText(tr("RF frequency span"));
+    };
+    panelFolders::buildFolders(
+        this, staticMetaObject,
+        {{QT_TR_NOOP("Modulation"),
+          {{Row::Double, "Fcenter", centreDecimals},
+           {Row::Double, "IF_bandwidth"},
+           {Row::Double, "Fspan", spanLabel},
+           {Row::Enum, "reference"}}},
+         {QT_TR_NOOP("Resolution"), {{Row::Resolution}}},
+         {QT_TR_NOOP("Amplitude"),
+          {{Row::Double, "ref_level"}, {Row::Double, "ref_offset"}, {Row::Ystep}, {Row::YaxisType}}}});
     if (model()->isSimulator())
         createSimulatorFolder();
     panelFolders::finishFolders(this, channelSelectionWidget());
@@ -52,65 +74,20 @@ void ModulationViewSettingsWidget::createGeneratorFolder()
     }
 }
 
-void ModulationViewSettingsWidget::createModulationFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Modulation"), grid);
-    try {
-        if (QWidget* centre = createDoubleControl("Fcenter", grid))
-            panelFolders::setDecimals(centre, 6);
-        else
-            panelFolders::logMissingEditor(__func__);
-        createDoubleControl("IF_bandwidth", grid);
-        if (createDoubleControl("Fspan", grid)) {
-            // The label row sits right above the editor.
-            QLayoutItem* labelItem = grid->itemAtPosition(grid->rowCount() - 2, 0);
-            if (auto* label = labelItem ? qobject_cast<QLabel*>(labelItem->widget()) : nullptr)
-                label->setText(tr("RF frequency span"));
-        }
-        createEnumControl("reference", grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
-}
-
-void ModulationViewSettingsWidget::createResolutionFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Resolution"), grid);
-    try {
-        panelFolders::addResolutionEditors(this, grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
-}
-
-void ModulationViewSettingsWidget::createAmplitudeFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Amplitude"), grid);
-    try {
-        createDoubleControl("ref_level", grid);
-        createDoubleControl("ref_offset", grid);
-        createYstepCombo(grid);
-        createYaxisTypeCombo(grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
-}
-
 void ModulationViewSettingsWidget::createSimulatorFolder()
 {
-    auto* grid = new QGridLayout;
-    createFolder(tr("Simulator"), grid);
-    try {
-        if (!createEnumControl("sim_shape", grid))
-            panelFolders::logMissingEditor(__func__);
+    using Row = panelFolders::FolderRow;
+    const auto shapeMissing = [](QWidget* shape, QGridLayout*) {
+        if (!shape)
+            panelFolders::logMissingEditor("createSimulatorFolder");
+    };
+    const auto linkedEditors = [this](QWidget*, QGridLayout* grid) {
         panelFolders::createLinkedSimulatorEditors(this, grid, &ModulationViewSettingsWidget::carrierFreqSimEditFinished,
                                                    &ModulationViewSettingsWidget::modulFreqSimEditFinished);
-    } catch (const std::exception&) {
-        setMessage();
-    }
+    };
+    panelFolders::buildFolders(
+        this, staticMetaObject,
+        {{QT_TR_NOOP("Simulator"), {{Row::Enum, "sim_shape", shapeMissing}, {Row::Custom, nullptr, linkedEditors}}}});
 }
 
 void ModulationViewSettingsWidget::modulFreqSimEditFinished()

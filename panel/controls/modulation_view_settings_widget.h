@@ -25,9 +25,6 @@ public slots:
 
 private:
     void createGeneratorFolder();
-    void createModulationFolder();
-    void createResolutionFolder();
-    void createAmplitudeFolder();
     void createSimulatorFolder();
 
     QWidget* m_measTypeEditor = nullptr;

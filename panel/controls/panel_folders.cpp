@@ -168,6 +168,67 @@ void createSimulatorFolder(SettingsWidget* panel, const QString& title)
     }
 }
 
+namespace {
+
+QWidget* makeRowEditor(SettingsWidget* panel, const FolderRow& row, QGridLayout* grid)
+{
+    switch (row.kind) {
+    case FolderRow::Double:
+        return panel->createDoubleControl(row.key, grid);
+    case FolderRow::Enum:
+        return panel->createEnumControl(row.key, grid);
+    case FolderRow::Bool:
+        return panel->createBoolControl(row.key, grid);
+    case FolderRow::Long:
+        return panel->createLongControl(row.key, grid);
+    case FolderRow::HoldType:
+        panel->createHolderCombo(grid);
+        break;
+    case FolderRow::Ystep:
+        panel->createYstepCombo(grid);
+        break;
+    case FolderRow::YaxisType:
+        panel->createYaxisTypeCombo(grid);
+        break;
+    case FolderRow::Resolution:
+        addResolutionEditors(panel, grid);
+        break;
+    case FolderRow::Custom:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void buildFolders(SettingsWidget* panel, const QMetaObject& context, const std::vector<Folder>& folders,
+                  const FolderErrorHandler& onError)
+{
+    for (const Folder& folder : folders) {
+        auto* grid = new QGridLayout;
+        FoldingWidget* made = panel->createFolder(context.tr(folder.title, nullptr), grid);
+        if (!folder.autoCollapse)
+            made->setAutoCollapse(false);
+        try {
+            for (const FolderRow& row : folder.rows) {
+                QWidget* editor = makeRowEditor(panel, row, grid);
+                if (row.then)
+                    row.then(editor, grid);
+            }
+        } catch (const std::exception& error) {
+            if (onError)
+                onError(error);
+            else
+                panel->setMessage();
+        }
+    }
+}
+
+std::function<void(QWidget*, QGridLayout*)> withDecimals(int decimals)
+{
+    return [decimals](QWidget* editor, QGridLayout*) { setDecimals(editor, decimals); };
+}
+
 void logMissingEditor(const char* where)
 {
     Logger::instance().critical("Setting widget type is invalid!", QString("%1 %2").arg("panel/widgets/panel_folders", where));

@@ -8,7 +8,12 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
+#include <functional>
+#include <vector>
+
 class ChannelSelectionWidget;
+struct QMetaObject;
 class QLayout;
 class QPushButton;
 class QWidget;
@@ -69,6 +74,39 @@ void createSimulatorFolder(SettingsWidget* panel, const QString& title);
 
 // Logs a setting editor that the engine did not give (where: the calling function).
 void logMissingEditor(const char* where);
+
+// One line of a folder table: the editor of a setting key, one of the panel's own
+// selectors, the resolution editors, or whatever `then` makes (Custom). `then` adjusts
+// the editor made (null when the engine has none) or adds to the folder's grid.
+struct FolderRow
+{
+    enum Kind { Double, Enum, Bool, Long, HoldType, Ystep, YaxisType, Resolution, Custom };
+    Kind kind;
+    const char* key = nullptr;
+    std::function<void(QWidget* editor, QGridLayout* grid)> then = {};
+};
+
+// A folder of a panel's table: its title, untranslated, and its editors in order.
+struct Folder
+{
+    const char* title;
+    std::vector<FolderRow> rows;
+    // False: opening the folder leaves the others alone (it is set before the next
+    // folders exist, so that opening those still closes the later ones).
+    bool autoCollapse = true;
+};
+
+// What a panel does with an engine error that ends a folder (called inside the catch).
+using FolderErrorHandler = std::function<void(const std::exception&)>;
+
+// Makes the folders in order, titles translated in the panel class's context (`context`,
+// its staticMetaObject). An engine error ends the folder it happens in (the later folders
+// are still made) and goes to onError, by default the panel's setMessage().
+void buildFolders(SettingsWidget* panel, const QMetaObject& context, const std::vector<Folder>& folders,
+                  const FolderErrorHandler& onError = {});
+
+// A `then` that gives a double editor this many decimals.
+std::function<void(QWidget*, QGridLayout*)> withDecimals(int decimals);
 
 // Builds the simulator editors after the shape into the grid; editing the carrier
 // and the modulation frequency calls the panel's two handlers.

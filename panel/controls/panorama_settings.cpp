@@ -49,71 +49,31 @@ bool PanoramaSettings::checkVNXUsed() const
 void PanoramaSettings::onUpdateModel()
 {
     m_vnaOrSimulator = checkVNXUsed();
-    createFrequencyFolder();
-    createResolutionFolder();
-    createAmplitudeFolder();
-    createMarkerFolder();
+    using Row = panelFolders::FolderRow;
+    panelFolders::buildFolders(
+        this, staticMetaObject,
+        {{QT_TR_NOOP("Frequency"),
+          {{Row::Double, "Fcenter", panelFolders::withDecimals(6)},
+           {Row::Double, "Fspan"},
+           {Row::Double, "F0"},
+           {Row::Double, "F1"},
+           {Row::Enum, "reference"},
+           {Row::Bool, "LPF"}}},
+         {QT_TR_NOOP("Resolution"), {{Row::Resolution}}},
+         {QT_TR_NOOP("Amplitude"),
+          {{Row::Double, "ref_level"},
+           {Row::Double, "ref_offset"},
+           {Row::HoldType},
+           {Row::Ystep},
+           {Row::YaxisType},
+           {Row::Enum, "input"},
+           {Row::Double, "attenuation"}}},
+         {QT_TR_NOOP("Markers"), {{Row::Double, "peak_threshold"}, {Row::Double, "peak_excurse"}}}});
     if (model() && model()->isSimulator())
         createSimulatorFolder();
     else if (m_vnaOrSimulator)
         createGeneratorFolder();
     panelFolders::finishFolders(this, channelSelectionWidget());
-}
-
-void PanoramaSettings::createFrequencyFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Frequency"), grid);
-    try {
-        panelFolders::setDecimals(createDoubleControl("Fcenter", grid), 6);
-        createDoubleControl("Fspan", grid);
-        createDoubleControl("F0", grid);
-        createDoubleControl("F1", grid);
-        createEnumControl("reference", grid);
-        createBoolControl("LPF", grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
-}
-
-void PanoramaSettings::createResolutionFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Resolution"), grid);
-    try {
-        panelFolders::addResolutionEditors(this, grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
-}
-
-void PanoramaSettings::createAmplitudeFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Amplitude"), grid);
-    try {
-        createDoubleControl("ref_level", grid);
-        createDoubleControl("ref_offset", grid);
-        createHolderCombo(grid);
-        createYstepCombo(grid);
-        createYaxisTypeCombo(grid);
-        createEnumControl("input", grid);
-        createDoubleControl("attenuation", grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
-}
-
-void PanoramaSettings::createMarkerFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Markers"), grid);
-    try {
-        createDoubleControl("peak_threshold", grid);
-        createDoubleControl("peak_excurse", grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
 }
 
 void PanoramaSettings::createGeneratorFolder()

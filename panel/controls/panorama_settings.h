@@ -23,10 +23,6 @@ public slots:
 private:
     bool checkVNXUsed() const;
     void createFullSpanButton();
-    void createFrequencyFolder();
-    void createResolutionFolder();
-    void createAmplitudeFolder();
-    void createMarkerFolder();
     void createGeneratorFolder();
     void createSimulatorFolder();
 

@@ -8,8 +8,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 
-#include <exception>
-
 PhaseNoiseSettings::PhaseNoiseSettings(QWidget* parent)
     : SettingsWidget(parent)
 {
@@ -73,24 +71,26 @@ void PhaseNoiseSettings::keepWindowSubset(QComboBox* windowEditor)
 
 void PhaseNoiseSettings::createSweepFolder()
 {
-    auto* grid = new QGridLayout;
-    createFolder(tr("Sweep settings"), grid);
     QComboBox* startOffset = nullptr;
     QComboBox* stopOffset = nullptr;
-    try {
-        createDoubleControl("Fcenter", grid);
-        startOffset = createEnumControl("phase_noise_F0", grid);
-        stopOffset = createEnumControl("phase_noise_F1", grid);
-        createBoolControl("phase_noise_auto_tune", grid);
-        createDoubleControl("Fspan", grid);
-        createYstepCombo(grid);
-        createDoubleControl("RBW", grid);
-        keepWindowSubset(createEnumControl("window", grid));
-        createEnumControl("reference", grid);
-        createDoubleControl("ref_level", grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
+    const auto keep = [](QComboBox*& kept) {
+        return [&kept](QWidget* editor, QGridLayout*) { kept = qobject_cast<QComboBox*>(editor); };
+    };
+    using Row = panelFolders::FolderRow;
+    panelFolders::buildFolders(
+        this, staticMetaObject,
+        {{QT_TR_NOOP("Sweep settings"),
+          {{Row::Double, "Fcenter"},
+           {Row::Enum, "phase_noise_F0", keep(startOffset)},
+           {Row::Enum, "phase_noise_F1", keep(stopOffset)},
+           {Row::Bool, "phase_noise_auto_tune"},
+           {Row::Double, "Fspan"},
+           {Row::Ystep},
+           {Row::Double, "RBW"},
+           {Row::Enum, "window",
+            [](QWidget* editor, QGridLayout*) { keepWindowSubset(qobject_cast<QComboBox*>(editor)); }},
+           {Row::Enum, "reference"},
+           {Row::Double, "ref_level"}}}});
     if (startOffset) {
         connect(startOffset, qOverload<int>(&QComboBox::currentIndexChanged), this,
                 &PhaseNoiseSettings::onBorderChanges);

@@ -13,7 +13,7 @@ namespace {
 constexpr int iconHeightMargin = 18;
 }
 
-PushButtonItemDelegate::PushButtonItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+PushButtonItemDelegate::PushButtonItemDelegate(QObject *parent) : EditorTrackingDelegate(parent) {}
 
 void PushButtonItemDelegate::setText(const QString &text)
 {
@@ -28,16 +28,15 @@ void PushButtonItemDelegate::setIcon(const QIcon &icon, const QSize &size)
 
 QPushButton *PushButtonItemDelegate::editor() const
 {
-    return m_editor;
+    return qobject_cast<QPushButton *>(trackedEditor());
 }
 
 QWidget *PushButtonItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                               const QModelIndex &index) const
 {
     auto *button = new QPushButton(parent);
-    m_editor = button;
     connect(button, &QPushButton::clicked, this, &PushButtonItemDelegate::onButtonClicked);
-    connect(button, &QObject::destroyed, this, &PushButtonItemDelegate::onEditorDestroyed);
+    trackEditor(button, index);
     setEditorValue(button, index);
     return button;
 }
@@ -46,17 +45,6 @@ void PushButtonItemDelegate::setEditorData(QWidget *editor, const QModelIndex &i
 {
     if (auto *button = qobject_cast<QPushButton *>(editor))
         setEditorValue(button, index);
-}
-
-void PushButtonItemDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
-{
-}
-
-void PushButtonItemDelegate::updateEditorGeometry(QWidget *editor,
-                                                  const QStyleOptionViewItem &option,
-                                                  const QModelIndex &) const
-{
-    editor->setGeometry(option.rect);
 }
 
 QString PushButtonItemDelegate::displayText(const QVariant &, const QLocale &) const
@@ -120,11 +108,6 @@ void PushButtonItemDelegate::onButtonClicked()
         return;
     }
     emit buttonClickedAtRow(row);
-    if (m_editor)
-        emit commitData(m_editor);
-}
-
-void PushButtonItemDelegate::onEditorDestroyed()
-{
-    m_editor = nullptr;
+    if (QWidget *open = trackedEditor())
+        emit commitData(open);
 }

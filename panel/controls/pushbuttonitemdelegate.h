@@ -1,15 +1,15 @@
 #pragma once
 
+#include "controls/editortrackingdelegate.h"
+
 #include <QIcon>
-#include <QPointer>
 #include <QSize>
 #include <QString>
-#include <QStyledItemDelegate>
 
 class QPushButton;
 
 // Shows a push button in every cell of its column and reports the row of a clicked one.
-class PushButtonItemDelegate : public QStyledItemDelegate
+class PushButtonItemDelegate : public EditorTrackingDelegate
 {
     Q_OBJECT
 
@@ -25,10 +25,6 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override;
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const override;
     QString displayText(const QVariant &value, const QLocale &locale) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -43,7 +39,6 @@ signals:
 
 public slots:
     void onButtonClicked();
-    void onEditorDestroyed();
 
 private:
     void setEditorValue(QPushButton *button, const QModelIndex &index) const;
@@ -51,5 +46,4 @@ private:
     QIcon m_icon;
     QSize m_iconSize;
     QString m_text;
-    mutable QPointer<QPushButton> m_editor;
 };

@@ -44,65 +44,38 @@ void VNAsettingsWidget::onUpdateModel()
 {
     if (!model())
         return;
-    createFrequencyFolder();
-    createResolutionFolder();
-    createAmplitudeFolder();
+    using Row = panelFolders::FolderRow;
+    // Cleared before the next folders exist: opening one of these closes the later
+    // ones, while opening those leaves it alone.
+    constexpr bool kKeepOthers = false;
+    panelFolders::buildFolders(
+        this, staticMetaObject,
+        {{QT_TR_NOOP("Frequency"),
+          {{Row::Double, "Fcenter"}, {Row::Double, "Fspan"}, {Row::Long, "VNA_step_count"}},
+          kKeepOthers},
+         {QT_TR_NOOP("Resolution"), {{Row::Double, "T"}}, kKeepOthers},
+         {QT_TR_NOOP("Amplitude"),
+          {{Row::Double, "ref_offset"}, {Row::Ystep}, {Row::Double, "generator_power"}},
+          kKeepOthers}});
     if (model()->isSimulator())
         createSimulatorFolder();
     panelFolders::finishFolders(this, nullptr);
 }
 
-void VNAsettingsWidget::createFrequencyFolder()
-{
-    auto* grid = new QGridLayout;
-    // Cleared before the next folders exist: opening this one closes the later
-    // ones, while opening those leaves it alone.
-    createFolder(tr("Frequency"), grid)->setAutoCollapse(false);
-    try {
-        createDoubleControl("Fcenter", grid);
-        createDoubleControl("Fspan", grid);
-        createLongControl("VNA_step_count", grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
-}
-
-void VNAsettingsWidget::createResolutionFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Resolution"), grid)->setAutoCollapse(false);
-    try {
-        createDoubleControl("T", grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
-}
-
-void VNAsettingsWidget::createAmplitudeFolder()
-{
-    auto* grid = new QGridLayout;
-    createFolder(tr("Amplitude"), grid)->setAutoCollapse(false);
-    try {
-        createDoubleControl("ref_offset", grid);
-        createYstepCombo(grid);
-        createDoubleControl("generator_power", grid);
-    } catch (const std::exception&) {
-        setMessage();
-    }
-}
-
 void VNAsettingsWidget::createSimulatorFolder()
 {
-    auto* grid = new QGridLayout;
-    createFolder(tr("Simulator"), grid);
-    try {
-        if (!createEnumControl("sim_shape", grid))
-            panelFolders::logMissingEditor(__func__);
+    using Row = panelFolders::FolderRow;
+    const auto shapeMissing = [](QWidget* shape, QGridLayout*) {
+        if (!shape)
+            panelFolders::logMissingEditor("createSimulatorFolder");
+    };
+    const auto linkedEditors = [this](QWidget*, QGridLayout* grid) {
         panelFolders::createLinkedSimulatorEditors(this, grid, &VNAsettingsWidget::carrierFreqSimEditFinished,
                                                    &VNAsettingsWidget::modulFreqSimEditFinished);
-    } catch (const std::exception&) {
-        setMessage();
-    }
+    };
+    panelFolders::buildFolders(
+        this, staticMetaObject,
+        {{QT_TR_NOOP("Simulator"), {{Row::Enum, "sim_shape", shapeMissing}, {Row::Custom, nullptr, linkedEditors}}}});
 }
 
 void VNAsettingsWidget::modulFreqSimEditFinished()

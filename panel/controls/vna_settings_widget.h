@@ -24,9 +24,6 @@ public slots:
 
 private:
     void connectFullSpanButton();
-    void createFrequencyFolder();
-    void createResolutionFolder();
-    void createAmplitudeFolder();
     void createSimulatorFolder();
 
     QPushButton* m_fullSpanButton = nullptr;

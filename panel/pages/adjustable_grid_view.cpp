@@ -18,13 +18,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/grid_view/adjustable_grid_view", function, QString::number(line));
-}
-} // namespace
-
 AdjustableGridView::AdjustableGridView(int rows, const QString& name, QWidget* parent)
     : QWidget(parent)
     , m_rowCount(rows)
@@ -62,12 +55,12 @@ QHBoxLayout* AdjustableGridView::rowOf(GridViewFrame* frame) const
 bool AdjustableGridView::isPlaced(GridViewFrame* frame) const
 {
     if (!frame) {
-        Logger::instance().critical("Widget is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("Widget is nullptr", LOGGER_LOCATION);
         return true;
     }
     if (rowOf(frame)) {
         Logger::instance().info(QString("GridViewFrame %1 is already placed to AdjustableGridView").arg(frame->objectName()),
-                                location(__func__, __LINE__));
+                                LOGGER_LOCATION);
         return true;
     }
     return false;
@@ -90,7 +83,7 @@ void AdjustableGridView::addWidget(GridViewFrame* frame, int row)
         return;
     if (row >= m_rowCount) {
         Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - max row count exceeded").arg(row),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return;
     }
     putIntoRow(frame, m_rows.at(row));
@@ -99,11 +92,11 @@ void AdjustableGridView::addWidget(GridViewFrame* frame, int row)
 void AdjustableGridView::putIntoRow(GridViewFrame* frame, QHBoxLayout* row)
 {
     if (!row) {
-        Logger::instance().critical("Layout is nullptr!", location(__func__, __LINE__));
+        Logger::instance().critical("Layout is nullptr!", LOGGER_LOCATION);
         return;
     }
     if (!frame) {
-        Logger::instance().critical("WidgetFrame is nullptr!", location(__func__, __LINE__));
+        Logger::instance().critical("WidgetFrame is nullptr!", LOGGER_LOCATION);
         return;
     }
     frame->setParent(this);
@@ -121,13 +114,13 @@ void AdjustableGridView::putIntoRow(GridViewFrame* frame, QHBoxLayout* row)
 bool AdjustableGridView::removeWidget(GridViewFrame* frame)
 {
     if (!frame) {
-        Logger::instance().critical("Widget is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("Widget is nullptr", LOGGER_LOCATION);
         return false;
     }
     QHBoxLayout* row = rowOf(frame);
     if (!row) {
         Logger::instance().critical(QString("Layout for widget: %1 - ain't found!").arg(frame->objectName()),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return false;
     }
     row->removeWidget(frame);
@@ -173,7 +166,7 @@ QList<GridViewFrame*> AdjustableGridView::getFrameWidgets() const
             if (!frame) {
                 Logger::instance().warning(
                     QString("Widget is not a gridViewFrame: %1").arg(widget ? widget->objectName() : QString("nullptr")),
-                    location(__func__, __LINE__));
+                    LOGGER_LOCATION);
                 continue;
             }
             frames.append(frame);
@@ -196,16 +189,16 @@ QHash<QString, QVariant> AdjustableGridView::widgetPlacementData() const
         for (int i = 0; i < row->count(); ++i) {
             QLayoutItem* item = row->itemAt(i);
             if (!item) {
-                Logger::instance().warning("Item is nullptr!", location(__func__, __LINE__));
+                Logger::instance().warning("Item is nullptr!", LOGGER_LOCATION);
                 continue;
             }
             auto* frame = qobject_cast<GridViewFrame*>(item->widget());
             if (!frame) {
-                Logger::instance().warning("Layout item is not a GridViewFrame!", location(__func__, __LINE__));
+                Logger::instance().warning("Layout item is not a GridViewFrame!", LOGGER_LOCATION);
                 continue;
             }
             if (!frame->frameWidget()) {
-                Logger::instance().critical("Frame's widget is nullptr!", location(__func__, __LINE__));
+                Logger::instance().critical("Frame's widget is nullptr!", LOGGER_LOCATION);
                 continue;
             }
             types.append(static_cast<int>(frame->frameWidget()->gridWidgetType()));
@@ -219,7 +212,7 @@ QHash<QString, QVariant> AdjustableGridView::widgetPlacementData() const
 std::pair<int, int> AdjustableGridView::gridWidgetPlaceCoords(GridViewFrame* frame) const
 {
     if (!frame) {
-        Logger::instance().critical("Widget is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("Widget is nullptr", LOGGER_LOCATION);
         return {-1, -1};
     }
     for (int rowIndex = 0; rowIndex < m_rows.size(); ++rowIndex) {
@@ -228,7 +221,7 @@ std::pair<int, int> AdjustableGridView::gridWidgetPlaceCoords(GridViewFrame* fra
             return {rowIndex, column};
     }
     Logger::instance().info(QString("Layout for widget %1 - ain't found!").arg(frame->objectName()),
-                            location(__func__, __LINE__));
+                            LOGGER_LOCATION);
     return {-1, -1};
 }
 

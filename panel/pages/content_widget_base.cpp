@@ -10,13 +10,6 @@
 
 #include <QWidget>
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/view/content_widget_base", function, QString::number(line));
-}
-} // namespace
-
 ContentWidgetBase::ContentWidgetBase(ContentWidgetType type, QWidget* parent)
     : m_contentWidgetType(type)
     , m_parentWidget(parent)
@@ -82,7 +75,7 @@ QWidget* ContentWidgetBase::settingsWidget()
 void ContentWidgetBase::setModelToSettingsWidget(InstrumentModel* model)
 {
     if (!m_settingsWidget) {
-        Logger::instance().critical("SettingsWidget is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("SettingsWidget is nullptr", LOGGER_LOCATION);
         return;
     }
     m_settingsWidget->setModel(model);
@@ -93,7 +86,7 @@ void ContentWidgetBase::setActive(bool active)
     if (!m_model)
         return;
     if (m_model->isBusy()) {
-        Logger::instance().debug("ContentWidgetBase::setActive, instrument is busy!", location(__func__, __LINE__));
+        Logger::instance().debug("ContentWidgetBase::setActive, instrument is busy!", LOGGER_LOCATION);
         return;
     }
     m_active = active;
@@ -115,7 +108,7 @@ void ContentWidgetBase::onSetActive()
 
 void ContentWidgetBase::activate()
 {
-    if (!funcHelpers::checkObjectNotNull(m_model, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(m_model, LOGGER_LOCATION))
         return;
     // A restart queued before the page change may have run since the last page stopped
     // the measurement; the engine takes the page's settings and subscriptions only while
@@ -124,7 +117,7 @@ void ContentWidgetBase::activate()
     m_model->restoreInstrumentState(m_contentWidgetType);
     activateContentView(true);
     activateSettingsView(true);
-    if (funcHelpers::checkObjectNotNull(m_driveWidget, location(__func__, __LINE__)))
+    if (funcHelpers::checkObjectNotNull(m_driveWidget, LOGGER_LOCATION))
         m_driveWidget->pageChanged();
     m_model->checkState();
     m_model->restart();
@@ -132,7 +125,7 @@ void ContentWidgetBase::activate()
 
 void ContentWidgetBase::deactivate()
 {
-    if (!funcHelpers::checkObjectNotNull(m_model, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(m_model, LOGGER_LOCATION))
         return;
     // Stop before saving, so the stored configuration is a quiet one.
     emit m_model->stopCommand();
@@ -148,5 +141,5 @@ void ContentWidgetBase::checkErrors()
         return;
     if (m_model)
         emit m_model->setMessage(error);
-    Logger::instance().debug(error, location(__func__, __LINE__));
+    Logger::instance().debug(error, LOGGER_LOCATION);
 }

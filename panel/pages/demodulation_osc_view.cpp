@@ -6,16 +6,13 @@
 #include "plots/markerstable.h"
 #include "plots/oscplot.h"
 
+#include <logger.h>
+
 #include <QCoreApplication>
 
 #include <stdexcept>
 
 namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/grid_view/demodulation_osc_view", function, QString::number(line));
-}
-
 // What differs between the time-domain kinds.
 struct OscKind
 {
@@ -107,7 +104,7 @@ void DemodulationOscView::createPlot()
 
 void DemodulationOscView::setModelRange()
 {
-    if (funcHelpers::checkObjectNotNull(m_plotModel, location(__func__, __LINE__)))
+    if (funcHelpers::checkObjectNotNull(m_plotModel, LOGGER_LOCATION))
         m_plotModel->setMinimumYRange(minimumYRange(m_graphTraceType));
 }
 

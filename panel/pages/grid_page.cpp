@@ -6,16 +6,22 @@
 
 #include <logger.h>
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/view/grid_page", function, QString::number(line));
-}
-} // namespace
+#include <QCoreApplication>
 
-GridPage::GridPage(ContentWidgetType type, QWidget* parent)
-    : ContentWidgetBase(type, parent)
+GridPage::GridPage(const GridPageKind& kind, ContentWidgetType type, QWidget* parent)
+    : ContentWidgetBase(type, parent), m_kind(kind)
 {
+    setObjectName(QString("%1_%2").arg(kind.className, contentWidgetTypeToString(type)));
+}
+
+QString GridPage::widgetTitle() const
+{
+    return QCoreApplication::translate(m_kind.className, m_kind.title);
+}
+
+void GridPage::createSettingsWidget()
+{
+    m_settingsWidget = m_kind.makeSettings(m_parentWidget);
 }
 
 QWidget* GridPage::createContentView()
@@ -39,7 +45,7 @@ void GridPage::setModelToContentView(InstrumentModel* model, DriveWidget* driveW
 void GridPage::setModelToSettingsWidget(InstrumentModel* model)
 {
     if (!m_settingsWidget) {
-        Logger::instance().critical("SettingsWidget is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("SettingsWidget is nullptr", LOGGER_LOCATION);
         return;
     }
     m_settingsWidget->setModel(model);

@@ -7,22 +7,46 @@
 
 class GridView;
 
+// What tells one grid page from another.
+struct GridPageKind
+{
+    // The page class: first part of the object name, and the title's translation context.
+    const char* className;
+    const char* title; // untranslated, marked with QT_TRANSLATE_NOOP(className, ...)
+    QList<GridWidgetType> offeredTypes;
+    QList<GridWidgetType> defaultTypes;
+    // True: the operator may not change the list of offered graph types.
+    bool offeredListFixed;
+    SettingsWidget* (*makeSettings)(QWidget* parent);
+};
+
 // Behaviour shared by the pages whose content is a user-arranged grid of graphs;
-// each page gives its offered graph types, default graphs and settings panel.
+// each page gives its kind: offered graph types, default graphs and settings panel.
 class GridPage : public ContentWidgetBase
 {
 public:
     static constexpr int kMaxGraphs = 4;
 
-    GridPage(ContentWidgetType type, QWidget* parent);
+    GridPage(const GridPageKind& kind, ContentWidgetType type, QWidget* parent);
 
     bool useGridView() const override { return true; }
     GridView* gridView() const { return m_gridView; }
+    QString widgetTitle() const override;
 
 protected:
-    virtual QList<GridWidgetType> offeredTypes() const = 0;
-    virtual bool offeredListFixed() const { return false; }
-    virtual QList<GridWidgetType> defaultTypes() const = 0;
+    // Makes a page and builds it, as the screen factory wants it.
+    template <typename Page>
+    static IContentWidget* createInitialized(ContentWidgetType type, QWidget* parent)
+    {
+        auto* page = new Page(type, parent);
+        page->initialize();
+        return page;
+    }
+
+    QList<GridWidgetType> offeredTypes() const { return m_kind.offeredTypes; }
+    bool offeredListFixed() const { return m_kind.offeredListFixed; }
+    QList<GridWidgetType> defaultTypes() const { return m_kind.defaultTypes; }
+    void createSettingsWidget() override;
 
     QWidget* createContentView() override;
     void setModelToContentView(InstrumentModel* model, DriveWidget* driveWidget) override;
@@ -32,4 +56,7 @@ protected:
     void activateSettingsView(bool active) override;
 
     GridView* m_gridView = nullptr;
+
+private:
+    const GridPageKind& m_kind;
 };

@@ -16,11 +16,6 @@
 #include <map>
 
 namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/grid_view/grid_view", function, QString::number(line));
-}
-
 PlotModel* plotModelOf(IGridViewWidget* widget)
 {
     auto* graph = dynamic_cast<MarkerContentWidgetBase*>(widget);
@@ -77,7 +72,7 @@ IGridViewWidget* GridView::addGridWidget(GridWidgetType type, int row, bool setM
     if (checkGridViewFull())
         return nullptr;
     if (!m_availableTypes.contains(type)) {
-        Logger::instance().warning(unavailableText(type), location(__func__, __LINE__));
+        Logger::instance().warning(unavailableText(type), LOGGER_LOCATION);
         return nullptr;
     }
     if (!rowExists(row))
@@ -90,7 +85,7 @@ IGridViewWidget* GridView::addGridWidget(GridWidgetType type, int row, bool setM
     if (!widget) {
         Logger::instance().critical(
             QString("Not managed to create GridViewWidget of type: %1").arg(gridWidgetTypeDisplayName(type)),
-            location(__func__, __LINE__));
+            LOGGER_LOCATION);
         return nullptr;
     }
     if (QWidget* content = widget->gridWidget())
@@ -102,7 +97,7 @@ IGridViewWidget* GridView::addGridWidget(IGridViewWidget* widget, int row, bool 
                                          bool deserializationNeeded)
 {
     if (!widget) {
-        Logger::instance().info("Widget is nullptr", location(__func__, __LINE__));
+        Logger::instance().info("Widget is nullptr", LOGGER_LOCATION);
         return nullptr;
     }
     if (checkGridViewFull() || !rowExists(row))
@@ -128,14 +123,14 @@ bool GridView::rowExists(int row) const
     if (row < m_grid->rowCount())
         return true;
     Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - max row count exceeded").arg(row),
-                                location(__func__, __LINE__));
+                                LOGGER_LOCATION);
     return false;
 }
 
 void GridView::removeGridWidget(IGridViewWidget* widget)
 {
     if (!widget) {
-        Logger::instance().critical("Widget is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("Widget is nullptr", LOGGER_LOCATION);
         return;
     }
     m_grid->onGridWidgetCloseRequested(widget->gridWidgetFrame());
@@ -200,7 +195,7 @@ bool GridView::checkGridViewFull() const
 {
     if (m_grid->count() < m_maxNumWidgets)
         return false;
-    Logger::instance().info("GridView is full", location(__func__, __LINE__));
+    Logger::instance().info("GridView is full", LOGGER_LOCATION);
     return true;
 }
 
@@ -224,7 +219,7 @@ void GridView::takeAvailableType(GridWidgetType type)
     if (m_fixedList)
         return;
     if (!m_availableTypes.contains(type)) {
-        Logger::instance().warning(unavailableText(type), location(__func__, __LINE__));
+        Logger::instance().warning(unavailableText(type), LOGGER_LOCATION);
         return;
     }
     m_availableTypes.removeAll(type);
@@ -238,7 +233,7 @@ void GridView::returnAvailableType(GridWidgetType type)
     if (m_availableTypes.contains(type)) {
         Logger::instance().warning(
             QString("GridWidget's type %1 appears in m_availableWidgetTypes in error").arg(gridWidgetTypeDisplayName(type)),
-            location(__func__, __LINE__));
+            LOGGER_LOCATION);
         return;
     }
     m_availableTypes.append(type);
@@ -259,12 +254,12 @@ void GridView::onAddGridWidgetClicked(GridWidgetType type)
 void GridView::onGridWidgetClosed(GridViewFrame* frame)
 {
     if (!frame) {
-        Logger::instance().critical("GridViewFrame is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("GridViewFrame is nullptr", LOGGER_LOCATION);
         return;
     }
     IGridViewWidget* widget = frame->frameWidget();
     if (!widget) {
-        Logger::instance().critical("GridViewFrame has no frameWidget", location(__func__, __LINE__));
+        Logger::instance().critical("GridViewFrame has no frameWidget", LOGGER_LOCATION);
         return;
     }
     returnAvailableType(widget->gridWidgetType());
@@ -329,7 +324,7 @@ bool GridView::deserializeValue(const QString&, const QVariant& value)
         bool ok = false;
         const int row = it.key().toInt(&ok, 10);
         if (!ok) {
-            Logger::instance().critical("RowIndex is not an int!", location(__func__, __LINE__));
+            Logger::instance().critical("RowIndex is not an int!", LOGGER_LOCATION);
             return false;
         }
         ordered[row] = it.value().toList();
@@ -339,21 +334,21 @@ bool GridView::deserializeValue(const QString&, const QVariant& value)
         // A stored row is a place in the grid: -1 ("any row") is not one.
         if (row < 0) {
             Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - no such row").arg(row),
-                                        location(__func__, __LINE__));
+                                        LOGGER_LOCATION);
             continue;
         }
         for (const QVariant& entry : types) {
             bool ok = false;
             const int type = entry.toInt(&ok);
             if (!ok) {
-                Logger::instance().critical("Failed to cast widgetType to int", location(__func__, __LINE__));
+                Logger::instance().critical("Failed to cast widgetType to int", LOGGER_LOCATION);
                 return false;
             }
             // A stored layout is outside input: a graph kind that does not exist is
             // refused before it becomes a GridWidgetType.
             if (!isGridWidgetType(type)) {
                 Logger::instance().critical(QString("Stored graph kind %1 in grid row %2 refused").arg(type).arg(row),
-                                            location(__func__, __LINE__));
+                                            LOGGER_LOCATION);
                 continue;
             }
             if (!cleared) {

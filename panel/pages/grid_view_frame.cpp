@@ -11,20 +11,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/grid_view/grid_view_frame", function, QString::number(line));
-}
-} // namespace
-
 GridViewFrame::GridViewFrame(IGridViewWidget* widget, QWidget* parent)
     : QFrame(parent)
     , m_frameWidget(widget)
 {
     setFrameShape(QFrame::NoFrame);
     if (!widget) {
-        Logger::instance().critical("Frame widget ain't set!", location(__func__, __LINE__));
+        Logger::instance().critical("Frame widget ain't set!", LOGGER_LOCATION);
         return;
     }
     QWidget* content = widget->gridWidget();
@@ -33,7 +26,7 @@ GridViewFrame::GridViewFrame(IGridViewWidget* widget, QWidget* parent)
                       .arg(contentName.isEmpty() ? gridWidgetTypeName(widget->gridWidgetType()) : contentName));
     if (!content) {
         Logger::instance().critical(QString("Grid widget ain't set for frame widget: %1").arg(widget->gridWidgetTitle()),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return;
     }
     widget->setGridWidgetFrame(this);

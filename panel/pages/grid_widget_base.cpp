@@ -11,12 +11,7 @@
 #include "plots/plot_trace_info_widget.h"
 #include "controls/settingswidget.h"
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/grid_view/grid_widget_base", function, QString::number(line));
-}
-} // namespace
+#include <logger.h>
 
 GridWidgetBase::GridWidgetBase(ContentWidgetType contentType, GraphTraceType traceType,
                                MarkerToolBarType markerToolBarType, GridWidgetType gridType, QWidget* parent)
@@ -71,7 +66,7 @@ GridWidgetType GridWidgetBase::gridWidgetType() const
 
 void GridWidgetBase::setGridWidgetActive(bool active)
 {
-    if (funcHelpers::checkObjectNotNull(m_parametersTable, location(__func__, __LINE__)))
+    if (funcHelpers::checkObjectNotNull(m_parametersTable, LOGGER_LOCATION))
         setActive(active);
 }
 
@@ -108,12 +103,12 @@ bool GridWidgetBase::graphActive() const
 QString GridWidgetBase::graphPlaceName() const
 {
     if (!m_container) {
-        Logger::instance().critical("GridWidget container is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("GridWidget container is nullptr", LOGGER_LOCATION);
         return QString();
     }
     const std::pair<int, int> place = m_container->gridWidgetPlaceCoords(m_frame);
     if (place.first < 0 || place.second < 0) {
-        Logger::instance().critical("Invalid GridWidget coordinates", location(__func__, __LINE__));
+        Logger::instance().critical("Invalid GridWidget coordinates", LOGGER_LOCATION);
         return QString();
     }
     return QString("%1_%2_@_(%3,%4)")

@@ -10,13 +10,6 @@
 #include <QListWidgetItem>
 #include <QPushButton>
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/grid_view/grid_widget_creator", function, QString::number(line));
-}
-} // namespace
-
 GridWidgetCreator::GridWidgetCreator(QWidget* listParent, QWidget* buttonParent)
     : QObject(buttonParent)
     , m_listParent(listParent)
@@ -88,7 +81,7 @@ void GridWidgetCreator::setAvailableGridWidgets(const QList<GridWidgetType>& ava
     m_list->clear();
     for (GridWidgetType type : availableTypes) {
         if (static_cast<int>(type) == 0) {
-            Logger::instance().warning("Can't add grid widget of type None", location(__func__, __LINE__));
+            Logger::instance().warning("Can't add grid widget of type None", LOGGER_LOCATION);
             continue;
         }
         auto* item = new QListWidgetItem(gridWidgetTypeDisplayName(type), m_list);

@@ -11,11 +11,6 @@
 #include <QWidget>
 
 namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/grid_view/grid_widget_factory", function, QString::number(line));
-}
-
 enum class GraphClass { None, Panorama, Oscillogram };
 
 struct GraphKind
@@ -60,12 +55,12 @@ IGridViewWidget* GridWidgetFactory::create(const QHash<QString, QVariant>& param
     if (!widget) {
         Logger::instance().warning(
             QString("Not managed to create grid widget with params: %1").arg(variantHashToString(params)),
-            location(__func__, __LINE__));
+            LOGGER_LOCATION);
         return nullptr;
     }
     if (registry().contains(widget)) {
         Logger::instance().info(QString("Widget: %1 - wasn't created but used again").arg(widget->gridWidgetTitle()),
-                                location(__func__, __LINE__));
+                                LOGGER_LOCATION);
     } else {
         registry().append(widget);
     }
@@ -75,7 +70,7 @@ IGridViewWidget* GridWidgetFactory::create(const QHash<QString, QVariant>& param
 IGridViewWidget* GridWidgetFactory::createGridViewWidget(const QHash<QString, QVariant>& params)
 {
     if (!params.contains(kGridWidgetType)) {
-        Logger::instance().critical("GridWidgetType ain't set!", location(__func__, __LINE__));
+        Logger::instance().critical("GridWidgetType ain't set!", LOGGER_LOCATION);
         return nullptr;
     }
     const int gridType = params.value(kGridWidgetType).toInt();
@@ -97,7 +92,7 @@ IGridViewWidget* GridWidgetFactory::createGridViewWidget(const QHash<QString, QV
     case GraphClass::None:
         Logger::instance().warning(
             QString("Can't create GridViewWidget of type: %1").arg(gridWidgetTypeDisplayName(grid)),
-            location(__func__, __LINE__));
+            LOGGER_LOCATION);
         return nullptr;
     }
     graph->initialize();
@@ -112,7 +107,7 @@ QList<IGridViewWidget*> GridWidgetFactory::getWidgets()
 void GridWidgetFactory::clearWidget(IGridViewWidget* widget)
 {
     if (!widget) {
-        Logger::instance().critical("Can't clear an empty widget!", location(__func__, __LINE__));
+        Logger::instance().critical("Can't clear an empty widget!", LOGGER_LOCATION);
         return;
     }
     if (registry().contains(widget)) {
@@ -120,7 +115,7 @@ void GridWidgetFactory::clearWidget(IGridViewWidget* widget)
     } else {
         Logger::instance().warning(
             QString("Widget with name %1 - is not present in the widget collection!").arg(widget->gridWidgetTitle()),
-            location(__func__, __LINE__));
+            LOGGER_LOCATION);
     }
     destroyWidget(widget);
 }
@@ -132,7 +127,7 @@ void GridWidgetFactory::clearWidgets(const QList<IGridViewWidget*>& widgets)
             registry().removeAll(widget);
         } else {
             Logger::instance().warning(QString("Widget %1 - not found in widget collection!").arg(titleOf(widget)),
-                                       location(__func__, __LINE__));
+                                       LOGGER_LOCATION);
         }
         destroyWidget(widget);
     }
@@ -158,23 +153,23 @@ bool GridWidgetFactory::destroyWidget(IGridViewWidget* widget)
         && frame->isAncestorOf(content);
     if (content && content->parent() && !inClosedFrame) {
         Logger::instance().info(QString("Won't delete grid widget: %1 - it has a parent!").arg(widget->gridWidgetTitle()),
-                                location(__func__, __LINE__));
+                                LOGGER_LOCATION);
         return false;
     }
     Logger::instance().info(QString("Destroying widget: %1").arg(widget->gridWidgetTitle()),
-                            location(__func__, __LINE__));
+                            LOGGER_LOCATION);
     widget->setGridWidgetActive(false);
     if (content)
         content->setParent(nullptr);
     else
-        Logger::instance().warning("GridWidget is nullptr", location(__func__, __LINE__));
+        Logger::instance().warning("GridWidget is nullptr", LOGGER_LOCATION);
     if (frame) {
         frame->setFrameWidget(nullptr);
         frame->setParent(nullptr);
         frame->deleteLater();
     } else {
         Logger::instance().warning(QString("GridViewFrame is nullptr for widget: %1").arg(widget->gridWidgetTitle()),
-                                   location(__func__, __LINE__));
+                                   LOGGER_LOCATION);
     }
     delete widget;
     return true;

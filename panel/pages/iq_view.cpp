@@ -2,35 +2,20 @@
 
 #include "controls/iq_settings_widget.h"
 
+namespace {
+const GridPageKind kind{
+    "IQview", QT_TRANSLATE_NOOP("IQview", "IQ signal"),
+    {IqSignalGrid, IqSpectrumGrid},
+    {IqSpectrumGrid}, false,
+    [](QWidget* parent) -> SettingsWidget* { return new IQsettingsWidget(parent); }};
+} // namespace
+
 IQview::IQview(ContentWidgetType type, QWidget* parent)
-    : GridPage(type, parent)
+    : GridPage(kind, type, parent)
 {
-    setObjectName(QString("%1_%2").arg("IQview", contentWidgetTypeToString(type)));
 }
 
 IContentWidget* IQview::createWidget(QWidget* parent)
 {
-    auto* page = new IQview(ContentWidgetType(5), parent);
-    page->initialize();
-    return page;
-}
-
-QString IQview::widgetTitle() const
-{
-    return tr("IQ signal");
-}
-
-QList<GridWidgetType> IQview::offeredTypes() const
-{
-    return {IqSignalGrid, IqSpectrumGrid};
-}
-
-QList<GridWidgetType> IQview::defaultTypes() const
-{
-    return {IqSpectrumGrid};
-}
-
-void IQview::createSettingsWidget()
-{
-    m_settingsWidget = new IQsettingsWidget(m_parentWidget);
+    return createInitialized<IQview>(ContentWidgetType(5), parent);
 }

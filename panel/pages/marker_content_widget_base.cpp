@@ -12,16 +12,11 @@
 #include "plots/plot_trace_info_widget.h"
 #include "plots/spectrumplot.h"
 
+#include <logger.h>
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWidget>
-
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/view/marker_content_widget_base", function, QString::number(line));
-}
-} // namespace
 
 MarkerContentWidgetBase::MarkerContentWidgetBase(ContentWidgetType type, GraphTraceType traceType,
                                                  MarkerToolBarType markerToolBarType, QWidget* parent)
@@ -110,7 +105,7 @@ void MarkerContentWidgetBase::createMarkersTable()
 
 void MarkerContentWidgetBase::createLayout()
 {
-    if (!funcHelpers::checkObjectNotNull(m_contentView, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(m_contentView, LOGGER_LOCATION))
         return;
     auto* layout = new QVBoxLayout(m_contentView);
     layout->setSpacing(0);
@@ -163,9 +158,9 @@ ParametersModel* MarkerContentWidgetBase::createParametersModel(InstrumentModel*
 
 void MarkerContentWidgetBase::setPlotModel(PlotModelInterface* plotModel)
 {
-    const bool complete = funcHelpers::checkObjectNotNull(m_plot, location(__func__, __LINE__))
-        & funcHelpers::checkObjectNotNull(m_parametersTable, location(__func__, __LINE__))
-        & funcHelpers::checkObjectNotNull(m_markerToolBar, location(__func__, __LINE__));
+    const bool complete = funcHelpers::checkObjectNotNull(m_plot, LOGGER_LOCATION)
+        & funcHelpers::checkObjectNotNull(m_parametersTable, LOGGER_LOCATION)
+        & funcHelpers::checkObjectNotNull(m_markerToolBar, LOGGER_LOCATION);
     if (!complete)
         return;
     m_plotModel = plotModel;
@@ -247,8 +242,8 @@ void MarkerContentWidgetBase::activateTraceInfoSubscriptions(bool active)
 
 void MarkerContentWidgetBase::onSetActive()
 {
-    const bool complete = funcHelpers::checkObjectNotNull(m_plotModel, location(__func__, __LINE__))
-        & funcHelpers::checkObjectNotNull(m_parametersTable, location(__func__, __LINE__));
+    const bool complete = funcHelpers::checkObjectNotNull(m_plotModel, LOGGER_LOCATION)
+        & funcHelpers::checkObjectNotNull(m_parametersTable, LOGGER_LOCATION);
     if (!complete)
         return;
     if (m_active)
@@ -307,10 +302,10 @@ void MarkerContentWidgetBase::removePlotTraces()
 
 bool MarkerContentWidgetBase::canChangePlotTraces(const char* caller) const
 {
-    return funcHelpers::checkObjectNotNull(m_plot, location(caller, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_markerToolBar, location(caller, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_markerToolBar->model(), location(caller, __LINE__))
-        && funcHelpers::checkObjectNotNull(m_plotModel, location(caller, __LINE__));
+    return funcHelpers::checkObjectNotNull(m_plot, LOGGER_LOCATION_OF(caller))
+        && funcHelpers::checkObjectNotNull(m_markerToolBar, LOGGER_LOCATION_OF(caller))
+        && funcHelpers::checkObjectNotNull(m_markerToolBar->model(), LOGGER_LOCATION_OF(caller))
+        && funcHelpers::checkObjectNotNull(m_plotModel, LOGGER_LOCATION_OF(caller));
 }
 
 bool MarkerContentWidgetBase::addPlotTrace(int channel, const QString& paramId, const QColor& color)

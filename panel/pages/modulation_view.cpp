@@ -2,35 +2,21 @@
 
 #include "controls/modulation_view_settings_widget.h"
 
+namespace {
+const GridPageKind kind{
+    "ModulationView", QT_TRANSLATE_NOOP("ModulationView", "Modulation view"),
+    {SpectrumPanoramaGrid, AmDemodulationGrid, FmDemodulationGrid, PmDemodulationGrid, AmSignalSpectrumGrid,
+      FmSignalSpectrumGrid, PmSignalSpectrumGrid},
+    {AmDemodulationGrid, SpectrumPanoramaGrid}, false,
+    [](QWidget* parent) -> SettingsWidget* { return new ModulationViewSettingsWidget(parent); }};
+} // namespace
+
 ModulationView::ModulationView(ContentWidgetType type, QWidget* parent)
-    : GridPage(type, parent)
+    : GridPage(kind, type, parent)
 {
-    setObjectName(QString("%1_%2").arg("ModulationView", contentWidgetTypeToString(type)));
 }
 
 IContentWidget* ModulationView::createWidget(QWidget* parent)
 {
-    auto* page = new ModulationView(ContentWidgetType(4), parent);
-    page->initialize();
-    return page;
-}
-
-QString ModulationView::widgetTitle() const
-{
-    return tr("Modulation view");
-}
-
-QList<GridWidgetType> ModulationView::offeredTypes() const
-{
-    return {SpectrumPanoramaGrid, AmDemodulationGrid, FmDemodulationGrid, PmDemodulationGrid, AmSignalSpectrumGrid, FmSignalSpectrumGrid, PmSignalSpectrumGrid};
-}
-
-QList<GridWidgetType> ModulationView::defaultTypes() const
-{
-    return {AmDemodulationGrid, SpectrumPanoramaGrid};
-}
-
-void ModulationView::createSettingsWidget()
-{
-    m_settingsWidget = new ModulationViewSettingsWidget(m_parentWidget);
+    return createInitialized<ModulationView>(ContentWidgetType(4), parent);
 }

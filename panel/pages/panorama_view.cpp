@@ -14,16 +14,13 @@
 #include "plots/trace_creation_widget.h"
 #include "controls/settingswidget.h"
 
+#include <logger.h>
+
 #include <QCoreApplication>
 
 #include <stdexcept>
 
 namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/widgets/grid_view/panorama_view", function, QString::number(line));
-}
-
 // What differs between the panorama kinds.
 struct PanoramaKind
 {
@@ -155,13 +152,13 @@ void PanoramaView::setInstrumentModel(InstrumentModel* model, DriveWidget* drive
 
 void PanoramaView::setModelRange()
 {
-    if (funcHelpers::checkObjectNotNull(m_plotModel, location(__func__, __LINE__)))
+    if (funcHelpers::checkObjectNotNull(m_plotModel, LOGGER_LOCATION))
         m_plotModel->setMinimumYRange(kMinimumYRange);
 }
 
 void PanoramaView::configurePlotModel()
 {
-    if (!funcHelpers::checkObjectNotNull(m_plotModel, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(m_plotModel, LOGGER_LOCATION))
         return;
     if (const PanoramaKind* kind = panoramaKind(m_gridWidgetType)) {
         m_plotModel->setXlowParameterName(kind->xLow);

@@ -8,12 +8,9 @@
 #include "controls/phase_noise_settings.h"
 #include "plots/phasenoiseplot.h"
 
-namespace {
-QString location(const char* function, int line)
-{
-    return QString("%1 %2 %3").arg("panel/view/phase_noise_view", function, QString::number(line));
-}
+#include <logger.h>
 
+namespace {
 constexpr int kPhaseNoisePage = 3;
 constexpr int kPlainSignal = 0;
 constexpr int kNoPeakFunctions = 1;
@@ -57,7 +54,7 @@ void PhaseNoiseView::createSettingsWidget()
     auto* settings = new PhaseNoiseSettings(m_parentWidget);
     m_settingsWidget = settings;
     AnnotatedPlot* plot = m_contentPage ? m_contentPage->plot() : nullptr;
-    if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(plot, LOGGER_LOCATION))
         return;
     // Queued: the offset editors change during a refresh; the plot rescales after it.
     QObject::connect(settings, &PhaseNoiseSettings::borderChanged, plot, &AnnotatedPlot::onRescale,
@@ -67,7 +64,7 @@ void PhaseNoiseView::createSettingsWidget()
 
 void PhaseNoiseView::setModelToContentView(InstrumentModel* model, DriveWidget* driveWidget)
 {
-    if (funcHelpers::checkObjectNotNull(m_contentPage, location(__func__, __LINE__)))
+    if (funcHelpers::checkObjectNotNull(m_contentPage, LOGGER_LOCATION))
         m_contentPage->setModel(model, driveWidget);
 }
 
@@ -93,12 +90,12 @@ void PhaseNoiseView::configureViews()
 
 void PhaseNoiseView::activateContentView(bool active)
 {
-    if (funcHelpers::checkObjectNotNull(m_contentPage, location(__func__, __LINE__)))
+    if (funcHelpers::checkObjectNotNull(m_contentPage, LOGGER_LOCATION))
         m_contentPage->setActive(active);
 }
 
 void PhaseNoiseView::activateSettingsView(bool active)
 {
-    if (funcHelpers::checkObjectNotNull(m_settingsWidget, location(__func__, __LINE__)))
+    if (funcHelpers::checkObjectNotNull(m_settingsWidget, LOGGER_LOCATION))
         m_settingsWidget->setActive(active);
 }

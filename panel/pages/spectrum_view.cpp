@@ -2,35 +2,20 @@
 
 #include "controls/panorama_settings.h"
 
+namespace {
+const GridPageKind kind{
+    "SpectrumView", QT_TRANSLATE_NOOP("SpectrumView", "Spectrum"),
+    {SpectrumPanoramaGrid, OscillogramGrid},
+    {SpectrumPanoramaGrid}, false,
+    [](QWidget* parent) -> SettingsWidget* { return new PanoramaSettings(parent); }};
+} // namespace
+
 SpectrumView::SpectrumView(ContentWidgetType type, QWidget* parent)
-    : GridPage(type, parent)
+    : GridPage(kind, type, parent)
 {
-    setObjectName(QString("%1_%2").arg("SpectrumView", contentWidgetTypeToString(type)));
 }
 
 IContentWidget* SpectrumView::createWidget(QWidget* parent)
 {
-    auto* page = new SpectrumView(ContentWidgetType(2), parent);
-    page->initialize();
-    return page;
-}
-
-QString SpectrumView::widgetTitle() const
-{
-    return tr("Spectrum");
-}
-
-QList<GridWidgetType> SpectrumView::offeredTypes() const
-{
-    return {SpectrumPanoramaGrid, OscillogramGrid};
-}
-
-QList<GridWidgetType> SpectrumView::defaultTypes() const
-{
-    return {SpectrumPanoramaGrid};
-}
-
-void SpectrumView::createSettingsWidget()
-{
-    m_settingsWidget = new PanoramaSettings(m_parentWidget);
+    return createInitialized<SpectrumView>(ContentWidgetType(2), parent);
 }

@@ -2,35 +2,20 @@
 
 #include "controls/vna_settings_widget.h"
 
+namespace {
+const GridPageKind kind{
+    "VNAview", QT_TRANSLATE_NOOP("VNAview", "Network analyzer"),
+    {SParametersGrid},
+    {SParametersGrid}, true,
+    [](QWidget* parent) -> SettingsWidget* { return new VNAsettingsWidget(parent); }};
+} // namespace
+
 VNAview::VNAview(ContentWidgetType type, QWidget* parent)
-    : GridPage(type, parent)
+    : GridPage(kind, type, parent)
 {
-    setObjectName(QString("%1_%2").arg("VNAview", contentWidgetTypeToString(type)));
 }
 
 IContentWidget* VNAview::createWidget(QWidget* parent)
 {
-    auto* page = new VNAview(ContentWidgetType(6), parent);
-    page->initialize();
-    return page;
-}
-
-QString VNAview::widgetTitle() const
-{
-    return tr("Network analyzer");
-}
-
-QList<GridWidgetType> VNAview::offeredTypes() const
-{
-    return {SParametersGrid};
-}
-
-QList<GridWidgetType> VNAview::defaultTypes() const
-{
-    return {SParametersGrid};
-}
-
-void VNAview::createSettingsWidget()
-{
-    m_settingsWidget = new VNAsettingsWidget(m_parentWidget);
+    return createInitialized<VNAview>(ContentWidgetType(6), parent);
 }

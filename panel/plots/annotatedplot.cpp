@@ -76,11 +76,6 @@ int axisBoxWidth(const QWidget *box)
     return QFontMetrics(box->font()).horizontalAdvance(" -123456.789e+15 ");
 }
 
-QString location(const char *function, int line)
-{
-    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
-}
-
 // Three significant digits, as the y boxes show them.
 double threeDigits(double value)
 {
@@ -379,7 +374,7 @@ bool AnnotatedPlot::removeData(int index)
 bool AnnotatedPlot::addTraceInfoWidget(IGridViewWidget *gridWidget, int previewRows, int previewColumns)
 {
     if (m_traceInfoWidget) {
-        Logger::instance().info("PlotTraceInfoWidget already exists", location(__func__, __LINE__));
+        Logger::instance().info("PlotTraceInfoWidget already exists", LOGGER_LOCATION);
         return false;
     }
     m_traceInfoWidget = new PlotTraceInfoWidget(previewRows, previewColumns, gridWidget, this);
@@ -472,7 +467,7 @@ void AnnotatedPlot::resetData()
         IPlotData *curveData = data(index);
         if (!curveData) {
             Logger::instance().critical(QString("IPlotData is empty for chan %1").arg(index),
-                                        location(__func__, __LINE__));
+                                        LOGGER_LOCATION);
             continue;
         }
         if (m_model->nsamplesMax() != 0)
@@ -491,7 +486,7 @@ void AnnotatedPlot::setX0(double x0)
         IPlotData *curveData = data(index);
         if (!curveData) {
             Logger::instance().critical(QString("IPlotData is empty for chan %1").arg(index),
-                                        location(__func__, __LINE__));
+                                        LOGGER_LOCATION);
             continue;
         }
         curveData->setX0(x0);
@@ -1163,12 +1158,12 @@ bool AnnotatedPlot::installAxisMouseEventsFilter(int axis)
 {
     if (m_axisWidgets.contains(axis)) {
         Logger::instance().info(QString("AxisWidgets already contains widget for axis: %1").arg(axis),
-                                location(__func__, __LINE__));
+                                LOGGER_LOCATION);
         return false;
     }
     QWidget *widget = m_plot->axisWidget(axis);
     if (!widget) {
-        Logger::instance().warning(QString("No widget for axis: %1").arg(axis), location(__func__, __LINE__));
+        Logger::instance().warning(QString("No widget for axis: %1").arg(axis), LOGGER_LOCATION);
         return false;
     }
     widget->installEventFilter(this);

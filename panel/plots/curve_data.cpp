@@ -11,11 +11,6 @@
 
 namespace {
 
-QString location(const char *function, int line)
-{
-    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
-}
-
 // Index of the first point whose x is not below x; -1 when there is none.
 int findNextPeak(const std::vector<signalAnalyzer::Point> &points, double x)
 {
@@ -144,12 +139,12 @@ QList<PeakData *> CurveData::sortedPeaks(Qt::Axis axis, Qt::SortOrder order) con
 bool CurveData::setMarkerToPeak(MarkerData *marker, int peakIndex)
 {
     if (!marker) {
-        Logger::instance().critical("Marker is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("Marker is nullptr", LOGGER_LOCATION);
         return false;
     }
     if (peakIndex < 0 || peakIndex >= m_peaks.size()) {
         Logger::instance().critical(QString("PeakIndex %1 - is invalid").arg(peakIndex),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return false;
     }
     const std::shared_ptr<PeakData> &peak = m_peaks[peakIndex];

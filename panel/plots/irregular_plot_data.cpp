@@ -9,11 +9,6 @@
 
 namespace {
 
-QString location(const char *function, int line)
-{
-    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
-}
-
 float single(double x)
 {
     return static_cast<float>(x);
@@ -126,7 +121,7 @@ QPointF IrregularPlotData::dataSample(unsigned index) const
 bool IrregularPlotData::setData(const IPlotData::PlotData &data)
 {
     if (!data.points) {
-        Logger::instance().critical("PointData is nullptr in PlotData", location(__func__, __LINE__));
+        Logger::instance().critical("PointData is nullptr in PlotData", LOGGER_LOCATION);
         return false;
     }
     if (data.count == 0)

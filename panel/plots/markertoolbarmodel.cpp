@@ -17,11 +17,6 @@
 
 namespace {
 
-QString location(const char *function, int line)
-{
-    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
-}
-
 constexpr int mainCode(int slot)
 {
     return 2 * slot;
@@ -295,12 +290,12 @@ const MarkerData &MarkerToolBarModel::activeMarker() const
 void MarkerToolBarModel::addCurve(int channel, IPlotData *plotData, bool enablePeaks)
 {
     if (!m_plotModel || !instrumentModel()) {
-        Logger::instance().critical("Model is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("Model is nullptr", LOGGER_LOCATION);
         return;
     }
     if (!plotData) {
         Logger::instance().critical(QString("PlotData is nullptr for channel %1").arg(channel),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return;
     }
     m_curves.insert(channel, CurveData(m_plotModel, channel, plotData));
@@ -320,7 +315,7 @@ void MarkerToolBarModel::subscribePeak(int channel, bool enable)
     auto it = m_curves.find(channel);
     if (it == m_curves.end()) {
         Logger::instance().info(QString("Ain't found curve for channel %1").arg(channel),
-                                location(__func__, __LINE__));
+                                LOGGER_LOCATION);
         return;
     }
     InstrumentModel *instrument = instrumentModel();
@@ -337,7 +332,7 @@ void MarkerToolBarModel::unsubscribePeak(int channel)
     auto it = m_curves.find(channel);
     if (it == m_curves.end()) {
         Logger::instance().info(QString("Ain't found curve for channel %1").arg(channel),
-                                location(__func__, __LINE__));
+                                LOGGER_LOCATION);
         return;
     }
     if (!it->orderPeaks().isEmpty() && instrumentModel())
@@ -365,7 +360,7 @@ void MarkerToolBarModel::onActiveChannelChanged()
         return;
     if (!m_curves.contains(channel)) {
         Logger::instance().info(QString("Curve is empty for changed active channel %1").arg(channel),
-                                location(__func__, __LINE__));
+                                LOGGER_LOCATION);
         return;
     }
     auto old = m_curves.find(m_activeChannel);

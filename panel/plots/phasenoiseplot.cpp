@@ -16,11 +16,6 @@
 
 namespace {
 
-QString location(const char *function, int line)
-{
-    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
-}
-
 constexpr int maxMajorTicks = 6;
 constexpr int maxMinorTicks = 9;
 
@@ -77,7 +72,7 @@ PlotModel *PhaseNoisePlot::model() const
 void PhaseNoisePlot::onStart()
 {
     if (!m_model) {
-        Logger::instance().critical("PhaseNoiseModel is nullptr!", location("onStart", __LINE__));
+        Logger::instance().critical("PhaseNoiseModel is nullptr!", LOGGER_LOCATION);
         return;
     }
     plotWidget()->panner()->setEnabled(false);
@@ -92,7 +87,7 @@ void PhaseNoisePlot::onStop()
 void PhaseNoisePlot::onUpdate()
 {
     if (!m_model) {
-        Logger::instance().critical("PhaseNoiseModel is nullptr!", location("onUpdate", __LINE__));
+        Logger::instance().critical("PhaseNoiseModel is nullptr!", LOGGER_LOCATION);
         return;
     }
     m_model->updatePlotData(this);

@@ -13,11 +13,6 @@
 
 namespace {
 
-QString location(const char *function, int line)
-{
-    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
-}
-
 constexpr int accessibleTextRole = Qt::AccessibleTextRole;
 constexpr int choicesRole = Qt::UserRole;
 
@@ -92,12 +87,12 @@ QVariant PlotTraceInfoTableModel::data(const QModelIndex &index, int role) const
         return size;
     }
     if (!m_traceCreator) {
-        Logger::instance().warning("TraceCreator ain't set", location(__func__, __LINE__));
+        Logger::instance().warning("TraceCreator ain't set", LOGGER_LOCATION);
         return QVariant();
     }
     if (index.row() >= m_traces.size()) {
         Logger::instance().critical(QString("TraceInfo is empty for table row %1").arg(index.row()),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return QVariant();
     }
     const PlotTraceInfoWidget::TraceInfo &info = m_traces[index.row()];
@@ -124,7 +119,7 @@ bool PlotTraceInfoTableModel::setData(const QModelIndex &index, const QVariant &
         return false;
     if (index.row() >= m_traces.size()) {
         Logger::instance().critical(QString("TraceInfo is empty for table row %1").arg(index.row()),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return false;
     }
     const PlotTraceInfoWidget::TraceInfo info = m_traces[index.row()];
@@ -134,7 +129,7 @@ bool PlotTraceInfoTableModel::setData(const QModelIndex &index, const QVariant &
     const QString newId = controller ? controller->getParamId(name, scale) : QString();
     const QColor color = index.column() == ColorColumn ? value.value<QColor>() : info.color;
     if (newId.isEmpty()) {
-        Logger::instance().critical("NewParamId is empty!", location(__func__, __LINE__));
+        Logger::instance().critical("NewParamId is empty!", LOGGER_LOCATION);
         return false;
     }
     // A new colour keeps the measurement running; a new parameter needs a restart.
@@ -164,7 +159,7 @@ void PlotTraceInfoTableModel::appendTraceInfo(const PlotTraceInfoWidget::TraceIn
 void PlotTraceInfoTableModel::removeTraceInfo(int row)
 {
     if (row < 0 || row >= m_traces.size()) {
-        Logger::instance().critical(QString("TraceIndex %1 - is invalid").arg(row), location(__func__, __LINE__));
+        Logger::instance().critical(QString("TraceIndex %1 - is invalid").arg(row), LOGGER_LOCATION);
         return;
     }
     beginRemoveRows(QModelIndex(), row, row);
@@ -177,11 +172,11 @@ void PlotTraceInfoTableModel::updateTraceInfo(const PlotTraceInfoWidget::TraceIn
     if (info.traceIndex != m_editingTraceIndex) {
         Logger::instance().warning(
             QString("Editing TraceIndex %1 != updated TraceIndex %2").arg(m_editingTraceIndex).arg(info.traceIndex),
-            location(__func__, __LINE__));
+            LOGGER_LOCATION);
         return;
     }
     if (!m_editingIndex.isValid() || m_editingIndex.row() >= m_traces.size()) {
-        Logger::instance().critical("Editing ModelIndex is invalid", location(__func__, __LINE__));
+        Logger::instance().critical("Editing ModelIndex is invalid", LOGGER_LOCATION);
         return;
     }
     beginResetModel();
@@ -206,7 +201,7 @@ void PlotTraceInfoTableModel::onRemoveTraceClicked(int row)
 {
     if (row < 0 || row >= m_traces.size()) {
         Logger::instance().critical(QString("TraceInfo is empty for table row %1").arg(row),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return;
     }
     // The last trace goes without a restart: there is nothing left to measure.

@@ -31,11 +31,6 @@
 
 namespace {
 
-QString location(const char *function, int line)
-{
-    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
-}
-
 // Room kept free at the strip's right end and before a label counts as wide.
 constexpr int previewMargin = 30;
 constexpr int wideLabelMargin = 50;
@@ -131,7 +126,7 @@ PlotTraceInfoWidget::PlotTraceInfoWidget(int rows, int columns, IGridViewWidget 
         m_gridWidget->setPlotTraceInfoWidget(this);
     } else {
         Logger::instance().critical("GridWidget is not a trace list host, serialization is impossible",
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
     }
 
     m_mainLayout = new QVBoxLayout(this);
@@ -271,20 +266,20 @@ bool PlotTraceInfoWidget::appendTraceInfo(TraceInfo &&info)
 {
     if (containsTraceInfo(info.traceIndex)) {
         Logger::instance().warning(QString("TraceInfo already exists for index %1").arg(info.traceIndex),
-                                   location(__func__, __LINE__));
+                                   LOGGER_LOCATION);
         return false;
     }
     if (info.isEmpty()) {
-        Logger::instance().critical("TraceInfo is empty", location(__func__, __LINE__));
+        Logger::instance().critical("TraceInfo is empty", LOGGER_LOCATION);
         return false;
     }
     if (!appendTraceInfoPreview(info))
         Logger::instance().info("Can't add trace info preview record: visible area is full",
-                                location(__func__, __LINE__));
+                                LOGGER_LOCATION);
     if (!m_tableModel) {
-        Logger::instance().critical("InfoModel is nullptr", location(__func__, __LINE__));
+        Logger::instance().critical("InfoModel is nullptr", LOGGER_LOCATION);
         Logger::instance().critical(QString("Not managed to append %1 to table").arg(info.toString(false)),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return false;
     }
     m_tableModel->appendTraceInfo(info);
@@ -293,7 +288,7 @@ bool PlotTraceInfoWidget::appendTraceInfo(TraceInfo &&info)
         setTraceCreatorVisible(true);
     }
     if (info.order.isEmpty()) {
-        Logger::instance().critical("Order is empty!", location(__func__, __LINE__));
+        Logger::instance().critical("Order is empty!", LOGGER_LOCATION);
     } else if (!info.order.isEnabled() && m_gridWidget) {
         // A trace added while its page is inactive stays disabled.
         info.order.setEnabled(m_gridWidget->graphActive());
@@ -316,7 +311,7 @@ bool PlotTraceInfoWidget::appendTraceInfoPreview(const TraceInfo &info)
 {
     if (m_traces.size() >= m_rows * m_columns) {
         Logger::instance().info(QString("%1 wasn't appended to preview area because it's full").arg(info.toString(false)),
-                                location(__func__, __LINE__));
+                                LOGGER_LOCATION);
         return false;
     }
     updatePreviewAreaWidth();
@@ -348,8 +343,8 @@ bool PlotTraceInfoWidget::appendTraceInfoPreview(const TraceInfo &info)
 
 bool PlotTraceInfoWidget::addLabelToColumn(QVBoxLayout *column, QLabel *label)
 {
-    if (!funcHelpers::checkObjectNotNull(column, location(__func__, __LINE__))
-        || !funcHelpers::checkObjectNotNull(label, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(column, LOGGER_LOCATION)
+        || !funcHelpers::checkObjectNotNull(label, LOGGER_LOCATION))
         return false;
     column->addWidget(label);
     label->show();
@@ -365,7 +360,7 @@ bool PlotTraceInfoWidget::removeTraceInfoPreview(const TraceInfo &info)
     QLabel *label = m_labelsByTrace.value(info.traceIndex);
     if (!label) {
         Logger::instance().critical(QString("Not found preview label for %1").arg(info.toString(false)),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return false;
     }
     QVBoxLayout *holder = nullptr;
@@ -375,7 +370,7 @@ bool PlotTraceInfoWidget::removeTraceInfoPreview(const TraceInfo &info)
     }
     if (!holder) {
         Logger::instance().critical(QString("Not found layout for %1").arg(info.toString(false)),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return false;
     }
     holder->removeWidget(label);
@@ -390,11 +385,11 @@ void PlotTraceInfoWidget::removeTraceInfo(int traceIndex)
     const TraceInfo info = getTraceInfo(traceIndex);
     if (info.isEmpty()) {
         Logger::instance().warning(QString("TraceInfo not found for index %1").arg(traceIndex),
-                                   location(__func__, __LINE__));
+                                   LOGGER_LOCATION);
     } else {
         if (!removeTraceInfoPreview(info))
             Logger::instance().critical(QString("Failed to remove preview label for %1").arg(info.toString(false)),
-                                        location(__func__, __LINE__));
+                                        LOGGER_LOCATION);
         if (m_traceCreator)
             m_traceCreator->traceRemoved(info);
         m_traces.removeAll(info);
@@ -408,13 +403,13 @@ void PlotTraceInfoWidget::removeTraceInfo(int traceIndex)
 bool PlotTraceInfoWidget::updateTraceInfo(int traceIndex, TraceInfo &&info)
 {
     if (info.isEmpty()) {
-        Logger::instance().critical("New TraceInfo is empty", location(__func__, __LINE__));
+        Logger::instance().critical("New TraceInfo is empty", LOGGER_LOCATION);
         return false;
     }
     auto it = std::find_if(m_traces.begin(), m_traces.end(),
                            [traceIndex](const TraceInfo &t) { return t.traceIndex == traceIndex; });
     if (it == m_traces.end()) {
-        Logger::instance().critical("Old TraceInfo ain't found", location(__func__, __LINE__));
+        Logger::instance().critical("Old TraceInfo ain't found", LOGGER_LOCATION);
         return false;
     }
     if (QLabel *label = m_labelsByTrace.value(traceIndex)) {
@@ -507,7 +502,7 @@ void PlotTraceInfoWidget::setActive(bool active)
             info.order.setEnabled(active);
         else
             Logger::instance().warning(QString("Order ain't OK for trace %1").arg(info.paramId),
-                                       location(__func__, __LINE__));
+                                       LOGGER_LOCATION);
     }
 }
 
@@ -543,10 +538,10 @@ bool PlotTraceInfoWidget::eventFilter(QObject *watched, QEvent *event)
 
 void PlotTraceInfoWidget::onSetInfoTableVisible(bool visible)
 {
-    if (!funcHelpers::checkObjectNotNull(m_tableFrame, location(__func__, __LINE__))
-        || !funcHelpers::checkObjectNotNull(m_tableView, location(__func__, __LINE__))
-        || !funcHelpers::checkObjectNotNull(m_traceCreator, location(__func__, __LINE__))
-        || !funcHelpers::checkObjectNotNull(m_plot, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(m_tableFrame, LOGGER_LOCATION)
+        || !funcHelpers::checkObjectNotNull(m_tableView, LOGGER_LOCATION)
+        || !funcHelpers::checkObjectNotNull(m_traceCreator, LOGGER_LOCATION)
+        || !funcHelpers::checkObjectNotNull(m_plot, LOGGER_LOCATION))
         return;
     if (visible)
         updatePreviewHeader(tr("Hide preview table"));
@@ -588,7 +583,7 @@ void PlotTraceInfoWidget::onTraceAppendRequested(const QString &paramId)
     if (!m_plot)
         return;
     if (m_plot->availableTraceIndex() < 0) {
-        Logger::instance().warning("Can't append trace, the plot is full", location(__func__, __LINE__));
+        Logger::instance().warning("Can't append trace, the plot is full", LOGGER_LOCATION);
         return;
     }
     {
@@ -648,7 +643,7 @@ void PlotTraceInfoWidget::redistributePreviewLabels()
     if (planned == m_labelsByPlacement)
         return;
     if (planned.size() != m_labelsByTrace.size()) {
-        Logger::instance().critical("Preview labels distribution error", location(__func__, __LINE__));
+        Logger::instance().critical("Preview labels distribution error", LOGGER_LOCATION);
         return;
     }
     m_labelsByPlacement.clear();
@@ -677,7 +672,7 @@ QHash<QString, QVariant> PlotTraceInfoWidget::serialize() const
 
 QString PlotTraceInfoWidget::serializableObjectName() const
 {
-    if (!funcHelpers::checkObjectNotNull(m_gridWidget, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(m_gridWidget, LOGGER_LOCATION))
         return QString();
     return m_gridWidget->graphPlaceName();
 }
@@ -702,7 +697,7 @@ bool PlotTraceInfoWidget::deserializeValue(const QString &key, const QVariant &v
 bool PlotTraceInfoWidget::tryDeserialize()
 {
     if (!m_plotModel || !m_plotModel->instrumentModel()) {
-        Logger::instance().warning("PlotModel is nullptr", location(__func__, __LINE__));
+        Logger::instance().warning("PlotModel is nullptr", LOGGER_LOCATION);
         return false;
     }
     const QHash<QString, QVariant> entry =
@@ -724,9 +719,9 @@ bool PlotTraceInfoWidget::tryDeserialize()
             Logger::instance().critical(
                 QString("Deserialization error (object: %1, class: %2): not managed to deserialize parameter: %3")
                     .arg(serializableObjectName(), serializableClassName(), item.second),
-                location(__func__, __LINE__));
+                LOGGER_LOCATION);
             Logger::instance().warning(QString("Not managed to properly deserialize %1").arg(serializableObjectName()),
-                                       location(__func__, __LINE__));
+                                       LOGGER_LOCATION);
             return false;
         }
     }

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString location(const char *function, int line)
-{
-    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
-}
-
 struct AxisNames
 {
     const char *low;
@@ -224,9 +219,9 @@ void PlotModel::updatePlotData(ITracePlot *plot)
 bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                          int channel, const QColor &color)
 {
-    if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))
-        || !funcHelpers::checkObjectNotNull(markerModel, location(__func__, __LINE__))
-        || !funcHelpers::checkObjectNotNull(m_instrumentModel, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(plot, LOGGER_LOCATION)
+        || !funcHelpers::checkObjectNotNull(markerModel, LOGGER_LOCATION)
+        || !funcHelpers::checkObjectNotNull(m_instrumentModel, LOGGER_LOCATION))
         return false;
     try {
         const std::string id = parameterId.toStdString();
@@ -267,9 +262,9 @@ bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, cons
 bool PlotModel::removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                             int channel)
 {
-    if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))
-        || !funcHelpers::checkObjectNotNull(markerModel, location(__func__, __LINE__))
-        || !funcHelpers::checkObjectNotNull(m_instrumentModel, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(plot, LOGGER_LOCATION)
+        || !funcHelpers::checkObjectNotNull(markerModel, LOGGER_LOCATION)
+        || !funcHelpers::checkObjectNotNull(m_instrumentModel, LOGGER_LOCATION))
         return false;
     try {
         const std::string id = parameterId.toStdString();
@@ -279,7 +274,7 @@ bool PlotModel::removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, c
         markerModel->removeCurve(channel);
         if (!plot->removeData(channel)) {
             Logger::instance().critical(QString("Failed to remove plot data for chan %1").arg(channel),
-                                        location(__func__, __LINE__));
+                                        LOGGER_LOCATION);
         }
         return m_traces.remove(channel) > 0;
     } catch (...) {
@@ -291,13 +286,13 @@ bool PlotModel::removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, c
 bool PlotModel::updateTrace(ITracePlot *plot, const QString &oldParameterId, const QString &newParameterId,
                             const QColor &color, int channel)
 {
-    if (!funcHelpers::checkObjectNotNull(plot, location(__func__, __LINE__))
-        || !funcHelpers::checkObjectNotNull(m_instrumentModel, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(plot, LOGGER_LOCATION)
+        || !funcHelpers::checkObjectNotNull(m_instrumentModel, LOGGER_LOCATION))
         return false;
     auto it = m_traces.find(channel);
     if (it == m_traces.end()) {
         Logger::instance().critical(QString("No trace found for channel %1").arg(channel),
-                                    location(__func__, __LINE__));
+                                    LOGGER_LOCATION);
         return false;
     }
     try {
@@ -307,12 +302,12 @@ bool PlotModel::updateTrace(ITracePlot *plot, const QString &oldParameterId, con
         }
         if (!plot->updateData(channel, color)) {
             Logger::instance().critical(QString("Failed to update plot data for chan %1").arg(channel),
-                                        location(__func__, __LINE__));
+                                        LOGGER_LOCATION);
         }
         const signalAnalyzer::ParameterInfo info = m_instrumentModel->parameterInfo(newParameterId);
         if (!plot->updateTraceInfo(channel, info, color, it->subscription())) {
             Logger::instance().critical(QString("Failed to update trace info data for chan %1").arg(channel),
-                                        location(__func__, __LINE__));
+                                        LOGGER_LOCATION);
         }
         setParamScale(info);
         return true;

@@ -5,15 +5,6 @@
 
 #include <QDebug>
 
-namespace {
-
-QString location(const char *function, int line)
-{
-    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
-}
-
-} // namespace
-
 Trace::Trace(signalAnalyzer::SubscriptionOrder order, std::shared_ptr<IPlotData> series)
     : m_order(std::move(order))
     , m_series(std::move(series))
@@ -73,11 +64,11 @@ bool Trace::operator==(const Trace &other) const
 bool Trace::updateData(IPlotData *data, bool &lastScanBlock)
 {
     if (!data) {
-        Logger::instance().critical("PlotData is empty", location(__func__, __LINE__));
+        Logger::instance().critical("PlotData is empty", LOGGER_LOCATION);
         return false;
     }
     if (m_order.isEmpty()) {
-        Logger::instance().warning("Order is empty", location(__func__, __LINE__));
+        Logger::instance().warning("Order is empty", LOGGER_LOCATION);
         return false;
     }
     lastScanBlock = false;

@@ -16,15 +16,6 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-QString location(const char *function, int line)
-{
-    return QString("%1 %2 %3").arg(__FILE__).arg(function).arg(line);
-}
-
-} // namespace
-
 TraceCreationWidget::TraceCreationWidget(int maxTraces, PlotTraceInfoWidget *traceList,
                                          ParameterScaleController *controller, QWidget *parent)
     : QWidget(parent)
@@ -103,7 +94,7 @@ QStringList TraceCreationWidget::availableParamsNamesList(int order) const
 QSet<QString> TraceCreationWidget::availableParamsScales(const QString &name, bool force) const
 {
     if (!m_controller) {
-        Logger::instance().warning("ScaleController is nullptr", location(__func__, __LINE__));
+        Logger::instance().warning("ScaleController is nullptr", LOGGER_LOCATION);
         return {};
     }
     return m_controller->getAvailableScales(name, m_appendedIds, force);
@@ -123,7 +114,7 @@ void TraceCreationWidget::traceAppended(const PlotTraceInfoWidget::TraceInfo &in
 {
     if (m_appendedIds.contains(info.paramId)) {
         Logger::instance().warning(QString("ParamId already appended - %1").arg(info.paramId),
-                                   location(__func__, __LINE__));
+                                   LOGGER_LOCATION);
         return;
     }
     m_appendedIds.insert(info.paramId);
@@ -134,7 +125,7 @@ void TraceCreationWidget::traceRemoved(const PlotTraceInfoWidget::TraceInfo &inf
 {
     if (!m_appendedIds.contains(info.paramId)) {
         Logger::instance().warning(QString("ParamId already removed - %1").arg(info.paramId),
-                                   location(__func__, __LINE__));
+                                   LOGGER_LOCATION);
         return;
     }
     m_appendedIds.remove(info.paramId);
@@ -275,7 +266,7 @@ void TraceCreationWidget::setupUnfoldedWidget(int row, const QString &id, const 
 void TraceCreationWidget::onUnfoldedComboBoxIndexChanged(int)
 {
     auto *row = qobject_cast<TraceCreationUnfoldedWidget *>(sender());
-    if (!funcHelpers::checkObjectNotNull(row, location(__func__, __LINE__)))
+    if (!funcHelpers::checkObjectNotNull(row, LOGGER_LOCATION))
         return;
     const QString newId = row->paramId();
     const QString previousId = row->previousParamId();

@@ -198,4 +198,35 @@ TEST(DoubleSpinBoxItemDelegate, BlocksTableUpdatesWhileAnEditorIsOpen)
     }
 }
 
+// The delegate's open editor is the one last opened while it lives; an older editor closing
+// must not make it forget a newer one that is still open.
+TEST(ItemDelegates, ClosingAnOlderEditorKeepsTheNewerOneOpen)
+{
+    TableFixture table;
+    ComboBoxItemDelegate combo;
+    PushButtonItemDelegate button;
+    table.view.setItemDelegateForColumn(0, &button);
+    table.view.setItemDelegateForColumn(1, &combo);
+    table.model.setData(table.cell(0, 1), QStringList{"a", "b"}, Qt::UserRole);
+    table.model.setData(table.cell(1, 1), QStringList{"c", "d"}, Qt::UserRole);
+    for (const int column : {0, 1}) {
+        table.view.openPersistentEditor(table.cell(0, column));
+        table.view.openPersistentEditor(table.cell(1, column));
+    }
+    QWidget *newerBox = combo.editor();
+    QWidget *newerButton = button.editor();
+    ASSERT_NE(newerBox, nullptr);
+    ASSERT_NE(newerButton, nullptr);
+    for (const int column : {0, 1})
+        table.view.closePersistentEditor(table.cell(0, column));
+    table.settle();
+    EXPECT_EQ(combo.editor(), newerBox);
+    EXPECT_EQ(button.editor(), newerButton);
+    for (const int column : {0, 1})
+        table.view.closePersistentEditor(table.cell(1, column));
+    table.settle();
+    EXPECT_EQ(combo.editor(), nullptr);
+    EXPECT_EQ(button.editor(), nullptr);
+}
+
 } // namespace
