@@ -8,8 +8,13 @@
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
     && !defined(__SANITIZE_ADDRESS__)
 #define RFC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+// RFC_WIDE_VECTOR_CLONES adds an AVX-512 clone (twice the lanes and registers) for the heaviest
+// per-bin kernels. AVX-512 brings fused multiply-add: the source file must be compiled with
+// -ffp-contract=off to keep the roundings of the other clones.
+#define RFC_WIDE_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define RFC_VECTOR_CLONES
+#define RFC_WIDE_VECTOR_CLONES
 #endif
 
 // RFC_CLONE_INLINE on a helper of a cloned function inlines it into each clone, so that the
