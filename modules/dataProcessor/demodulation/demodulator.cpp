@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <new>
 
@@ -63,23 +64,27 @@ struct LaneExtremes
 };
 
 // Runs value(i) for i in [first, last) in groups of the lanes' width, taking each value into
-// the extremes; the compiler vectorizes the group.
+// the extremes; the compiler vectorizes the group. The index is signed: an unsigned i + j
+// might wrap, which would keep the compiler from loading a group as one vector.
+using Index = std::ptrdiff_t;
+
 template <class Value>
 RFC_CLONE_INLINE BlockExtremes extremesOver(unsigned first, unsigned last, Value value)
 {
-    constexpr unsigned lanes = LaneExtremes::lanes;
+    constexpr Index lanes = LaneExtremes::lanes;
     LaneExtremes e;
-    unsigned i = first;
-    for (; i + lanes <= last; i += lanes)
-        for (unsigned j = 0; j < lanes; ++j)
-            e.take(j, value(i + j));
-    for (; i < last; ++i)
+    Index i = first;
+    const Index end = last;
+    for (; i + lanes <= end; i += lanes)
+        for (Index j = 0; j < lanes; ++j)
+            e.take(static_cast<unsigned>(j), value(i + j));
+    for (; i < end; ++i)
         e.take(0, value(i));
     return e.fold();
 }
 
 // Twice the magnitude of z[i], math::mod in double.
-RFC_CLONE_INLINE double envelopeAt(const float *z, unsigned i)
+RFC_CLONE_INLINE double envelopeAt(const float *z, Index i)
 {
     const float re = z[2 * i];
     const float im = z[2 * i + 1];
@@ -87,7 +92,7 @@ RFC_CLONE_INLINE double envelopeAt(const float *z, unsigned i)
 }
 
 // instantaneousFrequency of z[i] times scale, selected without branches.
-RFC_CLONE_INLINE double frequencyAt(const float *z, unsigned i, double scale)
+RFC_CLONE_INLINE double frequencyAt(const float *z, Index i, double scale)
 {
     const float re = z[2 * i];
     const float im = z[2 * i + 1];
@@ -104,8 +109,8 @@ RFC_VECTOR_CLONES BlockExtremes envelopeOf(unsigned first, unsigned last, std::c
 {
     const float *p = reinterpret_cast<const float *>(z);
     if (out == nullptr)
-        return extremesOver(first, last, [p](unsigned i) { return envelopeAt(p, i); });
-    return extremesOver(first, last, [p, offset, out](unsigned i) {
+        return extremesOver(first, last, [p](Index i) { return envelopeAt(p, i); });
+    return extremesOver(first, last, [p, offset, out](Index i) {
         const double a = envelopeAt(p, i);
         out[i] = static_cast<float>(offset + a);
         return a;
@@ -117,8 +122,8 @@ RFC_VECTOR_CLONES BlockExtremes frequenciesOf(unsigned first, unsigned last, std
 {
     const float *p = reinterpret_cast<const float *>(z);
     if (out == nullptr)
-        return extremesOver(first, last, [p, scale](unsigned i) { return frequencyAt(p, i, scale); });
-    return extremesOver(first, last, [p, scale, out](unsigned i) {
+        return extremesOver(first, last, [p, scale](Index i) { return frequencyAt(p, i, scale); });
+    return extremesOver(first, last, [p, scale, out](Index i) {
         const double f = frequencyAt(p, i, scale);
         out[i] = static_cast<float>(f);
         return f;
@@ -129,8 +134,8 @@ RFC_VECTOR_CLONES BlockExtremes offsetPhasesOf(unsigned first, unsigned last, fl
                                                float *out)
 {
     if (out == nullptr)
-        return extremesOver(first, last, [phase](unsigned i) { return static_cast<double>(phase[i]); });
-    return extremesOver(first, last, [phase, offset, out](unsigned i) {
+        return extremesOver(first, last, [phase](Index i) { return static_cast<double>(phase[i]); });
+    return extremesOver(first, last, [phase, offset, out](Index i) {
         const double p = static_cast<double>(phase[i]);
         out[i] = static_cast<float>(offset + p);
         return p;
