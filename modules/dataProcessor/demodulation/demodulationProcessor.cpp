@@ -495,8 +495,7 @@ ParameterAligned<float> DemodulateProcessor::convertIQ2PM(const ParameterAligned
             for (unsigned i = 0; i < n; ++i)
                 p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(phase[i]);
         else
-            for (unsigned i = 0; i < n; ++i)
-                p[i] = _unwrapper.unwrap(phase[i]);
+            _unwrapper.unwrap(n, phase, p);
     } else {
         for (unsigned i = 0; i < n; ++i)
             p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(math::arg(z[i]));

@@ -232,31 +232,46 @@ RFC_WIDE_VECTOR_CLONES PowerPass powerPass(const std::complex<float> *in, unsign
 }
 
 // x windowed in place by w, with the sums of w^2 x and (w x)^2 over the n samples in double.
-RFC_VECTOR_CLONES void windowWithMoments(float *x, const float *w, unsigned n, double &weighted, double &squares)
+// Sixteen independent sums of each kind, held in vectors of the compiler's own (so that they
+// stay in registers, whatever the clone's width), keep the additions' chains short.
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef double Doubles4 __attribute__((vector_size(32)));
+
+RFC_WIDE_VECTOR_CLONES void windowWithMoments(float *x, const float *w, unsigned n, double &weighted,
+                                              double &squares)
 {
-    double s1[4] = {0.0, 0.0, 0.0, 0.0};
-    double s2[4] = {0.0, 0.0, 0.0, 0.0};
-    unsigned i = 0;
-    for (; i + 4 <= n; i += 4) {
-        float *gx = x + i; // a pointer per group, as in sumAndTop
-        const float *gw = w + i;
-        for (unsigned j = 0; j < 4; ++j) {
-            const double wj = static_cast<double>(gw[j]);
-            const double y = wj * static_cast<double>(gx[j]);  // exact: a product of two floats
-            s1[j] += wj * y;
-            s2[j] += y * y;
-            gx[j] = static_cast<float>(y);
+    constexpr unsigned groups = 4;
+    Doubles4 s1[groups] = {};
+    Doubles4 s2[groups] = {};
+    std::size_t i = 0;
+    for (; i + 4 * groups <= n; i += 4 * groups) {
+#pragma GCC unroll 4
+        for (unsigned g = 0; g < groups; ++g) {
+            Floats4 xf;
+            Floats4 wf;
+            std::memcpy(&xf, x + i + 4 * g, sizeof xf);
+            std::memcpy(&wf, w + i + 4 * g, sizeof wf);
+            const Doubles4 wd = __builtin_convertvector(wf, Doubles4);
+            const Doubles4 y = wd * __builtin_convertvector(xf, Doubles4); // exact: a product of two floats
+            s1[g] += wd * y;
+            s2[g] += y * y;
+            const Floats4 yf = __builtin_convertvector(y, Floats4);
+            std::memcpy(x + i + 4 * g, &yf, sizeof yf);
         }
     }
+    double t1 = 0.0;
+    double t2 = 0.0;
     for (; i < n; ++i) {
         const double wi = static_cast<double>(w[i]);
         const double y = wi * static_cast<double>(x[i]);
-        s1[0] += wi * y;
-        s2[0] += y * y;
+        t1 += wi * y;
+        t2 += y * y;
         x[i] = static_cast<float>(y);
     }
-    weighted = (s1[0] + s1[1]) + (s1[2] + s1[3]);
-    squares = (s2[0] + s2[1]) + (s2[2] + s2[3]);
+    const Doubles4 a = (s1[0] + s1[1]) + (s1[2] + s1[3]);
+    const Doubles4 b = (s2[0] + s2[1]) + (s2[2] + s2[3]);
+    weighted = ((a[0] + a[1]) + (a[2] + a[3])) + t1;
+    squares = ((b[0] + b[1]) + (b[2] + b[3])) + t2;
 }
 
 RFC_VECTOR_CLONES void applyWeights(float *x, const float *w, unsigned n)
