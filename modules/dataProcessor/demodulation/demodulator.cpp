@@ -104,7 +104,7 @@ RFC_CLONE_INLINE double frequencyAt(const float *z, Index i, double scale)
     return static_cast<double>(norm == 0.0f ? 0.0f : f) * scale;
 }
 
-RFC_VECTOR_CLONES BlockExtremes envelopeOf(unsigned first, unsigned last, std::complex<float> const *z,
+RFC_WIDE_VECTOR_CLONES BlockExtremes envelopeOf(unsigned first, unsigned last, std::complex<float> const *z,
                                            double offset, float *out)
 {
     const float *p = reinterpret_cast<const float *>(z);
@@ -117,7 +117,7 @@ RFC_VECTOR_CLONES BlockExtremes envelopeOf(unsigned first, unsigned last, std::c
     });
 }
 
-RFC_VECTOR_CLONES BlockExtremes frequenciesOf(unsigned first, unsigned last, std::complex<float> const *z,
+RFC_WIDE_VECTOR_CLONES BlockExtremes frequenciesOf(unsigned first, unsigned last, std::complex<float> const *z,
                                               double scale, float *out)
 {
     const float *p = reinterpret_cast<const float *>(z);
@@ -130,7 +130,7 @@ RFC_VECTOR_CLONES BlockExtremes frequenciesOf(unsigned first, unsigned last, std
     });
 }
 
-RFC_VECTOR_CLONES BlockExtremes offsetPhasesOf(unsigned first, unsigned last, float const *phase, double offset,
+RFC_WIDE_VECTOR_CLONES BlockExtremes offsetPhasesOf(unsigned first, unsigned last, float const *phase, double offset,
                                                float *out)
 {
     if (out == nullptr)
@@ -158,7 +158,7 @@ float instantaneousFrequency(std::complex<float> const *p)
     return math::IQ2FM(p);
 }
 
-RFC_VECTOR_CLONES void phasesOf(unsigned n, std::complex<float> const *z, float *out)
+RFC_WIDE_VECTOR_CLONES void phasesOf(unsigned n, std::complex<float> const *z, float *out)
 {
     // atan2(y, x) from atan(a), a = min(|x|, |y|) / max(|x|, |y|) in [0, 1]: the angle of a is
     // reduced by the nearest multiple of pi / 16 (tangents t_j), leaving |u| <= tan(pi / 32) for
