@@ -328,17 +328,19 @@ void Demodulator::setIQ(unsigned n, std::complex<float> const *z)
     load(n, [this, n, z] { std::copy(z, z + n, _iq.begin()); });
 }
 
-void Demodulator::mixAndFilter(float const *x)
+namespace {
+
+// x[i] mixed down by exp(-j (phase + i w)) and low-pass filtered by the filter into out
+// (interleaved parts), for n samples, through filter(n, mix, out). Calling cos and sin for every
+// sample dominates the cost of the mixer, so the exact phasor is taken every few samples and
+// rotated by exp(j w) in between; the rotation error over one spacing stays near 1e-15, far
+// below the float rounding of the result. Mixed sample by sample inside the filter's loop, the
+// samples go to memory once.
+template <class Filter>
+RFC_CLONE_INLINE void mixAndFilterWith(Filter filter, unsigned n, float const *x, double phase, double w, float *out)
 {
-    // z[i] = x[i] * exp(-j phase_i), phase_i = _phase + i w accumulated by addition, low-pass
-    // filtered on both parts. Calling cos and sin for every sample dominates the cost of the
-    // mixer, so the exact phasor is taken every few samples and rotated by exp(j w) in between;
-    // the rotation error over one spacing stays near 1e-15, far below the float rounding of the
-    // result. Mixed sample by sample inside the filter's loop, the samples go to memory once.
-    const double w = _phaseStep;
     const double cw = std::cos(w);
     const double sw = std::sin(w);
-    double phase = _phase;
     double c = 1.0;
     double s = 0.0;
     auto mix = [&](unsigned i, float &re, float &im) {
@@ -354,8 +356,42 @@ void Demodulator::mixAndFilter(float const *x)
         c = cn;
         phase += w;
     };
-    _filter.processInterleavedFrom(_count, mix, reinterpret_cast<float *>(_iq.data()));
-    _phase += _count * w;
+    filter(n, mix, out);
+}
+
+using DemodulationFilter = ButterworthLPF<TwoChannels, 9>;
+
+void mixAndFilterNarrow(DemodulationFilter &filter, unsigned n, float const *x, double phase, double w, float *out)
+{
+    mixAndFilterWith([&filter](unsigned m, auto &mix, float *o) { filter.processInterleavedFrom(m, mix, o); }, n, x,
+                     phase, w, out);
+}
+
+// The filter's sections as the lanes of 256-bit vectors: the same results, faster.
+RFC_TARGET_AVX2 void mixAndFilterWide(DemodulationFilter &filter, unsigned n, float const *x, double phase, double w,
+                                      float *out)
+{
+#if defined(__GNUC__)
+    mixAndFilterWith(
+        [&filter](unsigned m, auto &mix, float *o) __attribute__((always_inline)) {
+            filter.processInterleavedWideFrom(m, mix, o);
+        },
+        n, x, phase, w, out);
+#else
+    mixAndFilterNarrow(filter, n, x, phase, w, out);
+#endif
+}
+
+} // namespace
+
+void Demodulator::mixAndFilter(float const *x)
+{
+    float *out = reinterpret_cast<float *>(_iq.data());
+    if (rfcCpuHasAvx2())
+        mixAndFilterWide(_filter, _count, x, _phase, _phaseStep, out);
+    else
+        mixAndFilterNarrow(_filter, _count, x, _phase, _phaseStep, out);
+    _phase += _count * _phaseStep;
 }
 
 bool Demodulator::getAM(float *out)
