@@ -740,7 +740,7 @@ bool FFTcalc::dbmSpectrumInOnePass(const std::complex<float> *in, unsigned n, fl
 {
     SpectrumParams &p = *_spectrumParams;
     const bool holding = _holder.holdType() != HoldType::Sample;
-    const bool powerRead = p.phaseNoiseOn || (_calculators && !_calculators->empty());
+    const bool powerRead = p.phaseNoiseOn || powerSpectrumRead();
     if (p.powerUnit != 0 || p.skipCarrier || powerRead || n < 2 || (holding && _held.size() != n))
         return false;
     const double gain = p.fftGain();
@@ -756,8 +756,27 @@ bool FFTcalc::dbmSpectrumInOnePass(const std::complex<float> *in, unsigned n, fl
     const bool found = pass.largest > 0.0f;
     p.peakIndex = found ? static_cast<int>(pass.at) : -1;
     notePeakPower(found ? pass.largest : pass.second);
+    runCalculators(nullptr);
     noteCalculatedFrequency();
     return true;
+}
+
+bool FFTcalc::powerSpectrumRead() const
+{
+    return _calculators && std::any_of(_calculators->begin(), _calculators->end(),
+                                       [](const ParameterCalcBase *c) { return c->readsPowerSpectrum(); });
+}
+
+void FFTcalc::runCalculators(const float *power)
+{
+    if (!_calculators)
+        return;
+    const std::complex<float> *begin = _fftOut.get();
+    const std::complex<float> *end = begin + _fftOut.size();
+    for (ParameterCalcBase *calc : *_calculators) {
+        calc->setFftOutput(begin, end, _complex);
+        calc->spectrumProcess(power, begin + _i0, begin + _i1);
+    }
 }
 
 void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float *out)
@@ -876,14 +895,7 @@ void FFTcalc::processSpectrum(float *power)
     notePeakPower(power[std::abs(p.peakIndex)]);
     if (p.phaseNoiseOn)
         calcPnoise(power);
-    if (_calculators) {
-        const std::complex<float> *begin = _fftOut.get();
-        const std::complex<float> *end = begin + _fftOut.size();
-        for (ParameterCalcBase *calc : *_calculators) {
-            calc->setFftOutput(begin, end, _complex);
-            calc->spectrumProcess(power, begin + _i0, begin + _i1);
-        }
-    }
+    runCalculators(power);
     noteCalculatedFrequency();
 }
 
