@@ -17,6 +17,7 @@ rfc_engine_component(spectrum
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(${RFC_SPECTRUM_DIR}/fftCalculation.cpp
     PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math;-ffp-contract=off")
+  set_source_files_properties(${RFC_SPECTRUM_DIR}/parameterCalculator.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 endif()
 
 set(RFC_SPECTRUM_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/spectrum)

@@ -274,7 +274,7 @@ RFC_WIDE_VECTOR_CLONES void windowWithMoments(float *x, const float *w, unsigned
     squares = ((b[0] + b[1]) + (b[2] + b[3])) + t2;
 }
 
-RFC_VECTOR_CLONES void applyWeights(float *x, const float *w, unsigned n)
+RFC_WIDE_VECTOR_CLONES void applyWeights(float *x, const float *w, unsigned n)
 {
     for (unsigned i = 0; i < n; ++i)
         x[i] *= w[i];

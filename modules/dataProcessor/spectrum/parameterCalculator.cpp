@@ -134,7 +134,7 @@ namespace {
 // skips it after the first value), or data itself when the first value is NaN. The largest
 // value is found in independent lanes (no long dependency chain), its position in groups of
 // the lanes' width tested at once; both loops vectorize.
-RFC_VECTOR_CLONES const float *firstLargest(const float *data, int n)
+RFC_WIDE_VECTOR_CLONES const float *firstLargest(const float *data, int n)
 {
     constexpr int lanes = 8;
     float lane[lanes];
