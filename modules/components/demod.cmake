@@ -22,10 +22,11 @@ rfc_add_gtest(demod_tests
 
 rfc_add_benchmark(demod_bench SOURCES ${PROJECT_SOURCE_DIR}/bench/demod_bench.cpp
   LIBS mc_demod mc_spectrum mc_settingsManager mc_sim)
-# The per-sample loops of demodulation (conversions, centring, phases) are written to vectorize.
+# The per-sample loops of demodulation (conversions, centring, phases) are written to vectorize;
+# no contraction into fused multiply-add, so that every clone of a loop rounds alike.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(
       ${RFC_DEMOD_DIR}/demodulation/demodulator.cpp
       ${RFC_DEMOD_DIR}/demodulation/demodulationProcessor.cpp
-    PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math")
+    PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math;-ffp-contract=off")
 endif()

@@ -12,10 +12,12 @@ rfc_engine_component(spectrum
     ${RFC_SPECTRUM_DIR}/frequencyDomainProcessor.cpp
     ${RFC_SPECTRUM_DIR}/spectrumBranchFactory.cpp
   DEPS mc_dsp mc_base mc_messaging mc_instruments mc_settings)
-# The per-bin loops of the FFT calculation (window, power, hold, units) are written to vectorize.
+# The per-bin loops of the FFT calculation (window, power, hold, units) are written to vectorize;
+# no contraction into fused multiply-add, so that every clone of a loop rounds alike.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(${RFC_SPECTRUM_DIR}/fftCalculation.cpp
-    PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math")
+    PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math;-ffp-contract=off")
+  set_source_files_properties(${RFC_SPECTRUM_DIR}/parameterCalculator.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 endif()
 
 set(RFC_SPECTRUM_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/spectrum)

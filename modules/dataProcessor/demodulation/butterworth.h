@@ -10,6 +10,7 @@
 // here: at cut-off ratios near 1e-4 the poles sit within 1e-4 of z = 1 and a float design loses the
 // passband, so coefficients and state are double while the samples stay float.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -136,6 +137,17 @@ public:
         processPairFrom(n, input, out, out + 1, 2);
     }
 
+#if defined(__GNUC__)
+    // processInterleavedFrom for callers compiled for 256-bit vectors (AVX2), where it runs
+    // faster: the same results bit for bit. Inlined into the caller, so that it is compiled for
+    // the caller's target.
+    template <class Input, int C = Channels, typename = std::enable_if_t<C == 2>>
+    inline __attribute__((always_inline)) void processInterleavedWideFrom(unsigned n, Input &&input, float *out)
+    {
+        processPairWideFrom(n, input, out, out + 1, 2);
+    }
+#endif
+
     // Clears the state; the design stays.
     void reset()
     {
@@ -225,6 +237,137 @@ private:
         for (int k = 0; k < sectionCount; ++k)
             for (int c = 0; c < 2; ++c)
                 st[c][k] = {s1[k][c], s2[k][c]};
+        flushTinyState(st);
+        _state = st;
+    }
+
+    // processPairFrom with the sections as a pipeline, for 256-bit vectors: at step t section k
+    // filters sample t - k of both channels, so that within a step no section waits for another
+    // and all of them run as the lanes of a few vectors (lane 2 k + c: section k, channel c). Each section's state sees its samples in order
+    // and every lane does the same operations in the same order as the plain recursion, so the
+    // results are bit for bit those of filtering sample by sample. The first and last
+    // sectionCount - 1 steps, where some sections have no sample, run lane by lane. Without
+    // 256-bit vectors the compiler splits the lanes through memory: slower than processPairFrom.
+    typedef double Quad __attribute__((vector_size(32)));
+    static constexpr int laneCount = 2 * sectionCount;
+    static constexpr int quadCount = (laneCount + 3) / 4;
+
+    struct Lanes
+    {
+        double b0[4 * quadCount] = {}, b1[4 * quadCount] = {}, b2[4 * quadCount] = {};
+        double a1[4 * quadCount] = {}, a2[4 * quadCount] = {};
+        double s1[4 * quadCount] = {}, s2[4 * quadCount] = {};
+        double y[4 * quadCount] = {}; // each lane's output of the last step
+    };
+
+    // One section's step on lane l with input v.
+    static inline __attribute__((always_inline)) void laneStep(Lanes &L, int l, double v)
+    {
+        const double y = L.b0[l] * v + L.s1[l];
+        L.s1[l] = (L.b1[l] * v + L.s2[l]) - L.a1[l] * y;
+        L.s2[l] = L.b2[l] * v - L.a2[l] * y;
+        L.y[l] = y;
+    }
+
+    // Step t lane by lane, for the sections that have a sample at it.
+    template <typename Sample, class Input>
+    static inline __attribute__((always_inline)) void edgeStep(Lanes &L, unsigned t, unsigned n, Input &input,
+                                                               Sample *x0, Sample *x1, unsigned stride)
+    {
+        const int first = t >= n ? static_cast<int>(t - n + 1) : 0;
+        const int last = std::min(static_cast<int>(t), sectionCount - 1);
+        // Last section first: each reads its predecessor's output of the previous step.
+        for (int k = last; k >= first; --k) {
+            if (k == 0) {
+                Sample a;
+                Sample b;
+                input(t, a, b);
+                laneStep(L, 0, static_cast<double>(a));
+                laneStep(L, 1, static_cast<double>(b));
+            } else {
+                const double va = L.y[2 * k - 2];
+                const double vb = L.y[2 * k - 1];
+                laneStep(L, 2 * k, va);
+                laneStep(L, 2 * k + 1, vb);
+            }
+        }
+        if (last == sectionCount - 1) {
+            const unsigned j = (t - (sectionCount - 1)) * stride;
+            x0[j] = static_cast<Sample>(L.y[2 * sectionCount - 2]);
+            x1[j] = static_cast<Sample>(L.y[2 * sectionCount - 1]);
+        }
+    }
+
+    template <typename Sample, class Input>
+    inline __attribute__((always_inline)) void processPairWideFrom(unsigned n, Input &&input, Sample *x0,
+                                                                   Sample *x1, unsigned stride)
+    {
+        static_assert(quadCount <= 4, "at most eight sections");
+        Lanes L;
+        for (int k = 0; k < sectionCount; ++k)
+            for (int c = 0; c < 2; ++c) {
+                const int l = 2 * k + c;
+                const Section &s = _sections[k];
+                L.b0[l] = s.b0;
+                L.b1[l] = s.b1;
+                L.b2[l] = s.b2;
+                L.a1[l] = s.a1;
+                L.a2[l] = s.a2;
+                L.s1[l] = _state[c][k].s1;
+                L.s2[l] = _state[c][k].s2;
+            }
+        const unsigned steps = n + sectionCount - 1;
+        unsigned t = 0;
+        for (; t < steps && t + 1 < static_cast<unsigned>(sectionCount); ++t)
+            edgeStep(L, t, n, input, x0, x1, stride);
+        if (t < n) {
+            Quad b0[quadCount], b1[quadCount], b2[quadCount], a1[quadCount], a2[quadCount];
+            Quad s1[quadCount], s2[quadCount], y[quadCount];
+            for (int g = 0; g < quadCount; ++g) {
+                __builtin_memcpy(&b0[g], L.b0 + 4 * g, sizeof(Quad));
+                __builtin_memcpy(&b1[g], L.b1 + 4 * g, sizeof(Quad));
+                __builtin_memcpy(&b2[g], L.b2 + 4 * g, sizeof(Quad));
+                __builtin_memcpy(&a1[g], L.a1 + 4 * g, sizeof(Quad));
+                __builtin_memcpy(&a2[g], L.a2 + 4 * g, sizeof(Quad));
+                __builtin_memcpy(&s1[g], L.s1 + 4 * g, sizeof(Quad));
+                __builtin_memcpy(&s2[g], L.s2 + 4 * g, sizeof(Quad));
+                __builtin_memcpy(&y[g], L.y + 4 * g, sizeof(Quad));
+            }
+            constexpr int outQuad = (2 * sectionCount - 2) / 4;
+            constexpr int outLane = (2 * sectionCount - 2) % 4;
+            for (; t < n; ++t) {
+                Sample a;
+                Sample b;
+                input(t, a, b);
+                const Quad in = {static_cast<double>(a), static_cast<double>(b), 0.0, 0.0};
+                Quad v[quadCount];
+                v[0] = __builtin_shufflevector(in, y[0], 0, 1, 4, 5);
+#pragma GCC unroll 4
+                for (int g = 1; g < quadCount; ++g)
+                    v[g] = __builtin_shufflevector(y[g - 1], y[g], 2, 3, 4, 5);
+#pragma GCC unroll 4
+                for (int g = 0; g < quadCount; ++g) {
+                    const Quad out = b0[g] * v[g] + s1[g];
+                    s1[g] = (b1[g] * v[g] + s2[g]) - a1[g] * out;
+                    s2[g] = b2[g] * v[g] - a2[g] * out;
+                    y[g] = out;
+                }
+                const unsigned j = (t - (sectionCount - 1)) * stride;
+                x0[j] = static_cast<Sample>(y[outQuad][outLane]);
+                x1[j] = static_cast<Sample>(y[outQuad][outLane + 1]);
+            }
+            for (int g = 0; g < quadCount; ++g) {
+                __builtin_memcpy(L.s1 + 4 * g, &s1[g], sizeof(Quad));
+                __builtin_memcpy(L.s2 + 4 * g, &s2[g], sizeof(Quad));
+                __builtin_memcpy(L.y + 4 * g, &y[g], sizeof(Quad));
+            }
+        }
+        for (; t < steps; ++t)
+            edgeStep(L, t, n, input, x0, x1, stride);
+        std::array<ChannelState, Channels> st;
+        for (int k = 0; k < sectionCount; ++k)
+            for (int c = 0; c < 2; ++c)
+                st[c][k] = {L.s1[2 * k + c], L.s2[2 * k + c]};
         flushTinyState(st);
         _state = st;
     }

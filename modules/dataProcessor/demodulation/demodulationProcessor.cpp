@@ -1,10 +1,13 @@
 #include "dataProcessor/demodulation/demodulationProcessor.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "dataProcessor/processing/math/mathFunctions.h"
+#include "dataProcessor/processing/vectorClones.h"
 #include "mathHelpers.h"
 
 namespace signalAnalyzer {
@@ -376,27 +379,43 @@ ParameterAligned<float> realBlockLike(const ParameterAligned<std::complex<float>
 }
 
 // Mean of x[i] over i in [from, to) where z[i] carries signal; x must be 0 where z is blank. The
-// sum is plain, in double, with four partial sums so that the additions overlap: the running-
-// average recurrence gives the same value to the last bits or so, but its division per sample
-// made it the largest single cost of a 2^20-sample measurement.
-double signalMean(const float *x, const std::complex<float> *z, unsigned from, unsigned to, bool anyBlank)
+// sum is plain, in double, with sixteen partial sums held in vectors so that the additions
+// overlap: the running-average recurrence gives the same value to the last bits or so, but its
+// division per sample made it the largest single cost of a 2^20-sample measurement.
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef double Doubles4 __attribute__((vector_size(32)));
+
+RFC_WIDE_VECTOR_CLONES double signalMean(const float *x, const std::complex<float> *z, unsigned from, unsigned to,
+                                         bool anyBlank)
 {
-    double sums[4] = {0.0, 0.0, 0.0, 0.0};
-    unsigned i = from;
-    for (; i + 4 <= to; i += 4) {
-        sums[0] += x[i];
-        sums[1] += x[i + 1];
-        sums[2] += x[i + 2];
-        sums[3] += x[i + 3];
+    constexpr unsigned groups = 4;
+    Doubles4 sums[groups] = {};
+    std::size_t i = from;
+    for (; i + 4 * groups <= to; i += 4 * groups) {
+#pragma GCC unroll 4
+        for (unsigned g = 0; g < groups; ++g) {
+            Floats4 v;
+            std::memcpy(&v, x + i + 4 * g, sizeof v);
+            sums[g] += __builtin_convertvector(v, Doubles4);
+        }
     }
+    double rest = 0.0;
     for (; i < to; ++i)
-        sums[0] += x[i];
+        rest += x[i];
     unsigned blank = 0;
     if (anyBlank)
-        for (i = from; i < to; ++i)
-            blank += isBlank(z[i]) ? 1u : 0u;
+        for (unsigned k = from; k < to; ++k)
+            blank += isBlank(z[k]) ? 1u : 0u;
     const unsigned count = to - from - blank;
-    return count > 0 ? ((sums[0] + sums[1]) + (sums[2] + sums[3])) / static_cast<double>(count) : 0.0;
+    const Doubles4 s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    const double total = ((s[0] + s[1]) + (s[2] + s[3])) + rest;
+    return count > 0 ? total / static_cast<double>(count) : 0.0;
+}
+
+RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, unsigned n, double mean, double scale)
+{
+    for (unsigned k = 0; k < n; ++k)
+        x[k] = static_cast<float>((x[k] - mean) * scale);
 }
 
 // Centres the n values on the mean of x[from .. to): x = (x - mean) * scale. The samples of a
@@ -409,8 +428,7 @@ void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, u
         return;
     const double mean = signalMean(x, z, from, to, anyBlank);
     if (!anyBlank) {
-        for (unsigned k = 0; k < n; ++k)
-            x[k] = static_cast<float>((x[k] - mean) * scale);
+        shiftAndScale(x, n, mean, scale);
         return;
     }
     for (unsigned k = 0; k < n; ++k)
@@ -495,8 +513,7 @@ ParameterAligned<float> DemodulateProcessor::convertIQ2PM(const ParameterAligned
             for (unsigned i = 0; i < n; ++i)
                 p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(phase[i]);
         else
-            for (unsigned i = 0; i < n; ++i)
-                p[i] = _unwrapper.unwrap(phase[i]);
+            _unwrapper.unwrap(n, phase, p);
     } else {
         for (unsigned i = 0; i < n; ++i)
             p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(math::arg(z[i]));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <new>
 
@@ -63,23 +64,27 @@ struct LaneExtremes
 };
 
 // Runs value(i) for i in [first, last) in groups of the lanes' width, taking each value into
-// the extremes; the compiler vectorizes the group.
+// the extremes; the compiler vectorizes the group. The index is signed: an unsigned i + j
+// might wrap, which would keep the compiler from loading a group as one vector.
+using Index = std::ptrdiff_t;
+
 template <class Value>
 RFC_CLONE_INLINE BlockExtremes extremesOver(unsigned first, unsigned last, Value value)
 {
-    constexpr unsigned lanes = LaneExtremes::lanes;
+    constexpr Index lanes = LaneExtremes::lanes;
     LaneExtremes e;
-    unsigned i = first;
-    for (; i + lanes <= last; i += lanes)
-        for (unsigned j = 0; j < lanes; ++j)
-            e.take(j, value(i + j));
-    for (; i < last; ++i)
+    Index i = first;
+    const Index end = last;
+    for (; i + lanes <= end; i += lanes)
+        for (Index j = 0; j < lanes; ++j)
+            e.take(static_cast<unsigned>(j), value(i + j));
+    for (; i < end; ++i)
         e.take(0, value(i));
     return e.fold();
 }
 
 // Twice the magnitude of z[i], math::mod in double.
-RFC_CLONE_INLINE double envelopeAt(const float *z, unsigned i)
+RFC_CLONE_INLINE double envelopeAt(const float *z, Index i)
 {
     const float re = z[2 * i];
     const float im = z[2 * i + 1];
@@ -87,7 +92,7 @@ RFC_CLONE_INLINE double envelopeAt(const float *z, unsigned i)
 }
 
 // instantaneousFrequency of z[i] times scale, selected without branches.
-RFC_CLONE_INLINE double frequencyAt(const float *z, unsigned i, double scale)
+RFC_CLONE_INLINE double frequencyAt(const float *z, Index i, double scale)
 {
     const float re = z[2 * i];
     const float im = z[2 * i + 1];
@@ -99,38 +104,38 @@ RFC_CLONE_INLINE double frequencyAt(const float *z, unsigned i, double scale)
     return static_cast<double>(norm == 0.0f ? 0.0f : f) * scale;
 }
 
-RFC_VECTOR_CLONES BlockExtremes envelopeOf(unsigned first, unsigned last, std::complex<float> const *z,
+RFC_WIDE_VECTOR_CLONES BlockExtremes envelopeOf(unsigned first, unsigned last, std::complex<float> const *z,
                                            double offset, float *out)
 {
     const float *p = reinterpret_cast<const float *>(z);
     if (out == nullptr)
-        return extremesOver(first, last, [p](unsigned i) { return envelopeAt(p, i); });
-    return extremesOver(first, last, [p, offset, out](unsigned i) {
+        return extremesOver(first, last, [p](Index i) { return envelopeAt(p, i); });
+    return extremesOver(first, last, [p, offset, out](Index i) {
         const double a = envelopeAt(p, i);
         out[i] = static_cast<float>(offset + a);
         return a;
     });
 }
 
-RFC_VECTOR_CLONES BlockExtremes frequenciesOf(unsigned first, unsigned last, std::complex<float> const *z,
+RFC_WIDE_VECTOR_CLONES BlockExtremes frequenciesOf(unsigned first, unsigned last, std::complex<float> const *z,
                                               double scale, float *out)
 {
     const float *p = reinterpret_cast<const float *>(z);
     if (out == nullptr)
-        return extremesOver(first, last, [p, scale](unsigned i) { return frequencyAt(p, i, scale); });
-    return extremesOver(first, last, [p, scale, out](unsigned i) {
+        return extremesOver(first, last, [p, scale](Index i) { return frequencyAt(p, i, scale); });
+    return extremesOver(first, last, [p, scale, out](Index i) {
         const double f = frequencyAt(p, i, scale);
         out[i] = static_cast<float>(f);
         return f;
     });
 }
 
-RFC_VECTOR_CLONES BlockExtremes offsetPhasesOf(unsigned first, unsigned last, float const *phase, double offset,
+RFC_WIDE_VECTOR_CLONES BlockExtremes offsetPhasesOf(unsigned first, unsigned last, float const *phase, double offset,
                                                float *out)
 {
     if (out == nullptr)
-        return extremesOver(first, last, [phase](unsigned i) { return static_cast<double>(phase[i]); });
-    return extremesOver(first, last, [phase, offset, out](unsigned i) {
+        return extremesOver(first, last, [phase](Index i) { return static_cast<double>(phase[i]); });
+    return extremesOver(first, last, [phase, offset, out](Index i) {
         const double p = static_cast<double>(phase[i]);
         out[i] = static_cast<float>(offset + p);
         return p;
@@ -153,7 +158,7 @@ float instantaneousFrequency(std::complex<float> const *p)
     return math::IQ2FM(p);
 }
 
-RFC_VECTOR_CLONES void phasesOf(unsigned n, std::complex<float> const *z, float *out)
+RFC_WIDE_VECTOR_CLONES void phasesOf(unsigned n, std::complex<float> const *z, float *out)
 {
     // atan2(y, x) from atan(a), a = min(|x|, |y|) / max(|x|, |y|) in [0, 1]: the angle of a is
     // reduced by the nearest multiple of pi / 16 (tangents t_j), leaving |u| <= tan(pi / 32) for
@@ -323,17 +328,19 @@ void Demodulator::setIQ(unsigned n, std::complex<float> const *z)
     load(n, [this, n, z] { std::copy(z, z + n, _iq.begin()); });
 }
 
-void Demodulator::mixAndFilter(float const *x)
+namespace {
+
+// x[i] mixed down by exp(-j (phase + i w)) and low-pass filtered by the filter into out
+// (interleaved parts), for n samples, through filter(n, mix, out). Calling cos and sin for every
+// sample dominates the cost of the mixer, so the exact phasor is taken every few samples and
+// rotated by exp(j w) in between; the rotation error over one spacing stays near 1e-15, far
+// below the float rounding of the result. Mixed sample by sample inside the filter's loop, the
+// samples go to memory once.
+template <class Filter>
+RFC_CLONE_INLINE void mixAndFilterWith(Filter filter, unsigned n, float const *x, double phase, double w, float *out)
 {
-    // z[i] = x[i] * exp(-j phase_i), phase_i = _phase + i w accumulated by addition, low-pass
-    // filtered on both parts. Calling cos and sin for every sample dominates the cost of the
-    // mixer, so the exact phasor is taken every few samples and rotated by exp(j w) in between;
-    // the rotation error over one spacing stays near 1e-15, far below the float rounding of the
-    // result. Mixed sample by sample inside the filter's loop, the samples go to memory once.
-    const double w = _phaseStep;
     const double cw = std::cos(w);
     const double sw = std::sin(w);
-    double phase = _phase;
     double c = 1.0;
     double s = 0.0;
     auto mix = [&](unsigned i, float &re, float &im) {
@@ -349,8 +356,42 @@ void Demodulator::mixAndFilter(float const *x)
         c = cn;
         phase += w;
     };
-    _filter.processInterleavedFrom(_count, mix, reinterpret_cast<float *>(_iq.data()));
-    _phase += _count * w;
+    filter(n, mix, out);
+}
+
+using DemodulationFilter = ButterworthLPF<TwoChannels, 9>;
+
+void mixAndFilterNarrow(DemodulationFilter &filter, unsigned n, float const *x, double phase, double w, float *out)
+{
+    mixAndFilterWith([&filter](unsigned m, auto &mix, float *o) { filter.processInterleavedFrom(m, mix, o); }, n, x,
+                     phase, w, out);
+}
+
+// The filter's sections as the lanes of 256-bit vectors: the same results, faster.
+RFC_TARGET_AVX2 void mixAndFilterWide(DemodulationFilter &filter, unsigned n, float const *x, double phase, double w,
+                                      float *out)
+{
+#if defined(__GNUC__)
+    mixAndFilterWith(
+        [&filter](unsigned m, auto &mix, float *o) __attribute__((always_inline)) {
+            filter.processInterleavedWideFrom(m, mix, o);
+        },
+        n, x, phase, w, out);
+#else
+    mixAndFilterNarrow(filter, n, x, phase, w, out);
+#endif
+}
+
+} // namespace
+
+void Demodulator::mixAndFilter(float const *x)
+{
+    float *out = reinterpret_cast<float *>(_iq.data());
+    if (rfcCpuHasAvx2())
+        mixAndFilterWide(_filter, _count, x, _phase, _phaseStep, out);
+    else
+        mixAndFilterNarrow(_filter, _count, x, _phase, _phaseStep, out);
+    _phase += _count * _phaseStep;
 }
 
 bool Demodulator::getAM(float *out)

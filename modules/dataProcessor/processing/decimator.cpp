@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dataProcessor/processing/vectorClones.h"
+
 namespace signalAnalyzer {
 
 namespace {
@@ -33,6 +35,63 @@ inline float* writeMinMax(const float* p, unsigned len, float* out)
     return out + 2;
 }
 
+// writeMinMax for long groups of a multiple of 8 points, in eight vector lanes: each lane keeps
+// its first minimum and its last maximum with their positions, as the sequential loop keeps them
+// (strict comparison for the minimum, not-below for the maximum); the lanes then give the first
+// minimum and the last maximum of the group. Null, with nothing written, when the group holds a
+// NaN: writeMinMax's rules then apply. Folding the lanes costs as much as a few dozen points:
+// for long groups only.
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef int Ints8 __attribute__((vector_size(32)));
+constexpr unsigned laneGroupsFrom = 256;
+
+RFC_VECTOR_CLONES float* writeMinMaxLanes(const float* p, unsigned len, float* out)
+{
+    Floats8 lo;
+    __builtin_memcpy(&lo, p, sizeof lo);
+    Floats8 hi = lo;
+    Ints8 nan = lo != lo;
+    const Ints8 step = {8, 8, 8, 8, 8, 8, 8, 8};
+    Ints8 at = {0, 1, 2, 3, 4, 5, 6, 7};
+    Ints8 loAt = at;
+    Ints8 hiAt = at;
+    for (unsigned i = 8; i < len; i += 8) {
+        Floats8 v;
+        __builtin_memcpy(&v, p + i, sizeof v);
+        at += step;
+        const Ints8 lower = v < lo;
+        const Ints8 notLower = v >= hi;
+        lo = lower ? v : lo;
+        loAt = lower ? at : loAt;
+        hi = notLower ? v : hi;
+        hiAt = notLower ? at : hiAt;
+        nan |= v != v;
+    }
+    int anyNan = 0;
+    for (int j = 0; j < 8; ++j)
+        anyNan |= nan[j];
+    if (anyNan != 0)
+        return nullptr;
+    float mn = lo[0];
+    float mx = hi[0];
+    for (int j = 1; j < 8; ++j) {
+        mn = lo[j] < mn ? lo[j] : mn;
+        mx = hi[j] > mx ? hi[j] : mx;
+    }
+    int imn = static_cast<int>(len);
+    int imx = -1;
+    for (int j = 0; j < 8; ++j) {
+        if (lo[j] == mn)
+            imn = std::min(imn, static_cast<int>(loAt[j]));
+        if (hi[j] == mx)
+            imx = std::max(imx, static_cast<int>(hiAt[j]));
+    }
+    const bool minFirst = imn < imx;
+    out[0] = minFirst ? p[imn] : p[imx];
+    out[1] = minFirst ? p[imx] : p[imn];
+    return out + 2;
+}
+
 // The whole groups of one fixed length: small factors are common (mild
 // reductions) and a fixed length lets the compiler unroll the group.
 template <unsigned Len>
@@ -53,8 +112,10 @@ float* writeGroups(const float* p, unsigned groups, unsigned len, float* out)
     case 8:
         return writeGroups<8>(p, groups, out);
     default:
-        for (unsigned g = 0; g < groups; ++g, p += len)
-            out = writeMinMax(p, len, out);
+        for (unsigned g = 0; g < groups; ++g, p += len) {
+            float* next = len >= laneGroupsFrom && len % 8 == 0 ? writeMinMaxLanes(p, len, out) : nullptr;
+            out = next ? next : writeMinMax(p, len, out);
+        }
         return out;
     }
 }

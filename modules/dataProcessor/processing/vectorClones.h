@@ -8,8 +8,29 @@
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
     && !defined(__SANITIZE_ADDRESS__)
 #define RFC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+// RFC_WIDE_VECTOR_CLONES adds an AVX-512 clone (twice the lanes and registers) for the heaviest
+// per-bin kernels. AVX-512 brings fused multiply-add: the source file must be compiled with
+// -ffp-contract=off to keep the roundings of the other clones.
+#define RFC_WIDE_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+// RFC_TARGET_AVX2 builds a function for AVX2 alone, for a caller that checks rfcCpuHasAvx2()
+// first: for code whose baseline build would be slower than another baseline path.
+#define RFC_TARGET_AVX2 __attribute__((target("avx2")))
+inline bool rfcCpuHasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
 #else
 #define RFC_VECTOR_CLONES
+#define RFC_WIDE_VECTOR_CLONES
+#define RFC_TARGET_AVX2
+inline bool rfcCpuHasAvx2()
+{
+    return false;
+}
 #endif
 
 // RFC_CLONE_INLINE on a helper of a cloned function inlines it into each clone, so that the

@@ -23,11 +23,12 @@ namespace signalAnalyzer {
 namespace {
 
 
-// log10 of a positive float to float precision, branch-free so that the compiler can vectorize
-// it over a spectrum: exponent plus the atanh series of the mantissa scaled into
-// [sqrt(1/2), sqrt(2)). NaN and infinity pass through; values below the smallest normal float
-// read as that float.
-inline float log10Positive(float x)
+// 10 log10 of a positive float to float precision, branch-free so that the compiler can
+// vectorize it over a spectrum: exponent plus the atanh series of the mantissa scaled into
+// [sqrt(1/2), sqrt(2)), with one division per value (the series' own coefficients are
+// multiplications). NaN and infinity pass through; values below the smallest normal float read
+// as that float.
+inline float decibelsOfPositive(float x)
 {
     const float y = std::max(x, FLT_MIN);
     std::uint32_t bits;
@@ -39,16 +40,25 @@ inline float log10Positive(float x)
     std::memcpy(&m, &bits, sizeof m);
     const float t = (m - 1.0f) / (m + 1.0f);
     const float t2 = t * t;
-    const float ln = 2.0f * t * (1.0f + t2 * (1.0f / 3.0f + t2 * (1.0f / 5.0f + t2 * (1.0f / 7.0f + t2 / 9.0f))));
-    const float result = (static_cast<float>(e) * 0.693147180559945f + ln) * 0.434294481903252f;
+    // ln m = 2 atanh t; 10 log10 x = (10 / ln 10) (e ln 2 + ln m).
+    constexpr float decibelsPerOctave = 3.0102999566398120f; // 10 log10(2)
+    constexpr float twiceDecibelsPerNeper = 8.6858896380650366f; // 20 / ln 10
+    const float series =
+        t * (1.0f + t2 * (1.0f / 3.0f + t2 * (1.0f / 5.0f + t2 * (1.0f / 7.0f + t2 * (1.0f / 9.0f)))));
+    const float result = static_cast<float>(e) * decibelsPerOctave + series * twiceDecibelsPerNeper;
     const bool finite = (x == x) & (x <= FLT_MAX);
     return finite ? result : x;
 }
 
-RFC_VECTOR_CLONES void toDbm(float *data, unsigned n, float level)
+RFC_CLONE_INLINE void toDbmRun(float *data, unsigned n, float level)
 {
     for (unsigned i = 0; i < n; ++i)
-        data[i] = 10.0f * log10Positive(data[i]) + level;
+        data[i] = decibelsOfPositive(data[i]) + level;
+}
+
+RFC_VECTOR_CLONES void toDbm(float *data, unsigned n, float level)
+{
+    toDbmRun(data, n, level);
 }
 
 // The hold rules as the power pass applies them; Fresh holds nothing.
@@ -102,11 +112,14 @@ RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float
 {
     double sum[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     float lane[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    // Indexed from a pointer per group: an unsigned k + j might wrap, which would keep the
+    // compiler from loading the group as one vector.
     unsigned k = 0;
     for (; k + 8 <= n; k += 8) {
+        const float *g = x + k;
         for (unsigned j = 0; j < 8; ++j) {
-            sum[j] += static_cast<double>(x[k + j]);
-            lane[j] = lane[j] < x[k + j] ? x[k + j] : lane[j];
+            sum[j] += static_cast<double>(g[j]);
+            lane[j] = lane[j] < g[j] ? g[j] : lane[j];
         }
     }
     for (; k < n; ++k) {
@@ -128,14 +141,35 @@ struct PowerPass
     double total = 0.0;   // sum of the n bin powers
     float largest = 0.0f; // largest power after bin 0 that exceeds 0; 0 when none
     unsigned at = 0;      // its first bin; 0 when none
+    float second = 0.0f;  // the power of bin 1
 };
 
+// The first of x[from, to) equal to v, or to when none: groups of eight values are tested at
+// once, so that the search vectorizes.
+RFC_CLONE_INLINE unsigned firstEqual(const float *x, unsigned from, unsigned to, float v)
+{
+    constexpr unsigned lanes = 8;
+    unsigned k = from;
+    for (; k + lanes <= to; k += lanes) {
+        const float *g = x + k;
+        int hits = 0;
+        for (unsigned j = 0; j < lanes; ++j)
+            hits |= g[j] == v ? 1 : 0;
+        if (hits != 0)
+            break;
+    }
+    while (k < to && !(x[k] == v))
+        ++k;
+    return k;
+}
+
 // One pass over the bins: their power with floor, calibration and hold, its total and the
-// strongest bin after bin 0. The bins go in short runs that stay in the first-level cache
-// between the power loop and the loop of the total and the largest value.
-template <bool calibrated, class Rule>
+// strongest bin after bin 0; with decibels, the powers are then written as dB above level. The
+// bins go in short runs that stay in the first-level cache between the power loop, the loop of
+// the total and the largest value, and the conversion.
+template <bool calibrated, class Rule, bool decibels>
 RFC_CLONE_INLINE PowerPass powerPassOf(const std::complex<float> *in, unsigned n, float gain, float floor,
-                             const float *factors, float *held, float *out)
+                             const float *factors, float *held, float *out, float level)
 {
     constexpr unsigned run = 512;
     PowerPass result;
@@ -148,76 +182,99 @@ RFC_CLONE_INLINE PowerPass powerPassOf(const std::complex<float> *in, unsigned n
         if (start == 0) {
             result.total += static_cast<double>(out[0]);
             sumAndTop(out + 1, m - 1, result.total, top);
+            result.second = m > 1 ? out[1] : 0.0f;
         } else {
             sumAndTop(out + start, m, result.total, top);
         }
         if (result.largest < top) {
             result.largest = top;
             topRun = start;
+            if (decibels) // its position, while the run still holds powers
+                result.at = firstEqual(out, std::max(start, 1u), start + m, top);
         }
+        if (decibels)
+            toDbmRun(out + start, m, level);
     }
-    if (result.largest > 0.0f) {
-        unsigned k = std::max(topRun, 1u);
-        while (!(out[k] == result.largest))
-            ++k;
-        result.at = k;
-    }
+    if (!decibels && result.largest > 0.0f)
+        result.at = firstEqual(out, std::max(topRun, 1u), n, result.largest);
     return result;
 }
 
-template <bool calibrated>
+template <bool calibrated, bool decibels>
 RFC_CLONE_INLINE PowerPass powerPassHeld(const std::complex<float> *in, unsigned n, float gain, float floor,
-                               const float *factors, HoldType hold, float *held, float *out)
+                               const float *factors, HoldType hold, float *held, float *out, float level)
 {
     switch (hold) {
     case HoldType::MaxHold:
-        return powerPassOf<calibrated, MaxRule>(in, n, gain, floor, factors, held, out);
+        return powerPassOf<calibrated, MaxRule, decibels>(in, n, gain, floor, factors, held, out, level);
     case HoldType::MinHold:
-        return powerPassOf<calibrated, MinRule>(in, n, gain, floor, factors, held, out);
+        return powerPassOf<calibrated, MinRule, decibels>(in, n, gain, floor, factors, held, out, level);
     case HoldType::AvgHold:
-        return powerPassOf<calibrated, AvgRule>(in, n, gain, floor, factors, held, out);
+        return powerPassOf<calibrated, AvgRule, decibels>(in, n, gain, floor, factors, held, out, level);
     default:
-        return powerPassOf<calibrated, Fresh>(in, n, gain, floor, factors, held, out);
+        return powerPassOf<calibrated, Fresh, decibels>(in, n, gain, floor, factors, held, out, level);
     }
 }
 
-// factors null: no calibration; held null: no hold.
-RFC_VECTOR_CLONES PowerPass powerPass(const std::complex<float> *in, unsigned n, float gain, float floor,
-                                      const float *factors, HoldType hold, float *held, float *out)
+// factors null: no calibration; held null: no hold; decibels: the result in dB above level
+// instead of power.
+RFC_WIDE_VECTOR_CLONES PowerPass powerPass(const std::complex<float> *in, unsigned n, float gain, float floor,
+                                      const float *factors, HoldType hold, float *held, float *out,
+                                      bool decibels, float level)
 {
     if (!held)
         hold = HoldType::Sample;
-    return factors ? powerPassHeld<true>(in, n, gain, floor, factors, hold, held, out)
-                   : powerPassHeld<false>(in, n, gain, floor, factors, hold, held, out);
+    if (decibels)
+        return factors ? powerPassHeld<true, true>(in, n, gain, floor, factors, hold, held, out, level)
+                       : powerPassHeld<false, true>(in, n, gain, floor, factors, hold, held, out, level);
+    return factors ? powerPassHeld<true, false>(in, n, gain, floor, factors, hold, held, out, level)
+                   : powerPassHeld<false, false>(in, n, gain, floor, factors, hold, held, out, level);
 }
 
 // x windowed in place by w, with the sums of w^2 x and (w x)^2 over the n samples in double.
-RFC_VECTOR_CLONES void windowWithMoments(float *x, const float *w, unsigned n, double &weighted, double &squares)
+// Sixteen independent sums of each kind, held in vectors of the compiler's own (so that they
+// stay in registers, whatever the clone's width), keep the additions' chains short.
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef double Doubles4 __attribute__((vector_size(32)));
+
+RFC_WIDE_VECTOR_CLONES void windowWithMoments(float *x, const float *w, unsigned n, double &weighted,
+                                              double &squares)
 {
-    double s1[4] = {0.0, 0.0, 0.0, 0.0};
-    double s2[4] = {0.0, 0.0, 0.0, 0.0};
-    unsigned i = 0;
-    for (; i + 4 <= n; i += 4) {
-        for (unsigned j = 0; j < 4; ++j) {
-            const double wj = static_cast<double>(w[i + j]);
-            const double y = wj * static_cast<double>(x[i + j]);  // exact: a product of two floats
-            s1[j] += wj * y;
-            s2[j] += y * y;
-            x[i + j] = static_cast<float>(y);
+    constexpr unsigned groups = 4;
+    Doubles4 s1[groups] = {};
+    Doubles4 s2[groups] = {};
+    std::size_t i = 0;
+    for (; i + 4 * groups <= n; i += 4 * groups) {
+#pragma GCC unroll 4
+        for (unsigned g = 0; g < groups; ++g) {
+            Floats4 xf;
+            Floats4 wf;
+            std::memcpy(&xf, x + i + 4 * g, sizeof xf);
+            std::memcpy(&wf, w + i + 4 * g, sizeof wf);
+            const Doubles4 wd = __builtin_convertvector(wf, Doubles4);
+            const Doubles4 y = wd * __builtin_convertvector(xf, Doubles4); // exact: a product of two floats
+            s1[g] += wd * y;
+            s2[g] += y * y;
+            const Floats4 yf = __builtin_convertvector(y, Floats4);
+            std::memcpy(x + i + 4 * g, &yf, sizeof yf);
         }
     }
+    double t1 = 0.0;
+    double t2 = 0.0;
     for (; i < n; ++i) {
         const double wi = static_cast<double>(w[i]);
         const double y = wi * static_cast<double>(x[i]);
-        s1[0] += wi * y;
-        s2[0] += y * y;
+        t1 += wi * y;
+        t2 += y * y;
         x[i] = static_cast<float>(y);
     }
-    weighted = (s1[0] + s1[1]) + (s1[2] + s1[3]);
-    squares = (s2[0] + s2[1]) + (s2[2] + s2[3]);
+    const Doubles4 a = (s1[0] + s1[1]) + (s1[2] + s1[3]);
+    const Doubles4 b = (s2[0] + s2[1]) + (s2[2] + s2[3]);
+    weighted = ((a[0] + a[1]) + (a[2] + a[3])) + t1;
+    squares = ((b[0] + b[1]) + (b[2] + b[3])) + t2;
 }
 
-RFC_VECTOR_CLONES void applyWeights(float *x, const float *w, unsigned n)
+RFC_WIDE_VECTOR_CLONES void applyWeights(float *x, const float *w, unsigned n)
 {
     for (unsigned i = 0; i < n; ++i)
         x[i] *= w[i];
@@ -670,11 +727,56 @@ void FFTcalc::calcSpectrum(float *out)
     if (!sliceValid())
         return;
     const unsigned n = static_cast<unsigned>(_spectrumParams->spectrumSize);
-    calcPowerSpectrum(_fftOut.get() + _i0, n, out);
-    processSpectrum(out);
-    convertSpectrumUnits(out, n);
+    if (!dbmSpectrumInOnePass(_fftOut.get() + _i0, n, out)) {
+        calcPowerSpectrum(_fftOut.get() + _i0, n, out);
+        processSpectrum(out);
+        convertSpectrumUnits(out, n);
+    }
     calcPeaks(out);
     _fftDone = false;
+}
+
+bool FFTcalc::dbmSpectrumInOnePass(const std::complex<float> *in, unsigned n, float *out)
+{
+    SpectrumParams &p = *_spectrumParams;
+    const bool holding = _holder.holdType() != HoldType::Sample;
+    const bool powerRead = p.phaseNoiseOn || powerSpectrumRead();
+    if (p.powerUnit != 0 || p.skipCarrier || powerRead || n < 2 || (holding && _held.size() != n))
+        return false;
+    const double gain = p.fftGain();
+    const std::vector<float> &factors = p.binCalibration;
+    const bool calibrated = !factors.empty() && _i0 >= 0 && static_cast<std::size_t>(_i0) + n <= factors.size();
+    const float level = static_cast<float>(p.referenceDbm - p.coherentPowerGainDb);
+    const PowerPass pass = powerPass(in, n, static_cast<float>(gain), static_cast<float>(gain * 1e-10),
+                                     calibrated ? factors.data() + _i0 : nullptr, _holder.holdType(),
+                                     holding ? _held.data() : nullptr, out, true, level);
+    p.blockPower = pass.total;
+    // As calcPowerSpectrum and processSpectrum find them: the first strongest bin above 0
+    // after bin 0 (-1 when none, whose power is then that of bin 1).
+    const bool found = pass.largest > 0.0f;
+    p.peakIndex = found ? static_cast<int>(pass.at) : -1;
+    notePeakPower(found ? pass.largest : pass.second);
+    runCalculators(nullptr);
+    noteCalculatedFrequency();
+    return true;
+}
+
+bool FFTcalc::powerSpectrumRead() const
+{
+    return _calculators && std::any_of(_calculators->begin(), _calculators->end(),
+                                       [](const ParameterCalcBase *c) { return c->readsPowerSpectrum(); });
+}
+
+void FFTcalc::runCalculators(const float *power)
+{
+    if (!_calculators)
+        return;
+    const std::complex<float> *begin = _fftOut.get();
+    const std::complex<float> *end = begin + _fftOut.size();
+    for (ParameterCalcBase *calc : *_calculators) {
+        calc->setFftOutput(begin, end, _complex);
+        calc->spectrumProcess(power, begin + _i0, begin + _i1);
+    }
 }
 
 void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float *out)
@@ -694,7 +796,7 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
     const bool calibrated = !factors.empty() && _i0 >= 0 && static_cast<std::size_t>(_i0) + n <= factors.size();
     const bool heldMatches = holding && _held.size() == n;
     const PowerPass pass = powerPass(in, n, g, floor, calibrated ? factors.data() + _i0 : nullptr,
-                                     _holder.holdType(), heldMatches ? _held.data() : nullptr, out);
+                                     _holder.holdType(), heldMatches ? _held.data() : nullptr, out, false, 0.0f);
     float largest = pass.largest;
     p.blockPower = pass.total;
     unsigned largestAt = pass.at;
@@ -768,10 +870,9 @@ void FFTcalc::applyHold(unsigned n, float *out)
     }
 }
 
-void FFTcalc::processSpectrum(float *power)
+void FFTcalc::notePeakPower(double v)
 {
     SpectrumParams &p = *_spectrumParams;
-    const double v = power[std::abs(p.peakIndex)];
     if (v > p.maxBinPower) {
         p.maxBinPower = v;
         p.newMaximum = true;
@@ -779,18 +880,23 @@ void FFTcalc::processSpectrum(float *power)
         p.newMaximum = false;
     }
     p.snrDone = false;
-    if (p.phaseNoiseOn)
-        calcPnoise(power);
-    if (_calculators) {
-        const std::complex<float> *begin = _fftOut.get();
-        const std::complex<float> *end = begin + _fftOut.size();
-        for (ParameterCalcBase *calc : *_calculators) {
-            calc->setFftOutput(begin, end, _complex);
-            calc->spectrumProcess(power, begin + _i0, begin + _i1);
-        }
-    }
+}
+
+void FFTcalc::noteCalculatedFrequency()
+{
+    const SpectrumParams &p = *_spectrumParams;
     if (p.calculatedFrequency < 1.0)
         _logger.log("_spectrumParams->calculatedFrequency", p.calculatedFrequency, "i0", _i0, "i1", _i1);
+}
+
+void FFTcalc::processSpectrum(float *power)
+{
+    SpectrumParams &p = *_spectrumParams;
+    notePeakPower(power[std::abs(p.peakIndex)]);
+    if (p.phaseNoiseOn)
+        calcPnoise(power);
+    runCalculators(power);
+    noteCalculatedFrequency();
 }
 
 void FFTcalc::spectrumToDbm(float *data, unsigned n, double level) const

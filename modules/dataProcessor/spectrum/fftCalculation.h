@@ -114,6 +114,18 @@ public:
 
 private:
     void resetFFT();
+    // The slice's spectrum in dBm with its total and strongest bin in one pass over the bins,
+    // then the calculators, when nothing reads the linear powers in between (no calculator that
+    // reads them, no phase-noise curve, no carrier skipping) and the hold has its values;
+    // false, with nothing done, otherwise.
+    bool dbmSpectrumInOnePass(const std::complex<float> *in, unsigned n, float *out);
+    // A calculator reads the power spectrum.
+    bool powerSpectrumRead() const;
+    // Each calculator's setFftOutput and spectrumProcess with the power spectrum given.
+    void runCalculators(const float *power);
+    // The strongest bin's power against the largest so far.
+    void notePeakPower(double v);
+    void noteCalculatedFrequency();
     void setRefenece();
     void applyHold(unsigned n, float *out);
     // The calibration table's correction of every output bin at its own frequency: a wide

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dataProcessor/processing/math/mathFunctions.h"
+#include "dataProcessor/processing/vectorClones.h"
 #include "mathHelpers.h"
 
 namespace signalAnalyzer {
@@ -127,27 +128,49 @@ double ParameterCalcBase::powerRatio2db(double a, double b)
     return (b > 0.0 && a > 0.0) ? 10.0 * std::log10(a / b) : 0.0;
 }
 
-const float *ParameterCalcBase::findPeak(const float *data, int n, double threshold, const float *)
+namespace {
+
+// The first of n > 2 values equal to the largest one (NaN never taken, as std::max_element
+// skips it after the first value), or data itself when the first value is NaN. The largest
+// value is found in independent lanes (no long dependency chain), its position in groups of
+// the lanes' width tested at once; both loops vectorize.
+RFC_WIDE_VECTOR_CLONES const float *firstLargest(const float *data, int n)
 {
-    if (n <= 2)
-        return nullptr;
-    // The first largest element, as std::max_element finds it: the largest value is found in
-    // four independent lanes (no long dependency chain), then its first position.
-    float lane[4] = {data[0], data[0], data[0], data[0]};
+    constexpr int lanes = 8;
+    float lane[lanes];
+    for (int j = 0; j < lanes; ++j)
+        lane[j] = data[0];
     int i = 0;
-    for (; i + 4 <= n; i += 4)
-        for (int j = 0; j < 4; ++j)
+    for (; i + lanes <= n; i += lanes)
+        for (int j = 0; j < lanes; ++j)
             lane[j] = lane[j] < data[i + j] ? data[i + j] : lane[j];
     for (; i < n; ++i)
         lane[0] = lane[0] < data[i] ? data[i] : lane[0];
     float largest = lane[0];
-    for (int j = 1; j < 4; ++j)
+    for (int j = 1; j < lanes; ++j)
         largest = largest < lane[j] ? lane[j] : largest;
-    const float *m = data;
-    if (largest == largest) {
-        while (!(*m == largest))
-            ++m;
+    if (!(largest == largest))
+        return data;
+    int k = 0;
+    for (; k + lanes <= n; k += lanes) {
+        int hits = 0;
+        for (int j = 0; j < lanes; ++j)
+            hits |= data[k + j] == largest ? 1 : 0;
+        if (hits != 0)
+            break;
     }
+    while (!(data[k] == largest))
+        ++k;
+    return data + k;
+}
+
+} // namespace
+
+const float *ParameterCalcBase::findPeak(const float *data, int n, double threshold, const float *)
+{
+    if (n <= 2)
+        return nullptr;
+    const float *m = firstLargest(data, n);
     return *m > static_cast<float>(threshold) ? m : nullptr;
 }
 

@@ -28,8 +28,9 @@ public:
     virtual void reset() {}
     virtual void config() {}
     virtual void switchScanStep() {}
-    // The slice's linear power spectrum (hold applied, spectrumSize values) and the complex FFT
-    // output at the slice's first bin and one past its last bin.
+    // The slice's linear power spectrum (hold applied, spectrumSize values; null for a
+    // calculator that does not read it) and the complex FFT output at the slice's first bin and
+    // one past its last bin.
     virtual void spectrumProcess(const float *power, const std::complex<float> *first,
                                  const std::complex<float> *end)
     {
@@ -40,6 +41,9 @@ public:
     virtual void sendResult() = 0;
     // The calculator reads SpectrumParams::blockMeanSquare: only then is it computed.
     virtual bool usesBlockMeanSquare() const { return false; }
+    // The calculator reads the power spectrum given to spectrumProcess: only then is it kept
+    // linear until the calculators have run.
+    virtual bool readsPowerSpectrum() const { return false; }
 
     SubscriptionOrder::impl *order() { return &_order; }
 

@@ -16,6 +16,7 @@ public:
     void spectrumProcess(const float *power, const std::complex<float> *first,
                          const std::complex<float> *end) override;
     void sendResult() override;
+    bool readsPowerSpectrum() const override { return true; }
 };
 
 // "frequency", "AMfrequency", "FMfrequency", "PMfrequency", "IQ_frequency": the frequency of

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstddef>
 
 namespace signalAnalyzer {
 namespace math {
@@ -94,9 +95,12 @@ inline void statsComplex(unsigned n, const std::complex<T>* x, double& meanMagni
     double sr[lanes] = {}, si[lanes] = {}, srr[lanes] = {}, sri[lanes] = {};
     unsigned k = 0;
     for (; k + lanes <= n; k += lanes) {
+        // A pointer per group: an unsigned 2 (k + j) might wrap, which would keep the compiler
+        // from loading the group as one vector.
+        const T* g = p + 2 * static_cast<std::size_t>(k);
         for (unsigned j = 0; j < lanes; ++j) {
-            const double a = static_cast<double>(p[2 * (k + j)]) - r0;
-            const double b = static_cast<double>(p[2 * (k + j) + 1]) - i0;
+            const double a = static_cast<double>(g[2 * j]) - r0;
+            const double b = static_cast<double>(g[2 * j + 1]) - i0;
             sr[j] += a;
             si[j] += b;
             srr[j] += a * a - b * b;

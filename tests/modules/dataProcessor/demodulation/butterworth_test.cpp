@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -192,3 +193,56 @@ TEST(Butterworth, PairedChannelsMatchSingleChannelFilters)
         ASSERT_EQ(interleaved[2 * i + 1], sb[i]) << i;
     }
 }
+
+#if defined(__GNUC__)
+// The pipelined form for wide vectors gives bit for bit what the plain form gives, for inputs
+// made one sample at a time, over calls shorter than the pipeline, as long as it and longer,
+// with the state carried from call to call; a redesign keeps the state in both.
+TEST(Butterworth, PipelinedSectionsMatchThePlainRecursion)
+{
+    const unsigned n = 2000;
+    std::vector<float> a(n), b(n);
+    for (unsigned i = 0; i < n; ++i) {
+        a[i] = static_cast<float>(std::sin(0.013 * i) + 0.4 * std::cos(1.9 * i));
+        b[i] = static_cast<float>(std::cos(0.021 * i) - 0.3 * std::sin(2.7 * i));
+    }
+    const unsigned lengths[] = {1, 2, 3, 4, 5, 6, 7, 9, 64, 1};
+    Filter plain;
+    Filter piped;
+    for (Filter *f : {&plain, &piped}) {
+        f->setDt(1e-6);
+        f->setCutoff(3e4);
+        f->setup();
+    }
+    std::vector<float> expected(2 * n), got(2 * n);
+    unsigned from = 0;
+    for (unsigned call = 0; from < n; ++call) {
+        const unsigned m = std::min(n - from, lengths[call % (sizeof lengths / sizeof lengths[0])] + (call > 20 ? 300u : 0u));
+        unsigned plainNext = from;
+        unsigned pipedNext = from;
+        // Each sample is asked for once, in order.
+        auto plainInput = [&](unsigned i, float &x, float &y) {
+            EXPECT_EQ(from + i, plainNext++);
+            x = a[from + i];
+            y = b[from + i];
+        };
+        auto pipedInput = [&](unsigned i, float &x, float &y) {
+            EXPECT_EQ(from + i, pipedNext++);
+            x = a[from + i];
+            y = b[from + i];
+        };
+        plain.processInterleavedFrom(m, plainInput, expected.data() + 2 * from);
+        piped.processInterleavedWideFrom(m, pipedInput, got.data() + 2 * from);
+        ASSERT_EQ(pipedNext, from + m);
+        if (call == 10) {
+            plain.setCutoff(2e4);
+            plain.setup();
+            piped.setCutoff(2e4);
+            piped.setup();
+        }
+        from += m;
+    }
+    for (unsigned i = 0; i < 2 * n; ++i)
+        ASSERT_EQ(got[i], expected[i]) << i;
+}
+#endif

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -119,6 +121,71 @@ TEST(Decimator, PreservesTheExtremesOfEveryGroup)
         const bool minFirst = mm.first < mm.second;
         ASSERT_EQ(out[2 * g], minFirst ? *mm.first : *mm.second) << g;
         ASSERT_EQ(out[2 * g + 1], minFirst ? *mm.second : *mm.first) << g;
+    }
+}
+
+// Long groups are reduced in vector lanes; they give bit for bit what the sequential rule gives
+// (first of equal minima, last of equal maxima, the earlier one first), for ties, signed zeros,
+// infinities and NaN (which the sequential rule takes as a maximum); short groups too.
+TEST(Decimator, LongGroupsFollowTheSequentialRule)
+{
+    const auto sequential = [](const std::vector<float>& in, unsigned len) {
+        std::vector<float> out;
+        for (std::size_t first = 0; first + len <= in.size(); first += len) {
+            const float* p = in.data() + first;
+            float mn = p[0], mx = p[0];
+            unsigned imn = 0, imx = 0;
+            for (unsigned i = 1; i < len; ++i) {
+                if (p[i] < mn) {
+                    mn = p[i];
+                    imn = i;
+                }
+                if (!(p[i] < mx)) {
+                    mx = p[i];
+                    imx = i;
+                }
+            }
+            out.push_back(imn < imx ? mn : mx);
+            out.push_back(imn < imx ? mx : mn);
+        }
+        return out;
+    };
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> level(-3, 3);
+    std::uniform_int_distribution<int> rare(0, 400);
+    for (unsigned factor : {8u, 128u, 131u, 2048u}) {
+        const unsigned len = 2 * factor;
+        const unsigned groups = 60;
+        std::vector<float> in(static_cast<std::size_t>(len) * groups);
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            float& v = in[i];
+            const unsigned g = static_cast<unsigned>(i / len);
+            const int r = rare(gen);
+            if (g % 3 == 0) {
+                v = static_cast<float>(level(gen)); // small integers: many ties
+                if (r == 2)
+                    v = std::numeric_limits<float>::infinity();
+            } else {
+                // Zeros of both signs as the minimum (or the maximum) of the group.
+                v = r % 2 == 0 ? -0.0f : 0.0f;
+                if (r % 50 == 0)
+                    v = g % 3 == 1 ? 0.5f : -0.5f;
+            }
+        }
+        for (unsigned g = 0; g < groups; g += 7)
+            in[static_cast<std::size_t>(g) * len + (g * 37 % len)] = std::numeric_limits<float>::quiet_NaN();
+        const std::vector<float> expected = sequential(in, len);
+        const std::vector<float> out = runKernel(in, factor, 2 * groups);
+        ASSERT_EQ(out.size(), expected.size());
+        SCOPED_TRACE(factor);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (std::isnan(expected[i])) {
+                ASSERT_TRUE(std::isnan(out[i])) << i;
+                continue;
+            }
+            ASSERT_EQ(out[i], expected[i]) << i;
+            ASSERT_EQ(std::signbit(out[i]), std::signbit(expected[i])) << i;
+        }
     }
 }
 

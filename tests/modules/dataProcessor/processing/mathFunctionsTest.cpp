@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -196,4 +197,40 @@ TEST(PhaseUnwrapper, AFloatHalfTurnCountsAsAJump)
     v.unwrap(0.0f);
     v.unwrap(0.0f);
     EXPECT_EQ(v.unwrap(3.1415925f), 3.1415925f);
+}
+
+// The block form gives bit for bit what the samples one at a time give: over a ramp that wraps
+// (jumps in some groups of samples, none in others), a float half turn, runs that end inside a
+// group, in place too.
+TEST(PhaseUnwrapper, BlockFormMatchesSampleBySample)
+{
+    std::vector<float> phase(1000);
+    for (std::size_t i = 0; i < phase.size(); ++i) {
+        const double ramp = 0.37 * static_cast<double>(i) + 2.0 * std::sin(0.01 * static_cast<double>(i));
+        phase[i] = static_cast<float>(std::remainder(ramp, 6.283185307179586));
+    }
+    phase[500] = 3.1415927f;
+    phase[501] = 0.0f;
+    for (unsigned part : {1u, 7u, 8u, 13u, 250u, 1000u}) {
+        SCOPED_TRACE(part);
+        PhaseUnwrapper<float> single;
+        PhaseUnwrapper<float> block;
+        PhaseUnwrapper<float> inPlace;
+        for (PhaseUnwrapper<float> *u : {&single, &block, &inPlace})
+            u->setSkipCount(5);
+        std::vector<float> expected(phase.size());
+        for (std::size_t i = 0; i < phase.size(); ++i)
+            expected[i] = single.unwrap(phase[i]);
+        std::vector<float> out(phase.size());
+        std::vector<float> same = phase;
+        for (std::size_t first = 0; first < phase.size(); first += part) {
+            const unsigned n = static_cast<unsigned>(std::min<std::size_t>(part, phase.size() - first));
+            block.unwrap(n, phase.data() + first, out.data() + first);
+            inPlace.unwrap(n, same.data() + first, same.data() + first);
+        }
+        for (std::size_t i = 0; i < phase.size(); ++i) {
+            ASSERT_EQ(out[i], expected[i]) << i;
+            ASSERT_EQ(same[i], expected[i]) << i;
+        }
+    }
 }

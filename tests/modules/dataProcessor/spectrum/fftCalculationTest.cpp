@@ -287,6 +287,91 @@ TEST_F(FftFixture, realBlockPathMatchesDirectFormulas)
     }
 }
 
+// The dBm spectrum of a block whose linear powers nothing reads is made in one pass over the
+// bins; it gives what the separate power, peak and unit passes give when a phase-noise curve
+// reads the powers in between: the same dBm values, total, strongest bin and largest peak
+// power, and the same results of calculators that read the FFT output only, for every hold,
+// with and without bin calibration, for a silent block too.
+TEST(FftOnePass, dbmSpectrumMatchesTheSeparatePasses)
+{
+    constexpr unsigned n = 4096;
+    struct Case
+    {
+        HoldType hold;
+        bool calibrated;
+    } cases[] = {{HoldType::Sample, false}, {HoldType::MaxHold, false}, {HoldType::MinHold, true},
+                 {HoldType::AvgHold, true}, {HoldType::MaxHold, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.hold) * 10 + (c.calibrated ? 1 : 0));
+        Logger logger("", "");
+        SpectrumParams params[2];
+        std::vector<std::unique_ptr<ParameterCalcBase>> owned;
+        std::vector<ParameterCalcBase *> calculators[2];
+        for (int k = 0; k < 2; ++k)
+            for (const char *name : {"frequency", "power", "peaks"}) {
+                SubscriptionOrder::impl order(name, 0);
+                owned.emplace_back(details::ParameterCalcFactory::instance().createObj(name, &params[k], order));
+                ASSERT_TRUE(owned.back()) << name;
+                ASSERT_FALSE(owned.back()->readsPowerSpectrum()) << name;
+                calculators[k].push_back(owned.back().get());
+            }
+        std::unique_ptr<FFTcalc> calc[2];
+        std::vector<float> input(n);
+        for (int k = 0; k < 2; ++k) {
+            calc[k] = std::make_unique<FFTcalc>(logger);
+            calc[k]->setSpectrumParams(&params[k]);
+            calc[k]->setParameterCalc(calculators[k]);
+            calc[k]->setSize(n, input.data());
+            calc[k]->setScaledWindow(Hann);
+            calc[k]->setDBref(0.05);
+            calc[k]->setHoldType(c.hold);
+            calc[k]->config();
+            calc[k]->reset();
+        }
+        params[1].phaseNoiseOn = true; // reads the powers: the separate passes
+        {
+            SubscriptionOrder::impl order("amplitude", 0);
+            std::unique_ptr<ParameterCalcBase> reader(
+                details::ParameterCalcFactory::instance().createObj("amplitude", &params[0], order));
+            ASSERT_TRUE(reader);
+            EXPECT_TRUE(reader->readsPowerSpectrum());
+        }
+        std::vector<float> factors(n / 2 + 1);
+        for (unsigned i = 0; i < factors.size(); ++i)
+            factors[i] = 0.5f + 0.001f * static_cast<float>(i % 700);
+        for (int block = 0; block < 4; ++block) {
+            std::vector<float> out[2];
+            for (int k = 0; k < 2; ++k) {
+                FFTWbuffer<float> buffer;
+                buffer.alloc(n);
+                for (unsigned i = 0; i < n; ++i)
+                    buffer.get()[i] = block == 2 ? 0.0f
+                                                 : static_cast<float>(0.3 * std::sin(0.05 * (block + 1) * i) +
+                                                                      0.01 * std::sin(1.3 * i) + 1e-4 * ((i * 7919u) % 101));
+                calc[k]->setFFTscaleFactor<float>(0.0);
+                calc[k]->setPeriod(1e-6);
+                calc[k]->calcBlock(std::move(buffer));
+                calc[k]->setFrequencyWindow(3, static_cast<int>(n / 2 - 5));
+                if (c.calibrated)
+                    params[k].binCalibration = factors;
+                out[k].resize(static_cast<std::size_t>(params[k].spectrumSize));
+                calc[k]->calcSpectrum(out[k].data());
+            }
+            SCOPED_TRACE(block);
+            ASSERT_EQ(out[0].size(), out[1].size());
+            for (std::size_t i = 0; i < out[0].size(); ++i)
+                ASSERT_FLOAT_EQ(out[0][i], out[1][i]) << i;
+            EXPECT_EQ(params[0].peakIndex, params[1].peakIndex);
+            EXPECT_DOUBLE_EQ(params[0].blockPower, params[1].blockPower);
+            EXPECT_DOUBLE_EQ(params[0].maxBinPower, params[1].maxBinPower);
+            EXPECT_EQ(params[0].newMaximum, params[1].newMaximum);
+            EXPECT_DOUBLE_EQ(params[0].calculatedFrequency, params[1].calculatedFrequency);
+            EXPECT_DOUBLE_EQ(params[0].totalPower, params[1].totalPower);
+            EXPECT_DOUBLE_EQ(params[0].peakPower, params[1].peakPower);
+        }
+    }
+}
+
 TEST_F(FftFixture, windowFigures)
 {
     calc.setSize(4096, input.data());
