@@ -1,7 +1,6 @@
 #include "pages/grid_widget_base.h"
 
 #include "base/funchelpers.h"
-#include "logger.h"
 #include "pages/adjustable_grid_view.h"
 #include "pages/grid_view_frame.h"
 #include "pages/marker_widget_base_slot_handler.h"
