@@ -434,6 +434,13 @@ QString InstrumentSelectionWidget::clearInstrumentSchemes()
             }
         }
     }
+    // A search still running reports into a queue; its result must not meet the released
+    // instruments.
+    m_schemesReleased = true;
+    if (m_autoSearch) {
+        disconnect(m_autoSearch, nullptr, this, nullptr);
+        m_autoSearch->cancel();
+    }
     InstrumentFactory::clearInstruments();
     InstrumentFactory::clearChannels();
     InstrumentWidgetFactory::clearWidgets();
@@ -475,6 +482,8 @@ void InstrumentSelectionWidget::restartAutoSearch()
 
 void InstrumentSelectionWidget::moduleFound(const ModuleDescription &description)
 {
+    if (m_schemesReleased)
+        return;
     Logger::instance().info(QString(), LOGGER_LOCATION);
     QHeaderView *header = m_ui->foundInstruments_tableWidget->horizontalHeader();
     if (header->isHidden())
@@ -657,6 +666,8 @@ ModuleDescription InstrumentSelectionWidget::checkInstrForFoundInstruments(IInst
 
 void InstrumentSelectionWidget::instrumentSearchFinished(const QVector<ModuleDescription> &found)
 {
+    if (m_schemesReleased)
+        return;
     if (found.isEmpty()) {
         const QString text = tr("Modules are not found, switching to DEMO mode");
         stopBusyLabel(text);

@@ -122,6 +122,8 @@ private:
     QList<IInstrument *> m_foundInstruments;
     QHash<int, IInstrument *> m_tableRows;
     bool m_searchRestarted = false;
+    // Set once the schemes are released at closing: a search that reports later is ignored.
+    bool m_schemesReleased = false;
     InstrumentType m_typeFilter = InstrumentType::Unknown;
     QString m_configDir;
     QString m_headerText;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -92,6 +93,7 @@ private:
     SchemeConfiguration *m_currentConfig = nullptr;
     QList<SchemeConfiguration *> m_configs;
     bool m_changed = false;
-    InstrumentSchemeCreator *m_schemeCreator = nullptr;
+    // Made by the instrument factory, which may release it first.
+    QPointer<InstrumentSchemeCreator> m_schemeCreator;
     QString m_configDir;
 };

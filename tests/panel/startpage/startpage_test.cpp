@@ -197,6 +197,23 @@ TEST_F(StartPageTest, ModuleThatDiffersInPositionOrSlotDoesNotCount)
     EXPECT_EQ(currentName(page), "Saved");
 }
 
+// Closing the window releases the schemes' instruments while the module search may still
+// run; what it reports afterwards (queued on the page) must not touch them.
+TEST_F(StartPageTest, SearchThatReportsAfterTheSchemesWereReleasedIsIgnored)
+{
+    QWidget holder;
+    auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+    const int schemes = editorOf(page)->currentSchemeConfig()->instrumentSchemes().size();
+    const int rows = table(page)->rowCount();
+    page->clearInstrumentSchemes(); // the search has not reported yet
+    runDeferredDeletes();
+    page->moduleFound(simulated(ModuleTypes::VSA3, 0));
+    page->instrumentSearchFinished({simulated(ModuleTypes::VSA3, 0), simulated(ModuleTypes::VSC9, 1)});
+    EXPECT_EQ(editorOf(page)->currentSchemeConfig()->instrumentSchemes().size(), schemes);
+    EXPECT_EQ(table(page)->rowCount(), rows);
+    delete page; // waits for the search it started
+}
+
 TEST_F(StartPageTest, TableFollowsTheTypeOfTheSelectedTile)
 {
     QWidget holder;
