@@ -10,7 +10,7 @@ IQview::IQview(ContentWidgetType type, QWidget* parent)
 
 IContentWidget* IQview::createWidget(QWidget* parent)
 {
-    auto* page = new IQview(ContentWidgetType(5), parent);
+    auto* page = new IQview(IqContent, parent);
     page->initialize();
     return page;
 }

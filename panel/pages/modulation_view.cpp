@@ -10,7 +10,7 @@ ModulationView::ModulationView(ContentWidgetType type, QWidget* parent)
 
 IContentWidget* ModulationView::createWidget(QWidget* parent)
 {
-    auto* page = new ModulationView(ContentWidgetType(4), parent);
+    auto* page = new ModulationView(ModulationContent, parent);
     page->initialize();
     return page;
 }

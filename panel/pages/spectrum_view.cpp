@@ -10,7 +10,7 @@ SpectrumView::SpectrumView(ContentWidgetType type, QWidget* parent)
 
 IContentWidget* SpectrumView::createWidget(QWidget* parent)
 {
-    auto* page = new SpectrumView(ContentWidgetType(2), parent);
+    auto* page = new SpectrumView(SpectrumContent, parent);
     page->initialize();
     return page;
 }

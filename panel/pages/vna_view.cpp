@@ -10,7 +10,7 @@ VNAview::VNAview(ContentWidgetType type, QWidget* parent)
 
 IContentWidget* VNAview::createWidget(QWidget* parent)
 {
-    auto* page = new VNAview(ContentWidgetType(6), parent);
+    auto* page = new VNAview(NetworkAnalyzerContent, parent);
     page->initialize();
     return page;
 }
