@@ -56,7 +56,8 @@ public:
     virtual bool calibrationStart(const std::string& name) = 0;
     virtual bool calibrationStep(const std::string& name) = 0;
     virtual bool isCalibrationStepCompleted(bool& ok) = 0;
-    virtual bool setCalibrationReferenceFile(int channel, const std::string& connector, const std::string& file) = 0;
+    virtual bool setCalibrationReferenceFile(int channel, const std::string& connector,
+                                             const std::string& file) = 0;
     virtual bool calibrationFinish() = 0;
     virtual bool selftest() = 0;
     virtual std::vector<std::string> selftestResult() = 0;

@@ -126,7 +126,8 @@ void CalibratorSexecutor::applyCalibrations()
         for (const CalibrationKit::ConnectionInfo &info : m_kit.connections) {
             if (info.file.isEmpty())
                 continue;
-            if (!engine().setCalibrationReferenceFile(m_channel, info.connector.toStdString(), info.file.toStdString()))
+            if (!engine().setCalibrationReferenceFile(m_channel, info.connector.toStdString(),
+                                                      info.file.toStdString()))
                 throw objectError(QT_TRANSLATE_NOOP("QObject", "Incorrect calibration kit file"));
         }
     }

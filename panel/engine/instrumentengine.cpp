@@ -66,11 +66,23 @@ bool InstrumentEngine::exportCalibrationFile(int channel, const std::string& fil
     return Instrument::sa().exportCalibrationFile(channel, file);
 }
 
-bool InstrumentEngine::calibrationStart(const std::string& name) { return Instrument::sa().calibrationStart(name); }
-bool InstrumentEngine::calibrationStep(const std::string& name) { return Instrument::sa().calibrationStep(name); }
-bool InstrumentEngine::isCalibrationStepCompleted(bool& ok) { return Instrument::sa().isCalibrationStepCompleted(ok); }
+bool InstrumentEngine::calibrationStart(const std::string& name)
+{
+    return Instrument::sa().calibrationStart(name);
+}
 
-bool InstrumentEngine::setCalibrationReferenceFile(int channel, const std::string& connector, const std::string& file)
+bool InstrumentEngine::calibrationStep(const std::string& name)
+{
+    return Instrument::sa().calibrationStep(name);
+}
+
+bool InstrumentEngine::isCalibrationStepCompleted(bool& ok)
+{
+    return Instrument::sa().isCalibrationStepCompleted(ok);
+}
+
+bool InstrumentEngine::setCalibrationReferenceFile(int channel, const std::string& connector,
+                                                   const std::string& file)
 {
     return Instrument::sa().setCalibrationReferenceFile(channel, connector, file);
 }

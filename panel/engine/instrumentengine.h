@@ -41,7 +41,8 @@ public:
     bool calibrationStart(const std::string& name) override;
     bool calibrationStep(const std::string& name) override;
     bool isCalibrationStepCompleted(bool& ok) override;
-    bool setCalibrationReferenceFile(int channel, const std::string& connector, const std::string& file) override;
+    bool setCalibrationReferenceFile(int channel, const std::string& connector,
+                                     const std::string& file) override;
     bool calibrationFinish() override;
     bool selftest() override;
     std::vector<std::string> selftestResult() override;

@@ -442,7 +442,7 @@ TEST(GeneratorRunTest, StandInAnalyserStatusesAndFrequencies)
             EXPECT_EQ(analyzer.measuredAt.back(), 20e6);
             const FakeEngine &engine = *scripted.engine;
             EXPECT_EQ(engine.written.count("use_calibration"), 1u);
-            EXPECT_EQ(engine.written.count("generator_freq"), 0u) << "a demo run leaves the generator port alone";
+            EXPECT_EQ(engine.written.count("generator_freq"), 0u) << "a demo run leaves the generator alone";
         }
         if (row.withAnalyser && row.channel >= 5) {
             EXPECT_EQ(analyzer.closeCalls, 1);
