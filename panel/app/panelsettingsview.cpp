@@ -1,7 +1,7 @@
 #include "app/panelsettingsview.h"
 
 #include "base/applicationoptions.h"
-#include "engine/instrument.h"
+#include "base/engineaccess.h"
 #include "engine/instrumentmodel.h"
 #include "engine/restarter.h"
 #include "base/iconprovider.h"
@@ -48,7 +48,6 @@ void PanelSettingsView::setup()
     m_busyMovie->setScaledSize(m_ui->selftestStatusIcon_label->size());
 
     m_ui->panelVersion_label->setText(panelVersion);
-    m_ui->libraryVersion_label->setText(QString::fromStdString(Instrument::sa().version()));
 
     m_ui->panelLanguage_comboBox->addItems({tr("English"), tr("Russian")});
     m_ui->panelTheme_comboBox->addItems({tr("Dark"), tr("Light")});
@@ -114,6 +113,8 @@ void PanelSettingsView::setModel(InstrumentModel* model, DriveWidget* /*driveWid
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     if (m_model) {
+        // The version of the engine the bound model drives.
+        m_ui->libraryVersion_label->setText(QString::fromStdString(m_model->engine().version()));
         // The model marks itself busy right after announcing a reset: look again once it has.
         connect(m_model, &InstrumentModel::resetModel, this, &PanelSettingsView::updateControlsEnabled,
                 Qt::QueuedConnection);

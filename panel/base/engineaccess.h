@@ -21,14 +21,18 @@ public:
     virtual void updateConfiguration(const signalAnalyzer::ProducerConfig& config) = 0;
     virtual void setSimulator(const signalAnalyzer::Options& options) = 0;
     virtual void reset() = 0;
+    // Text of the last failure of the simulator start; empty when there was none.
+    virtual std::string errorMessage() const = 0;
 
     // Engine object.
+    virtual std::string version() = 0;
     virtual void setOptions(const signalAnalyzer::Options& options) = 0;
     virtual signalAnalyzer::ProducerConfig getConfiguration() = 0;
     virtual int channelCount() = 0;
     virtual std::vector<std::string> parameterCollection() = 0;
     virtual signalAnalyzer::ParameterInfo parameterInfo(const std::string& name) = 0;
     virtual signalAnalyzer::SettingHolder getSetting(int channel, const std::string& name) = 0;
+    virtual void updateSetting(int channel, const std::string& name, signalAnalyzer::SettingState state) = 0;
     virtual void updateSettingCheckResult(int channel, const std::string& name,
                                           signalAnalyzer::SettingState state, bool& changedOthers) = 0;
     virtual void preset() = 0;
@@ -45,6 +49,16 @@ public:
     // Stored calibrations refused or not stored since the last call; an engine that
     // keeps none has none.
     virtual std::vector<signalAnalyzer::CalibrationProblem> calibrationProblems() { return {}; }
+    virtual bool importCalibrationFile(int channel, const std::string& file) = 0;
+    virtual bool exportCalibrationFile(int channel, const std::string& file) = 0;
+    // The network analyser's calibration run: start, one step per standard, polls of the
+    // running step, the kit's reference files, finish.
+    virtual bool calibrationStart(const std::string& name) = 0;
+    virtual bool calibrationStep(const std::string& name) = 0;
+    virtual bool isCalibrationStepCompleted(bool& ok) = 0;
+    virtual bool setCalibrationReferenceFile(int channel, const std::string& connector,
+                                             const std::string& file) = 0;
+    virtual bool calibrationFinish() = 0;
     virtual bool selftest() = 0;
     virtual std::vector<std::string> selftestResult() = 0;
 };

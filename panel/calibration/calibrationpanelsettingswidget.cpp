@@ -1,7 +1,7 @@
 #include "calibration/calibrationpanelsettingswidget.h"
 
 #include "base/applicationoptions.h"
-#include "engine/instrument.h"
+#include "base/engineaccess.h"
 #include "logger.h"
 #include "calibration/calibrationchannelselectionmodel.h"
 #include "calibration/calibrationtypename.h"
@@ -347,7 +347,7 @@ bool CalibrationPanelSettingsWidget::channelFrequencyRange(int channel, double &
     if (!m_model || !m_model->isOk())
         return false;
     try {
-        const signalAnalyzer::SettingHolder centre = Instrument::sa().getSetting(channel, "Fcenter");
+        const signalAnalyzer::SettingHolder centre = m_model->engine().getSetting(channel, "Fcenter");
         const auto *frequency = centre.get<signalAnalyzer::SettingDouble>();
         if (!frequency || frequency->rangeEmpty())
             return false;

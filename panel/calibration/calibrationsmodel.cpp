@@ -1,6 +1,6 @@
 #include "calibration/calibrationsmodel.h"
 
-#include "engine/instrument.h"
+#include "base/engineaccess.h"
 #include "logger.h"
 #include "calibration/calibratorsexecutor.h"
 #include "engine/instrumentmodel.h"
@@ -278,8 +278,10 @@ void CalibrationSmodel::onResetCalibrToNull()
 
 void CalibrationSmodel::onImportCalibrData(const QString &filePath)
 {
+    if (!m_model)
+        return;
     try {
-        if (!Instrument::sa().importCalibrationFile(calibrationTypeChannel(), filePath.toStdString()))
+        if (!m_model->engine().importCalibrationFile(calibrationTypeChannel(), filePath.toStdString()))
             throw RuntimeError(QCoreApplication::translate("QObject", "Incorrect calibration file"));
         Logger::instance().log(tr("Import %1 completed").arg(filePath));
     } catch (...) {
@@ -290,8 +292,10 @@ void CalibrationSmodel::onImportCalibrData(const QString &filePath)
 
 void CalibrationSmodel::onExportCalibrData(const QString &filePath)
 {
+    if (!m_model)
+        return;
     try {
-        if (!Instrument::sa().exportCalibrationFile(calibrationTypeChannel(), filePath.toStdString()))
+        if (!m_model->engine().exportCalibrationFile(calibrationTypeChannel(), filePath.toStdString()))
             throw RuntimeError(QCoreApplication::translate("QObject", "Incorrect calibration file"));
         Logger::instance().log(tr("Export %1 completed").arg(filePath));
     } catch (...) {

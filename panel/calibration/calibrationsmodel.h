@@ -46,7 +46,7 @@ public:
     QStringList calibrationTypeDetails() const;
     const std::vector<ConnectionStatus> &steps() const { return m_steps; }
     bool isMeasuring() const { return m_timerId >= 0; }
-    // Tests stand in for the engine here; the model owns it.
+    // Replaces the run's executor (tests shorten its poll limit); the model owns it.
     void setExecutor(std::unique_ptr<CalibratorSexecutor> executor);
     CalibratorSexecutor *executor() const { return m_executor.get(); }
 

@@ -1,6 +1,6 @@
 #include "calibration/calibratorsexecutor.h"
 
-#include "engine/instrument.h"
+#include "base/engineaccess.h"
 #include "calibration/calibrationkittablemodel.h"
 #include "engine/instrumentmodel.h"
 #include "engine/runtimeerror.h"
@@ -73,17 +73,17 @@ bool CalibratorSexecutor::start(const CalibrationSettings &settings)
         throw objectError(QT_TRANSLATE_NOOP("QObject", "Invalid calibration sweep"));
     m_pollCount = 0;
     m_stepSucceeded = false;
-    engineStop();
+    engine().stop();
     configInstrument(settings);
-    engineCalibrationStart(calibrationType());
-    return engineCalibrationStep(CalibrationConnectionsCollection::connectionEngineName(m_connection));
+    engine().calibrationStart(calibrationType());
+    return engine().calibrationStep(CalibrationConnectionsCollection::connectionEngineName(m_connection));
 }
 
 void CalibratorSexecutor::drainStaleReport()
 {
     try {
         bool ignored = false;
-        engineStepCompleted(ignored);
+        engine().isCalibrationStepCompleted(ignored);
     } catch (...) {
         // A failure of the cancelled step is of no interest any more.
     }
@@ -104,7 +104,7 @@ bool CalibratorSexecutor::isRunning()
     if (!m_model)
         throw objectError(QT_TRANSLATE_NOOP("QObject", "instrument model is not set"));
     try {
-        if (engineStepCompleted(m_stepSucceeded))
+        if (engine().isCalibrationStepCompleted(m_stepSucceeded))
             return false;
     } catch (...) {
         // The step cannot be followed any further: it ends as failed, reported once.
@@ -126,59 +126,32 @@ void CalibratorSexecutor::applyCalibrations()
         for (const CalibrationKit::ConnectionInfo &info : m_kit.connections) {
             if (info.file.isEmpty())
                 continue;
-            if (!engineReferenceFile(m_channel, info.connector.toStdString(), info.file.toStdString()))
+            if (!engine().setCalibrationReferenceFile(m_channel, info.connector.toStdString(),
+                                                      info.file.toStdString()))
                 throw objectError(QT_TRANSLATE_NOOP("QObject", "Incorrect calibration kit file"));
         }
     }
-    if (!engineCalibrationFinish())
+    if (!engine().calibrationFinish())
         throw objectError(QT_TRANSLATE_NOOP("QObject", "Calibration results not accepted by driver."));
+}
+
+EngineAccess &CalibratorSexecutor::engine() const
+{
+    if (!m_model)
+        throw objectError(QT_TRANSLATE_NOOP("QObject", "instrument model is not set"));
+    return m_model->engine();
 }
 
 void CalibratorSexecutor::updateSetting(const QString &name, SettingState state)
 {
-    engineUpdateSetting(m_channel, name.toStdString(), state);
+    engine().updateSetting(m_channel, name.toStdString(), state);
 }
 
 void CalibratorSexecutor::updateSettingIfExists(const QString &name, SettingState state)
 {
     try {
-        engineUpdateSetting(m_channel, name.toStdString(), state);
+        engine().updateSetting(m_channel, name.toStdString(), state);
     } catch (...) {
         // A setting this instrument does not have.
     }
-}
-
-void CalibratorSexecutor::engineStop()
-{
-    Instrument::sa().stop();
-}
-
-void CalibratorSexecutor::engineUpdateSetting(int channel, const std::string &name, SettingState state)
-{
-    Instrument::sa().updateSetting(channel, name, state);
-}
-
-bool CalibratorSexecutor::engineCalibrationStart(const std::string &name)
-{
-    return Instrument::sa().calibrationStart(name);
-}
-
-bool CalibratorSexecutor::engineCalibrationStep(const std::string &name)
-{
-    return Instrument::sa().calibrationStep(name);
-}
-
-bool CalibratorSexecutor::engineStepCompleted(bool &ok)
-{
-    return Instrument::sa().isCalibrationStepCompleted(ok);
-}
-
-bool CalibratorSexecutor::engineReferenceFile(int channel, const std::string &connector, const std::string &file)
-{
-    return Instrument::sa().setCalibrationReferenceFile(channel, connector, file);
-}
-
-bool CalibratorSexecutor::engineCalibrationFinish()
-{
-    return Instrument::sa().calibrationFinish();
 }

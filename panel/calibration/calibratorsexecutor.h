@@ -7,6 +7,7 @@
 
 #include <string>
 
+class EngineAccess;
 class InstrumentModel;
 
 // The engine side of one S-parameter calibration: prepares the network analyser's
@@ -44,17 +45,9 @@ public:
     void applyCalibrations();
     void configInstrument(const CalibrationSettings &settings);
 
-protected:
-    // The engine calls; tests stand in for the engine here.
-    virtual void engineStop();
-    virtual void engineUpdateSetting(int channel, const std::string &name, signalAnalyzer::SettingState state);
-    virtual bool engineCalibrationStart(const std::string &name);
-    virtual bool engineCalibrationStep(const std::string &name);
-    virtual bool engineStepCompleted(bool &ok);
-    virtual bool engineReferenceFile(int channel, const std::string &connector, const std::string &file);
-    virtual bool engineCalibrationFinish();
-
 private:
+    // The instrument model's engine door; throws RuntimeError without a model.
+    EngineAccess &engine() const;
     void updateSetting(const QString &name, signalAnalyzer::SettingState state);
     void updateSettingIfExists(const QString &name, signalAnalyzer::SettingState state);
 

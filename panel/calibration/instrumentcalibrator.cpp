@@ -2,7 +2,7 @@
 
 #include "exceptions.h"
 #include "base/funchelpers.h"
-#include "engine/instrument.h"
+#include "base/engineaccess.h"
 #include "calibration/calibrationtypename.h"
 #include "calibration/icalibrationsettingsprovider.h"
 #include "engine/instrumentmodel.h"
@@ -137,11 +137,12 @@ bool InstrumentCalibrator::isOrdinaryChannel()
 
 void InstrumentCalibrator::resetAnalyzer()
 {
+    if (!m_model)
+        return;
     try {
-        Instrument::sa().preset();
+        m_model->engine().preset();
     } catch (...) {
-        if (m_model)
-            m_model->setInstrError();
+        m_model->setInstrError();
     }
 }
 
@@ -399,8 +400,10 @@ void InstrumentCalibrator::onApplyCalibration()
 void InstrumentCalibrator::onImportCalibrData(const QString &path)
 {
     collectSettings();
+    if (!m_model)
+        return;
     try {
-        if (Instrument::sa().importCalibrationFile(m_settings.channel, path.toStdString()))
+        if (m_model->engine().importCalibrationFile(m_settings.channel, path.toStdString()))
             emit calibrDataImported(path);
         else
             Logger::instance().log(tr("Import %1 failed").arg(path));
@@ -413,8 +416,10 @@ void InstrumentCalibrator::onImportCalibrData(const QString &path)
 void InstrumentCalibrator::onExportCalibrData(const QString &path)
 {
     collectSettings();
+    if (!m_model)
+        return;
     try {
-        if (Instrument::sa().exportCalibrationFile(m_settings.channel, path.toStdString()))
+        if (m_model->engine().exportCalibrationFile(m_settings.channel, path.toStdString()))
             emit calibrDataExported(path);
         else
             Logger::instance().log(tr("Export %1 failed").arg(path));

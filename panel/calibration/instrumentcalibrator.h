@@ -141,12 +141,12 @@ public slots:
     void onCalibrationStepPassed(CalbrationStepData step);
 
 protected:
-    // The one engine call of a run's settings; tests record them here.
-    virtual void engineUpdateSetting(int channel, const std::string &key, signalAnalyzer::SettingState state);
     // One level reading of a receiver-mode point; false when none came in time.
     virtual bool receiveLevel(signalAnalyzer::SubscriptionOrder &order, double &level, long timeoutMs);
 
 private:
+    // A setting of the run through the model's engine door.
+    void engineUpdateSetting(int channel, const std::string &key, signalAnalyzer::SettingState state);
     // A subscription of the run's channel; throws when the engine refuses it.
     signalAnalyzer::SubscriptionOrder subscribe(const std::string &name);
     bool checkCalibrationHalted();

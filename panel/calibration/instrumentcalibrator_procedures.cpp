@@ -2,7 +2,7 @@
 #include "calibration/instrumentcalibrator.h"
 
 #include "exceptions.h"
-#include "engine/instrument.h"
+#include "base/engineaccess.h"
 #include "calibration/calibrationtypename.h"
 #include "engine/instrumentmodel.h"
 #include "engine/runtimeerror.h"
@@ -40,7 +40,9 @@ QString number(double value)
 
 void InstrumentCalibrator::engineUpdateSetting(int channel, const std::string &key, SettingState state)
 {
-    Instrument::sa().updateSetting(channel, key, state);
+    if (!m_model)
+        throw RuntimeError(QCoreApplication::translate("QObject", "instrument model is not set"));
+    m_model->engine().updateSetting(channel, key, state);
 }
 
 SubscriptionOrder InstrumentCalibrator::subscribe(const std::string &name)
@@ -173,13 +175,13 @@ long InstrumentCalibrator::calibrate()
     try {
         // The engine refuses subscriptions while it measures; a page left running (or
         // restarted behind the page switch) must not leave the run with empty orders.
-        Instrument::sa().stop();
+        m_model->engine().stop();
         frequencyOrder = subscribe(m_fName);
         levelOrder = subscribe(m_aName);
         configInstrument();
         resetVerificationLog();
         const std::vector<double> points = calibrationPoints();
-        Instrument::sa().start();
+        m_model->engine().start();
         QThread::msleep(1000);
 
         double previous = std::numeric_limits<double>::max();
@@ -257,7 +259,7 @@ long InstrumentCalibrator::calibrate()
         result = -1;
     }
     try {
-        Instrument::sa().stop();
+        m_model->engine().stop();
         if (!frequencyOrder.isEmpty())
             m_model->unsubscribeData(frequencyOrder);
         if (!levelOrder.isEmpty())

@@ -113,6 +113,9 @@ public:
     bool unsubscribeDataForPlot(ISubscribedPlot* plot, const std::string& name, int channel);
 
     // Engine queries and paths.
+    // The model's engine door: the calibration, settings and content pages make their
+    // own engine calls through it.
+    EngineAccess& engine() const { return *m_engine; }
     signalAnalyzer::ParameterInfo parameterInfo(const QString& name) const;
     signalAnalyzer::CalibrationTable getCalibrations(int channel) const;
     // False when the engine refused the table or could not store it (the operator is told).

@@ -1,7 +1,7 @@
 #include "pages/content_widget_base.h"
 
 #include "base/funchelpers.h"
-#include "engine/instrument.h"
+#include "base/engineaccess.h"
 #include "engine/instrumentmodel.h"
 #include "controls/drivewidget.h"
 #include "controls/settingswidget.h"
@@ -136,10 +136,11 @@ void ContentWidgetBase::deactivate()
 
 void ContentWidgetBase::checkErrors()
 {
-    const QString error = Instrument::errorMessage();
+    if (!m_model)
+        return;
+    const QString error = QString::fromStdString(m_model->engine().errorMessage());
     if (error.isEmpty())
         return;
-    if (m_model)
-        emit m_model->setMessage(error);
+    emit m_model->setMessage(error);
     Logger::instance().debug(error, LOGGER_LOCATION);
 }

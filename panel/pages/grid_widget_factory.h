@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/contentwidgettype.h"
+#include "pages/marker_tool_bar_type.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -24,8 +27,8 @@ public:
     static constexpr const char* kGridWidgetType = "GridWidgetType";
     static constexpr const char* kContentWidgetType = "ContentWidgetType";
     static constexpr const char* kMarkerToolBarType = "MarkerToolBarType";
-    static constexpr int kDefaultContentWidgetType = 4;
-    static constexpr int kDefaultMarkerToolBarType = 1;
+    static constexpr int kDefaultContentWidgetType = ModulationContent;
+    static constexpr int kDefaultMarkerToolBarType = MarkerToolBarWithoutPeaks;
 
 private:
     static QList<IGridViewWidget*>& registry();

@@ -17,5 +17,5 @@ IQview::IQview(ContentWidgetType type, QWidget* parent)
 
 IContentWidget* IQview::createWidget(QWidget* parent)
 {
-    return createInitialized<IQview>(ContentWidgetType(5), parent);
+    return createInitialized<IQview>(IqContent, parent);
 }

@@ -185,7 +185,7 @@ void MarkerContentWidgetBase::setPlotModel(PlotModelInterface* plotModel)
     setParameterType();
     if (m_markersTable)
         setModelToMarkersTable(m_markerModel);
-    m_markerToolBar->onSetUsePeaks(m_markerToolBarType == MarkerToolBarType(0));
+    m_markerToolBar->onSetUsePeaks(m_markerToolBarType == MarkerToolBarWithPeaks);
     m_parametersTable->fixHeight();
 }
 

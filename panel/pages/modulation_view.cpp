@@ -18,5 +18,5 @@ ModulationView::ModulationView(ContentWidgetType type, QWidget* parent)
 
 IContentWidget* ModulationView::createWidget(QWidget* parent)
 {
-    return createInitialized<ModulationView>(ContentWidgetType(4), parent);
+    return createInitialized<ModulationView>(ModulationContent, parent);
 }

@@ -17,5 +17,5 @@ SpectrumView::SpectrumView(ContentWidgetType type, QWidget* parent)
 
 IContentWidget* SpectrumView::createWidget(QWidget* parent)
 {
-    return createInitialized<SpectrumView>(ContentWidgetType(2), parent);
+    return createInitialized<SpectrumView>(SpectrumContent, parent);
 }

@@ -17,5 +17,5 @@ VNAview::VNAview(ContentWidgetType type, QWidget* parent)
 
 IContentWidget* VNAview::createWidget(QWidget* parent)
 {
-    return createInitialized<VNAview>(ContentWidgetType(6), parent);
+    return createInitialized<VNAview>(NetworkAnalyzerContent, parent);
 }

@@ -22,8 +22,8 @@ MarkerData::MarkerData(int index, const QHash<int, CurveData> &curves, int chann
     : m_index(index)
     , m_curves(&curves)
     , m_channel(channel)
-    , m_unitScaleX(static_cast<UnitType>(0), 5)
-    , m_unitScaleY(static_cast<UnitType>(4), 3)
+    , m_unitScaleX(UnitHertz, 5)
+    , m_unitScaleY(UnitDbm, 3)
 {
     moveToCenter(channel);
 }

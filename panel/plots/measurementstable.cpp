@@ -10,12 +10,12 @@ namespace {
 
 UnitScale defaultXScale()
 {
-    return UnitScale(static_cast<UnitType>(0), 4);
+    return UnitScale(UnitHertz, 4);
 }
 
 UnitScale defaultYScale()
 {
-    return UnitScale(static_cast<UnitType>(4), 3);
+    return UnitScale(UnitDbm, 3);
 }
 
 } // namespace

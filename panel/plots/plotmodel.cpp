@@ -374,7 +374,7 @@ UnitScale PlotModel::yUnitScale() const
     case 0:
     case 4:
     case 5:
-        return UnitScale(static_cast<UnitType>(4), 3);
+        return UnitScale(UnitDbm, 3);
     default:
         return UnitScale();
     }

@@ -113,7 +113,7 @@ private:
     QString m_xHighName;
     int m_nsamplesMax = defaultSampleCount;
     bool m_updatesEnabled = true;
-    GraphTraceType m_modulationType = static_cast<GraphTraceType>(0);
+    GraphTraceType m_modulationType = OscillogramTrace;
     QString m_scaleText;
     QString m_unitText;
     UnitScale m_yUnitScale;

@@ -101,6 +101,17 @@ TEST_F(SettingsPageTest, OpeningChangesNothingAndShowsTheStoredState)
     EXPECT_EQ(child<QLabel>(view, "selftestStatusText_label")->text(), "Not performed");
 }
 
+TEST_F(SettingsPageTest, LibraryVersionIsTheBoundModelsEngineVersion)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->engineVersion = "2.3.4";
+    InstrumentModel model(engine);
+    PanelSettingsView view;
+    view.setModel(&model, nullptr);
+    EXPECT_EQ(child<QLabel>(view, "libraryVersion_label")->text(), "2.3.4");
+    EXPECT_EQ(engine->count("version"), 1);
+}
+
 TEST_F(SettingsPageTest, PageAnswersAsTheSettingsPage)
 {
     PanelSettingsView view;

@@ -1,6 +1,8 @@
 #include "calibratorsupport.h"
 #include "simulatormodel.h"
 
+#include "calibration/calibratorsexecutor.h"
+
 #include "logger.h"
 #include "calibration/calibrationsmodel.h"
 
@@ -9,8 +11,7 @@
 #include <gtest/gtest.h>
 
 using testsupport::processEventsUntil;
-using testsupport::ScriptedExecutor;
-using testsupport::simulatorModel;
+using testsupport::ScriptedModel;
 
 namespace {
 
@@ -19,10 +20,8 @@ class SmodelTest : public testing::Test
 protected:
     void SetUp() override
     {
-        auto owned = std::make_unique<ScriptedExecutor>();
-        engine = owned.get();
-        model.setExecutor(std::move(owned));
-        model.setInstrumentModel(&simulatorModel());
+        model.setExecutor(std::make_unique<CalibratorSexecutor>());
+        model.setInstrumentModel(&scripted.model);
         model.setCalibrationStype(CalibrationStypeOnePort);
         model.onCalibrationStypeCnaged(0);
     }
@@ -30,16 +29,17 @@ protected:
     // Measures the current step; the engine reports after two polls.
     void measure(bool ok)
     {
-        engine->pendingPolls = 2;
-        engine->stepOk = ok;
+        engine.pendingPolls = 2;
+        engine.stepOk = ok;
         QSignalSpy finished(&model, &CalibrationSmodel::calibrationStepFinished);
         model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
         processEventsUntil([&] { return finished.count() > 0; }, 3000);
         ASSERT_EQ(finished.count(), 1);
     }
 
+    ScriptedModel scripted;
+    FakeEngine &engine = *scripted.engine;
     CalibrationSmodel model;
-    ScriptedExecutor *engine = nullptr;
 };
 
 TEST_F(SmodelTest, StepsAreProposedCyclicallyAfterTheCurrentOne)
@@ -60,7 +60,7 @@ TEST_F(SmodelTest, StepsAreProposedCyclicallyAfterTheCurrentOne)
     measure(true);
     EXPECT_EQ(last.count(), 1);
     EXPECT_EQ(current.count(), 2);
-    EXPECT_EQ(engine->calls.back(), "step port 1 open");
+    EXPECT_EQ(engine.calibrationRun.back(), "step port 1 open");
 }
 
 TEST_F(SmodelTest, FinishNeedsEveryStepAndSendsTheKit)
@@ -77,14 +77,14 @@ TEST_F(SmodelTest, FinishNeedsEveryStepAndSendsTheKit)
     EXPECT_TRUE(model.finishButtonEnabled());
     model.onFinish();
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_EQ(engine->calls.rbegin()[1], "file open /k/o.s1p");
-    EXPECT_EQ(engine->calls.back(), "finish");
+    EXPECT_EQ(engine.calibrationRun.rbegin()[1], "file open /k/o.s1p");
+    EXPECT_EQ(engine.calibrationRun.back(), "finish");
 }
 
 TEST_F(SmodelTest, TimeOutAndEngineFailureEndTheStep)
 {
-    engine->setPollLimit(5);
-    engine->pendingPolls = 1000;
+    model.executor()->setPollLimit(5);
+    engine.pendingPolls = 1000;
     QSignalSpy finished(&model, &CalibrationSmodel::calibrationStepFinished);
     model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
     processEventsUntil([&] { return finished.count() > 0; }, 3000);
@@ -92,7 +92,10 @@ TEST_F(SmodelTest, TimeOutAndEngineFailureEndTheStep)
     EXPECT_EQ(finished.at(0).at(0).value<CalibrationConnectionState>(), CalibrationConnectionNotPassed);
     EXPECT_FALSE(model.isMeasuring());
 
-    engine->throwOnPoll = true;
+    engine.onCall = [](const std::string &name) {
+        if (name == "isCalibrationStepCompleted")
+            throw std::runtime_error("lost");
+    };
     model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
     processEventsUntil([&] { return finished.count() > 1; }, 3000);
     ASSERT_EQ(finished.count(), 2);
@@ -101,7 +104,7 @@ TEST_F(SmodelTest, TimeOutAndEngineFailureEndTheStep)
 
 TEST_F(SmodelTest, StepIsBookedOnTheStepStartedAndCancelDrainsTheLateReport)
 {
-    engine->pendingPolls = 3;
+    engine.pendingPolls = 3;
     model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
     model.selectConnection(CalibrationConnectionMatch1);
     QSignalSpy finished(&model, &CalibrationSmodel::calibrationStepFinished);
@@ -109,15 +112,15 @@ TEST_F(SmodelTest, StepIsBookedOnTheStepStartedAndCancelDrainsTheLateReport)
     EXPECT_EQ(model.connectionState(CalibrationConnectionOpen1), CalibrationConnectionPassed);
     EXPECT_EQ(model.connectionState(CalibrationConnectionMatch1), CalibrationConnectionNotPassed);
 
-    engine->pendingPolls = 1000;
+    engine.pendingPolls = 1000;
     model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
     QSignalSpy done(&model, &CalibrationSmodel::calibrationFinished);
     model.onCancel();
     EXPECT_EQ(done.count(), 1);
     EXPECT_FALSE(model.isMeasuring());
-    const int before = engine->pendingPolls;
+    const int before = engine.pendingPolls;
     measure(true);
-    EXPECT_LT(engine->pendingPolls, before) << "the late report was taken in before the next step";
+    EXPECT_LT(engine.pendingPolls, before) << "the late report was taken in before the next step";
 }
 
 TEST_F(SmodelTest, NormalizationNeedsNoKitAndBadRequestsAreOnlyLogged)
@@ -148,9 +151,23 @@ TEST_F(SmodelTest, StoredCalibrationOfTheKind)
     model.onCalibrationStypeCnaged(1);
     EXPECT_EQ(model.calibrationTypeChannel(), 0x204FF);
     QSignalSpy records(&Logger::instance(), &Logger::logged);
-    model.onExportCalibrData("/tmp/none.calibr");
-    for (const auto &args : records)
-        EXPECT_FALSE(args.at(0).toString().startsWith("Export")) << "the simulator keeps no such files";
+    QSignalSpy errors(&scripted.model, &InstrumentModel::setMessage);
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted);
+        engine.fileAccepted = accepted;
+        records.clear();
+        errors.clear();
+        model.onExportCalibrData("/data/kind.calibr");
+        model.onImportCalibrData("/data/kind.calibr");
+        QStringList texts;
+        for (const auto &args : records)
+            texts << args.at(0).toString();
+        EXPECT_EQ(texts.contains("Export /data/kind.calibr completed"), accepted);
+        EXPECT_EQ(texts.contains("Import /data/kind.calibr completed"), accepted);
+        EXPECT_EQ(errors.count(), accepted ? 0 : 2) << "a refused file is the operator's error";
+    }
+    EXPECT_EQ(engine.count("exportCalibrationFile"), 2);
+    EXPECT_EQ(engine.count("importCalibrationFile"), 2);
 }
 
 } // namespace

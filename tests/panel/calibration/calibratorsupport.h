@@ -1,18 +1,17 @@
 #pragma once
 
-// Stand-ins around the amplitude calibrator: the settings panel and reference instruments.
+// Stand-ins around the calibrators: the settings panel, reference instruments and the
+// scripted engine.
 
 #include "calibration/icalibrationsettingsprovider.h"
 #include "calibration/instruments/icalibratinggenerator.h"
 #include "calibration/instruments/icalibratingsa.h"
-#include "calibration/calibratorsexecutor.h"
+#include "engine/instrumentmodel.h"
 
-#include <algorithm>
-#include <map>
-#include <stdexcept>
-#include <string>
+#include "../engine/fakeengine.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace testsupport {
@@ -101,57 +100,12 @@ public:
     ViStatus setAveraging(int) override { return 0; }
 };
 
-// Records the engine calls and answers them as scripted.
-class ScriptedExecutor : public CalibratorSexecutor
+// An instrument model on the scripted engine door, for calibration code that needs only
+// the engine's answers, not a measurement.
+struct ScriptedModel
 {
-public:
-    std::vector<std::string> calls;
-    std::map<std::string, double> settings;
-    std::vector<std::string> refused; // settings that throw
-    int pendingPolls = 0;            // polls before the step's report
-    bool stepOk = true;
-    bool throwOnPoll = false;
-    std::vector<std::string> refusedFiles;
-    bool finishAccepted = true;
-
-protected:
-    void engineStop() override { calls.push_back("stop"); }
-    void engineUpdateSetting(int, const std::string &name, signalAnalyzer::SettingState state) override
-    {
-        if (std::find(refused.begin(), refused.end(), name) != refused.end())
-            throw std::runtime_error("refused " + name);
-        settings[name] = state.type == signalAnalyzer::SettingState::Long ? static_cast<double>(state.longValue) : state.doubleValue;
-        calls.push_back(name);
-    }
-    bool engineCalibrationStart(const std::string &name) override
-    {
-        calls.push_back("start " + name);
-        return true;
-    }
-    bool engineCalibrationStep(const std::string &name) override
-    {
-        calls.push_back("step " + name);
-        return true;
-    }
-    bool engineStepCompleted(bool &ok) override
-    {
-        if (throwOnPoll)
-            throw std::runtime_error("lost");
-        if (pendingPolls-- > 0)
-            return false;
-        ok = stepOk;
-        return true;
-    }
-    bool engineReferenceFile(int, const std::string &connector, const std::string &file) override
-    {
-        calls.push_back("file " + connector + " " + file);
-        return std::find(refusedFiles.begin(), refusedFiles.end(), connector) == refusedFiles.end();
-    }
-    bool engineCalibrationFinish() override
-    {
-        calls.push_back("finish");
-        return finishAccepted;
-    }
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+    InstrumentModel model{engine};
 };
 
 } // namespace testsupport

@@ -23,6 +23,7 @@ using testsupport::FakeAnalyzer;
 using testsupport::FakeGenerator;
 using testsupport::FixedSettings;
 using testsupport::processEventsUntil;
+using testsupport::ScriptedModel;
 using testsupport::simulatorModel;
 
 namespace {
@@ -89,11 +90,12 @@ TEST(CalibrationApplyTest, BadPointsAreRefusedBeforeTheEngine)
     for (const Row &row : rows)
         EXPECT_EQ(InstrumentCalibrator::firstBadPoint(row.points), row.bad);
 
-    InstrumentModel &model = simulatorModel();
+    ScriptedModel scripted;
     InstrumentCalibrator calibrator(CalibrationType::Calibration);
-    calibrator.setModel(&model);
+    calibrator.setModel(&scripted.model);
     EXPECT_FALSE(calibrator.applyCalibrationPoints({{1e9, 25.0}}, 1));
     EXPECT_FALSE(calibrator.applyCalibrationPoints({{1e9, nan}}, 1));
+    EXPECT_EQ(scripted.engine->count("saveCalibrations"), 0);
 }
 
 TEST(CalibrationApplyTest, GoodTableReadsBackAndResetEmptiesIt)
@@ -401,20 +403,6 @@ TEST(MissedReadingTest, AMissedReadingFailsItsPointAndThreeInARowEndTheRun)
     }
 }
 
-// The simulator has no generator ports: their settings are only recorded.
-class GeneratorPortCalibrator : public InstrumentCalibrator
-{
-public:
-    using InstrumentCalibrator::InstrumentCalibrator;
-    std::vector<std::string> keys;
-
-protected:
-    void engineUpdateSetting(int, const std::string &key, signalAnalyzer::SettingState) override
-    {
-        keys.push_back(key);
-    }
-};
-
 TEST(GeneratorRunTest, StandInAnalyserStatusesAndFrequencies)
 {
     struct Row
@@ -444,8 +432,10 @@ TEST(GeneratorRunTest, StandInAnalyserStatusesAndFrequencies)
         FakeAnalyzer analyzer;
         analyzer.spanStatus = row.spanStatus;
         analyzer.frequencyFactor = row.frequencyFactor;
-        GeneratorPortCalibrator calibrator(CalibrationType::Calibration);
-        calibrator.setModel(&simulatorModel());
+        // The stand-in analyser measures; the scripted engine takes the run's settings.
+        ScriptedModel scripted;
+        InstrumentCalibrator calibrator(CalibrationType::Calibration);
+        calibrator.setModel(&scripted.model);
         calibrator.setSettingsWidget(&settings);
         calibrator.collectSettings();
         if (row.withAnalyser)
@@ -460,6 +450,9 @@ TEST(GeneratorRunTest, StandInAnalyserStatusesAndFrequencies)
             EXPECT_DOUBLE_EQ(step.value, -0.25);
             EXPECT_TRUE(step.ok);
             EXPECT_EQ(analyzer.measuredAt.back(), 20e6);
+            const FakeEngine &engine = *scripted.engine;
+            EXPECT_EQ(engine.written.count("use_calibration"), 1u);
+            EXPECT_EQ(engine.written.count("generator_freq"), 0u) << "a demo run leaves the generator alone";
         }
         if (row.withAnalyser && row.channel >= 5) {
             EXPECT_EQ(analyzer.closeCalls, 1);

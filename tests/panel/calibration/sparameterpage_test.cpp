@@ -22,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using testsupport::processEventsUntil;
-using testsupport::ScriptedExecutor;
+using testsupport::ScriptedModel;
 using testsupport::simulatorModel;
 
 namespace {
@@ -39,24 +41,22 @@ class SparameterPageTest : public testing::Test
 protected:
     void SetUp() override
     {
-        page.setModel(&simulatorModel(), nullptr);
-        auto owned = std::make_unique<ScriptedExecutor>();
-        engine = owned.get();
-        page.sModel()->setExecutor(std::move(owned));
+        page.setModel(&scripted.model, nullptr);
     }
 
     // Measures the prompted step; the engine reports after one poll.
     void measure()
     {
-        engine->pendingPolls = 1;
+        engine.pendingPolls = 1;
         QSignalSpy finished(page.sModel(), &CalibrationSmodel::calibrationStepFinished);
         page.sWidget()->measureButton()->click();
         processEventsUntil([&] { return finished.count() > 0; }, 3000);
         ASSERT_EQ(finished.count(), 1);
     }
 
+    ScriptedModel scripted;
+    FakeEngine &engine = *scripted.engine;
     NetworkAnalyserPage page;
-    ScriptedExecutor *engine = nullptr;
 };
 
 TEST_F(SparameterPageTest, WidgetWalksItsPagesThroughAOnePortRun)
@@ -91,7 +91,7 @@ TEST_F(SparameterPageTest, WidgetWalksItsPagesThroughAOnePortRun)
     EXPECT_EQ(page.stack()->currentIndex(), CalibrationPanel::SparameterPage);
     EXPECT_TRUE(w->finishButton()->isVisibleTo(w));
     w->finishButton()->click();
-    EXPECT_EQ(engine->calls.back(), "finish");
+    EXPECT_EQ(engine.calibrationRun.back(), "finish");
     EXPECT_EQ(w->pages()->currentIndex(), CalibrationSwidget::StartPage);
     EXPECT_FALSE(w->button(CalibrationConnectionShort1)->status());
     EXPECT_FALSE(w->cancelButton()->isVisibleTo(w));
@@ -117,11 +117,8 @@ TEST_F(SparameterPageTest, NormalizationAndTwoPortRowsAndRouting)
     EXPECT_EQ(page.sModel()->calibrationTypeChannel(), 0x204FF);
 
     // Reset goes to the S-parameter model: its channel code, not an amplitude channel.
-    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
     emit page.settingsPanel()->resetToNullCalibrationClicked();
-    for (const auto &args : notices)
-        EXPECT_NE(args.at(0).toString(), "Calibration data was reset to NULL")
-            << "the engine keeps no table under that code";
+    EXPECT_EQ(engine.savedChannels, std::vector<int>{0x204FF});
 
     emit page.settingsPanel()->channelChanged(0);
     EXPECT_EQ(page.stack()->currentIndex(), CalibrationPanel::ResultsPage);
@@ -151,7 +148,7 @@ TEST_F(SparameterPageTest, KitWidgetEditsSavesAndSelects)
 
     // The page reloads the kits from their file when it becomes active.
     NetworkAnalyserPage other;
-    other.setModel(&simulatorModel(), nullptr);
+    other.setModel(&scripted.model, nullptr);
     other.kitModel()->setCalibrationKitPath(dir.path());
     other.setActive(true);
     EXPECT_EQ(other.kitModel()->kits().size(), 2u);

@@ -143,7 +143,7 @@ TEST(DoubleSpinBoxSettingTest, PushedValueIsShownButNotCommitted)
 
 TEST(PlotDoubleSpinBoxTest, ReportsEveryPushedValueEqualOrNot)
 {
-    PlotDoubleSpinBox label(nullptr, UnitType(0));
+    PlotDoubleSpinBox label(nullptr, UnitHertz);
     EXPECT_EQ(label.buttonSymbols(), QAbstractSpinBox::NoButtons);
     EXPECT_EQ(label.decimals(), 3);
     EXPECT_STREQ(label.metaObject()->className(), "PlotDoubleSpinBox");
@@ -228,7 +228,7 @@ TEST_F(EditorsOnSimulator, EditReachesActiveChannelAndComesBackAsPushedState)
 
     // A cached setting comes back to every editor registered under it.
     DoubleSpinBoxSetting *span = track(panel.createDoubleControl("F1", grid));
-    auto *axis = track(new PlotDoubleSpinBox(holder, UnitType(0)));
+    auto *axis = track(new PlotDoubleSpinBox(holder, UnitHertz));
     model->addSettingWidget("F1", axis);
     ASSERT_NE(span, nullptr);
     QSignalSpy axisFollows(axis, &PlotDoubleSpinBox::settingsChanged);

@@ -271,13 +271,13 @@ TEST_F(ModelTest, PageNeverSavedIsRestoredWithoutEngineCall)
     configure();
     engine->clearCalls();
     recorder->clear();
-    model->restoreInstrumentState(static_cast<ContentWidgetType>(2));
+    model->restoreInstrumentState(SpectrumContent);
     EXPECT_TRUE(engine->calls().empty());
     EXPECT_EQ(recorder->names, (QStringList{"setChannel", "updateControl"}));
 
-    model->saveInstrumentState(static_cast<ContentWidgetType>(2));
+    model->saveInstrumentState(SpectrumContent);
     engine->clearCalls();
-    model->restoreInstrumentState(static_cast<ContentWidgetType>(2));
+    model->restoreInstrumentState(SpectrumContent);
     EXPECT_EQ(engine->count("updateConfiguration"), 1);
 }
 

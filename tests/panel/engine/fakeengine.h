@@ -5,8 +5,11 @@
 
 #include "base/engineaccess.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +30,23 @@ public:
     signalAnalyzer::SettingHolder setting;
     // Handed over once, as the engine does: a call takes them and leaves none.
     std::vector<signalAnalyzer::CalibrationProblem> problems;
+    std::string simulatorError;
+    std::string engineVersion = "1.0.0";
+
+    // Settings written with updateSetting (the last state of each); the refused ones throw.
+    std::map<std::string, signalAnalyzer::SettingState> written;
+    std::vector<std::string> refusedSettings;
+    // Channels of the calibration tables handed to saveCalibrations, in order.
+    std::vector<int> savedChannels;
+    // Answer of calibration file import and export.
+    bool fileAccepted = true;
+    // The network analyser's calibration run: "start NAME", "step NAME", "file CONNECTOR FILE"
+    // and "finish" in order; polls answered "still running" before the step's report.
+    std::vector<std::string> calibrationRun;
+    int pendingPolls = 0;
+    bool stepOk = true;
+    std::vector<std::string> refusedFiles; // connectors whose reference file is refused
+    bool finishAccepted = true;
 
     std::vector<std::string> calls() const
     {
@@ -83,6 +103,16 @@ public:
     }
     void setSimulator(const signalAnalyzer::Options&) override { record("setSimulator"); }
     void reset() override { record("reset"); }
+    std::string errorMessage() const override
+    {
+        const_cast<FakeEngine*>(this)->record("errorMessage");
+        return simulatorError;
+    }
+    std::string version() override
+    {
+        record("version");
+        return engineVersion;
+    }
     void setOptions(const signalAnalyzer::Options&) override { record("setOptions"); }
     signalAnalyzer::ProducerConfig getConfiguration() override
     {
@@ -108,6 +138,14 @@ public:
     {
         record("getSetting");
         return setting;
+    }
+    void updateSetting(int, const std::string& name, signalAnalyzer::SettingState state) override
+    {
+        record("updateSetting");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (std::find(refusedSettings.begin(), refusedSettings.end(), name) != refusedSettings.end())
+            throw std::runtime_error("refused " + name);
+        written[name] = state;
     }
     void updateSettingCheckResult(int, const std::string&, signalAnalyzer::SettingState, bool& changed) override
     {
@@ -140,7 +178,54 @@ public:
         record("getCalibrations");
         return signalAnalyzer::CalibrationTable(channel);
     }
-    void saveCalibrations(const signalAnalyzer::CalibrationTable&) override { record("saveCalibrations"); }
+    void saveCalibrations(const signalAnalyzer::CalibrationTable& table) override
+    {
+        record("saveCalibrations");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        savedChannels.push_back(table.channel());
+    }
+    bool importCalibrationFile(int, const std::string&) override
+    {
+        record("importCalibrationFile");
+        return fileAccepted;
+    }
+    bool exportCalibrationFile(int, const std::string&) override
+    {
+        record("exportCalibrationFile");
+        return fileAccepted;
+    }
+    bool calibrationStart(const std::string& name) override
+    {
+        record("calibrationStart");
+        calibrationRun.push_back("start " + name);
+        return true;
+    }
+    bool calibrationStep(const std::string& name) override
+    {
+        record("calibrationStep");
+        calibrationRun.push_back("step " + name);
+        return true;
+    }
+    bool isCalibrationStepCompleted(bool& ok) override
+    {
+        record("isCalibrationStepCompleted");
+        if (pendingPolls-- > 0)
+            return false;
+        ok = stepOk;
+        return true;
+    }
+    bool setCalibrationReferenceFile(int, const std::string& connector, const std::string& file) override
+    {
+        record("setCalibrationReferenceFile");
+        calibrationRun.push_back("file " + connector + " " + file);
+        return std::find(refusedFiles.begin(), refusedFiles.end(), connector) == refusedFiles.end();
+    }
+    bool calibrationFinish() override
+    {
+        record("calibrationFinish");
+        calibrationRun.push_back("finish");
+        return finishAccepted;
+    }
     bool selftest() override
     {
         record("selftest");

@@ -1,5 +1,7 @@
 #include "simulator_fixture.h"
 
+#include "../engine/fakeengine.h"
+
 #include "engine/instrument.h"
 #include "pages/content_widget_base.h"
 #include "controls/drivewidget.h"
@@ -164,6 +166,19 @@ TEST_F(ContentWidgetBaseTest, SimulatorStartErrorReachesTheStatusLineOnce)
         }
     }
     Instrument::errorMessage().clear();
+}
+
+TEST_F(ContentWidgetBaseTest, SimulatorStartErrorIsAskedOfTheModelsEngine)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->simulatorError = "scripted start failure";
+    InstrumentModel scripted(engine);
+    QSignalSpy messages(&scripted, &InstrumentModel::setMessage);
+    auto page = makePage(SpectrumContent);
+    page->setModel(&scripted, &drive);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.first().first().toString(), "scripted start failure");
+    EXPECT_EQ(engine->count("errorMessage"), 1);
 }
 
 TEST_F(ContentWidgetBaseTest, EachPageReturnsToTheEngineStateItLeft)

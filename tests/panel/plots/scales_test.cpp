@@ -148,8 +148,8 @@ TEST(SimplePlotPicker, TrackerTextJoinsFormattedValuesWithoutDoubleSpaces)
         using SimplePlotPicker::trackerTextF;
     } picker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
              QwtPicker::AlwaysOn, plot.canvas());
-    picker.setUnitScaleX(UnitScale(static_cast<UnitType>(0), 3));
-    picker.setUnitScaleY(UnitScale(static_cast<UnitType>(4), 3));
+    picker.setUnitScaleX(UnitScale(UnitHertz, 3));
+    picker.setUnitScaleY(UnitScale(UnitDbm, 3));
     EXPECT_EQ(picker.trackerTextF(QPointF(12345.6, -20.0)).text().toStdString(), "12.346 kHz,-20.000 dBm");
 
     picker.setRubberBand(QwtPicker::VLineRubberBand);
@@ -160,7 +160,7 @@ TEST(MeasurementsTable, RowsRenderAndKeepTheirHeightWhenRemoved)
 {
     ChartPane plot;
     MeasurementsTable table(&plot);
-    table.setUnitScale(0, UnitScale(static_cast<UnitType>(0), 3));
+    table.setUnitScale(0, UnitScale(UnitHertz, 3));
     table.setValue("1", QPointF(1500.0, -20.0), 0);
     EXPECT_EQ(table.rowCount(), 1);
     EXPECT_EQ(table.toText().toStdString(), "     1 :      1.500 kHz      -20.000 dBm  \n");
