@@ -47,7 +47,7 @@ QWidget* createGeneratorFolder(SettingsWidget* panel, const QString& title)
 
 void writeFromEditor(SettingsWidget* panel, QObject* sender, const char* key, double factor)
 {
-    const QString where = QString("%1 %2 %3").arg("panel/widgets/panel_folders", __func__, QString::number(__LINE__));
+    const QString where = LOGGER_LOCATION;
     if (!panel->model()) {
         Logger::instance().critical("InstrumentModel is nullptr!", where);
         return;
@@ -231,7 +231,7 @@ std::function<void(QWidget*, QGridLayout*)> withDecimals(int decimals)
 
 void logMissingEditor(const char* where)
 {
-    Logger::instance().critical("Setting widget type is invalid!", QString("%1 %2").arg("panel/widgets/panel_folders", where));
+    Logger::instance().critical("Setting widget type is invalid!", LOGGER_LOCATION_OF(where));
 }
 
 } // namespace panelFolders
