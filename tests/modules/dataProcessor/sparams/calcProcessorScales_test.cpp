@@ -228,9 +228,20 @@ TEST_F(ScaleTest, GroupDelayOfADelayLineOverBlocksUpToAQuarterTurnPerPoint)
             ASSERT_TRUE(processor->process(nablock(3, start, part, start + size == n)));
             start += size;
         }
-        const auto results = drain();
+        auto results = drain();
         ASSERT_EQ(results.size(), 4u); // one result per block
         EXPECT_TRUE(results.back().isLastScanBlock());
+        // Without the closing mark the block that reaches the grid's end closes the sweep.
+        start = 0;
+        for (unsigned size : blocks) {
+            const std::vector<std::complex<float>> part(s.begin() + start, s.begin() + start + size);
+            ASSERT_TRUE(processor->process(nablock(3, start, part)));
+            start += size;
+        }
+        const auto unmarked = drain();
+        ASSERT_EQ(unmarked.size(), 4u);
+        ASSERT_EQ(sweepPoints(unmarked).size(), n);
+        EXPECT_NEAR(sweepPoints(unmarked).back().y, tau, tau * 1e-3);
         const std::vector<Point> points = sweepPoints(results);
         ASSERT_EQ(points.size(), n);
         double worst = 0.0;
