@@ -542,6 +542,7 @@ TEST_F(EngineReadings, PhaseNoiseAndJitterOnDefaultSettings)
     const double expectedJitter = std::sqrt(2.0 * (f1 - f0) * density / carrier) / (2.0 * kPi) * 100.0;
     EXPECT_NEAR(fine.jitter, expectedJitter, 0.2 * expectedJitter);
     RecordProperty("noise_floor_dbc_hz", figure(expectedLevel));
+    RecordProperty("jitter_expected_fine_percent", figure(expectedJitter));
     // No point of a curve lies in the carrier's main lobe (tens of dB above the noise) nor
     // on the window's skirt next to it (Blackman's side lobes read up to 17 dB above the
     // noise within a few bins of the lobe): every point is a reading of the noise, within
