@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -38,6 +39,14 @@ constexpr std::chrono::milliseconds wait(std::chrono::milliseconds normal)
 }
 
 constexpr double kPi = 3.14159265358979323846;
+
+// A measured figure for the test record, with four significant digits.
+std::string figure(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", value);
+    return text;
+}
 constexpr long kShapeSquare = 0;
 constexpr long kShapeSine = 1;
 constexpr long kShapeAM = 3;
@@ -405,6 +414,8 @@ TEST_F(EngineReadings, SParameterGroupDelayAndUnwrappedPhaseFollowTheValues)
             }
         }
         int off = 0;
+        double worstDelay = 0.0;
+        double largestStep = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t lo = i > 0 ? i - 1 : i;
             const std::size_t hi = i + 1 < n ? i + 1 : i;
@@ -413,14 +424,21 @@ TEST_F(EngineReadings, SParameterGroupDelayAndUnwrappedPhaseFollowTheValues)
             EXPECT_NEAR(p.x, reSweep.points[i].x, 1e-9 * f1) << i;
             if (!(std::fabs(p.y - expected) <= 1e-3 * std::fabs(expected) + 1e-9 / step) && ++off <= 5)
                 ADD_FAILURE() << "group delay at point " << i << ": " << p.y << " s, expected " << expected;
+            if (expected != 0.0)
+                worstDelay = std::max(worstDelay, std::fabs(p.y / expected - 1.0));
 
             const double degrees = phaseSweep.points[i].y;
-            if (i == 0)
+            if (i == 0) {
                 EXPECT_NEAR(degrees, phase[0] * 180.0 / kPi, 1e-6);
-            else
+            } else {
+                largestStep = std::max(largestStep, std::fabs(degrees - phaseSweep.points[i - 1].y));
                 ASSERT_LE(std::fabs(degrees - phaseSweep.points[i - 1].y), 180.0 + 1e-9) << i;
+            }
         }
         EXPECT_EQ(off, 0);
+        const std::string at = figure(step) + "_hz_step";
+        RecordProperty("group_delay_worst_relative_error_" + at, figure(worstDelay));
+        RecordProperty("unwrapped_largest_step_degrees_" + at, figure(largestStep));
     }
 }
 
@@ -490,60 +508,65 @@ TEST_F(EngineReadings, PhaseNoiseAndJitterOnDefaultSettings)
     const double carrier = amplitude * amplitude / 2.0;
     const double expectedLevel = 10.0 * std::log10(density / carrier);
 
-    auto measure = [this](ParameterY &curve, float &jitter, double &rbw) {
+    // The engine's defaults; the phase-noise page's own start (Blackman-Nuttall, the engine's
+    // window 9, at the default resolution); and a fine resolution that the jitter of both is
+    // held to.
+    struct Case
+    {
+        const char *name;
+        long window; // -1: the engine's default
+        double rbw;  // 0: the engine's default
+        ParameterY curve;
+        float jitter = 0.0f;
+    };
+    const long defaultWindow = core->getSetting(1, "window")->state().longValue;
+    Case cases[] = {{"default", -1, 0.0, {}}, {"page_default", 9, 0.0, {}}, {"fine", -1, 300.0, {}}};
+    for (Case &c : cases) {
+        set(1, "window", SettingState(c.window < 0 ? defaultWindow : c.window));
+        if (c.rbw > 0.0)
+            set(1, "RBW", SettingState(c.rbw));
         SubscriptionOrder pnoise = core->subscribeData("phase_noise", 1);
         SubscriptionOrder jitterOrder = core->subscribeData("jitter_percent", 1);
-        rbw = core->getSetting(1, "RBW")->state().doubleValue;
         core->start();
         const auto curves = collectSpectra(pnoise, 3, wait(20s));
-        jitter = settledValue(jitterOrder, wait(20s));
+        c.jitter = settledValue(jitterOrder, wait(20s));
         core->stop();
         core->unsubscribe(pnoise);
         core->unsubscribe(jitterOrder);
-        if (!curves.empty())
-            curve = curves.back();
-    };
-    ParameterY atDefault;
-    float jitterDefault = 0.0f;
-    double rbwDefault = 0.0;
-    measure(atDefault, jitterDefault, rbwDefault);
-    set(1, "RBW", SettingState(300.0));
-    ParameterY atFine;
-    float jitterFine = 0.0f;
-    double rbwFine = 0.0;
-    measure(atFine, jitterFine, rbwFine);
-
-    ASSERT_FALSE(atDefault.empty());
-    ASSERT_FALSE(atFine.empty());
-    RecordProperty("jitter_default", std::to_string(jitterDefault));
-    RecordProperty("jitter_fine", std::to_string(jitterFine));
-    const double f0 = atFine.x0();
-    const double f1 = f0 + atFine.dx() * atFine.size();
+        ASSERT_FALSE(curves.empty()) << c.name;
+        c.curve = curves.back();
+    }
+    const Case &fine = cases[2];
+    const double f0 = fine.curve.x0();
+    const double f1 = f0 + fine.curve.dx() * fine.curve.size();
     const double expectedJitter = std::sqrt(2.0 * (f1 - f0) * density / carrier) / (2.0 * kPi) * 100.0;
-    EXPECT_NEAR(jitterFine, expectedJitter, 0.2 * expectedJitter);
-    EXPECT_NEAR(jitterDefault, jitterFine, 0.1 * jitterFine);
-    RecordProperty("first_offset_default_hz", std::to_string(atDefault.x0()));
-    RecordProperty("first_offset_fine_hz", std::to_string(atFine.x0()));
-    // No point of either curve lies in the carrier's main lobe (tens of dB above
-    // the noise) nor on the window's skirt next to it (the default window's side lobes
-    // read up to 17 dB above the noise within a few bins of the lobe): every point is
-    // a reading of the noise, within 15 dB of its level. The curve's mean power is the
-    // noise density: within 2 dB, since a bin holds the window's noise bandwidth of
-    // noise while the carrier is taken as its two strongest bins (the ratio of the two
-    // is up to about 1 dB for Blackman).
-    for (const ParameterY *curve : {&atDefault, &atFine}) {
-        SCOPED_TRACE(curve->dx());
+    EXPECT_NEAR(fine.jitter, expectedJitter, 0.2 * expectedJitter);
+    RecordProperty("noise_floor_dbc_hz", figure(expectedLevel));
+    RecordProperty("jitter_expected_fine_percent", figure(expectedJitter));
+    // No point of a curve lies in the carrier's main lobe (tens of dB above the noise) nor
+    // on the window's skirt next to it (Blackman's side lobes read up to 17 dB above the
+    // noise within a few bins of the lobe): every point is a reading of the noise, within
+    // 15 dB of its level. The curve's mean power is the noise density: within 2 dB, since a
+    // bin holds the window's noise bandwidth of noise while the carrier is taken as its two
+    // strongest bins (the ratio of the two is up to about 1 dB for Blackman).
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParameterY &curve = c.curve;
         double mean = 0.0;
         float highest = -1e9f;
-        for (unsigned i = 0; i < curve->size(); ++i) {
-            ASSERT_LT(curve->buffer()[i], expectedLevel + 15.0) << i << " of " << curve->size();
-            mean += std::pow(10.0, curve->buffer()[i] / 10.0) / curve->size();
-            highest = std::max(highest, curve->buffer()[i]);
+        for (unsigned i = 0; i < curve.size(); ++i) {
+            ASSERT_LT(curve.buffer()[i], expectedLevel + 15.0) << i << " of " << curve.size();
+            mean += std::pow(10.0, curve.buffer()[i] / 10.0) / curve.size();
+            highest = std::max(highest, curve.buffer()[i]);
         }
-        const std::string which = curve == &atDefault ? "default" : "fine";
-        RecordProperty("mean_" + which + "_dbc_hz", std::to_string(10.0 * std::log10(mean)));
-        RecordProperty("highest_" + which + "_dbc_hz", std::to_string(highest));
+        const std::string which = c.name;
+        RecordProperty("first_offset_" + which + "_hz", figure(curve.x0()));
+        RecordProperty("mean_" + which + "_dbc_hz", figure(10.0 * std::log10(mean)));
+        RecordProperty("highest_" + which + "_dbc_hz", figure(highest));
+        RecordProperty("highest_above_floor_" + which + "_db", figure(highest - expectedLevel));
+        RecordProperty("jitter_" + which + "_percent", figure(c.jitter));
         EXPECT_NEAR(10.0 * std::log10(mean), expectedLevel, 2.0);
+        EXPECT_NEAR(c.jitter, fine.jitter, 0.1 * fine.jitter);
     }
 }
 

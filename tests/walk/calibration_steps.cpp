@@ -176,6 +176,12 @@ TEST_F(FirstStart, Step08_AmplitudeCalibration)
                "the notice of the applied calibration");
     EXPECT_LT(std::abs(average), 0.1);
     rememberAppliedCorrections(results);
+    // The measured corrections, for the record of the test run.
+    QStringList corrections;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        corrections << rows->index(row, 1).data().toString() + QStringLiteral(": ") + rows->index(row, 3).data().toString() +
+                           (rows->index(row, 4).data().toString().isEmpty() ? QString() : QStringLiteral(" ERROR"));
+    ::testing::Test::RecordProperty("corrections", corrections.join(QStringLiteral("; ")).toStdString());
 
     // The log pane, opened by the run's first report, holds what the run reported point by
     // point; its picture shows the applied table too.
@@ -198,6 +204,8 @@ TEST_F(FirstStart, Step08_AmplitudeCalibration)
     WALK_EXPECT_SHOWN(std::abs((calibratedDbm = shownToneLevel(spectrum)) - plainDbm) < 0.1, measureTimeoutMs,
                       "the tone within 0.1 dB of " << plainDbm << " dBm, its level before the calibration (" << expectedDbm
                                      << " dBm with the correction); shown " << tableText(spectrum));
+    ::testing::Test::RecordProperty("tone_before_dbm", QByteArray::number(plainDbm, 'f', 3).toStdString());
+    ::testing::Test::RecordProperty("tone_after_apply_dbm", QByteArray::number(calibratedDbm, 'f', 3).toStdString());
     QFile level(appliedLevelFile());
     if (level.open(QIODevice::WriteOnly | QIODevice::Text))
         level.write(QByteArray::number(calibratedDbm, 'f', 3));

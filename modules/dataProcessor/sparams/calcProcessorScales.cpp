@@ -231,7 +231,9 @@ bool CalcProcessorGroupDelay::process(const MeasResult &block)
     if (_grid.size() > 2 && !gridIsEven())
         throw InvParameterException("group delay");
     const long start = startIndex(block);
-    const bool last = block.isLastOscBlock();
+    // The sweep ends with its marked block, or with the block that reaches the grid's end.
+    const bool last = block.isLastOscBlock() ||
+                      start + static_cast<long>(block.size()) >= static_cast<long>(_frequencies.size());
     // A new sweep, or a block that does not follow the held points, starts afresh.
     if (block.isFirstOscBlock() || _tailEnd != start)
         _tail.clear();

@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using testsupport::FakeGenerator;
 using testsupport::processEventsUntil;
 using testsupport::simulatorModel;
@@ -150,10 +153,15 @@ TEST_F(CalibrationPanelTest, DefaultRangeRunsOverTheChannelsRangeToTheEnd)
     ASSERT_GE(steps.count(), 40);
     const auto last = steps.last().at(0).value<CalbrationStepData>();
     EXPECT_DOUBLE_EQ(last.frequency, settings.stopFrequency);
+    double largest = 0;
     for (const auto &args : steps) {
         const auto step = args.at(0).value<CalbrationStepData>();
         EXPECT_TRUE(step.ok) << step.frequency << " Hz: " << step.value << " dB";
+        largest = std::max(largest, std::fabs(step.value));
     }
+    RecordProperty("points", steps.count());
+    RecordProperty("stop_hz", QByteArray::number(settings.stopFrequency, 'g', 10).toStdString());
+    RecordProperty("largest_correction_db", QByteArray::number(largest, 'f', 4).toStdString());
     EXPECT_TRUE(texts.contains("Calibration finished successfully")) << texts.join('|').toStdString();
 }
 

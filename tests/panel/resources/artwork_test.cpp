@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const char* const vectorPictures[] = {
@@ -146,6 +148,17 @@ TEST(Artwork, MarkerPicturesAreRedAndPointAtTheirCentre)
             }
         }
         EXPECT_GT(red, 100) << name;
+        if (QLatin1String(name) == QLatin1String("marker_symbol")) {
+            // The triangle stands upright on its tip: as wide left of the tip as right of it.
+            int left = 48, right = -1;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x)
+                    if (isRed(image.pixelColor(x, y))) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            EXPECT_NEAR(24 - left, right + 1 - 24, 1) << name << ": from " << left << " to " << right;
+        }
         // Just above the centre: the tip of the triangle, the foot of the pole.
         const QPoint nearCentre = QLatin1String(name) == QLatin1String("marker_flag") ? QPoint(25, 22) : QPoint(24, 21);
         EXPECT_TRUE(isRed(image.pixelColor(nearCentre))) << name;

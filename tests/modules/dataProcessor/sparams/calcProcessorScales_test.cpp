@@ -228,9 +228,20 @@ TEST_F(ScaleTest, GroupDelayOfADelayLineOverBlocksUpToAQuarterTurnPerPoint)
             ASSERT_TRUE(processor->process(nablock(3, start, part, start + size == n)));
             start += size;
         }
-        const auto results = drain();
+        auto results = drain();
         ASSERT_EQ(results.size(), 4u); // one result per block
         EXPECT_TRUE(results.back().isLastScanBlock());
+        // Without the closing mark the block that reaches the grid's end closes the sweep.
+        start = 0;
+        for (unsigned size : blocks) {
+            const std::vector<std::complex<float>> part(s.begin() + start, s.begin() + start + size);
+            ASSERT_TRUE(processor->process(nablock(3, start, part)));
+            start += size;
+        }
+        const auto unmarked = drain();
+        ASSERT_EQ(unmarked.size(), 4u);
+        ASSERT_EQ(sweepPoints(unmarked).size(), n);
+        EXPECT_NEAR(sweepPoints(unmarked).back().y, tau, tau * 1e-3);
         const std::vector<Point> points = sweepPoints(results);
         ASSERT_EQ(points.size(), n);
         double worst = 0.0;
@@ -239,8 +250,29 @@ TEST_F(ScaleTest, GroupDelayOfADelayLineOverBlocksUpToAQuarterTurnPerPoint)
             ASSERT_NEAR(points[i].y, tau, tau * 1e-3) << i;
             worst = std::max(worst, std::fabs(points[i].y / tau - 1.0));
         }
-        RecordProperty("worst_relative_error_at_" + std::to_string(int(degreesPerPoint)) + "_degrees",
-                       std::to_string(worst));
+        // The unwrapped phase of the same blocks falls by the angle per point throughout, from
+        // the first point's principal value on.
+        auto unwrapped = make("S21_phase_unwrapped", "phase unwrapped");
+        unwrapped->setFrequencyRange(MsgFrequencyRange(f0, f0 + step * (n - 1), 1, grid(n, f0, step)));
+        start = 0;
+        for (unsigned size : blocks) {
+            const std::vector<std::complex<float>> part(s.begin() + start, s.begin() + start + size);
+            ASSERT_TRUE(unwrapped->process(nablock(3, start, part, start + size == n)));
+            start += size;
+        }
+        const std::vector<Point> phase = sweepPoints(drain());
+        ASSERT_EQ(phase.size(), n);
+        EXPECT_NEAR(phase[0].y, std::arg(s[0]) * 180.0 / pi, 1e-9);
+        double largestStep = 0.0;
+        for (unsigned i = 1; i < n; ++i) {
+            ASSERT_NEAR(phase[i].y - phase[i - 1].y, -degreesPerPoint, 1e-3) << i;
+            largestStep = std::max(largestStep, std::fabs(phase[i].y - phase[i - 1].y));
+        }
+        char figures[64];
+        std::snprintf(figures, sizeof figures, "%.3g", worst);
+        RecordProperty("worst_relative_error_at_" + std::to_string(int(degreesPerPoint)) + "_degrees", figures);
+        std::snprintf(figures, sizeof figures, "%.6g", largestStep);
+        RecordProperty("largest_unwrapped_step_at_" + std::to_string(int(degreesPerPoint)) + "_degrees", figures);
     }
 }
 
