@@ -23,6 +23,13 @@
 
 #include <stdexcept>
 
+namespace {
+
+// The side bar's least width, at which the titles of the settings folders stay whole.
+constexpr int sidebarLeastWidth = 256;
+
+} // namespace
+
 ScreenCollection::ScreenCollection(QWidget* parent)
     : ScreenCollection(parent, new InstrumentModel(parent))
 {
@@ -312,6 +319,7 @@ bool ScreenCollection::setContentWidget(IContentWidget* page)
                                                       + margins.bottom());
         }
         setWidgetIntoFrame(page->settingsWidget(), m_form->settingsFrame);
+        fitSidebarWidth();
     }
     if (m_topLine) {
         m_topLine->onContentWidgetActivated(page->contentWidgetType());
@@ -373,6 +381,15 @@ void ScreenCollection::fixMinHeight(QWidget* first, QWidget* second)
     const int height = qMax(first->minimumSizeHint().height(), second->minimumSizeHint().height());
     first->setMinimumHeight(height);
     second->setMinimumHeight(height);
+}
+
+void ScreenCollection::fitSidebarWidth()
+{
+    // As wide as the page's side-bar controls need, and never below a width at which the
+    // titles of the settings folders stay whole; the page takes the rest of the window.
+    QFrame* sidebar = m_form->sidebarFrame;
+    sidebar->setMinimumWidth(0);
+    sidebar->setMinimumWidth(qMax(sidebarLeastWidth, sidebar->layout()->totalMinimumSize().width()));
 }
 
 void ScreenCollection::showSidebar(bool visible)
