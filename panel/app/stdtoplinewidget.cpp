@@ -9,11 +9,15 @@
 #include <logger.h>
 
 #include <QDebug>
+#include <QHash>
+#include <QPair>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QListWidgetItem>
 #include <QPushButton>
+
+#include <algorithm>
 
 StdTopLineWidget::StdTopLineWidget(QWidget* mainWindow, QWidget* parent)
     : QWidget(parent)
@@ -211,22 +215,32 @@ void StdTopLineWidget::fitPageButtons()
     else if (titled + compactHysteresis <= width)
         m_compactPageButtons = false;
     const bool compact = m_compactPageButtons;
-    // In a narrow line the current page keeps its title and the others share the rest,
-    // their titles shortened to fit (whole in the tool tip).
+    // In a narrow line the current page keeps its title and the others share the rest:
+    // a title that fits an equal share stays whole and leaves what it does not need to the
+    // longer ones, which are shortened to fit (whole in the tool tip).
     const int spacing = m_pageButtonLayout->spacing();
-    int rest = width;
-    int others = 0;
+    int rest = m_pageButtonArea->width();
+    QList<QPair<int, QPushButton*>> others;
     for (QPushButton* button : qAsConst(m_pageButtons)) {
+        const int titledWidth = pageButtonWidth(button, button->property(pageTitleProperty).toString());
         if (button->isChecked())
-            rest -= pageButtonWidth(button, button->property(pageTitleProperty).toString()) + spacing;
+            rest -= titledWidth + spacing;
         else
-            ++others;
+            others.append({titledWidth, button});
     }
-    const int share = others > 0 ? rest / others - spacing : 0;
+    std::sort(others.begin(), others.end(),
+              [](const QPair<int, QPushButton*>& a, const QPair<int, QPushButton*>& b) { return a.first < b.first; });
+    QHash<QPushButton*, int> allowed;
+    for (int i = 0; i < others.size(); ++i) {
+        const int share = rest / (others.size() - i) - spacing;
+        const int given = qMin(others[i].first, share);
+        allowed.insert(others[i].second, given);
+        rest -= given + spacing;
+    }
     for (QPushButton* button : qAsConst(m_pageButtons)) {
         const QString title = button->property(pageTitleProperty).toString();
-        const bool whole = !compact || button->isChecked();
-        const int textWidth = share - pageButtonWidth(button, QString()) - titleGap;
+        const bool whole = !compact || button->isChecked() || allowed.value(button) >= pageButtonWidth(button, title);
+        const int textWidth = allowed.value(button) - pageButtonWidth(button, QString()) - titleGap;
         QString text = whole ? title : button->fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, textWidth));
         if (text.size() < shortestTitle(title).size() && text != title)
             text = shortestTitle(title);

@@ -107,6 +107,7 @@ TEST_P(WindowFitTest, EveryPageFitsA1280PixelScreenWithItsControlsWhole)
         SCOPED_TRACE(collection.page(type)->widgetTitle().toStdString());
         const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
         EXPECT_LE(minimum.width(), 1280);
+        EXPECT_LE(minimum.height(), 700) << "room for a panel and the title bar on an 800-pixel screen";
         for (const QSize size : {QSize(1280, 740), minimum}) {
             window.resize(size);
             settle();
