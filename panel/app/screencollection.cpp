@@ -10,6 +10,7 @@
 #include "app/stdtoplinewidget.h"
 #include "ui_mainwindow.h"
 #include "controls/drivewidget.h"
+#include "controls/statuswidget.h"
 #include "pages/grid_view.h"
 #include "pages/grid_widget_creator.h"
 #include "pages/grid_widget_factory.h"
@@ -290,6 +291,10 @@ void ScreenCollection::createStdToolbar()
         return;
     m_topLine = new StdTopLineWidget(m_window, m_form ? static_cast<QWidget*>(m_form->centralFrame) : m_parent);
     m_topLine->addContentFrame(m_startPage, true);
+    // Notices open at the free lower end of the side bar where a page has one, off the
+    // readings along the bottom of the page.
+    if (m_form)
+        m_topLine->statusWidget()->setMessageArea(m_form->settingsFrame);
     connect(m_topLine, &StdTopLineWidget::changeContentWidget, this, &ScreenCollection::onChangeContentWidgetType);
     connect(this, &ScreenCollection::contentWidgetTypeChanged, m_topLine,
             &StdTopLineWidget::onContentWidgetTypeChanged);
