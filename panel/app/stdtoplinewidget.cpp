@@ -229,7 +229,9 @@ void StdTopLineWidget::fitPageButtons()
             others.append({titledWidth, button});
     }
     std::sort(others.begin(), others.end(),
-              [](const QPair<int, QPushButton*>& a, const QPair<int, QPushButton*>& b) { return a.first < b.first; });
+              [](const QPair<int, QPushButton*>& a, const QPair<int, QPushButton*>& b) {
+                  return a.first < b.first;
+              });
     QHash<QPushButton*, int> allowed;
     for (int i = 0; i < others.size(); ++i) {
         const int share = rest / (others.size() - i) - spacing;
@@ -239,9 +241,11 @@ void StdTopLineWidget::fitPageButtons()
     }
     for (QPushButton* button : qAsConst(m_pageButtons)) {
         const QString title = button->property(pageTitleProperty).toString();
-        const bool whole = !compact || button->isChecked() || allowed.value(button) >= pageButtonWidth(button, title);
+        const bool whole =
+            !compact || button->isChecked() || allowed.value(button) >= pageButtonWidth(button, title);
         const int textWidth = allowed.value(button) - pageButtonWidth(button, QString()) - titleGap;
-        QString text = whole ? title : button->fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, textWidth));
+        QString text =
+            whole ? title : button->fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, textWidth));
         if (text.size() < shortestTitle(title).size() && text != title)
             text = shortestTitle(title);
         if (button->text() != text)

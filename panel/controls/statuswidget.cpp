@@ -218,7 +218,8 @@ void StatusWidget::placeMessagePanel()
     const QSize size = m_statusDisplayWidget->size();
     QPoint position;
     if (m_messageArea && m_messageArea->isVisible()) {
-        const QPoint corner = m_messageArea->mapToGlobal(QPoint(m_messageArea->width(), m_messageArea->height()));
+        const QPoint corner =
+            m_messageArea->mapToGlobal(QPoint(m_messageArea->width(), m_messageArea->height()));
         position = panelParent->mapFromGlobal(corner);
         position -= QPoint(size.width() + panelMargin, size.height() + panelMargin);
     } else {

@@ -27,7 +27,10 @@ public:
         ++setModelCalls;
     }
     ContentWidgetType contentWidgetType() const override { return m_type; }
-    QString widgetTitle() const override { return title.isEmpty() ? QString("Page %1").arg(int(m_type)) : title; }
+    QString widgetTitle() const override
+    {
+        return title.isEmpty() ? QString("Page %1").arg(int(m_type)) : title;
+    }
     QWidget* widget() override { return this; }
     QWidget* settingsWidget() override { return m_settings; }
     void setActive(bool active) override

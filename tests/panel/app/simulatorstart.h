@@ -17,7 +17,8 @@ inline bool startSimulator(MainWindow& window)
 {
     ScreenCollection& collection = window.collection();
     auto* done = collection.instrumentSelectionWidget()->findChild<QPushButton*>("action_pushButton");
-    if (!done || !QTest::qWaitFor([&]() { return done->isVisible() && done->isEnabled(); }, configurationTimeoutMs))
+    const auto offered = [&]() { return done->isVisible() && done->isEnabled(); };
+    if (!done || !QTest::qWaitFor(offered, configurationTimeoutMs))
         return false;
     QSignalSpy loaded(&collection, &ScreenCollection::schemeLoadFinished);
     QTest::mouseClick(done, Qt::LeftButton);

@@ -73,7 +73,10 @@ protected:
                 return;
             const int needed = control->minimumSizeHint().width();
             if (control->width() < needed)
-                cut << QString("%1 \"%2\": %3 < %4").arg(control->metaObject()->className(), text).arg(control->width()).arg(needed);
+                cut << QString("%1 \"%2\": %3 < %4")
+                           .arg(control->metaObject()->className(), text)
+                           .arg(control->width())
+                           .arg(needed);
         };
         for (auto* button : window.findChildren<QAbstractButton*>()) {
             // A page title the top line shortened on purpose is whole in its tool tip.

@@ -121,7 +121,8 @@ TEST_F(StatusWidgetTest, PanelOpensInTheMessageAreaWhileItIsShown)
     Logger::instance().setStatusWidget(status);
     QCoreApplication::processEvents();
 
-    Logger::instance().logUserMessage("Saved to the folder /tmp/data", LoggerUserMessageType::Information, 10000);
+    Logger::instance().logUserMessage("Saved to the folder /tmp/data", LoggerUserMessageType::Information,
+                                      10000);
     processEventsUntil([&] { return panel->isVisible(); });
     ASSERT_TRUE(panel->isVisible());
     const QRect placed(panel->mapTo(&window, QPoint(0, 0)), panel->size());
@@ -132,9 +133,9 @@ TEST_F(StatusWidgetTest, PanelOpensInTheMessageAreaWhileItIsShown)
 
     // A long text wraps within the area.
     panel->hide();
-    Logger::instance().logUserMessage("The next raw oscillogram of each channel is saved to the folder "
-                                      "/home/bench/Documents/Vestrel/Spectrum analyzer (files named by channel)",
-                                      LoggerUserMessageType::Information, 10000);
+    const QString longText = "The next raw oscillogram of each channel is saved to the folder "
+                             "/home/bench/Documents/Vestrel/Spectrum analyzer (files named by channel)";
+    Logger::instance().logUserMessage(longText, LoggerUserMessageType::Information, 10000);
     processEventsUntil([&] { return panel->isVisible(); });
     const QRect wrapped(panel->mapTo(&window, QPoint(0, 0)), panel->size());
     EXPECT_GE(wrapped.left(), area.left());

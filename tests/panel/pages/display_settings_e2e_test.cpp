@@ -340,8 +340,8 @@ TEST_F(DisplaySettingsTest, TimeGraphsShowTheSignalAfterPreset)
     for (GridWidgetType type : graphs) {
         auto* graph = dynamic_cast<DemodulationOscView*>(grid->getWidget(type));
         EXPECT_TRUE(waitFor([&] { return hasCurve(graph); }, 8000))
-            << gridWidgetTypeName(type).toStdString() << " after Preset: window " << graph->plotModel()->xLow()
-            << " .. " << graph->plotModel()->xHigh() << " s";
+            << gridWidgetTypeName(type).toStdString() << " after Preset: window "
+            << graph->plotModel()->xLow() << " .. " << graph->plotModel()->xHigh() << " s";
     }
 }
 
