@@ -1387,7 +1387,7 @@
         <translation>Модули основных приборов не найдены, переход в режим ДЕМО</translation>
     </message>
     <message>
-        <source>Instrument sheme is ready, you may proceed</source>
+        <source>Instrument scheme is ready, you may proceed</source>
         <translation>Схема приборов готова, можно продолжать</translation>
     </message>
 </context>

@@ -10,6 +10,7 @@
 #include "app/stdtoplinewidget.h"
 #include "ui_mainwindow.h"
 #include "controls/drivewidget.h"
+#include "controls/statuswidget.h"
 #include "pages/grid_view.h"
 #include "pages/grid_widget_creator.h"
 #include "pages/grid_widget_factory.h"
@@ -22,6 +23,13 @@
 #include <QProgressBar>
 
 #include <stdexcept>
+
+namespace {
+
+// The side bar's least width, at which the titles of the settings folders stay whole.
+constexpr int sidebarLeastWidth = 256;
+
+} // namespace
 
 ScreenCollection::ScreenCollection(QWidget* parent)
     : ScreenCollection(parent, new InstrumentModel(parent))
@@ -283,6 +291,10 @@ void ScreenCollection::createStdToolbar()
         return;
     m_topLine = new StdTopLineWidget(m_window, m_form ? static_cast<QWidget*>(m_form->centralFrame) : m_parent);
     m_topLine->addContentFrame(m_startPage, true);
+    // Notices open at the free lower end of the side bar where a page has one, off the
+    // readings along the bottom of the page.
+    if (m_form)
+        m_topLine->statusWidget()->setMessageArea(m_form->settingsFrame);
     connect(m_topLine, &StdTopLineWidget::changeContentWidget, this, &ScreenCollection::onChangeContentWidgetType);
     connect(this, &ScreenCollection::contentWidgetTypeChanged, m_topLine,
             &StdTopLineWidget::onContentWidgetTypeChanged);
@@ -312,6 +324,7 @@ bool ScreenCollection::setContentWidget(IContentWidget* page)
                                                       + margins.bottom());
         }
         setWidgetIntoFrame(page->settingsWidget(), m_form->settingsFrame);
+        fitSidebarWidth();
     }
     if (m_topLine) {
         m_topLine->onContentWidgetActivated(page->contentWidgetType());
@@ -373,6 +386,15 @@ void ScreenCollection::fixMinHeight(QWidget* first, QWidget* second)
     const int height = qMax(first->minimumSizeHint().height(), second->minimumSizeHint().height());
     first->setMinimumHeight(height);
     second->setMinimumHeight(height);
+}
+
+void ScreenCollection::fitSidebarWidth()
+{
+    // As wide as the page's side-bar controls need, and never below a width at which the
+    // titles of the settings folders stay whole; the page takes the rest of the window.
+    QFrame* sidebar = m_form->sidebarFrame;
+    sidebar->setMinimumWidth(0);
+    sidebar->setMinimumWidth(qMax(sidebarLeastWidth, sidebar->layout()->totalMinimumSize().width()));
 }
 
 void ScreenCollection::showSidebar(bool visible)

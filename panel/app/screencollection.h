@@ -85,6 +85,7 @@ private:
     void setAvailableGridWidgets(QWidget* widget);
     void alignTopWidgets(IContentWidget* page);
     void fixMinHeight(QWidget* first, QWidget* second);
+    void fitSidebarWidth();
     void showSidebar(bool visible);
     void addToCollection(ContentWidgetType type, const Screen& screen);
     void updateDefaultPage();

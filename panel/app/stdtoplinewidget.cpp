@@ -9,11 +9,15 @@
 #include <logger.h>
 
 #include <QDebug>
+#include <QHash>
+#include <QPair>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QListWidgetItem>
 #include <QPushButton>
+
+#include <algorithm>
 
 StdTopLineWidget::StdTopLineWidget(QWidget* mainWindow, QWidget* parent)
     : QWidget(parent)
@@ -156,15 +160,13 @@ void StdTopLineWidget::addContentFrame(IContentWidget* page, bool asOtherPage)
     fitPageButtons();
 }
 
-int StdTopLineWidget::pageButtonWidth(QPushButton* button, bool withTitle) const
+int StdTopLineWidget::pageButtonWidth(QPushButton* button, const QString& text) const
 {
     button->ensurePolished();
-    const QString shown = button->text();
-    const QString title = button->property(pageTitleProperty).toString();
-    if (shown == (withTitle ? title : QString()))
+    if (button->text() == text)
         return button->sizeHint().width();
     // Measured on a twin that is never shown: the button itself keeps its text.
-    QPushButton twin(button->icon(), withTitle ? title : QString(), m_pageButtonArea);
+    QPushButton twin(button->icon(), text, m_pageButtonArea);
     twin.setObjectName(button->objectName());
     twin.setCheckable(true);
     twin.setIconSize(button->iconSize());
@@ -172,16 +174,26 @@ int StdTopLineWidget::pageButtonWidth(QPushButton* button, bool withTitle) const
     return twin.sizeHint().width();
 }
 
+QString StdTopLineWidget::shortestTitle(const QString& title)
+{
+    // The first letter tells the pages apart; the ellipsis says that more follows.
+    return title.left(1) + QChar(0x2026);
+}
+
 void StdTopLineWidget::updatePageButtonAreaMinimum()
 {
-    int icons = 0;
-    int widestTitle = 0;
+    // Room for the current page's whole title and the shortest title of each other page:
+    // a button with text is never narrower than the style allows, so a shorter share would
+    // squeeze the current title too.
+    int shortest = 0;
+    int widestExtra = 0;
     for (QPushButton* button : qAsConst(m_pageButtons)) {
-        const int icon = pageButtonWidth(button, false);
-        icons += icon + m_pageButtonLayout->spacing();
-        widestTitle = qMax(widestTitle, pageButtonWidth(button, true) - icon);
+        const QString title = button->property(pageTitleProperty).toString();
+        const int least = pageButtonWidth(button, shortestTitle(title));
+        shortest += least + m_pageButtonLayout->spacing();
+        widestExtra = qMax(widestExtra, pageButtonWidth(button, title) - least);
     }
-    m_pageButtonArea->setMinimumWidth(icons + widestTitle);
+    m_pageButtonArea->setMinimumWidth(shortest + widestExtra);
 }
 
 namespace {
@@ -194,7 +206,8 @@ void StdTopLineWidget::fitPageButtons()
 {
     int titled = 0;
     for (QPushButton* button : qAsConst(m_pageButtons))
-        titled += pageButtonWidth(button, true) + m_pageButtonLayout->spacing();
+        titled += pageButtonWidth(button, button->property(pageTitleProperty).toString())
+                  + m_pageButtonLayout->spacing();
     // A margin against switching to and fro when a new text changes the layout.
     const int width = m_pageButtonArea->width();
     if (titled > width)
@@ -202,24 +215,39 @@ void StdTopLineWidget::fitPageButtons()
     else if (titled + compactHysteresis <= width)
         m_compactPageButtons = false;
     const bool compact = m_compactPageButtons;
-    // In a narrow line the current page keeps its title and the others share the rest,
-    // their titles shortened to fit (whole in the tool tip).
+    // In a narrow line the current page keeps its title and the others share the rest:
+    // a title that fits an equal share stays whole and leaves what it does not need to the
+    // longer ones, which are shortened to fit (whole in the tool tip).
     const int spacing = m_pageButtonLayout->spacing();
-    int rest = width;
-    int others = 0;
+    int rest = m_pageButtonArea->width();
+    QList<QPair<int, QPushButton*>> others;
     for (QPushButton* button : qAsConst(m_pageButtons)) {
+        const int titledWidth = pageButtonWidth(button, button->property(pageTitleProperty).toString());
         if (button->isChecked())
-            rest -= pageButtonWidth(button, true) + spacing;
+            rest -= titledWidth + spacing;
         else
-            ++others;
+            others.append({titledWidth, button});
     }
-    const int share = others > 0 ? rest / others - spacing : 0;
+    std::sort(others.begin(), others.end(),
+              [](const QPair<int, QPushButton*>& a, const QPair<int, QPushButton*>& b) {
+                  return a.first < b.first;
+              });
+    QHash<QPushButton*, int> allowed;
+    for (int i = 0; i < others.size(); ++i) {
+        const int share = rest / (others.size() - i) - spacing;
+        const int given = qMin(others[i].first, share);
+        allowed.insert(others[i].second, given);
+        rest -= given + spacing;
+    }
     for (QPushButton* button : qAsConst(m_pageButtons)) {
         const QString title = button->property(pageTitleProperty).toString();
-        const bool whole = !compact || button->isChecked();
-        const int textWidth = share - pageButtonWidth(button, false) - titleGap;
-        const QString text =
+        const bool whole =
+            !compact || button->isChecked() || allowed.value(button) >= pageButtonWidth(button, title);
+        const int textWidth = allowed.value(button) - pageButtonWidth(button, QString()) - titleGap;
+        QString text =
             whole ? title : button->fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, textWidth));
+        if (text.size() < shortestTitle(title).size() && text != title)
+            text = shortestTitle(title);
         if (button->text() != text)
             button->setText(text);
         button->setToolTip(text == title ? QString() : title);

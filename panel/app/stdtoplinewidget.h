@@ -69,7 +69,8 @@ private:
     QWidget* createPresetArea();
     void onPageButtonClicked();
     void onOtherPageClicked(QListWidgetItem* item);
-    int pageButtonWidth(QPushButton* button, bool withTitle) const;
+    int pageButtonWidth(QPushButton* button, const QString& text) const;
+    static QString shortestTitle(const QString& title);
     void updatePageButtonAreaMinimum();
 
     QHBoxLayout* m_pageButtonLayout = nullptr;

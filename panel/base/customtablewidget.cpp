@@ -117,11 +117,13 @@ QString CustomTableWidget::getCellData(int row, int column) const
         Logger::instance().warning(QString("Row data is empty for row: %1").arg(row), LOGGER_LOCATION);
         return QString();
     }
-    const QVariant value = rowData->value(column);
-    if (value.isNull()) {
+    // A cell never given is a fault of the caller; one given an empty text (a value that is
+    // not known, such as a driver's version without a version resource) is not.
+    const auto value = rowData->constFind(column);
+    if (value == rowData->constEnd()) {
         Logger::instance().warning(QString("Column data is empty for row: %1, column: %2").arg(row).arg(column),
                                    LOGGER_LOCATION);
         return QString();
     }
-    return value.toString();
+    return value->toString();
 }

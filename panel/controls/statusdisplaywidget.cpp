@@ -10,6 +10,8 @@
 namespace {
 constexpr int canvasMargin = 3;
 constexpr int canvasSpacing = 3;
+// The narrowest text a width limit leaves: a few words a line.
+constexpr int minimumTextWidth = 160;
 } // namespace
 
 StatusDisplayWidget::StatusDisplayWidget(QWidget *parent) : QWidget(parent)
@@ -54,6 +56,7 @@ QVBoxLayout *StatusDisplayWidget::setupCloseButtonLayout()
     auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     auto *closeButton = new QPushButton(this);
+    m_closeButton = closeButton;
     closeButton->setObjectName("CloseButton");
     connect(closeButton, &QPushButton::clicked, this, &StatusDisplayWidget::closeButtonClicked);
     layout->addWidget(closeButton, 0);
@@ -69,6 +72,16 @@ QString StatusDisplayWidget::text() const
 void StatusDisplayWidget::setText(const QString &message)
 {
     m_label->setText(message);
+    fitLabelToText();
+}
+
+void StatusDisplayWidget::setWidthLimit(int panelWidth)
+{
+    const int chrome = 2 * canvasMargin + canvasSpacing + m_closeButton->sizeHint().width();
+    const int limit = qBound(minimumTextWidth, panelWidth - chrome, static_cast<int>(maximumTextWidth));
+    if (limit == m_textWidthLimit)
+        return;
+    m_textWidthLimit = limit;
     fitLabelToText();
 }
 
@@ -91,12 +104,12 @@ void StatusDisplayWidget::fitLabelToText()
     // A word-wrapping label guesses its own width and breaks even short texts; give it
     // the width the text needs in the label's own (style-sheet) font, up to the limit.
     m_label->ensurePolished();
-    const QRect room(0, 0, maximumTextWidth, QWIDGETSIZE_MAX);
+    const QRect room(0, 0, m_textWidthLimit, QWIDGETSIZE_MAX);
     const int textWidth =
         m_label->fontMetrics().boundingRect(room, Qt::TextWordWrap, m_label->text()).width();
     const QMargins margins = m_label->contentsMargins();
     const int frame = margins.left() + margins.right() + 2 * m_label->margin();
-    m_label->setFixedWidth(qMin(textWidth, maximumTextWidth) + frame);
+    m_label->setFixedWidth(qMin(textWidth, m_textWidthLimit) + frame);
 }
 
 QSize StatusDisplayWidget::sizeHint() const
@@ -108,6 +121,6 @@ QSize StatusDisplayWidget::minimumSizeHint() const
 {
     // One line of the text in the panel's font, cut to the panel's width limit.
     QSize size = QFontMetrics(font()).boundingRect(text()).size();
-    size.setWidth(qMin(size.width(), maximumTextWidth));
+    size.setWidth(qMin(size.width(), m_textWidthLimit));
     return size;
 }

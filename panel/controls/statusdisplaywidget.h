@@ -19,6 +19,9 @@ public:
     explicit StatusDisplayWidget(QWidget *parent = nullptr);
 
     QString text() const;
+    // Keeps the whole panel within this width (never narrower than a short line of text),
+    // the text wrapping to more lines; the default is the fixed text width limit.
+    void setWidthLimit(int panelWidth);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -39,4 +42,6 @@ private:
     void fitLabelToText();
 
     QLabel *m_label = nullptr;
+    QWidget *m_closeButton = nullptr;
+    int m_textWidthLimit = maximumTextWidth;
 };

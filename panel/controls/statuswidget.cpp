@@ -177,6 +177,10 @@ void StatusWidget::onNotificationButtonClicked()
 {
     if (!hasParts())
         return;
+    // In the message area the panel keeps within its width, so that it covers nothing of
+    // the page beside it.
+    const bool inArea = m_messageArea && m_messageArea->isVisible();
+    m_statusDisplayWidget->setWidthLimit(inArea ? m_messageArea->width() - 2 * panelMargin : QWIDGETSIZE_MAX);
     m_statusDisplayWidget->show();
     m_statusDisplayWidget->raise();
     if (m_displayTime >= 1)
@@ -195,20 +199,34 @@ void StatusWidget::fitMessagePanel()
     QCoreApplication::processEvents(QEventLoop::AllEvents, eventProcessingMs);
 }
 
+void StatusWidget::setMessageArea(QWidget *area)
+{
+    m_messageArea = area;
+}
+
 void StatusWidget::placeMessagePanel()
 {
     // In the column of the button, on the bottom edge of the area the owner gave it: the
-    // titles of the pages, tables and graphs at the top stay readable.
+    // titles of the pages, tables and graphs at the top stay readable. With a message area
+    // shown, in that area's lower right corner, off the readings along the page's bottom.
     const QPoint below = m_notificationButton->mapToGlobal(QPoint(0, m_notificationButton->height()));
     QWidget *panelParent = m_statusDisplayWidget->parentWidget();
     if (!panelParent) {
         m_statusDisplayWidget->move(below);
         return;
     }
-    QPoint position = panelParent->mapFromGlobal(below);
-    const int rightmost = panelParent->width() - m_statusDisplayWidget->width();
-    position.setX(qBound(0, position.x(), qMax(0, rightmost)));
-    const int bottom = panelParent->height() - m_statusDisplayWidget->height() - panelMargin;
-    position.setY(qMax(position.y(), bottom));
+    const QSize size = m_statusDisplayWidget->size();
+    QPoint position;
+    if (m_messageArea && m_messageArea->isVisible()) {
+        const QPoint corner =
+            m_messageArea->mapToGlobal(QPoint(m_messageArea->width(), m_messageArea->height()));
+        position = panelParent->mapFromGlobal(corner);
+        position -= QPoint(size.width() + panelMargin, size.height() + panelMargin);
+    } else {
+        position = panelParent->mapFromGlobal(below);
+        position.setY(qMax(position.y(), panelParent->height() - size.height() - panelMargin));
+    }
+    position.setX(qBound(0, position.x(), qMax(0, panelParent->width() - size.width())));
+    position.setY(qBound(0, position.y(), qMax(0, panelParent->height() - size.height())));
     m_statusDisplayWidget->move(position);
 }

@@ -29,6 +29,9 @@ public:
     void setMessageDisplayTime(int milliseconds);
     // Hides the notification button and the message panel, not this widget.
     void hide();
+    // While this area is shown the message panel opens in its lower right corner (a side
+    // bar's free lower end) instead of below the button on the bottom edge.
+    void setMessageArea(QWidget *area);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -49,6 +52,7 @@ private:
     // Placed elsewhere in the window, they may be destroyed before this widget.
     QPointer<QPushButton> m_notificationButton;
     QPointer<StatusDisplayWidget> m_statusDisplayWidget;
+    QPointer<QWidget> m_messageArea;
     int m_displayTime = defaultDisplayTimeMs;
     QTimer *m_timer = nullptr;
 };

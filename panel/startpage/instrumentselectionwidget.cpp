@@ -697,7 +697,7 @@ void InstrumentSelectionWidget::instrumentSearchFinished(const QVector<ModuleDes
     m_schemeDisplay->clearPlaceholderSchemes();
     showInstruments(m_foundInstruments);
     m_schemeDisplay->show();
-    stopBusyLabel(tr("Instrument sheme is ready, you may proceed"));
+    stopBusyLabel(tr("Instrument scheme is ready, you may proceed"));
     setNextAction(Proceed);
 }
 

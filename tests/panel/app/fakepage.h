@@ -27,7 +27,10 @@ public:
         ++setModelCalls;
     }
     ContentWidgetType contentWidgetType() const override { return m_type; }
-    QString widgetTitle() const override { return QString("Page %1").arg(int(m_type)); }
+    QString widgetTitle() const override
+    {
+        return title.isEmpty() ? QString("Page %1").arg(int(m_type)) : title;
+    }
     QWidget* widget() override { return this; }
     QWidget* settingsWidget() override { return m_settings; }
     void setActive(bool active) override
@@ -41,6 +44,7 @@ public:
     InstrumentModel* model() const { return m_model; }
     DriveWidget* driveWidget() const { return m_driveWidget; }
 
+    QString title; // "Page <kind>" when empty
     int setModelCalls = 0;
     int setActiveCalls = 0;
 

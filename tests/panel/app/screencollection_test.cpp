@@ -1,6 +1,7 @@
 // The main window and its screen collection: pages created at the first switch, frames,
 // page history, the side bar, and the road from the start page to the simulator.
 #include "fakepage.h"
+#include "simulatorstart.h"
 
 #include "../engine/fakeengine.h"
 
@@ -38,24 +39,6 @@ const ScreenFactory::registerScreenType iq(IqContent, createFakePage<IqContent, 
 const ScreenFactory::registerScreenType network(NetworkAnalyzerContent, createFakePage<NetworkAnalyzerContent, false>);
 const ScreenFactory::registerScreenType calibration(CalibrationContent, createFakePage<CalibrationContent, false>);
 const ScreenFactory::registerScreenType settings(SettingsContent, PanelSettingsView::createWidget);
-
-constexpr int configurationTimeoutMs = 30000;
-
-// Waits for the start page's module search to offer "Done", presses it and waits until the
-// simulator runs and the default page is shown.
-bool startSimulator(MainWindow& window)
-{
-    ScreenCollection& collection = window.collection();
-    auto* done = collection.instrumentSelectionWidget()->findChild<QPushButton*>("action_pushButton");
-    if (!done || !QTest::qWaitFor([&]() { return done->isVisible() && done->isEnabled(); }, configurationTimeoutMs))
-        return false;
-    QSignalSpy loaded(&collection, &ScreenCollection::schemeLoadFinished);
-    QTest::mouseClick(done, Qt::LeftButton);
-    if (loaded.isEmpty() && !loaded.wait(configurationTimeoutMs))
-        return false;
-    return QTest::qWaitFor([&]() { return collection.currentType() == collection.defaultPage(); },
-                           configurationTimeoutMs);
-}
 
 QList<ContentWidgetType> types(std::initializer_list<int> values)
 {

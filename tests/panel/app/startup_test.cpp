@@ -118,3 +118,28 @@ TEST_F(StartupTest, CustomThemeFileAndTechnoSwitchStartTheWindow)
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains("shown ")) << result.out.toStdString();
 }
+
+// The terminal gets the start line on standard output (the Qt the program was built
+// against and the one it runs with) and only warnings and errors on standard error; the
+// information and debug records join them with --verbose or RFC_VERBOSE=1.
+TEST_F(StartupTest, TerminalIsQuietUnlessAskedAndTheStartLineNamesBothQtVersions)
+{
+    const auto detailed = [](const QString& err) {
+        return err.contains("INFO: ") || err.contains("DEBUG: ") || err.contains("LOG: ");
+    };
+    const ProcessResult quiet = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
+    const QString startLine =
+        QString("Running with Qt %1, built with Qt %2\n").arg(qVersion(), QT_VERSION_STR);
+    EXPECT_TRUE(quiet.out.startsWith(startLine)) << quiet.out.toStdString();
+    EXPECT_FALSE(detailed(quiet.err)) << quiet.err.toStdString();
+
+    const ProcessResult bySwitch = run(RFC_SHELL_PROBE, {"--verbose"}, {{"RFC_PROBE_REPORT", "1"}});
+    ASSERT_EQ(bySwitch.exitCode, 0) << bySwitch.err.toStdString();
+    EXPECT_TRUE(detailed(bySwitch.err)) << bySwitch.err.toStdString();
+
+    const ProcessResult byVariable =
+        run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}, {"RFC_VERBOSE", "1"}});
+    ASSERT_EQ(byVariable.exitCode, 0) << byVariable.err.toStdString();
+    EXPECT_TRUE(detailed(byVariable.err)) << byVariable.err.toStdString();
+}

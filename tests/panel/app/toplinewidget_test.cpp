@@ -102,6 +102,45 @@ TEST_F(TopLineTest, ANarrowLineShortensTheOtherTitlesAndKeepsTheCurrentOne)
     }
 }
 
+// In a narrow line a short title that fits its share stays whole; the longer ones share
+// what it leaves.
+TEST(TopLineTitles, AShortTitleStaysWholeWhileLongerOnesAreShortened)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* topLine = new StdTopLineWidget(&window, &window);
+    layout->addWidget(topLine);
+    const QList<QPair<ContentWidgetType, QString>> pages{{SpectrumContent, "Spectrum"},
+                                                         {PhaseNoiseContent, "Phase noise measurement"},
+                                                         {ModulationContent, "Modulation view"},
+                                                         {IqContent, "IQ"},
+                                                         {NetworkAnalyzerContent, "Network analyzer"}};
+    for (const auto& p : pages) {
+        auto* page = new FakePage(p.first, false, &window);
+        page->title = p.second;
+        page->hide();
+        topLine->addContentFrame(page, false);
+    }
+    topLine->onContentWidgetActivated(SpectrumContent);
+    window.resize(topLine->minimumSizeHint().width() + 60, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    EXPECT_EQ(topLine->pageButton(SpectrumContent)->text(), "Spectrum") << "the current page";
+    EXPECT_EQ(topLine->pageButton(IqContent)->text(), "IQ") << "short enough for its share";
+    // The room the short title leaves goes to the shortened ones.
+    for (ContentWidgetType shortened : {PhaseNoiseContent, ModulationContent, NetworkAnalyzerContent}) {
+        QPushButton* button = topLine->pageButton(shortened);
+        EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << button->text().toStdString();
+        EXPECT_GT(button->width(), topLine->pageButton(IqContent)->width()) << button->text().toStdString();
+    }
+    for (const auto& p : pages) {
+        QPushButton* button = topLine->pageButton(p.first);
+        EXPECT_GE(button->width(), button->minimumSizeHint().width()) << p.second.toStdString();
+        EXPECT_LE(button->geometry().right(), topLine->width()) << p.second.toStdString();
+    }
+}
+
 TEST_F(TopLineTest, MeasurementPagesGetButtonsAndTheOthersListEntries)
 {
     const QList<QPushButton*> buttons = m_topLine->findChildren<QPushButton*>("PageName");

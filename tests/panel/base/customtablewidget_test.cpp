@@ -81,6 +81,16 @@ TEST_F(Table, CellOfNewRowCreatesTheRowAndWarnsForTheOthers)
     EXPECT_TRUE(recorder.warnings.join("\n").contains("Row data is empty for row: 7"));
 }
 
+// An empty text is a value (an unknown version): no warning reaches the terminal for it.
+TEST_F(Table, EmptyTextIsAValueAndWarnsNothing)
+{
+    WarningRecorder recorder;
+    table.setRowData(2, {{0, "generator"}, {1, QString()}, {2, QString("")}});
+    table.updateTable();
+    EXPECT_EQ(rowTexts(table, 2), (QStringList{"generator", "", ""}));
+    EXPECT_TRUE(recorder.warnings.isEmpty()) << recorder.warnings.join("\n").toStdString();
+}
+
 TEST_F(Table, AppendedRowShowsAtOnce)
 {
     table.appendRowData({{0, "attenuator"}, {1, "AT2"}, {2, "usb://3"}});

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -102,6 +103,52 @@ TEST_F(StatusWidgetTest, NotificationFromWorkerThreadShowsTextIconAndTime)
     EXPECT_EQ(placed.bottom(), content->height() - 1 - 6);
     EXPECT_GT(placed.top(), content->height() / 2);
     EXPECT_LE(panel->mapToGlobal(QPoint(0, 0)).x(), buttonBottom.x());
+}
+
+// With a message area shown (a side bar) the panel opens in its lower right corner, off the
+// readings along the bottom of the page; with the area hidden, below the button again.
+TEST_F(StatusWidgetTest, PanelOpensInTheMessageAreaWhileItIsShown)
+{
+    auto *row = new QHBoxLayout;
+    auto *page = new QWidget(content);
+    auto *sideBar = new QWidget(content);
+    row->addWidget(page, 1);
+    row->addWidget(sideBar);
+    sideBar->setFixedWidth(250);
+    content->setLayout(row);
+    status->statusDisplayWidget()->setParent(&window);
+    status->setMessageArea(sideBar);
+    Logger::instance().setStatusWidget(status);
+    QCoreApplication::processEvents();
+
+    Logger::instance().logUserMessage("Saved to the folder /tmp/data", LoggerUserMessageType::Information,
+                                      10000);
+    processEventsUntil([&] { return panel->isVisible(); });
+    ASSERT_TRUE(panel->isVisible());
+    const QRect placed(panel->mapTo(&window, QPoint(0, 0)), panel->size());
+    const QRect area(sideBar->mapTo(&window, QPoint(0, 0)), sideBar->size());
+    EXPECT_EQ(placed.right(), area.right() - 6);
+    EXPECT_EQ(placed.bottom(), area.bottom() - 6);
+    EXPECT_GE(placed.left(), area.left()) << "nothing of the page beside it is covered";
+
+    // A long text wraps within the area.
+    panel->hide();
+    const QString longText = "The next raw oscillogram of each channel is saved to the folder "
+                             "/home/bench/Documents/Vestrel/Spectrum analyzer (files named by channel)";
+    Logger::instance().logUserMessage(longText, LoggerUserMessageType::Information, 10000);
+    processEventsUntil([&] { return panel->isVisible(); });
+    const QRect wrapped(panel->mapTo(&window, QPoint(0, 0)), panel->size());
+    EXPECT_GE(wrapped.left(), area.left());
+    EXPECT_EQ(wrapped.bottom(), area.bottom() - 6);
+    EXPECT_GT(wrapped.height(), placed.height()) << "more lines";
+
+    sideBar->hide();
+    panel->hide();
+    Logger::instance().logUserMessage("Another notice", LoggerUserMessageType::Information, 10000);
+    processEventsUntil([&] { return panel->isVisible(); });
+    EXPECT_LE(panel->mapToGlobal(QPoint(0, 0)).x(), button->mapToGlobal(QPoint(0, 0)).x() + 1)
+        << "in the button's column";
+    EXPECT_EQ(panel->mapTo(&window, QPoint(0, panel->height())).y(), window.height() - 6);
 }
 
 int colourDistance(const QColor &a, const QColor &b)

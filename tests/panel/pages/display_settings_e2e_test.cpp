@@ -317,4 +317,32 @@ TEST_F(DisplaySettingsTest, TimeGraphsOpenOnWindowsWithTheSignal)
     }
 }
 
+// Preset brings the engine's defaults back, time windows included: the demodulation graphs
+// show the signal again, the AM graph as well.
+TEST_F(DisplaySettingsTest, TimeGraphsShowTheSignalAfterPreset)
+{
+    GridView* grid = show(ModulationView::createWidget(&window));
+    model.updateSetting<double>("RBW", 2e3);
+    const QList<GridWidgetType> graphs{AmDemodulationGrid, FmDemodulationGrid, PmDemodulationGrid};
+    for (GridWidgetType type : graphs) {
+        if (!grid->getWidget(type))
+            grid->onAddGridWidgetClicked(type);
+        auto* graph = dynamic_cast<DemodulationOscView*>(grid->getWidget(type));
+        ASSERT_NE(graph, nullptr) << type;
+        ASSERT_TRUE(waitFor([&] { return hasCurve(graph); }, 8000)) << gridWidgetTypeName(type).toStdString();
+    }
+    model.onPreset();
+    QCoreApplication::processEvents();
+    for (GridWidgetType type : graphs) {
+        auto* graph = dynamic_cast<DemodulationOscView*>(grid->getWidget(type));
+        graph->plot()->resetData();
+    }
+    for (GridWidgetType type : graphs) {
+        auto* graph = dynamic_cast<DemodulationOscView*>(grid->getWidget(type));
+        EXPECT_TRUE(waitFor([&] { return hasCurve(graph); }, 8000))
+            << gridWidgetTypeName(type).toStdString() << " after Preset: window "
+            << graph->plotModel()->xLow() << " .. " << graph->plotModel()->xHigh() << " s";
+    }
+}
+
 } // namespace

@@ -592,6 +592,36 @@ TEST(PlotPickerLabel, StaysWholeInsideTheCanvasNearItsRightEdge)
     qApp->setStyleSheet(QString());
 }
 
+// The pointer's reading shows while the pointer is over the canvas and goes with it, also
+// when the axes change afterwards (a sweep replots under a pointer that has left).
+TEST(PlotPickerLabel, LeavesWithThePointer)
+{
+    AnnotatedPlot plot;
+    plot.resize(800, 600);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    plot.setAxisScaleForce(QwtPlot::xBottom, 52.989e6, 62.989e6, false);
+    plot.setAxisScaleForce(QwtPlot::yLeft, -100, 0, false);
+    plot.replot();
+    QWidget *canvas = plot.plotWidget()->canvas();
+    const auto trackerShown = [canvas] {
+        const auto *overlay = canvas->findChild<QwtWidgetOverlay *>("PickerTracker");
+        return overlay && overlay->isVisible();
+    };
+    const QPoint pointer(canvas->width() / 2, canvas->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &move);
+    ASSERT_TRUE(trackerShown()) << "shown under the pointer";
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(canvas, &leave);
+    EXPECT_FALSE(trackerShown()) << "gone with the pointer";
+    plot.setAxisScaleForce(QwtPlot::xBottom, 1e3, 250e6, false);
+    plot.replot();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(trackerShown()) << "not back after the axes changed";
+}
+
 } // namespace
 
 namespace {

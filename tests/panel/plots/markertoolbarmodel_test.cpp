@@ -3,6 +3,7 @@
 #include "fake_plot_model.h"
 #include "fakeengine.h"
 
+#include "base/translationloader.h"
 #include "engine/instrumentmodel.h"
 #include "plots/markertoolbarmodel.h"
 #include "plots/markertoolbar.h"
@@ -75,6 +76,19 @@ TEST_F(MarkerModelTest, TableReportsAtLeastThreeRows)
     EXPECT_EQ(markers->headerData(0, Qt::Horizontal).toString(), "M");
     EXPECT_EQ(markers->flags(markers->index(0, 1)) & Qt::ItemIsEditable, Qt::ItemIsEditable);
     EXPECT_EQ(markers->flags(markers->index(0, 2)) & Qt::ItemIsEditable, Qt::NoItemFlags);
+}
+
+// The column titles are the operator's language, the marker-number column's too.
+TEST_F(MarkerModelTest, ColumnTitlesAreTranslated)
+{
+    TranslationLoader::instance()->load(QStringLiteral("ru"));
+    const QStringList russian{markers->headerData(0, Qt::Horizontal).toString(),
+                              markers->headerData(1, Qt::Horizontal).toString(),
+                              markers->headerData(2, Qt::Horizontal).toString()};
+    TranslationLoader::instance()->load(QStringLiteral("en"));
+    EXPECT_EQ(russian, QStringList({QString::fromUtf8("\u2116"), QString::fromUtf8("Частота"),
+                                    QString::fromUtf8("Амплитуда")}));
+    EXPECT_EQ(markers->headerData(0, Qt::Horizontal).toString(), "M");
 }
 
 TEST_F(MarkerModelTest, DeletedSlotIsReusedWithItsCodes)

@@ -112,7 +112,7 @@ TEST_F(StartPageTest, FirstStartBuildsASchemeAroundTheFoundDigitizer)
     EXPECT_EQ(currentName(page), "VSA3 config");
     EXPECT_TRUE(editorOf(page)->isCurrentConfigHasPrimaryInstr(false));
     EXPECT_EQ(tableTypes(page), QStringList{"VSC9"});
-    EXPECT_EQ(status(page), "Instrument sheme is ready, you may proceed");
+    EXPECT_EQ(status(page), "Instrument scheme is ready, you may proceed");
     EXPECT_TRUE(action(page)->isVisible());
     EXPECT_EQ(action(page)->text(), "Done");
 

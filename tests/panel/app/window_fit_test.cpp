@@ -1,0 +1,152 @@
+// The main window with the program's own pages on the simulator: every page fits a
+// 1280-pixel screen with its controls whole, and on a wide screen the side bar keeps to
+// its share.
+#include "simulatorstart.h"
+
+#include "base/applicationoptions.h"
+#include "base/icontentwidget.h"
+#include "base/translationloader.h"
+#include "app/screenfactory.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct Look
+{
+    const char* theme;
+    const char* language;
+};
+
+void PrintTo(const Look& look, std::ostream* out)
+{
+    *out << look.theme << " theme, " << look.language;
+}
+
+// Under each theme's style sheet and in each language, as the program starts.
+class WindowFitTest : public ::testing::TestWithParam<Look>
+{
+protected:
+    static void SetUpTestSuite() { ScreenFactory::registerProgramScreens(); }
+
+    void SetUp() override
+    {
+        Options options = load_from_cache();
+        options.mainwindow_geometry.clear();
+        options.full_screen_on_start = false;
+        save_to_cache(options);
+        QFile sheet(QString(":/stylesheets/%1_large.theme").arg(GetParam().theme));
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        TranslationLoader::instance()->load(QString::fromLatin1(GetParam().language));
+    }
+
+    void TearDown() override
+    {
+        TranslationLoader::instance()->load(QStringLiteral("en"));
+        qApp->setStyleSheet(QString());
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // Buttons and labels of the shown page, tool bar and side bar narrower than their text
+    // needs, as "name: width < needed".
+    static QStringList cutControls(QWidget& window)
+    {
+        QStringList cut;
+        const auto check = [&](QWidget* control, const QString& text) {
+            if (text.isEmpty() || !control->isVisibleTo(&window))
+                return;
+            const int needed = control->minimumSizeHint().width();
+            if (control->width() < needed)
+                cut << QString("%1 \"%2\": %3 < %4")
+                           .arg(control->metaObject()->className(), text)
+                           .arg(control->width())
+                           .arg(needed);
+        };
+        for (auto* button : window.findChildren<QAbstractButton*>()) {
+            // A page title the top line shortened on purpose is whole in its tool tip.
+            const bool shortened = button->text().endsWith(QChar(0x2026)) && !button->toolTip().isEmpty();
+            if (!shortened)
+                check(button, button->text());
+        }
+        for (auto* label : window.findChildren<QLabel*>()) {
+            if (!label->wordWrap())
+                check(label, label->text());
+        }
+        return cut;
+    }
+};
+
+// The program's measurement pages and the settings and calibration pages, at the smallest
+// width each allows and on a 1280 x 800 screen: the window is never wider than 1280 pixels
+// and no button or label is cut.
+TEST_P(WindowFitTest, EveryPageFitsA1280PixelScreenWithItsControlsWhole)
+{
+    MainWindow window;
+    ASSERT_TRUE(startSimulator(window));
+    ScreenCollection& collection = window.collection();
+    const QList<ContentWidgetType> pages = collection.pageTypes();
+    ASSERT_GE(pages.size(), 5);
+    for (ContentWidgetType type : pages) {
+        if (type == InstrumentSelectionContent)
+            continue;
+        collection.onChangeContentWidgetType(type);
+        settle();
+        SCOPED_TRACE(collection.page(type)->widgetTitle().toStdString());
+        const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
+        EXPECT_LE(minimum.width(), 1280);
+        EXPECT_LE(minimum.height(), 700) << "room for a panel and the title bar on an 800-pixel screen";
+        for (const QSize size : {QSize(1280, 740), minimum}) {
+            window.resize(size);
+            settle();
+            const QStringList cut = cutControls(window);
+            EXPECT_TRUE(cut.isEmpty()) << size.width() << " x " << size.height() << ": "
+                                       << cut.join("; ").toStdString();
+        }
+    }
+}
+
+// On a 2560-pixel screen the page gets the room: the side bar stays near its own width,
+// not half the window.
+TEST_P(WindowFitTest, SideBarKeepsASensibleShareOfAWideWindow)
+{
+    MainWindow window;
+    ASSERT_TRUE(startSimulator(window));
+    ScreenCollection& collection = window.collection();
+    auto* sidebar = window.findChild<QFrame*>("sidebarFrame");
+    ASSERT_NE(sidebar, nullptr);
+    for (ContentWidgetType type : {SpectrumContent, PhaseNoiseContent, CalibrationContent, SettingsContent}) {
+        collection.onChangeContentWidgetType(type);
+        window.resize(2560, 1360);
+        settle();
+        SCOPED_TRACE(collection.page(type)->widgetTitle().toStdString());
+        if (!sidebar->isVisible())
+            continue;
+        EXPECT_LE(sidebar->width(), window.width() / 4) << sidebar->width() << " of " << window.width();
+        EXPECT_GE(sidebar->width(), sidebar->minimumSizeHint().width());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, WindowFitTest,
+                         ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "ru"},
+                                           Look{"light", "ru"}),
+                         [](const ::testing::TestParamInfo<Look>& info) {
+                             return std::string(info.param.theme) + "_" + info.param.language;
+                         });
+
+} // namespace
