@@ -159,8 +159,8 @@ damage() {
     config-wrong-shape) echo '{"VSA3 config": 5}' > "$config" ;;
     config-without-scheme) edit_config "$without_scheme" ;;
     config-padded-100MB) edit_config "$without_scheme; config['padding'] = 'x' * 100_000_000" ;;
-    config-bad-grid-row) edit_config \
-      "config['simulatorSettings']['gridViewCollection']['AdjustableGridView_IQ']['WidgetPlacementData'] = {'0': [999999, -5]}" ;;
+    config-bad-grid-row) edit_config "grids = config['simulatorSettings']['gridViewCollection']
+grids['AdjustableGridView_IQ']['WidgetPlacementData'] = {'0': [999999, -5]}" ;;
     config-fifo) rm "$config"; mkfifo "$config" ;;
     config-link-to-device) zero_device || return 1; rm "$config"; ln -s "$HOME/zero" "$config" ;;
     plot-cut) head -c 300 "$work/base/$plot" > "$plot" ;;
