@@ -74,7 +74,11 @@ bool replaceWith(const QString &temporary, const QString &target)
     return ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
-QString keepAside(const QString &path)
+namespace {
+
+// A second name beside a regular file (path + ".damaged", then ".damaged.N"), or the one
+// it already has; link() never replaces a name that exists.
+QString linkToFreeDamagedName(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
@@ -84,15 +88,33 @@ QString keepAside(const QString &path)
     for (int counter = 0; counter < 1000; ++counter) {
         const QString target = counter == 0 ? base : base + QLatin1Char('.') + QString::number(counter);
         const QByteArray targetName = QFile::encodeName(target);
-        // link() never replaces an existing name; the old name then goes.
-        if (::link(name.constData(), targetName.constData()) == 0) {
-            ::unlink(name.constData());
+        if (::link(name.constData(), targetName.constData()) == 0)
             return target;
-        }
         if (errno != EEXIST)
             return QString();
+        // Kept before (a file used in part at an earlier start and not saved since).
+        struct stat taken {};
+        if (::lstat(targetName.constData(), &taken) == 0 && taken.st_dev == info.st_dev && taken.st_ino == info.st_ino)
+            return target;
     }
     return QString();
+}
+
+} // namespace
+
+QString keepAside(const QString &path)
+{
+    const QString target = linkToFreeDamagedName(path);
+    if (!target.isEmpty())
+        ::unlink(QFile::encodeName(path).constData());
+    return target;
+}
+
+QString keepCopy(const QString &path)
+{
+    // Saves replace a file by renaming a new one over its name: the second name keeps the
+    // old bytes without copying them.
+    return linkToFreeDamagedName(path);
 }
 
 } // namespace StoredFile

@@ -38,4 +38,9 @@ BENCHKIT_EXPORT bool replaceWith(const QString &temporary, const QString &target
 // stays where it is.
 BENCHKIT_EXPORT QString keepAside(const QString &path);
 
+// Keeps the present bytes of a regular file that is still used under its name: a second
+// name (path + ".damaged", or ".damaged.N") for the same file, so that they survive when a
+// save replaces the file. Returns the new name, or an empty text when none was made.
+BENCHKIT_EXPORT QString keepCopy(const QString &path);
+
 } // namespace StoredFile

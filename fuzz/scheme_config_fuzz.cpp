@@ -2,6 +2,7 @@
 #include "fuzzfile.h"
 #include "panelfuzz.h"
 
+#include "base/gridwidgettype.h"
 #include "schemes/schemeconfiguration.h"
 #include "schemes/instrumentfactory.h"
 
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         SchemeConfiguration config(QStringLiteral("cfg"));
         if (config.loadCollection(&loader)) {
             (void)config.serialize();
+            (void)refusedStoredGridLayoutEntries(config.schemeConfigCollection());
             (void)config.getInitializationList();
             (void)config.loadConfig();
         }

@@ -9,7 +9,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +31,26 @@ void applyNotification(QObject *widget, const QString &text, const QString &icon
     widget->setProperty(Logger::iconPathProperty, icon);
     widget->setProperty(Logger::textProperty, text);
     widget->setProperty(Logger::changedProperty, true);
+}
+
+// Opens path for appending, or answers -1. The open never waits (a FIFO without a reader
+// would block the program before its first window), and anything but a regular file (a
+// FIFO, a device, or a link to one) is refused: log records must never be written into it.
+int openRegularFileForAppend(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
+                          0644);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
 
 } // namespace
@@ -168,8 +192,14 @@ bool Logger::setLogDirectory(const QString &directory)
         return true;
     if (!QDir().mkpath(directory))
         return false;
-    m_file.setFileName(QDir(directory).filePath(logFileName));
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    const int fd = openRegularFileForAppend(QDir(directory).filePath(logFileName));
+    if (fd < 0)
+        return false;
+    if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 QString Logger::iconPath(LoggerUserMessageType type)

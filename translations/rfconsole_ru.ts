@@ -2632,6 +2632,14 @@ Do you want to delete it anyway?</source>
         <source>dB</source>
         <translation>дБ</translation>
     </message>
+    <message>
+        <source>row %1</source>
+        <translation>строка %1</translation>
+    </message>
+    <message>
+        <source>graph kind %1 in row %2</source>
+        <translation>вид графика %1 в строке %2</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -2901,6 +2909,14 @@ Do you want to delete it anyway?</source>
     <message>
         <source>File %1 could not be saved; the changes are not on disk.</source>
         <translation>Файл %1 не удалось сохранить; изменения не записаны на диск.</translation>
+    </message>
+    <message>
+        <source>File %1 holds values that cannot be used (%2); they are left out.</source>
+        <translation>Файл %1 содержит значения, которые нельзя использовать (%2); они пропущены.</translation>
+    </message>
+    <message>
+        <source>The file as it was is kept in %1.</source>
+        <translation>Файл в прежнем виде сохранён в %1.</translation>
     </message>
 </context>
 <context>

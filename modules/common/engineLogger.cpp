@@ -1,5 +1,7 @@
 #include "engineLogger.h"
 
+#include "storedText.h"
+
 #include <utility>
 
 namespace signalAnalyzer {
@@ -23,6 +25,10 @@ void Logger::init()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_file.is_open() || m_fileName.empty())
+        return;
+    // Only a regular file (or nothing yet) is written: opening a FIFO would block the engine
+    // until someone reads it, and a link to a device would have the records written into it.
+    if (!storedText::isReplaceable(m_fileName))
         return;
     m_file.clear();
     m_file.open(m_fileName, std::ios::out | std::ios::trunc);

@@ -17,7 +17,6 @@
 #include <QFont>
 #include <QPalette>
 #include <QStandardPaths>
-#include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +26,24 @@ namespace {
 
 // The maker's web address; the settings store does not depend on it.
 constexpr const char* organisationDomain = "vestrel.example";
+
+// Far above any style sheet; a theme file is read within it.
+constexpr qint64 maxThemeFileBytes = 4 * 1024 * 1024;
+
+// Reads a style sheet: one of the program's own (a resource), or a theme file the operator
+// named, which is read without waiting and within the bound (a FIFO given by mistake must
+// not block the start). The reason is empty when the sheet was read.
+QString readStyleSheet(const QString& path, QByteArray& content)
+{
+    if (path.startsWith(QLatin1Char(':'))) {
+        QFile resource(path);
+        if (!resource.open(QIODevice::ReadOnly))
+            return StoredFileNotice::reason(StoredFile::ReadStatus::Missing);
+        content = resource.readAll();
+        return QString();
+    }
+    return StoredFileNotice::reason(StoredFile::read(path, maxThemeFileBytes, content));
+}
 
 // The fonts the style sheets name are often missing; these take their place.
 void addFontFallbacks()
@@ -211,8 +228,10 @@ void PanelApp::parseCommandLine()
         qputenv(verboseVariable, "1");
     if (parser.isSet(themeOption)) {
         const QString file = parser.value(themeOption);
-        if (!QFile::exists(file))
-            throw RuntimeError("invalid theme file " + file);
+        QByteArray content;
+        const QString reason = readStyleSheet(file, content);
+        if (!reason.isEmpty())
+            throw RuntimeError("invalid theme file " + file + ": " + reason);
         m_styleSheetPath = file;
     }
 }
@@ -225,12 +244,10 @@ void PanelApp::setLanguage()
 
 void PanelApp::setTheme()
 {
-    QFile file(m_styleSheetPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray content;
+    if (!readStyleSheet(m_styleSheetPath, content).isEmpty())
         return; // the palette alone applies
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    setStyleSheet(stream.readAll());
+    setStyleSheet(QString::fromUtf8(content));
 }
 
 bool PanelApp::saveOptions()

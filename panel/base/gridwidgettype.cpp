@@ -61,3 +61,49 @@ bool isGridWidgetType(int value)
 {
     return value >= SpectrumPanoramaGrid && value <= SParametersGrid;
 }
+
+namespace {
+
+// The member of a stored grid that holds its rows.
+const QString placementKey = QStringLiteral("WidgetPlacementData");
+
+void collectRefusedRows(const QHash<QString, QVariant> &rows, QStringList &refused)
+{
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+        bool rowOk = false;
+        const int number = row.key().toInt(&rowOk, 10);
+        if (!rowOk || number < 0) {
+            refused.append(QObject::tr("row %1").arg(row.key()));
+            continue;
+        }
+        const QVariantList kinds = row.value().toList();
+        for (const QVariant &kind : kinds) {
+            bool kindOk = false;
+            const int value = kind.toInt(&kindOk);
+            if (!kindOk || !isGridWidgetType(value))
+                refused.append(QObject::tr("graph kind %1 in row %2").arg(kind.toString()).arg(number));
+        }
+    }
+}
+
+void collectRefused(const QHash<QString, QVariant> &hash, QStringList &refused)
+{
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+        if (it.value().type() != QVariant::Hash)
+            continue;
+        if (it.key() == placementKey)
+            collectRefusedRows(it.value().toHash(), refused);
+        else
+            collectRefused(it.value().toHash(), refused);
+    }
+}
+
+} // namespace
+
+QStringList refusedStoredGridLayoutEntries(const QHash<QString, QVariant> &hash)
+{
+    QStringList refused;
+    collectRefused(hash, refused);
+    refused.sort();
+    return refused;
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 // Kinds of graph in a user-arranged grid; carried as a plain int in variants and lists.
 enum GridWidgetType {
@@ -22,6 +25,12 @@ enum GridWidgetType {
 // True for a value that names a graph (SpectrumPanoramaGrid .. SParametersGrid): the
 // check made on a stored number before it becomes a GridWidgetType.
 bool isGridWidgetType(int value);
+
+// What a grid would refuse in the stored graph layouts anywhere inside hash (members
+// "WidgetPlacementData": row number -> list of graph kinds): a row that is no number or
+// below 0, an entry that is no graph kind. One text each, in the operator's language,
+// e.g. "graph kind 999999 in row 0"; empty when every layout can be used.
+QStringList refusedStoredGridLayoutEntries(const QHash<QString, QVariant> &hash);
 
 // Name used in object names and stored keys; only the four spectrum names (6..9)
 // are translated (context "QObject"). Empty for a value without a name.

@@ -46,6 +46,15 @@ void StoredFileNotice::unread(const QString &file, const QString &reason, const 
                                       0, QString());
 }
 
+QString StoredFileNotice::partlyUsedText(const QString &file, const QString &details, const QString &keptAs)
+{
+    QString text = tr("File %1 holds values that cannot be used (%2); they are left out.")
+                       .arg(QDir::toNativeSeparators(file), details);
+    if (!keptAs.isEmpty())
+        text += QLatin1Char(' ') + tr("The file as it was is kept in %1.").arg(QDir::toNativeSeparators(keptAs));
+    return text;
+}
+
 QString StoredFileNotice::saveFailedText(const QString &file)
 {
     return tr("File %1 could not be saved; the changes are not on disk.").arg(QDir::toNativeSeparators(file));

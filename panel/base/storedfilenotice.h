@@ -24,6 +24,10 @@ public:
     static void unread(const QString &file, const QString &reason, const QString &keptAs,
                        const QString &usedInstead);
 
+    // file was read, but parts of it are refused (details) and left out; keptAs holds its
+    // bytes as read, which the next save of the file would otherwise replace.
+    static QString partlyUsedText(const QString &file, const QString &details, const QString &keptAs);
+
     static QString saveFailedText(const QString &file);
     static void saveFailed(const QString &file);
 };

@@ -1,7 +1,8 @@
 #include "calibration/verificationlog.h"
 
+#include <atomicfile.h>
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -113,10 +114,8 @@ void LogWriter::write(const QString &path) const
 
 void LogWriter::writeText(const QString &path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
-        throw RuntimeError(QStringLiteral("Error opening file %1").arg(path));
-    QTextStream out(&file);
+    QByteArray content;
+    QTextStream out(&content, QIODevice::WriteOnly);
     out << m_header.write();
     for (const Group &group : m_groups) {
         const Norm &norm = group.header.normSet() ? group.header.norm : m_header.norm;
@@ -153,6 +152,10 @@ void LogWriter::writeText(const QString &path) const
             out << "\n";
         }
     }
+    out.flush();
+    // Written whole or not at all, and never through a link onto a FIFO or a device.
+    if (!AtomicFile::write(path, content))
+        throw RuntimeError(QStringLiteral("Error writing file %1").arg(path));
 }
 
 } // namespace verification

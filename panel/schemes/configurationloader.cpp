@@ -1,6 +1,7 @@
 #include "schemes/configurationloader.h"
 
 #include "schemes/schemeconfiguration.h"
+#include "base/gridwidgettype.h"
 #include "base/storedfilenotice.h"
 
 #include <collectionfromjsonloader.h>
@@ -64,6 +65,7 @@ void ConfigurationLoader::loadConfiguration()
                              LOGGER_LOCATION);
     m_found.clear();
     m_unread.clear();
+    m_partlyUsed.clear();
     if (ini) {
         // An INI file cannot hold the nested scheme data, so there is nothing to read.
         Logger::instance().warning(QStringLiteral("INI config files can't be read - only JSON configs are supported"),
@@ -89,6 +91,9 @@ void ConfigurationLoader::loadConfiguration()
         config->setConfigFilePath(file.absoluteFilePath());
         config->setConfigFileInfo(file);
         m_found.append(config);
+        const QStringList refused = refusedStoredGridLayoutEntries(config->schemeConfigCollection());
+        if (!refused.isEmpty())
+            keepPartlyUsed(file.absoluteFilePath(), refused);
     }
 }
 
@@ -101,11 +106,24 @@ void ConfigurationLoader::refuse(const QString &file, const QString &reason)
     m_unread.append(UnreadFile{file, reason, keptAs});
 }
 
+void ConfigurationLoader::keepPartlyUsed(const QString &file, const QStringList &refused)
+{
+    // The configuration is used without the refused parts, and its next save would write
+    // it without them: the bytes as read stay beside it.
+    const QString keptAs = StoredFile::keepCopy(file);
+    Logger::instance().warning(QStringLiteral("Config file %1: refused %2; kept as read in %3")
+                                   .arg(file, refused.join(QStringLiteral(", ")), keptAs),
+                               LOGGER_LOCATION);
+    m_partlyUsed.append(UnreadFile{file, refused.join(QStringLiteral(", ")), keptAs});
+}
+
 QString ConfigurationLoader::unreadFilesNotice() const
 {
     QStringList texts;
     for (const UnreadFile &unread : m_unread)
         texts.append(StoredFileNotice::unreadText(unread.file, unread.reason, unread.keptAs, QString()));
+    for (const UnreadFile &partly : m_partlyUsed)
+        texts.append(StoredFileNotice::partlyUsedText(partly.file, partly.reason, partly.keptAs));
     return texts.join(QLatin1Char('\n'));
 }
 

@@ -40,8 +40,11 @@ public:
         QString keptAs; // where the bytes are now; empty when left in place
     };
     QList<UnreadFile> unreadFiles() const { return m_unread; }
-    // One text naming every file of the last pass that could not be read; empty when
-    // all were read.
+    // Files read and used, but with parts refused (stored graph layouts naming graphs or
+    // rows that do not exist): reason lists the parts, keptAs holds the bytes as read.
+    QList<UnreadFile> partlyUsedFiles() const { return m_partlyUsed; }
+    // One text naming every file of the last pass that could not be read or was used in
+    // part; empty when all were read whole.
     QString unreadFilesNotice() const;
 
     // Largest configuration file read: far above any real one, low enough that a padded
@@ -53,9 +56,11 @@ signals:
 
 private:
     void refuse(const QString &file, const QString &reason);
+    void keepPartlyUsed(const QString &file, const QStringList &refused);
 
     QString m_configSearchPath;
     ConfigSaveType m_type;
     QList<SchemeConfiguration *> m_found;
     QList<UnreadFile> m_unread;
+    QList<UnreadFile> m_partlyUsed;
 };

@@ -129,6 +129,20 @@ TEST_F(StoredFileTest, KeepAsideMovesTheExactBytesToAFreeName)
     EXPECT_TRUE(StoredFile::keepAside(path("missing.json")).isEmpty());
 }
 
+// A file still in use keeps its name; the second name holds the bytes once a save has
+// replaced the file, and a second call finds that name again instead of making another.
+TEST_F(StoredFileTest, KeepCopyHoldsTheBytesAsReadThroughTheNextSave)
+{
+    writeAll(path("d.json"), "as read");
+    EXPECT_EQ(StoredFile::keepCopy(path("d.json")), path("d.json.damaged"));
+    EXPECT_EQ(readAll(path("d.json")), QByteArray("as read"));
+    EXPECT_EQ(StoredFile::keepCopy(path("d.json")), path("d.json.damaged")) << "the same file is kept once";
+    ASSERT_TRUE(AtomicFile::write(path("d.json"), "saved"));
+    EXPECT_EQ(readAll(path("d.json.damaged")), QByteArray("as read"));
+    EXPECT_EQ(StoredFile::keepCopy(path("d.json")), path("d.json.damaged.1"));
+    EXPECT_TRUE(StoredFile::keepCopy(makeFifo("e.json")).isEmpty());
+}
+
 TEST_F(StoredFileTest, JsonLoaderTellsWhyAFileWasNotRead)
 {
     writeAll(path("ok.json"), "{\"c\": {\"a\": 1}}");

@@ -1,6 +1,7 @@
 #include "logger.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDynamicPropertyChangeEvent>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -187,6 +190,34 @@ TEST_F(LoggerTest, RecordsReachTheLogFileWithLocation)
     EXPECT_TRUE(text.contains("WARNING: calibration file missing"));
     EXPECT_TRUE(text.contains("logger_test.cpp")) << text.toStdString();
     EXPECT_TRUE(text.endsWith('\n'));
+}
+
+// A link to a device node or a FIFO in place of the log file is refused at once (a FIFO
+// without a reader would block the start); neither gets a record, and both stay as they were.
+TEST_F(LoggerTest, LogFileThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString logs = dir.filePath("logs");
+    ASSERT_TRUE(QDir().mkpath(logs));
+    const QByteArray log = QFile::encodeName(logs + "/rfconsole.log");
+    struct stat info {};
+    // A character device made here (only where device nodes can be made); it must still be
+    // that device afterwards.
+    const QByteArray device = QFile::encodeName(dir.filePath("zero"));
+    if (::mknod(device.constData(), S_IFCHR | 0600, makedev(1, 5)) == 0) {
+        ASSERT_EQ(::symlink(device.constData(), log.constData()), 0);
+        EXPECT_FALSE(Logger::instance().setLogDirectory(logs));
+        Logger::instance().warning("nowhere to go");
+        ASSERT_EQ(::lstat(device.constData(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+        ASSERT_EQ(::unlink(log.constData()), 0);
+    }
+    ASSERT_EQ(::mkfifo(log.constData(), 0600), 0);
+    EXPECT_FALSE(Logger::instance().setLogDirectory(logs));
+    Logger::instance().warning("nowhere to go");
+    ASSERT_EQ(::lstat(log.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    Logger::instance().setLogDirectory(QString());
 }
 
 // Everything written to stderr while `work` runs, read back from a file in `dir`.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -112,6 +114,31 @@ TEST_F(EngineLoggerTest, SilentWithoutFile)
     retry.init();
     retry.log("kept");
     EXPECT_EQ(read(nested), "-- logger started --\n kept\n");
+}
+
+// A FIFO in place of the log file gets no record, whether someone reads it or not (without a
+// reader the open would block the engine), and stays a FIFO.
+TEST_F(EngineLoggerTest, FifoInPlaceOfTheFileIsLeftAlone)
+{
+    const std::string fifo = path("fifo.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        Logger logger("", fifo);
+        logger.init();
+        logger.log("into the fifo");
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "a record went into the FIFO";
+    ::close(reader);
+
+    Logger unread("", fifo);
+    unread.init(); // returns at once
+    unread.log("into the fifo");
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(EngineLoggerTest, SecondRunTruncates)

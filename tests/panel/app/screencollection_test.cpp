@@ -18,8 +18,16 @@
 #include "startpage/instrumentselectionwidget.h"
 #include "app/stdtoplinewidget.h"
 #include "calibration/calibrationproblemtext.h"
+#include "plots/annotatedplot.h"
+#include "plots/plotsettings.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -210,6 +218,34 @@ TEST_F(MainWindowTest, ClosingStoresGeometryAndDemoFlagInTheCache)
     QWidget restored;
     ASSERT_TRUE(restored.restoreGeometry(options.mainwindow_geometry));
     EXPECT_EQ(restored.geometry().size(), QSize(1100, 700));
+}
+
+// A file that cannot be saved while the window closes (here the plot colour file, whose
+// name a folder took) is named in a message the operator sees before the program ends.
+TEST_F(MainWindowTest, FilesNotSavedAtClosingAreNamedInAMessage)
+{
+    // The fake pages of this program draw no plot: the colour file goes to a folder of
+    // the test's own.
+    static QTemporaryDir folder;
+    AnnotatedPlot::settings().setConfigPath(folder.filePath("calibrations"));
+    const QString plotFile = AnnotatedPlot::settings().filePath();
+    ASSERT_FALSE(plotFile.isEmpty());
+    QFile::remove(plotFile);
+    ASSERT_TRUE(QDir().mkpath(plotFile));
+    MainWindow window;
+    QString shown;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&]() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    watcher.start(10);
+    window.close();
+    watcher.stop();
+    QDir(plotFile).removeRecursively();
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(plotFile))) << shown.toStdString();
 }
 
 TEST(MainWindowSizing, FirstStartFitsTheAvailableScreen)

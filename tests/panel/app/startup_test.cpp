@@ -2,12 +2,15 @@
 // settings store is fresh.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,6 +66,32 @@ protected:
 };
 
 } // namespace
+
+// A FIFO where the program reads or writes a file at start (a theme named on the command
+// line, the options, the log file, a scheme configuration) neither blocks the start nor is
+// replaced: the window shows, the program closes, and each FIFO is still there.
+TEST_F(StartupTest, FifosInPlaceOfFilesReadAtStartNeitherBlockNorAreReplaced)
+{
+    const QString data = m_home.path() + "/.local/share/Vestrel/Spectrum analyzer";
+    const QString theme = m_home.path() + "/fifo.theme";
+    const QStringList fifos = {theme, settingsFile(), data + "/logs/rfconsole.log", data + "/VSA3 config.json"};
+    for (const QString& fifo : fifos) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fifo).path()));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << fifo.toStdString();
+    }
+    const ProcessResult refused = run(RFC_SHELL_PROBE, {"-m", theme}, {{"RFC_PROBE_REPORT", "1"}});
+    EXPECT_EQ(refused.exitCode, 255) << "a theme that is no regular file is refused at once";
+    EXPECT_TRUE(refused.err.contains("invalid theme file " + theme)) << refused.err.toStdString();
+
+    const ProcessResult result = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("shown ")) << result.out.toStdString();
+    for (const QString& fifo : fifos) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0) << fifo.toStdString();
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << fifo.toStdString();
+    }
+}
 
 TEST_F(StartupTest, MissingThemeFileEndsWithMinusOneAndStillWritesTheOptions)
 {

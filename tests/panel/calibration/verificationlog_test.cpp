@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString pad(const QStringList &items)
@@ -102,6 +106,30 @@ TEST(VerificationLogTest, UnwritableFileThrowsAndResetKeepsHeader)
     log.reset();
     EXPECT_TRUE(log.groups().isEmpty());
     EXPECT_TRUE(log.pointDescDefined());
+}
+
+// A log saved to a link onto a FIFO (read by someone, so that an open would not wait) is
+// refused: nothing goes into the FIFO, and the link and the FIFO stay.
+TEST(VerificationLogTest, SaveThroughALinkOntoAFifoIsRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+    const QByteArray link = QFile::encodeName(dir.filePath("log.txt"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_EQ(::symlink(fifo.constData(), link.constData()), 0);
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    verification::LogWriter log = receiverLog();
+    log.addMeasurement("x", 1);
+    EXPECT_THROW(log.write(QFile::decodeName(link)), verification::RuntimeError);
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "the log went into the FIFO";
+    ::close(reader);
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.constData(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::lstat(fifo.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 } // namespace

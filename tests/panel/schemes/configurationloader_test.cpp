@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -289,3 +292,65 @@ TEST_F(ConfigurationLoaderTest, FileWithoutSchemeIsKeptByEverySave)
 }
 
 } // namespace
+
+namespace {
+
+// A stored configuration with its grids' layouts (row number -> graph kinds) in place.
+QByteArray withLayouts(const QByteArray &saved, const QJsonObject &placement)
+{
+    QJsonObject root = QJsonDocument::fromJson(saved).object();
+    const QString name = root.keys().first();
+    QJsonObject config = root.value(name).toObject();
+    QJsonObject simulator = config.value("simulatorSettings").toObject();
+    QJsonObject grids;
+    grids.insert("AdjustableGridView_IQ", QJsonObject{{"WidgetPlacementData", placement}});
+    simulator.insert("gridViewCollection", grids);
+    config.insert("simulatorSettings", simulator);
+    root.insert(name, config);
+    return QJsonDocument(root).toJson();
+}
+
+} // namespace
+
+// A configuration whose stored graph layout names graphs or rows that do not exist is used
+// without them: the operator is told what was left out, and the bytes as read stay beside
+// the file, since closing saves the configuration without the refused entries.
+TEST_F(ConfigurationLoaderTest, RefusedGraphLayoutEntriesAreToldAndTheFileAsReadIsKept)
+{
+    writeConfig("good");
+    writeConfig("Bench");
+    const QByteArray content = withLayouts(
+        bytesOf(path("Bench.json")),
+        QJsonObject{{"0", QJsonArray{999999, -5, 1}}, {"-1", QJsonArray{1}}, {"1", QJsonArray{9}}});
+    writeRaw("Bench.json", content);
+    const QByteArray good = withLayouts(bytesOf(path("good.json")), QJsonObject{{"0", QJsonArray{1, 12}}});
+    writeRaw("good.json", good);
+
+    ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
+    loader.load();
+    EXPECT_EQ(names(loader.foundConfigurations()), (QStringList{"Bench", "good"}));
+    EXPECT_TRUE(loader.unreadFiles().isEmpty());
+    ASSERT_EQ(loader.partlyUsedFiles().size(), 1);
+    const ConfigurationLoader::UnreadFile partly = loader.partlyUsedFiles().first();
+    EXPECT_EQ(partly.file, path("Bench.json"));
+    EXPECT_EQ(partly.reason, "graph kind -5 in row 0, graph kind 999999 in row 0, row -1");
+    EXPECT_EQ(partly.keptAs, path("Bench.json.damaged"));
+    const QString notice = loader.unreadFilesNotice();
+    EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(path("Bench.json")))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(path("Bench.json.damaged")))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("999999")) << notice.toStdString();
+
+    // Read again before any save, the file is kept once; the save then replaces the file,
+    // and the kept bytes stay as they were read.
+    ConfigurationLoader again(dir.path(), ConfigSaveType::JSON);
+    again.load();
+    ASSERT_EQ(again.partlyUsedFiles().size(), 1);
+    EXPECT_EQ(again.partlyUsedFiles().first().keptAs, path("Bench.json.damaged"));
+    EXPECT_FALSE(QFileInfo::exists(path("Bench.json.damaged.1")));
+    SchemeConfiguration *bench = again.foundConfigurations().first();
+    bench->setSimulatorSettings({});
+    ASSERT_TRUE(bench->saveConfig(path("Bench"), ConfigSaveType::JSON));
+    EXPECT_NE(bytesOf(path("Bench.json")), content);
+    EXPECT_EQ(bytesOf(path("Bench.json.damaged")), content);
+    EXPECT_EQ(bytesOf(path("good.json")), good);
+}
