@@ -424,6 +424,9 @@ void DataProcessor::writeData(const MeasResult &block)
         }
         saver->setEnabled(true);
         saver->saveHeader();
+        if (!saver->enabled())
+            writeLog("raw data of channel ", channel, " not saved: ", saver->filePath(),
+                     " or its header is not a regular file");
     }
     if (saver && saver->enabled()) {
         if (block.isScalar())

@@ -1,5 +1,7 @@
 #include "dataProcessor/raw/rawDataSaver.h"
 
+#include "storedText.h"
+
 #include <fstream>
 #include <iomanip>
 #include <ios>
@@ -43,10 +45,21 @@ std::string DataSaver::headerFilePath() const
     return _path + "/" + name;
 }
 
+bool DataSaver::writable(const std::string &path)
+{
+    // The folder is the operator's: a FIFO there would block the processor until someone
+    // reads it, and a link to a device would have the samples written into the device.
+    return storedText::isReplaceable(path);
+}
+
 void DataSaver::reset()
 {
     if (!_enabled)
         return;
+    if (!writable(filePath())) {
+        _enabled = false;
+        return;
+    }
     std::ofstream file(filePath(), std::ios::out | std::ios::trunc | std::ios::binary);
     _nWritten = 0;
 }
@@ -56,6 +69,10 @@ void DataSaver::saveHeader()
     if (!_enabled)
         return;
     reset();
+    if (!_enabled || !writable(headerFilePath())) {
+        _enabled = false;
+        return;
+    }
     std::ofstream file(headerFilePath(), std::ios::out | std::ios::trunc);
     if (file.is_open() && !_metaInfo.empty())
         file << _metaInfo << "\n";
@@ -70,6 +87,8 @@ void DataSaver::save(unsigned n, T const *values) const
         saveText(Range<T const>(n, values));
         return;
     }
+    if (!writable(filePath()))
+        return;
     // Binary mode: bytes of value 10 must reach the file unchanged.
     std::ofstream file(filePath(), std::ios::out | std::ios::app | std::ios::binary);
     if (!file.is_open())
@@ -81,7 +100,7 @@ void DataSaver::save(unsigned n, T const *values) const
 template <typename T>
 void DataSaver::saveText(Range<T const> values) const
 {
-    if (!_enabled)
+    if (!_enabled || !writable(filePath()))
         return;
     std::ofstream file(filePath(), std::ios::out | std::ios::app);
     if (!file.is_open())

@@ -6,6 +6,8 @@
 // - Text: one file (name + ".txt") holding the header lines, then one line per point
 //   (frequency in MHz and value).
 // Files that cannot be opened are skipped silently; the counters then stay as they were.
+// Only regular files (or new ones) are written: a save whose file is a FIFO, a device or a
+// link to one is switched off before anything is opened.
 
 #include <complex>
 #include <string>
@@ -62,6 +64,8 @@ public:
     void saveText(Range<T const> values) const;
 
 private:
+    static bool writable(const std::string &path);
+
     std::string _fileName = "oscillogramm";
     std::string _path;
     std::string _metaInfo;

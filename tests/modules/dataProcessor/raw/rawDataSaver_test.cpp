@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace signalAnalyzer;
@@ -154,6 +156,42 @@ TEST_F(RawDataSaverTest, DisabledSaverTouchesNothing)
     saver.reset();
     EXPECT_TRUE(fs::exists(dir / "3.bin"));
     EXPECT_EQ(fs::file_size(dir / "3.bin"), 0u);
+}
+
+// The files of a save lie in the operator's folder: FIFOs (or links to them) standing there get
+// no samples, and the save neither blocks on them nor replaces them. A reader is kept open on
+// each FIFO, so a save that did open them would not block but leave its bytes to be read.
+TEST_F(RawDataSaverTest, FifosAndLinksToThemAreNeitherWrittenNorReplaced)
+{
+    for (const DataSaver::FileFormat format : {DataSaver::Binary, DataSaver::Text}) {
+        SCOPED_TRACE(format == DataSaver::Binary ? "binary" : "text");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path dataFifo = dir / "data.fifo";
+        ASSERT_EQ(mkfifo(dataFifo.c_str(), 0600), 0);
+        const fs::path dataFile = dir / (format == DataSaver::Binary ? "1.bin" : "1.txt");
+        fs::create_symlink(dataFifo, dataFile);
+        const int reader = open(dataFifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+
+        DataSaver saver;
+        saver.setPath(dir.string());
+        saver.setFileName("1");
+        saver.setFileFormat(format);
+        saver.setMetaInfo("name: channel 1");
+        const float v[] = {1.0f, 2.0f};
+        saver.setEnabled(true);
+        saver.saveHeader();
+        saver.save(2, v);
+        saver.setEnabled(false);
+
+        char byte;
+        EXPECT_LE(read(reader, &byte, 1), 0) << "samples went into the FIFO";
+        close(reader);
+        EXPECT_TRUE(fs::is_symlink(dataFile));
+        EXPECT_TRUE(fs::is_fifo(dataFifo));
+        EXPECT_EQ(saver.valuesWritten(), 0u);
+    }
 }
 
 TEST_F(RawDataSaverTest, PathsAndCounters)
