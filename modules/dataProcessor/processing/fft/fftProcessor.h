@@ -2,7 +2,8 @@
 
 // The engine's one front end to the FFT library: one forward plan of the
 // current size (real-to-complex or complex-to-complex), executed on caller
-// buffers, out of place and unscaled, bins in natural order.
+// buffers, unscaled, bins in natural order. Large real transforms run in place,
+// on the output's own storage (see inPlace()).
 
 #include <complex>
 #include <cstddef>
@@ -37,6 +38,8 @@ public:
         void destroy();
         bool ok() const { return _handle != nullptr; }
         bool isComplex() const { return _complex; }
+        // A real plan that transforms on its output's storage.
+        bool inPlace() const { return _inPlace; }
         unsigned size() const { return _size; }
 
         // Run the plan; nothing is written without a plan of the matching kind.
@@ -54,6 +57,7 @@ public:
         fftwf_plan_s* _handle = nullptr;
         unsigned _size = 0;
         bool _complex = false;
+        bool _inPlace = false;
         struct Scratch;
         mutable std::unique_ptr<Scratch> _scratch;
     };
@@ -73,8 +77,14 @@ public:
     void reset();
     unsigned size() const { return _size; }
     bool ok() const { return _plan && _plan->ok(); }
+    // The real plan transforms in place: from 32,768 points, where the library's in-place
+    // transform beats its out-of-place one and samples and bins share one array in the cache.
+    // process() then takes its samples best from the output's own storage (input the first n
+    // floats of output), which spares it a copy.
+    bool inPlace() const { return _plan && _plan->inPlace(); }
 
-    // n/2 + 1 bins from n real samples; nothing is written without a usable plan.
+    // n/2 + 1 bins from n real samples; nothing is written without a usable plan. The input
+    // is left unchanged unless it shares storage with the output.
     void process(const float* input, std::complex<float>* output) const;
     // n bins from n complex samples; nothing is written without a usable plan.
     void process(const std::complex<float>* input, std::complex<float>* output) const;
