@@ -131,6 +131,40 @@ void BM_SpectrumPath(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * path.n);
 }
 
+// The path's time per stage: the copy into a fresh block (the benchmark's own), window and
+// transform (calcBlock), and power, hold, dBm and peaks (calcSpectrum).
+void BM_SpectrumPathStages(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    SpectrumPath path(static_cast<unsigned>(state.range(0)));
+    const unsigned n = path.n;
+    Clock::duration copy{};
+    Clock::duration transform{};
+    Clock::duration spectrum{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        FFTWbuffer<float> buffer;
+        buffer.alloc(n);
+        std::memcpy(buffer.get(), path.source.data(), n * sizeof(float));
+        const auto t1 = Clock::now();
+        path.calc.setBlockHeader(path.head);
+        path.calc.calcBlock(std::move(buffer));
+        const auto t2 = Clock::now();
+        path.calc.setFrequencyWindow(1, static_cast<int>(n / 2 - 1));
+        path.calc.calcSpectrum(path.out.data());
+        path.calc.switchScanStep();
+        benchmark::ClobberMemory();
+        const auto t3 = Clock::now();
+        copy += t1 - t0;
+        transform += t2 - t1;
+        spectrum += t3 - t2;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["copy_us"] = std::chrono::duration<double, std::micro>(copy).count() / runs;
+    state.counters["window_fft_us"] = std::chrono::duration<double, std::micro>(transform).count() / runs;
+    state.counters["spectrum_us"] = std::chrono::duration<double, std::micro>(spectrum).count() / runs;
+}
+
 // The path and the bare transform in turn, so that both see the same machine load; "ratio" is
 // the path's time over the bare transform's (goal <= 1.3). Each side runs a batch of about 8 ms
 // after one untimed run, so that each finds its own data in the caches as when run alone.
@@ -206,6 +240,7 @@ void BM_ProcessorBlock(benchmark::State &state)
 BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumPath)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumPathOverBareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumPathStages)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 // A sweep at full span and RBW 100 Hz.
 BENCHMARK(BM_BareFFTW)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);
