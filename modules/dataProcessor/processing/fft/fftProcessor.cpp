@@ -50,12 +50,6 @@ int transformThreads(unsigned n)
     return static_cast<int>(std::clamp(cores / 2, 1u, maxTransformThreads));
 }
 
-// Real transforms of this many points and more run in place. Measured with the library's
-// estimated plans on one core: in place takes 0.7-0.9 times the out-of-place time from 32,768
-// to 2^25 points (samples and bins in one array halve what the cache must hold), but twice the
-// time at 4,096 to 16,384.
-constexpr unsigned inPlaceFrom = 1u << 15;
-
 std::atomic<unsigned long> plansBuilt{0};
 
 // The largest power of two that the library's int sizes hold.
@@ -141,7 +135,7 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
 
     // The plan is made on arrays of its own with the alignment that the caller
     // blocks have; estimating leaves their contents untouched.
-    const bool inPlace = !complex && n >= inPlaceFrom;
+    const bool inPlace = !complex && n >= inPlaceFrom && n <= inPlaceTo;
     const std::size_t inBytes = complex ? n * sizeof(fftwf_complex) : n * sizeof(float);
     const std::size_t outBytes = complex ? n * sizeof(fftwf_complex) : (n / 2 + 1) * sizeof(fftwf_complex);
     AlignedArray in(inPlace ? sizeof(float) : inBytes);

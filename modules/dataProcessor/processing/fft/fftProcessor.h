@@ -2,8 +2,8 @@
 
 // The engine's one front end to the FFT library: one forward plan of the
 // current size (real-to-complex or complex-to-complex), executed on caller
-// buffers, unscaled, bins in natural order. Large real transforms run in place,
-// on the output's own storage (see inPlace()).
+// buffers, unscaled, bins in natural order. Real transforms of 32,768 to 2^23
+// points run in place, on the output's own storage (see inPlace()).
 
 #include <complex>
 #include <cstddef>
@@ -77,10 +77,14 @@ public:
     void reset();
     unsigned size() const { return _size; }
     bool ok() const { return _plan && _plan->ok(); }
-    // The real plan transforms in place: from 32,768 points, where the library's in-place
-    // transform beats its out-of-place one and samples and bins share one array in the cache.
-    // process() then takes its samples best from the output's own storage (input the first n
-    // floats of output), which spares it a copy.
+    // Real plans of inPlaceFrom to inPlaceTo points transform in place. Measured with the
+    // library's estimated plans: there the in-place transform takes 0.5-0.9 times the time of
+    // the out-of-place one (samples and bins share one array in the cache); below, twice the
+    // time (4,096 to 16,384 points), above, 1.1-1.3 times (2^24 and 2^25, one thread or four).
+    static constexpr unsigned inPlaceFrom = 1u << 15;
+    static constexpr unsigned inPlaceTo = 1u << 23;
+    // The real plan transforms in place. process() then takes its samples best from the
+    // output's own storage (input the first n floats of output), which spares it a copy.
     bool inPlace() const { return _plan && _plan->inPlace(); }
 
     // n/2 + 1 bins from n real samples; nothing is written without a usable plan. The input

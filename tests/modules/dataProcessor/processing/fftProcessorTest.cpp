@@ -206,9 +206,9 @@ TEST(FFTprocessor, UnalignedAndOverlappingBuffersGiveTheSameBins)
         ASSERT_EQ(c[k], cRef[k]) << k;
 }
 
-// From 32,768 points the real plan transforms in place on its output: samples in a separate
-// array (left unchanged), in the output's own storage, or an output at an address the plan
-// cannot take give the same bins, on both sides of that size.
+// Real plans of inPlaceFrom to inPlaceTo points transform in place on their output: samples in
+// a separate array (left unchanged), in the output's own storage, or an output at an address
+// the plan cannot take give the same bins, on both sides of the lower bound.
 TEST(FFTprocessor, LargeRealTransformsRunInPlaceWhereverTheSamplesAre)
 {
     for (unsigned n : {16384u, 32768u, 1u << 20}) {
@@ -220,7 +220,7 @@ TEST(FFTprocessor, LargeRealTransformsRunInPlaceWhereverTheSamplesAre)
         const std::vector<float> samples(in.data(), in.data() + n);
         FFTprocessor fft;
         fft.setSize(n);
-        EXPECT_EQ(fft.inPlace(), n >= 32768u);
+        EXPECT_EQ(fft.inPlace(), n >= FFTprocessor::inPlaceFrom && n <= FFTprocessor::inPlaceTo);
 
         Aligned<cfloat> bins(n / 2 + 1, sentinel);
         fft.process(in.data(), bins.data());

@@ -312,8 +312,9 @@ std::vector<std::complex<double>> referenceTransform(std::vector<std::complex<do
     return a;
 }
 
-// Blocks from 32,768 points are windowed straight into the storage of the transform's output
-// and transformed there (complex ones as two real halves), smaller ones in their own arrays:
+// Blocks from 32,768 points (up to 2^23) are windowed straight into the storage of the
+// transform's output and transformed there (complex ones as two real halves), smaller ones in
+// their own arrays:
 // on both sides of that size, real and complex, with and without the block's mean square, the
 // linear spectrum matches a double-precision transform of the windowed samples and the mean
 // square the direct formula.
