@@ -81,7 +81,7 @@ NumberStatus toFloat(const char *begin, const char *end, float &value)
     return status;
 }
 
-// One piece of a large text, read on a thread of its own.
+// One piece of a large text, read by whichever thread takes it.
 struct Piece
 {
     const char *begin = nullptr;
