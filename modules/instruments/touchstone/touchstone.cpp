@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,6 +36,41 @@ struct FileBytes
     std::size_t size = 0;
 };
 
+// Bytes [offset, offset + length) of the file into to; fewer at the file's end or on an error
+// (failed then set).
+std::size_t readAt(int fd, char *to, std::size_t length, std::size_t offset, bool &failed)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, to + done, length - done, static_cast<off_t>(offset + done));
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            failed = true;
+            break;
+        }
+    }
+    return done;
+}
+
+// The first size bytes of a large file in parts read at once: the copying out of the page cache
+// takes a good share of the reading time. True when every part was read whole; otherwise (the
+// file shrank, a read failed) the caller reads the file from its start again.
+bool readInParts(int fd, char *to, std::size_t size)
+{
+    const unsigned parts = touchstone::threadsForLargeText();
+    std::vector<char> whole(parts, 0);
+    touchstone::runAtOnce(parts, [&](unsigned k) {
+        const std::size_t begin = size / parts * k;
+        const std::size_t end = k + 1 == parts ? size : size / parts * (k + 1);
+        bool failed = false;
+        whole[k] = readAt(fd, to + begin, end - begin, begin, failed) == end - begin && !failed;
+    });
+    return std::all_of(whole.begin(), whole.end(), [](char ok) { return ok != 0; });
+}
+
 ReadStatus readRegularFile(const std::string &fileName, FileBytes &bytes)
 {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -50,6 +86,16 @@ ReadStatus readRegularFile(const std::string &fileName, FileBytes &bytes)
     std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
     bytes.data.reset(new char[capacity]);
     bytes.size = 0;
+    // The reading goes on from where the parts end (pread leaves the file offset alone).
+    const auto size = static_cast<std::size_t>(info.st_size);
+    const bool readAsParts = size >= touchstone::kPiecesFrom && readInParts(fd, bytes.data.get(), size)
+                             && ::lseek(fd, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
+    if (readAsParts) {
+        bytes.size = size;
+    } else if (::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return ReadStatus::ReadError;
+    }
     for (;;) {
         if (bytes.size == capacity) {
             const std::size_t grown = capacity + (capacity / 2) + (1 << 16);

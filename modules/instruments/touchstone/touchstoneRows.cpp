@@ -347,6 +347,31 @@ bool RowReader::failAt(std::string what, unsigned line, const char *begin, const
     return false;
 }
 
+unsigned threadsForLargeText()
+{
+    return std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void runAtOnce(unsigned count, const std::function<void(unsigned)> &job)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(count > 0 ? count - 1 : 0);
+    unsigned started = 1;
+    for (; started < count; ++started) {
+        try {
+            threads.emplace_back(job, started);
+        } catch (...) {
+            break; // no more threads to be had: the rest run here
+        }
+    }
+    if (count > 0)
+        job(0);
+    for (unsigned k = started; k < count; ++k)
+        job(k);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
 RowsRead readRows(const char *text, std::size_t size, unsigned columns, std::vector<float> &values, unsigned pieces)
 {
     std::vector<Piece> cut = cutAtLineEnds(text, size, pieces > 0 ? pieces : piecesFor(size));
@@ -373,20 +398,8 @@ RowsRead readRows(const char *text, std::size_t size, unsigned columns, std::vec
             }
         }
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threadCount = std::min<std::size_t>({kMaxThreads, cores, cut.size()});
-    std::vector<std::thread> threads;
-    threads.reserve(threadCount - 1);
-    for (std::size_t t = 1; t < threadCount; ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (...) {
-            break; // no more threads to be had: fewer take the pieces
-        }
-    }
-    work();
-    for (std::thread &thread : threads)
-        thread.join();
+    const auto threadCount = static_cast<unsigned>(std::min<std::size_t>(threadsForLargeText(), cut.size()));
+    runAtOnce(threadCount, [&work](unsigned) { work(); });
     return mergePieces(cut, values);
 }
 

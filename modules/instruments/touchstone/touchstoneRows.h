@@ -5,6 +5,7 @@
 // several threads; the numbers and the first failing line are those of reading it in one go.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +106,14 @@ struct RowsRead
 
 // Texts from this size are read in pieces on several threads.
 constexpr std::size_t kPiecesFrom = std::size_t(1) << 20;
+
+// Threads for a large text: a few, fewer on a machine with fewer cores.
+unsigned threadsForLargeText();
+
+// Runs job(0) .. job(count - 1) at once, job(0) on the calling thread; a job whose thread
+// cannot be had runs on the calling thread afterwards. Returns when every job has ended; the
+// jobs must not throw.
+void runAtOnce(unsigned count, const std::function<void(unsigned)> &job);
 
 // Every line of text[0, size) from the state before the first line (no option line, no row):
 // the numbers appended to values (what is appended when a line fails is of no use). Texts of
