@@ -2,11 +2,14 @@
 // single-threaded FFTW transform of the same size, in the same run. Goals: the path costs at
 // most 1.3 times the bare transform at N = 65536 and 2^20; the whole processor's block of a
 // narrow-RBW sweep (2^25 points, one record of 128 simulator blocks) at most 1.3 times the bare
-// transform, less where the transform runs on the library's threads.
+// transform, less where the transform runs on the library's threads. BM_SpectrumPathOverBareFFTW
+// runs the path and the bare transform in turn and prints their ratio.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -38,53 +41,58 @@ struct BlockSource : ParameterBasePeriodic
     bool isDirect() const { return true; }
 };
 
-void BM_BareFFTW(benchmark::State &state)
+// A bare single-threaded real transform of n points, out of place, as the library's manual
+// shows it.
+struct BareTransform
 {
-    const unsigned n = static_cast<unsigned>(state.range(0));
-    FFTWbuffer<float> in;
-    FFTWbuffer<std::complex<float>> out;
-    in.alloc(n);
-    out.alloc(n / 2 + 1);
-    fillSignal(in.get(), n);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in.get(),
-                                            reinterpret_cast<fftwf_complex *>(out.get()), FFTW_ESTIMATE);
-    for (auto _ : state) {
+    explicit BareTransform(unsigned n) : n(n)
+    {
+        in.alloc(n);
+        out.alloc(n / 2 + 1);
+        fillSignal(in.get(), n);
+        plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in.get(), reinterpret_cast<fftwf_complex *>(out.get()),
+                                     FFTW_ESTIMATE);
+    }
+    ~BareTransform() { fftwf_destroy_plan(plan); }
+    BareTransform(const BareTransform &) = delete;
+    BareTransform &operator=(const BareTransform &) = delete;
+
+    void run()
+    {
         fftwf_execute(plan);
         benchmark::DoNotOptimize(out.get());
         benchmark::ClobberMemory();
     }
-    fftwf_destroy_plan(plan);
-    state.SetItemsProcessed(state.iterations() * n);
-}
+
+    unsigned n;
+    FFTWbuffer<float> in;
+    FFTWbuffer<std::complex<float>> out;
+    fftwf_plan plan = nullptr;
+};
 
 // The numerical path of one buffer: copy into a fresh block buffer, window, FFT, power
 // spectrum with MaxHold, slice, dBm, peak search.
-void BM_SpectrumPath(benchmark::State &state)
+struct SpectrumPath
 {
-    const unsigned n = static_cast<unsigned>(state.range(0));
-    Logger logger("", "");
-    SpectrumParams params;
-    std::vector<ParameterCalcBase *> calculators;
-    FFTcalc calc(logger);
-    calc.setSpectrumParams(&params);
-    calc.setParameterCalc(calculators);
-    std::vector<float> source(n);
-    fillSignal(source.data(), n);
-    calc.setSize(n, source.data());
-    calc.setScaledWindow(Hann);
-    calc.setDBref(0.05);
-    calc.setHoldType(HoldType::MaxHold);
-    params.peakThreshold = -60.0;
-    calc.config();
-    calc.reset();
-    std::vector<float> out(n / 2);
-    ParameterAligned<float> head;
-    head.assign([&] {
+    explicit SpectrumPath(unsigned n) : n(n), logger("", ""), calc(logger), source(n), out(n / 2)
+    {
+        calc.setSpectrumParams(&params);
+        calc.setParameterCalc(calculators);
+        fillSignal(source.data(), n);
+        calc.setSize(n, source.data());
+        calc.setScaledWindow(Hann);
+        calc.setDBref(0.05);
+        calc.setHoldType(HoldType::MaxHold);
+        params.peakThreshold = -60.0;
+        calc.config();
+        calc.reset();
         BlockSource s;
         s.setDx(dT);
-        return s;
-    }());
-    for (auto _ : state) {
+        head.assign(s);
+    }
+
+    void run()
+    {
         FFTWbuffer<float> buffer;
         buffer.alloc(n);
         std::memcpy(buffer.get(), source.data(), n * sizeof(float));
@@ -96,7 +104,94 @@ void BM_SpectrumPath(benchmark::State &state)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * n);
+
+    unsigned n;
+    Logger logger;
+    SpectrumParams params;
+    std::vector<ParameterCalcBase *> calculators;
+    FFTcalc calc;
+    std::vector<float> source;
+    std::vector<float> out;
+    ParameterAligned<float> head;
+};
+
+void BM_BareFFTW(benchmark::State &state)
+{
+    BareTransform bare(static_cast<unsigned>(state.range(0)));
+    for (auto _ : state)
+        bare.run();
+    state.SetItemsProcessed(state.iterations() * bare.n);
+}
+
+void BM_SpectrumPath(benchmark::State &state)
+{
+    SpectrumPath path(static_cast<unsigned>(state.range(0)));
+    for (auto _ : state)
+        path.run();
+    state.SetItemsProcessed(state.iterations() * path.n);
+}
+
+// The path's time per stage: the copy into a fresh block (the benchmark's own), window and
+// transform (calcBlock), and power, hold, dBm and peaks (calcSpectrum).
+void BM_SpectrumPathStages(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    SpectrumPath path(static_cast<unsigned>(state.range(0)));
+    const unsigned n = path.n;
+    Clock::duration copy{};
+    Clock::duration transform{};
+    Clock::duration spectrum{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        FFTWbuffer<float> buffer;
+        buffer.alloc(n);
+        std::memcpy(buffer.get(), path.source.data(), n * sizeof(float));
+        const auto t1 = Clock::now();
+        path.calc.setBlockHeader(path.head);
+        path.calc.calcBlock(std::move(buffer));
+        const auto t2 = Clock::now();
+        path.calc.setFrequencyWindow(1, static_cast<int>(n / 2 - 1));
+        path.calc.calcSpectrum(path.out.data());
+        path.calc.switchScanStep();
+        benchmark::ClobberMemory();
+        const auto t3 = Clock::now();
+        copy += t1 - t0;
+        transform += t2 - t1;
+        spectrum += t3 - t2;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["copy_us"] = std::chrono::duration<double, std::micro>(copy).count() / runs;
+    state.counters["window_fft_us"] = std::chrono::duration<double, std::micro>(transform).count() / runs;
+    state.counters["spectrum_us"] = std::chrono::duration<double, std::micro>(spectrum).count() / runs;
+}
+
+// The path and the bare transform in turn, so that both see the same machine load; "ratio" is
+// the path's time over the bare transform's (goal <= 1.3). Each side runs a batch of about 8 ms
+// after one untimed run, so that each finds its own data in the caches as when run alone.
+void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const unsigned n = static_cast<unsigned>(state.range(0));
+    BareTransform bare(n);
+    SpectrumPath path(n);
+    const unsigned batch = std::max(1u, (1u << 22) / n);
+    Clock::duration bareTime{};
+    Clock::duration pathTime{};
+    const auto timed = [batch](auto &side) {
+        side.run();
+        const auto t0 = Clock::now();
+        for (unsigned k = 0; k < batch; ++k)
+            side.run();
+        return Clock::now() - t0;
+    };
+    for (auto _ : state) {
+        bareTime += timed(bare);
+        pathTime += timed(path);
+    }
+    const double runs = static_cast<double>(state.iterations()) * batch;
+    state.counters["ratio"] = std::chrono::duration<double>(pathTime).count() / std::chrono::duration<double>(bareTime).count();
+    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / runs;
+    state.counters["path_us"] = std::chrono::duration<double, std::micro>(pathTime).count() / runs;
 }
 
 // The whole frequency-domain processor per block, with the spectrum posted to a subscription
@@ -144,6 +239,8 @@ void BM_ProcessorBlock(benchmark::State &state)
 
 BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumPath)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumPathOverBareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumPathStages)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 // A sweep at full span and RBW 100 Hz.
 BENCHMARK(BM_BareFFTW)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);

@@ -170,9 +170,9 @@ void BM_ReaderOverBareScan(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ReadTwoPortTouchstone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareScanFastFloat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareScanFromChars)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderOverBareScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTwoPortTouchstone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareScanFastFloat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareScanFromChars)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReaderOverBareScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@ rfc_engine_component(instruments
     ${PROJECT_SOURCE_DIR}/modules/instruments/calibration/calibrationTable.cpp
     ${PROJECT_SOURCE_DIR}/modules/instruments/calibration/calibrationStore.cpp
     ${PROJECT_SOURCE_DIR}/modules/instruments/touchstone/touchstone.cpp
+    ${PROJECT_SOURCE_DIR}/modules/instruments/touchstone/touchstoneRows.cpp
     ${PROJECT_SOURCE_DIR}/modules/instruments/plugins/pluginLoader.cpp
     ${PROJECT_SOURCE_DIR}/modules/instruments/plugins/downConverter.cpp
     ${PROJECT_SOURCE_DIR}/modules/instruments/manager/carrierSession.cpp
@@ -45,6 +46,7 @@ if(BUILD_TESTING)
       ${PROJECT_SOURCE_DIR}/tests/modules/instruments/calibration/calibrationTable_test.cpp
       ${PROJECT_SOURCE_DIR}/tests/modules/instruments/calibration/calibrationStore_test.cpp
       ${PROJECT_SOURCE_DIR}/tests/modules/instruments/touchstone/touchstone_test.cpp
+      ${PROJECT_SOURCE_DIR}/tests/modules/instruments/touchstone/touchstoneRows_test.cpp
       ${PROJECT_SOURCE_DIR}/tests/modules/instruments/plugins/pluginLoader_test.cpp
       ${PROJECT_SOURCE_DIR}/tests/modules/instruments/plugins/downConverter_test.cpp
       ${PROJECT_SOURCE_DIR}/tests/modules/instruments/manager/carrierSession_test.cpp

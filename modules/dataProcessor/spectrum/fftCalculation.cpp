@@ -231,14 +231,15 @@ RFC_WIDE_VECTOR_CLONES PowerPass powerPass(const std::complex<float> *in, unsign
                    : powerPassHeld<false, false>(in, n, gain, floor, factors, hold, held, out, level);
 }
 
-// x windowed in place by w, with the sums of w^2 x and (w x)^2 over the n samples in double.
+// x windowed by w into y (which may be x itself), with the sums of w^2 x and (w x)^2 over the n
+// samples in double.
 // Sixteen independent sums of each kind, held in vectors of the compiler's own (so that they
 // stay in registers, whatever the clone's width), keep the additions' chains short.
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef double Doubles4 __attribute__((vector_size(32)));
 
-RFC_WIDE_VECTOR_CLONES void windowWithMoments(float *x, const float *w, unsigned n, double &weighted,
-                                              double &squares)
+RFC_WIDE_VECTOR_CLONES void windowWithMoments(const float *x, const float *w, unsigned n, float *y,
+                                              double &weighted, double &squares)
 {
     constexpr unsigned groups = 4;
     Doubles4 s1[groups] = {};
@@ -252,21 +253,21 @@ RFC_WIDE_VECTOR_CLONES void windowWithMoments(float *x, const float *w, unsigned
             std::memcpy(&xf, x + i + 4 * g, sizeof xf);
             std::memcpy(&wf, w + i + 4 * g, sizeof wf);
             const Doubles4 wd = __builtin_convertvector(wf, Doubles4);
-            const Doubles4 y = wd * __builtin_convertvector(xf, Doubles4); // exact: a product of two floats
-            s1[g] += wd * y;
-            s2[g] += y * y;
-            const Floats4 yf = __builtin_convertvector(y, Floats4);
-            std::memcpy(x + i + 4 * g, &yf, sizeof yf);
+            const Doubles4 v = wd * __builtin_convertvector(xf, Doubles4); // exact: a product of two floats
+            s1[g] += wd * v;
+            s2[g] += v * v;
+            const Floats4 yf = __builtin_convertvector(v, Floats4);
+            std::memcpy(y + i + 4 * g, &yf, sizeof yf);
         }
     }
     double t1 = 0.0;
     double t2 = 0.0;
     for (; i < n; ++i) {
         const double wi = static_cast<double>(w[i]);
-        const double y = wi * static_cast<double>(x[i]);
-        t1 += wi * y;
-        t2 += y * y;
-        x[i] = static_cast<float>(y);
+        const double yi = wi * static_cast<double>(x[i]);
+        t1 += wi * yi;
+        t2 += yi * yi;
+        y[i] = static_cast<float>(yi);
     }
     const Doubles4 a = (s1[0] + s1[1]) + (s1[2] + s1[3]);
     const Doubles4 b = (s2[0] + s2[1]) + (s2[2] + s2[3]);
@@ -278,6 +279,14 @@ RFC_WIDE_VECTOR_CLONES void applyWeights(float *x, const float *w, unsigned n)
 {
     for (unsigned i = 0; i < n; ++i)
         x[i] *= w[i];
+}
+
+// x windowed by w into a separate array y.
+RFC_WIDE_VECTOR_CLONES void weightedCopy(const float *__restrict x, const float *__restrict w, unsigned n,
+                                         float *__restrict y)
+{
+    for (unsigned i = 0; i < n; ++i)
+        y[i] = x[i] * w[i];
 }
 
 // Sum of the n values in double, and the largest of values 1 .. n-1 that exceeds 0 (0 when
@@ -439,11 +448,14 @@ void FFTcalc::setSize(unsigned n, float *buffer)
     if (_complex && n >= 4) {
         _fftOut.alloc(n);
         _processor.setSize(n);
-        _partI.alloc(n);
-        _partQ.alloc(n);
+        // An in-place plan windows the parts straight into their half spectra.
+        if (!_processor.inPlace()) {
+            _partI.alloc(n);
+            _partQ.alloc(n);
+        }
         _halfI.alloc(n / 2 + 1);
         _halfQ.alloc(n / 2 + 1);
-        if (!_partI.get() || !_partQ.get() || !_halfI.get() || !_halfQ.get())
+        if ((!_processor.inPlace() && (!_partI.get() || !_partQ.get())) || !_halfI.get() || !_halfQ.get())
             throw std::bad_alloc();
         _complexAsReal = true;
     } else if (_complex) {
@@ -513,13 +525,18 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
         return;
     if (!_weightsValid)
         updateWeights();
-    float *x = buffer.get();
+    const float *x = buffer.get();
     const float *w = _weights->get();
+    // An in-place transform gets the windowed samples straight in the storage of its bins: the
+    // block is read once and the transform works in one array.
+    float *windowed = _processor.inPlace() ? reinterpret_cast<float *>(_fftOut.get()) : buffer.get();
     if (meanSquareWanted())
-        _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n);
+        _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, windowed);
+    else if (windowed == x)
+        applyWeights(windowed, w, n);
     else
-        applyWeights(x, w, n);
-    _processor.process(x, _fftOut.get());
+        weightedCopy(x, w, n, windowed);
+    _processor.process(windowed, _fftOut.get());
     _fftDone = true;
 }
 
@@ -531,7 +548,7 @@ bool FFTcalc::meanSquareWanted() const
                        [](const ParameterCalcBase *c) { return c->usesBlockMeanSquare(); });
 }
 
-double FFTcalc::windowWithMeanSquare(float *x, const float *w, unsigned n) const
+double FFTcalc::windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y) const
 {
     // Weighted by the squared window, like the summed bin powers of the spectrum, so that
     // the ends of a record of a few periods count as little there as here; about the
@@ -540,7 +557,7 @@ double FFTcalc::windowWithMeanSquare(float *x, const float *w, unsigned n) const
     // the mean; the sum of the squared weights is the window's own.
     double weighted = 0.0;
     double squares = 0.0;
-    windowWithMoments(x, w, n, weighted, squares);
+    windowWithMoments(x, w, n, y, weighted, squares);
     const double weight = _weightSquareSum;
     if (!(weight > 0.0))
         return 0.0;
@@ -575,8 +592,9 @@ void FFTcalc::transformAsReal(const std::complex<float> *x, const float *w, unsi
 {
     // z = a + j b with a, b real: Z[k] = A[k] + j B[k], and for the upper half
     // Z[n - k] = conj(A[k]) + j conj(B[k]), A and B the half spectra of a and b.
-    float *a = _partI.get();
-    float *b = _partQ.get();
+    const bool inPlace = _processor.inPlace();
+    float *a = inPlace ? reinterpret_cast<float *>(_halfI.get()) : _partI.get();
+    float *b = inPlace ? reinterpret_cast<float *>(_halfQ.get()) : _partQ.get();
     splitWindowed(x, w, n, a, b);
     _processor.process(a, _halfI.get());
     _processor.process(b, _halfQ.get());

@@ -134,9 +134,9 @@ private:
     void updateBinCalibration();
     // A calculator reads the blocks' mean square.
     bool meanSquareWanted() const;
-    // Windows the n samples x in place by w and returns the mean square of the samples after
-    // the blank ones, taken before windowing.
-    double windowWithMeanSquare(float *x, const float *w, unsigned n) const;
+    // Windows the n samples x by w into y (x itself or a separate array) and returns the mean
+    // square of the samples after the blank ones, taken before windowing.
+    double windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y) const;
     void updateWeights();
     void transformAsReal(const std::complex<float> *x, const float *w, unsigned n);
     void spectrumToDbm(float *data, unsigned n, double level) const;
@@ -181,7 +181,8 @@ private:
 
     // Complex blocks of 4 points and more are transformed as two real transforms (I and Q) of the
     // same size, combined: the real transform of this library is several times faster than its
-    // complex one at large sizes. The windowed parts and their half spectra.
+    // complex one at large sizes. The windowed parts (when the transform is out of place) and
+    // their half spectra.
     bool _complexAsReal = false;
     FFTWbuffer<float> _partI;
     FFTWbuffer<float> _partQ;

@@ -37,12 +37,6 @@ public:
     unsigned nextToken(std::string &line, unsigned &position) const;
 
 private:
-    // Parses one line of the file (no line end); lineNumber is 1-based.
-    void parseLine(const char *begin, const char *end, unsigned lineNumber);
-    void checkOptionLine(const char *begin, const char *end, unsigned lineNumber) const;
-    void appendRow(const char *begin, const char *end, unsigned lineNumber);
-    // Frequencies are not negative and never decrease from row to row.
-    void checkFrequency(float frequency, unsigned lineNumber, const char *begin, const char *end);
     std::string quotedName() const;
     [[noreturn]] void fail(const std::string &object, const std::string &what, unsigned lineNumber,
                            const char *begin, const char *end) const;

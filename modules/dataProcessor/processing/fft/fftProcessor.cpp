@@ -90,10 +90,14 @@ bool overlaps(const void* a, std::size_t aBytes, const void* b, std::size_t bByt
 } // namespace
 
 // Aligned arrays for caller buffers that the plan cannot take as they are.
+// An in-place plan needs only the output array.
 struct FFTprocessor::Plan::Scratch
 {
-    Scratch(std::size_t inBytes, std::size_t outBytes) : input(inBytes), output(outBytes) {}
-    AlignedArray input;
+    Scratch(std::size_t inBytes, std::size_t outBytes)
+        : input(inBytes > 0 ? std::make_unique<AlignedArray>(inBytes) : nullptr), output(outBytes)
+    {
+    }
+    std::unique_ptr<AlignedArray> input;
     AlignedArray output;
 };
 
@@ -125,15 +129,18 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
 {
     _size = n;
     _complex = complex;
+    _inPlace = false;
     if (!validSize(n, complex))
         return;
 
     // The plan is made on arrays of its own with the alignment that the caller
     // blocks have; estimating leaves their contents untouched.
+    const bool inPlace = !complex && n >= inPlaceFrom && n <= inPlaceTo;
     const std::size_t inBytes = complex ? n * sizeof(fftwf_complex) : n * sizeof(float);
     const std::size_t outBytes = complex ? n * sizeof(fftwf_complex) : (n / 2 + 1) * sizeof(fftwf_complex);
-    AlignedArray in(inBytes);
+    AlignedArray in(inPlace ? sizeof(float) : inBytes);
     AlignedArray out(outBytes);
+    float* const realIn = inPlace ? static_cast<float*>(out.p) : static_cast<float*>(in.p);
 
     fftwf_plan plan = nullptr;
     {
@@ -145,8 +152,8 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
             plan = fftwf_plan_dft_1d(static_cast<int>(n), static_cast<fftwf_complex*>(in.p),
                                      static_cast<fftwf_complex*>(out.p), FFTW_FORWARD, FFTW_ESTIMATE);
         else
-            plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), static_cast<float*>(in.p),
-                                         static_cast<fftwf_complex*>(out.p), FFTW_ESTIMATE);
+            plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), realIn, static_cast<fftwf_complex*>(out.p),
+                                         FFTW_ESTIMATE);
         // Plans made elsewhere in the process keep the library's default of one thread.
         if (threaded)
             fftwf_plan_with_nthreads(1);
@@ -155,12 +162,14 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
     if (!plan)
         throw AllocException();
     _handle = plan;
+    _inPlace = inPlace;
     ++plansBuilt;
 }
 
 void FFTprocessor::Plan::destroy()
 {
     _scratch.reset();
+    _inPlace = false;
     if (_handle) {
         std::lock_guard<std::mutex> lock(plannerMutex());
         fftwf_destroy_plan(_handle);
@@ -174,9 +183,20 @@ void FFTprocessor::Plan::execute(const float* input, std::complex<float>* output
         return;
     const std::size_t inBytes = _size * sizeof(float);
     const std::size_t outBytes = (_size / 2 + 1) * sizeof(fftwf_complex);
+    auto* out = reinterpret_cast<fftwf_complex*>(output);
+    if (_inPlace) {
+        float* data = reinterpret_cast<float*>(output);
+        if (fftwf_alignment_of(data) != 0) {
+            executeThroughScratch(input, output);
+            return;
+        }
+        if (input != data)
+            std::memmove(data, input, inBytes);
+        fftwf_execute_dft_r2c(_handle, data, out);
+        return;
+    }
     // The library reads the input without changing it (out-of-place transform).
     float* in = const_cast<float*>(input);
-    auto* out = reinterpret_cast<fftwf_complex*>(output);
     if (fftwf_alignment_of(in) == 0 && fftwf_alignment_of(reinterpret_cast<float*>(out)) == 0
         && !overlaps(input, inBytes, output, outBytes)) {
         fftwf_execute_dft_r2c(_handle, in, out);
@@ -205,13 +225,14 @@ void FFTprocessor::Plan::executeThroughScratch(const void* input, std::complex<f
     const std::size_t inBytes = _complex ? _size * sizeof(fftwf_complex) : _size * sizeof(float);
     const std::size_t outBytes = _complex ? _size * sizeof(fftwf_complex) : (_size / 2 + 1) * sizeof(fftwf_complex);
     if (!_scratch)
-        _scratch = std::make_unique<Scratch>(inBytes, outBytes);
-    std::memcpy(_scratch->input.p, input, inBytes);
+        _scratch = std::make_unique<Scratch>(_inPlace ? 0 : inBytes, outBytes);
     auto* out = static_cast<fftwf_complex*>(_scratch->output.p);
+    void* in = _inPlace ? _scratch->output.p : _scratch->input->p;
+    std::memcpy(in, input, inBytes);
     if (_complex)
-        fftwf_execute_dft(_handle, static_cast<fftwf_complex*>(_scratch->input.p), out);
+        fftwf_execute_dft(_handle, static_cast<fftwf_complex*>(in), out);
     else
-        fftwf_execute_dft_r2c(_handle, static_cast<float*>(_scratch->input.p), out);
+        fftwf_execute_dft_r2c(_handle, static_cast<float*>(in), out);
     std::memcpy(static_cast<void*>(output), out, outBytes);
 }
 

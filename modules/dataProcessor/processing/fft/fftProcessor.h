@@ -2,7 +2,8 @@
 
 // The engine's one front end to the FFT library: one forward plan of the
 // current size (real-to-complex or complex-to-complex), executed on caller
-// buffers, out of place and unscaled, bins in natural order.
+// buffers, unscaled, bins in natural order. Real transforms of 32,768 to 2^23
+// points run in place, on the output's own storage (see inPlace()).
 
 #include <complex>
 #include <cstddef>
@@ -37,6 +38,8 @@ public:
         void destroy();
         bool ok() const { return _handle != nullptr; }
         bool isComplex() const { return _complex; }
+        // A real plan that transforms on its output's storage.
+        bool inPlace() const { return _inPlace; }
         unsigned size() const { return _size; }
 
         // Run the plan; nothing is written without a plan of the matching kind.
@@ -54,6 +57,7 @@ public:
         fftwf_plan_s* _handle = nullptr;
         unsigned _size = 0;
         bool _complex = false;
+        bool _inPlace = false;
         struct Scratch;
         mutable std::unique_ptr<Scratch> _scratch;
     };
@@ -73,8 +77,18 @@ public:
     void reset();
     unsigned size() const { return _size; }
     bool ok() const { return _plan && _plan->ok(); }
+    // Real plans of inPlaceFrom to inPlaceTo points transform in place. Measured with the
+    // library's estimated plans: there the in-place transform takes 0.5-0.9 times the time of
+    // the out-of-place one (samples and bins share one array in the cache); below, twice the
+    // time (4,096 to 16,384 points), above, 1.1-1.3 times (2^24 and 2^25, one thread or four).
+    static constexpr unsigned inPlaceFrom = 1u << 15;
+    static constexpr unsigned inPlaceTo = 1u << 23;
+    // The real plan transforms in place. process() then takes its samples best from the
+    // output's own storage (input the first n floats of output), which spares it a copy.
+    bool inPlace() const { return _plan && _plan->inPlace(); }
 
-    // n/2 + 1 bins from n real samples; nothing is written without a usable plan.
+    // n/2 + 1 bins from n real samples; nothing is written without a usable plan. The input
+    // is left unchanged unless it shares storage with the output.
     void process(const float* input, std::complex<float>* output) const;
     // n bins from n complex samples; nothing is written without a usable plan.
     void process(const std::complex<float>* input, std::complex<float>* output) const;

@@ -206,6 +206,42 @@ TEST(FFTprocessor, UnalignedAndOverlappingBuffersGiveTheSameBins)
         ASSERT_EQ(c[k], cRef[k]) << k;
 }
 
+// Real plans of inPlaceFrom to inPlaceTo points transform in place on their output: samples in
+// a separate array (left unchanged), in the output's own storage, or an output at an address
+// the plan cannot take give the same bins, on both sides of the lower bound.
+TEST(FFTprocessor, LargeRealTransformsRunInPlaceWhereverTheSamplesAre)
+{
+    for (unsigned n : {16384u, 32768u, 1u << 20}) {
+        SCOPED_TRACE(n);
+        Aligned<float> in(n);
+        realTone(in.data(), n, 1.0, n / 8);
+        for (unsigned i = 0; i < n; ++i)
+            in[i] += 1e-3f * static_cast<float>((i * 7919u) % 101);
+        const std::vector<float> samples(in.data(), in.data() + n);
+        FFTprocessor fft;
+        fft.setSize(n);
+        EXPECT_EQ(fft.inPlace(), n >= FFTprocessor::inPlaceFrom && n <= FFTprocessor::inPlaceTo);
+
+        Aligned<cfloat> bins(n / 2 + 1, sentinel);
+        fft.process(in.data(), bins.data());
+        EXPECT_NEAR(std::abs(bins[n / 8]), n / 2.0, n * 1e-5);
+        for (unsigned i = 0; i < n; ++i)
+            ASSERT_EQ(in[i], samples[i]) << i;
+
+        Aligned<cfloat> own(n / 2 + 1, sentinel);
+        std::copy(samples.begin(), samples.end(), reinterpret_cast<float*>(own.data()));
+        fft.process(reinterpret_cast<float*>(own.data()), own.data());
+        for (unsigned k = 0; k <= n / 2; ++k)
+            ASSERT_EQ(own[k], bins[k]) << k;
+
+        Aligned<cfloat> shifted(n / 2 + 2, sentinel);
+        cfloat* out = reinterpret_cast<cfloat*>(reinterpret_cast<float*>(shifted.data()) + 2);
+        fft.process(in.data(), out);
+        for (unsigned k = 0; k <= n / 2; ++k)
+            ASSERT_EQ(out[k], bins[k]) << k;
+    }
+}
+
 // Several data processors plan on their own threads at once; the planner is
 // shared, so creation and destruction must be serialised inside the wrapper.
 TEST(FFTprocessor, PlansMadeOnSeveralThreadsAtOnce)

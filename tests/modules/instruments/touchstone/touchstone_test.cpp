@@ -1,10 +1,13 @@
 #include "instruments/touchstone/touchstone.h"
+#include "instruments/touchstone/touchstoneRows.h"
 
 #include "exceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -218,4 +221,41 @@ TEST_F(TouchstoneHostileFiles, ValidCornersStillRead)
     TouchstoneFileParser parser(file);
     ASSERT_TRUE(parser.isOk());
     EXPECT_EQ(parser.Svalues(TouchstoneFileParser::S11), (std::vector<float>{0.0F, -0.25F, 0.5F, 0.0F}));
+}
+
+// A file of several megabytes is read in pieces on several threads: the points of reading it in
+// one go, and of two bad rows the earlier one reported with its line.
+TEST_F(TouchstoneHostileFiles, LargeFilesReadInPiecesAsInOne)
+{
+    std::string text = kOption;
+    char line[96];
+    int rows = 0;
+    for (; text.size() < 3 * touchstone::kPiecesFrom; ++rows) {
+        std::snprintf(line, sizeof line, "%.9e %.9e %.9e\n", 1e6 + 1e3 * rows, 1e-3 * (rows % 1000), -0.5);
+        text += line;
+    }
+    std::vector<float> inOne;
+    ASSERT_FALSE(touchstone::readRows(text.data(), text.size(), 3, inOne, 1).failure);
+
+    TouchstoneFileParser parser(write("large.s1p", text));
+    ASSERT_TRUE(parser.isOk());
+    EXPECT_EQ(parser.npoints(), static_cast<unsigned>(rows));
+    std::vector<float> read;
+    const std::vector<float> frequencies = parser.frequencies();
+    const std::vector<float> s11 = parser.Svalues(TouchstoneFileParser::S11);
+    for (int row = 0; row < rows; ++row) {
+        read.push_back(frequencies[static_cast<std::size_t>(row)]);
+        read.push_back(s11[2 * static_cast<std::size_t>(row)]);
+        read.push_back(s11[2 * static_cast<std::size_t>(row) + 1]);
+    }
+    EXPECT_EQ(read, inOne);
+
+    // A bad number in the last row, a missing value at two thirds of the file.
+    std::string bad = text + "1e12 0.5 y\n";
+    const std::size_t cut = bad.find('\n', 2 * bad.size() / 3) + 1;
+    bad.insert(cut, "2e12 0.5\n");
+    const long badLine = 1 + std::count(bad.begin(), bad.begin() + static_cast<long>(cut), '\n');
+    const std::string detail = parseError(write("bad.s1p", bad));
+    EXPECT_EQ(detail.rfind("2 of 3 values in row (", 0), 0U) << detail;
+    EXPECT_NE(detail.find("bad.s1p, line " + std::to_string(badLine) + "): 2e12 0.5"), std::string::npos) << detail;
 }
