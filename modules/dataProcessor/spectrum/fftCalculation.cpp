@@ -1029,8 +1029,8 @@ void FFTcalc::calcPnoise(const float *P)
     // The carrier as the spectrum holds it, summed over its main lobe: its power times the
     // window's noise bandwidth in bins wherever it falls between bins, the same factor by which
     // a bin of noise exceeds the density times the bin width, so that their ratio reads the
-    // density against the carrier. The two strongest bins alone miss up to a quarter of it
-    // (Blackman, the line on a bin) and would read every offset up to 1 dB high.
+    // density against the carrier. The two strongest bins alone miss a fifth to a quarter of
+    // it (Blackman, Blackman-Nuttall, the line on a bin) and read every offset that much high.
     const double carrier = details::carrierLobePower(P, b, n, p.window);
     // Offsets where the window's skirt of the carrier stands above the noise are passed over.
     const double linePower = carrier / details::windowNoiseBandwidth(p.window);
