@@ -540,15 +540,17 @@ TEST_F(EngineReadings, PhaseNoiseAndJitterOnDefaultSettings)
     const double f0 = fine.curve.x0();
     const double f1 = f0 + fine.curve.dx() * fine.curve.size();
     const double expectedJitter = std::sqrt(2.0 * (f1 - f0) * density / carrier) / (2.0 * kPi) * 100.0;
-    EXPECT_NEAR(fine.jitter, expectedJitter, 0.2 * expectedJitter);
+    // Some 16000 offsets: the noise in the integral is below 1 %.
+    EXPECT_NEAR(fine.jitter, expectedJitter, 0.04 * expectedJitter);
     RecordProperty("noise_floor_dbc_hz", figure(expectedLevel));
     RecordProperty("jitter_expected_fine_percent", figure(expectedJitter));
     // No point of a curve lies in the carrier's main lobe (tens of dB above the noise) nor
     // on the window's skirt next to it (Blackman's side lobes read up to 17 dB above the
     // noise within a few bins of the lobe): every point is a reading of the noise, within
-    // 15 dB of its level. The curve's mean power is the noise density: within 2 dB, since a
-    // bin holds the window's noise bandwidth of noise while the carrier is taken as its two
-    // strongest bins (the ratio of the two is up to about 1 dB for Blackman).
+    // 15 dB of its level. The curve's mean power is the noise density wherever the carrier
+    // falls between bins: a bin holds the window's noise bandwidth of noise and the carrier is
+    // taken over its whole main lobe, which holds the same factor. Within 0.5 dB: some 2000
+    // offsets on defaults, correlated by the window, scatter the mean by about 0.13 dB.
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ParameterY &curve = c.curve;
@@ -562,10 +564,12 @@ TEST_F(EngineReadings, PhaseNoiseAndJitterOnDefaultSettings)
         const std::string which = c.name;
         RecordProperty("first_offset_" + which + "_hz", figure(curve.x0()));
         RecordProperty("mean_" + which + "_dbc_hz", figure(10.0 * std::log10(mean)));
+        RecordProperty("mean_above_floor_" + which + "_db", figure(10.0 * std::log10(mean) - expectedLevel));
+        RecordProperty("points_" + which, static_cast<int>(curve.size()));
         RecordProperty("highest_" + which + "_dbc_hz", figure(highest));
         RecordProperty("highest_above_floor_" + which + "_db", figure(highest - expectedLevel));
         RecordProperty("jitter_" + which + "_percent", figure(c.jitter));
-        EXPECT_NEAR(10.0 * std::log10(mean), expectedLevel, 2.0);
+        EXPECT_NEAR(10.0 * std::log10(mean), expectedLevel, 0.5);
         EXPECT_NEAR(c.jitter, fine.jitter, 0.1 * fine.jitter);
     }
 }

@@ -1026,11 +1026,15 @@ void FFTcalc::calcPnoise(const float *P)
         p.rmsPhase = 0.0;
         return;
     }
-    double carrier = P[b];
-    if (b > 0 && b < n - 1)
-        carrier += std::max(P[b - 1], P[b + 1]);
+    // The carrier as the spectrum holds it, summed over its main lobe: its power times the
+    // window's noise bandwidth in bins wherever it falls between bins, the same factor by which
+    // a bin of noise exceeds the density times the bin width, so that their ratio reads the
+    // density against the carrier. The two strongest bins alone miss a fifth to a quarter of
+    // it (Blackman, Blackman-Nuttall, the line on a bin) and read every offset that much high.
+    const double carrier = details::carrierLobePower(P, b, n, p.window);
     // Offsets where the window's skirt of the carrier stands above the noise are passed over.
-    const int start = details::leakageFreeOffset(P, b, i0, i1, carrier, p.window, p.size);
+    const double linePower = carrier / details::windowNoiseBandwidth(p.window);
+    const int start = details::leakageFreeOffset(P, b, i0, i1, linePower, p.window, p.size);
     p.phaseNoiseSkipped = start - i0;
     const int count = i1 - start;
     p.phaseNoise.resize(static_cast<std::size_t>(count));

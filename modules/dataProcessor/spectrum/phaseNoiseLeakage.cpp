@@ -79,6 +79,20 @@ std::vector<double> leakageTable(int window, unsigned size)
     return table;
 }
 
+// The windows' table. Never destroyed: an engine kept in a static object still measures while
+// the static objects are destroyed at exit.
+const ScaledWindowInfo<float> &windows()
+{
+    static const ScaledWindowInfo<float> &table = *new ScaledWindowInfo<float>();
+    return table;
+}
+
+// The window setting as an index into the table; anything else counts as the rectangle.
+int tableIndex(int window)
+{
+    return window >= 0 && window < scaledWindowCount ? window : static_cast<int>(Rectangle);
+}
+
 // The table of a window at a size, worked out on first use and kept.
 const std::vector<double> &cachedTable(int window, unsigned size)
 {
@@ -97,7 +111,7 @@ const std::vector<double> &cachedTable(int window, unsigned size)
 
 double windowLeakage(int window, long m, unsigned size)
 {
-    const int w = window >= 0 && window < scaledWindowCount ? window : static_cast<int>(Rectangle);
+    const int w = tableIndex(window);
     const std::vector<double> &table = cachedTable(w, std::min(std::max(size, smallestSize), largestSize));
     m = std::labs(m);
     const long last = static_cast<long>(table.size()) - 1;
@@ -135,6 +149,23 @@ int leakageFreeOffset(const float *P, long carrierBin, int first, int last, doub
             return k;
     }
     return start;
+}
+
+double carrierLobePower(const float *P, long carrierBin, long size, int window)
+{
+    const double width = windows().at(tableIndex(window)).mainLobeBins;
+    const long half = static_cast<long>(std::ceil(width / 2.0));
+    const long lo = std::max(carrierBin - half, 0L);
+    const long hi = std::min(carrierBin + half, size - 1);
+    double sum = 0.0;
+    for (long k = lo; k <= hi; ++k)
+        sum += double(P[k]);
+    return sum;
+}
+
+double windowNoiseBandwidth(int window)
+{
+    return windows().at(tableIndex(window)).enbwBins;
 }
 
 } // namespace details

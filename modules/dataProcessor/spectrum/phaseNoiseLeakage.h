@@ -26,5 +26,16 @@ MEASURECORE_EXPORT double windowLeakage(int window, long m, unsigned size);
 MEASURECORE_EXPORT int leakageFreeOffset(const float *P, long carrierBin, int first, int last, double carrierPower,
                                          int window, unsigned size);
 
+// The power of a spectral line as its window spreads it: the sum of P over the window's main
+// lobe around the line's strongest bin, P[carrierBin - h] .. P[carrierBin + h] with h half the
+// lobe's width rounded up, within P[0] .. P[size - 1]. By Parseval this is the line's power
+// times the window's equivalent noise bandwidth in bins wherever the line falls between bins
+// (the side lobes hold a negligible rest), in the units of P. window as for windowLeakage.
+MEASURECORE_EXPORT double carrierLobePower(const float *P, long carrierBin, long size, int window);
+
+// Equivalent noise bandwidth of the window in bins: how many bins' worth of white noise one
+// bin passes. window as for windowLeakage.
+MEASURECORE_EXPORT double windowNoiseBandwidth(int window);
+
 } // namespace details
 } // namespace signalAnalyzer

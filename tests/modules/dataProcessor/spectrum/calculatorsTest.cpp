@@ -212,8 +212,9 @@ TEST(ParameterCalculators, phaseNoiseCurveAndJitter)
     EXPECT_LE(i0, 49);
     EXPECT_DOUBLE_EQ(y.dx(), df);
     EXPECT_GE(y.size(), static_cast<unsigned>((10000.0 - df * i0) / df));
-    // Sideband power over the carrier's two strongest bins (1 + 1/4 for Hann), per hertz.
-    const double expected = 10.0 * std::log10(beta * beta / 4.0 / 1.25 / df);
+    // Sideband power per hertz over the carrier summed over its main lobe: the carrier's power
+    // times Hann's noise bandwidth of 1.5 bins.
+    const double expected = 10.0 * std::log10(beta * beta / 4.0 / 1.5 / df);
     EXPECT_NEAR(y.buffer()[49 - i0], expected, 0.5);
     EXPECT_LT(y.buffer()[80 - i0], expected - 40.0);
 
@@ -222,8 +223,8 @@ TEST(ParameterCalculators, phaseNoiseCurveAndJitter)
     ASSERT_EQ(p.size(), 1u);
     ASSERT_EQ(t.size(), 1u);
     const double rms = rig.fdp.spectrumParams().rmsPhase;
-    // The integrated sideband over the carrier's peak bins: within 10 % of b / sqrt(2).
-    EXPECT_NEAR(rms, beta / std::sqrt(2.0), 0.1 * beta / std::sqrt(2.0));
+    // The sideband's lobe integrated over the carrier's lobe: b / sqrt(2) within 2 %.
+    EXPECT_NEAR(rms, beta / std::sqrt(2.0), 0.02 * beta / std::sqrt(2.0));
     EXPECT_NEAR(p[0], rms / (2 * pi) * 100.0, 1e-6);
     EXPECT_NEAR(t[0], rms / (2 * pi) / fc, 1e-12);
 }

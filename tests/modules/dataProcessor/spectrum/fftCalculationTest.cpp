@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dataProcessor/spectrum/fftCalculation.h"
+#include "dataProcessor/spectrum/phaseNoiseLeakage.h"
 #include "dataProcessor/spectrum/processorRegistry.h"
 #include "dataProcessor/spectrum/scalarCalculators.h"
 #include "spectrumRig.h"
@@ -604,8 +605,10 @@ TEST_F(FftFixture, phaseNoiseStartsOutsideTheMainLobe)
         EXPECT_EQ(params.phaseNoiseFirstBin(), c.firstBin);
         EXPECT_EQ(params.phaseNoiseSkipped, 0);
         ASSERT_EQ(params.phaseNoise.size(), static_cast<std::size_t>(20 - c.firstBin));
-        // The floor per bin of 100 Hz against the carrier's two strongest bins (1 + 0.1).
-        const double expected = 10.0 * std::log10(c.floor / 100.0 / 1.1);
+        // The floor per bin of 100 Hz against the carrier summed over its main lobe.
+        const double carrier = details::carrierLobePower(P.data(), 10, 100, c.window);
+        EXPECT_GT(carrier, 1.1);
+        const double expected = 10.0 * std::log10(c.floor / 100.0 / carrier);
         for (float v : params.phaseNoise)
             ASSERT_NEAR(v, expected, 1e-3);
     }

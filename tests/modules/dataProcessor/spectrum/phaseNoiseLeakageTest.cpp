@@ -104,7 +104,7 @@ TEST(WindowLeakage, PhaseNoiseCurveStartsPastTheSkirt)
         calc.calcPnoise(P.data());
         ASSERT_FALSE(params.phaseNoise.empty());
         const int first = params.phaseNoiseFirstBin() + params.phaseNoiseSkipped;
-        const double carrier = P[b] + std::max(P[b - 1], P[b + 1]);
+        const double carrier = details::carrierLobePower(P.data(), b, bins, window);
         const double level = db(floor / carrier / params.dF);
         for (std::size_t k = 0; k < params.phaseNoise.size(); ++k)
             ASSERT_NEAR(params.phaseNoise[k], level, 3.0) << "offset bin " << first + static_cast<int>(k);
@@ -130,4 +130,53 @@ TEST(WindowLeakage, ASidebandAboveTheSkirtStartsTheCurve)
     // Nothing but the skirt: at most half the offsets are passed over.
     P[b + 30] = 1e-30f;
     EXPECT_EQ(details::leakageFreeOffset(P.data(), b, 4, 140, 1.0, Hann, 1024), 72);
+}
+
+// A unit sine at 0, a quarter and half a bin off bin 100 on white noise of variance s^2: the
+// noise's one-sided density against the carrier's power 1/2 is 4 s^2 / n per bin width. Each
+// bin holds the noise's expected power through the window, s^2 times the sum of the squared
+// weights, so that the curve is a level, not a random trace. The curve's mean reads that level
+// and the integrated rms phase the density over the offsets, wherever the carrier falls: the
+// carrier's own power, summed over its main lobe, carries the window's noise bandwidth as each
+// bin of noise does. Within 0.1 dB: the sum misses only the side lobes' energy and adds the
+// noise of the lobe's few bins, together below 0.01 dB, and Blackman's skirt just below the
+// floor past the curve's start adds up to 0.05 dB (half a bin off); while the carrier's two
+// strongest bins alone miss 0.46 dB (half a bin off) to 1.06 dB (on its bin) of it with
+// Blackman and 0.8 to 1.34 dB with Blackman-Nuttall, and read the curve that much high.
+TEST(WindowLeakage, PhaseNoiseReadsTheNoiseFloorWhereverTheCarrierFalls)
+{
+    const unsigned n = 4096, bins = 320;
+    const int b = 100;
+    const double noiseVariance = 1e-5;
+    Logger logger("", "");
+    for (ScaledWindow window : {Blackman, BlackmanNuttall}) {
+        std::vector<float> weights(n, 1.0f);
+        ScaledWindowInfo<float>().at(window).apply(n, weights.data());
+        double squares = 0.0;
+        for (float w : weights)
+            squares += double(w) * double(w);
+        for (double offset : {0.0, 0.25, 0.5}) {
+            SCOPED_TRACE(testing::Message() << "window " << window << ", " << offset << " bin off");
+            SpectrumParams params;
+            FFTcalc calc(logger);
+            calc.setSpectrumParams(&params);
+            std::vector<float> P = windowedSine(window, n, b + offset, bins, noiseVariance * squares);
+            params.window = window;
+            params.dF = 100.0;
+            params.phaseNoiseF0 = 150.0;
+            params.phaseNoiseF1 = 20000.0;
+            params.spectrumSize = static_cast<int>(bins);
+            params.size = n;
+            params.peakIndex = b;
+            calc.calcPnoise(P.data());
+            ASSERT_FALSE(params.phaseNoise.empty());
+            const double perBin = 4.0 * noiseVariance / n;
+            double mean = 0.0;
+            for (float v : params.phaseNoise)
+                mean += std::pow(10.0, v / 10.0) / static_cast<double>(params.phaseNoise.size());
+            EXPECT_NEAR(db(mean), db(perBin / params.dF), 0.1);
+            const double rms = std::sqrt(2.0 * perBin * static_cast<double>(params.phaseNoise.size()));
+            EXPECT_NEAR(db(params.rmsPhase * params.rmsPhase), db(rms * rms), 0.1);
+        }
+    }
 }
