@@ -77,8 +77,8 @@ TEST(CableFileTest, BadLinesAreSkippedAndLookupTakesTheFirstWithinTolerance)
     EXPECT_FALSE(set.at(1).at(1).toBool());
 }
 
-// Found by fuzzing: the line expression tried every start of a line in turn and scanned on
-// from each, so a single long line of digits kept the window frozen for hours.
+// Found while fuzzing the reader with long inputs: the line expression tried every start of a
+// line in turn and scanned on from each, so one long line of digits froze the window for hours.
 TEST(CableFileTest, LongLinesAreReadInOneScan)
 {
     const QString digits(1 << 19, QLatin1Char('7'));
