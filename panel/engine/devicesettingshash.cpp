@@ -33,20 +33,30 @@ bool isConverterChannel(int channel)
     return channel >= firstConverterChannel && channel <= lastConverterChannel;
 }
 
+void warnUnusableConverter(const DeviceSettingsHash::Hash& entry, int channel)
+{
+    Logger::instance().warning(QStringLiteral("Unusable down-converter entry ignored (type \"%1\", channel %2)")
+                                   .arg(entry.value("type").toString())
+                                   .arg(channel),
+                               LOGGER_LOCATION);
+}
+
 // Adds the converter of an entry when it is usable, else says why not.
 void addConverter(const DeviceSettingsHash::Hash& entry, const InstrumentConfiguration& config)
 {
     int channel = 0;
     const InstrumentAddress address = DeviceSettingsHash::readAddressEntry(entry, channel);
     if (!address.isValid() || !isConverterChannel(channel)) {
-        Logger::instance().warning(
-            QStringLiteral("Unusable down-converter entry ignored (type \"%1\", channel %2)")
-                .arg(entry.value("type").toString())
-                .arg(channel),
-            LOGGER_LOCATION);
+        warnUnusableConverter(entry, channel);
         return;
     }
-    config.setAddress(address, channel);
+    try {
+        config.setAddress(address, channel);
+    } catch (const std::exception&) {
+        // A stored converter of a kind the engine does not know: skipped like any other
+        // unusable entry, the digitizer and its settings still load.
+        warnUnusableConverter(entry, channel);
+    }
 }
 
 } // namespace

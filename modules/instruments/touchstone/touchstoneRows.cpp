@@ -114,6 +114,8 @@ std::vector<Piece> cutAtLineEnds(const char *text, std::size_t size, unsigned co
         const char *target = text + size / count * k;
         if (target < start)
             continue;
+        if (target == end) // an empty text, which may come without a buffer
+            break;
         const void *lineEnd = std::memchr(target, '\n', static_cast<std::size_t>(end - target));
         if (!lineEnd)
             break;

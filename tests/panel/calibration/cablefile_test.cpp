@@ -1,11 +1,14 @@
 #include "calibration/icalibrationsettingsprovider.h"
 #include "calibration/instrumentcalibrator.h"
 
+#include <QRegExp>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -72,6 +75,55 @@ TEST(CableFileTest, BadLinesAreSkippedAndLookupTakesTheFirstWithinTolerance)
     ASSERT_EQ(set.count(), 2);
     EXPECT_FALSE(set.at(0).at(1).toBool());
     EXPECT_FALSE(set.at(1).at(1).toBool());
+}
+
+// Found while fuzzing the reader with long inputs: the line expression tried every start of a
+// line in turn and scanned on from each, so one long line of digits froze the window for hours.
+TEST(CableFileTest, LongLinesAreReadInOneScan)
+{
+    const QString digits(1 << 19, QLatin1Char('7'));
+    const QString text = digits + "\n"                   // no separator at all
+                         + digits + "x1e9;0.25\n"        // the pair after a letter
+                         + digits + "\f3e9\t0.75\n"     // the pair after a blank
+                         + digits + "e;" + digits + "\n" // a number cut by a letter: no pair
+                         + "2e9;-0.5\n";
+    QTemporaryDir dir;
+    InstrumentCalibrator calibrator(CalibrationType::Calibration);
+    calibrator.onSetCableCalibrDataFile(writeFile(dir, text));
+    const QList<QPair<double, double>> expected{{1e9, 0.25}, {3e9, 0.75}, {2e9, -0.5}};
+    EXPECT_EQ(calibrator.cableCalibrData(), expected);
+}
+
+// Random lines of the characters that matter to the line expression: the pairs are those of
+// searching each line with the expression from its start.
+TEST(CableFileTest, LinesReadAsTheLineExpressionFindsThem)
+{
+    const QString number = QStringLiteral("[\\+\\-]?[0-9]*(\\.[0-9]*)?([eE][\\+\\-]?[0-9]+)?");
+    QRegExp expression(QStringLiteral("\\s*(%1)[\\t,; ](%1)\\s*").arg(number), Qt::CaseSensitive, QRegExp::RegExp2);
+    const QString alphabet = QStringLiteral("0123456789+-.eE \t,;x\u00a0\f");
+    std::mt19937 random(7);
+    QString text;
+    QList<QPair<double, double>> expected;
+    for (int i = 0; i < 20000; ++i) {
+        QString line;
+        const int length = static_cast<int>(random() % 14);
+        for (int k = 0; k < length; ++k)
+            line += alphabet.at(static_cast<int>(random() % static_cast<unsigned>(alphabet.size())));
+        text += line + "\n";
+        if (expression.indexIn(line) < 0)
+            continue;
+        bool frequencyOk = false;
+        bool coefficientOk = false;
+        const double frequency = expression.cap(1).toDouble(&frequencyOk);
+        const double coefficient = expression.cap(4).toDouble(&coefficientOk);
+        if (frequencyOk && coefficientOk)
+            expected.append({frequency, coefficient});
+    }
+    ASSERT_GT(expected.size(), 1000);
+    QTemporaryDir dir;
+    InstrumentCalibrator calibrator(CalibrationType::Calibration);
+    calibrator.onSetCableCalibrDataFile(writeFile(dir, text));
+    EXPECT_EQ(calibrator.cableCalibrData(), expected);
 }
 
 } // namespace

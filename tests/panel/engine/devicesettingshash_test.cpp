@@ -167,6 +167,12 @@ TEST(DeviceSettingsHashTest, InstrumentEntriesNeedAUsableDigitizer)
         // No converter type is known to the engine here; a broken entry is only skipped.
         {"converter on channel 3", Hash{{"osc", osc}, {"dconv", Hash{{"type", "VXD12"}, {"channel", 3}}}}, true},
         {"converter without address", Hash{{"osc", osc}, {"dconv_1", Hash{{"type", ""}, {"channel", 1}}}}, true},
+        // Found by fuzzing: a stored converter with an address, of a kind the engine refuses,
+        // used to throw out of the reader (and end the program).
+        {"converter of an unknown kind",
+         Hash{{"osc", osc}, {"dconv_1", Hash{{"type", "VXD12"}, {"crate", 4}, {"slot", 1}, {"channel", 1}}}}, true},
+        {"single converter entry of an unknown kind",
+         Hash{{"osc", osc}, {"dconv", Hash{{"type", "VXD12"}, {"visaAddressString", "x"}, {"channel", 2}}}}, true},
     };
     for (const Case& c : cases) {
         InstrumentConfiguration config;

@@ -158,6 +158,20 @@ TEST(TouchstoneRows, RandomTextsReadAsOneReaderReadsThem)
     }
 }
 
+// Found by fuzzing: an empty text without a buffer, asked to be read in pieces, was searched for
+// line ends through a null pointer (undefined behaviour that the sanitizer build reports).
+TEST(TouchstoneRows, EmptyTextInPiecesReadsAsNothing)
+{
+    for (unsigned pieces : {0u, 1u, 2u, 7u}) {
+        SCOPED_TRACE("pieces " + std::to_string(pieces));
+        std::vector<float> values;
+        const RowsRead read = readRows(nullptr, 0, kColumns, values, pieces);
+        EXPECT_FALSE(read.failure);
+        EXPECT_TRUE(values.empty());
+        EXPECT_FALSE(read.state.sawOptionLine);
+    }
+}
+
 // A text of kPiecesFrom bytes and more is read in pieces without being asked: numbers, failures
 // and their lines as one reader finds them.
 TEST(TouchstoneRows, LargeTextsAreCutWithoutAsking)
