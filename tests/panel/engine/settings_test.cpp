@@ -276,5 +276,3 @@ TEST_F(ModelTest, SavingRawDataSaysWhichFolderItGoesTo)
     const QString folder = QDir::toNativeSeparators(data.path());
     EXPECT_TRUE(notices.at(0).at(0).toString().contains(folder)) << notices.at(0).at(0).toString().toStdString();
 }
-
-#include "settings_test.moc"
