@@ -204,10 +204,15 @@ constexpr int titleGap = 6;
 
 void StdTopLineWidget::fitPageButtons()
 {
+    // Each button's width with its whole title, measured once (a twin button per text).
+    const int spacing = m_pageButtonLayout->spacing();
+    QHash<QPushButton*, int> titledWidths;
     int titled = 0;
-    for (QPushButton* button : qAsConst(m_pageButtons))
-        titled += pageButtonWidth(button, button->property(pageTitleProperty).toString())
-                  + m_pageButtonLayout->spacing();
+    for (QPushButton* button : qAsConst(m_pageButtons)) {
+        const int titledWidth = pageButtonWidth(button, button->property(pageTitleProperty).toString());
+        titledWidths.insert(button, titledWidth);
+        titled += titledWidth + spacing;
+    }
     // A margin against switching to and fro when a new text changes the layout.
     const int width = m_pageButtonArea->width();
     if (titled > width)
@@ -218,15 +223,13 @@ void StdTopLineWidget::fitPageButtons()
     // In a narrow line the current page keeps its title and the others share the rest:
     // a title that fits an equal share stays whole and leaves what it does not need to the
     // longer ones, which are shortened to fit (whole in the tool tip).
-    const int spacing = m_pageButtonLayout->spacing();
-    int rest = m_pageButtonArea->width();
+    int rest = width;
     QList<QPair<int, QPushButton*>> others;
     for (QPushButton* button : qAsConst(m_pageButtons)) {
-        const int titledWidth = pageButtonWidth(button, button->property(pageTitleProperty).toString());
         if (button->isChecked())
-            rest -= titledWidth + spacing;
+            rest -= titledWidths.value(button) + spacing;
         else
-            others.append({titledWidth, button});
+            others.append({titledWidths.value(button), button});
     }
     std::sort(others.begin(), others.end(),
               [](const QPair<int, QPushButton*>& a, const QPair<int, QPushButton*>& b) {
@@ -241,8 +244,7 @@ void StdTopLineWidget::fitPageButtons()
     }
     for (QPushButton* button : qAsConst(m_pageButtons)) {
         const QString title = button->property(pageTitleProperty).toString();
-        const bool whole =
-            !compact || button->isChecked() || allowed.value(button) >= pageButtonWidth(button, title);
+        const bool whole = !compact || button->isChecked() || allowed.value(button) >= titledWidths.value(button);
         const int textWidth = allowed.value(button) - pageButtonWidth(button, QString()) - titleGap;
         QString text =
             whole ? title : button->fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, textWidth));
