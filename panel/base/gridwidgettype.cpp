@@ -64,9 +64,6 @@ bool isGridWidgetType(int value)
 
 namespace {
 
-// The member of a stored grid that holds its rows.
-const QString placementKey = QStringLiteral("WidgetPlacementData");
-
 void collectRefusedRows(const QHash<QString, QVariant> &rows, QStringList &refused)
 {
     for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
@@ -91,7 +88,7 @@ void collectRefused(const QHash<QString, QVariant> &hash, QStringList &refused)
     for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
         if (it.value().type() != QVariant::Hash)
             continue;
-        if (it.key() == placementKey)
+        if (it.key() == QLatin1String(gridPlacementKey))
             collectRefusedRows(it.value().toHash(), refused);
         else
             collectRefused(it.value().toHash(), refused);

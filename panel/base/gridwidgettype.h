@@ -26,8 +26,11 @@ enum GridWidgetType {
 // check made on a stored number before it becomes a GridWidgetType.
 bool isGridWidgetType(int value);
 
+// The member of a stored grid that holds its layout: row number -> list of graph kinds.
+inline constexpr const char *gridPlacementKey = "WidgetPlacementData";
+
 // What a grid would refuse in the stored graph layouts anywhere inside hash (members
-// "WidgetPlacementData": row number -> list of graph kinds): a row that is no number or
+// gridPlacementKey): a row that is no number or
 // below 0, an entry that is no graph kind. One text each, in the operator's language,
 // e.g. "graph kind 999999 in row 0"; empty when every layout can be used.
 QStringList refusedStoredGridLayoutEntries(const QHash<QString, QVariant> &hash);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/contentwidgettype.h"
+#include "base/gridwidgettype.h"
 #include "base/igridviewwidget.h"
 #include "base/igridview.h"
 
@@ -22,7 +23,7 @@ class GridView : public QWidget, public IGridView
 
 public:
     static constexpr int kRows = 2;
-    static constexpr const char* kPlacementKey = "WidgetPlacementData";
+    static constexpr const char* kPlacementKey = gridPlacementKey;
     // The y range of each graph, keyed by its grid widget type number.
     static constexpr const char* kYRangesKey = "YRanges";
 
