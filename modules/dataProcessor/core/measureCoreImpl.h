@@ -38,6 +38,15 @@ constexpr int Failed = 5;
 constexpr int Idle = 6; // no step sent since the last report was taken
 } // namespace CalibrationStep
 
+// A build instrumented by a sanitizer runs the engine several times slower, while the waits
+// below are bounds in real time: there they grow alike, so that a request that times out
+// reports the engine, not the instrumentation.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int instrumentedSlowdown = 10;
+#else
+constexpr int instrumentedSlowdown = 1;
+#endif
+
 // Bounds of the core's waits. The defaults are the engine's; tests shorten the
 // long ones.
 struct CoreTimeouts
@@ -46,8 +55,8 @@ struct CoreTimeouts
     std::chrono::milliseconds farewell{20000};        // MsgBye of both managers at close
     std::chrono::milliseconds processors{20000};      // subscription manager state, data-processor stop
     std::chrono::milliseconds longRequest{20000};     // self-test results, calibration file import/export
-    std::chrono::milliseconds request{3000};          // one channel request
-    std::chrono::milliseconds silence{3000};          // between replies of several instruments
+    std::chrono::milliseconds request{3000 * instrumentedSlowdown}; // one channel request
+    std::chrono::milliseconds silence{3000 * instrumentedSlowdown}; // between replies of several instruments
 };
 
 class MeasureCore::impl
