@@ -293,15 +293,21 @@ TEST_F(ScaleTest, EveryScaleOfABlockHoldsThatBlocksPoints)
     {
         const char *parameter;
         const char *scale;
-    } scales[] = {{"S21_log", "log"},      {"S21_lin", "lin"},   {"S21_phase", "phase"},
-                  {"S21_phase_plus", "phase plus"}, {"S21_phase_unwrapped", "phase unwrapped"},
-                  {"S21_re", "real"},      {"S21_im", "imaginary"}, {"S21_GD", "group delay"}};
+    } scales[] = {{"S21_log", "log"},
+                  {"S21_lin", "lin"},
+                  {"S21_phase", "phase"},
+                  {"S21_phase_plus", "phase plus"},
+                  {"S21_phase_unwrapped", "phase unwrapped"},
+                  {"S21_re", "real"},
+                  {"S21_im", "imaginary"},
+                  {"S21_GD", "group delay"}};
     for (const auto &c : scales) {
         SCOPED_TRACE(c.parameter);
         auto processor = make(c.parameter, c.scale);
         ASSERT_TRUE(processor);
         processor->setFrequencyRange(MsgFrequencyRange(f0, f0 + step * (n - 1), 1, grid(n, f0, step)));
         for (int sweep = 0; sweep < 2; ++sweep) {
+            SCOPED_TRACE(sweep);
             unsigned start = 0;
             for (unsigned size : blocks) {
                 const std::vector<std::complex<float>> part(s.begin() + start, s.begin() + start + size);
@@ -318,8 +324,9 @@ TEST_F(ScaleTest, EveryScaleOfABlockHoldsThatBlocksPoints)
                 EXPECT_EQ(r.isLastScanBlock(), k + 1 == results.size()) << "block " << k;
                 for (unsigned i = 0; i < r.size(); ++i) {
                     EXPECT_DOUBLE_EQ(r.buffer()[i].x, f0 + step * (start + i)) << "block " << k << " point " << i;
-                    if (std::string(c.scale) == "group delay")
+                    if (std::string(c.scale) == "group delay") {
                         EXPECT_NEAR(r.buffer()[i].y, tau, tau * 1e-3) << "block " << k << " point " << i;
+                    }
                 }
                 start += blocks[k];
             }
