@@ -43,7 +43,6 @@ struct MsgReset : actor::Signal {};
 struct MsgStart : actor::Signal {};
 struct MsgStop : actor::Signal {};
 struct MsgRestart : actor::Signal {};
-struct MsgRead : actor::Signal {};
 struct MsgContinue : actor::Signal {};
 struct MsgProcessed : actor::Signal {};
 struct MsgPreset : actor::Signal {};
@@ -57,6 +56,14 @@ struct MsgReenableSubscriptions : actor::Signal {};
 // An empty message object that is deliberately not a signal.
 struct MsgCancel
 {
+};
+
+// One read of an instrument's acquisition loop. The loop arms its next read itself, at once or
+// after a pause; a read armed before the loop last started over carries an older generation and
+// is dropped, so that one loop runs however often it is restarted.
+struct MsgRead
+{
+    unsigned generation = 0;
 };
 
 // ---- readiness, state, errors and shutdown ----

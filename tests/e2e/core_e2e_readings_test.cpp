@@ -326,6 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Spans, EngineSParameterSweep,
 struct Sweep
 {
     std::vector<Point> points;
+    std::vector<std::size_t> blockSizes; // points of each block, in order
     int blocks = 0;
     bool closed = false;
     int firstSample = -1;
@@ -355,6 +356,7 @@ std::vector<Sweep> firstSweeps(const std::vector<const SubscriptionOrder *> &ord
             if (sweep.blocks == 0)
                 sweep.firstSample = xy.sample();
             sweep.points.insert(sweep.points.end(), xy.buffer(), xy.buffer() + xy.size());
+            sweep.blockSizes.push_back(xy.size());
             ++sweep.blocks;
             sweep.closed = xy.isLastScanBlock();
         }
@@ -363,11 +365,12 @@ std::vector<Sweep> firstSweeps(const std::vector<const SubscriptionOrder *> &ord
 }
 
 // Group delay and unwrapped phase of the simulator's sweep against its published real and
-// imaginary parts: the delay is published on every block, at every point, and equals
-// -(1 / 2 pi) dphi/df by the central difference of the unwrapped phase over the sweep's own
-// step (one-sided at the two ends); the unwrapped phase starts at the first point's principal
-// value and never steps by more than half a turn. The first sweep lies at 53 MHz in steps of
-// 9.5 Hz, which single precision rounds to steps of 8 and 12 Hz.
+// imaginary parts: every scale's block of one number holds the same points, and the delay
+// equals -(1 / 2 pi) dphi/df by the central difference of the unwrapped phase over the sweep's
+// own step (the one step to the left at a block's last point, the one to the right at the
+// sweep's first); the unwrapped phase starts at the first point's principal value and never
+// steps by more than half a turn. The first sweep lies at 53 MHz in steps of 9.5 Hz, which
+// single precision rounds to steps of 8 and 12 Hz.
 TEST_F(EngineReadings, SParameterGroupDelayAndUnwrappedPhaseFollowTheValues)
 {
     set(1, "meas_type", SettingState(2L));
@@ -399,8 +402,16 @@ TEST_F(EngineReadings, SParameterGroupDelayAndUnwrappedPhaseFollowTheValues)
         ASSERT_EQ(phaseSweep.points.size(), n);
         EXPECT_EQ(gdSweep.blocks, 4);
         // All four are the same sweep: none of them lost the run's first results.
-        for (const Sweep &sweep : sweeps)
+        for (const Sweep &sweep : sweeps) {
             EXPECT_EQ(sweep.firstSample, 0);
+            EXPECT_EQ(sweep.blockSizes, reSweep.blockSizes);
+        }
+        // A block's last point has no right neighbour in its own block.
+        std::vector<bool> endsABlock(n, false);
+        std::size_t end = 0;
+        for (std::size_t size : gdSweep.blockSizes)
+            if ((end += size) <= n)
+                endsABlock[end - 1] = true;
 
         std::vector<double> phase(n);
         for (std::size_t i = 0; i < n; ++i) {
@@ -418,7 +429,7 @@ TEST_F(EngineReadings, SParameterGroupDelayAndUnwrappedPhaseFollowTheValues)
         double largestStep = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t lo = i > 0 ? i - 1 : i;
-            const std::size_t hi = i + 1 < n ? i + 1 : i;
+            const std::size_t hi = i + 1 < n && !endsABlock[i] ? i + 1 : i;
             const double expected = -(phase[hi] - phase[lo]) / (2.0 * kPi * step * static_cast<double>(hi - lo));
             const Point &p = gdSweep.points[i];
             EXPECT_NEAR(p.x, reSweep.points[i].x, 1e-9 * f1) << i;

@@ -301,12 +301,17 @@ protected:
         }
     }
 
-    void readNow() { messanger::send<MsgRead>(so_direct_mbox()); }
+    void readNow() { messanger::send<MsgRead>(so_direct_mbox(), m_readGeneration); }
 
     void readDelayed(int ms)
     {
-        actor::send_delayed<MsgRead>(*this, std::chrono::milliseconds(ms > 0 ? ms : 0));
+        actor::send_delayed<MsgRead>(*this, std::chrono::milliseconds(ms > 0 ? ms : 0), m_readGeneration);
     }
+
+    // Makes every read armed so far stale: called whenever the loop starts over or stops, so
+    // that a read still on its way (a delayed one above all) cannot start a second loop.
+    void dropPendingReads() { ++m_readGeneration; }
+    bool isCurrentRead(const MsgRead& read) const { return read.generation == m_readGeneration; }
 
     void sendEndMarker(int /*channel*/ = 0)
     {
@@ -481,6 +486,8 @@ protected:
     bool m_started = false;
     int m_delayedRead = -1;
     int m_delayedStart = -1;
+    // Generation of the reads armed since the loop last started over.
+    unsigned m_readGeneration = 0;
     // "instruments request".
     actor::Mbox m_broadcast;
 };

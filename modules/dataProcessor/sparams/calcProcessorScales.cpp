@@ -219,7 +219,7 @@ CalcProcessorGroupDelay::CalcProcessorGroupDelay(const SubscriptionOrder::impl &
 void CalcProcessorGroupDelay::reset()
 {
     CalcProcessorBase::reset();
-    _tail.clear();
+    _hasLeftNeighbour = false;
 }
 
 bool CalcProcessorGroupDelay::process(const MeasResult &block)
@@ -231,52 +231,35 @@ bool CalcProcessorGroupDelay::process(const MeasResult &block)
     if (_grid.size() > 2 && !gridIsEven())
         throw InvParameterException("group delay");
     const long start = startIndex(block);
-    // The sweep ends with its marked block, or with the block that reaches the grid's end.
-    const bool last = block.isLastOscBlock() ||
-                      start + static_cast<long>(block.size()) >= static_cast<long>(_frequencies.size());
-    // A new sweep, or a block that does not follow the held points, starts afresh.
-    if (block.isFirstOscBlock() || _tailEnd != start)
-        _tail.clear();
-
+    const unsigned n = block.size();
     const std::complex<float> *s = values(block);
-    std::vector<std::complex<float>> work(_tail);
-    work.insert(work.end(), s, s + block.size());
-    const long first = start - static_cast<long>(_tail.size()); // grid index of work[0]
-    // The held point (the last of the tail) is published now; the block's own last one waits
-    // for the next block unless the sweep ends here.
-    const std::size_t from = _tail.empty() ? 0 : _tail.size() - 1;
-    const std::size_t to = last ? work.size() : work.size() - 1;
-
-    const std::size_t keep = std::min<std::size_t>(2, work.size());
-    _tail.assign(work.end() - static_cast<long>(keep), work.end());
-    _tailEnd = start + static_cast<long>(block.size());
-    if (last)
-        _tail.clear();
-    if (from >= to)
-        return false;
+    // The last point of the block before, when this block follows it in the same sweep.
+    const bool hasLeft = _hasLeftNeighbour && !block.isFirstOscBlock() && _leftNeighbourEnd == start;
+    const std::complex<float> left = _leftNeighbour;
+    _leftNeighbour = s[n - 1];
+    _leftNeighbourEnd = start + static_cast<long>(n);
+    _hasLeftNeighbour = true;
 
     // Group delay is minus the phase slope, -(1 / 2 pi) dphi/df: a delay line, whose phase
-    // falls with frequency, reads as a positive delay. Inside the sweep the slope spans the two
-    // neighbours, at its ends the one step there.
+    // falls with frequency, reads as a positive delay. Between two neighbours the slope spans
+    // both steps; a point with one neighbour (the block's last, the sweep's first) takes the
+    // one step there. Each result holds exactly its block's points, so that the scales of one
+    // block line up.
     const double perStep = _gridStep != 0.0 ? -1.0 / (twoPi * _gridStep) : 0.0;
-    ParameterXY result = makeResult(block);
-    result.setX0(double(first + static_cast<long>(from)));
-    result.alloc(static_cast<unsigned>(to - from));
-    Point *points = result.buffer();
-    for (std::size_t j = from; j < to; ++j) {
-        const bool hasBefore = j > 0;
-        const bool hasAfter = j + 1 < work.size();
-        double delay = 0.0;
+    return post(block, [s, n, hasLeft, left, perStep](unsigned i) {
+        const bool hasAfter = i + 1 < n;
+        if (i > 0 && hasAfter)
+            return calcDerivative(0.5 * perStep, &s[i]);
+        const bool hasBefore = i > 0 || hasLeft;
+        const std::complex<float> before = i > 0 ? s[i - 1] : left;
         if (hasBefore && hasAfter)
-            delay = calcDerivative(0.5 * perStep, &work[j]);
-        else if (hasBefore)
-            delay = phaseStep(work[j - 1], work[j]) * perStep;
-        else if (hasAfter)
-            delay = phaseStep(work[j], work[j + 1]) * perStep;
-        points[j - from] = Point(_grid[static_cast<std::size_t>(first) + j], delay);
-    }
-    _order->sendMutable(std::move(result));
-    return true;
+            return (phaseStep(before, s[i]) + phaseStep(s[i], s[i + 1])) * (0.5 * perStep);
+        if (hasBefore)
+            return phaseStep(before, s[i]) * perStep;
+        if (hasAfter)
+            return phaseStep(s[i], s[i + 1]) * perStep;
+        return 0.0;
+    });
 }
 
 // ---- registry ----

@@ -136,10 +136,10 @@ public:
     void reset() override;
 
 private:
-    // The last point of a block needs the first of the next one: it is held back and published
-    // at the head of the next block of the sweep, with its predecessor kept for the difference.
-    std::vector<std::complex<float>> _tail;
-    long _tailEnd = 0; // grid index just after the tail
+    // The last point of the block before: the left neighbour of the next block's first point.
+    std::complex<float> _leftNeighbour;
+    long _leftNeighbourEnd = 0; // grid index just after it
+    bool _hasLeftNeighbour = false;
 };
 
 // Angle from a to b, arg(b conj a), in radians from -pi to pi, in double.

@@ -97,7 +97,7 @@ void InstrumentSA::so_define_agent()
     inAll(so_subscribe_self()).event(&Self::onGetSettingAny);
     inAll(so_subscribe_self()).event(&Self::onGetSettings);
     inAll(so_subscribe_self()).event(&Self::onUpdateSetting);
-    so_subscribe_self().in(m_running).event<MsgRead>(&Self::onReadData);
+    so_subscribe_self().in(m_running).event(&Self::onReadData);
     so_subscribe_self().in(m_running).event<MsgContinue>(&Self::onContinue);
     so_subscribe_self().in(m_running).event<MsgProcessed>(&Self::onProcessorReady);
     so_subscribe_self().in(m_ready).event(&Self::onUpdateConfig);

@@ -131,7 +131,8 @@ private:
     void startMeasure();
     bool configAtStart();
     void readData();
-    void onReadData() { readData(); }
+    // Only a read of the current generation goes on with the loop.
+    void onReadData(const MsgRead& read);
     bool canContinue() const;
     void onContinue();
     void onProcessorReady();

@@ -165,6 +165,8 @@ void InstrumentSA::start()
 void InstrumentSA::startMeasure()
 {
     checkOsc();
+    // The loop starts over here: a read still pending from before would run a second one.
+    dropPendingReads();
     m_continuePending = false;
     if (configAtStart()) {
         m_osc->start();
@@ -200,6 +202,12 @@ bool InstrumentSA::configAtStart()
         configure();
     }
     return true;
+}
+
+void InstrumentSA::onReadData(const MsgRead& read)
+{
+    if (isCurrentRead(read))
+        readData();
 }
 
 void InstrumentSA::readData()
@@ -339,6 +347,7 @@ double InstrumentSA::progress() const
 
 void InstrumentSA::stop()
 {
+    dropPendingReads();
     checkOsc();
     m_osc->stop();
     interruptProcessors();
@@ -373,6 +382,7 @@ void InstrumentSA::restartScan()
     resetProcessors();
     m_reconfigure = true;
     m_continuePending = false;
+    dropPendingReads();
     if (so_is_in(m_running)) {
         so_change_state(m_restarting);
         messanger::send<MsgRestart>(so_direct_mbox());

@@ -276,6 +276,64 @@ TEST_F(ScaleTest, GroupDelayOfADelayLineOverBlocksUpToAQuarterTurnPerPoint)
     }
 }
 
+// A delay line swept in blocks of unequal size, a sweep after a sweep: the result of every
+// scale for a block holds exactly that block's points, so the results of one block can be
+// read side by side. The delay reads exactly at every point, the last of each block too
+// (from the step to its left), up to 170 degrees per point.
+TEST_F(ScaleTest, EveryScaleOfABlockHoldsThatBlocksPoints)
+{
+    const double tau = 5e-9, degreesPerPoint = 170.0, f0 = 1e9;
+    const double step = degreesPerPoint / 360.0 / tau;
+    const unsigned n = 40;
+    const unsigned blocks[] = {2, 15, 1, 21, 1};
+    std::vector<std::complex<float>> s(n);
+    for (unsigned i = 0; i < n; ++i)
+        s[i] = std::polar(0.5f, static_cast<float>(std::fmod(-2.0 * pi * (f0 + step * i) * tau, 2.0 * pi)));
+    const struct
+    {
+        const char *parameter;
+        const char *scale;
+    } scales[] = {{"S21_log", "log"},
+                  {"S21_lin", "lin"},
+                  {"S21_phase", "phase"},
+                  {"S21_phase_plus", "phase plus"},
+                  {"S21_phase_unwrapped", "phase unwrapped"},
+                  {"S21_re", "real"},
+                  {"S21_im", "imaginary"},
+                  {"S21_GD", "group delay"}};
+    for (const auto &c : scales) {
+        SCOPED_TRACE(c.parameter);
+        auto processor = make(c.parameter, c.scale);
+        ASSERT_TRUE(processor);
+        processor->setFrequencyRange(MsgFrequencyRange(f0, f0 + step * (n - 1), 1, grid(n, f0, step)));
+        for (int sweep = 0; sweep < 2; ++sweep) {
+            SCOPED_TRACE(sweep);
+            unsigned start = 0;
+            for (unsigned size : blocks) {
+                const std::vector<std::complex<float>> part(s.begin() + start, s.begin() + start + size);
+                ASSERT_TRUE(processor->process(nablock(3, start, part, start + size == n)));
+                start += size;
+            }
+            const std::vector<ParameterXY> results = drain();
+            ASSERT_EQ(results.size(), std::size(blocks));
+            start = 0;
+            for (std::size_t k = 0; k < results.size(); ++k) {
+                const ParameterXY &r = results[k];
+                ASSERT_EQ(r.size(), blocks[k]) << "block " << k;
+                EXPECT_EQ(r.x0(), double(start)) << "block " << k;
+                EXPECT_EQ(r.isLastScanBlock(), k + 1 == results.size()) << "block " << k;
+                for (unsigned i = 0; i < r.size(); ++i) {
+                    EXPECT_DOUBLE_EQ(r.buffer()[i].x, f0 + step * (start + i)) << "block " << k << " point " << i;
+                    if (std::string(c.scale) == "group delay") {
+                        EXPECT_NEAR(r.buffer()[i].y, tau, tau * 1e-3) << "block " << k << " point " << i;
+                    }
+                }
+                start += blocks[k];
+            }
+        }
+    }
+}
+
 // A sweep of 91 points at 53 MHz in steps of 9.5 Hz: the single-precision frequencies step by
 // 8 or 12 Hz, yet the grid is even; the group delay is published for every block and its step
 // is the sweep's own. A grid that really is uneven is still refused.

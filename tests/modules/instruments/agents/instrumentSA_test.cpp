@@ -50,6 +50,7 @@ struct ProcessorLog
     bool settingsHaveDT = false;
     std::vector<bool> writeOsc; // "write_osc" of each settings map received
     std::vector<double> rangeStops;
+    std::vector<std::chrono::steady_clock::time_point> blockTimes; // arrival of each block
 
     template <class F>
     void update(F f)
@@ -87,6 +88,7 @@ public:
                 m_interrupt->clear();
             m_log->update([&] {
                 ++m_log->blocks;
+                m_log->blockTimes.push_back(std::chrono::steady_clock::now());
                 for (int c : block.channelVector())
                     m_log->blockChannels.insert(c);
                 if (block.restarted())
@@ -380,6 +382,57 @@ TEST_F(InstrumentSATest, RequestDuringAcquisitionResumesTheLoop)
         EXPECT_TRUE(log.waitFor([&] { return log.closingBlocks >= closing + 2; }));
     }
     EXPECT_STREQ(m_agent->stateName(), "running");
+}
+
+// A period of many blocks, each read followed by the digitizer's pause of 20 ms: blocks come
+// at most one per pause. Every restart of the measurement (a resolution edit, a stop and a start)
+// must leave one chain of reads; a read still pending from before a restart must not start a
+// second one.
+TEST_F(InstrumentSATest, OneChainOfReadsAfterManyEditsAndStops)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
+    request(0, "RBW", SettingState(100.0));
+    wireAndStart({{1}});
+    auto& log = *m_logs[0];
+    auto blocks = [&] {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        return log.blocks;
+    };
+    auto nextBlock = [&] {
+        const int before = blocks();
+        return log.waitFor([&] { return log.blocks > before; });
+    };
+    ASSERT_TRUE(nextBlock());
+    // Each edit lands while the loop waits out a pause, as the operator's edits mostly do.
+    for (int i = 0; i < 20; ++i) {
+        m_interrupt->test_and_set(); // as the engine core does before a request
+        request(0, "RBW", SettingState(i % 2 == 0 ? 200.0 : 100.0));
+        ASSERT_TRUE(nextBlock()) << "edit " << i;
+    }
+    for (int i = 0; i < 3; ++i) {
+        messanger::send<MsgStop>(m_broadcast);
+        messanger::send<MsgStart>(m_broadcast);
+        ASSERT_TRUE(nextBlock()) << "stop and start " << i;
+    }
+    ASSERT_STREQ(m_agent->stateName(), "running");
+
+    // Blocks over a window of a second, counted from their arrival times.
+    ASSERT_TRUE(nextBlock());
+    const auto from = std::chrono::steady_clock::now();
+    const auto window = 1000ms;
+    ASSERT_TRUE(log.waitFor([&] { return !log.blockTimes.empty() && log.blockTimes.back() > from + window; }));
+    int inWindow = 0;
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        for (const auto& when : log.blockTimes)
+            if (when > from && when <= from + window)
+                ++inWindow;
+    }
+    // One chain: a block per pause at most, one more for the start of the window and one for
+    // a period's end, after which the next period is read at once.
+    EXPECT_LE(inWindow, 1000 / 20 + 2);
+    EXPECT_GE(inWindow, 1);
+    RecordProperty("blocks_per_second_after_edits", inWindow);
 }
 
 TEST_F(InstrumentSATest, SinglePeriodEndsWithSoftStop)
