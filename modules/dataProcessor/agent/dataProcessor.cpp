@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <complex>
+#include <ctime>
 #include <new>
 #include <sstream>
 
@@ -66,7 +67,7 @@ void DataProcessor::so_define_agent()
             .event(&DataProcessor::onSetCalcParameters)
             .event(&DataProcessor::onSetFrequencyRange)
             .event(&DataProcessor::onCalibrationTable);
-        so_subscribe_self().in(_workState).event(&DataProcessor::onData);
+        so_subscribe_self().in(_workState).event(&DataProcessor::onData).event(&DataProcessor::onPacedProcessed);
         // A stop sent to the agent's own mailbox is not taken: the instrument
         // stops its processors that way on a scan restart and expects them to live on.
         so_subscribe(so_environment().create_mbox(names::instrumentsRequest))
@@ -129,6 +130,7 @@ void DataProcessor::onReset()
 
 void DataProcessor::reset()
 {
+    dropPendingAcknowledgements();
     resetResults();
     so_change_state(_waitState);
 }
@@ -165,6 +167,7 @@ void DataProcessor::onConfig(const MsgConfigMbox &message)
             _interruptor = message.interrupt;
         for (auto &entry : _savers)
             entry.second->reset();
+        dropPendingAcknowledgements();
         config();
     } catch (...) {
         sendError();
@@ -281,8 +284,43 @@ void DataProcessor::resetInterrupt() { _interruptor->clear(); }
 void DataProcessor::restartInstrument()
 {
     _acknowledged = true;
+    const std::chrono::milliseconds delay = acknowledgementDelay();
+    if (delay.count() > 0) {
+        actor::send_delayed<MsgPacedProcessed>(*this, delay, MsgPacedProcessed{_acquisition});
+        return;
+    }
     if (_instrumentMbox)
         messanger::send<MsgProcessed>(_instrumentMbox);
+}
+
+void DataProcessor::onPacedProcessed(const MsgPacedProcessed &message)
+{
+    if (message.acquisition != _acquisition || checkInterrupt())
+        return;
+    if (_instrumentMbox)
+        messanger::send<MsgProcessed>(_instrumentMbox);
+}
+
+namespace {
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+} // namespace
+
+std::chrono::milliseconds DataProcessor::acknowledgementDelay()
+{
+    return _pacer.delay(threadSeconds(), std::chrono::steady_clock::now());
+}
+
+void DataProcessor::dropPendingAcknowledgements()
+{
+    ++_acquisition;
+    _pacer.restart(threadSeconds(), std::chrono::steady_clock::now());
 }
 
 // ---- blocks ----
@@ -292,6 +330,7 @@ void DataProcessor::onData(const MeasResult &block)
     _acknowledged = false;
     if (block.restarted()) {
         resetInterrupt();
+        dropPendingAcknowledgements();
     } else if (checkInterrupt()) {
         return;
     }

@@ -14,12 +14,14 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "actor/actor.h"
+#include "dataProcessor/agent/acknowledgementPacer.h"
 #include "dataProcessor/demodulation/demodulationProcessor.h"
 #include "dataProcessor/processing/blocks/accumulator.h"
 #include "dataProcessor/processing/decimator.h"
@@ -40,6 +42,12 @@ namespace signalAnalyzer {
 class DataProcessor : public actor::Agent
 {
 public:
+    // Largest share of a core the processing of one record may take: a record that cost
+    // more is acknowledged late enough to keep the thread's load at this share, so that the
+    // acquisition loop does not keep the thread busy with records nobody can look at.
+    static constexpr double maxBusyShare = 0.2;
+    // Shorter waits are not worth a timer: the acknowledgement goes at once.
+    static constexpr std::chrono::milliseconds shortestPacing{20};
     // Display points of the oscillogram when "display_block_size" is 0 or missing.
     static constexpr unsigned defaultDisplayBlockSize = 8192;
     // Smallest display block size.
@@ -55,6 +63,11 @@ public:
 
 private:
     enum MainOrder : int { Oscillogram = 0, Progress = 1, Variance = 2 };
+    // A paced acknowledgement, valid while the acquisition it belongs to goes on.
+    struct MsgPacedProcessed
+    {
+        unsigned acquisition;
+    };
     using OrderPtr = std::unique_ptr<SubscriptionOrder::impl>;
 
     // Handlers.
@@ -71,6 +84,7 @@ private:
     void onData(const MeasResult &block);
     void onStop();
     void onCriticalError();
+    void onPacedProcessed(const MsgPacedProcessed &message);
 
     // Routing of a subscription; exceptions pass to the caller.
     void subscribeMainParams(const SubscriptionOrder::impl &order);
@@ -85,6 +99,10 @@ private:
     bool checkInterrupt() const;
     void resetInterrupt();
     void restartInstrument();
+    // Time to wait before the acknowledgement that is due now (AcknowledgementPacer).
+    std::chrono::milliseconds acknowledgementDelay();
+    // A new acquisition, configuration or reset: acknowledgements still pending are void.
+    void dropPendingAcknowledgements();
 
     // Block processing.
     void acceptData(const MeasResult &block);
@@ -142,6 +160,9 @@ private:
     std::string _dataDirectory;
     // The block being handled has already been acknowledged to the instrument.
     bool _acknowledged = false;
+    AcknowledgementPacer _pacer{maxBusyShare, shortestPacing};
+    // Counts acquisitions; a paced acknowledgement of an earlier one is dropped.
+    unsigned _acquisition = 0;
 };
 
 } // namespace signalAnalyzer
