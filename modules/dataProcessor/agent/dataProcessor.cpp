@@ -46,6 +46,7 @@ DataProcessor::DataProcessor(actor::Context ctx, std::vector<int> channels, Opti
     _frequencyDomainProcessor = std::make_unique<FrequencyDomainProcessor>(_channels, _logger);
     _frequencyDomainProcessor->setOptions(options);
     _demodulateProcessor.setOptions(options);
+    _demodulateProcessor.setStageReport([this](double done) { sendProcessingProgress(done); });
 }
 
 DataProcessor::~DataProcessor() = default;
@@ -396,6 +397,7 @@ void DataProcessor::processBlock(ParameterAligned<float> &&buffer)
         return;
     calcStatistics(buffer);
     _frequencyDomainProcessor->processBlock(std::move(buffer));
+    sendProcessingProgress(1.0);
     restartInstrument();
 }
 
@@ -412,18 +414,26 @@ void DataProcessor::calcStatistics(const ParameterAligned<float> &buffer)
     sendMutable(_mainOrders[Variance], std::move(value));
 }
 
+double DataProcessor::acquisitionShare() const
+{
+    return _scaleProcessors.empty() && _measurementSize >= longRecordSamples ? 1.0 - processingShareOfProgress : 1.0;
+}
+
 void DataProcessor::sendProgress(const MeasResult &block)
 {
     if (!_mainOrders[Progress])
         return;
     double step = _frequencyDomainProcessor->progressStep();
     const double base = _frequencyDomainProcessor->progress();
+    _progressBase = base;
+    _progressStep = step;
+    _progressX0 = block.x0();
     if (_measurementSize != 0) {
         const double size = static_cast<double>(block.size());
         if (_scaleProcessors.empty()) {
             const double whole = block.dx() * _measurementSize;
             if (whole != 0.0)
-                step *= (block.x0() + size * block.dx()) / whole;
+                step *= (block.x0() + size * block.dx()) / whole * acquisitionShare();
         } else {
             step *= (block.x0() + size) / _measurementSize;
         }
@@ -431,6 +441,18 @@ void DataProcessor::sendProgress(const MeasResult &block)
     ParameterValFloat value(static_cast<float>((base + step) * 100.0));
     value.setX0(block.x0());
     value.setChannel(block.channelVector());
+    sendMutable(_mainOrders[Progress], std::move(value));
+}
+
+void DataProcessor::sendProcessingProgress(double done)
+{
+    const double acquired = acquisitionShare();
+    if (!_mainOrders[Progress] || acquired >= 1.0)
+        return;
+    const double part = acquired + (1.0 - acquired) * std::min(std::max(done, 0.0), 1.0);
+    ParameterValFloat value(static_cast<float>((_progressBase + _progressStep * part) * 100.0));
+    value.setX0(_progressX0);
+    value.setChannel(_channels);
     sendMutable(_mainOrders[Progress], std::move(value));
 }
 

@@ -48,6 +48,11 @@ public:
     static constexpr double maxBusyShare = 0.2;
     // Shorter waits are not worth a timer: the acknowledgement goes at once.
     static constexpr std::chrono::milliseconds shortestPacing{20};
+    // From this measurement size on the processing after a record's last block takes long
+    // enough to be shown: the acquisition fills the progress up to 1 - processingShareOfProgress,
+    // the spectra of the measurement the rest.
+    static constexpr unsigned longRecordSamples = 1u << 22;
+    static constexpr double processingShareOfProgress = 0.1;
     // Display points of the oscillogram when "display_block_size" is 0 or missing.
     static constexpr unsigned defaultDisplayBlockSize = 8192;
     // Smallest display block size.
@@ -110,6 +115,10 @@ private:
     void processBlock(ParameterAligned<float> &&buffer);
     void calcStatistics(const ParameterAligned<float> &buffer);
     void sendProgress(const MeasResult &block);
+    // Part of the record taken by its acquisition in the progress value.
+    double acquisitionShare() const;
+    // Progress of the processing after a long record's last block, done in 0 .. 1.
+    void sendProcessingProgress(double done);
     void sendOscillogram(const MeasResult &block);
 
     // Raw saving.
@@ -161,6 +170,10 @@ private:
     // The block being handled has already been acknowledged to the instrument.
     bool _acknowledged = false;
     AcknowledgementPacer _pacer{maxBusyShare, shortestPacing};
+    // The scan position and the time of the last progress value.
+    double _progressBase = 0.0;
+    double _progressStep = 1.0;
+    double _progressX0 = 0.0;
     // Counts acquisitions; a paced acknowledgement of an earlier one is dropped.
     unsigned _acquisition = 0;
 };

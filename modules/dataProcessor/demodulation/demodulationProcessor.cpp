@@ -371,20 +371,32 @@ void DemodulateProcessor::processBlock(ParameterAligned<std::complex<float>> &&m
     const bool anyBlank = blanks > 0;
     // A branch without subscriptions ignores its input: it is not made. The three inputs are
     // made one after the other in one kept block.
+    int stages = 1;
+    for (const auto &spectrum : _modSpectra)
+        stages += spectrum->active() ? 1 : 0;
+    int done = 0;
+    const auto stageDone = [this, &done, stages] {
+        if (_stageReport)
+            _stageReport(static_cast<double>(++done) / stages);
+    };
     if (_modSpectra[0]->active()) {
         convertIQ2AM(measurement, anyBlank);
         _modSpectra[0]->processBlock(std::move(_realInput));
+        stageDone();
     }
     if (_modSpectra[1]->active()) {
         convertIQ2FM(measurement, anyBlank);
         _modSpectra[1]->processBlock(std::move(_realInput));
+        stageDone();
     }
     if (_modSpectra[2]->active()) {
         convertIQ2PM(measurement, anyBlank);
         _modSpectra[2]->processBlock(std::move(_realInput));
+        stageDone();
     }
     measurement.setRF((_F0 + _F1) / 2.0);
     _iqSpectrum->processBlock(std::move(measurement));
+    stageDone();
 }
 
 void DemodulateProcessor::sendVariance(const ParameterAligned<std::complex<float>> &measurement)

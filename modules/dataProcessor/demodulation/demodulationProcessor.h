@@ -13,6 +13,7 @@
 #include <array>
 #include <complex>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     void resetSubscriptions();
     void sendError(const MsgChannelError &error);
     void setChannels(std::vector<int> channels) { _channels = std::move(channels); }
+    // Told the part of a measurement's processing done (0 .. 1) after each of its spectra:
+    // the spectra of a long record take a while after its last block.
+    using StageReport = std::function<void(double done)>;
+    void setStageReport(StageReport report) { _stageReport = std::move(report); }
 
     const Demodulator &demodulator() const { return _demodulator; }
     // Bytes of sample storage held between blocks: the measurement being assembled and the
@@ -136,6 +141,7 @@ private:
     ParameterAligned<float> _realInput;
     // The per-block I, Q and waveform outputs before their reduction to the display size.
     ParameterY _blockOutput;
+    StageReport _stageReport;
 };
 
 } // namespace signalAnalyzer
