@@ -329,12 +329,13 @@ void DemodulateProcessor::completeMeasurement()
 }
 
 // The phases of a measurement are kept for the PM spectrum only, decided as the measurement
-// starts; without it they are neither computed nor held.
+// starts; without it they are neither computed nor held. A long record's PM spectrum takes
+// them again from the measurement instead: held, they would cost half its size again.
 void DemodulateProcessor::preparePhases()
 {
     if (!_accumulator.empty())
         return;
-    const bool wanted = _modSpectra[2] && _modSpectra[2]->active();
+    const bool wanted = _modSpectra[2] && _modSpectra[2]->active() && _measurementSize < keptPhasesBelow;
     if (!wanted) {
         std::vector<float>().swap(_phases);
         return;
@@ -557,8 +558,13 @@ ParameterAligned<float> &DemodulateProcessor::convertIQ2PM(const ParameterAligne
         else
             _unwrapper.unwrap(n, phase, p);
     } else {
-        for (unsigned i = 0; i < n; ++i)
-            p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(math::arg(z[i]));
+        // The same phases as the demodulator's, taken here in the output.
+        phasesOf(n, z, p);
+        if (anyBlank)
+            for (unsigned i = 0; i < n; ++i)
+                p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(p[i]);
+        else
+            _unwrapper.unwrap(n, p, p);
     }
     centre(p, z, n, 0, n, anyBlank);
     // The centred deviation goes into the phase unit: folding the absolute phase into 0..180

@@ -37,6 +37,8 @@ class DemodulateProcessor
 {
 public:
     enum InputDataType : int { Unknown = 0, RealSamples = 1, ComplexSamples = 2 };
+    // Measurements from this size on keep no phases for the PM spectrum (see preparePhases).
+    static constexpr unsigned keptPhasesBelow = 1u << 22;
 
     // Without a spectrum factory the spectra ("spectrumAM" ... "spectrumIQ") and the parameters
     // computed on them are not served; every other output is.

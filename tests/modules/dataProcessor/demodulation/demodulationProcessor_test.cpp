@@ -539,6 +539,34 @@ TEST_F(DemodulationProcessorTest, StorageOfAMeasurementWithoutThePmSpectrum)
     EXPECT_GE(held(true), complexSamples + phases);
 }
 
+// A measurement without kept phases (a long record's, or one whose PM spectrum was subscribed
+// after it started) gives the PM spectrum the very same input.
+TEST_F(DemodulationProcessorTest, PmSpectrumInputWithoutKeptPhases)
+{
+    const Signal x = [](double t) { return std::cos(2 * pi * scanIF * t + 2.5 * std::sin(2 * pi * 1e3 * t)); };
+    const auto pmInput = [this, &x](bool keptPhases) {
+        spectra = FakeSpectrum::Log();
+        if (!keptPhases)
+            spectra.inactive = {SpectrumBranch::PM};
+        DemodulateProcessor p = make(true);
+        EXPECT_TRUE(subscribe(p, "spectrumPM"));
+        EXPECT_TRUE(subscribe(p, "PM"));
+        p.setMeasurementSize(4 * blockSize);
+        p.setCalcParameters(settings());
+        for (unsigned b = 0; b < 4; ++b) {
+            p.demodulate(realBlock(b * blockSize, blockSize, x));
+            spectra.inactive.clear();
+        }
+        EXPECT_EQ(spectra.realBlocks[SpectrumBranch::PM].size(), 1u);
+        return spectra.realBlocks[SpectrumBranch::PM].empty() ? std::vector<float>()
+                                                              : spectra.realBlocks[SpectrumBranch::PM][0];
+    };
+    const std::vector<float> kept = pmInput(true);
+    const std::vector<float> taken = pmInput(false);
+    ASSERT_EQ(kept.size(), 4 * blockSize);
+    EXPECT_EQ(kept, taken);
+}
+
 TEST_F(DemodulationProcessorTest, ResetAndErrorsReachOnlyWaveformAndDepthOrders)
 {
     DemodulateProcessor p = make(true);
