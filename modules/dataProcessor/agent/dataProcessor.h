@@ -10,7 +10,9 @@
 // Flow control: after each finished FFT buffer, completed demodulation
 // measurement or ended digitizer period the agent sends MsgProcessed to its
 // instrument, which reads on once every channel in use has answered. Blocks
-// dropped while the interrupt flag is set are never acknowledged.
+// dropped while the interrupt flag is set are never acknowledged. An
+// acknowledgement after costly processing is sent late (AcknowledgementPacer),
+// so that the thread stays below maxBusyShare of a core.
 
 #include <array>
 #include <atomic>
