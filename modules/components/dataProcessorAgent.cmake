@@ -3,12 +3,14 @@
 # agent that starts one "data processor" cooperation per measurement.
 rfc_engine_component(dataProcessorAgent
   SOURCES
+    ${PROJECT_SOURCE_DIR}/modules/dataProcessor/agent/acknowledgementPacer.cpp
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/agent/dataProcessor.cpp
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/subscriptionManager/subscriptionManager.cpp
   DEPS mc_spectrum mc_demod mc_messaging mc_instruments mc_dsp mc_settings mc_base)
 
 rfc_add_gtest(dataProcessorAgent_tests
   SOURCES
+    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/agent/acknowledgementPacer_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/agent/dataProcessor_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/subscriptionManager/subscriptionManager_test.cpp
   LIBS mc_dataProcessorAgent)

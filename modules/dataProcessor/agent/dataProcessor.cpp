@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <complex>
+#include <ctime>
 #include <new>
 #include <sstream>
 
@@ -45,6 +46,7 @@ DataProcessor::DataProcessor(actor::Context ctx, std::vector<int> channels, Opti
     _frequencyDomainProcessor = std::make_unique<FrequencyDomainProcessor>(_channels, _logger);
     _frequencyDomainProcessor->setOptions(options);
     _demodulateProcessor.setOptions(options);
+    _demodulateProcessor.setStageReport([this](double done) { sendProcessingProgress(done); });
 }
 
 DataProcessor::~DataProcessor() = default;
@@ -66,7 +68,7 @@ void DataProcessor::so_define_agent()
             .event(&DataProcessor::onSetCalcParameters)
             .event(&DataProcessor::onSetFrequencyRange)
             .event(&DataProcessor::onCalibrationTable);
-        so_subscribe_self().in(_workState).event(&DataProcessor::onData);
+        so_subscribe_self().in(_workState).event(&DataProcessor::onData).event(&DataProcessor::onPacedProcessed);
         // A stop sent to the agent's own mailbox is not taken: the instrument
         // stops its processors that way on a scan restart and expects them to live on.
         so_subscribe(so_environment().create_mbox(names::instrumentsRequest))
@@ -129,6 +131,7 @@ void DataProcessor::onReset()
 
 void DataProcessor::reset()
 {
+    dropPendingAcknowledgements();
     resetResults();
     so_change_state(_waitState);
 }
@@ -165,6 +168,7 @@ void DataProcessor::onConfig(const MsgConfigMbox &message)
             _interruptor = message.interrupt;
         for (auto &entry : _savers)
             entry.second->reset();
+        dropPendingAcknowledgements();
         config();
     } catch (...) {
         sendError();
@@ -281,8 +285,43 @@ void DataProcessor::resetInterrupt() { _interruptor->clear(); }
 void DataProcessor::restartInstrument()
 {
     _acknowledged = true;
+    const std::chrono::milliseconds delay = acknowledgementDelay();
+    if (delay.count() > 0) {
+        actor::send_delayed<MsgPacedProcessed>(*this, delay, MsgPacedProcessed{_acquisition});
+        return;
+    }
     if (_instrumentMbox)
         messanger::send<MsgProcessed>(_instrumentMbox);
+}
+
+void DataProcessor::onPacedProcessed(const MsgPacedProcessed &message)
+{
+    if (message.acquisition != _acquisition || checkInterrupt())
+        return;
+    if (_instrumentMbox)
+        messanger::send<MsgProcessed>(_instrumentMbox);
+}
+
+namespace {
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+} // namespace
+
+std::chrono::milliseconds DataProcessor::acknowledgementDelay()
+{
+    return _pacer.delay(threadSeconds(), std::chrono::steady_clock::now());
+}
+
+void DataProcessor::dropPendingAcknowledgements()
+{
+    ++_acquisition;
+    _pacer.restart(threadSeconds(), std::chrono::steady_clock::now());
 }
 
 // ---- blocks ----
@@ -292,6 +331,7 @@ void DataProcessor::onData(const MeasResult &block)
     _acknowledged = false;
     if (block.restarted()) {
         resetInterrupt();
+        dropPendingAcknowledgements();
     } else if (checkInterrupt()) {
         return;
     }
@@ -357,6 +397,7 @@ void DataProcessor::processBlock(ParameterAligned<float> &&buffer)
         return;
     calcStatistics(buffer);
     _frequencyDomainProcessor->processBlock(std::move(buffer));
+    sendProcessingProgress(1.0);
     restartInstrument();
 }
 
@@ -373,18 +414,26 @@ void DataProcessor::calcStatistics(const ParameterAligned<float> &buffer)
     sendMutable(_mainOrders[Variance], std::move(value));
 }
 
+double DataProcessor::acquisitionShare() const
+{
+    return _scaleProcessors.empty() && _measurementSize >= longRecordSamples ? 1.0 - processingShareOfProgress : 1.0;
+}
+
 void DataProcessor::sendProgress(const MeasResult &block)
 {
     if (!_mainOrders[Progress])
         return;
     double step = _frequencyDomainProcessor->progressStep();
     const double base = _frequencyDomainProcessor->progress();
+    _progressBase = base;
+    _progressStep = step;
+    _progressX0 = block.x0();
     if (_measurementSize != 0) {
         const double size = static_cast<double>(block.size());
         if (_scaleProcessors.empty()) {
             const double whole = block.dx() * _measurementSize;
             if (whole != 0.0)
-                step *= (block.x0() + size * block.dx()) / whole;
+                step *= (block.x0() + size * block.dx()) / whole * acquisitionShare();
         } else {
             step *= (block.x0() + size) / _measurementSize;
         }
@@ -392,6 +441,18 @@ void DataProcessor::sendProgress(const MeasResult &block)
     ParameterValFloat value(static_cast<float>((base + step) * 100.0));
     value.setX0(block.x0());
     value.setChannel(block.channelVector());
+    sendMutable(_mainOrders[Progress], std::move(value));
+}
+
+void DataProcessor::sendProcessingProgress(double done)
+{
+    const double acquired = acquisitionShare();
+    if (!_mainOrders[Progress] || acquired >= 1.0)
+        return;
+    const double part = acquired + (1.0 - acquired) * std::min(std::max(done, 0.0), 1.0);
+    ParameterValFloat value(static_cast<float>((_progressBase + _progressStep * part) * 100.0));
+    value.setX0(_progressX0);
+    value.setChannel(_channels);
     sendMutable(_mainOrders[Progress], std::move(value));
 }
 

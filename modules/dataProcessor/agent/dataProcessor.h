@@ -10,16 +10,20 @@
 // Flow control: after each finished FFT buffer, completed demodulation
 // measurement or ended digitizer period the agent sends MsgProcessed to its
 // instrument, which reads on once every channel in use has answered. Blocks
-// dropped while the interrupt flag is set are never acknowledged.
+// dropped while the interrupt flag is set are never acknowledged. An
+// acknowledgement after costly processing is sent late (AcknowledgementPacer),
+// so that the thread stays below maxBusyShare of a core.
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "actor/actor.h"
+#include "dataProcessor/agent/acknowledgementPacer.h"
 #include "dataProcessor/demodulation/demodulationProcessor.h"
 #include "dataProcessor/processing/blocks/accumulator.h"
 #include "dataProcessor/processing/decimator.h"
@@ -40,6 +44,17 @@ namespace signalAnalyzer {
 class DataProcessor : public actor::Agent
 {
 public:
+    // Largest share of a core the processing of one record may take: a record that cost
+    // more is acknowledged late enough to keep the thread's load at this share, so that the
+    // acquisition loop does not keep the thread busy with records nobody can look at.
+    static constexpr double maxBusyShare = 0.2;
+    // Shorter waits are not worth a timer: the acknowledgement goes at once.
+    static constexpr std::chrono::milliseconds shortestPacing{20};
+    // From this measurement size on the processing after a record's last block takes long
+    // enough to be shown: the acquisition fills the progress up to 1 - processingShareOfProgress,
+    // the spectra of the measurement the rest.
+    static constexpr unsigned longRecordSamples = 1u << 22;
+    static constexpr double processingShareOfProgress = 0.1;
     // Display points of the oscillogram when "display_block_size" is 0 or missing.
     static constexpr unsigned defaultDisplayBlockSize = 8192;
     // Smallest display block size.
@@ -55,6 +70,11 @@ public:
 
 private:
     enum MainOrder : int { Oscillogram = 0, Progress = 1, Variance = 2 };
+    // A paced acknowledgement, valid while the acquisition it belongs to goes on.
+    struct MsgPacedProcessed
+    {
+        unsigned acquisition;
+    };
     using OrderPtr = std::unique_ptr<SubscriptionOrder::impl>;
 
     // Handlers.
@@ -71,6 +91,7 @@ private:
     void onData(const MeasResult &block);
     void onStop();
     void onCriticalError();
+    void onPacedProcessed(const MsgPacedProcessed &message);
 
     // Routing of a subscription; exceptions pass to the caller.
     void subscribeMainParams(const SubscriptionOrder::impl &order);
@@ -85,6 +106,10 @@ private:
     bool checkInterrupt() const;
     void resetInterrupt();
     void restartInstrument();
+    // Time to wait before the acknowledgement that is due now (AcknowledgementPacer).
+    std::chrono::milliseconds acknowledgementDelay();
+    // A new acquisition, configuration or reset: acknowledgements still pending are void.
+    void dropPendingAcknowledgements();
 
     // Block processing.
     void acceptData(const MeasResult &block);
@@ -92,6 +117,10 @@ private:
     void processBlock(ParameterAligned<float> &&buffer);
     void calcStatistics(const ParameterAligned<float> &buffer);
     void sendProgress(const MeasResult &block);
+    // Part of the record taken by its acquisition in the progress value.
+    double acquisitionShare() const;
+    // Progress of the processing after a long record's last block, done in 0 .. 1.
+    void sendProcessingProgress(double done);
     void sendOscillogram(const MeasResult &block);
 
     // Raw saving.
@@ -142,6 +171,13 @@ private:
     std::string _dataDirectory;
     // The block being handled has already been acknowledged to the instrument.
     bool _acknowledged = false;
+    AcknowledgementPacer _pacer{maxBusyShare, shortestPacing};
+    // The scan position and the time of the last progress value.
+    double _progressBase = 0.0;
+    double _progressStep = 1.0;
+    double _progressX0 = 0.0;
+    // Counts acquisitions; a paced acknowledgement of an earlier one is dropped.
+    unsigned _acquisition = 0;
 };
 
 } // namespace signalAnalyzer

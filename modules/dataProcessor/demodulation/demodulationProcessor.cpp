@@ -220,7 +220,7 @@ void DemodulateProcessor::setInputDataType(InputDataType type, unsigned blockSiz
     const bool blank = type == RealSamples && _measurementSize > blockSize;
     _settlingSamples = blank ? std::min(_demodulator.filterTuningSamples(), _measurementSize) : 0u;
     _accumulator.setSize(_measurementSize);
-    _phases.assign(_iqSpectrum ? _measurementSize : 0u, 0.0f);
+    std::vector<float>().swap(_phases);
     float *buffer = reinterpret_cast<float *>(_accumulator.buffer());
     // The filter's transient carries no signal: the spectra window only what follows it,
     // so that levels do not depend on how many blocks a measurement takes.
@@ -262,8 +262,7 @@ bool DemodulateProcessor::demodulate(const MeasResult &block)
         appendZeros(block);
         if (!_accumulator.ready())
             return false;
-        processBlock(_accumulator.get());
-        finishMeasure();
+        completeMeasurement();
         return true;
     }
 
@@ -291,6 +290,7 @@ void DemodulateProcessor::appendZeros(const MeasResult &block)
     const unsigned n = block.size();
     if (_zeros.size() < n)
         _zeros.assign(n, std::complex<float>(0.0f, 0.0f));
+    preparePhases();
     _accumulator.assign(block);
     storePhases(n, nullptr);
     _accumulator.addData(n, _zeros.data());
@@ -298,6 +298,7 @@ void DemodulateProcessor::appendZeros(const MeasResult &block)
 
 bool DemodulateProcessor::accumulate(const MeasResult &block)
 {
+    preparePhases();
     _accumulator.assign(block);
     const unsigned n = block.size();
     // The filter's transient enters the spectra as zeros.
@@ -309,14 +310,38 @@ bool DemodulateProcessor::accumulate(const MeasResult &block)
         storePhases(blank, nullptr);
         _accumulator.addData(blank, _zeros.data());
     }
-    if (_iqSpectrum)
+    if (!_phases.empty())
         storePhases(n - blank, _demodulator.phases() + blank);
     _accumulator.addData(n - blank, _demodulator.resultIQ().data() + blank);
     if (!_accumulator.ready())
         return false;
-    processBlock(_accumulator.get());
-    finishMeasure();
+    completeMeasurement();
     return true;
+}
+
+void DemodulateProcessor::completeMeasurement()
+{
+    // The measurement is processed where it was assembled: storage that the spectra leave
+    // behind serves the next measurement, which starts with the next block.
+    _accumulator.clear();
+    processBlock(std::move(static_cast<ParameterAligned<std::complex<float>> &>(_accumulator)));
+    finishMeasure();
+}
+
+// The phases of a measurement are kept for the PM spectrum only, decided as the measurement
+// starts; without it they are neither computed nor held. A long record's PM spectrum takes
+// them again from the measurement instead: held, they would cost half its size again.
+void DemodulateProcessor::preparePhases()
+{
+    if (!_accumulator.empty())
+        return;
+    const bool wanted = _modSpectra[2] && _modSpectra[2]->active() && _measurementSize < keptPhasesBelow;
+    if (!wanted) {
+        std::vector<float>().swap(_phases);
+        return;
+    }
+    if (_phases.size() != _measurementSize)
+        _phases.assign(_measurementSize, 0.0f);
 }
 
 // Phases of the n samples about to be appended to the accumulator (zeros for null), at the
@@ -345,15 +370,34 @@ void DemodulateProcessor::processBlock(ParameterAligned<std::complex<float>> &&m
     for (unsigned i = 0; i < n; ++i)
         blanks += static_cast<unsigned>((parts[2 * i] == 0.0f) & (parts[2 * i + 1] == 0.0f));
     const bool anyBlank = blanks > 0;
-    // A branch without subscriptions ignores its input: it is not made.
-    if (_modSpectra[0]->active())
-        _modSpectra[0]->processBlock(convertIQ2AM(measurement, anyBlank));
-    if (_modSpectra[1]->active())
-        _modSpectra[1]->processBlock(convertIQ2FM(measurement, anyBlank));
-    if (_modSpectra[2]->active())
-        _modSpectra[2]->processBlock(convertIQ2PM(measurement, anyBlank));
+    // A branch without subscriptions ignores its input: it is not made. The three inputs are
+    // made one after the other in one kept block.
+    int stages = 1;
+    for (const auto &spectrum : _modSpectra)
+        stages += spectrum->active() ? 1 : 0;
+    int done = 0;
+    const auto stageDone = [this, &done, stages] {
+        if (_stageReport)
+            _stageReport(static_cast<double>(++done) / stages);
+    };
+    if (_modSpectra[0]->active()) {
+        convertIQ2AM(measurement, anyBlank);
+        _modSpectra[0]->processBlock(std::move(_realInput));
+        stageDone();
+    }
+    if (_modSpectra[1]->active()) {
+        convertIQ2FM(measurement, anyBlank);
+        _modSpectra[1]->processBlock(std::move(_realInput));
+        stageDone();
+    }
+    if (_modSpectra[2]->active()) {
+        convertIQ2PM(measurement, anyBlank);
+        _modSpectra[2]->processBlock(std::move(_realInput));
+        stageDone();
+    }
     measurement.setRF((_F0 + _F1) / 2.0);
     _iqSpectrum->processBlock(std::move(measurement));
+    stageDone();
 }
 
 void DemodulateProcessor::sendVariance(const ParameterAligned<std::complex<float>> &measurement)
@@ -369,14 +413,6 @@ void DemodulateProcessor::sendVariance(const ParameterAligned<std::complex<float
 }
 
 namespace {
-
-ParameterAligned<float> realBlockLike(const ParameterAligned<std::complex<float>> &measurement)
-{
-    ParameterAligned<float> out;
-    out.assign(measurement);
-    out.alloc(measurement.size());
-    return out;
-}
 
 // Mean of x[i] over i in [from, to) where z[i] carries signal; x must be 0 where z is blank. The
 // sum is plain, in double, with sixteen partial sums held in vectors so that the additions
@@ -437,10 +473,10 @@ void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, u
 
 } // namespace
 
-ParameterAligned<float> DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement,
-                                                          bool anyBlank)
+ParameterAligned<float> &DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement,
+                                                           bool anyBlank)
 {
-    ParameterAligned<float> out = realBlockLike(measurement);
+    ParameterAligned<float> &out = realBlockLike(measurement);
     const unsigned n = measurement.size();
     const std::complex<float> *z = measurement.get();
     float *a = out.get();
@@ -457,10 +493,10 @@ ParameterAligned<float> DemodulateProcessor::convertIQ2AM(const ParameterAligned
     return out;
 }
 
-ParameterAligned<float> DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement,
-                                                          bool anyBlank)
+ParameterAligned<float> &DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement,
+                                                           bool anyBlank)
 {
-    ParameterAligned<float> out = realBlockLike(measurement);
+    ParameterAligned<float> &out = realBlockLike(measurement);
     const unsigned n = measurement.size();
     const std::complex<float> *z = measurement.get();
     float *f = out.get();
@@ -485,6 +521,13 @@ ParameterAligned<float> DemodulateProcessor::convertIQ2FM(const ParameterAligned
     return out;
 }
 
+ParameterAligned<float> &DemodulateProcessor::realBlockLike(const ParameterAligned<std::complex<float>> &measurement)
+{
+    _realInput.assign(measurement);
+    _realInput.alloc(measurement.size()); // storage of an unchanged size is kept
+    return _realInput;
+}
+
 float DemodulateProcessor::convertPhase(float radians) const
 {
     switch (_phaseUnit) {
@@ -497,10 +540,10 @@ float DemodulateProcessor::convertPhase(float radians) const
     }
 }
 
-ParameterAligned<float> DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement,
-                                                          bool anyBlank)
+ParameterAligned<float> &DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement,
+                                                           bool anyBlank)
 {
-    ParameterAligned<float> out = realBlockLike(measurement);
+    ParameterAligned<float> &out = realBlockLike(measurement);
     const unsigned n = measurement.size();
     const std::complex<float> *z = measurement.get();
     float *p = out.get();
@@ -515,8 +558,13 @@ ParameterAligned<float> DemodulateProcessor::convertIQ2PM(const ParameterAligned
         else
             _unwrapper.unwrap(n, phase, p);
     } else {
-        for (unsigned i = 0; i < n; ++i)
-            p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(math::arg(z[i]));
+        // The same phases as the demodulator's, taken here in the output.
+        phasesOf(n, z, p);
+        if (anyBlank)
+            for (unsigned i = 0; i < n; ++i)
+                p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(p[i]);
+        else
+            _unwrapper.unwrap(n, p, p);
     }
     centre(p, z, n, 0, n, anyBlank);
     // The centred deviation goes into the phase unit: folding the absolute phase into 0..180
@@ -532,9 +580,7 @@ void DemodulateProcessor::sendIQ(const MeasResult &block, int k)
     const OrderPtr &order = _iqOrders[k];
     if (!order)
         return;
-    ParameterY result;
-    result.setChannel(_channels);
-    result.alloc(_demodulator.sampleCount());
+    ParameterY &result = blockOutput();
     _demodulator.getIQ(k, result.buffer());
     // A measurement starts with the filter's transient; the block lies at the accumulator's
     // fill position within it.
@@ -556,6 +602,19 @@ void DemodulateProcessor::sendIQ(const MeasResult &block, int k)
     order->sendMutable(std::move(reduced));
 }
 
+ParameterY &DemodulateProcessor::blockOutput()
+{
+    // One buffer of the block's size serves every per-block output in turn: each is reduced
+    // to its display size before the next is made.
+    const unsigned n = _demodulator.sampleCount();
+    if (_blockOutput.buffer() && n <= _blockOutput.bufferCapacity())
+        _blockOutput.setSize(n);
+    else
+        _blockOutput.alloc(n);
+    _blockOutput.setChannel(_channels);
+    return _blockOutput;
+}
+
 template <ModulationType type>
 bool DemodulateProcessor::getResult(float *out)
 {
@@ -573,9 +632,7 @@ void DemodulateProcessor::sendDemodulatorOsc(const MeasResult &block)
     const OrderPtr &order = _oscOrders[t];
     if (!order)
         return;
-    ParameterY result;
-    result.setChannel(_channels);
-    result.alloc(_demodulator.sampleCount());
+    ParameterY &result = blockOutput();
     if (!getResult<type>(result.buffer()))
         return; // the whole block settles the filter
     // The demodulated samples are those of the block itself (behind it only by the
@@ -620,6 +677,14 @@ void DemodulateProcessor::finishMeasure()
     }
     _demodulator.finishMeasure();
     _unwrapper.reset();
+}
+
+std::size_t DemodulateProcessor::storageBytes() const
+{
+    return _demodulator.storageBytes() + std::size_t(_accumulator.getBuffer().size()) * sizeof(std::complex<float>) +
+           _phases.capacity() * sizeof(float) + std::size_t(_realInput.size()) * sizeof(float) +
+           std::size_t(_blockOutput.bufferCapacity()) * sizeof(float) + _scratch.capacity() * sizeof(float) +
+           _zeros.capacity() * sizeof(std::complex<float>);
 }
 
 void DemodulateProcessor::resetSubscription(const OrderPtr &order)

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <complex>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,8 @@ class DemodulateProcessor
 {
 public:
     enum InputDataType : int { Unknown = 0, RealSamples = 1, ComplexSamples = 2 };
+    // Measurements from this size on keep no phases for the PM spectrum (see preparePhases).
+    static constexpr unsigned keptPhasesBelow = 1u << 22;
 
     // Without a spectrum factory the spectra ("spectrumAM" ... "spectrumIQ") and the parameters
     // computed on them are not served; every other output is.
@@ -52,8 +56,15 @@ public:
     void resetSubscriptions();
     void sendError(const MsgChannelError &error);
     void setChannels(std::vector<int> channels) { _channels = std::move(channels); }
+    // Told the part of a measurement's processing done (0 .. 1) after each of its spectra:
+    // the spectra of a long record take a while after its last block.
+    using StageReport = std::function<void(double done)>;
+    void setStageReport(StageReport report) { _stageReport = std::move(report); }
 
     const Demodulator &demodulator() const { return _demodulator; }
+    // Bytes of sample storage held between blocks: the measurement being assembled and the
+    // buffers kept for reuse.
+    std::size_t storageBytes() const;
     bool servesSpectra() const { return _iqSpectrum != nullptr; }
 
 private:
@@ -64,12 +75,19 @@ private:
     double carrierFrequencyIF(double rf) const { return _Fcenter - (rf - _scanIF); }
     void appendZeros(const MeasResult &block);
     bool accumulate(const MeasResult &block);
+    // Processes the full measurement buffer in place and ends the measurement.
+    void completeMeasurement();
     void processBlock(ParameterAligned<std::complex<float>> &&measurement);
     void sendVariance(const ParameterAligned<std::complex<float>> &measurement);
-    ParameterAligned<float> convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
-    ParameterAligned<float> convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
-    ParameterAligned<float> convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
+    // The real input of a demodulated spectrum, made in _realInput.
+    ParameterAligned<float> &realBlockLike(const ParameterAligned<std::complex<float>> &measurement);
+    ParameterAligned<float> &convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
+    ParameterAligned<float> &convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
+    ParameterAligned<float> &convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
+    void preparePhases();
     void storePhases(unsigned n, const float *phases);
+    // The kept buffer of the per-block outputs, sized to the current block.
+    ParameterY &blockOutput();
     void sendIQ(const MeasResult &block, int k);
     template <ModulationType type>
     void sendDemodulatorOsc(const MeasResult &block);
@@ -116,9 +134,16 @@ private:
     std::vector<float> _scratch;
     // Zero samples for blanked blocks.
     std::vector<std::complex<float>> _zeros;
-    // The phases (math::arg) of the samples in the accumulator, in step with it: the demodulator
-    // computes them once per block, and the PM spectrum's input reuses them.
+    // The phases (math::arg) of the samples in the accumulator, in step with it, while the PM
+    // spectrum is subscribed: the demodulator computes them once per block, and the PM
+    // spectrum's input reuses them. Empty otherwise.
     std::vector<float> _phases;
+    // The real input of the AM, FM and PM spectra, made in turn; kept from one measurement to
+    // the next unless a spectrum takes its storage.
+    ParameterAligned<float> _realInput;
+    // The per-block I, Q and waveform outputs before their reduction to the display size.
+    ParameterY _blockOutput;
+    StageReport _stageReport;
 };
 
 } // namespace signalAnalyzer

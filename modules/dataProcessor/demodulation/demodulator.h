@@ -6,6 +6,7 @@
 // Not thread-safe: it lives on its data processor's thread.
 
 #include <complex>
+#include <cstddef>
 #include <vector>
 
 #include "dataProcessor/demodulation/butterworth.h"
@@ -79,6 +80,11 @@ public:
     float const *phases();
     unsigned sampleCount() const { return _count; }
     unsigned size() const { return static_cast<unsigned>(_iq.size()); }
+    // Bytes of the block buffers held.
+    std::size_t storageBytes() const
+    {
+        return _iq.capacity() * sizeof(std::complex<float>) + (_phases.capacity() + _unwrapped.capacity()) * sizeof(float);
+    }
     bool hasData() const;
 
     // Takes the statistics of the block in the buffer for the depth computations that are on,

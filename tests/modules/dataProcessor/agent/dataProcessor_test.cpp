@@ -179,6 +179,26 @@ TEST_F(DataProcessorTest, BlocksWaitForTheBlockSizeAndResultsAreNumbered)
     EXPECT_TRUE(results<ParameterValFloat>(progress).empty());
 }
 
+// A long record's spectrum takes a while after its last block: the acquisition fills the
+// progress up to 90 %, the end of the processing gives 100 %. Short records keep one value.
+TEST_F(DataProcessorTest, ProgressOfALongRecordShowsItsProcessing)
+{
+    interrupt->clear();
+    start();
+    auto progress = subscribe("progress");
+    auto spectrum = subscribe("spectrum");
+    const unsigned n = DataProcessor::longRecordSamples;
+    configure(n);
+    messanger::send<MeasResult>(mbox, realBlock(0, n / 2, false));
+    messanger::send<MeasResult>(mbox, realBlock(n / 2, n / 2, true));
+    const auto values = results<ParameterValFloat>(progress);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_FLOAT_EQ(values[0].value(), 45.f);
+    EXPECT_FLOAT_EQ(values[1].value(), 90.f);
+    EXPECT_FLOAT_EQ(values[2].value(), 100.f);
+    EXPECT_EQ(results<ParameterY>(spectrum).size(), 1u);
+}
+
 // How many MsgProcessed each digitizer period brings, with a spectrum subscribed.
 struct FlowCase
 {

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "exceptions.h"
 #include "messanger.h"
 
@@ -37,6 +39,10 @@ struct FakeSpectrum : SpectrumBranch
         std::vector<double> iqRF;
         std::map<int, int> resets;
         std::map<int, PowerUnit> powerUnits;
+        // Storage of every block handed over, by input type.
+        std::map<int, std::set<const void *>> storage;
+        // Branches without a subscription.
+        std::set<int> inactive;
     };
 
     FakeSpectrum(InputType t, Log &l) : type(t), log(l) {}
@@ -63,13 +69,16 @@ struct FakeSpectrum : SpectrumBranch
     void processBlock(ParameterAligned<float> &&block) override
     {
         log.realBlocks[type].emplace_back(block.get(), block.get() + block.size());
+        log.storage[type].insert(block.get());
     }
     void processBlock(ParameterAligned<std::complex<float>> &&block) override
     {
         log.iqBlocks.emplace_back(block.get(), block.get() + block.size());
         log.iqRF.push_back(block.RF());
+        log.storage[type].insert(block.get());
     }
     void sendError(const MsgChannelError &) override {}
+    bool active() const override { return log.inactive.count(type) == 0; }
 
     InputType type;
     Log &log;
@@ -474,6 +483,88 @@ TEST_F(DemodulationProcessorTest, SpectraGetZeroMeanSignals)
         hi = std::max(hi, pm[i]);
     EXPECT_GT(hi, 40.0f);
     EXPECT_LT(hi, 80.0f);
+}
+
+// Spectra that leave the storage of their input with the processor get the same storage every
+// measurement: nothing is allocated and faulted in afresh. Blocks of the same sizes taken in
+// between (as other work would take them) must not change that.
+TEST_F(DemodulationProcessorTest, SpectrumInputsKeepTheirStorageAcrossMeasurements)
+{
+    DemodulateProcessor p = make(true);
+    for (const char *name : {"spectrumAM", "spectrumFM", "spectrumPM", "spectrumIQ"})
+        ASSERT_TRUE(subscribe(p, name));
+    const unsigned measurement = 2 * blockSize;
+    p.setMeasurementSize(measurement);
+    p.setCalcParameters(settings());
+    std::vector<FFTWbuffer<float>> otherReal(3);
+    std::vector<FFTWbuffer<std::complex<float>>> otherComplex(3);
+    for (unsigned m = 0; m < 3; ++m) {
+        EXPECT_EQ(feed(p, 1, 2, amSignal(0.3)), 1);
+        otherReal[m].alloc(measurement);
+        otherComplex[m].alloc(measurement);
+    }
+    for (int t : {SpectrumBranch::AM, SpectrumBranch::FM, SpectrumBranch::PM})
+        ASSERT_EQ(spectra.realBlocks[t].size(), 3u) << t;
+    ASSERT_EQ(spectra.iqBlocks.size(), 3u);
+    // One block serves the three real inputs in turn.
+    std::set<const void *> real;
+    for (int t : {SpectrumBranch::AM, SpectrumBranch::FM, SpectrumBranch::PM})
+        real.insert(spectra.storage[t].begin(), spectra.storage[t].end());
+    EXPECT_EQ(real.size(), 1u);
+    EXPECT_EQ(spectra.storage[SpectrumBranch::IQ].size(), 1u);
+}
+
+// Without the PM spectrum the phases of a measurement are not kept: the processor holds little
+// more than the measurement itself, which matters for the longest records.
+TEST_F(DemodulationProcessorTest, StorageOfAMeasurementWithoutThePmSpectrum)
+{
+    const unsigned measurement = 8 * blockSize;
+    const auto held = [this, measurement](bool pmSpectrum) {
+        spectra = FakeSpectrum::Log();
+        if (!pmSpectrum)
+            spectra.inactive = {SpectrumBranch::AM, SpectrumBranch::FM, SpectrumBranch::PM};
+        DemodulateProcessor p = make(true);
+        EXPECT_TRUE(subscribe(p, "spectrumIQ"));
+        p.setMeasurementSize(measurement);
+        p.setCalcParameters(settings());
+        EXPECT_EQ(feed(p, 1, 8, amSignal(0.3)), 1);
+        EXPECT_EQ(feed(p, 1, 3, amSignal(0.3)), 0); // part of the next measurement
+        return p.storageBytes();
+    };
+    const std::size_t complexSamples = measurement * sizeof(std::complex<float>);
+    const std::size_t phases = measurement * sizeof(float);
+    const std::size_t withoutPm = held(false);
+    EXPECT_GE(withoutPm, complexSamples);
+    EXPECT_LT(withoutPm, complexSamples + phases / 2);
+    EXPECT_GE(held(true), complexSamples + phases);
+}
+
+// A measurement without kept phases (a long record's, or one whose PM spectrum was subscribed
+// after it started) gives the PM spectrum the very same input.
+TEST_F(DemodulationProcessorTest, PmSpectrumInputWithoutKeptPhases)
+{
+    const Signal x = [](double t) { return std::cos(2 * pi * scanIF * t + 2.5 * std::sin(2 * pi * 1e3 * t)); };
+    const auto pmInput = [this, &x](bool keptPhases) {
+        spectra = FakeSpectrum::Log();
+        if (!keptPhases)
+            spectra.inactive = {SpectrumBranch::PM};
+        DemodulateProcessor p = make(true);
+        EXPECT_TRUE(subscribe(p, "spectrumPM"));
+        EXPECT_TRUE(subscribe(p, "PM"));
+        p.setMeasurementSize(4 * blockSize);
+        p.setCalcParameters(settings());
+        for (unsigned b = 0; b < 4; ++b) {
+            p.demodulate(realBlock(b * blockSize, blockSize, x));
+            spectra.inactive.clear();
+        }
+        EXPECT_EQ(spectra.realBlocks[SpectrumBranch::PM].size(), 1u);
+        return spectra.realBlocks[SpectrumBranch::PM].empty() ? std::vector<float>()
+                                                              : spectra.realBlocks[SpectrumBranch::PM][0];
+    };
+    const std::vector<float> kept = pmInput(true);
+    const std::vector<float> taken = pmInput(false);
+    ASSERT_EQ(kept.size(), 4 * blockSize);
+    EXPECT_EQ(kept, taken);
 }
 
 TEST_F(DemodulationProcessorTest, ResetAndErrorsReachOnlyWaveformAndDepthOrders)

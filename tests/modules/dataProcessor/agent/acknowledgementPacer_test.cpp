@@ -1,0 +1,63 @@
+#include "dataProcessor/agent/acknowledgementPacer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace signalAnalyzer;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = AcknowledgementPacer::Clock;
+
+// A fifth of a core, no waits below 20 ms, the account started at t0 with no thread time.
+class AcknowledgementPacerTest : public ::testing::Test
+{
+protected:
+    AcknowledgementPacerTest() { pacer.restart(0.0, t0); }
+
+    AcknowledgementPacer pacer{0.2, 20ms};
+    const Clock::time_point t0 = Clock::now();
+};
+
+TEST_F(AcknowledgementPacerTest, CheapWorkIsAcknowledgedAtOnce)
+{
+    // 2 ms of work spread at a fifth: 10 ms, below the shortest wait.
+    EXPECT_EQ(pacer.delay(0.002, t0 + 1ms), 0ms);
+    // Work that the wall time since the last acknowledgement already covers five times.
+    EXPECT_EQ(pacer.delay(0.102, t0 + 1001ms), 0ms);
+}
+
+TEST_F(AcknowledgementPacerTest, BusyWorkWaitsUntilItsShareIsMet)
+{
+    // 100 ms of thread time done in 120 ms: the acknowledgement goes 500 ms after the last one.
+    EXPECT_EQ(pacer.delay(0.1, t0 + 120ms), 380ms);
+    // Work done while that acknowledgement is pending is spread after it.
+    EXPECT_EQ(pacer.delay(0.15, t0 + 300ms), 450ms);
+}
+
+TEST_F(AcknowledgementPacerTest, BusyShareOverManyRecordsStaysBelowTheLimit)
+{
+    // Records of 40 ms each, the next one starting as soon as the previous is acknowledged:
+    // unpaced the thread would be busy all the time.
+    Clock::time_point now = t0;
+    double thread = 0.0;
+    for (int record = 0; record < 50; ++record) {
+        now += 40ms;
+        thread += 0.04;
+        now += pacer.delay(thread, now);
+    }
+    const double wall = std::chrono::duration<double>(now - t0).count();
+    EXPECT_LE(thread / wall, 0.2 + 1e-3);
+    EXPECT_GE(thread / wall, 0.19);
+}
+
+TEST_F(AcknowledgementPacerTest, RestartDropsTheAccount)
+{
+    EXPECT_GT(pacer.delay(0.5, t0 + 500ms), 0ms);
+    pacer.restart(0.5, t0 + 600ms);
+    EXPECT_EQ(pacer.delay(0.502, t0 + 610ms), 0ms);
+}
+
+} // namespace
