@@ -1,9 +1,12 @@
 #include "dataProcessor/agent/acknowledgementPacer.h"
 
+#include <algorithm>
+
 namespace signalAnalyzer {
 
-AcknowledgementPacer::AcknowledgementPacer(double share, std::chrono::milliseconds shortest)
-    : _share(share), _shortest(shortest)
+AcknowledgementPacer::AcknowledgementPacer(double share, std::chrono::milliseconds shortest,
+                                           std::chrono::milliseconds longest)
+    : _share(share), _shortest(shortest), _longest(longest)
 {
 }
 
@@ -19,7 +22,7 @@ std::chrono::milliseconds AcknowledgementPacer::delay(double threadSeconds, Cloc
     _accountedThreadSeconds = threadSeconds;
     const auto spread = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(busy > 0.0 ? busy / _share : 0.0));
-    const Clock::time_point earliest = _last + spread;
+    const Clock::time_point earliest = std::min(_last + spread, now + Clock::duration(_longest));
     if (earliest - now < _shortest) {
         _last = now;
         return std::chrono::milliseconds(0);

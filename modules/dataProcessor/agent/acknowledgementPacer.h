@@ -15,8 +15,9 @@ class AcknowledgementPacer
 public:
     using Clock = std::chrono::steady_clock;
 
-    // share: the largest busy share of the thread; shortest: waits below it are not made.
-    AcknowledgementPacer(double share, std::chrono::milliseconds shortest);
+    // share: the largest busy share of the thread; shortest: waits below it are not made;
+    // longest: no wait is longer.
+    AcknowledgementPacer(double share, std::chrono::milliseconds shortest, std::chrono::milliseconds longest);
 
     // Starts the account anew (a new acquisition), with the thread's time and the wall time.
     void restart(double threadSeconds, Clock::time_point now);
@@ -26,6 +27,7 @@ public:
 private:
     double _share;
     std::chrono::milliseconds _shortest;
+    std::chrono::milliseconds _longest;
     double _accountedThreadSeconds = 0.0;
     // When the last acknowledgement went, or goes when it is pending.
     Clock::time_point _last;

@@ -50,6 +50,10 @@ public:
     static constexpr double maxBusyShare = 0.2;
     // Shorter waits are not worth a timer: the acknowledgement goes at once.
     static constexpr std::chrono::milliseconds shortestPacing{20};
+    // A record that costs seconds (the largest records) is not followed by a pause of many
+    // more: the operator sees the next measurement start within a second, and such records
+    // cost the thread what their processing takes.
+    static constexpr std::chrono::milliseconds longestPacing{1000};
     // From this measurement size on the processing after a record's last block takes long
     // enough to be shown: the acquisition fills the progress up to 1 - processingShareOfProgress,
     // the spectra of the measurement the rest.
@@ -171,7 +175,7 @@ private:
     std::string _dataDirectory;
     // The block being handled has already been acknowledged to the instrument.
     bool _acknowledged = false;
-    AcknowledgementPacer _pacer{maxBusyShare, shortestPacing};
+    AcknowledgementPacer _pacer{maxBusyShare, shortestPacing, longestPacing};
     // The scan position and the time of the last progress value.
     double _progressBase = 0.0;
     double _progressStep = 1.0;

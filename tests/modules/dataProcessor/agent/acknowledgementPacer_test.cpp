@@ -11,13 +11,14 @@ namespace {
 
 using Clock = AcknowledgementPacer::Clock;
 
-// A fifth of a core, no waits below 20 ms, the account started at t0 with no thread time.
+// A fifth of a core, no waits below 20 ms or above 1 s, the account started at t0 with no
+// thread time.
 class AcknowledgementPacerTest : public ::testing::Test
 {
 protected:
     AcknowledgementPacerTest() { pacer.restart(0.0, t0); }
 
-    AcknowledgementPacer pacer{0.2, 20ms};
+    AcknowledgementPacer pacer{0.2, 20ms, 1000ms};
     const Clock::time_point t0 = Clock::now();
 };
 
@@ -51,6 +52,15 @@ TEST_F(AcknowledgementPacerTest, BusyShareOverManyRecordsStaysBelowTheLimit)
     const double wall = std::chrono::duration<double>(now - t0).count();
     EXPECT_LE(thread / wall, 0.2 + 1e-3);
     EXPECT_GE(thread / wall, 0.19);
+}
+
+// A large record that took 8 s to process is followed by the next one within a second, not
+// after the 32 s its share would ask for.
+TEST_F(AcknowledgementPacerTest, CostlyRecordWaitsAtMostTheLongestPause)
+{
+    EXPECT_EQ(pacer.delay(8.0, t0 + 8s), 1000ms);
+    // The account starts again from that acknowledgement.
+    EXPECT_EQ(pacer.delay(8.002, t0 + 9001ms), 0ms);
 }
 
 TEST_F(AcknowledgementPacerTest, RestartDropsTheAccount)
