@@ -67,20 +67,6 @@ QWidget *FoldingWidget::contentsWidget() const
     return m_contents;
 }
 
-QSize FoldingWidget::minimumSizeHint() const
-{
-    QSize size = QWidget::minimumSizeHint();
-    size.setWidth(qMax(size.width(), m_contents->minimumSizeHint().width()));
-    return size;
-}
-
-QSize FoldingWidget::sizeHint() const
-{
-    QSize size = QWidget::sizeHint();
-    size.setWidth(qMax(size.width(), m_contents->sizeHint().width()));
-    return size;
-}
-
 void FoldingWidget::collapse()
 {
     m_title->setChecked(false);

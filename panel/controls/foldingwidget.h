@@ -26,11 +26,6 @@ public:
     CollapsePaneTitle *title() const;
     QWidget *contentsWidget() const;
 
-    // As wide as the open folder would be, open or not: the side bar keeps its width
-    // when folders open and close.
-    QSize minimumSizeHint() const override;
-    QSize sizeHint() const override;
-
 signals:
     void expandSignal();
     void collapseSignal();

@@ -214,22 +214,6 @@ TEST_F(SettingsPanelsTest, SpectrumPanelNamesLevelsAndDifferencesByTheirUnits)
     }
 }
 
-// The side bar keeps its width while the operator opens one folder after another.
-TEST_F(SettingsPanelsTest, PanelKeepsItsWidthAsFoldersOpen)
-{
-    auto panel = makePanel<PanoramaSettings>();
-    panel->setActive(true);
-    panel->show();
-    QCoreApplication::processEvents();
-    const int width = panel->minimumSizeHint().width();
-    for (FoldingWidget* folder : panel->folders()) {
-        SCOPED_TRACE(folder->title()->text().toStdString());
-        folder->expand();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return folder->contentsWidget()->isVisible(); }, 2000));
-        EXPECT_EQ(panel->minimumSizeHint().width(), width);
-    }
-}
-
 TEST_F(SettingsPanelsTest, SpectrumPanelWritesNothingBeforeItsFirstBuild)
 {
     PanoramaSettings panel;
