@@ -174,6 +174,27 @@ void ScreenCollection::updateDefaultPage()
 
 void ScreenCollection::setCurrent(ContentWidgetType type)
 {
+    if (m_switching) {
+        m_queuedType = type;
+        return;
+    }
+    struct SwitchMark
+    {
+        bool& switching;
+        ~SwitchMark() { switching = false; }
+    };
+    m_switching = true;
+    const SwitchMark mark{m_switching};
+    switchTo(type);
+    while (m_queuedType != ContentWidgetTypeNone) {
+        const ContentWidgetType queued = m_queuedType;
+        m_queuedType = ContentWidgetTypeNone;
+        switchTo(queued);
+    }
+}
+
+void ScreenCollection::switchTo(ContentWidgetType type)
+{
     if (type == ContentWidgetTypeNone || type == m_requestedType)
         return;
     m_previousType = m_requestedType;

@@ -72,7 +72,10 @@ private slots:
     void onModelSchemeLoadFinished();
 
 private:
+    // Switches pages one at a time: a page asked for while another switch runs (a click
+    // taken in by the event loop the switch runs) is shown once that switch is done.
     void setCurrent(ContentWidgetType type);
+    void switchTo(ContentWidgetType type);
     void createInstrumentModel();
     void addPage(ContentWidgetType type);
     void bindPage(IContentWidget* page);
@@ -103,6 +106,8 @@ private:
     Ui::MainWindow* m_form = nullptr;
     QWidget* m_window = nullptr;
     ContentWidgetType m_shownType = ContentWidgetTypeNone;
+    ContentWidgetType m_queuedType = ContentWidgetTypeNone;
+    bool m_switching = false;
     const SchemeConfiguration* m_configuration = nullptr;
     bool m_pagesCreated = false;
     bool m_techno = false;

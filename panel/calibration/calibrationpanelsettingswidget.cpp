@@ -205,7 +205,7 @@ void CalibrationPanelSettingsWidget::setupWidgets()
     m_averaging->setObjectName(QStringLiteral("averagingCount"));
     m_averaging->setRange(1, 1000);
     addWidgetWithLabel(m_settingsLayout, m_averaging, tr("Averaging count"));
-    m_levelWindow = createDoubleEditor(QStringLiteral("levelWindow"), 0, 999, 3, UnitDbm);
+    m_levelWindow = createDoubleEditor(QStringLiteral("levelWindow"), 0, 999, 3, UnitDb);
     addWidgetWithLabel(m_settingsLayout, m_levelWindow, tr("Level window"));
     m_start = createDoubleEditor(QStringLiteral("startFrequency"), frequencyEditorMinimum, frequencyEditorMaximum,
                                  3, UnitHertz);
@@ -300,7 +300,7 @@ void CalibrationPanelSettingsWidget::addInstrumentParametersControls()
     if (m_referenceLevel || m_referenceOffset)
         return;
     if (m_model && m_model->isVNA()) {
-        m_referenceOffset = createDoubleEditor(QStringLiteral("referenceOffset"), -200, 200, 0, UnitDbm);
+        m_referenceOffset = createDoubleEditor(QStringLiteral("referenceOffset"), -200, 200, 0, UnitDb);
         m_referenceOffset->setSingleStep(10);
         addWidgetWithLabel(m_settingsLayout, m_referenceOffset, tr("Reference offset"));
         m_measurementTime = createDoubleEditor(QStringLiteral("measurementTime"), 0.000001, 0.01, 0, UnitSeconds);

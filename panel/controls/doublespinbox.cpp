@@ -2,6 +2,7 @@
 
 #include "base/funchelpers.h"
 
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -289,6 +290,16 @@ QValidator::State DoubleSpinBox::validate(QString &text, int &pos) const
 
 double DoubleSpinBox::valueFromText(const QString &text) const
 {
+    const double value = typedValue(text);
+    if (value > m_maximum)
+        return m_maximum;
+    if (value < m_minimum)
+        return m_minimum;
+    return value;
+}
+
+double DoubleSpinBox::typedValue(const QString &text) const
+{
     double value = 0;
     bool decided = false;
     if (m_unit && m_showUnit) {
@@ -313,10 +324,6 @@ double DoubleSpinBox::valueFromText(const QString &text) const
         else
             value /= m_factor;
     }
-    if (value > m_maximum)
-        value = m_maximum;
-    if (value < m_minimum)
-        value = m_minimum;
     return value;
 }
 
@@ -341,6 +348,10 @@ void DoubleSpinBox::setDoubleValue(double value)
     setFactor(value);
     applyBaseDecimals();
     QDoubleSpinBox::setValue(value);
+    // The owner of a setting may bound an entry more narrowly than the box did: the
+    // message names the value it took.
+    if (!m_boundedEntry.isEmpty() && m_boundedClock.isValid() && m_boundedClock.elapsed() < boundedAnswerMs)
+        tellBoundedEntry();
 }
 
 void DoubleSpinBox::setValue(double value)
@@ -371,15 +382,47 @@ void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
     if (commit)
         refuseUnknownSuffix();
     const QString before = lineEdit()->text();
+    m_boundedEntry.clear();
+    m_boundedMessage.clear();
     QDoubleSpinBox::keyPressEvent(event);
-    if (!commit && lineEdit()->text() == before)
+    if (commit)
+        reportClampedEntry(before);
+    else if (lineEdit()->text() == before)
         keepRefusedLetters(event->text());
 }
 
 void DoubleSpinBox::focusOutEvent(QFocusEvent *event)
 {
     refuseUnknownSuffix();
+    const QString typed = lineEdit()->text();
     QDoubleSpinBox::focusOutEvent(event);
+    reportClampedEntry(typed);
+}
+
+void DoubleSpinBox::reportClampedEntry(const QString &typed)
+{
+    if (isReadOnly() || !unknownSuffix(typed).isEmpty())
+        return;
+    QString text = typed;
+    int pos = 0;
+    if (validate(text, pos) != QValidator::Acceptable)
+        return;
+    const double value = typedValue(typed);
+    if (!std::isfinite(value) || (value >= m_minimum && value <= m_maximum))
+        return;
+    // The box took the nearest bound; say so, as the operator reads a value that is not his.
+    m_boundedEntry = typed.trimmed();
+    m_boundedClock.start();
+    tellBoundedEntry();
+}
+
+void DoubleSpinBox::tellBoundedEntry()
+{
+    const QString message = tr("\"%1\" is out of range; the value is %2").arg(m_boundedEntry, lineEdit()->text().trimmed());
+    if (message == m_boundedMessage)
+        return;
+    m_boundedMessage = message;
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), message, this);
 }
 
 void DoubleSpinBox::keepRefusedLetters(const QString &typed)

@@ -3,6 +3,7 @@
 #include "base/unittype.h"
 
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <map>
@@ -113,8 +114,19 @@ private:
     // At commit: a text with a suffix that is not understood shows the committed value
     // again and tells the operator why.
     void refuseUnknownSuffix();
+    // After a commit: a typed value beyond the box's range was taken as its nearest bound;
+    // tells the operator which value he got.
+    void reportClampedEntry(const QString &typed);
+    void tellBoundedEntry();
+    // The value a text stands for, before the box's range bounds it.
+    double typedValue(const QString &text) const;
     static std::map<UnitType, UnitInfo> _unitInfoMap;
 
+    QString m_boundedEntry;   // a typed text taken as a bound, until the next key
+    QString m_boundedMessage; // what the operator was told of it
+    QElapsedTimer m_boundedClock;
+    // How long after a bounded entry the value its owner takes is still its answer.
+    static constexpr qint64 boundedAnswerMs = 2000;
     int m_decimals = 2;
     double m_minimum = 0;
     double m_maximum = 100;

@@ -14,6 +14,11 @@ class DoubleSpinBoxSetting : public DoubleSpinBox, public ISettingWidget
 public:
     explicit DoubleSpinBoxSetting(QWidget *parent = nullptr);
 
+    // The unit an editor of the setting shows: the engine names the reference level, a
+    // level against 1 mW, in "dB", and the peak excursion, a difference of levels, in
+    // "dBm" while levels are in dBm.
+    static QString shownUnit(const QString &key, const std::string &engineUnit);
+
 public slots:
     void onUpdate(InstrumentModel *model);
     void setState(signalAnalyzer::SettingState state) override;

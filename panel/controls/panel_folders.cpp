@@ -109,8 +109,11 @@ void setDecimals(QWidget* editor, int decimals)
 
 void setReadOnly(QWidget* editor)
 {
-    if (auto* spinBox = qobject_cast<QAbstractSpinBox*>(editor))
+    // Shown as a value, not as a field: no step buttons, and the themes draw no box.
+    if (auto* spinBox = qobject_cast<QAbstractSpinBox*>(editor)) {
         spinBox->setReadOnly(true);
+        spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
 }
 
 void zeroHorizontalMargins(QLayout* layout)

@@ -241,12 +241,17 @@ DoubleSpinBoxSetting *SettingsWidget::createDoubleControl(const QString &key, QG
     QWidget *parent = layout->parentWidget();
     auto *editor = new DoubleSpinBoxSetting(parent);
     editor->setDecimals(setting.decimals());
-    const bool knownUnit = editor->setUnitType(QString::fromStdString(setting.unit()));
-    editor->setReadOnly(!setting.isEditable());
+    const QString unit = DoubleSpinBoxSetting::shownUnit(key, setting.unit());
+    const bool knownUnit = editor->setUnitType(unit);
+    if (!setting.isEditable()) {
+        // Shown as a value, not as a field: no step buttons, and the themes draw no box.
+        editor->setReadOnly(true);
+        editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
     const int row = appendControl(layout, editor, new QLabel(satr(setting.longName()), parent));
     if (!knownUnit) {
         // Shown over the right half of the editor's row.
-        layout->addWidget(new QLabel(satr(setting.unit()), parent), row, 1);
+        layout->addWidget(new QLabel(satr(unit.toStdString()), parent), row, 1);
     }
     bindEditor(key, editor, setting);
     if (setting.isEditable())

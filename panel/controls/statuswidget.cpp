@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QVariant>
@@ -56,6 +57,16 @@ void StatusWidget::setupWidgets()
 {
     m_notificationButton = new QPushButton;
     m_notificationButton->setObjectName("NotificationButton");
+    // The line the button sits in keeps its place while it is hidden: nothing beside it
+    // moves when a notice comes or goes. It is as large from the start as with a notice's
+    // icon, which comes with the first notice.
+    QPixmap blank(notificationIconSize, notificationIconSize);
+    blank.fill(Qt::transparent);
+    m_notificationButton->setIconSize(blank.size());
+    m_notificationButton->setIcon(QIcon(blank));
+    QSizePolicy policy = m_notificationButton->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_notificationButton->setSizePolicy(policy);
     connect(m_notificationButton, &QPushButton::clicked, this, &StatusWidget::onNotificationButtonClicked);
 
     m_statusDisplayWidget = new StatusDisplayWidget;

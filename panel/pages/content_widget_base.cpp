@@ -89,6 +89,10 @@ void ContentWidgetBase::setActive(bool active)
         Logger::instance().debug("ContentWidgetBase::setActive, instrument is busy!", LOGGER_LOCATION);
         return;
     }
+    // A page that is not active holds no settings of its own in the engine: leaving it
+    // again would store another page's settings as its own.
+    if (!active && !m_active)
+        return;
     m_active = active;
     onSetActive();
 }

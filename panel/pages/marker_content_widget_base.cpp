@@ -1,5 +1,7 @@
 #include "pages/marker_content_widget_base.h"
 
+#include "pages/markers_table_fit.h"
+
 #include "base/funchelpers.h"
 #include "engine/instrumentmodel.h"
 #include "plots/markertoolbarmodel.h"
@@ -117,8 +119,10 @@ void MarkerContentWidgetBase::createLayout()
     upperLayout->setContentsMargins(0, 0, 0, 0);
     if (m_markerToolBar)
         upperLayout->addWidget(m_markerToolBar, 0, Qt::AlignTop);
-    if (m_markersTable)
+    if (m_markersTable) {
         upperLayout->addWidget(m_markersTable, 0, Qt::AlignTop);
+        new MarkersTableFit(m_contentView, m_markersTable);
+    }
     if (m_plot)
         upperLayout->addWidget(m_plot, 1);
     layout->addWidget(upperRow, 10);

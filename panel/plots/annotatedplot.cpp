@@ -83,12 +83,14 @@ double threeDigits(double value)
 }
 
 // The bound a y box stands for. The box rounds to its decimals, so a tiny bound (a noise
-// floor in watts) reads as zero; the exact one is kept while the box still shows it.
+// floor in watts) reads as zero; the exact one is kept while the box still shows it. The
+// decimals count in the prefixed unit the box shows (mW), its values are in the base unit.
 double exactBound(const DoubleSpinBox *box)
 {
     const double shown = box->value();
     const double exact = box->fixedValue();
-    return std::fabs(shown - exact) <= 0.5 * std::pow(10.0, -box->decimals()) ? exact : shown;
+    const double halfDigit = 0.5 * std::pow(10.0, 3 * box->factorOrder() - box->decimals());
+    return std::fabs(shown - exact) <= halfDigit ? exact : shown;
 }
 
 // Slows the y axis drag zoom down for small ranges.

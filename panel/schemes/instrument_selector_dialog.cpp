@@ -52,9 +52,10 @@ void InstrumentSelectorDialog::setupTableWidget()
         m_selectedRow = row;
         accept();
     });
-    connect(m_table, &QTableWidget::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            m_selectedRow = index.row();
+    // The row chosen is the row shown selected, however it was selected (pointer or keys).
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
+        const QList<QTableWidgetSelectionRange> ranges = m_table->selectedRanges();
+        m_selectedRow = ranges.isEmpty() ? -1 : ranges.first().topRow();
     });
     connect(m_ui->okPushButton, &QPushButton::clicked, this, &InstrumentSelectorDialog::onOkClicked);
     // The form is only as tall as one row; the operator should see the offered devices side

@@ -255,6 +255,18 @@ void InstrumentSelectionWidget::setNextAction(NextActionType type)
         m_ui->action_pushButton->hide();
         break;
     }
+    tellWhatAnEmptySchemeNeeds();
+}
+
+// "Done" is offered only for a scheme with instruments on it: on an empty one the status
+// says what the operator can do instead of announcing a scheme ready to proceed with.
+void InstrumentSelectionWidget::tellWhatAnEmptySchemeNeeds()
+{
+    const bool busy = m_busyMovie && m_busyMovie->state() == QMovie::Running;
+    const bool actionOffered = !m_ui->action_pushButton->isHidden();
+    if (busy || actionOffered || !m_schemeDisplay || !m_schemeDisplay->isCurrentConfigEmpty())
+        return;
+    m_ui->instrumentTableHeader_label->setText(tr("The scheme is empty: place a found instrument on it to proceed"));
 }
 
 void InstrumentSelectionWidget::setNextAction(void (InstrumentSelectionWidget::*slot)(), const QString &caption)

@@ -93,6 +93,7 @@ private:
     void stopBusyLabel(const QString &text);
     void enableInteractableWidgets(bool enabled);
     void setNextAction(NextActionType type);
+    void tellWhatAnEmptySchemeNeeds();
     void setNextAction(void (InstrumentSelectionWidget::*slot)(), const QString &caption);
     void setHeaderText(const QString &text);
 

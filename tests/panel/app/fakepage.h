@@ -33,8 +33,11 @@ public:
     }
     QWidget* widget() override { return this; }
     QWidget* settingsWidget() override { return m_settings; }
+    QWidget* topRightWidget() override { return topRight; }
     void setActive(bool active) override
     {
+        if (!active && !m_active)
+            ++inactiveLeaves;
         m_active = active;
         ++setActiveCalls;
     }
@@ -47,6 +50,8 @@ public:
     QString title; // "Page <kind>" when empty
     int setModelCalls = 0;
     int setActiveCalls = 0;
+    int inactiveLeaves = 0;      // leaves while not active
+    QWidget* topRight = nullptr; // none unless a test gives one
 
 private:
     ContentWidgetType m_type;

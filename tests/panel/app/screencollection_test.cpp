@@ -207,6 +207,41 @@ TEST_F(MainWindowTest, PreviousContentTwiceTogglesBetweenTheLastTwoPages)
     EXPECT_EQ(pageTypeOf(changed.at(1).at(0)), IqContent);
 }
 
+// A click taken in while a switch runs (the switch lets the event loop run to size the
+// side bar) is a switch of its own after that one: one page is active, it is the page
+// shown and the last asked for, and no page is left twice.
+TEST_F(MainWindowTest, PageAskedForDuringASwitchIsShownAfterIt)
+{
+    MainWindow window;
+    ScreenCollection& collection = window.collection();
+    ASSERT_TRUE(startSimulator(window));
+    const QList<ContentWidgetType> measuring = types({2, 3, 4, 5, 6});
+    for (ContentWidgetType type : measuring) {
+        auto* page = dynamic_cast<FakePage*>(collection.page(type));
+        ASSERT_NE(page, nullptr);
+        page->topRight = new QLabel("drive", page);
+    }
+    auto* content = window.findChild<QFrame*>("contentFrame");
+    for (int i = 0; i < 20; ++i) {
+        const ContentWidgetType first = measuring.at(i % measuring.size());
+        const ContentWidgetType second = measuring.at((i + 2) % measuring.size());
+        QMetaObject::invokeMethod(
+            &collection, [&collection, second] { collection.onChangeContentWidgetType(second); },
+            Qt::QueuedConnection);
+        collection.onChangeContentWidgetType(first);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(QString("switch %1: %2 then %3").arg(i).arg(int(first)).arg(int(second)).toStdString());
+        ASSERT_EQ(collection.currentType(), second);
+        for (ContentWidgetType type : measuring) {
+            auto* page = dynamic_cast<FakePage*>(collection.page(type));
+            EXPECT_EQ(page->isActive(), type == second) << int(type);
+            EXPECT_EQ(page->inactiveLeaves, 0) << int(type);
+        }
+        EXPECT_EQ(collection.page(second)->widget()->parentWidget(), content);
+        EXPECT_TRUE(collection.page(second)->widget()->isVisible());
+    }
+}
+
 TEST_F(MainWindowTest, ClosingStoresGeometryAndDemoFlagInTheCache)
 {
     MainWindow window;

@@ -224,6 +224,30 @@ TEST_F(TopLineTest, ModelMessagesBecomeErrorNoticesAndOnlyTheFirstModelCounts)
     EXPECT_EQ(shownText(m_topLine->statusWidget()), "timeout expired");
 }
 
+// A notice's dot comes into the top line in a place kept for it: no page button moves.
+TEST_F(TopLineTest, NoticeDotMovesNothingInTheLine)
+{
+    InstrumentModel model(nullptr);
+    m_topLine->setModel(&model);
+    m_topLine->onContentWidgetTypeChanged(SpectrumContent, InstrumentSelectionContent);
+    QCoreApplication::processEvents();
+    QWidget* dot = m_topLine->statusWidget()->notificationButton();
+    ASSERT_FALSE(dot->isVisible());
+    const auto places = [&] {
+        QList<QRect> rects;
+        for (QPushButton* button : m_topLine->findChildren<QPushButton*>())
+            if (button != dot && button->isVisible())
+                rects << QRect(button->mapTo(&m_window, QPoint(0, 0)), button->size());
+        return rects;
+    };
+    const QList<QRect> before = places();
+    ASSERT_FALSE(before.isEmpty());
+    emit model.setMessage("timeout expired");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dot->isVisible(); }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(places(), before);
+}
+
 TEST(ToolBars, StatusWidgetFollowsTheToolBarOnShow)
 {
     QWidget window;

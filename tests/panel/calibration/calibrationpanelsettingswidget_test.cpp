@@ -232,3 +232,18 @@ TEST_F(SettingsPanelTest, FileDialogsRememberTheirFolder)
 }
 
 } // namespace
+
+namespace {
+
+// The level window is a difference of levels (dB); the level itself is against 1 mW.
+TEST_F(SettingsPanelTest, LevelWindowIsADifferenceAndTheLevelALevel)
+{
+    auto *window = panel.findChild<DoubleSpinBox *>("levelWindow");
+    auto *level = panel.findChild<DoubleSpinBox *>("level");
+    ASSERT_TRUE(window && level);
+    EXPECT_EQ(window->unitType(), UnitDb);
+    EXPECT_TRUE(window->text().endsWith(" dB")) << window->text().toStdString();
+    EXPECT_EQ(level->unitType(), UnitDbm);
+}
+
+} // namespace

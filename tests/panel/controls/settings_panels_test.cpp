@@ -12,7 +12,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -133,6 +136,81 @@ TEST_F(SettingsPanelsTest, ActivationPutsTheEngineIntoThePagesMeasurementType)
         panel->setActive(false);
         model.updateSetting<long>("meas_type", 0);
         EXPECT_EQ(measurementType(), 0) << c.panel << ": deactivation writes nothing";
+    }
+}
+
+// A value the spectrum panel cannot take is never changed without a word: typed beyond an
+// editor's range it becomes the nearest bound and the operator is told which; an editor
+// whose setting cannot be edited is read-only and offers no step buttons.
+TEST_F(SettingsPanelsTest, SpectrumPanelTellsWhenATypedValueIsBoundedAndShowsFixedFieldsAsFixed)
+{
+    auto panel = makePanel<PanoramaSettings>();
+    panel->setActive(true);
+    panel->show();
+    QCoreApplication::processEvents();
+    for (FoldingWidget* folder : panel->folders())
+        folder->expand();
+    QCoreApplication::processEvents();
+
+    DoubleSpinBoxSetting* span = editor<DoubleSpinBoxSetting>(panel.get(), "Fspan");
+    ASSERT_NE(span, nullptr);
+    const struct
+    {
+        const char* typed;
+        bool bounded;
+    } cases[] = {{"-5 MHz", true}, {"1e12", true}, {"2 MHz", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QToolTip::hideText();
+        span->setFocus();
+        span->selectAll();
+        QTest::keyClicks(span, c.typed);
+        QTest::keyClick(span, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const double engineSpan = doubleSetting("Fspan");
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        if (c.bounded) {
+            // The message names the value the field shows, which is the engine's.
+            EXPECT_TRUE(told.contains(QStringLiteral("\"%1\"").arg(c.typed))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("the value is %1").arg(span->text().trimmed())))
+                << told.toStdString() << " / " << span->text().toStdString();
+            EXPECT_NEAR(engineSpan, span->value(), 1.0);
+        } else {
+            EXPECT_FALSE(told.contains(c.typed)) << told.toStdString();
+            EXPECT_DOUBLE_EQ(engineSpan, 2e6);
+        }
+    }
+
+    for (const char* fixed : {"attenuation", "T"}) {
+        DoubleSpinBoxSetting* field = editor<DoubleSpinBoxSetting>(panel.get(), fixed);
+        ASSERT_NE(field, nullptr) << fixed;
+        EXPECT_TRUE(field->isReadOnly()) << fixed;
+        EXPECT_EQ(field->buttonSymbols(), QAbstractSpinBox::NoButtons) << fixed;
+        EXPECT_EQ(field->property("readOnly").toBool(), true) << fixed;
+    }
+    EXPECT_FALSE(span->isReadOnly());
+}
+
+// The reference level is a level against 1 mW; the reference offset and the peak
+// excursion are differences of levels, in dB.
+TEST_F(SettingsPanelsTest, SpectrumPanelNamesLevelsAndDifferencesByTheirUnits)
+{
+    auto panel = makePanel<PanoramaSettings>();
+    panel->setActive(true);
+    QCoreApplication::processEvents();
+    const struct
+    {
+        const char* key;
+        UnitType unit;
+        const char* suffix;
+    } cases[] = {{"ref_level", UnitDbm, " dBm"}, {"ref_offset", UnitDb, " dB"}, {"peak_excurse", UnitDb, " dB"},
+                 {"peak_threshold", UnitDbm, " dBm"}};
+    for (const auto& c : cases) {
+        DoubleSpinBoxSetting* field = editor<DoubleSpinBoxSetting>(panel.get(), c.key);
+        ASSERT_NE(field, nullptr) << c.key;
+        field->onUpdate(&model);
+        EXPECT_EQ(field->unitType(), c.unit) << c.key;
+        EXPECT_TRUE(field->text().endsWith(c.suffix)) << c.key << ": " << field->text().toStdString();
     }
 }
 

@@ -209,4 +209,33 @@ TEST_F(ContentWidgetBaseTest, EachPageReturnsToTheEngineStateItLeft)
     spectrum->setActive(false);
 }
 
+// A page left while it is not the active one (its activation was refused while the
+// engine was configured, or a second leave in a switch taken in by another) keeps the
+// settings it had: the engine holds another page's then.
+TEST_F(ContentWidgetBaseTest, LeavingAPageThatIsNotActiveKeepsItsSettings)
+{
+    auto spectrum = makePage(SpectrumContent);
+    auto modulation = makePage(ModulationContent);
+    spectrum->setModel(&model, &drive);
+    modulation->setModel(&model, &drive);
+
+    modulation->setActive(true);
+    const double modulationSpan = span();
+    modulation->setActive(false);
+    spectrum->setActive(true);
+    const double spectrumSpan = modulationSpan / 4;
+    model.updateSetting<double>("Fspan", spectrumSpan);
+    ASSERT_NEAR(span(), spectrumSpan, 1.0);
+    spectrum->setActive(false);
+
+    modulation->setActive(true);
+    ASSERT_NEAR(span(), modulationSpan, 1.0);
+    spectrum->setActive(false);
+    modulation->setActive(false);
+
+    spectrum->setActive(true);
+    EXPECT_NEAR(span(), spectrumSpan, 1.0) << "the modulation page's span leaked into the spectrum page";
+    spectrum->setActive(false);
+}
+
 } // namespace

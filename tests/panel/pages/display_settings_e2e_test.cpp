@@ -18,6 +18,12 @@
 #include "pages/grid_widget_factory.h"
 #include "pages/panorama_view.h"
 #include "plots/annotatedplot.h"
+#include "plots/markerstable.h"
+#include "plots/plotdoublespinbox.h"
+#include "plots/spectrumplot.h"
+#include "pages/parameters_table.h"
+
+#include <QFile>
 
 #include <qwt_plot.h>
 
@@ -248,6 +254,94 @@ TEST_F(DisplaySettingsTest, LevelAxisFollowsTheReferenceLevelInVoltsAndWatts)
             << curveMaximum(plot) << ", unit " << plot->unitLabelText().toStdString();
     }
     model.updateSetting<double>("ref_level", 0.0);
+}
+
+// Each entry typed into the box above the level axis applies at once in every amplitude
+// unit: the axis top is the typed value and the reference level its level in dBm. In watts
+// the values are small against the box's two shown decimals; no entry may lag behind.
+TEST_F(DisplaySettingsTest, TypedAxisTopAppliesAtOnceInEveryUnit)
+{
+    GridView* grid = show(SpectrumView::createWidget(&window));
+    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    AnnotatedPlot* plot = spectrum->plot();
+    model.updateSetting<double>("ref_level", 5.0);
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum); }, 5000));
+
+    const struct
+    {
+        int unit;
+        const char* text;
+        double entries[3]; // in the unit without prefix
+    } units[] = {{2, "W", {1e-3, 2e-3, 3e-3}}, {1, "V", {0.5, 0.2, 0.3}}, {0, "dBm", {1, 2, -3}}};
+    for (const auto& u : units) {
+        setPowerUnit(u.unit);
+        ASSERT_TRUE(waitFor([&] { return plot->unitLabelText().endsWith(u.text); }, 5000)) << u.text;
+        DoubleSpinBoxSetting* box = plot->yAxisMaxDoubleSpinBox();
+        for (double entry : u.entries) {
+            // Typed as the box shows its values, with the prefix of its order (mW in watts).
+            const QString typed = QString::number(entry / std::pow(10.0, 3 * box->factorOrder()));
+            SCOPED_TRACE(std::string(u.text) + " " + typed.toStdString());
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            QTest::keyClick(box, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_NEAR(yAxis(plot).second / entry, 1.0, 1e-6) << "axis top " << yAxis(plot).second;
+            EXPECT_NEAR(box->value() / entry, 1.0, 1e-6);
+            const double watts = u.unit == 2 ? entry : entry * entry / UnitsConverter::inputResistance();
+            const double dbm = u.unit == 0 ? entry : 10.0 * std::log10(watts) + 30.0;
+            EXPECT_NEAR(engineSetting("ref_level")->value(), dbm, 1e-6);
+        }
+    }
+    model.updateSetting<double>("ref_level", 0.0);
+}
+
+// On a 1280 x 800 screen the spectrum page (beside the side bar) is some 930 pixels wide.
+// With four markers and their table open, in either theme, the table leaves the plot
+// room: the axis editors under it and the readings row under the page stay whole.
+TEST_F(DisplaySettingsTest, MarkersTableLeavesAxisAndReadingsWholeOnA1280Screen)
+{
+    for (const char* sheet : {":/stylesheets/light_large.theme", ":/stylesheets/dark_large.theme"}) {
+        SCOPED_TRACE(sheet);
+        QFile file(sheet);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        window.setStyleSheet(QString::fromUtf8(file.readAll()));
+        GridView* grid = show(SpectrumView::createWidget(&window));
+        auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+        ASSERT_NE(spectrum, nullptr);
+        grid->setParent(&window);
+        grid->setGeometry(0, 0, 930, 690);
+        grid->show();
+        window.resize(930, 690);
+        window.show();
+        ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 5000));
+        MarkerToolBarModel* markers = spectrum->markerModel();
+        for (int i = 0; i < 4; ++i)
+            markers->onAddMarker();
+        QCoreApplication::processEvents();
+        if (!spectrum->markersTable()->isVisible())
+            markers->onShowMarkersTable(); // as the tool bar's table button
+        ASSERT_TRUE(waitFor([&] { return spectrum->markersTable()->isVisible(); }, 2000));
+        waitFor([] { return false; }, 300); // a few ticks of readings
+
+        const auto whole = [](QWidget* widget) {
+            return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
+        };
+        auto* plot = dynamic_cast<SpectrumPlot*>(spectrum->plot());
+        ASSERT_NE(plot, nullptr);
+        for (QWidget* editor : {static_cast<QWidget*>(plot->xLowEditor()), static_cast<QWidget*>(plot->xHighEditor())})
+            EXPECT_TRUE(whole(editor)) << editor->objectName().toStdString() << " "
+                                       << editor->visibleRegion().boundingRect().width() << " of " << editor->width();
+        ParametersTable* readings = spectrum->parametersTable();
+        ASSERT_NE(readings, nullptr);
+        EXPECT_TRUE(whole(readings)) << readings->visibleRegion().boundingRect().width() << " of " << readings->width();
+        EXPECT_LE(spectrum->markersTable()->width(), grid->width() / 3) << "the table takes the plot's room";
+        page->setActive(false);
+        page.reset();
+        GridWidgetFactory::clearWidgets();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The FM graph's y range set by the operator stays when its page is left and shown again,

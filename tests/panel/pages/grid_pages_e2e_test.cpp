@@ -348,7 +348,9 @@ TEST_F(GridPagesTest, SpectrumMarkerEditorsFollowThePowerUnit)
         for (const char* key : {"peak_threshold", "peak_excurse"}) {
             DoubleSpinBoxSetting* editor = editorOf(key);
             ASSERT_NE(editor, nullptr) << key;
-            EXPECT_TRUE(waitFor([&] { return followsEngine(editor, key, c.unit); }, 3000))
+            // The excursion is a difference of levels: in dB while levels are in dBm.
+            const UnitType unit = c.unit == UnitDbm && QString(key) == "peak_excurse" ? UnitDb : c.unit;
+            EXPECT_TRUE(waitFor([&] { return followsEngine(editor, key, unit); }, 3000))
                 << key << ": unit " << editor->unitType() << ", value " << editor->fixedValue();
         }
         EXPECT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 5000)) << "measuring again";

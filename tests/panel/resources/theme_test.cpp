@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QStyleOptionSpinBox>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -177,7 +179,7 @@ TEST(Themes, ColoursOfEachTheme)
         {0, "QPushButton:checked", "background-color: #f0f0f0;"},
         {1, "QPushButton:checked", "background-color: transparent;"},
         {0, "QAbstractItemView", "alternate-background-color: #e3e3e3;"},
-        {1, "QAbstractItemView", "alternate-background-color: #4d6c87;"},
+        {1, "QAbstractItemView", "alternate-background-color: #5e5e5e;"},
         {1, "QComboBox QAbstractItemView", "selection-background-color: #2196F3;"},
         {0, "ChartPane", "qproperty-backgroundColor: white;"},
         {1, "ChartPane", "qproperty-backgroundColor: #010101;"},
@@ -321,6 +323,86 @@ TEST(Themes, CheckBoxesRadioButtonsAndStepButtonsShowTheirIndicators)
             EXPECT_GE(contrastingPixels(inside, mostCommonColour(inside)), 4)
                 << theme.folder << ": no arrow on step button " << control;
         }
+    }
+}
+
+// A number the operator cannot edit reads as text on the page: no box, no field colour;
+// an editable one keeps both.
+TEST(Themes, ReadOnlyNumbersDoNotLookLikeFields)
+{
+    for (const Theme& theme : themes) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* editable = new QDoubleSpinBox(&window);
+        auto* fixed = new QDoubleSpinBox(&window);
+        fixed->setReadOnly(true);
+        fixed->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        for (QDoubleSpinBox* box : {editable, fixed}) {
+            box->setFixedSize(160, 30);
+            box->setAlignment(Qt::AlignRight); // the text off the part looked at
+            layout->addWidget(box);
+        }
+        window.setStyleSheet(readSheet(theme.path));
+        window.show();
+        QApplication::processEvents();
+
+        const QImage picture = window.grab().toImage();
+        const QColor background(theme.window);
+        const auto edge = [&](QWidget* box) { return picture.copy(box->geometry().adjusted(0, 0, 0, -(box->height() - 3))); };
+        const auto inside = [&](QWidget* box) { return picture.copy(box->geometry().adjusted(3, 3, -box->width() + 12, -3)); };
+        EXPECT_EQ(contrastingPixels(edge(fixed), background, 30), 0) << theme.folder << ": the read-only box has a border";
+        EXPECT_EQ(contrastingPixels(inside(fixed), background, 30), 0) << theme.folder << ": the read-only box has a field colour";
+        EXPECT_GT(contrastingPixels(edge(editable), background, 30) + contrastingPixels(inside(editable), background, 30), 0)
+            << theme.folder << ": the editable box looks like the read-only one";
+    }
+}
+
+// In a list with alternating rows the selected row is unmistakable: the other rows are
+// neutral greys far from the selection colour, and the row under the pointer is not
+// painted like the selected one.
+TEST(Themes, SelectedRowStandsApartFromAlternateAndHoveredRows)
+{
+    const QList<QPair<QString, QString>> rules[] = {rulesOf(readSheet(themes[0].path)),
+                                                    rulesOf(readSheet(themes[1].path))};
+    for (int t = 0; t < 2; ++t) {
+        const Theme& theme = themes[t];
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* table = new QTableWidget(4, 1, &window);
+        table->setAlternatingRowColors(true);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setFixedSize(200, 160);
+        for (int row = 0; row < 4; ++row)
+            table->setItem(row, 0, new QTableWidgetItem(QString()));
+        layout->addWidget(table);
+        window.setStyleSheet(readSheet(theme.path));
+        window.show();
+        QApplication::processEvents();
+        table->selectRow(2);
+        QApplication::processEvents();
+
+        const QImage picture = table->viewport()->grab().toImage();
+        const auto rowColour = [&](int row) {
+            const QRect r = table->visualRect(table->model()->index(row, 0));
+            return picture.pixelColor(r.center());
+        };
+        const QColor plain = rowColour(0);
+        const QColor alternate = rowColour(1);
+        const QColor selected = rowColour(2);
+        const auto distance = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+        };
+        EXPECT_NE(alternate, plain) << theme.folder << ": the rows do not alternate";
+        EXPECT_GE(distance(selected, alternate), 100) << theme.folder << ": " << alternate.name().toStdString();
+        EXPECT_GE(distance(selected, plain), 100) << theme.folder << ": " << plain.name().toStdString();
+        EXPECT_GT(selected.hsvSaturation(), 80) << theme.folder << ": the selection " << selected.name().toStdString();
+        EXPECT_LT(alternate.hsvSaturation(), 40) << theme.folder << ": the alternate row " << alternate.name().toStdString()
+                                                 << " is tinted like a selection";
+
+        const QString hover = declarationsFor(rules[t], "QAbstractItemView::item:hover");
+        const QString selection = declarationsFor(rules[t], "QAbstractItemView").section("selection-background-color:", 1).section(';', 0, 0).trimmed();
+        ASSERT_FALSE(selection.isEmpty()) << theme.folder;
+        EXPECT_FALSE(hover.contains(selection)) << theme.folder << ": a hovered row looks selected";
     }
 }
 

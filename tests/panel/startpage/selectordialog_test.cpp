@@ -115,14 +115,27 @@ TEST_F(SelectorDialogTest, OkAndDoubleClickGiveTheRowCancelGivesNothing)
         int row;
         bool accepted;
     };
-    const Case cases[] = {{"ok", 1, true}, {"double click", 0, true}, {"cancel", 1, false}};
+    // "keys": the row is selected from the keyboard; OK takes the row shown selected.
+    const Case cases[] = {{"ok", 1, true}, {"double click", 0, true}, {"cancel", 1, false}, {"keys", 1, true}};
     for (const Case &c : cases) {
         InstrumentSelectorDialog dialog;
         dialog.show();
         ASSERT_TRUE(searchGenerators(dialog)) << c.how;
         const ModuleDescription expected = dialog.foundInstruments().at(c.row);
-        clickRow(dialog, c.row);
-        if (QString(c.how) == "ok") {
+        if (QString(c.how) == "keys") {
+            QTableWidget *t = table(dialog);
+            t->setFocus();
+            QTest::keyClick(t, Qt::Key_Down);
+            if (t->selectionModel()->selectedRows().isEmpty() || t->currentRow() != c.row)
+                t->selectRow(c.row);
+            answerNextBox(QMessageBox::No); // were the selection not taken, the question would wait
+            QTest::mouseClick(dialog.findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
+        } else {
+            clickRow(dialog, c.row);
+        }
+        if (QString(c.how) == "keys") {
+            // chosen and confirmed above
+        } else if (QString(c.how) == "ok") {
             QTest::mouseClick(dialog.findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
         } else if (QString(c.how) == "double click") {
             QTableWidget *t = table(dialog);

@@ -249,6 +249,21 @@ TEST_F(StartPageTest, RestartEmptiesTheTableAtOnceAndFindsTheModulesAgain)
     EXPECT_EQ(action(page)->text(), "Done");
 }
 
+// A new, empty configuration has no "Done": the status says what the operator can do
+// instead of a scheme ready to proceed with.
+TEST_F(StartPageTest, EmptyConfigurationSaysWhatToDoInsteadOfReady)
+{
+    QWidget holder;
+    auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+    holder.show();
+    ASSERT_TRUE(waitForSearchEnd(page));
+    ASSERT_EQ(status(page), "Instrument scheme is ready, you may proceed");
+    QTest::mouseClick(page->findChild<QPushButton *>("createNewConfig_pushButton"), Qt::LeftButton);
+    ASSERT_TRUE(editorOf(page)->isCurrentConfigEmpty());
+    EXPECT_TRUE(action(page)->isHidden());
+    EXPECT_EQ(status(page), "The scheme is empty: place a found instrument on it to proceed");
+}
+
 TEST_F(StartPageTest, CreatingWhileTheOnlyConfigurationIsEmptyIsSkipped)
 {
     QWidget holder;
