@@ -18,17 +18,17 @@ rfc_engine_component(dsp
 set(RFC_DSP_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/processing)
 rfc_add_gtest(dsp_tests
   SOURCES
-    ${RFC_DSP_TEST_DIR}/mathFunctionsTest.cpp
-    ${RFC_DSP_TEST_DIR}/rangeTest.cpp
-    ${RFC_DSP_TEST_DIR}/sineTableTest.cpp
-    ${RFC_DSP_TEST_DIR}/holdsTest.cpp
-    ${RFC_DSP_TEST_DIR}/blocksTest.cpp
-    ${RFC_DSP_TEST_DIR}/fftProcessorTest.cpp
-    ${RFC_DSP_TEST_DIR}/cpuTest.cpp
-    ${RFC_DSP_TEST_DIR}/scaledWindowTest.cpp
-    ${RFC_DSP_TEST_DIR}/decimatorTest.cpp
-    ${RFC_DSP_TEST_DIR}/spectrumProcessorTest.cpp
-    ${RFC_DSP_TEST_DIR}/spectrumParamsTest.cpp
+    ${RFC_DSP_TEST_DIR}/mathFunctions_test.cpp
+    ${RFC_DSP_TEST_DIR}/range_test.cpp
+    ${RFC_DSP_TEST_DIR}/sineTable_test.cpp
+    ${RFC_DSP_TEST_DIR}/holds_test.cpp
+    ${RFC_DSP_TEST_DIR}/blocks_test.cpp
+    ${RFC_DSP_TEST_DIR}/fftProcessor_test.cpp
+    ${RFC_DSP_TEST_DIR}/cpu_test.cpp
+    ${RFC_DSP_TEST_DIR}/scaledWindow_test.cpp
+    ${RFC_DSP_TEST_DIR}/decimator_test.cpp
+    ${RFC_DSP_TEST_DIR}/spectrumProcessor_test.cpp
+    ${RFC_DSP_TEST_DIR}/spectrumParams_test.cpp
   LIBS mc_dsp)
 
 rfc_add_benchmark(dsp_fft_bench SOURCES ${PROJECT_SOURCE_DIR}/bench/dsp_fft_bench.cpp LIBS mc_dsp)

@@ -23,13 +23,13 @@ endif()
 set(RFC_SPECTRUM_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/spectrum)
 rfc_add_gtest(spectrum_tests
   SOURCES
-    ${RFC_SPECTRUM_TEST_DIR}/phaseNoiseSettingsTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/phaseNoiseLeakageTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/fftCalculationTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/calculatorsTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/frequencyDomainProcessorTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/demodulatedSpectraTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/directSamplingTest.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/phaseNoiseSettings_test.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/phaseNoiseLeakage_test.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/fftCalculation_test.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/calculators_test.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/frequencyDomainProcessor_test.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/demodulatedSpectra_test.cpp
+    ${RFC_SPECTRUM_TEST_DIR}/directSampling_test.cpp
   LIBS mc_spectrum mc_demod mc_settingsManager)
 
 rfc_add_benchmark(spectrum_bench
