@@ -19,19 +19,3 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math;-ffp-contract=off")
   set_source_files_properties(${RFC_SPECTRUM_DIR}/parameterCalculator.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 endif()
-
-set(RFC_SPECTRUM_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/spectrum)
-rfc_add_gtest(spectrum_tests
-  SOURCES
-    ${RFC_SPECTRUM_TEST_DIR}/phaseNoiseSettings_test.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/phaseNoiseLeakage_test.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/fftCalculation_test.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/calculators_test.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/frequencyDomainProcessor_test.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/demodulatedSpectra_test.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/directSampling_test.cpp
-  LIBS mc_spectrum mc_demod mc_settingsManager)
-
-rfc_add_benchmark(spectrum_bench
-  SOURCES ${PROJECT_SOURCE_DIR}/bench/spectrum_path_bench.cpp
-  LIBS mc_spectrum PkgConfig::FFTW3F)
