@@ -1,4 +1,4 @@
-# Helpers that declare tests and benchmarks next to the code they cover.
+# Helpers that declare the test programs (tests/) and the benchmarks (bench/).
 include(GoogleTest)
 
 # rfc_use_sanitizer_defaults(<target>)
@@ -69,9 +69,6 @@ endfunction()
 # rfc_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
 function(rfc_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT RFC_BUILD_BENCHMARKS)
-    return()
-  endif()
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -34,8 +34,8 @@ public:
     // init() tries again.
     void init();
 
-    // One record: each argument preceded by a blank, in the stream's default
-    // formatting, then a newline, a flush and the prefix of the next line.
+    // One record on a line of its own: the prefix, each argument preceded by a
+    // blank in the stream's default formatting, then a newline and a flush.
     // Dropped while the file is not open. Never throws out of the call: a
     // failure while formatting ends the program (noexcept).
     template <typename... Args>

@@ -48,10 +48,11 @@ void Logger::writeRecord(const std::string& record) const noexcept
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_stream)
         return;
-    // Write errors only set the stream's state; later records are lost silently.
+    // The prefix opens the record's line, as it opens the start line. Write errors only set the
+    // stream's state; later records are lost silently.
+    *m_stream << m_prefix;
     m_stream->write(record.data(), static_cast<std::streamsize>(record.size()));
     m_stream->flush();
-    *m_stream << m_prefix;
 }
 
 } // namespace signalAnalyzer

@@ -10,12 +10,3 @@ rfc_engine_component(actor
     ${PROJECT_SOURCE_DIR}/modules/actor/mailbox.cpp
     ${PROJECT_SOURCE_DIR}/modules/actor/mchain.cpp
   DEPS Asio::Asio Threads::Threads)
-
-rfc_add_gtest(actor_tests
-  SOURCES ${PROJECT_SOURCE_DIR}/tests/modules/actor/actor_test.cpp
-  LIBS mc_actor)
-
-rfc_add_benchmark(actor_bench
-  SOURCES ${PROJECT_SOURCE_DIR}/bench/actor_bench.cpp
-  LIBS mc_actor)
-

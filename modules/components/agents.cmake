@@ -9,12 +9,3 @@ rfc_engine_component(agents
     ${RFC_AGENTS_DIR}/instrumentSA.cpp
     ${RFC_AGENTS_DIR}/instrumentSAScan.cpp
   DEPS mc_settingsManager mc_sim mc_instruments mc_messaging mc_settings mc_dsp mc_base)
-
-
-set(RFC_AGENTS_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/instruments/agents)
-rfc_add_gtest(agents_tests
-  SOURCES
-    ${RFC_AGENTS_TEST_DIR}/blockSizeCalculator_test.cpp
-    ${RFC_AGENTS_TEST_DIR}/frequencyPlan_test.cpp
-    ${RFC_AGENTS_TEST_DIR}/instrumentSA_test.cpp
-  LIBS mc_agents)

@@ -11,13 +11,3 @@ rfc_engine_component(base
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/parameters/parameterInfo.cpp
     ${PROJECT_SOURCE_DIR}/modules/instruments/measResult.cpp
   DEPS Threads::Threads)
-
-rfc_add_gtest(base_tests
-  SOURCES
-    ${PROJECT_SOURCE_DIR}/tests/modules/common/mathHelpers_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/common/exceptions_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/common/engineLogger_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/parameters/parameters_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/parameters/parameterInfo_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/measResult_test.cpp
-  LIBS mc_base)

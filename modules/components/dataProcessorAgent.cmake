@@ -7,16 +7,3 @@ rfc_engine_component(dataProcessorAgent
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/agent/dataProcessor.cpp
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/subscriptionManager/subscriptionManager.cpp
   DEPS mc_spectrum mc_demod mc_messaging mc_instruments mc_dsp mc_settings mc_base)
-
-rfc_add_gtest(dataProcessorAgent_tests
-  SOURCES
-    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/agent/acknowledgementPacer_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/agent/dataProcessor_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/subscriptionManager/subscriptionManager_test.cpp
-  LIBS mc_dataProcessorAgent)
-
-# With the analyser agent on the simulated digitizer.
-rfc_add_gtest(dataProcessorAgent_sim_tests
-  SOURCES
-    ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/subscriptionManager/simulatorFlow_test.cpp
-  LIBS mc_dataProcessorAgent mc_agents mc_sim)

@@ -10,18 +10,6 @@ rfc_engine_component(demod
     ${RFC_DEMOD_DIR}/raw/rawDataSaver.cpp
   DEPS mc_dsp mc_messaging mc_settings mc_base)
 
-set(RFC_DEMOD_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor)
-rfc_add_gtest(demod_tests
-  SOURCES
-    ${RFC_DEMOD_TEST_DIR}/demodulation/butterworth_test.cpp
-    ${RFC_DEMOD_TEST_DIR}/demodulation/demodulator_test.cpp
-    ${RFC_DEMOD_TEST_DIR}/demodulation/demodulationProcessor_test.cpp
-    ${RFC_DEMOD_TEST_DIR}/sparams/calcProcessorScales_test.cpp
-    ${RFC_DEMOD_TEST_DIR}/raw/rawDataSaver_test.cpp
-  LIBS mc_demod mc_instruments)
-
-rfc_add_benchmark(demod_bench SOURCES ${PROJECT_SOURCE_DIR}/bench/demod_bench.cpp
-  LIBS mc_demod mc_spectrum mc_settingsManager mc_sim)
 # The per-sample loops of demodulation (conversions, centring, phases) are written to vectorize;
 # no contraction into fused multiply-add, so that every clone of a loop rounds alike.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -11,13 +11,3 @@ rfc_engine_component(settings
     ${PROJECT_SOURCE_DIR}/modules/instruments/config/instrumentConfigurationImpl.cpp
     ${PROJECT_SOURCE_DIR}/modules/instruments/config/instrumentConfiguration.cpp
   DEPS mc_base)
-
-rfc_add_gtest(settings_tests
-  SOURCES
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/settings/settingState_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/settings/setting_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/settings/settingConstants_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/settings/settingGroup_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/config/instrumentAddress_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/config/instrumentConfiguration_test.cpp
-  LIBS mc_settings)

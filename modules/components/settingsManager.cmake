@@ -5,10 +5,3 @@ rfc_engine_component(settingsManager
     ${PROJECT_SOURCE_DIR}/modules/instruments/settingsManager/phaseNoiseBoundInfo.cpp
     ${PROJECT_SOURCE_DIR}/modules/instruments/settingsManager/settingsManager.cpp
   DEPS mc_settings mc_sim mc_dsp mc_spectrum mc_instruments mc_messaging mc_base)
-
-rfc_add_gtest(settingsManager_tests
-  SOURCES
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/settingsManager/phaseNoiseBoundInfo_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/settingsManager/settingsManager_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/settingsManager/settingsManagerCoupling_test.cpp
-  LIBS mc_settingsManager)

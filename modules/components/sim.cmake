@@ -13,15 +13,3 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(${PROJECT_SOURCE_DIR}/modules/instruments/sim/signalGenerators.cpp
     PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math")
 endif()
-
-rfc_add_gtest(sim_tests
-  SOURCES
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/sim/signalGenerators_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/sim/oscSim_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/oscilloscope/oscInterface_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/modules/instruments/oscilloscope/oscilloscope_test.cpp
-  LIBS mc_sim)
-
-rfc_add_benchmark(sim_generators_bench
-  SOURCES ${PROJECT_SOURCE_DIR}/bench/sim_generators_bench.cpp
-  LIBS mc_sim)

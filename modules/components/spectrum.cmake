@@ -19,19 +19,3 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math;-ffp-contract=off")
   set_source_files_properties(${RFC_SPECTRUM_DIR}/parameterCalculator.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 endif()
-
-set(RFC_SPECTRUM_TEST_DIR ${PROJECT_SOURCE_DIR}/tests/modules/dataProcessor/spectrum)
-rfc_add_gtest(spectrum_tests
-  SOURCES
-    ${RFC_SPECTRUM_TEST_DIR}/phaseNoiseSettingsTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/phaseNoiseLeakageTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/fftCalculationTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/calculatorsTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/frequencyDomainProcessorTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/demodulatedSpectraTest.cpp
-    ${RFC_SPECTRUM_TEST_DIR}/directSamplingTest.cpp
-  LIBS mc_spectrum mc_demod mc_settingsManager)
-
-rfc_add_benchmark(spectrum_bench
-  SOURCES ${PROJECT_SOURCE_DIR}/bench/spectrum_path_bench.cpp
-  LIBS mc_spectrum PkgConfig::FFTW3F)

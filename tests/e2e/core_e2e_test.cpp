@@ -251,8 +251,9 @@ TEST_F(EngineE2E, PeakList)
     core->stop();
 }
 
-// Demodulation works on the simulator's I/Q blocks.
-// The AM oscillogram of the simulator's carrier (its AM index is measured too).
+// Demodulation works on the simulator's I/Q blocks: the AM oscillogram of the default
+// carrier arrives, and its AM index reads the 20 % the simulator modulates with (two 0.05 V
+// side tones on a 0.5 V carrier).
 TEST_F(EngineE2E, DemodulatedAm)
 {
     std::vector<std::pair<std::string, SubscriptionOrder>> orders;
@@ -260,15 +261,7 @@ TEST_F(EngineE2E, DemodulatedAm)
     SubscriptionOrder index = core->subscribeData("AM_index", 1);
     core->start();
     expectResults(*core, orders);
-    core->stop();
-}
-
-TEST_F(EngineE2E, DemodulatedAmAlone)
-{
-    std::vector<std::pair<std::string, SubscriptionOrder>> orders;
-    orders.emplace_back("AM", core->subscribeData("AM", 1));
-    core->start();
-    expectResults(*core, orders);
+    EXPECT_NEAR(settledValue(index, 10s), 100.0 * 2 * 0.05 / 0.5, 0.5);
     core->stop();
 }
 
@@ -288,7 +281,7 @@ TEST_P(EngineResultAlone, ArrivesOnDefaultSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demodulation, EngineResultAlone,
-                         ::testing::Values("FM", "PM", "spectrumAM", "IQ_variance", "power"));
+                         ::testing::Values("AM", "FM", "PM", "spectrumAM", "IQ_variance", "power"));
 
 // The I and Q components are published per block, cut to the "IQ_t0".."IQ_t1"
 // window. On the defaults that window is the first 60 us of the record, which

@@ -1,11 +1,13 @@
 #include "walksteps.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -23,8 +25,22 @@ void openFolder(const QString& title)
     QWidget* folder = shownWithText<QWidget>(title);
     ASSERT_NE(folder, nullptr) << "no settings folder " << title.toStdString();
     click(folder);
-    // The folder unfolds over a short animation; its editors settle in place after it.
-    QTest::qWait(300);
+    // The folder shows its editors one event after the click, and they settle in place once the
+    // panel's layout has taken them.
+    QWidget* pane = folder->parentWidget();
+    const bool opened = waitUntil(
+        [&] {
+            for (QWidget* child : pane->findChildren<QWidget*>()) {
+                const bool editor = qobject_cast<QAbstractSpinBox*>(child) || qobject_cast<QComboBox*>(child) ||
+                                    qobject_cast<QLineEdit*>(child) || qobject_cast<QAbstractButton*>(child);
+                if (child != folder && editor && isShown(child))
+                    return true;
+            }
+            return false;
+        },
+        3000);
+    ASSERT_TRUE(opened) << "the folder " << title.toStdString() << " shows no editor";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 double shownSetting(const QString& label)

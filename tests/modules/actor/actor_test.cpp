@@ -92,7 +92,7 @@ private:
     int m_count = 0;
 };
 
-TEST(ActorOrder, perAgentFifoAndOneAtATimeUnderParallelLoad)
+TEST(ActorOrder, PerAgentFifoAndOneAtATimeUnderParallelLoad)
 {
     constexpr int kSenders = 4;
     constexpr int kAgents = 3;
@@ -166,7 +166,7 @@ protected:
     Switch *agent = nullptr;
 };
 
-TEST_F(ActorStates, eventWithoutHandlerInCurrentStateIsDropped)
+TEST_F(ActorStates, EventWithoutHandlerInCurrentStateIsDropped)
 {
     actor::send<Tick>(*agent);
     actor::send<Done>(*agent, "on");
@@ -178,14 +178,14 @@ TEST_F(ActorStates, eventWithoutHandlerInCurrentStateIsDropped)
     EXPECT_TRUE(agent->so_is_in(agent->m_on));
 }
 
-TEST_F(ActorStates, requestAnsweredInStateWithHandler)
+TEST_F(ActorStates, RequestAnsweredInStateWithHandler)
 {
     actor::send<Done>(*agent, "on");
     takeOne<Done>(out);
     EXPECT_EQ((actor::request_value<int, Ask>(*agent, 5s, 21)), 42);
 }
 
-TEST_F(ActorStates, requestInStateWithoutHandlerFailsAtOnceWith85)
+TEST_F(ActorStates, RequestInStateWithoutHandlerFailsAtOnceWith85)
 {
     const auto begin = std::chrono::steady_clock::now();
     try {
@@ -198,7 +198,7 @@ TEST_F(ActorStates, requestInStateWithoutHandlerFailsAtOnceWith85)
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 15s);
 }
 
-TEST_F(ActorStates, requestWithoutSubscriberFailsWith83)
+TEST_F(ActorStates, RequestWithoutSubscriberFailsWith83)
 {
     auto box = env.create_mbox();
     try {
@@ -242,7 +242,7 @@ public:
     std::atomic<int> ownThreadCode{0};
 };
 
-TEST(ActorRequest, timeoutHandlerExceptionAndOwnThread)
+TEST(ActorRequest, TimeoutHandlerExceptionAndOwnThread)
 {
     std::promise<void> gate;
     actor::Environment env;
@@ -323,7 +323,7 @@ std::vector<std::string> collect(const actor::MchainPtr &chain, std::size_t n)
     return seen;
 }
 
-TEST(ActorCoop, nameStillBeingDeregisteredIsRefusedWith21)
+TEST(ActorCoop, NameStillBeingDeregisteredIsRefusedWith21)
 {
     actor::Environment env;
     auto out = env.create_mchain();
@@ -354,7 +354,7 @@ TEST(ActorCoop, nameStillBeingDeregisteredIsRefusedWith21)
     EXPECT_EQ(collect(out, 1), std::vector<std::string>{"start c"});
 }
 
-TEST(ActorCoop, parentTakesChildrenFirstAndNoticeFollowsLastMessage)
+TEST(ActorCoop, ParentTakesChildrenFirstAndNoticeFollowsLastMessage)
 {
     actor::Environment env;
     auto out = env.create_mchain();
@@ -379,7 +379,7 @@ TEST(ActorCoop, parentTakesChildrenFirstAndNoticeFollowsLastMessage)
     EXPECT_FALSE(env.has_coop("data processor"));
 }
 
-TEST(ActorCoop, deregistrationFromInsideAndOwnedResources)
+TEST(ActorCoop, DeregistrationFromInsideAndOwnedResources)
 {
     struct Resource
     {
@@ -403,7 +403,7 @@ TEST(ActorCoop, deregistrationFromInsideAndOwnedResources)
     EXPECT_EQ(resourceGone.load(), 1);
 }
 
-TEST(ActorCoop, environmentDestructionDeregistersWhatIsLeft)
+TEST(ActorCoop, EnvironmentDestructionDeregistersWhatIsLeft)
 {
     auto out = std::make_shared<actor::Mchain>();
     {
@@ -415,7 +415,7 @@ TEST(ActorCoop, environmentDestructionDeregistersWhatIsLeft)
     EXPECT_EQ(collect(out, 3), (std::vector<std::string>{"start x", "finish x", "bye x"}));
 }
 
-TEST(ActorCoop, childOfUnknownParentIsRefused)
+TEST(ActorCoop, ChildOfUnknownParentIsRefused)
 {
     actor::Environment env;
     auto coop = env.make_coop("orphan");
@@ -456,7 +456,7 @@ private:
     std::string m_name;
 };
 
-TEST(ActorMailbox, namedMailboxDeliversOneObjectToEverySubscriber)
+TEST(ActorMailbox, NamedMailboxDeliversOneObjectToEverySubscriber)
 {
     actor::Environment env;
     auto out = env.create_mchain();
@@ -477,7 +477,7 @@ TEST(ActorMailbox, namedMailboxDeliversOneObjectToEverySubscriber)
     EXPECT_EQ(seen[0].substr(4), seen[1].substr(4));
 }
 
-TEST(ActorMailbox, runTimeSubscriptionFromInsideAHandler)
+TEST(ActorMailbox, RunTimeSubscriptionFromInsideAHandler)
 {
     actor::Environment env;
     auto out = env.create_mchain();
@@ -494,7 +494,7 @@ TEST(ActorMailbox, runTimeSubscriptionFromInsideAHandler)
     EXPECT_EQ(collect(out, 1), std::vector<std::string>{"a ping 2"});
 }
 
-TEST(ActorDelayed, arrivesAfterItsDelay)
+TEST(ActorDelayed, ArrivesAfterItsDelay)
 {
     actor::Environment env;
     auto out = env.create_mchain();
@@ -508,7 +508,7 @@ TEST(ActorDelayed, arrivesAfterItsDelay)
     EXPECT_GE(std::chrono::steady_clock::now() - begin, 60ms);
 }
 
-TEST(ActorErrors, escapedExceptionIsLoggedAndAgentGoesOn)
+TEST(ActorErrors, EscapedExceptionIsLoggedAndAgentGoesOn)
 {
     struct Thrower final : actor::Agent
     {
@@ -544,7 +544,7 @@ TEST(ActorErrors, escapedExceptionIsLoggedAndAgentGoesOn)
 
 // A dispatcher destroyed by a task on one of its own threads returns, whatever
 // the pool size, and the threads it joined are gone.
-TEST(ActorDispatcher, destroyedFromOneOfItsOwnThreads)
+TEST(ActorDispatcher, DestroyedFromOneOfItsOwnThreads)
 {
     for (std::size_t threads : {1u, 2u, 4u}) {
         auto *dispatcher = new actor::Dispatcher(threads);
@@ -568,7 +568,7 @@ TEST(ActorDispatcher, destroyedFromOneOfItsOwnThreads)
 }
 
 // Destroyed from outside, a dispatcher runs the work queued before it.
-TEST(ActorDispatcher, destroyedFromOutsideFinishesQueuedWork)
+TEST(ActorDispatcher, DestroyedFromOutsideFinishesQueuedWork)
 {
     std::atomic<int> ran{0};
     {
@@ -582,7 +582,7 @@ TEST(ActorDispatcher, destroyedFromOutsideFinishesQueuedWork)
     EXPECT_EQ(ran.load(), 20);
 }
 
-TEST(ActorChain, boundedChainDropsOldestWithoutBlocking)
+TEST(ActorChain, BoundedChainDropsOldestWithoutBlocking)
 {
     auto chain = std::make_shared<actor::Mchain>(3);
     for (int i = 0; i < 5; ++i)
@@ -595,7 +595,7 @@ TEST(ActorChain, boundedChainDropsOldestWithoutBlocking)
     EXPECT_EQ(r.handled, 3u);
 }
 
-TEST(ActorChain, receiveParametersAndUnhandledTypes)
+TEST(ActorChain, ReceiveParametersAndUnhandledTypes)
 {
     auto chain = std::make_shared<actor::Mchain>();
     actor::send<int>(chain, 1);
@@ -624,7 +624,7 @@ TEST(ActorChain, receiveParametersAndUnhandledTypes)
     EXPECT_GE(std::chrono::steady_clock::now() - begin, 30ms);
 }
 
-TEST(ActorChain, handlerExceptionLeavesLaterMessagesInChain)
+TEST(ActorChain, HandlerExceptionLeavesLaterMessagesInChain)
 {
     auto chain = std::make_shared<actor::Mchain>(10);
     for (int i = 0; i < 4; ++i)
@@ -641,7 +641,7 @@ TEST(ActorChain, handlerExceptionLeavesLaterMessagesInChain)
     EXPECT_EQ(seen, (std::vector<int>{0, 2, 3}));
 }
 
-TEST(ActorChain, severalReadersGetEachMessageOnce)
+TEST(ActorChain, SeveralReadersGetEachMessageOnce)
 {
     auto chain = std::make_shared<actor::Mchain>();
     constexpr int kMessages = 4000;

@@ -7,7 +7,7 @@ using namespace signalAnalyzer;
 
 namespace {
 
-TEST(Messages, errorRaisesItsOwnClassOrGeneral)
+TEST(Messages, ErrorRaisesItsOwnClassOrGeneral)
 {
     MsgError m("file.cpp-12", TimeoutException("request_value"));
     EXPECT_EQ(m.source, "file.cpp-12");
@@ -16,7 +16,7 @@ TEST(Messages, errorRaisesItsOwnClassOrGeneral)
     EXPECT_THROW(m.raise(), GeneralException);
 }
 
-TEST(Messages, stateDefaultsAndEmptyCollection)
+TEST(Messages, StateDefaultsAndEmptyCollection)
 {
     EXPECT_EQ(MsgState("x").state, InstrumentWaiting);
     EXPECT_EQ(MsgReady("x").state, 2);
@@ -25,7 +25,7 @@ TEST(Messages, stateDefaultsAndEmptyCollection)
     EXPECT_FALSE(MsgSelftestResult().ok);
 }
 
-TEST(Messages, channelErrorFromErrorMessage)
+TEST(Messages, ChannelErrorFromErrorMessage)
 {
     MsgError m("a.cpp-1", InvParameterException("Fcenter"));
     MsgChannelError e(3, m);

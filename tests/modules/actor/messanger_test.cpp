@@ -15,7 +15,7 @@ using signalAnalyzer::ParameterY;
 
 namespace {
 
-TEST(Messanger, boundedChainKeepsTheLastResultsAndNeverFailsTheSender)
+TEST(Messanger, BoundedChainKeepsTheLastResultsAndNeverFailsTheSender)
 {
     actor::Environment env;
     auto chain = messanger::createMchain(env, 3);
@@ -33,7 +33,7 @@ TEST(Messanger, boundedChainKeepsTheLastResultsAndNeverFailsTheSender)
     EXPECT_EQ(unbounded->size(), 5u);
 }
 
-TEST(Messanger, receiverMovesTheResultOutOfMutableMsg)
+TEST(Messanger, ReceiverMovesTheResultOutOfMutableMsg)
 {
     actor::Environment env;
     auto chain = messanger::createMchain(env, 2);
@@ -114,14 +114,14 @@ protected:
     Answerer *agent = nullptr;
 };
 
-TEST_F(MessangerRequest, answerAndHandlerExceptionWithItsOwnType)
+TEST_F(MessangerRequest, AnswerAndHandlerExceptionWithItsOwnType)
 {
     EXPECT_EQ((messanger::request_value<int, Question>(agent->so_direct_mbox(), 3s, 4)), 40);
     EXPECT_THROW((messanger::request_value<int, Question>(agent->so_direct_mbox(), 3s, -1)),
                  signalAnalyzer::InvParameterException);
 }
 
-TEST_F(MessangerRequest, noHandlerInStateIsATimeoutAtOnce)
+TEST_F(MessangerRequest, NoHandlerInStateIsATimeoutAtOnce)
 {
     messanger::send<GoBusy>(*agent);
     const auto begin = std::chrono::steady_clock::now();
@@ -134,7 +134,7 @@ TEST_F(MessangerRequest, noHandlerInStateIsATimeoutAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 10s);
 }
 
-TEST_F(MessangerRequest, noAnswerInTimeIsATimeout)
+TEST_F(MessangerRequest, NoAnswerInTimeIsATimeout)
 {
     EXPECT_THROW((messanger::request_value<int, Question>(agent->so_direct_mbox(), 1s, 0)),
                  signalAnalyzer::TimeoutException);
@@ -142,7 +142,7 @@ TEST_F(MessangerRequest, noAnswerInTimeIsATimeout)
     released = true;
 }
 
-TEST_F(MessangerRequest, otherActorErrorsBecomeBusy)
+TEST_F(MessangerRequest, OtherActorErrorsBecomeBusy)
 {
     // Nobody subscribed: the actor layer's code 83.
     try {
@@ -153,7 +153,7 @@ TEST_F(MessangerRequest, otherActorErrorsBecomeBusy)
     }
 }
 
-TEST(Messanger, simpleDispatcherRunsItsCooperationOnOneThread)
+TEST(Messanger, SimpleDispatcherRunsItsCooperationOnOneThread)
 {
     struct Where
     {

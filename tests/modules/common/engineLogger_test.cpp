@@ -90,7 +90,8 @@ TEST_F(EngineLoggerTest, PrefixBeginsEveryLine)
         logger.init();
         logger.log("a");
     }
-    EXPECT_EQ(read(file), "> -- logger started --\n a\n>  -- logger destroyed --\n> ");
+    // Records begin with a blank of their own, so the prefix stands before it.
+    EXPECT_EQ(read(file), "> -- logger started --\n>  a\n>  -- logger destroyed --\n");
 }
 
 TEST_F(EngineLoggerTest, SilentWithoutFile)

@@ -146,8 +146,16 @@ TEST_F(ControllerTest, InvalidConfigurationIsReported)
         reported = true;
     });
     EXPECT_TRUE(reported);
+    // The controller turns failed just after it has sent the error.
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!controller->isFailed() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(controller->isFailed());
+    // A failed controller ignores the start. Proving that nothing comes needs a fixed time:
+    // a start taken would ask the instrument to stop within a few milliseconds.
     messanger::send<MsgStart>(broadcast);
     std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(record->get().empty());
     EXPECT_TRUE(controller->isFailed());
 }
 

@@ -23,6 +23,16 @@
 
 namespace {
 
+// The top line has taken the window's width once the window's layout has placed it, and only
+// then has it fitted its titles; the new titles' own layout requests settle the buttons.
+bool waitForLineToFill(QWidget& window, QWidget* topLine)
+{
+    const bool filled =
+        QTest::qWaitFor([&] { return topLine->width() == window.layout()->contentsRect().width(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return filled;
+}
+
 class TopLineTest : public ::testing::Test
 {
 protected:
@@ -84,7 +94,7 @@ TEST_F(TopLineTest, ANarrowLineShortensTheOtherTitlesAndKeepsTheCurrentOne)
     } cases[] = {{m_topLine->minimumSizeHint().width() + 20, true}, {900, false}};
     for (const auto& c : cases) {
         m_window.resize(c.width, 600);
-        QTest::qWait(50);
+        ASSERT_TRUE(waitForLineToFill(m_window, m_topLine)) << c.width;
         for (ContentWidgetType type : {SpectrumContent, PhaseNoiseContent, IqContent}) {
             QPushButton* button = m_topLine->pageButton(type);
             const QString title = QString("Page %1").arg(int(type));
@@ -125,7 +135,7 @@ TEST(TopLineTitles, AShortTitleStaysWholeWhileLongerOnesAreShortened)
     window.resize(topLine->minimumSizeHint().width() + 60, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForLineToFill(window, topLine));
     EXPECT_EQ(topLine->pageButton(SpectrumContent)->text(), "Spectrum") << "the current page";
     EXPECT_EQ(topLine->pageButton(IqContent)->text(), "IQ") << "short enough for its share";
     // The room the short title leaves goes to the shortened ones.

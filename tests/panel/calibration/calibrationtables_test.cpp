@@ -53,19 +53,32 @@ TEST(CalibrationKindsTest, StepsEngineNamesAndCodesPerKindAndDirection)
                     .empty());
 }
 
-TEST(CalibrationKindsTest, ConnectionsPromptsEngineNamesAndPorts)
+// The three faces of a connection step agree: the operator's prompt, the name the engine
+// measures it under and the port the step uses all name the same standard on the same port.
+TEST(CalibrationKindsTest, PromptEngineNameAndPortNameTheSameConnection)
 {
-    const char *prompts[] = {"connect OPEN to port 1", "connect SHORT to port 1", "connect MATCH to port 1",
-                             "connect OPEN to port 2", "connect SHORT to port 2", "connect MATCH to port 2",
-                             "connect THROUGH"};
-    const char *names[] = {"port 1 open",  "port 1 short", "port 1 match", "port 2 open",
-                           "port 2 short", "port 2 match", "through"};
-    const int ports[] = {0, 0, 0, 1, 1, 1, 2};
+    const char *standards[] = {"open", "short", "match", "through"};
     for (int c = 0; c < 7; ++c) {
+        SCOPED_TRACE(c);
         const auto type = static_cast<CalibrationConnectionType>(c);
-        EXPECT_EQ(CalibrationConnectionsCollection::message(type), QString(prompts[c]));
-        EXPECT_EQ(CalibrationConnectionsCollection::connectionEngineName(type), names[c]);
-        EXPECT_EQ(connectionPort(type), ports[c]);
+        const QString prompt = CalibrationConnectionsCollection::message(type);
+        const QString engineName = QString::fromStdString(CalibrationConnectionsCollection::connectionEngineName(type));
+        int named = 0;
+        for (const char *standard : standards) {
+            const bool inPrompt = prompt.contains(QString(standard).toUpper());
+            EXPECT_EQ(inPrompt, engineName.contains(standard)) << standard;
+            named += inPrompt;
+        }
+        EXPECT_EQ(named, 1) << prompt.toStdString();
+        const int port = connectionPort(type);
+        if (port == 2) {
+            EXPECT_FALSE(prompt.contains("port")) << prompt.toStdString();
+            EXPECT_EQ(engineName, "through");
+        } else {
+            const QString onPort = QString("port %1").arg(port + 1);
+            EXPECT_TRUE(prompt.endsWith("to " + onPort)) << prompt.toStdString();
+            EXPECT_TRUE(engineName.startsWith(onPort + " ")) << engineName.toStdString();
+        }
     }
     for (int bad : {7, 8, -1}) {
         const auto type = static_cast<CalibrationConnectionType>(bad);

@@ -155,7 +155,10 @@ TEST_F(PlotModelLiveTest, SampleFinishedOnlyOutsideCycleMode)
     instrument->onCycle(true);
     instrument->onStart();
     ASSERT_TRUE(tickUntil(3000, [&] { return curveSize() > 0; }));
-    tickUntil(600, [] { return false; });
+    // A later measurement's spectrum (the simulator's noise changes every level) shows that the
+    // first one has ended, which outside cycle mode would have said so.
+    const double firstLevel = plot->data(1)->dataSample(0).y();
+    ASSERT_TRUE(tickUntil(5000, [&] { return plot->data(1)->dataSample(0).y() != firstLevel; }));
     EXPECT_TRUE(finished.isEmpty());
     instrument->onStop();
 

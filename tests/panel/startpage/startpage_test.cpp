@@ -4,6 +4,7 @@
 
 #include "base/applicationoptions.h"
 #include "schemes/autosearchsimulator.h"
+#include "controls/drivewidget.h"
 #include "engine/instrumentmodel.h"
 #include "startpage/instrumentselectionwidget.h"
 #include "startpage/istartpagehost.h"
@@ -395,15 +396,19 @@ TEST_F(StartPageRoadTest, TickTimesReachTheLogOnlyWhenAskedFor)
             MainWindow window;
             ASSERT_TRUE(pressDone(window));
             ASSERT_TRUE(waitForPage(window, SpectrumContent));
-            QTest::qWait(1000);
+            // A few ticks of the running page, each of which logs its time when asked to.
+            auto* drive = window.findChild<DriveWidget *>();
+            ASSERT_NE(drive, nullptr);
+            QSignalSpy ticks(drive, &DriveWidget::updateSignal);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 3; }, configurationTimeoutMs));
             window.close();
+            if (asked)
+                EXPECT_GE(tickRecords, 3) << "no tick time in the log";
+            else
+                EXPECT_EQ(tickRecords, 0);
         }
         runDeferredDeletes();
         QObject::disconnect(counting);
-        if (asked)
-            EXPECT_GT(tickRecords, 0) << "no tick time in the log";
-        else
-            EXPECT_EQ(tickRecords, 0);
     }
     qunsetenv("RFC_LOG_TICK_TIME");
 }

@@ -23,7 +23,7 @@ protected:
     ChannelsInfo info;
 };
 
-TEST_F(ChannelsInfoTest, numberingAcrossInstruments)
+TEST_F(ChannelsInfoTest, NumberingAcrossInstruments)
 {
     EXPECT_EQ(info.size(), 8);
     EXPECT_EQ(info.ninstruments(), 2);
@@ -40,7 +40,7 @@ TEST_F(ChannelsInfoTest, numberingAcrossInstruments)
     EXPECT_EQ(info.allChannels(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
-TEST_F(ChannelsInfoTest, missingChannels)
+TEST_F(ChannelsInfoTest, MissingChannels)
 {
     for (int u : {0, 9}) {
         EXPECT_THROW(info.mbox(u), ChannelException) << u;
@@ -50,7 +50,7 @@ TEST_F(ChannelsInfoTest, missingChannels)
     EXPECT_EQ(info.findMbox(8), nullptr);
 }
 
-TEST_F(ChannelsInfoTest, interruptFlagsPerInstrumentSharedByCopies)
+TEST_F(ChannelsInfoTest, InterruptFlagsPerInstrumentSharedByCopies)
 {
     EXPECT_NE(info.channelInterruptor(4), info.channelInterruptor(5));
     EXPECT_EQ(info.channelInterruptor(1), info.channelInterruptor(4));
@@ -59,7 +59,7 @@ TEST_F(ChannelsInfoTest, interruptFlagsPerInstrumentSharedByCopies)
     EXPECT_EQ(copy.channelInterruptor(7), flag1);
 }
 
-TEST_F(ChannelsInfoTest, clearStartsAgain)
+TEST_F(ChannelsInfoTest, ClearStartsAgain)
 {
     info.clear();
     EXPECT_TRUE(info.empty());

@@ -30,7 +30,7 @@ struct Subscribed
     std::unique_ptr<SubscriptionOrder::impl> engine;
 };
 
-TEST(SubscriptionOrder, defaultAndMovedFromHandles)
+TEST(SubscriptionOrder, DefaultAndMovedFromHandles)
 {
     SubscriptionOrder d;
     EXPECT_TRUE(d.isOk());
@@ -51,7 +51,7 @@ TEST(SubscriptionOrder, defaultAndMovedFromHandles)
     EXPECT_EQ(b.name(), "spectrum");
 }
 
-TEST(SubscriptionOrder, copiesShareOneChainAndCompareEqual)
+TEST(SubscriptionOrder, CopiesShareOneChainAndCompareEqual)
 {
     Subscribed s("frequency", 1, 10);
     SubscriptionOrder copy = s.order;
@@ -71,7 +71,7 @@ TEST(SubscriptionOrder, copiesShareOneChainAndCompareEqual)
     EXPECT_EQ(b, 0.0);
 }
 
-TEST(SubscriptionOrder, emptyChainAndWaiting)
+TEST(SubscriptionOrder, EmptyChainAndWaiting)
 {
     Subscribed s("spectrum", 1, 10);
     ParameterY y;
@@ -83,7 +83,7 @@ TEST(SubscriptionOrder, emptyChainAndWaiting)
     EXPECT_GE(std::chrono::steady_clock::now() - begin, 190ms);
 }
 
-TEST(SubscriptionOrder, sampleNumbersCountPostsAndRestartAfterReset)
+TEST(SubscriptionOrder, SampleNumbersCountPostsAndRestartAfterReset)
 {
     Subscribed s("frequency", 1, 100);
     s.post(1.f);
@@ -112,7 +112,7 @@ TEST(SubscriptionOrder, sampleNumbersCountPostsAndRestartAfterReset)
     EXPECT_EQ(bare.lastSample(), 0);
 }
 
-TEST(SubscriptionOrder, channelErrorInTheMiddleOfReceiveAll)
+TEST(SubscriptionOrder, ChannelErrorInTheMiddleOfReceiveAll)
 {
     Subscribed s("spectrum", 1, 100);
     for (int i = 0; i < 3; ++i) {
@@ -135,7 +135,7 @@ TEST(SubscriptionOrder, channelErrorInTheMiddleOfReceiveAll)
     EXPECT_EQ(sizes, std::vector<unsigned>{16u});
 }
 
-TEST(SubscriptionOrder, resultOfAnotherTypeIsDropped)
+TEST(SubscriptionOrder, ResultOfAnotherTypeIsDropped)
 {
     Subscribed s("spectrum", 1, 10);
     s.post(1.f); // a scalar in an array subscription
@@ -144,7 +144,7 @@ TEST(SubscriptionOrder, resultOfAnotherTypeIsDropped)
     EXPECT_EQ(s.engine->mchain()->size(), 0u);
 }
 
-TEST(SubscriptionOrder, setHoldChecksTheCatalogue)
+TEST(SubscriptionOrder, SetHoldChecksTheCatalogue)
 {
     Subscribed spectrum("spectrum", 1, 10);
     spectrum.order.setHold("MaxHold");
@@ -161,7 +161,7 @@ TEST(SubscriptionOrder, setHoldChecksTheCatalogue)
 
 // An enable flag alone in the chain: the receive consumes it, posts it back,
 // and reports no result (it used to answer true and 0.0 as if measured).
-TEST(SubscriptionOrder, receiveAnswersTrueOnlyForAResult)
+TEST(SubscriptionOrder, ReceiveAnswersTrueOnlyForAResult)
 {
     Subscribed s("frequency", 1, 10);
     s.order.setEnabled(false);
@@ -183,7 +183,7 @@ TEST(SubscriptionOrder, receiveAnswersTrueOnlyForAResult)
 
 // The enable flag and the hold reach every copy even when results displaced
 // their messages from a full chain.
-TEST(SubscriptionOrder, enableAndHoldChangesAreNeverLost)
+TEST(SubscriptionOrder, EnableAndHoldChangesAreNeverLost)
 {
     Subscribed s("spectrum", 1, 1);
     SubscriptionOrder::impl facadeCopy(*s.order.get());
@@ -222,7 +222,7 @@ TEST(SubscriptionOrder, enableAndHoldChangesAreNeverLost)
     EXPECT_EQ(clientCopy.hold(), "MinHold");
 }
 
-TEST(SubscriptionOrder, sideMessagesCirculateBetweenReaders)
+TEST(SubscriptionOrder, SideMessagesCirculateBetweenReaders)
 {
     Subscribed s("frequency", 1, 10);
     s.order.setEnabled(false);

@@ -443,6 +443,8 @@ TEST_F(InstrumentSATest, SinglePeriodEndsWithSoftStop)
     auto& log = *m_logs[0];
     // The processors get MsgStop on their own mailboxes; the agent stays running without reads.
     ASSERT_TRUE(log.waitFor([&] { return log.closingBlocks == 1 && log.stops >= 1; }));
+    // That no second period follows can only be shown over a fixed time: 100 ms is five of the
+    // simulator's 20 ms pauses between blocks, room for several reads had the loop gone on.
     std::this_thread::sleep_for(100ms);
     {
         std::lock_guard<std::mutex> lock(log.mutex);

@@ -1,6 +1,7 @@
 #include "instruments/settingsManager/phaseNoiseBoundInfo.h"
 
 #include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,29 @@ SettingEnum enumAt(long index)
     return setting;
 }
 
-TEST(PhaseNoiseBoundInfo, LabelListsOverlapByFour)
+// "100 Hz", "1 kHz", "10 MHz": the offset a label names, in hertz.
+double hertzOf(const std::string &label)
 {
-    EXPECT_EQ(PhaseNoiseBoundInfo::count(), 6);
-    const std::vector<std::string> low = {"100 Hz", "1 kHz", "10 kHz", "100 kHz", "1 MHz"};
-    const std::vector<std::string> high = {"1 kHz", "10 kHz", "100 kHz", "1 MHz", "10 MHz"};
-    EXPECT_EQ(PhaseNoiseBoundInfo::labelsLow(), low);
-    EXPECT_EQ(PhaseNoiseBoundInfo::labelsHigh(), high);
+    const std::size_t blank = label.find(' ');
+    const std::string unit = label.substr(blank + 1);
+    const double scale = unit == "MHz" ? 1e6 : unit == "kHz" ? 1e3 : unit == "Hz" ? 1.0 : -1.0;
+    return std::stod(label.substr(0, blank)) * scale;
+}
+
+// Each label names the offset its index selects, so the operator reads the bound that is used;
+// the lower bound's list ends one decade below the upper one's, which starts one decade higher.
+TEST(PhaseNoiseBoundInfo, EachLabelNamesTheOffsetItSelects)
+{
+    const std::vector<std::string> low = PhaseNoiseBoundInfo::labelsLow();
+    const std::vector<std::string> high = PhaseNoiseBoundInfo::labelsHigh();
+    ASSERT_EQ(low.size(), static_cast<std::size_t>(PhaseNoiseBoundInfo::count() - 1));
+    ASSERT_EQ(high.size(), low.size());
+    for (std::size_t i = 0; i < low.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SettingState index(static_cast<long>(i));
+        EXPECT_DOUBLE_EQ(hertzOf(low[i]), PhaseNoiseBoundInfo::settingToDoubleLow(index));
+        EXPECT_DOUBLE_EQ(hertzOf(high[i]), PhaseNoiseBoundInfo::settingToDoubleHigh(index));
+    }
     EXPECT_EQ(PhaseNoiseBoundInfo::labels(7), low);
     EXPECT_EQ(PhaseNoiseBoundInfo::labels(0), high);
 }

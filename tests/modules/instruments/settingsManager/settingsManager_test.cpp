@@ -103,10 +103,8 @@ TEST(SettingsManagerCreate, InitialSettingsWithoutDevice)
     EXPECT_EQ(rig.manager.settingEnum("window")->labels(), ScaledWindowInfo<float>::names());
     EXPECT_EQ(rig.manager.settingEnum("window")->labels().at(6), "Blackman");
     EXPECT_EQ(rig.value("window").longValue, 6);
-    const std::vector<std::string> low = {"100 Hz", "1 kHz", "10 kHz", "100 kHz", "1 MHz"};
-    const std::vector<std::string> high = {"1 kHz", "10 kHz", "100 kHz", "1 MHz", "10 MHz"};
-    EXPECT_EQ(rig.manager.settingEnum("phase_noise_F0")->labels(), low);
-    EXPECT_EQ(rig.manager.settingEnum("phase_noise_F1")->labels(), high);
+    EXPECT_EQ(rig.manager.settingEnum("phase_noise_F0")->labels(), details::PhaseNoiseBoundInfo::labelsLow());
+    EXPECT_EQ(rig.manager.settingEnum("phase_noise_F1")->labels(), details::PhaseNoiseBoundInfo::labelsHigh());
     EXPECT_EQ(rig.value("phase_noise_F0").longValue, 1);
     EXPECT_EQ(rig.value("phase_noise_F1").longValue, 3);
     const SettingHolder lowHolder(rig.group.setting("phase_noise_F0", 0));

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "../oscilloscope/oscTestSupport.h"
@@ -112,34 +114,31 @@ TEST_F(OscSimTest, ConstructionGivesFourSwitchedOffChannels)
 TEST_F(OscSimTest, SettingsOfTheSimulator)
 {
     const SettingGroup& group = sim.configuration(3);
-    const std::vector<std::string> expectedNames{
-        "LPF",
-        "sim_shape", "sim_shape", "sim_shape", "sim_shape",
-        "sim_noise_level", "sim_noise_level", "sim_noise_level", "sim_noise_level",
-        "sim_Fmodulation", "sim_Fmodulation", "sim_Fmodulation", "sim_Fmodulation",
-        "sim_FM_deviation", "sim_FM_deviation", "sim_FM_deviation", "sim_FM_deviation",
-        "sim_PM_deviation", "sim_PM_deviation", "sim_PM_deviation", "sim_PM_deviation",
-        "sim_AM_depth", "sim_AM_depth", "sim_AM_depth", "sim_AM_depth",
-        "dT", "T",
-        "sim_F", "sim_F", "sim_F", "sim_F",
-        "meas_type",
-        "sim_level", "sim_level", "sim_level", "sim_level"};
-    EXPECT_EQ(group.settingNames(), expectedNames);
+    // Every key of the simulator is either one per channel, 1 to 4, or one for the whole
+    // instrument on channel 0; the settings panels look each up on those channels.
+    std::map<std::string, std::set<int>> channelsOf;
+    for (const auto& h : group.settings())
+        channelsOf[h->shortName()].insert(h->channel());
+    const std::set<int> perChannel{1, 2, 3, 4};
+    const std::set<int> wholeInstrument{0};
+    for (const char* key : {"sim_shape", "sim_noise_level", "sim_Fmodulation", "sim_FM_deviation",
+                            "sim_PM_deviation", "sim_AM_depth", "sim_F", "sim_level"})
+        EXPECT_EQ(channelsOf[key], perChannel) << key;
+    for (const char* key : {"LPF", "dT", "T", "meas_type"})
+        EXPECT_EQ(channelsOf[key], wholeInstrument) << key;
+    EXPECT_EQ(channelsOf.size(), 12u);
 
     auto holders = group.settings();
     for (const auto& h : holders) {
         EXPECT_TRUE(h->isUnset()) << h->shortName();
         EXPECT_EQ(group.getOwner(h->shortName()), OwnerFixed) << h->shortName();
     }
-    // Per-channel keys come with channels 1 to 4, the others with channel 0.
-    EXPECT_EQ(holders[1]->channel(), 1);
-    EXPECT_EQ(holders[4]->channel(), 4);
-    EXPECT_EQ(holders[0]->channel(), 0);
-    EXPECT_EQ(holders[25]->channel(), 0);
 
     auto shape = group.setting("sim_shape", 1);
     ASSERT_TRUE(shape && shape->isEnum());
     const auto* shapeEnum = static_cast<const SettingEnum*>(shape);
+    // A stored configuration keeps the shape as its index, so this order is a contract with
+    // every file saved so far.
     EXPECT_EQ(shapeEnum->labels(), (std::vector<std::string>{"square wave", "sine wave", "noise", "AM", "FM", "PM",
                                                               "LFM", "FSK", "2 tone"}));
     EXPECT_EQ(shapeEnum->defaultValue(), 0);

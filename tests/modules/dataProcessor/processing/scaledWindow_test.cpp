@@ -20,7 +20,9 @@ std::vector<float> weights(ScaledWindow w, unsigned n)
 
 } // namespace
 
-TEST(ScaledWindow, NamesInIndexOrder)
+// The "window" setting stores the index into this table, and its labels are these names: the
+// order is a contract with every configuration saved so far, so it is checked here once.
+TEST(ScaledWindow, NamesKeepTheStoredIndexOrder)
 {
     const std::vector<std::string> expected = {
         "Hamming", "rectangle", "Lanczos", "Barlett", "Hann", "Barlett-Hann", "Blackman",

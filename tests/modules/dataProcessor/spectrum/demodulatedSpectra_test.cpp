@@ -150,7 +150,7 @@ class AmRms : public ::testing::TestWithParam<double>
 {
 };
 
-TEST_P(AmRms, readsDepthOverRootTwoForAnyCarrier)
+TEST_P(AmRms, ReadsDepthOverRootTwoForAnyCarrier)
 {
     const double carrier = GetParam();
     DemodRig rig({"AM_RMS", "AM_index"});
@@ -161,7 +161,7 @@ TEST_P(AmRms, readsDepthOverRootTwoForAnyCarrier)
 
 INSTANTIATE_TEST_SUITE_P(Carriers, AmRms, ::testing::Values(0.1, 0.5, 1.0, 2.0));
 
-TEST(DemodulatedSpectra, fmRmsReadsDeviationOverRootTwo)
+TEST(DemodulatedSpectra, FmRmsReadsDeviationOverRootTwo)
 {
     DemodRig rig({"FM_RMS", "FMfrequency", "FM_deviation"});
     ASSERT_EQ(rig.feed(fmSignal(1e4)), 2);
@@ -182,7 +182,7 @@ class PmRms : public ::testing::TestWithParam<PhaseCase>
 {
 };
 
-TEST_P(PmRms, readsInTheUnitOfItsCatalogueRow)
+TEST_P(PmRms, ReadsInTheUnitOfItsCatalogueRow)
 {
     const PhaseCase c = GetParam();
     Options options;
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Units, PmRms,
 // A measurement of several real blocks starts with the filter's transient, blanked (zero
 // baseband samples): it must not add the signal's mean level as a step to the demodulated
 // spectra.
-TEST(DemodulatedSpectra, blankedFirstBlockAddsNoModulation)
+TEST(DemodulatedSpectra, BlankedFirstBlockAddsNoModulation)
 {
     DemodRig rig({"AM_RMS", "PM_RMS", "FM_RMS"});
     ASSERT_EQ(rig.feed(amSignal(0.5, 0.3, 1.0), 2, 4), 2);
@@ -218,7 +218,7 @@ TEST(DemodulatedSpectra, blankedFirstBlockAddsNoModulation)
 }
 
 // Folded degrees: a carrier phase near half a turn must not fold the demodulated phase.
-TEST(DemodulatedSpectra, pmRmsInFoldedDegreesAroundHalfATurn)
+TEST(DemodulatedSpectra, PmRmsInFoldedDegreesAroundHalfATurn)
 {
     DemodRig rig({"PM_RMS", "PM_deviation"}, PhaseUnit::degree180);
     ASSERT_EQ(rig.feed(pmSignal(1.0, 2.5)), 2);

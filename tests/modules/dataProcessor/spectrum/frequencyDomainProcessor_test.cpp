@@ -23,7 +23,7 @@ class SpectrumLevel : public ::testing::TestWithParam<int>
 
 // A sine of amplitude A at a bin centre reads 10 log10(A^2 / 2 / 0.05) dBm whatever the window:
 // the coherent gain cancels the window's attenuation of a tone.
-TEST_P(SpectrumLevel, sineReadsItsPowerInDbm)
+TEST_P(SpectrumLevel, SineReadsItsPowerInDbm)
 {
     const int window = GetParam();
     Rig rig(N, dT);
@@ -45,7 +45,7 @@ TEST_P(SpectrumLevel, sineReadsItsPowerInDbm)
 
 INSTANTIATE_TEST_SUITE_P(AllWindows, SpectrumLevel, ::testing::Range(0, 11));
 
-TEST(FrequencyDomainProcessor, voltAndWattScales)
+TEST(FrequencyDomainProcessor, VoltAndWattScales)
 {
     const double f = 300 * (1.0 / (N * dT));
     for (PowerUnit unit : {PowerUnit::volt, PowerUnit::watt}) {
@@ -83,7 +83,7 @@ class SpectrumHold : public ::testing::TestWithParam<HoldCase>
 {
 };
 
-TEST_P(SpectrumHold, holdsCombineASequence)
+TEST_P(SpectrumHold, HoldsCombineASequence)
 {
     const HoldCase c = GetParam();
     Rig rig(N, dT);
@@ -137,7 +137,7 @@ struct ScanRig : Rig
     Subscription *sub = nullptr;
 };
 
-TEST(FrequencyDomainProcessor, threeStepScanMarksAndProgress)
+TEST(FrequencyDomainProcessor, ThreeStepScanMarksAndProgress)
 {
     ScanRig rig;
     rig.begin();
@@ -162,7 +162,7 @@ TEST(FrequencyDomainProcessor, threeStepScanMarksAndProgress)
     }
 }
 
-TEST(FrequencyDomainProcessor, calibrationAppliedPerScanStep)
+TEST(FrequencyDomainProcessor, CalibrationAppliedPerScanStep)
 {
     ScanRig rig("spectrum", true);
     CalibrationTable table(1);
@@ -180,7 +180,7 @@ TEST(FrequencyDomainProcessor, calibrationAppliedPerScanStep)
     }
 }
 
-TEST(FrequencyDomainProcessor, singleStepFlatCalibrationShiftsTheTone)
+TEST(FrequencyDomainProcessor, SingleStepFlatCalibrationShiftsTheTone)
 {
     Rig rig(N, dT);
     Subscription &spectrum = rig.subscribe("spectrum");
@@ -206,7 +206,7 @@ TEST(FrequencyDomainProcessor, singleStepFlatCalibrationShiftsTheTone)
 // A single-step spectrum whose centre lies beyond the table's last point, as on a wide span:
 // every bin takes the correction of its own frequency, none outside the table, and the
 // amplitude, power and THD follow the corrected bins.
-TEST(FrequencyDomainProcessor, calibrationCorrectsEachBinAtItsOwnFrequency)
+TEST(FrequencyDomainProcessor, CalibrationCorrectsEachBinAtItsOwnFrequency)
 {
     Rig rig(N, dT);
     Subscription &spectrum = rig.subscribe("spectrum");
@@ -249,7 +249,7 @@ TEST(FrequencyDomainProcessor, calibrationCorrectsEachBinAtItsOwnFrequency)
 
 // A step alignment that carries the slice past the end of the transform posts an empty result,
 // which still carries the end-of-scan mark the GUI waits for.
-TEST(FrequencyDomainProcessor, sliceBeyondTransformPostsEmptyMarkedResult)
+TEST(FrequencyDomainProcessor, SliceBeyondTransformPostsEmptyMarkedResult)
 {
     ScanRig rig("spectrum", false, 16);
     SettingStateMap m = rig.settings;
@@ -267,7 +267,7 @@ TEST(FrequencyDomainProcessor, sliceBeyondTransformPostsEmptyMarkedResult)
     }
 }
 
-TEST(FrequencyDomainProcessor, decimatedStepsContinueTheGrid)
+TEST(FrequencyDomainProcessor, DecimatedStepsContinueTheGrid)
 {
     // 6000 kHz over 3 steps shown in 64 points: every step's slice holds an even number of
     // decimation groups and starts where the previous one ended.
@@ -286,7 +286,7 @@ TEST(FrequencyDomainProcessor, decimatedStepsContinueTheGrid)
     }
 }
 
-TEST(FrequencyDomainProcessor, subscriptionFilter)
+TEST(FrequencyDomainProcessor, SubscriptionFilter)
 {
     Rig rig(N, dT);
     Subscription a("spectrumIQ"), b("AM_RMS"), c("THD"), d("SINAD"), e("SNR"), f(""), g("peaks");
@@ -309,7 +309,7 @@ TEST(FrequencyDomainProcessor, subscriptionFilter)
     EXPECT_FALSE(iq.fdp.subscribe(c.engine()));
 }
 
-TEST(FrequencyDomainProcessor, inactiveProcessorIgnoresSizeAndBlocks)
+TEST(FrequencyDomainProcessor, InactiveProcessorIgnoresSizeAndBlocks)
 {
     Rig rig(N, dT);
     rig.fdp.setSize(N, rig.input.data());
@@ -321,7 +321,7 @@ TEST(FrequencyDomainProcessor, inactiveProcessorIgnoresSizeAndBlocks)
     EXPECT_TRUE(s.arrays().empty());
 }
 
-TEST(FrequencyDomainProcessor, windowChangeIsLoggedOnce)
+TEST(FrequencyDomainProcessor, WindowChangeIsLoggedOnce)
 {
     char name[] = "/tmp/fdpLogXXXXXX";
     const int fd = mkstemp(name);
@@ -345,7 +345,7 @@ TEST(FrequencyDomainProcessor, windowChangeIsLoggedOnce)
     EXPECT_EQ(log.find("window type changed to", first + 1), std::string::npos);
 }
 
-TEST(FrequencyDomainProcessor, amReferenceLevel)
+TEST(FrequencyDomainProcessor, AmReferenceLevel)
 {
     Rig rig(N, dT, FrequencyDomainProcessor::AM);
     SettingStateMap m = directSettings(dT, Hann);
@@ -356,7 +356,7 @@ TEST(FrequencyDomainProcessor, amReferenceLevel)
     EXPECT_TRUE(rig.fdp.spectrumParams().skipCarrier);
 }
 
-TEST(FrequencyDomainProcessor, errorsReachEverySubscriber)
+TEST(FrequencyDomainProcessor, ErrorsReachEverySubscriber)
 {
     Rig rig(N, dT);
     Subscription &spectrum = rig.subscribe("spectrum");
@@ -368,7 +368,7 @@ TEST(FrequencyDomainProcessor, errorsReachEverySubscriber)
     EXPECT_THROW(power.handle.receive(v, 0), HardwareException);
 }
 
-TEST(FrequencyDomainProcessor, initialMaximumFrequencyIsSafe)
+TEST(FrequencyDomainProcessor, InitialMaximumFrequencyIsSafe)
 {
     // Before a range arrives fMax is 1e21: the point counts must not overflow.
     Rig rig(N, dT);
@@ -390,7 +390,7 @@ TEST(FrequencyDomainProcessor, initialMaximumFrequencyIsSafe)
 
 namespace {
 
-TEST(FrequencyDomainBranchFactory, makesProcessorsOfTheRequestedType)
+TEST(FrequencyDomainBranchFactory, MakesProcessorsOfTheRequestedType)
 {
     Logger logger("", "");
     const SpectrumBranchFactory factory = makeFrequencyDomainBranchFactory();
@@ -408,7 +408,7 @@ namespace {
 
 // Complex baseband: a tone at RF + 10 kHz reads at its RF frequency with the power of the
 // complex envelope.
-TEST(FrequencyDomainProcessor, complexSpectrumAroundTheRf)
+TEST(FrequencyDomainProcessor, ComplexSpectrumAroundTheRf)
 {
     constexpr unsigned n = 2048;
     const double dt = 1e-6;
@@ -441,7 +441,7 @@ namespace {
 
 // A block that does not match the FFT size is not transformed: its result is empty (never the
 // spectrum of an earlier block) and keeps the scan mark.
-TEST(FrequencyDomainProcessor, blockOfAnotherSizePostsEmptyResult)
+TEST(FrequencyDomainProcessor, BlockOfAnotherSizePostsEmptyResult)
 {
     Rig rig(N, dT);
     Subscription &spectrum = rig.subscribe("spectrum");
@@ -455,7 +455,7 @@ TEST(FrequencyDomainProcessor, blockOfAnotherSizePostsEmptyResult)
     EXPECT_TRUE(results[1].isLastScanBlock());
 }
 
-TEST(FrequencyDomainProcessor, calibrationOfAnotherChannelIsIgnored)
+TEST(FrequencyDomainProcessor, CalibrationOfAnotherChannelIsIgnored)
 {
     char name[] = "/tmp/fdpCalXXXXXX";
     const int fd = mkstemp(name);

@@ -5,7 +5,7 @@
 
 using namespace signalAnalyzer;
 
-TEST(PhaseNoiseSettings, spanAndBandwidth)
+TEST(PhaseNoiseSettings, SpanAndBandwidth)
 {
     struct Case
     {

@@ -76,7 +76,7 @@ unsigned peakOf(const ParameterY &y)
 
 } // namespace
 
-TEST(DirectSampling, simulatorChannelGetsARealIntermediateFrequency)
+TEST(DirectSampling, SimulatorChannelGetsARealIntermediateFrequency)
 {
     const SimulatorSettings s;
     // Without a down-converter "scan_IF" keeps its default: far above the complex-input limit.
@@ -84,7 +84,7 @@ TEST(DirectSampling, simulatorChannelGetsARealIntermediateFrequency)
     EXPECT_DOUBLE_EQ(number(s.map, "scan_step"), 5e7);
 }
 
-TEST(DirectSampling, realBlockGivesItsToneAtItsFrequency)
+TEST(DirectSampling, RealBlockGivesItsToneAtItsFrequency)
 {
     const SimulatorSettings s;
     Rig rig(fftSize, s.dT);
@@ -114,7 +114,7 @@ TEST(DirectSampling, realBlockGivesItsToneAtItsFrequency)
     EXPECT_NEAR(f.back(), tone, rig.dF());
 }
 
-TEST(DirectSampling, demodulatedSpectraOfARealBlock)
+TEST(DirectSampling, DemodulatedSpectraOfARealBlock)
 {
     const SimulatorSettings s;
     Logger logger("", "");

@@ -33,7 +33,7 @@ struct FftFixture : ::testing::Test
     std::vector<float> input = std::vector<float>(4096);
 };
 
-TEST_F(FftFixture, realSizeAndSlice)
+TEST_F(FftFixture, RealSizeAndSlice)
 {
     calc.setSize(1024, input.data());
     EXPECT_EQ(calc.outputBins(), 513u);
@@ -59,7 +59,7 @@ TEST_F(FftFixture, realSizeAndSlice)
     EXPECT_FALSE(calc.sliceValid());
 }
 
-TEST_F(FftFixture, complexToneAtBlockRfLandsInTheMiddle)
+TEST_F(FftFixture, ComplexToneAtBlockRfLandsInTheMiddle)
 {
     calc.setComplex();
     calc.setSize(256, input.data());
@@ -81,7 +81,7 @@ TEST_F(FftFixture, complexToneAtBlockRfLandsInTheMiddle)
 
 // Every bin of a complex block's spectrum, negative frequencies first, against a direct DFT: the
 // sizes that go through two real transforms and the smallest, which does not.
-TEST_F(FftFixture, complexSpectrumMatchesDirectTransformInEveryBin)
+TEST_F(FftFixture, ComplexSpectrumMatchesDirectTransformInEveryBin)
 {
     for (const unsigned n : {2u, 4u, 8u, 64u}) {
         FFTcalc c(logger);
@@ -123,7 +123,7 @@ TEST_F(FftFixture, complexSpectrumMatchesDirectTransformInEveryBin)
 
 // Calculations of the same size share window weights while their windows agree; a change of
 // window in one leaves the other's weights alone.
-TEST_F(FftFixture, windowWeightsFollowEachCalculationsOwnWindow)
+TEST_F(FftFixture, WindowWeightsFollowEachCalculationsOwnWindow)
 {
     struct Calc
     {
@@ -166,7 +166,7 @@ TEST_F(FftFixture, windowWeightsFollowEachCalculationsOwnWindow)
 
 // Calculations on several threads (data processors of several channels) take the shared
 // weights safely and each gets its own window's values.
-TEST(FftCalcThreads, sharedWindowWeightsAcrossThreads)
+TEST(FftCalcThreads, SharedWindowWeightsAcrossThreads)
 {
     std::vector<float> results(4, 0.0f);
     std::vector<std::thread> threads;
@@ -209,7 +209,7 @@ TEST(FftCalcThreads, sharedWindowWeightsAcrossThreads)
 // the mean square of its samples, against the same quantities written out directly in double
 // precision: a direct DFT of the windowed samples, the window's weights, the textbook weighted
 // variance. Two blocks with MaxHold, the second weaker in some bins and stronger in others.
-TEST_F(FftFixture, realBlockPathMatchesDirectFormulas)
+TEST_F(FftFixture, RealBlockPathMatchesDirectFormulas)
 {
     constexpr unsigned n = 1024;
     calc.setSize(n, input.data());
@@ -319,7 +319,7 @@ std::vector<std::complex<double>> referenceTransform(std::vector<std::complex<do
 // on both sides of that size, real and complex, with and without the block's mean square, the
 // linear spectrum matches a double-precision transform of the windowed samples and the mean
 // square the direct formula.
-TEST(FftLargeBlocks, spectraMatchADoublePrecisionTransform)
+TEST(FftLargeBlocks, SpectraMatchADoublePrecisionTransform)
 {
     for (const bool complex : {false, true})
         for (const unsigned n : {4096u, 65536u})
@@ -410,7 +410,7 @@ TEST(FftLargeBlocks, spectraMatchADoublePrecisionTransform)
 // reads the powers in between: the same dBm values, total, strongest bin and largest peak
 // power, and the same results of calculators that read the FFT output only, for every hold,
 // with and without bin calibration, for a silent block too.
-TEST(FftOnePass, dbmSpectrumMatchesTheSeparatePasses)
+TEST(FftOnePass, DbmSpectrumMatchesTheSeparatePasses)
 {
     constexpr unsigned n = 4096;
     struct Case
@@ -490,7 +490,7 @@ TEST(FftOnePass, dbmSpectrumMatchesTheSeparatePasses)
     }
 }
 
-TEST_F(FftFixture, windowFigures)
+TEST_F(FftFixture, WindowFigures)
 {
     calc.setSize(4096, input.data());
     calc.setScaledWindow(Rectangle);
@@ -503,7 +503,7 @@ TEST_F(FftFixture, windowFigures)
     EXPECT_NEAR(params.enbwDb, 10.0 * std::log10(1.5), 0.01);
 }
 
-TEST_F(FftFixture, carrierSkippingPeakSearch)
+TEST_F(FftFixture, CarrierSkippingPeakSearch)
 {
     params.skipCarrier = true;
     params.size = 16;
@@ -525,7 +525,7 @@ TEST_F(FftFixture, carrierSkippingPeakSearch)
     EXPECT_EQ(params.peakIndex, 1);
 }
 
-TEST_F(FftFixture, zeroExcursionAcceptsLocalMaxima)
+TEST_F(FftFixture, ZeroExcursionAcceptsLocalMaxima)
 {
     params.spectrumSize = 12;
     params.peakExcursion = 0.0;
@@ -542,7 +542,7 @@ TEST_F(FftFixture, zeroExcursionAcceptsLocalMaxima)
     EXPECT_EQ(all[1].x, 8.0);
 }
 
-TEST_F(FftFixture, excursionNeedsADropOnBothSides)
+TEST_F(FftFixture, ExcursionNeedsADropOnBothSides)
 {
     params.spectrumSize = 20;
     params.peakExcursion = 6.0;
@@ -557,7 +557,7 @@ TEST_F(FftFixture, excursionNeedsADropOnBothSides)
     EXPECT_FALSE(calc.checkExcurse(flat.data(), flat.data() + 10));
 }
 
-TEST_F(FftFixture, phaseNoiseRangeBelowOneAndAHalfBins)
+TEST_F(FftFixture, PhaseNoiseRangeBelowOneAndAHalfBins)
 {
     params.dF = 100.0;
     params.phaseNoiseF0 = 140.0;
@@ -576,7 +576,7 @@ TEST_F(FftFixture, phaseNoiseRangeBelowOneAndAHalfBins)
 // up to half a bin off its bin, the first offset taken lies beyond half the
 // window's main-lobe width from the line. Each window meets a floor above its
 // side lobes, so that the lobe alone decides.
-TEST_F(FftFixture, phaseNoiseStartsOutsideTheMainLobe)
+TEST_F(FftFixture, PhaseNoiseStartsOutsideTheMainLobe)
 {
     const struct
     {
@@ -614,7 +614,7 @@ TEST_F(FftFixture, phaseNoiseStartsOutsideTheMainLobe)
     }
 }
 
-TEST_F(FftFixture, scanStepSelectsAndClearsItsPeakRow)
+TEST_F(FftFixture, ScanStepSelectsAndClearsItsPeakRow)
 {
     params.scanSteps = 3;
     calc.config();

@@ -17,7 +17,7 @@ constexpr unsigned N = 8192;
 constexpr double dT = 1e-6;
 const double dF = 1.0 / (N * dT);
 
-TEST(ParameterCalculators, registryCreatesEveryNamedCalculator)
+TEST(ParameterCalculators, RegistryCreatesEveryNamedCalculator)
 {
     const std::vector<std::pair<std::string, const std::type_info *>> table = {
         {"amplitude", &typeid(ParameterCalcAmplitude)},     {"IQ_amplitude", &typeid(ParameterCalcAmplitude)},
@@ -49,7 +49,7 @@ TEST(ParameterCalculators, registryCreatesEveryNamedCalculator)
     EXPECT_EQ(details::ParameterCalcFactory::instance().createObj("spectrum", &params, order), nullptr);
 }
 
-TEST(ParameterCalculators, firstRegistrationWins)
+TEST(ParameterCalculators, FirstRegistrationWins)
 {
     using F = details::Factory<int, std::string, std::function<int()>>;
     F::instance().registerType("x", [] { return 1; });
@@ -59,7 +59,7 @@ TEST(ParameterCalculators, firstRegistrationWins)
 }
 
 // A sine at a fractional bin reads its frequency, amplitude and power.
-TEST(ParameterCalculators, amplitudeFrequencyPower)
+TEST(ParameterCalculators, AmplitudeFrequencyPower)
 {
     Rig rig(N, dT);
     Subscription &amplitude = rig.subscribe("amplitude");
@@ -80,7 +80,7 @@ TEST(ParameterCalculators, amplitudeFrequencyPower)
 }
 
 // Under a hold the frequency is the peak bin's own (no interpolation), never 0 Hz.
-TEST(ParameterCalculators, frequencyUnderHoldIsThePeakBin)
+TEST(ParameterCalculators, FrequencyUnderHoldIsThePeakBin)
 {
     Rig rig(N, dT);
     Subscription &frequency = rig.subscribe("frequency", "MaxHold");
@@ -95,7 +95,7 @@ TEST(ParameterCalculators, frequencyUnderHoldIsThePeakBin)
 }
 
 // Harmonics at -40 and -50 dBc: THD = 10 log10(1e-4 + 1e-5) = -39.59 dB.
-TEST(ParameterCalculators, thdOfKnownHarmonics)
+TEST(ParameterCalculators, ThdOfKnownHarmonics)
 {
     for (const char *name : {"THD"}) {
         Rig rig(N, dT);
@@ -111,7 +111,7 @@ TEST(ParameterCalculators, thdOfKnownHarmonics)
     }
 }
 
-TEST(ParameterCalculators, thdOfDemodulatedSignal)
+TEST(ParameterCalculators, ThdOfDemodulatedSignal)
 {
     Rig rig(N, dT, FrequencyDomainProcessor::FM);
     Subscription &thd = rig.subscribe("FM_THD");
@@ -124,7 +124,7 @@ TEST(ParameterCalculators, thdOfDemodulatedSignal)
 }
 
 // SINAD of a tone in white noise: (S + N) / N, stable from block to block.
-TEST(ParameterCalculators, sinadAndSnrOfToneInNoise)
+TEST(ParameterCalculators, SinadAndSnrOfToneInNoise)
 {
     Rig rig(N, dT);
     Subscription &sinad = rig.subscribe("SINAD");
@@ -153,7 +153,7 @@ TEST(ParameterCalculators, sinadAndSnrOfToneInNoise)
 
 // The rms of demodulated signals in the catalogue's units: 30 % AM reads 30/sqrt(2) %,
 // 10 kHz FM deviation 7.07 kHz, 1 rad PM 0.707 rad.
-TEST(ParameterCalculators, rmsOfDemodulatedSignals)
+TEST(ParameterCalculators, RmsOfDemodulatedSignals)
 {
     struct Case
     {
@@ -181,7 +181,7 @@ TEST(ParameterCalculators, rmsOfDemodulatedSignals)
 
 // A carrier with sinusoidal phase modulation of b rad at 3 kHz: one sideband at b/2 of the
 // carrier. The analysis reads it in the curve and integrates it into the rms phase and jitter.
-TEST(ParameterCalculators, phaseNoiseCurveAndJitter)
+TEST(ParameterCalculators, PhaseNoiseCurveAndJitter)
 {
     constexpr unsigned n = 16384;
     const double df = 1.0 / (n * dT);
@@ -229,7 +229,7 @@ TEST(ParameterCalculators, phaseNoiseCurveAndJitter)
     EXPECT_NEAR(t[0], rms / (2 * pi) / fc, 1e-12);
 }
 
-TEST(ParameterCalculators, phaseNoiseOutsideSpectrumPublishesZeros)
+TEST(ParameterCalculators, PhaseNoiseOutsideSpectrumPublishesZeros)
 {
     Rig rig(1024, 1e-6);
     Subscription &curve = rig.subscribe("phase_noise");
@@ -246,7 +246,7 @@ TEST(ParameterCalculators, phaseNoiseOutsideSpectrumPublishesZeros)
 
 // A low offset inside the carrier's main lobe: the published curve starts where
 // the analysed one does and is not padded with offsets that were passed over.
-TEST(ParameterCalculators, phaseNoiseCurveStartsOutsideTheMainLobe)
+TEST(ParameterCalculators, PhaseNoiseCurveStartsOutsideTheMainLobe)
 {
     SpectrumParams params;
     params.window = Blackman;
@@ -263,7 +263,7 @@ TEST(ParameterCalculators, phaseNoiseCurveStartsOutsideTheMainLobe)
     EXPECT_EQ(r.buffer()[r.size() - 1], -100.0f);
 }
 
-TEST(ParameterCalculators, peakListOfMultiTone)
+TEST(ParameterCalculators, PeakListOfMultiTone)
 {
     Rig rig(N, dT);
     Subscription &peaks = rig.subscribe("peaks");
@@ -280,7 +280,7 @@ TEST(ParameterCalculators, peakListOfMultiTone)
     }
 }
 
-TEST(ParameterCalculators, peaksOfEveryScanStepInStepOrder)
+TEST(ParameterCalculators, PeaksOfEveryScanStepInStepOrder)
 {
     SpectrumParams params;
     params.peaks.resize(2);
@@ -299,7 +299,7 @@ TEST(ParameterCalculators, peaksOfEveryScanStepInStepOrder)
         EXPECT_EQ(r.buffer()[i].x, i + 1.0);
 }
 
-TEST(ParameterCalculators, phaseNoiseResultLength)
+TEST(ParameterCalculators, PhaseNoiseResultLength)
 {
     SpectrumParams params;
     params.dF = 100.0;
@@ -324,7 +324,7 @@ TEST(ParameterCalculators, phaseNoiseResultLength)
 
 // With update_at_scan_finish off the first cycle publishes after every step, later cycles only
 // after the last step; the power sums the steps of the scan.
-TEST(ParameterCalculators, publicationRuleOverAThreeStepScan)
+TEST(ParameterCalculators, PublicationRuleOverAThreeStepScan)
 {
     Rig rig(1024, 1e-6);
     Subscription &power = rig.subscribe("power", "Sample");
@@ -374,7 +374,7 @@ struct BaseFixture : ::testing::Test
     std::vector<std::complex<float>> out;
 };
 
-TEST_F(BaseFixture, interpolationEdges)
+TEST_F(BaseFixture, InterpolationEdges)
 {
     output({{0, 0}, {1, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
     // Equal neighbours: no curvature, the bin itself (not f0).
@@ -403,7 +403,7 @@ TEST_F(BaseFixture, interpolationEdges)
     EXPECT_DOUBLE_EQ(calc.estimateFrequency(3, nullptr), 1030.0);
 }
 
-TEST_F(BaseFixture, sevenBinPowerAndConversions)
+TEST_F(BaseFixture, SevenBinPowerAndConversions)
 {
     params.fftScale = 1024.0 * 1024.0;  // gain 1
     output(std::vector<std::complex<float>>(8, {1, 0}));
@@ -429,7 +429,7 @@ TEST_F(BaseFixture, sevenBinPowerAndConversions)
     EXPECT_EQ(ParameterCalcBase::findPeak(three, 3, 3.0, three), nullptr);
 }
 
-TEST_F(BaseFixture, snrStepRunsOncePerBlockAndPublicationRule)
+TEST_F(BaseFixture, SnrStepRunsOncePerBlockAndPublicationRule)
 {
     params.fftScale = 1024.0 * 1024.0;
     output(std::vector<std::complex<float>>(8, {1, 0}));
@@ -462,7 +462,7 @@ namespace {
 
 // With a THD calculator attached, SINAD compares the current block's power with its peak; the
 // result is the same as without it once the total restarts with every scan.
-TEST(ParameterCalculators, sinadBesideThd)
+TEST(ParameterCalculators, SinadBesideThd)
 {
     Rig rig(N, dT);
     Subscription &sinad = rig.subscribe("SINAD");
