@@ -1,6 +1,7 @@
 // The spectrum path per buffer (window, FFT, power, hold, slice, units, peaks) beside a bare
 // single-threaded FFTW transform of the same size, in the same run. Goals: the path costs at
-// most 1.3 times the bare transform at N = 65536 and 2^20; the whole processor's block of a
+// most 1.15 times the bare transform at every N from 2^16 to 2^24 (pinned to one core) and at
+// most 1.3 times from 2^12 up; the whole processor's block of a
 // narrow-RBW sweep (2^25 points, one record of 128 simulator blocks) at most 1.3 times the bare
 // transform, less where the transform runs on the library's threads. BM_SpectrumPathOverBareFFTW
 // runs the path and the bare transform in turn and prints their ratio.
@@ -166,7 +167,7 @@ void BM_SpectrumPathStages(benchmark::State &state)
 }
 
 // The path and the bare transform in turn, so that both see the same machine load; "ratio" is
-// the path's time over the bare transform's (goal <= 1.3). Each side runs a batch of about 8 ms
+// the path's time over the bare transform's (goal <= 1.15 from 2^16 to 2^24, <= 1.3 below). Each side runs a batch of about 8 ms
 // after one untimed run, so that each finds its own data in the caches as when run alone.
 void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
 {
@@ -239,7 +240,7 @@ void BM_ProcessorBlock(benchmark::State &state)
 
 BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumPath)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SpectrumPathOverBareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumPathOverBareFFTW)->RangeMultiplier(2)->Range(1 << 12, 1 << 24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectrumPathStages)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 // A sweep at full span and RBW 100 Hz.

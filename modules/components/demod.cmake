@@ -21,7 +21,7 @@ rfc_add_gtest(demod_tests
   LIBS mc_demod mc_instruments)
 
 rfc_add_benchmark(demod_bench SOURCES ${PROJECT_SOURCE_DIR}/bench/demod_bench.cpp
-  LIBS mc_demod mc_spectrum mc_settingsManager mc_sim)
+  LIBS mc_demod mc_spectrum mc_settingsManager mc_sim PkgConfig::FFTW3F)
 # The per-sample loops of demodulation (conversions, centring, phases) are written to vectorize;
 # no contraction into fused multiply-add, so that every clone of a loop rounds alike.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
