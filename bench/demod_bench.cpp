@@ -279,11 +279,13 @@ struct BareSpectraTransforms
     BareSpectraTransforms(const BareSpectraTransforms &) = delete;
     BareSpectraTransforms &operator=(const BareSpectraTransforms &) = delete;
 
-    void run()
+    // The transforms of the floor: `real` real ones and the complex one when asked.
+    void run(int real, bool complex)
     {
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < real; ++k)
             fftwf_execute(realPlan);
-        fftwf_execute(complexPlan);
+        if (complex)
+            fftwf_execute(complexPlan);
         benchmark::DoNotOptimize(half.get());
         benchmark::DoNotOptimize(full.get());
         benchmark::ClobberMemory();
@@ -297,10 +299,11 @@ struct BareSpectraTransforms
     fftwf_plan complexPlan = nullptr;
 };
 
-// The path with its four spectra (range(2) 1) beside its floor, in turn so that both see the same
-// machine load: the path without spectra and the bare transforms of the four spectra. "ratio" is
-// the path's time over the floor's (goal <= 1.3). Each side runs a batch of about a 2^20-sample
-// measurement's worth after one untimed run.
+// The path with its four spectra beside its floor, in turn so that both see the same machine
+// load: the path without spectra and the bare transforms of the four spectra. "ratio" is the
+// path's time over the floor's (goal <= 1.3). "ratio_real_iq" takes the stricter floor where the
+// I/Q spectrum's transform is two real ones, as the path makes it. Each side runs a batch of about
+// a 2^20-sample measurement's worth after one untimed run.
 void BM_DemodulationPathOverFloor(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
@@ -324,24 +327,30 @@ void BM_DemodulationPathOverFloor(benchmark::State &state)
     };
     Clock::duration pathTime{};
     Clock::duration demodulationTime{};
-    Clock::duration transformTime{};
+    Clock::duration realTime{};
+    Clock::duration complexTime{};
+    Clock::duration realPairTime{};
     bool completed = true;
     for (auto _ : state) {
         pathTime += timed([&] { completed &= path.feed(blocks); });
         demodulationTime += timed([&] { completed &= demodulation.feed(blocks); });
-        transformTime += timed([&] { transforms.run(); });
+        realTime += timed([&] { transforms.run(3, false); });
+        complexTime += timed([&] { transforms.run(0, true); });
+        realPairTime += timed([&] { transforms.run(2, false); });
     }
     if (!completed)
         state.SkipWithError("a measurement did not complete");
     const auto ms = [&state, batch](Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count() / (static_cast<double>(state.iterations()) * batch);
     };
-    const double floor = ms(demodulationTime) + ms(transformTime);
+    const double floor = ms(demodulationTime) + ms(realTime) + ms(complexTime);
+    const double strictFloor = ms(demodulationTime) + ms(realTime) + ms(realPairTime);
     state.counters["ratio"] = ms(pathTime) / floor;
+    state.counters["ratio_real_iq"] = ms(pathTime) / strictFloor;
     state.counters["path_ms"] = ms(pathTime);
     state.counters["floor_ms"] = floor;
     state.counters["demod_ms"] = ms(demodulationTime);
-    state.counters["fft_ms"] = ms(transformTime);
+    state.counters["fft_ms"] = ms(realTime) + ms(complexTime);
 }
 BENCHMARK(BM_DemodulationPathOverFloor)
     ->ArgNames({"measurement", "block"})
