@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "actor/mchain.h"
+#include "processCpuClock.h"
 #include "dataProcessor/demodulation/butterworth.h"
 #include "dataProcessor/demodulation/demodulationProcessor.h"
 #include "dataProcessor/demodulation/demodulator.h"
@@ -300,13 +301,13 @@ struct BareSpectraTransforms
 };
 
 // The path with its four spectra beside its floor, in turn so that both see the same machine
-// load: the path without spectra and the bare transforms of the four spectra. "ratio" is the
+// load, each timed by the process's CPU time (see ProcessCpuClock): the path without spectra and the bare transforms of the four spectra. "ratio" is the
 // path's time over the floor's (goal <= 1.3). "ratio_real_iq" takes the stricter floor where the
 // I/Q spectrum's transform is two real ones, as the path makes it. Each side runs a batch of about
 // a 2^20-sample measurement's worth after one untimed run.
 void BM_DemodulationPathOverFloor(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
+    using Clock = ProcessCpuClock;
     const unsigned measurement = static_cast<unsigned>(state.range(0));
     const unsigned blockSize = static_cast<unsigned>(state.range(1));
     PathRig path(measurement, true);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "actor/mchain.h"
+#include "processCpuClock.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/spectrum/fftCalculation.h"
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
@@ -166,12 +167,13 @@ void BM_SpectrumPathStages(benchmark::State &state)
     state.counters["spectrum_us"] = std::chrono::duration<double, std::micro>(spectrum).count() / runs;
 }
 
-// The path and the bare transform in turn, so that both see the same machine load; "ratio" is
+// The path and the bare transform in turn, so that both see the same machine load, each timed by
+// the process's CPU time (see ProcessCpuClock); "ratio" is
 // the path's time over the bare transform's (goal <= 1.15 from 2^16 to 2^24, <= 1.3 below). Each side runs a batch of about 8 ms
 // after one untimed run, so that each finds its own data in the caches as when run alone.
 void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
+    using Clock = ProcessCpuClock;
     const unsigned n = static_cast<unsigned>(state.range(0));
     BareTransform bare(n);
     SpectrumPath path(n);
