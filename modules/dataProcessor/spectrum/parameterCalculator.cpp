@@ -131,40 +131,36 @@ double ParameterCalcBase::powerRatio2db(double a, double b)
 namespace {
 
 // The first of n > 2 values equal to the largest one (NaN never taken, as std::max_element
-// skips it after the first value), or data itself when the first value is NaN. One pass in
-// independent lanes (no long dependency chain), each keeping its largest value and where it
-// first met it; the lanes' earliest position of the overall largest is the first one. The
-// peak search calls it on every segment of a spectrum: a second pass to find the position
-// cost a third of its time.
+// skips it after the first value), or data itself when the first value is NaN. The largest
+// value is found in independent lanes (no long dependency chain), its position in groups of
+// the lanes' width tested at once; both loops vectorize.
 RFC_WIDE_VECTOR_CLONES const float *firstLargest(const float *data, int n)
 {
     constexpr int lanes = 8;
     float lane[lanes];
-    int at[lanes];
-    for (int j = 0; j < lanes; ++j) {
+    for (int j = 0; j < lanes; ++j)
         lane[j] = data[0];
-        at[j] = 0;
-    }
     int i = 0;
     for (; i + lanes <= n; i += lanes)
-        for (int j = 0; j < lanes; ++j) {
-            const bool larger = lane[j] < data[i + j];
-            lane[j] = larger ? data[i + j] : lane[j];
-            at[j] = larger ? i + j : at[j];
-        }
-    for (; i < n; ++i) {
-        const bool larger = lane[0] < data[i];
-        lane[0] = larger ? data[i] : lane[0];
-        at[0] = larger ? i : at[0];
-    }
+        for (int j = 0; j < lanes; ++j)
+            lane[j] = lane[j] < data[i + j] ? data[i + j] : lane[j];
+    for (; i < n; ++i)
+        lane[0] = lane[0] < data[i] ? data[i] : lane[0];
     float largest = lane[0];
     for (int j = 1; j < lanes; ++j)
         largest = largest < lane[j] ? lane[j] : largest;
     if (!(largest == largest))
         return data;
-    int k = n;
-    for (int j = 0; j < lanes; ++j)
-        k = lane[j] == largest && at[j] < k ? at[j] : k;
+    int k = 0;
+    for (; k + lanes <= n; k += lanes) {
+        int hits = 0;
+        for (int j = 0; j < lanes; ++j)
+            hits |= data[k + j] == largest ? 1 : 0;
+        if (hits != 0)
+            break;
+    }
+    while (!(data[k] == largest))
+        ++k;
     return data + k;
 }
 
