@@ -67,6 +67,30 @@ bool anyBlankSample(const std::complex<float> *z, unsigned n)
     return false;
 }
 
+// The first sample at or after `from` that is blank (or, with blank false, that carries signal),
+// n when none is. Whole groups of samples are tested at once, so that the scan vectorizes; the
+// group that holds the sample is then searched one by one.
+template <bool blank>
+unsigned nextSample(const std::complex<float> *z, unsigned from, unsigned n)
+{
+    constexpr unsigned group = 16;
+    const float *parts = reinterpret_cast<const float *>(z);
+    unsigned i = from;
+    for (; i + group <= n; i += group) {
+        const float *g = parts + 2 * static_cast<std::size_t>(i);
+        unsigned hits = 0;
+        for (unsigned j = 0; j < group; ++j) {
+            const unsigned isBlankSample = static_cast<unsigned>((g[2 * j] == 0.0f) & (g[2 * j + 1] == 0.0f));
+            hits |= blank ? isBlankSample : isBlankSample ^ 1u;
+        }
+        if (hits != 0)
+            break;
+    }
+    while (i < n && isBlank(z[i]) != blank)
+        ++i;
+    return i;
+}
+
 // Calls blank(from, to) for every run of blank samples among the n and signal(from, to) for every
 // run of samples with signal, in order: the per-sample loops then run over whole runs.
 template <class Blank, class Signal>
@@ -74,17 +98,13 @@ void forEachRun(const std::complex<float> *z, unsigned n, Blank &&blank, Signal 
 {
     unsigned i = 0;
     while (i < n) {
-        unsigned end = i;
-        while (end < n && isBlank(z[end]))
-            ++end;
-        if (end > i)
-            blank(i, end);
-        i = end;
-        while (end < n && !isBlank(z[end]))
-            ++end;
-        if (end > i)
-            signal(i, end);
-        i = end;
+        const unsigned signalFrom = nextSample<false>(z, i, n);
+        if (signalFrom > i)
+            blank(i, signalFrom);
+        const unsigned blankFrom = nextSample<true>(z, signalFrom, n);
+        if (blankFrom > signalFrom)
+            signal(signalFrom, blankFrom);
+        i = blankFrom;
     }
 }
 
