@@ -2,19 +2,27 @@
 // depth statistics, for real IF input of 65536 and 2^20 samples; and the whole demodulation path
 // of a data processor as the engine runs it for a simulator channel: the setting rules' settings,
 // every output subscribed, the four spectra and every parameter computed on them made by the
-// frequency-domain processors of the real spectrum branch factory.
+// frequency-domain processors of the real spectrum branch factory. BM_DemodulationPathOverFloor
+// runs that path beside its floor, in turn, and prints their ratio (goal <= 1.3): the floor is the
+// same path without spectra plus bare transforms of the four spectra's sizes.
 
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "actor/mchain.h"
+#include "processCpuClock.h"
 #include "dataProcessor/demodulation/butterworth.h"
 #include "dataProcessor/demodulation/demodulationProcessor.h"
 #include "dataProcessor/demodulation/demodulator.h"
+#include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/spectrum/spectrumBranchFactory.h"
 #include "engineLogger.h"
 #include "instruments/measResult.h"
@@ -243,6 +251,114 @@ BENCHMARK(BM_DemodulationPath)
     ->Args({1 << 20, 1 << 20, 1})
     ->Args({1 << 20, 65536, 1})
     ->Args({1 << 20, 1 << 20, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// Bare single-threaded transforms of the four spectra of a measurement of n samples, as the
+// library's manual shows them: three real transforms (AM, FM, PM) and one complex transform
+// (I/Q) of n points, out of place.
+struct BareSpectraTransforms
+{
+    explicit BareSpectraTransforms(unsigned n)
+    {
+        real.alloc(n);
+        complexIn.alloc(n);
+        half.alloc(n / 2 + 1);
+        full.alloc(n);
+        const std::vector<float> x = fmSignal(2 * n, 1e-7);
+        std::copy(x.begin(), x.begin() + n, real.get());
+        std::copy(x.begin(), x.end(), reinterpret_cast<float *>(complexIn.get()));
+        realPlan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), real.get(), reinterpret_cast<fftwf_complex *>(half.get()),
+                                         FFTW_ESTIMATE);
+        complexPlan = fftwf_plan_dft_1d(static_cast<int>(n), reinterpret_cast<fftwf_complex *>(complexIn.get()),
+                                        reinterpret_cast<fftwf_complex *>(full.get()), FFTW_FORWARD, FFTW_ESTIMATE);
+    }
+    ~BareSpectraTransforms()
+    {
+        fftwf_destroy_plan(realPlan);
+        fftwf_destroy_plan(complexPlan);
+    }
+    BareSpectraTransforms(const BareSpectraTransforms &) = delete;
+    BareSpectraTransforms &operator=(const BareSpectraTransforms &) = delete;
+
+    // The transforms of the floor: `real` real ones and the complex one when asked.
+    void run(int real, bool complex)
+    {
+        for (int k = 0; k < real; ++k)
+            fftwf_execute(realPlan);
+        if (complex)
+            fftwf_execute(complexPlan);
+        benchmark::DoNotOptimize(half.get());
+        benchmark::DoNotOptimize(full.get());
+        benchmark::ClobberMemory();
+    }
+
+    FFTWbuffer<float> real;
+    FFTWbuffer<std::complex<float>> complexIn;
+    FFTWbuffer<std::complex<float>> half;
+    FFTWbuffer<std::complex<float>> full;
+    fftwf_plan realPlan = nullptr;
+    fftwf_plan complexPlan = nullptr;
+};
+
+// The path with its four spectra beside its floor, in turn so that both see the same machine
+// load, each timed by the process's CPU time (see ProcessCpuClock): the path without spectra and the bare transforms of the four spectra. "ratio" is the
+// path's time over the floor's (goal <= 1.3). "ratio_real_iq" takes the stricter floor where the
+// I/Q spectrum's transform is two real ones, as the path makes it. Each side runs a batch of about
+// a 2^20-sample measurement's worth after one untimed run.
+void BM_DemodulationPathOverFloor(benchmark::State &state)
+{
+    using Clock = ProcessCpuClock;
+    const unsigned measurement = static_cast<unsigned>(state.range(0));
+    const unsigned blockSize = static_cast<unsigned>(state.range(1));
+    PathRig path(measurement, true);
+    PathRig demodulation(measurement, false);
+    if (!path.missing.empty()) {
+        state.SkipWithError(("not served: " + path.missing).c_str());
+        return;
+    }
+    BareSpectraTransforms transforms(measurement);
+    const std::vector<MeasResult> blocks = PathRig::blocks(measurement, blockSize);
+    const unsigned batch = std::max(1u, (1u << 20) / measurement);
+    const auto timed = [batch](auto &&run) {
+        run();
+        const auto t0 = Clock::now();
+        for (unsigned k = 0; k < batch; ++k)
+            run();
+        return Clock::now() - t0;
+    };
+    Clock::duration pathTime{};
+    Clock::duration demodulationTime{};
+    Clock::duration realTime{};
+    Clock::duration complexTime{};
+    Clock::duration realPairTime{};
+    bool completed = true;
+    for (auto _ : state) {
+        pathTime += timed([&] { completed &= path.feed(blocks); });
+        demodulationTime += timed([&] { completed &= demodulation.feed(blocks); });
+        realTime += timed([&] { transforms.run(3, false); });
+        complexTime += timed([&] { transforms.run(0, true); });
+        realPairTime += timed([&] { transforms.run(2, false); });
+    }
+    if (!completed)
+        state.SkipWithError("a measurement did not complete");
+    const auto ms = [&state, batch](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / (static_cast<double>(state.iterations()) * batch);
+    };
+    const double floor = ms(demodulationTime) + ms(realTime) + ms(complexTime);
+    const double strictFloor = ms(demodulationTime) + ms(realTime) + ms(realPairTime);
+    state.counters["ratio"] = ms(pathTime) / floor;
+    state.counters["ratio_real_iq"] = ms(pathTime) / strictFloor;
+    state.counters["path_ms"] = ms(pathTime);
+    state.counters["floor_ms"] = floor;
+    state.counters["demod_ms"] = ms(demodulationTime);
+    state.counters["fft_ms"] = ms(realTime) + ms(complexTime);
+}
+BENCHMARK(BM_DemodulationPathOverFloor)
+    ->ArgNames({"measurement", "block"})
+    ->Args({65536, 65536})
+    ->Args({65536, 8192})
+    ->Args({1 << 20, 1 << 20})
+    ->Args({1 << 20, 65536})
     ->Unit(benchmark::kMillisecond);
 
 // The first measurement after the processor is configured, which also plans the FFTs and

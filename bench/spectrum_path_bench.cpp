@@ -1,6 +1,7 @@
 // The spectrum path per buffer (window, FFT, power, hold, slice, units, peaks) beside a bare
 // single-threaded FFTW transform of the same size, in the same run. Goals: the path costs at
-// most 1.3 times the bare transform at N = 65536 and 2^20; the whole processor's block of a
+// most 1.15 times the bare transform at every N from 2^16 to 2^24 (pinned to one core) and at
+// most 1.3 times from 2^12 up; the whole processor's block of a
 // narrow-RBW sweep (2^25 points, one record of 128 simulator blocks) at most 1.3 times the bare
 // transform, less where the transform runs on the library's threads. BM_SpectrumPathOverBareFFTW
 // runs the path and the bare transform in turn and prints their ratio.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "actor/mchain.h"
+#include "processCpuClock.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/spectrum/fftCalculation.h"
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
@@ -165,12 +167,13 @@ void BM_SpectrumPathStages(benchmark::State &state)
     state.counters["spectrum_us"] = std::chrono::duration<double, std::micro>(spectrum).count() / runs;
 }
 
-// The path and the bare transform in turn, so that both see the same machine load; "ratio" is
-// the path's time over the bare transform's (goal <= 1.3). Each side runs a batch of about 8 ms
+// The path and the bare transform in turn, so that both see the same machine load, each timed by
+// the process's CPU time (see ProcessCpuClock); "ratio" is
+// the path's time over the bare transform's (goal <= 1.15 from 2^16 to 2^24, <= 1.3 below). Each side runs a batch of about 8 ms
 // after one untimed run, so that each finds its own data in the caches as when run alone.
 void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
+    using Clock = ProcessCpuClock;
     const unsigned n = static_cast<unsigned>(state.range(0));
     BareTransform bare(n);
     SpectrumPath path(n);
@@ -239,7 +242,7 @@ void BM_ProcessorBlock(benchmark::State &state)
 
 BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumPath)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SpectrumPathOverBareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumPathOverBareFFTW)->RangeMultiplier(2)->Range(1 << 12, 1 << 24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectrumPathStages)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 // A sweep at full span and RBW 100 Hz.

@@ -45,6 +45,69 @@ bool isBlank(const std::complex<float> &z)
     return (z.real() == 0.0f) & (z.imag() == 0.0f);
 }
 
+// One of the n samples is blank. Groups of samples are tested at once, so that the test
+// vectorizes, and the search stops at the first group that holds one (a measurement of several
+// blocks starts with them).
+bool anyBlankSample(const std::complex<float> *z, unsigned n)
+{
+    constexpr unsigned group = 64;
+    const float *parts = reinterpret_cast<const float *>(z);
+    unsigned i = 0;
+    for (; i + group <= n; i += group) {
+        const float *g = parts + 2 * static_cast<std::size_t>(i);
+        unsigned hits = 0;
+        for (unsigned j = 0; j < group; ++j)
+            hits |= static_cast<unsigned>((g[2 * j] == 0.0f) & (g[2 * j + 1] == 0.0f));
+        if (hits != 0)
+            return true;
+    }
+    for (; i < n; ++i)
+        if (isBlank(z[i]))
+            return true;
+    return false;
+}
+
+// The first sample at or after `from` that is blank (or, with blank false, that carries signal),
+// n when none is. Whole groups of samples are tested at once, so that the scan vectorizes; the
+// group that holds the sample is then searched one by one.
+template <bool blank>
+unsigned nextSample(const std::complex<float> *z, unsigned from, unsigned n)
+{
+    constexpr unsigned group = 16;
+    const float *parts = reinterpret_cast<const float *>(z);
+    unsigned i = from;
+    for (; i + group <= n; i += group) {
+        const float *g = parts + 2 * static_cast<std::size_t>(i);
+        unsigned hits = 0;
+        for (unsigned j = 0; j < group; ++j) {
+            const unsigned isBlankSample = static_cast<unsigned>((g[2 * j] == 0.0f) & (g[2 * j + 1] == 0.0f));
+            hits |= blank ? isBlankSample : isBlankSample ^ 1u;
+        }
+        if (hits != 0)
+            break;
+    }
+    while (i < n && isBlank(z[i]) != blank)
+        ++i;
+    return i;
+}
+
+// Calls blank(from, to) for every run of blank samples among the n and signal(from, to) for every
+// run of samples with signal, in order: the per-sample loops then run over whole runs.
+template <class Blank, class Signal>
+void forEachRun(const std::complex<float> *z, unsigned n, Blank &&blank, Signal &&signal)
+{
+    unsigned i = 0;
+    while (i < n) {
+        const unsigned signalFrom = nextSample<false>(z, i, n);
+        if (signalFrom > i)
+            blank(i, signalFrom);
+        const unsigned blankFrom = nextSample<true>(z, signalFrom, n);
+        if (blankFrom > signalFrom)
+            signal(signalFrom, blankFrom);
+        i = blankFrom;
+    }
+}
+
 unsigned samplesIn(const Interval &window, double dT)
 {
     const double n = window.range() / dT;
@@ -364,12 +427,7 @@ void DemodulateProcessor::processBlock(ParameterAligned<std::complex<float>> &&m
     if (!_iqSpectrum)
         return;
     // Blanked samples need their own handling in the conversions; most measurements have none.
-    const unsigned n = measurement.size();
-    const float *parts = reinterpret_cast<const float *>(measurement.get());
-    unsigned blanks = 0;
-    for (unsigned i = 0; i < n; ++i)
-        blanks += static_cast<unsigned>((parts[2 * i] == 0.0f) & (parts[2 * i + 1] == 0.0f));
-    const bool anyBlank = blanks > 0;
+    const bool anyBlank = anyBlankSample(measurement.get(), measurement.size());
     // A branch without subscriptions ignores its input: it is not made. The three inputs are
     // made one after the other in one kept block.
     int stages = 1;
@@ -467,8 +525,20 @@ void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, u
         shiftAndScale(x, n, mean, scale);
         return;
     }
-    for (unsigned k = 0; k < n; ++k)
-        x[k] = isBlank(z[k]) ? 0.0f : static_cast<float>((x[k] - mean) * scale);
+    forEachRun(
+        z, n, [x](unsigned from, unsigned to) { std::fill(x + from, x + to, 0.0f); },
+        [x, mean, scale](unsigned from, unsigned to) { shiftAndScale(x + from, to - from, mean, scale); });
+}
+
+// The unwrapped phases of the n samples, 0 for the blank ones (no signal, no phase): each run of
+// samples with signal goes to the unwrapper whole, which takes it in vector groups; the unwrapper
+// passes over the blanks. The same values as unwrapping sample by sample.
+void unwrapAroundBlanks(PhaseUnwrapper<float> &unwrapper, const float *phase, const std::complex<float> *z,
+                        unsigned n, float *out)
+{
+    forEachRun(
+        z, n, [out](unsigned from, unsigned to) { std::fill(out + from, out + to, 0.0f); },
+        [&unwrapper, phase, out](unsigned from, unsigned to) { unwrapper.unwrap(to - from, phase + from, out + from); });
 }
 
 } // namespace
@@ -553,8 +623,7 @@ ParameterAligned<float> &DemodulateProcessor::convertIQ2PM(const ParameterAligne
     if (_phases.size() == n) {
         const float *phase = _phases.data();
         if (anyBlank)
-            for (unsigned i = 0; i < n; ++i)
-                p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(phase[i]);
+            unwrapAroundBlanks(_unwrapper, phase, z, n, p);
         else
             _unwrapper.unwrap(n, phase, p);
     } else {

@@ -92,7 +92,9 @@ public:
     }
 
 private:
-    using Storage = std::unique_ptr<T, std::function<void(T*)>>;
+    // A plain function pointer: a buffer is made for every block, and a type-erased deleter
+    // would cost a function object's set-up and copies each time.
+    using Storage = std::unique_ptr<T, void (*)(T*)>;
 
     unsigned _size = 0;
     Storage _data;

@@ -10,6 +10,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/cpu.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
@@ -41,13 +45,29 @@ bool libraryThreadsReady()
     return ready;
 }
 
+// The cores this process may run on: those of its affinity mask where the system tells them
+// (a process bound to a few cores gains nothing from more threads, each split of the transform
+// only adds their hand-overs), else every core of the machine.
+unsigned usableCores()
+{
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0)
+            return static_cast<unsigned>(count);
+    }
+#endif
+    return std::thread::hardware_concurrency();
+}
+
 // Threads of a plan for n points.
 int transformThreads(unsigned n)
 {
     if (n < threadedFrom)
         return 1;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores / 2, 1u, maxTransformThreads));
+    return static_cast<int>(std::clamp(usableCores() / 2, 1u, maxTransformThreads));
 }
 
 std::atomic<unsigned long> plansBuilt{0};
