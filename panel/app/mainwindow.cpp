@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "base/applicationoptions.h"
+#include "base/datafolderlock.h"
 #include "startpage/instrumentselectionwidget.h"
 #include "ui_mainwindow.h"
 
@@ -54,6 +55,7 @@ void MainWindow::setup()
     // Queued connections carry page kinds.
     qRegisterMetaType<ContentWidgetType>("ContentWidgetType");
     restoreOptions();
+    markTitleWhenSavingNothing();
     show();
     m_collection.init(m_ui, this);
     setFullScreenMode(m_fullScreen);
@@ -79,6 +81,23 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         m_ui->retranslateUi(this);
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::LanguageChange)
+        markTitleWhenSavingNothing();
+}
+
+// The title of a window that saves nothing says so, whatever the pages put there.
+void MainWindow::markTitleWhenSavingNothing()
+{
+    if (DataFolderLock::savesAllowed())
+        return;
+    const QString mark = readOnlyTitleMark();
+    if (!windowTitle().endsWith(mark))
+        setWindowTitle(windowTitle() + mark);
+}
+
+QString MainWindow::readOnlyTitleMark()
+{
+    return tr(" - read-only, nothing is saved (another window uses the data folder)");
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -26,6 +26,8 @@ public:
     static QRect firstStartGeometry(const QRect& available, const QSize& minimum);
 
     void setTechno(bool techno);
+    // Ends the title of a window that saves nothing, since another program holds its data folder.
+    static QString readOnlyTitleMark();
     ScreenCollection& collection();
 
 protected:
@@ -37,6 +39,7 @@ private:
     void restoreOptions();
     void storeOptions();
     void tellUnsavedFiles(const QStringList& files);
+    void markTitleWhenSavingNothing();
 
     static constexpr int unsavedNoticeMs = 15000;
     void setFullScreenMode(bool fullScreen);

@@ -1,6 +1,7 @@
 #include "app/panelapp.h"
 
 #include "base/applicationoptions.h"
+#include "base/datafolderlock.h"
 #include "base/panelresources.h"
 #include "base/storedfilenotice.h"
 #include "base/verbosity.h"
@@ -157,6 +158,30 @@ void PanelApp::init()
     save_to_cache(options);
     addFontFallbacks();
     setOptions(options);
+    lockDataFolder();
+}
+
+// Before anything is saved: a second program on the same folder saves nothing.
+void PanelApp::lockDataFolder()
+{
+    const QString folder = dataFolder();
+    if (DataFolderLock::acquire(folder) != DataFolderLock::State::HeldByOther)
+        return;
+    Logger::instance().warning(
+        QStringLiteral("Another rfconsole uses the data folder %1: this one saves nothing").arg(folder));
+    Logger::instance().logUserMessage(readOnlyNotice(), LoggerUserMessageType::Warning, 0);
+}
+
+QString PanelApp::readOnlyNotice()
+{
+    return tr("Another window of the program uses the data folder %1. This window saves nothing: "
+              "options, schemes and page layouts changed here are lost when it closes.")
+        .arg(QDir::toNativeSeparators(dataFolder()));
+}
+
+QString PanelApp::dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 void PanelApp::setOptions(const Options& options)
@@ -252,6 +277,8 @@ void PanelApp::setTheme()
 
 bool PanelApp::saveOptions()
 {
+    if (!DataFolderLock::savesAllowed())
+        return true; // nothing of this window is saved, as it says
     return save_to_environment(load_from_cache(), organisation, application);
 }
 

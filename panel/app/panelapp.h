@@ -51,6 +51,11 @@ public:
     QString styleSheetPath() const;
     // Where the program's log file "rfconsole.log" is written.
     static QString logDirectory();
+    // The folder of the scheme configurations and the log, locked by the first program
+    // started on it (DataFolderLock).
+    static QString dataFolder();
+    // What a window that saves nothing says: another program uses the data folder.
+    static QString readOnlyNotice();
 
 private:
     void init();
@@ -60,6 +65,7 @@ private:
     void setLanguage();
     void setTheme();
     void reportOptionsStoreProblem();
+    void lockDataFolder();
 
     QStringList m_arguments;
     QString m_language;

@@ -1,12 +1,14 @@
 // Start and shutdown of the program in child processes, each with a temporary home so the
 // settings store is fresh.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -37,9 +39,8 @@ protected:
         file.write(text.toUtf8());
     }
 
-    ProcessResult run(const QString& program, const QStringList& arguments, const QMap<QString, QString>& extra = {})
+    QProcessEnvironment environment(const QMap<QString, QString>& extra = {}) const
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", m_home.path());
         environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
@@ -47,7 +48,13 @@ protected:
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             environment.insert(it.key(), it.value());
-        process.setProcessEnvironment(environment);
+        return environment;
+    }
+
+    ProcessResult run(const QString& program, const QStringList& arguments, const QMap<QString, QString>& extra = {})
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(extra));
         process.setWorkingDirectory(m_home.path());
         process.start(program, arguments);
         ProcessResult result;
@@ -171,4 +178,68 @@ TEST_F(StartupTest, TerminalIsQuietUnlessAskedAndTheStartLineNamesBothQtVersions
         run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}, {"RFC_VERBOSE", "1"}});
     ASSERT_EQ(byVariable.exitCode, 0) << byVariable.err.toStdString();
     EXPECT_TRUE(detailed(byVariable.err)) << byVariable.err.toStdString();
+}
+
+namespace {
+
+// Waits until condition holds, up to timeoutMs; true when it did.
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+// Two programs on one home: whichever closed last wrote its options and scheme files over
+// those of the other. The second one is told at start and saves nothing; once the first
+// has gone (here killed, leaving its lock behind) the next start saves again.
+TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHasGone)
+{
+    const QString data = m_home.path() + "/.local/share/Vestrel/Spectrum analyzer";
+    writeSettings("[General]\napp_language=en\ncolor_theme=0\n");
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    first.setWorkingDirectory(m_home.path());
+    first.start(RFC_PROGRAM, QStringList());
+    ASSERT_TRUE(first.waitForStarted());
+    const bool locked = waitFor([&] { return QFileInfo::exists(data + "/rfconsole.lock"); }, 30000);
+    if (!locked) {
+        first.kill();
+        first.waitForFinished();
+    }
+    ASSERT_TRUE(locked) << "the first program locks its data folder";
+
+    // What the first program saved meanwhile (its change of theme).
+    writeSettings("[General]\napp_language=en\ncolor_theme=1\n");
+    const QByteArray firstSaved = [&] {
+        QFile file(settingsFile());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    const ProcessResult second = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("Another rfconsole uses the data folder")) << second.err.toStdString();
+    QFile options(settingsFile());
+    ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+    EXPECT_EQ(options.readAll(), firstSaved) << "the second program wrote the options";
+    options.close();
+    EXPECT_FALSE(QFileInfo::exists(data + "/VSA3 config.json")) << "the second program wrote a scheme file";
+
+    first.kill(); // as a crash would: the lock file stays
+    first.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(data + "/rfconsole.lock"));
+    const ProcessResult next = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_FALSE(next.err.contains("Another rfconsole")) << next.err.toStdString();
+    QSettings saved(settingsFile(), QSettings::IniFormat);
+    EXPECT_FALSE(saved.value("mainwindow_geometry").toByteArray().isEmpty()) << "a stale lock is taken over";
+    EXPECT_EQ(saved.value("color_theme").toInt(), 1);
 }

@@ -1,0 +1,18 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>PanelApp</name>
+    <message>
+        <source>Another window of the program uses the data folder %1. This window saves nothing: options, schemes and page layouts changed here are lost when it closes.</source>
+        <translation>Другое окно программы использует папку данных %1. Это окно ничего не сохраняет: параметры, схемы и раскладки страниц, изменённые здесь, будут потеряны при его закрытии.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source> - read-only, nothing is saved (another window uses the data folder)</source>
+        <translation> - только чтение, ничего не сохраняется (папку данных использует другое окно)</translation>
+    </message>
+</context>
+</TS>
