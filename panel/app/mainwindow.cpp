@@ -9,7 +9,11 @@
 #include "base/storedfilenotice.h"
 #include "plots/plotsettings.h"
 
+#include <logger.h>
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -59,6 +63,7 @@ void MainWindow::setup()
     show();
     m_collection.init(m_ui, this);
     setFullScreenMode(m_fullScreen);
+    m_ready = true;
 }
 
 MainWindow::~MainWindow()
@@ -121,11 +126,31 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void MainWindow::closeForSignal()
+{
+    m_closingForSignal = true;
+    // A dialog open at the time would hold the close in its own loop.
+    for (int i = 0; i < maxDialogsClosedForSignal; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    close();
+}
+
 void MainWindow::tellUnsavedFiles(const QStringList& files)
 {
     QStringList texts;
     for (const QString& file : files)
         texts.append(StoredFileNotice::saveFailedText(file));
+    if (m_closingForSignal) { // a logout: nobody is there to read a notice
+        Logger::instance().warning(texts.join(QLatin1Char('\n')));
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, tr("Files not saved"), texts.join(QLatin1Char('\n')), QMessageBox::Ok,
                     this);
     // The program is closing: the notice must not keep it open for good.

@@ -5,6 +5,8 @@
 #include "base/panelresources.h"
 #include "base/storedfilenotice.h"
 #include "base/verbosity.h"
+#include "app/mainwindow.h"
+#include "app/terminationsignals.h"
 
 #include <logger.h>
 #include "engine/runtimeerror.h"
@@ -18,10 +20,13 @@
 #include <QFont>
 #include <QPalette>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -132,6 +137,9 @@ bool checkQtVersion(const char* /*programPath*/)
 PanelApp::PanelApp(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // From the start on: a logout while the window is built still closes it properly.
+    auto* terminationSignals = new TerminationSignals(this);
+    connect(terminationSignals, &TerminationSignals::received, this, &PanelApp::onTerminationSignal);
     init();
     for (int i = 0; i < argc; ++i)
         m_arguments << QString::fromUtf8(argv[i]);
@@ -285,6 +293,43 @@ bool PanelApp::saveOptions()
 bool PanelApp::isTechno() const
 {
     return m_techno;
+}
+
+void PanelApp::onTerminationSignal(int signalNumber)
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    Logger::instance().info(QStringLiteral("Signal %1 received: the window closes").arg(signalNumber));
+    startExitDeadline(signalNumber);
+    closeMainWindow();
+}
+
+// A close that hangs (a device that does not answer) must not keep a logout waiting: the
+// program ends after the deadline whatever it is doing. The saves replace their files whole,
+// so one cut short loses nothing that was saved before.
+void PanelApp::startExitDeadline(int signalNumber)
+{
+    std::thread([signalNumber] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(signalExitDeadlineMs));
+        std::fprintf(stderr, "closing after signal %d took too long, ended\n", signalNumber);
+        std::_Exit(128 + signalNumber);
+    }).detach();
+}
+
+void PanelApp::closeMainWindow()
+{
+    MainWindow* window = nullptr;
+    for (QWidget* widget : topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<MainWindow*>(widget))
+            window = candidate;
+    }
+    if (!window || !window->isReady()) { // still being built: it is closed once it is there
+        QTimer::singleShot(50, this, &PanelApp::closeMainWindow);
+        return;
+    }
+    window->closeForSignal();
+    quit();
 }
 
 QString PanelApp::language() const

@@ -57,8 +57,14 @@ public:
     // What a window that saves nothing says: another program uses the data folder.
     static QString readOnlyNotice();
 
+    // Longest a close after SIGTERM, SIGHUP or SIGINT may take before the program ends anyway.
+    static constexpr int signalExitDeadlineMs = 10000;
+
 private:
     void init();
+    void onTerminationSignal(int signalNumber);
+    void startExitDeadline(int signalNumber);
+    void closeMainWindow();
     void setOptions(const Options& options);
     void parseCommandLine();
     void setupLogging();
@@ -71,4 +77,5 @@ private:
     QString m_language;
     QString m_styleSheetPath;
     bool m_techno = false;
+    bool m_terminating = false;
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 
 namespace {
@@ -242,4 +243,44 @@ TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHas
     QSettings saved(settingsFile(), QSettings::IniFormat);
     EXPECT_FALSE(saved.value("mainwindow_geometry").toByteArray().isEmpty()) << "a stale lock is taken over";
     EXPECT_EQ(saved.value("color_theme").toInt(), 1);
+}
+
+// A logout sends SIGTERM, a closed terminal SIGHUP, Ctrl+C SIGINT: each ended the program at
+// once and nothing the close saves was saved. Now they close the window like its close button.
+TEST_F(StartupTest, TerminationSignalsCloseTheWindowAndKeepWhatTheCloseSaves)
+{
+    const QString data = m_home.path() + "/.local/share/Vestrel/Spectrum analyzer";
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        QFile::remove(settingsFile());
+        QProcess program;
+        program.setProcessEnvironment(environment());
+        program.setWorkingDirectory(m_home.path());
+        program.start(RFC_PROGRAM, QStringList());
+        ASSERT_TRUE(program.waitForStarted());
+        // The lock file names its holder; the one of an earlier run may still be there.
+        const QByteArray pid = QByteArray::number(program.processId());
+        const bool started = waitFor(
+            [&] {
+                QFile lock(data + "/rfconsole.lock");
+                return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == pid;
+            },
+            30000);
+        EXPECT_TRUE(started);
+        ::kill(static_cast<pid_t>(program.processId()), signalNumber);
+        QElapsedTimer closing;
+        closing.start();
+        const bool ended = program.waitForFinished(15000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended);
+        EXPECT_LT(closing.elapsed(), 11000);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        QSettings saved(settingsFile(), QSettings::IniFormat);
+        EXPECT_FALSE(saved.value("mainwindow_geometry").toByteArray().isEmpty()) << "the close saved the options";
+        EXPECT_FALSE(QFileInfo::exists(data + "/rfconsole.lock")) << "the lock goes with the program";
+    }
 }
