@@ -32,6 +32,8 @@ namespace {
 constexpr int noticeTime = 5000;
 constexpr int warningTime = 10000;
 constexpr int preferredWidth = 1280;
+// Lines the log pane keeps; older ones go, so that a long session does not grow the program.
+constexpr int maxLogLines = 5000;
 
 } // namespace
 
@@ -98,6 +100,7 @@ CalibrationPanel::CalibrationPanel(QWidget *parent) : QWidget(parent)
     m_log = new QPlainTextEdit(this);
     m_log->setObjectName(QStringLiteral("calibrationLog_plainTextEdit"));
     m_log->setReadOnly(true);
+    m_log->setMaximumBlockCount(maxLogLines);
     layout->addWidget(m_log);
 
     setupLog();

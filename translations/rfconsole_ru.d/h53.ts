@@ -15,4 +15,15 @@
         <translation> - только чтение, ничего не сохраняется (папку данных использует другое окно)</translation>
     </message>
 </context>
+<context>
+    <name>InstrumentCalibrator</name>
+    <message numerus="yes">
+        <source>Not managed to read %n line(s) of the cable calibration data file, the first: %1</source>
+        <translation>
+            <numerusform>Не удалось прочитать %n строку файла данных калибровки кабеля, первые: %1</numerusform>
+            <numerusform>Не удалось прочитать %n строки файла данных калибровки кабеля, первые: %1</numerusform>
+            <numerusform>Не удалось прочитать %n строк файла данных калибровки кабеля, первые: %1</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>
