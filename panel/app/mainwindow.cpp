@@ -2,6 +2,7 @@
 
 #include "base/applicationoptions.h"
 #include "base/datafolderlock.h"
+#include "calibration/calibrationpanel.h"
 #include "startpage/instrumentselectionwidget.h"
 #include "ui_mainwindow.h"
 
@@ -107,6 +108,13 @@ QString MainWindow::readOnlyTitleMark()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Work in progress is lost with the program: the operator may rather go on with it.
+    for (CalibrationPanel* page : findChildren<CalibrationPanel*>()) {
+        if (!page->mayCloseProgram(!m_closingForSignal)) {
+            event->ignore();
+            return;
+        }
+    }
     QStringList unsaved;
     if (auto* startPage = m_collection.instrumentSelectionWidget()) {
         const QString file = startPage->clearInstrumentSchemes();

@@ -26,4 +26,23 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>CalibrationPanel</name>
+    <message>
+        <source>Calibration in progress</source>
+        <translation>Идёт калибровка</translation>
+    </message>
+    <message>
+        <source>A calibration run is in progress. Its points are not applied yet and are lost when the program closes.</source>
+        <translation>Идёт калибровка. Её точки ещё не применены и будут потеряны при закрытии программы.</translation>
+    </message>
+    <message>
+        <source>Stop and close</source>
+        <translation>Остановить и закрыть</translation>
+    </message>
+    <message>
+        <source>Go on with the calibration</source>
+        <translation>Продолжить калибровку</translation>
+    </message>
+</context>
 </TS>
