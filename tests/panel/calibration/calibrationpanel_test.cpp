@@ -236,6 +236,22 @@ TEST_F(CalibrationPanelTest, LeavingThePageStopsARun)
     EXPECT_LT(steps.count(), 200);
 }
 
+// Each point of a run wrote "Column data is empty" to the terminal: the statistics' average
+// row left its frequency cell out.
+TEST_F(CalibrationPanelTest, RunWritesNoWarnings)
+{
+    setRange(10e6, 50e6, 10e6);
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    ASSERT_TRUE(run());
+    QStringList warnings;
+    for (const QList<QVariant> &record : records) {
+        const auto type = record.at(1).value<LoggerMessageType>();
+        if (type == LoggerMessageType::Warning || type == LoggerMessageType::Critical)
+            warnings.append(record.at(0).toString());
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
+}
+
 // Closing the window during a run dropped the run without a word. The operator is asked
 // first; going on keeps the run, stopping ends it; a logout stops it without asking.
 TEST_F(CalibrationPanelTest, ClosingTheProgramDuringARunAsksFirst)
