@@ -12,4 +12,12 @@ namespace AtomicFile {
 // file at fileName (or at the end of its links) is refused and left untouched.
 BENCHKIT_EXPORT bool write(const QString &fileName, const QByteArray &content);
 
+enum class Outcome {
+    Written,
+    NotOpened,  // the file could not be opened or created (no such folder, no right, no regular file)
+    WriteFailed // opened, but the bytes or the rename failed (a full disk)
+};
+// The same, telling an open that failed from a write that failed.
+BENCHKIT_EXPORT Outcome writeFile(const QString &fileName, const QByteArray &content);
+
 } // namespace AtomicFile

@@ -1,15 +1,15 @@
-// The cable calibration file of the amplitude calibrator.
+// The cable calibration file of the amplitude calibrator (read on the pool by the calibrator;
+// here the reader itself).
 #include "fuzzfile.h"
 #include "panelfuzz.h"
 
-#include "calibration/instrumentcalibrator.h"
+#include "calibration/cablefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication("cable_file_fuzz");
     const QString file = QString::fromStdString(writeFuzzFile("cable.txt", data, size));
-    InstrumentCalibrator calibrator(CalibrationType{});
-    calibrator.onSetCableCalibrDataFile(file);
-    (void)calibrator.getCableCalibrCoeff(1e9, 1e6);
+    const CableFile::Content content = CableFile::read(file);
+    (void)CableFile::badLinesReport(content);
     return 0;
 }

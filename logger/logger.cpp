@@ -18,6 +18,8 @@
 namespace {
 
 const char *const logFileName = "rfconsole.log";
+// The one older file kept when the log reaches its cap.
+const char *const olderLogFileName = "rfconsole.log.1";
 
 const QSet<LoggerMessageType> allTypes{LoggerMessageType::Debug,    LoggerMessageType::Info,
                                        LoggerMessageType::Warning,  LoggerMessageType::Critical,
@@ -35,11 +37,12 @@ void applyNotification(QObject *widget, const QString &text, const QString &icon
 
 // Opens path for appending, or answers -1. The open never waits (a FIFO without a reader
 // would block the program before its first window), and anything but a regular file (a
-// FIFO, a device, or a link to one) is refused: log records must never be written into it.
-int openRegularFileForAppend(const QString &path)
+// FIFO, a device, a link of any kind) is refused: log records must never be written into it.
+// size is what the file holds already.
+int openRegularFileForAppend(const QString &path, qint64 &size)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
-                          0644);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return -1;
     struct stat info {};
@@ -47,6 +50,7 @@ int openRegularFileForAppend(const QString &path)
         ::close(fd);
         return -1;
     }
+    size = info.st_size;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags != -1)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -188,11 +192,18 @@ bool Logger::setLogDirectory(const QString &directory)
     QMutexLocker lock(&m_mutex);
     if (m_file.isOpen())
         m_file.close();
+    m_directory.clear();
     if (directory.isEmpty())
         return true;
     if (!QDir().mkpath(directory))
         return false;
-    const int fd = openRegularFileForAppend(QDir(directory).filePath(logFileName));
+    m_directory = directory;
+    return openLogFile();
+}
+
+bool Logger::openLogFile()
+{
+    const int fd = openRegularFileForAppend(QDir(m_directory).filePath(logFileName), m_fileSize);
     if (fd < 0)
         return false;
     if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
@@ -200,6 +211,17 @@ bool Logger::setLogDirectory(const QString &directory)
         return false;
     }
     return true;
+}
+
+// The file at its cap becomes the older one (replacing the one before) and a new file
+// starts; whatever stood under the older name (even a link) is replaced, never followed.
+void Logger::rotateLogFile()
+{
+    m_file.close();
+    const QDir folder(m_directory);
+    ::rename(QFile::encodeName(folder.filePath(logFileName)).constData(),
+             QFile::encodeName(folder.filePath(olderLogFileName)).constData());
+    openLogFile();
 }
 
 QString Logger::iconPath(LoggerUserMessageType type)
@@ -267,9 +289,12 @@ void Logger::write(LoggerMessageType type, const QString &message, const QString
             if (!location.isEmpty())
                 record += QStringLiteral(" [") + location + ']';
             line = record.toUtf8() + '\n';
+            if (m_file.isOpen() && m_fileSize > 0 && m_fileSize + line.size() > maxLogFileBytes)
+                rotateLogFile();
             if (m_file.isOpen()) {
                 m_file.write(line);
                 m_file.flush();
+                m_fileSize += line.size();
             }
         }
         emit logged(message, type);

@@ -79,8 +79,11 @@ public:
     // dropped, and that widget shows them together, as one (problems found at start,
     // before any window exists). Called once by the program at start.
     void keepNoticesForFirstStatusWidget();
-    // Folder of the log file "rfconsole.log"; an empty path writes to stderr only.
+    // Folder of the log file "rfconsole.log"; an empty path writes to stderr only. The file
+    // is never opened through a link. At maxLogFileBytes it becomes "rfconsole.log.1" (one
+    // older file is kept) and a new one starts.
     bool setLogDirectory(const QString &directory);
+    static constexpr qint64 maxLogFileBytes = 10 * 1024 * 1024;
 
     static QString iconPath(LoggerUserMessageType type);
     static QString typeName(LoggerMessageType type);
@@ -94,6 +97,9 @@ private:
     ~Logger() override;
 
     void write(LoggerMessageType type, const QString &message, const QString &location);
+    // Both under m_mutex.
+    bool openLogFile();
+    void rotateLogFile();
     void showOnStatusWidget(const QString &text, LoggerUserMessageType type, int displayTimeMs);
     static LoggerMessageType recordType(LoggerUserMessageType type);
 
@@ -112,4 +118,6 @@ private:
     bool m_appendTime = false;
     QPointer<QObject> m_statusWidget;
     QFile m_file;
+    QString m_directory;
+    qint64 m_fileSize = 0;
 };

@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "base/applicationoptions.h"
+#include "base/datafolderlock.h"
+#include "calibration/calibrationpanel.h"
 #include "startpage/instrumentselectionwidget.h"
 #include "ui_mainwindow.h"
 
@@ -8,7 +10,11 @@
 #include "base/storedfilenotice.h"
 #include "plots/plotsettings.h"
 
+#include <logger.h>
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -54,9 +60,11 @@ void MainWindow::setup()
     // Queued connections carry page kinds.
     qRegisterMetaType<ContentWidgetType>("ContentWidgetType");
     restoreOptions();
+    markTitleWhenSavingNothing();
     show();
     m_collection.init(m_ui, this);
     setFullScreenMode(m_fullScreen);
+    m_ready = true;
 }
 
 MainWindow::~MainWindow()
@@ -79,10 +87,34 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         m_ui->retranslateUi(this);
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::LanguageChange)
+        markTitleWhenSavingNothing();
+}
+
+// The title of a window that saves nothing says so, whatever the pages put there.
+void MainWindow::markTitleWhenSavingNothing()
+{
+    if (DataFolderLock::savesAllowed())
+        return;
+    const QString mark = readOnlyTitleMark();
+    if (!windowTitle().endsWith(mark))
+        setWindowTitle(windowTitle() + mark);
+}
+
+QString MainWindow::readOnlyTitleMark()
+{
+    return tr(" - read-only, nothing is saved (another window uses the data folder)");
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Work in progress is lost with the program: the operator may rather go on with it.
+    for (CalibrationPanel* page : findChildren<CalibrationPanel*>()) {
+        if (!page->mayCloseProgram(!m_closingForSignal)) {
+            event->ignore();
+            return;
+        }
+    }
     QStringList unsaved;
     if (auto* startPage = m_collection.instrumentSelectionWidget()) {
         const QString file = startPage->clearInstrumentSchemes();
@@ -102,11 +134,31 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void MainWindow::closeForSignal()
+{
+    m_closingForSignal = true;
+    // A dialog open at the time would hold the close in its own loop.
+    for (int i = 0; i < maxDialogsClosedForSignal; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    close();
+}
+
 void MainWindow::tellUnsavedFiles(const QStringList& files)
 {
     QStringList texts;
     for (const QString& file : files)
         texts.append(StoredFileNotice::saveFailedText(file));
+    if (m_closingForSignal) { // a logout: nobody is there to read a notice
+        Logger::instance().warning(texts.join(QLatin1Char('\n')));
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, tr("Files not saved"), texts.join(QLatin1Char('\n')), QMessageBox::Ok,
                     this);
     // The program is closing: the notice must not keep it open for good.

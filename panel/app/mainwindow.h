@@ -26,7 +26,14 @@ public:
     static QRect firstStartGeometry(const QRect& available, const QSize& minimum);
 
     void setTechno(bool techno);
+    // Ends the title of a window that saves nothing, since another program holds its data folder.
+    static QString readOnlyTitleMark();
     ScreenCollection& collection();
+    // The close of a logout (SIGTERM and the like): open dialogs are dismissed and nothing
+    // waits for an answer; what a close saves is saved.
+    void closeForSignal();
+    // Built and shown; the program's event loop runs from here on.
+    bool isReady() const { return m_ready; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -37,6 +44,7 @@ private:
     void restoreOptions();
     void storeOptions();
     void tellUnsavedFiles(const QStringList& files);
+    void markTitleWhenSavingNothing();
 
     static constexpr int unsavedNoticeMs = 15000;
     void setFullScreenMode(bool fullScreen);
@@ -44,4 +52,7 @@ private:
     Ui::MainWindow* m_ui;
     ScreenCollection m_collection;
     bool m_fullScreen = false;
+    bool m_closingForSignal = false;
+    bool m_ready = false;
+    static constexpr int maxDialogsClosedForSignal = 8;
 };

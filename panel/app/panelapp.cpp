@@ -1,9 +1,12 @@
 #include "app/panelapp.h"
 
 #include "base/applicationoptions.h"
+#include "base/datafolderlock.h"
 #include "base/panelresources.h"
 #include "base/storedfilenotice.h"
 #include "base/verbosity.h"
+#include "app/mainwindow.h"
+#include "app/terminationsignals.h"
 
 #include <logger.h>
 #include "engine/runtimeerror.h"
@@ -17,10 +20,13 @@
 #include <QFont>
 #include <QPalette>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -131,6 +137,9 @@ bool checkQtVersion(const char* /*programPath*/)
 PanelApp::PanelApp(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // From the start on: a logout while the window is built still closes it properly.
+    auto* terminationSignals = new TerminationSignals(this);
+    connect(terminationSignals, &TerminationSignals::received, this, &PanelApp::onTerminationSignal);
     init();
     for (int i = 0; i < argc; ++i)
         m_arguments << QString::fromUtf8(argv[i]);
@@ -157,6 +166,30 @@ void PanelApp::init()
     save_to_cache(options);
     addFontFallbacks();
     setOptions(options);
+    lockDataFolder();
+}
+
+// Before anything is saved: a second program on the same folder saves nothing.
+void PanelApp::lockDataFolder()
+{
+    const QString folder = dataFolder();
+    if (DataFolderLock::acquire(folder) != DataFolderLock::State::HeldByOther)
+        return;
+    Logger::instance().warning(
+        QStringLiteral("Another rfconsole uses the data folder %1: this one saves nothing").arg(folder));
+    Logger::instance().logUserMessage(readOnlyNotice(), LoggerUserMessageType::Warning, 0);
+}
+
+QString PanelApp::readOnlyNotice()
+{
+    return tr("Another window of the program uses the data folder %1. This window saves nothing: "
+              "options, schemes and page layouts changed here are lost when it closes.")
+        .arg(QDir::toNativeSeparators(dataFolder()));
+}
+
+QString PanelApp::dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 void PanelApp::setOptions(const Options& options)
@@ -252,12 +285,51 @@ void PanelApp::setTheme()
 
 bool PanelApp::saveOptions()
 {
+    if (!DataFolderLock::savesAllowed())
+        return true; // nothing of this window is saved, as it says
     return save_to_environment(load_from_cache(), organisation, application);
 }
 
 bool PanelApp::isTechno() const
 {
     return m_techno;
+}
+
+void PanelApp::onTerminationSignal(int signalNumber)
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    Logger::instance().info(QStringLiteral("Signal %1 received: the window closes").arg(signalNumber));
+    startExitDeadline(signalNumber);
+    closeMainWindow();
+}
+
+// A close that hangs (a device that does not answer) must not keep a logout waiting: the
+// program ends after the deadline whatever it is doing. The saves replace their files whole,
+// so one cut short loses nothing that was saved before.
+void PanelApp::startExitDeadline(int signalNumber)
+{
+    std::thread([signalNumber] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(signalExitDeadlineMs));
+        std::fprintf(stderr, "closing after signal %d took too long, ended\n", signalNumber);
+        std::_Exit(128 + signalNumber);
+    }).detach();
+}
+
+void PanelApp::closeMainWindow()
+{
+    MainWindow* window = nullptr;
+    for (QWidget* widget : topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<MainWindow*>(widget))
+            window = candidate;
+    }
+    if (!window || !window->isReady()) { // still being built: it is closed once it is there
+        QTimer::singleShot(50, this, &PanelApp::closeMainWindow);
+        return;
+    }
+    window->closeForSignal();
+    quit();
 }
 
 QString PanelApp::language() const

@@ -51,18 +51,31 @@ public:
     QString styleSheetPath() const;
     // Where the program's log file "rfconsole.log" is written.
     static QString logDirectory();
+    // The folder of the scheme configurations and the log, locked by the first program
+    // started on it (DataFolderLock).
+    static QString dataFolder();
+    // What a window that saves nothing says: another program uses the data folder.
+    static QString readOnlyNotice();
+
+    // Longest a close after SIGTERM, SIGHUP or SIGINT may take before the program ends anyway.
+    static constexpr int signalExitDeadlineMs = 10000;
 
 private:
     void init();
+    void onTerminationSignal(int signalNumber);
+    void startExitDeadline(int signalNumber);
+    void closeMainWindow();
     void setOptions(const Options& options);
     void parseCommandLine();
     void setupLogging();
     void setLanguage();
     void setTheme();
     void reportOptionsStoreProblem();
+    void lockDataFolder();
 
     QStringList m_arguments;
     QString m_language;
     QString m_styleSheetPath;
     bool m_techno = false;
+    bool m_terminating = false;
 };

@@ -1,5 +1,6 @@
 #include "base/applicationoptions.h"
 
+#include "base/datafolderlock.h"
 #include "base/storedfilenotice.h"
 #include "base/translationloader.h"
 
@@ -7,9 +8,11 @@
 #include <storedfile.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <mutex>
 
@@ -241,6 +244,17 @@ bool isCompleteOptionsFile(const QString &file)
     return true;
 }
 
+// A new empty file beside file, made by this call alone (O_EXCL); empty when none could be made.
+QString uniqueTemporaryName(const QString &file)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath()); // a first save makes the folder
+    QTemporaryFile temporary(file + QStringLiteral(".saving-XXXXXX"));
+    temporary.setAutoRemove(false);
+    if (!temporary.open())
+        return QString();
+    return temporary.fileName();
+}
+
 } // namespace
 
 bool save_to_settings(const Options &options, QSettings &settings)
@@ -252,8 +266,12 @@ bool save_to_settings(const Options &options, QSettings &settings)
     }
     // Written beside the file (with the keys of others kept) and renamed over it once
     // complete, so that a failed save leaves the old file as it was.
-    const QString temporary = file + QStringLiteral(".saving");
-    QFile::remove(temporary);
+    // A name of its own: another save at the same time (a second program) never removes it.
+    const QString temporary = uniqueTemporaryName(file);
+    if (temporary.isEmpty()) {
+        Logger::instance().warning(QStringLiteral("Options not saved to %1").arg(file));
+        return false;
+    }
     bool complete = false;
     {
         QSettings out(temporary, QSettings::IniFormat);
@@ -287,8 +305,8 @@ bool save_to_environment(const Options &options, const QString &organisation,
                          const QString &application)
 {
     const std::shared_ptr<QSettings> settings = get_environment(organisation, application);
-    // A file left alone at start is never written.
-    if (storeProblem().leftAlone)
+    // A file left alone at start is never written, nor one another program saves to.
+    if (storeProblem().leftAlone || !DataFolderLock::savesAllowed())
         return false;
     return save_to_settings(options, *settings);
 }

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,6 +33,8 @@ namespace {
 constexpr int noticeTime = 5000;
 constexpr int warningTime = 10000;
 constexpr int preferredWidth = 1280;
+// Lines the log pane keeps; older ones go, so that a long session does not grow the program.
+constexpr int maxLogLines = 5000;
 
 } // namespace
 
@@ -98,6 +101,7 @@ CalibrationPanel::CalibrationPanel(QWidget *parent) : QWidget(parent)
     m_log = new QPlainTextEdit(this);
     m_log->setObjectName(QStringLiteral("calibrationLog_plainTextEdit"));
     m_log->setReadOnly(true);
+    m_log->setMaximumBlockCount(maxLogLines);
     layout->addWidget(m_log);
 
     setupLog();
@@ -432,6 +436,35 @@ void CalibrationPanel::setActive(bool active)
     m_settings->setupChannel();
     if (m_kitModel)
         m_kitModel->activate();
+}
+
+// ---- closing the program ----
+
+bool CalibrationPanel::mayCloseProgram(bool ask)
+{
+    if (!m_calibrator || !m_calibrator->isCalibrationRunning())
+        return true;
+    if (ask && !(m_closeQuestion ? m_closeQuestion() : askStopRunAndClose()))
+        return false;
+    if (!ask)
+        Logger::instance().warning(QStringLiteral("The program closes during a calibration run: the run is stopped, "
+                                                  "its points are not applied"));
+    m_calibrator->onStopCalibration();
+    return true;
+}
+
+bool CalibrationPanel::askStopRunAndClose()
+{
+    QMessageBox box(QMessageBox::Question, tr("Calibration in progress"),
+                    tr("A calibration run is in progress. Its points are not applied yet and are lost when the "
+                       "program closes."),
+                    QMessageBox::NoButton, this);
+    QPushButton *stop = box.addButton(tr("Stop and close"), QMessageBox::AcceptRole);
+    QPushButton *goOn = box.addButton(tr("Go on with the calibration"), QMessageBox::RejectRole);
+    box.setDefaultButton(goOn);
+    box.setEscapeButton(goOn);
+    box.exec();
+    return box.clickedButton() == stop;
 }
 
 // ---- run notifications ----

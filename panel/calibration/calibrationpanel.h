@@ -7,6 +7,8 @@
 #include <QModelIndex>
 #include <QWidget>
 
+#include <functional>
+
 struct CalibrationKit;
 class CalibrationKitTableModel;
 class CalibrationKitWidget;
@@ -73,6 +75,15 @@ public:
     CalibrationKitTableModel *kitModel() const { return m_kitModel; }
     CalibrationKitWidget *kitWidget() const { return m_kitWidget; }
 
+    // Asked before the program closes, since a calibration run in progress is lost with it:
+    // with ask the operator chooses to stop the run and close (true) or to go on with it
+    // (false); without (a logout, which cannot wait for an answer) the run is stopped and
+    // the log says that its points were not applied.
+    bool mayCloseProgram(bool ask);
+    // True: stop and close. By default a message box asks the operator.
+    using CloseQuestion = std::function<bool()>;
+    void setCloseQuestion(CloseQuestion question) { m_closeQuestion = std::move(question); }
+
 public slots:
     void onChannelChanged(int channel);
     void onShowRow(int row);
@@ -98,6 +109,7 @@ private:
     void onLogged(const QString &message, LoggerMessageType type);
     // The model sizes the header's titles bare; the header's style adds padding and border.
     void fitResultsHeader();
+    bool askStopRunAndClose();
 
     InstrumentModel *m_model = nullptr;
     InstrumentCalibrator *m_calibrator = nullptr;
@@ -120,4 +132,5 @@ private:
     CalibrationSmodel *m_sModel = nullptr;
     CalibrationKitTableModel *m_kitModel = nullptr;
     CalibrationKitWidget *m_kitWidget = nullptr;
+    CloseQuestion m_closeQuestion;
 };

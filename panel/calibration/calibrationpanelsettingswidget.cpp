@@ -662,7 +662,8 @@ void CalibrationPanelSettingsWidget::updateStatsTableData()
     const auto number = [](double x) { return QString::number(x, 'g', 6); };
     m_statsTable->setRowData(0, {{0, tr("Max.")}, {1, number(m_maxFrequency / 1e6)}, {2, number(m_max)}});
     m_statsTable->setRowData(1, {{0, tr("Min.")}, {1, number(m_minFrequency / 1e6)}, {2, number(m_min)}});
-    m_statsTable->setRowData(2, {{0, tr("Aver.")}, {2, number(m_average)}});
+    // The average has no frequency of its own: its cell is given, empty.
+    m_statsTable->setRowData(2, {{0, tr("Aver.")}, {1, QString()}, {2, number(m_average)}});
     m_statsTable->updateTable();
 }
 

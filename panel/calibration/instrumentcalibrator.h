@@ -30,6 +30,10 @@ class InstrumentInitializer;
 class InstrumentModel;
 class UnitScale;
 
+namespace CableFile {
+struct Content;
+}
+
 namespace funcHelpers {
 template <typename T>
 class Executor;
@@ -170,7 +174,7 @@ private:
     void releaseChosen(int id);
     void adoptReference(IexternalInstrument *reference);
     QString typeName(int grammaticalCase = 0) const;
-    static bool regexDataToDouble(const QRegExp &match, int capture, double &out);
+    void applyCableFile(const QString &path, const CableFile::Content &content);
 
     ICalibrationSettingsProvider *m_settingsWidget = nullptr;
     ICalibratingGenerator *m_generator = nullptr;
@@ -193,6 +197,7 @@ private:
     int m_runPointsOutsideWindow = 0;
     bool m_screenChanged = false;
     QList<QPair<double, double>> m_cableData;
+    quint64 m_cableLoad = 0; // number of the latest cable file load
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_pause{false};
     funcHelpers::Executor<long> *m_executor = nullptr;

@@ -154,8 +154,15 @@ void LogWriter::writeText(const QString &path) const
     }
     out.flush();
     // Written whole or not at all, and never through a link onto a FIFO or a device.
-    if (!AtomicFile::write(path, content))
-        throw RuntimeError(QStringLiteral("Error writing file %1").arg(path));
+    switch (AtomicFile::writeFile(path, content)) {
+    case AtomicFile::Outcome::Written:
+        return;
+    case AtomicFile::Outcome::NotOpened:
+        throw RuntimeError(QStringLiteral("Error opening file %1").arg(path));
+    case AtomicFile::Outcome::WriteFailed:
+        break;
+    }
+    throw RuntimeError(QStringLiteral("Error writing file %1").arg(path));
 }
 
 } // namespace verification

@@ -163,13 +163,12 @@ bool GridWidgetFactory::destroyWidget(IGridViewWidget* widget)
         content->setParent(nullptr);
     else
         Logger::instance().warning("GridWidget is nullptr", LOGGER_LOCATION);
+    // A graph whose grid went first (as at close, where the pages go before the graphs)
+    // was handed its frame back by the grid: it has none, which is no fault.
     if (frame) {
         frame->setFrameWidget(nullptr);
         frame->setParent(nullptr);
         frame->deleteLater();
-    } else {
-        Logger::instance().warning(QString("GridViewFrame is nullptr for widget: %1").arg(widget->gridWidgetTitle()),
-                                   LOGGER_LOCATION);
     }
     delete widget;
     return true;

@@ -3,6 +3,7 @@
 #include "collectionfromjsonloader.h"
 #include "collectiontojsonsaver.h"
 #include "base/curvepalette.h"
+#include "base/datafolderlock.h"
 #include "base/iconprovider.h"
 #include "base/storedfilenotice.h"
 
@@ -145,7 +146,7 @@ void AnnotatedPlot::PlotSettings::loadSettings()
 
 bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
 {
-    if (m_filePath.isEmpty() || m_leftAlone)
+    if (m_filePath.isEmpty() || m_leftAlone || !DataFolderLock::savesAllowed())
         return true;
     bool saved = false;
     try {

@@ -419,12 +419,13 @@ bool InstrumentFactory::destroyInstrScheme(IInstrumentScheme *scheme)
         return false;
     }
     Logger::instance().info(QStringLiteral("Destroying scheme: %1").arg(scheme->toString()), LOGGER_LOCATION);
-    if (IPrimaryInstrument *primary = scheme->primaryInstrument()) {
-        if (!clearInstrumentById(primary->instrId()))
-            Logger::instance().warning(
-                QStringLiteral("Not managed to properly clear primaryInstr from instrScheme: %1").arg(scheme->toString()),
-                LOGGER_LOCATION);
-    }
+    // The close releases the instruments before the start page releases the schemes: a
+    // primary that has gone from the collection is released already.
+    IPrimaryInstrument *primary = scheme->primaryInstrument();
+    if (primary && getInstrumentById(primary->instrId()) && !clearInstrumentById(primary->instrId()))
+        Logger::instance().warning(
+            QStringLiteral("Not managed to properly clear primaryInstr from instrScheme: %1").arg(scheme->toString()),
+            LOGGER_LOCATION);
     delete scheme;
     return true;
 }

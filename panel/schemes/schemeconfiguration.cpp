@@ -1,5 +1,6 @@
 #include "schemes/schemeconfiguration.h"
 
+#include "base/datafolderlock.h"
 #include "base/funchelpers.h"
 #include "base/serializationlog.h"
 #include "schemes/i_instrument_scheme.h"
@@ -248,6 +249,13 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
             LOGGER_LOCATION);
         return false;
     }
+    if (!DataFolderLock::savesAllowed()) {
+        // Another program keeps its files in this folder; the operator was told at start.
+        Logger::instance().info(QStringLiteral("Config: %1 - not saved, the data folder is in use by another program")
+                                    .arg(m_configName),
+                                LOGGER_LOCATION);
+        return true;
+    }
     const QString oldPath = m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath();
     if (!m_heldContent && serialize().isEmpty()) {
         // Nothing to write, and nothing the operator removed: a file read without any
@@ -364,6 +372,8 @@ bool SchemeConfiguration::mayDropFileWhenEmpty() const
 
 bool SchemeConfiguration::deleteOldConfigFile(const QString &path)
 {
+    if (!DataFolderLock::savesAllowed())
+        return true; // the file is the other program's as well
     if (!checkFileExists(path))
         return true;
     return QFile::remove(path);

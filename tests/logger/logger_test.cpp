@@ -299,3 +299,67 @@ TEST_F(LoggerTest, NoticesBeforeTheFirstWidgetAreShownOnItTogether)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A link in place of the log file led the records into whatever regular file it named.
+TEST_F(LoggerTest, LogFileIsNeverOpenedThroughALink)
+{
+    QTemporaryDir dir;
+    const QString logs = dir.filePath("logs");
+    ASSERT_TRUE(QDir().mkpath(logs));
+    const QString target = dir.filePath("someone else's file");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(logs + "/rfconsole.log").constData()),
+              0);
+    EXPECT_FALSE(Logger::instance().setLogDirectory(logs));
+    Logger::instance().warning("nowhere to go");
+    Logger::instance().setLogDirectory(QString());
+    EXPECT_EQ(fileBytes(target), QByteArray("kept\n"));
+}
+
+// The log grew without end across runs; at its cap it is now kept as one older file. A link
+// under the older file's name is replaced, not followed.
+TEST_F(LoggerTest, LogFileIsRotatedAtItsCapKeepingOneOlderFile)
+{
+    QTemporaryDir dir;
+    const QString logs = dir.filePath("logs");
+    ASSERT_TRUE(QDir().mkpath(logs));
+    const QString target = dir.filePath("target");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(logs + "/rfconsole.log.1").constData()),
+              0);
+    Logger::instance().setMessageTypeFilter({LoggerMessageType::Info});
+    ASSERT_TRUE(Logger::instance().setLogDirectory(logs));
+    const QString record(1000, QLatin1Char('r'));
+    const qint64 records = 3 * Logger::maxLogFileBytes / 1000;
+    for (qint64 i = 0; i < records; ++i)
+        Logger::instance().info(record + QString::number(i));
+    Logger::instance().setLogDirectory(QString());
+
+    const QFileInfo current(logs + "/rfconsole.log");
+    const QFileInfo older(logs + "/rfconsole.log.1");
+    EXPECT_LE(current.size(), Logger::maxLogFileBytes);
+    EXPECT_FALSE(older.isSymLink());
+    EXPECT_LE(older.size(), Logger::maxLogFileBytes);
+    EXPECT_GT(older.size(), Logger::maxLogFileBytes - 2000);
+    EXPECT_TRUE(fileBytes(current.filePath()).endsWith(QString::number(records - 1).toUtf8() + '\n'));
+    EXPECT_EQ(fileBytes(target), QByteArray("kept\n"));
+    EXPECT_EQ(QDir(logs).entryList(QDir::Files).size(), 2);
+}

@@ -1,15 +1,18 @@
 // Start and shutdown of the program in child processes, each with a temporary home so the
 // settings store is fresh.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 
 namespace {
@@ -37,9 +40,8 @@ protected:
         file.write(text.toUtf8());
     }
 
-    ProcessResult run(const QString& program, const QStringList& arguments, const QMap<QString, QString>& extra = {})
+    QProcessEnvironment environment(const QMap<QString, QString>& extra = {}) const
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", m_home.path());
         environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
@@ -47,7 +49,13 @@ protected:
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             environment.insert(it.key(), it.value());
-        process.setProcessEnvironment(environment);
+        return environment;
+    }
+
+    ProcessResult run(const QString& program, const QStringList& arguments, const QMap<QString, QString>& extra = {})
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(extra));
         process.setWorkingDirectory(m_home.path());
         process.start(program, arguments);
         ProcessResult result;
@@ -171,4 +179,108 @@ TEST_F(StartupTest, TerminalIsQuietUnlessAskedAndTheStartLineNamesBothQtVersions
         run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}, {"RFC_VERBOSE", "1"}});
     ASSERT_EQ(byVariable.exitCode, 0) << byVariable.err.toStdString();
     EXPECT_TRUE(detailed(byVariable.err)) << byVariable.err.toStdString();
+}
+
+namespace {
+
+// Waits until condition holds, up to timeoutMs; true when it did.
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+// Two programs on one home: whichever closed last wrote its options and scheme files over
+// those of the other. The second one is told at start and saves nothing; once the first
+// has gone (here killed, leaving its lock behind) the next start saves again.
+TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHasGone)
+{
+    const QString data = m_home.path() + "/.local/share/Vestrel/Spectrum analyzer";
+    writeSettings("[General]\napp_language=en\ncolor_theme=0\n");
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    first.setWorkingDirectory(m_home.path());
+    first.start(RFC_PROGRAM, QStringList());
+    ASSERT_TRUE(first.waitForStarted());
+    const bool locked = waitFor([&] { return QFileInfo::exists(data + "/rfconsole.lock"); }, 30000);
+    if (!locked) {
+        first.kill();
+        first.waitForFinished();
+    }
+    ASSERT_TRUE(locked) << "the first program locks its data folder";
+
+    // What the first program saved meanwhile (its change of theme).
+    writeSettings("[General]\napp_language=en\ncolor_theme=1\n");
+    const QByteArray firstSaved = [&] {
+        QFile file(settingsFile());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    const ProcessResult second = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("Another rfconsole uses the data folder")) << second.err.toStdString();
+    QFile options(settingsFile());
+    ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+    EXPECT_EQ(options.readAll(), firstSaved) << "the second program wrote the options";
+    options.close();
+    EXPECT_FALSE(QFileInfo::exists(data + "/VSA3 config.json")) << "the second program wrote a scheme file";
+
+    first.kill(); // as a crash would: the lock file stays
+    first.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(data + "/rfconsole.lock"));
+    const ProcessResult next = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_FALSE(next.err.contains("Another rfconsole")) << next.err.toStdString();
+    QSettings saved(settingsFile(), QSettings::IniFormat);
+    EXPECT_FALSE(saved.value("mainwindow_geometry").toByteArray().isEmpty()) << "a stale lock is taken over";
+    EXPECT_EQ(saved.value("color_theme").toInt(), 1);
+}
+
+// A logout sends SIGTERM, a closed terminal SIGHUP, Ctrl+C SIGINT: each ended the program at
+// once and nothing the close saves was saved. Now they close the window like its close button.
+TEST_F(StartupTest, TerminationSignalsCloseTheWindowAndKeepWhatTheCloseSaves)
+{
+    const QString data = m_home.path() + "/.local/share/Vestrel/Spectrum analyzer";
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        QFile::remove(settingsFile());
+        QProcess program;
+        program.setProcessEnvironment(environment());
+        program.setWorkingDirectory(m_home.path());
+        program.start(RFC_PROGRAM, QStringList());
+        ASSERT_TRUE(program.waitForStarted());
+        // The lock file names its holder; the one of an earlier run may still be there.
+        const QByteArray pid = QByteArray::number(program.processId());
+        const bool started = waitFor(
+            [&] {
+                QFile lock(data + "/rfconsole.lock");
+                return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == pid;
+            },
+            30000);
+        EXPECT_TRUE(started);
+        ::kill(static_cast<pid_t>(program.processId()), signalNumber);
+        QElapsedTimer closing;
+        closing.start();
+        const bool ended = program.waitForFinished(15000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended);
+        EXPECT_LT(closing.elapsed(), 11000);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        QSettings saved(settingsFile(), QSettings::IniFormat);
+        EXPECT_FALSE(saved.value("mainwindow_geometry").toByteArray().isEmpty()) << "the close saved the options";
+        EXPECT_FALSE(QFileInfo::exists(data + "/rfconsole.lock")) << "the lock goes with the program";
+    }
 }

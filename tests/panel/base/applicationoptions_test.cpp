@@ -260,4 +260,20 @@ TEST_F(OptionsStore, FailedSaveAnswersFalseAndKeepsTheOldFile)
     EXPECT_EQ(bytesOf(settings().fileName()), before) << bytesOf(settings().fileName()).size();
 }
 
+// Two programs saving at once: a save made its temporary file under a fixed name and removed
+// whatever was there first, which could be the other save's file.
+TEST_F(OptionsStore, SaveLeavesTemporaryFilesOfOthersAndNoneOfItsOwn)
+{
+    const QString foreign = settings().fileName() + QStringLiteral(".saving");
+    {
+        QFile file(foreign);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("another save in progress\n");
+    }
+    ASSERT_TRUE(save_to_settings(Options(), settings()));
+    EXPECT_EQ(bytesOf(foreign), QByteArray("another save in progress\n"));
+    const QStringList left = QDir(m_dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(left, QStringList({QStringLiteral("options.ini"), QStringLiteral("options.ini.saving")}));
+}
+
 } // namespace

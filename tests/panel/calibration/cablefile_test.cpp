@@ -1,12 +1,16 @@
 #include "calibration/icalibrationsettingsprovider.h"
 #include "calibration/instrumentcalibrator.h"
 
+#include <QCoreApplication>
 #include <QRegExp>
+#include <QThreadPool>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <logger.h>
 
 #include <random>
 
@@ -19,6 +23,14 @@ QString writeFile(const QTemporaryDir &dir, const QString &text)
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(text.toUtf8());
     return path;
+}
+
+// Starts a load and waits for its answer, which comes from the event loop.
+void load(InstrumentCalibrator &calibrator, const QString &path)
+{
+    QSignalSpy set(&calibrator, &InstrumentCalibrator::cableCalibrDataFileSet);
+    calibrator.onSetCableCalibrDataFile(path);
+    ASSERT_TRUE(set.count() == 1 || set.wait(30000)) << path.toStdString();
 }
 
 TEST(CableFileTest, LinesAcceptedAndRefused)
@@ -44,7 +56,7 @@ TEST(CableFileTest, LinesAcceptedAndRefused)
         InstrumentCalibrator calibrator(CalibrationType::Calibration);
         QSignalSpy set(&calibrator, &InstrumentCalibrator::cableCalibrDataFileSet);
         const QString path = writeFile(dir, QString(row.line) + "\r\n");
-        calibrator.onSetCableCalibrDataFile(path);
+        load(calibrator, path);
         ASSERT_EQ(set.count(), 1);
         EXPECT_EQ(set.at(0).at(1).toBool(), row.accepted);
         EXPECT_EQ(set.at(0).at(0).toString(), row.accepted ? path : QString());
@@ -60,7 +72,7 @@ TEST(CableFileTest, BadLinesAreSkippedAndLookupTakesTheFirstWithinTolerance)
 {
     QTemporaryDir dir;
     InstrumentCalibrator calibrator(CalibrationType::Calibration);
-    calibrator.onSetCableCalibrDataFile(writeFile(dir, "1e9;0.5\n\ngarbage\n1.005e9,0.7\n1e9;0.9\n"));
+    load(calibrator, writeFile(dir, "1e9;0.5\n\ngarbage\n1.005e9,0.7\n1e9;0.9\n"));
     ASSERT_EQ(calibrator.cableCalibrData().size(), 3);
     EXPECT_DOUBLE_EQ(calibrator.getCableCalibrCoeff(1.004e9, 0.01 * 1.004e9), 0.5);
     EXPECT_DOUBLE_EQ(calibrator.getCableCalibrCoeff(1.005e9, 0), 0.7);
@@ -68,9 +80,9 @@ TEST(CableFileTest, BadLinesAreSkippedAndLookupTakesTheFirstWithinTolerance)
 
     // An unopenable file keeps the pairs; an empty one drops them and is refused.
     QSignalSpy set(&calibrator, &InstrumentCalibrator::cableCalibrDataFileSet);
-    calibrator.onSetCableCalibrDataFile(dir.filePath("missing.txt"));
+    load(calibrator, dir.filePath("missing.txt"));
     EXPECT_EQ(calibrator.cableCalibrData().size(), 3);
-    calibrator.onSetCableCalibrDataFile(writeFile(dir, "nothing here\n"));
+    load(calibrator, writeFile(dir, "nothing here\n"));
     EXPECT_TRUE(calibrator.cableCalibrData().isEmpty());
     ASSERT_EQ(set.count(), 2);
     EXPECT_FALSE(set.at(0).at(1).toBool());
@@ -89,7 +101,7 @@ TEST(CableFileTest, LongLinesAreReadInOneScan)
                          + "2e9;-0.5\n";
     QTemporaryDir dir;
     InstrumentCalibrator calibrator(CalibrationType::Calibration);
-    calibrator.onSetCableCalibrDataFile(writeFile(dir, text));
+    load(calibrator, writeFile(dir, text));
     const QList<QPair<double, double>> expected{{1e9, 0.25}, {3e9, 0.75}, {2e9, -0.5}};
     EXPECT_EQ(calibrator.cableCalibrData(), expected);
 }
@@ -122,8 +134,72 @@ TEST(CableFileTest, LinesReadAsTheLineExpressionFindsThem)
     ASSERT_GT(expected.size(), 1000);
     QTemporaryDir dir;
     InstrumentCalibrator calibrator(CalibrationType::Calibration);
-    calibrator.onSetCableCalibrDataFile(writeFile(dir, text));
+    load(calibrator, writeFile(dir, text));
     EXPECT_EQ(calibrator.cableCalibrData(), expected);
+}
+
+// A 4 MB file of bad lines held the window for seconds and wrote one record per line, each
+// kept by the calibration log pane. The file is read on the pool; the skipped lines are one
+// record with their number and the first few.
+TEST(CableFileTest, LargeFileIsReadOffTheGuiThreadAndBadLinesAreCounted)
+{
+    QString text;
+    const int badLines = 200000;
+    for (int i = 0; i < badLines; ++i)
+        text += QStringLiteral("bad line %1\n").arg(i);
+    text += QStringLiteral("1e9;0.5\n");
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, text);
+
+    InstrumentCalibrator calibrator(CalibrationType::Calibration);
+    QSignalSpy set(&calibrator, &InstrumentCalibrator::cableCalibrDataFileSet);
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    calibrator.onSetCableCalibrDataFile(path);
+    EXPECT_EQ(set.count(), 0) << "the file was read on the GUI thread";
+    ASSERT_TRUE(set.wait(30000));
+    ASSERT_EQ(set.count(), 1);
+    EXPECT_TRUE(set.at(0).at(1).toBool());
+    EXPECT_EQ(calibrator.cableCalibrData(), (QList<QPair<double, double>>{{1e9, 0.5}}));
+
+    QStringList reports;
+    for (const QList<QVariant> &record : records) {
+        if (record.at(0).toString().contains(QStringLiteral("bad line")))
+            reports.append(record.at(0).toString());
+    }
+    ASSERT_EQ(reports.size(), 1) << "one record for all skipped lines";
+    EXPECT_TRUE(reports.first().contains(QString::number(badLines))) << reports.first().toStdString();
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("\"bad line 0\"")));
+    EXPECT_FALSE(reports.first().contains(QStringLiteral("bad line 5\""))) << "only the first few are quoted";
+}
+
+// A load started earlier that ends after a later one (or after a reset) is dropped.
+TEST(CableFileTest, OnlyTheLatestLoadIsApplied)
+{
+    QTemporaryDir dir;
+    QString slow;
+    for (int i = 0; i < 50000; ++i)
+        slow += QStringLiteral("%1;0.1\n").arg(1e6 + i);
+    const QString first = dir.filePath("first.txt");
+    {
+        QFile file(first);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(slow.toUtf8());
+    }
+    InstrumentCalibrator calibrator(CalibrationType::Calibration);
+    QSignalSpy set(&calibrator, &InstrumentCalibrator::cableCalibrDataFileSet);
+    calibrator.onSetCableCalibrDataFile(first);
+    calibrator.onSetCableCalibrDataFile(writeFile(dir, "2e9;0.7\n"));
+    ASSERT_TRUE(set.wait(30000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(set.count(), 1);
+    EXPECT_EQ(calibrator.cableCalibrData(), (QList<QPair<double, double>>{{2e9, 0.7}}));
+
+    calibrator.onSetCableCalibrDataFile(first);
+    calibrator.onResetCableCalibrDataFile();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calibrator.cableCalibrData().isEmpty());
 }
 
 } // namespace

@@ -236,6 +236,62 @@ TEST_F(CalibrationPanelTest, LeavingThePageStopsARun)
     EXPECT_LT(steps.count(), 200);
 }
 
+// Each point of a run wrote "Column data is empty" to the terminal: the statistics' average
+// row left its frequency cell out.
+TEST_F(CalibrationPanelTest, RunWritesNoWarnings)
+{
+    setRange(10e6, 50e6, 10e6);
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    ASSERT_TRUE(run());
+    QStringList warnings;
+    for (const QList<QVariant> &record : records) {
+        const auto type = record.at(1).value<LoggerMessageType>();
+        if (type == LoggerMessageType::Warning || type == LoggerMessageType::Critical)
+            warnings.append(record.at(0).toString());
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
+}
+
+// Closing the window during a run dropped the run without a word. The operator is asked
+// first; going on keeps the run, stopping ends it; a logout stops it without asking.
+TEST_F(CalibrationPanelTest, ClosingTheProgramDuringARunAsksFirst)
+{
+    int questions = 0;
+    bool stopAndClose = false;
+    page.setCloseQuestion([&] {
+        ++questions;
+        return stopAndClose;
+    });
+    EXPECT_TRUE(page.mayCloseProgram(true)) << "nothing runs";
+    EXPECT_EQ(questions, 0);
+
+    setRange(10e6, 250e6, 1e6);
+    QSignalSpy finished(page.calibrator(), &InstrumentCalibrator::calibrationFinished);
+    QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    page.calibrator()->onStartCalibration(CalibrationType::Calibration);
+    processEventsUntil([&] { return steps.count() > 0; }, 30000);
+    EXPECT_FALSE(page.mayCloseProgram(true));
+    EXPECT_EQ(questions, 1);
+    const int stepsWhenAsked = steps.count();
+    processEventsUntil([&] { return steps.count() > stepsWhenAsked; }, 30000);
+    EXPECT_TRUE(page.calibrator()->isCalibrationRunning()) << "going on keeps the run";
+
+    stopAndClose = true;
+    EXPECT_TRUE(page.mayCloseProgram(true));
+    EXPECT_EQ(questions, 2);
+    processEventsUntil([&] { return finished.count() > 0; }, 30000);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+
+    finished.clear();
+    page.calibrator()->onStartCalibration(CalibrationType::Calibration);
+    processEventsUntil([&] { return page.calibrator()->isCalibrationRunning(); }, 30000);
+    EXPECT_TRUE(page.mayCloseProgram(false));
+    EXPECT_EQ(questions, 2) << "a logout is not asked";
+    processEventsUntil([&] { return finished.count() > 0; }, 30000);
+    EXPECT_FALSE(page.calibrator()->isCalibrationRunning());
+}
+
 // "Select" lets the operator choose the reference in the instrument selection dialog, which
 // searches for the kinds a receiver calibration needs and hands the chosen row on. The demo
 // start-up of the chosen generator fails two times in ten: both outcomes, drawn on purpose.

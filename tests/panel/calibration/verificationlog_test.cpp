@@ -102,7 +102,15 @@ TEST(VerificationLogTest, UnwritableFileThrowsAndResetKeepsHeader)
 {
     verification::LogWriter log = receiverLog();
     log.addMeasurement("x", 1);
-    EXPECT_THROW(log.write("/nonexistent-folder/log.txt"), verification::RuntimeError);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("no such folder/log.txt");
+    try {
+        log.write(missing);
+        ADD_FAILURE() << "no error for a file that cannot be created";
+    } catch (const verification::RuntimeError &error) {
+        // The text the operator and callers know for a file that cannot be opened or made.
+        EXPECT_EQ(QString::fromUtf8(error.what()), "Error opening file " + missing);
+    }
     log.reset();
     EXPECT_TRUE(log.groups().isEmpty());
     EXPECT_TRUE(log.pointDescDefined());

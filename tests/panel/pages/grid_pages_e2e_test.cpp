@@ -22,7 +22,10 @@
 #include "plots/annotatedplot.h"
 #include "plots/plot_trace_info_widget.h"
 
+#include <logger.h>
+
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <qwt_plot.h>
@@ -139,6 +142,25 @@ TEST_F(GridPagesTest, SavedLayoutReplacesTheDefaultGraphs)
     // The page's graphs go before the model they show.
     spectrum.reset();
     GridWidgetFactory::clearWidgets();
+}
+
+// At close the pages go first and their grids hand the graphs back to the factory without
+// frames; releasing them then wrote one warning per graph to the terminal.
+TEST_F(GridPagesTest, GraphsReleasedAfterTheirPagesWriteNoWarnings)
+{
+    GridView* grid = show(ModulationView::createWidget(&window));
+    ASSERT_GE(grid->count(), 2);
+    page->setActive(false);
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    page.reset();
+    GridWidgetFactory::clearWidgets();
+    QStringList warnings;
+    for (const QList<QVariant> &record : records) {
+        const auto type = record.at(1).value<LoggerMessageType>();
+        if (type == LoggerMessageType::Warning || type == LoggerMessageType::Critical)
+            warnings.append(record.at(0).toString());
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
 }
 
 TEST_F(GridPagesTest, PageLayoutGoesIntoTheDeviceSettingsAndComesBack)

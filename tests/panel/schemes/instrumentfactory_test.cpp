@@ -170,4 +170,19 @@ TEST_F(InstrumentFactoryTest, ReleasingASchemeReleasesItsPrimary)
     EXPECT_TRUE(InstrumentFactory::clearInstrScheme(bare));
 }
 
+// The close releases the instruments first and the schemes later (when the start page goes):
+// each scheme then reported its primary as missing, twice on the terminal.
+TEST_F(InstrumentFactoryTest, SchemesReleasedAfterTheirInstrumentsWarnOfNothing)
+{
+    IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+    ASSERT_NE(scheme->primaryInstrument(), nullptr);
+    InstrumentFactory::clearInstruments();
+    log.clear();
+    InstrumentFactory::clearSchemes();
+    EXPECT_FALSE(log.has(LoggerMessageType::Critical, "Can't find instrument"));
+    EXPECT_FALSE(log.has(LoggerMessageType::Warning, "Not managed to properly clear primaryInstr"));
+    EXPECT_TRUE(InstrumentFactory::getInstrSchemes().isEmpty());
+    runDeferredDeletes();
+}
+
 } // namespace
