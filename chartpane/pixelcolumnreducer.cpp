@@ -52,21 +52,6 @@ void PixelColumnReducer::startGroup(Place place, long column, const QPointF &poi
     m_count = 1;
 }
 
-// The first minimum and the last maximum, as the engine's display decimator takes them.
-void PixelColumnReducer::addToGroup(const QPointF &point)
-{
-    if (point.y() < m_low.y()) {
-        m_low = point;
-        m_lowIndex = m_count;
-    }
-    if (point.y() >= m_high.y()) {
-        m_high = point;
-        m_highIndex = m_count;
-    }
-    m_last = point;
-    ++m_count;
-}
-
 void PixelColumnReducer::flushGroup()
 {
     switch (m_place) {

@@ -32,7 +32,21 @@ private:
     enum class Place { None, Left, Inside, Right };
 
     void startGroup(Place place, long column, const QPointF &point);
-    void addToGroup(const QPointF &point);
+    // Called for nearly every sample: kept in the header so that the loop inlines it.
+    void addToGroup(const QPointF &point)
+    {
+        // The first minimum and the last maximum, as the engine's display decimator takes them.
+        if (point.y() < m_low.y()) {
+            m_low = point;
+            m_lowIndex = m_count;
+        }
+        if (point.y() >= m_high.y()) {
+            m_high = point;
+            m_highIndex = m_count;
+        }
+        m_last = point;
+        ++m_count;
+    }
     void flushGroup();
 
     QPolygonF m_points;
