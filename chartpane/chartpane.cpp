@@ -1,5 +1,6 @@
 #include "chartpane.h"
 
+#include "columnreducedcurve.h"
 #include "plotpanner.h"
 
 #include <qwt_legend.h>
@@ -104,7 +105,7 @@ ChartPane::~ChartPane()
 
 QwtPlotCurve *ChartPane::addCurve(const QString &title, int channel)
 {
-    auto *curve = new QwtPlotCurve(title);
+    auto *curve = new ColumnReducedCurve(title);
     addCurve(curve, channel);
     return curve;
 }

@@ -16,7 +16,8 @@ class QwtLegendLabel;
 class QwtPlotCurve;
 class QwtPlotItem;
 
-// Plot widget: curves keyed by channel, a major and minor grid, a checkable legend of
+// Plot widget: curves keyed by channel (each drawn reduced to the pixel columns of the
+// canvas, see ColumnReducedCurve), a major and minor grid, a checkable legend of
 // which at most legendVisibleItemsCount() entries are checked, and smooth panning. On a
 // press of the panning button it renders grid and visible curves once into a picture three
 // times the canvas size, which the panner slides during the drag; the axes move at release.

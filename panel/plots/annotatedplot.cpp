@@ -14,6 +14,7 @@
 #include "base/applicationoptions.h"
 #include "base/curvepalette.h"
 #include "chartpane.h"
+#include "columnreducedcurve.h"
 #include "base/iplotdata.h"
 #include "logger.h"
 #include "mathHelpers.h"
@@ -336,7 +337,8 @@ int AnnotatedPlot::availableTraceIndex() const
 
 void AnnotatedPlot::addData(std::shared_ptr<IPlotData> data, int index, const QColor &color, bool active)
 {
-    auto *curve = new QwtPlotCurve("channel");
+    // Drawn reduced to the canvas's pixel columns: a sweep's trace may hold a million points.
+    auto *curve = new ColumnReducedCurve("channel");
     curve->setPen(color, 0.0, Qt::SolidLine);
     curve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
     curve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# What each page costs where the program runs: starts the real rfconsole under a virtual X
+# display (1280 x 800) in a fresh temporary home, opens every page on the built-in simulator
+# and prints, per page, its busiest thread (name from /proc/PID/task/*/comm) with that
+# thread's share of one core over a fixed window (utime + stime from /proc/PID/task/*/stat),
+# the GUI thread's share (the main thread, whose id is the process's), the whole process's
+# share, the peak memory so far (VmHWM) and the machine's load average
+# at the end of the window (the figures are only comparable at a similar load).
+#
+#   scripts/page_load.sh [BUILD_DIR]
+#
+# BUILD_DIR defaults to build (as run.sh builds it).
+# PAGE_WINDOW: seconds measured per page (default 15).
+# PAGE_SETTLE: seconds a page runs before its window opens (default 5).
+# PAGE_SHOTS: a folder where a screenshot of each page is saved, to check what was measured.
+# The pages are those of the top line (spectrum, phase noise, modulation, IQ, network
+# analyser) with their default graphs, then the calibration and settings pages of the
+# other-pages list. The inner part (--inside) runs under xvfb-run and drives the window
+# with xdotool.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+screen=1280x800
+
+if [ "${2:-}" != "--inside" ]; then
+  source "$root/scripts/deps.sh"
+  rfc_install_dependencies
+  program="$build/bin/rfconsole"
+  [ -x "$program" ] || { echo "no program at $program: build first" >&2; exit 1; }
+  build="$(cd "$build" && pwd)"
+  exec xvfb-run -a -s "-screen 0 ${screen}x24" "$0" "$build" --inside
+fi
+
+# ---- inside the virtual display -------------------------------------------------------
+window_s="${PAGE_WINDOW:-15}"
+settle_s="${PAGE_SETTLE:-5}"
+home="$(mktemp -d)"
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+unset XDG_RUNTIME_DIR
+mkdir -p "$XDG_CONFIG_HOME/Vestrel"
+cat > "$XDG_CONFIG_HOME/Vestrel/Spectrum analyzer.conf" <<CONF
+[General]
+app_language=en
+color_theme=1
+full_screen_on_start=true
+CONF
+
+cd "$build/bin"
+./rfconsole > "$home/rfconsole.log" 2>&1 &
+pid=$!
+cleanup() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"; }
+trap cleanup EXIT
+
+# One line per thread: id, CPU ticks so far (utime + stime), name. The name in stat may
+# hold spaces and parentheses, so the fields are counted from the last ')'.
+thread_ticks() {
+  local task stat fields
+  for task in /proc/"$pid"/task/*; do
+    stat="$(cat "$task/stat" 2>/dev/null)" || continue
+    read -r -a fields <<< "${stat##*) }"
+    printf '%s %s %s\n' "${task##*/}" "$((fields[11] + fields[12]))" "$(tr ' ' '_' < "$task/comm" 2>/dev/null || echo '?')"
+  done
+}
+
+status_kib() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$pid/status"; }
+
+printf '%-18s %-18s %8s %6s %9s %10s  %s\n' page busiest-thread "share%" "gui%" "process%" "VmHWM-MiB" "load-1/5/15"
+
+# Lets the page run, then measures one window of it.
+measure() {
+  local page="$1" before after start end
+  sleep "$settle_s"
+  kill -0 "$pid" 2>/dev/null || { echo "rfconsole ended; its output:" >&2; cat "$home/rfconsole.log" >&2; exit 1; }
+  before="$(thread_ticks)"
+  start="$(date +%s.%N)"
+  sleep "$window_s"
+  after="$(thread_ticks)"
+  end="$(date +%s.%N)"
+  [ -z "${PAGE_SHOTS:-}" ] || import -window root "$PAGE_SHOTS/$page.png"
+  awk -v page="$page" -v gui="$pid" -v hz="$(getconf CLK_TCK)" -v seconds="$(echo "$end - $start" | bc)" \
+      -v hwm="$(status_kib VmHWM)" -v load="$(cut -d' ' -f1-3 /proc/loadavg | tr ' ' /)" '
+    FNR == NR { was[$1] = $2; next }
+    {
+      used = $2 - ($1 in was ? was[$1] : 0)
+      total += used
+      if ($1 == gui) main = used
+      if (used > most) { most = used; name = $3 }
+    }
+    END {
+      if (name == "") name = "-"
+      printf "%-18s %-18s %8.1f %6.1f %9.1f %10.1f  %s\n", page, name, 100 * most / hz / seconds,
+             100 * main / hz / seconds, 100 * total / hz / seconds, hwm / 1024, load
+    }' <(echo "$before") <(echo "$after")
+}
+
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+# Box "w h x y" of the green action button (#137313) inside a region "WxH+X+Y" of the
+# screen: "Done" on the start page, Preset in the top line.
+green_box() {
+  import -window root "$home/screen.png"
+  convert "$home/screen.png" -crop "$1" -fill black -fuzz 8% +opaque '#137313' \
+    -trim -format '%w %h %X %Y\n' info: 2>/dev/null
+}
+
+window="$(timeout 60 xdotool search --sync --onlyvisible --classname rfconsole | head -1)"
+[ -n "$window" ] || { echo "rfconsole showed no window; its output:" >&2; cat "$home/rfconsole.log" >&2; exit 1; }
+xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
+sleep 2
+read -r w h x y < <(green_box "$screen+0+0")
+click "$((x + w / 2))" "$((y + h / 2))"
+measure spectrum
+
+# The page buttons of the top line sit left of the other-pages button and Preset; their
+# centres as offsets from Preset's left edge on a 1280-pixel screen.
+read -r w h x y < <(green_box "${screen%x*}x90+0+0")
+top=$((y + h / 2))
+for page in "phase-noise -585" "modulation -426" "iq -280" "network-analyser -132"; do
+  read -r name offset <<< "$page"
+  click "$((x + offset))" "$top"
+  measure "$name"
+done
+
+# The other-pages list hangs from its button, just left of Preset (which moves with the
+# top line of each page); calibration and settings are its second and third entries
+# ("Calibration panel" takes two lines).
+for page in "calibration 54" "settings 86"; do
+  read -r name below <<< "$page"
+  read -r w h x y < <(green_box "${screen%x*}x90+0+0")
+  click "$((x - 30))" "$((y + h / 2))"
+  sleep 1
+  click "$((x + 30))" "$((y + h + below))"
+  measure "$name"
+done
