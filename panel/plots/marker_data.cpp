@@ -2,6 +2,7 @@
 
 #include "base/iplotdata.h"
 #include "base/levelunits.h"
+#include "plots/peakreading.h"
 #include "plots/plotmodelinterface.h"
 
 #include <cfloat>
@@ -148,12 +149,24 @@ PeakData *MarkerData::connectToPeak(const std::shared_ptr<PeakData> &peak)
 {
     m_behaviour = FollowPeak;
     PeakData *old = connectedPeak();
+    // The peak left behind no longer carries this marker, or new markers would pass it over.
+    if (old && old != peak.get())
+        old->setHasConnectedMarker(false);
     m_peak = peak;
     if (peak) {
         m_channel = peak->channel();
-        setPosition(peak->value());
+        setPosition(readingOf(*peak));
     }
     return old;
+}
+
+QPointF MarkerData::readingOf(const PeakData &peak) const
+{
+    const CurveData *curve = curveFor(peak.channel());
+    if (!curve || !curve->plotData())
+        return peak.value();
+    return peakReading::interpolated(*curve->plotData(), peak.value(),
+                                     levelUnits::levelUnitOf(m_unitScaleY.unitName()));
 }
 
 PeakData *MarkerData::disconnectFromPeak()
@@ -211,13 +224,13 @@ bool MarkerData::updateFromData(int channel)
 bool MarkerData::updatePeakPosition()
 {
     if (std::shared_ptr<PeakData> peak = m_peak.lock()) {
-        setPosition(peak->value());
+        setPosition(readingOf(*peak));
         return true;
     }
     m_behaviour = SeekPeak;
     if (tryConnectToPeak(m_channel)) {
         if (PeakData *peak = connectedPeak())
-            setPosition(peak->value());
+            setPosition(readingOf(*peak));
         return true;
     }
     return false;
@@ -256,8 +269,10 @@ bool MarkerData::moveToPeak(Qt::LayoutDirection direction, double low, double hi
     const bool right = direction == Qt::LeftToRight;
     const QList<PeakData *> sorted = curve.sortedPeaks(Qt::XAxis, right ? Qt::AscendingOrder : Qt::DescendingOrder);
     // Where the marker stands on the curve; a delta marker's offset from its anchor is
-    // no place on the x axis.
-    const double x = m_current.position.x();
+    // no place on the x axis. A marker on a peak stands between bins, beside the bin of its
+    // own peak: the peak's own bin keeps that peak out of the walk.
+    const PeakData *own = isConnectedToPeak() ? connectedPeak() : nullptr;
+    const double x = own ? own->value().x() : m_current.position.x();
     for (PeakData *peak : sorted) {
         const double px = peak->value().x();
         if (right) {

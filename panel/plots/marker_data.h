@@ -82,6 +82,8 @@ private:
     int resolve(int channel) const { return channel < 0 ? m_channel : channel; }
     void rereadStaleReference(const CurveData &curve);
     double deltaStartX(double anchorX) const;
+    // Where a marker on the peak stands: the line between the trace's samples.
+    QPointF readingOf(const PeakData &peak) const;
 
     int m_index;
     const QHash<int, CurveData> *m_curves;

@@ -554,11 +554,10 @@ void MarkerToolBarModel::onAddMarker()
 int MarkerToolBarModel::reconstructMarker(int channel)
 {
     for (size_t slot = 0; slot < m_markers.size(); ++slot) {
-        MarkerData &marker = m_markers[slot];
-        if (marker.isEnabled())
+        if (m_markers[slot].isEnabled())
             continue;
-        marker.setModel(m_plotModel);
-        findSpotForNewMarker(marker, channel);
+        // A deleted marker leaves nothing behind: no delta anchor, no peak, no reading.
+        m_markers[slot] = createNewMarker(static_cast<int>(slot), channel);
         insertMarkerRow();
         return static_cast<int>(slot);
     }
@@ -570,7 +569,7 @@ int MarkerToolBarModel::addMarkerToVector()
     const bool beyondMinimum = m_markerCount >= m_minimumRows;
     if (beyondMinimum)
         beginInsertRows(QModelIndex(), m_markerCount, m_markerCount);
-    m_markers.push_back(createNewMarker(static_cast<int>(m_markers.size())));
+    m_markers.push_back(createNewMarker(static_cast<int>(m_markers.size()), m_activeChannel));
     ++m_markerCount;
     if (beyondMinimum)
         endInsertRows();
@@ -578,13 +577,13 @@ int MarkerToolBarModel::addMarkerToVector()
     return static_cast<int>(m_markers.size()) - 1;
 }
 
-MarkerData MarkerToolBarModel::createNewMarker(int index)
+MarkerData MarkerToolBarModel::createNewMarker(int index, int channel)
 {
-    MarkerData marker(index, m_curves, m_activeChannel);
+    MarkerData marker(index, m_curves, channel);
     marker.setUnitScaleX(UnitScale(m_xUnit, 3));
     marker.setUnitScaleY(UnitScale(m_yUnit, 3));
     marker.setModel(m_plotModel);
-    findSpotForNewMarker(marker, m_activeChannel);
+    findSpotForNewMarker(marker, channel);
     return marker;
 }
 
@@ -592,8 +591,10 @@ void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
 {
     auto it = m_curves.find(channel);
     if (it != m_curves.end()) {
+        // Which peaks carry markers is asked of the markers themselves: a peak's own count
+        // may outlive a marker that moved on.
         for (PeakData *peak : it->sortedPeaks(Qt::YAxis, Qt::DescendingOrder)) {
-            if (peak->hasConnectedMarker())
+            if (isPeakMarked(*peak, marker))
                 continue;
             if (it->setMarkerToPeak(&marker, peak->index()))
                 return;
@@ -606,6 +607,27 @@ void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
     // when there is one; the lookup must not add a record.
     if (m_curves.constFind(0) != m_curves.constEnd())
         marker.moveTo(0, (m_xAxisLow + m_xAxisHigh) * 0.5);
+}
+
+bool MarkerToolBarModel::isPeakMarked(const PeakData &peak, const MarkerData &except) const
+{
+    // A marker within a sample of the peak's bin stands on it, attached or not.
+    double near = 0.0;
+    auto curve = m_curves.constFind(peak.channel());
+    if (curve != m_curves.constEnd() && curve->plotData() && curve->plotData()->dataSize() > 1) {
+        const IPlotData *data = curve->plotData();
+        near = std::fabs(data->dataSample(1).x() - data->dataSample(0).x());
+    }
+    for (const MarkerData &other : m_markers) {
+        if (&other == &except || !other.isEnabled())
+            continue;
+        if (other.connectedPeak() == &peak)
+            return true;
+        if (other.channel() == peak.channel()
+            && std::fabs(other.currentState().position.x() - peak.value().x()) < near)
+            return true;
+    }
+    return false;
 }
 
 void MarkerToolBarModel::onDeleteMarker()

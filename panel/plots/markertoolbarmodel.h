@@ -125,8 +125,10 @@ private:
     void revertActiveMarker();
     int reconstructMarker(int channel);
     int addMarkerToVector();
-    MarkerData createNewMarker(int index);
+    MarkerData createNewMarker(int index, int channel);
     void findSpotForNewMarker(MarkerData &marker, int channel);
+    // Whether a shown marker other than the given one stands on the peak.
+    bool isPeakMarked(const PeakData &peak, const MarkerData &except) const;
     bool setMarkerToPeak();
     void showMarkersTable(bool on);
     void markerCountChanged();
