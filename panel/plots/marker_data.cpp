@@ -160,6 +160,22 @@ PeakData *MarkerData::connectToPeak(const std::shared_ptr<PeakData> &peak)
     return old;
 }
 
+// A free marker on the strongest sample of a line reads the line, as a marker on a peak;
+// anywhere else it reads the trace.
+QPointF MarkerData::lineReadingAt(const IPlotData &trace, const QPointF &point) const
+{
+    const int count = static_cast<int>(trace.dataSize());
+    const int i = trace.closePointIndex(Qt::LayoutDirectionAuto, QPointF(point.x(), farAbove));
+    if (i <= 0 || i >= count - 1)
+        return point;
+    const QPointF sample = trace.dataSample(static_cast<unsigned>(i));
+    const double halfStep = 0.5 * std::fabs(trace.dataSample(static_cast<unsigned>(i + 1)).x() - sample.x());
+    if (std::fabs(sample.x() - point.x()) > halfStep || !(sample.y() > trace.dataSample(i - 1).y())
+        || !(sample.y() >= trace.dataSample(i + 1).y()))
+        return point;
+    return peakReading::interpolated(trace, sample, levelUnits::levelUnitOf(m_unitScaleY.unitName()));
+}
+
 QPointF MarkerData::readingOf(const PeakData &peak) const
 {
     const CurveData *curve = curveFor(peak.channel());
@@ -187,6 +203,9 @@ void MarkerData::moveTo(int channel, double x)
     m_channel = curve->channel() >= 0 ? curve->channel() : resolve(channel);
     IPlotData *data = curve->plotData();
     const int i = data->closePointIndex(Qt::LayoutDirectionAuto, QPointF(x, farAbove));
+    // An empty trace (refilled after a new span) has no sample to stand on.
+    if (i < 0 || i >= static_cast<int>(data->dataSize()))
+        return;
     setPosition(data->dataSample(static_cast<unsigned>(i)));
 }
 
@@ -218,6 +237,7 @@ bool MarkerData::updateFromData(int channel)
         m_current.position = findBestPointInRange(localMaximumProbes, m_current.position, *curve);
     else
         m_current.position = curve->plotData()->precisePointValue(m_current.position, xRange() / followTolerance);
+    m_current.position = lineReadingAt(*curve->plotData(), m_current.position);
     return true;
 }
 

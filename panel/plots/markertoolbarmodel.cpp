@@ -4,6 +4,7 @@
 #include "logger.h"
 #include "engine/instrumentmodel.h"
 #include "base/levelunits.h"
+#include "plots/peakreading.h"
 #include "plots/plotmodelinterface.h"
 #include "base/unitscale.h"
 
@@ -600,6 +601,9 @@ void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
                 return;
             break;
         }
+        // Every listed peak carries a marker: a line the lists left out may not.
+        if (placeOnTraceLine(marker, channel, true, -DBL_MAX))
+            return;
         marker.moveTo(channel, (m_xAxisLow + m_xAxisHigh) * 0.5);
         return;
     }
@@ -730,9 +734,48 @@ void MarkerToolBarModel::onMoveToLeftPeak()
 
 bool MarkerToolBarModel::setMarkerToPeak()
 {
-    if (!activeMarker().toMaxPeak(-1))
+    MarkerData &marker = activeMarker();
+    if (marker.isDummy())
+        return false;
+    const bool listed = marker.toMaxPeak(-1);
+    // A stronger line the lists left out (by the span's edge) wins.
+    const bool onTrace = placeOnTraceLine(marker, marker.channel(), false, listed ? marker.currentState().position.y() : -DBL_MAX);
+    if (!listed && !onTrace)
         return false;
     updateMarker();
+    return true;
+}
+
+bool MarkerToolBarModel::placeOnTraceLine(MarkerData &marker, int channel, bool skipMarked, double above)
+{
+    auto curve = m_curves.constFind(channel);
+    if (curve == m_curves.constEnd() || !curve->plotData() || curve->plotData()->dataSize() < 3)
+        return false;
+    const IPlotData &trace = *curve->plotData();
+    // A line's main lobe spans a few samples: a marker within them stands on it.
+    const double lobe = 3.0 * std::fabs(trace.dataSample(1).x() - trace.dataSample(0).x());
+    const auto taken = [&](double x) {
+        for (const MarkerData &other : m_markers) {
+            if (&other != &marker && other.isEnabled() && other.channel() == channel
+                && std::fabs(other.currentState().position.x() - x) < lobe)
+                return true;
+        }
+        return false;
+    };
+    // Only lines of the span shown: a trace being refilled may still hold samples of another.
+    const double low = m_plotModel ? m_plotModel->xLow() : -DBL_MAX;
+    const double high = m_plotModel ? m_plotModel->xHigh() : DBL_MAX;
+    const int i = peakReading::strongestMaximum(
+        trace, [&](double x) { return x < low || x > high || (skipMarked && taken(x)); });
+    if (i < 0)
+        return false;
+    const QPointF line = peakReading::interpolated(trace, trace.dataSample(static_cast<unsigned>(i)),
+                                                   levelUnits::levelUnitOf(m_yUnit));
+    if (!(line.y() > above) || std::fabs(line.x() - marker.currentState().position.x()) < lobe / 3.0)
+        return false;
+    marker.disconnectFromPeak();
+    marker.moveTo(channel, line.x());
+    marker.setPosition(line);
     return true;
 }
 

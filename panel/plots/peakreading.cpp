@@ -99,4 +99,23 @@ QPointF interpolated(const IPlotData &trace, const QPointF &binPeak, levelUnits:
     return QPointF(centre.x() + offset * step, level);
 }
 
+int strongestMaximum(const IPlotData &trace, const std::function<bool(double)> &skip)
+{
+    const int count = static_cast<int>(trace.dataSize());
+    int best = -1;
+    double bestLevel = 0.0;
+    for (int i = 0; i < count && count > 1; ++i) {
+        // A sample at either end of the trace has one neighbour: a line may stand there.
+        const double here = trace.dataSample(i).y();
+        if ((i > 0 && !(here > trace.dataSample(i - 1).y())) ||
+            (i + 1 < count && !(here >= trace.dataSample(i + 1).y())))
+            continue;
+        if ((best < 0 || here > bestLevel) && !(skip && skip(trace.dataSample(i).x()))) {
+            best = i;
+            bestLevel = here;
+        }
+    }
+    return best;
+}
+
 } // namespace peakReading

@@ -4,6 +4,8 @@
 
 #include <QPointF>
 
+#include <functional>
+
 class IPlotData;
 
 // The level and frequency of a spectral line read between the samples of its trace. A line
@@ -23,5 +25,10 @@ constexpr double lobeExponent = 0.065;
 // the samples of the trace; binPeak itself when the trace has no local maximum within a
 // sample of it, or the maximum is its first or last sample.
 QPointF interpolated(const IPlotData &trace, const QPointF &binPeak, levelUnits::LevelUnit unit);
+
+// The strongest sample of the trace that stands above its neighbours and that skip does not
+// pass over (skip gets the sample's x); -1 when there is none. The engine's peak lists leave
+// out lines on a coarse trace (one line per stretch of bins, none by a span's edge).
+int strongestMaximum(const IPlotData &trace, const std::function<bool(double)> &skip);
 
 } // namespace peakReading

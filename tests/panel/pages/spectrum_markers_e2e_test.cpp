@@ -141,38 +141,41 @@ protected:
     double modulation = 0.0;
 };
 
-// A marker on the tone at the wide span, then a narrow span typed: a new marker takes the
-// strongest peak that no marker holds (a side band of the tone), and no two markers share
-// a peak.
+// A marker on the tone at the wide span, then a narrow span typed: every new marker takes
+// the strongest line no marker holds, the tone's side bands first, also where the engine's
+// peak list leaves them out (a coarse trace of a few dozen bins).
 TEST_F(SpectrumMarkersTest, NewMarkersTakeUnmarkedPeaksAfterASpanChange)
 {
-    resolveTheSideBands();
     type(plot->spanEditor(), 10e6);
     addFirstMarkerOnTheTone();
     type(plot->spanEditor(), 100e3);
+    const IPlotData *trace = plot->data(plot->curvesChannels().value(0, 1));
+    ASSERT_NE(trace, nullptr);
+    const double bin = trace->dataSample(1).x() - trace->dataSample(0).x();
     // The operator sees the new trace with the first marker on the tone before adding.
-    const double bin = 100e3 / 1000.0;
-    ASSERT_TRUE(
-        waitFor([&] { return std::abs(markers->markers().front().value().x() - tone) < 2 * bin; }, 5000))
+    ASSERT_TRUE(waitFor([&] { return std::abs(markers->markers().front().value().x() - tone) < bin; }, 5000))
         << "the first marker at " << markers->markers().front().value().x();
-    trigger("add new marker");
-    trigger("add new marker");
-    ASSERT_EQ(markers->markersCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        trigger("add new marker");
+    ASSERT_EQ(markers->markersCount(), 4);
+    ASSERT_TRUE(markers->isTableShown());
+    settle();
     const std::vector<const MarkerData *> shown = enabledMarkers();
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 4u);
     const auto table = [&] {
         return cell(0, 1).toStdString() + ", " + cell(1, 1).toStdString() + ", " + cell(2, 1).toStdString() +
-               "; peaks" + listed();
+               ", " + cell(3, 1).toStdString() + "; peaks" + listed();
     };
-    std::set<const PeakData *> peaks;
-    for (const MarkerData *marker : shown) {
-        if (!marker->isConnectedToPeak())
-            continue;
-        EXPECT_TRUE(peaks.insert(marker->connectedPeak()).second) << "two markers on one peak: " << table();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_GT(std::abs(shown[i]->value().x() - shown[j]->value().x()), bin)
+                << i << ", " << j << ": " << table();
     }
-    EXPECT_NEAR(shown[0]->value().x(), tone, 2 * bin) << table();
-    ASSERT_TRUE(shown[1]->isConnectedToPeak()) << table();
-    EXPECT_NEAR(std::abs(shown[1]->value().x() - tone), modulation, 2 * bin) << table();
+    EXPECT_NEAR(shown[0]->value().x(), tone, 0.5 * bin) << table();
+    std::vector<double> offsets = {shown[1]->value().x() - tone, shown[2]->value().x() - tone};
+    std::sort(offsets.begin(), offsets.end());
+    EXPECT_NEAR(offsets[0], -modulation, 0.5 * bin) << table();
+    EXPECT_NEAR(offsets[1], modulation, 0.5 * bin) << table();
 }
 
 // A delta marker deleted with all the others leaves nothing behind: the next new marker is a
@@ -207,6 +210,28 @@ TEST_F(SpectrumMarkersTest, DeletedDeltaMarkerLeavesNoStateBehind)
         // Centred elsewhere, as after "center around marker".
         type(plot->centerEditor(), tone + 2 * modulation);
     }
+}
+
+// The tone 3 kHz inside the right edge of a 100 kHz span: a new marker and peak search find
+// it, not the middle of the span.
+TEST_F(SpectrumMarkersTest, PeakSearchFindsAPeakNearTheSpansEdge)
+{
+    type(plot->spanEditor(), 100e3);
+    type(plot->centerEditor(), tone - 47e3);
+    // The operator sees the tone by the right edge of the new trace.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const IPlotData *trace = plot->data(plot->curvesChannels().value(0, 1));
+            return trace && trace->dataSize() > 10 &&
+                   trace->dataSample(unsigned(trace->dataSize() - 1)).x() > tone - 1000.0;
+        },
+        5000));
+    trigger("add new marker");
+    EXPECT_NEAR(markers->activeMarker().value().x(), tone, 500.0)
+        << markers->activeMarker().xValueStr().toStdString() << "; peaks" << listed();
+    trigger("peak search");
+    EXPECT_NEAR(markers->activeMarker().value().x(), tone, 500.0)
+        << markers->activeMarker().xValueStr().toStdString() << "; peaks" << listed();
 }
 
 // Markers on peaks read the peak's level as the A readout does, whatever bin the peak
