@@ -70,6 +70,23 @@ int climb(const IPlotData &trace, int i)
     return -1;
 }
 
+// Sample i stands above the samples distance away on either side (strictly on the left, and
+// on the right too at the trace's first sample, so a flat stretch holds no line). A line's
+// strongest bin stands above the bins two away; a bump on a stronger line's skirt does not.
+bool standsAbove(const IPlotData &trace, int i, int distance)
+{
+    const int count = static_cast<int>(trace.dataSize());
+    const bool hasLeft = i - distance >= 0;
+    const bool hasRight = i + distance < count;
+    const double here = trace.dataSample(i).y();
+    if (hasLeft && !(here > trace.dataSample(i - distance).y()))
+        return false;
+    if (!hasRight)
+        return hasLeft || i - 1 >= 0;
+    const double right = trace.dataSample(i + distance).y();
+    return hasLeft ? here >= right : here > right;
+}
+
 } // namespace
 
 QPointF interpolated(const IPlotData &trace, const QPointF &binPeak, levelUnits::LevelUnit unit)
@@ -104,12 +121,10 @@ int strongestMaximum(const IPlotData &trace, const std::function<bool(double)> &
     const int count = static_cast<int>(trace.dataSize());
     int best = -1;
     double bestLevel = 0.0;
-    for (int i = 0; i < count && count > 1; ++i) {
-        // A sample at either end of the trace has one neighbour: a line may stand there.
-        const double here = trace.dataSample(i).y();
-        if ((i > 0 && !(here > trace.dataSample(i - 1).y())) ||
-            (i + 1 < count && !(here >= trace.dataSample(i + 1).y())))
+    for (int i = 0; i < count; ++i) {
+        if (!standsAbove(trace, i, 1) || !standsAbove(trace, i, 2))
             continue;
+        const double here = trace.dataSample(i).y();
         if ((best < 0 || here > bestLevel) && !(skip && skip(trace.dataSample(i).x()))) {
             best = i;
             bestLevel = here;

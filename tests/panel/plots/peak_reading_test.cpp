@@ -110,4 +110,25 @@ TEST(PeakReading, ClimbsToTheTracesMaximumAndKeepsPointsWithoutOne)
     EXPECT_EQ(peakReading::interpolated(RegularPlotData(), tooShort, LevelUnit::Dbm), tooShort);
 }
 
+// The strongest line no marker holds: not a bump on a stronger line's skirt, nothing on a
+// flat trace, and a line at the trace's last sample counts.
+TEST(PeakReading, StrongestMaximumSkipsSkirtsAndTakenLines)
+{
+    std::vector<double> dbm = {-90, -60, -85, -70, -72, -40, -10, -40, -60, -20, -5};
+    std::vector<double> milliwatts;
+    for (double level : dbm)
+        milliwatts.push_back(std::pow(10.0, level / 10.0));
+    const Trace trace(milliwatts, LevelUnit::Dbm);
+    EXPECT_EQ(peakReading::strongestMaximum(trace.data, {}), 10);
+    const auto takenFrom = [&](int first) {
+        return [&, first](double x) { return x >= trace.bin(first).x(); };
+    };
+    EXPECT_EQ(peakReading::strongestMaximum(trace.data, takenFrom(10)), 6);
+    // Sample 3 (-70) is a bump on the slope up to sample 6: sample 1 comes next.
+    EXPECT_EQ(peakReading::strongestMaximum(trace.data, takenFrom(5)), 1);
+    EXPECT_EQ(peakReading::strongestMaximum(trace.data, [](double) { return true; }), -1);
+    const Trace flat(std::vector<double>(20, 1e-5), LevelUnit::Dbm);
+    EXPECT_EQ(peakReading::strongestMaximum(flat.data, {}), -1);
+}
+
 } // namespace
