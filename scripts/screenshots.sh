@@ -94,6 +94,21 @@ xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 1
 sleep 6
 shot spectrum-page
 
+# Four markers with their table at a 100 kHz span, where the tone's side bands stand apart:
+# the span field of the side bar (161 px from the screen's right edge), then "add new
+# marker", the seventh button of the tool bar left of the plot.
+xdotool mousemove "$((${screen%x*} - 161))" 278 click 1
+sleep 0.5
+xdotool key ctrl+a type --delay 50 "100 kHz"
+xdotool key Return
+sleep 4
+for marker in 1 2 3 4; do
+  xdotool mousemove 22 280 click 1
+  sleep 0.5
+done
+sleep 2
+shot spectrum-markers
+
 # The other-pages button sits just left of Preset; the settings page is the third entry
 # of its list (start page, calibration, settings).
 read -r w h x y < <(green_box "${screen%x*}x90+0+0")

@@ -2,6 +2,7 @@
 
 #include "base/iplotdata.h"
 #include "base/levelunits.h"
+#include "plots/peakreading.h"
 #include "plots/plotmodelinterface.h"
 
 #include <cfloat>
@@ -148,12 +149,40 @@ PeakData *MarkerData::connectToPeak(const std::shared_ptr<PeakData> &peak)
 {
     m_behaviour = FollowPeak;
     PeakData *old = connectedPeak();
+    // The peak left behind no longer carries this marker, or new markers would pass it over.
+    if (old && old != peak.get())
+        old->setHasConnectedMarker(false);
     m_peak = peak;
     if (peak) {
         m_channel = peak->channel();
-        setPosition(peak->value());
+        setPosition(readingOf(*peak));
     }
     return old;
+}
+
+// A free marker on the strongest sample of a line reads the line, as a marker on a peak;
+// anywhere else it reads the trace.
+QPointF MarkerData::lineReadingAt(const IPlotData &trace, const QPointF &point) const
+{
+    const int count = static_cast<int>(trace.dataSize());
+    const int i = trace.closePointIndex(Qt::LayoutDirectionAuto, QPointF(point.x(), farAbove));
+    if (i <= 0 || i >= count - 1)
+        return point;
+    const QPointF sample = trace.dataSample(static_cast<unsigned>(i));
+    const double halfStep = 0.5 * std::fabs(trace.dataSample(static_cast<unsigned>(i + 1)).x() - sample.x());
+    if (std::fabs(sample.x() - point.x()) > halfStep || !(sample.y() > trace.dataSample(i - 1).y())
+        || !(sample.y() >= trace.dataSample(i + 1).y()))
+        return point;
+    return peakReading::interpolated(trace, sample, levelUnits::levelUnitOf(m_unitScaleY.unitName()));
+}
+
+QPointF MarkerData::readingOf(const PeakData &peak) const
+{
+    const CurveData *curve = curveFor(peak.channel());
+    if (!curve || !curve->plotData())
+        return peak.value();
+    return peakReading::interpolated(*curve->plotData(), peak.value(),
+                                     levelUnits::levelUnitOf(m_unitScaleY.unitName()));
 }
 
 PeakData *MarkerData::disconnectFromPeak()
@@ -174,6 +203,9 @@ void MarkerData::moveTo(int channel, double x)
     m_channel = curve->channel() >= 0 ? curve->channel() : resolve(channel);
     IPlotData *data = curve->plotData();
     const int i = data->closePointIndex(Qt::LayoutDirectionAuto, QPointF(x, farAbove));
+    // An empty trace (refilled after a new span) has no sample to stand on.
+    if (i < 0 || i >= static_cast<int>(data->dataSize()))
+        return;
     setPosition(data->dataSample(static_cast<unsigned>(i)));
 }
 
@@ -205,19 +237,20 @@ bool MarkerData::updateFromData(int channel)
         m_current.position = findBestPointInRange(localMaximumProbes, m_current.position, *curve);
     else
         m_current.position = curve->plotData()->precisePointValue(m_current.position, xRange() / followTolerance);
+    m_current.position = lineReadingAt(*curve->plotData(), m_current.position);
     return true;
 }
 
 bool MarkerData::updatePeakPosition()
 {
     if (std::shared_ptr<PeakData> peak = m_peak.lock()) {
-        setPosition(peak->value());
+        setPosition(readingOf(*peak));
         return true;
     }
     m_behaviour = SeekPeak;
     if (tryConnectToPeak(m_channel)) {
         if (PeakData *peak = connectedPeak())
-            setPosition(peak->value());
+            setPosition(readingOf(*peak));
         return true;
     }
     return false;
@@ -256,8 +289,10 @@ bool MarkerData::moveToPeak(Qt::LayoutDirection direction, double low, double hi
     const bool right = direction == Qt::LeftToRight;
     const QList<PeakData *> sorted = curve.sortedPeaks(Qt::XAxis, right ? Qt::AscendingOrder : Qt::DescendingOrder);
     // Where the marker stands on the curve; a delta marker's offset from its anchor is
-    // no place on the x axis.
-    const double x = m_current.position.x();
+    // no place on the x axis. A marker on a peak stands between bins, beside the bin of its
+    // own peak: the peak's own bin keeps that peak out of the walk.
+    const PeakData *own = isConnectedToPeak() ? connectedPeak() : nullptr;
+    const double x = own ? own->value().x() : m_current.position.x();
     for (PeakData *peak : sorted) {
         const double px = peak->value().x();
         if (right) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class IPlotData;
 class PlotModelInterface;
 
 // One marker of a plot: where it sits on which channel's curve, whether it is a delta
@@ -82,6 +83,9 @@ private:
     int resolve(int channel) const { return channel < 0 ? m_channel : channel; }
     void rereadStaleReference(const CurveData &curve);
     double deltaStartX(double anchorX) const;
+    // Where a marker on the peak stands: the line between the trace's samples.
+    QPointF readingOf(const PeakData &peak) const;
+    QPointF lineReadingAt(const IPlotData &trace, const QPointF &point) const;
 
     int m_index;
     const QHash<int, CurveData> *m_curves;

@@ -4,6 +4,7 @@
 #include "logger.h"
 #include "engine/instrumentmodel.h"
 #include "base/levelunits.h"
+#include "plots/peakreading.h"
 #include "plots/plotmodelinterface.h"
 #include "base/unitscale.h"
 
@@ -554,11 +555,10 @@ void MarkerToolBarModel::onAddMarker()
 int MarkerToolBarModel::reconstructMarker(int channel)
 {
     for (size_t slot = 0; slot < m_markers.size(); ++slot) {
-        MarkerData &marker = m_markers[slot];
-        if (marker.isEnabled())
+        if (m_markers[slot].isEnabled())
             continue;
-        marker.setModel(m_plotModel);
-        findSpotForNewMarker(marker, channel);
+        // A deleted marker leaves nothing behind: no delta anchor, no peak, no reading.
+        m_markers[slot] = createNewMarker(static_cast<int>(slot), channel);
         insertMarkerRow();
         return static_cast<int>(slot);
     }
@@ -570,7 +570,7 @@ int MarkerToolBarModel::addMarkerToVector()
     const bool beyondMinimum = m_markerCount >= m_minimumRows;
     if (beyondMinimum)
         beginInsertRows(QModelIndex(), m_markerCount, m_markerCount);
-    m_markers.push_back(createNewMarker(static_cast<int>(m_markers.size())));
+    m_markers.push_back(createNewMarker(static_cast<int>(m_markers.size()), m_activeChannel));
     ++m_markerCount;
     if (beyondMinimum)
         endInsertRows();
@@ -578,13 +578,13 @@ int MarkerToolBarModel::addMarkerToVector()
     return static_cast<int>(m_markers.size()) - 1;
 }
 
-MarkerData MarkerToolBarModel::createNewMarker(int index)
+MarkerData MarkerToolBarModel::createNewMarker(int index, int channel)
 {
-    MarkerData marker(index, m_curves, m_activeChannel);
+    MarkerData marker(index, m_curves, channel);
     marker.setUnitScaleX(UnitScale(m_xUnit, 3));
     marker.setUnitScaleY(UnitScale(m_yUnit, 3));
     marker.setModel(m_plotModel);
-    findSpotForNewMarker(marker, m_activeChannel);
+    findSpotForNewMarker(marker, channel);
     return marker;
 }
 
@@ -592,13 +592,18 @@ void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
 {
     auto it = m_curves.find(channel);
     if (it != m_curves.end()) {
+        // Which peaks carry markers is asked of the markers themselves: a peak's own count
+        // may outlive a marker that moved on.
         for (PeakData *peak : it->sortedPeaks(Qt::YAxis, Qt::DescendingOrder)) {
-            if (peak->hasConnectedMarker())
+            if (isPeakMarked(*peak, marker))
                 continue;
             if (it->setMarkerToPeak(&marker, peak->index()))
                 return;
             break;
         }
+        // Every listed peak carries a marker: a line the lists left out may not.
+        if (placeOnTraceLine(marker, channel, true, -DBL_MAX))
+            return;
         marker.moveTo(channel, (m_xAxisLow + m_xAxisHigh) * 0.5);
         return;
     }
@@ -606,6 +611,27 @@ void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
     // when there is one; the lookup must not add a record.
     if (m_curves.constFind(0) != m_curves.constEnd())
         marker.moveTo(0, (m_xAxisLow + m_xAxisHigh) * 0.5);
+}
+
+bool MarkerToolBarModel::isPeakMarked(const PeakData &peak, const MarkerData &except) const
+{
+    // A marker within a sample of the peak's bin stands on it, attached or not.
+    double near = 0.0;
+    auto curve = m_curves.constFind(peak.channel());
+    if (curve != m_curves.constEnd() && curve->plotData() && curve->plotData()->dataSize() > 1) {
+        const IPlotData *data = curve->plotData();
+        near = std::fabs(data->dataSample(1).x() - data->dataSample(0).x());
+    }
+    for (const MarkerData &other : m_markers) {
+        if (&other == &except || !other.isEnabled())
+            continue;
+        if (other.connectedPeak() == &peak)
+            return true;
+        if (other.channel() == peak.channel()
+            && std::fabs(other.currentState().position.x() - peak.value().x()) < near)
+            return true;
+    }
+    return false;
 }
 
 void MarkerToolBarModel::onDeleteMarker()
@@ -708,9 +734,48 @@ void MarkerToolBarModel::onMoveToLeftPeak()
 
 bool MarkerToolBarModel::setMarkerToPeak()
 {
-    if (!activeMarker().toMaxPeak(-1))
+    MarkerData &marker = activeMarker();
+    if (marker.isDummy())
+        return false;
+    const bool listed = marker.toMaxPeak(-1);
+    // A stronger line the lists left out (by the span's edge) wins.
+    const bool onTrace = placeOnTraceLine(marker, marker.channel(), false, listed ? marker.currentState().position.y() : -DBL_MAX);
+    if (!listed && !onTrace)
         return false;
     updateMarker();
+    return true;
+}
+
+bool MarkerToolBarModel::placeOnTraceLine(MarkerData &marker, int channel, bool skipMarked, double above)
+{
+    auto curve = m_curves.constFind(channel);
+    if (curve == m_curves.constEnd() || !curve->plotData() || curve->plotData()->dataSize() < 3)
+        return false;
+    const IPlotData &trace = *curve->plotData();
+    // A line's main lobe spans a few samples: a marker within them stands on it.
+    const double lobe = 3.0 * std::fabs(trace.dataSample(1).x() - trace.dataSample(0).x());
+    const auto taken = [&](double x) {
+        for (const MarkerData &other : m_markers) {
+            if (&other != &marker && other.isEnabled() && other.channel() == channel
+                && std::fabs(other.currentState().position.x() - x) < lobe)
+                return true;
+        }
+        return false;
+    };
+    // Only lines of the span shown: a trace being refilled may still hold samples of another.
+    const double low = m_plotModel ? m_plotModel->xLow() : -DBL_MAX;
+    const double high = m_plotModel ? m_plotModel->xHigh() : DBL_MAX;
+    const int i = peakReading::strongestMaximum(
+        trace, [&](double x) { return x < low || x > high || (skipMarked && taken(x)); });
+    if (i < 0)
+        return false;
+    const QPointF line = peakReading::interpolated(trace, trace.dataSample(static_cast<unsigned>(i)),
+                                                   levelUnits::levelUnitOf(m_yUnit));
+    if (!(line.y() > above) || std::fabs(line.x() - marker.currentState().position.x()) < lobe / 3.0)
+        return false;
+    marker.disconnectFromPeak();
+    marker.moveTo(channel, line.x());
+    marker.setPosition(line);
     return true;
 }
 

@@ -125,9 +125,15 @@ private:
     void revertActiveMarker();
     int reconstructMarker(int channel);
     int addMarkerToVector();
-    MarkerData createNewMarker(int index);
+    MarkerData createNewMarker(int index, int channel);
     void findSpotForNewMarker(MarkerData &marker, int channel);
+    // Whether a shown marker other than the given one stands on the peak.
+    bool isPeakMarked(const PeakData &peak, const MarkerData &except) const;
     bool setMarkerToPeak();
+    // Places the marker on the strongest line of its channel's trace that no other marker
+    // stands on (when skipMarked), if that line reads above the level given; false when
+    // there is none.
+    bool placeOnTraceLine(MarkerData &marker, int channel, bool skipMarked, double above);
     void showMarkersTable(bool on);
     void markerCountChanged();
     void insertMarkerRow();

@@ -262,13 +262,18 @@ TEST_F(MarkerOnCurve, AttachedMarkerFollowsItsPeakAndSeeksAfterLosingIt)
     ASSERT_TRUE(marker.toMaxPeak(-1));
     curves[1].setPeaks(peakList({{31, -11}, {70, -20}}));
     EXPECT_TRUE(marker.updateFromData(-1));
-    EXPECT_EQ(marker.currentState().position, QPointF(31, -11));
+    ASSERT_NE(marker.connectedPeak(), nullptr);
+    EXPECT_EQ(marker.connectedPeak()->value(), QPointF(31, -11));
+    // It reads the line the trace holds there, between the trace's samples.
+    EXPECT_NEAR(marker.currentState().position.x(), 30.0, 0.5);
 
     // The peak jumps out of its box: the marker seeks a near peak and finds the new one.
     curves[1].setPeaks(peakList({{70, -20}}));
     curves[1].setPeaks(peakList({{32, -12}, {70, -20}}));
     EXPECT_TRUE(marker.updateFromData(-1));
-    EXPECT_EQ(marker.currentState().position, QPointF(32, -12));
+    ASSERT_NE(marker.connectedPeak(), nullptr);
+    EXPECT_EQ(marker.connectedPeak()->value(), QPointF(32, -12));
+    EXPECT_NEAR(marker.currentState().position.x(), 31.0, 1.0);
     EXPECT_TRUE(marker.isConnectedToPeak());
 }
 
