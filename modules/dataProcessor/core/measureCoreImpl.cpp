@@ -144,8 +144,9 @@ void MeasureCore::impl::setOptions(const Options &o)
 
 std::string MeasureCore::impl::logFileName() const
 {
+    // Without a working directory there is no log: never one in the current folder.
     if (m_storedOptions.workingDirectory.empty())
-        return "instruments.log";
+        return {};
     return m_storedOptions.workingDirectory + "../logs/instruments.log";
 }
 

@@ -114,10 +114,10 @@ void SubscriptionManager::setOptions(const Options &options)
 
 std::string SubscriptionManager::logFileName() const
 {
-    // Without a working directory "../logs/" may not exist; the log then goes
-    // to the current directory, as "instruments.log" does.
+    // Without a working directory there is no log, as for "instruments.log":
+    // never one in the current folder.
     if (_workDir.empty())
-        return "DP.log";
+        return {};
     return _workDir + "../logs/DP.log";
 }
 
