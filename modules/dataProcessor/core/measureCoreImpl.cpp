@@ -8,6 +8,7 @@
 #include "dataProcessor/core/measureCoreReceive.h"
 #include "dataProcessor/processing/fft/cpu.h"
 #include "engineLogger.h"
+#include "instruments/plugins/pluginLoader.h"
 
 namespace signalAnalyzer {
 
@@ -132,6 +133,8 @@ void MeasureCore::impl::setOptions(const Options &o)
     m_storedOptions = o;
     pathWithTrailingSlash(m_storedOptions.dataDirectory);
     pathWithTrailingSlash(m_storedOptions.workingDirectory);
+    // Driver plug-ins are looked up under the working directory, never the current folder.
+    IntrumentPluginCollection::instance().setRoot(m_storedOptions.workingDirectory);
     if (m_noInstruments)
         return;
     sendInstruments<Options>(m_storedOptions);
