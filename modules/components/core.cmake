@@ -28,6 +28,7 @@ rfc_add_gtest(core_e2e_tests
     ${PROJECT_SOURCE_DIR}/tests/e2e/core_e2e_calibration_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/e2e/core_e2e_readings_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/e2e/core_e2e_exit_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/e2e/core_e2e_rawcapture_test.cpp
   LIBS measurecore)
 
 # The soak test: fewer rounds under the sanitizers, which slow the engine down
