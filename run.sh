@@ -21,6 +21,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "or headless:  QT_QPA_PLATFORM=offscreen ./run.sh" >&2
   exit 1
 fi
-# Driver plug-ins are looked up in ./plugin/ relative to the current directory.
-cd "$build_dir/bin"
-exec ./rfconsole "$@"
+# The program finds what it needs by its own folder and the data folder (driver plug-ins in
+# "plugin/" of the engine's working directory), never by the current one: it starts from here.
+exec "$program" "$@"

@@ -30,8 +30,9 @@ public:
     Logger& operator=(Logger&&) = delete;
 
     // Opens (truncates) the file unless it is open already or the name is empty,
-    // and writes the start line. A failed open leaves the logger silent; a later
-    // init() tries again.
+    // and writes the start line. Only a regular file is written, and never through
+    // a link: a name that leads to anything else leaves the logger silent, as a
+    // failed open does; a later init() tries again.
     void init();
 
     // One record on a line of its own: the prefix, each argument preceded by a
@@ -54,8 +55,8 @@ private:
 
     std::string m_fileName;
     std::string m_prefix;
-    mutable std::ofstream m_file;
-    std::ostream* m_stream = nullptr;
+    // The open file; -1 while nothing can be written.
+    int m_fd = -1;
     mutable std::mutex m_mutex;
     // Lets log() skip formatting cheaply while nothing can be written.
     std::atomic<bool> m_open{false};

@@ -23,6 +23,7 @@
 #include "calibrationTable.h"
 #include "instrumentConfiguration.h"
 #include "options.h"
+#include "rawCapture.h"
 #include "setting.h"
 #include "settingState.h"
 #include "measurecore_export.h"
@@ -95,6 +96,9 @@ public:
     // report their identities; storing after saveCalibrations). Taken: a second
     // call answers only what was found after the first.
     std::vector<CalibrationProblem> calibrationProblems() const;
+    // What became of the raw oscillogram captures (setting "write_osc") since the last
+    // call: one entry per channel once its files are written or given up. Taken.
+    std::vector<RawCapture> rawCaptures() const;
     bool exportCalibrationFile(int channel, const std::string &file) const;
     bool importCalibrationFile(int channel, const std::string &file);
 

@@ -13,6 +13,7 @@
 #include "exceptions.h"
 #include "calibrationTable.h"
 #include "instrumentAddress.h"
+#include "rawCapture.h"
 #include "setting.h"
 #include "settingState.h"
 
@@ -381,6 +382,19 @@ struct MsgCalibrationTableRequest
 // Asks the subscription manager for the stored-calibration problems found since the
 // last such request.
 struct MsgCalibrationProblemsRequest
+{
+};
+
+// What became of one channel's raw oscillogram capture: a data processor tells the
+// subscription manager (broadcast mailbox), which keeps it for the next request.
+struct MsgRawCapture
+{
+    RawCapture capture;
+};
+
+// Asks the subscription manager for the raw capture outcomes reported since the last
+// such request.
+struct MsgRawCapturesRequest
 {
 };
 

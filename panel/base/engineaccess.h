@@ -49,6 +49,8 @@ public:
     // Stored calibrations refused or not stored since the last call; an engine that
     // keeps none has none.
     virtual std::vector<signalAnalyzer::CalibrationProblem> calibrationProblems() { return {}; }
+    // What became of the raw oscillogram captures since the last call; taken.
+    virtual std::vector<signalAnalyzer::RawCapture> rawCaptures() { return {}; }
     virtual bool importCalibrationFile(int channel, const std::string& file) = 0;
     virtual bool exportCalibrationFile(int channel, const std::string& file) = 0;
     // The network analyser's calibration run: start, one step per standard, polls of the

@@ -46,8 +46,9 @@ void Instrument::updateConfiguration(signalAnalyzer::ProducerConfig config)
 
 void Instrument::setSimulator(const signalAnalyzer::Options& options)
 {
-    instance()->initSim();
+    // The options first: the engine opens its logs in their working directory while it starts.
     sa().setOptions(options);
+    instance()->initSim();
 }
 
 void Instrument::reset()

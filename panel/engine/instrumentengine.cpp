@@ -94,3 +94,4 @@ std::vector<signalAnalyzer::CalibrationProblem> InstrumentEngine::calibrationPro
 {
     return Instrument::sa().calibrationProblems();
 }
+std::vector<signalAnalyzer::RawCapture> InstrumentEngine::rawCaptures() { return Instrument::sa().rawCaptures(); }

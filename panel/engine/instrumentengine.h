@@ -47,4 +47,5 @@ public:
     bool selftest() override;
     std::vector<std::string> selftestResult() override;
     std::vector<signalAnalyzer::CalibrationProblem> calibrationProblems() override;
+    std::vector<signalAnalyzer::RawCapture> rawCaptures() override;
 };

@@ -4,6 +4,7 @@
 #include "base/funchelpers.h"
 #include "engine/instrumentengine.h"
 #include "engine/parameterscalecontroller.h"
+#include "engine/rawcapturetext.h"
 #include "engine/restarter.h"
 
 #include <logger.h>
@@ -382,12 +383,29 @@ void InstrumentModel::onSaveData()
     if (!m_ok)
         return;
     updateSetting<bool>(QStringLiteral("write_osc"), true);
-    // The engine writes into the data folder of its options; the operator learns where.
-    const QString folder = QDir::toNativeSeparators(QString::fromStdString(options().dataDirectory));
-    Logger::instance().logUserMessage(
-        tr("The next raw oscillogram of each channel is saved to the folder %1 (files named by channel)")
-            .arg(folder),
-        LoggerUserMessageType::Information, saveNoticeMs, LOGGER_LOCATION);
+    // The operator is told once the engine has written the files or given them up (ticks).
+    m_rawCapturesAwaited = true;
+    m_rawCapturesSeen = false;
+}
+
+void InstrumentModel::reportRawCaptures()
+{
+    if (!m_rawCapturesAwaited || engineJobRunning())
+        return;
+    std::vector<RawCapture> captures;
+    try {
+        captures = m_engine->rawCaptures();
+    } catch (...) {
+        return; // asked again at the next tick
+    }
+    if (captures.empty()) {
+        // The channels of one oscillogram report together: a tick without news ends the wait.
+        if (m_rawCapturesSeen)
+            m_rawCapturesAwaited = false;
+        return;
+    }
+    m_rawCapturesSeen = true;
+    RawCaptureText::tellOperator(captures, saveNoticeMs);
 }
 
 void InstrumentModel::onPreset()

@@ -123,6 +123,8 @@ public:
     // Reports (calibrationProblemsFound) the stored calibrations the engine refused, read in
     // part or could not store since the last call; true when one could not be stored.
     bool reportCalibrationProblems() const;
+    // While a raw capture is awaited: tells the operator what the engine wrote or gave up.
+    void reportRawCaptures();
     QString calibrFsubscriptionName() const;
     QString calibrAsubscriptionName() const;
     QString pathInternalCalibrations() const;
@@ -256,6 +258,9 @@ private:
     bool m_busy = false;
     bool m_controlsUpToDate = false;
     bool m_dataAccepted = false;
+    // A raw capture was asked for; its outcome has (seen) started to arrive.
+    bool m_rawCapturesAwaited = false;
+    bool m_rawCapturesSeen = false;
     int m_tickCount = 0;
     signalAnalyzer::SubscriptionOrder m_progressOrder;
     QMap<QString, signalAnalyzer::SettingState> m_plotSettings;

@@ -415,6 +415,7 @@ void InstrumentModel::onUpdateSignal()
         m_tickCount = 0;
     }
     setProgress();
+    reportRawCaptures();
 }
 
 void InstrumentModel::setProgress()

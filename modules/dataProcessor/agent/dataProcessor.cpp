@@ -5,6 +5,7 @@
 #include <complex>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <sstream>
 
 #include "dataProcessor/spectrum/spectrumBranchFactory.h"
@@ -485,9 +486,6 @@ void DataProcessor::writeData(const MeasResult &block)
         }
         saver->setEnabled(true);
         saver->saveHeader();
-        if (!saver->enabled())
-            writeLog("raw data of channel ", channel, " not saved: ", saver->filePath(),
-                     " or its header is not a regular file");
     }
     if (saver && saver->enabled()) {
         if (block.isScalar())
@@ -497,6 +495,24 @@ void DataProcessor::writeData(const MeasResult &block)
         if (block.isLastOscBlock())
             saver->setEnabled(false);
     }
+    if (saver)
+        reportCapture(channel, *saver);
+}
+
+// Told once a capture is stored or given up, never before: the subscription manager keeps
+// the outcome for the engine's user.
+void DataProcessor::reportCapture(int channel, DataSaver &saver)
+{
+    std::optional<RawCapture> outcome = saver.takeOutcome();
+    if (!outcome)
+        return;
+    outcome->channel = channel;
+    if (outcome->saved())
+        writeLog("raw data of channel", channel, "saved:", outcome->files.back());
+    else
+        writeLog("raw data of channel", channel, "not saved:", saver.filePath(), outcome->detail);
+    messanger::send<MsgRawCapture>(so_environment().create_mbox(names::instrumentsRequest),
+                                   MsgRawCapture{std::move(*outcome)});
 }
 
 DataSaver *DataProcessor::saverForChannel(int channel) const
@@ -514,8 +530,8 @@ DataSaver *DataProcessor::createSaver(const MeasResult &block)
     std::ostringstream meta;
     if (_channelNames.empty()) {
         saver->setFileFormat(DataSaver::Binary);
-        meta << "name: channel " << channel << "\ndx: " << block.dx() << " s\nU, V\nFormat FLOAT, 32 bit\n"
-             << "Binary data file: " << saver->dataFileName();
+        // The saver adds the line naming the data file: its name is chosen as the capture starts.
+        meta << "name: channel " << channel << "\ndx: " << block.dx() << " s\nU, V\nFormat FLOAT, 32 bit";
     } else {
         meta << "name: " << channelName(channel) << "\nF, MHz \t (Real, Imaginary), V";
         if (!_scaleProcessors.empty())

@@ -131,6 +131,7 @@ private:
     void writeData(const MeasResult &block);
     DataSaver *saverForChannel(int channel) const;
     DataSaver *createSaver(const MeasResult &block);
+    void reportCapture(int channel, DataSaver &saver);
     std::string channelName(int channel) const;
 
     // Errors: sendError() inspects the exception being handled (call it only

@@ -278,6 +278,12 @@ std::vector<CalibrationProblem> MeasureCore::calibrationProblems() const
     return pimpl->calibrationProblems();
 }
 
+std::vector<RawCapture> MeasureCore::rawCaptures() const
+{
+    RFC_GUARDED_CALL;
+    return pimpl->rawCaptures();
+}
+
 bool MeasureCore::exportCalibrationFile(int channel, const std::string &file) const
 {
     RFC_GUARDED_CALL;

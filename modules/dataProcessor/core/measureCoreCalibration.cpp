@@ -113,6 +113,14 @@ std::vector<CalibrationProblem> MeasureCore::impl::calibrationProblems()
                                                                                    m_timeouts.request);
 }
 
+std::vector<RawCapture> MeasureCore::impl::rawCaptures()
+{
+    // Before the first configuration there is no capture to report.
+    if (m_noInstruments)
+        return {};
+    return request<std::vector<RawCapture>, MsgRawCapturesRequest>(m_subscriptionManagerMbox, m_timeouts.request);
+}
+
 // The file requests go to the agent of the user channel, or to the first
 // channel's agent when that channel has none; they carry the user channel.
 bool MeasureCore::impl::exportCalibrationFile(int channel, const std::string &file)

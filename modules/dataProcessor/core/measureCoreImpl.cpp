@@ -8,6 +8,7 @@
 #include "dataProcessor/core/measureCoreReceive.h"
 #include "dataProcessor/processing/fft/cpu.h"
 #include "engineLogger.h"
+#include "instruments/plugins/pluginLoader.h"
 
 namespace signalAnalyzer {
 
@@ -132,6 +133,8 @@ void MeasureCore::impl::setOptions(const Options &o)
     m_storedOptions = o;
     pathWithTrailingSlash(m_storedOptions.dataDirectory);
     pathWithTrailingSlash(m_storedOptions.workingDirectory);
+    // Driver plug-ins are looked up under the working directory, never the current folder.
+    IntrumentPluginCollection::instance().setRoot(m_storedOptions.workingDirectory);
     if (m_noInstruments)
         return;
     sendInstruments<Options>(m_storedOptions);
@@ -144,8 +147,9 @@ void MeasureCore::impl::setOptions(const Options &o)
 
 std::string MeasureCore::impl::logFileName() const
 {
+    // Without a working directory there is no log: never one in the current folder.
     if (m_storedOptions.workingDirectory.empty())
-        return "instruments.log";
+        return {};
     return m_storedOptions.workingDirectory + "../logs/instruments.log";
 }
 

@@ -129,6 +129,7 @@ public:
     void saveCalibrations(const CalibrationTable &table);
     CalibrationTable getCalibrations(int channel);
     std::vector<CalibrationProblem> calibrationProblems();
+    std::vector<RawCapture> rawCaptures();
     bool exportCalibrationFile(int channel, const std::string &file);
     bool importCalibrationFile(int channel, const std::string &file);
     bool selftest();

@@ -86,7 +86,8 @@ void SubscriptionManager::so_define_agent()
         .in(_running)
         .event<MsgReadyRequest>(&SubscriptionManager::onCheckState)
         .event(&SubscriptionManager::onGetCalibrationTable)
-        .event(&SubscriptionManager::onGetCalibrationProblems);
+        .event(&SubscriptionManager::onGetCalibrationProblems)
+        .event(&SubscriptionManager::onGetRawCaptures);
 
     so_subscribe(_broadcast)
         .in(_idle)
@@ -103,6 +104,8 @@ void SubscriptionManager::so_define_agent()
         .event(&SubscriptionManager::onDataProcessorStops)
         .event(&SubscriptionManager::onSetInstrumentId)
         .event(&SubscriptionManager::onStoreCalibrationTable);
+    // A capture may end while the measurement stops or fails.
+    so_subscribe(_broadcast).in(_idle).in(_running).in(_failed).event(&SubscriptionManager::onRawCapture);
 }
 
 void SubscriptionManager::setOptions(const Options &options)
@@ -114,10 +117,10 @@ void SubscriptionManager::setOptions(const Options &options)
 
 std::string SubscriptionManager::logFileName() const
 {
-    // Without a working directory "../logs/" may not exist; the log then goes
-    // to the current directory, as "instruments.log" does.
+    // Without a working directory there is no log, as for "instruments.log":
+    // never one in the current folder.
     if (_workDir.empty())
-        return "DP.log";
+        return {};
     return _workDir + "../logs/DP.log";
 }
 
@@ -234,6 +237,19 @@ std::vector<CalibrationProblem> SubscriptionManager::onGetCalibrationProblems(co
     } catch (const std::exception &) {
         return {};
     }
+}
+
+void SubscriptionManager::onRawCapture(const MsgRawCapture &message)
+{
+    // Kept for a user that never asks: the oldest outcomes give way.
+    if (_rawCaptures.size() >= maxKeptRawCaptures)
+        _rawCaptures.erase(_rawCaptures.begin());
+    _rawCaptures.push_back(message.capture);
+}
+
+std::vector<RawCapture> SubscriptionManager::onGetRawCaptures(const MsgRawCapturesRequest &)
+{
+    return std::exchange(_rawCaptures, {});
 }
 
 void SubscriptionManager::onDisableSubscriptions(const MsgDisableSubscriptions &message)

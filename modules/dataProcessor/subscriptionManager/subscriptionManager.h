@@ -74,6 +74,9 @@ private:
     MsgReady onCheckState();
     CalibrationTable onGetCalibrationTable(const MsgCalibrationTableRequest &request);
     std::vector<CalibrationProblem> onGetCalibrationProblems(const MsgCalibrationProblemsRequest &request);
+    void onRawCapture(const MsgRawCapture &message);
+    // The raw capture outcomes since the last request; taken.
+    std::vector<RawCapture> onGetRawCaptures(const MsgRawCapturesRequest &request);
     void onDisableSubscriptions(const MsgDisableSubscriptions &message);
     void onEnableSubscriptions();
     void onStart();
@@ -123,6 +126,8 @@ private:
     std::string _workDir;
     Options _options;
     std::unique_ptr<CalibrationStore> _store;
+    std::vector<RawCapture> _rawCaptures;
+    static constexpr std::size_t maxKeptRawCaptures = 64;
     bool _storeCalibrations = true;
     actor::Mbox _broadcast;
 };

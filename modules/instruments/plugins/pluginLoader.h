@@ -17,8 +17,14 @@ class MEASURECORE_EXPORT PluginLoader
 {
 public:
     // Releases a library already held, then loads folder + name + the platform's
-    // library suffix. True when the library was loaded.
+    // library suffix. True when the library was loaded. Code is run only from a folder
+    // and a file that nobody but their owner can write, owned by the program's user or
+    // root: anything else is refused with refusal naming it, before the library is
+    // opened. What is checked is what is loaded (the checked file is opened once and
+    // loaded through that opening).
     bool loadPlugin(std::string const &folder, std::string const &name);
+    // Why the last load was refused; empty when it was not (a missing file is no refusal).
+    std::string const &refusal() const { return m_refusal; }
     void unloadPlugin();
     // Address of an exported symbol; null when missing or nothing is loaded.
     void *getSymbol(std::string const &symbol);
@@ -29,6 +35,7 @@ public:
 
 private:
     void *m_handle = nullptr;
+    std::string m_refusal;
 };
 
 // A driver plug-in library with its two exported functions: the factory
@@ -44,6 +51,8 @@ public:
     void loadPlugin(std::string const &fileName, std::string const &folder);
     void unloadPlugin() { m_library.unloadPlugin(); }
     bool pluginLoaded() const { return m_library.loaded(); }
+    // Why the library was refused; empty when it was not.
+    std::string const &refusal() const { return m_library.refusal(); }
     std::string const &name() const { return m_name; }
 
     // Calls the factory of the library. TPtr is the pointer type of the plug-in
@@ -96,14 +105,20 @@ public:
 
     static IntrumentPluginCollection &instance();
 
-    // The cached loader of name; at the first request of a name its library file
-    // folder + prefix + lower-case name + suffix is loaded (a failed load is
-    // cached too). A name that could reach outside the plug-in folder (holding
-    // "/", "\\" or "..", or empty) is refused with InvObjectException before any
+    // The cached loader of name in the current plug-in folder; at the first request of
+    // a name there its library file folder + prefix + lower-case name + suffix is loaded
+    // (a failed load is cached too). A name that could reach outside the plug-in folder
+    // (holding "/", "\\" or "..", or empty) is refused with InvObjectException before any
     // file is touched.
     InstrumentPluginLoader *loader(std::string const &name, std::string const &prefix);
 
-    std::string const &folder() const { return m_folder; }
+    // The folder the plug-ins are looked up in is "plugin/" of root: the engine's
+    // working directory, or the program's own folder when that is empty. Never the
+    // current folder.
+    void setRoot(std::string const &root);
+    std::string folder() const;
+    // The folder of the running program, with a final "/".
+    static std::string programFolder();
 
     // True for a module name that can form a library file name.
     static bool isValidModuleName(std::string const &name);
@@ -115,10 +130,13 @@ private:
     IntrumentPluginCollection() = default;
     InstrumentPluginLoader *loadPlugin(std::string const &name);
 
+    std::string folderLocked() const;
+
+    // Keyed by plug-in folder and module name.
     std::map<std::string, InstrumentPluginLoader> m_loaders;
-    std::string m_folder = "./plugin/";
+    std::string m_root;
     std::string m_prefix;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
 };
 
 // The creation road of a plug-in object: the cached loader of (moduleName,
@@ -130,6 +148,8 @@ T *createPluginObject(std::string const &moduleName, std::string const &prefix, 
 {
     try {
         InstrumentPluginLoader loader = *IntrumentPluginCollection::instance().loader(moduleName, prefix);
+        if (!loader.refusal().empty())
+            logger.log("Plugin refused:", loader.refusal());
         return loader.create<T *>(logger);
     } catch (InvObjectException const &) {
         logger.log("Can't load plugin for ", moduleName);

@@ -27,7 +27,7 @@ constexpr std::size_t kQuotedLineLength = 80;
 // Reads a whole regular file. Anything else (a FIFO that never ends, a directory, a
 // device such as /dev/zero) is refused before a byte is read; O_NONBLOCK keeps the
 // open of a FIFO from waiting for a writer.
-enum class ReadStatus { Ok, CannotOpen, NotRegular, ReadError };
+enum class ReadStatus { Ok, CannotOpen, NotRegular, TooLarge, ReadError };
 
 // The bytes of a file, left uninitialised until read.
 struct FileBytes
@@ -71,7 +71,9 @@ bool readInParts(int fd, char *to, std::size_t size)
     return std::all_of(whole.begin(), whole.end(), [](char ok) { return ok != 0; });
 }
 
-ReadStatus readRegularFile(const std::string &fileName, FileBytes &bytes)
+// Reads at most maxBytes bytes: a larger file is refused by the size it has when opened,
+// before its buffer is taken, and one that grows past the bound while read.
+ReadStatus readRegularFile(const std::string &fileName, std::size_t maxBytes, FileBytes &bytes)
 {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -80,6 +82,10 @@ ReadStatus readRegularFile(const std::string &fileName, FileBytes &bytes)
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return ReadStatus::NotRegular;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return ReadStatus::TooLarge;
     }
     // Straight into one buffer of the size the file has now; a file that grows meanwhile is
     // read on to its end.
@@ -97,8 +103,12 @@ ReadStatus readRegularFile(const std::string &fileName, FileBytes &bytes)
         return ReadStatus::ReadError;
     }
     for (;;) {
+        if (bytes.size > maxBytes) {
+            ::close(fd);
+            return ReadStatus::TooLarge;
+        }
         if (bytes.size == capacity) {
-            const std::size_t grown = capacity + (capacity / 2) + (1 << 16);
+            const std::size_t grown = std::min(capacity + (capacity / 2) + (1 << 16), maxBytes + 1);
             std::unique_ptr<char[]> larger(new char[grown]);
             std::memcpy(larger.get(), bytes.data.get(), bytes.size);
             bytes.data = std::move(larger);
@@ -174,11 +184,13 @@ void TouchstoneFileParser::parse()
     // The whole file is read at once: line splitting and number conversion then
     // run over memory, which is what makes large files fast to read.
     FileBytes text;
-    switch (readRegularFile(m_fileName, text)) {
+    switch (readRegularFile(m_fileName, static_cast<std::size_t>(maxFileBytes), text)) {
     case ReadStatus::CannotOpen:
         return;
     case ReadStatus::NotRegular:
         throw InvObjectException("touchstone file", "not a regular file (" + quotedName() + ")");
+    case ReadStatus::TooLarge:
+        throw InvObjectException("touchstone file", "larger than 1 GiB (" + quotedName() + ")");
     case ReadStatus::ReadError:
         throw InvObjectException("touchstone file", "read error (" + quotedName() + ")");
     case ReadStatus::Ok:

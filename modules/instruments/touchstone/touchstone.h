@@ -11,12 +11,17 @@ namespace signalAnalyzer {
 // hertz and S-parameters as real and imaginary parts. The file is read by the
 // constructor; a malformed file throws InvObjectException naming the file and the
 // line, so a parser object that exists never holds a half-read table. Only regular
-// files are read: a FIFO, a directory or a device is refused with InvObjectException.
+// files are read: a FIFO, a directory or a device is refused with InvObjectException,
+// and so is a file larger than maxFileBytes.
 class MEASURECORE_EXPORT TouchstoneFileParser
 {
 public:
     // Order of the parameters in a two-port row (a one-port row holds S11 only).
     enum Sval { S11 = 0, S21 = 1, S12 = 2, S22 = 3 };
+
+    // Largest file read (1 GiB; a two-port file of ten million points takes about 181 MB).
+    // A larger one is refused from its size alone, before any memory is taken for it.
+    static constexpr unsigned long long maxFileBytes = 1ULL << 30;
 
     explicit TouchstoneFileParser(std::string fileName);
 

@@ -142,6 +142,32 @@ TEST_F(EngineLoggerTest, FifoInPlaceOfTheFileIsLeftAlone)
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// A link in place of the log is never written through, whatever it points to: the file
+// behind it keeps its bytes, and the link stays.
+TEST_F(EngineLoggerTest, LinkInPlaceOfTheFileIsNotWrittenThrough)
+{
+    const std::string target = path("someone_elses.txt");
+    {
+        std::ofstream out(target);
+        out << "precious";
+    }
+    const std::string dangling = path("nowhere.txt");
+    for (const std::string& pointee : {target, dangling}) {
+        SCOPED_TRACE(pointee);
+        const std::string link = path("instruments.log");
+        fs::remove(link);
+        fs::create_symlink(pointee, link);
+        {
+            Logger logger("", link);
+            logger.init();
+            logger.log("record");
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+    EXPECT_EQ(read(target), "precious");
+    EXPECT_FALSE(fs::exists(dangling));
+}
+
 TEST_F(EngineLoggerTest, SecondRunTruncates)
 {
     const std::string file = path("run.log");

@@ -30,6 +30,8 @@ public:
     signalAnalyzer::SettingHolder setting;
     // Handed over once, as the engine does: a call takes them and leaves none.
     std::vector<signalAnalyzer::CalibrationProblem> problems;
+    // Raw capture outcomes, handed over once like the problems.
+    std::vector<signalAnalyzer::RawCapture> captures;
     std::string simulatorError;
     std::string engineVersion = "1.0.0";
 
@@ -239,6 +241,11 @@ public:
     std::vector<signalAnalyzer::CalibrationProblem> calibrationProblems() override
     {
         return std::exchange(problems, {});
+    }
+    std::vector<signalAnalyzer::RawCapture> rawCaptures() override
+    {
+        record("rawCaptures");
+        return std::exchange(captures, {});
     }
 
 private:

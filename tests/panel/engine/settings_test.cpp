@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <stdexcept>
 
 using namespace signalAnalyzer;
@@ -256,23 +257,41 @@ TEST_F(ModelTest, ChannelColoursWrapAroundThePalette)
     model->onChannelColorChanged(1, saved);
 }
 
-TEST_F(ModelTest, SavingRawDataSaysWhichFolderItGoesTo)
+// The operator hears of a raw capture only once the engine has written it or given it up, with
+// the files it wrote or the reason it wrote none.
+TEST_F(ModelTest, SavingRawDataIsToldAfterTheEngineWroteIt)
 {
     QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
     model->onSaveData();
     EXPECT_EQ(notices.count(), 0) << "nothing is saved without an engine";
 
-    QTemporaryDir data;
-    ::Options options = load_from_cache();
-    const ::Options kept = options;
-    options.data_directory = data.path();
-    save_to_cache(options);
     configure();
     engine->clearCalls();
     model->onSaveData();
-    save_to_cache(kept);
     EXPECT_EQ(engine->count("updateSettingCheckResult"), 1);
+    model->onUpdateSignal();
+    EXPECT_EQ(notices.count(), 0) << "nothing written yet, nothing told";
+
+    RawCapture saved;
+    saved.channel = 1;
+    saved.files = {"/data/1_2.txt", "/data/1_2.bin"};
+    RawCapture full;
+    full.channel = 2;
+    full.problem = RawCapture::Problem::WriteFailed;
+    full.error = ENOSPC;
+    full.detail = "No space left on device";
+    full.files = {"/data/2.txt", "/data/2.bin"};
+    engine->captures = {saved, full};
+    model->onUpdateSignal();
     ASSERT_EQ(notices.count(), 1);
-    const QString folder = QDir::toNativeSeparators(data.path());
-    EXPECT_TRUE(notices.at(0).at(0).toString().contains(folder)) << notices.at(0).at(0).toString().toStdString();
+    const QString text = notices.at(0).at(0).toString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators("/data/1_2.bin"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("disk is full")) << text.toStdString();
+
+    // A tick without news ends the wait: the engine is no longer asked.
+    model->onUpdateSignal();
+    const int asked = engine->count("rawCaptures");
+    model->onUpdateSignal();
+    EXPECT_EQ(engine->count("rawCaptures"), asked);
+    EXPECT_EQ(notices.count(), 1);
 }

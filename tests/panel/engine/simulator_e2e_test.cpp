@@ -6,7 +6,10 @@
 #include "exceptions.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -67,6 +70,32 @@ TEST(InstrumentOwnerTest, SimulatorStartsAndAConfigurationReplacesIt)
     const ProducerConfig running = Instrument::sa().getConfiguration();
     ASSERT_FALSE(running.empty());
     EXPECT_TRUE(running.top()->settingVal("update_at_scan_finish", 1).isEqual(SettingState(false)));
+}
+
+// From the first start the engine's log lies in "logs" beside its working directory, and
+// none is made in the folder the program was started from.
+TEST(InstrumentOwnerTest, SimulatorLogLiesBesideTheWorkingDirectoryFromTheFirstStart)
+{
+    QTemporaryDir data;
+    QTemporaryDir startFolder;
+    ASSERT_TRUE(data.isValid() && startFolder.isValid());
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("calibrations")));
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("logs")));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startFolder.path()));
+
+    Instrument::reset();
+    signalAnalyzer::Options options;
+    options.workingDirectory = (data.path() + QStringLiteral("/calibrations/")).toStdString();
+    Instrument::setSimulator(options);
+    const bool inStartFolder = QFileInfo::exists(startFolder.filePath(QStringLiteral("instruments.log")));
+    const bool inLogs = QFileInfo::exists(data.filePath(QStringLiteral("logs/instruments.log")));
+    Instrument::reset();
+    QDir::setCurrent(previous);
+
+    EXPECT_TRUE(Instrument::errorMessage().isEmpty());
+    EXPECT_FALSE(inStartFolder);
+    EXPECT_TRUE(inLogs);
 }
 
 TEST(InstrumentOwnerTest, RefusedConfigurationPassesToTheCallerAndTheNextOneRuns)

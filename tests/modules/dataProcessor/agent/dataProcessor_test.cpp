@@ -377,7 +377,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *f : {"1.txt", "1.bin", "S21.txt", "3.txt"})
+        for (const char *f : {"1.txt", "1.bin", "1_2.txt", "1_2.bin", "S21.txt", "3.txt"})
             std::remove((dir + f).c_str());
         rmdir(dir.c_str());
     }
@@ -413,6 +413,28 @@ TEST_F(RawSavingTest, BinaryFilesOfTheNextOscillogram)
     EXPECT_NE(header.find("name: channel 1\ndx: 1e-06 s\nU, V\nFormat FLOAT, 32 bit\nBinary data file: "),
               std::string::npos)
         << header;
+}
+
+// A second request writes the next oscillogram under the next free name: the first stays.
+TEST_F(RawSavingTest, SecondRequestKeepsTheFirstCapture)
+{
+    interrupt->clear();
+    Options options;
+    options.dataDirectory = dir;
+    start({1}, options);
+    configure(1024);
+    SettingStateMap map = settings();
+    map[ChannelSetting("write_osc", 0)] = SettingState(true);
+    messanger::send<SettingStateMap>(mbox, map);
+    messanger::send<MeasResult>(mbox, realBlock(0, 100, true));
+    messanger::send<MeasResult>(mbox, realBlock(0, 70, true)); // ends the first request
+    messanger::send<SettingStateMap>(mbox, map);
+    messanger::send<MeasResult>(mbox, realBlock(0, 30, true));
+    sync();
+    EXPECT_EQ(fileSize(dir + "1.bin"), 100 * 4);
+    EXPECT_EQ(fileSize(dir + "1_2.bin"), 30 * 4);
+    EXPECT_NE(text(dir + "1.txt").find("Binary data file: 1.bin\n"), std::string::npos);
+    EXPECT_NE(text(dir + "1_2.txt").find("Binary data file: 1_2.bin\n"), std::string::npos);
 }
 
 TEST_F(RawSavingTest, SparameterFilesAreNamedAfterTheParameter)

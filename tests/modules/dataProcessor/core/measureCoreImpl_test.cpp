@@ -366,7 +366,8 @@ TEST_F(CoreTest, OptionsGetTrailingSlashes)
         MeasureCore::impl::pathWithTrailingSlash(p);
         EXPECT_EQ(p, c.out);
     }
-    EXPECT_EQ(core->logFileName(), "instruments.log");
+    // No working directory, no log: never one in the current folder.
+    EXPECT_EQ(core->logFileName(), "");
     Options o;
     o.workingDirectory = "/tmp/w";
     core->setOptions(o);

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <complex>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,9 +53,7 @@ TEST_F(RawDataSaverTest, BinaryLayoutIsHeaderPlusRawFloats)
     saver.setPath(dir.string());
     saver.setFileName("1");
     saver.setFileFormat(DataSaver::Binary);
-    const std::string meta = "name: channel 1\ndx: 1e-06 s\nU, V\nFormat FLOAT, 32 bit\nBinary data file: " +
-                             saver.dataFileName();
-    saver.setMetaInfo(meta);
+    saver.setMetaInfo("name: channel 1\ndx: 1e-06 s\nU, V\nFormat FLOAT, 32 bit");
 
     // A value whose four bytes are all 10 ("\n"): a text-mode file would alter it.
     float lineFeeds;
@@ -80,10 +85,11 @@ TEST_F(RawDataSaverTest, BinaryComplexPairs)
     saver.setFileFormat(DataSaver::Binary);
     const std::complex<float> z[] = {{1.0f, 2.0f}, {-3.0f, 4.5f}};
     saver.setEnabled(true);
-    saver.saveHeader(); // empty meta text: an empty header file
+    saver.saveHeader(); // empty meta text: the header names the data file only
     saver.save(2, z);
     EXPECT_EQ(saver.valuesWritten(), 2u);
-    EXPECT_EQ(readAll(dir / "2.txt"), "");
+    saver.setEnabled(false);
+    EXPECT_EQ(readAll(dir / "2.txt"), "Binary data file: 2.bin\n");
     const float expected[] = {1.0f, 2.0f, -3.0f, 4.5f};
     EXPECT_EQ(readAll(dir / "2.bin"), std::string(reinterpret_cast<const char *>(expected), sizeof expected));
 }
@@ -120,6 +126,7 @@ TEST_F(RawDataSaverTest, TextLayoutWithoutAbscissaAndTooShortAbscissa)
     plain.setEnabled(true);
     plain.saveHeader();
     plain.save(2, v);
+    plain.setEnabled(false);
     EXPECT_EQ(readAll(dir / "plain.txt"), "5.000000e-01\n-1.234500e+04\n");
 
     DataSaver shortX;
@@ -131,6 +138,7 @@ TEST_F(RawDataSaverTest, TextLayoutWithoutAbscissaAndTooShortAbscissa)
     shortX.saveHeader();
     shortX.save(3, z);
     EXPECT_EQ(shortX.valuesWritten(), 0u);
+    shortX.setEnabled(false);
     EXPECT_EQ(readAll(dir / "short.txt"), "\nError");
 }
 
@@ -151,11 +159,15 @@ TEST_F(RawDataSaverTest, DisabledSaverTouchesNothing)
     EXPECT_EQ(readAll(dir / "3.bin"), "old");
     EXPECT_FALSE(fs::exists(dir / "3.txt"));
 
-    // Enabled, reset() empties the data file and leaves it in place.
+    // Enabled, reset() drops the capture in progress and leaves every file as it was.
     saver.setEnabled(true);
+    saver.saveHeader();
+    saver.save(1, v);
     saver.reset();
-    EXPECT_TRUE(fs::exists(dir / "3.bin"));
-    EXPECT_EQ(fs::file_size(dir / "3.bin"), 0u);
+    saver.setEnabled(false);
+    EXPECT_EQ(readAll(dir / "3.bin"), "old");
+    EXPECT_FALSE(saver.takeOutcome());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 // The files of a save lie in the operator's folder: FIFOs (or links to them) standing there get
@@ -190,7 +202,11 @@ TEST_F(RawDataSaverTest, FifosAndLinksToThemAreNeitherWrittenNorReplaced)
         close(reader);
         EXPECT_TRUE(fs::is_symlink(dataFile));
         EXPECT_TRUE(fs::is_fifo(dataFifo));
-        EXPECT_EQ(saver.valuesWritten(), 0u);
+        // The capture took the next free name instead.
+        const auto outcome = saver.takeOutcome();
+        ASSERT_TRUE(outcome);
+        EXPECT_TRUE(outcome->saved());
+        EXPECT_EQ(outcome->files.back(), (dir / (format == DataSaver::Binary ? "1_2.bin" : "1_2.txt")).string());
     }
 }
 
@@ -224,7 +240,139 @@ TEST_F(RawDataSaverTest, EmptyPathWritesToTheCurrentDirectory)
     saver.setEnabled(true);
     saver.saveHeader();
     saver.save(1, v);
+    saver.setEnabled(false);
     fs::current_path(previous);
-    EXPECT_EQ(readAll(dir / "7.txt"), "m\n");
+    EXPECT_EQ(readAll(dir / "7.txt"), "m\nBinary data file: 7.bin\n");
     EXPECT_EQ(fs::file_size(dir / "7.bin"), 4u);
+}
+
+namespace {
+
+// One whole binary capture of channel 1 with the given samples; its outcome.
+std::optional<RawCapture> capture(const fs::path &dir, const std::vector<float> &samples)
+{
+    DataSaver saver;
+    saver.setPath(dir.string());
+    saver.setFileName("1");
+    saver.setFileFormat(DataSaver::Binary);
+    saver.setMetaInfo("name: channel 1");
+    saver.setEnabled(true);
+    saver.saveHeader();
+    saver.save(static_cast<unsigned>(samples.size()), samples.data());
+    saver.setEnabled(false);
+    return saver.takeOutcome();
+}
+
+std::string bytesOf(const std::vector<float> &samples)
+{
+    return std::string(reinterpret_cast<const char *>(samples.data()), samples.size() * sizeof(float));
+}
+
+std::vector<std::string> namesIn(const fs::path &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file size limit for the test's own writes (with SIGXFSZ ignored a write beyond it fails
+// with EFBIG, as on a full disk); the earlier limit comes back at the end of the scope.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_kept);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_kept;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_kept);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_kept{};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+// Each capture gets the next free name and a header naming its own data file; an earlier
+// capture is never touched.
+TEST_F(RawDataSaverTest, SecondCaptureKeepsTheFirst)
+{
+    const std::vector<float> first = {1.0f, 2.0f, 3.0f};
+    const std::vector<float> second = {4.0f, 5.0f};
+    const auto one = capture(dir, first);
+    const auto two = capture(dir, second);
+    ASSERT_TRUE(one && two);
+    EXPECT_TRUE(one->saved() && two->saved());
+    EXPECT_EQ(one->files, (std::vector<std::string>{(dir / "1.txt").string(), (dir / "1.bin").string()}));
+    EXPECT_EQ(two->files, (std::vector<std::string>{(dir / "1_2.txt").string(), (dir / "1_2.bin").string()}));
+    EXPECT_EQ(readAll(dir / "1.bin"), bytesOf(first));
+    EXPECT_EQ(readAll(dir / "1.txt"), "name: channel 1\nBinary data file: 1.bin\n");
+    EXPECT_EQ(readAll(dir / "1_2.bin"), bytesOf(second));
+    EXPECT_EQ(readAll(dir / "1_2.txt"), "name: channel 1\nBinary data file: 1_2.bin\n");
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"1.bin", "1.txt", "1_2.bin", "1_2.txt"}));
+}
+
+// A capture that cannot be written whole (here the file size limit, as a full disk would)
+// leaves no file at all, the earlier capture as it was, and says why.
+TEST_F(RawDataSaverTest, FailedWriteKeepsTheEarlierCaptureAndLeavesNothing)
+{
+    const std::vector<float> first = {1.0f, 2.0f, 3.0f};
+    ASSERT_TRUE(capture(dir, first)->saved());
+    std::optional<RawCapture> failed;
+    {
+        const FileSizeLimit limit(4096);
+        failed = capture(dir, std::vector<float>(4096, 0.5f));
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->problem, RawCapture::Problem::WriteFailed);
+    EXPECT_EQ(failed->error, EFBIG);
+    EXPECT_FALSE(failed->detail.empty());
+    EXPECT_EQ(readAll(dir / "1.bin"), bytesOf(first));
+    EXPECT_EQ(readAll(dir / "1.txt"), "name: channel 1\nBinary data file: 1.bin\n");
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"1.bin", "1.txt"}));
+}
+
+// Until its last block a capture has no name in the folder; a folder that does not exist is
+// reported, not passed over.
+TEST_F(RawDataSaverTest, CapturesAppearWholeOrAreReported)
+{
+    for (const DataSaver::FileFormat format : {DataSaver::Binary, DataSaver::Text}) {
+        DataSaver saver;
+        saver.setPath(dir.string());
+        saver.setFileName("5");
+        saver.setFileFormat(format);
+        const float v[] = {1.0f, 2.0f};
+        saver.setEnabled(true);
+        saver.saveHeader();
+        saver.save(2, v);
+        EXPECT_FALSE(fs::exists(dir / "5.txt"));
+        EXPECT_FALSE(fs::exists(dir / "5.bin"));
+        EXPECT_FALSE(saver.takeOutcome());
+        saver.setEnabled(false);
+        EXPECT_TRUE(saver.takeOutcome()->saved());
+        EXPECT_TRUE(fs::exists(dir / (format == DataSaver::Binary ? "5.bin" : "5.txt")));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+
+    DataSaver nowhere;
+    nowhere.setPath((dir / "missing").string());
+    nowhere.setFileName("1");
+    nowhere.setEnabled(true);
+    nowhere.saveHeader();
+    const auto outcome = nowhere.takeOutcome();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->problem, RawCapture::Problem::CannotCreate);
+    EXPECT_EQ(outcome->error, ENOENT);
+    EXPECT_EQ(outcome->files, std::vector<std::string>{(dir / "missing" / "1.txt").string()});
 }

@@ -553,7 +553,7 @@ TEST_F(SubscriptionManagerCalibrationTest, RefusedTablesLeaveTheManagerReady)
     EXPECT_DOUBLE_EQ(stored.points()[0].value, 0.5);
 }
 
-TEST(SubscriptionManagerLog, WithoutWorkingDirectoryTheLogIsInTheCurrentDirectory)
+TEST(SubscriptionManagerLog, WithoutWorkingDirectoryThereIsNoLogInTheCurrentDirectory)
 {
     // A private current directory: other test processes write "DP.log" into theirs.
     const std::filesystem::path previous = std::filesystem::current_path();
@@ -577,14 +577,10 @@ TEST(SubscriptionManagerLog, WithoutWorkingDirectoryTheLogIsInTheCurrentDirector
         EXPECT_EQ(ready.state, InstrumentReady);
         EXPECT_TRUE(env.has_coop("data processor"));
     }
-    std::string first;
-    {
-        std::ifstream log("DP.log");
-        std::getline(log, first);
-    }
+    const bool written = std::filesystem::exists(here / "DP.log");
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(here);
-    EXPECT_EQ(first, "-- logger started --");
+    EXPECT_FALSE(written);
 }
 
 } // namespace

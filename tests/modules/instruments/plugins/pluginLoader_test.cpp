@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -183,4 +186,131 @@ TEST(PluginLoader, PlainHandle)
     EXPECT_EQ(library.getSymbol("noSuchSymbol"), nullptr);
     library.unloadPlugin();
     EXPECT_FALSE(library.loaded());
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Plug-in folders of their own: the fake library copied under other module names into
+// "plugin/" of a root. The collection's root and the current folder come back afterwards.
+class PluginFolderTest : public PluginLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        PluginLoaderTest::SetUp();
+        m_previous = fs::current_path();
+        m_roots = fs::path(m_dir) / "roots";
+    }
+    void TearDown() override
+    {
+        IntrumentPluginCollection::instance().setRoot("");
+        fs::current_path(m_previous);
+        fs::remove_all(m_roots);
+        PluginLoaderTest::TearDown();
+    }
+
+    // The root folder named root, with plugin/osc_<module>.so in it; the library's path.
+    fs::path place(const std::string &root, const std::string &module) const
+    {
+        const fs::path folder = m_roots / root / "plugin";
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms(0755));
+        const fs::path library = folder / ("osc_" + module + ".so");
+        fs::copy_file(IntrumentPluginCollection::programFolder() + "plugin/osc_fakegood.so", library);
+        fs::permissions(library, fs::perms(0755));
+        return library;
+    }
+
+    fs::path m_previous;
+    fs::path m_roots;
+};
+
+} // namespace
+
+// A library in "plugin/" of the current folder is never loaded: the folder lies under the
+// working directory, or beside the program when there is none.
+TEST_F(PluginFolderTest, CurrentFolderIsNeverThePluginFolder)
+{
+    auto &collection = IntrumentPluginCollection::instance();
+    place("start", "fakecwd");
+    fs::current_path(m_roots / "start");
+    EXPECT_EQ(collection.folder(), IntrumentPluginCollection::programFolder() + "plugin/");
+    EXPECT_FALSE(collection.loader("FakeCwd", kDigitizer)->pluginLoaded());
+
+    fs::create_directories(m_roots / "work");
+    collection.setRoot((m_roots / "work").string());
+    EXPECT_FALSE(collection.loader("FakeCwd", kDigitizer)->pluginLoaded());
+    EXPECT_THROW(createPluginObject<FakeObject>("FakeCwd", kDigitizer, *m_logger), InitializeException);
+}
+
+TEST_F(PluginFolderTest, WorkingDirectoryHoldsThePlugins)
+{
+    auto &collection = IntrumentPluginCollection::instance();
+    place("work", "fakework");
+    collection.setRoot((m_roots / "work").string() + "/");
+    EXPECT_EQ(collection.folder(), (m_roots / "work").string() + "/plugin/");
+    std::unique_ptr<FakeObject> object(createPluginObject<FakeObject>("FakeWork", kDigitizer, *m_logger));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->answer(), 42);
+}
+
+// Code that someone else could have written is not run, and the log names what was refused.
+TEST_F(PluginFolderTest, UntrustedFilesAndFoldersAreRefusedWithALogRecord)
+{
+    struct Case
+    {
+        std::string module;
+        std::function<std::string(const fs::path &library)> spoil; // the named path
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {"fakeopenfolder",
+         [](const fs::path &library) {
+             fs::permissions(library.parent_path(), fs::perms(0777));
+             return library.parent_path().string() + "/";
+         },
+         "is writable by others than its owner"},
+        {"fakegroupfolder",
+         [](const fs::path &library) {
+             fs::permissions(library.parent_path(), fs::perms(0775));
+             return library.parent_path().string() + "/";
+         },
+         "is writable by others than its owner"},
+        {"fakeopenfile",
+         [](const fs::path &library) {
+             fs::permissions(library, fs::perms(0757));
+             return library.string();
+         },
+         "is writable by others than its owner"},
+    };
+    if (::geteuid() == 0) {
+        cases.push_back({"fakeforeignfile",
+                         [](const fs::path &library) {
+                             EXPECT_EQ(::chown(library.c_str(), 4242, 4242), 0);
+                             return library.string();
+                         },
+                         "is owned by another user"});
+        cases.push_back({"fakeforeignfolder",
+                         [](const fs::path &library) {
+                             EXPECT_EQ(::chown(library.parent_path().c_str(), 4242, 4242), 0);
+                             return library.parent_path().string() + "/";
+                         },
+                         "is owned by another user"});
+    }
+    auto &collection = IntrumentPluginCollection::instance();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.module);
+        const fs::path library = place(c.module, c.module);
+        const std::string named = c.spoil(library);
+        collection.setRoot((m_roots / c.module).string());
+        EXPECT_THROW(createPluginObject<FakeObject>(c.module, kDigitizer, *m_logger), InitializeException);
+        EXPECT_FALSE(collection.loader(c.module, kDigitizer)->pluginLoaded());
+        const std::string log = logText();
+        EXPECT_NE(log.find("Plugin refused: " + std::string(named.back() == '/' ? "plug-in folder " : "plug-in ") +
+                           named + " " + c.why),
+                  std::string::npos)
+            << log;
+    }
 }

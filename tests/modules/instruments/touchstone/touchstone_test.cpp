@@ -201,6 +201,20 @@ TEST_F(TouchstoneHostileFiles, RefusedWithAClearError)
     }
 }
 
+// Sparse files: just above the bound, and one that no memory could hold. Both are refused by
+// their size, before a buffer is taken or a byte read.
+TEST_F(TouchstoneHostileFiles, FilesAboveTheBoundAreRefusedFromTheirSize)
+{
+    for (const unsigned long long size : {TouchstoneFileParser::maxFileBytes + 1, 64ULL << 30}) {
+        SCOPED_TRACE(size);
+        const std::string file = write("huge.s1p", kOption);
+        ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(size)), 0);
+        const std::string detail = parseError(file);
+        EXPECT_EQ(detail.rfind("larger than 1 GiB", 0), 0U) << detail;
+        EXPECT_NE(detail.find("huge.s1p"), std::string::npos) << detail;
+    }
+}
+
 TEST_F(TouchstoneHostileFiles, ErrorTextsQuoteShortAndEscaped)
 {
     const std::string huge = write("huge.s1p", kOption + "1e9 " + std::string(10000, 'x') + " 0\n");
