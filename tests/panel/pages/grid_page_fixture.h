@@ -42,21 +42,6 @@ protected:
         page->setActive(true);
         return static_cast<GridView*>(page->widget());
     }
-    // Some curve of the plot has points.
-    static bool hasCurve(AnnotatedPlot* plot)
-    {
-        for (int channel : plot->curvesChannels()) {
-            const IPlotData* data = plot->data(channel);
-            if (data && data->dataSize() > 0)
-                return true;
-        }
-        return false;
-    }
-    // Runs the event loop (drive widget ticks included) until done or the time is up.
-    static bool waitFor(const std::function<bool()>& done, int milliseconds)
-    {
-        return tickUntil([] { QTest::qWait(20); }, done, milliseconds);
-    }
 
     QWidget window;
     DriveWidget drive;

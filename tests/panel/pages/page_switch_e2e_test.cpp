@@ -67,20 +67,8 @@ protected:
         QCoreApplication::processEvents();
     }
     static GridView* grid(ContentWidgetBase* page) { return static_cast<GridView*>(page->widget()); }
-    static bool hasCurve(MarkerContentWidgetBase* graph)
-    {
-        AnnotatedPlot* plot = graph->plot();
-        for (int channel : plot->curvesChannels()) {
-            const IPlotData* data = plot->data(channel);
-            if (data && data->dataSize() > 0)
-                return true;
-        }
-        return false;
-    }
-    static bool waitFor(const std::function<bool()>& done, int milliseconds)
-    {
-        return tickUntil([] { QTest::qWait(20); }, done, milliseconds);
-    }
+    using SimulatorFixture::hasCurve;
+    static bool hasCurve(MarkerContentWidgetBase* graph) { return hasCurve(graph->plot()); }
     double engineValue(const char* key)
     {
         const signalAnalyzer::SettingHolder holder = model.info(key);
@@ -100,7 +88,7 @@ protected:
         editor->findChild<QLineEdit*>()->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Enter);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
     }
 
     QWidget window;
@@ -145,6 +133,8 @@ TEST_F(PageSwitchTest, ModulationPageAfterTheSpectrumPageMeasuresWithItsOwnSetti
     for (const QString& text : {QString("58 MHz"), QString("58000000")}) {
         type(centre, text);
         EXPECT_DOUBLE_EQ(engineValue("Fcenter"), 58e6) << text.toStdString();
+        // The editor is refreshed from the engine on the model's updates: that the typed value
+        // stays can only be seen after some of them, so this wait has a fixed length.
         waitFor([] { return false; }, 300);
         EXPECT_DOUBLE_EQ(centre->fixedValue(), 58e6) << text.toStdString();
     }
@@ -180,8 +170,11 @@ TEST_F(PageSwitchTest, PhaseNoisePageAfterAFullSpanSpectrumShowsItsCurveAndResol
     auto* phaseNoisePage = static_cast<PhaseNoiseView*>(add(PhaseNoiseView::createWidget(&window)));
     announceModel();
     switchPage(nullptr, spectrumPage);
+    const double spanBefore = engineValue("Fspan");
     model.onFullSpan();
-    waitFor([] { return false; }, 500);
+    auto* spectrum = dynamic_cast<PanoramaView*>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    ASSERT_TRUE(waitFor([&] { return engineValue("Fspan") > spanBefore && hasCurve(spectrum); }, 3000));
 
     switchPage(spectrumPage, phaseNoisePage);
     DoubleSpinBoxSetting* rbw = editorOf(phaseNoisePage, "RBW");

@@ -64,10 +64,6 @@ protected:
         graph->setInstrumentModel(&model, &drive, nullptr);
         return graph;
     }
-    static bool waitFor(const std::function<bool()>& done, int milliseconds)
-    {
-        return tickUntil([] { QTest::qWait(20); }, done, milliseconds);
-    }
 
     QWidget window;
     DriveWidget drive;

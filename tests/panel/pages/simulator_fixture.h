@@ -3,10 +3,13 @@
 // An instrument model configured on the engine's built-in simulator, and a tick
 // that drives it like the drive widget does.
 
+#include "base/iplotdata.h"
 #include "engine/instrumentmodel.h"
+#include "plots/annotatedplot.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,21 @@ protected:
             if (done())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Runs the event loop (drive widget ticks included) until done or the time is up.
+    static bool waitFor(const std::function<bool()>& done, int milliseconds)
+    {
+        return tickUntil([] { QTest::qWait(20); }, done, milliseconds);
+    }
+    // Some curve of the plot has points.
+    static bool hasCurve(AnnotatedPlot* plot)
+    {
+        for (int channel : plot->curvesChannels()) {
+            const IPlotData* data = plot->data(channel);
+            if (data && data->dataSize() > 0)
+                return true;
         }
         return false;
     }
