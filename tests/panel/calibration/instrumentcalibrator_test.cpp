@@ -162,6 +162,7 @@ TEST_F(ReceiverRunTest, DemoGeneratorRunGivesFinitePointsThatApply)
     calibrator.onStartCalibration(CalibrationType::Calibration);
     ASSERT_TRUE(waitFinished(finished));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(calibrator.runEnd(), InstrumentCalibrator::RunEnd::Completed);
     ASSERT_EQ(steps.count(), 5);
     for (int i = 0; i < steps.count(); ++i) {
         const auto step = steps.at(i).at(0).value<CalbrationStepData>();
@@ -202,6 +203,7 @@ TEST_F(ReceiverRunTest, GeneratorThatCannotOpenEndsTheRunWithItsStatus)
     calibrator.setReferenceGenerator(&generator);
     calibrator.collectSettings();
     EXPECT_EQ(calibrator.calibrate(), -7);
+    EXPECT_EQ(calibrator.runEnd(), InstrumentCalibrator::RunEnd::Failed);
 }
 
 TEST_F(ReceiverRunTest, PauseThenStopEndsQuicklyWithFailure)
@@ -229,6 +231,7 @@ TEST_F(ReceiverRunTest, PauseThenStopEndsQuicklyWithFailure)
     EXPECT_FALSE(calibrator.isCalibrationRunning());
     ASSERT_TRUE(waitFinished(finished, 5000));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(calibrator.runEnd(), InstrumentCalibrator::RunEnd::Stopped);
     // The stop ended the run in its pause: no point after it, most of the range left.
     EXPECT_EQ(steps.count(), stepsBeforeStop);
     EXPECT_LT(steps.count(), static_cast<int>(calibrator.calibrationPoints().size()));
