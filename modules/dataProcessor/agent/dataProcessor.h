@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,9 +101,12 @@ private:
     DataSaver *createSaver(const MeasResult &block);
     std::string channelName(int channel) const;
 
-    // Errors: sendError() inspects the exception being handled (call it only
-    // inside a catch block); sendStatus() reports one on the "progress" order.
-    void sendError();
+    // Errors: runReportingErrors() runs a handler's work and reports what it throws;
+    // sendError() turns a caught exception (none: a general failure) into that report;
+    // sendStatus() sends one on the "progress" order.
+    template <typename Work>
+    bool runReportingErrors(Work &&work);
+    void sendError(std::exception_ptr error);
     void sendStatus(const SubscriptionOrder::impl &order, const Exception &e);
 
     template <typename T>
