@@ -86,8 +86,8 @@ public:
     void setFsubscriptionName(const QString &name) { m_fName = name.toStdString(); }
     void setAsubscriptionName(const QString &name) { m_aName = name.toStdString(); }
 
-    // How the last run on the worker ended.
-    enum class RunEnd { None, Completed, Stopped, Failed };
+    // Where the run on the worker is: running, or how the last one ended.
+    enum class RunEnd { None, Running, Completed, Stopped, Failed };
     RunEnd runEnd() const { return m_runEnd; }
     // The procedures, run on the worker; a negative status means failed.
     long calibrate();
@@ -171,6 +171,8 @@ private:
     void finishReceiverRun(ReceiverRun &run);
     // Tells the operator, marks the run stopped and gives its failed status.
     long stoppedByOperator();
+    // Marks how the run ended (completed, or failed unless stopped) and gives its status.
+    long endRun(long result);
     void configRefSA(IcalibratingSA *analyzer);
     bool measureGen(IcalibratingSA *analyzer, double frequency, int &pointIndex);
     void updateSetting(const std::string &key, signalAnalyzer::SettingState state);

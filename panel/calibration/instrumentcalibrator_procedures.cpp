@@ -174,10 +174,10 @@ struct InstrumentCalibrator::ReceiverRun
 
 long InstrumentCalibrator::calibrate()
 {
-    m_runEnd = RunEnd::Failed;
+    m_runEnd = RunEnd::Running;
     const long opened = openReferenceGenerator();
     if (opened < 0)
-        return opened;
+        return endRun(opened);
     long result = -1;
     ReceiverRun run;
     try {
@@ -191,8 +191,15 @@ long InstrumentCalibrator::calibrate()
     }
     finishReceiverRun(run);
     m_generator->outputOff();
+    return endRun(result);
+}
+
+long InstrumentCalibrator::endRun(long result)
+{
     if (result >= 0)
         m_runEnd = RunEnd::Completed;
+    else if (m_runEnd != RunEnd::Stopped)
+        m_runEnd = RunEnd::Failed;
     return result;
 }
 
@@ -431,16 +438,16 @@ bool InstrumentCalibrator::measureGen(IcalibratingSA *analyzer, double f, int &p
 
 long InstrumentCalibrator::calibrateGenerator()
 {
+    m_runEnd = RunEnd::Running;
     const int port = m_settings.channel - 4;
     if (port != 1 && port != 2) {
         notify(tr("Select reference generator"), LoggerUserMessageType::Error, errorTime);
-        return -1;
+        return endRun(-1);
     }
     if (!m_analyzer) {
         notify(tr("Reference module not found"), LoggerUserMessageType::Error, errorTime);
-        return -1;
+        return endRun(-1);
     }
-    m_runEnd = RunEnd::Failed;
     long result = 0;
     try {
         configRefSA(m_analyzer);
@@ -495,9 +502,7 @@ long InstrumentCalibrator::calibrateGenerator()
         result = -1;
     }
     m_analyzer->close();
-    if (result >= 0)
-        m_runEnd = RunEnd::Completed;
-    return result;
+    return endRun(result);
 }
 
 // ---- verification log ----
