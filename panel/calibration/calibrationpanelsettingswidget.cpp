@@ -125,6 +125,17 @@ DoubleSpinBox *CalibrationPanelSettingsWidget::createDoubleEditor(const QString 
 
 void CalibrationPanelSettingsWidget::setupWidgets()
 {
+    setupSelectors();
+    setupCableFolder();
+    setupGeneratorFolder();
+    setupSettingsFolder();
+    setupStatisticsFolder();
+    setupManageFolder();
+    selectProcessType();
+}
+
+void CalibrationPanelSettingsWidget::setupSelectors()
+{
     // The type and target selectors stand above the base's folders.
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +160,10 @@ void CalibrationPanelSettingsWidget::setupWidgets()
     m_clearTable = new QCheckBox(tr("Clear table before start"), this);
     m_clearTable->setChecked(true);
     m_clearTable->hide();
+}
 
+void CalibrationPanelSettingsWidget::setupCableFolder()
+{
     // Cable calibration data.
     QBoxLayout *cable = nullptr;
     m_cableFolder = createFolderWithLayout(tr("Cable calibration data"), false, true, cable);
@@ -173,7 +187,10 @@ void CalibrationPanelSettingsWidget::setupWidgets()
     connect(clearCable, &QPushButton::clicked, this, &CalibrationPanelSettingsWidget::onResetCableFileClicked);
     addWidgetsWithLayout(cable, {{m_cableStatus, 0}, {showCable, 1}, {clearCable, 1}}, Qt::Horizontal);
     changeStatusLabelState(m_cableStatus, Warning, tr("Cable calibration data isn't set"));
+}
 
+void CalibrationPanelSettingsWidget::setupGeneratorFolder()
+{
     // Generator selection.
     QBoxLayout *generator = nullptr;
     m_generatorFolder = createFolderWithLayout(tr("Generator selection"), true, false, generator);
@@ -194,7 +211,10 @@ void CalibrationPanelSettingsWidget::setupWidgets()
     m_referenceField->setPlaceholderText(tr("device not selected"));
     makeSmall(m_referenceField);
     generator->addWidget(m_referenceField);
+}
 
+void CalibrationPanelSettingsWidget::setupSettingsFolder()
+{
     // Settings.
     m_settingsFolder = createFolderWithLayout(tr("Settings"), false, true, m_settingsLayout);
     m_useDefaults = new QCheckBox(tr("Use default settings"), this);
@@ -223,7 +243,10 @@ void CalibrationPanelSettingsWidget::setupWidgets()
     makeSmall(m_rangeNote);
     m_rangeNote->hide();
     m_settingsLayout->addWidget(m_rangeNote);
+}
 
+void CalibrationPanelSettingsWidget::setupStatisticsFolder()
+{
     // Statistics.
     QBoxLayout *stats = nullptr;
     m_statsFolder = createFolderWithLayout(tr("Statistics"), false, true, stats);
@@ -241,7 +264,10 @@ void CalibrationPanelSettingsWidget::setupWidgets()
     m_statsTable->setupColumns(QList<std::pair<QString, int>>{{tr("Name"), 4}, {tr("MHz"), 4}, {tr("dB"), 8}});
     connect(m_statsTable, &QTableWidget::itemSelectionChanged, this, &CalibrationPanelSettingsWidget::onStatClicked);
     stats->addWidget(m_statsTable);
+}
 
+void CalibrationPanelSettingsWidget::setupManageFolder()
+{
     // Manage calibrations.
     QBoxLayout *manage = nullptr;
     createFolderWithLayout(tr("Manage calibrations"), false, true, manage);
@@ -270,8 +296,11 @@ void CalibrationPanelSettingsWidget::setupWidgets()
             &CalibrationPanelSettingsWidget::resetToDefaultCalibrationClicked);
     addWidgetsWithLayout(manage, {{m_calibrationFileField, 0}, {revert, 0}, {resetNull, 0}, {resetDefaults, 0}},
                          Qt::Vertical);
+}
 
-
+// The channel selector's changes reach the panel; the stored process type is shown.
+void CalibrationPanelSettingsWidget::selectProcessType()
+{
     connect(m_channelSelector, &CalibrationChannelSelectionComboBox::channelChanged, this,
             &CalibrationPanelSettingsWidget::channelChanged);
     connect(this, &CalibrationPanelSettingsWidget::channelChanged, this,

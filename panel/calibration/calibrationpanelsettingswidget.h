@@ -117,6 +117,14 @@ protected:
 
 private:
     void setupWidgets();
+    // The steps of setupWidgets, one per part of the panel, top to bottom.
+    void setupSelectors();
+    void setupCableFolder();
+    void setupGeneratorFolder();
+    void setupSettingsFolder();
+    void setupStatisticsFolder();
+    void setupManageFolder();
+    void selectProcessType();
     FoldingWidget *createFolderWithLayout(const QString &title, bool expanded, bool autoCollapse,
                                           QBoxLayout *&layout);
     QBoxLayout *addWidgetsWithLayout(QBoxLayout *parent, const QList<QPair<QWidget *, int>> &widgets,

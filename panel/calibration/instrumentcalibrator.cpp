@@ -29,6 +29,8 @@ constexpr int noticeTime = 5000;
 constexpr int warningTime = 10000;
 constexpr int applySettleMs = 200;
 constexpr int readySeconds = 6;
+// How soon a paused run sees the operator's resume or stop.
+constexpr int pausePollMs = 50;
 // The store's own bounds of a point.
 constexpr double maxPointFrequency = 1e15;
 constexpr double maxPointValue = 20.0;
@@ -281,7 +283,7 @@ bool InstrumentCalibrator::checkCalibrationHalted()
             QCoreApplication::processEvents();
             firstPass = false;
         }
-        QThread::msleep(50);
+        QThread::msleep(pausePollMs);
     }
     return m_stop;
 }

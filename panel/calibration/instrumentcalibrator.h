@@ -90,6 +90,9 @@ public:
     void setFsubscriptionName(const QString &name) { m_fName = name.toStdString(); }
     void setAsubscriptionName(const QString &name) { m_aName = name.toStdString(); }
 
+    // Where the run on the worker is: running, or how the last one ended.
+    enum class RunEnd { None, Running, Completed, Stopped, Failed };
+    RunEnd runEnd() const { return m_runEnd; }
     // The procedures, run on the worker; a negative status means failed.
     long calibrate();
     long calibrateGenerator();
@@ -158,11 +161,24 @@ private:
     void configInstrument();
     double waitFrequency(double frequency, signalAnalyzer::SubscriptionOrder &order, long timeout,
                          double previousFrequency);
+    // The steps of a receiver-mode run.
+    struct ReceiverRun;
+    long openReferenceGenerator();
+    void notifyGeneratorError(ViStatus status);
+    void startReceiverRun(ReceiverRun &run);
+    long measureReceiverPoints(ReceiverRun &run);
+    void tuneChannel(ReceiverRun &run, double frequency);
+    ViStatus tuneReferenceGenerator(double frequency, bool firstPoint);
+    void feedSimulatedInput(double frequency);
     // False when the run was stopped while reading.
-    void measureReceiverPoint(double frequency, signalAnalyzer::SubscriptionOrder &levelOrder, double measuredFrequency,
-                              int pointIndex, int &readFailures, bool &warnedFrequency);
+    bool measureReceiverPoint(double frequency, ReceiverRun &run, double measuredFrequency);
+    void finishReceiverRun(ReceiverRun &run);
+    // Tells the operator, marks the run stopped and gives its failed status.
+    long stoppedByOperator();
+    // Marks how the run ended (completed, or failed unless stopped) and gives its status.
+    long endRun(long result);
     void configRefSA(IcalibratingSA *analyzer);
-    void measureGen(IcalibratingSA *analyzer, double frequency, int &pointIndex);
+    bool measureGen(IcalibratingSA *analyzer, double frequency, int &pointIndex);
     void updateSetting(const std::string &key, signalAnalyzer::SettingState state);
     void updateSettingIfExists(const std::string &key, signalAnalyzer::SettingState state);
     void resetVerificationLog();
@@ -200,6 +216,7 @@ private:
     quint64 m_cableLoad = 0; // number of the latest cable file load
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_pause{false};
+    std::atomic<RunEnd> m_runEnd{RunEnd::None};
     funcHelpers::Executor<long> *m_executor = nullptr;
     std::string m_fName = "frequency";
     std::string m_aName = "amplitude";

@@ -25,7 +25,11 @@ namespace {
 constexpr int errorTime = 0;
 constexpr int warningTime = 10000;
 constexpr long readingTimeoutMs = 2000;
+// A reference generator's output settles after it is switched on, before the first point.
 constexpr int firstPointWaitMs = 2000;
+// The engine's generator port settles after it is switched on and tuned to the first point;
+// later points wait the operator's settle time.
+constexpr int generatorFirstSettleMs = 1000;
 constexpr int frequencyAttempts = 10;
 constexpr int maxMissedReadings = 3;
 constexpr double splitLow = 1.252e9;
@@ -154,129 +158,177 @@ double InstrumentCalibrator::waitFrequency(double frequency, SubscriptionOrder &
     throw RuntimeError(tr("not connected"));
 }
 
-long InstrumentCalibrator::calibrate()
+// What a receiver-mode run carries from point to point.
+struct InstrumentCalibrator::ReceiverRun
 {
-    if (!m_generator) {
-        notify(tr("Reference module not found"), LoggerUserMessageType::Error, errorTime);
-        return -1;
-    }
-    ViStatus status = m_generator->init();
-    if (status < 0) {
-        notify(QCoreApplication::translate("QObject", "Generator error occured during %1. Status: %2, Message: %3")
-                   .arg(typeName(CalibrationTypeGenitive).toLower())
-                   .arg(status)
-                   .arg(m_generator->errorMessage()),
-               LoggerUserMessageType::Error, errorTime);
-        return status;
-    }
-    long result = 0;
     SubscriptionOrder frequencyOrder;
     SubscriptionOrder levelOrder;
-    try {
-        // The engine refuses subscriptions while it measures; a page left running (or
-        // restarted behind the page switch) must not leave the run with empty orders.
-        m_model->engine().stop();
-        frequencyOrder = subscribe(m_fName);
-        levelOrder = subscribe(m_aName);
-        configInstrument();
-        resetVerificationLog();
-        const std::vector<double> points = calibrationPoints();
-        m_model->engine().start();
-        QThread::msleep(1000);
+    std::vector<double> points;
+    double previous = std::numeric_limits<double>::max();
+    double reference = 0;
+    bool restoreArmed = true;
+    bool warnedFrequency = false;
+    int readFailures = 0;
+    int pointIndex = 0;
+};
 
-        double previous = std::numeric_limits<double>::max();
-        bool restoreArmed = true;
-        double reference = 0;
-        int firstWait = firstPointWaitMs;
-        int readFailures = 0;
-        int pointIndex = 0;
-        bool warnedFrequency = false;
-        const double restoreLimit = std::max(m_settings.step, m_settings.span);
-        const bool restoreRbw = m_settings.rbw > m_settings.startFrequency;
-        for (double f : points) {
-            if (checkCalibrationHalted()) {
-                notify(QCoreApplication::translate("QObject", "%1 was stopped by user").arg(typeName()),
-                       LoggerUserMessageType::Warning, warningTime);
-                result = -1;
-                break;
-            }
-            updateSetting("Fcenter", SettingState(f));
-            if (restoreArmed && previous < restoreLimit && restoreLimit <= f) {
-                updateSetting("Fspan", SettingState(m_settings.span));
-                if (restoreRbw)
-                    updateSetting("RBW", SettingState(m_settings.rbw));
-                restoreArmed = false;
-            }
-            if (!m_runOnSimulator) {
-                status = m_generator->setLevelAndFrequency(m_settings.level, f);
-                if (status >= 0)
-                    status = m_generator->outputOn();
-                if (status < 0) {
-                    notify(QCoreApplication::translate("QObject",
-                                                       "Generator error occured during %1. Status: %2, Message: %3")
-                               .arg(typeName(CalibrationTypeGenitive).toLower())
-                               .arg(status)
-                               .arg(m_generator->errorMessage()),
-                           LoggerUserMessageType::Error, errorTime);
-                    result = status;
-                    break;
-                }
-                result = status;
-                if (firstWait != 0)
-                    QThread::msleep(firstWait);
-            } else {
-                // The demo generator feeds the simulated input over a lossless cable: the
-                // simulator's tone takes the generator's frequency and level.
-                updateSetting("sim_level", SettingState(m_settings.level));
-                updateSetting("sim_F", SettingState(f));
-                QThread::msleep(1);
-            }
-            firstWait = 0;
-            const double measured = waitFrequency(f, frequencyOrder, readingTimeoutMs, reference);
-            reference = f;
-            // Levels queued while the frequency settled were measured before the point's
-            // signal was there (the previous point's, or the previous run's level).
-            levelOrder.receiveAll([](signalAnalyzer::ParameterValFloat &) {});
-            bool stopped = false;
-            try {
-                measureReceiverPoint(f, levelOrder, measured, pointIndex, readFailures, warnedFrequency);
-            } catch (const std::logic_error &) {
-                stopped = true; // a stop seen between readings
-            }
-            if (stopped) {
-                notify(QCoreApplication::translate("QObject", "%1 was stopped by user").arg(typeName()),
-                       LoggerUserMessageType::Warning, warningTime);
-                result = -1;
-                break;
-            }
-            previous = f;
-            ++pointIndex;
-        }
+long InstrumentCalibrator::calibrate()
+{
+    m_runEnd = RunEnd::Running;
+    const long opened = openReferenceGenerator();
+    if (opened < 0)
+        return endRun(opened);
+    long result = -1;
+    ReceiverRun run;
+    try {
+        startReceiverRun(run);
+        result = measureReceiverPoints(run);
     } catch (const std::exception &e) {
         notify(tr("Exception occured during %1: %2")
                    .arg(typeName(CalibrationTypeGenitive).toLower(), QString::fromLocal8Bit(e.what())),
                LoggerUserMessageType::Error, errorTime);
         result = -1;
     }
+    finishReceiverRun(run);
+    m_generator->outputOff();
+    return endRun(result);
+}
+
+long InstrumentCalibrator::endRun(long result)
+{
+    if (result >= 0)
+        m_runEnd = RunEnd::Completed;
+    else if (m_runEnd != RunEnd::Stopped)
+        m_runEnd = RunEnd::Failed;
+    return result;
+}
+
+long InstrumentCalibrator::openReferenceGenerator()
+{
+    if (!m_generator) {
+        notify(tr("Reference module not found"), LoggerUserMessageType::Error, errorTime);
+        return -1;
+    }
+    const ViStatus status = m_generator->init();
+    if (status < 0)
+        notifyGeneratorError(status);
+    return status;
+}
+
+void InstrumentCalibrator::notifyGeneratorError(ViStatus status)
+{
+    notify(QCoreApplication::translate("QObject", "Generator error occured during %1. Status: %2, Message: %3")
+               .arg(typeName(CalibrationTypeGenitive).toLower())
+               .arg(status)
+               .arg(m_generator->errorMessage()),
+           LoggerUserMessageType::Error, errorTime);
+}
+
+void InstrumentCalibrator::startReceiverRun(ReceiverRun &run)
+{
+    // The engine refuses subscriptions while it measures; a page left running (or
+    // restarted behind the page switch) must not leave the run with empty orders.
+    m_model->engine().stop();
+    run.frequencyOrder = subscribe(m_fName);
+    run.levelOrder = subscribe(m_aName);
+    configInstrument();
+    resetVerificationLog();
+    run.points = calibrationPoints();
+    // No wait for the first results: each point waits for its own frequency reading and
+    // drops the levels measured before it.
+    m_model->engine().start();
+}
+
+long InstrumentCalibrator::measureReceiverPoints(ReceiverRun &run)
+{
+    long result = 0;
+    for (double f : run.points) {
+        if (checkCalibrationHalted())
+            return stoppedByOperator();
+        tuneChannel(run, f);
+        if (m_runOnSimulator) {
+            feedSimulatedInput(f);
+        } else {
+            result = tuneReferenceGenerator(f, run.pointIndex == 0);
+            if (result < 0)
+                return result;
+        }
+        const double measured = waitFrequency(f, run.frequencyOrder, readingTimeoutMs, run.reference);
+        run.reference = f;
+        // Levels queued while the frequency settled were measured before the point's
+        // signal was there (the previous point's, or the previous run's level).
+        run.levelOrder.receiveAll([](signalAnalyzer::ParameterValFloat &) {});
+        if (!measureReceiverPoint(f, run, measured))
+            return stoppedByOperator(); // a stop seen between readings
+        run.previous = f;
+        ++run.pointIndex;
+    }
+    return result;
+}
+
+long InstrumentCalibrator::stoppedByOperator()
+{
+    notify(QCoreApplication::translate("QObject", "%1 was stopped by user").arg(typeName()),
+           LoggerUserMessageType::Warning, warningTime);
+    m_runEnd = RunEnd::Stopped;
+    return -1;
+}
+
+void InstrumentCalibrator::tuneChannel(ReceiverRun &run, double f)
+{
+    updateSetting("Fcenter", SettingState(f));
+    // The narrowed span and resolution bandwidth of the first points come back once the
+    // points are far enough apart.
+    const double restoreLimit = std::max(m_settings.step, m_settings.span);
+    if (run.restoreArmed && run.previous < restoreLimit && restoreLimit <= f) {
+        updateSetting("Fspan", SettingState(m_settings.span));
+        if (m_settings.rbw > m_settings.startFrequency)
+            updateSetting("RBW", SettingState(m_settings.rbw));
+        run.restoreArmed = false;
+    }
+}
+
+ViStatus InstrumentCalibrator::tuneReferenceGenerator(double f, bool firstPoint)
+{
+    ViStatus status = m_generator->setLevelAndFrequency(m_settings.level, f);
+    if (status >= 0)
+        status = m_generator->outputOn();
+    if (status < 0) {
+        notifyGeneratorError(status);
+        return status;
+    }
+    // The generator's output settles after it is switched on; later points only retune it.
+    if (firstPoint)
+        QThread::msleep(firstPointWaitMs);
+    return status;
+}
+
+void InstrumentCalibrator::feedSimulatedInput(double f)
+{
+    // The demo generator feeds the simulated input over a lossless cable: the
+    // simulator's tone takes the generator's frequency and level.
+    updateSetting("sim_level", SettingState(m_settings.level));
+    updateSetting("sim_F", SettingState(f));
+}
+
+void InstrumentCalibrator::finishReceiverRun(ReceiverRun &run)
+{
     try {
         m_model->engine().stop();
-        if (!frequencyOrder.isEmpty())
-            m_model->unsubscribeData(frequencyOrder);
-        if (!levelOrder.isEmpty())
-            m_model->unsubscribeData(levelOrder);
+        if (!run.frequencyOrder.isEmpty())
+            m_model->unsubscribeData(run.frequencyOrder);
+        if (!run.levelOrder.isEmpty())
+            m_model->unsubscribeData(run.levelOrder);
         updateSetting("scan_mode", SettingState(true));
         updateSetting("use_calibration", SettingState(true));
     } catch (const std::exception &e) {
         Logger::instance().critical(QStringLiteral("Exception occured: %1").arg(QString::fromLocal8Bit(e.what())),
                                     LOGGER_LOCATION);
     }
-    m_generator->outputOff();
-    return result;
 }
 
-// Reads the point's levels; throws std::logic_error when a stop was seen.
-void InstrumentCalibrator::measureReceiverPoint(double f, SubscriptionOrder &levelOrder, double measuredFrequency,
-                                                int pointIndex, int &readFailures, bool &warnedFrequency)
+// Reads the point's levels; false when a stop was seen.
+bool InstrumentCalibrator::measureReceiverPoint(double f, ReceiverRun &run, double measuredFrequency)
 {
     const CalibrationSettings &s = m_settings;
     double sum = 0;
@@ -284,14 +336,14 @@ void InstrumentCalibrator::measureReceiverPoint(double f, SubscriptionOrder &lev
     double lastLevel = std::numeric_limits<double>::quiet_NaN();
     for (int attempt = 0; attempt < s.averagingCount; ++attempt) {
         if (checkCalibrationHalted())
-            throw std::logic_error("stopped");
+            return false;
         double level = 0;
-        if (!receiveLevel(levelOrder, level, readingTimeoutMs)) {
-            if (++readFailures >= maxMissedReadings)
+        if (!receiveLevel(run.levelOrder, level, readingTimeoutMs)) {
+            if (++run.readFailures >= maxMissedReadings)
                 throw RuntimeError(tr("Not managed to read data"));
             continue;
         }
-        readFailures = 0;
+        run.readFailures = 0;
         lastLevel = level;
         const double frequencyError = std::fabs(f - measuredFrequency);
         const double frequencyWindow = f > s.step ? 0.01 * f : 0.5 * f;
@@ -304,9 +356,9 @@ void InstrumentCalibrator::measureReceiverPoint(double f, SubscriptionOrder &lev
                    "drastically from the set frequency, %5 might be inefficient")
                     .arg(number(measuredFrequency), number(f), number(frequencyError), number(frequencyWindow),
                          typeName().toLower());
-            if (!warnedFrequency) {
+            if (!run.warnedFrequency) {
                 notify(text, LoggerUserMessageType::Warning, warningTime);
-                warnedFrequency = true;
+                run.warnedFrequency = true;
             } else {
                 Logger::instance().log(text);
             }
@@ -319,13 +371,14 @@ void InstrumentCalibrator::measureReceiverPoint(double f, SubscriptionOrder &lev
         ++readings;
     }
     CalbrationStepData step;
-    step.index = pointIndex;
+    step.index = run.pointIndex;
     step.frequency = f;
     // A point without a single reading fails without a value.
     step.value = readings > 0 ? sum / readings : std::numeric_limits<double>::quiet_NaN();
     step.ok = readings > 0 && std::fabs(step.value) <= s.levelWindow;
     emit calibrationStepPassed(step);
     addPointToLog(f, lastLevel);
+    return true;
 }
 
 // ---- generator mode ----
@@ -350,7 +403,8 @@ void InstrumentCalibrator::configRefSA(IcalibratingSA *analyzer)
     checkStatus(analyzer->prepareMeasurement());
 }
 
-void InstrumentCalibrator::measureGen(IcalibratingSA *analyzer, double f, int &pointIndex)
+// Measures one point of the engine's generator; false when a stop was seen.
+bool InstrumentCalibrator::measureGen(IcalibratingSA *analyzer, double f, int &pointIndex)
 {
     checkStatus(analyzer->setFrequency(f));
     double frequencySum = 0;
@@ -359,7 +413,7 @@ void InstrumentCalibrator::measureGen(IcalibratingSA *analyzer, double f, int &p
     const int count = std::max(1, m_settings.averagingCount);
     for (int i = 0; i < count; ++i) {
         if (checkCalibrationHalted())
-            throw RuntimeError(tr("%1 was stopped by user").arg(typeName()));
+            return false;
         double measuredFrequency = 0;
         double level = 0;
         checkStatus(analyzer->measure(measuredFrequency, level));
@@ -379,18 +433,20 @@ void InstrumentCalibrator::measureGen(IcalibratingSA *analyzer, double f, int &p
     emit calibrationStepPassed(step);
     addPointToLog(f, step.value);
     ++pointIndex;
+    return true;
 }
 
 long InstrumentCalibrator::calibrateGenerator()
 {
+    m_runEnd = RunEnd::Running;
     const int port = m_settings.channel - 4;
     if (port != 1 && port != 2) {
         notify(tr("Select reference generator"), LoggerUserMessageType::Error, errorTime);
-        return -1;
+        return endRun(-1);
     }
     if (!m_analyzer) {
         notify(tr("Reference module not found"), LoggerUserMessageType::Error, errorTime);
-        return -1;
+        return endRun(-1);
     }
     long result = 0;
     try {
@@ -414,19 +470,25 @@ long InstrumentCalibrator::calibrateGenerator()
                                                           / m_settings.step) + 2))
                                    .arg(maxCalibrationPoints));
         int pointIndex = 0;
-        int wait = 1000;
+        int wait = generatorFirstSettleMs;
         double f = m_settings.startFrequency;
         const auto measureAt = [&](double frequency) {
             if (!m_runOnSimulator)
                 updateSetting("generator_freq", SettingState(frequency));
             QThread::msleep(static_cast<unsigned long>(std::max(0, wait)));
             wait = m_settings.settleTime;
-            measureGen(m_analyzer, frequency, pointIndex);
+            return measureGen(m_analyzer, frequency, pointIndex);
         };
-        for (; f < m_settings.stopFrequency + 1; f += m_settings.step)
-            measureAt(f);
-        if (f < m_settings.stopFrequency + m_settings.step)
-            measureAt(m_settings.stopFrequency);
+        bool measured = true;
+        for (; measured && f < m_settings.stopFrequency + 1; f += m_settings.step)
+            measured = measureAt(f);
+        if (measured && f < m_settings.stopFrequency + m_settings.step)
+            measured = measureAt(m_settings.stopFrequency);
+        if (!measured) {
+            notify(tr("%1 was stopped by user").arg(typeName()), LoggerUserMessageType::Error, errorTime);
+            m_runEnd = RunEnd::Stopped;
+            result = -1;
+        }
     } catch (long status) {
         notify(tr("%1 error: status %2\n%3").arg(m_analyzer->displayName()).arg(status).arg(m_analyzer->errorMessage()),
                LoggerUserMessageType::Error, errorTime);
@@ -440,7 +502,7 @@ long InstrumentCalibrator::calibrateGenerator()
         result = -1;
     }
     m_analyzer->close();
-    return result;
+    return endRun(result);
 }
 
 // ---- verification log ----

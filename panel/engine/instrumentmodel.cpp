@@ -273,11 +273,9 @@ void InstrumentModel::runPendingWork()
 
 void InstrumentModel::initParameterScaleController()
 {
-    try {
+    runReportingErrors([&] {
         m_scaleController->setParameterCollection(m_engine->parameterCollection());
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 void InstrumentModel::setOptions()
@@ -286,15 +284,13 @@ void InstrumentModel::setOptions()
         m_optionsPending = true;
         return;
     }
-    try {
+    runReportingErrors([&] {
         setOptionsKeepingPeakLevels();
         // Parameter descriptions carry their units: the cached ones are stale now.
         m_scaleController->findScaledParams();
         emit activeChannelChanged();
         emit unitsChanged();
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 bool InstrumentModel::runSelftest(std::function<void(bool)> done)
@@ -324,12 +320,9 @@ bool InstrumentModel::runSelftest(std::function<void(bool)> done)
 
 std::vector<std::string> InstrumentModel::selftestResult() const
 {
-    try {
+    return runReportingErrors([&] {
         return m_engine->selftestResult();
-    } catch (...) {
-        setInstrError();
-        return {};
-    }
+    });
 }
 
 // ---- run control ----
@@ -359,15 +352,13 @@ void InstrumentModel::onStop()
 {
     if (!m_ok)
         return;
-    try {
+    runReportingErrors([&] {
         m_engine->stop();
         m_started = false;
         m_startedCycle = false;
         emit updateControl();
         emit clearMessage();
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 void InstrumentModel::onCycle(bool on)
@@ -412,36 +403,30 @@ void InstrumentModel::onPreset()
 {
     if (!m_ok)
         return;
-    try {
+    runReportingErrors([&] {
         m_engine->preset();
         emit updateControl();
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 void InstrumentModel::onFullSpan()
 {
     if (!m_ok)
         return;
-    try {
+    runReportingErrors([&] {
         m_engine->fullSpan();
         emit updateControl();
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 void InstrumentModel::onCaptureSignal()
 {
     if (!m_ok)
         return;
-    try {
+    runReportingErrors([&] {
         m_engine->captureSignal();
         emit clearMessage();
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 void InstrumentModel::restart()
@@ -465,13 +450,11 @@ void InstrumentModel::setContentWidget(ContentWidgetType type)
 
 void InstrumentModel::saveInstrumentState(ContentWidgetType type)
 {
-    try {
+    runReportingErrors([&] {
         ProducerConfig config = m_engine->getConfiguration();
         if (!config.empty())
             m_pageConfigs[type] = std::move(config);
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 void InstrumentModel::restoreInstrumentState(ContentWidgetType type)

@@ -11,9 +11,12 @@
 #include <QVariant>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "base/applicationoptions.h"
 #include "base/moduletypes.h"
@@ -134,8 +137,33 @@ public:
 
     // Polling and state.
     void checkState() const;
-    // Turns the exception being handled into a status-line text; call only from a handler.
+    // Turns the exception being handled into a status-line text; outside a handler it
+    // reports a failure with no detail.
     void setInstrError() const;
+    // Turns a caught exception into the operator's message (a null one: no detail) and
+    // stops a running measurement.
+    void reportError(std::exception_ptr error) const;
+    // Runs call and gives its result; what it throws becomes the operator's message and
+    // the result is a default one. A call without a result gives false when it threw.
+    template <typename Call>
+    auto runReportingErrors(Call&& call) const
+    {
+        using Result = std::invoke_result_t<Call>;
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                std::forward<Call>(call)();
+                return true;
+            } else {
+                return std::forward<Call>(call)();
+            }
+        } catch (...) {
+            reportError(std::current_exception());
+            if constexpr (std::is_void_v<Result>)
+                return false;
+            else
+                return Result{};
+        }
+    }
 
     // Device settings of the scheme.
     VariantHash serialize() const;

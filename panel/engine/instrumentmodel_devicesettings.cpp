@@ -33,7 +33,7 @@ VariantHash InstrumentModel::serialize() const
 {
     if (!m_ok)
         return {};
-    try {
+    return runReportingErrors([&] {
         VariantHash hash;
         int instrument = 1;
         for (auto* cfg = m_config.top(); cfg; cfg = ProducerConfig::next(cfg)) {
@@ -59,10 +59,7 @@ VariantHash InstrumentModel::serialize() const
         hash["gridViewCollection"] = gridViewLayouts();
         hash["traceInfoWidgetCollection"] = traceInfoCollection();
         return hash;
-    } catch (...) {
-        setInstrError();
-        return {};
-    }
+    });
 }
 
 bool InstrumentModel::deserialize(const VariantHash& hash)
@@ -164,7 +161,7 @@ void InstrumentModel::save()
         Logger::instance().critical("Scheme config name is empty!", LOGGER_LOCATION);
         return;
     }
-    try {
+    runReportingErrors([&] {
         ProducerConfig running = m_engine->getConfiguration();
         if (!running.empty())
             m_config = std::move(running);
@@ -174,7 +171,5 @@ void InstrumentModel::save()
             && m_contentType != CalibrationContent)
             m_pageConfigs[m_contentType] = m_config;
         emit saveDeviceSettings(m_configName, serialize());
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }

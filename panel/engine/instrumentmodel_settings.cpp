@@ -67,16 +67,13 @@ SettingHolder InstrumentModel::info(const QString& name)
 {
     if (!m_ok)
         return {};
-    try {
+    return runReportingErrors([&]() -> SettingHolder {
         SettingHolder holder = m_engine->getSetting(m_activeChannel, name.toStdString());
         if (!holder)
             return {};
         updateState(name, holder->state());
         return holder;
-    } catch (...) {
-        setInstrError();
-        return {};
-    }
+    });
 }
 
 SettingHolder InstrumentModel::info(const ISettingWidget* w)
@@ -92,16 +89,14 @@ void InstrumentModel::updateSetting(const QString& name, T value)
 {
     if (!m_ok)
         return;
-    try {
+    runReportingErrors([&] {
         bool changed = false;
         m_engine->updateSettingCheckResult(m_activeChannel, name.toStdString(), SettingState(value), changed);
         if (changed)
             updateAllControls();
         updateState(name, SettingState(value));
         emit clearMessage();
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 template void InstrumentModel::updateSetting<bool>(const QString&, bool);
@@ -199,12 +194,9 @@ void InstrumentModel::setEnabledChannels(QList<int> chans)
 
 int InstrumentModel::channelCount() const
 {
-    try {
+    return runReportingErrors([&] {
         return m_engine->channelCount();
-    } catch (...) {
-        setInstrError();
-        return 0;
-    }
+    });
 }
 
 QColor InstrumentModel::channelColor(int channel) const
@@ -219,23 +211,18 @@ QColor InstrumentModel::channelColor(int channel) const
 
 SubscriptionOrder InstrumentModel::subscribeData(const std::string& name, int channel) const
 {
-    try {
+    return runReportingErrors([&] {
         return m_engine->subscribeData(name, channel);
-    } catch (...) {
-        setInstrError();
-        return {};
-    }
+    });
 }
 
 void InstrumentModel::unsubscribeData(SubscriptionOrder& order) const
 {
     if (order.isEmpty())
         return;
-    try {
+    runReportingErrors([&] {
         m_engine->unsubscribe(order);
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 void InstrumentModel::subscribeProgress()
@@ -310,39 +297,30 @@ void InstrumentModel::forgetPlot(ISubscribedPlot* plot)
 
 ParameterInfo InstrumentModel::parameterInfo(const QString& name) const
 {
-    try {
+    return runReportingErrors([&] {
         return m_engine->parameterInfo(name.toStdString());
-    } catch (...) {
-        setInstrError();
-        return {};
-    }
+    });
 }
 
 CalibrationTable InstrumentModel::getCalibrations(int channel) const
 {
-    try {
+    return runReportingErrors([&] {
         CalibrationTable table = m_engine->getCalibrations(channel);
         // The tables are read as instruments report their identities: what was refused
         // on the way shows when a table is asked for.
         reportCalibrationProblems();
         return table;
-    } catch (...) {
-        setInstrError();
-        return {};
-    }
+    });
 }
 
 bool InstrumentModel::saveCalibrations(const CalibrationTable& t)
 {
-    try {
+    return runReportingErrors([&] {
         m_engine->saveCalibrations(t);
         // The engine stores the table on its own thread; the question after it is
         // answered once the table was written or refused.
         return !reportCalibrationProblems();
-    } catch (...) {
-        setInstrError();
-        return false;
-    }
+    });
 }
 
 bool InstrumentModel::reportCalibrationProblems() const
@@ -422,13 +400,11 @@ void InstrumentModel::setProgress()
 {
     if (m_progressOrder.isEmpty())
         return;
-    try {
+    runReportingErrors([&] {
         double value = 0.0;
         if (m_progressOrder.receive(value, 0))
             emit progressTick(static_cast<int>(value));
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 void InstrumentModel::checkState() const
@@ -464,12 +440,19 @@ void InstrumentModel::checkState() const
 
 void InstrumentModel::setInstrError() const
 {
+    reportError(std::current_exception());
+}
+
+void InstrumentModel::reportError(std::exception_ptr error) const
+{
     QString text;
     bool hasText = true;
     bool stopMeasurement = true;
     try {
         try {
-            throw;
+            if (!error)
+                throw RuntimeError(QT_TR_NOOP("instrument failure with no detail"));
+            std::rethrow_exception(error);
         } catch (const BusyException&) {
             text = tr("no reply from instrument");
         } catch (const DriverException& e) {

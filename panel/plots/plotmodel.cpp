@@ -106,11 +106,9 @@ void PlotModel::onUnitsChanged()
         const std::string name = trace.subscription().name();
         if (name.empty())
             continue;
-        try {
+        m_instrumentModel->runReportingErrors([&] {
             setParamScale(m_instrumentModel->parameterInfo(QString::fromStdString(name)));
-        } catch (...) {
-            m_instrumentModel->setInstrError();
-        }
+        });
         return;
     }
 }
@@ -223,7 +221,7 @@ bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, cons
         || !funcHelpers::checkObjectNotNull(markerModel, LOGGER_LOCATION)
         || !funcHelpers::checkObjectNotNull(m_instrumentModel, LOGGER_LOCATION))
         return false;
-    try {
+    return m_instrumentModel->runReportingErrors([&] {
         const std::string id = parameterId.toStdString();
         if (m_instrumentModel->plotHasSubscription(plot, id, channel))
             return false;
@@ -253,10 +251,7 @@ bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, cons
         plot->addTraceInfo(channel, info, curveColor, order);
         markerModel->addCurve(channel, data.get(), false);
         return true;
-    } catch (...) {
-        m_instrumentModel->setInstrError();
-        return false;
-    }
+    });
 }
 
 bool PlotModel::removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
@@ -266,7 +261,7 @@ bool PlotModel::removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, c
         || !funcHelpers::checkObjectNotNull(markerModel, LOGGER_LOCATION)
         || !funcHelpers::checkObjectNotNull(m_instrumentModel, LOGGER_LOCATION))
         return false;
-    try {
+    return m_instrumentModel->runReportingErrors([&] {
         const std::string id = parameterId.toStdString();
         if (!m_instrumentModel->plotHasSubscription(plot, id, channel))
             return false;
@@ -277,10 +272,7 @@ bool PlotModel::removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, c
                                         LOGGER_LOCATION);
         }
         return m_traces.remove(channel) > 0;
-    } catch (...) {
-        m_instrumentModel->setInstrError();
-        return false;
-    }
+    });
 }
 
 bool PlotModel::updateTrace(ITracePlot *plot, const QString &oldParameterId, const QString &newParameterId,
@@ -295,7 +287,7 @@ bool PlotModel::updateTrace(ITracePlot *plot, const QString &oldParameterId, con
                                     LOGGER_LOCATION);
         return false;
     }
-    try {
+    return m_instrumentModel->runReportingErrors([&] {
         if (oldParameterId != newParameterId) {
             m_instrumentModel->unsubscribeDataForPlot(plot, oldParameterId.toStdString(), channel);
             it->setSubscription(m_instrumentModel->subscribeDataForPlot(plot, newParameterId.toStdString(), channel));
@@ -311,10 +303,7 @@ bool PlotModel::updateTrace(ITracePlot *plot, const QString &oldParameterId, con
         }
         setParamScale(info);
         return true;
-    } catch (...) {
-        m_instrumentModel->setInstrError();
-        return false;
-    }
+    });
 }
 
 void PlotModel::setActive(bool active)

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "dataProcessor/spectrum/spectrumBranchFactory.h"
 #include "parameterInfo.h"
@@ -34,6 +35,20 @@ int receiverIndex(const std::string &quantity)
 
 } // namespace
 
+// Every handler's work runs here: what it throws reaches the subscribers as the
+// processor's error, and the agent goes on. False when the work threw.
+template <typename Work>
+bool DataProcessor::runReportingErrors(Work &&work)
+{
+    try {
+        std::forward<Work>(work)();
+        return true;
+    } catch (...) {
+        sendError(std::current_exception());
+        return false;
+    }
+}
+
 DataProcessor::DataProcessor(actor::Context ctx, std::vector<int> channels, Options const &options, Logger &logger)
     : actor::Agent(ctx)
     , _channels(std::move(channels))
@@ -55,7 +70,7 @@ DataProcessor::~DataProcessor() = default;
 void DataProcessor::so_define_agent()
 {
     _logger.init();
-    try {
+    runReportingErrors([&] {
         so_subscribe_self()
             .in(_waitState)
             .in(_workState)
@@ -77,20 +92,16 @@ void DataProcessor::so_define_agent()
             .in(_workState)
             .event<MsgStop>(&DataProcessor::onStop)
             .event(&DataProcessor::onOptions);
-    } catch (...) {
-        sendError();
-    }
+    });
 }
 
 // ---- subscriptions ----
 
 void DataProcessor::onSubscribe(const SubscriptionOrder::impl &order)
 {
-    try {
+    runReportingErrors([&] {
         subscribeMainParams(order);
-    } catch (...) {
-        sendError();
-    }
+    });
 }
 
 void DataProcessor::subscribeMainParams(const SubscriptionOrder::impl &order)
@@ -123,11 +134,9 @@ void DataProcessor::subscribeMainParams(const SubscriptionOrder::impl &order)
 
 void DataProcessor::onReset()
 {
-    try {
+    runReportingErrors([&] {
         reset();
-    } catch (...) {
-        sendError();
-    }
+    });
 }
 
 void DataProcessor::reset()
@@ -152,18 +161,16 @@ void DataProcessor::resetResults()
 // mixes both; the acquisition goes on.
 void DataProcessor::onOptions(const Options &options)
 {
-    try {
+    runReportingErrors([&] {
         _frequencyDomainProcessor->setOptions(options);
         _demodulateProcessor.setOptions(options);
         resetResults();
-    } catch (...) {
-        sendError();
-    }
+    });
 }
 
 void DataProcessor::onConfig(const MsgConfigMbox &message)
 {
-    try {
+    runReportingErrors([&] {
         _instrumentMbox = message.instrument;
         if (message.interrupt)
             _interruptor = message.interrupt;
@@ -171,9 +178,7 @@ void DataProcessor::onConfig(const MsgConfigMbox &message)
             entry.second->reset();
         dropPendingAcknowledgements();
         config();
-    } catch (...) {
-        sendError();
-    }
+    });
 }
 
 void DataProcessor::config()
@@ -195,7 +200,7 @@ void DataProcessor::updateDecimatorInput()
 
 void DataProcessor::onConfigSize(const MsgBlockSize &message)
 {
-    try {
+    const bool configured = runReportingErrors([&] {
         const unsigned n = message.size;
         writeLog("FFT size ", n);
         _accumulator.setSize(n);
@@ -205,9 +210,9 @@ void DataProcessor::onConfigSize(const MsgBlockSize &message)
         for (const auto &processor : _scaleProcessors)
             processor->setMeasurementSize(n);
         so_change_state(_workState);
-    } catch (...) {
+    });
+    if (!configured) {
         writeLog("onConfigSize failed");
-        sendError();
         onCriticalError();
     }
 }
@@ -223,7 +228,7 @@ void DataProcessor::setUserBlockSize(long n)
 
 void DataProcessor::onSetCalcParameters(const SettingStateMap &settings)
 {
-    try {
+    runReportingErrors([&] {
         _dT = settings.get("dT", 0).doubleValue;
         if (settings.get("write_osc", 0).boolValue) {
             for (auto &entry : _savers)
@@ -238,23 +243,19 @@ void DataProcessor::onSetCalcParameters(const SettingStateMap &settings)
         _frequencyDomainProcessor->setCalcParameters(settings);
         for (const auto &processor : _scaleProcessors)
             processor->setCalcParameters(settings);
-    } catch (...) {
-        sendError();
-    }
+    });
 }
 
 void DataProcessor::onSetFrequencyRange(const MsgFrequencyRange &range)
 {
-    try {
+    runReportingErrors([&] {
         writeLog("Recv MsgFrequencyRange: ", range.fstart, " ", range.fstop);
         if (!range.range.empty() && !_scaleProcessors.empty())
             _measurementSize = static_cast<unsigned>(range.range.size());
         _frequencyDomainProcessor->setFrequencyRange(range);
         for (const auto &processor : _scaleProcessors)
             processor->setFrequencyRange(range);
-    } catch (...) {
-        sendError();
-    }
+    });
 }
 
 void DataProcessor::onCalibrationTable(const CalibrationTable &table)
@@ -266,11 +267,9 @@ MsgReady DataProcessor::onState() { return MsgReady("DataProcessorAgent"); }
 
 void DataProcessor::onRestart(const MsgContinueRequest &request)
 {
-    try {
+    runReportingErrors([&] {
         messanger::send<MsgContinue>(request.replyTo);
-    } catch (...) {
-        sendError();
-    }
+    });
 }
 
 // ---- interrupt and flow control ----
@@ -344,17 +343,15 @@ void DataProcessor::onData(const MeasResult &block)
     } catch (const InvParameterException &e) {
         writeLog(e.what());
     } catch (...) {
-        sendError();
+        sendError(std::current_exception());
     }
     // Every digitizer period that ends is acknowledged, whatever became of its
     // last block (empty, an incomplete FFT buffer, a failure), or the
     // instrument would wait for it forever. Only an interrupt withholds it.
-    try {
+    runReportingErrors([&] {
         if (block.isLastOscBlock() && !_acknowledged && !so_is_in(_finishedState) && !checkInterrupt())
             restartInstrument();
-    } catch (...) {
-        sendError();
-    }
+    });
 }
 
 void DataProcessor::acceptData(const MeasResult &block)
@@ -553,7 +550,7 @@ std::string DataProcessor::channelName(int channel) const
 
 void DataProcessor::onDataError(const MsgError &error)
 {
-    try {
+    runReportingErrors([&] {
         writeLog("onDataError", error.source);
         const MsgChannelError channelError(_channels.empty() ? 0 : _channels.front(), error);
         subscriptionSendError(_mainOrders[Oscillogram], channelError);
@@ -562,19 +559,19 @@ void DataProcessor::onDataError(const MsgError &error)
         _frequencyDomainProcessor->sendError(channelError);
         for (const auto &processor : _scaleProcessors)
             processor->sendError(channelError);
-    } catch (...) {
-        sendError();
-    }
+    });
 }
 
-void DataProcessor::sendError()
+void DataProcessor::sendError(std::exception_ptr error)
 {
     const OrderPtr &progress = _mainOrders[Progress];
     if (!progress)
         return;
     try {
         try {
-            throw;
+            if (!error)
+                throw GeneralException();
+            std::rethrow_exception(error);
         } catch (const std::bad_alloc &) {
             writeLog("AllocException");
             sendStatus(*progress, AllocException());
@@ -599,11 +596,7 @@ void DataProcessor::sendStatus(const SubscriptionOrder::impl &order, const Excep
 template <typename T>
 void DataProcessor::sendMutable(const OrderPtr &order, T value)
 {
-    try {
-        order->sendMutable(std::move(value));
-    } catch (...) {
-        sendError();
-    }
+    runReportingErrors([&] { order->sendMutable(std::move(value)); });
 }
 
 void DataProcessor::send(const OrderPtr &order, const MsgChannelError &error)
@@ -629,13 +622,11 @@ void DataProcessor::resetSubscription(const OrderPtr &order)
 
 void DataProcessor::onStop()
 {
-    try {
+    runReportingErrors([&] {
         writeLog("DataProcessor::onStop");
         so_change_state(_finishedState);
         so_deregister_agent_coop_normally();
-    } catch (...) {
-        sendError();
-    }
+    });
 }
 
 void DataProcessor::onCriticalError()

@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -134,9 +135,12 @@ private:
     void reportCapture(int channel, DataSaver &saver);
     std::string channelName(int channel) const;
 
-    // Errors: sendError() inspects the exception being handled (call it only
-    // inside a catch block); sendStatus() reports one on the "progress" order.
-    void sendError();
+    // Errors: runReportingErrors() runs a handler's work and reports what it throws;
+    // sendError() turns a caught exception (none: a general failure) into that report;
+    // sendStatus() sends one on the "progress" order.
+    template <typename Work>
+    bool runReportingErrors(Work &&work);
+    void sendError(std::exception_ptr error);
     void sendStatus(const SubscriptionOrder::impl &order, const Exception &e);
 
     template <typename T>

@@ -124,6 +124,26 @@ void SettingsManager::createSettingProcessorRestart(const std::string &key,
     createSetting<T>(OwnerProcessingRestart, key, configurator, nullptr);
 }
 
+// The demodulators' and time windows' bounds, in the order their settings are created.
+const SettingsManager::WindowBound SettingsManager::windowBounds[] = {
+    {"AM_t0", true, DemodAM, WindowBound::T0, 0.01},
+    {"AM_t1", true, DemodAM, WindowBound::T1, 0.01},
+    {"AM_f0", true, DemodAM, WindowBound::F0, 0.01},
+    {"AM_f1", true, DemodAM, WindowBound::F1, 0.01},
+    {"FM_t0", true, DemodFM, WindowBound::T0, 0.01},
+    {"FM_t1", true, DemodFM, WindowBound::T1, 0.01},
+    {"FM_f0", true, DemodFM, WindowBound::F0, 0.01},
+    {"FM_f1", true, DemodFM, WindowBound::F1, 0.01},
+    {"PM_t0", true, DemodPM, WindowBound::T0, 0.01},
+    {"PM_t1", true, DemodPM, WindowBound::T1, 0.01},
+    {"PM_f0", true, DemodPM, WindowBound::F0, 0.01},
+    {"PM_f1", true, DemodPM, WindowBound::F1, 0.01},
+    {"display_T0", false, TimeDisplay, WindowBound::T0, 0.001},
+    {"display_T1", false, TimeDisplay, WindowBound::T1, 0.001},
+    {"IQ_t0", false, TimeIQ, WindowBound::T0, 0.01},
+    {"IQ_t1", false, TimeIQ, WindowBound::T1, 0.01},
+};
+
 void SettingsManager::createSettings()
 {
     using S = SettingsManager;
@@ -151,22 +171,12 @@ void SettingsManager::createSettings()
     createSetting<SettingDouble>(OwnerRulesProcessing, "attenuation", &S::configAttenuation,
                                  &S::updateAttenuation);
 
-    createSettingT(OwnerRulesProcessing, "AM_t0", &S::configAMt0, &S::updateAMt0);
-    createSettingT(OwnerRulesProcessing, "AM_t1", &S::configAMt1, &S::updateAMt1);
-    createSettingF(OwnerRulesProcessing, "AM_f0", &S::configAMf0, &S::updateAMf0);
-    createSettingF(OwnerRulesProcessing, "AM_f1", &S::configAMf1, &S::updateAMf1);
-    createSettingT(OwnerRulesProcessing, "FM_t0", &S::configFMt0, &S::updateFMt0);
-    createSettingT(OwnerRulesProcessing, "FM_t1", &S::configFMt1, &S::updateFMt1);
-    createSettingF(OwnerRulesProcessing, "FM_f0", &S::configFMf0, &S::updateFMf0);
-    createSettingF(OwnerRulesProcessing, "FM_f1", &S::configFMf1, &S::updateFMf1);
-    createSettingT(OwnerRulesProcessing, "PM_t0", &S::configPMt0, &S::updatePMt0);
-    createSettingT(OwnerRulesProcessing, "PM_t1", &S::configPMt1, &S::updatePMt1);
-    createSettingF(OwnerRulesProcessing, "PM_f0", &S::configPMf0, &S::updatePMf0);
-    createSettingF(OwnerRulesProcessing, "PM_f1", &S::configPMf1, &S::updatePMf1);
-    createSettingT(OwnerRulesProcessing, "display_T0", &S::configDispT0, &S::updateDispT0);
-    createSettingT(OwnerRulesProcessing, "display_T1", &S::configDispT1, &S::updateDispT1);
-    createSettingT(OwnerRulesProcessing, "IQ_t0", &S::configIQt0, &S::updateIQt0);
-    createSettingT(OwnerRulesProcessing, "IQ_t1", &S::configIQt1, &S::updateIQt1);
+    for (const WindowBound &bound : windowBounds) {
+        if (bound.edge == WindowBound::F0 || bound.edge == WindowBound::F1)
+            createSettingF(OwnerRulesProcessing, bound.key, &S::configWindowBound, &S::updateWindowBound);
+        else
+            createSettingT(OwnerRulesProcessing, bound.key, &S::configWindowBound, &S::updateWindowBound);
+    }
 
     createSettingProcessor<SettingDouble>("peak_threshold", &S::configPeakThreshold);
     createSettingProcessor<SettingDouble>("peak_excurse", &S::configPeakExcurse);
@@ -359,84 +369,47 @@ void SettingsManager::updateSettingDouble(SettingDouble *s, const std::string &u
     field = s->value();
 }
 
-void SettingsManager::configAMt0(SettingDouble *s)
+const SettingsManager::WindowBound *SettingsManager::findWindowBound(const std::string &key)
 {
-    updateSettingDouble(s, "s", m_demodWindows[DemodAM].t0, 0.0, recordTime(), 0.01);
+    for (const WindowBound &bound : windowBounds)
+        if (key == bound.key)
+            return &bound;
+    return nullptr;
 }
 
-void SettingsManager::configAMt1(SettingDouble *s)
+double &SettingsManager::windowBoundField(const WindowBound &bound)
 {
-    updateSettingDouble(s, "s", m_demodWindows[DemodAM].t1, 0.0, recordTime(), 0.01);
+    if (bound.demodulator) {
+        DemodWindow &w = m_demodWindows[bound.kind];
+        switch (bound.edge) {
+        case WindowBound::T0: return w.t0;
+        case WindowBound::T1: return w.t1;
+        case WindowBound::F0: return w.f0;
+        case WindowBound::F1: return w.f1;
+        }
+    }
+    TimeWindow &w = m_timeWindows[bound.kind];
+    return bound.edge == WindowBound::T0 ? w.t0 : w.t1;
 }
 
-void SettingsManager::configAMf0(SettingDouble *s)
+void SettingsManager::configWindowBound(SettingDouble *s)
 {
-    updateSettingDouble(s, "Hz", m_demodWindows[DemodAM].f0, 0.0, m_freqHighBound - m_spanMin, 0.01);
-}
-
-void SettingsManager::configAMf1(SettingDouble *s)
-{
-    updateSettingDouble(s, "Hz", m_demodWindows[DemodAM].f1, 0.0, m_freqHighBound, 0.01);
-}
-
-void SettingsManager::configFMt0(SettingDouble *s)
-{
-    updateSettingDouble(s, "s", m_demodWindows[DemodFM].t0, 0.0, recordTime(), 0.01);
-}
-
-void SettingsManager::configFMt1(SettingDouble *s)
-{
-    updateSettingDouble(s, "s", m_demodWindows[DemodFM].t1, 0.0, recordTime(), 0.01);
-}
-
-void SettingsManager::configFMf0(SettingDouble *s)
-{
-    updateSettingDouble(s, "Hz", m_demodWindows[DemodFM].f0, 0.0, m_freqHighBound - m_spanMin, 0.01);
-}
-
-void SettingsManager::configFMf1(SettingDouble *s)
-{
-    updateSettingDouble(s, "Hz", m_demodWindows[DemodFM].f1, 0.0, m_freqHighBound, 0.01);
-}
-
-void SettingsManager::configPMt0(SettingDouble *s)
-{
-    updateSettingDouble(s, "s", m_demodWindows[DemodPM].t0, 0.0, recordTime(), 0.01);
-}
-
-void SettingsManager::configPMt1(SettingDouble *s)
-{
-    updateSettingDouble(s, "s", m_demodWindows[DemodPM].t1, 0.0, recordTime(), 0.01);
-}
-
-void SettingsManager::configPMf0(SettingDouble *s)
-{
-    updateSettingDouble(s, "Hz", m_demodWindows[DemodPM].f0, 0.0, m_freqHighBound - m_spanMin, 0.01);
-}
-
-void SettingsManager::configPMf1(SettingDouble *s)
-{
-    updateSettingDouble(s, "Hz", m_demodWindows[DemodPM].f1, 0.0, m_freqHighBound, 0.01);
-}
-
-void SettingsManager::configDispT0(SettingDouble *s)
-{
-    updateSettingDouble(s, "s", m_timeWindows[TimeDisplay].t0, 0.0, recordTime(), 0.001);
-}
-
-void SettingsManager::configDispT1(SettingDouble *s)
-{
-    updateSettingDouble(s, "s", m_timeWindows[TimeDisplay].t1, 0.0, recordTime(), 0.001);
-}
-
-void SettingsManager::configIQt0(SettingDouble *s)
-{
-    updateSettingDouble(s, "s", m_timeWindows[TimeIQ].t0, 0.0, recordTime(), 0.01);
-}
-
-void SettingsManager::configIQt1(SettingDouble *s)
-{
-    updateSettingDouble(s, "s", m_timeWindows[TimeIQ].t1, 0.0, recordTime(), 0.01);
+    const WindowBound *bound = findWindowBound(s->shortName());
+    if (!bound)
+        return;
+    double &field = windowBoundField(*bound);
+    switch (bound->edge) {
+    case WindowBound::T0:
+    case WindowBound::T1:
+        updateSettingDouble(s, "s", field, 0.0, recordTime(), bound->stepFraction);
+        break;
+    case WindowBound::F0:
+        updateSettingDouble(s, "Hz", field, 0.0, m_freqHighBound - m_spanMin, bound->stepFraction);
+        break;
+    case WindowBound::F1:
+        updateSettingDouble(s, "Hz", field, 0.0, m_freqHighBound, bound->stepFraction);
+        break;
+    }
 }
 
 void SettingsManager::configPeakThreshold(SettingDouble *s)
@@ -1154,69 +1127,24 @@ UpdateStatus SettingsManager::updateTimeT1(const std::string &key, TimeWindowKin
     return updateCoerce(key, msg.state, w.t1, w.t0 + m_minTimeGap, recordTime());
 }
 
-UpdateStatus SettingsManager::updateAMt0(MsgSettingState msg)
+UpdateStatus SettingsManager::updateWindowBound(MsgSettingState msg)
 {
-    return updateDemodT0("AM_t0", DemodAM, msg);
-}
-UpdateStatus SettingsManager::updateAMt1(MsgSettingState msg)
-{
-    return updateDemodT1("AM_t1", DemodAM, msg);
-}
-UpdateStatus SettingsManager::updateAMf0(MsgSettingState msg)
-{
-    return updateDemodF0("AM_f0", DemodAM, msg);
-}
-UpdateStatus SettingsManager::updateAMf1(MsgSettingState msg)
-{
-    return updateDemodF1("AM_f1", DemodAM, msg);
-}
-UpdateStatus SettingsManager::updateFMt0(MsgSettingState msg)
-{
-    return updateDemodT0("FM_t0", DemodFM, msg);
-}
-UpdateStatus SettingsManager::updateFMt1(MsgSettingState msg)
-{
-    return updateDemodT1("FM_t1", DemodFM, msg);
-}
-UpdateStatus SettingsManager::updateFMf0(MsgSettingState msg)
-{
-    return updateDemodF0("FM_f0", DemodFM, msg);
-}
-UpdateStatus SettingsManager::updateFMf1(MsgSettingState msg)
-{
-    return updateDemodF1("FM_f1", DemodFM, msg);
-}
-UpdateStatus SettingsManager::updatePMt0(MsgSettingState msg)
-{
-    return updateDemodT0("PM_t0", DemodPM, msg);
-}
-UpdateStatus SettingsManager::updatePMt1(MsgSettingState msg)
-{
-    return updateDemodT1("PM_t1", DemodPM, msg);
-}
-UpdateStatus SettingsManager::updatePMf0(MsgSettingState msg)
-{
-    return updateDemodF0("PM_f0", DemodPM, msg);
-}
-UpdateStatus SettingsManager::updatePMf1(MsgSettingState msg)
-{
-    return updateDemodF1("PM_f1", DemodPM, msg);
-}
-UpdateStatus SettingsManager::updateDispT0(MsgSettingState msg)
-{
-    return updateTimeT0("display_T0", TimeDisplay, msg);
-}
-UpdateStatus SettingsManager::updateDispT1(MsgSettingState msg)
-{
-    return updateTimeT1("display_T1", TimeDisplay, msg);
-}
-UpdateStatus SettingsManager::updateIQt0(MsgSettingState msg)
-{
-    return updateTimeT0("IQ_t0", TimeIQ, msg);
-}
-UpdateStatus SettingsManager::updateIQt1(MsgSettingState msg)
-{
-    return updateTimeT1("IQ_t1", TimeIQ, msg);
+    const WindowBound *bound = findWindowBound(msg.name);
+    if (!bound)
+        return UpdateStatus::Unchanged;
+    const auto demod = static_cast<DemodKind>(bound->kind);
+    const auto time = static_cast<TimeWindowKind>(bound->kind);
+    switch (bound->edge) {
+    case WindowBound::T0:
+        return bound->demodulator ? updateDemodT0(msg.name, demod, msg) : updateTimeT0(msg.name, time, msg);
+    case WindowBound::T1:
+        return bound->demodulator ? updateDemodT1(msg.name, demod, msg) : updateTimeT1(msg.name, time, msg);
+    case WindowBound::F0:
+        return updateDemodF0(msg.name, demod, msg);
+    case WindowBound::F1:
+        return updateDemodF1(msg.name, demod, msg);
+    }
+    return UpdateStatus::Unchanged;
 }
 
 } // namespace signalAnalyzer

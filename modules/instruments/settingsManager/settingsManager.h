@@ -173,22 +173,21 @@ private:
     void configUseCalibration(SettingBool *s);
     void configAttenuation(SettingDouble *s);
     void configAttenuationChannel(SettingDouble *s, int channel);
-    void configAMt0(SettingDouble *s);
-    void configAMt1(SettingDouble *s);
-    void configAMf0(SettingDouble *s);
-    void configAMf1(SettingDouble *s);
-    void configFMt0(SettingDouble *s);
-    void configFMt1(SettingDouble *s);
-    void configFMf0(SettingDouble *s);
-    void configFMf1(SettingDouble *s);
-    void configPMt0(SettingDouble *s);
-    void configPMt1(SettingDouble *s);
-    void configPMf0(SettingDouble *s);
-    void configPMf1(SettingDouble *s);
-    void configDispT0(SettingDouble *s);
-    void configDispT1(SettingDouble *s);
-    void configIQt0(SettingDouble *s);
-    void configIQt1(SettingDouble *s);
+    // The bounds of the demodulators' and time windows ("AM_t0" .. "IQ_t1"), one row each in
+    // windowBounds: one configurator and one request handler serve them all.
+    struct WindowBound
+    {
+        enum Edge { T0, T1, F0, F1 };
+        const char *key;
+        bool demodulator; // kind is a DemodKind, else a TimeWindowKind
+        int kind;
+        Edge edge;
+        double stepFraction;
+    };
+    static const WindowBound windowBounds[];
+    static const WindowBound *findWindowBound(const std::string &key);
+    double &windowBoundField(const WindowBound &bound);
+    void configWindowBound(SettingDouble *s);
     void configPeakThreshold(SettingDouble *s);
     void configPeakExcurse(SettingDouble *s);
     void configRefOffset(SettingDouble *s);
@@ -242,22 +241,7 @@ private:
     UpdateStatus updatePnoiseFlow(MsgSettingState msg);
     UpdateStatus updatePnoiseFhigh(MsgSettingState msg);
     UpdateStatus updateUseCalibration(MsgSettingState msg);
-    UpdateStatus updateAMt0(MsgSettingState msg);
-    UpdateStatus updateAMt1(MsgSettingState msg);
-    UpdateStatus updateAMf0(MsgSettingState msg);
-    UpdateStatus updateAMf1(MsgSettingState msg);
-    UpdateStatus updateFMt0(MsgSettingState msg);
-    UpdateStatus updateFMt1(MsgSettingState msg);
-    UpdateStatus updateFMf0(MsgSettingState msg);
-    UpdateStatus updateFMf1(MsgSettingState msg);
-    UpdateStatus updatePMt0(MsgSettingState msg);
-    UpdateStatus updatePMt1(MsgSettingState msg);
-    UpdateStatus updatePMf0(MsgSettingState msg);
-    UpdateStatus updatePMf1(MsgSettingState msg);
-    UpdateStatus updateDispT0(MsgSettingState msg);
-    UpdateStatus updateDispT1(MsgSettingState msg);
-    UpdateStatus updateIQt0(MsgSettingState msg);
-    UpdateStatus updateIQt1(MsgSettingState msg);
+    UpdateStatus updateWindowBound(MsgSettingState msg);
     UpdateStatus updateDemodT0(const std::string &key, DemodKind kind, const MsgSettingState &msg);
     UpdateStatus updateDemodT1(const std::string &key, DemodKind kind, const MsgSettingState &msg);
     UpdateStatus updateDemodF0(const std::string &key, DemodKind kind, const MsgSettingState &msg);

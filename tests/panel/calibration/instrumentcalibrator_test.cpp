@@ -162,6 +162,7 @@ TEST_F(ReceiverRunTest, DemoGeneratorRunGivesFinitePointsThatApply)
     calibrator.onStartCalibration(CalibrationType::Calibration);
     ASSERT_TRUE(waitFinished(finished));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(calibrator.runEnd(), InstrumentCalibrator::RunEnd::Completed);
     ASSERT_EQ(steps.count(), 5);
     for (int i = 0; i < steps.count(); ++i) {
         const auto step = steps.at(i).at(0).value<CalbrationStepData>();
@@ -202,6 +203,7 @@ TEST_F(ReceiverRunTest, GeneratorThatCannotOpenEndsTheRunWithItsStatus)
     calibrator.setReferenceGenerator(&generator);
     calibrator.collectSettings();
     EXPECT_EQ(calibrator.calibrate(), -7);
+    EXPECT_EQ(calibrator.runEnd(), InstrumentCalibrator::RunEnd::Failed);
 }
 
 TEST_F(ReceiverRunTest, PauseThenStopEndsQuicklyWithFailure)
@@ -229,6 +231,7 @@ TEST_F(ReceiverRunTest, PauseThenStopEndsQuicklyWithFailure)
     EXPECT_FALSE(calibrator.isCalibrationRunning());
     ASSERT_TRUE(waitFinished(finished, 5000));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(calibrator.runEnd(), InstrumentCalibrator::RunEnd::Stopped);
     // The stop ended the run in its pause: no point after it, most of the range left.
     EXPECT_EQ(steps.count(), stepsBeforeStop);
     EXPECT_LT(steps.count(), static_cast<int>(calibrator.calibrationPoints().size()));
@@ -413,6 +416,7 @@ TEST(GeneratorRunTest, StandInAnalyserStatusesAndFrequencies)
         double frequencyFactor;
         long status;
         int points;
+        bool stopFirst = false;
     } rows[] = {
         {5, true, 0, 1.0, 0, 3},     // port 1, 10, 15, 20 MHz
         {6, true, 0, 1.05, 0, 3},    // port 2, 5 % off is tolerated
@@ -420,6 +424,7 @@ TEST(GeneratorRunTest, StandInAnalyserStatusesAndFrequencies)
         {5, true, -0x10, 1.0, -1, 0},
         {4, true, 0, 1.0, -1, 0}, // not a generator port
         {5, false, 0, 1.0, -1, 0},
+        {5, true, 0, 1.0, -1, 0, true}, // stopped before its first reading
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.channel << " " << row.spanStatus << " " << row.frequencyFactor);
@@ -442,8 +447,12 @@ TEST(GeneratorRunTest, StandInAnalyserStatusesAndFrequencies)
             calibrator.setReferenceAnalyzer(&analyzer);
         QSignalSpy steps(&calibrator, &InstrumentCalibrator::calibrationStepPassed);
         QSignalSpy notices(&calibrator, &InstrumentCalibrator::messageToUser);
+        if (row.stopFirst)
+            calibrator.onStopCalibration();
         EXPECT_EQ(calibrator.calibrateGenerator(), row.status)
             << (notices.isEmpty() ? QString() : notices.at(0).at(0).toString()).toStdString();
+        using End = InstrumentCalibrator::RunEnd;
+        EXPECT_EQ(calibrator.runEnd(), row.stopFirst ? End::Stopped : row.status == 0 ? End::Completed : End::Failed);
         ASSERT_EQ(steps.count(), row.points);
         if (row.points > 0) {
             const auto step = steps.at(0).at(0).value<CalbrationStepData>();

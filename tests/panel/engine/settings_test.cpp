@@ -201,6 +201,25 @@ TEST_F(ModelTest, EnabledChannelsCompareAsSets)
     EXPECT_TRUE(recorder->names.contains("enabledChannelsChanged"));
 }
 
+TEST_F(ModelTest, ErrorReportsOutsideAHandlerAndAroundACall)
+{
+    configure();
+    model->onStart();
+    recorder->clear();
+    // No exception is being handled: a failure with no detail, not the end of the program.
+    model->setInstrError();
+    EXPECT_EQ(recorder->messages, QStringList{"instrument failure with no detail"});
+    EXPECT_TRUE(recorder->names.contains("stopCommand"));
+    EXPECT_TRUE(model->isOk());
+
+    recorder->clear();
+    EXPECT_EQ(model->runReportingErrors([]() -> int { throw TimeoutException("query"); }), 0);
+    EXPECT_EQ(model->runReportingErrors([] { return 7; }), 7);
+    EXPECT_FALSE(model->runReportingErrors([] { throw BusyException(); }));
+    EXPECT_TRUE(model->runReportingErrors([] {}));
+    EXPECT_EQ(recorder->messages, (QStringList{"timeout expired", "no reply from instrument"}));
+}
+
 TEST_F(ModelTest, EngineQueriesGiveNeutralResultsOnFailure)
 {
     configure();
