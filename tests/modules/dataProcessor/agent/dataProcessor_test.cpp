@@ -112,12 +112,22 @@ protected:
         EXPECT_EQ(r.state, InstrumentWaiting);
     }
 
-    std::size_t processedCount()
+    // The acknowledgements that came, waiting for the expected ones: after costly processing
+    // (a loaded machine makes any processing costly) an acknowledgement is sent up to
+    // DataProcessor::longestPacing late. Any more than expected that have come are counted too.
+    std::size_t processedCount(std::size_t expected)
     {
         sync();
-        return messanger::receive(messanger::from(instrument).handle_all().no_wait_on_empty(),
-                                  [](const MsgProcessed &) {})
-            .handled;
+        std::size_t handled = 0;
+        if (expected > 0) {
+            const auto wait = DataProcessor::longestPacing + std::chrono::seconds(2);
+            handled = messanger::receive(messanger::from(instrument).handle_n(expected).empty_timeout(wait),
+                                         [](const MsgProcessed &) {})
+                          .handled;
+        }
+        return handled + messanger::receive(messanger::from(instrument).handle_all().no_wait_on_empty(),
+                                            [](const MsgProcessed &) {})
+                             .handled;
     }
 
     template <class T>
@@ -171,7 +181,7 @@ TEST_F(DataProcessorTest, BlocksWaitForTheBlockSizeAndResultsAreNumbered)
     EXPECT_EQ(waves[0].channelVector(), std::vector<int>{1});
     EXPECT_EQ(waves[0].size(), 9u); // 1 s of window at 1 us: 123 samples per pair of points
     // Without a spectrum, each ended period is acknowledged.
-    EXPECT_EQ(processedCount(), 3u);
+    EXPECT_EQ(processedCount(3), 3u);
 
     // After a reset the processor waits for the next block size.
     messanger::send<MsgReset>(mbox);
@@ -231,7 +241,7 @@ TEST_P(DataProcessorFlowTest, EveryEndedPeriodIsAcknowledgedUnlessInterrupted)
         messanger::send<MeasResult>(mbox, block);
         first += c.blockSizes[i];
     }
-    EXPECT_EQ(processedCount(), c.processed) << c.name;
+    EXPECT_EQ(processedCount(c.processed), c.processed) << c.name;
     EXPECT_EQ(results<ParameterY>(spectrum).size(), c.spectra) << c.name;
 }
 
@@ -260,7 +270,7 @@ TEST_F(DataProcessorTest, RestartedBlockClearsTheInterruptFlag)
     MeasResult block = realBlock(0, 1024, true);
     block.setRestarted();
     messanger::send<MeasResult>(mbox, block);
-    EXPECT_EQ(processedCount(), 1u);
+    EXPECT_EQ(processedCount(1), 1u);
     EXPECT_FALSE(interrupt->test_and_set()); // cleared by the processor
 }
 
@@ -455,7 +465,7 @@ TEST_F(RawSavingTest, SparameterFilesAreNamedAfterTheParameter)
     messanger::send<MeasResult>(mbox, sweepBlock(0, 2, false, 3));
     messanger::send<MeasResult>(mbox, sweepBlock(2, 2, true, 3));
     EXPECT_EQ(results<ParameterXY>(s21).size(), 2u);
-    EXPECT_EQ(processedCount(), 1u);
+    EXPECT_EQ(processedCount(1), 1u);
     const std::string content = text(dir + "S21.txt");
     EXPECT_EQ(content.rfind("name: S21\nF, MHz \t (Real, Imaginary), V\n", 0), 0u) << content;
     EXPECT_EQ(fileSize(dir + "3.txt"), -1);
