@@ -253,9 +253,14 @@ DoubleSpinBoxSetting *SettingsWidget::createDoubleControl(const QString &key, QG
         // Shown over the right half of the editor's row.
         layout->addWidget(new QLabel(satr(unit.toStdString()), parent), row, 1);
     }
+    // The reference level is a level: shown in the amplitude unit, kept by the engine in dBm.
+    if (key == QLatin1String("ref_level"))
+        editor->showLevelInAmplitudeUnit();
     bindEditor(key, editor, setting);
+    if (key == QLatin1String("ref_level"))
+        editor->onUpdate(m_model.data());
     if (setting.isEditable())
-        connectSettingEdits<double>(editor, &DoubleSpinBox::editingFinishedWithChanges, m_model.data());
+        connectSettingEdits<double>(editor, &DoubleSpinBoxSetting::settingEdited, m_model.data());
     return editor;
 }
 

@@ -232,18 +232,18 @@ private:
         VariantHash traceInfoCollection;
         int activeChannel = 0; // 0: none stored that fits
         int levelUnit = -1;    // power-unit option the stored levels are in; -1: not stored
+        // Earlier saves kept the peak excursion in V or W while levels were in V or W.
+        bool excursionInDb = false;
     };
 
-    // The engine's range of the peak threshold and its value, and the excursion's
-    // default, in the engine's current amplitude unit.
+    // The engine's range of the peak threshold and its value, in the engine's current
+    // amplitude unit.
     struct PeakLevelBounds
     {
         bool known = false;
         double thresholdLow = 0.0;
         double thresholdHigh = 0.0;
         double thresholdNow = 0.0;
-        bool excursionKnown = false;
-        double excursionDefault = 0.0;
     };
 
     PeakLevelBounds peakLevelBounds();
@@ -251,6 +251,9 @@ private:
                                 const PeakLevelBounds& bounds);
     // Carries the peak levels of every kept configuration into the unit (a power-unit option).
     void carryPeakLevelsToUnit(int unit, const PeakLevelBounds& bounds);
+    // Drops a peak excursion stored as a difference of volts or watts: no dB value stands
+    // for it, and the engine's default applies.
+    void dropLinearExcursions(const DeviceSettings& settings);
     void setOptionsKeepingPeakLevels();
     void createPlotSettings();
     void resetChannelColors();

@@ -56,6 +56,7 @@ VariantHash InstrumentModel::serialize() const
 
         hash["activeChannel"] = m_activeChannel;
         hash["powerUnit"] = m_levelUnit;
+        hash["peakExcursionUnit"] = QStringLiteral("dB");
         hash["gridViewCollection"] = gridViewLayouts();
         hash["traceInfoWidgetCollection"] = traceInfoCollection();
         return hash;
@@ -91,6 +92,7 @@ bool InstrumentModel::readDeviceSettings(const VariantHash& hash, DeviceSettings
 
         if (hash.contains("powerUnit"))
             out.levelUnit = hash.value("powerUnit").toInt();
+        out.excursionInDb = hash.value("peakExcursionUnit").toString() == QLatin1String("dB");
 
         if (hash.contains("activeChannel")) {
             const int channel = hash.value("activeChannel").toInt();
@@ -140,6 +142,7 @@ void InstrumentModel::applyDeviceSettings(const DeviceSettings& settings)
         appendEnabledChan(settings.activeChannel);
     }
     m_pageConfigs = settings.pageConfigs;
+    dropLinearExcursions(settings);
     // Levels stored in another amplitude unit than the one the engine is set to now.
     if (settings.levelUnit >= 0) {
         m_levelUnit = settings.levelUnit;

@@ -29,11 +29,6 @@ InstrumentModel::PeakLevelBounds InstrumentModel::peakLevelBounds()
             bounds.thresholdHigh = setting->high();
             bounds.thresholdNow = setting->value();
         }
-        const SettingHolder excursion = m_engine->getSetting(m_activeChannel, excursionName);
-        if (const auto* setting = excursion ? excursion.get<SettingDouble>() : nullptr) {
-            bounds.excursionKnown = true;
-            bounds.excursionDefault = setting->defaultValue();
-        }
     } catch (...) {
         setInstrError();
     }
@@ -41,9 +36,7 @@ InstrumentModel::PeakLevelBounds InstrumentModel::peakLevelBounds()
 }
 
 // The threshold is a level: it is carried into the new unit (and into the engine's range
-// for it). The excursion is a difference of levels, a ratio in dB but a difference of
-// volts or watts in a linear unit: no value of one holds for the other, so it takes the
-// new unit's default (dropped when that is not known, which leaves the engine's own).
+// for it). The excursion is a ratio of levels, in dB in every unit: it stays as it is.
 void InstrumentModel::carryPeakLevels(InstrumentConfiguration& config, int fromUnit, int toUnit,
                                       const PeakLevelBounds& bounds)
 {
@@ -55,11 +48,7 @@ void InstrumentModel::carryPeakLevels(InstrumentConfiguration& config, int fromU
     for (const auto& entry : states) {
         const std::string& name = entry.first.name;
         SettingState state = entry.second;
-        if (name == excursionName) {
-            if (!bounds.excursionKnown)
-                continue;
-            state = SettingState(bounds.excursionDefault);
-        } else if (name == thresholdName && state.type == SettingState::Double) {
+        if (name == thresholdName && state.type == SettingState::Double) {
             double level = levelUnits::convert(levelUnits::levelUnitOfOption(fromUnit),
                                                levelUnits::levelUnitOfOption(toUnit), state.doubleValue);
             if (bounds.known)
@@ -70,6 +59,47 @@ void InstrumentModel::carryPeakLevels(InstrumentConfiguration& config, int fromU
         }
         data->setState(name, state, entry.first.channel);
     }
+}
+
+void InstrumentModel::dropLinearExcursions(const DeviceSettings& settings)
+{
+    if (settings.excursionInDb)
+        return;
+    const int unit = settings.levelUnit >= 0 ? settings.levelUnit : static_cast<int>(options().powerUnit);
+    const levelUnits::LevelUnit stored = levelUnits::levelUnitOfOption(unit);
+    if (stored != levelUnits::LevelUnit::Volt && stored != levelUnits::LevelUnit::Watt)
+        return;
+    // The engine's default in dB takes its place; without an engine to ask, the value is dropped.
+    bool defaultKnown = false;
+    double excursionDefault = 0.0;
+    try {
+        const SettingHolder excursion = m_ok ? m_engine->getSetting(m_activeChannel, excursionName) : SettingHolder();
+        if (const auto* setting = excursion ? excursion.get<SettingDouble>() : nullptr) {
+            defaultKnown = true;
+            excursionDefault = setting->defaultValue();
+        }
+    } catch (...) {
+        setInstrError();
+    }
+    const auto drop = [&](InstrumentConfiguration& config) {
+        InstrumentConfigurationImpl* data = config.impl();
+        if (!data)
+            return;
+        const SettingStateMap states = data->settingStateMap();
+        data->clearStates();
+        for (const auto& entry : states) {
+            if (entry.first.name != excursionName)
+                data->setState(entry.first.name, entry.second, entry.first.channel);
+            else if (defaultKnown)
+                data->setState(entry.first.name, SettingState(excursionDefault), entry.first.channel);
+        }
+    };
+    for (auto it = m_pageConfigs.begin(); it != m_pageConfigs.end(); ++it) {
+        for (auto* cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
+            drop(*cfg);
+    }
+    for (auto* cfg = m_config.top(); cfg; cfg = ProducerConfig::next(cfg))
+        drop(*cfg);
 }
 
 void InstrumentModel::carryPeakLevelsToUnit(int unit, const PeakLevelBounds& bounds)

@@ -317,8 +317,9 @@ TEST_F(EngineCalibrationRoad, SettingsInDisplayUnitsFollowAUnitChange)
             changed.powerUnit = c.power;
             changed.phaseUnit = c.phase;
             core.setOptions(changed);
-            for (const char *name : {"peak_threshold", "peak_excurse"})
-                EXPECT_EQ(core.getSetting(1, name).get<SettingDouble>()->unit(), c.powerUnit) << name;
+            EXPECT_EQ(core.getSetting(1, "peak_threshold").get<SettingDouble>()->unit(), c.powerUnit);
+            // A ratio of levels in every unit.
+            EXPECT_EQ(core.getSetting(1, "peak_excurse").get<SettingDouble>()->unit(), "dB");
             EXPECT_EQ(core.getSetting(1, "peak_threshold").get<SettingDouble>()->high(), c.thresholdHigh);
             EXPECT_EQ(core.getSetting(1, "PM_ref_level").get<SettingDouble>()->unit(), c.phaseUnit);
         }

@@ -991,15 +991,20 @@ bool FFTcalc::checkExcurse(const float *P, const float *m) const
         return false;
     if (m + 1 < end && m[1] > m[0])
         return false;
-    const float excursion = static_cast<float>(p.peakExcursion);
-    if (!(excursion > 1e-6f))
+    if (!(p.peakExcursion > 1e-6))
         return true;
+    // The excursion is in dB in every unit: a difference of dBm, a ratio of volts or watts.
+    const bool linear = p.powerUnit == 1 || p.powerUnit == 2;
+    const float excursion = static_cast<float>(p.peakExcursion);
+    const float ratio = linear ? static_cast<float>(std::pow(10.0, p.peakExcursion / (p.powerUnit == 1 ? 20.0 : 10.0)))
+                               : 1.0f;
+    const auto standsAbove = [&](float level) { return linear ? m[0] > level * ratio : m[0] - level > excursion; };
     const long w = p.excursionBins;
     const float *lo = (m - P) > w ? m - w : P;
     const float *hi = (end - m) > w ? m + w : end;
     const float *q = lo;
     if (m - lo >= 2) {
-        while (q < m && !(m[0] - *q > excursion))
+        while (q < m && !standsAbove(*q))
             ++q;
         if (q == m)
             return false;
@@ -1007,7 +1012,7 @@ bool FFTcalc::checkExcurse(const float *P, const float *m) const
     if (hi - q < 2)
         return true;
     q = m + 1;
-    while (q < hi && !(m[0] - *q > excursion))
+    while (q < hi && !standsAbove(*q))
         ++q;
     return q < hi;
 }

@@ -429,21 +429,11 @@ void SettingsManager::configPeakThreshold(SettingDouble *s)
     }
 }
 
+// The excursion is how far a peak stands above its surroundings, a ratio of levels: in dB
+// whatever unit the spectrum is in (the peak search compares it as a ratio in V and W).
 void SettingsManager::configPeakExcurse(SettingDouble *s)
 {
-    switch (m_powerUnit) {
-    case PowerUnit::dBm:
-        configureNumeric<double>(s, "dBm", 0.0, 500.0, 3.0, 6.0);
-        break;
-    case PowerUnit::volt:
-        configureNumeric<double>(s, "V", 0.0, 10.0, 1e-5, 0.001);
-        break;
-    case PowerUnit::watt:
-        configureNumeric<double>(s, "W", 0.0, 10.0, 1e-5, 0.0001);
-        break;
-    default:
-        break;
-    }
+    configureNumeric<double>(s, "dB", 0.0, 500.0, 3.0, 6.0);
 }
 
 void SettingsManager::configRefOffset(SettingDouble *s)
@@ -737,8 +727,6 @@ bool SettingsManager::setPowerUnit(PowerUnit unit)
     m_powerUnit = unit;
     if (SettingDouble *s = settingDouble("peak_threshold", 0))
         configPeakThreshold(s);
-    if (SettingDouble *s = settingDouble("peak_excurse", 0))
-        configPeakExcurse(s);
     return true;
 }
 

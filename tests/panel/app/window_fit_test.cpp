@@ -7,6 +7,10 @@
 #include "base/icontentwidget.h"
 #include "base/translationloader.h"
 #include "app/screenfactory.h"
+#include "controls/collapsepanetitle.h"
+#include "controls/foldingwidget.h"
+#include "controls/settingswidget.h"
+#include "plots/annotatedplot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +144,56 @@ TEST_P(WindowFitTest, SideBarKeepsASensibleShareOfAWideWindow)
             continue;
         EXPECT_LE(sidebar->width(), window.width() / 4) << sidebar->width() << " of " << window.width();
         EXPECT_GE(sidebar->width(), sidebar->minimumSizeHint().width());
+    }
+}
+
+// On a 1280 x 800 screen nothing moves sideways while the operator opens a measurement
+// page's settings folders one after another and closes them again: the side bar and the
+// page (its plot) keep their widths.
+TEST_P(WindowFitTest, SideBarAndPlotKeepTheirWidthsAsFoldersOpen)
+{
+    MainWindow window;
+    ASSERT_TRUE(startSimulator(window));
+    ScreenCollection& collection = window.collection();
+    auto* sidebar = window.findChild<QFrame*>("sidebarFrame");
+    auto* content = window.findChild<QFrame*>("contentFrame");
+    ASSERT_TRUE(sidebar && content);
+    for (ContentWidgetType type :
+         {SpectrumContent, PhaseNoiseContent, ModulationContent, IqContent, NetworkAnalyzerContent}) {
+        collection.onChangeContentWidgetType(type);
+        window.resize(1280, 740);
+        settle();
+        SCOPED_TRACE(collection.page(type)->widgetTitle().toStdString());
+        auto* panel = qobject_cast<SettingsWidget*>(collection.page(type)->settingsWidget());
+        ASSERT_NE(panel, nullptr);
+        ASSERT_FALSE(panel->folders().isEmpty());
+        for (FoldingWidget* folder : panel->folders())
+            folder->collapse();
+        settle();
+        const int sidebarWidth = sidebar->width();
+        const int pageWidth = content->width();
+        AnnotatedPlot* plot = nullptr;
+        for (auto* candidate : content->findChildren<AnnotatedPlot*>()) {
+            if (candidate->isVisible())
+                plot = candidate;
+        }
+        const int plotWidth = plot ? plot->width() : 0;
+        const auto expectSameWidths = [&](const QString& step) {
+            settle();
+            EXPECT_EQ(sidebar->width(), sidebarWidth) << step.toStdString();
+            EXPECT_EQ(content->width(), pageWidth) << step.toStdString();
+            if (plot)
+                EXPECT_EQ(plot->width(), plotWidth) << step.toStdString();
+        };
+        for (FoldingWidget* folder : panel->folders()) {
+            const QString title = folder->title()->text();
+            folder->expand();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return folder->contentsWidget()->isVisible(); }, 2000))
+                << title.toStdString();
+            expectSameWidths(title + " open");
+            folder->collapse();
+            expectSameWidths(title + " closed");
+        }
     }
 }
 

@@ -106,9 +106,10 @@ double levelIn(int powerUnit, double dbm)
 
 // The operator's peak threshold goes through a trip to volts or watts and back on the
 // road through the pages (each page keeps and restores its own engine settings) and
-// through a save read back in another unit: it reads the same level in every unit, the
-// excursion (a difference of levels, which no value carries between dB and a linear
-// unit) the unit's default, and peak search finds the tone afterwards.
+// through a save read back in another unit: it reads the same level in every unit. The
+// excursion, a ratio of levels, reads in dB in every unit and keeps the operator's value;
+// an excursion saved by an earlier version in volts (a difference of volts, no ratio)
+// becomes the default. Peak search finds the tone afterwards.
 TEST_F(DisplaySettingsTest, PeakSearchLevelsSurviveAnAmplitudeUnitTrip)
 {
     GridView* grid = show(SpectrumView::createWidget(&window));
@@ -116,11 +117,16 @@ TEST_F(DisplaySettingsTest, PeakSearchLevelsSurviveAnAmplitudeUnitTrip)
     ASSERT_NE(spectrum, nullptr);
     MarkerToolBarModel* markers = spectrum->markerModel();
     ASSERT_NE(markers, nullptr);
+    // The settings panel builds its editors when the model announces the configuration.
+    emit model.updateModel();
+    QCoreApplication::processEvents();
     const double operatorThreshold = -80.0;
+    const double operatorExcursion = 10.0;
     model.updateSetting<double>("peak_threshold", operatorThreshold);
+    model.updateSetting<double>("peak_excurse", operatorExcursion);
     ASSERT_DOUBLE_EQ(engineSetting("peak_threshold")->value(), operatorThreshold);
 
-    const auto expectLevels = [&](int unit, const char* unitText) {
+    const auto expectLevels = [&](int unit, const char* unitText, double excursionDb) {
         const auto* threshold = engineSetting("peak_threshold");
         ASSERT_NE(threshold, nullptr);
         EXPECT_EQ(threshold->unit(), unitText);
@@ -128,7 +134,14 @@ TEST_F(DisplaySettingsTest, PeakSearchLevelsSurviveAnAmplitudeUnitTrip)
             << unitText << ": " << threshold->value();
         const auto* excursion = engineSetting("peak_excurse");
         ASSERT_NE(excursion, nullptr);
-        EXPECT_DOUBLE_EQ(excursion->value(), excursion->defaultValue()) << unitText;
+        EXPECT_EQ(excursion->unit(), "dB") << unitText;
+        EXPECT_DOUBLE_EQ(excursion->value(), excursionDb) << unitText;
+        // The side bar's editor says so too.
+        DoubleSpinBoxSetting* editor = editorOf("peak_excurse");
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(waitFor([&] { return editor->unitType() == UnitDb && editor->text().endsWith(" dB"); }, 3000))
+            << unitText << ": " << editor->text().toStdString();
+        EXPECT_DOUBLE_EQ(editor->value(), excursionDb) << unitText;
     };
     const double toneFrequency = model.info("sim_F")->state().doubleValue;
     const auto findsTheTone = [&] {
@@ -155,27 +168,89 @@ TEST_F(DisplaySettingsTest, PeakSearchLevelsSurviveAnAmplitudeUnitTrip)
         page->setActive(false);
         setPowerUnit(trip.unit);
         page->setActive(true);
-        expectLevels(trip.unit, trip.text);
+        expectLevels(trip.unit, trip.text, operatorExcursion);
+        EXPECT_TRUE(findsTheTone()) << "peak search in " << trip.text;
+        markers->onHideMarkers();
 
         page->setActive(false);
         setPowerUnit(0);
         page->setActive(true);
-        expectLevels(0, "dBm");
+        expectLevels(0, "dBm", operatorExcursion);
         EXPECT_TRUE(findsTheTone()) << "peak search after the trip";
         markers->onHideMarkers();
     }
 
-    // Saved in volts, read back when the program starts in dBm.
+    // Saved in volts, read back when the program starts in dBm: the excursion in dB stays.
     page->setActive(false);
     setPowerUnit(1);
     page->setActive(true);
     page->setActive(false);
-    const VariantHash saved = model.serialize();
+    VariantHash saved = model.serialize();
     setPowerUnit(0);
     model.updateSetting<double>("peak_threshold", -30.0);
     ASSERT_TRUE(model.deserialize(saved));
     page->setActive(true);
-    expectLevels(0, "dBm");
+    expectLevels(0, "dBm", operatorExcursion);
+
+    // The same save as an earlier version wrote it, its excursion a difference of volts.
+    page->setActive(false);
+    ASSERT_TRUE(saved.contains("peakExcursionUnit"));
+    saved.remove("peakExcursionUnit");
+    model.updateSetting<double>("peak_threshold", -30.0);
+    ASSERT_TRUE(model.deserialize(saved));
+    page->setActive(true);
+    expectLevels(0, "dBm", engineSetting("peak_excurse")->defaultValue());
+}
+
+// In volts and watts the reference level of the side bar reads and takes the amplitude
+// unit, like the box above the level axis; the engine keeps it in dBm, and the arrows move
+// it by the engine's step in dB.
+TEST_F(DisplaySettingsTest, SideBarReferenceLevelIsInTheAmplitudeUnit)
+{
+    GridView* grid = show(SpectrumView::createWidget(&window));
+    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    AnnotatedPlot* plot = spectrum->plot();
+    emit model.updateModel();
+    QCoreApplication::processEvents();
+    model.updateSetting<double>("ref_level", 10.0);
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum); }, 5000));
+    DoubleSpinBoxSetting* reference = editorOf("ref_level");
+    ASSERT_NE(reference, nullptr);
+
+    const struct
+    {
+        int unit;
+        UnitType type;
+        const char* typed; // an entry with its unit, as the operator types it
+        double typedDbm;   // the level it stands for
+    } units[] = {{1, UnitVolts, "500 mV", 10.0 * std::log10(0.25 / UnitsConverter::inputResistance()) + 30.0},
+                 {2, UnitWatts, "2 mW", 10.0 * std::log10(2.0)},
+                 {0, UnitDbm, "-3", -3.0}};
+    for (const auto& u : units) {
+        SCOPED_TRACE(u.typed);
+        setPowerUnit(u.unit);
+        const double shown = levelIn(u.unit, engineSetting("ref_level")->value());
+        EXPECT_TRUE(waitFor([&] { return reference->unitType() == u.type && std::abs(reference->value() / shown - 1.0) < 1e-3; },
+                            5000))
+            << "unit " << reference->unitType() << ", shows " << reference->text().toStdString() << ", wanted " << shown;
+
+        reference->setFocus();
+        reference->selectAll();
+        QTest::keyClicks(reference, u.typed);
+        QTest::keyClick(reference, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(engineSetting("ref_level")->value(), u.typedDbm, 1e-3);
+        EXPECT_NEAR(yAxis(plot).second / levelIn(u.unit, u.typedDbm), 1.0, 1e-3) << "axis top " << yAxis(plot).second;
+        EXPECT_NEAR(plot->yAxisMaxDoubleSpinBox()->value() / reference->value(), 1.0, 1e-3);
+
+        const double step = engineSetting("ref_level")->increment();
+        const double before = engineSetting("ref_level")->value();
+        reference->stepBy(-1);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(engineSetting("ref_level")->value(), before - step, 1e-3);
+    }
+    model.updateSetting<double>("ref_level", 0.0);
 }
 
 // The reference level and the top of the level axis are one value: either control moves

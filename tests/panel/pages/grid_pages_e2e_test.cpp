@@ -2,6 +2,7 @@
 #include "grid_page_fixture.h"
 
 #include "base/applicationoptions.h"
+#include "base/levelunits.h"
 #include "base/iplotdata.h"
 #include "plots/marker_data.h"
 #include "plots/markertoolbarmodel.h"
@@ -370,11 +371,26 @@ TEST_F(GridPagesTest, SpectrumMarkerEditorsFollowThePowerUnit)
         for (const char* key : {"peak_threshold", "peak_excurse"}) {
             DoubleSpinBoxSetting* editor = editorOf(key);
             ASSERT_NE(editor, nullptr) << key;
-            // The excursion is a difference of levels: in dB while levels are in dBm.
-            const UnitType unit = c.unit == UnitDbm && QString(key) == "peak_excurse" ? UnitDb : c.unit;
+            // The excursion is a ratio of levels: in dB in every unit.
+            const UnitType unit = QString(key) == "peak_excurse" ? UnitDb : c.unit;
             EXPECT_TRUE(waitFor([&] { return followsEngine(editor, key, unit); }, 3000))
                 << key << ": unit " << editor->unitType() << ", value " << editor->fixedValue();
         }
+        // The reference level is a level too: the engine keeps it in dBm, the editor shows it
+        // in the amplitude unit.
+        DoubleSpinBoxSetting* reference = editorOf("ref_level");
+        ASSERT_NE(reference, nullptr);
+        const auto showsReference = [&] {
+            const signalAnalyzer::SettingHolder holder = model.info("ref_level");
+            const auto* setting = holder ? holder.get<signalAnalyzer::SettingDouble>() : nullptr;
+            if (!setting || reference->unitType() != c.unit)
+                return false;
+            const double level = levelUnits::fromDbm(levelUnits::levelUnitOfOption(c.powerUnit), setting->value());
+            return std::abs(reference->fixedValue() - level) <= 1e-6 * std::max(1e-9, std::abs(level))
+                && reference->text().endsWith(DoubleSpinBox::tr(c.powerUnit == 0 ? "dBm" : c.powerUnit == 1 ? "V" : "W"));
+        };
+        EXPECT_TRUE(waitFor(showsReference, 3000))
+            << "reference level: unit " << reference->unitType() << ", shows " << reference->text().toStdString();
         EXPECT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 5000)) << "measuring again";
     }
     save_to_cache(stored);

@@ -38,7 +38,7 @@ struct SpectrumParams
     double enbwDb = 0.0;               // 10 log10 of the window's noise bandwidth in bins
     double referenceDbm = 0.0;         // level offset of the spectrum, dB
     double peakThreshold = -70.0;      // setting "peak_threshold" (display units)
-    double peakExcursion = 6.0;        // setting "peak_excurse" (display units)
+    double peakExcursion = 6.0;        // setting "peak_excurse" (dB in every unit)
     int peakIndex = -1;                // slice index of the strongest bin of the block
     double blockPower = 0.0;           // sum of the slice's bin powers
     double blockMeanSquare = 0.0;      // mean square of the block's samples that carry signal

@@ -557,6 +557,29 @@ TEST_F(FftFixture, ExcursionNeedsADropOnBothSides)
     EXPECT_FALSE(calc.checkExcurse(flat.data(), flat.data() + 10));
 }
 
+// The excursion is in dB whatever unit the spectrum is in: a line 10 dB above its floor
+// passes a 6 dB excursion and fails a 12 dB one, in dBm, in volts and in watts.
+TEST_F(FftFixture, ExcursionIsARatioInEveryUnit)
+{
+    params.spectrumSize = 20;
+    params.excursionBins = 5;
+    const struct
+    {
+        int unit;
+        float floor, line; // the line 10 dB above the floor
+    } units[] = {{0, -50.0f, -40.0f}, {1, 1e-3f, static_cast<float>(1e-3 * std::sqrt(10.0))}, {2, 1e-8f, 1e-7f}};
+    for (const auto &u : units) {
+        SCOPED_TRACE(u.unit);
+        params.powerUnit = u.unit;
+        std::vector<float> P(20, u.floor);
+        P[10] = u.line;
+        params.peakExcursion = 6.0;
+        EXPECT_TRUE(calc.checkExcurse(P.data(), P.data() + 10));
+        params.peakExcursion = 12.0;
+        EXPECT_FALSE(calc.checkExcurse(P.data(), P.data() + 10));
+    }
+}
+
 TEST_F(FftFixture, PhaseNoiseRangeBelowOneAndAHalfBins)
 {
     params.dF = 100.0;

@@ -64,7 +64,7 @@ TEST(SettingsManagerCreate, InitialSettingsWithoutDevice)
         {"display_T1", 0, "s", 0, 1.0, 0.001, 1.0},
         {"IQ_t1", 0, "s", 0, 1.0, 0.01, 1.0},
         {"peak_threshold", 0, "dBm", -200, 100, 10, -70},
-        {"peak_excurse", 0, "dBm", 0, 500, 3, 6},
+        {"peak_excurse", 0, "dB", 0, 500, 3, 6},
         {"ref_offset", 0, "dB", -200, 1000, 10, 0},
         {"AM_ref_level", 0, "%", 0, 200, 10, 100},
         {"FM_ref_level", 0, "Hz", 0, 1e9, 10000, 1e5},
@@ -294,16 +294,20 @@ TEST(SettingsManagerUnits, PowerAndPhaseUnitsResetTheirSettings)
 {
     Rig rig(Rig::None);
     ASSERT_EQ(rig.request("peak_threshold", SettingState(-50.0)), UpdateStatus::Changed);
+    ASSERT_EQ(rig.request("peak_excurse", SettingState(10.0)), UpdateStatus::Changed);
 
+    // The threshold is a level and takes the new unit; the excursion is a ratio, in dB in
+    // every unit, and the operator's value stays.
     EXPECT_TRUE(rig.manager.setPowerUnit(PowerUnit::watt));
     expectNumeric(rig, {"peak_threshold", 0, "W", 0, 10, 1e-5, 0.0001});
-    expectNumeric(rig, {"peak_excurse", 0, "W", 0, 10, 1e-5, 0.0001});
+    expectNumeric(rig, {"peak_excurse", 0, "dB", 0, 500, 3, 10});
     EXPECT_FALSE(rig.manager.setPowerUnit(PowerUnit::watt));
 
     EXPECT_TRUE(rig.manager.setPowerUnit(PowerUnit::volt));
     expectNumeric(rig, {"peak_threshold", 0, "V", 0, 10, 1e-5, 0.001});
+    expectNumeric(rig, {"peak_excurse", 0, "dB", 0, 500, 3, 10});
     EXPECT_TRUE(rig.manager.setPowerUnit(PowerUnit::dBm));
-    expectNumeric(rig, {"peak_excurse", 0, "dBm", 0, 500, 3, 6});
+    expectNumeric(rig, {"peak_excurse", 0, "dB", 0, 500, 3, 10});
 
     EXPECT_FALSE(rig.manager.setPhaseUnit(PhaseUnit::radian));
     EXPECT_TRUE(rig.manager.setPhaseUnit(PhaseUnit::degree));
