@@ -158,6 +158,22 @@
 <context>
     <name>CalibrationPanel</name>
     <message>
+        <source>Calibration in progress</source>
+        <translation>Идёт калибровка</translation>
+    </message>
+    <message>
+        <source>A calibration run is in progress. Its points are not applied yet and are lost when the program closes.</source>
+        <translation>Идёт калибровка. Её точки ещё не применены и будут потеряны при закрытии программы.</translation>
+    </message>
+    <message>
+        <source>Stop and close</source>
+        <translation>Остановить и закрыть</translation>
+    </message>
+    <message>
+        <source>Go on with the calibration</source>
+        <translation>Продолжить калибровку</translation>
+    </message>
+    <message>
         <source>Show log</source>
         <translation>Показать журнал</translation>
     </message>
@@ -680,6 +696,10 @@
 <context>
     <name>DoubleSpinBox</name>
     <message>
+        <source>&quot;%1&quot; is out of range; the value is %2</source>
+        <translation>«%1» вне допустимого диапазона; значение: %2</translation>
+    </message>
+    <message>
         <source>Hz</source>
         <translation>Гц</translation>
     </message>
@@ -944,6 +964,14 @@
 </context>
 <context>
     <name>InstrumentCalibrator</name>
+    <message numerus="yes">
+        <source>Not managed to read %n line(s) of the cable calibration data file, the first: %1</source>
+        <translation>
+            <numerusform>Не удалось прочитать %n строку файла данных калибровки кабеля, первые: %1</numerusform>
+            <numerusform>Не удалось прочитать %n строки файла данных калибровки кабеля, первые: %1</numerusform>
+            <numerusform>Не удалось прочитать %n строк файла данных калибровки кабеля, первые: %1</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Not managed to subscribe to %1 of channel %2</source>
         <translation>Не удалось подписаться на %1 канала %2</translation>
@@ -1079,10 +1107,6 @@
         <translation>Не удалось открыть файл калибровки кабеля</translation>
     </message>
     <message>
-        <source>Not managed to read line: %1</source>
-        <translation>Не удалось прочитать строку: %1</translation>
-    </message>
-    <message>
         <source>Cable calibration data file is empty or has an invalid format</source>
         <translation>Файл калибровки кабеля пуст или имеет неверный формат</translation>
     </message>
@@ -1112,6 +1136,10 @@
 </context>
 <context>
     <name>InstrumentModel</name>
+    <message>
+        <source>instrument failure with no detail</source>
+        <translation>сбой прибора без подробностей</translation>
+    </message>
     <message>
         <source>Spectrum Analyzer</source>
         <translation>Анализатор спектра</translation>
@@ -1179,10 +1207,6 @@
     <message>
         <source>Data folder not found: %1</source>
         <translation>Папка данных не найдена: %1</translation>
-    </message>
-    <message>
-        <source>The next raw oscillogram of each channel is saved to the folder %1 (files named by channel)</source>
-        <translation>Следующая осциллограмма каждого канала будет сохранена в папку %1 (файлы названы по каналам)</translation>
     </message>
 </context>
 <context>
@@ -1290,6 +1314,10 @@
 </context>
 <context>
     <name>InstrumentSelectionWidget</name>
+    <message>
+        <source>The scheme is empty: place a found instrument on it to proceed</source>
+        <translation>Схема пуста: чтобы продолжить, поместите на неё найденный прибор</translation>
+    </message>
     <message>
         <source>Form</source>
         <translation>Форма</translation>
@@ -1460,6 +1488,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source> - read-only, nothing is saved (another window uses the data folder)</source>
+        <translation> - только чтение, ничего не сохраняется (папку данных использует другое окно)</translation>
+    </message>
+    <message>
         <source>Spectrum Analyzer</source>
         <translation>Анализатор спектра</translation>
     </message>
@@ -1574,6 +1606,10 @@
 </context>
 <context>
     <name>PanelApp</name>
+    <message>
+        <source>Another window of the program uses the data folder %1. This window saves nothing: options, schemes and page layouts changed here are lost when it closes.</source>
+        <translation>Другое окно программы использует папку данных %1. Это окно ничего не сохраняет: параметры, схемы и раскладки страниц, изменённые здесь, будут потеряны при его закрытии.</translation>
+    </message>
     <message>
         <source>Spectrum analyzer</source>
         <translation>Анализатор спектра</translation>
@@ -2749,6 +2785,41 @@ Do you want to delete it anyway?</source>
     <message>
         <source>Select All</source>
         <translation>Выделить всё</translation>
+    </message>
+</context>
+<context>
+    <name>RawCaptureText</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>диск заполнен</translation>
+    </message>
+    <message>
+        <source>the file size limit is reached</source>
+        <translation>достигнут предел размера файла</translation>
+    </message>
+    <message>
+        <source>no permission to write into the folder</source>
+        <translation>нет права записи в папку</translation>
+    </message>
+    <message>
+        <source>the folder is read-only</source>
+        <translation>папка доступна только для чтения</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>папка не существует</translation>
+    </message>
+    <message>
+        <source>every numbered name is taken</source>
+        <translation>все номера имён заняты</translation>
+    </message>
+    <message>
+        <source>Raw oscillogram of channel %1 saved: %2</source>
+        <translation>Осциллограмма канала %1 сохранена: %2</translation>
+    </message>
+    <message>
+        <source>Raw oscillogram of channel %1 could not be saved as %2: %3. Files saved before are unchanged.</source>
+        <translation>Осциллограмму канала %1 не удалось сохранить как %2: %3. Сохранённые ранее файлы не изменены.</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace signalAnalyzer;
 
@@ -13,6 +14,22 @@ namespace {
 
 const char* const thresholdName = "peak_threshold";
 const char* const excursionName = "peak_excurse";
+
+// Rewrites the states a configuration keeps: change gives each state's replacement, or nothing
+// to leave the state out.
+template <typename Change>
+void rewriteStates(InstrumentConfiguration& config, Change change)
+{
+    InstrumentConfigurationImpl* data = config.impl();
+    if (!data)
+        return;
+    const SettingStateMap states = data->settingStateMap();
+    data->clearStates();
+    for (const auto& entry : states) {
+        if (const std::optional<SettingState> state = change(entry.first.name, entry.second))
+            data->setState(entry.first.name, *state, entry.first.channel);
+    }
+}
 
 } // namespace
 
@@ -40,25 +57,17 @@ InstrumentModel::PeakLevelBounds InstrumentModel::peakLevelBounds()
 void InstrumentModel::carryPeakLevels(InstrumentConfiguration& config, int fromUnit, int toUnit,
                                       const PeakLevelBounds& bounds)
 {
-    InstrumentConfigurationImpl* data = config.impl();
-    if (!data)
-        return;
-    const SettingStateMap states = data->settingStateMap();
-    data->clearStates();
-    for (const auto& entry : states) {
-        const std::string& name = entry.first.name;
-        SettingState state = entry.second;
-        if (name == thresholdName && state.type == SettingState::Double) {
-            double level = levelUnits::convert(levelUnits::levelUnitOfOption(fromUnit),
-                                               levelUnits::levelUnitOfOption(toUnit), state.doubleValue);
-            if (bounds.known)
-                level = std::clamp(level, bounds.thresholdLow, bounds.thresholdHigh);
-            if (!std::isfinite(level))
-                continue;
-            state = SettingState(level);
-        }
-        data->setState(name, state, entry.first.channel);
-    }
+    rewriteStates(config, [&](const std::string& name, const SettingState& state) -> std::optional<SettingState> {
+        if (name != thresholdName || state.type != SettingState::Double)
+            return state;
+        double level = levelUnits::convert(levelUnits::levelUnitOfOption(fromUnit),
+                                           levelUnits::levelUnitOfOption(toUnit), state.doubleValue);
+        if (bounds.known)
+            level = std::clamp(level, bounds.thresholdLow, bounds.thresholdHigh);
+        if (!std::isfinite(level))
+            return std::nullopt;
+        return SettingState(level);
+    });
 }
 
 void InstrumentModel::dropLinearExcursions(const DeviceSettings& settings)
@@ -82,17 +91,13 @@ void InstrumentModel::dropLinearExcursions(const DeviceSettings& settings)
         setInstrError();
     }
     const auto drop = [&](InstrumentConfiguration& config) {
-        InstrumentConfigurationImpl* data = config.impl();
-        if (!data)
-            return;
-        const SettingStateMap states = data->settingStateMap();
-        data->clearStates();
-        for (const auto& entry : states) {
-            if (entry.first.name != excursionName)
-                data->setState(entry.first.name, entry.second, entry.first.channel);
-            else if (defaultKnown)
-                data->setState(entry.first.name, SettingState(excursionDefault), entry.first.channel);
-        }
+        rewriteStates(config, [&](const std::string& name, const SettingState& state) -> std::optional<SettingState> {
+            if (name != excursionName)
+                return state;
+            if (defaultKnown)
+                return SettingState(excursionDefault);
+            return std::nullopt;
+        });
     };
     for (auto it = m_pageConfigs.begin(); it != m_pageConfigs.end(); ++it) {
         for (auto* cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
