@@ -182,8 +182,9 @@ TEST_P(WindowFitTest, SideBarAndPlotKeepTheirWidthsAsFoldersOpen)
             settle();
             EXPECT_EQ(sidebar->width(), sidebarWidth) << step.toStdString();
             EXPECT_EQ(content->width(), pageWidth) << step.toStdString();
-            if (plot)
+            if (plot) {
                 EXPECT_EQ(plot->width(), plotWidth) << step.toStdString();
+            }
         };
         for (FoldingWidget* folder : panel->folders()) {
             const QString title = folder->title()->text();
