@@ -111,14 +111,29 @@ read -r w h x y < <(green_box "$screen+0+0")
 click "$((x + w / 2))" "$((y + h / 2))"
 measure spectrum
 
-# The page buttons of the top line sit left of the other-pages button and Preset; their
-# centres as offsets from Preset's left edge on a 1280-pixel screen.
+# The left edges of the five page buttons of the top line, in order: each starts with the
+# page icon (#3daee9); the add-graph button before them has an icon of the same colour where
+# the page can take graphs. The buttons' widths change with the current page, whose title
+# stays whole, so they are found anew before each click.
+page_buttons() {
+  # The pointer leaves the top line: a button under it is drawn hovered.
+  xdotool mousemove "$((${screen%x*} / 2))" "$((${screen#*x} / 2))"
+  sleep 0.3
+  import -window root "$home/screen.png"
+  convert "$home/screen.png" -crop "${2}x${3}+0+${1}" +repage -fill black -fuzz 15% +opaque '#3daee9' \
+    -colorspace gray -scale "${2}x1!" -threshold 3% txt:- |
+    awk -F'[,:]' '/#FFFFFF|white/ { if (seen == 0 || $1 > last + 20) print $1; seen = 1; last = $1 }' | tail -n 5
+}
+
 read -r w h x y < <(green_box "${screen%x*}x90+0+0")
 top=$((y + h / 2))
-for page in "phase-noise -585" "modulation -426" "iq -280" "network-analyser -132"; do
-  read -r name offset <<< "$page"
-  click "$((x + offset))" "$top"
+index=1
+for name in phase-noise modulation iq network-analyser; do
+  left="$(page_buttons "$((top - 5))" "$((x))" 10 | sed -n "$((index + 1))p")"
+  [ -n "$left" ] || { echo "no page button $index in the top line" >&2; exit 1; }
+  click "$((left + 30))" "$top"
   measure "$name"
+  index=$((index + 1))
 done
 
 # The other-pages list hangs from its button, just left of Preset (which moves with the
