@@ -76,11 +76,7 @@ struct Go
 class Source final : public actor::Agent
 {
 public:
-    Source(actor::Context ctx, Sink *sink)
-        : actor::Agent(ctx)
-        , m_sink(sink)
-    {
-    }
+    Source(actor::Context ctx, Sink *sink) : actor::Agent(ctx), m_sink(sink) {}
     void so_define_agent() override
     {
         so_subscribe_self().event([this](const Go &g) {

@@ -1,8 +1,8 @@
 // A full repaint's worth of cell texts of the calibration results table: 2,000 rows
 // against a saved table of 2,000 points.
-#include "fakeengine.h"
 #include "calibration/calibrationtablemodel.h"
 #include "engine/instrumentmodel.h"
+#include "fakeengine.h"
 
 #include <QApplication>
 

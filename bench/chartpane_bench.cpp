@@ -29,7 +29,8 @@ void fillPane(ChartPane &pane)
         for (int i = 0; i < pointCount; ++i) {
             x[i] = i;
             // A spectrum-like trace: noise floor with a few peaks.
-            y[i] = -90.0 + 10.0 * channel + noise(random) + 40.0 * std::exp(-std::pow((i % 4096 - 2048) / 20.0, 2));
+            y[i] = -90.0 + 10.0 * channel + noise(random) +
+                   40.0 * std::exp(-std::pow((i % 4096 - 2048) / 20.0, 2));
         }
         QwtPlotCurve *curve = pane.addCurve(QStringLiteral("ch%1").arg(channel), channel);
         curve->setSamples(x, y);

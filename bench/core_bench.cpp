@@ -79,7 +79,9 @@ void BM_SettingLatencyDuringAcquisition(benchmark::State &state)
     }
     core.stop();
     std::sort(ms.begin(), ms.end());
-    auto pct = [&ms](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, std::size_t(p * ms.size()))]; };
+    auto pct = [&ms](double p) {
+        return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, std::size_t(p * ms.size()))];
+    };
     state.counters["p50_ms"] = pct(0.50);
     state.counters["p99_ms"] = pct(0.99);
     state.counters["max_ms"] = ms.empty() ? 0.0 : ms.back();

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "actor/mchain.h"
-#include "processCpuClock.h"
 #include "dataProcessor/demodulation/butterworth.h"
 #include "dataProcessor/demodulation/demodulationProcessor.h"
 #include "dataProcessor/demodulation/demodulator.h"
@@ -29,6 +28,7 @@
 #include "instruments/oscilloscope/oscilloscope.h"
 #include "instruments/settings/settingGroup.h"
 #include "instruments/settingsManager/settingsManager.h"
+#include "processCpuClock.h"
 
 using namespace signalAnalyzer;
 
@@ -127,7 +127,8 @@ struct SimulatorSettings
         manager.setOsc(sim.get());
         map = group.get([&group](const Setting *s) {
             const SettingOwner o = group.getOwner(s->shortName());
-            return o == OwnerFixed || o == OwnerProcessing || o == OwnerProcessingRestart || o == OwnerRulesProcessing;
+            return o == OwnerFixed || o == OwnerProcessing || o == OwnerProcessingRestart ||
+                   o == OwnerRulesProcessing;
         });
         dT = sim->dt();
         map[ChannelSetting("dT", 0)] = SettingState(dT);
@@ -143,12 +144,11 @@ struct SimulatorSettings
 // Every output of the demodulation road: waveforms, I/Q, variance, depth values, the four
 // spectra and every parameter computed on them.
 const char *const allOutputs[] = {
-    "AM", "FM", "PM", "signal_I", "signal_Q", "IQ_variance", "AM_index", "FM_deviation", "PM_deviation",
-    "spectrumAM", "spectrumFM", "spectrumPM", "spectrumIQ",
-    "AM_RMS", "AMfrequency", "AM_SINAD", "AM_THD", "peaks_AM",
-    "FM_RMS", "FMfrequency", "FM_SINAD", "FM_THD", "peaks_FM",
-    "PM_RMS", "PMfrequency", "PM_SINAD", "PM_THD", "peaks_PM",
-    "IQ_RMS", "IQ_amplitude", "IQ_frequency", "peaks_IQ"};
+    "AM",           "FM",           "PM",           "signal_I",    "signal_Q",   "IQ_variance", "AM_index",
+    "FM_deviation", "PM_deviation", "spectrumAM",   "spectrumFM",  "spectrumPM", "spectrumIQ",  "AM_RMS",
+    "AMfrequency",  "AM_SINAD",     "AM_THD",       "peaks_AM",    "FM_RMS",     "FMfrequency", "FM_SINAD",
+    "FM_THD",       "peaks_FM",     "PM_RMS",       "PMfrequency", "PM_SINAD",   "PM_THD",      "peaks_PM",
+    "IQ_RMS",       "IQ_amplitude", "IQ_frequency", "peaks_IQ"};
 
 // A demodulation processor configured as the data processor configures it for a simulator
 // channel, every output subscribed, and one measurement of direct samples from the simulator
@@ -170,7 +170,8 @@ struct PathRig
                 missing = name;
         }
         processor.setMeasurementSize(measurement);
-        processor.setBlockSizeOut(static_cast<unsigned>(settings().map.get("display_block_size", 0).longValue));
+        processor.setBlockSizeOut(
+            static_cast<unsigned>(settings().map.get("display_block_size", 0).longValue));
         processor.setCalcParameters(settings().map);
         processor.config();
         processor.resetSubscriptions();
@@ -192,8 +193,9 @@ struct PathRig
             block.alloc(blockSize);
             for (unsigned i = 0; i < blockSize; ++i) {
                 const double t = (first + i) * dt;
-                block.buffer()[i] = static_cast<float>(0.2 * (1.0 + 0.3 * std::cos(2 * pi * 100e3 * t)) *
-                                                       std::cos(2 * pi * carrier * t + 2.5 * std::sin(2 * pi * 20e3 * t)));
+                block.buffer()[i] =
+                    static_cast<float>(0.2 * (1.0 + 0.3 * std::cos(2 * pi * 100e3 * t)) *
+                                       std::cos(2 * pi * carrier * t + 2.5 * std::sin(2 * pi * 20e3 * t)));
             }
             block.setDx(dt);
             block.setX0(first * dt);
@@ -267,10 +269,11 @@ struct BareSpectraTransforms
         const std::vector<float> x = fmSignal(2 * n, 1e-7);
         std::copy(x.begin(), x.begin() + n, real.get());
         std::copy(x.begin(), x.end(), reinterpret_cast<float *>(complexIn.get()));
-        realPlan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), real.get(), reinterpret_cast<fftwf_complex *>(half.get()),
-                                         FFTW_ESTIMATE);
-        complexPlan = fftwf_plan_dft_1d(static_cast<int>(n), reinterpret_cast<fftwf_complex *>(complexIn.get()),
-                                        reinterpret_cast<fftwf_complex *>(full.get()), FFTW_FORWARD, FFTW_ESTIMATE);
+        realPlan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), real.get(),
+                                         reinterpret_cast<fftwf_complex *>(half.get()), FFTW_ESTIMATE);
+        complexPlan =
+            fftwf_plan_dft_1d(static_cast<int>(n), reinterpret_cast<fftwf_complex *>(complexIn.get()),
+                              reinterpret_cast<fftwf_complex *>(full.get()), FFTW_FORWARD, FFTW_ESTIMATE);
     }
     ~BareSpectraTransforms()
     {
@@ -301,10 +304,10 @@ struct BareSpectraTransforms
 };
 
 // The path with its four spectra beside its floor, in turn so that both see the same machine
-// load, each timed by the process's CPU time (see ProcessCpuClock): the path without spectra and the bare transforms of the four spectra. "ratio" is the
-// path's time over the floor's (goal <= 1.3). "ratio_real_iq" takes the stricter floor where the
-// I/Q spectrum's transform is two real ones, as the path makes it. Each side runs a batch of about
-// a 2^20-sample measurement's worth after one untimed run.
+// load, each timed by the process's CPU time (see ProcessCpuClock): the path without spectra and the bare
+// transforms of the four spectra. "ratio" is the path's time over the floor's (goal <= 1.3). "ratio_real_iq"
+// takes the stricter floor where the I/Q spectrum's transform is two real ones, as the path makes it. Each
+// side runs a batch of about a 2^20-sample measurement's worth after one untimed run.
 void BM_DemodulationPathOverFloor(benchmark::State &state)
 {
     using Clock = ProcessCpuClock;
@@ -342,7 +345,8 @@ void BM_DemodulationPathOverFloor(benchmark::State &state)
     if (!completed)
         state.SkipWithError("a measurement did not complete");
     const auto ms = [&state, batch](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / (static_cast<double>(state.iterations()) * batch);
+        return std::chrono::duration<double, std::milli>(d).count() /
+               (static_cast<double>(state.iterations()) * batch);
     };
     const double floor = ms(demodulationTime) + ms(realTime) + ms(complexTime);
     const double strictFloor = ms(demodulationTime) + ms(realTime) + ms(realPairTime);

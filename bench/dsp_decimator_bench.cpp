@@ -12,14 +12,14 @@ using namespace signalAnalyzer;
 
 namespace {
 
-void BM_DecimateKernel(benchmark::State& state)
+void BM_DecimateKernel(benchmark::State &state)
 {
     const unsigned n = static_cast<unsigned>(state.range(0));
     const unsigned out = static_cast<unsigned>(state.range(1));
     std::vector<float> input(n);
     std::mt19937 gen(1);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    for (float& v : input)
+    for (float &v : input)
         v = dist(gen);
     const unsigned factor = decimationFactor(n, out);
     const unsigned m = (n + factor - 1) / factor;
@@ -34,7 +34,7 @@ void BM_DecimateKernel(benchmark::State& state)
     state.counters["factor"] = factor;
 }
 
-void BM_DecimateBlock(benchmark::State& state)
+void BM_DecimateBlock(benchmark::State &state)
 {
     const unsigned n = static_cast<unsigned>(state.range(0));
     ParameterY block;

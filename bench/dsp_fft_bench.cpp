@@ -14,13 +14,13 @@ using namespace signalAnalyzer;
 
 namespace {
 
-void fillTone(float* x, unsigned n)
+void fillTone(float *x, unsigned n)
 {
     for (unsigned i = 0; i < n; ++i)
         x[i] = static_cast<float>(std::cos(0.1 * i) + 0.01 * (i % 7));
 }
 
-void BM_WrapperRealFFT(benchmark::State& state)
+void BM_WrapperRealFFT(benchmark::State &state)
 {
     const unsigned n = static_cast<unsigned>(state.range(0));
     FFTWbuffer<float> in;
@@ -38,11 +38,11 @@ void BM_WrapperRealFFT(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_BareRealFFT(benchmark::State& state)
+void BM_BareRealFFT(benchmark::State &state)
 {
     const unsigned n = static_cast<unsigned>(state.range(0));
-    float* in = fftwf_alloc_real(n);
-    fftwf_complex* out = fftwf_alloc_complex(n / 2 + 1);
+    float *in = fftwf_alloc_real(n);
+    fftwf_complex *out = fftwf_alloc_complex(n / 2 + 1);
     fftwf_plan plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in, out, FFTW_ESTIMATE);
     fillTone(in, n);
     for (auto _ : state) {
@@ -56,7 +56,7 @@ void BM_BareRealFFT(benchmark::State& state)
     fftwf_free(out);
 }
 
-void BM_WrapperComplexFFT(benchmark::State& state)
+void BM_WrapperComplexFFT(benchmark::State &state)
 {
     const unsigned n = static_cast<unsigned>(state.range(0));
     FFTWbuffer<std::complex<float>> in;
@@ -75,11 +75,11 @@ void BM_WrapperComplexFFT(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_BareComplexFFT(benchmark::State& state)
+void BM_BareComplexFFT(benchmark::State &state)
 {
     const unsigned n = static_cast<unsigned>(state.range(0));
-    fftwf_complex* in = fftwf_alloc_complex(n);
-    fftwf_complex* out = fftwf_alloc_complex(n);
+    fftwf_complex *in = fftwf_alloc_complex(n);
+    fftwf_complex *out = fftwf_alloc_complex(n);
     fftwf_plan plan = fftwf_plan_dft_1d(static_cast<int>(n), in, out, FFTW_FORWARD, FFTW_ESTIMATE);
     for (unsigned i = 0; i < n; ++i) {
         in[i][0] = std::cos(0.1f * static_cast<float>(i));

@@ -5,20 +5,20 @@
 // network-analyser page under 50 ms, a quarter of the tick. Besides the mean, every
 // benchmark reports the 50th, 90th and 99th percentile of its ticks (p50_ms, p90_ms,
 // p99_ms): a page whose mean is low can still stall now and then.
+#include "chartpane.h"
+#include "controls/drivewidget.h"
 #include "engine/instrumentmodel.h"
 #include "engine/parametersmodel.h"
-#include "pages/parameters_table.h"
+#include "pages/grid_view.h"
 #include "pages/grid_widget_base.h"
+#include "pages/grid_widget_factory.h"
 #include "pages/marker_widget_base_slot_handler.h"
 #include "pages/modulation_view.h"
+#include "pages/parameters_table.h"
 #include "pages/phase_noise_content_view.h"
 #include "pages/phase_noise_view.h"
-#include "controls/drivewidget.h"
-#include "pages/grid_view.h"
-#include "pages/grid_widget_factory.h"
 #include "pages/spectrum_view.h"
 #include "pages/vna_view.h"
-#include "chartpane.h"
 
 #include <qwt_plot_curve.h>
 
@@ -63,7 +63,7 @@ struct Bench
     ~Bench() { GridWidgetFactory::clearWidgets(); }
 
     // Plots on screen paint when they replot; hidden ones would not.
-    void showContent(QWidget* content)
+    void showContent(QWidget *content)
     {
         content->setGeometry(0, 0, 1280, 800);
         window.resize(1280, 800);
@@ -93,10 +93,11 @@ public:
     void start() { m_start = std::chrono::steady_clock::now(); }
     void stop()
     {
-        m_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count());
+        m_ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count());
     }
 
-    void report(benchmark::State& state)
+    void report(benchmark::State &state)
     {
         if (m_ms.empty())
             return;
@@ -113,12 +114,12 @@ private:
 };
 
 // The most points any curve of the content holds: the size of the trace a tick draws.
-double largestCurve(const QWidget* content)
+double largestCurve(const QWidget *content)
 {
     size_t largest = 0;
-    for (const ChartPane* pane : content->findChildren<ChartPane*>()) {
-        for (const QwtPlotItem* item : pane->itemList(QwtPlotItem::Rtti_PlotCurve))
-            largest = std::max(largest, static_cast<const QwtPlotCurve*>(item)->dataSize());
+    for (const ChartPane *pane : content->findChildren<ChartPane *>()) {
+        for (const QwtPlotItem *item : pane->itemList(QwtPlotItem::Rtti_PlotCurve))
+            largest = std::max(largest, static_cast<const QwtPlotCurve *>(item)->dataSize());
     }
     return static_cast<double>(largest);
 }
@@ -126,13 +127,12 @@ double largestCurve(const QWidget* content)
 // Ticks of a grid page with its default graphs, as the drive widget gives them. A
 // measurement time (0: the model's own) longer than the model's makes a longer trace: a
 // point per complex sample of a sweep on the network analyser.
-template <typename Page>
-void runGridPageTicks(benchmark::State& state, long measurementTimeUs = 0)
+template <typename Page> void runGridPageTicks(benchmark::State &state, long measurementTimeUs = 0)
 {
     Bench bench;
-    std::unique_ptr<Page> page(static_cast<Page*>(Page::createWidget(&bench.window)));
+    std::unique_ptr<Page> page(static_cast<Page *>(Page::createWidget(&bench.window)));
     page->setModel(&bench.model, &bench.drive);
-    GridView* grid = page->gridView();
+    GridView *grid = page->gridView();
     bench.showContent(grid);
     page->setActive(true);
     // The first sweep or record reaches the plots before the ticks are measured.
@@ -170,7 +170,7 @@ void runGridPageTicks(benchmark::State& state, long measurementTimeUs = 0)
     page->setActive(false);
 }
 
-void BM_SpectrumPageTick(benchmark::State& state)
+void BM_SpectrumPageTick(benchmark::State &state)
 {
     runGridPageTicks<SpectrumView>(state);
 }
@@ -179,21 +179,22 @@ BENCHMARK(BM_SpectrumPageTick)->Unit(benchmark::kMillisecond)->Iterations(40);
 // The argument is the measurement time in microseconds (0: the model's own, a sweep of
 // 16384 points); 1000 gives a sweep of 2^20 points, as the program measures it at the
 // page's defaults.
-void BM_NetworkAnalyserPageTick(benchmark::State& state)
+void BM_NetworkAnalyserPageTick(benchmark::State &state)
 {
     runGridPageTicks<VNAview>(state, static_cast<long>(state.range(0)));
 }
 BENCHMARK(BM_NetworkAnalyserPageTick)->Unit(benchmark::kMillisecond)->Iterations(40)->Arg(0)->Arg(1000);
 
-void BM_PhaseNoisePageTick(benchmark::State& state)
+void BM_PhaseNoisePageTick(benchmark::State &state)
 {
     Bench bench;
-    std::unique_ptr<PhaseNoiseView> page(static_cast<PhaseNoiseView*>(PhaseNoiseView::createWidget(&bench.window)));
+    std::unique_ptr<PhaseNoiseView> page(
+        static_cast<PhaseNoiseView *>(PhaseNoiseView::createWidget(&bench.window)));
     page->setModel(&bench.model, &bench.drive);
     bench.showContent(page->widget());
     page->setActive(true);
     runEvents(500);
-    MarkerWidgetBaseSlotHandler* tick = page->contentView()->slotHandler();
+    MarkerWidgetBaseSlotHandler *tick = page->contentView()->slotHandler();
     int freshTicks = 0;
     QObject::connect(page->contentView()->parametersTable()->model(), &ParametersModel::dataChanged,
                      [&freshTicks] { ++freshTicks; });
@@ -215,12 +216,13 @@ void BM_PhaseNoisePageTick(benchmark::State& state)
 }
 BENCHMARK(BM_PhaseNoisePageTick)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-void BM_ModulationPageTickFourGraphs(benchmark::State& state)
+void BM_ModulationPageTickFourGraphs(benchmark::State &state)
 {
     Bench bench;
-    std::unique_ptr<ModulationView> page(static_cast<ModulationView*>(ModulationView::createWidget(&bench.window)));
+    std::unique_ptr<ModulationView> page(
+        static_cast<ModulationView *>(ModulationView::createWidget(&bench.window)));
     page->setModel(&bench.model, &bench.drive);
-    GridView* grid = page->gridView();
+    GridView *grid = page->gridView();
     grid->removeGridWidget(grid->getWidget(SpectrumPanoramaGrid));
     for (GridWidgetType type : {FmDemodulationGrid, AmSignalSpectrumGrid, FmSignalSpectrumGrid})
         grid->addGridWidget(type, -1, true, false);
@@ -232,8 +234,9 @@ void BM_ModulationPageTickFourGraphs(benchmark::State& state)
     page->setActive(true);
     runEvents(500);
     int freshTicks = 0;
-    auto* am = dynamic_cast<GridWidgetBase*>(grid->getWidget(AmDemodulationGrid));
-    QObject::connect(am->parametersTable()->model(), &ParametersModel::dataChanged, [&freshTicks] { ++freshTicks; });
+    auto *am = dynamic_cast<GridWidgetBase *>(grid->getWidget(AmDemodulationGrid));
+    QObject::connect(am->parametersTable()->model(), &ParametersModel::dataChanged,
+                     [&freshTicks] { ++freshTicks; });
     TickTimes times;
     for (auto _ : state) {
         state.PauseTiming();
@@ -252,7 +255,7 @@ BENCHMARK(BM_ModulationPageTickFourGraphs)->Unit(benchmark::kMillisecond)->Itera
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

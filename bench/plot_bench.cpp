@@ -6,12 +6,12 @@
 // - the pan press on a 1600 x 900 plot with 4 curves of 16384 points, which renders the
 //   3w x 3h panning picture (goal: under 100 ms; its memory is reported).
 #include "chartpane.h"
-#include "plots/markertoolbarmodel.h"
 #include "engine/instrumentmodel.h"
-#include "plots/plotmodel.h"
 #include "plotpanner.h"
 #include "plots/annotatedplot.h"
 #include "plots/irregular_plot_data.h"
+#include "plots/markertoolbarmodel.h"
+#include "plots/plotmodel.h"
 #include "plots/regularplotdata.h"
 
 #include "measureCore.h"
@@ -25,8 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <random>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -83,8 +83,8 @@ void BM_IrregularReplaceSweep(benchmark::State &state)
         benchmark::DoNotOptimize(data.size());
     }
     state.counters["time_per_point"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-        benchmark::Counter::OneK::kIs1000);
+        static_cast<double>(state.iterations()) * n,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
 }
 // 1024 points: the simulator's default sweep; 8192 and 16384 for long sweeps.
 BENCHMARK(BM_IrregularReplaceSweep)->Arg(1024)->Arg(8192)->Arg(16384);
@@ -95,7 +95,8 @@ struct PlotOnScreen
     explicit PlotOnScreen(QSize canvasSize)
     {
         for (int c = 1; c <= curveCount; ++c)
-            plot.addData(filledCurve(c), c, AnnotatedPlot::defaultCurveColor(static_cast<unsigned>(c)), c == 1);
+            plot.addData(filledCurve(c), c, AnnotatedPlot::defaultCurveColor(static_cast<unsigned>(c)),
+                         c == 1);
         plot.setAxisScaleForce(QwtPlot::xBottom, 0, spectrumPoints - 1, false);
         plot.setAxisScaleForce(QwtPlot::yLeft, -100, 0, false);
         plot.resize(canvasSize);

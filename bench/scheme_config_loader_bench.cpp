@@ -3,11 +3,11 @@
 // under 1 s.
 
 #include "schemes/configurationloader.h"
-#include "schemes/schemeconfiguration.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/ichannel.h"
-#include "schemes/iprimaryinstrument.h"
 #include "schemes/instrumentfactory.h"
+#include "schemes/iprimaryinstrument.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -47,13 +47,15 @@ void writeFolder(const QString &folder)
     for (int c = 0; c < configCount; ++c) {
         SchemeConfiguration config(QStringLiteral("Bench_%1").arg(c));
         for (int s = 0; s < schemesPerConfig; ++s) {
-            IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
-            auto *digitizer = qobject_cast<IPrimaryInstrument *>(
-                InstrumentFactory::create(FactoryInstrumentType::Instrument, module(ModuleTypes::VSA3, ++index)));
+            IInstrumentScheme *scheme =
+                InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+            auto *digitizer = qobject_cast<IPrimaryInstrument *>(InstrumentFactory::create(
+                FactoryInstrumentType::Instrument, module(ModuleTypes::VSA3, ++index)));
             scheme->setPrimaryInstrument(digitizer);
             for (IChannel *chan : digitizer->channels())
-                chan->connectInstrumentToChan(
-                    0, InstrumentFactory::create(FactoryInstrumentType::Instrument, module(ModuleTypes::VXD12, ++index)));
+                chan->connectInstrumentToChan(0,
+                                              InstrumentFactory::create(FactoryInstrumentType::Instrument,
+                                                                        module(ModuleTypes::VXD12, ++index)));
             config.appendNewInstrumentScheme(scheme);
         }
         QHash<QString, QVariant> page;
@@ -68,13 +70,14 @@ void writeFolder(const QString &folder)
 // Argument 0: warnings and worse are recorded; 1: every record, as a debugging session has it.
 void BM_LoadConfigurationFolder(benchmark::State &state)
 {
-    const QSet<LoggerMessageType> quiet{LoggerMessageType::Warning, LoggerMessageType::Critical, LoggerMessageType::Fatal};
+    const QSet<LoggerMessageType> quiet{LoggerMessageType::Warning, LoggerMessageType::Critical,
+                                        LoggerMessageType::Fatal};
     Logger::instance().setMessageTypeFilter(quiet);
     QTemporaryDir dir;
     writeFolder(dir.path());
     if (state.range(0) == 1)
-        Logger::instance().setMessageTypeFilter(quiet + QSet<LoggerMessageType>{LoggerMessageType::Debug,
-                                                                                LoggerMessageType::Info});
+        Logger::instance().setMessageTypeFilter(
+            quiet + QSet<LoggerMessageType>{LoggerMessageType::Debug, LoggerMessageType::Info});
     for (auto _ : state) {
         ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
         loader.load();

@@ -21,7 +21,7 @@ constexpr double dt = 1e-9;
 
 // One 262,144-sample block of one channel, per shape, with the simulator's
 // default signal parameters and noise.
-void generateBlockBench(benchmark::State& state, int shape)
+void generateBlockBench(benchmark::State &state, int shape)
 {
     ChannelSignal signal;
     signal.shape = shape;
@@ -45,7 +45,7 @@ void generateBlockBench(benchmark::State& state, int shape)
 // One read of the simulator with its default settings (AM, sine, AM, sine
 // with noise) and 262,144-sample blocks, the block size the engine plans for
 // the default 1 ms period; channels switched on as the argument says.
-void readDataBench(benchmark::State& state)
+void readDataBench(benchmark::State &state)
 {
     Logger logger("", "");
     OscSim sim(logger);
@@ -57,7 +57,7 @@ void readDataBench(benchmark::State& state)
     for (auto _ : state) {
         auto blocks = sim.readData();
         benchmark::DoNotOptimize(blocks.data());
-        if (sim.state() == 4) {  // period over: begin the next one, untimed
+        if (sim.state() == 4) { // period over: begin the next one, untimed
             state.PauseTiming();
             sim.start();
             state.ResumeTiming();
@@ -66,11 +66,11 @@ void readDataBench(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * blockSize * channels);
 }
 
-const char* const shapeNames[] = {"square", "sine", "noise", "AM", "FM", "PM", "LFM", "FSK", "2tone"};
+const char *const shapeNames[] = {"square", "sine", "noise", "AM", "FM", "PM", "LFM", "FSK", "2tone"};
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     for (int shape = 0; shape < shapeCount; ++shape)
         benchmark::RegisterBenchmark((std::string("GenerateBlock/") + shapeNames[shape]).c_str(),

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "actor/mchain.h"
-#include "processCpuClock.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/spectrum/fftCalculation.h"
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
+#include "processCpuClock.h"
 
 using namespace signalAnalyzer;
 
@@ -33,7 +33,8 @@ constexpr double dT = 1e-8;
 void fillSignal(float *x, unsigned n)
 {
     for (unsigned i = 0; i < n; ++i)
-        x[i] = static_cast<float>(0.5 * std::sin(0.3 * i) + 0.01 * std::sin(1.7 * i) + 1e-4 * ((i * 7919u) % 101));
+        x[i] = static_cast<float>(0.5 * std::sin(0.3 * i) + 0.01 * std::sin(1.7 * i) +
+                                  1e-4 * ((i * 7919u) % 101));
 }
 
 struct BlockSource : ParameterBasePeriodic
@@ -52,8 +53,8 @@ struct BareTransform
         in.alloc(n);
         out.alloc(n / 2 + 1);
         fillSignal(in.get(), n);
-        plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in.get(), reinterpret_cast<fftwf_complex *>(out.get()),
-                                     FFTW_ESTIMATE);
+        plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in.get(),
+                                     reinterpret_cast<fftwf_complex *>(out.get()), FFTW_ESTIMATE);
     }
     ~BareTransform() { fftwf_destroy_plan(plan); }
     BareTransform(const BareTransform &) = delete;
@@ -169,8 +170,8 @@ void BM_SpectrumPathStages(benchmark::State &state)
 
 // The path and the bare transform in turn, so that both see the same machine load, each timed by
 // the process's CPU time (see ProcessCpuClock); "ratio" is
-// the path's time over the bare transform's (goal <= 1.15 from 2^16 to 2^24, <= 1.3 below). Each side runs a batch of about 8 ms
-// after one untimed run, so that each finds its own data in the caches as when run alone.
+// the path's time over the bare transform's (goal <= 1.15 from 2^16 to 2^24, <= 1.3 below). Each side runs a
+// batch of about 8 ms after one untimed run, so that each finds its own data in the caches as when run alone.
 void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
 {
     using Clock = ProcessCpuClock;
@@ -192,7 +193,8 @@ void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
         pathTime += timed(path);
     }
     const double runs = static_cast<double>(state.iterations()) * batch;
-    state.counters["ratio"] = std::chrono::duration<double>(pathTime).count() / std::chrono::duration<double>(bareTime).count();
+    state.counters["ratio"] =
+        std::chrono::duration<double>(pathTime).count() / std::chrono::duration<double>(bareTime).count();
     state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / runs;
     state.counters["path_us"] = std::chrono::duration<double, std::micro>(pathTime).count() / runs;
 }
@@ -242,7 +244,10 @@ void BM_ProcessorBlock(benchmark::State &state)
 
 BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumPath)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SpectrumPathOverBareFFTW)->RangeMultiplier(2)->Range(1 << 12, 1 << 24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumPathOverBareFFTW)
+    ->RangeMultiplier(2)
+    ->Range(1 << 12, 1 << 24)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectrumPathStages)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 // A sweep at full span and RBW 100 Hz.

@@ -13,7 +13,7 @@
 
 namespace {
 
-void BM_ProcessStartToMainWindowShown(benchmark::State& state)
+void BM_ProcessStartToMainWindowShown(benchmark::State &state)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -47,7 +47,7 @@ void BM_ProcessStartToMainWindowShown(benchmark::State& state)
 
 BENCHMARK(BM_ProcessStartToMainWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

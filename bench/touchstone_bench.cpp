@@ -43,7 +43,8 @@ struct TouchstoneFixture
         for (long row = 0; static_cast<std::size_t>(out.tellp()) < kTargetBytes; ++row) {
             int n = std::snprintf(line, sizeof line, "%.9e", 1e6 + 1e3 * static_cast<double>(row));
             for (int i = 0; i < 8; ++i)
-                n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %.9e", value(random));
+                n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " %.9e",
+                                   value(random));
             out << line << '\n';
         }
         size = static_cast<std::size_t>(out.tellp());
@@ -68,7 +69,9 @@ TouchstoneFixture &fixture()
 std::string readAll(const std::string &file)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
+    struct stat info
+    {
+    };
     ::fstat(fd, &info);
     std::string text(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t filled = 0;
@@ -84,8 +87,7 @@ std::string readAll(const std::string &file)
 
 // Every number of the file's data rows into a new array of floats, as a reader makes one:
 // comment and option lines skipped, blanks and line ends passed over, nothing else checked.
-template <class Parse>
-std::size_t bareScan(const std::string &file, Parse parse)
+template <class Parse> std::size_t bareScan(const std::string &file, Parse parse)
 {
     const std::string text = readAll(file);
     std::vector<float> values;
@@ -112,8 +114,14 @@ std::size_t bareScan(const std::string &file, Parse parse)
     return values.size();
 }
 
-const char *fastFloat(const char *p, const char *end, double &v) { return fast_float::from_chars(p, end, v).ptr; }
-const char *standard(const char *p, const char *end, double &v) { return std::from_chars(p, end, v).ptr; }
+const char *fastFloat(const char *p, const char *end, double &v)
+{
+    return fast_float::from_chars(p, end, v).ptr;
+}
+const char *standard(const char *p, const char *end, double &v)
+{
+    return std::from_chars(p, end, v).ptr;
+}
 
 void BM_ReadTwoPortTouchstone(benchmark::State &state)
 {
@@ -163,7 +171,8 @@ void BM_ReaderOverBareScan(benchmark::State &state)
         reader += t1 - t0;
         scan += t2 - t1;
     }
-    state.counters["ratio"] = std::chrono::duration<double>(reader).count() / std::chrono::duration<double>(scan).count();
+    state.counters["ratio"] =
+        std::chrono::duration<double>(reader).count() / std::chrono::duration<double>(scan).count();
     state.counters["reader_GBps"] = static_cast<double>(state.iterations()) * static_cast<double>(f.size) /
                                     std::chrono::duration<double>(reader).count() / 1e9;
 }

@@ -34,17 +34,19 @@ bool CollectionFromIniLoader::loadCollection(const QString &name, QHash<QString,
         bool unreadable = false;
         it.value() = convertToTypeOf(stored, it.value(), &unreadable);
         if (unreadable) {
-            Logger::instance().warning(QStringLiteral("Collection %1: value of key \"%2\" in %3 cannot be read, "
-                                                      "the key gets its empty value")
-                                           .arg(name, it.key(), m_fileName),
-                                       LOGGER_LOCATION);
+            Logger::instance().warning(
+                QStringLiteral("Collection %1: value of key \"%2\" in %3 cannot be read, "
+                               "the key gets its empty value")
+                    .arg(name, it.key(), m_fileName),
+                LOGGER_LOCATION);
         }
     }
     settings->endGroup();
     return true;
 }
 
-QVariant CollectionFromIniLoader::convertToTypeOf(const QVariant &stored, const QVariant &current, bool *unreadable)
+QVariant CollectionFromIniLoader::convertToTypeOf(const QVariant &stored, const QVariant &current,
+                                                  bool *unreadable)
 {
     const int type = current.userType();
     switch (type) {

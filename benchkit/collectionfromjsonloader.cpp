@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
-
 namespace {
 
 QVariant fromJsonValue(const QJsonValue &value)

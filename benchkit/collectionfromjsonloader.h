@@ -31,7 +31,6 @@ public:
     void setMaxBytes(qint64 maxBytes) { m_maxBytes = maxBytes; }
     Status status() const { return m_status; }
 
-
     static QHash<QString, QVariant> fromJson(const QJsonObject &object);
 
 private:

@@ -20,6 +20,6 @@ bool ICollectionSaver::setFileName(const QString &name, const QString &suffix, Q
 bool ICollectionSaver::isSafeCollectionName(const QString &name)
 {
     // A NUL would cut the file name short where the system reads it.
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
 }

@@ -9,8 +9,8 @@ namespace IniJsonForm {
 
 bool isJsonType(int typeId)
 {
-    return typeId == QMetaType::QJsonValue || typeId == QMetaType::QJsonObject
-        || typeId == QMetaType::QJsonArray || typeId == QMetaType::QJsonDocument;
+    return typeId == QMetaType::QJsonValue || typeId == QMetaType::QJsonObject ||
+           typeId == QMetaType::QJsonArray || typeId == QMetaType::QJsonDocument;
 }
 
 QString toText(const QVariant &jsonValue)

@@ -11,28 +11,42 @@
 namespace InstrumentUtils {
 
 // The type in which a value of each property type is stored into its variant.
-template <typename T>
-struct StoredAs;
-template <>
-struct StoredAs<QString> { using type = QString; };
-template <>
-struct StoredAs<bool> { using type = bool; };
-template <>
-struct StoredAs<int> { using type = int; };
-template <>
-struct StoredAs<long> { using type = qlonglong; };
-template <>
-struct StoredAs<unsigned long> { using type = qulonglong; };
-template <>
-struct StoredAs<unsigned short> { using type = int; };
+template <typename T> struct StoredAs;
+template <> struct StoredAs<QString>
+{
+    using type = QString;
+};
+template <> struct StoredAs<bool>
+{
+    using type = bool;
+};
+template <> struct StoredAs<int>
+{
+    using type = int;
+};
+template <> struct StoredAs<long>
+{
+    using type = qlonglong;
+};
+template <> struct StoredAs<unsigned long>
+{
+    using type = qulonglong;
+};
+template <> struct StoredAs<unsigned short>
+{
+    using type = int;
+};
 
 // Each conversion stores the value into the variant and gives it back.
-template <typename T>
-class ToVariant
+template <typename T> class ToVariant
 {
 public:
     explicit ToVariant(const T &value) : m_value(value) {}
-    operator T() { m_variant = QVariant(static_cast<typename StoredAs<T>::type>(m_value)); return m_value; }
+    operator T()
+    {
+        m_variant = QVariant(static_cast<typename StoredAs<T>::type>(m_value));
+        return m_value;
+    }
     QVariant GetVariant() const { return m_variant; }
 
 private:
@@ -40,8 +54,7 @@ private:
     T m_value;
 };
 
-template <typename T>
-QVariant CastToVariant(const T &value)
+template <typename T> QVariant CastToVariant(const T &value)
 {
     ToVariant<T> converter(value);
     static_cast<void>(static_cast<T>(converter));
@@ -65,8 +78,7 @@ private:
     QVariant m_variant;
 };
 
-template <typename T, std::size_t N>
-constexpr std::size_t array_size(T (&)[N])
+template <typename T, std::size_t N> constexpr std::size_t array_size(T (&)[N])
 {
     return N;
 }

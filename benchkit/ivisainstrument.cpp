@@ -10,8 +10,8 @@
 #include <type_traits>
 
 // "<source file> <operation> <line>"
-#define VISA_LOCATION(operation)                                                              \
-    QStringLiteral("%1 %2 %3")                                                                \
+#define VISA_LOCATION(operation)                                                                             \
+    QStringLiteral("%1 %2 %3")                                                                               \
         .arg(QStringLiteral(__FILE__), QStringLiteral(operation), QString::number(__LINE__))
 
 namespace {
@@ -38,8 +38,7 @@ const QString keyErrorMessage = QStringLiteral("ErrorMessage");
 
 // Properties are stored through the conversions of InstrumentUtils: Stored is the C++ type
 // whose conversion decides the variant type (unsigned short as int, long as 64-bit, ...).
-template <typename Stored, typename T>
-T IVisaInstrument::storeProperty(const QString &key, const T &value)
+template <typename Stored, typename T> T IVisaInstrument::storeProperty(const QString &key, const T &value)
 {
     const QVariant previous =
         setValue(key, InstrumentUtils::CastToVariant<Stored>(static_cast<Stored>(value)), false);
@@ -50,8 +49,7 @@ namespace {
 
 // True when a stored number fits the property's type: a description read from a file
 // may hold any number, and a silent wrap (70000 read as 4464) would name another module.
-template <typename Stored>
-bool fitsPropertyType(const QVariant &value)
+template <typename Stored> bool fitsPropertyType(const QVariant &value)
 {
     if (!value.isValid())
         return true;
@@ -64,8 +62,8 @@ bool fitsPropertyType(const QVariant &value)
     case QMetaType::Char:
     case QMetaType::SChar: {
         const qlonglong number = value.toLongLong();
-        return number >= static_cast<qlonglong>(Limits::min())
-            && (number < 0 || static_cast<qulonglong>(number) <= static_cast<qulonglong>(Limits::max()));
+        return number >= static_cast<qlonglong>(Limits::min()) &&
+               (number < 0 || static_cast<qulonglong>(number) <= static_cast<qulonglong>(Limits::max()));
     }
     case QMetaType::UInt:
     case QMetaType::ULong:
@@ -78,25 +76,26 @@ bool fitsPropertyType(const QVariant &value)
         const double number = value.toDouble(&isNumber);
         if (!isNumber)
             return true; // not a number at all reads as 0, as before
-        return std::isfinite(number) && number >= static_cast<double>(Limits::min())
-            && number <= static_cast<double>(Limits::max());
+        return std::isfinite(number) && number >= static_cast<double>(Limits::min()) &&
+               number <= static_cast<double>(Limits::max());
     }
     }
 }
 
 } // namespace
 
-template <typename Stored, typename T>
-T IVisaInstrument::readProperty(const QString &key) const
+template <typename Stored, typename T> T IVisaInstrument::readProperty(const QString &key) const
 {
     const QVariant value = getValue(key);
     if constexpr (std::is_integral_v<Stored> && !std::is_same_v<Stored, bool>) {
         // The VISA widths: "Status" is a signed, "Handle" an unsigned 32-bit number.
-        using Width = std::conditional_t<std::is_same_v<Stored, long>, std::int32_t,
-                                         std::conditional_t<std::is_same_v<Stored, unsigned long>, std::uint32_t, Stored>>;
+        using Width = std::conditional_t<
+            std::is_same_v<Stored, long>, std::int32_t,
+            std::conditional_t<std::is_same_v<Stored, unsigned long>, std::uint32_t, Stored>>;
         if (!fitsPropertyType<Width>(value)) {
             Logger::instance().critical(
-                QStringLiteral("Instrument property \"%1\" holds %2, outside the range of its type; read as 0")
+                QStringLiteral(
+                    "Instrument property \"%1\" holds %2, outside the range of its type; read as 0")
                     .arg(key, value.toString()),
                 LOGGER_LOCATION);
             return T{};
@@ -118,40 +117,142 @@ IVisaInstrument::IVisaInstrument(IVisaInstrument *other, QObject *parent) : ICol
 
 IVisaInstrument::~IVisaInstrument() = default;
 
-QString IVisaInstrument::InstrumentName() const { return readProperty<QString, QString>(keyInstrumentName); }
-QString IVisaInstrument::SetInstrumentName(const QString &name) { return storeProperty<QString>(keyInstrumentName, name); }
-QString IVisaInstrument::Address() const { return readProperty<QString, QString>(keyAddress); }
-QString IVisaInstrument::SetAddress(const QString &address) { return storeProperty<QString>(keyAddress, address); }
-QString IVisaInstrument::DeviceID() const { return readProperty<QString, QString>(keyDeviceID); }
-QString IVisaInstrument::SetDeviceID(const QString &id) { return storeProperty<QString>(keyDeviceID, id); }
-QString IVisaInstrument::IDN() const { return readProperty<QString, QString>(keyIDN); }
-QString IVisaInstrument::SetIDN(const QString &idn) { return storeProperty<QString>(keyIDN, idn); }
-quint16 IVisaInstrument::Type() const { return readProperty<unsigned short, quint16>(keyType); }
-quint16 IVisaInstrument::SetType(quint16 type) { return storeProperty<unsigned short>(keyType, type); }
-ViSession IVisaInstrument::Handle() const { return readProperty<unsigned long, ViSession>(keyHandle); }
-ViSession IVisaInstrument::SetHandle(ViSession handle) { return storeProperty<unsigned long>(keyHandle, handle); }
-quint16 IVisaInstrument::InterfaceID() const { return readProperty<unsigned short, quint16>(keyInterfaceID); }
-quint16 IVisaInstrument::SetInterfaceID(quint16 id) { return storeProperty<unsigned short>(keyInterfaceID, id); }
-quint16 IVisaInstrument::CrateLogicalAddress() const { return readProperty<unsigned short, quint16>(keyCrateLogicalAddress); }
-quint16 IVisaInstrument::SetCrateLogicalAddress(quint16 address) { return storeProperty<unsigned short>(keyCrateLogicalAddress, address); }
-quint16 IVisaInstrument::InstrumentLogicalAddress() const { return readProperty<unsigned short, quint16>(keyInstrumentLogicalAddress); }
-quint16 IVisaInstrument::SetInstrumentLogicalAddress(quint16 address) { return storeProperty<unsigned short>(keyInstrumentLogicalAddress, address); }
-quint16 IVisaInstrument::Slot() const { return readProperty<unsigned short, quint16>(keySlot); }
-quint16 IVisaInstrument::SetSlot(quint16 slot) { return storeProperty<unsigned short>(keySlot, slot); }
-int IVisaInstrument::Position() const { return readProperty<int, int>(keyPosition); }
-int IVisaInstrument::SetPosition(int position) { return storeProperty<int>(keyPosition, position); }
-QString IVisaInstrument::InterfaceType() const { return readProperty<QString, QString>(keyInterfaceType); }
-QString IVisaInstrument::SetInterfaceType(const QString &type) { return storeProperty<QString>(keyInterfaceType, type); }
-quint16 IVisaInstrument::ModelCode() const { return readProperty<unsigned short, quint16>(keyModelCode); }
-quint16 IVisaInstrument::SetModelCode(quint16 code) { return storeProperty<unsigned short>(keyModelCode, code); }
-bool IVisaInstrument::Initialized() const { return readProperty<bool, bool>(keyInitialized); }
-bool IVisaInstrument::SetInitialized(bool initialized) { return storeProperty<bool>(keyInitialized, initialized); }
-bool IVisaInstrument::IsMezzanine() const { return readProperty<bool, bool>(keyIsMezzanine); }
-bool IVisaInstrument::SetIsMezzanine(bool isMezzanine) { return storeProperty<bool>(keyIsMezzanine, isMezzanine); }
-ViStatus IVisaInstrument::Status() const { return readProperty<long, ViStatus>(keyStatus); }
-ViStatus IVisaInstrument::SetStatus(ViStatus status) { return storeProperty<long>(keyStatus, status); }
-QString IVisaInstrument::ErrorMessage() const { return readProperty<QString, QString>(keyErrorMessage); }
-QString IVisaInstrument::SetErrorMessage(const QString &message) { return storeProperty<QString>(keyErrorMessage, message); }
+QString IVisaInstrument::InstrumentName() const
+{
+    return readProperty<QString, QString>(keyInstrumentName);
+}
+QString IVisaInstrument::SetInstrumentName(const QString &name)
+{
+    return storeProperty<QString>(keyInstrumentName, name);
+}
+QString IVisaInstrument::Address() const
+{
+    return readProperty<QString, QString>(keyAddress);
+}
+QString IVisaInstrument::SetAddress(const QString &address)
+{
+    return storeProperty<QString>(keyAddress, address);
+}
+QString IVisaInstrument::DeviceID() const
+{
+    return readProperty<QString, QString>(keyDeviceID);
+}
+QString IVisaInstrument::SetDeviceID(const QString &id)
+{
+    return storeProperty<QString>(keyDeviceID, id);
+}
+QString IVisaInstrument::IDN() const
+{
+    return readProperty<QString, QString>(keyIDN);
+}
+QString IVisaInstrument::SetIDN(const QString &idn)
+{
+    return storeProperty<QString>(keyIDN, idn);
+}
+quint16 IVisaInstrument::Type() const
+{
+    return readProperty<unsigned short, quint16>(keyType);
+}
+quint16 IVisaInstrument::SetType(quint16 type)
+{
+    return storeProperty<unsigned short>(keyType, type);
+}
+ViSession IVisaInstrument::Handle() const
+{
+    return readProperty<unsigned long, ViSession>(keyHandle);
+}
+ViSession IVisaInstrument::SetHandle(ViSession handle)
+{
+    return storeProperty<unsigned long>(keyHandle, handle);
+}
+quint16 IVisaInstrument::InterfaceID() const
+{
+    return readProperty<unsigned short, quint16>(keyInterfaceID);
+}
+quint16 IVisaInstrument::SetInterfaceID(quint16 id)
+{
+    return storeProperty<unsigned short>(keyInterfaceID, id);
+}
+quint16 IVisaInstrument::CrateLogicalAddress() const
+{
+    return readProperty<unsigned short, quint16>(keyCrateLogicalAddress);
+}
+quint16 IVisaInstrument::SetCrateLogicalAddress(quint16 address)
+{
+    return storeProperty<unsigned short>(keyCrateLogicalAddress, address);
+}
+quint16 IVisaInstrument::InstrumentLogicalAddress() const
+{
+    return readProperty<unsigned short, quint16>(keyInstrumentLogicalAddress);
+}
+quint16 IVisaInstrument::SetInstrumentLogicalAddress(quint16 address)
+{
+    return storeProperty<unsigned short>(keyInstrumentLogicalAddress, address);
+}
+quint16 IVisaInstrument::Slot() const
+{
+    return readProperty<unsigned short, quint16>(keySlot);
+}
+quint16 IVisaInstrument::SetSlot(quint16 slot)
+{
+    return storeProperty<unsigned short>(keySlot, slot);
+}
+int IVisaInstrument::Position() const
+{
+    return readProperty<int, int>(keyPosition);
+}
+int IVisaInstrument::SetPosition(int position)
+{
+    return storeProperty<int>(keyPosition, position);
+}
+QString IVisaInstrument::InterfaceType() const
+{
+    return readProperty<QString, QString>(keyInterfaceType);
+}
+QString IVisaInstrument::SetInterfaceType(const QString &type)
+{
+    return storeProperty<QString>(keyInterfaceType, type);
+}
+quint16 IVisaInstrument::ModelCode() const
+{
+    return readProperty<unsigned short, quint16>(keyModelCode);
+}
+quint16 IVisaInstrument::SetModelCode(quint16 code)
+{
+    return storeProperty<unsigned short>(keyModelCode, code);
+}
+bool IVisaInstrument::Initialized() const
+{
+    return readProperty<bool, bool>(keyInitialized);
+}
+bool IVisaInstrument::SetInitialized(bool initialized)
+{
+    return storeProperty<bool>(keyInitialized, initialized);
+}
+bool IVisaInstrument::IsMezzanine() const
+{
+    return readProperty<bool, bool>(keyIsMezzanine);
+}
+bool IVisaInstrument::SetIsMezzanine(bool isMezzanine)
+{
+    return storeProperty<bool>(keyIsMezzanine, isMezzanine);
+}
+ViStatus IVisaInstrument::Status() const
+{
+    return readProperty<long, ViStatus>(keyStatus);
+}
+ViStatus IVisaInstrument::SetStatus(ViStatus status)
+{
+    return storeProperty<long>(keyStatus, status);
+}
+QString IVisaInstrument::ErrorMessage() const
+{
+    return readProperty<QString, QString>(keyErrorMessage);
+}
+QString IVisaInstrument::SetErrorMessage(const QString &message)
+{
+    return storeProperty<QString>(keyErrorMessage, message);
+}
 
 IVisaInstrument *IVisaInstrument::Carrier() const
 {

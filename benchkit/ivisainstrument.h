@@ -87,10 +87,8 @@ protected:
     virtual ViStatus performClose() = 0;
 
 private:
-    template <typename Stored, typename T>
-    T storeProperty(const QString &key, const T &value);
-    template <typename Stored, typename T>
-    T readProperty(const QString &key) const;
+    template <typename Stored, typename T> T storeProperty(const QString &key, const T &value);
+    template <typename Stored, typename T> T readProperty(const QString &key) const;
 
     DeviceState m_state = StateClosed;
     IVisaInstrument *m_carrier = nullptr;

@@ -17,7 +17,9 @@ ReadStatus read(const QString &path, qint64 maxBytes, QByteArray &content)
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? ReadStatus::Missing : ReadStatus::ReadError;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return ReadStatus::ReadError;
@@ -57,7 +59,9 @@ ReadStatus read(const QString &path, qint64 maxBytes, QByteArray &content)
 bool isReplaceable(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(name.constData(), &info) == 0)
         return S_ISREG(info.st_mode);
     if (errno != ENOENT)
@@ -81,7 +85,9 @@ namespace {
 QString linkToFreeDamagedName(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return QString();
     const QString base = path + QStringLiteral(".damaged");
@@ -93,8 +99,11 @@ QString linkToFreeDamagedName(const QString &path)
         if (errno != EEXIST)
             return QString();
         // Kept before (a file used in part at an earlier start and not saved since).
-        struct stat taken {};
-        if (::lstat(targetName.constData(), &taken) == 0 && taken.st_dev == info.st_dev && taken.st_ino == info.st_ino)
+        struct stat taken
+        {
+        };
+        if (::lstat(targetName.constData(), &taken) == 0 && taken.st_dev == info.st_dev &&
+            taken.st_ino == info.st_ino)
             return target;
     }
     return QString();

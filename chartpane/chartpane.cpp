@@ -135,7 +135,8 @@ bool ChartPane::updateCurveColor(int channel, const QColor &color)
 {
     QwtPlotCurve *c = curve(channel);
     if (!c) {
-        qDebug().noquote() << QStringLiteral("ChartPane::updateCurve, curve is null for chan %1").arg(channel);
+        qDebug().noquote()
+            << QStringLiteral("ChartPane::updateCurve, curve is null for chan %1").arg(channel);
         return false;
     }
     c->setPen(color, 0, Qt::SolidLine);

@@ -25,7 +25,8 @@ class QwtPlotItem;
 class CHARTPANE_EXPORT ChartPane : public QwtPlot
 {
     Q_OBJECT
-    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
+    Q_PROPERTY(
+        QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
 
 public:
     explicit ChartPane(QWidget *parent = nullptr);

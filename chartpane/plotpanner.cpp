@@ -82,8 +82,7 @@ QBitmap canvasBorderMask(const QWidget *canvas, const QSize &size)
 } // namespace
 
 PlotPanner::PlotPanner(QWidget *canvas)
-    : QwtPanner(canvas),
-      m_minX(std::numeric_limits<double>::lowest()),
+    : QwtPanner(canvas), m_minX(std::numeric_limits<double>::lowest()),
       m_maxX(std::numeric_limits<double>::max())
 {
     if (canvas)

@@ -77,10 +77,12 @@ constexpr int kMaxRenderedSide = 4096;
 
 QString restoreLocation(const char *function, int line)
 {
-    return QStringLiteral("%1 %2 %3").arg(QStringLiteral(__FILE__), QLatin1String(function), QString::number(line));
+    return QStringLiteral("%1 %2 %3")
+        .arg(QStringLiteral(__FILE__), QLatin1String(function), QString::number(line));
 }
 
-void logRefusedValue(const QWidget *widget, const QVariant &value, const char *why, const char *function, int line)
+void logRefusedValue(const QWidget *widget, const QVariant &value, const char *why, const char *function,
+                     int line)
 {
     Logger::instance().warning(QStringLiteral("setSettingsToWidget: value \"%1\" for widget %2 %3")
                                    .arg(value.toString().left(64), widget->objectName(), QLatin1String(why)),
@@ -127,7 +129,8 @@ void restoreSpinBox(QDoubleSpinBox *spinBox, const QVariant &value)
     bool isNumber = false;
     const double number = value.toDouble(&isNumber);
     if (!isNumber || !std::isfinite(number) || number < spinBox->minimum() || number > spinBox->maximum()) {
-        logRefusedValue(spinBox, value, "is not a number within the range; value kept", "restoreSpinBox", __LINE__);
+        logRefusedValue(spinBox, value, "is not a number within the range; value kept", "restoreSpinBox",
+                        __LINE__);
         return;
     }
     spinBox->setValue(number);
@@ -138,7 +141,8 @@ void restoreComboBox(QComboBox *comboBox, const QVariant &value)
     bool isNumber = false;
     const int index = value.toInt(&isNumber);
     if (!isNumber || index < 0 || index >= comboBox->count()) {
-        logRefusedValue(comboBox, value, "is not an index of the items; selection kept", "restoreComboBox", __LINE__);
+        logRefusedValue(comboBox, value, "is not an index of the items; selection kept", "restoreComboBox",
+                        __LINE__);
         return;
     }
     comboBox->setCurrentIndex(index);
@@ -160,7 +164,8 @@ bool setSettingsToWidget(QWidget *widget, const QHash<QString, QVariant> &settin
             QStringLiteral("setSettingsToWidget WARNING: couldn't find settings for widget: %1")
                 .arg(widget->objectName()),
             QStringLiteral("%1 %2 %3")
-                .arg(QStringLiteral(__FILE__), QStringLiteral("setSettingsToWidget"), QString::number(__LINE__)));
+                .arg(QStringLiteral(__FILE__), QStringLiteral("setSettingsToWidget"),
+                     QString::number(__LINE__)));
         return false;
     }
     if (groupBox)
@@ -254,9 +259,13 @@ QPixmap renderPixmap(const QString &svgPath, const QSize &size)
     // A few bytes of SVG may declare any size; a picture is never drawn larger than
     // this, so a declared size past it is scaled down with its aspect ratio.
     if (target.width() > kMaxRenderedSide || target.height() > kMaxRenderedSide) {
-        Logger::instance().warning(QStringLiteral("renderPixmap: %1 declares %2 x %3 pixels, rendered at most %4 wide or high")
-                                       .arg(svgPath).arg(target.width()).arg(target.height()).arg(kMaxRenderedSide),
-                                   restoreLocation("renderPixmap", __LINE__));
+        Logger::instance().warning(
+            QStringLiteral("renderPixmap: %1 declares %2 x %3 pixels, rendered at most %4 wide or high")
+                .arg(svgPath)
+                .arg(target.width())
+                .arg(target.height())
+                .arg(kMaxRenderedSide),
+            restoreLocation("renderPixmap", __LINE__));
         target.scale(kMaxRenderedSide, kMaxRenderedSide, Qt::KeepAspectRatio);
         if (target.isEmpty())
             return QPixmap();

@@ -34,8 +34,9 @@ FORMTOOLS_EXPORT PanelSettings *createPanelSettings(QWidget *widget, const QStri
 // Appends to every combo box below widget the (text, user data) items that items gives for
 // the combo box's object name. Combo boxes are not searched for inner widgets, and widget
 // itself is never filled.
-FORMTOOLS_EXPORT void fillComboboxesWithData(
-    QWidget *widget, const std::function<QList<std::pair<QString, QVariant>>(const QString &)> &items);
+FORMTOOLS_EXPORT void
+fillComboboxesWithData(QWidget *widget,
+                       const std::function<QList<std::pair<QString, QVariant>>(const QString &)> &items);
 
 // Empties the layout: nested layouts are emptied and deleted, widgets are hidden but keep
 // their parent.

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)application;
 
     const QString file = QString::fromStdString(writeFuzzFile("fuzz.ini", data, size));
-    QHash<QString, QVariant> hash{{"b", true},         {"i", 1},         {"u", 1u},
-                                  {"d", 1.5},          {"s", "text"},    {"l", QStringList{"a"}},
+    QHash<QString, QVariant> hash{{"b", true},          {"i", 1},           {"u", 1u},
+                                  {"d", 1.5},           {"s", "text"},      {"l", QStringList{"a"}},
                                   {"m", QVariantMap{}}, {"t", QDateTime()}, {"j", QJsonObject{}},
                                   {"f", 1.5F}};
     QHash<QString, int> types;

@@ -3,8 +3,8 @@
 #include "panelfuzz.h"
 
 #include "base/gridwidgettype.h"
-#include "schemes/schemeconfiguration.h"
 #include "schemes/instrumentfactory.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <collectionfromjsonloader.h>
 

@@ -37,8 +37,8 @@ std::string describe(const std::optional<LineFailure> &failure)
 
 [[noreturn]] void differ(const char *what, const std::string &one, const std::string &many, unsigned pieces)
 {
-    std::fprintf(stderr, "pieces %u: %s differs: one reader \"%s\", pieces \"%s\"\n", pieces, what, one.c_str(),
-                 many.c_str());
+    std::fprintf(stderr, "pieces %u: %s differs: one reader \"%s\", pieces \"%s\"\n", pieces, what,
+                 one.c_str(), many.c_str());
     std::abort();
 }
 
@@ -59,9 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (describe(one.result.failure) != describe(many.result.failure))
         differ("first failure", describe(one.result.failure), describe(many.result.failure), pieces);
     if (one.result.failure) {
-        if (one.result.failure->begin != many.result.failure->begin
-            || one.result.failure->end != many.result.failure->end)
-            differ("extent of the failing line", describe(one.result.failure), describe(many.result.failure), pieces);
+        if (one.result.failure->begin != many.result.failure->begin ||
+            one.result.failure->end != many.result.failure->end)
+            differ("extent of the failing line", describe(one.result.failure), describe(many.result.failure),
+                   pieces);
         return 0; // the numbers of a failed read are of no use
     }
     if (one.values != many.values)

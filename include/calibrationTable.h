@@ -66,14 +66,14 @@ struct MEASURECORE_EXPORT CalibrationTableWithID
 struct MEASURECORE_EXPORT CalibrationProblem
 {
     enum class Kind {
-        CatalogueUnreadable, // the catalogue: not a regular file, too large, cut or unreadable
-        CatalogueNotSaved,   // the catalogue could not be written; the new table is not stored
-        TableUnreadable,     // a table file: not a regular file, too large or unreadable
-        TableBadPoint,       // a table with a point out of bounds: refused as a whole
-        TableCut,            // a table that ends in the middle of a line or stops early:
-                             // the points before the damage are used
+        CatalogueUnreadable,    // the catalogue: not a regular file, too large, cut or unreadable
+        CatalogueNotSaved,      // the catalogue could not be written; the new table is not stored
+        TableUnreadable,        // a table file: not a regular file, too large or unreadable
+        TableBadPoint,          // a table with a point out of bounds: refused as a whole
+        TableCut,               // a table that ends in the middle of a line or stops early:
+                                // the points before the damage are used
         TableOfOtherInstrument, // a table file whose identity line names another instrument
-        TableNotSaved        // a table file could not be written; the old one stays
+        TableNotSaved           // a table file could not be written; the old one stays
     };
 
     Kind kind = Kind::TableUnreadable;

@@ -24,10 +24,10 @@ public:
     // Writes the record "-- logger destroyed --" when the file is open.
     ~Logger();
 
-    Logger(const Logger&) = delete;
-    Logger& operator=(const Logger&) = delete;
-    Logger(Logger&&) = delete;
-    Logger& operator=(Logger&&) = delete;
+    Logger(const Logger &) = delete;
+    Logger &operator=(const Logger &) = delete;
+    Logger(Logger &&) = delete;
+    Logger &operator=(Logger &&) = delete;
 
     // Opens (truncates) the file unless it is open already or the name is empty,
     // and writes the start line. Only a regular file is written, and never through
@@ -39,8 +39,7 @@ public:
     // blank in the stream's default formatting, then a newline and a flush.
     // Dropped while the file is not open. Never throws out of the call: a
     // failure while formatting ends the program (noexcept).
-    template <typename... Args>
-    void log(const Args&... args) const noexcept
+    template <typename... Args> void log(const Args &...args) const noexcept
     {
         if (!m_open.load(std::memory_order_acquire))
             return;
@@ -51,7 +50,7 @@ public:
     }
 
 private:
-    void writeRecord(const std::string& record) const noexcept;
+    void writeRecord(const std::string &record) const noexcept;
 
     std::string m_fileName;
     std::string m_prefix;

@@ -17,17 +17,17 @@ class MEASURECORE_EXPORT Exception : public std::exception
 public:
     Exception();
     explicit Exception(std::string text);
-    Exception(const Exception&) = default;
-    Exception(Exception&&) = default;
-    Exception& operator=(const Exception&) = default;
-    Exception& operator=(Exception&&) = default;
+    Exception(const Exception &) = default;
+    Exception(Exception &&) = default;
+    Exception &operator=(const Exception &) = default;
+    Exception &operator=(Exception &&) = default;
     ~Exception() override;
 
     // Recomposes message() at every call; the pointer stays valid until the
     // next what() on this object or its destruction.
-    const char* what() const noexcept override;
+    const char *what() const noexcept override;
     // A heap copy with the dynamic class of this object; the caller owns it.
-    virtual Exception* clone() const;
+    virtual Exception *clone() const;
     // Throws a copy of this object with its dynamic class.
     [[noreturn]] virtual void raise() const;
     virtual std::string message() const;
@@ -45,7 +45,7 @@ public:
     BusyException();
     explicit BusyException(std::string text);
     ~BusyException() override;
-    BusyException* clone() const override;
+    BusyException *clone() const override;
     [[noreturn]] void raise() const override;
 };
 
@@ -54,7 +54,7 @@ class MEASURECORE_EXPORT AllocException : public Exception
 public:
     AllocException();
     ~AllocException() override;
-    AllocException* clone() const override;
+    AllocException *clone() const override;
     [[noreturn]] void raise() const override;
 };
 
@@ -63,7 +63,7 @@ class MEASURECORE_EXPORT GeneralException : public Exception
 public:
     GeneralException();
     ~GeneralException() override;
-    GeneralException* clone() const override;
+    GeneralException *clone() const override;
     [[noreturn]] void raise() const override;
 };
 
@@ -72,7 +72,7 @@ class MEASURECORE_EXPORT TimeoutException : public Exception
 public:
     explicit TimeoutException(std::string text);
     ~TimeoutException() override;
-    TimeoutException* clone() const override;
+    TimeoutException *clone() const override;
     [[noreturn]] void raise() const override;
     std::string message() const override;
 };
@@ -82,11 +82,11 @@ class MEASURECORE_EXPORT InvParameterException : public Exception
 public:
     explicit InvParameterException(std::string parameter);
     ~InvParameterException() override;
-    InvParameterException* clone() const override;
+    InvParameterException *clone() const override;
     [[noreturn]] void raise() const override;
     std::string message() const override;
 
-    const std::string& parameter() const { return m_parameter; }
+    const std::string &parameter() const { return m_parameter; }
 
 private:
     std::string m_parameter;
@@ -98,12 +98,12 @@ public:
     explicit InvObjectException(std::string object);
     InvObjectException(std::string object, std::string detail);
     ~InvObjectException() override;
-    InvObjectException* clone() const override;
+    InvObjectException *clone() const override;
     [[noreturn]] void raise() const override;
     std::string message() const override;
 
-    const std::string& object() const { return m_object; }
-    const std::string& detail() const { return m_detail; }
+    const std::string &object() const { return m_object; }
+    const std::string &detail() const { return m_detail; }
 
 private:
     std::string m_object;
@@ -115,12 +115,12 @@ class MEASURECORE_EXPORT InitializeException : public Exception
 public:
     InitializeException(std::string object, std::string detail);
     ~InitializeException() override;
-    InitializeException* clone() const override;
+    InitializeException *clone() const override;
     [[noreturn]] void raise() const override;
     std::string message() const override;
 
-    const std::string& object() const { return m_object; }
-    const std::string& detail() const { return m_detail; }
+    const std::string &object() const { return m_object; }
+    const std::string &detail() const { return m_detail; }
 
 private:
     std::string m_object;
@@ -133,12 +133,12 @@ public:
     // Note the order: the source comes first, the description second.
     InstrumentException(std::string source, std::string text);
     ~InstrumentException() override;
-    InstrumentException* clone() const override;
+    InstrumentException *clone() const override;
     [[noreturn]] void raise() const override;
     std::string message() const override;
 
-    const std::string& description() const { return m_description; }
-    const std::string& source() const { return m_source; }
+    const std::string &description() const { return m_description; }
+    const std::string &source() const { return m_source; }
 
 private:
     std::string m_description;
@@ -151,12 +151,12 @@ class MEASURECORE_EXPORT HardwareException : public Exception
 public:
     HardwareException(std::string origin, std::string subject);
     ~HardwareException() override;
-    HardwareException* clone() const override;
+    HardwareException *clone() const override;
     [[noreturn]] void raise() const override;
     std::string message() const override;
 
-    const std::string& origin() const { return m_origin; }
-    const std::string& subject() const { return m_subject; }
+    const std::string &origin() const { return m_origin; }
+    const std::string &subject() const { return m_subject; }
 
 private:
     std::string m_origin;
@@ -169,13 +169,13 @@ public:
     // channel 0 means "no particular channel" and is left out of the text.
     ChannelException(int channel, std::string object, std::string description);
     ~ChannelException() override;
-    ChannelException* clone() const override;
+    ChannelException *clone() const override;
     [[noreturn]] void raise() const override;
     std::string message() const override;
 
-    const std::string& description() const { return m_description; }
+    const std::string &description() const { return m_description; }
     int channel() const { return m_channel; }
-    const std::string& object() const { return m_object; }
+    const std::string &object() const { return m_object; }
 
 private:
     std::string m_description;
@@ -186,14 +186,14 @@ private:
 class MEASURECORE_EXPORT DriverException : public Exception
 {
 public:
-    DriverException(const char* function, std::string detail, int code);
+    DriverException(const char *function, std::string detail, int code);
     ~DriverException() override;
-    DriverException* clone() const override;
+    DriverException *clone() const override;
     [[noreturn]] void raise() const override;
     std::string message() const override;
 
-    const std::string& detail() const { return m_detail; }
-    const std::string& function() const { return m_function; }
+    const std::string &detail() const { return m_detail; }
+    const std::string &function() const { return m_function; }
     // The driver's return code; it is not part of the message text.
     int code() const { return m_code; }
 
@@ -208,11 +208,11 @@ class MEASURECORE_EXPORT OutOfRangeException : public Exception
 public:
     OutOfRangeException(std::string name, double value);
     ~OutOfRangeException() override;
-    OutOfRangeException* clone() const override;
+    OutOfRangeException *clone() const override;
     [[noreturn]] void raise() const override;
     std::string message() const override;
 
-    const std::string& name() const { return m_name; }
+    const std::string &name() const { return m_name; }
     double value() const { return m_value; }
 
 private:
@@ -222,6 +222,6 @@ private:
 
 // "<file base name>-<line>": names the place of a failure in error reports.
 // Never throws; gives an empty string when the text cannot be built.
-MEASURECORE_EXPORT std::string errorLocation(const char* file, int line) noexcept;
+MEASURECORE_EXPORT std::string errorLocation(const char *file, int line) noexcept;
 
 } // namespace signalAnalyzer

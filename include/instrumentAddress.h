@@ -32,7 +32,7 @@ struct MEASURECORE_EXPORT InstrumentAddress
     // Turns the address into a simulator address; nothing else changes.
     void setSim();
     // Any two simulators are the same module; otherwise operator==.
-    bool isSame(const InstrumentAddress& other) const;
+    bool isSame(const InstrumentAddress &other) const;
 };
 
 // Order by resource, then (for a mezzanine) by mezzanine number; slot, crate
@@ -40,13 +40,13 @@ struct MEASURECORE_EXPORT InstrumentAddress
 // to every address of its resource, so this is not a strict weak order when
 // both kinds are mixed: do not rely on ordered containers to find duplicates
 // (use hasDuplicateAddresses).
-MEASURECORE_EXPORT bool operator<(const InstrumentAddress& a, const InstrumentAddress& b);
+MEASURECORE_EXPORT bool operator<(const InstrumentAddress &a, const InstrumentAddress &b);
 // Neither a < b nor b < a.
-MEASURECORE_EXPORT bool operator==(const InstrumentAddress& a, const InstrumentAddress& b);
-MEASURECORE_EXPORT bool operator!=(const InstrumentAddress& a, const InstrumentAddress& b);
+MEASURECORE_EXPORT bool operator==(const InstrumentAddress &a, const InstrumentAddress &b);
+MEASURECORE_EXPORT bool operator!=(const InstrumentAddress &a, const InstrumentAddress &b);
 
 // True when any two of the addresses are equal by operator== (pairwise, so
 // the answer does not depend on their order).
-MEASURECORE_EXPORT bool hasDuplicateAddresses(const std::vector<InstrumentAddress>& addresses);
+MEASURECORE_EXPORT bool hasDuplicateAddresses(const std::vector<InstrumentAddress> &addresses);
 
 } // namespace signalAnalyzer

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "instrumentAddress.h"
-#include "triggerStart.h"
-#include "settingState.h"
 #include "measurecore_export.h"
+#include "settingState.h"
+#include "triggerStart.h"
 
 namespace signalAnalyzer {
 
@@ -27,10 +27,12 @@ public:
         std::string moduleClass;
         int channel;
 
-        InstrChannel(std::string kind, int instrChannel) : moduleClass(std::move(kind)), channel(instrChannel) {}
+        InstrChannel(std::string kind, int instrChannel) : moduleClass(std::move(kind)), channel(instrChannel)
+        {
+        }
 
         // Kind first (byte order), then channel.
-        friend bool operator<(const InstrChannel& a, const InstrChannel& b)
+        friend bool operator<(const InstrChannel &a, const InstrChannel &b)
         {
             if (a.moduleClass != b.moduleClass)
                 return a.moduleClass < b.moduleClass;
@@ -49,30 +51,30 @@ public:
 
     // The state under (name, channel); for a channel other than 0 without one,
     // the state under (name, 0); else the unset state.
-    SettingState settingVal(const std::string& name, int channel) const;
+    SettingState settingVal(const std::string &name, int channel) const;
     // Each setting name once, in the order first met in the state map.
     std::vector<std::string> settingNames() const;
     SettingStateMap settingStateMap() const { return m_states; }
-    void setState(const std::string& name, SettingState state, int channel);
+    void setState(const std::string &name, SettingState state, int channel);
     void clearStates() { m_states.clear(); }
     // Adds the group's states whose keys are not stored yet; stored ones stay.
-    void updateConfig(const SettingGroup& group);
+    void updateConfig(const SettingGroup &group);
 
     // Stores address under (its module kind, channel). A module the engine
     // does not know, or a negative channel, throws InvParameterException
     // ("unsupported instrument in configuration") and stores nothing.
     void setAddress(InstrumentAddress address, int channel);
     // The stored address, or an empty one.
-    InstrumentAddress address(const std::string& moduleClass, int channel) const;
+    InstrumentAddress address(const std::string &moduleClass, int channel) const;
     // Stored addresses in key order.
     std::vector<InstrumentAddress> allAddresses() const;
     // The address map becomes a copy of other's; nothing else changes.
-    void copyAddresses(const InstrumentConfigurationImpl& other) { m_addresses = other.m_addresses; }
+    void copyAddresses(const InstrumentConfigurationImpl &other) { m_addresses = other.m_addresses; }
 
     bool isSimulator() const;
     // The same addresses in the same key order (keys themselves, settings,
     // trigger and channel limit are not compared). Null other: false.
-    bool isSameHardwareConnections(const InstrumentConfigurationImpl* other) const;
+    bool isSameHardwareConnections(const InstrumentConfigurationImpl *other) const;
     bool empty() const { return m_addresses.empty(); }
 
 private:

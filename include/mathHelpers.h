@@ -17,8 +17,7 @@ namespace signalAnalyzer {
 
 // Clamps value into the range spanned by a and b; the bounds may come in either
 // order. A value equal to a bound comes back unchanged; NaN gives the lower bound.
-template <typename T>
-inline T coerce(T value, T a, T b)
+template <typename T> inline T coerce(T value, T a, T b)
 {
     if (a < b)
         return std::max(a, std::min(value, b));
@@ -27,8 +26,7 @@ inline T coerce(T value, T a, T b)
 
 // The same clamp, reporting whether the value had to be moved onto a bound.
 // NaN comes back unchanged with changed = false.
-template <typename T>
-inline T coerce(T value, T a, T b, bool& changed)
+template <typename T> inline T coerce(T value, T a, T b, bool &changed)
 {
     if (a > b)
         std::swap(a, b);
@@ -50,16 +48,14 @@ inline T coerce(T value, T a, T b, bool& changed)
 constexpr double floatingTolerance = 1e-15;
 
 // True when a and b differ by strictly less than the absolute tolerance.
-template <typename T>
-inline bool isEqualFloating(T a, T b)
+template <typename T> inline bool isEqualFloating(T a, T b)
 {
     const T eps = static_cast<T>(floatingTolerance);
     return (a - b) < eps && (b - a) < eps;
 }
 
 // True when a lies more than the absolute tolerance below b.
-template <typename T>
-inline bool isLessFloating(T a, T b)
+template <typename T> inline bool isLessFloating(T a, T b)
 {
     const T eps = static_cast<T>(floatingTolerance);
     return (b - eps) > a;
@@ -68,16 +64,27 @@ inline bool isLessFloating(T a, T b)
 // ---- Rounding to a grid (step > 0) ----
 
 // Halves go up, toward +infinity.
-inline double roundNearest(double x, double step) { return std::floor(x / step + 0.5) * step; }
-inline double roundUp(double x, double step) { return std::ceil(x / step) * step; }
-inline double roundDown(double x, double step) { return std::floor(x / step) * step; }
+inline double roundNearest(double x, double step)
+{
+    return std::floor(x / step + 0.5) * step;
+}
+inline double roundUp(double x, double step)
+{
+    return std::ceil(x / step) * step;
+}
+inline double roundDown(double x, double step)
+{
+    return std::floor(x / step) * step;
+}
 // a / b rounded to the nearest int, halves up; the quotient must fit an int.
-inline int divideRounded(double a, double b) { return static_cast<int>(std::floor(a / b + 0.5)); }
+inline int divideRounded(double a, double b)
+{
+    return static_cast<int>(std::floor(a / b + 0.5));
+}
 
 // Truncation toward zero into Int, clamped to Int's range; NaN gives 0. A plain cast of an
 // out-of-range double is undefined.
-template <typename Int>
-inline Int truncClamped(double v)
+template <typename Int> inline Int truncClamped(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -97,34 +104,27 @@ public:
     static constexpr double inputResistance() { return 50.0; }
 
     // dBm to watts.
-    template <typename T>
-    static T dbm2watt(T p)
+    template <typename T> static T dbm2watt(T p)
     {
         return static_cast<T>(std::pow(10.0, static_cast<double>(p) / 10.0 - 3.0));
     }
 
     // dBm to root-mean-square volts across the reference resistance.
-    template <typename T>
-    static T dbm2volt(T p)
+    template <typename T> static T dbm2volt(T p)
     {
         return static_cast<T>(
             std::sqrt(inputResistance() * std::pow(10.0, static_cast<double>(p) / 10.0 - 3.0)));
     }
 
     // Plain scale to degrees, no wrapping. Float input is scaled in double.
-    template <typename T>
-    static T radian2degree(T x)
+    template <typename T> static T radian2degree(T x)
     {
         return static_cast<T>(static_cast<double>(x) * radianToDegree);
     }
 
     // Folds a non-negative angle into 0..180 degrees; a negative angle keeps its
     // fractional-turn value in degrees (-360..0) and is not folded.
-    template <typename T>
-    static T radian2degree180(T x)
-    {
-        return fold180(x);
-    }
+    template <typename T> static T radian2degree180(T x) { return fold180(x); }
 
 private:
     static constexpr double radianToDegree = 57.29577951308232;

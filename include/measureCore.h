@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "parameterInfo.h"
-#include "subscriptionOrder.h"
 #include "calibrationTable.h"
 #include "instrumentConfiguration.h"
+#include "measurecore_export.h"
 #include "options.h"
+#include "parameterInfo.h"
 #include "rawCapture.h"
 #include "setting.h"
 #include "settingState.h"
-#include "measurecore_export.h"
+#include "subscriptionOrder.h"
 
 namespace signalAnalyzer {
 

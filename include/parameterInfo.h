@@ -31,14 +31,13 @@ class MEASURECORE_EXPORT ParameterInfoBase
 {
 public:
     ParameterInfoBase() = default;
-    ParameterInfoBase(std::string uniqueId, std::string name, std::string description,
-                      std::string scale);
+    ParameterInfoBase(std::string uniqueId, std::string name, std::string description, std::string scale);
 
     std::string uniqueId() const { return m_uniqueId; }
     std::string name() const { return m_name; }
     std::string description() const { return m_description; }
     std::string scale() const { return m_scale; }
-    const std::vector<std::string>& units() const { return m_units; }
+    const std::vector<std::string> &units() const { return m_units; }
 
     // The first unit; throws std::out_of_range for a row without units.
     std::string unit() const { return m_units.at(0); }
@@ -75,9 +74,9 @@ class MEASURECORE_EXPORT ParameterInfo : public ParameterInfoBase
 public:
     // Which result type carries the parameter's values.
     enum ParamType : int {
-        Scalar = 0,     // ParameterValFloat
-        Array = 1,      // ParameterY
-        PointList = 2,  // ParameterXY
+        Scalar = 0,    // ParameterValFloat
+        Array = 1,     // ParameterY
+        PointList = 2, // ParameterXY
     };
 
     ParameterInfo() = default;
@@ -95,8 +94,7 @@ public:
     // (unitX first; unitY only after a non-empty unitX), bounds and queue size.
     // Throws InvParameterException when the name must be derived and the id
     // does not end with the scale.
-    void init(std::string unitX, std::string unitY, double yMin, double yMax,
-              unsigned maxQueueSize);
+    void init(std::string unitX, std::string unitY, double yMin, double yMax, unsigned maxQueueSize);
 
     ParamType type() const { return m_type; }
     bool isParameterValFloat() const { return m_type == Scalar; }
@@ -113,7 +111,7 @@ private:
 };
 
 // Byte-wise order of the unique ids.
-MEASURECORE_EXPORT bool operator<(const ParameterInfo& a, const ParameterInfo& b);
+MEASURECORE_EXPORT bool operator<(const ParameterInfo &a, const ParameterInfo &b);
 
 // The catalogue object; exactly one exists, inside ParameterConstants::constants().
 class _ParameterInfoCollection
@@ -125,41 +123,39 @@ public:
     const unsigned typeXY = ParameterInfo::PointList;
     const unsigned typeValFloat = ParameterInfo::Scalar;
     const unsigned liveQueueSize = 200;      // live waveforms and spectra
-    const unsigned analyzerQueueSize = 1000;  // network-analyser traces
+    const unsigned analyzerQueueSize = 1000; // network-analyser traces
 
-    std::set<ParameterInfo> saParameters;  // signal analyser: always available
-    std::set<ParameterInfo> naParameters;  // network analyser: kinds 2 and 3 only
+    std::set<ParameterInfo> saParameters; // signal analyser: always available
+    std::set<ParameterInfo> naParameters; // network analyser: kinds 2 and 3 only
 };
 
 class MEASURECORE_EXPORT ParameterConstants
 {
 public:
     // Built on the first call, thread-safely; read-only afterwards.
-    static const _ParameterInfoCollection& constants();
+    static const _ParameterInfoCollection &constants();
     // The signal-analyser ids in id order, then the network-analyser ids when
     // any kind is 2 or 3.
     static std::vector<std::string> availableIds(std::vector<InstrumentType> types);
     // The row with that exact id (signal-analyser set first), or null. The
     // pointer stays valid for the life of the library.
-    static const ParameterInfo* find(const std::string& uniqueId);
+    static const ParameterInfo *find(const std::string &uniqueId);
     // The row's scale; throws InvParameterException for an unknown id.
-    static std::string findScale(const std::string& uniqueId);
+    static std::string findScale(const std::string &uniqueId);
     static bool is(std::string a, std::string b) { return a == b; }
 };
 
-template <typename T>
-class StringConverter;
+template <typename T> class StringConverter;
 
 // Names of the trace holds, index = enumeration value.
-template <>
-class MEASURECORE_EXPORT StringConverter<HoldType>
+template <> class MEASURECORE_EXPORT StringConverter<HoldType>
 {
 public:
     // Throws std::out_of_range outside 0..3.
     static std::string toString(HoldType value);
     // Exact, case-sensitive match; throws OutOfRangeException(name, 0.0) otherwise.
-    static HoldType fromString(const std::string& name);
-    static const std::vector<std::string>& names() { return _names; }
+    static HoldType fromString(const std::string &name);
+    static const std::vector<std::string> &names() { return _names; }
 
 private:
     static std::vector<std::string> _names;
@@ -171,13 +167,13 @@ class ConvertParameterInfo
 public:
     // Power unit 0 dBm, 1 volt, 2 watt; phase unit 0 radian, 1 degree,
     // 2 degree folded into 0..180.
-    static ParameterInfo convert(const Options& options, const ParameterInfo& info);
-    static ParameterInfo convert(int powerUnit, int phaseUnit, const ParameterInfo& info);
+    static ParameterInfo convert(const Options &options, const ParameterInfo &info);
+    static ParameterInfo convert(int powerUnit, int phaseUnit, const ParameterInfo &info);
 
-    static ParameterInfo convertDBm2V(const ParameterInfo& info);
-    static ParameterInfo convertDBm2W(const ParameterInfo& info);
-    static ParameterInfo convertRad360(const ParameterInfo& info);
-    static ParameterInfo convertRad180(const ParameterInfo& info);
+    static ParameterInfo convertDBm2V(const ParameterInfo &info);
+    static ParameterInfo convertDBm2W(const ParameterInfo &info);
+    static ParameterInfo convertRad360(const ParameterInfo &info);
+    static ParameterInfo convertRad180(const ParameterInfo &info);
 };
 
 } // namespace signalAnalyzer

@@ -18,11 +18,11 @@ class MEASURECORE_EXPORT ParameterBase
 {
 public:
     ParameterBase() = default;
-    ParameterBase(const ParameterBase&) = default;
-    ParameterBase& operator=(const ParameterBase&) = default;
+    ParameterBase(const ParameterBase &) = default;
+    ParameterBase &operator=(const ParameterBase &) = default;
     // A move leaves the source's channel list empty.
-    ParameterBase(ParameterBase&& other) noexcept;
-    ParameterBase& operator=(ParameterBase&& other) noexcept;
+    ParameterBase(ParameterBase &&other) noexcept;
+    ParameterBase &operator=(ParameterBase &&other) noexcept;
     ~ParameterBase() = default;
 
     double x0() const { return m_x0; }
@@ -34,12 +34,12 @@ public:
     std::vector<int> channelVector() const { return m_channels; }
     void setChannel(std::vector<int> channels) { m_channels = std::move(channels); }
     // Copies x0, sample and channels.
-    void assign(const ParameterBase& other);
+    void assign(const ParameterBase &other);
 
 protected:
-    double m_x0 = 0.0;  // abscissa of the first sample or point (s or Hz)
-    int m_sample = -1;  // sequence number; -1 until a subscription stamps it
-    std::vector<int> m_channels;  // 1-based channels; the first is "the" channel
+    double m_x0 = 0.0;           // abscissa of the first sample or point (s or Hz)
+    int m_sample = -1;           // sequence number; -1 until a subscription stamps it
+    std::vector<int> m_channels; // 1-based channels; the first is "the" channel
 };
 
 // Adds the even grid: step and number of samples.
@@ -55,11 +55,11 @@ public:
     double x1() const { return m_x0 + m_dx * static_cast<double>(m_size); }
     using ParameterBase::assign;
     // Copies x0, sample, channels, dx and size.
-    void assign(const ParameterBasePeriodic& other);
+    void assign(const ParameterBasePeriodic &other);
 
 protected:
     double m_dx = 0.0;
-    unsigned m_size = 0;  // set by the derived classes that own samples
+    unsigned m_size = 0; // set by the derived classes that own samples
 };
 
 // Float samples on an even grid, in an owned buffer of exactly `capacity`
@@ -70,21 +70,21 @@ class MEASURECORE_EXPORT ParameterY : public ParameterBasePeriodic
 public:
     // Largest number of floats one result may hold (the byte count must fit
     // 31 bits); more fails with std::bad_array_new_length.
-    static constexpr unsigned maxCapacity = 536870911u;  // 2^29 - 1
+    static constexpr unsigned maxCapacity = 536870911u; // 2^29 - 1
 
     ParameterY() = default;
     // Copies the whole header, size included, without samples: alloc() next.
-    explicit ParameterY(const ParameterBasePeriodic& head);
+    explicit ParameterY(const ParameterBasePeriodic &head);
     // Deep copy of `size` samples; the source's spare capacity is not copied.
-    ParameterY(const ParameterY& other);
-    ParameterY& operator=(const ParameterY& other);
+    ParameterY(const ParameterY &other);
+    ParameterY &operator=(const ParameterY &other);
     // The source keeps its header but loses buffer, capacity and size.
-    ParameterY(ParameterY&& other) noexcept;
-    ParameterY& operator=(ParameterY&& other) noexcept;
+    ParameterY(ParameterY &&other) noexcept;
+    ParameterY &operator=(ParameterY &&other) noexcept;
     ~ParameterY();
 
-    float* buffer() { return m_buffer; }
-    const float* buffer() const { return m_buffer; }
+    float *buffer() { return m_buffer; }
+    const float *buffer() const { return m_buffer; }
     unsigned bufferCapacity() const { return m_capacity; }
 
     // Frees the buffer; capacity and size 0, the rest of the header stays.
@@ -102,16 +102,16 @@ public:
 
 private:
     void freeBuffer() noexcept;
-    void copySamplesFrom(const ParameterY& other);
+    void copySamplesFrom(const ParameterY &other);
 
-    float* m_buffer = nullptr;
+    float *m_buffer = nullptr;
     unsigned m_capacity = 0;
     bool m_lastScanBlock = false;
 };
 
 struct MEASURECORE_EXPORT Point
 {
-    Point() = default;  // leaves x and y unset
+    Point() = default; // leaves x and y unset
     Point(double x_, double y_) : x(x_), y(y_) {}
 
     double x;
@@ -123,16 +123,16 @@ class MEASURECORE_EXPORT ParameterXY : public ParameterBase
 {
 public:
     ParameterXY() = default;
-    explicit ParameterXY(const ParameterBase& head) : ParameterBase(head) {}
-    ParameterXY(const ParameterXY&) = default;
-    ParameterXY& operator=(const ParameterXY&) = default;
-    ParameterXY(ParameterXY&&) noexcept = default;
-    ParameterXY& operator=(ParameterXY&&) noexcept = default;
+    explicit ParameterXY(const ParameterBase &head) : ParameterBase(head) {}
+    ParameterXY(const ParameterXY &) = default;
+    ParameterXY &operator=(const ParameterXY &) = default;
+    ParameterXY(ParameterXY &&) noexcept = default;
+    ParameterXY &operator=(ParameterXY &&) noexcept = default;
     ~ParameterXY() = default;
 
     // Storage of the points: producers alloc(n) and then write in place.
-    Point* buffer() { return m_points.data(); }
-    const Point* buffer() const { return m_points.data(); }
+    Point *buffer() { return m_points.data(); }
+    const Point *buffer() const { return m_points.data(); }
     unsigned size() const { return static_cast<unsigned>(m_points.size()); }
     bool empty() const { return m_points.empty(); }
 
@@ -172,8 +172,7 @@ private:
 
 // Rows of elements with one active row that receives appended elements; used
 // for the peaks of a scan, one row per scan step.
-template <typename T>
-class VectorTable
+template <typename T> class VectorTable
 {
 public:
     VectorTable() = default;
@@ -199,12 +198,11 @@ public:
     void resetActiveRow() { resetRow(m_activeRow); }
     void resetAll()
     {
-        for (auto& row : m_rows)
+        for (auto &row : m_rows)
             row.clear();
     }
     // Appends to the active row; the table must have at least one row.
-    template <typename... Args>
-    void emplace_back(Args&&... args)
+    template <typename... Args> void emplace_back(Args &&...args)
     {
         m_rows.at(m_activeRow).emplace_back(std::forward<Args>(args)...);
     }
@@ -212,11 +210,11 @@ public:
     std::vector<T> getAll() const
     {
         std::size_t total = 0;
-        for (const auto& row : m_rows)
+        for (const auto &row : m_rows)
             total += row.size();
         std::vector<T> all;
         all.reserve(total);
-        for (const auto& row : m_rows)
+        for (const auto &row : m_rows)
             all.insert(all.end(), row.begin(), row.end());
         return all;
     }

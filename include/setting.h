@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "exceptions.h"
-#include "settingState.h"
 #include "mathHelpers.h"
 #include "measurecore_export.h"
+#include "settingState.h"
 
 namespace signalAnalyzer {
 
@@ -23,16 +23,16 @@ class MEASURECORE_EXPORT Setting
 public:
     Setting();
     Setting(std::string shortName, std::string longName, std::string description);
-    Setting(const Setting&) = default;
-    Setting(Setting&&) = default;
-    Setting& operator=(const Setting&) = default;
-    Setting& operator=(Setting&&) = default;
+    Setting(const Setting &) = default;
+    Setting(Setting &&) = default;
+    Setting &operator=(const Setting &) = default;
+    Setting &operator=(Setting &&) = default;
     virtual ~Setting();
 
     // A new heap copy of the dynamic type, owned by the caller. A bare Setting
     // (or bare numeric template) is not a usable setting: it throws
     // InvParameterException with the short name.
-    virtual Setting* clone() const;
+    virtual Setting *clone() const;
     // The value as a SettingState; throws like clone() for a bare Setting.
     virtual SettingState state() const;
     // Applies a value; true when it changed. A bare Setting takes nothing.
@@ -66,16 +66,16 @@ private:
     std::string m_shortName;
     std::string m_longName;
     std::string m_description;
-    bool m_editable = true;    // the GUI passes editor changes on only when set
-    bool m_mutable = true;     // the GUI enables an editor only when editable and mutable
+    bool m_editable = true; // the GUI passes editor changes on only when set
+    bool m_mutable = true;  // the GUI enables an editor only when editable and mutable
     bool m_additional = false;
-    bool m_unset = true;       // no value assigned yet
-    int m_channel = 0;         // 1-based; 0: applies to all channels
+    bool m_unset = true; // no value assigned yet
+    int m_channel = 0;   // 1-based; 0: applies to all channels
 };
 
 // Byte-wise order of the short names (the catalogue is sorted by it).
-MEASURECORE_EXPORT bool operator<(const Setting& a, const Setting& b);
-MEASURECORE_EXPORT bool operator<(const Setting& a, const std::string& key);
+MEASURECORE_EXPORT bool operator<(const Setting &a, const Setting &b);
+MEASURECORE_EXPORT bool operator<(const Setting &a, const std::string &key);
 
 class MEASURECORE_EXPORT SettingBool : public Setting
 {
@@ -83,12 +83,12 @@ public:
     using ValueType = bool;
 
     SettingBool();
-    SettingBool(const Setting& setting);
-    SettingBool(const SettingBool&) = default;
-    SettingBool& operator=(const SettingBool&) = default;
+    SettingBool(const Setting &setting);
+    SettingBool(const SettingBool &) = default;
+    SettingBool &operator=(const SettingBool &) = default;
     ~SettingBool() override;
 
-    SettingBool* clone() const override;
+    SettingBool *clone() const override;
     SettingState state() const override;
     bool setState(SettingState state) override;
     bool isValidValue(SettingState state) const override;
@@ -111,12 +111,12 @@ public:
     using ValueType = long;
 
     SettingEnum();
-    SettingEnum(const Setting& setting);
-    SettingEnum(const SettingEnum&) = default;
-    SettingEnum& operator=(const SettingEnum&) = default;
+    SettingEnum(const Setting &setting);
+    SettingEnum(const SettingEnum &) = default;
+    SettingEnum &operator=(const SettingEnum &) = default;
     ~SettingEnum() override;
 
-    SettingEnum* clone() const override;
+    SettingEnum *clone() const override;
     SettingState state() const override;
     bool setState(SettingState state) override;
     bool isValidValue(SettingState state) const override;
@@ -159,8 +159,7 @@ inline bool isSameSettingValue(double oldValue, double newValue)
 // Numeric setting over double or long. The template itself is not a usable
 // setting (clone, state taking and validation are left to SettingDouble and
 // SettingLong). The second parameter is unused and always void.
-template <typename T, typename = void>
-class MEASURECORE_EXPORT SettingNumeric : public Setting
+template <typename T, typename = void> class MEASURECORE_EXPORT SettingNumeric : public Setting
 {
     static_assert(std::is_same<T, double>::value || std::is_same<T, long>::value,
                   "numeric settings hold double or long");
@@ -177,9 +176,9 @@ public:
             return std::numeric_limits<T>::max();
     }
 
-    SettingNumeric(const Setting& setting) : Setting(setting) {}
-    SettingNumeric(const SettingNumeric&) = default;
-    SettingNumeric& operator=(const SettingNumeric&) = default;
+    SettingNumeric(const Setting &setting) : Setting(setting) {}
+    SettingNumeric(const SettingNumeric &) = default;
+    SettingNumeric &operator=(const SettingNumeric &) = default;
     ~SettingNumeric() override = default;
 
     T value() const { return m_value; }
@@ -202,10 +201,7 @@ public:
 
     // The default is clamped into the range (unless the range is empty); the
     // current value is not touched.
-    void setDefaultValue(T value)
-    {
-        m_defaultValue = rangeEmpty() ? value : coerce<T>(value, m_low, m_high);
-    }
+    void setDefaultValue(T value) { m_defaultValue = rangeEmpty() ? value : coerce<T>(value, m_low, m_high); }
 
     // Clamps into the range (unless it is empty) and stores the value when it
     // differs by more than one part in 10^12 or the setting is still unset.
@@ -234,12 +230,12 @@ private:
 class MEASURECORE_EXPORT SettingDouble : public SettingNumeric<double>
 {
 public:
-    SettingDouble(const Setting& setting) : SettingNumeric<double>(setting) {}
-    SettingDouble(const SettingDouble&) = default;
-    SettingDouble& operator=(const SettingDouble&) = default;
+    SettingDouble(const Setting &setting) : SettingNumeric<double>(setting) {}
+    SettingDouble(const SettingDouble &) = default;
+    SettingDouble &operator=(const SettingDouble &) = default;
     ~SettingDouble() override = default;
 
-    SettingDouble* clone() const override { return new SettingDouble(*this); }
+    SettingDouble *clone() const override { return new SettingDouble(*this); }
     // Reads the double member whatever the state's type says.
     bool setState(SettingState state) override { return setValue(state.doubleValue); }
     bool isValidValue(SettingState state) const override
@@ -257,12 +253,12 @@ private:
 class MEASURECORE_EXPORT SettingLong : public SettingNumeric<long>
 {
 public:
-    SettingLong(const Setting& setting) : SettingNumeric<long>(setting) {}
-    SettingLong(const SettingLong&) = default;
-    SettingLong& operator=(const SettingLong&) = default;
+    SettingLong(const Setting &setting) : SettingNumeric<long>(setting) {}
+    SettingLong(const SettingLong &) = default;
+    SettingLong &operator=(const SettingLong &) = default;
     ~SettingLong() override = default;
 
-    SettingLong* clone() const override { return new SettingLong(*this); }
+    SettingLong *clone() const override { return new SettingLong(*this); }
     // Reads the long member whatever the state's type says.
     bool setState(SettingState state) override { return setValue(state.longValue); }
     bool isValidValue(SettingState state) const override
@@ -278,34 +274,29 @@ class MEASURECORE_EXPORT SettingHolder
 public:
     SettingHolder() = default;
     // Holds a clone of *setting; empty for null.
-    SettingHolder(const Setting* setting);
-    SettingHolder(const SettingHolder& other);
-    SettingHolder(SettingHolder&& other) noexcept = default;
+    SettingHolder(const Setting *setting);
+    SettingHolder(const SettingHolder &other);
+    SettingHolder(SettingHolder &&other) noexcept = default;
     // An empty source leaves this holder as it was.
-    SettingHolder& operator=(const SettingHolder& other);
-    SettingHolder& operator=(SettingHolder&& other) noexcept;
+    SettingHolder &operator=(const SettingHolder &other);
+    SettingHolder &operator=(SettingHolder &&other) noexcept;
     ~SettingHolder();
 
     void reset() { m_setting.reset(); }
     explicit operator bool() const { return m_setting != nullptr; }
 
     // Both throw InvObjectException("Invalid SettingHolder") when empty.
-    const Setting* operator->() const;
-    Setting* operator->();
+    const Setting *operator->() const;
+    Setting *operator->();
 
     // The held setting as T by dynamic type; null when empty or another kind.
-    template <typename T>
-    const T* get() const
-    {
-        return dynamic_cast<const T*>(m_setting.get());
-    }
+    template <typename T> const T *get() const { return dynamic_cast<const T *>(m_setting.get()); }
 
     // The held setting's value; InvObjectException naming the setting (or
     // "setting" for an empty holder) when it is not a T.
-    template <typename T>
-    typename T::ValueType getValue() const
+    template <typename T> typename T::ValueType getValue() const
     {
-        const T* setting = get<T>();
+        const T *setting = get<T>();
         if (!setting)
             throw InvObjectException(m_setting ? m_setting->shortName() : std::string("setting"));
         return setting->value();
@@ -316,6 +307,6 @@ private:
 };
 
 // Empty holders first; then by channel, then by short name.
-MEASURECORE_EXPORT bool operator<(const SettingHolder& a, const SettingHolder& b);
+MEASURECORE_EXPORT bool operator<(const SettingHolder &a, const SettingHolder &b);
 
 } // namespace signalAnalyzer

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "setting.h"
 #include "measurecore_export.h"
+#include "setting.h"
 
 namespace signalAnalyzer {
 
@@ -18,11 +18,11 @@ public:
     // A copy of the row whose short name equals key exactly (case-sensitive):
     // a plain Setting at the defaults, channel 0. A key that is not in the
     // catalogue throws InvParameterException naming the key.
-    static Setting get(const std::string& key);
+    static Setting get(const std::string &key);
 
     // All rows, sorted by key in byte order. Built and sorted once, on first
     // use (thread-safe), then only read.
-    static const std::vector<Setting>& constants();
+    static const std::vector<Setting> &constants();
 };
 
 } // namespace signalAnalyzer

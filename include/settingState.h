@@ -39,21 +39,21 @@ struct MEASURECORE_EXPORT SettingState
     std::string toString(bool withType) const;
     // Never fails: an unknown tag gives the unset state, an unreadable number
     // gives the typed zero.
-    static SettingState fromString(const std::string& text);
+    static SettingState fromString(const std::string &text);
 
     // Same type and equal values (doubles within the absolute 1e-15 tolerance).
-    bool isEqual(const SettingState& other) const;
+    bool isEqual(const SettingState &other) const;
     bool isValid() const { return type != Unset; }
 };
 
 // Equality of the tagged texts: doubles count as equal when they print the
 // same with six decimals; states of different types are never equal.
-inline bool operator==(const SettingState& a, const SettingState& b)
+inline bool operator==(const SettingState &a, const SettingState &b)
 {
     return a.toString(true) == b.toString(true);
 }
 
-inline bool operator!=(const SettingState& a, const SettingState& b)
+inline bool operator!=(const SettingState &a, const SettingState &b)
 {
     return !(a == b);
 }
@@ -67,11 +67,12 @@ struct ChannelSetting
 
     ChannelSetting(std::string settingName, int settingChannel)
         : name(std::move(settingName)), channel(settingChannel)
-    {}
+    {
+    }
 };
 
 // Channel first, then name: a map iterates channel 0 (all channels) first.
-inline bool operator<(const ChannelSetting& a, const ChannelSetting& b)
+inline bool operator<(const ChannelSetting &a, const ChannelSetting &b)
 {
     if (a.channel != b.channel)
         return a.channel < b.channel;
@@ -85,7 +86,7 @@ public:
 
     // The state stored under exactly (name, channel), without falling back to
     // channel 0; the unset state when there is none.
-    SettingState get(const std::string& name, int channel) const
+    SettingState get(const std::string &name, int channel) const
     {
         const auto it = find(ChannelSetting(name, channel));
         return it == end() ? SettingState() : it->second;
@@ -94,7 +95,7 @@ public:
 
 // The channel-independent value (channel 0) of a setting; throws
 // InvParameterException naming the setting when the map has none.
-inline SettingState settingVal(const SettingStateMap& map, const std::string& name)
+inline SettingState settingVal(const SettingStateMap &map, const std::string &name)
 {
     const auto it = map.find(ChannelSetting(name, 0));
     if (it == map.end())

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "parameters.h"
 #include "measurecore_export.h"
+#include "parameters.h"
 
 namespace signalAnalyzer {
 
@@ -77,7 +77,13 @@ private:
 
 // True when both handles refer to the same engine-side subscription, whatever
 // their contents: copies of one order compare equal, two subscriptions never do.
-inline bool operator==(const SubscriptionOrder &a, const SubscriptionOrder &b) { return a.refersToSameAs(b); }
-inline bool operator!=(const SubscriptionOrder &a, const SubscriptionOrder &b) { return !(a == b); }
+inline bool operator==(const SubscriptionOrder &a, const SubscriptionOrder &b)
+{
+    return a.refersToSameAs(b);
+}
+inline bool operator!=(const SubscriptionOrder &a, const SubscriptionOrder &b)
+{
+    return !(a == b);
+}
 
 } // namespace signalAnalyzer

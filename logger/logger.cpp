@@ -21,9 +21,9 @@ const char *const logFileName = "rfconsole.log";
 // The one older file kept when the log reaches its cap.
 const char *const olderLogFileName = "rfconsole.log.1";
 
-const QSet<LoggerMessageType> allTypes{LoggerMessageType::Debug,    LoggerMessageType::Info,
-                                       LoggerMessageType::Warning,  LoggerMessageType::Critical,
-                                       LoggerMessageType::Fatal,    LoggerMessageType::Log};
+const QSet<LoggerMessageType> allTypes{LoggerMessageType::Debug,   LoggerMessageType::Info,
+                                       LoggerMessageType::Warning, LoggerMessageType::Critical,
+                                       LoggerMessageType::Fatal,   LoggerMessageType::Log};
 const QSet<LoggerMessageType> problemTypes{LoggerMessageType::Warning, LoggerMessageType::Critical,
                                            LoggerMessageType::Fatal};
 
@@ -45,7 +45,9 @@ int openRegularFileForAppend(const QString &path, qint64 &size)
                           O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return -1;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return -1;
@@ -206,7 +208,8 @@ bool Logger::openLogFile()
     const int fd = openRegularFileForAppend(QDir(m_directory).filePath(logFileName), m_fileSize);
     if (fd < 0)
         return false;
-    if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+    if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
+                     QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }

@@ -31,7 +31,7 @@ Q_DECLARE_METATYPE(LoggerUserMessageType)
 // "<source file> <function> <line>", the location every record carries.
 #define LOGGER_LOCATION LOGGER_LOCATION_OF(Q_FUNC_INFO)
 // The same for a check done on behalf of the named function (a caller passed in).
-#define LOGGER_LOCATION_OF(function) \
+#define LOGGER_LOCATION_OF(function)                                                                         \
     QString("%1 %2 %3").arg(QString(__FILE__), QString(function), QString::number(__LINE__))
 
 // Process-wide logger: records go to the log file once a folder is set, and those of the

@@ -24,9 +24,7 @@ std::string demangle(const char *name)
 } // namespace
 
 Agent::Agent(Context ctx)
-    : m_env(&ctx.env())
-    , m_direct(makeMailbox())
-    , m_queue(std::make_shared<detail::AgentQueue>(this))
+    : m_env(&ctx.env()), m_direct(makeMailbox()), m_queue(std::make_shared<detail::AgentQueue>(this))
 {
 }
 
@@ -104,7 +102,8 @@ void Agent::dispatch(Envelope &e)
         // request fails at once.
         if (e.request)
             e.request->setError(std::make_exception_ptr(
-                Error(rc_svc_not_handled, "request_value: no handler for the request in the agent's current state")));
+                Error(rc_svc_not_handled,
+                      "request_value: no handler for the request in the agent's current state")));
         return;
     }
     try {
@@ -146,8 +145,8 @@ void Agent::dropAllSubscriptions()
 
 void Agent::reportError(const char *where, std::exception_ptr e)
 {
-    std::string text = "actor: exception escaped " + std::string(where) + " of agent "
-                       + demangle(typeid(*this).name()) + ", event dropped: ";
+    std::string text = "actor: exception escaped " + std::string(where) + " of agent " +
+                       demangle(typeid(*this).name()) + ", event dropped: ";
     try {
         std::rethrow_exception(e);
     } catch (const std::exception &ex) {

@@ -22,10 +22,7 @@ class Environment;
 class Context
 {
 public:
-    explicit Context(Environment &env)
-        : m_env(&env)
-    {
-    }
+    explicit Context(Environment &env) : m_env(&env) {}
     Environment &env() const { return *m_env; }
 
 private:
@@ -36,10 +33,7 @@ private:
 class State
 {
 public:
-    explicit State(const Agent *owner)
-        : m_owner(owner)
-    {
-    }
+    explicit State(const Agent *owner) : m_owner(owner) {}
     State(const State &) = delete;
     State &operator=(const State &) = delete;
 
@@ -82,11 +76,7 @@ struct SubscriptionKeyHash
 class Subscription
 {
 public:
-    Subscription(Agent &agent, Mbox mbox)
-        : m_agent(&agent)
-        , m_mbox(std::move(mbox))
-    {
-    }
+    Subscription(Agent &agent, Mbox mbox) : m_agent(&agent), m_mbox(std::move(mbox)) {}
 
     Subscription &in(const State &s)
     {
@@ -98,8 +88,7 @@ public:
     // or a member function of the agent taking the message. With Msg given
     // explicitly the handler may take no argument (signals). A handler that
     // returns a value answers service requests; on plain sends the value is dropped.
-    template <class Msg = void, class F>
-    Subscription &event(F &&f);
+    template <class Msg = void, class F> Subscription &event(F &&f);
 
 private:
     void add(std::type_index type, std::size_t typeHash, std::function<void(Envelope &)> fn);
@@ -176,8 +165,7 @@ private:
 
 namespace detail {
 
-template <class R>
-void answer(Envelope &e, R &&value)
+template <class R> void answer(Envelope &e, R &&value)
 {
     if (e.request) {
         using T = std::decay_t<R>;
@@ -193,8 +181,7 @@ inline void answerVoid(Envelope &e)
 
 } // namespace detail
 
-template <class Msg, class F>
-Subscription &Subscription::event(F &&f)
+template <class Msg, class F> Subscription &Subscription::event(F &&f)
 {
     using Fn = std::decay_t<F>;
     using Traits = detail::CallableTraits<Fn>;

@@ -20,7 +20,10 @@ void failRequest(Envelope &e, const char *text)
 }
 } // namespace
 
-const AgentQueue *AgentQueue::current() { return t_currentQueue; }
+const AgentQueue *AgentQueue::current()
+{
+    return t_currentQueue;
+}
 
 bool AgentQueue::push(Envelope &&e)
 {

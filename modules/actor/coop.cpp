@@ -5,9 +5,7 @@
 namespace actor {
 
 Coop::Coop(Environment &env, std::string name, DispatcherPtr dispatcher)
-    : m_env(env)
-    , m_name(std::move(name))
-    , m_dispatcher(std::move(dispatcher))
+    : m_env(env), m_name(std::move(name)), m_dispatcher(std::move(dispatcher))
 {
 }
 

@@ -34,16 +34,14 @@ public:
     const std::string &name() const { return m_name; }
 
     // Constructs A(Context, args...) and adds it; the cooperation owns it.
-    template <class A, class... Args>
-    A *make_agent(Args &&...args)
+    template <class A, class... Args> A *make_agent(Args &&...args)
     {
         static_assert(std::is_base_of_v<Agent, A>, "agents derive from actor::Agent");
         auto agent = std::make_unique<A>(Context(m_env), std::forward<Args>(args)...);
         return add_agent(std::move(agent));
     }
 
-    template <class A>
-    A *add_agent(std::unique_ptr<A> agent)
+    template <class A> A *add_agent(std::unique_ptr<A> agent)
     {
         A *raw = agent.get();
         addAgent(std::unique_ptr<Agent>(std::move(agent)));
@@ -51,8 +49,7 @@ public:
     }
 
     // Keeps a resource until the agents are destroyed; returns it.
-    template <class T>
-    T *take_under_control(std::unique_ptr<T> resource)
+    template <class T> T *take_under_control(std::unique_ptr<T> resource)
     {
         T *raw = resource.get();
         m_resources.push_back(std::shared_ptr<void>(std::move(resource)));

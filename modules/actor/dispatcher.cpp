@@ -22,9 +22,9 @@ void detail::nameThisThread(const std::string &name)
 }
 
 Dispatcher::Dispatcher(std::size_t threads, std::string name)
-    : m_name(std::move(name))
-    , m_context(std::make_shared<asio::io_context>(static_cast<int>(threads == 0 ? 1 : threads)))
-    , m_guard(asio::make_work_guard(*m_context))
+    : m_name(std::move(name)),
+      m_context(std::make_shared<asio::io_context>(static_cast<int>(threads == 0 ? 1 : threads))),
+      m_guard(asio::make_work_guard(*m_context))
 {
     if (threads == 0)
         threads = 1;
@@ -62,6 +62,9 @@ Dispatcher::~Dispatcher()
     }
 }
 
-const Dispatcher *Dispatcher::current() { return t_currentDispatcher; }
+const Dispatcher *Dispatcher::current()
+{
+    return t_currentDispatcher;
+}
 
 } // namespace actor

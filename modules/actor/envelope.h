@@ -61,8 +61,7 @@ struct Envelope
 namespace detail {
 
 // Hash of a message type, computed once (type_info::hash_code hashes the name).
-template <class T>
-std::size_t typeHash()
+template <class T> std::size_t typeHash()
 {
     static const std::size_t hash = typeid(T).hash_code();
     return hash;
@@ -75,33 +74,20 @@ std::size_t typeHash()
 void *allocatePayload(std::size_t bytes);
 void releasePayload(void *p, std::size_t bytes) noexcept;
 
-template <class T>
-struct PayloadAllocator
+template <class T> struct PayloadAllocator
 {
     using value_type = T;
     PayloadAllocator() = default;
-    template <class U>
-    PayloadAllocator(const PayloadAllocator<U> &) noexcept
-    {
-    }
+    template <class U> PayloadAllocator(const PayloadAllocator<U> &) noexcept {}
     T *allocate(std::size_t n) { return static_cast<T *>(allocatePayload(n * sizeof(T))); }
     void deallocate(T *p, std::size_t n) noexcept { releasePayload(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const PayloadAllocator<U> &) const noexcept
-    {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const PayloadAllocator<U> &) const noexcept
-    {
-        return false;
-    }
+    template <class U> bool operator==(const PayloadAllocator<U> &) const noexcept { return true; }
+    template <class U> bool operator!=(const PayloadAllocator<U> &) const noexcept { return false; }
 };
 
 // Builds a message object: through a constructor when there is one, else by
 // listing the fields of a plain structure in order.
-template <class T, class... A>
-std::shared_ptr<T> makePayload(A &&...args)
+template <class T, class... A> std::shared_ptr<T> makePayload(A &&...args)
 {
     if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
         if constexpr (std::is_constructible_v<T, A &&...>)
@@ -117,8 +103,7 @@ std::shared_ptr<T> makePayload(A &&...args)
     }
 }
 
-template <class Msg, class... A>
-Envelope makeEnvelope(A &&...args)
+template <class Msg, class... A> Envelope makeEnvelope(A &&...args)
 {
     using T = std::decay_t<Msg>;
     Envelope e;

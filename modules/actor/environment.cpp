@@ -26,8 +26,8 @@ struct Environment::Timer
 // ---- Environment ----
 
 Environment::Environment(std::string defaultThreadName)
-    : m_timer(std::make_unique<Timer>())
-    , m_default(std::make_shared<Dispatcher>(1, std::move(defaultThreadName)))
+    : m_timer(std::make_unique<Timer>()),
+      m_default(std::make_shared<Dispatcher>(1, std::move(defaultThreadName)))
 {
     m_timer->thread = std::thread([this] {
         detail::nameThisThread("actor timer");
@@ -56,7 +56,10 @@ Environment::~Environment()
     m_named.clear();
 }
 
-Mbox Environment::create_mbox() { return makeMailbox(); }
+Mbox Environment::create_mbox()
+{
+    return makeMailbox();
+}
 
 Mbox Environment::create_mbox(const std::string &name)
 {
@@ -67,7 +70,10 @@ Mbox Environment::create_mbox(const std::string &name)
     return box;
 }
 
-MchainPtr Environment::create_mchain() { return std::make_shared<Mchain>(0); }
+MchainPtr Environment::create_mchain()
+{
+    return std::make_shared<Mchain>(0);
+}
 
 MchainPtr Environment::create_mchain(std::size_t capacity)
 {
@@ -225,8 +231,8 @@ void Environment::finalDereg(Coop *coop)
         if (parent) {
             --parent->m_childrenClosing;
             // Only now may the parent's agents finish: the notice above reaches them.
-            if (parent->m_status == Coop::Status::Deregistering && parent->m_children.empty()
-                && parent->m_childrenClosing == 0)
+            if (parent->m_status == Coop::Status::Deregistering && parent->m_children.empty() &&
+                parent->m_childrenClosing == 0)
                 finishAgentsLocked(parent);
         }
     }
@@ -243,10 +249,11 @@ void Environment::deliver_delayed(Mbox target, std::chrono::milliseconds delay, 
     if (!target)
         return;
     auto timer = std::make_shared<asio::steady_timer>(m_timer->context, delay);
-    timer->async_wait([timer, target = std::move(target), e = std::move(e)](const std::error_code &ec) mutable {
-        if (!ec)
-            target->deliver(std::move(e));
-    });
+    timer->async_wait(
+        [timer, target = std::move(target), e = std::move(e)](const std::error_code &ec) mutable {
+            if (!ec)
+                target->deliver(std::move(e));
+        });
 }
 
 void Environment::set_error_logger(std::function<void(const std::string &)> logger)

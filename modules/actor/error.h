@@ -26,11 +26,7 @@ enum ErrorCode : int {
 class Error : public std::runtime_error
 {
 public:
-    Error(int code, const std::string &text)
-        : std::runtime_error(text)
-        , m_code(code)
-    {
-    }
+    Error(int code, const std::string &text) : std::runtime_error(text), m_code(code) {}
 
     int error_code() const noexcept { return m_code; }
 

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <utility>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "actor/detail/agentQueue.h"
@@ -26,10 +26,7 @@ struct TypeKeyHash
 class Mailbox final : public MboxBase
 {
 public:
-    explicit Mailbox(std::string name)
-        : m_name(std::move(name))
-    {
-    }
+    explicit Mailbox(std::string name) : m_name(std::move(name)) {}
 
     void deliver(Envelope e) override
     {
@@ -62,10 +59,11 @@ public:
             target = it->second.front();
         }
         const Dispatcher *d = target->dispatcher();
-        if (target.get() == detail::AgentQueue::current()
-            || (d != nullptr && d == Dispatcher::current() && d->threadCount() == 1))
-            throw Error(rc_svc_request_on_own_thread,
-                        "request_value: a request to an agent from its own worker thread would never be answered");
+        if (target.get() == detail::AgentQueue::current() ||
+            (d != nullptr && d == Dispatcher::current() && d->threadCount() == 1))
+            throw Error(
+                rc_svc_request_on_own_thread,
+                "request_value: a request to an agent from its own worker thread would never be answered");
         target->push(std::move(e));
     }
 
@@ -86,8 +84,9 @@ public:
         if (it == m_subscribers.end())
             return;
         auto &subs = it->second;
-        subs.erase(std::remove_if(subs.begin(), subs.end(), [queue](const auto &q) { return q.get() == queue; }),
-                   subs.end());
+        subs.erase(
+            std::remove_if(subs.begin(), subs.end(), [queue](const auto &q) { return q.get() == queue; }),
+            subs.end());
         if (subs.empty())
             m_subscribers.erase(it);
     }
@@ -95,7 +94,10 @@ public:
     std::string name() const override { return m_name; }
 
 private:
-    std::string describe() const { return m_name.empty() ? std::string("the mailbox") : "mailbox \"" + m_name + "\""; }
+    std::string describe() const
+    {
+        return m_name.empty() ? std::string("the mailbox") : "mailbox \"" + m_name + "\"";
+    }
 
     std::string m_name;
     std::mutex m_mutex;
@@ -104,6 +106,9 @@ private:
 
 } // namespace
 
-Mbox makeMailbox(std::string name) { return std::make_shared<Mailbox>(std::move(name)); }
+Mbox makeMailbox(std::string name)
+{
+    return std::make_shared<Mailbox>(std::move(name));
+}
 
 } // namespace actor

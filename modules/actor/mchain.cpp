@@ -4,8 +4,7 @@
 
 namespace actor {
 
-Mchain::Mchain(std::size_t capacity)
-    : m_capacity(capacity)
+Mchain::Mchain(std::size_t capacity) : m_capacity(capacity)
 {
     if (m_capacity > 0)
         m_ring.resize(m_capacity);

@@ -56,10 +56,7 @@ using MchainPtr = std::shared_ptr<Mchain>;
 class ReceiveParams
 {
 public:
-    explicit ReceiveParams(MchainPtr chain)
-        : m_chain(std::move(chain))
-    {
-    }
+    explicit ReceiveParams(MchainPtr chain) : m_chain(std::move(chain)) {}
 
     // Stop after n handled messages; 0 means no limit.
     ReceiveParams &handle_n(std::size_t n)
@@ -73,8 +70,7 @@ public:
         return *this;
     }
     // How long to wait while the chain is empty; the wait restarts after each message.
-    template <class Rep, class Period>
-    ReceiveParams &empty_timeout(std::chrono::duration<Rep, Period> d)
+    template <class Rep, class Period> ReceiveParams &empty_timeout(std::chrono::duration<Rep, Period> d)
     {
         m_wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(d);
         return *this;
@@ -95,7 +91,10 @@ private:
     std::optional<std::chrono::steady_clock::duration> m_wait; // empty: no waiting
 };
 
-inline ReceiveParams from(MchainPtr chain) { return ReceiveParams(std::move(chain)); }
+inline ReceiveParams from(MchainPtr chain)
+{
+    return ReceiveParams(std::move(chain));
+}
 
 enum class ReceiveStatus { handled_enough, empty, no_chain };
 
@@ -108,8 +107,7 @@ struct ReceiveResult
 
 namespace detail {
 
-template <class H>
-bool tryHandle(H &handler, Envelope &e)
+template <class H> bool tryHandle(H &handler, Envelope &e)
 {
     using Arg = typename CallableTraits<std::decay_t<H>>::FirstArg;
     static_assert(!std::is_void_v<Arg>, "a chain handler takes the message as its one argument");
@@ -125,8 +123,7 @@ bool tryHandle(H &handler, Envelope &e)
 // Extracts messages from the chain and calls the handler whose argument type is
 // the message type (one handler per type). An extracted message without handler
 // is dropped. A handler's exception leaves receive; later messages stay.
-template <class... Handlers>
-ReceiveResult receive(const ReceiveParams &params, Handlers &&...handlers)
+template <class... Handlers> ReceiveResult receive(const ReceiveParams &params, Handlers &&...handlers)
 {
     ReceiveResult result;
     if (!params.chain()) {
@@ -151,8 +148,7 @@ ReceiveResult receive(const ReceiveParams &params, Handlers &&...handlers)
 }
 
 // Wraps a handler without argument for a signal type, for receive() and subscriptions.
-template <class Msg, class F>
-auto on(F f)
+template <class Msg, class F> auto on(F f)
 {
     return [f = std::move(f)](const Msg &) mutable { return f(); };
 }

@@ -11,23 +11,20 @@
 namespace actor {
 
 // Builds a Msg from args and delivers it asynchronously.
-template <class Msg, class... A>
-void send(const Mbox &to, A &&...args)
+template <class Msg, class... A> void send(const Mbox &to, A &&...args)
 {
     if (to)
         to->deliver(detail::makeEnvelope<Msg>(std::forward<A>(args)...));
 }
 
-template <class Msg, class... A>
-void send(const MchainPtr &to, A &&...args)
+template <class Msg, class... A> void send(const MchainPtr &to, A &&...args)
 {
     if (to)
         to->deliver(detail::makeEnvelope<Msg>(std::forward<A>(args)...));
 }
 
 // To an agent: its direct mailbox.
-template <class Msg, class... A>
-void send(const Agent &to, A &&...args)
+template <class Msg, class... A> void send(const Agent &to, A &&...args)
 {
     send<Msg>(to.so_direct_mbox(), std::forward<A>(args)...);
 }
@@ -70,7 +67,8 @@ R request_value(const Mbox &to, std::chrono::steady_clock::duration timeout, A &
     } else {
         if (state->valueType() != std::type_index(typeid(T)) || !state->value())
             throw Error(rc_svc_result_type_mismatch,
-                        std::string("request_value: the handler's result is not of type ") + typeid(T).name());
+                        std::string("request_value: the handler's result is not of type ") +
+                            typeid(T).name());
         return std::move(*static_cast<T *>(state->value().get()));
     }
 }

@@ -32,16 +32,16 @@ struct DconvData
     double attenMin = 0;
     double attenMax = 0;
     double attenStep = 0;
-    double pluginValue2 = 0;          // the plug-in's own; not read by the engine
-    double pluginValue3 = 0;          // the plug-in's own; not read by the engine
-    double RFmax = 0;                 // highest radio frequency, Hz
-    double RFstep = 0;                // radio-frequency tuning step, Hz
-    double effectiveBandwidth = 0;    // usable band around the intermediate frequency, Hz
+    double pluginValue2 = 0;       // the plug-in's own; not read by the engine
+    double pluginValue3 = 0;       // the plug-in's own; not read by the engine
+    double RFmax = 0;              // highest radio frequency, Hz
+    double RFstep = 0;             // radio-frequency tuning step, Hz
+    double effectiveBandwidth = 0; // usable band around the intermediate frequency, Hz
     double IFmin = 0;
     double IFmax = 0;
     double IFstep = 0;
-    double freqScanLow = 0;           // lowest frequency of a scan, Hz
-    int connection = 0;               // 1: input goes directly to the digitizer; 2: converted
+    double freqScanLow = 0; // lowest frequency of a scan, Hz
+    int connection = 0;     // 1: input goes directly to the digitizer; 2: converted
 
     static constexpr int kDirectConnection = 1;
     static constexpr int kConvertedConnection = 2;
@@ -67,7 +67,10 @@ struct DconvData
             throw InvObjectException("DownConverter");
     }
 
-    bool hasSetting(std::string const &name, int channel) const { return configuration.hasSetting(name, channel); }
+    bool hasSetting(std::string const &name, int channel) const
+    {
+        return configuration.hasSetting(name, channel);
+    }
 };
 
 // What a down-converter plug-in object implements. Virtual operations in this

@@ -14,9 +14,11 @@ namespace {
 // Opens name for writing only when it is a regular file (or nothing yet). The open
 // itself refuses a link (O_NOFOLLOW) and does not wait on a FIFO, and the type is
 // checked on the opened file, so nothing can be swapped in between check and write.
-int openRegularFile(const std::string& name)
+int openRegularFile(const std::string &name)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     // Opening a device node may already act on the device: such names are not opened at all.
     if (::lstat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return -1;
@@ -31,7 +33,7 @@ int openRegularFile(const std::string& name)
 }
 
 // Write errors are not reported: later records are lost silently.
-void writeAll(int fd, const std::string& text)
+void writeAll(int fd, const std::string &text)
 {
     std::size_t written = 0;
     while (written < text.size()) {
@@ -73,7 +75,7 @@ void Logger::init()
     m_open.store(true, std::memory_order_release);
 }
 
-void Logger::writeRecord(const std::string& record) const noexcept
+void Logger::writeRecord(const std::string &record) const noexcept
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_fd < 0)

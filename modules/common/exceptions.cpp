@@ -5,7 +5,7 @@
 namespace signalAnalyzer {
 
 namespace {
-const char* const defaultText = "exception in signal analyzer";
+const char *const defaultText = "exception in signal analyzer";
 } // namespace
 
 // ---- Exception ----
@@ -16,61 +16,97 @@ Exception::Exception(std::string text) : m_text(std::move(text)), m_whatText(def
 
 Exception::~Exception() = default;
 
-const char* Exception::what() const noexcept
+const char *Exception::what() const noexcept
 {
     // noexcept: a failure while composing the message terminates the program.
     m_whatText = message();
     return m_whatText.c_str();
 }
 
-Exception* Exception::clone() const { return new Exception(*this); }
+Exception *Exception::clone() const
+{
+    return new Exception(*this);
+}
 
-void Exception::raise() const { throw Exception(*this); }
+void Exception::raise() const
+{
+    throw Exception(*this);
+}
 
-std::string Exception::message() const { return m_text; }
+std::string Exception::message() const
+{
+    return m_text;
+}
 
 // ---- BusyException ----
 
 BusyException::BusyException() : Exception("device is busy") {}
 BusyException::BusyException(std::string text) : Exception(std::move(text)) {}
 BusyException::~BusyException() = default;
-BusyException* BusyException::clone() const { return new BusyException(*this); }
-void BusyException::raise() const { throw BusyException(*this); }
+BusyException *BusyException::clone() const
+{
+    return new BusyException(*this);
+}
+void BusyException::raise() const
+{
+    throw BusyException(*this);
+}
 
 // ---- AllocException ----
 
 AllocException::AllocException() : Exception("memory allocation error") {}
 AllocException::~AllocException() = default;
-AllocException* AllocException::clone() const { return new AllocException(*this); }
-void AllocException::raise() const { throw AllocException(*this); }
+AllocException *AllocException::clone() const
+{
+    return new AllocException(*this);
+}
+void AllocException::raise() const
+{
+    throw AllocException(*this);
+}
 
 // ---- GeneralException ----
 
 GeneralException::GeneralException() : Exception("exception in library") {}
 GeneralException::~GeneralException() = default;
-GeneralException* GeneralException::clone() const { return new GeneralException(*this); }
-void GeneralException::raise() const { throw GeneralException(*this); }
+GeneralException *GeneralException::clone() const
+{
+    return new GeneralException(*this);
+}
+void GeneralException::raise() const
+{
+    throw GeneralException(*this);
+}
 
 // ---- TimeoutException ----
 
 TimeoutException::TimeoutException(std::string text) : Exception(std::move(text)) {}
 TimeoutException::~TimeoutException() = default;
-TimeoutException* TimeoutException::clone() const { return new TimeoutException(*this); }
-void TimeoutException::raise() const { throw TimeoutException(*this); }
-std::string TimeoutException::message() const { return "timeout expired. " + text(); }
+TimeoutException *TimeoutException::clone() const
+{
+    return new TimeoutException(*this);
+}
+void TimeoutException::raise() const
+{
+    throw TimeoutException(*this);
+}
+std::string TimeoutException::message() const
+{
+    return "timeout expired. " + text();
+}
 
 // ---- InvParameterException ----
 
-InvParameterException::InvParameterException(std::string parameter)
-    : m_parameter(std::move(parameter))
-{
-}
+InvParameterException::InvParameterException(std::string parameter) : m_parameter(std::move(parameter)) {}
 InvParameterException::~InvParameterException() = default;
-InvParameterException* InvParameterException::clone() const
+InvParameterException *InvParameterException::clone() const
 {
     return new InvParameterException(*this);
 }
-void InvParameterException::raise() const { throw InvParameterException(*this); }
+void InvParameterException::raise() const
+{
+    throw InvParameterException(*this);
+}
 std::string InvParameterException::message() const
 {
     return "invalid parameter : " + m_parameter;
@@ -84,8 +120,14 @@ InvObjectException::InvObjectException(std::string object, std::string detail)
 {
 }
 InvObjectException::~InvObjectException() = default;
-InvObjectException* InvObjectException::clone() const { return new InvObjectException(*this); }
-void InvObjectException::raise() const { throw InvObjectException(*this); }
+InvObjectException *InvObjectException::clone() const
+{
+    return new InvObjectException(*this);
+}
+void InvObjectException::raise() const
+{
+    throw InvObjectException(*this);
+}
 std::string InvObjectException::message() const
 {
     std::string result = "invalid object of " + m_object;
@@ -101,11 +143,14 @@ InitializeException::InitializeException(std::string object, std::string detail)
 {
 }
 InitializeException::~InitializeException() = default;
-InitializeException* InitializeException::clone() const
+InitializeException *InitializeException::clone() const
 {
     return new InitializeException(*this);
 }
-void InitializeException::raise() const { throw InitializeException(*this); }
+void InitializeException::raise() const
+{
+    throw InitializeException(*this);
+}
 std::string InitializeException::message() const
 {
     std::string result = "can't initialize " + m_object;
@@ -121,11 +166,14 @@ InstrumentException::InstrumentException(std::string source, std::string text)
 {
 }
 InstrumentException::~InstrumentException() = default;
-InstrumentException* InstrumentException::clone() const
+InstrumentException *InstrumentException::clone() const
 {
     return new InstrumentException(*this);
 }
-void InstrumentException::raise() const { throw InstrumentException(*this); }
+void InstrumentException::raise() const
+{
+    throw InstrumentException(*this);
+}
 std::string InstrumentException::message() const
 {
     return m_description + " (" + m_source + ")";
@@ -138,8 +186,14 @@ HardwareException::HardwareException(std::string origin, std::string subject)
 {
 }
 HardwareException::~HardwareException() = default;
-HardwareException* HardwareException::clone() const { return new HardwareException(*this); }
-void HardwareException::raise() const { throw HardwareException(*this); }
+HardwareException *HardwareException::clone() const
+{
+    return new HardwareException(*this);
+}
+void HardwareException::raise() const
+{
+    throw HardwareException(*this);
+}
 std::string HardwareException::message() const
 {
     return m_origin + ", hardware error in " + m_subject;
@@ -152,8 +206,14 @@ ChannelException::ChannelException(int channel, std::string object, std::string 
 {
 }
 ChannelException::~ChannelException() = default;
-ChannelException* ChannelException::clone() const { return new ChannelException(*this); }
-void ChannelException::raise() const { throw ChannelException(*this); }
+ChannelException *ChannelException::clone() const
+{
+    return new ChannelException(*this);
+}
+void ChannelException::raise() const
+{
+    throw ChannelException(*this);
+}
 std::string ChannelException::message() const
 {
     std::string tail = m_description + " (" + m_object + ")";
@@ -164,13 +224,19 @@ std::string ChannelException::message() const
 
 // ---- DriverException ----
 
-DriverException::DriverException(const char* function, std::string detail, int code)
+DriverException::DriverException(const char *function, std::string detail, int code)
     : m_detail(std::move(detail)), m_function(function ? function : ""), m_code(code)
 {
 }
 DriverException::~DriverException() = default;
-DriverException* DriverException::clone() const { return new DriverException(*this); }
-void DriverException::raise() const { throw DriverException(*this); }
+DriverException *DriverException::clone() const
+{
+    return new DriverException(*this);
+}
+void DriverException::raise() const
+{
+    throw DriverException(*this);
+}
 std::string DriverException::message() const
 {
     return "Error in " + m_function + " function : " + m_detail;
@@ -183,11 +249,14 @@ OutOfRangeException::OutOfRangeException(std::string name, double value)
 {
 }
 OutOfRangeException::~OutOfRangeException() = default;
-OutOfRangeException* OutOfRangeException::clone() const
+OutOfRangeException *OutOfRangeException::clone() const
 {
     return new OutOfRangeException(*this);
 }
-void OutOfRangeException::raise() const { throw OutOfRangeException(*this); }
+void OutOfRangeException::raise() const
+{
+    throw OutOfRangeException(*this);
+}
 std::string OutOfRangeException::message() const
 {
     // std::to_string writes a double in fixed notation with six decimals.
@@ -196,7 +265,7 @@ std::string OutOfRangeException::message() const
 
 // ---- errorLocation ----
 
-std::string errorLocation(const char* file, int line) noexcept
+std::string errorLocation(const char *file, int line) noexcept
 {
     try {
         std::string path = file ? file : "";

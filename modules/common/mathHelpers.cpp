@@ -10,7 +10,7 @@ std::string strToLower(std::string s)
 {
     // tolower takes an int holding an unsigned char value; a plain char above
     // 127 would be negative here, which tolower does not accept.
-    for (char& c : s)
+    for (char &c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }

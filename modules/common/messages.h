@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "actor/actor.h"
-#include "exceptions.h"
 #include "calibrationTable.h"
+#include "exceptions.h"
 #include "instrumentAddress.h"
 #include "rawCapture.h"
 #include "setting.h"
@@ -25,34 +25,72 @@ using State = int;
 // State reported in MsgState and MsgReady.
 enum InstrumentState : int {
     InstrumentFailed = -1,
-    InstrumentReady = 0,     // configured, not measuring
+    InstrumentReady = 0, // configured, not measuring
     InstrumentMeasuring = 1,
-    InstrumentWaiting = 2,   // not yet initialised: waiting for the session
+    InstrumentWaiting = 2, // not yet initialised: waiting for the session
 };
 
 // The actor layer's notice that a cooperation was deregistered (coop_name).
 using MsgCoopDeregistered = actor::CoopDeregistered;
 
 // ---- signals ----
-struct MsgIsAlive : actor::Signal {};
-struct MsgReadyRequest : actor::Signal {};
-struct MsgConfigRequest : actor::Signal {};
-struct MsgSaveConfig : actor::Signal {};
-struct MsgDropSavedConfig : actor::Signal {};
-struct MsgConfig : actor::Signal {};
-struct MsgReset : actor::Signal {};
-struct MsgStart : actor::Signal {};
-struct MsgStop : actor::Signal {};
-struct MsgRestart : actor::Signal {};
-struct MsgContinue : actor::Signal {};
-struct MsgProcessed : actor::Signal {};
-struct MsgPreset : actor::Signal {};
-struct MsgFullSpan : actor::Signal {};
-struct MsgCaptureSignal : actor::Signal {};
-struct MsgSelftest : actor::Signal {};
-struct MsgCalibrationFinish : actor::Signal {};
-struct MsgDataProcessorStopped : actor::Signal {};
-struct MsgReenableSubscriptions : actor::Signal {};
+struct MsgIsAlive : actor::Signal
+{
+};
+struct MsgReadyRequest : actor::Signal
+{
+};
+struct MsgConfigRequest : actor::Signal
+{
+};
+struct MsgSaveConfig : actor::Signal
+{
+};
+struct MsgDropSavedConfig : actor::Signal
+{
+};
+struct MsgConfig : actor::Signal
+{
+};
+struct MsgReset : actor::Signal
+{
+};
+struct MsgStart : actor::Signal
+{
+};
+struct MsgStop : actor::Signal
+{
+};
+struct MsgRestart : actor::Signal
+{
+};
+struct MsgContinue : actor::Signal
+{
+};
+struct MsgProcessed : actor::Signal
+{
+};
+struct MsgPreset : actor::Signal
+{
+};
+struct MsgFullSpan : actor::Signal
+{
+};
+struct MsgCaptureSignal : actor::Signal
+{
+};
+struct MsgSelftest : actor::Signal
+{
+};
+struct MsgCalibrationFinish : actor::Signal
+{
+};
+struct MsgDataProcessorStopped : actor::Signal
+{
+};
+struct MsgReenableSubscriptions : actor::Signal
+{
+};
 
 // An empty message object that is deliberately not a signal.
 struct MsgCancel
@@ -74,15 +112,8 @@ struct MsgState
     std::string source;
     InstrumentState state = InstrumentWaiting;
 
-    explicit MsgState(std::string source_)
-        : source(std::move(source_))
-    {
-    }
-    MsgState(std::string source_, InstrumentState state_)
-        : source(std::move(source_))
-        , state(state_)
-    {
-    }
+    explicit MsgState(std::string source_) : source(std::move(source_)) {}
+    MsgState(std::string source_, InstrumentState state_) : source(std::move(source_)), state(state_) {}
     MsgState(const MsgState &) = default;
     MsgState(MsgState &&) = default;
     MsgState &operator=(const MsgState &) = default;
@@ -91,14 +122,8 @@ struct MsgState
 
 struct MsgReady : MsgState
 {
-    explicit MsgReady(std::string source_)
-        : MsgState(std::move(source_))
-    {
-    }
-    MsgReady(std::string source_, InstrumentState state_)
-        : MsgState(std::move(source_), state_)
-    {
-    }
+    explicit MsgReady(std::string source_) : MsgState(std::move(source_)) {}
+    MsgReady(std::string source_, InstrumentState state_) : MsgState(std::move(source_), state_) {}
     MsgReady(const MsgReady &) = default;
     MsgReady(MsgReady &&) = default;
     MsgReady &operator=(const MsgReady &) = default;
@@ -111,11 +136,7 @@ struct MsgError
     std::string source; // errorLocation(): file base name, hyphen, line
     std::unique_ptr<Exception> error;
 
-    MsgError(std::string source_, const Exception &e)
-        : source(std::move(source_))
-        , error(e.clone())
-    {
-    }
+    MsgError(std::string source_, const Exception &e) : source(std::move(source_)), error(e.clone()) {}
     MsgError(const MsgError &) = delete;
     MsgError &operator=(const MsgError &) = delete;
 
@@ -131,10 +152,7 @@ struct MsgError
 struct MsgBye
 {
     std::string source;
-    explicit MsgBye(std::string source_)
-        : source(std::move(source_))
-    {
-    }
+    explicit MsgBye(std::string source_) : source(std::move(source_)) {}
 };
 
 // ---- channel requests (instrument channel, 1-based) ----
@@ -142,38 +160,26 @@ struct MsgBye
 struct MsgStateRequest
 {
     int channel;
-    explicit MsgStateRequest(int channel_)
-        : channel(channel_)
-    {
-    }
+    explicit MsgStateRequest(int channel_) : channel(channel_) {}
 };
 
 struct MsgSettingCollectionRequest
 {
     int channel;
-    explicit MsgSettingCollectionRequest(int channel_)
-        : channel(channel_)
-    {
-    }
+    explicit MsgSettingCollectionRequest(int channel_) : channel(channel_) {}
 };
 
 struct MsgSettingCollection
 {
     std::vector<std::string> names;
     MsgSettingCollection() = default;
-    explicit MsgSettingCollection(std::vector<std::string> names_)
-        : names(std::move(names_))
-    {
-    }
+    explicit MsgSettingCollection(std::vector<std::string> names_) : names(std::move(names_)) {}
 };
 
 struct MsgGetConfig
 {
     int channel;
-    explicit MsgGetConfig(int channel_)
-        : channel(channel_)
-    {
-    }
+    explicit MsgGetConfig(int channel_) : channel(channel_) {}
 };
 
 struct MsgSettingState
@@ -182,9 +188,7 @@ struct MsgSettingState
     std::string name;
     SettingState state;
     MsgSettingState(int channel_, std::string name_, SettingState state_)
-        : channel(channel_)
-        , name(std::move(name_))
-        , state(state_)
+        : channel(channel_), name(std::move(name_)), state(state_)
     {
     }
 };
@@ -199,11 +203,7 @@ struct MsgSettingAny
 {
     int channel;
     SettingHolder setting;
-    MsgSettingAny(int channel_, SettingHolder setting_)
-        : channel(channel_)
-        , setting(std::move(setting_))
-    {
-    }
+    MsgSettingAny(int channel_, SettingHolder setting_) : channel(channel_), setting(std::move(setting_)) {}
 };
 
 // ---- wiring ----
@@ -213,8 +213,7 @@ struct MsgRequestSession
     actor::Mbox replyTo;
     InstrumentAddress address;
     MsgRequestSession(actor::Mbox replyTo_, const InstrumentAddress &address_)
-        : replyTo(std::move(replyTo_))
-        , address(address_)
+        : replyTo(std::move(replyTo_)), address(address_)
     {
     }
 };
@@ -224,25 +223,21 @@ struct MsgChannelMbox
     int channel;
     std::vector<actor::Mbox> processors;
     MsgChannelMbox(int channel_, const std::vector<actor::Mbox> &processors_)
-        : channel(channel_)
-        , processors(processors_)
+        : channel(channel_), processors(processors_)
     {
     }
 };
 
 struct MsgConfigMbox
 {
-    actor::Mbox instrument;                    // for MsgProcessed replies
+    actor::Mbox instrument;                      // for MsgProcessed replies
     std::shared_ptr<std::atomic_flag> interrupt; // the instrument's processor interruptor
 };
 
 struct MsgBlockSize
 {
     unsigned int size;
-    explicit MsgBlockSize(unsigned int size_)
-        : size(size_)
-    {
-    }
+    explicit MsgBlockSize(unsigned int size_) : size(size_) {}
 };
 
 struct MsgFrequencyRange
@@ -252,10 +247,7 @@ struct MsgFrequencyRange
     int steps;
     std::vector<float> range;
     MsgFrequencyRange(double fstart_, double fstop_, int steps_, std::vector<float> range_)
-        : fstart(fstart_)
-        , fstop(fstop_)
-        , steps(steps_)
-        , range(std::move(range_))
+        : fstart(fstart_), fstop(fstop_), steps(steps_), range(std::move(range_))
     {
     }
 };
@@ -270,10 +262,7 @@ struct MsgInstrumentId
 struct MsgDisableScan
 {
     bool disable;
-    explicit MsgDisableScan(bool disable_)
-        : disable(disable_)
-    {
-    }
+    explicit MsgDisableScan(bool disable_) : disable(disable_) {}
 };
 
 struct MsgContinueRequest
@@ -289,15 +278,11 @@ struct MsgChannelError
     std::shared_ptr<Exception> error;
 
     MsgChannelError(int channel_, std::string source_, const Exception &e)
-        : channel(channel_)
-        , source(std::move(source_))
-        , error(e.clone())
+        : channel(channel_), source(std::move(source_)), error(e.clone())
     {
     }
     MsgChannelError(int channel_, const MsgError &m)
-        : channel(channel_)
-        , source(m.source)
-        , error(m.error ? m.error->clone() : nullptr)
+        : channel(channel_), source(m.source), error(m.error ? m.error->clone() : nullptr)
     {
     }
     MsgChannelError(const MsgChannelError &) = default;
@@ -320,10 +305,7 @@ struct MsgChannelError
 struct MsgDisableSubscriptions
 {
     std::string name; // the only parameter whose subscriptions stay enabled
-    explicit MsgDisableSubscriptions(std::string name_)
-        : name(std::move(name_))
-    {
-    }
+    explicit MsgDisableSubscriptions(std::string name_) : name(std::move(name_)) {}
 };
 
 // ---- self-test ----
@@ -373,10 +355,7 @@ struct MsgImportCalibrationFile
 struct MsgCalibrationTableRequest
 {
     int channel; // engine-wide channel
-    explicit MsgCalibrationTableRequest(int channel_)
-        : channel(channel_)
-    {
-    }
+    explicit MsgCalibrationTableRequest(int channel_) : channel(channel_) {}
 };
 
 // Asks the subscription manager for the stored-calibration problems found since the
@@ -403,8 +382,7 @@ struct MsgStoreCalibration
     bool store;
     std::vector<CalibrationTableWithID> tables;
     MsgStoreCalibration(bool store_, const std::vector<CalibrationTableWithID> &tables_)
-        : store(store_)
-        , tables(tables_)
+        : store(store_), tables(tables_)
     {
     }
 };

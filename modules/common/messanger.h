@@ -16,11 +16,17 @@ using Mbox = actor::Mbox;
 using Mchain = actor::MchainPtr;
 
 // Unbounded chain (the producer channel).
-inline actor::MchainPtr createMchain(actor::Environment &env) { return env.create_mchain(); }
+inline actor::MchainPtr createMchain(actor::Environment &env)
+{
+    return env.create_mchain();
+}
 
 // Chain of at most size messages, storage reserved now; a sender never waits,
 // a full chain drops its oldest message (subscription channels).
-inline actor::MchainPtr createMchain(actor::Environment &env, unsigned int size) { return env.create_mchain(size); }
+inline actor::MchainPtr createMchain(actor::Environment &env, unsigned int size)
+{
+    return env.create_mchain(size);
+}
 
 // A private dispatcher with one worker thread; its thread lives while the
 // returned binder (or a cooperation bound with it) exists.
@@ -32,26 +38,22 @@ inline actor::DispatcherPtr createSimpleDispatcher(actor::Environment &env, std:
 
 // Builds a Msg from args and delivers it asynchronously to a mailbox, a chain
 // or an agent (its direct mailbox).
-template <class Msg, class... A>
-void send(const actor::Mbox &target, A &&...args)
+template <class Msg, class... A> void send(const actor::Mbox &target, A &&...args)
 {
     actor::send<Msg>(target, std::forward<A>(args)...);
 }
 
-template <class Msg, class... A>
-void send(const actor::MchainPtr &target, A &&...args)
+template <class Msg, class... A> void send(const actor::MchainPtr &target, A &&...args)
 {
     actor::send<Msg>(target, std::forward<A>(args)...);
 }
 
-template <class Msg, class... A>
-void send(const actor::Agent &target, A &&...args)
+template <class Msg, class... A> void send(const actor::Agent &target, A &&...args)
 {
     actor::send<Msg>(target, std::forward<A>(args)...);
 }
 
-template <class Msg, class... A>
-void send(const actor::Agent *target, A &&...args)
+template <class Msg, class... A> void send(const actor::Agent *target, A &&...args)
 {
     if (target)
         actor::send<Msg>(*target, std::forward<A>(args)...);
@@ -67,14 +69,18 @@ R request_value(const actor::Mbox &mbox, std::chrono::seconds timeout, A &&...ar
     try {
         return actor::request_value<R, Req>(mbox, timeout, std::forward<A>(args)...);
     } catch (const actor::Error &e) {
-        if (e.error_code() == actor::rc_svc_not_handled || e.error_code() == actor::rc_svc_result_not_received_yet)
+        if (e.error_code() == actor::rc_svc_not_handled ||
+            e.error_code() == actor::rc_svc_result_not_received_yet)
             throw signalAnalyzer::TimeoutException("request_value");
         throw signalAnalyzer::BusyException(e.what());
     }
 }
 
 // Receive parameters for a chain; add handle_n(n), empty_timeout(d) or no_wait_on_empty().
-inline actor::ReceiveParams from(actor::MchainPtr chain) { return actor::from(std::move(chain)); }
+inline actor::ReceiveParams from(actor::MchainPtr chain)
+{
+    return actor::from(std::move(chain));
+}
 
 // Extracts messages and calls the handler whose argument type matches each one;
 // unmatched messages are dropped. Returns how many were extracted and handled.
@@ -86,14 +92,10 @@ actor::ReceiveResult receive(const actor::ReceiveParams &params, Handlers &&...h
 
 // A result handed over without a copy: built by moving the sender's value in;
 // get() gives the one reader of a chain a non-const reference to move it out.
-template <class T>
-class MutableMsg
+template <class T> class MutableMsg
 {
 public:
-    explicit MutableMsg(T &&value)
-        : m_value(std::move(value))
-    {
-    }
+    explicit MutableMsg(T &&value) : m_value(std::move(value)) {}
 
     T &get() const { return m_value; }
 

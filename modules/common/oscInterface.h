@@ -24,17 +24,17 @@
 #include <utility>
 #include <vector>
 
-#include "parameterInfo.h"
+#include "calibrationTable.h"
 #include "engineLogger.h"
 #include "exceptions.h"
-#include "calibrationTable.h"
 #include "instrumentAddress.h"
-#include "triggerStart.h"
 #include "instruments/manager/carrierSession.h"
 #include "instruments/measResult.h"
-#include "setting.h"
 #include "instruments/settings/settingGroup.h"
 #include "measurecore_export.h"
+#include "parameterInfo.h"
+#include "setting.h"
+#include "triggerStart.h"
 
 namespace signalAnalyzer {
 
@@ -62,7 +62,7 @@ namespace details {
 // Reads the flag without changing it. C++17 has no atomic_flag::test(), and a
 // test_and_set()/clear() pair could wipe out a flag set by another thread in
 // between, so the flag's storage is read atomically instead.
-inline bool isFlagSet(const std::atomic_flag& flag)
+inline bool isFlagSet(const std::atomic_flag &flag)
 {
 #if defined(__cpp_lib_atomic_flag_test)
     return flag.test(std::memory_order_acquire);
@@ -85,14 +85,13 @@ public:
     static constexpr std::uint64_t defaultNsamplesMax = 100663296;
     static constexpr unsigned defaultBlockSize = 1024;
 
-    OscData(Logger& logger, unsigned channels) : m_logger(&logger), m_channelCount(channels) {}
+    OscData(Logger &logger, unsigned channels) : m_logger(&logger), m_channelCount(channels) {}
 
-    OscData(const OscData&) = delete;
-    OscData& operator=(const OscData&) = delete;
+    OscData(const OscData &) = delete;
+    OscData &operator=(const OscData &) = delete;
 
     // Adds one of the digitizer's own settings, marked unset, with owner 2.
-    template <typename T>
-    void addSetting(std::unique_ptr<T> setting)
+    template <typename T> void addSetting(std::unique_ptr<T> setting)
     {
         static_assert(std::is_same<T, SettingBool>::value || std::is_same<T, SettingEnum>::value ||
                           std::is_same<T, SettingDouble>::value,
@@ -119,11 +118,7 @@ public:
         return false;
     }
 
-    template <typename... Args>
-    void writeLog(const Args&... args) const
-    {
-        m_logger->log(args...);
-    }
+    template <typename... Args> void writeLog(const Args &...args) const { m_logger->log(args...); }
 
     // Set by the engine.
     void setRootPath(std::string path) { m_rootPath = std::move(path); }
@@ -132,8 +127,8 @@ public:
     void setCycle(Cycle cycle) { m_cycle = cycle; }
     void setPaused() { m_state = OscState::Paused; }
 
-    InstrumentAddress address() const { return static_cast<const InstrumentAddress&>(m_session); }
-    bool isSameAddress(const InstrumentAddress& other) const { return m_session.isSame(other); }
+    InstrumentAddress address() const { return static_cast<const InstrumentAddress &>(m_session); }
+    bool isSameAddress(const InstrumentAddress &other) const { return m_session.isSame(other); }
     bool hasSetting(std::string name, int channel) const { return m_settings.hasSetting(name, channel); }
     double dTmin() const { return m_dTmin; }
     double dTmax() const { return m_dTmax; }
@@ -167,7 +162,7 @@ protected:
     std::uint64_t m_nsamplesMax = defaultNsamplesMax;
     double m_freqLowLimit = 0.0;
     double m_freqHighLimit = 0.0;
-    double m_freqSpanHighLimit = -1.0;  // not greater than 0: the whole input band
+    double m_freqSpanHighLimit = -1.0; // not greater than 0: the whole input band
     double m_maxAmplitude = 0.0;
     TriggerStart m_trigger;
     std::uint32_t m_blockSize = defaultBlockSize;
@@ -177,7 +172,7 @@ protected:
     bool m_canSetCalibrationTable = false;
     bool m_reserved2 = true;
     std::string m_rootPath;
-    Logger* m_logger;
+    Logger *m_logger;
     std::vector<CalibrationTableWithID> m_flashCalibrations;
     bool m_hasFlashCalibrations = false;
     std::uint32_t m_channelCount;
@@ -187,10 +182,10 @@ protected:
 // Self-description of a digitizer library.
 struct OscMetaInfo
 {
-    InstrumentType type = 0;   // selects the parameters the engine offers
-    std::string name;          // descriptive name of the digitizer
-    int channelCount = 0;      // channel capacity; below 1: information missing
-    int userChannelCount = 0;  // channels offered to the user
+    InstrumentType type = 0;  // selects the parameters the engine offers
+    std::string name;         // descriptive name of the digitizer
+    int channelCount = 0;     // channel capacity; below 1: information missing
+    int userChannelCount = 0; // channels offered to the user
 };
 
 class MEASURECORE_EXPORT OscInterface
@@ -198,13 +193,13 @@ class MEASURECORE_EXPORT OscInterface
 public:
     OscInterface() = default;
     // The logger is not kept; implementations hand it to their OscData.
-    explicit OscInterface(Logger&) {}
-    OscInterface(const OscInterface&) = delete;
-    OscInterface& operator=(const OscInterface&) = delete;
+    explicit OscInterface(Logger &) {}
+    OscInterface(const OscInterface &) = delete;
+    OscInterface &operator=(const OscInterface &) = delete;
     // The engine owns every object a plug-in creates and deletes it through here.
     virtual ~OscInterface() {}
 
-    virtual void init(const CarrierSession& session) = 0;
+    virtual void init(const CarrierSession &session) = 0;
     virtual void reset() {}
     virtual void configure() {}
     virtual void start() = 0;
@@ -219,43 +214,43 @@ public:
     virtual void setReference(ReferenceType) {}
     // Seconds before the first read after a start.
     virtual double pauseAfterStart() const { return 2.0 * T() + 0.01; }
-    virtual const SettingGroup& configuration(int channel) const = 0;
+    virtual const SettingGroup &configuration(int channel) const = 0;
     virtual void switchChan(int index, bool on) = 0;
     virtual bool isChannelOn(int index) const = 0;
     virtual void setFrequencySpan(double /*centre*/, double /*span*/) {}
     // Samples acquired so far in the current period.
     virtual size_t readOffset() const { return 0; }
     virtual size_t nsamples() const { return 100; }
-    virtual bool selftest(std::string& /*report*/) const { return true; }
+    virtual bool selftest(std::string & /*report*/) const { return true; }
     // A built-in down-converter, owned by the caller, or null.
-    virtual DconvInterface* createDownConverter() const { return nullptr; }
+    virtual DconvInterface *createDownConverter() const { return nullptr; }
     virtual std::vector<float> frequencyRange() const { return {}; }
     // Milliseconds before the next read; 0 reads again at once.
     virtual int pauseAfterRead(bool gotData) const { return gotData ? 20 : 10; }
     virtual void setTrigger(TriggerStart trigger) = 0;
     virtual int bitsADC() const = 0;
     // True when a running scan must be restarted.
-    virtual bool updateSetting(const MsgSettingState& change) = 0;
+    virtual bool updateSetting(const MsgSettingState &change) = 0;
     virtual bool settingsChanged() const { return false; }
     virtual std::string instrumentId() const = 0;
     virtual bool setPeriod(double seconds) = 0;
     virtual bool setTime(double seconds) = 0;
-    virtual bool setCalibrationTable(const CalibrationTableWithID&) { return false; }
+    virtual bool setCalibrationTable(const CalibrationTableWithID &) { return false; }
     virtual void useCalibrations(bool) {}
     virtual bool calibrationStart(std::string /*kind*/) { return false; }
     virtual bool calibrationStep(std::string /*step*/) { return false; }
     virtual bool calibrationFinish() { return false; }
     virtual bool setCalibrationReferenceFile(std::string /*name*/, std::string /*path*/) { return false; }
-    virtual bool exportCalibrationFile(int /*channel*/, const std::string& /*path*/) { return false; }
-    virtual bool importCalibrationFile(const std::string& /*path*/) { return false; }
+    virtual bool exportCalibrationFile(int /*channel*/, const std::string & /*path*/) { return false; }
+    virtual bool importCalibrationFile(const std::string & /*path*/) { return false; }
     virtual void setRFfrequencyRange(double /*low*/, double /*high*/) {}
-    virtual OscData* data() = 0;
-    virtual const OscData* data() const = 0;
+    virtual OscData *data() = 0;
+    virtual const OscData *data() const = 0;
 };
 
 // Signatures of the two functions every digitizer library exports under the
 // undecorated names "createInstrument" and "OscilloscopeInfo".
-using CreateOscilloscopeFunction = OscInterface* (*)(Logger& logger);
+using CreateOscilloscopeFunction = OscInterface *(*)(Logger &logger);
 using OscilloscopeInfoFunction = OscMetaInfo (*)();
 
 } // namespace signalAnalyzer

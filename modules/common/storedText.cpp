@@ -14,7 +14,9 @@ ReadStatus readRegularFile(const std::string &path, std::size_t maxBytes, std::s
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? ReadStatus::Missing : ReadStatus::ReadError;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return ReadStatus::ReadError;
@@ -53,7 +55,9 @@ ReadStatus readRegularFile(const std::string &path, std::size_t maxBytes, std::s
 
 bool isReplaceable(const std::string &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) == 0)
         return S_ISREG(info.st_mode);
     if (errno != ENOENT)

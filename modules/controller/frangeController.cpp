@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "parameterInfo.h"
 #include "engineLogger.h"
+#include "parameterInfo.h"
 
 namespace signalAnalyzer {
 
@@ -15,10 +15,8 @@ const char *const kSourceFile = "frangecontroller";
 
 FRangeController::FRangeController(actor::Context context, actor::MchainPtr producerChain, Logger &log,
                                    ChannelMap toInstrumentChannel)
-    : actor::Agent(context)
-    , m_producerChain(std::move(producerChain))
-    , m_log(log)
-    , m_toInstrumentChannel(std::move(toInstrumentChannel))
+    : actor::Agent(context), m_producerChain(std::move(producerChain)), m_log(log),
+      m_toInstrumentChannel(std::move(toInstrumentChannel))
 {
     so_change_state(m_waiting);
 }
@@ -106,7 +104,10 @@ void FRangeController::onDataProcessorStops(const MsgCoopDeregistered &)
     }
 }
 
-void FRangeController::stopInstruments() { sendInstruments<MsgStop>(); }
+void FRangeController::stopInstruments()
+{
+    sendInstruments<MsgStop>();
+}
 
 void FRangeController::setNewParameters()
 {
@@ -130,8 +131,7 @@ void FRangeController::startInstruments()
     sendInstruments<MsgRestart>();
 }
 
-template <class M, class... A>
-void FRangeController::sendInstruments(A &&...args)
+template <class M, class... A> void FRangeController::sendInstruments(A &&...args)
 {
     messanger::send<M>(so_environment().create_mbox(kBroadcast), std::forward<A>(args)...);
 }
@@ -170,6 +170,9 @@ void FRangeController::sendStatus(const std::string &location, const Exception &
     }
 }
 
-void FRangeController::writeLog(const std::string &text) { m_log.log(text); }
+void FRangeController::writeLog(const std::string &text)
+{
+    m_log.log(text);
+}
 
 } // namespace signalAnalyzer

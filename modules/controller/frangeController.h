@@ -10,14 +10,13 @@
 #include <string>
 
 #include "actor/actor.h"
-#include "parameters.h"
 #include "messages.h"
 #include "messanger.h"
+#include "parameters.h"
 
 namespace signalAnalyzer {
 
 class Logger;
-
 
 class FRangeController : public actor::Agent
 {
@@ -51,8 +50,7 @@ private:
     void setNewParameters();
     void setNewParametersPhaseNoise();
     void startInstruments();
-    template <class M, class... A>
-    void sendInstruments(A &&...args);
+    template <class M, class... A> void sendInstruments(A &&...args);
     void sendSetting(const std::string &name, SettingState state);
 
     // Inside a catch block: reports the exception being handled and enters failed.

@@ -4,8 +4,8 @@
 // the RF frequency of the scan step that produced them, the flags that place it
 // within a digitizer period and a scan, and the kind of its samples.
 
-#include "parameters.h"
 #include "measurecore_export.h"
+#include "parameters.h"
 
 namespace signalAnalyzer {
 
@@ -13,8 +13,8 @@ class MEASURECORE_EXPORT MeasResult : public ParameterY
 {
 public:
     enum DataType : int {
-        Real = 0,     // one float per sample
-        Complex = 1,  // I and Q floats interleaved
+        Real = 0,    // one float per sample
+        Complex = 1, // I and Q floats interleaved
     };
 
     MeasResult() = default;
@@ -63,7 +63,7 @@ private:
     unsigned floatsFor(unsigned n) const { return m_type == Real ? n : 2 * n; }
 
     union {
-        double m_rfValue = 0.0;  // Hz; 0.0 for the direct input
+        double m_rfValue = 0.0; // Hz; 0.0 for the direct input
     };
     bool m_lastBlock = false;
     bool m_firstBlock = false;

@@ -2,10 +2,8 @@
 
 #include "ui_emptytoolbarwidget.h"
 
-EmptyToolBarWidget::EmptyToolBarWidget(QWidget* parent)
-    : QWidget(parent)
-    , IToolBarWidget(EmptyToolBar)
-    , m_ui(new Ui::EmptyToolBarWidget)
+EmptyToolBarWidget::EmptyToolBarWidget(QWidget *parent)
+    : QWidget(parent), IToolBarWidget(EmptyToolBar), m_ui(new Ui::EmptyToolBarWidget)
 {
     m_ui->setupUi(this);
 }

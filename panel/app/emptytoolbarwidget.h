@@ -13,9 +13,9 @@ class EmptyToolBarWidget : public QWidget, public IToolBarWidget
 {
     Q_OBJECT
 public:
-    explicit EmptyToolBarWidget(QWidget* parent = nullptr);
+    explicit EmptyToolBarWidget(QWidget *parent = nullptr);
     ~EmptyToolBarWidget() override;
 
 private:
-    Ui::EmptyToolBarWidget* m_ui;
+    Ui::EmptyToolBarWidget *m_ui;
 };

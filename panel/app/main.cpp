@@ -1,11 +1,11 @@
-#include "app/panelapp.h"
 #include "app/mainwindow.h"
+#include "app/panelapp.h"
 #include "app/screenfactory.h"
 
 #include <exception>
 #include <iostream>
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (!checkQtVersion(argc > 0 ? argv[0] : nullptr))
         return -1;
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         MainWindow window(nullptr);
         window.setTechno(app.isTechno());
         return app.exec();
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         std::cerr << error.what() << std::endl;
         return -1;
     }

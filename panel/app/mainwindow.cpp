@@ -28,7 +28,7 @@ constexpr double firstStartShare = 0.9;
 
 } // namespace
 
-QRect MainWindow::firstStartGeometry(const QRect& available, const QSize& minimum)
+QRect MainWindow::firstStartGeometry(const QRect &available, const QSize &minimum)
 {
     // Most of the screen, never below what the window needs, never beyond the screen.
     QSize size(qRound(available.width() * firstStartShare), qRound(available.height() * firstStartShare));
@@ -38,18 +38,13 @@ QRect MainWindow::firstStartGeometry(const QRect& available, const QSize& minimu
     return geometry;
 }
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
-    , m_ui(new Ui::MainWindow)
-    , m_collection(this)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(new Ui::MainWindow), m_collection(this)
 {
     setup();
 }
 
-MainWindow::MainWindow(QWidget* parent, InstrumentModel* model)
-    : QMainWindow(parent)
-    , m_ui(new Ui::MainWindow)
-    , m_collection(this, model)
+MainWindow::MainWindow(QWidget *parent, InstrumentModel *model)
+    : QMainWindow(parent), m_ui(new Ui::MainWindow), m_collection(this, model)
 {
     setup();
 }
@@ -77,12 +72,12 @@ void MainWindow::setTechno(bool techno)
     m_collection.setTechno(techno);
 }
 
-ScreenCollection& MainWindow::collection()
+ScreenCollection &MainWindow::collection()
 {
     return m_collection;
 }
 
-void MainWindow::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
@@ -106,17 +101,17 @@ QString MainWindow::readOnlyTitleMark()
     return tr(" - read-only, nothing is saved (another window uses the data folder)");
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Work in progress is lost with the program: the operator may rather go on with it.
-    for (CalibrationPanel* page : findChildren<CalibrationPanel*>()) {
+    for (CalibrationPanel *page : findChildren<CalibrationPanel *>()) {
         if (!page->mayCloseProgram(!m_closingForSignal)) {
             event->ignore();
             return;
         }
     }
     QStringList unsaved;
-    if (auto* startPage = m_collection.instrumentSelectionWidget()) {
+    if (auto *startPage = m_collection.instrumentSelectionWidget()) {
         const QString file = startPage->clearInstrumentSchemes();
         if (!file.isEmpty())
             unsaved.append(file);
@@ -126,8 +121,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // can still be told that one of them failed.
     if (!AnnotatedPlot::settings().saveSettings())
         unsaved.append(AnnotatedPlot::settings().filePath());
-    if (qobject_cast<PanelApp*>(QCoreApplication::instance()) && !options_store_problem().leftAlone
-        && !PanelApp::saveOptions())
+    if (qobject_cast<PanelApp *>(QCoreApplication::instance()) && !options_store_problem().leftAlone &&
+        !PanelApp::saveOptions())
         unsaved.append(options_file_path(PanelApp::organisation, PanelApp::application));
     if (!unsaved.isEmpty())
         tellUnsavedFiles(unsaved);
@@ -139,10 +134,10 @@ void MainWindow::closeForSignal()
     m_closingForSignal = true;
     // A dialog open at the time would hold the close in its own loop.
     for (int i = 0; i < maxDialogsClosedForSignal; ++i) {
-        QWidget* modal = QApplication::activeModalWidget();
+        QWidget *modal = QApplication::activeModalWidget();
         if (!modal || modal == this)
             break;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();
         else
             modal->close();
@@ -150,17 +145,17 @@ void MainWindow::closeForSignal()
     close();
 }
 
-void MainWindow::tellUnsavedFiles(const QStringList& files)
+void MainWindow::tellUnsavedFiles(const QStringList &files)
 {
     QStringList texts;
-    for (const QString& file : files)
+    for (const QString &file : files)
         texts.append(StoredFileNotice::saveFailedText(file));
     if (m_closingForSignal) { // a logout: nobody is there to read a notice
         Logger::instance().warning(texts.join(QLatin1Char('\n')));
         return;
     }
-    QMessageBox box(QMessageBox::Warning, tr("Files not saved"), texts.join(QLatin1Char('\n')), QMessageBox::Ok,
-                    this);
+    QMessageBox box(QMessageBox::Warning, tr("Files not saved"), texts.join(QLatin1Char('\n')),
+                    QMessageBox::Ok, this);
     // The program is closing: the notice must not keep it open for good.
     QTimer::singleShot(unsavedNoticeMs, &box, &QMessageBox::accept);
     box.exec();
@@ -172,7 +167,7 @@ void MainWindow::restoreOptions()
     // A first start (or a stored geometry that cannot be read) fits the screen; a stored
     // one brings back size, place and the maximised state.
     if (options.mainwindow_geometry.isEmpty() || !restoreGeometry(options.mainwindow_geometry)) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
             setGeometry(firstStartGeometry(screen->availableGeometry(), minimumSizeHint()));
     }
     m_fullScreen = options.full_screen_on_start;

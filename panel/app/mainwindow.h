@@ -16,19 +16,19 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget *parent = nullptr);
     // With an instrument model made elsewhere (tests script its engine).
-    MainWindow(QWidget* parent, InstrumentModel* model);
+    MainWindow(QWidget *parent, InstrumentModel *model);
     ~MainWindow() override;
 
     // Where a first start puts the window: centred on the available screen area, most of
     // it, at least the minimum size unless the screen is smaller.
-    static QRect firstStartGeometry(const QRect& available, const QSize& minimum);
+    static QRect firstStartGeometry(const QRect &available, const QSize &minimum);
 
     void setTechno(bool techno);
     // Ends the title of a window that saves nothing, since another program holds its data folder.
     static QString readOnlyTitleMark();
-    ScreenCollection& collection();
+    ScreenCollection &collection();
     // The close of a logout (SIGTERM and the like): open dialogs are dismissed and nothing
     // waits for an answer; what a close saves is saved.
     void closeForSignal();
@@ -36,20 +36,20 @@ public:
     bool isReady() const { return m_ready; }
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void setup();
     void restoreOptions();
     void storeOptions();
-    void tellUnsavedFiles(const QStringList& files);
+    void tellUnsavedFiles(const QStringList &files);
     void markTitleWhenSavingNothing();
 
     static constexpr int unsavedNoticeMs = 15000;
     void setFullScreenMode(bool fullScreen);
 
-    Ui::MainWindow* m_ui;
+    Ui::MainWindow *m_ui;
     ScreenCollection m_collection;
     bool m_fullScreen = false;
     bool m_closingForSignal = false;

@@ -1,16 +1,16 @@
 #include "app/panelapp.h"
 
+#include "app/mainwindow.h"
+#include "app/terminationsignals.h"
 #include "base/applicationoptions.h"
 #include "base/datafolderlock.h"
 #include "base/panelresources.h"
 #include "base/storedfilenotice.h"
 #include "base/verbosity.h"
-#include "app/mainwindow.h"
-#include "app/terminationsignals.h"
 
-#include <logger.h>
-#include "engine/runtimeerror.h"
 #include "base/translationloader.h"
+#include "engine/runtimeerror.h"
+#include <logger.h>
 
 #include "logger.h"
 
@@ -22,16 +22,16 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <chrono>
 #include <thread>
 
 namespace {
 
 // The maker's web address; the settings store does not depend on it.
-constexpr const char* organisationDomain = "vestrel.example";
+constexpr const char *organisationDomain = "vestrel.example";
 
 // Far above any style sheet; a theme file is read within it.
 constexpr qint64 maxThemeFileBytes = 4 * 1024 * 1024;
@@ -39,7 +39,7 @@ constexpr qint64 maxThemeFileBytes = 4 * 1024 * 1024;
 // Reads a style sheet: one of the program's own (a resource), or a theme file the operator
 // named, which is read without waiting and within the bound (a FIFO given by mistake must
 // not block the start). The reason is empty when the sheet was read.
-QString readStyleSheet(const QString& path, QByteArray& content)
+QString readStyleSheet(const QString &path, QByteArray &content)
 {
     if (path.startsWith(QLatin1Char(':'))) {
         QFile resource(path);
@@ -62,14 +62,14 @@ void addFontFallbacks()
 // information only the log file (unless the operator asked for everything).
 thread_local bool routingQtMessage = false;
 
-void routeQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+void routeQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (routingQtMessage) { // a message raised while logging: no second trip through the logger
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         return;
     }
     routingQtMessage = true;
-    Logger& logger = Logger::instance();
+    Logger &logger = Logger::instance();
     switch (type) {
     case QtDebugMsg:
         logger.debug(message);
@@ -92,14 +92,14 @@ void routeQtMessage(QtMsgType type, const QMessageLogContext&, const QString& me
 
 } // namespace
 
-int qtVersionNumber(const char* versionText)
+int qtVersionNumber(const char *versionText)
 {
     if (!versionText)
         return 0;
-    const char* cursor = versionText;
+    const char *cursor = versionText;
     int parts[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
-        char* end = nullptr;
+        char *end = nullptr;
         const long value = std::strtol(cursor, &end, 10);
         if (end == cursor)
             return 0;
@@ -114,7 +114,7 @@ int runtimeVersion()
     return qtVersionNumber(qVersion());
 }
 
-bool checkQtVersion(const char* runtimeVersionText, std::ostream& out, const char* builtWithText)
+bool checkQtVersion(const char *runtimeVersionText, std::ostream &out, const char *builtWithText)
 {
     const int required = qtVersionNumber(PanelApp::requiredQtVersion);
     const int running = qtVersionNumber(runtimeVersionText);
@@ -127,18 +127,17 @@ bool checkQtVersion(const char* runtimeVersionText, std::ostream& out, const cha
     return false;
 }
 
-bool checkQtVersion(const char* /*programPath*/)
+bool checkQtVersion(const char * /*programPath*/)
 {
     const bool ok = checkQtVersion(qVersion(), std::cout);
     std::cout.flush();
     return ok;
 }
 
-PanelApp::PanelApp(int& argc, char** argv)
-    : QApplication(argc, argv)
+PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
 {
     // From the start on: a logout while the window is built still closes it properly.
-    auto* terminationSignals = new TerminationSignals(this);
+    auto *terminationSignals = new TerminationSignals(this);
     connect(terminationSignals, &TerminationSignals::received, this, &PanelApp::onTerminationSignal);
     init();
     for (int i = 0; i < argc; ++i)
@@ -192,7 +191,7 @@ QString PanelApp::dataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-void PanelApp::setOptions(const Options& options)
+void PanelApp::setOptions(const Options &options)
 {
     m_language = options.app_language;
     const bool light = options.color_theme == 1;
@@ -230,7 +229,7 @@ QString PanelApp::logDirectory()
 
 void PanelApp::setupLogging()
 {
-    Logger& logger = Logger::instance();
+    Logger &logger = Logger::instance();
     if (!logger.setLogDirectory(logDirectory()))
         logger.warning(QStringLiteral("cannot write the log file in ") + logDirectory());
     if (isVerbose())
@@ -319,9 +318,9 @@ void PanelApp::startExitDeadline(int signalNumber)
 
 void PanelApp::closeMainWindow()
 {
-    MainWindow* window = nullptr;
-    for (QWidget* widget : topLevelWidgets()) {
-        if (auto* candidate = qobject_cast<MainWindow*>(widget))
+    MainWindow *window = nullptr;
+    for (QWidget *widget : topLevelWidgets()) {
+        if (auto *candidate = qobject_cast<MainWindow *>(widget))
             window = candidate;
     }
     if (!window || !window->isReady()) { // still being built: it is closed once it is there

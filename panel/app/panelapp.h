@@ -10,17 +10,17 @@ struct Options;
 
 // Qt version gate of the program. The number of a version text "a.b.c" is
 // (a << 16) | (b << 8) | c; a text with a part that has no digits gives 0.
-int qtVersionNumber(const char* versionText);
+int qtVersionNumber(const char *versionText);
 // The number of the Qt library the program runs with.
 int runtimeVersion();
 // Compares a run-time Qt version text with the oldest version the program runs on and
 // writes one line to `out`: the running and the built-with version, or the refusal.
 // False: the program must not run.
-bool checkQtVersion(const char* runtimeVersionText, std::ostream& out,
-                    const char* builtWithText = QT_VERSION_STR);
+bool checkQtVersion(const char *runtimeVersionText, std::ostream &out,
+                    const char *builtWithText = QT_VERSION_STR);
 // The check on the running Qt, written to standard output. The argument (the program
 // path) is not used.
-bool checkQtVersion(const char* programPath);
+bool checkQtVersion(const char *programPath);
 
 // The application object: command line, language, palette and theme, techno mode.
 // The options are read from the settings store at construction and written back when
@@ -29,14 +29,14 @@ class PanelApp : public QApplication
 {
     Q_OBJECT
 public:
-    static constexpr const char* requiredQtVersion = "5.12.2";
-    static constexpr const char* applicationVersionText = "1.0.0.18";
-    static constexpr const char* organisation = "Vestrel";
-    static constexpr const char* application = "Spectrum analyzer";
-    static constexpr const char* lightTheme = ":/stylesheets/light_large.theme";
-    static constexpr const char* darkTheme = ":/stylesheets/dark_large.theme";
+    static constexpr const char *requiredQtVersion = "5.12.2";
+    static constexpr const char *applicationVersionText = "1.0.0.18";
+    static constexpr const char *organisation = "Vestrel";
+    static constexpr const char *application = "Spectrum analyzer";
+    static constexpr const char *lightTheme = ":/stylesheets/light_large.theme";
+    static constexpr const char *darkTheme = ":/stylesheets/dark_large.theme";
 
-    PanelApp(int& argc, char** argv);
+    PanelApp(int &argc, char **argv);
     ~PanelApp() override;
 
     // Command line, then translations, then the style sheet; may throw RuntimeError.
@@ -65,7 +65,7 @@ private:
     void onTerminationSignal(int signalNumber);
     void startExitDeadline(int signalNumber);
     void closeMainWindow();
-    void setOptions(const Options& options);
+    void setOptions(const Options &options);
     void parseCommandLine();
     void setupLogging();
     void setLanguage();

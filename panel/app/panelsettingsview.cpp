@@ -1,12 +1,12 @@
 #include "app/panelsettingsview.h"
 
 #include "base/applicationoptions.h"
+#include "base/customtablewidget.h"
 #include "base/engineaccess.h"
+#include "base/iconprovider.h"
 #include "engine/instrumentmodel.h"
 #include "engine/restarter.h"
-#include "base/iconprovider.h"
 #include "ui_panelsettingsview.h"
-#include "base/customtablewidget.h"
 
 #include <logger.h>
 
@@ -16,17 +16,15 @@
 namespace {
 
 constexpr int noticeTimeMs = 5000;
-constexpr const char* panelVersion = "1.0.0";
+constexpr const char *panelVersion = "1.0.0";
 
 } // namespace
 
 const QStringList PanelSettingsView::driverLibraries = {
-    "vsa3drv_32.dll", "vsa4drv_32.dll", "vnx8drv_32.dll", "vxd12drv_32.dll",
+    "vsa3drv_32.dll",  "vsa4drv_32.dll", "vnx8drv_32.dll", "vxd12drv_32.dll",
     "vcarrdrv_32.dll", "vqg5drv_32.dll", "rssmb_32.dll"};
 
-PanelSettingsView::PanelSettingsView(QWidget* parent)
-    : QWidget(parent)
-    , m_ui(new Ui::PanelSettingsView)
+PanelSettingsView::PanelSettingsView(QWidget *parent) : QWidget(parent), m_ui(new Ui::PanelSettingsView)
 {
     m_ui->setupUi(this);
     setup();
@@ -37,7 +35,7 @@ PanelSettingsView::~PanelSettingsView()
     delete m_ui;
 }
 
-IContentWidget* PanelSettingsView::createWidget(QWidget* parent)
+IContentWidget *PanelSettingsView::createWidget(QWidget *parent)
 {
     return new PanelSettingsView(parent);
 }
@@ -74,7 +72,7 @@ void PanelSettingsView::setup()
 
 void PanelSettingsView::setupDriverTable()
 {
-    for (const QString& library : driverLibraries)
+    for (const QString &library : driverLibraries)
         m_drivers.append({library, getFileVersion(library)});
 
     m_driverTable = new CustomTableWidget(m_ui->hardware_groupBox);
@@ -89,25 +87,26 @@ void PanelSettingsView::setupDriverTable()
     m_driverTable->updateTable();
     // Few rows: show them all rather than a scroll bar.
     m_driverTable->resizeRowsToContents();
-    m_driverTable->setMinimumHeight(m_driverTable->horizontalHeader()->sizeHint().height()
-                                    + m_driverTable->verticalHeader()->length() + 2 * m_driverTable->frameWidth());
+    m_driverTable->setMinimumHeight(m_driverTable->horizontalHeader()->sizeHint().height() +
+                                    m_driverTable->verticalHeader()->length() +
+                                    2 * m_driverTable->frameWidth());
 }
 
-QString PanelSettingsView::getFileVersion(const QString& /*path*/)
+QString PanelSettingsView::getFileVersion(const QString & /*path*/)
 {
     // Driver libraries carry Windows version resources; there are none on this platform.
     return QString();
 }
 
-QString PanelSettingsView::joinSelftestFailures(const std::vector<std::string>& results)
+QString PanelSettingsView::joinSelftestFailures(const std::vector<std::string> &results)
 {
     QString text;
-    for (const std::string& entry : results)
+    for (const std::string &entry : results)
         text += "\n" + QString::fromStdString(entry);
     return text;
 }
 
-void PanelSettingsView::setModel(InstrumentModel* model, DriveWidget* /*driveWidget*/)
+void PanelSettingsView::setModel(InstrumentModel *model, DriveWidget * /*driveWidget*/)
 {
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
@@ -119,8 +118,10 @@ void PanelSettingsView::setModel(InstrumentModel* model, DriveWidget* /*driveWid
         connect(m_model, &InstrumentModel::resetModel, this, &PanelSettingsView::updateControlsEnabled,
                 Qt::QueuedConnection);
         connect(m_model, &InstrumentModel::updateModel, this, &PanelSettingsView::updateControlsEnabled);
-        connect(m_model, &InstrumentModel::schemeLoadFinished, this, &PanelSettingsView::updateControlsEnabled);
-        connect(m_model, &InstrumentModel::instrumentInitialized, this, &PanelSettingsView::updateControlsEnabled);
+        connect(m_model, &InstrumentModel::schemeLoadFinished, this,
+                &PanelSettingsView::updateControlsEnabled);
+        connect(m_model, &InstrumentModel::instrumentInitialized, this,
+                &PanelSettingsView::updateControlsEnabled);
     }
     updateControlsEnabled();
 }
@@ -143,7 +144,7 @@ QString PanelSettingsView::widgetTitle() const
     return tr("Settings");
 }
 
-QWidget* PanelSettingsView::widget()
+QWidget *PanelSettingsView::widget()
 {
     return this;
 }
@@ -250,7 +251,8 @@ void PanelSettingsView::onSelftestFinished(bool passed)
 {
     m_selftestRunning = false;
     if (passed) {
-        Logger::instance().logUserMessage(tr("Selftest successfully finished"), 0, noticeTimeMs, LOGGER_LOCATION);
+        Logger::instance().logUserMessage(tr("Selftest successfully finished"), 0, noticeTimeMs,
+                                          LOGGER_LOCATION);
         updateSelftestStatusLabel(SelftestSucceeded);
     } else {
         const QString failures = m_model ? joinSelftestFailures(m_model->selftestResult()) : QString();
@@ -263,7 +265,7 @@ void PanelSettingsView::onSelftestFinished(bool passed)
 
 void PanelSettingsView::updateSelftestStatusLabel(int status)
 {
-    QLabel* icon = m_ui->selftestStatusIcon_label;
+    QLabel *icon = m_ui->selftestStatusIcon_label;
     QString text;
     m_busyMovie->stop();
     switch (status) {
@@ -287,7 +289,7 @@ void PanelSettingsView::updateSelftestStatusLabel(int status)
     m_ui->selftestStatusText_label->setText(text);
 }
 
-const QList<QPair<QString, QString>>& PanelSettingsView::drivers() const
+const QList<QPair<QString, QString>> &PanelSettingsView::drivers() const
 {
     return m_drivers;
 }

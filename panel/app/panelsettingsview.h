@@ -27,15 +27,15 @@ public:
     // The maker's driver libraries, then an outside vendor's generator driver.
     static const QStringList driverLibraries;
 
-    explicit PanelSettingsView(QWidget* parent = nullptr);
+    explicit PanelSettingsView(QWidget *parent = nullptr);
     ~PanelSettingsView() override;
 
-    static IContentWidget* createWidget(QWidget* parent);
+    static IContentWidget *createWidget(QWidget *parent);
 
-    void setModel(InstrumentModel* model, DriveWidget* driveWidget) override;
+    void setModel(InstrumentModel *model, DriveWidget *driveWidget) override;
     ContentWidgetType contentWidgetType() const override;
     QString widgetTitle() const override;
-    QWidget* widget() override;
+    QWidget *widget() override;
     bool showPresetButton() override;
     bool useGridView() const override;
     QString widgetIconPath() const override;
@@ -43,12 +43,12 @@ public:
 
     // Version text of a driver library; empty where the platform keeps no version
     // resources (Linux) or the library is missing.
-    static QString getFileVersion(const QString& path);
+    static QString getFileVersion(const QString &path);
     // The self-test failures as one text, each entry after a line break.
-    static QString joinSelftestFailures(const std::vector<std::string>& results);
+    static QString joinSelftestFailures(const std::vector<std::string> &results);
 
     bool isSelftestRunning() const;
-    const QList<QPair<QString, QString>>& drivers() const;
+    const QList<QPair<QString, QString>> &drivers() const;
 
 public slots:
     void on_runSelftest_pushButton_clicked();
@@ -68,10 +68,10 @@ private:
     void showRestartNotice();
     void applyUnits();
 
-    Ui::PanelSettingsView* m_ui;
+    Ui::PanelSettingsView *m_ui;
     QPointer<InstrumentModel> m_model;
     bool m_selftestRunning = false;
-    QMovie* m_busyMovie = nullptr;
-    CustomTableWidget* m_driverTable = nullptr;
+    QMovie *m_busyMovie = nullptr;
+    CustomTableWidget *m_driverTable = nullptr;
     QList<QPair<QString, QString>> m_drivers;
 };

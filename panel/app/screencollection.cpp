@@ -1,19 +1,19 @@
 #include "app/screencollection.h"
 
+#include "app/screenfactory.h"
+#include "app/stdtoplinewidget.h"
 #include "base/icontentwidget.h"
 #include "base/itoolbarwidget.h"
-#include "engine/instrumentmodel.h"
-#include "app/screenfactory.h"
 #include "calibration/calibrationproblemtext.h"
-#include "startpage/instrumentselectionwidget.h"
-#include "startpage/instrumentselectiontoolbarwidget.h"
-#include "app/stdtoplinewidget.h"
-#include "ui_mainwindow.h"
 #include "controls/drivewidget.h"
 #include "controls/statuswidget.h"
+#include "engine/instrumentmodel.h"
 #include "pages/grid_view.h"
 #include "pages/grid_widget_creator.h"
 #include "pages/grid_widget_factory.h"
+#include "startpage/instrumentselectiontoolbarwidget.h"
+#include "startpage/instrumentselectionwidget.h"
+#include "ui_mainwindow.h"
 
 #include <logger.h>
 #include <panelsettingsutils.h>
@@ -31,18 +31,14 @@ constexpr int sidebarLeastWidth = 256;
 
 } // namespace
 
-ScreenCollection::ScreenCollection(QWidget* parent)
-    : ScreenCollection(parent, new InstrumentModel(parent))
-{
-}
+ScreenCollection::ScreenCollection(QWidget *parent) : ScreenCollection(parent, new InstrumentModel(parent)) {}
 
-ScreenCollection::ScreenCollection(QWidget* parent, InstrumentModel* model)
-    : QObject(nullptr)
-    , m_parent(parent)
-    , m_model(model)
+ScreenCollection::ScreenCollection(QWidget *parent, InstrumentModel *model)
+    : QObject(nullptr), m_parent(parent), m_model(model)
 {
     // The default page is settled from the configured scheme before anyone hears of it.
-    connect(m_model, &InstrumentModel::schemeLoadFinished, this, &ScreenCollection::onModelSchemeLoadFinished);
+    connect(m_model, &InstrumentModel::schemeLoadFinished, this,
+            &ScreenCollection::onModelSchemeLoadFinished);
     // Direct: the model may ask from a calibration worker, and the operator learns of the
     // problems when the model does.
     connect(m_model, &InstrumentModel::calibrationProblemsFound, this, &CalibrationProblemText::tellOperator,
@@ -51,7 +47,7 @@ ScreenCollection::ScreenCollection(QWidget* parent, InstrumentModel* model)
 
 ScreenCollection::~ScreenCollection()
 {
-    for (const Screen& screen : qAsConst(m_screens)) {
+    for (const Screen &screen : qAsConst(m_screens)) {
         if (screen.content)
             screen.content->setModel(nullptr, nullptr);
     }
@@ -67,7 +63,7 @@ ScreenCollection::~ScreenCollection()
     delete m_model;
 }
 
-void ScreenCollection::init(Ui::MainWindow* form, QWidget* window)
+void ScreenCollection::init(Ui::MainWindow *form, QWidget *window)
 {
     m_form = form;
     m_window = window;
@@ -76,12 +72,12 @@ void ScreenCollection::init(Ui::MainWindow* form, QWidget* window)
     createStdToolbar();
 }
 
-InstrumentModel* ScreenCollection::model() const
+InstrumentModel *ScreenCollection::model() const
 {
     return m_model;
 }
 
-InstrumentSelectionWidget* ScreenCollection::instrumentSelectionWidget() const
+InstrumentSelectionWidget *ScreenCollection::instrumentSelectionWidget() const
 {
     return m_startPage;
 }
@@ -108,12 +104,12 @@ ContentWidgetType ScreenCollection::defaultPage() const
     return m_defaultPage;
 }
 
-StdTopLineWidget* ScreenCollection::stdToolbarWidget() const
+StdTopLineWidget *ScreenCollection::stdToolbarWidget() const
 {
     return m_topLine;
 }
 
-DriveWidget* ScreenCollection::driveWidget()
+DriveWidget *ScreenCollection::driveWidget()
 {
     if (!m_driveWidget)
         m_driveWidget = new DriveWidget(m_form ? m_form->contentFrame : m_parent);
@@ -130,7 +126,7 @@ QList<ContentWidgetType> ScreenCollection::pageTypes() const
     return m_creationOrder;
 }
 
-IContentWidget* ScreenCollection::page(ContentWidgetType type) const
+IContentWidget *ScreenCollection::page(ContentWidgetType type) const
 {
     return m_screens.value(type).content;
 }
@@ -149,7 +145,7 @@ void ScreenCollection::onPreviousContent()
     setCurrent(previous);
 }
 
-void ScreenCollection::onConfigChanged(const SchemeConfiguration* configuration)
+void ScreenCollection::onConfigChanged(const SchemeConfiguration *configuration)
 {
     m_configuration = configuration;
     m_model->setScheme(configuration);
@@ -157,7 +153,7 @@ void ScreenCollection::onConfigChanged(const SchemeConfiguration* configuration)
 
 void ScreenCollection::onActivateContent()
 {
-    if (IContentWidget* shown = page(m_shownType))
+    if (IContentWidget *shown = page(m_shownType))
         shown->setActive(true);
 }
 
@@ -180,7 +176,7 @@ void ScreenCollection::setCurrent(ContentWidgetType type)
     }
     struct SwitchMark
     {
-        bool& switching;
+        bool &switching;
         ~SwitchMark() { switching = false; }
     };
     m_switching = true;
@@ -228,14 +224,16 @@ void ScreenCollection::createInstrumentModel()
         return;
     m_pagesCreated = true;
 
-    for (const Screen& screen : qAsConst(m_screens))
+    for (const Screen &screen : qAsConst(m_screens))
         bindPage(screen.content);
     connectStdToolbar();
 
     connect(m_model, &InstrumentModel::idMessage, m_window, &QWidget::setWindowTitle);
     if (m_startPage) {
-        connect(m_model, &InstrumentModel::saveDeviceSettings, m_startPage, &InstrumentSelectionWidget::onSaveDeviceSettings);
-        connect(m_startPage, &InstrumentSelectionWidget::saveSchemes, m_model, &InstrumentModel::onSaveSchemes);
+        connect(m_model, &InstrumentModel::saveDeviceSettings, m_startPage,
+                &InstrumentSelectionWidget::onSaveDeviceSettings);
+        connect(m_startPage, &InstrumentSelectionWidget::saveSchemes, m_model,
+                &InstrumentModel::onSaveSchemes);
     }
     connect(m_model, &InstrumentModel::activateContent, this, &ScreenCollection::onActivateContent);
     if (m_form)
@@ -265,7 +263,7 @@ QList<ContentWidgetType> ScreenCollection::pageSet(bool techno, bool networkAnal
 
 void ScreenCollection::addPage(ContentWidgetType type)
 {
-    IContentWidget* page = ScreenFactory::createScreen(type, m_parent);
+    IContentWidget *page = ScreenFactory::createScreen(type, m_parent);
     if (!page)
         throw std::invalid_argument("content type is not registered");
     Screen screen;
@@ -281,7 +279,7 @@ void ScreenCollection::addPage(ContentWidgetType type)
     addToCollection(page->contentWidgetType(), screen);
 }
 
-void ScreenCollection::bindPage(IContentWidget* page)
+void ScreenCollection::bindPage(IContentWidget *page)
 {
     driveWidget()->setModel(m_model);
     page->setModel(m_model, driveWidget());
@@ -289,18 +287,21 @@ void ScreenCollection::bindPage(IContentWidget* page)
 
 void ScreenCollection::addInstrumentSelector()
 {
-    QWidget* frame = m_form ? static_cast<QWidget*>(m_form->contentFrame) : m_parent;
+    QWidget *frame = m_form ? static_cast<QWidget *>(m_form->contentFrame) : m_parent;
     m_startPage = new InstrumentSelectionWidget(this, frame);
-    auto* toolbar = new InstrumentSelectionToolBarWidget(m_window, frame);
+    auto *toolbar = new InstrumentSelectionToolBarWidget(m_window, frame);
     addToCollection(InstrumentSelectionContent, Screen{toolbar, m_startPage});
 
-    connect(m_startPage, &InstrumentSelectionWidget::setPreviousContent, this, &ScreenCollection::onPreviousContent);
+    connect(m_startPage, &InstrumentSelectionWidget::setPreviousContent, this,
+            &ScreenCollection::onPreviousContent);
     connect(this, &ScreenCollection::schemeLoadFinished, m_startPage,
             &InstrumentSelectionWidget::onInstrumentsInitialized);
-    connect(m_startPage, &InstrumentSelectionWidget::schemeConfigurationChanged, this, &ScreenCollection::onConfigChanged);
+    connect(m_startPage, &InstrumentSelectionWidget::schemeConfigurationChanged, this,
+            &ScreenCollection::onConfigChanged);
     connect(this, &ScreenCollection::contentWidgetTypeChanged, toolbar,
             &InstrumentSelectionToolBarWidget::onContentWidgetTypeChanged, Qt::QueuedConnection);
-    connect(m_startPage, &InstrumentSelectionWidget::changeContentWidget, this, &ScreenCollection::onChangeContentWidgetType);
+    connect(m_startPage, &InstrumentSelectionWidget::changeContentWidget, this,
+            &ScreenCollection::onChangeContentWidgetType);
     connect(m_startPage, &InstrumentSelectionWidget::changeHeaderText, toolbar,
             &InstrumentSelectionToolBarWidget::onChangeHeaderText);
     toolbar->onChangeHeaderText(m_startPage->headerText());
@@ -310,13 +311,15 @@ void ScreenCollection::createStdToolbar()
 {
     if (m_topLine)
         return;
-    m_topLine = new StdTopLineWidget(m_window, m_form ? static_cast<QWidget*>(m_form->centralFrame) : m_parent);
+    m_topLine =
+        new StdTopLineWidget(m_window, m_form ? static_cast<QWidget *>(m_form->centralFrame) : m_parent);
     m_topLine->addContentFrame(m_startPage, true);
     // Notices open at the free lower end of the side bar where a page has one, off the
     // readings along the bottom of the page.
     if (m_form)
         m_topLine->statusWidget()->setMessageArea(m_form->settingsFrame);
-    connect(m_topLine, &StdTopLineWidget::changeContentWidget, this, &ScreenCollection::onChangeContentWidgetType);
+    connect(m_topLine, &StdTopLineWidget::changeContentWidget, this,
+            &ScreenCollection::onChangeContentWidgetType);
     connect(this, &ScreenCollection::contentWidgetTypeChanged, m_topLine,
             &StdTopLineWidget::onContentWidgetTypeChanged);
     connectStdToolbar();
@@ -328,21 +331,21 @@ void ScreenCollection::connectStdToolbar()
         m_topLine->setModel(m_model);
 }
 
-bool ScreenCollection::setContentWidget(IContentWidget* page)
+bool ScreenCollection::setContentWidget(IContentWidget *page)
 {
     if (!page || !page->widget() || page->contentWidgetType() == m_shownType)
         return false;
-    if (IContentWidget* shown = m_screens.value(m_shownType).content)
+    if (IContentWidget *shown = m_screens.value(m_shownType).content)
         shown->setActive(false);
     if (m_form) {
         setWidgetIntoFrame(page->widget(), m_form->contentFrame);
-        QWidget* topRight = page->topRightWidget();
+        QWidget *topRight = page->topRightWidget();
         setWidgetIntoFrame(topRight, m_form->sidebarTopFrame);
         if (topRight) {
             QCoreApplication::processEvents();
             const QMargins margins = m_form->sidebarTopFrame->layout()->contentsMargins();
-            m_form->sidebarTopFrame->setMinimumHeight(topRight->minimumSizeHint().height() + margins.top()
-                                                      + margins.bottom());
+            m_form->sidebarTopFrame->setMinimumHeight(topRight->minimumSizeHint().height() + margins.top() +
+                                                      margins.bottom());
         }
         setWidgetIntoFrame(page->settingsWidget(), m_form->settingsFrame);
         fitSidebarWidth();
@@ -357,13 +360,13 @@ bool ScreenCollection::setContentWidget(IContentWidget* page)
     return true;
 }
 
-void ScreenCollection::setToolBarWidget(QWidget* widget)
+void ScreenCollection::setToolBarWidget(QWidget *widget)
 {
     if (widget && m_form)
         setWidgetIntoFrame(widget, m_form->centralTopFrame);
 }
 
-void ScreenCollection::setWidgetIntoFrame(QWidget* widget, QFrame* frame)
+void ScreenCollection::setWidgetIntoFrame(QWidget *widget, QFrame *frame)
 {
     if (!frame || !frame->layout())
         return;
@@ -375,32 +378,34 @@ void ScreenCollection::setWidgetIntoFrame(QWidget* widget, QFrame* frame)
     widget->show();
 }
 
-void ScreenCollection::setAvailableGridWidgets(QWidget* widget)
+void ScreenCollection::setAvailableGridWidgets(QWidget *widget)
 {
-    auto* gridView = qobject_cast<GridView*>(widget);
+    auto *gridView = qobject_cast<GridView *>(widget);
     if (!gridView || !m_topLine)
         return;
-    GridWidgetCreator* creator = m_topLine->gridWidgetCreator();
+    GridWidgetCreator *creator = m_topLine->gridWidgetCreator();
     if (!creator)
         return;
     disconnect(creator, nullptr, nullptr, nullptr);
-    connect(creator, &GridWidgetCreator::gridWidgetCreationRequested, gridView, &GridView::onAddGridWidgetClicked);
-    connect(gridView, &GridView::availableWidgetTypesUpdated, creator, &GridWidgetCreator::setAvailableGridWidgets);
+    connect(creator, &GridWidgetCreator::gridWidgetCreationRequested, gridView,
+            &GridView::onAddGridWidgetClicked);
+    connect(gridView, &GridView::availableWidgetTypesUpdated, creator,
+            &GridWidgetCreator::setAvailableGridWidgets);
     creator->setAvailableGridWidgets(gridView->availableWidgetsTypes());
 }
 
-void ScreenCollection::alignTopWidgets(IContentWidget* page)
+void ScreenCollection::alignTopWidgets(IContentWidget *page)
 {
-    QWidget* topRight = page->topRightWidget();
+    QWidget *topRight = page->topRightWidget();
     if (!topRight)
         return;
-    QWidget* toolbarWidget = page->toolbar() ? page->toolbar()->widget() : m_topLine;
+    QWidget *toolbarWidget = page->toolbar() ? page->toolbar()->widget() : m_topLine;
     if (!toolbarWidget)
         return;
     fixMinHeight(toolbarWidget->parentWidget(), topRight->parentWidget());
 }
 
-void ScreenCollection::fixMinHeight(QWidget* first, QWidget* second)
+void ScreenCollection::fixMinHeight(QWidget *first, QWidget *second)
 {
     if (!first || !second)
         return;
@@ -413,7 +418,7 @@ void ScreenCollection::fitSidebarWidth()
 {
     // As wide as the page's side-bar controls need, and never below a width at which the
     // titles of the settings folders stay whole; the page takes the rest of the window.
-    QFrame* sidebar = m_form->sidebarFrame;
+    QFrame *sidebar = m_form->sidebarFrame;
     sidebar->setMinimumWidth(0);
     sidebar->setMinimumWidth(qMax(sidebarLeastWidth, sidebar->layout()->totalMinimumSize().width()));
 }
@@ -424,7 +429,7 @@ void ScreenCollection::showSidebar(bool visible)
         m_form->sidebarFrame->setVisible(visible);
 }
 
-void ScreenCollection::addToCollection(ContentWidgetType type, const Screen& screen)
+void ScreenCollection::addToCollection(ContentWidgetType type, const Screen &screen)
 {
     if (!m_screens.contains(type))
         m_creationOrder.append(type);

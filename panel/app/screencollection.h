@@ -29,34 +29,34 @@ class ScreenCollection : public QObject, public IStartPageHost
 public:
     struct Screen
     {
-        IToolBarWidget* toolbar = nullptr;
-        IContentWidget* content = nullptr;
+        IToolBarWidget *toolbar = nullptr;
+        IContentWidget *content = nullptr;
     };
 
     // The measurement pages created at the first switch, in the order of their buttons.
     static QList<ContentWidgetType> pageSet(bool techno, bool networkAnalyser, bool simulator);
 
-    explicit ScreenCollection(QWidget* parent);
+    explicit ScreenCollection(QWidget *parent);
     // With a model made elsewhere (tests give one on a scripted engine); the collection
     // owns it either way.
-    ScreenCollection(QWidget* parent, InstrumentModel* model);
+    ScreenCollection(QWidget *parent, InstrumentModel *model);
     ~ScreenCollection() override;
 
-    void init(Ui::MainWindow* form, QWidget* window);
+    void init(Ui::MainWindow *form, QWidget *window);
 
-    InstrumentModel* model() const override;
-    InstrumentSelectionWidget* instrumentSelectionWidget() const;
+    InstrumentModel *model() const override;
+    InstrumentSelectionWidget *instrumentSelectionWidget() const;
     bool isDemo() const;
     bool isTechno() const;
     void setTechno(bool techno);
     ContentWidgetType defaultPage() const override;
-    StdTopLineWidget* stdToolbarWidget() const;
-    DriveWidget* driveWidget();
+    StdTopLineWidget *stdToolbarWidget() const;
+    DriveWidget *driveWidget();
 
     // What the frames show now, and the pages created so far in creation order.
     ContentWidgetType currentType() const;
     QList<ContentWidgetType> pageTypes() const;
-    IContentWidget* page(ContentWidgetType type) const;
+    IContentWidget *page(ContentWidgetType type) const;
 
 signals:
     void contentWidgetTypeChanged(ContentWidgetType newWidgetType, ContentWidgetType previousWidgetType);
@@ -65,7 +65,7 @@ signals:
 public slots:
     void onChangeContentWidgetType(ContentWidgetType type);
     void onPreviousContent();
-    void onConfigChanged(const SchemeConfiguration* configuration);
+    void onConfigChanged(const SchemeConfiguration *configuration);
     void onActivateContent();
 
 private slots:
@@ -78,37 +78,37 @@ private:
     void switchTo(ContentWidgetType type);
     void createInstrumentModel();
     void addPage(ContentWidgetType type);
-    void bindPage(IContentWidget* page);
+    void bindPage(IContentWidget *page);
     void addInstrumentSelector();
     void createStdToolbar();
     void connectStdToolbar();
-    bool setContentWidget(IContentWidget* page);
-    void setToolBarWidget(QWidget* widget);
-    void setWidgetIntoFrame(QWidget* widget, QFrame* frame);
-    void setAvailableGridWidgets(QWidget* widget);
-    void alignTopWidgets(IContentWidget* page);
-    void fixMinHeight(QWidget* first, QWidget* second);
+    bool setContentWidget(IContentWidget *page);
+    void setToolBarWidget(QWidget *widget);
+    void setWidgetIntoFrame(QWidget *widget, QFrame *frame);
+    void setAvailableGridWidgets(QWidget *widget);
+    void alignTopWidgets(IContentWidget *page);
+    void fixMinHeight(QWidget *first, QWidget *second);
     void fitSidebarWidth();
     void showSidebar(bool visible);
-    void addToCollection(ContentWidgetType type, const Screen& screen);
+    void addToCollection(ContentWidgetType type, const Screen &screen);
     void updateDefaultPage();
 
-    QWidget* m_parent;
-    InstrumentModel* m_model;
-    DriveWidget* m_driveWidget = nullptr;
+    QWidget *m_parent;
+    InstrumentModel *m_model;
+    DriveWidget *m_driveWidget = nullptr;
     QMap<ContentWidgetType, Screen> m_screens;
     QList<ContentWidgetType> m_creationOrder;
     ContentWidgetType m_requestedType = ContentWidgetTypeNone;
     ContentWidgetType m_previousType = ContentWidgetTypeNone;
     ContentWidgetType m_defaultPage = SpectrumContent;
-    StdTopLineWidget* m_topLine = nullptr;
-    InstrumentSelectionWidget* m_startPage = nullptr;
-    Ui::MainWindow* m_form = nullptr;
-    QWidget* m_window = nullptr;
+    StdTopLineWidget *m_topLine = nullptr;
+    InstrumentSelectionWidget *m_startPage = nullptr;
+    Ui::MainWindow *m_form = nullptr;
+    QWidget *m_window = nullptr;
     ContentWidgetType m_shownType = ContentWidgetTypeNone;
     ContentWidgetType m_queuedType = ContentWidgetTypeNone;
     bool m_switching = false;
-    const SchemeConfiguration* m_configuration = nullptr;
+    const SchemeConfiguration *m_configuration = nullptr;
     bool m_pagesCreated = false;
     bool m_techno = false;
 };

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-QMap<ContentWidgetType, ScreenFactory::Creator>& ScreenFactory::_screentypeCollection()
+QMap<ContentWidgetType, ScreenFactory::Creator> &ScreenFactory::_screentypeCollection()
 {
     // Function-local, so registrars in any translation unit find it constructed.
     static QMap<ContentWidgetType, Creator> collection;
@@ -11,16 +11,16 @@ QMap<ContentWidgetType, ScreenFactory::Creator>& ScreenFactory::_screentypeColle
 
 ScreenFactory::registerScreenType::registerScreenType(ContentWidgetType type, Creator creator)
 {
-    auto& collection = _screentypeCollection();
+    auto &collection = _screentypeCollection();
     const auto iter = collection.constFind(type);
     Q_ASSERT(iter == _screentypeCollection().cend());
     Q_UNUSED(iter)
     collection.insert(type, creator);
 }
 
-IContentWidget* ScreenFactory::createScreen(ContentWidgetType type, QWidget* parent)
+IContentWidget *ScreenFactory::createScreen(ContentWidgetType type, QWidget *parent)
 {
-    const auto& collection = _screentypeCollection();
+    const auto &collection = _screentypeCollection();
     const auto iter = collection.constFind(type);
     if (iter == collection.cend() || !iter.value())
         return nullptr;

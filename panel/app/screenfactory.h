@@ -13,7 +13,7 @@ class QWidget;
 class ScreenFactory
 {
 public:
-    using Creator = IContentWidget* (*)(QWidget* parent);
+    using Creator = IContentWidget *(*)(QWidget *parent);
 
     class registerScreenType
     {
@@ -22,7 +22,7 @@ public:
     };
 
     // The registered creator's page for `parent`; nullptr for an unregistered kind.
-    static IContentWidget* createScreen(ContentWidgetType type, QWidget* parent);
+    static IContentWidget *createScreen(ContentWidgetType type, QWidget *parent);
     static bool isRegistered(ContentWidgetType type);
 
     // Pulls the program's own registrations (screenregistrations.cpp) into the link.
@@ -30,5 +30,5 @@ public:
     static void registerProgramScreens();
 
 private:
-    static QMap<ContentWidgetType, Creator>& _screentypeCollection();
+    static QMap<ContentWidgetType, Creator> &_screentypeCollection();
 };

@@ -9,7 +9,6 @@
 #include "pages/spectrum_view.h"
 #include "pages/vna_view.h"
 
-
 namespace {
 
 const ScreenFactory::registerScreenType spectrum(SpectrumContent, SpectrumView::createWidget);

@@ -1,40 +1,38 @@
 #include "app/stdtoplinewidget.h"
 
 #include "base/icontentwidget.h"
-#include "engine/instrumentmodel.h"
 #include "controls/dropdownlistwidget.h"
-#include "pages/grid_widget_creator.h"
 #include "controls/statuswidget.h"
+#include "engine/instrumentmodel.h"
+#include "pages/grid_widget_creator.h"
 
 #include <logger.h>
 
 #include <QDebug>
-#include <QHash>
-#include <QPair>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QListWidgetItem>
+#include <QPair>
 #include <QPushButton>
 
 #include <algorithm>
 
-StdTopLineWidget::StdTopLineWidget(QWidget* mainWindow, QWidget* parent)
-    : QWidget(parent)
-    , IToolBarWidget(StdTopLineToolBar)
-    , m_mainWindow(mainWindow)
+StdTopLineWidget::StdTopLineWidget(QWidget *mainWindow, QWidget *parent)
+    : QWidget(parent), IToolBarWidget(StdTopLineToolBar), m_mainWindow(mainWindow)
 {
     setupWidgets();
 }
 
-QWidget* StdTopLineWidget::widget()
+QWidget *StdTopLineWidget::widget()
 {
     return this;
 }
 
 void StdTopLineWidget::setupWidgets()
 {
-    auto* layout = new QHBoxLayout(this);
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     createControlsWidget();
@@ -49,7 +47,7 @@ void StdTopLineWidget::createControlsWidget()
     m_statusWidget->hide();
     if (m_mainWindow)
         m_statusWidget->statusDisplayWidget()->setParent(m_mainWindow);
-    QWidget* button = m_statusWidget->notificationButton();
+    QWidget *button = m_statusWidget->notificationButton();
     button->setParent(this);
     button->hide();
     layout()->addWidget(button);
@@ -57,7 +55,7 @@ void StdTopLineWidget::createControlsWidget()
     m_gridWidgetCreator = new GridWidgetCreator(m_mainWindow, this);
 }
 
-QWidget* StdTopLineWidget::createPageButtonArea()
+QWidget *StdTopLineWidget::createPageButtonArea()
 {
     m_pageButtonArea = new QWidget(this);
     m_pageButtonArea->setObjectName("StdTopLineWidget_PageSelectionWidget");
@@ -68,11 +66,11 @@ QWidget* StdTopLineWidget::createPageButtonArea()
     return m_pageButtonArea;
 }
 
-QWidget* StdTopLineWidget::createOtherPagesArea()
+QWidget *StdTopLineWidget::createOtherPagesArea()
 {
     m_otherPagesArea = new QWidget(this);
     m_otherPagesArea->setObjectName("StdTopLineWidget_OtherPagesWidget");
-    auto* layout = new QHBoxLayout(m_otherPagesArea);
+    auto *layout = new QHBoxLayout(m_otherPagesArea);
     layout->setContentsMargins(0, 0, 0, 0);
     m_otherPagesButton = new QPushButton(m_otherPagesArea);
     m_otherPagesButton->setObjectName("StdTopLineWidget_OtherPagesButton");
@@ -90,11 +88,11 @@ QWidget* StdTopLineWidget::createOtherPagesArea()
     return m_otherPagesArea;
 }
 
-QWidget* StdTopLineWidget::createPresetArea()
+QWidget *StdTopLineWidget::createPresetArea()
 {
-    auto* area = new QWidget(this);
+    auto *area = new QWidget(this);
     area->setObjectName("StdTopLineWidget_PresetButtonWidget");
-    auto* layout = new QHBoxLayout(area);
+    auto *layout = new QHBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     m_presetButton = new QPushButton(tr("Preset"), area);
     m_presetButton->setObjectName("GreenButton");
@@ -115,14 +113,14 @@ void StdTopLineWidget::showOtherPages()
     m_otherPagesList->raise();
 }
 
-void StdTopLineWidget::onOtherPageClicked(QListWidgetItem* item)
+void StdTopLineWidget::onOtherPageClicked(QListWidgetItem *item)
 {
     m_otherPagesList->hide();
     if (item)
         emit changeContentWidget(ContentWidgetType(item->data(Qt::UserRole).toInt()));
 }
 
-void StdTopLineWidget::setModel(InstrumentModel* model)
+void StdTopLineWidget::setModel(InstrumentModel *model)
 {
     if (m_model || !model)
         return;
@@ -130,10 +128,11 @@ void StdTopLineWidget::setModel(InstrumentModel* model)
     connect(m_presetButton, &QPushButton::clicked, m_model, &InstrumentModel::onPreset);
     // The model may speak from the thread pool.
     connect(m_model, &InstrumentModel::setMessage, this, &StdTopLineWidget::setMessage, Qt::QueuedConnection);
-    connect(m_model, &InstrumentModel::clearMessage, this, &StdTopLineWidget::clearMessage, Qt::QueuedConnection);
+    connect(m_model, &InstrumentModel::clearMessage, this, &StdTopLineWidget::clearMessage,
+            Qt::QueuedConnection);
 }
 
-void StdTopLineWidget::addContentFrame(IContentWidget* page, bool asOtherPage)
+void StdTopLineWidget::addContentFrame(IContentWidget *page, bool asOtherPage)
 {
     m_pages.append(page);
     if (!page) {
@@ -142,13 +141,13 @@ void StdTopLineWidget::addContentFrame(IContentWidget* page, bool asOtherPage)
     }
     const int type = static_cast<int>(page->contentWidgetType());
     if (asOtherPage) {
-        auto* item = new QListWidgetItem(QIcon(page->widgetIconPath()), page->widgetTitle());
+        auto *item = new QListWidgetItem(QIcon(page->widgetIconPath()), page->widgetTitle());
         item->setData(Qt::UserRole, type);
         m_otherPagesList->addItem(item);
         m_otherPageItems.insert(type, item);
         return;
     }
-    auto* button = new QPushButton(QIcon(page->widgetIconPath()), page->widgetTitle(), m_pageButtonArea);
+    auto *button = new QPushButton(QIcon(page->widgetIconPath()), page->widgetTitle(), m_pageButtonArea);
     button->setObjectName("PageName");
     button->setCheckable(true);
     button->setProperty(pageTypeProperty, type);
@@ -160,7 +159,7 @@ void StdTopLineWidget::addContentFrame(IContentWidget* page, bool asOtherPage)
     fitPageButtons();
 }
 
-int StdTopLineWidget::pageButtonWidth(QPushButton* button, const QString& text) const
+int StdTopLineWidget::pageButtonWidth(QPushButton *button, const QString &text) const
 {
     button->ensurePolished();
     if (button->text() == text)
@@ -174,7 +173,7 @@ int StdTopLineWidget::pageButtonWidth(QPushButton* button, const QString& text) 
     return twin.sizeHint().width();
 }
 
-QString StdTopLineWidget::shortestTitle(const QString& title)
+QString StdTopLineWidget::shortestTitle(const QString &title)
 {
     // The first letter tells the pages apart; the ellipsis says that more follows.
     return title.left(1) + QChar(0x2026);
@@ -187,7 +186,7 @@ void StdTopLineWidget::updatePageButtonAreaMinimum()
     // squeeze the current title too.
     int shortest = 0;
     int widestExtra = 0;
-    for (QPushButton* button : qAsConst(m_pageButtons)) {
+    for (QPushButton *button : qAsConst(m_pageButtons)) {
         const QString title = button->property(pageTitleProperty).toString();
         const int least = pageButtonWidth(button, shortestTitle(title));
         shortest += least + m_pageButtonLayout->spacing();
@@ -206,9 +205,9 @@ void StdTopLineWidget::fitPageButtons()
 {
     // Each button's width with its whole title, measured once (a twin button per text).
     const int spacing = m_pageButtonLayout->spacing();
-    QHash<QPushButton*, int> titledWidths;
+    QHash<QPushButton *, int> titledWidths;
     int titled = 0;
-    for (QPushButton* button : qAsConst(m_pageButtons)) {
+    for (QPushButton *button : qAsConst(m_pageButtons)) {
         const int titledWidth = pageButtonWidth(button, button->property(pageTitleProperty).toString());
         titledWidths.insert(button, titledWidth);
         titled += titledWidth + spacing;
@@ -224,27 +223,28 @@ void StdTopLineWidget::fitPageButtons()
     // a title that fits an equal share stays whole and leaves what it does not need to the
     // longer ones, which are shortened to fit (whole in the tool tip).
     int rest = width;
-    QList<QPair<int, QPushButton*>> others;
-    for (QPushButton* button : qAsConst(m_pageButtons)) {
+    QList<QPair<int, QPushButton *>> others;
+    for (QPushButton *button : qAsConst(m_pageButtons)) {
         if (button->isChecked())
             rest -= titledWidths.value(button) + spacing;
         else
             others.append({titledWidths.value(button), button});
     }
     std::sort(others.begin(), others.end(),
-              [](const QPair<int, QPushButton*>& a, const QPair<int, QPushButton*>& b) {
+              [](const QPair<int, QPushButton *> &a, const QPair<int, QPushButton *> &b) {
                   return a.first < b.first;
               });
-    QHash<QPushButton*, int> allowed;
+    QHash<QPushButton *, int> allowed;
     for (int i = 0; i < others.size(); ++i) {
         const int share = rest / (others.size() - i) - spacing;
         const int given = qMin(others[i].first, share);
         allowed.insert(others[i].second, given);
         rest -= given + spacing;
     }
-    for (QPushButton* button : qAsConst(m_pageButtons)) {
+    for (QPushButton *button : qAsConst(m_pageButtons)) {
         const QString title = button->property(pageTitleProperty).toString();
-        const bool whole = !compact || button->isChecked() || allowed.value(button) >= titledWidths.value(button);
+        const bool whole =
+            !compact || button->isChecked() || allowed.value(button) >= titledWidths.value(button);
         const int textWidth = allowed.value(button) - pageButtonWidth(button, QString()) - titleGap;
         QString text =
             whole ? title : button->fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, textWidth));
@@ -256,7 +256,7 @@ void StdTopLineWidget::fitPageButtons()
     }
 }
 
-bool StdTopLineWidget::eventFilter(QObject* watched, QEvent* event)
+bool StdTopLineWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_pageButtonArea && event->type() == QEvent::Resize)
         fitPageButtons();
@@ -265,7 +265,7 @@ bool StdTopLineWidget::eventFilter(QObject* watched, QEvent* event)
 
 void StdTopLineWidget::onPageButtonClicked()
 {
-    if (QObject* button = sender())
+    if (QObject *button = sender())
         emit changeContentWidget(ContentWidgetType(button->property(pageTypeProperty).toInt()));
 }
 
@@ -279,7 +279,7 @@ void StdTopLineWidget::onContentWidgetActivated(ContentWidgetType type)
         fitPageButtons();
     } else if (m_otherPageItems.contains(key)) {
         m_otherPagesList->setCurrentItem(m_otherPageItems.value(key));
-        for (QPushButton* button : qAsConst(m_pageButtons))
+        for (QPushButton *button : qAsConst(m_pageButtons))
             button->setChecked(false);
     }
 }
@@ -295,12 +295,12 @@ void StdTopLineWidget::enableAddGridWidgetButton(bool enable)
         m_gridWidgetCreator->addWidgetButton()->setEnabled(enable);
 }
 
-GridWidgetCreator* StdTopLineWidget::gridWidgetCreator() const
+GridWidgetCreator *StdTopLineWidget::gridWidgetCreator() const
 {
     return m_gridWidgetCreator;
 }
 
-void StdTopLineWidget::setMessage(const QString& text)
+void StdTopLineWidget::setMessage(const QString &text)
 {
     if (!text.isEmpty())
         Logger::instance().logUserMessage(text, 2, 0, QString());
@@ -313,7 +313,8 @@ void StdTopLineWidget::clearMessage()
         m_statusWidget->statusDisplayWidget()->hide();
 }
 
-void StdTopLineWidget::onContentWidgetTypeChanged(ContentWidgetType newWidgetType, ContentWidgetType /*previous*/)
+void StdTopLineWidget::onContentWidgetTypeChanged(ContentWidgetType newWidgetType,
+                                                  ContentWidgetType /*previous*/)
 {
     if (newWidgetType == InstrumentSelectionContent)
         return;
@@ -324,32 +325,32 @@ void StdTopLineWidget::onContentWidgetTypeChanged(ContentWidgetType newWidgetTyp
     m_statusWidget->hide();
 }
 
-QPushButton* StdTopLineWidget::pageButton(ContentWidgetType type) const
+QPushButton *StdTopLineWidget::pageButton(ContentWidgetType type) const
 {
     return m_pageButtons.value(static_cast<int>(type));
 }
 
-QListWidgetItem* StdTopLineWidget::otherPageItem(ContentWidgetType type) const
+QListWidgetItem *StdTopLineWidget::otherPageItem(ContentWidgetType type) const
 {
     return m_otherPageItems.value(static_cast<int>(type));
 }
 
-DropDownListWidget* StdTopLineWidget::otherPagesList() const
+DropDownListWidget *StdTopLineWidget::otherPagesList() const
 {
     return m_otherPagesList;
 }
 
-QPushButton* StdTopLineWidget::otherPagesButton() const
+QPushButton *StdTopLineWidget::otherPagesButton() const
 {
     return m_otherPagesButton;
 }
 
-QPushButton* StdTopLineWidget::presetButton() const
+QPushButton *StdTopLineWidget::presetButton() const
 {
     return m_presetButton;
 }
 
-StatusWidget* StdTopLineWidget::statusWidget() const
+StatusWidget *StdTopLineWidget::statusWidget() const
 {
     return m_statusWidget;
 }

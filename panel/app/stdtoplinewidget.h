@@ -22,41 +22,41 @@ class StdTopLineWidget : public QWidget, public IToolBarWidget
 {
     Q_OBJECT
 public:
-    static constexpr const char* pageTypeProperty = "ContentWidgetType";
-    static constexpr const char* pageTitleProperty = "PageTitle";
+    static constexpr const char *pageTypeProperty = "ContentWidgetType";
+    static constexpr const char *pageTitleProperty = "PageTitle";
     static constexpr int otherPagesListWidth = 180;
     static constexpr int otherPagesListHeight = 220;
 
-    StdTopLineWidget(QWidget* mainWindow, QWidget* parent);
+    StdTopLineWidget(QWidget *mainWindow, QWidget *parent);
 
-    QWidget* widget() override;
-    void setModel(InstrumentModel* model);
-    void addContentFrame(IContentWidget* page, bool asOtherPage);
+    QWidget *widget() override;
+    void setModel(InstrumentModel *model);
+    void addContentFrame(IContentWidget *page, bool asOtherPage);
     void onContentWidgetActivated(ContentWidgetType type);
     void showPresetButton(bool show);
     void enableAddGridWidgetButton(bool enable);
-    GridWidgetCreator* gridWidgetCreator() const;
+    GridWidgetCreator *gridWidgetCreator() const;
 
     // For the tests and the screenshots: the parts an operator sees.
-    QPushButton* pageButton(ContentWidgetType type) const;
-    QListWidgetItem* otherPageItem(ContentWidgetType type) const;
-    DropDownListWidget* otherPagesList() const;
-    QPushButton* otherPagesButton() const;
-    QPushButton* presetButton() const;
-    StatusWidget* statusWidget() const;
+    QPushButton *pageButton(ContentWidgetType type) const;
+    QListWidgetItem *otherPageItem(ContentWidgetType type) const;
+    DropDownListWidget *otherPagesList() const;
+    QPushButton *otherPagesButton() const;
+    QPushButton *presetButton() const;
+    StatusWidget *statusWidget() const;
 
     // Page buttons show their titles while all fit; in a narrower line the current page
     // keeps its title and the others show shortened titles, the whole one as tool tip.
     void fitPageButtons();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void changeContentWidget(ContentWidgetType type);
 
 public slots:
-    void setMessage(const QString& text);
+    void setMessage(const QString &text);
     void clearMessage();
     void onContentWidgetTypeChanged(ContentWidgetType newWidgetType, ContentWidgetType previous);
     void showOtherPages();
@@ -64,27 +64,27 @@ public slots:
 private:
     void setupWidgets();
     void createControlsWidget();
-    QWidget* createPageButtonArea();
-    QWidget* createOtherPagesArea();
-    QWidget* createPresetArea();
+    QWidget *createPageButtonArea();
+    QWidget *createOtherPagesArea();
+    QWidget *createPresetArea();
     void onPageButtonClicked();
-    void onOtherPageClicked(QListWidgetItem* item);
-    int pageButtonWidth(QPushButton* button, const QString& text) const;
-    static QString shortestTitle(const QString& title);
+    void onOtherPageClicked(QListWidgetItem *item);
+    int pageButtonWidth(QPushButton *button, const QString &text) const;
+    static QString shortestTitle(const QString &title);
     void updatePageButtonAreaMinimum();
 
-    QHBoxLayout* m_pageButtonLayout = nullptr;
-    QWidget* m_pageButtonArea = nullptr;
-    QWidget* m_otherPagesArea = nullptr;
-    StatusWidget* m_statusWidget = nullptr;
-    QPushButton* m_presetButton = nullptr;
-    QPushButton* m_otherPagesButton = nullptr;
-    InstrumentModel* m_model = nullptr;
-    QWidget* m_mainWindow;
-    QHash<int, QPushButton*> m_pageButtons;
-    QHash<int, QListWidgetItem*> m_otherPageItems;
-    DropDownListWidget* m_otherPagesList = nullptr;
-    QList<IContentWidget*> m_pages;
-    GridWidgetCreator* m_gridWidgetCreator = nullptr;
+    QHBoxLayout *m_pageButtonLayout = nullptr;
+    QWidget *m_pageButtonArea = nullptr;
+    QWidget *m_otherPagesArea = nullptr;
+    StatusWidget *m_statusWidget = nullptr;
+    QPushButton *m_presetButton = nullptr;
+    QPushButton *m_otherPagesButton = nullptr;
+    InstrumentModel *m_model = nullptr;
+    QWidget *m_mainWindow;
+    QHash<int, QPushButton *> m_pageButtons;
+    QHash<int, QListWidgetItem *> m_otherPageItems;
+    DropDownListWidget *m_otherPagesList = nullptr;
+    QList<IContentWidget *> m_pages;
+    GridWidgetCreator *m_gridWidgetCreator = nullptr;
     bool m_compactPageButtons = false;
 };

@@ -88,7 +88,8 @@ bool looksLikeOptionsFile(const QByteArray &content)
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
-        if (line.startsWith(QLatin1Char('[')) ? !line.endsWith(QLatin1Char(']')) : !line.contains(QLatin1Char('=')))
+        if (line.startsWith(QLatin1Char('[')) ? !line.endsWith(QLatin1Char(']'))
+                                              : !line.contains(QLatin1Char('=')))
             return false;
     }
     return true;
@@ -120,8 +121,8 @@ Options::Options() : app_language(TranslationLoader::defaultLanguage()) {}
 
 QString options_file_path(const QString &organisation, const QString &application)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + organisation
-        + QLatin1Char('/') + application + QStringLiteral(".conf");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           organisation + QLatin1Char('/') + application + QStringLiteral(".conf");
 }
 
 std::shared_ptr<QSettings> open_options_store(const QString &file, OptionsStoreProblem &problem)
@@ -192,10 +193,8 @@ Options load_from_settings(QSettings &settings, const QString &defaultDataDirect
 
     options.mainwindow_geometry = settings.value(keyGeometry).toByteArray();
     options.demoMode = settings.value(keyDemoMode, options.demoMode).toBool();
-    options.auto_initialization =
-        settings.value(keyAutoInitialization, options.auto_initialization).toBool();
-    options.full_screen_on_start =
-        settings.value(keyFullScreen, options.full_screen_on_start).toBool();
+    options.auto_initialization = settings.value(keyAutoInitialization, options.auto_initialization).toBool();
+    options.full_screen_on_start = settings.value(keyFullScreen, options.full_screen_on_start).toBool();
     options.color_theme = settings.value(keyColorTheme, options.color_theme).toInt() == 1 ? 1 : 0;
     options.font_type = settings.value(keyFontType, options.font_type).toInt() != 0 ? 1 : 0;
     options.power_unit = powerUnitFromText(settings.value(keyPowerUnit).toString());
@@ -232,8 +231,8 @@ void writeOptions(const Options &options, QSettings &settings)
 bool isCompleteOptionsFile(const QString &file)
 {
     QByteArray content;
-    if (StoredFile::read(file, maxOptionsFileBytes, content) != StoredFile::ReadStatus::Ok
-        || !looksLikeOptionsFile(content))
+    if (StoredFile::read(file, maxOptionsFileBytes, content) != StoredFile::ReadStatus::Ok ||
+        !looksLikeOptionsFile(content))
         return false;
     for (const QString &key : {keyGeometry, keyDemoMode, keyAutoInitialization, keyFullScreen, keyLanguage,
                                keyColorTheme, keyFontType, keyDataDirectory, keyPowerUnit, keyPhaseUnit}) {
@@ -295,14 +294,12 @@ bool save_to_settings(const Options &options, QSettings &settings)
 Options load_from_environment(const QString &organisation, const QString &application)
 {
     const std::shared_ptr<QSettings> settings = get_environment(organisation, application);
-    const QString defaultDataDirectory =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
-        + organisation + QLatin1Char('/') + application;
+    const QString defaultDataDirectory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                         QLatin1Char('/') + organisation + QLatin1Char('/') + application;
     return load_from_settings(*settings, defaultDataDirectory);
 }
 
-bool save_to_environment(const Options &options, const QString &organisation,
-                         const QString &application)
+bool save_to_environment(const Options &options, const QString &organisation, const QString &application)
 {
     const std::shared_ptr<QSettings> settings = get_environment(organisation, application);
     // A file left alone at start is never written, nor one another program saves to.

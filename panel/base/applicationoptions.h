@@ -16,13 +16,13 @@ struct Options
     QByteArray mainwindow_geometry;
     bool auto_initialization = false;
     bool full_screen_on_start = false;
-    QString app_language;  // "en" or "ru"
-    int color_theme = 0;   // 1 light, 0 dark
-    int font_type = 1;     // 0 or 1
+    QString app_language; // "en" or "ru"
+    int color_theme = 0;  // 1 light, 0 dark
+    int font_type = 1;    // 0 or 1
     bool demoMode = false;
     QString data_directory;
-    int power_unit = 0;    // 0 dBm, 1 V, 2 W
-    int phase_unit = 0;    // 0 radian, 1 degrees 0..360, 2 degrees -180..+180
+    int power_unit = 0; // 0 dBm, 1 V, 2 W
+    int phase_unit = 0; // 0 radian, 1 degrees 0..360, 2 degrees -180..+180
 };
 
 // The process-wide store; the names of the first call hold for the whole process.
@@ -30,15 +30,14 @@ std::shared_ptr<QSettings> get_environment(const QString &organisation, const QS
 Options load_from_environment(const QString &organisation, const QString &application);
 // False when the store could not be written (the file named by the store is kept as it
 // was); see save_to_settings.
-bool save_to_environment(const Options &options, const QString &organisation,
-                         const QString &application);
+bool save_to_environment(const Options &options, const QString &organisation, const QString &application);
 
 // What opening the store found wrong with its file; file is empty when nothing was.
 struct OptionsStoreProblem
 {
     QString file;
-    QString reason;   // in the operator's language
-    QString keptAs;   // where the damaged bytes are now; empty when left in place
+    QString reason;         // in the operator's language
+    QString keptAs;         // where the damaged bytes are now; empty when left in place
     bool leftAlone = false; // the file is neither read nor ever written
 };
 

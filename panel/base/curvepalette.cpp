@@ -5,9 +5,10 @@
 namespace {
 
 const char *const defaultColorNames[curvePalette::defaultCount] = {
-    "Cornsilk", "LightSalmon", "Cyan",        "HotPink",     "Peru",          "PaleTurquoise", "SteelBlue",
-    "Yellow",   "Fuchsia",     "PaleGreen",   "Maroon",      "Green",         "Blue",          "Magenta",
-    "DarkMagenta", "DarkGreen", "DarkBlue",   "Aquamarine",  "Darkgoldenrod", "Darkcyan",      "Darkslateblue"};
+    "Cornsilk",      "LightSalmon", "Cyan",         "HotPink",   "Peru",     "PaleTurquoise",
+    "SteelBlue",     "Yellow",      "Fuchsia",      "PaleGreen", "Maroon",   "Green",
+    "Blue",          "Magenta",     "DarkMagenta",  "DarkGreen", "DarkBlue", "Aquamarine",
+    "Darkgoldenrod", "Darkcyan",    "Darkslateblue"};
 
 // Zero-initialised before any dynamic initialisation, so an installation made while the
 // program's statics are built is never overwritten.

@@ -1,7 +1,7 @@
 #include "base/customtablewidget.h"
 
-#include "logger.h"
 #include "base/tableheader.h"
+#include "logger.h"
 
 #include <QHeaderView>
 
@@ -121,8 +121,8 @@ QString CustomTableWidget::getCellData(int row, int column) const
     // not known, such as a driver's version without a version resource) is not.
     const auto value = rowData->constFind(column);
     if (value == rowData->constEnd()) {
-        Logger::instance().warning(QString("Column data is empty for row: %1, column: %2").arg(row).arg(column),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QString("Column data is empty for row: %1, column: %2").arg(row).arg(column), LOGGER_LOCATION);
         return QString();
     }
     return value->toString();

@@ -1,5 +1,3 @@
 #include "base/deserializationexception.h"
 
-DeserializationException::DeserializationException(const char *message) : MyException(message)
-{
-}
+DeserializationException::DeserializationException(const char *message) : MyException(message) {}

@@ -7,8 +7,7 @@
 bool DeserializationHelper::deserialize(ISerializable *object, const QHash<QString, QVariant> &hash)
 {
     if (!object) {
-        Logger::instance().critical(QStringLiteral("Deserializable object is nullptr!"),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Deserializable object is nullptr!"), LOGGER_LOCATION);
         return false;
     }
     const QString objectName = object->serializableObjectName();

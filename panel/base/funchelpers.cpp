@@ -13,8 +13,7 @@
 
 namespace funcHelpers {
 
-int find_next_peak(const std::vector<signalAnalyzer::Point> &points,
-                   const signalAnalyzer::Point &point)
+int find_next_peak(const std::vector<signalAnalyzer::Point> &points, const signalAnalyzer::Point &point)
 {
     // Written as "not greater or equal" so that a NaN on either side counts as less.
     const auto less = [](const signalAnalyzer::Point &a, const signalAnalyzer::Point &b) {
@@ -90,8 +89,7 @@ void printVariantHash(const QHash<QString, QVariant> &hash)
             printVariantHash(inner);
         } else {
             Logger::instance().debug(
-                QStringLiteral("key: %1 - value :%2").arg(it.key(), it.value().toString()),
-                LOGGER_LOCATION);
+                QStringLiteral("key: %1 - value :%2").arg(it.key(), it.value().toString()), LOGGER_LOCATION);
         }
     }
 }

@@ -4,8 +4,8 @@
 // caller's thread, a logged null check, binary search over sorted point vectors,
 // floating proximity, interpolation and text forms of variants.
 
-#include "measureCore.h"
 #include "mathHelpers.h"
+#include "measureCore.h"
 
 #include <QDebug>
 #include <QFutureWatcher>
@@ -28,8 +28,7 @@ namespace funcHelpers {
 
 // True for a non-null object; otherwise writes "Object is nullptr at <location>" to the
 // debug output and answers false.
-template <typename T>
-bool checkObjectNotNull(T *object, const QString &location)
+template <typename T> bool checkObjectNotNull(T *object, const QString &location)
 {
     if (object)
         return true;
@@ -39,8 +38,7 @@ bool checkObjectNotNull(T *object, const QString &location)
 
 // One asynchronous run: the work on the global thread pool, the completion queued to the
 // thread of the context object. Its parent is the context, so it lives as long as that.
-template <typename T>
-class Executor : public QObject
+template <typename T> class Executor : public QObject
 {
 public:
     explicit Executor(QObject *parent) : QObject(parent) {}
@@ -49,20 +47,18 @@ public:
     bool isRunning() const { return m_watcher.isRunning(); }
 
     // done is a callable or a member function of the context's class.
-    template <typename Work, typename Done>
-    void execute(QObject *context, Work work, Done done)
+    template <typename Work, typename Done> void execute(QObject *context, Work work, Done done)
     {
         // Connected before the work starts, so a quick finish cannot be missed.
         if constexpr (std::is_member_function_pointer_v<Done>) {
             using Receiver = typename QtPrivate::FunctionPointer<Done>::Object;
-            QObject::connect(&m_watcher, &QFutureWatcherBase::finished, context,
-                             [receiver = static_cast<Receiver *>(context), done] {
-                                 (receiver->*done)();
-                             },
-                             Qt::QueuedConnection);
+            QObject::connect(
+                &m_watcher, &QFutureWatcherBase::finished, context,
+                [receiver = static_cast<Receiver *>(context), done] { (receiver->*done)(); },
+                Qt::QueuedConnection);
         } else {
-            QObject::connect(&m_watcher, &QFutureWatcherBase::finished, context,
-                             std::move(done), Qt::QueuedConnection);
+            QObject::connect(&m_watcher, &QFutureWatcherBase::finished, context, std::move(done),
+                             Qt::QueuedConnection);
         }
         m_watcher.setFuture(QtConcurrent::run(std::move(work)));
     }
@@ -74,8 +70,7 @@ private:
 // Runs work on the global thread pool and done on the context's thread afterwards. The
 // executor (a child of context) gives the result; null and nothing runs when context is null.
 template <typename Work, typename Done>
-auto execAsyncAndCall(QObject *context, Work work, Done done)
-    -> Executor<std::invoke_result_t<Work>> *
+auto execAsyncAndCall(QObject *context, Work work, Done done) -> Executor<std::invoke_result_t<Work>> *
 {
     using Result = std::invoke_result_t<Work>;
     if (!checkObjectNotNull(context, QStringLiteral("execAsyncAndCall")))
@@ -98,31 +93,28 @@ Iterator binary_find(Iterator first, Iterator last, const Value &value, Compare 
 }
 
 template <typename Container, typename Value, typename Compare>
-typename Container::const_iterator binary_find_c(const Container &container, const Value &value,
-                                                 Compare comp)
+typename Container::const_iterator binary_find_c(const Container &container, const Value &value, Compare comp)
 {
     return binary_find(container.cbegin(), container.cend(), value, comp);
 }
 
 // Over the reversed sequence; comp must order the reversed elements.
 template <typename Container, typename Value, typename Compare>
-typename Container::const_reverse_iterator binary_find_cr(const Container &container,
-                                                          const Value &value, Compare comp)
+typename Container::const_reverse_iterator binary_find_cr(const Container &container, const Value &value,
+                                                          Compare comp)
 {
     return binary_find(container.crbegin(), container.crend(), value, comp);
 }
 
 // Index of the first point (points sorted by x) whose x is not less than point.x; -1 when none.
-int find_next_peak(const std::vector<signalAnalyzer::Point> &points,
-                   const signalAnalyzer::Point &point);
+int find_next_peak(const std::vector<signalAnalyzer::Point> &points, const signalAnalyzer::Point &point);
 
 double numsDiff(double a, double b);
 // epsilon >= |a - b|; false when either is NaN.
 bool numsAreNear(double a, double b, double epsilon);
 
 // The point at p.x on the line through p1 and p2 (p1.y when the two share their x).
-template <typename P>
-P interpolatePointByY(const P &p1, const P &p2, const P &p)
+template <typename P> P interpolatePointByY(const P &p1, const P &p2, const P &p)
 {
     if (signalAnalyzer::isEqualFloating(p2.x(), p1.x()))
         return P(p.x(), p1.y());

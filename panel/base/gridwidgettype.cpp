@@ -25,8 +25,7 @@ const std::map<GridWidgetType, GridWidgetNames> &gridWidgetNames()
         {FmSignalSpectrumGrid, {QT_TRANSLATE_NOOP("QObject", "FM signal spectrum"), true}},
         {PmSignalSpectrumGrid, {QT_TRANSLATE_NOOP("QObject", "PM signal spectrum"), true}},
         {IqSpectrumGrid, {QT_TRANSLATE_NOOP("QObject", "IQ spectrum"), true}},
-        {DemodulationParametersGrid,
-         {QT_TRANSLATE_NOOP("QObject", "Demodulation parameters"), false}},
+        {DemodulationParametersGrid, {QT_TRANSLATE_NOOP("QObject", "Demodulation parameters"), false}},
         {OscillogramGrid, {QT_TRANSLATE_NOOP("QObject", "Oscillogram"), false}},
         {SParametersGrid, {QT_TRANSLATE_NOOP("QObject", "S-Parameters"), false}},
     };
@@ -41,8 +40,7 @@ QString gridWidgetTypeName(GridWidgetType type)
     const auto it = names.find(type);
     if (it == names.end())
         return QString();
-    return it->second.nameTranslated ? QObject::tr(it->second.name)
-                                     : QString::fromLatin1(it->second.name);
+    return it->second.nameTranslated ? QObject::tr(it->second.name) : QString::fromLatin1(it->second.name);
 }
 
 QString gridWidgetTypeDisplayName(GridWidgetType type)

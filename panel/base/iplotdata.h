@@ -18,8 +18,8 @@ public:
     // and count (values null, x0 = dx = 0).
     struct PlotData
     {
-        PlotData(const float *values, unsigned count, const signalAnalyzer::Point *points,
-                 double x0, double dx)
+        PlotData(const float *values, unsigned count, const signalAnalyzer::Point *points, double x0,
+                 double dx)
             : values(values), count(count), points(points), x0(x0), dx(dx)
         {
         }

@@ -1,8 +1,8 @@
 #include "base/levelunits.h"
 
 #include "base/funchelpers.h"
-#include "mathHelpers.h"
 #include "base/unitscale.h"
+#include "mathHelpers.h"
 
 #include <QObject>
 

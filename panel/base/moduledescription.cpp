@@ -18,8 +18,8 @@ ModuleDescription::ModuleDescription(ModuleTypes type, const QString &path, int 
 
 bool ModuleDescription::operator==(const ModuleDescription &other) const
 {
-    return type == other.type && position == other.position && slot == other.slot
-        && path.compare(other.path, Qt::CaseInsensitive) == 0;
+    return type == other.type && position == other.position && slot == other.slot &&
+           path.compare(other.path, Qt::CaseInsensitive) == 0;
 }
 
 bool ModuleDescription::operator!=(const ModuleDescription &other) const
@@ -42,10 +42,7 @@ QString ModuleDescription::toString() const
 
 QHash<QString, QVariant> ModuleDescription::serialize() const
 {
-    return {{typeKey, static_cast<int>(type)},
-            {pathKey, path},
-            {positionKey, position},
-            {slotKey, slot}};
+    return {{typeKey, static_cast<int>(type)}, {pathKey, path}, {positionKey, position}, {slotKey, slot}};
 }
 
 bool ModuleDescription::deserializeValue(const QString &key, const QVariant &value)

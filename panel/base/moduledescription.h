@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/moduletypes.h"
 #include "base/iserializable.h"
+#include "base/moduletypes.h"
 
 #include <QMetaType>
 #include <QString>

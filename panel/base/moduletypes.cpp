@@ -4,7 +4,8 @@
 
 namespace {
 
-struct ModuleNames {
+struct ModuleNames
+{
     const char *model;
     const char *display;
     bool translated;

@@ -114,11 +114,13 @@ inline const QtOwnText qtOwnTexts[] = {
     {"QFileDialog", QT_TRANSLATE_NOOP3("QFileDialog", "Are you sure you want to delete '%1'?", "")},
     {"QFileDialog", QT_TRANSLATE_NOOP3("QFileDialog", "%1 already exists.\nDo you want to replace it?", "")},
     {"QFileDialog",
-     QT_TRANSLATE_NOOP3("QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.", "")},
+     QT_TRANSLATE_NOOP3("QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.",
+                        "")},
     {"QFileDialog",
      QT_TRANSLATE_NOOP3("QFileDialog",
                         "%1\nDirectory not found.\nPlease verify the correct directory name was given.", "")},
-    {"QFileDialog", QT_TRANSLATE_NOOP3("QFileDialog", "'%1' is write protected.\nDo you want to delete it anyway?", "")},
+    {"QFileDialog",
+     QT_TRANSLATE_NOOP3("QFileDialog", "'%1' is write protected.\nDo you want to delete it anyway?", "")},
     {"QFileDialog", QT_TRANSLATE_NOOP3("QFileDialog", "Could not delete directory.", "")},
     {"QFileDialog", QT_TRANSLATE_NOOP3("QFileDialog", "%1 File", "")},
     {"QFileDialog", QT_TRANSLATE_NOOP3("QFileDialog", "File", "")},
@@ -132,8 +134,9 @@ inline const QtOwnText qtOwnTexts[] = {
     {"QFileSystemModel", QT_TRANSLATE_NOOP3("QFileSystemModel", "Date Modified", "")},
     {"QFileSystemModel", QT_TRANSLATE_NOOP3("QFileSystemModel", "Invalid filename", "")},
     {"QFileSystemModel",
-     QT_TRANSLATE_NOOP3("QFileSystemModel",
-                        "<b>The name \"%1\" cannot be used.</b><p>Try using another name, with fewer characters or no "
-                        "punctuation marks.",
-                        "")},
+     QT_TRANSLATE_NOOP3(
+         "QFileSystemModel",
+         "<b>The name \"%1\" cannot be used.</b><p>Try using another name, with fewer characters or no "
+         "punctuation marks.",
+         "")},
 };

@@ -42,8 +42,8 @@ QString StoredFileNotice::unreadText(const QString &file, const QString &reason,
 void StoredFileNotice::unread(const QString &file, const QString &reason, const QString &keptAs,
                               const QString &usedInstead)
 {
-    Logger::instance().logUserMessage(unreadText(file, reason, keptAs, usedInstead), LoggerUserMessageType::Warning,
-                                      0, QString());
+    Logger::instance().logUserMessage(unreadText(file, reason, keptAs, usedInstead),
+                                      LoggerUserMessageType::Warning, 0, QString());
 }
 
 QString StoredFileNotice::partlyUsedText(const QString &file, const QString &details, const QString &keptAs)
@@ -51,7 +51,8 @@ QString StoredFileNotice::partlyUsedText(const QString &file, const QString &det
     QString text = tr("File %1 holds values that cannot be used (%2); they are left out.")
                        .arg(QDir::toNativeSeparators(file), details);
     if (!keptAs.isEmpty())
-        text += QLatin1Char(' ') + tr("The file as it was is kept in %1.").arg(QDir::toNativeSeparators(keptAs));
+        text +=
+            QLatin1Char(' ') + tr("The file as it was is kept in %1.").arg(QDir::toNativeSeparators(keptAs));
     return text;
 }
 

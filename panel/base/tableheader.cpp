@@ -3,8 +3,7 @@
 #include <QAbstractItemModel>
 #include <QFontMetrics>
 
-TableHeader::TableHeader(Qt::Orientation orientation, QWidget *parent)
-    : QHeaderView(orientation, parent)
+TableHeader::TableHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent)
 {
     setCascadingSectionResizes(true);
 }
@@ -34,8 +33,7 @@ int TableHeader::fixedSectionSize(int section, bool horizontal) const
     if (!horizontal)
         return metrics.height() + 2 * metrics.xHeight();
     const QString text =
-        model() ? model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString()
-                : QString();
+        model() ? model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
     return metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth();
 }
 

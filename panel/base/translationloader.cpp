@@ -18,8 +18,7 @@ QStringList TranslationLoader::supportedLanguages()
 
 QString TranslationLoader::defaultLanguage()
 {
-    return QLocale::system().language() == QLocale::Russian ? QStringLiteral("ru")
-                                                            : QStringLiteral("en");
+    return QLocale::system().language() == QLocale::Russian ? QStringLiteral("ru") : QStringLiteral("en");
 }
 
 TranslationLoader::TranslationLoader() : m_currentLanguage(defaultLanguage())

@@ -33,13 +33,18 @@ void UnitScale::setUnitType(UnitType type)
     m_unitSteps.clear();
     switch (type) {
     case UnitHertz:
-        m_units = {{0, QObject::tr("Hz")}, {1, QObject::tr("kHz")}, {2, QObject::tr("MHz")},
+        m_units = {{0, QObject::tr("Hz")},
+                   {1, QObject::tr("kHz")},
+                   {2, QObject::tr("MHz")},
                    {3, QObject::tr("GHz")}};
         m_unitType = UnitHertz;
         break;
     case UnitSeconds:
-        m_units = {{-4, QObject::tr("pks")}, {-3, QObject::tr("ns")}, {-2, QObject::tr("mks")},
-                   {-1, QObject::tr("ms")}, {0, QObject::tr("s")}};
+        m_units = {{-4, QObject::tr("pks")},
+                   {-3, QObject::tr("ns")},
+                   {-2, QObject::tr("mks")},
+                   {-1, QObject::tr("ms")},
+                   {0, QObject::tr("s")}};
         m_unitType = UnitSeconds;
         break;
     case UnitVolts:
@@ -142,7 +147,8 @@ void UnitScale::flickerProtect(double value, int &order) const
         const bool holding = m_keptOrderUpdates != 0 && m_keptOrderUpdates <= m_maxFactorUpdates;
         const bool oneStep = order >= m_keptOrder - 3 && order <= m_keptOrder + 3;
         // A held larger prefix must not eat the value's digits.
-        const bool readable = order > m_keptOrder || keepsReadableDigits(value * factor(m_keptOrder), m_decimals);
+        const bool readable =
+            order > m_keptOrder || keepsReadableDigits(value * factor(m_keptOrder), m_decimals);
         if (holding && oneStep && readable) {
             order = m_keptOrder;
         } else {

@@ -10,16 +10,17 @@ constexpr int sParameterChannelBase = 100;
 } // namespace
 
 const char *const CalibrationChannelSelectionModel::_calibrationObjects[] = {
-    QT_TR_NOOP("one port"),         QT_TR_NOOP("normalization"),   QT_TR_NOOP("two port, one direction"),
-    QT_TR_NOOP("two port full"),    QT_TR_NOOP("receiver A"),      QT_TR_NOOP("receiver B"),
-    QT_TR_NOOP("receiver RX1"),     QT_TR_NOOP("receiver RX2"),    QT_TR_NOOP("generator port 1"),
+    QT_TR_NOOP("one port"),        QT_TR_NOOP("normalization"), QT_TR_NOOP("two port, one direction"),
+    QT_TR_NOOP("two port full"),   QT_TR_NOOP("receiver A"),    QT_TR_NOOP("receiver B"),
+    QT_TR_NOOP("receiver RX1"),    QT_TR_NOOP("receiver RX2"),  QT_TR_NOOP("generator port 1"),
     QT_TR_NOOP("generator port 2")};
 
 const char *const CalibrationChannelSelectionModel::_verificationObjects[] = {
-    QT_TR_NOOP("receiver A"),       QT_TR_NOOP("receiver B"),      QT_TR_NOOP("receiver RX1"),
-    QT_TR_NOOP("receiver RX2"),     QT_TR_NOOP("generator port 1"), QT_TR_NOOP("generator port 2")};
+    QT_TR_NOOP("receiver A"),   QT_TR_NOOP("receiver B"),       QT_TR_NOOP("receiver RX1"),
+    QT_TR_NOOP("receiver RX2"), QT_TR_NOOP("generator port 1"), QT_TR_NOOP("generator port 2")};
 
-CalibrationChannelSelectionModel::CalibrationChannelSelectionModel(QObject *parent) : QAbstractItemModel(parent)
+CalibrationChannelSelectionModel::CalibrationChannelSelectionModel(QObject *parent)
+    : QAbstractItemModel(parent)
 {
     qRegisterMetaType<CalibrationType>("CalibrationType");
 }

@@ -33,9 +33,12 @@ const CalibrationConnectionsCollection::Impl &table()
 const QStringList &prompts()
 {
     static const QStringList texts{
-        QT_TRANSLATE_NOOP("QObject", "connect OPEN to port 1"),  QT_TRANSLATE_NOOP("QObject", "connect SHORT to port 1"),
-        QT_TRANSLATE_NOOP("QObject", "connect MATCH to port 1"), QT_TRANSLATE_NOOP("QObject", "connect OPEN to port 2"),
-        QT_TRANSLATE_NOOP("QObject", "connect SHORT to port 2"), QT_TRANSLATE_NOOP("QObject", "connect MATCH to port 2"),
+        QT_TRANSLATE_NOOP("QObject", "connect OPEN to port 1"),
+        QT_TRANSLATE_NOOP("QObject", "connect SHORT to port 1"),
+        QT_TRANSLATE_NOOP("QObject", "connect MATCH to port 1"),
+        QT_TRANSLATE_NOOP("QObject", "connect OPEN to port 2"),
+        QT_TRANSLATE_NOOP("QObject", "connect SHORT to port 2"),
+        QT_TRANSLATE_NOOP("QObject", "connect MATCH to port 2"),
         QT_TRANSLATE_NOOP("QObject", "connect THROUGH"),
     };
     return texts;
@@ -51,8 +54,8 @@ int checkedConnection(CalibrationConnectionType type)
 
 } // namespace
 
-QList<CalibrationConnectionType> CalibrationConnectionsCollection::connections(CalibrationStype type,
-                                                                               CalibrationStypeDetails details)
+QList<CalibrationConnectionType>
+CalibrationConnectionsCollection::connections(CalibrationStype type, CalibrationStypeDetails details)
 {
     const auto found = table().connections.find({type, details});
     return found == table().connections.end() ? QList<CalibrationConnectionType>() : found->second;
@@ -63,7 +66,8 @@ QString CalibrationConnectionsCollection::message(CalibrationConnectionType type
     return objtr(prompts()[checkedConnection(type)]);
 }
 
-std::string CalibrationConnectionsCollection::engineName(CalibrationStype type, CalibrationStypeDetails details)
+std::string CalibrationConnectionsCollection::engineName(CalibrationStype type,
+                                                         CalibrationStypeDetails details)
 {
     switch (type) {
     case CalibrationStypeOnePort:

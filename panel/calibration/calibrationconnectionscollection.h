@@ -28,7 +28,8 @@ public:
     };
 
     // Empty for a pair that is not in the table.
-    static QList<CalibrationConnectionType> connections(CalibrationStype type, CalibrationStypeDetails details);
+    static QList<CalibrationConnectionType> connections(CalibrationStype type,
+                                                        CalibrationStypeDetails details);
     // Translated prompt; throws std::out_of_range for none and values outside 0 to 6.
     static QString message(CalibrationConnectionType type);
     // Engine name of the calibration; empty for a kind outside 0 to 3.

@@ -76,8 +76,9 @@ QVariant CalibrationKitTableModel::CalibrationKitListModel::data(const QModelInd
     return m_kits[index.row()].name;
 }
 
-QVariant CalibrationKitTableModel::CalibrationKitListModel::headerData(int section, Qt::Orientation orientation,
-                                                                      int role) const
+QVariant CalibrationKitTableModel::CalibrationKitListModel::headerData(int section,
+                                                                       Qt::Orientation orientation,
+                                                                       int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
         if (section == 0)
@@ -91,8 +92,10 @@ QVariant CalibrationKitTableModel::CalibrationKitListModel::headerData(int secti
 Qt::ItemFlags CalibrationKitTableModel::CalibrationKitListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid() || index.row() + 1 >= rowCount())
-        return index.isValid() && index.column() == 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    return index.column() == 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled | Qt::ItemIsEditable;
+        return index.isValid() && index.column() == 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                                      : Qt::NoItemFlags;
+    return index.column() == 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                               : Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 
 void CalibrationKitTableModel::CalibrationKitListModel::appendRow()
@@ -114,7 +117,8 @@ void CalibrationKitTableModel::CalibrationKitListModel::onCancel(const std::vect
     endResetModel();
 }
 
-bool CalibrationKitTableModel::CalibrationKitListModel::removeRows(int row, int count, const QModelIndex &parent)
+bool CalibrationKitTableModel::CalibrationKitListModel::removeRows(int row, int count,
+                                                                   const QModelIndex &parent)
 {
     const int kits = static_cast<int>(m_kits.size());
     if (row < 0 || row >= kits)
@@ -178,7 +182,8 @@ bool CalibrationKitTableModel::CalibrationKitListModel::deserialize(const QHash<
     return true;
 }
 
-bool CalibrationKitTableModel::CalibrationKitListModel::deserializeValue(const QString &, const QVariant &value)
+bool CalibrationKitTableModel::CalibrationKitListModel::deserializeValue(const QString &,
+                                                                         const QVariant &value)
 {
     const QHash<QString, QVariant> entry = value.toHash();
     CalibrationKit kit;
@@ -225,7 +230,8 @@ QVariant CalibrationKitTableModel::data(const QModelIndex &index, int role) cons
     const bool present = index.row() < static_cast<int>(m_current.connections.size());
     switch (index.column()) {
     case 0:
-        return present ? kitTr(m_current.connections[index.row()].connector.toLatin1().constData()) : QString();
+        return present ? kitTr(m_current.connections[index.row()].connector.toLatin1().constData())
+                       : QString();
     case 1:
         return present ? QFileInfo(m_current.connections[index.row()].file).fileName() : QString();
     case 2:
@@ -302,7 +308,8 @@ QString CalibrationKitTableModel::chooseKitFile()
 {
     QFileDialog dialog(nullptr, tr("Select calibration kit file"), m_folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Touchstone files (*.s1p *.s2p)"), QStringLiteral("All files(*.*)")});
+    dialog.setNameFilters(
+        {QStringLiteral("Touchstone files (*.s1p *.s2p)"), QStringLiteral("All files(*.*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
@@ -310,7 +317,8 @@ QString CalibrationKitTableModel::chooseKitFile()
 
 void CalibrationKitTableModel::onSelectFile(const QModelIndex &index)
 {
-    if (!index.isValid() || index.column() != 2 || index.row() >= static_cast<int>(m_current.connections.size()))
+    if (!index.isValid() || index.column() != 2 ||
+        index.row() >= static_cast<int>(m_current.connections.size()))
         return;
     const QString file = chooseKitFile();
     if (file.isEmpty())
@@ -334,8 +342,9 @@ void CalibrationKitTableModel::onSave()
     if (m_edited)
         m_kits[m_currentIndex] = m_current;
     if (!saveToFile())
-        Logger::instance().logUserMessage(tr("Not managed to write calibration kits to %1").arg(configurationFile()),
-                                          LoggerUserMessageType::Warning, warningTime);
+        Logger::instance().logUserMessage(
+            tr("Not managed to write calibration kits to %1").arg(configurationFile()),
+            LoggerUserMessageType::Warning, warningTime);
     m_list->updateRow(m_currentIndex);
     const bool wasEdited = m_edited;
     if (wasEdited && m_currentIndex + 1 == static_cast<int>(m_kits.size()))

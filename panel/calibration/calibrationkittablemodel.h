@@ -1,8 +1,8 @@
 #pragma once
 
-#include "collectionfromjsonloader.h"
 #include "base/iserializable.h"
 #include "calibration/calibrationkit.h"
+#include "collectionfromjsonloader.h"
 
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
@@ -23,7 +23,8 @@ public:
         int rowCount(const QModelIndex &parent = QModelIndex()) const override;
         int columnCount(const QModelIndex &parent = QModelIndex()) const override;
         QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-        QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+        QVariant headerData(int section, Qt::Orientation orientation,
+                            int role = Qt::DisplayRole) const override;
         bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
         Qt::ItemFlags flags(const QModelIndex &index) const override;
 

@@ -1,8 +1,8 @@
 #include "calibration/calibrationkitwidget.h"
 
+#include "base/iconprovider.h"
 #include "calibration/calibrationkittablemodel.h"
 #include "controls/pushbuttonitemdelegate.h"
-#include "base/iconprovider.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,13 +14,9 @@
 #include <QVBoxLayout>
 
 CalibrationKitWidget::CalibrationKitWidget(QWidget *parent)
-    : QWidget(parent),
-      m_name(new QLineEdit(this)),
-      m_list(new QTableView(this)),
-      m_table(new QTableView(this)),
-      m_select(new QPushButton(tr("Select"), this)),
-      m_save(new QPushButton(tr("Save"), this)),
-      m_cancel(new QPushButton(tr("Cancel"), this))
+    : QWidget(parent), m_name(new QLineEdit(this)), m_list(new QTableView(this)),
+      m_table(new QTableView(this)), m_select(new QPushButton(tr("Select"), this)),
+      m_save(new QPushButton(tr("Save"), this)), m_cancel(new QPushButton(tr("Cancel"), this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout_2"));
@@ -62,7 +58,8 @@ CalibrationKitWidget::CalibrationKitWidget(QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::AllEditTriggers);
     auto *remove = new PushButtonItemDelegate(this);
     remove->setIcon(IconProvider::instance()->getIcon(QStringLiteral("close_dimmed.svg")), QSize());
-    connect(remove, &PushButtonItemDelegate::buttonClickedAtRow, this, &CalibrationKitWidget::onRemoveKitClicked);
+    connect(remove, &PushButtonItemDelegate::buttonClickedAtRow, this,
+            &CalibrationKitWidget::onRemoveKitClicked);
     m_list->setItemDelegateForColumn(1, remove);
     m_list->horizontalHeader()->setSectionsClickable(false);
 }
@@ -87,7 +84,8 @@ void CalibrationKitWidget::setModel(CalibrationKitTableModel *model)
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, model,
             &CalibrationKitTableModel::onKitIndexChanged);
     connect(model, &CalibrationKitTableModel::setCurrentIndex, m_list->selectionModel(),
-            qOverload<const QModelIndex &, QItemSelectionModel::SelectionFlags>(&QItemSelectionModel::setCurrentIndex));
+            qOverload<const QModelIndex &, QItemSelectionModel::SelectionFlags>(
+                &QItemSelectionModel::setCurrentIndex));
     connect(model, &CalibrationKitTableModel::setButtonsState, this, &CalibrationKitWidget::onSetButtonState);
 }
 

@@ -1,15 +1,15 @@
 #include "calibration/calibrationpanel.h"
 
 #include "calibration/calibrationkittablemodel.h"
-#include "calibration/calibrationsmodel.h"
-#include "calibration/calibrationtablemodel.h"
-#include "calibration/calibrationtypename.h"
-#include "engine/instrumentmodel.h"
-#include "calibration/instrumentcalibrator.h"
 #include "calibration/calibrationkitwidget.h"
 #include "calibration/calibrationpaneldrivewidget.h"
 #include "calibration/calibrationpanelsettingswidget.h"
+#include "calibration/calibrationsmodel.h"
 #include "calibration/calibrationswidget.h"
+#include "calibration/calibrationtablemodel.h"
+#include "calibration/calibrationtypename.h"
+#include "calibration/instrumentcalibrator.h"
+#include "engine/instrumentmodel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -209,8 +209,9 @@ void CalibrationPanel::setupLog()
     });
     connect(m_showLog, &QPushButton::toggled, this, &CalibrationPanel::onLogToggled);
     connect(&Logger::instance(), &Logger::logged, this, &CalibrationPanel::onLogged, Qt::QueuedConnection);
-    connect(&Logger::instance(), &Logger::userMessageLogged, this,
-            [this](const QString &message, LoggerMessageType) { appendToLog(message); }, Qt::QueuedConnection);
+    connect(
+        &Logger::instance(), &Logger::userMessageLogged, this,
+        [this](const QString &message, LoggerMessageType) { appendToLog(message); }, Qt::QueuedConnection);
 }
 
 void CalibrationPanel::onLogToggled(bool shown)
@@ -247,46 +248,62 @@ void CalibrationPanel::wire()
     auto *r = m_results;
     connect(r, &QAbstractItemModel::rowsInserted, this, &CalibrationPanel::onResultsTableRowInserted);
     connect(r, &CalibrationTableModel::selectRow, this, &CalibrationPanel::onShowRow);
-    connect(d, &CalibrationPanelDriveWidget::startCalibrationClicked, c, &InstrumentCalibrator::onStartCalibration);
+    connect(d, &CalibrationPanelDriveWidget::startCalibrationClicked, c,
+            &InstrumentCalibrator::onStartCalibration);
     connect(d, &CalibrationPanelDriveWidget::calibrationTypeChanged, c,
             &InstrumentCalibrator::onCalibrationTypeChanged);
-    connect(d, &CalibrationPanelDriveWidget::stopCalibrationClicked, c, &InstrumentCalibrator::onStopCalibration);
-    connect(d, &CalibrationPanelDriveWidget::pauseCalibrationClicked, c, &InstrumentCalibrator::onPauseCalibration);
-    connect(d, &CalibrationPanelDriveWidget::applyCalibrationClicked, c, &InstrumentCalibrator::onApplyCalibration);
+    connect(d, &CalibrationPanelDriveWidget::stopCalibrationClicked, c,
+            &InstrumentCalibrator::onStopCalibration);
+    connect(d, &CalibrationPanelDriveWidget::pauseCalibrationClicked, c,
+            &InstrumentCalibrator::onPauseCalibration);
+    connect(d, &CalibrationPanelDriveWidget::applyCalibrationClicked, c,
+            &InstrumentCalibrator::onApplyCalibration);
     connect(c, &InstrumentCalibrator::applyDeclined, d, &CalibrationPanelDriveWidget::onApplyDeclined);
     connect(s, &CalibrationPanelSettingsWidget::calibrationTypeChanged, d,
             &CalibrationPanelDriveWidget::onCalibrationTypeChanged);
-    connect(s, &CalibrationPanelSettingsWidget::calibrationTypeChanged, r, &CalibrationTableModel::setDisplayedType);
+    connect(s, &CalibrationPanelSettingsWidget::calibrationTypeChanged, r,
+            &CalibrationTableModel::setDisplayedType);
     connect(s, &CalibrationPanelSettingsWidget::cableCalibrDataFileChosen, c,
             &InstrumentCalibrator::onSetCableCalibrDataFile);
     connect(s, &CalibrationPanelSettingsWidget::resetCableCalibrDataFile, c,
             &InstrumentCalibrator::onResetCableCalibrDataFile);
-    connect(s, &CalibrationPanelSettingsWidget::selectGeneratorClicked, c, &InstrumentCalibrator::onSelectGenerator);
+    connect(s, &CalibrationPanelSettingsWidget::selectGeneratorClicked, c,
+            &InstrumentCalibrator::onSelectGenerator);
     connect(s, &CalibrationPanelSettingsWidget::channelChanged, c, &InstrumentCalibrator::onChannelChanged);
     connect(s, &CalibrationPanelSettingsWidget::channelChanged, this, &CalibrationPanel::onChannelChanged);
-    connect(s, &CalibrationPanelSettingsWidget::navigateFrequency, r, &CalibrationTableModel::onNavigateFrequency);
+    connect(s, &CalibrationPanelSettingsWidget::navigateFrequency, r,
+            &CalibrationTableModel::onNavigateFrequency);
     connect(s, &CalibrationPanelSettingsWidget::verificationLogClicked, c,
             &InstrumentCalibrator::onSaveVerificationLog);
     connect(c, &InstrumentCalibrator::calibrationStarted, this, &CalibrationPanel::onCalibrationStarted);
     connect(c, &InstrumentCalibrator::calibrationFinished, this, &CalibrationPanel::onCalibrationFinished);
-    connect(c, &InstrumentCalibrator::calibrationStarted, d, &CalibrationPanelDriveWidget::onCalibrationStarted);
-    connect(c, &InstrumentCalibrator::calibrationFinished, d, &CalibrationPanelDriveWidget::onCalibrationFinished);
+    connect(c, &InstrumentCalibrator::calibrationStarted, d,
+            &CalibrationPanelDriveWidget::onCalibrationStarted);
+    connect(c, &InstrumentCalibrator::calibrationFinished, d,
+            &CalibrationPanelDriveWidget::onCalibrationFinished);
     connect(c, &InstrumentCalibrator::generatorChosen, d, &CalibrationPanelDriveWidget::onGeneratorChosen);
-    connect(c, &InstrumentCalibrator::cableCalibrDataFileSet, s, &CalibrationPanelSettingsWidget::onCableDataFileSet);
+    connect(c, &InstrumentCalibrator::cableCalibrDataFileSet, s,
+            &CalibrationPanelSettingsWidget::onCableDataFileSet);
     connect(c, &InstrumentCalibrator::generatorChosen, s, &CalibrationPanelSettingsWidget::onGeneratorChosen);
-    connect(c, &InstrumentCalibrator::calibrDataImported, s, &CalibrationPanelSettingsWidget::onCalibrationImported);
-    connect(c, &InstrumentCalibrator::calibrDataExported, s, &CalibrationPanelSettingsWidget::onCalibrationExported);
-    connect(c, &InstrumentCalibrator::calibrationStarted, s, &CalibrationPanelSettingsWidget::onCalibrationStarted);
+    connect(c, &InstrumentCalibrator::calibrDataImported, s,
+            &CalibrationPanelSettingsWidget::onCalibrationImported);
+    connect(c, &InstrumentCalibrator::calibrDataExported, s,
+            &CalibrationPanelSettingsWidget::onCalibrationExported);
+    connect(c, &InstrumentCalibrator::calibrationStarted, s,
+            &CalibrationPanelSettingsWidget::onCalibrationStarted);
     connect(c, &InstrumentCalibrator::calibrationStepPassed, s,
             &CalibrationPanelSettingsWidget::onCalibrationStepPassed);
-    connect(c, &InstrumentCalibrator::calibrationStepPassed, r, &CalibrationTableModel::onCalibrationStepPassed);
+    connect(c, &InstrumentCalibrator::calibrationStepPassed, r,
+            &CalibrationTableModel::onCalibrationStepPassed);
     connect(c, &InstrumentCalibrator::calibrationStarted, r, &CalibrationTableModel::onCalibrationStarted);
-    connect(c, &InstrumentCalibrator::clearCalibrationTable, r, &CalibrationTableModel::onClearCalibrationTable);
+    connect(c, &InstrumentCalibrator::clearCalibrationTable, r,
+            &CalibrationTableModel::onClearCalibrationTable);
     connect(c, &InstrumentCalibrator::setExternalName, s, &CalibrationPanelSettingsWidget::setExternalName);
     // Column 2 shows what the engine holds once a table was applied or reset.
     connect(c, &InstrumentCalibrator::calibrationApplied, r, &CalibrationTableModel::reloadSavedTable);
     connect(c, &InstrumentCalibrator::clearCalibrationTable, r, &CalibrationTableModel::reloadSavedTable);
-    connect(s, &CalibrationPanelSettingsWidget::channelChanged, r, &CalibrationTableModel::onActiveChannelChanged);
+    connect(s, &CalibrationPanelSettingsWidget::channelChanged, r,
+            &CalibrationTableModel::onActiveChannelChanged);
     connect(s, &CalibrationPanelSettingsWidget::clearCalibrationTable, r,
             &CalibrationTableModel::onClearCalibrationTable);
     connect(s, &CalibrationPanelSettingsWidget::showCalibrationDrive, d, &QWidget::setVisible);
@@ -327,13 +344,15 @@ void CalibrationPanel::setupCalibrationS()
     m_kitWidget->setModel(m_kitModel);
     auto *kitLayout = new QVBoxLayout(m_stack->widget(KitPage));
     kitLayout->addWidget(m_kitWidget);
-    connect(m_sModel, &CalibrationSmodel::collectSettings, m_settings, &CalibrationPanelSettingsWidget::onCollectSettings);
+    connect(m_sModel, &CalibrationSmodel::collectSettings, m_settings,
+            &CalibrationPanelSettingsWidget::onCollectSettings);
     connect(m_settings, &CalibrationPanelSettingsWidget::calibrationSettingsCollected, m_sModel,
             &CalibrationSmodel::onCalibrate);
     connect(m_sModel, &CalibrationSmodel::calibrationApplied, m_settings,
             &CalibrationPanelSettingsWidget::onCalibrationApplied);
     connect(m_sWidget, &CalibrationSwidget::selectKit, this, &CalibrationPanel::onSelectCalibrationKit);
-    connect(m_kitModel, &CalibrationKitTableModel::kitSelected, this, &CalibrationPanel::onCalibrationKitSelected);
+    connect(m_kitModel, &CalibrationKitTableModel::kitSelected, this,
+            &CalibrationPanel::onCalibrationKitSelected);
     connect(m_kitModel, &CalibrationKitTableModel::cancel, this, &CalibrationPanel::onCalibrationKitClosed);
 }
 
@@ -447,18 +466,20 @@ bool CalibrationPanel::mayCloseProgram(bool ask)
     if (ask && !(m_closeQuestion ? m_closeQuestion() : askStopRunAndClose()))
         return false;
     if (!ask)
-        Logger::instance().warning(QStringLiteral("The program closes during a calibration run: the run is stopped, "
-                                                  "its points are not applied"));
+        Logger::instance().warning(
+            QStringLiteral("The program closes during a calibration run: the run is stopped, "
+                           "its points are not applied"));
     m_calibrator->onStopCalibration();
     return true;
 }
 
 bool CalibrationPanel::askStopRunAndClose()
 {
-    QMessageBox box(QMessageBox::Question, tr("Calibration in progress"),
-                    tr("A calibration run is in progress. Its points are not applied yet and are lost when the "
-                       "program closes."),
-                    QMessageBox::NoButton, this);
+    QMessageBox box(
+        QMessageBox::Question, tr("Calibration in progress"),
+        tr("A calibration run is in progress. Its points are not applied yet and are lost when the "
+           "program closes."),
+        QMessageBox::NoButton, this);
     QPushButton *stop = box.addButton(tr("Stop and close"), QMessageBox::AcceptRole);
     QPushButton *goOn = box.addButton(tr("Go on with the calibration"), QMessageBox::RejectRole);
     box.setDefaultButton(goOn);
@@ -473,8 +494,8 @@ void CalibrationPanel::onCalibrationStarted()
 {
     m_settings->setEnabled(false);
     Logger::instance().logUserMessage(
-        tr("%1 started").arg(CalibrationTypeName(m_settings->calibrationType(), 0)), LoggerUserMessageType::Information,
-        noticeTime);
+        tr("%1 started").arg(CalibrationTypeName(m_settings->calibrationType(), 0)),
+        LoggerUserMessageType::Information, noticeTime);
 }
 
 void CalibrationPanel::onCalibrationFinished(bool ok)

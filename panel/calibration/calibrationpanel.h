@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/icontentwidget.h"
-#include "logger.h"
 #include "calibration/calibrationtype.h"
+#include "logger.h"
 
 #include <QModelIndex>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "calibration/calibrationpaneldrivewidget.h"
 
-#include "calibration/calibrationtypename.h"
 #include "base/iconprovider.h"
+#include "calibration/calibrationtypename.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -10,11 +10,8 @@
 #include <QVBoxLayout>
 
 CalibrationPanelDriveWidget::CalibrationPanelDriveWidget(CalibrationType type, QWidget *parent)
-    : QWidget(parent),
-      m_calibrate(new QPushButton(tr("Start calibration"), this)),
-      m_pause(new QPushButton(this)),
-      m_apply(new QPushButton(tr("Apply calibration"), this)),
-      m_type(type)
+    : QWidget(parent), m_calibrate(new QPushButton(tr("Start calibration"), this)),
+      m_pause(new QPushButton(this)), m_apply(new QPushButton(tr("Apply calibration"), this)), m_type(type)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("CalibrationPanelDriveWidget"));

@@ -1,17 +1,17 @@
 #include "calibration/calibrationpanelsettingswidget.h"
 
 #include "base/applicationoptions.h"
+#include "base/customtablewidget.h"
 #include "base/engineaccess.h"
-#include "logger.h"
+#include "base/iconprovider.h"
+#include "base/unitscale.h"
+#include "calibration/calibrationchannelselectioncombobox.h"
 #include "calibration/calibrationchannelselectionmodel.h"
 #include "calibration/calibrationtypename.h"
-#include "engine/instrumentmodel.h"
-#include "base/iconprovider.h"
-#include "calibration/calibrationchannelselectioncombobox.h"
-#include "base/customtablewidget.h"
 #include "controls/doublespinbox.h"
 #include "controls/foldingwidget.h"
-#include "base/unitscale.h"
+#include "engine/instrumentmodel.h"
+#include "logger.h"
 
 #include "setting.h"
 
@@ -93,7 +93,8 @@ QBoxLayout *CalibrationPanelSettingsWidget::addWidgetsWithLayout(QBoxLayout *par
     return layout;
 }
 
-void CalibrationPanelSettingsWidget::addWidgetWithLabel(QBoxLayout *parent, QWidget *widget, const QString &text)
+void CalibrationPanelSettingsWidget::addWidgetWithLabel(QBoxLayout *parent, QWidget *widget,
+                                                        const QString &text)
 {
     auto *label = new QLabel(text, this);
     label->setObjectName(widget->objectName() + QStringLiteral("_label"));
@@ -107,8 +108,8 @@ QLabel *CalibrationPanelSettingsWidget::getControlLabel(QWidget *widget) const
     return widget->parentWidget()->findChild<QLabel *>(widget->objectName() + QStringLiteral("_label"));
 }
 
-DoubleSpinBox *CalibrationPanelSettingsWidget::createDoubleEditor(const QString &objectName, double min, double max,
-                                                                  int decimals, int unit)
+DoubleSpinBox *CalibrationPanelSettingsWidget::createDoubleEditor(const QString &objectName, double min,
+                                                                  double max, int decimals, int unit)
 {
     auto *editor = new DoubleSpinBox(this);
     editor->setObjectName(objectName);
@@ -174,7 +175,8 @@ void CalibrationPanelSettingsWidget::setupCableFolder()
     makeSmall(m_cableField);
     auto *selectCable = new QPushButton(QStringLiteral("..."), this);
     makeSmall(selectCable);
-    connect(selectCable, &QPushButton::clicked, this, &CalibrationPanelSettingsWidget::onSelectCableFileClicked);
+    connect(selectCable, &QPushButton::clicked, this,
+            &CalibrationPanelSettingsWidget::onSelectCableFileClicked);
     addWidgetsWithLayout(cable, {{m_cableField, 10}, {selectCable, 1}}, Qt::Horizontal);
     m_cableStatus = new QLabel(this);
     m_cableStatus->setObjectName(QStringLiteral("cableStatus"));
@@ -184,7 +186,8 @@ void CalibrationPanelSettingsWidget::setupCableFolder()
     makeSmall(showCable);
     makeSmall(clearCable);
     connect(showCable, &QPushButton::clicked, this, &CalibrationPanelSettingsWidget::onShowCableFileClicked);
-    connect(clearCable, &QPushButton::clicked, this, &CalibrationPanelSettingsWidget::onResetCableFileClicked);
+    connect(clearCable, &QPushButton::clicked, this,
+            &CalibrationPanelSettingsWidget::onResetCableFileClicked);
     addWidgetsWithLayout(cable, {{m_cableStatus, 0}, {showCable, 1}, {clearCable, 1}}, Qt::Horizontal);
     changeStatusLabelState(m_cableStatus, Warning, tr("Cable calibration data isn't set"));
 }
@@ -203,7 +206,8 @@ void CalibrationPanelSettingsWidget::setupGeneratorFolder()
     makeSmall(select);
     connect(select, &QPushButton::clicked, this, &CalibrationPanelSettingsWidget::onSelectGeneratorClicked);
     connect(this, &CalibrationPanelSettingsWidget::setExternalName, m_generatorCaption, &QLabel::setText);
-    addWidgetsWithLayout(generator, {{m_generatorStatus, 0}, {m_generatorCaption, 6}, {select, 2}}, Qt::Horizontal);
+    addWidgetsWithLayout(generator, {{m_generatorStatus, 0}, {m_generatorCaption, 6}, {select, 2}},
+                         Qt::Horizontal);
     changeStatusLabelState(m_generatorStatus, Warning, tr("Generator is not chosen"));
     m_referenceField = new QLineEdit(m_settings.referenceInstrument, this);
     m_referenceField->setObjectName(QStringLiteral("referenceInstrument"));
@@ -227,11 +231,11 @@ void CalibrationPanelSettingsWidget::setupSettingsFolder()
     addWidgetWithLabel(m_settingsLayout, m_averaging, tr("Averaging count"));
     m_levelWindow = createDoubleEditor(QStringLiteral("levelWindow"), 0, 999, 3, UnitDb);
     addWidgetWithLabel(m_settingsLayout, m_levelWindow, tr("Level window"));
-    m_start = createDoubleEditor(QStringLiteral("startFrequency"), frequencyEditorMinimum, frequencyEditorMaximum,
-                                 3, UnitHertz);
+    m_start = createDoubleEditor(QStringLiteral("startFrequency"), frequencyEditorMinimum,
+                                 frequencyEditorMaximum, 3, UnitHertz);
     addWidgetWithLabel(m_settingsLayout, m_start, tr("Start frequency"));
-    m_stop = createDoubleEditor(QStringLiteral("stopFrequency"), frequencyEditorMinimum, frequencyEditorMaximum, 3,
-                                UnitHertz);
+    m_stop = createDoubleEditor(QStringLiteral("stopFrequency"), frequencyEditorMinimum,
+                                frequencyEditorMaximum, 3, UnitHertz);
     addWidgetWithLabel(m_settingsLayout, m_stop, tr("Stop frequency"));
     m_level = createDoubleEditor(QStringLiteral("level"), -100, 20, 3, UnitDbm);
     addWidgetWithLabel(m_settingsLayout, m_level, tr("Level"));
@@ -261,8 +265,10 @@ void CalibrationPanelSettingsWidget::setupStatisticsFolder()
     m_statsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     // The side bar keeps its width whatever the numbers shown.
     m_statsTable->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_statsTable->setupColumns(QList<std::pair<QString, int>>{{tr("Name"), 4}, {tr("MHz"), 4}, {tr("dB"), 8}});
-    connect(m_statsTable, &QTableWidget::itemSelectionChanged, this, &CalibrationPanelSettingsWidget::onStatClicked);
+    m_statsTable->setupColumns(
+        QList<std::pair<QString, int>>{{tr("Name"), 4}, {tr("MHz"), 4}, {tr("dB"), 8}});
+    connect(m_statsTable, &QTableWidget::itemSelectionChanged, this,
+            &CalibrationPanelSettingsWidget::onStatClicked);
     stats->addWidget(m_statsTable);
 }
 
@@ -276,8 +282,10 @@ void CalibrationPanelSettingsWidget::setupManageFolder()
     auto *logButton = new QPushButton(tr("Log"), this);
     for (QPushButton *b : {importButton, exportButton, logButton})
         makeSmall(b);
-    connect(importButton, &QPushButton::clicked, this, &CalibrationPanelSettingsWidget::onImportCalibrationClicked);
-    connect(exportButton, &QPushButton::clicked, this, &CalibrationPanelSettingsWidget::onExportCalibrationClicked);
+    connect(importButton, &QPushButton::clicked, this,
+            &CalibrationPanelSettingsWidget::onImportCalibrationClicked);
+    connect(exportButton, &QPushButton::clicked, this,
+            &CalibrationPanelSettingsWidget::onExportCalibrationClicked);
     connect(logButton, &QPushButton::clicked, this, &CalibrationPanelSettingsWidget::onVerificationLog);
     addWidgetsWithLayout(manage, {{importButton, 1}, {exportButton, 1}, {logButton, 1}}, Qt::Horizontal);
     m_calibrationFileField = new QLineEdit(m_settings.calibrationFile, this);
@@ -290,12 +298,14 @@ void CalibrationPanelSettingsWidget::setupManageFolder()
     auto *resetDefaults = new QPushButton(tr("Reset to defaults"), this);
     for (QPushButton *b : {revert, resetNull, resetDefaults})
         makeSmall(b);
-    connect(revert, &QPushButton::clicked, this, &CalibrationPanelSettingsWidget::revertToCurrentCalibrationClicked);
-    connect(resetNull, &QPushButton::clicked, this, &CalibrationPanelSettingsWidget::resetToNullCalibrationClicked);
+    connect(revert, &QPushButton::clicked, this,
+            &CalibrationPanelSettingsWidget::revertToCurrentCalibrationClicked);
+    connect(resetNull, &QPushButton::clicked, this,
+            &CalibrationPanelSettingsWidget::resetToNullCalibrationClicked);
     connect(resetDefaults, &QPushButton::clicked, this,
             &CalibrationPanelSettingsWidget::resetToDefaultCalibrationClicked);
-    addWidgetsWithLayout(manage, {{m_calibrationFileField, 0}, {revert, 0}, {resetNull, 0}, {resetDefaults, 0}},
-                         Qt::Vertical);
+    addWidgetsWithLayout(
+        manage, {{m_calibrationFileField, 0}, {revert, 0}, {resetNull, 0}, {resetDefaults, 0}}, Qt::Vertical);
 }
 
 // The channel selector's changes reach the panel; the stored process type is shown.
@@ -317,7 +327,8 @@ void CalibrationPanelSettingsWidget::setModel(InstrumentModel *model)
     m_channelModel->setModel(model);
     if (!model)
         return;
-    connect(model, &InstrumentModel::updateModel, m_channelModel, &CalibrationChannelSelectionModel::onUpdateModel);
+    connect(model, &InstrumentModel::updateModel, m_channelModel,
+            &CalibrationChannelSelectionModel::onUpdateModel);
     // A newly configured scheme brings the channels' ranges.
     connect(model, &InstrumentModel::updateModel, this, &CalibrationPanelSettingsWidget::refreshChannelRange);
     addInstrumentParametersControls();
@@ -332,7 +343,8 @@ void CalibrationPanelSettingsWidget::addInstrumentParametersControls()
         m_referenceOffset = createDoubleEditor(QStringLiteral("referenceOffset"), -200, 200, 0, UnitDb);
         m_referenceOffset->setSingleStep(10);
         addWidgetWithLabel(m_settingsLayout, m_referenceOffset, tr("Reference offset"));
-        m_measurementTime = createDoubleEditor(QStringLiteral("measurementTime"), 0.000001, 0.01, 0, UnitSeconds);
+        m_measurementTime =
+            createDoubleEditor(QStringLiteral("measurementTime"), 0.000001, 0.01, 0, UnitSeconds);
         m_measurementTime->setSingleStep(0.001);
         addWidgetWithLabel(m_settingsLayout, m_measurementTime, tr("measurement time"));
     } else {
@@ -415,7 +427,9 @@ void CalibrationPanelSettingsWidget::applyChannelRange()
     m_settings.stopFrequency = std::clamp(m_settings.stopFrequency, minimum, maximum);
     m_rangeNote->setVisible(known);
     if (known) {
-        const auto text = [](double frequency) { return UnitScale(UnitHertz, 3).formatValue(frequency).simplified(); };
+        const auto text = [](double frequency) {
+            return UnitScale(UnitHertz, 3).formatValue(frequency).simplified();
+        };
         m_rangeNote->setText(
             tr("Frequencies are limited to the channel's range: %1 to %2").arg(text(minimum), text(maximum)));
     }
@@ -568,9 +582,11 @@ void CalibrationPanelSettingsWidget::setCalibrDataFile(const QString &path, bool
         m_cableField->clear();
         m_cableField->setToolTip(tr("Cable calibration data file's not set"));
         changeStatusLabelState(m_cableStatus, Error,
-                               onChannelSwitch ? tr("Calibration data's not set")
-                                               : tr("Cable calibration data file load failed, see log for more info"));
-        // A failed load forgets the channel's file; a switch to a channel without one keeps nothing to forget.
+                               onChannelSwitch
+                                   ? tr("Calibration data's not set")
+                                   : tr("Cable calibration data file load failed, see log for more info"));
+        // A failed load forgets the channel's file; a switch to a channel without one keeps nothing to
+        // forget.
         if (!onChannelSwitch)
             m_cableFiles[channel] = QString();
     }
@@ -640,7 +656,7 @@ void CalibrationPanelSettingsWidget::changeStatusLabelState(QLabel *label, Calib
             m_busy->stop();
     }
     const QString image = status == Warning ? QStringLiteral("://images/dialog-warning.svg")
-        : status == Error                   ? QStringLiteral("://images/process-stop.svg")
+                          : status == Error ? QStringLiteral("://images/process-stop.svg")
                                             : QStringLiteral("://images/dialog-ok.svg");
     label->setPixmap(renderSvgToPixmap(image, QSize(statusSize, statusSize)));
 }
@@ -712,7 +728,7 @@ void CalibrationPanelSettingsWidget::onStatClicked()
 // ---- calibration files ----
 
 QString CalibrationPanelSettingsWidget::chooseFile(const QString &caption, const QString &startPath,
-                                                  const QString &filter, bool save) const
+                                                   const QString &filter, bool save) const
 {
     QFileDialog dialog(nullptr, caption, startPath, filter);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -726,7 +742,8 @@ QString CalibrationPanelSettingsWidget::runFileDialog(const QString &caption, co
                                                       const QString &filter, bool save) const
 {
     Options options = load_from_cache();
-    const QString start = fileName.isEmpty() ? options.data_directory : options.data_directory + "/" + fileName;
+    const QString start =
+        fileName.isEmpty() ? options.data_directory : options.data_directory + "/" + fileName;
     const QString file = chooseFile(caption, start, filter, save);
     if (file.isEmpty())
         return {};
@@ -746,8 +763,8 @@ void CalibrationPanelSettingsWidget::onImportCalibrationClicked()
 
 void CalibrationPanelSettingsWidget::onExportCalibrationClicked()
 {
-    const QString file = runFileDialog(tr("Select calibration data file for export"), channelName() + ".calibr",
-                                       tr("Calibration files (*.calibr)"), true);
+    const QString file = runFileDialog(tr("Select calibration data file for export"),
+                                       channelName() + ".calibr", tr("Calibration files (*.calibr)"), true);
     if (!file.isEmpty())
         emit exportCalibrationClicked(file);
 }

@@ -147,7 +147,8 @@ private:
     void updateStatistics(double value, double frequency);
     void updateStatsTableData();
     // Runs a file dialog; on a choice shows it, remembers the folder and returns it.
-    QString runFileDialog(const QString &caption, const QString &fileName, const QString &filter, bool save) const;
+    QString runFileDialog(const QString &caption, const QString &fileName, const QString &filter,
+                          bool save) const;
     QList<QWidget *> editors() const;
 
     InstrumentModel *m_model = nullptr;

@@ -9,7 +9,7 @@
 using signalAnalyzer::CalibrationProblem;
 
 // The engine's reasons are fixed English phrases, some with a line number.
-QString CalibrationProblemText::detail(const std::string& detail)
+QString CalibrationProblemText::detail(const std::string &detail)
 {
     const QString text = QString::fromStdString(detail);
     if (text == QLatin1String("not a regular file"))
@@ -31,49 +31,54 @@ QString CalibrationProblemText::detail(const std::string& detail)
     return text;
 }
 
-QString CalibrationProblemText::text(const CalibrationProblem& problem)
+QString CalibrationProblemText::text(const CalibrationProblem &problem)
 {
     const QString file = QDir::toNativeSeparators(QString::fromStdString(problem.file));
     const QString channel = QString::number(problem.channel);
     switch (problem.kind) {
     case CalibrationProblem::Kind::CatalogueUnreadable:
-        return tr("Calibration catalogue %1 could not be read (%2): stored calibrations are not used and new ones "
+        return tr("Calibration catalogue %1 could not be read (%2): stored calibrations are not used and new "
+                  "ones "
                   "are not stored. The file is left untouched.")
             .arg(file, detail(problem.detail));
     case CalibrationProblem::Kind::CatalogueNotSaved:
-        return tr("Calibration catalogue %1 could not be written: the calibration of channel %2 is not stored.")
+        return tr("Calibration catalogue %1 could not be written: the calibration of channel %2 is not "
+                  "stored.")
             .arg(file, channel);
     case CalibrationProblem::Kind::TableUnreadable:
         return tr("Calibration file %1 of channel %2 could not be read (%3): the channel is measured without "
                   "correction.")
             .arg(file, channel, detail(problem.detail));
     case CalibrationProblem::Kind::TableBadPoint:
-        return tr("Calibration file %1 of channel %2 holds a value out of bounds (%3): the channel is measured "
+        return tr("Calibration file %1 of channel %2 holds a value out of bounds (%3): the channel is "
+                  "measured "
                   "without correction.")
             .arg(file, channel, QString::fromStdString(problem.detail));
     case CalibrationProblem::Kind::TableCut:
-        return tr("Calibration file %1 of channel %2 is damaged (%3): only the points before the damage are used.")
+        return tr("Calibration file %1 of channel %2 is damaged (%3): only the points before the damage are "
+                  "used.")
             .arg(file, channel, detail(problem.detail));
     case CalibrationProblem::Kind::TableOfOtherInstrument:
         return tr("Calibration file %1 of channel %2 belongs to another instrument: the channel is measured "
                   "without correction.")
             .arg(file, channel);
     case CalibrationProblem::Kind::TableNotSaved:
-        return tr("Calibration file %1 of channel %2 could not be written: the stored calibration is unchanged.")
+        return tr("Calibration file %1 of channel %2 could not be written: the stored calibration is "
+                  "unchanged.")
             .arg(file, channel);
     }
     return QString();
 }
 
-QString CalibrationProblemText::text(const std::vector<CalibrationProblem>& problems)
+QString CalibrationProblemText::text(const std::vector<CalibrationProblem> &problems)
 {
     QStringList lines;
-    for (const CalibrationProblem& problem : problems)
+    for (const CalibrationProblem &problem : problems)
         lines.append(text(problem));
     return lines.join(QLatin1Char('\n'));
 }
 
-void CalibrationProblemText::tellOperator(const std::vector<CalibrationProblem>& problems)
+void CalibrationProblemText::tellOperator(const std::vector<CalibrationProblem> &problems)
 {
     if (problems.empty())
         return;

@@ -4,8 +4,8 @@
 
 namespace {
 
-CalibrationSettings preset(double levelWindow, double start, double stop, double level, double step, double span,
-                           double rbw, bool useCalibration, int settleTime)
+CalibrationSettings preset(double levelWindow, double start, double stop, double level, double step,
+                           double span, double rbw, bool useCalibration, int settleTime)
 {
     CalibrationSettings s;
     s.averagingCount = 1;

@@ -1,10 +1,10 @@
 #include "calibration/calibrationsmodel.h"
 
 #include "base/engineaccess.h"
-#include "logger.h"
 #include "calibration/calibratorsexecutor.h"
 #include "engine/instrumentmodel.h"
 #include "engine/runtimeerror.h"
+#include "logger.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>
@@ -61,8 +61,8 @@ void CalibrationSmodel::createExecutor()
 void CalibrationSmodel::setCalibrationStype(CalibrationStype type)
 {
     m_type = type;
-    emit calibrationStypeChanged(
-        QCoreApplication::translate("QObject", CalibrationStypeCollection::info(type).name.toLatin1().constData()));
+    emit calibrationStypeChanged(QCoreApplication::translate(
+        "QObject", CalibrationStypeCollection::info(type).name.toLatin1().constData()));
 }
 
 void CalibrationSmodel::onCalibrationStypeCnaged(int index)
@@ -81,11 +81,13 @@ void CalibrationSmodel::resetConnections()
     emit disableConnections();
     m_steps.clear();
     m_current = -1;
-    const QList<CalibrationConnectionType> connections = CalibrationConnectionsCollection::connections(m_type, m_details);
+    const QList<CalibrationConnectionType> connections =
+        CalibrationConnectionsCollection::connections(m_type, m_details);
     if (connections.isEmpty())
         return;
     for (CalibrationConnectionType connection : connections) {
-        emit enableConnection(connection, static_cast<CalibrationConnectionTypePort>(portByConnection(connection)));
+        emit enableConnection(connection,
+                              static_cast<CalibrationConnectionTypePort>(portByConnection(connection)));
         m_steps.push_back({connection, false});
     }
     m_current = 0;
@@ -185,8 +187,9 @@ void CalibrationSmodel::startCalibration(const CalibrationSettings &settings)
         m_executor->drainStaleReport();
         m_staleReport = false;
     }
-    m_executor->setCalibrationStype(m_type)->setCalibrationStypeDetails(m_details)->setCalibrationConnectionType(
-        currentConnection());
+    m_executor->setCalibrationStype(m_type)
+        ->setCalibrationStypeDetails(m_details)
+        ->setCalibrationConnectionType(currentConnection());
     if (!m_executor->start(settings))
         throw RuntimeError(tr("calibration start failed"));
     if (m_timerId >= 0)
@@ -272,8 +275,8 @@ void CalibrationSmodel::onResetCalibrToNull()
     if (!m_model)
         return;
     if (m_model->saveCalibrations(signalAnalyzer::CalibrationTable(calibrationTypeChannel())))
-        Logger::instance().logUserMessage(tr("Calibration data was reset to NULL"), LoggerUserMessageType::Information,
-                                          noticeTime);
+        Logger::instance().logUserMessage(tr("Calibration data was reset to NULL"),
+                                          LoggerUserMessageType::Information, noticeTime);
 }
 
 void CalibrationSmodel::onImportCalibrData(const QString &filePath)

@@ -10,7 +10,8 @@ void CalibrationSresults::reset()
     m_results.clear();
 }
 
-void CalibrationSresults::addResult(CalibrationConnectionType connection, const std::vector<ParameterXY> &traces)
+void CalibrationSresults::addResult(CalibrationConnectionType connection,
+                                    const std::vector<ParameterXY> &traces)
 {
     m_results[connection] = traces;
 }
@@ -28,6 +29,4 @@ CalibrationTable::Points CalibrationSresults::calibrationPoints() const
     return points;
 }
 
-void CalibrationSresults::setCalibrationTable(const CalibrationTable &)
-{
-}
+void CalibrationSresults::setCalibrationTable(const CalibrationTable &) {}

@@ -15,7 +15,8 @@ public:
     // Empties the store.
     void reset();
     // Replaces the connection's traces.
-    void addResult(CalibrationConnectionType connection, const std::vector<signalAnalyzer::ParameterXY> &traces);
+    void addResult(CalibrationConnectionType connection,
+                   const std::vector<signalAnalyzer::ParameterXY> &traces);
     // The frequencies of the first trace of the lowest-numbered connection, each with a zero
     // correction; std::runtime_error "no calibration results" when there is none.
     signalAnalyzer::CalibrationTable::Points calibrationPoints() const;

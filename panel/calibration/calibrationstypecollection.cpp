@@ -11,9 +11,11 @@ namespace {
 const QVector<CalibrationStypeInfo> &kinds()
 {
     static const QVector<CalibrationStypeInfo> table{
-        {QT_TRANSLATE_NOOP("QObject", "one port"), {CalibrationStypeDetailsPort1, CalibrationStypeDetailsPort2}},
+        {QT_TRANSLATE_NOOP("QObject", "one port"),
+         {CalibrationStypeDetailsPort1, CalibrationStypeDetailsPort2}},
         {QT_TRANSLATE_NOOP("QObject", "normalization"), {}},
-        {QT_TRANSLATE_NOOP("QObject", "two port"), {CalibrationStypeDetailsPort1To2, CalibrationStypeDetailsPort2To1}},
+        {QT_TRANSLATE_NOOP("QObject", "two port"),
+         {CalibrationStypeDetailsPort1To2, CalibrationStypeDetailsPort2To1}},
         {QT_TRANSLATE_NOOP("QObject", "two port full"), {}},
     };
     return table;
@@ -50,7 +52,7 @@ QStringList CalibrationStypeCollection::calibrationStypeDetails(CalibrationStype
 }
 
 CalibrationStypeDetails CalibrationStypeCollection::calibrationStypeDetailsByIndex(CalibrationStype type,
-                                                                                 int position)
+                                                                                   int position)
 {
     if (position < 0)
         return CalibrationStypeDetailsNone;

@@ -1,8 +1,8 @@
 #include "calibration/calibrationswidget.h"
 
-#include "logger.h"
 #include "calibration/calibrationsmodel.h"
 #include "calibration/radiobuttonwithstatus.h"
+#include "logger.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -64,7 +64,8 @@ CalibrationSwidget::CalibrationSwidget(QWidget *parent) : QWidget(parent)
     connections->setMinimumHeight(153);
     auto *connectionsLayout = new QVBoxLayout(connections);
     const char *names[] = {"XX_1", "KZ_1", "HC_1", "XX_2", "KZ_2", "HC_2", "KP"};
-    const QString texts[] = {tr("open"), tr("short"), tr("match"), tr("open"), tr("short"), tr("match"), tr("through")};
+    const QString texts[] = {tr("open"),  tr("short"), tr("match"),  tr("open"),
+                             tr("short"), tr("match"), tr("through")};
     const char *rowNames[] = {"port1widget", "port2widget", "throughWidget"};
     const QString rowTitles[] = {tr("port 1"), tr("port 2"), QString()};
     for (int port = 0; port < 3; ++port) {
@@ -148,10 +149,12 @@ void CalibrationSwidget::setModel(CalibrationSmodel *model)
     m_model = model;
     if (!model)
         return;
-    connect(model, &CalibrationSmodel::calibrationStypeChanged, this, &CalibrationSwidget::onCalibrationStypeChanged);
+    connect(model, &CalibrationSmodel::calibrationStypeChanged, this,
+            &CalibrationSwidget::onCalibrationStypeChanged);
     connect(model, &CalibrationSmodel::calibrationKitNameChanged, this,
             &CalibrationSwidget::onCalibrationKitNameChanged);
-    connect(model, &CalibrationSmodel::calibrationStepFinished, this, &CalibrationSwidget::onCalibrationStepFinished);
+    connect(model, &CalibrationSmodel::calibrationStepFinished, this,
+            &CalibrationSwidget::onCalibrationStepFinished);
     connect(model, &CalibrationSmodel::currentConnectionChanged, this,
             &CalibrationSwidget::onCurrentConnectionChanged);
     connect(model, &CalibrationSmodel::disableConnections, this, &CalibrationSwidget::onDisableConnections);
@@ -164,7 +167,8 @@ void CalibrationSwidget::setModel(CalibrationSmodel *model)
     connect(model, &CalibrationSmodel::calibrationFinished, this, &CalibrationSwidget::onCalibrationFinished);
     connect(model, &CalibrationSmodel::lastCalibrationStepFinished, this,
             &CalibrationSwidget::onLastCalibrationStepFinished);
-    connect(model, &CalibrationSmodel::switchCalibrationKit, this, &CalibrationSwidget::onSwitchCalibrationKit);
+    connect(model, &CalibrationSmodel::switchCalibrationKit, this,
+            &CalibrationSwidget::onSwitchCalibrationKit);
 }
 
 void CalibrationSwidget::setProcessPage(ProcessPage page)
@@ -258,7 +262,8 @@ void CalibrationSwidget::onDisableConnections()
     m_cancel->hide();
 }
 
-void CalibrationSwidget::onEnableConnection(CalibrationConnectionType connection, CalibrationConnectionTypePort port)
+void CalibrationSwidget::onEnableConnection(CalibrationConnectionType connection,
+                                            CalibrationConnectionTypePort port)
 {
     if (connection >= 0 && connection < static_cast<int>(m_buttons.size()))
         m_buttons[connection]->show();

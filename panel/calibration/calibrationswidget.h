@@ -29,7 +29,10 @@ public:
 
     void setModel(CalibrationSmodel *model);
     CalibrationSmodel *model() const { return m_model; }
-    RadioButtonWithStatus *button(CalibrationConnectionType connection) const { return m_buttons.at(connection); }
+    RadioButtonWithStatus *button(CalibrationConnectionType connection) const
+    {
+        return m_buttons.at(connection);
+    }
     QWidget *row(int port) const { return m_rows.at(port); }
     QStackedWidget *pages() const { return m_stack; }
     QPushButton *finishButton() const { return m_ok; }

@@ -1,8 +1,8 @@
 #include "calibration/calibrationtablemodel.h"
 
-#include "logger.h"
-#include "engine/instrumentmodel.h"
 #include "base/unitscale.h"
+#include "engine/instrumentmodel.h"
+#include "logger.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -15,7 +15,7 @@ using signalAnalyzer::CalibrationTable;
 namespace {
 
 constexpr int columns = 5;
-constexpr double savedMatchShare = 0.01; // a saved point within 1 % of the row's frequency
+constexpr double savedMatchShare = 0.01;    // a saved point within 1 % of the row's frequency
 constexpr double navigationTolerance = 1.0; // Hz
 
 CalibrationTable::Points sortedPoints(const CalibrationTable &table)
@@ -153,9 +153,10 @@ QVariant CalibrationTableModel::headerData(int section, Qt::Orientation orientat
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columns)
         return {};
-    const QString titles[columns] = {
-        tr("No."), tr("Frequency"), tr("Correction (saved)"),
-        m_type == CalibrationType::Calibration ? tr("Correction (current)") : tr("Error (current)"), tr("Status")};
+    const QString titles[columns] = {tr("No."), tr("Frequency"), tr("Correction (saved)"),
+                                     m_type == CalibrationType::Calibration ? tr("Correction (current)")
+                                                                            : tr("Error (current)"),
+                                     tr("Status")};
     if (role == Qt::DisplayRole)
         return titles[section];
     if (role == Qt::SizeHintRole && m_parentWidget) {

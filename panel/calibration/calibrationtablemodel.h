@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calibrationTable.h"
 #include "calibration/calbrationstepdata.h"
 #include "calibration/calibrationtype.h"
+#include "calibrationTable.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

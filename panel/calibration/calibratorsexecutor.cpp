@@ -61,7 +61,9 @@ std::string CalibratorSexecutor::calibrationType() const
 
 int CalibratorSexecutor::pointCount(const CalibrationSettings &settings)
 {
-    return static_cast<int>(std::trunc((settings.stopFrequency - settings.startFrequency) / settings.step + 0.5)) + 1;
+    return static_cast<int>(
+               std::trunc((settings.stopFrequency - settings.startFrequency) / settings.step + 0.5)) +
+           1;
 }
 
 bool CalibratorSexecutor::start(const CalibrationSettings &settings)

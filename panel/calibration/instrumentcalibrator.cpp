@@ -1,16 +1,16 @@
 #include "calibration/instrumentcalibrator.h"
 
-#include "exceptions.h"
-#include "base/funchelpers.h"
 #include "base/engineaccess.h"
+#include "base/funchelpers.h"
 #include "calibration/calibrationtypename.h"
 #include "calibration/icalibrationsettingsprovider.h"
-#include "engine/instrumentmodel.h"
 #include "calibration/instruments/icalibratinggenerator.h"
 #include "calibration/instruments/icalibratingsa.h"
-#include "schemes/instrumentfactory.h"
 #include "calibration/instruments/instrumentinitializersimulator.h"
+#include "engine/instrumentmodel.h"
+#include "exceptions.h"
 #include "schemes/instrument_selector_dialog.h"
+#include "schemes/instrumentfactory.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -44,8 +44,8 @@ bool samePoints(const CalibrationTable::Points &sent, CalibrationTable::Points s
         return false;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const double fTolerance = 1e-6 * std::max(1.0, std::fabs(expected[i].frequency));
-        if (std::fabs(expected[i].frequency - stored[i].frequency) > fTolerance
-            || std::fabs(expected[i].value - stored[i].value) > 1e-6)
+        if (std::fabs(expected[i].frequency - stored[i].frequency) > fTolerance ||
+            std::fabs(expected[i].value - stored[i].value) > 1e-6)
             return false;
     }
     return true;
@@ -86,7 +86,8 @@ InstrumentCalibrator::InstrumentCalibrator(CalibrationType type, QObject *parent
     qRegisterMetaType<CalibrationType>("CalibrationType");
     connect(this, &InstrumentCalibrator::messageToUser, this, &InstrumentCalibrator::logUserMessage,
             Qt::QueuedConnection);
-    connect(this, &InstrumentCalibrator::calibrationStepPassed, this, &InstrumentCalibrator::onCalibrationStepPassed);
+    connect(this, &InstrumentCalibrator::calibrationStepPassed, this,
+            &InstrumentCalibrator::onCalibrationStepPassed);
     if (parent)
         parent->installEventFilter(this);
 }
@@ -207,7 +208,8 @@ void InstrumentCalibrator::onStartCalibration(CalibrationType type)
         return;
     }
     if (isCalibrationRunning()) {
-        Logger::instance().warning(tr("Can't start %1: it's already in progress").arg(typeName()), LOGGER_LOCATION);
+        Logger::instance().warning(tr("Can't start %1: it's already in progress").arg(typeName()),
+                                   LOGGER_LOCATION);
         return;
     }
     // A measurement left running by another page keeps the engine from granting the run's
@@ -292,8 +294,8 @@ void InstrumentCalibrator::onCalibrationFinished()
 {
     const long status = m_executor ? m_executor->futureWatcher()->result() : -1;
     if (status < 0)
-        logUserMessage(tr("%1 failed (status = %2)").arg(typeName()).arg(status), LoggerUserMessageType::Information,
-                       noticeTime);
+        logUserMessage(tr("%1 failed (status = %2)").arg(typeName()).arg(status),
+                       LoggerUserMessageType::Information, noticeTime);
     else if (m_runPointsOutsideWindow > 0)
         logUserMessage(tr("%1 finished: %2 of %3 points are outside the level window")
                            .arg(typeName())
@@ -301,7 +303,8 @@ void InstrumentCalibrator::onCalibrationFinished()
                            .arg(m_runPoints),
                        LoggerUserMessageType::Warning, warningTime);
     else
-        logUserMessage(tr("%1 finished successfully").arg(typeName()), LoggerUserMessageType::Information, noticeTime);
+        logUserMessage(tr("%1 finished successfully").arg(typeName()), LoggerUserMessageType::Information,
+                       noticeTime);
     if (m_screenChanged)
         closeReferences();
     emit calibrationFinished(status == 0);
@@ -339,15 +342,16 @@ int InstrumentCalibrator::firstBadPoint(const std::vector<CalibrationTable::Poin
 {
     for (std::size_t i = 0; i < points.size(); ++i) {
         const CalibrationTable::Point &p = points[i];
-        const bool good = std::isfinite(p.frequency) && std::isfinite(p.value) && p.frequency >= 0
-            && p.frequency <= maxPointFrequency && std::fabs(p.value) <= maxPointValue;
+        const bool good = std::isfinite(p.frequency) && std::isfinite(p.value) && p.frequency >= 0 &&
+                          p.frequency <= maxPointFrequency && std::fabs(p.value) <= maxPointValue;
         if (!good)
             return static_cast<int>(i);
     }
     return -1;
 }
 
-bool InstrumentCalibrator::applyCalibrationPoints(const std::vector<CalibrationTable::Point> &points, int channel)
+bool InstrumentCalibrator::applyCalibrationPoints(const std::vector<CalibrationTable::Point> &points,
+                                                  int channel)
 {
     if (!m_model) {
         Logger::instance().critical(QStringLiteral("Instrument model is nullptr!"), LOGGER_LOCATION);
@@ -355,11 +359,12 @@ bool InstrumentCalibrator::applyCalibrationPoints(const std::vector<CalibrationT
     }
     const int bad = firstBadPoint(points);
     if (bad >= 0) {
-        logUserMessage(tr("Calibration point %1 (F = %2 Hz, value = %3 dB) is out of range; nothing was applied")
-                           .arg(bad + 1)
-                           .arg(points[bad].frequency, 0, 'g', 12)
-                           .arg(points[bad].value),
-                       LoggerUserMessageType::Error, 0);
+        logUserMessage(
+            tr("Calibration point %1 (F = %2 Hz, value = %3 dB) is out of range; nothing was applied")
+                .arg(bad + 1)
+                .arg(points[bad].frequency, 0, 'g', 12)
+                .arg(points[bad].value),
+            LoggerUserMessageType::Error, 0);
         return false;
     }
     CalibrationTable table(channel);
@@ -381,17 +386,18 @@ void InstrumentCalibrator::onApplyCalibration()
     bool ok = false;
     // Points outside the window mostly mean a wrong set-up (level, cable, reference): a
     // table of them would shift every later reading, so the operator decides.
-    if (m_pointsOutsideWindow > 0 && m_confirmer
-        && !m_confirmer(m_pointsOutsideWindow, static_cast<int>(m_points.size()))) {
-        logUserMessage(tr("Calibration results were not applied"), LoggerUserMessageType::Information, noticeTime);
+    if (m_pointsOutsideWindow > 0 && m_confirmer &&
+        !m_confirmer(m_pointsOutsideWindow, static_cast<int>(m_points.size()))) {
+        logUserMessage(tr("Calibration results were not applied"), LoggerUserMessageType::Information,
+                       noticeTime);
         emit applyDeclined();
         return;
     }
     try {
         ok = applyCalibrationPoints(m_points, channel());
         if (ok)
-            logUserMessage(tr("Calibration results were successfully applied"), LoggerUserMessageType::Information,
-                           noticeTime);
+            logUserMessage(tr("Calibration results were successfully applied"),
+                           LoggerUserMessageType::Information, noticeTime);
     } catch (...) {
         if (m_model)
             m_model->setInstrError();
@@ -449,7 +455,8 @@ void InstrumentCalibrator::onResetCalibrToNull()
     try {
         if (m_model->saveCalibrations(CalibrationTable(m_settings.channel))) {
             emit clearCalibrationTable();
-            logUserMessage(tr("Calibration data was reset to NULL"), LoggerUserMessageType::Information, noticeTime);
+            logUserMessage(tr("Calibration data was reset to NULL"), LoggerUserMessageType::Information,
+                           noticeTime);
         }
     } catch (...) {
         m_model->setInstrError();
@@ -477,12 +484,13 @@ void InstrumentCalibrator::onSelectGenerator()
     // The instrument being opened is in use on a worker thread; the running procedure uses
     // the adopted one.
     if (m_initializing || isCalibrationRunning()) {
-        logUserMessage(tr("Instrument is beeing initialized, please wait..."), LoggerUserMessageType::Information,
-                       noticeTime);
+        logUserMessage(tr("Instrument is beeing initialized, please wait..."),
+                       LoggerUserMessageType::Information, noticeTime);
         return;
     }
-    const QList<ModuleTypes> types = m_receiverMode ? QList<ModuleTypes>{ModuleTypes::RSSMB, ModuleTypes::VQG5}
-                                                    : QList<ModuleTypes>{ModuleTypes::N9020};
+    const QList<ModuleTypes> types = m_receiverMode
+                                         ? QList<ModuleTypes>{ModuleTypes::RSSMB, ModuleTypes::VQG5}
+                                         : QList<ModuleTypes>{ModuleTypes::N9020};
     const ModuleDescription description = m_chooser ? m_chooser(types) : ModuleDescription();
     if (description.isEmpty()) {
         logUserMessage(tr("Generator is not selected - %1 is not possible").arg(typeName().toLower()),
@@ -490,16 +498,17 @@ void InstrumentCalibrator::onSelectGenerator()
         emit generatorChosen(QString(), false);
         return;
     }
-    const QHash<QString, QVariant> parameters{{QStringLiteral("ModuleType"), static_cast<int>(description.type)},
-                                              {QStringLiteral("Path"), description.path},
-                                              {QStringLiteral("Position"), description.position},
-                                              {QStringLiteral("Slot"), description.slot}};
+    const QHash<QString, QVariant> parameters{
+        {QStringLiteral("ModuleType"), static_cast<int>(description.type)},
+        {QStringLiteral("Path"), description.path},
+        {QStringLiteral("Position"), description.position},
+        {QStringLiteral("Slot"), description.slot}};
     IexternalInstrument *created =
         InstrumentFactory::createGenerator(this, FactoryInstrumentType::CalibratingInstrument, parameters);
     if (!created) {
-        Logger::instance().critical(
-            QStringLiteral("Not managed to create generator of type: %1").arg(moduleTypeToString(description.type)),
-            LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Not managed to create generator of type: %1")
+                                        .arg(moduleTypeToString(description.type)),
+                                    LOGGER_LOCATION);
         emit generatorChosen(QString(), false);
         return;
     }

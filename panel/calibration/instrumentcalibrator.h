@@ -1,15 +1,15 @@
 #pragma once
 
-#include "calibrationTable.h"
 #include "base/moduledescription.h"
-#include "logger.h"
 #include "calibration/calbrationstepdata.h"
 #include "calibration/calibrationsettings.h"
 #include "calibration/calibrationtype.h"
-#include "calibration/verificationlog.h"
 #include "calibration/instruments/iexternalinstrument.h"
-#include "subscriptionOrder.h"
+#include "calibration/verificationlog.h"
+#include "calibrationTable.h"
+#include "logger.h"
 #include "settingState.h"
+#include "subscriptionOrder.h"
 
 #include <QList>
 #include <QObject>
@@ -35,8 +35,7 @@ struct Content;
 }
 
 namespace funcHelpers {
-template <typename T>
-class Executor;
+template <typename T> class Executor;
 }
 
 // Runs the amplitude calibration and verification of one channel against an external
@@ -103,7 +102,8 @@ public:
     // First point the engine would refuse (frequency 0 to 1e15 Hz, value within +-20 dB,
     // finite); -1 when all are good.
     static int firstBadPoint(const std::vector<signalAnalyzer::CalibrationTable::Point> &points);
-    bool applyCalibrationPoints(const std::vector<signalAnalyzer::CalibrationTable::Point> &points, int channel);
+    bool applyCalibrationPoints(const std::vector<signalAnalyzer::CalibrationTable::Point> &points,
+                                int channel);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

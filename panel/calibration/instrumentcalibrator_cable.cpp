@@ -13,7 +13,6 @@
 
 #include <cmath>
 
-
 void InstrumentCalibrator::onSetCableCalibrDataFile(const QString &path)
 {
     // A large file takes seconds to parse: read on the pool, applied here when done. A
@@ -31,8 +30,8 @@ void InstrumentCalibrator::onSetCableCalibrDataFile(const QString &path)
 void InstrumentCalibrator::applyCableFile(const QString &path, const CableFile::Content &content)
 {
     if (content.status != StoredFile::ReadStatus::Ok) {
-        logUserMessage(tr("Not managed to open cable calibration data file") + QStringLiteral(": ")
-                           + StoredFileNotice::reason(content.status),
+        logUserMessage(tr("Not managed to open cable calibration data file") + QStringLiteral(": ") +
+                           StoredFileNotice::reason(content.status),
                        LoggerUserMessageType::Error, 0);
         emit cableCalibrDataFileSet(QString(), false);
         return;

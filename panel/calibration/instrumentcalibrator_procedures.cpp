@@ -1,14 +1,14 @@
 // The measuring procedures of the amplitude calibrator; they run on a pool thread.
 #include "calibration/instrumentcalibrator.h"
 
-#include "exceptions.h"
 #include "base/engineaccess.h"
+#include "base/unitscale.h"
 #include "calibration/calibrationtypename.h"
-#include "engine/instrumentmodel.h"
-#include "engine/runtimeerror.h"
 #include "calibration/instruments/icalibratinggenerator.h"
 #include "calibration/instruments/icalibratingsa.h"
-#include "base/unitscale.h"
+#include "engine/instrumentmodel.h"
+#include "engine/runtimeerror.h"
+#include "exceptions.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -217,11 +217,12 @@ long InstrumentCalibrator::openReferenceGenerator()
 
 void InstrumentCalibrator::notifyGeneratorError(ViStatus status)
 {
-    notify(QCoreApplication::translate("QObject", "Generator error occured during %1. Status: %2, Message: %3")
-               .arg(typeName(CalibrationTypeGenitive).toLower())
-               .arg(status)
-               .arg(m_generator->errorMessage()),
-           LoggerUserMessageType::Error, errorTime);
+    notify(
+        QCoreApplication::translate("QObject", "Generator error occured during %1. Status: %2, Message: %3")
+            .arg(typeName(CalibrationTypeGenitive).toLower())
+            .arg(status)
+            .arg(m_generator->errorMessage()),
+        LoggerUserMessageType::Error, errorTime);
 }
 
 void InstrumentCalibrator::startReceiverRun(ReceiverRun &run)
@@ -322,8 +323,8 @@ void InstrumentCalibrator::finishReceiverRun(ReceiverRun &run)
         updateSetting("scan_mode", SettingState(true));
         updateSetting("use_calibration", SettingState(true));
     } catch (const std::exception &e) {
-        Logger::instance().critical(QStringLiteral("Exception occured: %1").arg(QString::fromLocal8Bit(e.what())),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Exception occured: %1").arg(QString::fromLocal8Bit(e.what())), LOGGER_LOCATION);
     }
 }
 
@@ -351,11 +352,11 @@ bool InstrumentCalibrator::measureReceiverPoint(double f, ReceiverRun &run, doub
         const double cable = getCableCalibrCoeff(f, frequencyWindow);
         const double levelError = std::fabs(correction - cable);
         if (frequencyError > frequencyWindow) {
-            const QString text =
-                tr("Measured frequency: %1, set frequency: %2, error: %3, window: %4 - measured frequency differs "
-                   "drastically from the set frequency, %5 might be inefficient")
-                    .arg(number(measuredFrequency), number(f), number(frequencyError), number(frequencyWindow),
-                         typeName().toLower());
+            const QString text = tr("Measured frequency: %1, set frequency: %2, error: %3, window: %4 - "
+                                    "measured frequency differs "
+                                    "drastically from the set frequency, %5 might be inefficient")
+                                     .arg(number(measuredFrequency), number(f), number(frequencyError),
+                                          number(frequencyWindow), typeName().toLower());
             if (!run.warnedFrequency) {
                 notify(text, LoggerUserMessageType::Warning, warningTime);
                 run.warnedFrequency = true;
@@ -364,9 +365,10 @@ bool InstrumentCalibrator::measureReceiverPoint(double f, ReceiverRun &run, doub
             }
         }
         if (levelError > s.levelWindow)
-            Logger::instance().log(tr("Measured level: %1, set level: %2, error: %3, window: %4 - measurement error "
-                                      "outsteps window!")
-                                       .arg(number(level), number(s.level), number(levelError), number(s.levelWindow)));
+            Logger::instance().log(
+                tr("Measured level: %1, set level: %2, error: %3, window: %4 - measurement error "
+                   "outsteps window!")
+                    .arg(number(level), number(s.level), number(levelError), number(s.levelWindow)));
         sum += correction;
         ++readings;
     }
@@ -453,8 +455,9 @@ long InstrumentCalibrator::calibrateGenerator()
         configRefSA(m_analyzer);
         resetVerificationLog();
         updateSettingIfExists("meas_type", SettingState(static_cast<long>(m_settings.measType)));
-        updateSetting("use_calibration",
-                      SettingState(m_type == CalibrationType::Verification ? true : m_settings.useCalibration));
+        updateSetting(
+            "use_calibration",
+            SettingState(m_type == CalibrationType::Verification ? true : m_settings.useCalibration));
         if (!m_runOnSimulator) {
             updateSetting("generator_state", SettingState(true));
             updateSetting("generator_power", SettingState(0.0));
@@ -464,11 +467,14 @@ long InstrumentCalibrator::calibrateGenerator()
             throw RuntimeError(tr("Invalid frequency range: start %1, stop %2, step %3")
                                    .arg(number(m_settings.startFrequency), number(m_settings.stopFrequency),
                                         number(m_settings.step)));
-        if ((m_settings.stopFrequency - m_settings.startFrequency) / m_settings.step + 2 > maxCalibrationPoints)
-            throw RuntimeError(tr("Too many calibration points: %1 (at most %2)")
-                                   .arg(number(std::floor((m_settings.stopFrequency - m_settings.startFrequency)
-                                                          / m_settings.step) + 2))
-                                   .arg(maxCalibrationPoints));
+        if ((m_settings.stopFrequency - m_settings.startFrequency) / m_settings.step + 2 >
+            maxCalibrationPoints)
+            throw RuntimeError(
+                tr("Too many calibration points: %1 (at most %2)")
+                    .arg(number(
+                        std::floor((m_settings.stopFrequency - m_settings.startFrequency) / m_settings.step) +
+                        2))
+                    .arg(maxCalibrationPoints));
         int pointIndex = 0;
         int wait = generatorFirstSettleMs;
         double f = m_settings.startFrequency;
@@ -490,12 +496,15 @@ long InstrumentCalibrator::calibrateGenerator()
             result = -1;
         }
     } catch (long status) {
-        notify(tr("%1 error: status %2\n%3").arg(m_analyzer->displayName()).arg(status).arg(m_analyzer->errorMessage()),
+        notify(tr("%1 error: status %2\n%3")
+                   .arg(m_analyzer->displayName())
+                   .arg(status)
+                   .arg(m_analyzer->errorMessage()),
                LoggerUserMessageType::Error, errorTime);
         result = -1;
     } catch (const signalAnalyzer::Exception &e) {
-        notify(tr("instrument exception: %1").arg(QString::fromLocal8Bit(e.what())), LoggerUserMessageType::Error,
-               errorTime);
+        notify(tr("instrument exception: %1").arg(QString::fromLocal8Bit(e.what())),
+               LoggerUserMessageType::Error, errorTime);
         result = -1;
     } catch (const std::exception &e) {
         notify(QString::fromLocal8Bit(e.what()), LoggerUserMessageType::Error, errorTime);

@@ -3,8 +3,7 @@
 #include "base/iconprovider.h"
 
 RadioButtonWithStatus::RadioButtonWithStatus(QWidget *parent)
-    : QRadioButton(parent),
-      m_normal(IconProvider::instance()->getIconName(QStringLiteral("radio_normal"))),
+    : QRadioButton(parent), m_normal(IconProvider::instance()->getIconName(QStringLiteral("radio_normal"))),
       m_checked(IconProvider::instance()->getIconName(QStringLiteral("radio_checked"))),
       m_normalDone(IconProvider::instance()->getIconName(QStringLiteral("radio_normal_done"))),
       m_checkedDone(IconProvider::instance()->getIconName(QStringLiteral("radio_checked_done")))

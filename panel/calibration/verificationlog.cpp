@@ -124,8 +124,10 @@ void LogWriter::writeText(const QString &path) const
         out.setFieldWidth(columnWidth);
         if (pointDescDefined())
             out << m_label;
-        out << objectText(QT_TRANSLATE_NOOP("QObject", "gauge")) << objectText(QT_TRANSLATE_NOOP("QObject", "measured"))
-            << objectText(QT_TRANSLATE_NOOP("QObject", "delta")) << objectText(QT_TRANSLATE_NOOP("QObject", "delta %"))
+        out << objectText(QT_TRANSLATE_NOOP("QObject", "gauge"))
+            << objectText(QT_TRANSLATE_NOOP("QObject", "measured"))
+            << objectText(QT_TRANSLATE_NOOP("QObject", "delta"))
+            << objectText(QT_TRANSLATE_NOOP("QObject", "delta %"))
             << objectText(QT_TRANSLATE_NOOP("QObject", "norm %"));
         out.setFieldWidth(0);
         out << "\n";

@@ -11,8 +11,10 @@ void ActiveChannelSelectionComboBox::setModel(InstrumentModel *model)
     if (m_model || !model)
         return;
     m_model = model;
-    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), model, &InstrumentModel::onSetActiveChannel);
-    connect(model, &InstrumentModel::activeChannelChanged, this, &ActiveChannelSelectionComboBox::onActiveChannelChanged);
+    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), model,
+            &InstrumentModel::onSetActiveChannel);
+    connect(model, &InstrumentModel::activeChannelChanged, this,
+            &ActiveChannelSelectionComboBox::onActiveChannelChanged);
 }
 
 void ActiveChannelSelectionComboBox::modelUpdated()

@@ -8,7 +8,7 @@
 namespace {
 // The colour swatch sits this many pixels inside the cell on every side.
 constexpr int swatchInset = 5;
-}
+} // namespace
 
 ColorDialogItemDelegate::ColorDialogItemDelegate(QWidget *parent)
     : EditorTrackingDelegate(parent), m_parentWidget(parent)

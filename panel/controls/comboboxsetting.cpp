@@ -61,7 +61,8 @@ void ComboBoxSetting::selectValue(long value)
     // A value shown because the engine has it must not travel back to the engine;
     // a value that no item carries leaves the combo without a current item.
     const QSignalBlocker blocker(this);
-    setCurrentIndex(findData(static_cast<int>(value), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    setCurrentIndex(
+        findData(static_cast<int>(value), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void ComboBoxSetting::onUpdate(InstrumentModel *model)

@@ -99,37 +99,84 @@ void DoubleSpinBox::initUnitInfoMap()
     // Texts left unmarked ("ra", "%" and its patterns) have no translation: tr gives them back
     // as written.
     const UnitRow rows[] = {
-        {UnitHertz, "Hz",
+        {UnitHertz,
+         "Hz",
          {{0, QT_TR_NOOP("Hz")}, {1, QT_TR_NOOP("kHz")}, {2, QT_TR_NOOP("MHz")}, {3, QT_TR_NOOP("GHz")}},
-         {{QT_TR_NOOP("Hz"), 0}, {QT_TR_NOOP("H"), 0},
-          {QT_TR_NOOP("kHz"), 1}, {QT_TR_NOOP("kH"), 1}, {QT_TR_NOOP("k"), 1},
-          {QT_TR_NOOP("MHz"), 2}, {QT_TR_NOOP("MH"), 2}, {QT_TR_NOOP("M"), 2},
-          {QT_TR_NOOP("GHz"), 3}, {QT_TR_NOOP("GH"), 3}, {QT_TR_NOOP("G"), 3}},
-         nullptr, QT_TR_NOOP("(([Gg]|[Mm]|[Kk])?([Hh][Zz]?)?)?"), QT_TR_NOOP("([GMKHZgmkhz]+)?")},
-        {UnitDb, "dB", {{0, QT_TR_NOOP("dB")}}, {{QT_TR_NOOP("d"), 0}, {QT_TR_NOOP("dB"), 0}},
-         nullptr, QT_TR_NOOP("([Dd][Bb]?)?"), QT_TR_NOOP("([DdBb]+)?")},
-        {UnitDbm, "dBm", {{0, QT_TR_NOOP("dBm")}},
+         {{QT_TR_NOOP("Hz"), 0},
+          {QT_TR_NOOP("H"), 0},
+          {QT_TR_NOOP("kHz"), 1},
+          {QT_TR_NOOP("kH"), 1},
+          {QT_TR_NOOP("k"), 1},
+          {QT_TR_NOOP("MHz"), 2},
+          {QT_TR_NOOP("MH"), 2},
+          {QT_TR_NOOP("M"), 2},
+          {QT_TR_NOOP("GHz"), 3},
+          {QT_TR_NOOP("GH"), 3},
+          {QT_TR_NOOP("G"), 3}},
+         nullptr,
+         QT_TR_NOOP("(([Gg]|[Mm]|[Kk])?([Hh][Zz]?)?)?"),
+         QT_TR_NOOP("([GMKHZgmkhz]+)?")},
+        {UnitDb,
+         "dB",
+         {{0, QT_TR_NOOP("dB")}},
+         {{QT_TR_NOOP("d"), 0}, {QT_TR_NOOP("dB"), 0}},
+         nullptr,
+         QT_TR_NOOP("([Dd][Bb]?)?"),
+         QT_TR_NOOP("([DdBb]+)?")},
+        {UnitDbm,
+         "dBm",
+         {{0, QT_TR_NOOP("dBm")}},
          {{QT_TR_NOOP("dBm"), 0}, {QT_TR_NOOP("d"), 0}, {QT_TR_NOOP("dB"), 0}},
-         nullptr, QT_TR_NOOP("([Dd]([Bb][Mm]?)?)?"), QT_TR_NOOP("([DdBbMm]+)?")},
-        {UnitRadians, "rad", {{0, QT_TR_NOOP("rad")}},
+         nullptr,
+         QT_TR_NOOP("([Dd]([Bb][Mm]?)?)?"),
+         QT_TR_NOOP("([DdBbMm]+)?")},
+        {UnitRadians,
+         "rad",
+         {{0, QT_TR_NOOP("rad")}},
          {{QT_TR_NOOP("rad"), 0}, {"ra", 0}, {QT_TR_NOOP("r"), 0}},
-         nullptr, QT_TR_NOOP("([Rr]([Aa][Dd]?)?)?"), QT_TR_NOOP("([radRAD]+)?")},
-        {UnitVolts, "V",
+         nullptr,
+         QT_TR_NOOP("([Rr]([Aa][Dd]?)?)?"),
+         QT_TR_NOOP("([radRAD]+)?")},
+        {UnitVolts,
+         "V",
          {{-2, QT_TR_NOOP("mkV")}, {-1, QT_TR_NOOP("mV")}, {0, QT_TR_NOOP("V")}, {1, QT_TR_NOOP("kV")}},
-         {{QT_TR_NOOP("V"), 0}, {QT_TR_NOOP("mkV"), -2}, {QT_TR_NOOP("mk"), -2},
-          {QT_TR_NOOP("mV"), -1}, {QT_TR_NOOP("m"), -1}, {QT_TR_NOOP("kV"), 1}, {QT_TR_NOOP("k"), 1}},
-         "V", QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Vv]?)?"), QT_TR_NOOP("([mkKVv]+)?")},
-        {UnitWatts, "W",
+         {{QT_TR_NOOP("V"), 0},
+          {QT_TR_NOOP("mkV"), -2},
+          {QT_TR_NOOP("mk"), -2},
+          {QT_TR_NOOP("mV"), -1},
+          {QT_TR_NOOP("m"), -1},
+          {QT_TR_NOOP("kV"), 1},
+          {QT_TR_NOOP("k"), 1}},
+         "V",
+         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Vv]?)?"),
+         QT_TR_NOOP("([mkKVv]+)?")},
+        {UnitWatts,
+         "W",
          {{-2, QT_TR_NOOP("mkW")}, {-1, QT_TR_NOOP("mW")}, {0, QT_TR_NOOP("W")}, {1, QT_TR_NOOP("kW")}},
-         {{QT_TR_NOOP("W"), 0}, {QT_TR_NOOP("mkW"), -2}, {QT_TR_NOOP("mk"), -2},
-          {QT_TR_NOOP("mW"), -1}, {QT_TR_NOOP("m"), -1}, {QT_TR_NOOP("kW"), 1}, {QT_TR_NOOP("k"), 1}},
-         "W", QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Ww]?)?"), QT_TR_NOOP("([mkKWw]+)?")},
+         {{QT_TR_NOOP("W"), 0},
+          {QT_TR_NOOP("mkW"), -2},
+          {QT_TR_NOOP("mk"), -2},
+          {QT_TR_NOOP("mW"), -1},
+          {QT_TR_NOOP("m"), -1},
+          {QT_TR_NOOP("kW"), 1},
+          {QT_TR_NOOP("k"), 1}},
+         "W",
+         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Ww]?)?"),
+         QT_TR_NOOP("([mkKWw]+)?")},
         {UnitPercent, "%", {{0, "%"}}, {{"%", 0}}, nullptr, "(%)?", "(%)?"},
-        {UnitSeconds, "s",
+        {UnitSeconds,
+         "s",
          {{0, QT_TR_NOOP("s")}, {-1, QT_TR_NOOP("ms")}, {-2, QT_TR_NOOP("mks")}, {-3, QT_TR_NOOP("ns")}},
-         {{QT_TR_NOOP("s"), 0}, {QT_TR_NOOP("ms"), -1}, {QT_TR_NOOP("m"), -1},
-          {QT_TR_NOOP("mks"), -2}, {QT_TR_NOOP("mk"), -2}, {QT_TR_NOOP("ns"), -3}, {QT_TR_NOOP("n"), -3}},
-         "s", QT_TR_NOOP("(([Mm][Kk]?|[Nn])?[Ss]?)?"), QT_TR_NOOP("([MKNSmkns]+)?")},
+         {{QT_TR_NOOP("s"), 0},
+          {QT_TR_NOOP("ms"), -1},
+          {QT_TR_NOOP("m"), -1},
+          {QT_TR_NOOP("mks"), -2},
+          {QT_TR_NOOP("mk"), -2},
+          {QT_TR_NOOP("ns"), -3},
+          {QT_TR_NOOP("n"), -3}},
+         "s",
+         QT_TR_NOOP("(([Mm][Kk]?|[Nn])?[Ss]?)?"),
+         QT_TR_NOOP("([MKNSmkns]+)?")},
     };
     for (const UnitRow &row : rows)
         _unitInfoMap.emplace(row.type, unitFromRow(row));
@@ -165,8 +212,8 @@ bool DoubleSpinBox::setUnitType(const QString &text)
     initUnitInfoMap();
     for (const auto &entry : _unitInfoMap) {
         const QString &name = entry.second.name;
-        if (text.compare(name, Qt::CaseInsensitive) == 0
-            || text.compare(satr(name.toStdString()), Qt::CaseInsensitive) == 0) {
+        if (text.compare(name, Qt::CaseInsensitive) == 0 ||
+            text.compare(satr(name.toStdString()), Qt::CaseInsensitive) == 0) {
             setUnitType(entry.first);
             return true;
         }
@@ -334,8 +381,7 @@ QString DoubleSpinBox::textFromValue(double value) const
         if (!m_showUnit)
             return number + QLatin1Char(' ');
         const auto suffix = m_unit->displaySuffixes.find(m_factorOrder);
-        const QString unit =
-            suffix == m_unit->displaySuffixes.end() ? QString() : suffix->second;
+        const QString unit = suffix == m_unit->displaySuffixes.end() ? QString() : suffix->second;
         return QStringLiteral("%1 %2").arg(number, unit);
     }
     if (m_factorOrder == 0)
@@ -418,7 +464,8 @@ void DoubleSpinBox::reportClampedEntry(const QString &typed)
 
 void DoubleSpinBox::tellBoundedEntry()
 {
-    const QString message = tr("\"%1\" is out of range; the value is %2").arg(m_boundedEntry, lineEdit()->text().trimmed());
+    const QString message =
+        tr("\"%1\" is out of range; the value is %2").arg(m_boundedEntry, lineEdit()->text().trimmed());
     if (message == m_boundedMessage)
         return;
     m_boundedMessage = message;

@@ -5,9 +5,7 @@
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 
-DoubleSpinBoxItemDelegate::DoubleSpinBoxItemDelegate(QObject *parent) : EditorTrackingDelegate(parent)
-{
-}
+DoubleSpinBoxItemDelegate::DoubleSpinBoxItemDelegate(QObject *parent) : EditorTrackingDelegate(parent) {}
 
 void DoubleSpinBoxItemDelegate::setEditorRange(double min, double max)
 {
@@ -67,8 +65,7 @@ QString DoubleSpinBoxItemDelegate::displayText(const QVariant &value, const QLoc
     return value.toString();
 }
 
-void DoubleSpinBoxItemDelegate::setEditorValue(DoubleSpinBox *box, const QModelIndex &index,
-                                               bool) const
+void DoubleSpinBoxItemDelegate::setEditorValue(DoubleSpinBox *box, const QModelIndex &index, bool) const
 {
     if (!box)
         return;

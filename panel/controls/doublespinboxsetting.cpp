@@ -59,7 +59,8 @@ void DoubleSpinBoxSetting::stepBy(int steps)
     }
     // A step of volts or watts would mean nothing at one end of the range or the other:
     // the arrows move the level by the engine's step in dB.
-    const double level = std::clamp(shownValue(engineValue(value()) + steps * m_levelStepDb), minimum(), maximum());
+    const double level =
+        std::clamp(shownValue(engineValue(value()) + steps * m_levelStepDb), minimum(), maximum());
     setValue(level);
 }
 
@@ -68,9 +69,11 @@ void DoubleSpinBoxSetting::setState(signalAnalyzer::SettingState state)
     setDoubleValue(shownValue(state.doubleValue));
 }
 
-void DoubleSpinBoxSetting::followAmplitudeUnit(InstrumentModel *model, const signalAnalyzer::SettingDouble &setting)
+void DoubleSpinBoxSetting::followAmplitudeUnit(InstrumentModel *model,
+                                               const signalAnalyzer::SettingDouble &setting)
 {
-    const levelUnits::LevelUnit unit = levelUnits::levelUnitOfOption(static_cast<int>(model->options().powerUnit));
+    const levelUnits::LevelUnit unit =
+        levelUnits::levelUnitOfOption(static_cast<int>(model->options().powerUnit));
     m_shownLevel = unit == levelUnits::LevelUnit::Other ? levelUnits::LevelUnit::Dbm : unit;
     const UnitType type = unitTypeOfLevel(m_shownLevel);
     if (type != unitType()) {

@@ -1,7 +1,7 @@
 #include "controls/drivewidget.h"
 
-#include "engine/instrumentmodel.h"
 #include "base/iconprovider.h"
+#include "engine/instrumentmodel.h"
 
 #include "logger.h"
 

@@ -4,8 +4,7 @@
 
 EditorTrackingDelegate::EditorTrackingDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
-void EditorTrackingDelegate::updateEditorGeometry(QWidget *editor,
-                                                  const QStyleOptionViewItem &option,
+void EditorTrackingDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                                                   const QModelIndex &) const
 {
     editor->setGeometry(option.rect);

@@ -1,10 +1,10 @@
 #include "controls/enabledchanswitchwidget.h"
 
-#include "logger.h"
+#include "controls/enabledchanselectioncheckbox.h"
 #include "engine/instrumentmodel.h"
+#include "logger.h"
 #include "panelsettingsutils.h"
 #include "ui_activechannelswitcherwidget.h"
-#include "controls/enabledchanselectioncheckbox.h"
 
 #include <QHBoxLayout>
 
@@ -33,8 +33,8 @@ void EnabledChanSwitchWidget::setModel(InstrumentModel *model)
         return;
     connect(model, &InstrumentModel::updateModel, this, &EnabledChanSwitchWidget::onUpdateModel,
             Qt::UniqueConnection);
-    connect(model, &InstrumentModel::activeChannelChanged, this, &EnabledChanSwitchWidget::onActiveChannelChanged,
-            Qt::UniqueConnection);
+    connect(model, &InstrumentModel::activeChannelChanged, this,
+            &EnabledChanSwitchWidget::onActiveChannelChanged, Qt::UniqueConnection);
     connect(model, &InstrumentModel::enabledChannelsChanged, this,
             &EnabledChanSwitchWidget::onEnabledChannelsChanged, Qt::UniqueConnection);
     setEnabledChannels(model->enabledChannels());
@@ -190,7 +190,8 @@ void EnabledChanSwitchWidget::onActiveChannelChanged()
     if (active <= m_switches.size())
         m_switches.at(active - 1)->setChecked(true);
     else
-        Logger::instance().critical(QString("CheckBox is nullptr for activeChan %1").arg(active), LOGGER_LOCATION);
+        Logger::instance().critical(QString("CheckBox is nullptr for activeChan %1").arg(active),
+                                    LOGGER_LOCATION);
     if (grew)
         m_model->setEnabledChannels(m_enabledChannels);
 }

@@ -9,8 +9,7 @@ namespace {
 constexpr int titleStretch = 10;
 }
 
-FoldingWidget::FoldingWidget(const QString &title, QWidget *parent, QLayout *contents)
-    : QWidget(parent)
+FoldingWidget::FoldingWidget(const QString &title, QWidget *parent, QLayout *contents) : QWidget(parent)
 {
     m_title = new CollapsePaneTitle(title, parent);
     m_contents = new QWidget(this);

@@ -1,24 +1,23 @@
 #include "controls/iq_settings_widget.h"
 
-#include "engine/instrumentmodel.h"
 #include "controls/channelselectionwidget.h"
-#include "controls/panel_folders.h"
 #include "controls/checkboxsetting.h"
 #include "controls/comboboxsetting.h"
 #include "controls/doublespinboxsetting.h"
+#include "controls/panel_folders.h"
 #include "controls/spinboxsetting.h"
+#include "engine/instrumentmodel.h"
 
 #include <QGridLayout>
 
 #include <exception>
 
-IQsettingsWidget::IQsettingsWidget(QWidget* parent)
-    : SettingsWidget(parent)
+IQsettingsWidget::IQsettingsWidget(QWidget *parent) : SettingsWidget(parent)
 {
     setChannelSelectionWidget(panelFolders::addChannelSelector(this));
 }
 
-void IQsettingsWidget::setModel(InstrumentModel* model)
+void IQsettingsWidget::setModel(InstrumentModel *model)
 {
     SettingsWidget::setModel(model);
     if (model)
@@ -43,21 +42,20 @@ void IQsettingsWidget::onUpdateModel()
     m_measTypeEditor = panelFolders::updateMeasurementTypeEditor(this, m_measTypeEditor, vnaOrSimulator);
     m_measTypeShown = vnaOrSimulator && m_measTypeEditor;
     using Row = panelFolders::FolderRow;
-    panelFolders::buildFolders(
-        this, staticMetaObject,
-        {{QT_TR_NOOP("Frequency"),
-          {{Row::Double, "Fcenter", panelFolders::withDecimals(6)},
-           {Row::Double, "IF_bandwidth"},
-           {Row::Double, "Fspan"},
-           {Row::Enum, "reference"}}},
-         {QT_TR_NOOP("Resolution"), {{Row::Resolution}}},
-         {QT_TR_NOOP("Amplitude"),
-          {{Row::Double, "ref_level"},
-           {Row::Double, "ref_offset"},
-           {Row::HoldType},
-           {Row::Ystep},
-           {Row::YaxisType}}}},
-        folderErrorHandler());
+    panelFolders::buildFolders(this, staticMetaObject,
+                               {{QT_TR_NOOP("Frequency"),
+                                 {{Row::Double, "Fcenter", panelFolders::withDecimals(6)},
+                                  {Row::Double, "IF_bandwidth"},
+                                  {Row::Double, "Fspan"},
+                                  {Row::Enum, "reference"}}},
+                                {QT_TR_NOOP("Resolution"), {{Row::Resolution}}},
+                                {QT_TR_NOOP("Amplitude"),
+                                 {{Row::Double, "ref_level"},
+                                  {Row::Double, "ref_offset"},
+                                  {Row::HoldType},
+                                  {Row::Ystep},
+                                  {Row::YaxisType}}}},
+                               folderErrorHandler());
     if (model()->isSimulator())
         createSimulatorFolder();
     else if (model()->isVNA())
@@ -67,26 +65,27 @@ void IQsettingsWidget::onUpdateModel()
 
 panelFolders::FolderErrorHandler IQsettingsWidget::folderErrorHandler()
 {
-    return [this](const std::exception& error) { emit setMessage(tr(error.what())); };
+    return [this](const std::exception &error) { emit setMessage(tr(error.what())); };
 }
 
 void IQsettingsWidget::createSimulatorFolder()
 {
     using Row = panelFolders::FolderRow;
-    const auto linkedEditors = [this](QWidget*, QGridLayout* grid) {
+    const auto linkedEditors = [this](QWidget *, QGridLayout *grid) {
         panelFolders::createLinkedSimulatorEditors(this, grid, &IQsettingsWidget::carrierFreqSimEditFinished,
                                                    &IQsettingsWidget::modulFreqEditFinished);
     };
-    panelFolders::buildFolders(this, staticMetaObject,
-                               {{QT_TR_NOOP("Simulator"), {{Row::Enum, "sim_shape"}, {Row::Custom, nullptr, linkedEditors}}}},
-                               folderErrorHandler());
+    panelFolders::buildFolders(
+        this, staticMetaObject,
+        {{QT_TR_NOOP("Simulator"), {{Row::Enum, "sim_shape"}, {Row::Custom, nullptr, linkedEditors}}}},
+        folderErrorHandler());
 }
 
 void IQsettingsWidget::createGeneratorFolder()
 {
     try {
         panelFolders::setDecimals(panelFolders::createGeneratorFolder(this, tr("Generator")), 6);
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         folderErrorHandler()(error);
     }
 }

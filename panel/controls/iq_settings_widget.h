@@ -12,11 +12,11 @@ class IQsettingsWidget : public SettingsWidget
 public:
     static constexpr double kIqSpan = 1000000.0;
 
-    explicit IQsettingsWidget(QWidget* parent = nullptr);
+    explicit IQsettingsWidget(QWidget *parent = nullptr);
 
-    void setModel(InstrumentModel* model) override;
+    void setModel(InstrumentModel *model) override;
     void setActive(bool active) override;
-    QWidget* measurementTypeEditor() const { return m_measTypeEditor; }
+    QWidget *measurementTypeEditor() const { return m_measTypeEditor; }
 
 public slots:
     void onUpdateModel();
@@ -29,6 +29,6 @@ private:
     // Engine errors of this panel's folders are shown translated.
     panelFolders::FolderErrorHandler folderErrorHandler();
 
-    QWidget* m_measTypeEditor = nullptr;
+    QWidget *m_measTypeEditor = nullptr;
     bool m_measTypeShown = false;
 };

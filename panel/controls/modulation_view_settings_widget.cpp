@@ -1,25 +1,24 @@
 #include "controls/modulation_view_settings_widget.h"
 
-#include "engine/instrumentmodel.h"
 #include "controls/channelselectionwidget.h"
-#include "controls/panel_folders.h"
 #include "controls/checkboxsetting.h"
 #include "controls/comboboxsetting.h"
 #include "controls/doublespinboxsetting.h"
+#include "controls/panel_folders.h"
 #include "controls/spinboxsetting.h"
+#include "engine/instrumentmodel.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
 #include <exception>
 
-ModulationViewSettingsWidget::ModulationViewSettingsWidget(QWidget* parent)
-    : SettingsWidget(parent)
+ModulationViewSettingsWidget::ModulationViewSettingsWidget(QWidget *parent) : SettingsWidget(parent)
 {
     setChannelSelectionWidget(panelFolders::addChannelSelector(this));
 }
 
-void ModulationViewSettingsWidget::setModel(InstrumentModel* model)
+void ModulationViewSettingsWidget::setModel(InstrumentModel *model)
 {
     SettingsWidget::setModel(model);
     if (model)
@@ -36,18 +35,18 @@ void ModulationViewSettingsWidget::onUpdateModel()
     if (vna)
         createGeneratorFolder();
     using Row = panelFolders::FolderRow;
-    const auto centreDecimals = [](QWidget* centre, QGridLayout*) {
+    const auto centreDecimals = [](QWidget *centre, QGridLayout *) {
         if (centre)
             panelFolders::setDecimals(centre, 6);
         else
             panelFolders::logMissingEditor("createModulationFolder");
     };
-    const auto spanLabel = [](QWidget* span, QGridLayout* grid) {
+    const auto spanLabel = [](QWidget *span, QGridLayout *grid) {
         if (!span)
             return;
         // The label row sits right above the editor.
-        QLayoutItem* labelItem = grid->itemAtPosition(grid->rowCount() - 2, 0);
-        if (auto* label = labelItem ? qobject_cast<QLabel*>(labelItem->widget()) : nullptr)
+        QLayoutItem *labelItem = grid->itemAtPosition(grid->rowCount() - 2, 0);
+        if (auto *label = labelItem ? qobject_cast<QLabel *>(labelItem->widget()) : nullptr)
             label->setText(tr("RF frequency span"));
     };
     panelFolders::buildFolders(
@@ -69,7 +68,7 @@ void ModulationViewSettingsWidget::createGeneratorFolder()
 {
     try {
         panelFolders::createGeneratorFolder(this, tr("Generator"));
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         setMessage();
     }
 }
@@ -77,17 +76,19 @@ void ModulationViewSettingsWidget::createGeneratorFolder()
 void ModulationViewSettingsWidget::createSimulatorFolder()
 {
     using Row = panelFolders::FolderRow;
-    const auto shapeMissing = [](QWidget* shape, QGridLayout*) {
+    const auto shapeMissing = [](QWidget *shape, QGridLayout *) {
         if (!shape)
             panelFolders::logMissingEditor("createSimulatorFolder");
     };
-    const auto linkedEditors = [this](QWidget*, QGridLayout* grid) {
-        panelFolders::createLinkedSimulatorEditors(this, grid, &ModulationViewSettingsWidget::carrierFreqSimEditFinished,
+    const auto linkedEditors = [this](QWidget *, QGridLayout *grid) {
+        panelFolders::createLinkedSimulatorEditors(this, grid,
+                                                   &ModulationViewSettingsWidget::carrierFreqSimEditFinished,
                                                    &ModulationViewSettingsWidget::modulFreqSimEditFinished);
     };
     panelFolders::buildFolders(
         this, staticMetaObject,
-        {{QT_TR_NOOP("Simulator"), {{Row::Enum, "sim_shape", shapeMissing}, {Row::Custom, nullptr, linkedEditors}}}});
+        {{QT_TR_NOOP("Simulator"),
+          {{Row::Enum, "sim_shape", shapeMissing}, {Row::Custom, nullptr, linkedEditors}}}});
 }
 
 void ModulationViewSettingsWidget::modulFreqSimEditFinished()

@@ -12,10 +12,10 @@ class ModulationViewSettingsWidget : public SettingsWidget
 public:
     static constexpr double kSpanPerModulationFrequency = 30.0;
 
-    explicit ModulationViewSettingsWidget(QWidget* parent = nullptr);
+    explicit ModulationViewSettingsWidget(QWidget *parent = nullptr);
 
-    void setModel(InstrumentModel* model) override;
-    QWidget* measurementTypeEditor() const { return m_measTypeEditor; }
+    void setModel(InstrumentModel *model) override;
+    QWidget *measurementTypeEditor() const { return m_measTypeEditor; }
 
 public slots:
     void onUpdateModel();
@@ -27,5 +27,5 @@ private:
     void createGeneratorFolder();
     void createSimulatorFolder();
 
-    QWidget* m_measTypeEditor = nullptr;
+    QWidget *m_measTypeEditor = nullptr;
 };

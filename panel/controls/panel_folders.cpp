@@ -3,40 +3,40 @@
 #include "controls/checkboxsetting.h"
 #include "controls/comboboxsetting.h"
 #include "controls/doublespinboxsetting.h"
-#include "controls/spinboxsetting.h"
 #include "controls/settingswidget.h"
+#include "controls/spinboxsetting.h"
 
-#include "engine/instrumentmodel.h"
 #include "controls/channelselectionwidget.h"
 #include "controls/doublespinbox.h"
 #include "controls/foldingwidget.h"
+#include "engine/instrumentmodel.h"
 
 #include <logger.h>
 
 #include <QAbstractSpinBox>
 #include <QBoxLayout>
-#include <QComboBox>
-#include <QWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QWidget>
 
 #include <exception>
 
 namespace panelFolders {
 
-QWidget* createGeneratorFolder(SettingsWidget* panel, const QString& title)
+QWidget *createGeneratorFolder(SettingsWidget *panel, const QString &title)
 {
-    auto* grid = new QGridLayout;
+    auto *grid = new QGridLayout;
     panel->createFolder(title, grid);
-    QCheckBox* state = panel->createBoolControl("generator_state", grid);
-    auto* dependent = new QWidget(panel);
-    auto* dependentGrid = new QGridLayout(dependent);
+    QCheckBox *state = panel->createBoolControl("generator_state", grid);
+    auto *dependent = new QWidget(panel);
+    auto *dependentGrid = new QGridLayout(dependent);
     dependentGrid->setContentsMargins(0, 0, 0, 0);
     panel->createEnumControl("generator_port", dependentGrid);
     panel->createDoubleControl("generator_power", dependentGrid);
-    QWidget* frequency = panel->createDoubleControl("generator_freq", dependentGrid);
+    QWidget *frequency = panel->createDoubleControl("generator_freq", dependentGrid);
     if (state) {
         QObject::connect(state, &QCheckBox::toggled, dependent, &QWidget::setEnabled);
         dependent->setEnabled(state->isChecked());
@@ -45,14 +45,14 @@ QWidget* createGeneratorFolder(SettingsWidget* panel, const QString& title)
     return frequency;
 }
 
-void writeFromEditor(SettingsWidget* panel, QObject* sender, const char* key, double factor)
+void writeFromEditor(SettingsWidget *panel, QObject *sender, const char *key, double factor)
 {
     const QString where = LOGGER_LOCATION;
     if (!panel->model()) {
         Logger::instance().critical("InstrumentModel is nullptr!", where);
         return;
     }
-    auto* editor = qobject_cast<DoubleSpinBoxSetting*>(sender);
+    auto *editor = qobject_cast<DoubleSpinBoxSetting *>(sender);
     if (!editor) {
         Logger::instance().critical("DoubleSetting is nullptr!", where);
         return;
@@ -60,7 +60,7 @@ void writeFromEditor(SettingsWidget* panel, QObject* sender, const char* key, do
     panel->model()->updateSetting<double>(key, factor * editor->value());
 }
 
-QWidget* updateMeasurementTypeEditor(SettingsWidget* panel, QWidget* editor, bool wanted)
+QWidget *updateMeasurementTypeEditor(SettingsWidget *panel, QWidget *editor, bool wanted)
 {
     if (!wanted) {
         if (editor)
@@ -70,7 +70,7 @@ QWidget* updateMeasurementTypeEditor(SettingsWidget* panel, QWidget* editor, boo
     if (!editor) {
         editor = panel->createEnumControl("meas_type", nullptr);
         if (editor) {
-            auto* grid = new QGridLayout;
+            auto *grid = new QGridLayout;
             zeroHorizontalMargins(grid);
             panel->appendControl(grid, editor, nullptr);
             addAboveFolders(panel, grid);
@@ -83,63 +83,63 @@ QWidget* updateMeasurementTypeEditor(SettingsWidget* panel, QWidget* editor, boo
 
 namespace {
 // The panel's outer column ends with the folder layout and a stretch.
-int aboveFoldersIndex(QBoxLayout* column)
+int aboveFoldersIndex(QBoxLayout *column)
 {
     return qMax(0, column->count() - 2);
 }
 } // namespace
 
-void addAboveFolders(SettingsWidget* panel, QWidget* widget)
+void addAboveFolders(SettingsWidget *panel, QWidget *widget)
 {
-    if (auto* column = qobject_cast<QBoxLayout*>(panel->layout()))
+    if (auto *column = qobject_cast<QBoxLayout *>(panel->layout()))
         column->insertWidget(aboveFoldersIndex(column), widget);
 }
 
-void addAboveFolders(SettingsWidget* panel, QLayout* layout)
+void addAboveFolders(SettingsWidget *panel, QLayout *layout)
 {
-    if (auto* column = qobject_cast<QBoxLayout*>(panel->layout()))
+    if (auto *column = qobject_cast<QBoxLayout *>(panel->layout()))
         column->insertLayout(aboveFoldersIndex(column), layout);
 }
 
-void setDecimals(QWidget* editor, int decimals)
+void setDecimals(QWidget *editor, int decimals)
 {
-    if (auto* spinBox = qobject_cast<DoubleSpinBox*>(editor))
+    if (auto *spinBox = qobject_cast<DoubleSpinBox *>(editor))
         spinBox->setDecimals(decimals);
 }
 
-void setReadOnly(QWidget* editor)
+void setReadOnly(QWidget *editor)
 {
     // Shown as a value, not as a field: no step buttons, and the themes draw no box.
-    if (auto* spinBox = qobject_cast<QAbstractSpinBox*>(editor)) {
+    if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(editor)) {
         spinBox->setReadOnly(true);
         spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     }
 }
 
-void zeroHorizontalMargins(QLayout* layout)
+void zeroHorizontalMargins(QLayout *layout)
 {
     const QMargins margins = layout->contentsMargins();
     layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
 }
 
-ChannelSelectionWidget* addChannelSelector(SettingsWidget* panel)
+ChannelSelectionWidget *addChannelSelector(SettingsWidget *panel)
 {
-    auto* channels = new ChannelSelectionWidget(panel);
+    auto *channels = new ChannelSelectionWidget(panel);
     addAboveFolders(panel, channels);
     return channels;
 }
 
-QPushButton* addButtonAboveFolders(SettingsWidget* panel, const QString& text)
+QPushButton *addButtonAboveFolders(SettingsWidget *panel, const QString &text)
 {
-    auto* button = new QPushButton(text, panel);
-    auto* buttonLayout = new QHBoxLayout;
+    auto *button = new QPushButton(text, panel);
+    auto *buttonLayout = new QHBoxLayout;
     zeroHorizontalMargins(buttonLayout);
     buttonLayout->addWidget(button);
     addAboveFolders(panel, buttonLayout);
     return button;
 }
 
-void finishFolders(SettingsWidget* panel, ChannelSelectionWidget* channels)
+void finishFolders(SettingsWidget *panel, ChannelSelectionWidget *channels)
 {
     if (!panel->folders().isEmpty())
         panel->folders().first()->expand();
@@ -147,16 +147,16 @@ void finishFolders(SettingsWidget* panel, ChannelSelectionWidget* channels)
         channels->modelUpdated();
 }
 
-void addResolutionEditors(SettingsWidget* panel, QGridLayout* grid)
+void addResolutionEditors(SettingsWidget *panel, QGridLayout *grid)
 {
     panel->createDoubleControl("RBW", grid);
     panel->createEnumControl("window", grid);
     setReadOnly(panel->createDoubleControl("T", grid));
 }
 
-void createSimulatorFolder(SettingsWidget* panel, const QString& title)
+void createSimulatorFolder(SettingsWidget *panel, const QString &title)
 {
-    auto* grid = new QGridLayout;
+    auto *grid = new QGridLayout;
     panel->createFolder(title, grid);
     try {
         panel->createEnumControl("sim_shape", grid);
@@ -166,14 +166,14 @@ void createSimulatorFolder(SettingsWidget* panel, const QString& title)
         panel->createDoubleControl("sim_FM_deviation", grid);
         panel->createDoubleControl("sim_PM_deviation", grid);
         panel->createDoubleControl("sim_AM_depth", grid);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         panel->setMessage();
     }
 }
 
 namespace {
 
-QWidget* makeRowEditor(SettingsWidget* panel, const FolderRow& row, QGridLayout* grid)
+QWidget *makeRowEditor(SettingsWidget *panel, const FolderRow &row, QGridLayout *grid)
 {
     switch (row.kind) {
     case FolderRow::Double:
@@ -204,21 +204,21 @@ QWidget* makeRowEditor(SettingsWidget* panel, const FolderRow& row, QGridLayout*
 
 } // namespace
 
-void buildFolders(SettingsWidget* panel, const QMetaObject& context, const std::vector<Folder>& folders,
-                  const FolderErrorHandler& onError)
+void buildFolders(SettingsWidget *panel, const QMetaObject &context, const std::vector<Folder> &folders,
+                  const FolderErrorHandler &onError)
 {
-    for (const Folder& folder : folders) {
-        auto* grid = new QGridLayout;
-        FoldingWidget* made = panel->createFolder(context.tr(folder.title, nullptr), grid);
+    for (const Folder &folder : folders) {
+        auto *grid = new QGridLayout;
+        FoldingWidget *made = panel->createFolder(context.tr(folder.title, nullptr), grid);
         if (!folder.autoCollapse)
             made->setAutoCollapse(false);
         try {
-            for (const FolderRow& row : folder.rows) {
-                QWidget* editor = makeRowEditor(panel, row, grid);
+            for (const FolderRow &row : folder.rows) {
+                QWidget *editor = makeRowEditor(panel, row, grid);
                 if (row.then)
                     row.then(editor, grid);
             }
-        } catch (const std::exception& error) {
+        } catch (const std::exception &error) {
             if (onError)
                 onError(error);
             else
@@ -227,12 +227,12 @@ void buildFolders(SettingsWidget* panel, const QMetaObject& context, const std::
     }
 }
 
-std::function<void(QWidget*, QGridLayout*)> withDecimals(int decimals)
+std::function<void(QWidget *, QGridLayout *)> withDecimals(int decimals)
 {
-    return [decimals](QWidget* editor, QGridLayout*) { setDecimals(editor, decimals); };
+    return [decimals](QWidget *editor, QGridLayout *) { setDecimals(editor, decimals); };
 }
 
-void logMissingEditor(const char* where)
+void logMissingEditor(const char *where)
 {
     Logger::instance().critical("Setting widget type is invalid!", LOGGER_LOCATION_OF(where));
 }

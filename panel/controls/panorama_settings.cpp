@@ -1,26 +1,25 @@
 #include "controls/panorama_settings.h"
 
-#include "engine/instrumentmodel.h"
 #include "controls/channelselectionwidget.h"
-#include "controls/panel_folders.h"
 #include "controls/checkboxsetting.h"
 #include "controls/comboboxsetting.h"
 #include "controls/doublespinboxsetting.h"
+#include "controls/panel_folders.h"
 #include "controls/spinboxsetting.h"
+#include "engine/instrumentmodel.h"
 
 #include <QGridLayout>
 #include <QPushButton>
 
 #include <exception>
 
-PanoramaSettings::PanoramaSettings(QWidget* parent)
-    : SettingsWidget(parent)
+PanoramaSettings::PanoramaSettings(QWidget *parent) : SettingsWidget(parent)
 {
     setChannelSelectionWidget(panelFolders::addChannelSelector(this));
     m_fullSpanButton = panelFolders::addButtonAboveFolders(this, tr("Full span"));
 }
 
-void PanoramaSettings::setModel(InstrumentModel* model)
+void PanoramaSettings::setModel(InstrumentModel *model)
 {
     SettingsWidget::setModel(model);
     if (!model)
@@ -80,7 +79,7 @@ void PanoramaSettings::createGeneratorFolder()
 {
     try {
         panelFolders::createGeneratorFolder(this, tr("Generator"));
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         setMessage();
     }
 }

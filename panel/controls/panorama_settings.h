@@ -11,11 +11,11 @@ class PanoramaSettings : public SettingsWidget
     Q_OBJECT
 
 public:
-    explicit PanoramaSettings(QWidget* parent = nullptr);
+    explicit PanoramaSettings(QWidget *parent = nullptr);
 
-    void setModel(InstrumentModel* model) override;
+    void setModel(InstrumentModel *model) override;
     void setActive(bool active) override;
-    QPushButton* fullSpanButton() const { return m_fullSpanButton; }
+    QPushButton *fullSpanButton() const { return m_fullSpanButton; }
 
 public slots:
     void onUpdateModel();
@@ -26,6 +26,6 @@ private:
     void createGeneratorFolder();
     void createSimulatorFolder();
 
-    QPushButton* m_fullSpanButton = nullptr;
+    QPushButton *m_fullSpanButton = nullptr;
     bool m_vnaOrSimulator = false;
 };

@@ -1,20 +1,19 @@
 #include "controls/phase_noise_settings.h"
 
-#include "engine/instrumentmodel.h"
 #include "controls/channelselectionwidget.h"
-#include "controls/panel_folders.h"
 #include "controls/comboboxsetting.h"
+#include "controls/panel_folders.h"
+#include "engine/instrumentmodel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 
-PhaseNoiseSettings::PhaseNoiseSettings(QWidget* parent)
-    : SettingsWidget(parent)
+PhaseNoiseSettings::PhaseNoiseSettings(QWidget *parent) : SettingsWidget(parent)
 {
     setChannelSelectionWidget(panelFolders::addChannelSelector(this));
 }
 
-void PhaseNoiseSettings::setModel(InstrumentModel* model)
+void PhaseNoiseSettings::setModel(InstrumentModel *model)
 {
     SettingsWidget::setModel(model);
     if (model)
@@ -46,7 +45,7 @@ void PhaseNoiseSettings::onUpdateModel()
     panelFolders::finishFolders(this, channelSelectionWidget());
 }
 
-const QList<int>& PhaseNoiseSettings::removedWindowPositions()
+const QList<int> &PhaseNoiseSettings::removedWindowPositions()
 {
     static const QList<int> positions{10, 7, 6, 5, 4, 3, 2, 1};
     return positions;
@@ -59,7 +58,7 @@ bool PhaseNoiseSettings::offersWindow(long index)
     return index >= 0 && index < lastPosition && !removedWindowPositions().contains(static_cast<int>(index));
 }
 
-void PhaseNoiseSettings::keepWindowSubset(QComboBox* windowEditor)
+void PhaseNoiseSettings::keepWindowSubset(QComboBox *windowEditor)
 {
     if (!windowEditor)
         return;
@@ -71,10 +70,10 @@ void PhaseNoiseSettings::keepWindowSubset(QComboBox* windowEditor)
 
 void PhaseNoiseSettings::createSweepFolder()
 {
-    QComboBox* startOffset = nullptr;
-    QComboBox* stopOffset = nullptr;
-    const auto keep = [](QComboBox*& kept) {
-        return [&kept](QWidget* editor, QGridLayout*) { kept = qobject_cast<QComboBox*>(editor); };
+    QComboBox *startOffset = nullptr;
+    QComboBox *stopOffset = nullptr;
+    const auto keep = [](QComboBox *&kept) {
+        return [&kept](QWidget *editor, QGridLayout *) { kept = qobject_cast<QComboBox *>(editor); };
     };
     using Row = panelFolders::FolderRow;
     panelFolders::buildFolders(
@@ -88,7 +87,7 @@ void PhaseNoiseSettings::createSweepFolder()
            {Row::Ystep},
            {Row::Double, "RBW"},
            {Row::Enum, "window",
-            [](QWidget* editor, QGridLayout*) { keepWindowSubset(qobject_cast<QComboBox*>(editor)); }},
+            [](QWidget *editor, QGridLayout *) { keepWindowSubset(qobject_cast<QComboBox *>(editor)); }},
            {Row::Enum, "reference"},
            {Row::Double, "ref_level"}}}});
     if (startOffset) {

@@ -13,9 +13,9 @@ class PhaseNoiseSettings : public SettingsWidget
     Q_OBJECT
 
 public:
-    explicit PhaseNoiseSettings(QWidget* parent = nullptr);
+    explicit PhaseNoiseSettings(QWidget *parent = nullptr);
 
-    void setModel(InstrumentModel* model) override;
+    void setModel(InstrumentModel *model) override;
     // On activation a window this page does not offer (the engine's default among them) is
     // replaced by Blackman-Nuttall, whose side lobes lie below the noise of the measurement,
     // so that the window box shows the window in use.
@@ -26,8 +26,8 @@ public:
 
     // Positions of the engine's window list that this page does not offer, removed
     // from the back so that each position still names the engine's entry.
-    static const QList<int>& removedWindowPositions();
-    static void keepWindowSubset(QComboBox* windowEditor);
+    static const QList<int> &removedWindowPositions();
+    static void keepWindowSubset(QComboBox *windowEditor);
     // Whether the page offers the engine's window index (of the engine's eleven windows).
     static bool offersWindow(long index);
 

@@ -11,7 +11,7 @@
 namespace {
 // The painted icon keeps this many pixels of the cell height free.
 constexpr int iconHeightMargin = 18;
-}
+} // namespace
 
 PushButtonItemDelegate::PushButtonItemDelegate(QObject *parent) : EditorTrackingDelegate(parent) {}
 

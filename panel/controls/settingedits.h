@@ -12,7 +12,8 @@
 // name sends nothing. Connecting the same editor to the same model again replaces the
 // earlier connection, so a plot label bound anew at every configuration edits once.
 template <typename Value, typename Editor, typename Sender, typename Arg>
-QMetaObject::Connection connectSettingEdits(Editor *editor, void (Sender::*signal)(Arg), InstrumentModel *model)
+QMetaObject::Connection connectSettingEdits(Editor *editor, void (Sender::*signal)(Arg),
+                                            InstrumentModel *model)
 {
     QObject::disconnect(editor, signal, model, nullptr);
     return QObject::connect(editor, signal, model, [editor, model](Arg value) {

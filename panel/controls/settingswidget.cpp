@@ -1,10 +1,8 @@
 #include "controls/settingswidget.h"
 
+#include "base/axisstep.h"
 #include "base/funchelpers.h"
 #include "base/isettingwidget.h"
-#include "engine/instrumentmodel.h"
-#include "engine/restarter.h"
-#include "base/axisstep.h"
 #include "controls/channelselectionwidget.h"
 #include "controls/checkboxsetting.h"
 #include "controls/comboboxsetting.h"
@@ -13,6 +11,8 @@
 #include "controls/foldingwidget.h"
 #include "controls/settingedits.h"
 #include "controls/spinboxsetting.h"
+#include "engine/instrumentmodel.h"
+#include "engine/restarter.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -29,10 +29,9 @@ constexpr int linearAxisIndex = 1;
 
 // The engine's hold names, which the plot and the stored state keep; the operator sees
 // their translations.
-const char *const holdTypes[] = {QT_TRANSLATE_NOOP("SettingsWidget", "Sample"),
-                                 QT_TRANSLATE_NOOP("SettingsWidget", "MinHold"),
-                                 QT_TRANSLATE_NOOP("SettingsWidget", "MaxHold"),
-                                 QT_TRANSLATE_NOOP("SettingsWidget", "AvgHold")};
+const char *const holdTypes[] = {
+    QT_TRANSLATE_NOOP("SettingsWidget", "Sample"), QT_TRANSLATE_NOOP("SettingsWidget", "MinHold"),
+    QT_TRANSLATE_NOOP("SettingsWidget", "MaxHold"), QT_TRANSLATE_NOOP("SettingsWidget", "AvgHold")};
 
 int nextRow(QGridLayout *layout)
 {
@@ -66,7 +65,8 @@ void SettingsWidget::setModel(InstrumentModel *model)
 {
     m_model = model;
     if (model)
-        connect(model, &InstrumentModel::resetModel, this, &SettingsWidget::onResetModel, Qt::UniqueConnection);
+        connect(model, &InstrumentModel::resetModel, this, &SettingsWidget::onResetModel,
+                Qt::UniqueConnection);
     if (m_channelSelectionWidget)
         m_channelSelectionWidget->setModel(model);
 }
@@ -156,8 +156,7 @@ int SettingsWidget::appendControl(QGridLayout *layout, QWidget *control, QWidget
     return row;
 }
 
-template <typename T>
-signalAnalyzer::SettingHolder SettingsWidget::descriptor(const QString &key) const
+template <typename T> signalAnalyzer::SettingHolder SettingsWidget::descriptor(const QString &key) const
 {
     if (!m_model)
         return {};
@@ -310,9 +309,7 @@ void SettingsWidget::createYaxisTypeCombo(QGridLayout *layout)
     connect(this, &SettingsWidget::updatetYaxisType, combo, &QComboBox::setCurrentIndex);
 }
 
-void SettingsWidget::createYstepCombo(QGridLayout *)
-{
-}
+void SettingsWidget::createYstepCombo(QGridLayout *) {}
 
 void SettingsWidget::setMessage()
 {

@@ -77,8 +77,7 @@ protected:
     void setChannelSelectionWidget(ChannelSelectionWidget *selector);
 
 private:
-    template <typename T>
-    signalAnalyzer::SettingHolder descriptor(const QString &key) const;
+    template <typename T> signalAnalyzer::SettingHolder descriptor(const QString &key) const;
     template <typename Editor>
     void bindEditor(const QString &key, Editor *editor, const signalAnalyzer::Setting &setting);
     void clearAllSettings();

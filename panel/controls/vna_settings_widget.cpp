@@ -1,25 +1,24 @@
 #include "controls/vna_settings_widget.h"
 
-#include "engine/instrumentmodel.h"
-#include "controls/foldingwidget.h"
-#include "controls/panel_folders.h"
 #include "controls/checkboxsetting.h"
 #include "controls/comboboxsetting.h"
 #include "controls/doublespinboxsetting.h"
+#include "controls/foldingwidget.h"
+#include "controls/panel_folders.h"
 #include "controls/spinboxsetting.h"
+#include "engine/instrumentmodel.h"
 
 #include <QGridLayout>
 #include <QPushButton>
 
 #include <exception>
 
-VNAsettingsWidget::VNAsettingsWidget(QWidget* parent)
-    : SettingsWidget(parent)
+VNAsettingsWidget::VNAsettingsWidget(QWidget *parent) : SettingsWidget(parent)
 {
     m_fullSpanButton = panelFolders::addButtonAboveFolders(this, tr("Full span"));
 }
 
-void VNAsettingsWidget::setModel(InstrumentModel* model)
+void VNAsettingsWidget::setModel(InstrumentModel *model)
 {
     SettingsWidget::setModel(model);
     if (!model)
@@ -65,17 +64,18 @@ void VNAsettingsWidget::onUpdateModel()
 void VNAsettingsWidget::createSimulatorFolder()
 {
     using Row = panelFolders::FolderRow;
-    const auto shapeMissing = [](QWidget* shape, QGridLayout*) {
+    const auto shapeMissing = [](QWidget *shape, QGridLayout *) {
         if (!shape)
             panelFolders::logMissingEditor("createSimulatorFolder");
     };
-    const auto linkedEditors = [this](QWidget*, QGridLayout* grid) {
+    const auto linkedEditors = [this](QWidget *, QGridLayout *grid) {
         panelFolders::createLinkedSimulatorEditors(this, grid, &VNAsettingsWidget::carrierFreqSimEditFinished,
                                                    &VNAsettingsWidget::modulFreqSimEditFinished);
     };
     panelFolders::buildFolders(
         this, staticMetaObject,
-        {{QT_TR_NOOP("Simulator"), {{Row::Enum, "sim_shape", shapeMissing}, {Row::Custom, nullptr, linkedEditors}}}});
+        {{QT_TR_NOOP("Simulator"),
+          {{Row::Enum, "sim_shape", shapeMissing}, {Row::Custom, nullptr, linkedEditors}}}});
 }
 
 void VNAsettingsWidget::modulFreqSimEditFinished()

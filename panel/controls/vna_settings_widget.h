@@ -11,11 +11,11 @@ class VNAsettingsWidget : public SettingsWidget
     Q_OBJECT
 
 public:
-    explicit VNAsettingsWidget(QWidget* parent = nullptr);
+    explicit VNAsettingsWidget(QWidget *parent = nullptr);
 
-    void setModel(InstrumentModel* model) override;
+    void setModel(InstrumentModel *model) override;
     void setActive(bool active) override;
-    QPushButton* fullSpanButton() const { return m_fullSpanButton; }
+    QPushButton *fullSpanButton() const { return m_fullSpanButton; }
 
 public slots:
     void onUpdateModel();
@@ -26,5 +26,5 @@ private:
     void connectFullSpanButton();
     void createSimulatorFolder();
 
-    QPushButton* m_fullSpanButton = nullptr;
+    QPushButton *m_fullSpanButton = nullptr;
 };

@@ -9,8 +9,8 @@ using namespace signalAnalyzer;
 
 namespace {
 
-const char* const oscClass = "osc";
-const char* const dconvClass = "dconv";
+const char *const oscClass = "osc";
+const char *const dconvClass = "dconv";
 const int firstConverterChannel = 1;
 const int lastConverterChannel = 2;
 
@@ -21,7 +21,7 @@ QString dconvKey(int channel)
 
 // The engine's own text keeps six decimals, which turns a level in watts or volts, or a
 // time of microseconds, into zero or a rounded value: doubles are written in full.
-QString stateText(const SettingState& state)
+QString stateText(const SettingState &state)
 {
     if (state.type == SettingState::Double)
         return QStringLiteral("d: %1").arg(QString::number(state.doubleValue, 'g', 17));
@@ -33,16 +33,17 @@ bool isConverterChannel(int channel)
     return channel >= firstConverterChannel && channel <= lastConverterChannel;
 }
 
-void warnUnusableConverter(const DeviceSettingsHash::Hash& entry, int channel)
+void warnUnusableConverter(const DeviceSettingsHash::Hash &entry, int channel)
 {
-    Logger::instance().warning(QStringLiteral("Unusable down-converter entry ignored (type \"%1\", channel %2)")
-                                   .arg(entry.value("type").toString())
-                                   .arg(channel),
-                               LOGGER_LOCATION);
+    Logger::instance().warning(
+        QStringLiteral("Unusable down-converter entry ignored (type \"%1\", channel %2)")
+            .arg(entry.value("type").toString())
+            .arg(channel),
+        LOGGER_LOCATION);
 }
 
 // Adds the converter of an entry when it is usable, else says why not.
-void addConverter(const DeviceSettingsHash::Hash& entry, const InstrumentConfiguration& config)
+void addConverter(const DeviceSettingsHash::Hash &entry, const InstrumentConfiguration &config)
 {
     int channel = 0;
     const InstrumentAddress address = DeviceSettingsHash::readAddressEntry(entry, channel);
@@ -52,7 +53,7 @@ void addConverter(const DeviceSettingsHash::Hash& entry, const InstrumentConfigu
     }
     try {
         config.setAddress(address, channel);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         // A stored converter of a kind the engine does not know: skipped like any other
         // unusable entry, the digitizer and its settings still load.
         warnUnusableConverter(entry, channel);
@@ -61,7 +62,7 @@ void addConverter(const DeviceSettingsHash::Hash& entry, const InstrumentConfigu
 
 } // namespace
 
-DeviceSettingsHash::Hash DeviceSettingsHash::addressEntry(const InstrumentAddress& address, int channel)
+DeviceSettingsHash::Hash DeviceSettingsHash::addressEntry(const InstrumentAddress &address, int channel)
 {
     Hash entry;
     entry["type"] = QString::fromStdString(address.name);
@@ -77,7 +78,7 @@ DeviceSettingsHash::Hash DeviceSettingsHash::addressEntry(const InstrumentAddres
     return entry;
 }
 
-InstrumentAddress DeviceSettingsHash::readAddressEntry(const Hash& entry, int& channel)
+InstrumentAddress DeviceSettingsHash::readAddressEntry(const Hash &entry, int &channel)
 {
     channel = entry.value("channel").toInt();
     const QString type = entry.value("type").toString();
@@ -97,7 +98,7 @@ InstrumentAddress DeviceSettingsHash::readAddressEntry(const Hash& entry, int& c
     return address;
 }
 
-DeviceSettingsHash::Hash DeviceSettingsHash::instrumentAddresses(const InstrumentConfiguration& config)
+DeviceSettingsHash::Hash DeviceSettingsHash::instrumentAddresses(const InstrumentConfiguration &config)
 {
     Hash hash;
     const InstrumentAddress osc = config.address(oscClass, 0);
@@ -113,7 +114,7 @@ DeviceSettingsHash::Hash DeviceSettingsHash::instrumentAddresses(const Instrumen
     return hash;
 }
 
-bool DeviceSettingsHash::readInstrument(const Hash& entry, InstrumentConfiguration& config)
+bool DeviceSettingsHash::readInstrument(const Hash &entry, InstrumentConfiguration &config)
 {
     int oscChannel = 0;
     const InstrumentAddress osc = readAddressEntry(entry.value(oscClass).toHash(), oscChannel);
@@ -122,7 +123,7 @@ bool DeviceSettingsHash::readInstrument(const Hash& entry, InstrumentConfigurati
     config = InstrumentConfiguration();
     try {
         config.setAddress(osc, oscChannel);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         // A stored digitizer of a kind the engine does not know: no usable entry.
         config = InstrumentConfiguration();
         return false;
@@ -144,20 +145,21 @@ bool DeviceSettingsHash::readInstrument(const Hash& entry, InstrumentConfigurati
     return true;
 }
 
-DeviceSettingsHash::Hash DeviceSettingsHash::settings(const InstrumentConfiguration& config)
+DeviceSettingsHash::Hash DeviceSettingsHash::settings(const InstrumentConfiguration &config)
 {
     Hash hash;
     hash["maxChannelsCount"] = static_cast<int>(config.maxChannelsCount());
-    for (const auto& entry : config.impl()->settingStateMap()) {
+    for (const auto &entry : config.impl()->settingStateMap()) {
         if (!entry.second.isValid())
             continue;
-        const QString key = QStringLiteral("%1_%2").arg(QString::fromStdString(entry.first.name)).arg(entry.first.channel);
+        const QString key =
+            QStringLiteral("%1_%2").arg(QString::fromStdString(entry.first.name)).arg(entry.first.channel);
         hash[key] = stateText(entry.second);
     }
     return hash;
 }
 
-void DeviceSettingsHash::applySettings(const Hash& settings, const InstrumentConfiguration& config)
+void DeviceSettingsHash::applySettings(const Hash &settings, const InstrumentConfiguration &config)
 {
     for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
         const QString text = it.value().toString();
@@ -169,7 +171,7 @@ void DeviceSettingsHash::applySettings(const Hash& settings, const InstrumentCon
     }
 }
 
-bool DeviceSettingsHash::splitSettingKey(const QString& key, QString& name, int& channel)
+bool DeviceSettingsHash::splitSettingKey(const QString &key, QString &name, int &channel)
 {
     const int separator = key.lastIndexOf('_');
     if (separator <= 0)

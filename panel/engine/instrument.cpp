@@ -8,28 +8,27 @@ QString Instrument::_errorMessage;
 
 namespace {
 // Results are published while the scan runs; the GUI polls them every tick.
-const char* const updateAtScanFinishSetting = "update_at_scan_finish";
+const char *const updateAtScanFinishSetting = "update_at_scan_finish";
 const int allChannels = 0;
 } // namespace
 
-Instrument::Instrument()
-    : m_sa(std::make_unique<signalAnalyzer::MeasureCore>())
-{}
+Instrument::Instrument() : m_sa(std::make_unique<signalAnalyzer::MeasureCore>()) {}
 
-Instrument* Instrument::instance()
+Instrument *Instrument::instance()
 {
     static Instrument instrument;
     return &instrument;
 }
 
-signalAnalyzer::MeasureCore& Instrument::sa()
+signalAnalyzer::MeasureCore &Instrument::sa()
 {
     return *instance()->m_sa;
 }
 
-void Instrument::setConfiguration(signalAnalyzer::ProducerConfig config, const signalAnalyzer::Options& options)
+void Instrument::setConfiguration(signalAnalyzer::ProducerConfig config,
+                                  const signalAnalyzer::Options &options)
 {
-    Instrument* self = instance();
+    Instrument *self = instance();
     if (self->m_configured)
         self->resetSA();
     sa().setOptions(options);
@@ -38,13 +37,13 @@ void Instrument::setConfiguration(signalAnalyzer::ProducerConfig config, const s
 
 void Instrument::updateConfiguration(signalAnalyzer::ProducerConfig config)
 {
-    Instrument* self = instance();
+    Instrument *self = instance();
     self->addDefaultSettings(config);
     sa().setConfiguration(config);
     self->m_configured = true;
 }
 
-void Instrument::setSimulator(const signalAnalyzer::Options& options)
+void Instrument::setSimulator(const signalAnalyzer::Options &options)
 {
     // The options first: the engine opens its logs in their working directory while it starts.
     sa().setOptions(options);
@@ -61,7 +60,7 @@ bool Instrument::isDemo()
     return load_from_cache().demoMode;
 }
 
-QString& Instrument::errorMessage()
+QString &Instrument::errorMessage()
 {
     return _errorMessage;
 }
@@ -78,13 +77,13 @@ void Instrument::initSim()
     try {
         m_sa->simulate();
         m_configured = true;
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         _errorMessage = QString::fromUtf8(e.what());
     }
 }
 
-void Instrument::addDefaultSettings(signalAnalyzer::ProducerConfig& config) const
+void Instrument::addDefaultSettings(signalAnalyzer::ProducerConfig &config) const
 {
-    for (auto* cfg = config.top(); cfg; cfg = signalAnalyzer::ProducerConfig::next(cfg))
+    for (auto *cfg = config.top(); cfg; cfg = signalAnalyzer::ProducerConfig::next(cfg))
         cfg->setState(updateAtScanFinishSetting, signalAnalyzer::SettingState(false), allChannels);
 }

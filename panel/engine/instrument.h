@@ -12,24 +12,25 @@
 class Instrument
 {
 public:
-    static Instrument* instance();
+    static Instrument *instance();
     // The current engine object; do not keep the reference across a re-configuration.
-    static signalAnalyzer::MeasureCore& sa();
+    static signalAnalyzer::MeasureCore &sa();
 
     // Applies a configuration to a fresh engine object (the first one is used as it is).
-    static void setConfiguration(signalAnalyzer::ProducerConfig config, const signalAnalyzer::Options& options);
+    static void setConfiguration(signalAnalyzer::ProducerConfig config,
+                                 const signalAnalyzer::Options &options);
     // Applies a configuration to the current engine object.
     static void updateConfiguration(signalAnalyzer::ProducerConfig config);
     // Starts the built-in simulator on the current engine object.
-    static void setSimulator(const signalAnalyzer::Options& options);
+    static void setSimulator(const signalAnalyzer::Options &options);
     static void reset();
     static bool isDemo();
     // Text of the last failure of the simulator start; never cleared.
-    static QString& errorMessage();
+    static QString &errorMessage();
 
     void resetSA();
     void initSim();
-    void addDefaultSettings(signalAnalyzer::ProducerConfig& config) const;
+    void addDefaultSettings(signalAnalyzer::ProducerConfig &config) const;
 
 private:
     Instrument();

@@ -26,14 +26,13 @@ const auto retryPause = std::chrono::milliseconds(500);
 constexpr int saveNoticeMs = 5000;
 } // namespace
 
-InstrumentModel::InstrumentModel(QObject* parent)
+InstrumentModel::InstrumentModel(QObject *parent)
     : InstrumentModel(std::make_shared<InstrumentEngine>(), parent)
-{}
+{
+}
 
-InstrumentModel::InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject* parent)
-    : QObject(parent)
-    , m_title(tr("Spectrum Analyzer"))
-    , m_engine(std::move(engine))
+InstrumentModel::InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject *parent)
+    : QObject(parent), m_title(tr("Spectrum Analyzer")), m_engine(std::move(engine))
 {
     // The typedef is how the signal names its argument; queued connections need it known.
     qRegisterMetaType<VariantHash>("VariantHash");
@@ -54,16 +53,37 @@ InstrumentModel::~InstrumentModel()
     waitForEngineJobs();
 }
 
-bool InstrumentModel::isOk() const { return m_ok; }
-bool InstrumentModel::isBusy() const { return m_busy; }
-bool InstrumentModel::isStarted() const { return m_started; }
-bool InstrumentModel::isStartedCycle() const { return m_startedCycle; }
+bool InstrumentModel::isOk() const
+{
+    return m_ok;
+}
+bool InstrumentModel::isBusy() const
+{
+    return m_busy;
+}
+bool InstrumentModel::isStarted() const
+{
+    return m_started;
+}
+bool InstrumentModel::isStartedCycle() const
+{
+    return m_startedCycle;
+}
 
-bool InstrumentModel::isStartPending() const { return m_startPending; }
+bool InstrumentModel::isStartPending() const
+{
+    return m_startPending;
+}
 
-bool InstrumentModel::isCycle() const { return m_cycle; }
+bool InstrumentModel::isCycle() const
+{
+    return m_cycle;
+}
 
-void InstrumentModel::setStartPending(bool pending) { m_startPending = pending; }
+void InstrumentModel::setStartPending(bool pending)
+{
+    m_startPending = pending;
+}
 
 bool InstrumentModel::isSimulator() const
 {
@@ -75,7 +95,7 @@ bool InstrumentModel::isVNA() const
     return haveInstrument(vnaModuleType);
 }
 
-const SchemeConfiguration* InstrumentModel::schemeConfig() const
+const SchemeConfiguration *InstrumentModel::schemeConfig() const
 {
     return m_scheme;
 }
@@ -109,7 +129,7 @@ void InstrumentModel::waitForEngineJobs()
     m_selftestJob.waitForFinished();
 }
 
-void InstrumentModel::setScheme(const SchemeConfiguration* scheme)
+void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
 {
     if (engineJobRunning()) {
         // Replacing the engine under a running job would pull it away from that job.
@@ -125,7 +145,7 @@ void InstrumentModel::setScheme(const SchemeConfiguration* scheme)
     const ProducerConfig previousConfig = m_config;
     const QString previousName = m_configName;
     m_config = ProducerConfig();
-    const SchemeConfiguration* previousScheme = m_scheme;
+    const SchemeConfiguration *previousScheme = m_scheme;
     m_scheme = scheme;
     if (scheme) {
         if (!loadScheme(scheme)) {
@@ -144,13 +164,13 @@ void InstrumentModel::setScheme(const SchemeConfiguration* scheme)
     m_ok = false;
     m_configOptions = options();
     carryPeakLevelsToUnit(static_cast<int>(m_configOptions.powerUnit), PeakLevelBounds());
-    auto* executor = funcHelpers::execAsyncAndCall(
+    auto *executor = funcHelpers::execAsyncAndCall(
         this, [this] { configInstrument(); }, [this] { onInstrumentConfigured(); });
     if (executor)
         m_configJob = executor->futureWatcher()->future();
 }
 
-bool InstrumentModel::setDeviceConnections(const SchemeConfiguration* scheme)
+bool InstrumentModel::setDeviceConnections(const SchemeConfiguration *scheme)
 {
     ProducerConfig config = getConfigFromScheme(scheme);
     if (config.empty())
@@ -159,7 +179,7 @@ bool InstrumentModel::setDeviceConnections(const SchemeConfiguration* scheme)
     return true;
 }
 
-bool InstrumentModel::schemeWasChanged(const SchemeConfiguration* scheme) const
+bool InstrumentModel::schemeWasChanged(const SchemeConfiguration *scheme) const
 {
     return !getConfigFromScheme(scheme).isSameHardwareConnections(m_config);
 }
@@ -173,7 +193,7 @@ void InstrumentModel::configInstrument()
                 m_engine->setConfiguration(m_config, m_configOptions);
                 configured = true;
                 m_simulator = false;
-            } catch (const InvParameterException&) {
+            } catch (const InvParameterException &) {
                 // A configuration the engine cannot run: the simulator takes over.
             }
         } else {
@@ -194,7 +214,7 @@ void InstrumentModel::configInstrument()
 
 void InstrumentModel::setInstrumentChannels()
 {
-    const InstrumentConfiguration* first = m_config.top();
+    const InstrumentConfiguration *first = m_config.top();
     if (!first || m_activeChannel != -1)
         return;
     m_activeChannel = 1;
@@ -202,7 +222,7 @@ void InstrumentModel::setInstrumentChannels()
     appendEnabledChan(1);
 }
 
-void InstrumentModel::setIdMessage(const InstrumentConfiguration& cfg)
+void InstrumentModel::setIdMessage(const InstrumentConfiguration &cfg)
 {
     const InstrumentAddress address = cfg.address("osc", 0);
     m_title = tr("%1, instrument %2")
@@ -216,7 +236,7 @@ void InstrumentModel::waitInstrumentReady(int seconds) const
         try {
             m_engine->isRunning();
             return;
-        } catch (const TimeoutException&) {
+        } catch (const TimeoutException &) {
             if (seconds <= 0 || std::chrono::steady_clock::now() > deadline)
                 throw;
         }
@@ -273,9 +293,7 @@ void InstrumentModel::runPendingWork()
 
 void InstrumentModel::initParameterScaleController()
 {
-    runReportingErrors([&] {
-        m_scaleController->setParameterCollection(m_engine->parameterCollection());
-    });
+    runReportingErrors([&] { m_scaleController->setParameterCollection(m_engine->parameterCollection()); });
 }
 
 void InstrumentModel::setOptions()
@@ -305,7 +323,7 @@ bool InstrumentModel::runSelftest(std::function<void(bool)> done)
             return false;
         }
     };
-    auto* executor = funcHelpers::execAsyncAndCall(this, work, [this, done] {
+    auto *executor = funcHelpers::execAsyncAndCall(this, work, [this, done] {
         const bool result = m_selftestJob.result();
         m_selftestJob = QFuture<bool>();
         if (done)
@@ -320,9 +338,7 @@ bool InstrumentModel::runSelftest(std::function<void(bool)> done)
 
 std::vector<std::string> InstrumentModel::selftestResult() const
 {
-    return runReportingErrors([&] {
-        return m_engine->selftestResult();
-    });
+    return runReportingErrors([&] { return m_engine->selftestResult(); });
 }
 
 // ---- run control ----
@@ -435,7 +451,7 @@ void InstrumentModel::restart()
         return;
     try {
         emit startCommand();
-    } catch (const signalAnalyzer::Exception& e) {
+    } catch (const signalAnalyzer::Exception &e) {
         qDebug() << "restart : " << e.what();
         emit stopCommand();
     }
@@ -460,7 +476,7 @@ void InstrumentModel::saveInstrumentState(ContentWidgetType type)
 void InstrumentModel::restoreInstrumentState(ContentWidgetType type)
 {
     try {
-        const ProducerConfig& kept = m_pageConfigs[type];
+        const ProducerConfig &kept = m_pageConfigs[type];
         if (!kept.empty()) {
             m_engine->updateConfiguration(kept);
             m_config = kept;

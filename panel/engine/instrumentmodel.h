@@ -19,8 +19,8 @@
 #include <utility>
 
 #include "base/applicationoptions.h"
-#include "base/moduletypes.h"
 #include "base/contentwidgettype.h"
+#include "base/moduletypes.h"
 #include "measureCore.h"
 
 class EngineAccess;
@@ -41,9 +41,9 @@ class InstrumentModel : public QObject
     Q_OBJECT
 
 public:
-    explicit InstrumentModel(QObject* parent = nullptr);
+    explicit InstrumentModel(QObject *parent = nullptr);
     // The engine reached through the given door (tests script it).
-    InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject* parent = nullptr);
+    InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject *parent = nullptr);
     ~InstrumentModel() override;
 
     // Marks.
@@ -59,12 +59,12 @@ public:
     bool isSimulator() const;
     bool haveInstrument(ModuleTypes type) const;
     bool isVNA() const;
-    const SchemeConfiguration* schemeConfig() const;
+    const SchemeConfiguration *schemeConfig() const;
     signalAnalyzer::Options options() const;
 
     // Configuration.
-    void setScheme(const SchemeConfiguration* scheme);
-    signalAnalyzer::ProducerConfig getConfigFromScheme(const SchemeConfiguration* scheme) const;
+    void setScheme(const SchemeConfiguration *scheme);
+    signalAnalyzer::ProducerConfig getConfigFromScheme(const SchemeConfiguration *scheme) const;
     // Asks the engine whether it runs; a timeout is retried every 500 ms for the given seconds.
     void waitInstrumentReady(int seconds) const;
     // Runs the engine's self-test on the pool as the model's one engine job; done gets
@@ -81,18 +81,17 @@ public:
     void restoreInstrumentState(ContentWidgetType type);
 
     // Setting controls and values.
-    void addSettingWidget(const QString& name, const ISettingWidget* w);
-    void removeSettingWidget(const ISettingWidget* w);
-    QString getName(const ISettingWidget* w) const;
-    signalAnalyzer::SettingHolder info(const QString& name);
-    signalAnalyzer::SettingHolder info(const ISettingWidget* w);
+    void addSettingWidget(const QString &name, const ISettingWidget *w);
+    void removeSettingWidget(const ISettingWidget *w);
+    QString getName(const ISettingWidget *w) const;
+    signalAnalyzer::SettingHolder info(const QString &name);
+    signalAnalyzer::SettingHolder info(const ISettingWidget *w);
     // An edit of the setting: the setting controls' edits arrive here by the name
     // their owners bound them under.
-    template <typename T>
-    void updateSetting(const QString& name, T value);
+    template <typename T> void updateSetting(const QString &name, T value);
     void centerAround(double frequency);
-    signalAnalyzer::SettingState state(const QString& name) const;
-    void updateState(const QString& name, signalAnalyzer::SettingState s);
+    signalAnalyzer::SettingState state(const QString &name) const;
+    void updateState(const QString &name, signalAnalyzer::SettingState s);
     void updateAllControls();
     void setDataAccepted();
     void updateSubscriptions();
@@ -105,24 +104,24 @@ public:
     QColor channelColor(int channel) const;
 
     // Subscriptions.
-    signalAnalyzer::SubscriptionOrder subscribeData(const std::string& name, int channel) const;
-    void unsubscribeData(signalAnalyzer::SubscriptionOrder& order) const;
+    signalAnalyzer::SubscriptionOrder subscribeData(const std::string &name, int channel) const;
+    void unsubscribeData(signalAnalyzer::SubscriptionOrder &order) const;
     void subscribeProgress();
-    signalAnalyzer::SubscriptionOrder getPlotSubscription(ISubscribedPlot* plot, const std::string& name,
+    signalAnalyzer::SubscriptionOrder getPlotSubscription(ISubscribedPlot *plot, const std::string &name,
                                                           int channel) const;
-    bool plotHasSubscription(ISubscribedPlot* plot, const std::string& name, int channel) const;
-    signalAnalyzer::SubscriptionOrder subscribeDataForPlot(ISubscribedPlot* plot, const std::string& name,
+    bool plotHasSubscription(ISubscribedPlot *plot, const std::string &name, int channel) const;
+    signalAnalyzer::SubscriptionOrder subscribeDataForPlot(ISubscribedPlot *plot, const std::string &name,
                                                            int channel);
-    bool unsubscribeDataForPlot(ISubscribedPlot* plot, const std::string& name, int channel);
+    bool unsubscribeDataForPlot(ISubscribedPlot *plot, const std::string &name, int channel);
 
     // Engine queries and paths.
     // The model's engine door: the calibration, settings and content pages make their
     // own engine calls through it.
-    EngineAccess& engine() const { return *m_engine; }
-    signalAnalyzer::ParameterInfo parameterInfo(const QString& name) const;
+    EngineAccess &engine() const { return *m_engine; }
+    signalAnalyzer::ParameterInfo parameterInfo(const QString &name) const;
     signalAnalyzer::CalibrationTable getCalibrations(int channel) const;
     // False when the engine refused the table or could not store it (the operator is told).
-    bool saveCalibrations(const signalAnalyzer::CalibrationTable& t);
+    bool saveCalibrations(const signalAnalyzer::CalibrationTable &t);
     // Reports (calibrationProblemsFound) the stored calibrations the engine refused, read in
     // part or could not store since the last call; true when one could not be stored.
     bool reportCalibrationProblems() const;
@@ -131,7 +130,7 @@ public:
     QString calibrFsubscriptionName() const;
     QString calibrAsubscriptionName() const;
     QString pathInternalCalibrations() const;
-    ParameterScaleController* paramsScaleController() const;
+    ParameterScaleController *paramsScaleController() const;
     VariantHash deserializedTraceInfosCollection() const;
     void initParameterScaleController();
 
@@ -145,8 +144,7 @@ public:
     void reportError(std::exception_ptr error) const;
     // Runs call and gives its result; what it throws becomes the operator's message and
     // the result is a default one. A call without a result gives false when it threw.
-    template <typename Call>
-    auto runReportingErrors(Call&& call) const
+    template <typename Call> auto runReportingErrors(Call &&call) const
     {
         using Result = std::invoke_result_t<Call>;
         try {
@@ -167,14 +165,14 @@ public:
 
     // Device settings of the scheme.
     VariantHash serialize() const;
-    bool deserialize(const VariantHash& hash);
+    bool deserialize(const VariantHash &hash);
     void save();
-    void addGridView(IGridView* view);
-    bool deserializeGridViews(const VariantHash& collection, bool force);
+    void addGridView(IGridView *view);
+    bool deserializeGridViews(const VariantHash &collection, bool force);
 
 signals:
-    void idMessage(const QString& message) const;
-    void setMessage(const QString& message) const;
+    void idMessage(const QString &message) const;
+    void setMessage(const QString &message) const;
     void clearMessage();
     void updateControl();
     void activeChannelChanged();
@@ -186,7 +184,7 @@ signals:
     void startCommand() const;
     void stopCommand() const;
     void stop() const;
-    void saveDeviceSettings(const QString& schemeName, const VariantHash& collection) const;
+    void saveDeviceSettings(const QString &schemeName, const VariantHash &collection) const;
     void resetModel();
     void updateModel();
     void instrumentInitialized();
@@ -197,7 +195,7 @@ signals:
     void schemeLoadFinished();
     // Stored calibrations the engine refused, read in part or could not store; emitted on
     // the thread that asked (connect directly: the operator is told at once).
-    void calibrationProblemsFound(const std::vector<signalAnalyzer::CalibrationProblem>& problems) const;
+    void calibrationProblemsFound(const std::vector<signalAnalyzer::CalibrationProblem> &problems) const;
 
 public slots:
     void onStart();
@@ -247,41 +245,41 @@ private:
     };
 
     PeakLevelBounds peakLevelBounds();
-    static void carryPeakLevels(signalAnalyzer::InstrumentConfiguration& config, int fromUnit, int toUnit,
-                                const PeakLevelBounds& bounds);
+    static void carryPeakLevels(signalAnalyzer::InstrumentConfiguration &config, int fromUnit, int toUnit,
+                                const PeakLevelBounds &bounds);
     // Carries the peak levels of every kept configuration into the unit (a power-unit option).
-    void carryPeakLevelsToUnit(int unit, const PeakLevelBounds& bounds);
+    void carryPeakLevelsToUnit(int unit, const PeakLevelBounds &bounds);
     // Drops a peak excursion stored as a difference of volts or watts: no dB value stands
     // for it, and the engine's default applies.
-    void dropLinearExcursions(const DeviceSettings& settings);
+    void dropLinearExcursions(const DeviceSettings &settings);
     void setOptionsKeepingPeakLevels();
     void createPlotSettings();
     void resetChannelColors();
-    bool loadScheme(const SchemeConfiguration* scheme);
-    bool setDeviceConnections(const SchemeConfiguration* scheme);
-    bool schemeWasChanged(const SchemeConfiguration* scheme) const;
+    bool loadScheme(const SchemeConfiguration *scheme);
+    bool setDeviceConnections(const SchemeConfiguration *scheme);
+    bool schemeWasChanged(const SchemeConfiguration *scheme) const;
     void configInstrument();
     void setInstrumentChannels();
-    void setIdMessage(const signalAnalyzer::InstrumentConfiguration& cfg);
+    void setIdMessage(const signalAnalyzer::InstrumentConfiguration &cfg);
     void setProgress();
-    void sendUpdateToControl(const QString& name, const signalAnalyzer::SettingState& s);
-    bool readDeviceSettings(const VariantHash& hash, DeviceSettings& out) const;
+    void sendUpdateToControl(const QString &name, const signalAnalyzer::SettingState &s);
+    bool readDeviceSettings(const VariantHash &hash, DeviceSettings &out) const;
     // Everything but the configuration itself.
-    void applyDeviceSettings(const DeviceSettings& settings);
-    void watchPlot(ISubscribedPlot* plot);
-    void forgetPlot(ISubscribedPlot* plot);
+    void applyDeviceSettings(const DeviceSettings &settings);
+    void watchPlot(ISubscribedPlot *plot);
+    void forgetPlot(ISubscribedPlot *plot);
     bool configJobRunning() const;
     bool engineJobRunning() const;
     void runPendingWork();
     void waitForEngineJobs();
     VariantHash traceInfoCollection() const;
     VariantHash gridViewLayouts() const;
-    QList<IGridView*> liveGridViews() const;
+    QList<IGridView *> liveGridViews() const;
 
     int m_activeChannel = -1;
     mutable std::atomic<bool> m_ok{false};
     std::atomic<bool> m_simulator{false};
-    QMap<const ISettingWidget*, QString> m_settingWidgets;
+    QMap<const ISettingWidget *, QString> m_settingWidgets;
     bool m_started = false;
     bool m_startedCycle = false;
     bool m_startPending = false;
@@ -298,14 +296,14 @@ private:
     QString m_title;
     QString m_configName;
     signalAnalyzer::ProducerConfig m_config;
-    const SchemeConfiguration* m_scheme = nullptr;
+    const SchemeConfiguration *m_scheme = nullptr;
     QMap<ContentWidgetType, signalAnalyzer::ProducerConfig> m_pageConfigs;
     // Pages delete their grids and may cut every connection of a grid first: the guarded
     // pointer forgets a deleted grid without relying on its destroyed signal.
     struct KeptGridView
     {
         QPointer<QObject> object;
-        IGridView* view = nullptr;
+        IGridView *view = nullptr;
     };
     QList<KeptGridView> m_gridViews;
     VariantHash m_gridViewCollection;
@@ -314,8 +312,8 @@ private:
     bool m_forceChannelUpdate = true;
     QList<int> m_enabledChannels;
     QList<QColor> m_channelColors;
-    QHash<ISubscribedPlot*, QList<signalAnalyzer::SubscriptionOrder>> m_plotSubscriptions;
-    ParameterScaleController* m_scaleController = nullptr;
+    QHash<ISubscribedPlot *, QList<signalAnalyzer::SubscriptionOrder>> m_plotSubscriptions;
+    ParameterScaleController *m_scaleController = nullptr;
     QString m_calibrationsPath;
 
     // One engine job on the pool at a time: a scheme set meanwhile waits here
@@ -325,7 +323,7 @@ private:
     QFuture<void> m_configJob;
     QFuture<bool> m_selftestJob;
     bool m_schemePending = false;
-    const SchemeConfiguration* m_pendingScheme = nullptr;
+    const SchemeConfiguration *m_pendingScheme = nullptr;
     bool m_optionsPending = false;
     // The power-unit option (0 dBm, 1 V, 2 W) the levels of the kept configurations are in.
     int m_levelUnit = 0;

@@ -4,10 +4,10 @@
 
 #include "base/isettingwidget.h"
 
-void InstrumentModel::sendUpdateToControl(const QString& name, const signalAnalyzer::SettingState& s)
+void InstrumentModel::sendUpdateToControl(const QString &name, const signalAnalyzer::SettingState &s)
 {
     for (auto it = m_settingWidgets.cbegin(); it != m_settingWidgets.cend(); ++it) {
         if (it.value() == name)
-            const_cast<ISettingWidget*>(it.key())->setState(s);
+            const_cast<ISettingWidget *>(it.key())->setState(s);
     }
 }

@@ -2,8 +2,8 @@
 #include "engine/instrumentmodel.h"
 
 #include "base/engineaccess.h"
-#include "logger.h"
 #include "engine/devicesettingshash.h"
+#include "logger.h"
 
 #include <QDebug>
 
@@ -22,7 +22,7 @@ QString pageKey(int number)
 }
 
 // Stored hashes may come back from files as maps.
-bool holdsHash(const QVariant& value)
+bool holdsHash(const QVariant &value)
 {
     return value.type() == QVariant::Hash || value.type() == QVariant::Map;
 }
@@ -36,7 +36,7 @@ VariantHash InstrumentModel::serialize() const
     return runReportingErrors([&] {
         VariantHash hash;
         int instrument = 1;
-        for (auto* cfg = m_config.top(); cfg; cfg = ProducerConfig::next(cfg)) {
+        for (auto *cfg = m_config.top(); cfg; cfg = ProducerConfig::next(cfg)) {
             const VariantHash addresses = DeviceSettingsHash::instrumentAddresses(*cfg);
             if (!addresses.isEmpty())
                 hash[instrumentKey(instrument++)] = addresses;
@@ -46,8 +46,9 @@ VariantHash InstrumentModel::serialize() const
         for (auto it = m_pageConfigs.cbegin(); it != m_pageConfigs.cend(); ++it) {
             VariantHash pageHash;
             int position = 1;
-            for (auto* cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
-                pageHash[instrumentKey(position++)] = VariantHash{{"settings", DeviceSettingsHash::settings(*cfg)}};
+            for (auto *cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
+                pageHash[instrumentKey(position++)] =
+                    VariantHash{{"settings", DeviceSettingsHash::settings(*cfg)}};
             if (position == 1)
                 continue;
             pageHash["name"] = contentWidgetTypeToString(it.key());
@@ -63,7 +64,7 @@ VariantHash InstrumentModel::serialize() const
     });
 }
 
-bool InstrumentModel::deserialize(const VariantHash& hash)
+bool InstrumentModel::deserialize(const VariantHash &hash)
 {
     DeviceSettings settings;
     if (!readDeviceSettings(hash, settings))
@@ -73,7 +74,7 @@ bool InstrumentModel::deserialize(const VariantHash& hash)
     return true;
 }
 
-bool InstrumentModel::readDeviceSettings(const VariantHash& hash, DeviceSettings& out) const
+bool InstrumentModel::readDeviceSettings(const VariantHash &hash, DeviceSettings &out) const
 {
     try {
         for (int i = 1; holdsHash(hash.value(instrumentKey(i))); ++i) {
@@ -108,28 +109,29 @@ bool InstrumentModel::readDeviceSettings(const VariantHash& hash, DeviceSettings
                 qDebug() << "unknown ContentWidgetType : " << name;
                 continue;
             }
-            ProducerConfig& pageConfig = out.pageConfigs[type];
+            ProducerConfig &pageConfig = out.pageConfigs[type];
             int position = 1;
-            for (auto* cfg = out.config.top(); cfg; cfg = ProducerConfig::next(cfg), ++position) {
-                InstrumentConfiguration* added = pageConfig.add(*cfg);
+            for (auto *cfg = out.config.top(); cfg; cfg = ProducerConfig::next(cfg), ++position) {
+                InstrumentConfiguration *added = pageConfig.add(*cfg);
                 const QVariant entry = pageHash.value(instrumentKey(position));
                 if (holdsHash(entry))
                     DeviceSettingsHash::applySettings(entry.toHash().value("settings").toHash(), *added);
             }
         }
         return true;
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         qDebug() << "InstrumentModel::deserialize EXCEPTION : " << e.what();
         return false;
     }
 }
 
-void InstrumentModel::applyDeviceSettings(const DeviceSettings& settings)
+void InstrumentModel::applyDeviceSettings(const DeviceSettings &settings)
 {
     if (settings.hasGridViewCollection)
         m_gridViewCollection = settings.gridViewCollection;
     else
-        Logger::instance().info("gridViewCollection wasn't found in deserializable collection", LOGGER_LOCATION);
+        Logger::instance().info("gridViewCollection wasn't found in deserializable collection",
+                                LOGGER_LOCATION);
     if (settings.hasTraceInfoCollection)
         m_traceInfoCollection = settings.traceInfoCollection;
     else
@@ -170,8 +172,8 @@ void InstrumentModel::save()
             m_config = std::move(running);
         if (m_config.empty())
             return;
-        if (m_contentType != ContentWidgetTypeNone && m_contentType != SettingsContent
-            && m_contentType != CalibrationContent)
+        if (m_contentType != ContentWidgetTypeNone && m_contentType != SettingsContent &&
+            m_contentType != CalibrationContent)
             m_pageConfigs[m_contentType] = m_config;
         emit saveDeviceSettings(m_configName, serialize());
     });

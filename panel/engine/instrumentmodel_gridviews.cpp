@@ -6,39 +6,40 @@
 
 #include <algorithm>
 
-void InstrumentModel::addGridView(IGridView* view)
+void InstrumentModel::addGridView(IGridView *view)
 {
     if (!view)
         return;
     m_gridViews.erase(std::remove_if(m_gridViews.begin(), m_gridViews.end(),
-                                     [](const KeptGridView& kept) { return !kept.object; }),
+                                     [](const KeptGridView &kept) { return !kept.object; }),
                       m_gridViews.end());
     if (liveGridViews().contains(view)) {
-        Logger::instance().warning(
-            QStringLiteral("GridView: %1 - already added to InstrumentModel").arg(view->serializableObjectName()),
-            LOGGER_LOCATION);
+        Logger::instance().warning(QStringLiteral("GridView: %1 - already added to InstrumentModel")
+                                       .arg(view->serializableObjectName()),
+                                   LOGGER_LOCATION);
         return;
     }
     m_gridViews.append({view->gridObject(), view});
     deserializeGridViews(m_gridViewCollection, false);
 }
 
-QList<IGridView*> InstrumentModel::liveGridViews() const
+QList<IGridView *> InstrumentModel::liveGridViews() const
 {
-    QList<IGridView*> views;
-    for (const KeptGridView& kept : m_gridViews)
+    QList<IGridView *> views;
+    for (const KeptGridView &kept : m_gridViews)
         if (kept.object)
             views.append(kept.view);
     return views;
 }
 
-bool InstrumentModel::deserializeGridViews(const VariantHash& collection, bool force)
+bool InstrumentModel::deserializeGridViews(const VariantHash &collection, bool force)
 {
-    for (IGridView* view : liveGridViews()) {
+    for (IGridView *view : liveGridViews()) {
         const QString key = view->serializableObjectName();
         if (!collection.contains(key)) {
             Logger::instance().info(
-                QStringLiteral("Deserialization data for gridView: %1 - ain't found in the collection").arg(key),
+                QStringLiteral("Deserialization data for gridView: %1 - ain't found in the collection")
+                    .arg(key),
                 LOGGER_LOCATION);
             continue;
         }
@@ -56,7 +57,7 @@ VariantHash InstrumentModel::gridViewLayouts() const
 {
     // Layouts of pages not built yet keep what was read, so saving early loses nothing.
     VariantHash layouts = m_gridViewCollection;
-    for (IGridView* view : liveGridViews())
+    for (IGridView *view : liveGridViews())
         layouts[view->serializableObjectName()] = view->serialize();
     return layouts;
 }

@@ -12,20 +12,19 @@ using namespace signalAnalyzer;
 
 namespace {
 
-const char* const thresholdName = "peak_threshold";
-const char* const excursionName = "peak_excurse";
+const char *const thresholdName = "peak_threshold";
+const char *const excursionName = "peak_excurse";
 
 // Rewrites the states a configuration keeps: change gives each state's replacement, or nothing
 // to leave the state out.
-template <typename Change>
-void rewriteStates(InstrumentConfiguration& config, Change change)
+template <typename Change> void rewriteStates(InstrumentConfiguration &config, Change change)
 {
-    InstrumentConfigurationImpl* data = config.impl();
+    InstrumentConfigurationImpl *data = config.impl();
     if (!data)
         return;
     const SettingStateMap states = data->settingStateMap();
     data->clearStates();
-    for (const auto& entry : states) {
+    for (const auto &entry : states) {
         if (const std::optional<SettingState> state = change(entry.first.name, entry.second))
             data->setState(entry.first.name, *state, entry.first.channel);
     }
@@ -40,7 +39,7 @@ InstrumentModel::PeakLevelBounds InstrumentModel::peakLevelBounds()
         return bounds;
     try {
         const SettingHolder threshold = m_engine->getSetting(m_activeChannel, thresholdName);
-        if (const auto* setting = threshold ? threshold.get<SettingDouble>() : nullptr) {
+        if (const auto *setting = threshold ? threshold.get<SettingDouble>() : nullptr) {
             bounds.known = true;
             bounds.thresholdLow = setting->low();
             bounds.thresholdHigh = setting->high();
@@ -54,23 +53,24 @@ InstrumentModel::PeakLevelBounds InstrumentModel::peakLevelBounds()
 
 // The threshold is a level: it is carried into the new unit (and into the engine's range
 // for it). The excursion is a ratio of levels, in dB in every unit: it stays as it is.
-void InstrumentModel::carryPeakLevels(InstrumentConfiguration& config, int fromUnit, int toUnit,
-                                      const PeakLevelBounds& bounds)
+void InstrumentModel::carryPeakLevels(InstrumentConfiguration &config, int fromUnit, int toUnit,
+                                      const PeakLevelBounds &bounds)
 {
-    rewriteStates(config, [&](const std::string& name, const SettingState& state) -> std::optional<SettingState> {
-        if (name != thresholdName || state.type != SettingState::Double)
-            return state;
-        double level = levelUnits::convert(levelUnits::levelUnitOfOption(fromUnit),
-                                           levelUnits::levelUnitOfOption(toUnit), state.doubleValue);
-        if (bounds.known)
-            level = std::clamp(level, bounds.thresholdLow, bounds.thresholdHigh);
-        if (!std::isfinite(level))
-            return std::nullopt;
-        return SettingState(level);
-    });
+    rewriteStates(
+        config, [&](const std::string &name, const SettingState &state) -> std::optional<SettingState> {
+            if (name != thresholdName || state.type != SettingState::Double)
+                return state;
+            double level = levelUnits::convert(levelUnits::levelUnitOfOption(fromUnit),
+                                               levelUnits::levelUnitOfOption(toUnit), state.doubleValue);
+            if (bounds.known)
+                level = std::clamp(level, bounds.thresholdLow, bounds.thresholdHigh);
+            if (!std::isfinite(level))
+                return std::nullopt;
+            return SettingState(level);
+        });
 }
 
-void InstrumentModel::dropLinearExcursions(const DeviceSettings& settings)
+void InstrumentModel::dropLinearExcursions(const DeviceSettings &settings)
 {
     if (settings.excursionInDb)
         return;
@@ -82,42 +82,44 @@ void InstrumentModel::dropLinearExcursions(const DeviceSettings& settings)
     bool defaultKnown = false;
     double excursionDefault = 0.0;
     try {
-        const SettingHolder excursion = m_ok ? m_engine->getSetting(m_activeChannel, excursionName) : SettingHolder();
-        if (const auto* setting = excursion ? excursion.get<SettingDouble>() : nullptr) {
+        const SettingHolder excursion =
+            m_ok ? m_engine->getSetting(m_activeChannel, excursionName) : SettingHolder();
+        if (const auto *setting = excursion ? excursion.get<SettingDouble>() : nullptr) {
             defaultKnown = true;
             excursionDefault = setting->defaultValue();
         }
     } catch (...) {
         setInstrError();
     }
-    const auto drop = [&](InstrumentConfiguration& config) {
-        rewriteStates(config, [&](const std::string& name, const SettingState& state) -> std::optional<SettingState> {
-            if (name != excursionName)
-                return state;
-            if (defaultKnown)
-                return SettingState(excursionDefault);
-            return std::nullopt;
-        });
+    const auto drop = [&](InstrumentConfiguration &config) {
+        rewriteStates(config,
+                      [&](const std::string &name, const SettingState &state) -> std::optional<SettingState> {
+                          if (name != excursionName)
+                              return state;
+                          if (defaultKnown)
+                              return SettingState(excursionDefault);
+                          return std::nullopt;
+                      });
     };
     for (auto it = m_pageConfigs.begin(); it != m_pageConfigs.end(); ++it) {
-        for (auto* cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
+        for (auto *cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
             drop(*cfg);
     }
-    for (auto* cfg = m_config.top(); cfg; cfg = ProducerConfig::next(cfg))
+    for (auto *cfg = m_config.top(); cfg; cfg = ProducerConfig::next(cfg))
         drop(*cfg);
 }
 
-void InstrumentModel::carryPeakLevelsToUnit(int unit, const PeakLevelBounds& bounds)
+void InstrumentModel::carryPeakLevelsToUnit(int unit, const PeakLevelBounds &bounds)
 {
     const int from = m_levelUnit;
     m_levelUnit = unit;
     if (from == unit)
         return;
     for (auto it = m_pageConfigs.begin(); it != m_pageConfigs.end(); ++it) {
-        for (auto* cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
+        for (auto *cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
             carryPeakLevels(*cfg, from, unit, bounds);
     }
-    for (auto* cfg = m_config.top(); cfg; cfg = ProducerConfig::next(cfg))
+    for (auto *cfg = m_config.top(); cfg; cfg = ProducerConfig::next(cfg))
         carryPeakLevels(*cfg, from, unit, bounds);
 }
 
@@ -138,9 +140,10 @@ void InstrumentModel::setOptionsKeepingPeakLevels()
     carryPeakLevelsToUnit(unit, after);
     if (!before.known || !after.known)
         return;
-    const double level = std::clamp(levelUnits::convert(levelUnits::levelUnitOfOption(from),
-                                                        levelUnits::levelUnitOfOption(unit), before.thresholdNow),
-                                    after.thresholdLow, after.thresholdHigh);
+    const double level =
+        std::clamp(levelUnits::convert(levelUnits::levelUnitOfOption(from),
+                                       levelUnits::levelUnitOfOption(unit), before.thresholdNow),
+                   after.thresholdLow, after.thresholdHigh);
     if (!std::isfinite(level))
         return;
     bool changed = false;

@@ -22,7 +22,7 @@ void InstrumentModel::onChannelColorChanged(int channel, QColor color)
         it.key()->setChannelCurveColor(channel, color);
 }
 
-void InstrumentModel::watchPlot(ISubscribedPlot* plot)
+void InstrumentModel::watchPlot(ISubscribedPlot *plot)
 {
     // A destroyed plot is dropped with its subscriptions, so no stale key is ever used.
     connect(plot->plotObject(), &QObject::destroyed, this, [this, plot] { forgetPlot(plot); });
@@ -33,7 +33,7 @@ VariantHash InstrumentModel::traceInfoCollection() const
     // Lists of pages not built yet keep what was read, so saving early loses nothing.
     VariantHash collection = m_traceInfoCollection;
     for (auto it = m_plotSubscriptions.cbegin(); it != m_plotSubscriptions.cend(); ++it) {
-        const ISerializable* traces = it.key()->storedTraceList();
+        const ISerializable *traces = it.key()->storedTraceList();
         if (!traces)
             continue;
         const QString name = traces->serializableObjectName();

@@ -2,19 +2,19 @@
 #include "engine/instrumentmodel.h"
 
 #include "base/engineaccess.h"
-#include "schemes/schemeconfiguration.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/ichannel.h"
 #include "schemes/iprimaryinstrument.h"
+#include "schemes/schemeconfiguration.h"
 
 using namespace signalAnalyzer;
 
 namespace {
 
-InstrumentAddress addressOf(const ModuleDescription& description)
+InstrumentAddress addressOf(const ModuleDescription &description)
 {
-    return InstrumentAddress(moduleTypeToString(description.type).toStdString(), description.path.toStdString(),
-                             description.position);
+    return InstrumentAddress(moduleTypeToString(description.type).toStdString(),
+                             description.path.toStdString(), description.position);
 }
 
 } // namespace
@@ -23,15 +23,16 @@ bool InstrumentModel::haveInstrument(ModuleTypes type) const
 {
     if (!m_scheme || isSimulator())
         return false;
-    for (const IInstrumentScheme* instrumentScheme : m_scheme->instrumentSchemes()) {
-        const IPrimaryInstrument* primary = instrumentScheme ? instrumentScheme->primaryInstrument() : nullptr;
+    for (const IInstrumentScheme *instrumentScheme : m_scheme->instrumentSchemes()) {
+        const IPrimaryInstrument *primary =
+            instrumentScheme ? instrumentScheme->primaryInstrument() : nullptr;
         if (primary && primary->description().type == type)
             return true;
     }
     return false;
 }
 
-bool InstrumentModel::loadScheme(const SchemeConfiguration* scheme)
+bool InstrumentModel::loadScheme(const SchemeConfiguration *scheme)
 {
     m_configName = scheme->configName();
     const bool demo = m_engine->isDemo();
@@ -51,24 +52,26 @@ bool InstrumentModel::loadScheme(const SchemeConfiguration* scheme)
     return setDeviceConnections(scheme);
 }
 
-ProducerConfig InstrumentModel::getConfigFromScheme(const SchemeConfiguration* scheme) const
+ProducerConfig InstrumentModel::getConfigFromScheme(const SchemeConfiguration *scheme) const
 {
     ProducerConfig result;
     if (!scheme)
         return result;
     try {
-        for (const IInstrumentScheme* instrumentScheme : scheme->instrumentSchemes()) {
-            const IPrimaryInstrument* primary = instrumentScheme ? instrumentScheme->primaryInstrument() : nullptr;
+        for (const IInstrumentScheme *instrumentScheme : scheme->instrumentSchemes()) {
+            const IPrimaryInstrument *primary =
+                instrumentScheme ? instrumentScheme->primaryInstrument() : nullptr;
             if (!primary)
                 continue;
             InstrumentConfiguration config;
             config.setAddress(addressOf(primary->description()), 0);
             for (int i = 0; i < primary->numChans(); ++i) {
-                const IChannel* channel = primary->connectedChannel(i);
+                const IChannel *channel = primary->connectedChannel(i);
                 if (!channel)
                     continue;
-                for (const IInstrument* instrument : channel->chanInstruments()) {
-                    if (!instrument || instrument->isPlaceholder() || instrument->connectedChanNum(channel) < 0)
+                for (const IInstrument *instrument : channel->chanInstruments()) {
+                    if (!instrument || instrument->isPlaceholder() ||
+                        instrument->connectedChanNum(channel) < 0)
                         continue;
                     config.setAddress(addressOf(instrument->description()), i + 1);
                 }

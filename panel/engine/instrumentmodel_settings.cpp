@@ -3,9 +3,9 @@
 
 #include "base/engineaccess.h"
 #include "base/funchelpers.h"
-#include "logger.h"
 #include "engine/restarter.h"
 #include "engine/runtimeerror.h"
+#include "logger.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -25,7 +25,7 @@ const State stateStopped = 0;
 const State stateLost = 5;
 const State stateUnknown = 6;
 
-QString fromEngine(const std::string& text)
+QString fromEngine(const std::string &text)
 {
     return QString::fromUtf8(text.c_str());
 }
@@ -34,36 +34,54 @@ QString fromEngine(const std::string& text)
 
 void InstrumentModel::createPlotSettings()
 {
-    const std::initializer_list<std::pair<const char*, SettingState>> defaults{
-        {"F0", 0.0},           {"F1", 0.0},           {"Fcenter", 0.0},       {"Fspan", 0.0},
-        {"phase_noise_F0", 0L}, {"phase_noise_F1", 0L}, {"AM_t0", 0.0},        {"AM_t1", 0.001},
-        {"FM_t0", 0.0},        {"FM_t1", 0.001},      {"PM_t0", 0.0},         {"PM_t1", 0.001},
-        {"display_T0", 0.0},   {"display_T1", 0.001}, {"IQ_t0", 0.0},         {"IQ_t1", 0.001},
-        {"AM_f0", 0.0},        {"AM_f1", 100000.0},   {"FM_f0", 0.0},         {"FM_f1", 100000.0},
-        {"PM_f0", 0.0},        {"PM_f1", 100000.0},   {"ref_level", 0.0},     {"AM_ref_level", 100.0},
-        {"FM_ref_level", 100000.0}, {"PM_ref_level", 1.0}};
-    for (const auto& entry : defaults)
+    const std::initializer_list<std::pair<const char *, SettingState>> defaults{{"F0", 0.0},
+                                                                                {"F1", 0.0},
+                                                                                {"Fcenter", 0.0},
+                                                                                {"Fspan", 0.0},
+                                                                                {"phase_noise_F0", 0L},
+                                                                                {"phase_noise_F1", 0L},
+                                                                                {"AM_t0", 0.0},
+                                                                                {"AM_t1", 0.001},
+                                                                                {"FM_t0", 0.0},
+                                                                                {"FM_t1", 0.001},
+                                                                                {"PM_t0", 0.0},
+                                                                                {"PM_t1", 0.001},
+                                                                                {"display_T0", 0.0},
+                                                                                {"display_T1", 0.001},
+                                                                                {"IQ_t0", 0.0},
+                                                                                {"IQ_t1", 0.001},
+                                                                                {"AM_f0", 0.0},
+                                                                                {"AM_f1", 100000.0},
+                                                                                {"FM_f0", 0.0},
+                                                                                {"FM_f1", 100000.0},
+                                                                                {"PM_f0", 0.0},
+                                                                                {"PM_f1", 100000.0},
+                                                                                {"ref_level", 0.0},
+                                                                                {"AM_ref_level", 100.0},
+                                                                                {"FM_ref_level", 100000.0},
+                                                                                {"PM_ref_level", 1.0}};
+    for (const auto &entry : defaults)
         m_plotSettings.insert(QString::fromLatin1(entry.first), entry.second);
 }
 
 // ---- setting controls and values ----
 
-void InstrumentModel::addSettingWidget(const QString& name, const ISettingWidget* w)
+void InstrumentModel::addSettingWidget(const QString &name, const ISettingWidget *w)
 {
     m_settingWidgets.insert(w, name);
 }
 
-void InstrumentModel::removeSettingWidget(const ISettingWidget* w)
+void InstrumentModel::removeSettingWidget(const ISettingWidget *w)
 {
     m_settingWidgets.remove(w);
 }
 
-QString InstrumentModel::getName(const ISettingWidget* w) const
+QString InstrumentModel::getName(const ISettingWidget *w) const
 {
     return m_settingWidgets.value(w);
 }
 
-SettingHolder InstrumentModel::info(const QString& name)
+SettingHolder InstrumentModel::info(const QString &name)
 {
     if (!m_ok)
         return {};
@@ -76,7 +94,7 @@ SettingHolder InstrumentModel::info(const QString& name)
     });
 }
 
-SettingHolder InstrumentModel::info(const ISettingWidget* w)
+SettingHolder InstrumentModel::info(const ISettingWidget *w)
 {
     const QString name = getName(w);
     if (!m_ok || name.isEmpty())
@@ -84,8 +102,7 @@ SettingHolder InstrumentModel::info(const ISettingWidget* w)
     return info(name);
 }
 
-template <typename T>
-void InstrumentModel::updateSetting(const QString& name, T value)
+template <typename T> void InstrumentModel::updateSetting(const QString &name, T value)
 {
     if (!m_ok)
         return;
@@ -99,21 +116,21 @@ void InstrumentModel::updateSetting(const QString& name, T value)
     });
 }
 
-template void InstrumentModel::updateSetting<bool>(const QString&, bool);
-template void InstrumentModel::updateSetting<long>(const QString&, long);
-template void InstrumentModel::updateSetting<double>(const QString&, double);
+template void InstrumentModel::updateSetting<bool>(const QString &, bool);
+template void InstrumentModel::updateSetting<long>(const QString &, long);
+template void InstrumentModel::updateSetting<double>(const QString &, double);
 
 void InstrumentModel::centerAround(double frequency)
 {
     updateSetting<double>(QStringLiteral("Fcenter"), frequency);
 }
 
-SettingState InstrumentModel::state(const QString& name) const
+SettingState InstrumentModel::state(const QString &name) const
 {
     return m_plotSettings.value(name, SettingState());
 }
 
-void InstrumentModel::updateState(const QString& name, SettingState s)
+void InstrumentModel::updateState(const QString &name, SettingState s)
 {
     const auto it = m_plotSettings.find(name);
     if (it == m_plotSettings.end() || it->isEqual(s))
@@ -194,9 +211,7 @@ void InstrumentModel::setEnabledChannels(QList<int> chans)
 
 int InstrumentModel::channelCount() const
 {
-    return runReportingErrors([&] {
-        return m_engine->channelCount();
-    });
+    return runReportingErrors([&] { return m_engine->channelCount(); });
 }
 
 QColor InstrumentModel::channelColor(int channel) const
@@ -209,20 +224,16 @@ QColor InstrumentModel::channelColor(int channel) const
 
 // ---- subscriptions ----
 
-SubscriptionOrder InstrumentModel::subscribeData(const std::string& name, int channel) const
+SubscriptionOrder InstrumentModel::subscribeData(const std::string &name, int channel) const
 {
-    return runReportingErrors([&] {
-        return m_engine->subscribeData(name, channel);
-    });
+    return runReportingErrors([&] { return m_engine->subscribeData(name, channel); });
 }
 
-void InstrumentModel::unsubscribeData(SubscriptionOrder& order) const
+void InstrumentModel::unsubscribeData(SubscriptionOrder &order) const
 {
     if (order.isEmpty())
         return;
-    runReportingErrors([&] {
-        m_engine->unsubscribe(order);
-    });
+    runReportingErrors([&] { m_engine->unsubscribe(order); });
 }
 
 void InstrumentModel::subscribeProgress()
@@ -231,13 +242,13 @@ void InstrumentModel::subscribeProgress()
     m_progressOrder = subscribeData("progress", m_activeChannel);
 }
 
-SubscriptionOrder InstrumentModel::getPlotSubscription(ISubscribedPlot* plot, const std::string& name,
+SubscriptionOrder InstrumentModel::getPlotSubscription(ISubscribedPlot *plot, const std::string &name,
                                                        int channel) const
 {
     const auto it = m_plotSubscriptions.constFind(plot);
     if (it == m_plotSubscriptions.cend())
         return {};
-    for (const SubscriptionOrder& order : *it) {
+    for (const SubscriptionOrder &order : *it) {
         // An order refused while measuring is empty and does not count as present.
         if (!order.isEmpty() && order.channel() == channel && order.name() == name)
             return order;
@@ -245,12 +256,13 @@ SubscriptionOrder InstrumentModel::getPlotSubscription(ISubscribedPlot* plot, co
     return {};
 }
 
-bool InstrumentModel::plotHasSubscription(ISubscribedPlot* plot, const std::string& name, int channel) const
+bool InstrumentModel::plotHasSubscription(ISubscribedPlot *plot, const std::string &name, int channel) const
 {
     return !getPlotSubscription(plot, name, channel).isEmpty();
 }
 
-SubscriptionOrder InstrumentModel::subscribeDataForPlot(ISubscribedPlot* plot, const std::string& name, int channel)
+SubscriptionOrder InstrumentModel::subscribeDataForPlot(ISubscribedPlot *plot, const std::string &name,
+                                                        int channel)
 {
     SubscriptionOrder present = getPlotSubscription(plot, name, channel);
     if (!present.isEmpty())
@@ -258,22 +270,22 @@ SubscriptionOrder InstrumentModel::subscribeDataForPlot(ISubscribedPlot* plot, c
     SubscriptionOrder order = subscribeData(name, channel);
     if (!m_plotSubscriptions.contains(plot))
         watchPlot(plot);
-    QList<SubscriptionOrder>& orders = m_plotSubscriptions[plot];
-    orders.erase(std::remove_if(orders.begin(), orders.end(),
-                                [](const SubscriptionOrder& o) { return o.isEmpty(); }),
-                 orders.end());
+    QList<SubscriptionOrder> &orders = m_plotSubscriptions[plot];
+    orders.erase(
+        std::remove_if(orders.begin(), orders.end(), [](const SubscriptionOrder &o) { return o.isEmpty(); }),
+        orders.end());
     orders.append(order);
     return order;
 }
 
-bool InstrumentModel::unsubscribeDataForPlot(ISubscribedPlot* plot, const std::string& name, int channel)
+bool InstrumentModel::unsubscribeDataForPlot(ISubscribedPlot *plot, const std::string &name, int channel)
 {
     const auto it = m_plotSubscriptions.find(plot);
     if (it == m_plotSubscriptions.end())
         return false;
-    QList<SubscriptionOrder>& orders = *it;
+    QList<SubscriptionOrder> &orders = *it;
     for (int i = 0; i < orders.size(); ++i) {
-        SubscriptionOrder& order = orders[i];
+        SubscriptionOrder &order = orders[i];
         if (order.isEmpty() || order.channel() != channel || order.name() != name)
             continue;
         unsubscribeData(order);
@@ -283,23 +295,21 @@ bool InstrumentModel::unsubscribeDataForPlot(ISubscribedPlot* plot, const std::s
     return false;
 }
 
-void InstrumentModel::forgetPlot(ISubscribedPlot* plot)
+void InstrumentModel::forgetPlot(ISubscribedPlot *plot)
 {
     const auto it = m_plotSubscriptions.find(plot);
     if (it == m_plotSubscriptions.end())
         return;
-    for (SubscriptionOrder& order : *it)
+    for (SubscriptionOrder &order : *it)
         unsubscribeData(order);
     m_plotSubscriptions.erase(it);
 }
 
 // ---- engine queries and paths ----
 
-ParameterInfo InstrumentModel::parameterInfo(const QString& name) const
+ParameterInfo InstrumentModel::parameterInfo(const QString &name) const
 {
-    return runReportingErrors([&] {
-        return m_engine->parameterInfo(name.toStdString());
-    });
+    return runReportingErrors([&] { return m_engine->parameterInfo(name.toStdString()); });
 }
 
 CalibrationTable InstrumentModel::getCalibrations(int channel) const
@@ -313,7 +323,7 @@ CalibrationTable InstrumentModel::getCalibrations(int channel) const
     });
 }
 
-bool InstrumentModel::saveCalibrations(const CalibrationTable& t)
+bool InstrumentModel::saveCalibrations(const CalibrationTable &t)
 {
     return runReportingErrors([&] {
         m_engine->saveCalibrations(t);
@@ -334,9 +344,9 @@ bool InstrumentModel::reportCalibrationProblems() const
     if (problems.empty())
         return false;
     emit calibrationProblemsFound(problems);
-    return std::any_of(problems.cbegin(), problems.cend(), [](const signalAnalyzer::CalibrationProblem& p) {
-        return p.kind == signalAnalyzer::CalibrationProblem::Kind::CatalogueNotSaved
-            || p.kind == signalAnalyzer::CalibrationProblem::Kind::TableNotSaved;
+    return std::any_of(problems.cbegin(), problems.cend(), [](const signalAnalyzer::CalibrationProblem &p) {
+        return p.kind == signalAnalyzer::CalibrationProblem::Kind::CatalogueNotSaved ||
+               p.kind == signalAnalyzer::CalibrationProblem::Kind::TableNotSaved;
     });
 }
 
@@ -355,7 +365,7 @@ QString InstrumentModel::pathInternalCalibrations() const
     return m_calibrationsPath;
 }
 
-ParameterScaleController* InstrumentModel::paramsScaleController() const
+ParameterScaleController *InstrumentModel::paramsScaleController() const
 {
     return m_scaleController;
 }
@@ -416,10 +426,10 @@ void InstrumentModel::checkState() const
         state = m_engine->hardwareState(m_activeChannel);
         if (m_started && state == stateStopped)
             emit stopCommand();
-    } catch (const ChannelException&) {
+    } catch (const ChannelException &) {
         emit setMessage(tr("Channel %1 not present").arg(m_activeChannel));
         return;
-    } catch (const signalAnalyzer::Exception&) {
+    } catch (const signalAnalyzer::Exception &) {
         setInstrError();
         return;
     } catch (...) {
@@ -453,14 +463,14 @@ void InstrumentModel::reportError(std::exception_ptr error) const
             if (!error)
                 throw RuntimeError(QT_TR_NOOP("instrument failure with no detail"));
             std::rethrow_exception(error);
-        } catch (const BusyException&) {
+        } catch (const BusyException &) {
             text = tr("no reply from instrument");
-        } catch (const DriverException& e) {
+        } catch (const DriverException &e) {
             text = fromEngine(e.function()) + tr(" driver error: ") + satr(e.detail());
-        } catch (const InitializeException& e) {
+        } catch (const InitializeException &e) {
             text = tr("can't initialize ") + satr(e.detail());
             m_ok = false;
-        } catch (const InvObjectException& e) {
+        } catch (const InvObjectException &e) {
             if (e.object() == "MeasureCore") {
                 // The engine closed itself: say so once, then stay silent.
                 stopMeasurement = false;
@@ -471,28 +481,28 @@ void InstrumentModel::reportError(std::exception_ptr error) const
             } else {
                 text = tr("invalid object %1").arg(fromEngine(e.object()));
             }
-        } catch (const InvParameterException& e) {
+        } catch (const InvParameterException &e) {
             text = tr("invalid parameter %1").arg(fromEngine(e.parameter()));
-        } catch (const ChannelException& e) {
+        } catch (const ChannelException &e) {
             text = tr("exception in channel %1: %2").arg(e.channel()).arg(fromEngine(e.what()));
-        } catch (const AllocException& e) {
+        } catch (const AllocException &e) {
             text = satr(e.what());
-        } catch (const GeneralException& e) {
+        } catch (const GeneralException &e) {
             text = satr(e.what());
-        } catch (const TimeoutException&) {
+        } catch (const TimeoutException &) {
             text = tr("timeout expired");
-        } catch (const OutOfRangeException& e) {
+        } catch (const OutOfRangeException &e) {
             text = tr("out of range %1").arg(fromEngine(e.name()));
-        } catch (const InstrumentException& e) {
+        } catch (const InstrumentException &e) {
             text = fromEngine(e.what());
-        } catch (const HardwareException& e) {
+        } catch (const HardwareException &e) {
             text = tr("hardware error ") + satr(e.subject());
-        } catch (const signalAnalyzer::Exception& e) {
+        } catch (const signalAnalyzer::Exception &e) {
             text = satr(e.what());
-        } catch (const RuntimeError& e) {
+        } catch (const RuntimeError &e) {
             // The message is its own translation source.
             text = tr(e.what());
-        } catch (const std::exception& e) {
+        } catch (const std::exception &e) {
             text = tr("std exception in library ") + satr(e.what());
         } catch (...) {
             hasText = false;

@@ -9,7 +9,7 @@ namespace {
 
 // The engine's unit of a value: Hz, s, V and W keep their prefix steps; any other unit
 // ("dBm", "%", "rad") is shown as its translation.
-UnitScale engineUnitScale(const std::string& unit, int decimals)
+UnitScale engineUnitScale(const std::string &unit, int decimals)
 {
     UnitScale scale(QString::fromStdString(unit), decimals);
     if (scale.unitType() == UnitCustom)
@@ -19,12 +19,11 @@ UnitScale engineUnitScale(const std::string& unit, int decimals)
 
 } // namespace
 
-ParametersModel::ParametersModel(InstrumentModel* model)
-    : QAbstractItemModel(model)
-    , m_model(model)
+ParametersModel::ParametersModel(InstrumentModel *model) : QAbstractItemModel(model), m_model(model)
 {
     if (model)
-        connect(model, &InstrumentModel::activeChannelChanged, this, &ParametersModel::onActiveChannelChanged);
+        connect(model, &InstrumentModel::activeChannelChanged, this,
+                &ParametersModel::onActiveChannelChanged);
 }
 
 ParametersModel::~ParametersModel()
@@ -36,13 +35,13 @@ void ParametersModel::unsubscribeAll()
 {
     if (!m_model)
         return;
-    for (Param& param : m_params) {
+    for (Param &param : m_params) {
         if (!param.order.isEmpty())
             m_model->unsubscribeData(param.order);
     }
 }
 
-void ParametersModel::setParamsInfo(const std::vector<ParamInfo>& infos)
+void ParametersModel::setParamsInfo(const std::vector<ParamInfo> &infos)
 {
     m_paramsInfo = infos;
     setAllParameters();
@@ -63,20 +62,20 @@ void ParametersModel::onActiveChannelChanged()
 
 void ParametersModel::setActive(bool on)
 {
-    for (Param& param : m_params) {
+    for (Param &param : m_params) {
         if (!param.order.isEmpty())
             param.order.setEnabled(on);
     }
 }
 
-void ParametersModel::onHolderChanged(const QString& hold)
+void ParametersModel::onHolderChanged(const QString &hold)
 {
     try {
-        for (Param& param : m_params) {
+        for (Param &param : m_params) {
             if (!param.order.isEmpty())
                 param.order.setHold(hold.toStdString());
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         if (m_model)
             m_model->setInstrError();
     }
@@ -87,7 +86,7 @@ void ParametersModel::setAllParameters()
     // Views are told about the new shape: a rebuild changes rows and columns.
     beginResetModel();
     bool enabled = false;
-    for (const Param& param : m_params) {
+    for (const Param &param : m_params) {
         if (!param.order.isEmpty())
             enabled = param.order.isEnabled();
     }
@@ -96,7 +95,7 @@ void ParametersModel::setAllParameters()
 
     int row = 0;
     int column = 0;
-    for (const ParamInfo& info : m_paramsInfo) {
+    for (const ParamInfo &info : m_paramsInfo) {
         if (!addParameter(row, column, info.name, enabled))
             continue;
         if (column + 3 > m_maxColumns) {
@@ -121,7 +120,7 @@ void ParametersModel::setAllParameters()
     endResetModel();
 }
 
-bool ParametersModel::addParameter(int row, int column, const char* name, bool enabled)
+bool ParametersModel::addParameter(int row, int column, const char *name, bool enabled)
 {
     if (!m_model)
         return false;
@@ -130,8 +129,9 @@ bool ParametersModel::addParameter(int row, int column, const char* name, bool e
         if (order.isEmpty())
             return false;
         order.setEnabled(enabled);
-        const auto info = std::find_if(m_paramsInfo.begin(), m_paramsInfo.end(),
-                                       [name](const ParamInfo& candidate) { return candidate == std::string(name); });
+        const auto info =
+            std::find_if(m_paramsInfo.begin(), m_paramsInfo.end(),
+                         [name](const ParamInfo &candidate) { return candidate == std::string(name); });
         UnitScale scale;
         QString title;
         if (info != m_paramsInfo.end()) {
@@ -143,7 +143,7 @@ bool ParametersModel::addParameter(int row, int column, const char* name, bool e
         }
         m_params.emplace_back(row, column, name, order, scale, title);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         m_model->setInstrError();
         return false;
     }
@@ -153,7 +153,7 @@ void ParametersModel::updateValues()
 {
     bool received = false;
     try {
-        for (Param& param : m_params) {
+        for (Param &param : m_params) {
             double value = 0.0;
             if (param.order.receive(value, 0)) {
                 param.value = value;
@@ -161,7 +161,7 @@ void ParametersModel::updateValues()
                 received = true;
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         if (m_model)
             m_model->setInstrError();
     }
@@ -172,50 +172,50 @@ void ParametersModel::updateValues()
         m_model->setDataAccepted();
 }
 
-const ParametersModel::Param& ParametersModel::parameter(const QModelIndex& index) const
+const ParametersModel::Param &ParametersModel::parameter(const QModelIndex &index) const
 {
     static const Param kNone;
     const int titleColumn = index.column() - index.column() % 2;
-    for (const Param& param : m_params) {
+    for (const Param &param : m_params) {
         if (param.row == index.row() && param.column == titleColumn)
             return param;
     }
     return kNone;
 }
 
-QModelIndex ParametersModel::index(int row, int column, const QModelIndex& parent) const
+QModelIndex ParametersModel::index(int row, int column, const QModelIndex &parent) const
 {
     if (parent.isValid() || row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return QModelIndex();
     return createIndex(row, column);
 }
 
-QModelIndex ParametersModel::parent(const QModelIndex&) const
+QModelIndex ParametersModel::parent(const QModelIndex &) const
 {
     return QModelIndex();
 }
 
-bool ParametersModel::hasChildren(const QModelIndex& parent) const
+bool ParametersModel::hasChildren(const QModelIndex &parent) const
 {
     // A flat table: only the root has children.
     return !parent.isValid() && m_rows > 0 && m_columns > 0;
 }
 
-int ParametersModel::rowCount(const QModelIndex& parent) const
+int ParametersModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rows;
 }
 
-int ParametersModel::columnCount(const QModelIndex& parent) const
+int ParametersModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_columns;
 }
 
-QVariant ParametersModel::data(const QModelIndex& index, int role) const
+QVariant ParametersModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return QVariant();
-    const Param& param = parameter(index);
+    const Param &param = parameter(index);
     if (index.column() % 2 == 1) {
         if (!param.text.isNull())
             return param.text;

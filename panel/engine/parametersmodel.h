@@ -23,16 +23,14 @@ class ParametersModel : public QAbstractItemModel
 public:
     struct ParamInfo
     {
-        ParamInfo(const char* paramName, int paramDecimals, const QString& paramTitle, int unitType)
-            : name(paramName)
-            , decimals(paramDecimals)
-            , title(paramTitle)
-            , unit(static_cast<UnitType>(unitType))
+        ParamInfo(const char *paramName, int paramDecimals, const QString &paramTitle, int unitType)
+            : name(paramName), decimals(paramDecimals), title(paramTitle),
+              unit(static_cast<UnitType>(unitType))
         {
         }
-        bool operator==(const std::string& other) const { return other == name; }
+        bool operator==(const std::string &other) const { return other == name; }
 
-        const char* name;
+        const char *name;
         int decimals;
         QString title;
         UnitType unit;
@@ -41,14 +39,9 @@ public:
     struct Param
     {
         Param() = default;
-        Param(int paramRow, int paramColumn, const std::string& paramName, const signalAnalyzer::SubscriptionOrder& o,
-              const UnitScale& s, const QString& t)
-            : row(paramRow)
-            , column(paramColumn)
-            , name(paramName)
-            , order(o)
-            , scale(s)
-            , title(t)
+        Param(int paramRow, int paramColumn, const std::string &paramName,
+              const signalAnalyzer::SubscriptionOrder &o, const UnitScale &s, const QString &t)
+            : row(paramRow), column(paramColumn), name(paramName), order(o), scale(s), title(t)
         {
         }
 
@@ -68,31 +61,31 @@ public:
     static constexpr int kEngineUnit = 11;
     static constexpr int kDefaultMaxColumns = 6;
 
-    explicit ParametersModel(InstrumentModel* model);
+    explicit ParametersModel(InstrumentModel *model);
     ~ParametersModel() override;
 
-    void setParamsInfo(const std::vector<ParamInfo>& infos);
+    void setParamsInfo(const std::vector<ParamInfo> &infos);
     void setMaxColumns(int columns);
     int maxColumns() const { return m_maxColumns; }
     void setActive(bool on);
     void updateValues();
-    const Param& parameter(const QModelIndex& index) const;
-    const std::vector<Param>& parameters() const { return m_params; }
+    const Param &parameter(const QModelIndex &index) const;
+    const std::vector<Param> &parameters() const { return m_params; }
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex& index) const override;
-    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 public slots:
     void onActiveChannelChanged();
-    void onHolderChanged(const QString& hold);
+    void onHolderChanged(const QString &hold);
 
 private:
     void setAllParameters();
-    bool addParameter(int row, int column, const char* name, bool enabled);
+    bool addParameter(int row, int column, const char *name, bool enabled);
     void unsubscribeAll();
 
     int m_rows = 0;

@@ -4,7 +4,7 @@
 
 Restarter::Restarter() = default;
 
-Restarter::Restarter(InstrumentModel* model)
+Restarter::Restarter(InstrumentModel *model)
 {
     setModel(model);
 }
@@ -15,7 +15,7 @@ Restarter::~Restarter()
         emit m_model->startCommand();
 }
 
-void Restarter::setModel(InstrumentModel* model)
+void Restarter::setModel(InstrumentModel *model)
 {
     m_model = model;
     if (!model)

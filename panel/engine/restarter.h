@@ -8,17 +8,17 @@ class Restarter
 {
 public:
     Restarter();
-    explicit Restarter(InstrumentModel* model);
+    explicit Restarter(InstrumentModel *model);
     ~Restarter();
 
-    Restarter(const Restarter&) = delete;
-    Restarter& operator=(const Restarter&) = delete;
+    Restarter(const Restarter &) = delete;
+    Restarter &operator=(const Restarter &) = delete;
 
-    void setModel(InstrumentModel* model);
+    void setModel(InstrumentModel *model);
     // The measurement is not resumed at the end of the scope.
     void reset();
 
 private:
-    InstrumentModel* m_model = nullptr;
+    InstrumentModel *m_model = nullptr;
     bool m_restart = false;
 };

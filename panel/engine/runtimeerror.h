@@ -8,6 +8,6 @@
 class RuntimeError : public std::runtime_error
 {
 public:
-    explicit RuntimeError(const char* message);
-    explicit RuntimeError(const QString& message);
+    explicit RuntimeError(const char *message);
+    explicit RuntimeError(const QString &message);
 };

@@ -18,15 +18,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-AdjustableGridView::AdjustableGridView(int rows, const QString& name, QWidget* parent)
-    : QWidget(parent)
-    , m_rowCount(rows)
+AdjustableGridView::AdjustableGridView(int rows, const QString &name, QWidget *parent)
+    : QWidget(parent), m_rowCount(rows)
 {
     setObjectName(QString("AdjustableGridView_%1").arg(name));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < rows; ++i) {
-        auto* row = new QHBoxLayout;
+        auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         m_layout->addLayout(row, 0);
         m_rows.append(row);
@@ -43,37 +42,38 @@ int AdjustableGridView::leastFilledRow() const
     return best;
 }
 
-QHBoxLayout* AdjustableGridView::rowOf(GridViewFrame* frame) const
+QHBoxLayout *AdjustableGridView::rowOf(GridViewFrame *frame) const
 {
-    for (QHBoxLayout* row : m_rows) {
+    for (QHBoxLayout *row : m_rows) {
         if (row->indexOf(frame) >= 0)
             return row;
     }
     return nullptr;
 }
 
-bool AdjustableGridView::isPlaced(GridViewFrame* frame) const
+bool AdjustableGridView::isPlaced(GridViewFrame *frame) const
 {
     if (!frame) {
         Logger::instance().critical("Widget is nullptr", LOGGER_LOCATION);
         return true;
     }
     if (rowOf(frame)) {
-        Logger::instance().info(QString("GridViewFrame %1 is already placed to AdjustableGridView").arg(frame->objectName()),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QString("GridViewFrame %1 is already placed to AdjustableGridView").arg(frame->objectName()),
+            LOGGER_LOCATION);
         return true;
     }
     return false;
 }
 
-void AdjustableGridView::addWidget(GridViewFrame* frame)
+void AdjustableGridView::addWidget(GridViewFrame *frame)
 {
     if (isPlaced(frame) || m_rows.isEmpty())
         return;
     putIntoRow(frame, m_rows.at(leastFilledRow()));
 }
 
-void AdjustableGridView::addWidget(GridViewFrame* frame, int row)
+void AdjustableGridView::addWidget(GridViewFrame *frame, int row)
 {
     if (row < 0) {
         addWidget(frame);
@@ -82,14 +82,14 @@ void AdjustableGridView::addWidget(GridViewFrame* frame, int row)
     if (isPlaced(frame))
         return;
     if (row >= m_rowCount) {
-        Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - max row count exceeded").arg(row),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QString("Can't add GridViewFrame to row: %1 - max row count exceeded").arg(row), LOGGER_LOCATION);
         return;
     }
     putIntoRow(frame, m_rows.at(row));
 }
 
-void AdjustableGridView::putIntoRow(GridViewFrame* frame, QHBoxLayout* row)
+void AdjustableGridView::putIntoRow(GridViewFrame *frame, QHBoxLayout *row)
 {
     if (!row) {
         Logger::instance().critical("Layout is nullptr!", LOGGER_LOCATION);
@@ -104,20 +104,20 @@ void AdjustableGridView::putIntoRow(GridViewFrame* frame, QHBoxLayout* row)
     frame->setAcceptDrops(true);
     row->addWidget(frame, 1);
     frame->show();
-    if (IGridViewWidget* graph = frame->frameWidget())
+    if (IGridViewWidget *graph = frame->frameWidget())
         graph->setGridWidgetContainer(this);
-    connect(frame, &GridViewFrame::gridViewFrameCloseRequested, this, &AdjustableGridView::onGridWidgetCloseRequested,
-            Qt::UniqueConnection);
+    connect(frame, &GridViewFrame::gridViewFrameCloseRequested, this,
+            &AdjustableGridView::onGridWidgetCloseRequested, Qt::UniqueConnection);
     ++m_frameCount;
 }
 
-bool AdjustableGridView::removeWidget(GridViewFrame* frame)
+bool AdjustableGridView::removeWidget(GridViewFrame *frame)
 {
     if (!frame) {
         Logger::instance().critical("Widget is nullptr", LOGGER_LOCATION);
         return false;
     }
-    QHBoxLayout* row = rowOf(frame);
+    QHBoxLayout *row = rowOf(frame);
     if (!row) {
         Logger::instance().critical(QString("Layout for widget: %1 - ain't found!").arg(frame->objectName()),
                                     LOGGER_LOCATION);
@@ -132,7 +132,7 @@ bool AdjustableGridView::removeWidget(GridViewFrame* frame)
     return true;
 }
 
-void AdjustableGridView::onGridWidgetCloseRequested(GridViewFrame* frame)
+void AdjustableGridView::onGridWidgetCloseRequested(GridViewFrame *frame)
 {
     Restarter restarter;
     if (frame && frame->frameWidget())
@@ -144,7 +144,7 @@ void AdjustableGridView::onGridWidgetCloseRequested(GridViewFrame* frame)
         restarter.reset();
 }
 
-void AdjustableGridView::switchWidgets(GridViewFrame* first, GridViewFrame* second)
+void AdjustableGridView::switchWidgets(GridViewFrame *first, GridViewFrame *second)
 {
     if (!first || !second)
         return;
@@ -152,21 +152,21 @@ void AdjustableGridView::switchWidgets(GridViewFrame* first, GridViewFrame* seco
         first->setHeaderBeeingMoved(false);
         return;
     }
-    IGridViewWidget* secondsGraph = second->setFrameWidget(first->frameWidget());
+    IGridViewWidget *secondsGraph = second->setFrameWidget(first->frameWidget());
     first->setFrameWidget(secondsGraph);
 }
 
-QList<GridViewFrame*> AdjustableGridView::getFrameWidgets() const
+QList<GridViewFrame *> AdjustableGridView::getFrameWidgets() const
 {
-    QList<GridViewFrame*> frames;
-    for (QHBoxLayout* row : m_rows) {
+    QList<GridViewFrame *> frames;
+    for (QHBoxLayout *row : m_rows) {
         for (int i = 0; i < row->count(); ++i) {
-            QWidget* widget = row->itemAt(i) ? row->itemAt(i)->widget() : nullptr;
-            auto* frame = qobject_cast<GridViewFrame*>(widget);
+            QWidget *widget = row->itemAt(i) ? row->itemAt(i)->widget() : nullptr;
+            auto *frame = qobject_cast<GridViewFrame *>(widget);
             if (!frame) {
-                Logger::instance().warning(
-                    QString("Widget is not a gridViewFrame: %1").arg(widget ? widget->objectName() : QString("nullptr")),
-                    LOGGER_LOCATION);
+                Logger::instance().warning(QString("Widget is not a gridViewFrame: %1")
+                                               .arg(widget ? widget->objectName() : QString("nullptr")),
+                                           LOGGER_LOCATION);
                 continue;
             }
             frames.append(frame);
@@ -184,15 +184,15 @@ QHash<QString, QVariant> AdjustableGridView::widgetPlacementData() const
 {
     QHash<QString, QVariant> placement;
     for (int rowIndex = 0; rowIndex < m_rows.size(); ++rowIndex) {
-        QHBoxLayout* row = m_rows.at(rowIndex);
+        QHBoxLayout *row = m_rows.at(rowIndex);
         QVariantList types;
         for (int i = 0; i < row->count(); ++i) {
-            QLayoutItem* item = row->itemAt(i);
+            QLayoutItem *item = row->itemAt(i);
             if (!item) {
                 Logger::instance().warning("Item is nullptr!", LOGGER_LOCATION);
                 continue;
             }
-            auto* frame = qobject_cast<GridViewFrame*>(item->widget());
+            auto *frame = qobject_cast<GridViewFrame *>(item->widget());
             if (!frame) {
                 Logger::instance().warning("Layout item is not a GridViewFrame!", LOGGER_LOCATION);
                 continue;
@@ -209,7 +209,7 @@ QHash<QString, QVariant> AdjustableGridView::widgetPlacementData() const
     return placement;
 }
 
-std::pair<int, int> AdjustableGridView::gridWidgetPlaceCoords(GridViewFrame* frame) const
+std::pair<int, int> AdjustableGridView::gridWidgetPlaceCoords(GridViewFrame *frame) const
 {
     if (!frame) {
         Logger::instance().critical("Widget is nullptr", LOGGER_LOCATION);
@@ -234,7 +234,7 @@ void AdjustableGridView::clearDrag()
 
 void AdjustableGridView::startDrag()
 {
-    GridViewFrame* frame = m_draggedFrame;
+    GridViewFrame *frame = m_draggedFrame;
     QImage image(frame->size(), QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&image);
@@ -249,9 +249,9 @@ void AdjustableGridView::startDrag()
     QByteArray payload;
     QDataStream stream(&payload, QIODevice::WriteOnly);
     stream << m_dragStartPoint;
-    auto* mime = new QMimeData;
+    auto *mime = new QMimeData;
     mime->setData(kDragMimeType, payload);
-    auto* drag = new QDrag(this);
+    auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(QPixmap::fromImage(image));
     drag->setHotSpot(m_dragStartPoint);
@@ -259,9 +259,9 @@ void AdjustableGridView::startDrag()
     delete drag;
 }
 
-bool AdjustableGridView::acceptDragEvent(QEvent* event)
+bool AdjustableGridView::acceptDragEvent(QEvent *event)
 {
-    auto* dropEvent = static_cast<QDropEvent*>(event);
+    auto *dropEvent = static_cast<QDropEvent *>(event);
     if (!dropEvent->mimeData() || !dropEvent->mimeData()->hasFormat(kDragMimeType)) {
         dropEvent->ignore();
         return false;
@@ -275,15 +275,15 @@ bool AdjustableGridView::acceptDragEvent(QEvent* event)
     return true;
 }
 
-bool AdjustableGridView::eventFilter(QObject* watched, QEvent* event)
+bool AdjustableGridView::eventFilter(QObject *watched, QEvent *event)
 {
-    auto* frame = qobject_cast<GridViewFrame*>(watched);
+    auto *frame = qobject_cast<GridViewFrame *>(watched);
     if (!frame)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        QWidget* header = frame->headerFrame();
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        QWidget *header = frame->headerFrame();
         if (header) {
             const QPoint inHeader = mouse->pos() - header->pos();
             if (header->rect().contains(inHeader)) {

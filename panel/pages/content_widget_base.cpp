@@ -1,18 +1,17 @@
 #include "pages/content_widget_base.h"
 
-#include "base/funchelpers.h"
 #include "base/engineaccess.h"
-#include "engine/instrumentmodel.h"
+#include "base/funchelpers.h"
 #include "controls/drivewidget.h"
 #include "controls/settingswidget.h"
+#include "engine/instrumentmodel.h"
 
 #include <logger.h>
 
 #include <QWidget>
 
-ContentWidgetBase::ContentWidgetBase(ContentWidgetType type, QWidget* parent)
-    : m_contentWidgetType(type)
-    , m_parentWidget(parent)
+ContentWidgetBase::ContentWidgetBase(ContentWidgetType type, QWidget *parent)
+    : m_contentWidgetType(type), m_parentWidget(parent)
 {
     m_objectName = QString("%1_%2").arg("ContentWidgetBase", contentWidgetTypeToString(type));
 }
@@ -37,7 +36,7 @@ void ContentWidgetBase::initialize()
     createSettingsWidget();
 }
 
-void ContentWidgetBase::setModel(InstrumentModel* model, DriveWidget* driveWidget)
+void ContentWidgetBase::setModel(InstrumentModel *model, DriveWidget *driveWidget)
 {
     if (model && m_model)
         return;
@@ -57,22 +56,22 @@ ContentWidgetType ContentWidgetBase::contentWidgetType() const
     return m_contentWidgetType;
 }
 
-QWidget* ContentWidgetBase::widget()
+QWidget *ContentWidgetBase::widget()
 {
     return m_contentView;
 }
 
-QWidget* ContentWidgetBase::topRightWidget()
+QWidget *ContentWidgetBase::topRightWidget()
 {
     return m_driveWidget;
 }
 
-QWidget* ContentWidgetBase::settingsWidget()
+QWidget *ContentWidgetBase::settingsWidget()
 {
     return m_settingsWidget;
 }
 
-void ContentWidgetBase::setModelToSettingsWidget(InstrumentModel* model)
+void ContentWidgetBase::setModelToSettingsWidget(InstrumentModel *model)
 {
     if (!m_settingsWidget) {
         Logger::instance().critical("SettingsWidget is nullptr", LOGGER_LOCATION);

@@ -1,10 +1,10 @@
 #include "pages/demodulation_osc_view.h"
 
 #include "base/funchelpers.h"
-#include "plots/plotmodel.h"
 #include "pages/parameters_table.h"
 #include "plots/markerstable.h"
 #include "plots/oscplot.h"
+#include "plots/plotmodel.h"
 
 #include <logger.h>
 
@@ -16,17 +16,17 @@ namespace {
 // What differs between the time-domain kinds.
 struct OscKind
 {
-    const char* title;     // context "QObject"
-    const char* parameter; // the per-channel trace
+    const char *title;     // context "QObject"
+    const char *parameter; // the per-channel trace
     double minimumYRange;
-    const char* valueName;
+    const char *valueName;
     int valueDecimals;
-    const char* valueLabel; // context "DemodulationOscView"
+    const char *valueLabel; // context "DemodulationOscView"
 };
 
 constexpr double kDefaultMinimumYRange = 0.002;
 
-const OscKind* oscKind(GraphTraceType type)
+const OscKind *oscKind(GraphTraceType type)
 {
     static const OscKind kinds[] = {
         {QT_TRANSLATE_NOOP("QObject", "Oscillogram"), "oscillogram", 0.002, "variance", 6,
@@ -49,7 +49,7 @@ const OscKind* oscKind(GraphTraceType type)
 
 DemodulationOscView::DemodulationOscView(ContentWidgetType contentType, GraphTraceType traceType,
                                          MarkerToolBarType markerToolBarType, GridWidgetType gridType,
-                                         QWidget* parent)
+                                         QWidget *parent)
     : GridWidgetBase(contentType, traceType, markerToolBarType, gridType, parent)
 {
     setObjectName(QString("%1_%2_%3")
@@ -59,7 +59,7 @@ DemodulationOscView::DemodulationOscView(ContentWidgetType contentType, GraphTra
 
 double DemodulationOscView::minimumYRange(GraphTraceType traceType)
 {
-    const OscKind* kind = oscKind(traceType);
+    const OscKind *kind = oscKind(traceType);
     return kind ? kind->minimumYRange : kDefaultMinimumYRange;
 }
 
@@ -68,30 +68,30 @@ QString DemodulationOscView::widgetTitle() const
     return objectName();
 }
 
-AnnotatedPlot* DemodulationOscView::plot() const
+AnnotatedPlot *DemodulationOscView::plot() const
 {
     return m_plot;
 }
 
 QString DemodulationOscView::gridWidgetTitle() const
 {
-    const OscKind* kind = oscKind(m_graphTraceType);
+    const OscKind *kind = oscKind(m_graphTraceType);
     if (!kind)
         throw std::logic_error("unknown grid widget type");
     return QCoreApplication::translate("QObject", kind->title);
 }
 
-QWidget* DemodulationOscView::gridWidget()
+QWidget *DemodulationOscView::gridWidget()
 {
     m_contentView = createContentView();
     return m_contentView;
 }
 
-QWidget* DemodulationOscView::createContentView()
+QWidget *DemodulationOscView::createContentView()
 {
     if (m_contentView)
         return m_contentView;
-    auto* view = new QWidget(m_parentWidget);
+    auto *view = new QWidget(m_parentWidget);
     view->setObjectName(QString("ContentWidget_%1").arg(objectName()));
     return view;
 }
@@ -110,7 +110,7 @@ void DemodulationOscView::setModelRange()
 
 void DemodulationOscView::setParametersInfo()
 {
-    const OscKind* kind = oscKind(m_graphTraceType);
+    const OscKind *kind = oscKind(m_graphTraceType);
     if (!kind)
         return;
     setParamsModelInfo({{kind->valueName, kind->valueDecimals,
@@ -118,7 +118,7 @@ void DemodulationOscView::setParametersInfo()
                          ParametersModel::kEngineUnit}});
 }
 
-void DemodulationOscView::configureParametersModel(ParametersModel* model)
+void DemodulationOscView::configureParametersModel(ParametersModel *model)
 {
     if (model)
         model->setParamsInfo(paramsInfo());
@@ -126,11 +126,11 @@ void DemodulationOscView::configureParametersModel(ParametersModel* model)
 
 void DemodulationOscView::setParameterType()
 {
-    if (const OscKind* kind = oscKind(m_graphTraceType))
+    if (const OscKind *kind = oscKind(m_graphTraceType))
         m_parameterType = kind->parameter;
 }
 
-void DemodulationOscView::setModelToMarkersTable(MarkerToolBarModel* markerModel)
+void DemodulationOscView::setModelToMarkersTable(MarkerToolBarModel *markerModel)
 {
     if (m_markersTable)
         m_markersTable->setModel(markerModel);

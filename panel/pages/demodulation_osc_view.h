@@ -9,29 +9,29 @@ class OscPlot;
 class DemodulationOscView : public GridWidgetBase
 {
 public:
-    DemodulationOscView(ContentWidgetType contentType, GraphTraceType traceType, MarkerToolBarType markerToolBarType,
-                        GridWidgetType gridType, QWidget* parent);
+    DemodulationOscView(ContentWidgetType contentType, GraphTraceType traceType,
+                        MarkerToolBarType markerToolBarType, GridWidgetType gridType, QWidget *parent);
 
     QString widgetTitle() const override;
-    AnnotatedPlot* plot() const override;
+    AnnotatedPlot *plot() const override;
     QString gridWidgetTitle() const override;
-    QWidget* gridWidget() override;
+    QWidget *gridWidget() override;
 
     // The smallest y span the plot may zoom to for a trace type, in the trace's unit.
     static double minimumYRange(GraphTraceType traceType);
 
 protected:
-    QWidget* createContentView() override;
+    QWidget *createContentView() override;
     void createPlot() override;
     void configureMarkersTable() override {}
     void setModelRange() override;
     void configurePlotModel() override {}
     void setParametersInfo() override;
-    void configureParametersModel(ParametersModel* model) override;
+    void configureParametersModel(ParametersModel *model) override;
     void setParameterType() override;
-    void setModelToMarkersTable(MarkerToolBarModel* markerModel) override;
+    void setModelToMarkersTable(MarkerToolBarModel *markerModel) override;
     void updateParameters() override;
 
 private:
-    OscPlot* m_oscPlot = nullptr;
+    OscPlot *m_oscPlot = nullptr;
 };

@@ -1,14 +1,14 @@
 #include "pages/grid_page.h"
 
+#include "controls/settingswidget.h"
 #include "engine/instrumentmodel.h"
 #include "pages/grid_view.h"
-#include "controls/settingswidget.h"
 
 #include <logger.h>
 
 #include <QCoreApplication>
 
-GridPage::GridPage(const GridPageKind& kind, ContentWidgetType type, QWidget* parent)
+GridPage::GridPage(const GridPageKind &kind, ContentWidgetType type, QWidget *parent)
     : ContentWidgetBase(type, parent), m_kind(kind)
 {
     setObjectName(QString("%1_%2").arg(kind.className, contentWidgetTypeToString(type)));
@@ -24,14 +24,14 @@ void GridPage::createSettingsWidget()
     m_settingsWidget = m_kind.makeSettings(m_parentWidget);
 }
 
-QWidget* GridPage::createContentView()
+QWidget *GridPage::createContentView()
 {
     m_gridView = new GridView(kMaxGraphs, false, m_contentWidgetType, {}, m_parentWidget);
     m_gridView->setAvailableWidgetsTypes(offeredTypes(), offeredListFixed());
     return m_gridView;
 }
 
-void GridPage::setModelToContentView(InstrumentModel* model, DriveWidget* driveWidget)
+void GridPage::setModelToContentView(InstrumentModel *model, DriveWidget *driveWidget)
 {
     if (!m_gridView)
         return;
@@ -42,7 +42,7 @@ void GridPage::setModelToContentView(InstrumentModel* model, DriveWidget* driveW
     m_gridView->setInstrumentModel(model, driveWidget, m_settingsWidget);
 }
 
-void GridPage::setModelToSettingsWidget(InstrumentModel* model)
+void GridPage::setModelToSettingsWidget(InstrumentModel *model)
 {
     if (!m_settingsWidget) {
         Logger::instance().critical("SettingsWidget is nullptr", LOGGER_LOCATION);
@@ -50,8 +50,8 @@ void GridPage::setModelToSettingsWidget(InstrumentModel* model)
     }
     m_settingsWidget->setModel(model);
     if (model) {
-        QObject::connect(m_settingsWidget, &SettingsWidget::clearMessage, model, &InstrumentModel::clearMessage,
-                         Qt::UniqueConnection);
+        QObject::connect(m_settingsWidget, &SettingsWidget::clearMessage, model,
+                         &InstrumentModel::clearMessage, Qt::UniqueConnection);
     }
 }
 

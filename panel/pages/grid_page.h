@@ -11,13 +11,13 @@ class GridView;
 struct GridPageKind
 {
     // The page class: first part of the object name, and the title's translation context.
-    const char* className;
-    const char* title; // untranslated, marked with QT_TRANSLATE_NOOP(className, ...)
+    const char *className;
+    const char *title; // untranslated, marked with QT_TRANSLATE_NOOP(className, ...)
     QList<GridWidgetType> offeredTypes;
     QList<GridWidgetType> defaultTypes;
     // True: the operator may not change the list of offered graph types.
     bool offeredListFixed;
-    SettingsWidget* (*makeSettings)(QWidget* parent);
+    SettingsWidget *(*makeSettings)(QWidget *parent);
 };
 
 // Behaviour shared by the pages whose content is a user-arranged grid of graphs;
@@ -27,18 +27,17 @@ class GridPage : public ContentWidgetBase
 public:
     static constexpr int kMaxGraphs = 4;
 
-    GridPage(const GridPageKind& kind, ContentWidgetType type, QWidget* parent);
+    GridPage(const GridPageKind &kind, ContentWidgetType type, QWidget *parent);
 
     bool useGridView() const override { return true; }
-    GridView* gridView() const { return m_gridView; }
+    GridView *gridView() const { return m_gridView; }
     QString widgetTitle() const override;
 
 protected:
     // Makes a page and builds it, as the screen factory wants it.
-    template <typename Page>
-    static IContentWidget* createInitialized(ContentWidgetType type, QWidget* parent)
+    template <typename Page> static IContentWidget *createInitialized(ContentWidgetType type, QWidget *parent)
     {
-        auto* page = new Page(type, parent);
+        auto *page = new Page(type, parent);
         page->initialize();
         return page;
     }
@@ -48,15 +47,15 @@ protected:
     QList<GridWidgetType> defaultTypes() const { return m_kind.defaultTypes; }
     void createSettingsWidget() override;
 
-    QWidget* createContentView() override;
-    void setModelToContentView(InstrumentModel* model, DriveWidget* driveWidget) override;
-    void setModelToSettingsWidget(InstrumentModel* model) override;
+    QWidget *createContentView() override;
+    void setModelToContentView(InstrumentModel *model, DriveWidget *driveWidget) override;
+    void setModelToSettingsWidget(InstrumentModel *model) override;
     void configureViews() override;
     void activateContentView(bool active) override;
     void activateSettingsView(bool active) override;
 
-    GridView* m_gridView = nullptr;
+    GridView *m_gridView = nullptr;
 
 private:
-    const GridPageKind& m_kind;
+    const GridPageKind &m_kind;
 };

@@ -1,12 +1,12 @@
 #include "pages/grid_view.h"
 
 #include "engine/instrumentmodel.h"
-#include "plots/plotmodel.h"
 #include "engine/restarter.h"
 #include "pages/adjustable_grid_view.h"
 #include "pages/grid_view_frame.h"
 #include "pages/grid_widget_factory.h"
 #include "pages/marker_content_widget_base.h"
+#include "plots/plotmodel.h"
 
 #include <logger.h>
 
@@ -16,29 +16,28 @@
 #include <map>
 
 namespace {
-PlotModel* plotModelOf(IGridViewWidget* widget)
+PlotModel *plotModelOf(IGridViewWidget *widget)
 {
-    auto* graph = dynamic_cast<MarkerContentWidgetBase*>(widget);
-    return graph ? dynamic_cast<PlotModel*>(graph->plotModel()) : nullptr;
+    auto *graph = dynamic_cast<MarkerContentWidgetBase *>(widget);
+    return graph ? dynamic_cast<PlotModel *>(graph->plotModel()) : nullptr;
 }
 
 QString unavailableText(GridWidgetType type)
 {
-    return QString("Can't add grid widget of type %1 - the type is unavailable").arg(gridWidgetTypeDisplayName(type));
+    return QString("Can't add grid widget of type %1 - the type is unavailable")
+        .arg(gridWidgetTypeDisplayName(type));
 }
 } // namespace
 
 GridView::GridView(int maxNumWidgets, bool createAvailable, ContentWidgetType type,
-                   const QList<GridWidgetType>& availableTypes, QWidget* parent)
-    : QWidget(parent)
-    , m_maxNumWidgets(maxNumWidgets)
-    , m_availableTypes(availableTypes)
-    , m_contentWidgetType(type)
+                   const QList<GridWidgetType> &availableTypes, QWidget *parent)
+    : QWidget(parent), m_maxNumWidgets(maxNumWidgets), m_availableTypes(availableTypes),
+      m_contentWidgetType(type)
 {
     m_grid = new AdjustableGridView(kRows, contentWidgetTypeToString(type), this);
     connect(m_grid, &AdjustableGridView::gridWidgetClosed, this, &GridView::onGridWidgetClosed);
     connect(this, &GridView::activateContent, this, &GridView::setGridViewActive, Qt::QueuedConnection);
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
     if (createAvailable) {
@@ -51,8 +50,8 @@ GridView::~GridView()
 {
     // The graphs belong to the factory and may outlive the grid: they keep their
     // widgets and forget the frames that go with the grid.
-    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
-        IGridViewWidget* graph = frame->setFrameWidget(nullptr);
+    for (GridViewFrame *frame : m_grid->getFrameWidgets()) {
+        IGridViewWidget *graph = frame->setFrameWidget(nullptr);
         if (graph && graph->gridWidget())
             graph->gridWidget()->setParent(nullptr);
         if (graph)
@@ -67,7 +66,8 @@ int GridView::markerToolBarTypeFor(GridWidgetType type)
     return value == 1 || (value >= 6 && value <= 9) ? 0 : 1;
 }
 
-IGridViewWidget* GridView::addGridWidget(GridWidgetType type, int row, bool setModel, bool deserializationNeeded)
+IGridViewWidget *GridView::addGridWidget(GridWidgetType type, int row, bool setModel,
+                                         bool deserializationNeeded)
 {
     if (checkGridViewFull())
         return nullptr;
@@ -81,19 +81,19 @@ IGridViewWidget* GridView::addGridWidget(GridWidgetType type, int row, bool setM
     params.insert(GridWidgetFactory::kGridWidgetType, static_cast<int>(type));
     params.insert(GridWidgetFactory::kContentWidgetType, static_cast<int>(m_contentWidgetType));
     params.insert(GridWidgetFactory::kMarkerToolBarType, markerToolBarTypeFor(type));
-    IGridViewWidget* widget = GridWidgetFactory::create(params);
+    IGridViewWidget *widget = GridWidgetFactory::create(params);
     if (!widget) {
         Logger::instance().critical(
             QString("Not managed to create GridViewWidget of type: %1").arg(gridWidgetTypeDisplayName(type)),
             LOGGER_LOCATION);
         return nullptr;
     }
-    if (QWidget* content = widget->gridWidget())
+    if (QWidget *content = widget->gridWidget())
         content->setParent(parentWidget());
     return addGridWidget(widget, row, setModel, deserializationNeeded);
 }
 
-IGridViewWidget* GridView::addGridWidget(IGridViewWidget* widget, int row, bool setModel,
+IGridViewWidget *GridView::addGridWidget(IGridViewWidget *widget, int row, bool setModel,
                                          bool deserializationNeeded)
 {
     if (!widget) {
@@ -104,7 +104,7 @@ IGridViewWidget* GridView::addGridWidget(IGridViewWidget* widget, int row, bool 
         return nullptr;
     takeAvailableType(widget->gridWidgetType());
     widget->setDeserializationNeeded(deserializationNeeded);
-    auto* frame = new GridViewFrame(widget, nullptr);
+    auto *frame = new GridViewFrame(widget, nullptr);
     m_grid->addWidget(frame, row);
     {
         Restarter restarter;
@@ -122,12 +122,12 @@ bool GridView::rowExists(int row) const
     // Refused before anything is made, so a bad row leaves no graph behind.
     if (row < m_grid->rowCount())
         return true;
-    Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - max row count exceeded").arg(row),
-                                LOGGER_LOCATION);
+    Logger::instance().critical(
+        QString("Can't add GridViewFrame to row: %1 - max row count exceeded").arg(row), LOGGER_LOCATION);
     return false;
 }
 
-void GridView::removeGridWidget(IGridViewWidget* widget)
+void GridView::removeGridWidget(IGridViewWidget *widget)
 {
     if (!widget) {
         Logger::instance().critical("Widget is nullptr", LOGGER_LOCATION);
@@ -136,9 +136,9 @@ void GridView::removeGridWidget(IGridViewWidget* widget)
     m_grid->onGridWidgetCloseRequested(widget->gridWidgetFrame());
 }
 
-IGridViewWidget* GridView::getWidget(GridWidgetType type) const
+IGridViewWidget *GridView::getWidget(GridWidgetType type) const
 {
-    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
+    for (GridViewFrame *frame : m_grid->getFrameWidgets()) {
         if (frame->frameWidget() && frame->frameWidget()->gridWidgetType() == type)
             return frame->frameWidget();
     }
@@ -147,7 +147,7 @@ IGridViewWidget* GridView::getWidget(GridWidgetType type) const
 
 void GridView::clearWidgets()
 {
-    for (GridViewFrame* frame : m_grid->getFrameWidgets())
+    for (GridViewFrame *frame : m_grid->getFrameWidgets())
         m_grid->onGridWidgetCloseRequested(frame);
     m_deserialized = false;
 }
@@ -167,7 +167,7 @@ int GridView::maxNumWidgets() const
     return m_maxNumWidgets;
 }
 
-void GridView::setAvailableWidgetsTypes(const QList<GridWidgetType>& types, bool fixed)
+void GridView::setAvailableWidgetsTypes(const QList<GridWidgetType> &types, bool fixed)
 {
     m_availableTypes = types;
     m_fixedList = fixed;
@@ -179,12 +179,13 @@ QList<GridWidgetType> GridView::availableWidgetsTypes() const
     return m_availableTypes;
 }
 
-void GridView::setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget, SettingsWidget* settingsWidget)
+void GridView::setInstrumentModel(InstrumentModel *model, DriveWidget *driveWidget,
+                                  SettingsWidget *settingsWidget)
 {
     m_model = model;
     m_driveWidget = driveWidget;
     m_settingsWidget = settingsWidget;
-    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
+    for (GridViewFrame *frame : m_grid->getFrameWidgets()) {
         if (frame->frameWidget())
             frame->frameWidget()->setInstrumentModel(model, driveWidget, settingsWidget);
     }
@@ -199,7 +200,7 @@ bool GridView::checkGridViewFull() const
     return true;
 }
 
-QObject* GridView::gridObject()
+QObject *GridView::gridObject()
 {
     return this;
 }
@@ -231,9 +232,9 @@ void GridView::returnAvailableType(GridWidgetType type)
     if (m_fixedList)
         return;
     if (m_availableTypes.contains(type)) {
-        Logger::instance().warning(
-            QString("GridWidget's type %1 appears in m_availableWidgetTypes in error").arg(gridWidgetTypeDisplayName(type)),
-            LOGGER_LOCATION);
+        Logger::instance().warning(QString("GridWidget's type %1 appears in m_availableWidgetTypes in error")
+                                       .arg(gridWidgetTypeDisplayName(type)),
+                                   LOGGER_LOCATION);
         return;
     }
     m_availableTypes.append(type);
@@ -242,7 +243,7 @@ void GridView::returnAvailableType(GridWidgetType type)
 
 void GridView::onAddGridWidgetClicked(GridWidgetType type)
 {
-    IGridViewWidget* widget = addGridWidget(type, -1, true, false);
+    IGridViewWidget *widget = addGridWidget(type, -1, true, false);
     if (!widget)
         return;
     widget->updateModel();
@@ -251,13 +252,13 @@ void GridView::onAddGridWidgetClicked(GridWidgetType type)
         m_model->updateSubscriptions();
 }
 
-void GridView::onGridWidgetClosed(GridViewFrame* frame)
+void GridView::onGridWidgetClosed(GridViewFrame *frame)
 {
     if (!frame) {
         Logger::instance().critical("GridViewFrame is nullptr", LOGGER_LOCATION);
         return;
     }
-    IGridViewWidget* widget = frame->frameWidget();
+    IGridViewWidget *widget = frame->frameWidget();
     if (!widget) {
         Logger::instance().critical("GridViewFrame has no frameWidget", LOGGER_LOCATION);
         return;
@@ -268,7 +269,7 @@ void GridView::onGridWidgetClosed(GridViewFrame* frame)
 
 void GridView::setGridViewActive(bool active)
 {
-    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
+    for (GridViewFrame *frame : m_grid->getFrameWidgets()) {
         if (frame->frameWidget())
             frame->frameWidget()->setGridWidgetActive(active);
     }
@@ -279,9 +280,9 @@ QHash<QString, QVariant> GridView::serialize() const
     QHash<QString, QVariant> data;
     data.insert(kPlacementKey, m_grid->widgetPlacementData());
     QHash<QString, QVariant> ranges;
-    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
-        IGridViewWidget* widget = frame->frameWidget();
-        const PlotModel* model = widget ? plotModelOf(widget) : nullptr;
+    for (GridViewFrame *frame : m_grid->getFrameWidgets()) {
+        IGridViewWidget *widget = frame->frameWidget();
+        const PlotModel *model = widget ? plotModelOf(widget) : nullptr;
         if (!model || model->yRangeUnit().isEmpty())
             continue;
         ranges.insert(QString::number(static_cast<int>(widget->gridWidgetType())),
@@ -295,9 +296,9 @@ QHash<QString, QVariant> GridView::serialize() const
 // A graph takes its saved range once it has its plot model; until then it waits here.
 void GridView::restorePendingYRanges()
 {
-    for (GridViewFrame* frame : m_grid->getFrameWidgets()) {
-        IGridViewWidget* widget = frame->frameWidget();
-        PlotModel* model = widget ? plotModelOf(widget) : nullptr;
+    for (GridViewFrame *frame : m_grid->getFrameWidgets()) {
+        IGridViewWidget *widget = frame->frameWidget();
+        PlotModel *model = widget ? plotModelOf(widget) : nullptr;
         if (!model)
             continue;
         const QString key = QString::number(static_cast<int>(widget->gridWidgetType()));
@@ -313,7 +314,7 @@ void GridView::restorePendingYRanges()
     }
 }
 
-bool GridView::deserializeValue(const QString&, const QVariant& value)
+bool GridView::deserializeValue(const QString &, const QVariant &value)
 {
     if (m_deserialized)
         return true;
@@ -330,14 +331,14 @@ bool GridView::deserializeValue(const QString&, const QVariant& value)
         ordered[row] = it.value().toList();
     }
     bool cleared = false;
-    for (const auto& [row, types] : ordered) {
+    for (const auto &[row, types] : ordered) {
         // A stored row is a place in the grid: -1 ("any row") is not one.
         if (row < 0) {
             Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - no such row").arg(row),
                                         LOGGER_LOCATION);
             continue;
         }
-        for (const QVariant& entry : types) {
+        for (const QVariant &entry : types) {
             bool ok = false;
             const int type = entry.toInt(&ok);
             if (!ok) {
@@ -347,8 +348,9 @@ bool GridView::deserializeValue(const QString&, const QVariant& value)
             // A stored layout is outside input: a graph kind that does not exist is
             // refused before it becomes a GridWidgetType.
             if (!isGridWidgetType(type)) {
-                Logger::instance().critical(QString("Stored graph kind %1 in grid row %2 refused").arg(type).arg(row),
-                                            LOGGER_LOCATION);
+                Logger::instance().critical(
+                    QString("Stored graph kind %1 in grid row %2 refused").arg(type).arg(row),
+                    LOGGER_LOCATION);
                 continue;
             }
             if (!cleared) {

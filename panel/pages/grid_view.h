@@ -2,8 +2,8 @@
 
 #include "base/contentwidgettype.h"
 #include "base/gridwidgettype.h"
-#include "base/igridviewwidget.h"
 #include "base/igridview.h"
+#include "base/igridviewwidget.h"
 
 #include <QList>
 #include <QWidget>
@@ -23,34 +23,35 @@ class GridView : public QWidget, public IGridView
 
 public:
     static constexpr int kRows = 2;
-    static constexpr const char* kPlacementKey = gridPlacementKey;
+    static constexpr const char *kPlacementKey = gridPlacementKey;
     // The y range of each graph, keyed by its grid widget type number.
-    static constexpr const char* kYRangesKey = "YRanges";
+    static constexpr const char *kYRangesKey = "YRanges";
 
     GridView(int maxNumWidgets, bool createAvailable, ContentWidgetType type,
-             const QList<GridWidgetType>& availableTypes, QWidget* parent = nullptr);
+             const QList<GridWidgetType> &availableTypes, QWidget *parent = nullptr);
     ~GridView() override;
 
-    IGridViewWidget* addGridWidget(GridWidgetType type, int row, bool setModel, bool deserializationNeeded);
-    IGridViewWidget* addGridWidget(IGridViewWidget* widget, int row, bool setModel, bool deserializationNeeded);
-    void removeGridWidget(IGridViewWidget* widget);
-    IGridViewWidget* getWidget(GridWidgetType type) const;
+    IGridViewWidget *addGridWidget(GridWidgetType type, int row, bool setModel, bool deserializationNeeded);
+    IGridViewWidget *addGridWidget(IGridViewWidget *widget, int row, bool setModel,
+                                   bool deserializationNeeded);
+    void removeGridWidget(IGridViewWidget *widget);
+    IGridViewWidget *getWidget(GridWidgetType type) const;
     void clearWidgets();
     int count() const;
     void setMaxNumWidgets(int maximum);
     int maxNumWidgets() const;
-    void setAvailableWidgetsTypes(const QList<GridWidgetType>& types, bool fixed);
+    void setAvailableWidgetsTypes(const QList<GridWidgetType> &types, bool fixed);
     QList<GridWidgetType> availableWidgetsTypes() const;
-    void setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget, SettingsWidget* settingsWidget);
+    void setInstrumentModel(InstrumentModel *model, DriveWidget *driveWidget, SettingsWidget *settingsWidget);
     bool checkGridViewFull() const;
-    QObject* gridObject() override;
+    QObject *gridObject() override;
     bool isDeserialized() const override;
     void setDeserialized(bool deserialized) override;
-    AdjustableGridView* grid() const { return m_grid; }
+    AdjustableGridView *grid() const { return m_grid; }
     ContentWidgetType contentWidgetType() const { return m_contentWidgetType; }
 
     QHash<QString, QVariant> serialize() const override;
-    bool deserializeValue(const QString& key, const QVariant& value) override;
+    bool deserializeValue(const QString &key, const QVariant &value) override;
     QString serializableObjectName() const override;
     QString serializableClassName() const override;
 
@@ -61,7 +62,7 @@ signals:
 
 public slots:
     void onAddGridWidgetClicked(GridWidgetType type);
-    void onGridWidgetClosed(GridViewFrame* frame);
+    void onGridWidgetClosed(GridViewFrame *frame);
     void setGridViewActive(bool active);
 
 private:
@@ -71,14 +72,14 @@ private:
     static int markerToolBarTypeFor(GridWidgetType type);
     bool rowExists(int row) const;
 
-    AdjustableGridView* m_grid = nullptr;
+    AdjustableGridView *m_grid = nullptr;
     int m_maxNumWidgets = 0;
     QList<GridWidgetType> m_availableTypes;
     // Saved y ranges of graphs that have no plot model yet, by grid widget type number.
     QHash<QString, QVariant> m_pendingYRanges;
-    InstrumentModel* m_model = nullptr;
-    DriveWidget* m_driveWidget = nullptr;
-    SettingsWidget* m_settingsWidget = nullptr;
+    InstrumentModel *m_model = nullptr;
+    DriveWidget *m_driveWidget = nullptr;
+    SettingsWidget *m_settingsWidget = nullptr;
     bool m_deserialized = false;
     ContentWidgetType m_contentWidgetType;
     bool m_fixedList = false;

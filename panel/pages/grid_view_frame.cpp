@@ -11,22 +11,22 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-GridViewFrame::GridViewFrame(IGridViewWidget* widget, QWidget* parent)
-    : QFrame(parent)
-    , m_frameWidget(widget)
+GridViewFrame::GridViewFrame(IGridViewWidget *widget, QWidget *parent) : QFrame(parent), m_frameWidget(widget)
 {
     setFrameShape(QFrame::NoFrame);
     if (!widget) {
         Logger::instance().critical("Frame widget ain't set!", LOGGER_LOCATION);
         return;
     }
-    QWidget* content = widget->gridWidget();
+    QWidget *content = widget->gridWidget();
     const QString contentName = content ? content->objectName() : QString();
-    setObjectName(QString("GridViewFrameForWidget_%1")
-                      .arg(contentName.isEmpty() ? gridWidgetTypeName(widget->gridWidgetType()) : contentName));
+    setObjectName(
+        QString("GridViewFrameForWidget_%1")
+            .arg(contentName.isEmpty() ? gridWidgetTypeName(widget->gridWidgetType()) : contentName));
     if (!content) {
-        Logger::instance().critical(QString("Grid widget ain't set for frame widget: %1").arg(widget->gridWidgetTitle()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QString("Grid widget ain't set for frame widget: %1").arg(widget->gridWidgetTitle()),
+            LOGGER_LOCATION);
         return;
     }
     widget->setGridWidgetFrame(this);
@@ -44,7 +44,7 @@ void GridViewFrame::createHeader()
     m_header->setFrameStyle(QFrame::StyledPanel);
     m_header->setMinimumHeight(kHeaderHeight);
     m_header->setMaximumHeight(kHeaderHeight);
-    auto* headerLayout = new QHBoxLayout(m_header);
+    auto *headerLayout = new QHBoxLayout(m_header);
     headerLayout->setContentsMargins(3, 3, 3, 3);
     m_title = new QLabel(m_frameWidget->gridWidgetTitle(), m_header);
     headerLayout->addWidget(m_title, 1);
@@ -61,7 +61,7 @@ void GridViewFrame::createHeader()
         m_header->installEventFilter(this);
 }
 
-void GridViewFrame::showInScrollArea(QWidget* content)
+void GridViewFrame::showInScrollArea(QWidget *content)
 {
     if (m_scrollArea) {
         // The old area may still hold the other graph's widget during a swap; the
@@ -72,7 +72,9 @@ void GridViewFrame::showInScrollArea(QWidget* content)
     }
     // During a swap the content still sits in the other frame's scroll area; that area lets
     // go of it first, or both areas would keep resizing the same widget without end.
-    if (auto* previousArea = content->parentWidget() ? qobject_cast<QScrollArea*>(content->parentWidget()->parentWidget()) : nullptr)
+    if (auto *previousArea = content->parentWidget()
+                                 ? qobject_cast<QScrollArea *>(content->parentWidget()->parentWidget())
+                                 : nullptr)
         if (previousArea->widget() == content)
             previousArea->takeWidget();
     m_scrollArea = new QScrollArea(this);
@@ -87,12 +89,12 @@ void GridViewFrame::showInScrollArea(QWidget* content)
     m_scrollArea->show();
 }
 
-QWidget* GridViewFrame::headerFrame() const
+QWidget *GridViewFrame::headerFrame() const
 {
     return m_header;
 }
 
-IGridViewWidget* GridViewFrame::frameWidget() const
+IGridViewWidget *GridViewFrame::frameWidget() const
 {
     return m_frameWidget;
 }
@@ -102,9 +104,9 @@ QString GridViewFrame::title() const
     return m_title ? m_title->text() : QString();
 }
 
-IGridViewWidget* GridViewFrame::setFrameWidget(IGridViewWidget* widget)
+IGridViewWidget *GridViewFrame::setFrameWidget(IGridViewWidget *widget)
 {
-    IGridViewWidget* previous = m_frameWidget;
+    IGridViewWidget *previous = m_frameWidget;
     m_frameWidget = widget;
     if (previous && previous->gridWidgetFrame() == this)
         previous->setGridWidgetFrame(nullptr);
@@ -120,7 +122,7 @@ IGridViewWidget* GridViewFrame::setFrameWidget(IGridViewWidget* widget)
         createHeader();
         m_layout->insertWidget(0, m_header, 0);
     }
-    if (QWidget* content = widget->gridWidget())
+    if (QWidget *content = widget->gridWidget())
         showInScrollArea(content);
     m_title->setText(widget->gridWidgetTitle());
     const bool visible = widget->hasHeader();
@@ -148,7 +150,7 @@ void GridViewFrame::closeButtonClicked()
     emit gridViewFrameCloseRequested(this);
 }
 
-bool GridViewFrame::eventFilter(QObject* watched, QEvent* event)
+bool GridViewFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_closeButton && !m_headerBeeingMoved) {
         if (event->type() == QEvent::Enter)

@@ -16,39 +16,39 @@ class GridViewFrame : public QFrame
     Q_OBJECT
 
 public:
-    explicit GridViewFrame(IGridViewWidget* widget, QWidget* parent = nullptr);
+    explicit GridViewFrame(IGridViewWidget *widget, QWidget *parent = nullptr);
 
-    QWidget* headerFrame() const;
-    IGridViewWidget* frameWidget() const;
+    QWidget *headerFrame() const;
+    IGridViewWidget *frameWidget() const;
     // Shows another graph; returns the one shown before.
-    IGridViewWidget* setFrameWidget(IGridViewWidget* widget);
+    IGridViewWidget *setFrameWidget(IGridViewWidget *widget);
     bool isHeaderVisible() const;
     bool isHeaderBeeingMoved() const { return m_headerBeeingMoved; }
     void setHeaderBeeingMoved(bool moving);
-    QPushButton* closeButton() const { return m_closeButton; }
+    QPushButton *closeButton() const { return m_closeButton; }
     QString title() const;
 
     static constexpr int kHeaderHeight = 30;
     static constexpr int kCloseButtonMaxWidth = 24;
 
 signals:
-    void gridViewFrameCloseRequested(GridViewFrame* frame);
+    void gridViewFrameCloseRequested(GridViewFrame *frame);
 
 public slots:
     void closeButtonClicked();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createHeader();
-    void showInScrollArea(QWidget* content);
+    void showInScrollArea(QWidget *content);
 
-    IGridViewWidget* m_frameWidget = nullptr;
-    QPushButton* m_closeButton = nullptr;
-    QFrame* m_header = nullptr;
-    QLabel* m_title = nullptr;
-    QVBoxLayout* m_layout = nullptr;
-    QScrollArea* m_scrollArea = nullptr;
+    IGridViewWidget *m_frameWidget = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QFrame *m_header = nullptr;
+    QLabel *m_title = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
     bool m_headerBeeingMoved = false;
 };

@@ -1,21 +1,20 @@
 #include "pages/grid_widget_base.h"
 
 #include "base/funchelpers.h"
+#include "controls/drivewidget.h"
+#include "controls/settingswidget.h"
 #include "pages/adjustable_grid_view.h"
 #include "pages/grid_view_frame.h"
 #include "pages/marker_widget_base_slot_handler.h"
 #include "pages/parameters_table.h"
-#include "controls/drivewidget.h"
 #include "plots/annotatedplot.h"
 #include "plots/plot_trace_info_widget.h"
-#include "controls/settingswidget.h"
 
 #include <logger.h>
 
 GridWidgetBase::GridWidgetBase(ContentWidgetType contentType, GraphTraceType traceType,
-                               MarkerToolBarType markerToolBarType, GridWidgetType gridType, QWidget* parent)
-    : MarkerContentWidgetBase(contentType, traceType, markerToolBarType, parent)
-    , m_gridWidgetType(gridType)
+                               MarkerToolBarType markerToolBarType, GridWidgetType gridType, QWidget *parent)
+    : MarkerContentWidgetBase(contentType, traceType, markerToolBarType, parent), m_gridWidgetType(gridType)
 {
     setObjectName(QString("GridWidgetBase_%1_%2_%3")
                       .arg(contentWidgetTypeToString(contentType), ModulationTypeName(traceType),
@@ -29,8 +28,8 @@ GridWidgetBase::~GridWidgetBase()
         m_traceInfoWidget->setTraceListHost(nullptr);
 }
 
-void GridWidgetBase::setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget,
-                                        SettingsWidget* settingsWidget)
+void GridWidgetBase::setInstrumentModel(InstrumentModel *model, DriveWidget *driveWidget,
+                                        SettingsWidget *settingsWidget)
 {
     setModel(model, driveWidget);
     if (settingsWidget && m_plot) {
@@ -39,19 +38,19 @@ void GridWidgetBase::setInstrumentModel(InstrumentModel* model, DriveWidget* dri
     }
 }
 
-InstrumentModel* GridWidgetBase::instrumentModel() const
+InstrumentModel *GridWidgetBase::instrumentModel() const
 {
     return model();
 }
 
-GridViewFrame* GridWidgetBase::gridWidgetFrame() const
+GridViewFrame *GridWidgetBase::gridWidgetFrame() const
 {
     return m_frame;
 }
 
-void GridWidgetBase::setGridWidgetFrame(GridViewFrame* frame)
+void GridWidgetBase::setGridWidgetFrame(GridViewFrame *frame)
 {
-    GridViewFrame* oldFrame = m_frame;
+    GridViewFrame *oldFrame = m_frame;
     m_frame = frame;
     // The trace list follows its graph into the new frame (its event filter moves).
     if (m_traceInfoWidget)
@@ -69,12 +68,12 @@ void GridWidgetBase::setGridWidgetActive(bool active)
         setActive(active);
 }
 
-void GridWidgetBase::setGridWidgetContainer(AdjustableGridView* container)
+void GridWidgetBase::setGridWidgetContainer(AdjustableGridView *container)
 {
     m_container = container;
 }
 
-AdjustableGridView* GridWidgetBase::gridWidgetContainer() const
+AdjustableGridView *GridWidgetBase::gridWidgetContainer() const
 {
     return m_container;
 }
@@ -89,7 +88,7 @@ bool GridWidgetBase::deserializationNeeded() const
     return m_deserializationNeeded;
 }
 
-QWidget* GridWidgetBase::graphFrame() const
+QWidget *GridWidgetBase::graphFrame() const
 {
     return m_frame;
 }
@@ -116,12 +115,12 @@ QString GridWidgetBase::graphPlaceName() const
         .arg(place.second);
 }
 
-void GridWidgetBase::setPlotTraceInfoWidget(PlotTraceInfoWidget* widget)
+void GridWidgetBase::setPlotTraceInfoWidget(PlotTraceInfoWidget *widget)
 {
     m_traceInfoWidget = widget;
 }
 
-PlotTraceInfoWidget* GridWidgetBase::plotTraceInfoWidget() const
+PlotTraceInfoWidget *GridWidgetBase::plotTraceInfoWidget() const
 {
     return m_traceInfoWidget;
 }
@@ -136,7 +135,8 @@ void GridWidgetBase::connectDriveWidget()
 {
     if (!m_driveWidget || !m_slotHandler)
         return;
-    QObject::connect(m_driveWidget, &DriveWidget::start, m_slotHandler, &MarkerWidgetBaseSlotHandler::onStart);
+    QObject::connect(m_driveWidget, &DriveWidget::start, m_slotHandler,
+                     &MarkerWidgetBaseSlotHandler::onStart);
     QObject::connect(m_driveWidget, &DriveWidget::stop, m_slotHandler, &MarkerWidgetBaseSlotHandler::onStop);
     QObject::connect(m_driveWidget, &DriveWidget::updateSignal, m_slotHandler,
                      &MarkerWidgetBaseSlotHandler::onUpdate);

@@ -12,34 +12,35 @@
 class GridWidgetBase : public MarkerContentWidgetBase, public IGridViewWidget, public ITraceListHost
 {
 public:
-    GridWidgetBase(ContentWidgetType contentType, GraphTraceType traceType, MarkerToolBarType markerToolBarType,
-                   GridWidgetType gridType, QWidget* parent);
+    GridWidgetBase(ContentWidgetType contentType, GraphTraceType traceType,
+                   MarkerToolBarType markerToolBarType, GridWidgetType gridType, QWidget *parent);
     ~GridWidgetBase() override;
 
-    void setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget, SettingsWidget* settingsWidget) override;
-    InstrumentModel* instrumentModel() const override;
-    GridViewFrame* gridWidgetFrame() const override;
-    void setGridWidgetFrame(GridViewFrame* frame) override;
+    void setInstrumentModel(InstrumentModel *model, DriveWidget *driveWidget,
+                            SettingsWidget *settingsWidget) override;
+    InstrumentModel *instrumentModel() const override;
+    GridViewFrame *gridWidgetFrame() const override;
+    void setGridWidgetFrame(GridViewFrame *frame) override;
     GridWidgetType gridWidgetType() const override;
     void setGridWidgetActive(bool active) override;
-    void setGridWidgetContainer(AdjustableGridView* container) override;
-    AdjustableGridView* gridWidgetContainer() const override;
+    void setGridWidgetContainer(AdjustableGridView *container) override;
+    AdjustableGridView *gridWidgetContainer() const override;
     void setDeserializationNeeded(bool needed) override;
     bool deserializationNeeded() const override;
-    QWidget* graphFrame() const override;
+    QWidget *graphFrame() const override;
     bool graphActive() const override;
     // "<page>_<graph>_@_(<row>,<column>)" of the graph's place in its grid.
     QString graphPlaceName() const override;
-    void setPlotTraceInfoWidget(PlotTraceInfoWidget* widget) override;
-    PlotTraceInfoWidget* plotTraceInfoWidget() const override;
+    void setPlotTraceInfoWidget(PlotTraceInfoWidget *widget) override;
+    PlotTraceInfoWidget *plotTraceInfoWidget() const override;
     void updateModel() override;
 
 protected:
     void connectDriveWidget() override;
 
     GridWidgetType m_gridWidgetType;
-    GridViewFrame* m_frame = nullptr;
-    AdjustableGridView* m_container = nullptr;
+    GridViewFrame *m_frame = nullptr;
+    AdjustableGridView *m_container = nullptr;
     // The trace list belongs to the plot and may go first.
     QPointer<PlotTraceInfoWidget> m_traceInfoWidget;
     bool m_deserializationNeeded = false;

@@ -5,15 +5,13 @@
 #include <logger.h>
 
 #include <QIcon>
-#include <QMouseEvent>
 #include <QLayout>
 #include <QListWidgetItem>
+#include <QMouseEvent>
 #include <QPushButton>
 
-GridWidgetCreator::GridWidgetCreator(QWidget* listParent, QWidget* buttonParent)
-    : QObject(buttonParent)
-    , m_listParent(listParent)
-    , m_buttonParent(buttonParent)
+GridWidgetCreator::GridWidgetCreator(QWidget *listParent, QWidget *buttonParent)
+    : QObject(buttonParent), m_listParent(listParent), m_buttonParent(buttonParent)
 {
     m_list = new DropDownListWidget(listParent);
     m_list->hide();
@@ -30,12 +28,12 @@ GridWidgetCreator::GridWidgetCreator(QWidget* listParent, QWidget* buttonParent)
     connect(m_addButton, &QPushButton::clicked, this, &GridWidgetCreator::showList);
 }
 
-QPushButton* GridWidgetCreator::addWidgetButton()
+QPushButton *GridWidgetCreator::addWidgetButton()
 {
     return m_addButton;
 }
 
-QListWidget* GridWidgetCreator::gridWidgetsListWidget()
+QListWidget *GridWidgetCreator::gridWidgetsListWidget()
 {
     return m_list;
 }
@@ -65,14 +63,14 @@ void GridWidgetCreator::showList()
     m_list->raise();
 }
 
-void GridWidgetCreator::onItemClicked(QListWidgetItem* item)
+void GridWidgetCreator::onItemClicked(QListWidgetItem *item)
 {
     if (item)
         emit gridWidgetCreationRequested(static_cast<GridWidgetType>(item->data(Qt::UserRole).toInt()));
     m_list->hide();
 }
 
-void GridWidgetCreator::setAvailableGridWidgets(const QList<GridWidgetType>& availableTypes)
+void GridWidgetCreator::setAvailableGridWidgets(const QList<GridWidgetType> &availableTypes)
 {
     if (availableTypes == m_types)
         return;
@@ -84,16 +82,16 @@ void GridWidgetCreator::setAvailableGridWidgets(const QList<GridWidgetType>& ava
             Logger::instance().warning("Can't add grid widget of type None", LOGGER_LOCATION);
             continue;
         }
-        auto* item = new QListWidgetItem(gridWidgetTypeDisplayName(type), m_list);
+        auto *item = new QListWidgetItem(gridWidgetTypeDisplayName(type), m_list);
         item->setData(Qt::UserRole, static_cast<int>(type));
         m_items.insert(static_cast<int>(type), item);
     }
 }
 
-bool GridWidgetCreator::eventFilter(QObject* watched, QEvent* event)
+bool GridWidgetCreator::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        const QPoint at = static_cast<QMouseEvent*>(event)->pos();
+        const QPoint at = static_cast<QMouseEvent *>(event)->pos();
         if (!m_list->itemAt(at))
             m_list->hide();
     }

@@ -22,29 +22,29 @@ public:
     static constexpr int kListWidth = 180;
     static constexpr int kListHeight = 220;
 
-    GridWidgetCreator(QWidget* listParent, QWidget* buttonParent);
+    GridWidgetCreator(QWidget *listParent, QWidget *buttonParent);
 
-    QPushButton* addWidgetButton();
-    QListWidget* gridWidgetsListWidget();
+    QPushButton *addWidgetButton();
+    QListWidget *gridWidgetsListWidget();
     void hide();
 
 signals:
     void gridWidgetCreationRequested(GridWidgetType type);
 
 public slots:
-    void setAvailableGridWidgets(const QList<GridWidgetType>& availableTypes);
+    void setAvailableGridWidgets(const QList<GridWidgetType> &availableTypes);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showList();
-    void onItemClicked(QListWidgetItem* item);
+    void onItemClicked(QListWidgetItem *item);
 
-    QWidget* m_listParent = nullptr;
-    QWidget* m_buttonParent = nullptr;
-    QPushButton* m_addButton = nullptr;
-    QHash<int, QListWidgetItem*> m_items;
-    DropDownListWidget* m_list = nullptr;
+    QWidget *m_listParent = nullptr;
+    QWidget *m_buttonParent = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QHash<int, QListWidgetItem *> m_items;
+    DropDownListWidget *m_list = nullptr;
     QList<GridWidgetType> m_types;
 };

@@ -15,21 +15,21 @@ class IGridViewWidget;
 class GridWidgetFactory
 {
 public:
-    static IGridViewWidget* create(const QHash<QString, QVariant>& params);
-    static QList<IGridViewWidget*> getWidgets();
-    static void clearWidget(IGridViewWidget* widget);
-    static void clearWidgets(const QList<IGridViewWidget*>& widgets);
+    static IGridViewWidget *create(const QHash<QString, QVariant> &params);
+    static QList<IGridViewWidget *> getWidgets();
+    static void clearWidget(IGridViewWidget *widget);
+    static void clearWidgets(const QList<IGridViewWidget *> &widgets);
     static void clearWidgets();
-    static bool destroyWidget(IGridViewWidget* widget);
-    static IGridViewWidget* createGridViewWidget(const QHash<QString, QVariant>& params);
+    static bool destroyWidget(IGridViewWidget *widget);
+    static IGridViewWidget *createGridViewWidget(const QHash<QString, QVariant> &params);
 
     // Request keys and their defaults.
-    static constexpr const char* kGridWidgetType = "GridWidgetType";
-    static constexpr const char* kContentWidgetType = "ContentWidgetType";
-    static constexpr const char* kMarkerToolBarType = "MarkerToolBarType";
+    static constexpr const char *kGridWidgetType = "GridWidgetType";
+    static constexpr const char *kContentWidgetType = "ContentWidgetType";
+    static constexpr const char *kMarkerToolBarType = "MarkerToolBarType";
     static constexpr int kDefaultContentWidgetType = ModulationContent;
     static constexpr int kDefaultMarkerToolBarType = MarkerToolBarWithoutPeaks;
 
 private:
-    static QList<IGridViewWidget*>& registry();
+    static QList<IGridViewWidget *> &registry();
 };

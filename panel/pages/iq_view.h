@@ -6,7 +6,7 @@
 class IQview : public GridPage
 {
 public:
-    IQview(ContentWidgetType type, QWidget* parent);
+    IQview(ContentWidgetType type, QWidget *parent);
 
-    static IContentWidget* createWidget(QWidget* parent);
+    static IContentWidget *createWidget(QWidget *parent);
 };

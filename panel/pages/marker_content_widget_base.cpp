@@ -4,14 +4,14 @@
 
 #include "base/funchelpers.h"
 #include "engine/instrumentmodel.h"
-#include "plots/markertoolbarmodel.h"
-#include "plots/plotmodel.h"
-#include "plots/markertoolbar.h"
 #include "pages/marker_widget_base_slot_handler.h"
 #include "pages/parameters_table.h"
 #include "plots/annotatedplot.h"
 #include "plots/markerstable.h"
+#include "plots/markertoolbar.h"
+#include "plots/markertoolbarmodel.h"
 #include "plots/plot_trace_info_widget.h"
+#include "plots/plotmodel.h"
 #include "plots/spectrumplot.h"
 
 #include <logger.h>
@@ -21,13 +21,12 @@
 #include <QWidget>
 
 MarkerContentWidgetBase::MarkerContentWidgetBase(ContentWidgetType type, GraphTraceType traceType,
-                                                 MarkerToolBarType markerToolBarType, QWidget* parent)
-    : ContentWidgetBase(type, parent)
-    , m_graphTraceType(traceType)
-    , m_markerToolBarType(markerToolBarType)
+                                                 MarkerToolBarType markerToolBarType, QWidget *parent)
+    : ContentWidgetBase(type, parent), m_graphTraceType(traceType), m_markerToolBarType(markerToolBarType)
 {
-    setObjectName(QString("%1_%2_%3")
-                      .arg("MarkerContentWidgetBase", contentWidgetTypeToString(type), ModulationTypeName(traceType)));
+    setObjectName(
+        QString("%1_%2_%3")
+            .arg("MarkerContentWidgetBase", contentWidgetTypeToString(type), ModulationTypeName(traceType)));
 }
 
 MarkerContentWidgetBase::~MarkerContentWidgetBase()
@@ -38,7 +37,7 @@ MarkerContentWidgetBase::~MarkerContentWidgetBase()
             m_markerToolBar->connectModel(nullptr);
         // The marker model goes later but reads the plot model, which goes now: it must not
         // hear the instrument model in between.
-        if (InstrumentModel* instrument = m_markerModel->instrumentModel())
+        if (InstrumentModel *instrument = m_markerModel->instrumentModel())
             QObject::disconnect(instrument, nullptr, m_markerModel, nullptr);
         m_markerModel->deleteLater();
         m_markerModel = nullptr;
@@ -109,12 +108,12 @@ void MarkerContentWidgetBase::createLayout()
 {
     if (!funcHelpers::checkObjectNotNull(m_contentView, LOGGER_LOCATION))
         return;
-    auto* layout = new QVBoxLayout(m_contentView);
+    auto *layout = new QVBoxLayout(m_contentView);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* upperRow = new QWidget(m_contentView);
-    auto* upperLayout = new QHBoxLayout(upperRow);
+    auto *upperRow = new QWidget(m_contentView);
+    auto *upperLayout = new QHBoxLayout(upperRow);
     upperLayout->setSpacing(2);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     if (m_markerToolBar)
@@ -127,8 +126,8 @@ void MarkerContentWidgetBase::createLayout()
         upperLayout->addWidget(m_plot, 1);
     layout->addWidget(upperRow, 10);
 
-    auto* lowerRow = new QWidget(m_contentView);
-    auto* lowerLayout = new QHBoxLayout(lowerRow);
+    auto *lowerRow = new QWidget(m_contentView);
+    auto *lowerLayout = new QHBoxLayout(lowerRow);
     lowerLayout->setSpacing(0);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     if (m_parametersTable)
@@ -136,7 +135,7 @@ void MarkerContentWidgetBase::createLayout()
     layout->addWidget(lowerRow, 0);
 }
 
-void MarkerContentWidgetBase::setModel(InstrumentModel* model, DriveWidget* driveWidget)
+void MarkerContentWidgetBase::setModel(InstrumentModel *model, DriveWidget *driveWidget)
 {
     if (model && m_plotModel)
         return;
@@ -150,21 +149,21 @@ void MarkerContentWidgetBase::setModel(InstrumentModel* model, DriveWidget* driv
     setPlotModel(m_plotModel);
 }
 
-void MarkerContentWidgetBase::createPlotModel(InstrumentModel* model)
+void MarkerContentWidgetBase::createPlotModel(InstrumentModel *model)
 {
     m_plotModel = new PlotModel(model);
 }
 
-ParametersModel* MarkerContentWidgetBase::createParametersModel(InstrumentModel* model)
+ParametersModel *MarkerContentWidgetBase::createParametersModel(InstrumentModel *model)
 {
     return new ParametersModel(model);
 }
 
-void MarkerContentWidgetBase::setPlotModel(PlotModelInterface* plotModel)
+void MarkerContentWidgetBase::setPlotModel(PlotModelInterface *plotModel)
 {
-    const bool complete = funcHelpers::checkObjectNotNull(m_plot, LOGGER_LOCATION)
-        & funcHelpers::checkObjectNotNull(m_parametersTable, LOGGER_LOCATION)
-        & funcHelpers::checkObjectNotNull(m_markerToolBar, LOGGER_LOCATION);
+    const bool complete = funcHelpers::checkObjectNotNull(m_plot, LOGGER_LOCATION) &
+                          funcHelpers::checkObjectNotNull(m_parametersTable, LOGGER_LOCATION) &
+                          funcHelpers::checkObjectNotNull(m_markerToolBar, LOGGER_LOCATION);
     if (!complete)
         return;
     m_plotModel = plotModel;
@@ -177,7 +176,7 @@ void MarkerContentWidgetBase::setPlotModel(PlotModelInterface* plotModel)
     connectDriveWidget();
     setParametersInfo();
 
-    ParametersModel* parametersModel = createParametersModel(plotModel->instrumentModel());
+    ParametersModel *parametersModel = createParametersModel(plotModel->instrumentModel());
     m_parametersModel = parametersModel;
     configureParametersModel(parametersModel);
     m_parametersTable->setModel(parametersModel);
@@ -193,25 +192,31 @@ void MarkerContentWidgetBase::setPlotModel(PlotModelInterface* plotModel)
     m_parametersTable->fixHeight();
 }
 
-void MarkerContentWidgetBase::connectMarkerToolbarModel(MarkerToolBarModel* markerModel)
+void MarkerContentWidgetBase::connectMarkerToolbarModel(MarkerToolBarModel *markerModel)
 {
     if (!markerModel || !m_plot)
         return;
     QObject::connect(markerModel, &MarkerToolBarModel::hideMarker, m_plot, &AnnotatedPlot::onHideMarker);
-    QObject::connect(markerModel, &MarkerToolBarModel::hideAllMarkers, m_plot, &AnnotatedPlot::onHideAllMarkers);
+    QObject::connect(markerModel, &MarkerToolBarModel::hideAllMarkers, m_plot,
+                     &AnnotatedPlot::onHideAllMarkers);
     QObject::connect(markerModel, &MarkerToolBarModel::clearMarkers, m_plot, &AnnotatedPlot::onClearlMarkers);
     QObject::connect(markerModel, &MarkerToolBarModel::addMarker, m_plot, &AnnotatedPlot::onAddMarker);
-    QObject::connect(markerModel, &MarkerToolBarModel::setActiveMarker, m_plot, &AnnotatedPlot::onSetActiveMarker);
+    QObject::connect(markerModel, &MarkerToolBarModel::setActiveMarker, m_plot,
+                     &AnnotatedPlot::onSetActiveMarker);
     QObject::connect(markerModel, &MarkerToolBarModel::showMarker, m_plot, &AnnotatedPlot::onShowMarker);
     QObject::connect(m_plot, &AnnotatedPlot::markerPositionChanged, markerModel,
                      &MarkerToolBarModel::onMarkerPositionChanged);
-    QObject::connect(m_plot, &AnnotatedPlot::markerMoved, markerModel, &MarkerToolBarModel::onDisconnectMarker);
-    if (auto* plotModel = dynamic_cast<PlotModel*>(m_plotModel)) {
-        QObject::connect(plotModel, &PlotModel::yUnitChanged, markerModel, &MarkerToolBarModel::onYunitChanged);
-        QObject::connect(plotModel, &PlotModel::xUnitChanged, markerModel, &MarkerToolBarModel::onXunitChanged);
+    QObject::connect(m_plot, &AnnotatedPlot::markerMoved, markerModel,
+                     &MarkerToolBarModel::onDisconnectMarker);
+    if (auto *plotModel = dynamic_cast<PlotModel *>(m_plotModel)) {
+        QObject::connect(plotModel, &PlotModel::yUnitChanged, markerModel,
+                         &MarkerToolBarModel::onYunitChanged);
+        QObject::connect(plotModel, &PlotModel::xUnitChanged, markerModel,
+                         &MarkerToolBarModel::onXunitChanged);
         QObject::connect(plotModel, &PlotModel::xUnitChanged, m_plot, &AnnotatedPlot::onXunitChanged);
         if (m_markersTable)
-            QObject::connect(plotModel, &PlotModel::xUnitChanged, m_markersTable, &MarkersTable::onXunitChanged);
+            QObject::connect(plotModel, &PlotModel::xUnitChanged, m_markersTable,
+                             &MarkersTable::onXunitChanged);
     }
     QObject::connect(m_plot, &AnnotatedPlot::xaxisScaleChanged, markerModel,
                      &MarkerToolBarModel::onXaxisScaleChanged);
@@ -219,7 +224,7 @@ void MarkerContentWidgetBase::connectMarkerToolbarModel(MarkerToolBarModel* mark
         m_markerToolBar->connectModel(markerModel);
 }
 
-void MarkerContentWidgetBase::connectInstrumentModel(InstrumentModel* model)
+void MarkerContentWidgetBase::connectInstrumentModel(InstrumentModel *model)
 {
     if (!model || !m_slotHandler)
         return;
@@ -229,7 +234,7 @@ void MarkerContentWidgetBase::connectInstrumentModel(InstrumentModel* model)
 
 void MarkerContentWidgetBase::activateTraceInfoSubscriptions(bool active)
 {
-    PlotTraceInfoWidget* traceInfo = m_plot->traceInfoWidget();
+    PlotTraceInfoWidget *traceInfo = m_plot->traceInfoWidget();
     if (!traceInfo)
         return;
     bool anySubscription = false;
@@ -246,8 +251,8 @@ void MarkerContentWidgetBase::activateTraceInfoSubscriptions(bool active)
 
 void MarkerContentWidgetBase::onSetActive()
 {
-    const bool complete = funcHelpers::checkObjectNotNull(m_plotModel, LOGGER_LOCATION)
-        & funcHelpers::checkObjectNotNull(m_parametersTable, LOGGER_LOCATION);
+    const bool complete = funcHelpers::checkObjectNotNull(m_plotModel, LOGGER_LOCATION) &
+                          funcHelpers::checkObjectNotNull(m_parametersTable, LOGGER_LOCATION);
     if (!complete)
         return;
     if (m_active)
@@ -257,16 +262,17 @@ void MarkerContentWidgetBase::onSetActive()
     if (m_plot)
         activateTraceInfoSubscriptions(m_active);
     m_plotModel->setActive(m_active);
-    if (ParametersModel* parameters = m_parametersTable->model())
+    if (ParametersModel *parameters = m_parametersTable->model())
         parameters->setActive(m_active);
     if (m_markerModel)
         m_markerModel->setActive(m_active);
     if (m_active) {
         m_parametersTable->resizeColumns();
-        InstrumentModel* model = m_plotModel->instrumentModel();
+        InstrumentModel *model = m_plotModel->instrumentModel();
         if (model && m_plot && !m_updateControlConnection) {
-            m_updateControlConnection = QObject::connect(model, &InstrumentModel::updateControl, m_plot,
-                                                         &AnnotatedPlot::onUpdateControl, Qt::QueuedConnection);
+            m_updateControlConnection =
+                QObject::connect(model, &InstrumentModel::updateControl, m_plot,
+                                 &AnnotatedPlot::onUpdateControl, Qt::QueuedConnection);
         }
     } else if (m_updateControlConnection) {
         QObject::disconnect(m_updateControlConnection);
@@ -296,7 +302,7 @@ void MarkerContentWidgetBase::removePlotTraces()
 {
     if (!m_plotModel || !m_markerToolBar || m_parameterType.isEmpty())
         return;
-    InstrumentModel* model = m_plotModel->instrumentModel();
+    InstrumentModel *model = m_plotModel->instrumentModel();
     if (!model)
         return;
     const int channelCount = model->channelCount();
@@ -304,15 +310,15 @@ void MarkerContentWidgetBase::removePlotTraces()
         removePlotTrace(channel, m_parameterType);
 }
 
-bool MarkerContentWidgetBase::canChangePlotTraces(const char* caller) const
+bool MarkerContentWidgetBase::canChangePlotTraces(const char *caller) const
 {
-    return funcHelpers::checkObjectNotNull(m_plot, LOGGER_LOCATION_OF(caller))
-        && funcHelpers::checkObjectNotNull(m_markerToolBar, LOGGER_LOCATION_OF(caller))
-        && funcHelpers::checkObjectNotNull(m_markerToolBar->model(), LOGGER_LOCATION_OF(caller))
-        && funcHelpers::checkObjectNotNull(m_plotModel, LOGGER_LOCATION_OF(caller));
+    return funcHelpers::checkObjectNotNull(m_plot, LOGGER_LOCATION_OF(caller)) &&
+           funcHelpers::checkObjectNotNull(m_markerToolBar, LOGGER_LOCATION_OF(caller)) &&
+           funcHelpers::checkObjectNotNull(m_markerToolBar->model(), LOGGER_LOCATION_OF(caller)) &&
+           funcHelpers::checkObjectNotNull(m_plotModel, LOGGER_LOCATION_OF(caller));
 }
 
-bool MarkerContentWidgetBase::addPlotTrace(int channel, const QString& paramId, const QColor& color)
+bool MarkerContentWidgetBase::addPlotTrace(int channel, const QString &paramId, const QColor &color)
 {
     if (!canChangePlotTraces(__func__))
         return false;
@@ -322,15 +328,15 @@ bool MarkerContentWidgetBase::addPlotTrace(int channel, const QString& paramId, 
     return true;
 }
 
-bool MarkerContentWidgetBase::removePlotTrace(int channel, const QString& paramId)
+bool MarkerContentWidgetBase::removePlotTrace(int channel, const QString &paramId)
 {
     if (!canChangePlotTraces(__func__))
         return false;
     return m_plotModel->removeTrace(m_plot, m_markerToolBar->model(), paramId, channel);
 }
 
-bool MarkerContentWidgetBase::updatePlotTrace(int channel, const QString& oldParamId, const QString& newParamId,
-                                              const QColor& color)
+bool MarkerContentWidgetBase::updatePlotTrace(int channel, const QString &oldParamId,
+                                              const QString &newParamId, const QColor &color)
 {
     if (!canChangePlotTraces(__func__))
         return false;
@@ -366,7 +372,7 @@ QString MarkerContentWidgetBase::defaultParameterType() const
     return QString();
 }
 
-void MarkerContentWidgetBase::setParamsModelInfo(const std::vector<ParametersModel::ParamInfo>& info)
+void MarkerContentWidgetBase::setParamsModelInfo(const std::vector<ParametersModel::ParamInfo> &info)
 {
     m_paramsInfo = info;
 }
@@ -376,10 +382,31 @@ std::vector<ParametersModel::ParamInfo> MarkerContentWidgetBase::paramsInfo() co
     return m_paramsInfo;
 }
 
-ParametersTable* MarkerContentWidgetBase::parametersTable() const { return m_parametersTable; }
-MarkerToolBarModel* MarkerContentWidgetBase::markerModel() const { return m_markerModel; }
-MarkerToolBar* MarkerContentWidgetBase::markerToolBar() const { return m_markerToolBar; }
-PlotModelInterface* MarkerContentWidgetBase::plotModel() const { return m_plotModel; }
-MarkersTable* MarkerContentWidgetBase::markersTable() const { return m_markersTable; }
-AnnotatedPlot* MarkerContentWidgetBase::plot() const { return m_plot; }
-MarkerWidgetBaseSlotHandler* MarkerContentWidgetBase::slotHandler() const { return m_slotHandler; }
+ParametersTable *MarkerContentWidgetBase::parametersTable() const
+{
+    return m_parametersTable;
+}
+MarkerToolBarModel *MarkerContentWidgetBase::markerModel() const
+{
+    return m_markerModel;
+}
+MarkerToolBar *MarkerContentWidgetBase::markerToolBar() const
+{
+    return m_markerToolBar;
+}
+PlotModelInterface *MarkerContentWidgetBase::plotModel() const
+{
+    return m_plotModel;
+}
+MarkersTable *MarkerContentWidgetBase::markersTable() const
+{
+    return m_markersTable;
+}
+AnnotatedPlot *MarkerContentWidgetBase::plot() const
+{
+    return m_plot;
+}
+MarkerWidgetBaseSlotHandler *MarkerContentWidgetBase::slotHandler() const
+{
+    return m_slotHandler;
+}

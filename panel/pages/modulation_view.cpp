@@ -4,19 +4,18 @@
 
 namespace {
 const GridPageKind kind{
-    "ModulationView", QT_TRANSLATE_NOOP("ModulationView", "Modulation view"),
+    "ModulationView",
+    QT_TRANSLATE_NOOP("ModulationView", "Modulation view"),
     {SpectrumPanoramaGrid, AmDemodulationGrid, FmDemodulationGrid, PmDemodulationGrid, AmSignalSpectrumGrid,
-      FmSignalSpectrumGrid, PmSignalSpectrumGrid},
-    {AmDemodulationGrid, SpectrumPanoramaGrid}, false,
-    [](QWidget* parent) -> SettingsWidget* { return new ModulationViewSettingsWidget(parent); }};
+     FmSignalSpectrumGrid, PmSignalSpectrumGrid},
+    {AmDemodulationGrid, SpectrumPanoramaGrid},
+    false,
+    [](QWidget *parent) -> SettingsWidget * { return new ModulationViewSettingsWidget(parent); }};
 } // namespace
 
-ModulationView::ModulationView(ContentWidgetType type, QWidget* parent)
-    : GridPage(kind, type, parent)
-{
-}
+ModulationView::ModulationView(ContentWidgetType type, QWidget *parent) : GridPage(kind, type, parent) {}
 
-IContentWidget* ModulationView::createWidget(QWidget* parent)
+IContentWidget *ModulationView::createWidget(QWidget *parent)
 {
     return createInitialized<ModulationView>(ModulationContent, parent);
 }

@@ -6,7 +6,7 @@
 class ModulationView : public GridPage
 {
 public:
-    ModulationView(ContentWidgetType type, QWidget* parent);
+    ModulationView(ContentWidgetType type, QWidget *parent);
 
-    static IContentWidget* createWidget(QWidget* parent);
+    static IContentWidget *createWidget(QWidget *parent);
 };

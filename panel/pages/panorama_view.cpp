@@ -1,18 +1,18 @@
 #include "pages/panorama_view.h"
 
 #include "base/funchelpers.h"
-#include "plots/markertoolbarmodel.h"
-#include "engine/parameterscalecontroller.h"
-#include "plots/plotmodel.h"
+#include "controls/drivewidget.h"
+#include "controls/settingswidget.h"
 #include "engine/instrumentmodel.h"
+#include "engine/parameterscalecontroller.h"
 #include "pages/marker_widget_base_slot_handler.h"
 #include "pages/parameters_table.h"
-#include "controls/drivewidget.h"
 #include "plots/markerstable.h"
+#include "plots/markertoolbarmodel.h"
 #include "plots/plot_trace_info_widget.h"
+#include "plots/plotmodel.h"
 #include "plots/spectrumplot.h"
 #include "plots/trace_creation_widget.h"
-#include "controls/settingswidget.h"
 
 #include <logger.h>
 
@@ -24,36 +24,55 @@ namespace {
 // What differs between the panorama kinds.
 struct PanoramaKind
 {
-    const char* title;
-    const char* parameterType;
-    const char* defaultParameterType;
-    const char* peakSubscription; // null: no peak list
-    const char* xLow;
-    const char* xHigh;
+    const char *title;
+    const char *parameterType;
+    const char *defaultParameterType;
+    const char *peakSubscription; // null: no peak list
+    const char *xLow;
+    const char *xHigh;
 };
 
-const PanoramaKind* panoramaKind(GridWidgetType type)
+const PanoramaKind *panoramaKind(GridWidgetType type)
 {
-    static const PanoramaKind spectrum{QT_TRANSLATE_NOOP("PanoramaView", "Spectrum"), "spectrum", "spectrum", "peaks",
-                                       "F0", "F1"};
-    static const PanoramaKind am{QT_TRANSLATE_NOOP("PanoramaView", "AM spectrum"), "spectrumAM", "spectrumAM",
-                                 "peaks_AM", "AM_f0", "AM_f1"};
-    static const PanoramaKind fm{QT_TRANSLATE_NOOP("PanoramaView", "FM spectrum"), "spectrumFM", "spectrumFM",
-                                 "peaks_FM", "FM_f0", "FM_f1"};
-    static const PanoramaKind pm{QT_TRANSLATE_NOOP("PanoramaView", "PM spectrum"), "spectrumPM", "spectrumPM",
-                                 "peaks_PM", "PM_f0", "PM_f1"};
-    static const PanoramaKind iq{QT_TRANSLATE_NOOP("PanoramaView", "IQ spectrum"), "spectrumIQ", "spectrumIQ",
-                                 "peaks_IQ", "F0", "F1"};
-    static const PanoramaKind sParameters{QT_TRANSLATE_NOOP("PanoramaView", "S-Parameters"), "", "S11_log", nullptr,
-                                          "F0", "F1"};
+    static const PanoramaKind spectrum{
+        QT_TRANSLATE_NOOP("PanoramaView", "Spectrum"), "spectrum", "spectrum", "peaks", "F0", "F1"};
+    static const PanoramaKind am{QT_TRANSLATE_NOOP("PanoramaView", "AM spectrum"),
+                                 "spectrumAM",
+                                 "spectrumAM",
+                                 "peaks_AM",
+                                 "AM_f0",
+                                 "AM_f1"};
+    static const PanoramaKind fm{QT_TRANSLATE_NOOP("PanoramaView", "FM spectrum"),
+                                 "spectrumFM",
+                                 "spectrumFM",
+                                 "peaks_FM",
+                                 "FM_f0",
+                                 "FM_f1"};
+    static const PanoramaKind pm{QT_TRANSLATE_NOOP("PanoramaView", "PM spectrum"),
+                                 "spectrumPM",
+                                 "spectrumPM",
+                                 "peaks_PM",
+                                 "PM_f0",
+                                 "PM_f1"};
+    static const PanoramaKind iq{
+        QT_TRANSLATE_NOOP("PanoramaView", "IQ spectrum"), "spectrumIQ", "spectrumIQ", "peaks_IQ", "F0", "F1"};
+    static const PanoramaKind sParameters{
+        QT_TRANSLATE_NOOP("PanoramaView", "S-Parameters"), "", "S11_log", nullptr, "F0", "F1"};
     switch (static_cast<int>(type)) {
-    case 1: return &spectrum;
-    case 6: return &am;
-    case 7: return &fm;
-    case 8: return &pm;
-    case 9: return &iq;
-    case 12: return &sParameters;
-    default: return nullptr;
+    case 1:
+        return &spectrum;
+    case 6:
+        return &am;
+    case 7:
+        return &fm;
+    case 8:
+        return &pm;
+    case 9:
+        return &iq;
+    case 12:
+        return &sParameters;
+    default:
+        return nullptr;
     }
 }
 
@@ -68,11 +87,12 @@ constexpr int kEngineUnit = ParametersModel::kEngineUnit;
 } // namespace
 
 PanoramaView::PanoramaView(ContentWidgetType contentType, GraphTraceType traceType,
-                           MarkerToolBarType markerToolBarType, GridWidgetType gridType, QWidget* parent)
+                           MarkerToolBarType markerToolBarType, GridWidgetType gridType, QWidget *parent)
     : GridWidgetBase(contentType, traceType, markerToolBarType, gridType, parent)
 {
-    setObjectName(QString("%1_%2_%3")
-                      .arg("PanoramaView", contentWidgetTypeToString(contentType), ModulationTypeName(traceType)));
+    setObjectName(
+        QString("%1_%2_%3")
+            .arg("PanoramaView", contentWidgetTypeToString(contentType), ModulationTypeName(traceType)));
 }
 
 QString PanoramaView::widgetTitle() const
@@ -80,30 +100,30 @@ QString PanoramaView::widgetTitle() const
     return objectName();
 }
 
-AnnotatedPlot* PanoramaView::plot() const
+AnnotatedPlot *PanoramaView::plot() const
 {
     return m_plot;
 }
 
 QString PanoramaView::gridWidgetTitle() const
 {
-    const PanoramaKind* kind = panoramaKind(m_gridWidgetType);
+    const PanoramaKind *kind = panoramaKind(m_gridWidgetType);
     if (!kind)
         throw std::logic_error("unknown grid widget type");
     return QCoreApplication::translate("PanoramaView", kind->title);
 }
 
-QWidget* PanoramaView::gridWidget()
+QWidget *PanoramaView::gridWidget()
 {
     m_contentView = createContentView();
     return m_contentView;
 }
 
-QWidget* PanoramaView::createContentView()
+QWidget *PanoramaView::createContentView()
 {
     if (m_contentView)
         return m_contentView;
-    auto* view = new QWidget(m_parentWidget);
+    auto *view = new QWidget(m_parentWidget);
     view->setObjectName(QString("ContentWidget_%1").arg(objectName()));
     return view;
 }
@@ -115,7 +135,7 @@ void PanoramaView::createPlot()
     if (static_cast<int>(m_gridWidgetType) != kSParametersGridType)
         return;
     m_plot->addTraceInfoWidget(this, kTraceInfoPreviewRows, kTraceInfoPreviewColumns);
-    if (PlotTraceInfoWidget* traceInfo = m_plot->traceInfoWidget()) {
+    if (PlotTraceInfoWidget *traceInfo = m_plot->traceInfoWidget()) {
         // The trace index the list carries takes the place of the channel.
         QObject::connect(traceInfo, &PlotTraceInfoWidget::addPlotTraceRequest, m_slotHandler,
                          &MarkerWidgetBaseSlotHandler::onAddPlotTrace);
@@ -127,20 +147,20 @@ void PanoramaView::createPlot()
     m_plot->setMaxPlotTraceCount(kMaxSParameterTraces);
 }
 
-void PanoramaView::setInstrumentModel(InstrumentModel* model, DriveWidget* driveWidget,
-                                      SettingsWidget* settingsWidget)
+void PanoramaView::setInstrumentModel(InstrumentModel *model, DriveWidget *driveWidget,
+                                      SettingsWidget *settingsWidget)
 {
     GridWidgetBase::setInstrumentModel(model, driveWidget, settingsWidget);
     if (!m_plot)
         return;
-    PlotTraceInfoWidget* traceInfo = m_plot->traceInfoWidget();
+    PlotTraceInfoWidget *traceInfo = m_plot->traceInfoWidget();
     if (driveWidget && traceInfo) {
         QObject::connect(traceInfo, &PlotTraceInfoWidget::setDriveWidgetStartButtonEnabled, driveWidget,
                          &DriveWidget::setStartButtonEnabled, Qt::UniqueConnection);
     }
     if (!settingsWidget)
         return;
-    if (auto* plotModel = dynamic_cast<PlotModel*>(m_plot->model())) {
+    if (auto *plotModel = dynamic_cast<PlotModel *>(m_plot->model())) {
         QObject::connect(settingsWidget, &SettingsWidget::setHoldType, plotModel, &PlotModel::onHolderChanged,
                          Qt::UniqueConnection);
     }
@@ -160,36 +180,45 @@ void PanoramaView::configurePlotModel()
 {
     if (!funcHelpers::checkObjectNotNull(m_plotModel, LOGGER_LOCATION))
         return;
-    if (const PanoramaKind* kind = panoramaKind(m_gridWidgetType)) {
+    if (const PanoramaKind *kind = panoramaKind(m_gridWidgetType)) {
         m_plotModel->setXlowParameterName(kind->xLow);
         m_plotModel->setXhighParameterName(kind->xHigh);
     }
-    PlotTraceInfoWidget* traceInfo = m_plot ? m_plot->traceInfoWidget() : nullptr;
+    PlotTraceInfoWidget *traceInfo = m_plot ? m_plot->traceInfoWidget() : nullptr;
     if (!traceInfo)
         return;
     traceInfo->setPlotModel(m_plotModel);
-    InstrumentModel* model = m_plotModel->instrumentModel();
+    InstrumentModel *model = m_plotModel->instrumentModel();
     if (traceInfo->traceCreator() && model && model->paramsScaleController())
-        traceInfo->traceCreator()->setAvailableParameters(model->paramsScaleController()->scaledParamsIds(), true);
+        traceInfo->traceCreator()->setAvailableParameters(model->paramsScaleController()->scaledParamsIds(),
+                                                          true);
     m_restorePending = deserializationNeeded();
     setDeserializationNeeded(false);
 }
 
-std::vector<ParametersModel::ParamInfo> PanoramaView::resultRows(GraphTraceType traceType, ContentWidgetType page)
+std::vector<ParametersModel::ParamInfo> PanoramaView::resultRows(GraphTraceType traceType,
+                                                                 ContentWidgetType page)
 {
     const QString power = QCoreApplication::translate("PanoramaView", "Power");
     switch (static_cast<int>(traceType)) {
     case 0:
         if (static_cast<int>(page) == kSpectrumPage)
-            return {{"frequency", 6, "F", kHzToMHz}, {"amplitude", 2, "A", kEngineUnit}, {"power", 2, power, kEngineUnit}};
+            return {{"frequency", 6, "F", kHzToMHz},
+                    {"amplitude", 2, "A", kEngineUnit},
+                    {"power", 2, power, kEngineUnit}};
         return {{"frequency", 6, "F", kHzToMHz}, {"power", 2, "P", kEngineUnit}};
-    case 1: return {{"AMfrequency", 6, "F", kHzToMHz}};
-    case 2: return {{"FMfrequency", 6, "F", kHzToMHz}};
-    case 3: return {{"PMfrequency", 6, "F", kHzToMHz}};
+    case 1:
+        return {{"AMfrequency", 6, "F", kHzToMHz}};
+    case 2:
+        return {{"FMfrequency", 6, "F", kHzToMHz}};
+    case 3:
+        return {{"PMfrequency", 6, "F", kHzToMHz}};
     case 4:
-        return {{"IQ_frequency", 6, "F", kHzToMHz}, {"IQ_amplitude", 2, "A", kEngineUnit},
+        return {{"IQ_frequency", 6, "F", kHzToMHz},
+                {"IQ_amplitude", 2, "A", kEngineUnit},
                 {"IQ_RMS", 2, power, kEngineUnit}};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -198,7 +227,7 @@ void PanoramaView::setParametersInfo()
     setParamsModelInfo(resultRows(m_graphTraceType, m_contentWidgetType));
 }
 
-void PanoramaView::configureParametersModel(ParametersModel* model)
+void PanoramaView::configureParametersModel(ParametersModel *model)
 {
     if (!model)
         return;
@@ -208,17 +237,17 @@ void PanoramaView::configureParametersModel(ParametersModel* model)
 
 void PanoramaView::setParameterType()
 {
-    const PanoramaKind* kind = panoramaKind(m_gridWidgetType);
+    const PanoramaKind *kind = panoramaKind(m_gridWidgetType);
     if (!kind)
         throw std::logic_error("unknown parameter for grid widget type");
     m_parameterType = kind->parameterType;
 }
 
-void PanoramaView::setModelToMarkersTable(MarkerToolBarModel* markerModel)
+void PanoramaView::setModelToMarkersTable(MarkerToolBarModel *markerModel)
 {
     if (m_markersTable)
         m_markersTable->setModel(markerModel);
-    const PanoramaKind* kind = panoramaKind(m_gridWidgetType);
+    const PanoramaKind *kind = panoramaKind(m_gridWidgetType);
     if (markerModel && kind && kind->peakSubscription)
         markerModel->setPeakSubscriptionName(kind->peakSubscription);
 }
@@ -231,19 +260,19 @@ void PanoramaView::updateParameters()
 
 QString PanoramaView::defaultParameterType() const
 {
-    const PanoramaKind* kind = panoramaKind(m_gridWidgetType);
+    const PanoramaKind *kind = panoramaKind(m_gridWidgetType);
     return kind ? QString(kind->defaultParameterType) : QString();
 }
 
 void PanoramaView::activateContentView(bool active)
 {
-    PlotTraceInfoWidget* traceInfo = m_plot ? m_plot->traceInfoWidget() : nullptr;
+    PlotTraceInfoWidget *traceInfo = m_plot ? m_plot->traceInfoWidget() : nullptr;
     if (!traceInfo)
         return;
     if (active) {
         if (m_restorePending && traceInfo->tryDeserialize())
             m_restorePending = false;
-        TraceCreationWidget* creator = traceInfo->traceCreator();
+        TraceCreationWidget *creator = traceInfo->traceCreator();
         if (traceInfo->isEmpty() && creator && !creator->availableParamsIds().isEmpty()) {
             m_restorePending = false;
             const QSet<QString> offered = creator->availableParamsIds();

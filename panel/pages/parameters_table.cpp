@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-ParametersTable::ParametersTable(QWidget* parent)
-    : QTableView(parent)
+ParametersTable::ParametersTable(QWidget *parent) : QTableView(parent)
 {
     setObjectName("ResultsTable");
     horizontalHeader()->setObjectName("ResultsTableHeader");
@@ -30,9 +29,9 @@ ParametersTable::ParametersTable(QWidget* parent)
     setShowGrid(false);
 }
 
-ParametersModel* ParametersTable::model() const
+ParametersModel *ParametersTable::model() const
 {
-    return qobject_cast<ParametersModel*>(QTableView::model());
+    return qobject_cast<ParametersModel *>(QTableView::model());
 }
 
 void ParametersTable::fixHeight()
@@ -51,7 +50,7 @@ void ParametersTable::resizeColumns()
     if (m_columnAdjustments >= kMaxColumnRefits)
         return;
     fixHeight();
-    QHeaderView* header = horizontalHeader();
+    QHeaderView *header = horizontalHeader();
     for (int column = 0; column < header->count(); column += 2)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     if (header->count() > 0)
@@ -63,7 +62,7 @@ void ParametersTable::fitValueColumns()
 {
     if (m_fittingColumns)
         return;
-    QHeaderView* header = horizontalHeader();
+    QHeaderView *header = horizontalHeader();
     const int columns = header->count();
     const int valueColumns = columns / 2;
     if (valueColumns == 0)
@@ -90,6 +89,6 @@ void ParametersTable::updateGeometries()
 
 void ParametersTable::onUpdate()
 {
-    if (ParametersModel* parameters = model())
+    if (ParametersModel *parameters = model())
         parameters->updateValues();
 }

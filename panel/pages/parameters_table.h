@@ -15,9 +15,9 @@ public:
     // Label columns are refitted at most this many times in a table's life.
     static constexpr int kMaxColumnRefits = 5;
 
-    explicit ParametersTable(QWidget* parent = nullptr);
+    explicit ParametersTable(QWidget *parent = nullptr);
 
-    ParametersModel* model() const;
+    ParametersModel *model() const;
     void fixHeight();
     void resizeColumns();
     int columnRefitCount() const { return m_columnAdjustments; }

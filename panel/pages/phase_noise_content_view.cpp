@@ -1,9 +1,9 @@
 #include "pages/phase_noise_content_view.h"
 
-#include "plots/markertoolbarmodel.h"
-#include "plots/phasenoisemodel.h"
 #include "pages/parameters_table.h"
 #include "plots/markerstable.h"
+#include "plots/markertoolbarmodel.h"
+#include "plots/phasenoisemodel.h"
 #include "plots/phasenoiseplot.h"
 
 #include <QWidget>
@@ -13,18 +13,19 @@ constexpr int kEngineUnit = ParametersModel::kEngineUnit;
 }
 
 PhaseNoiseContentView::PhaseNoiseContentView(ContentWidgetType type, GraphTraceType traceType,
-                                             MarkerToolBarType markerToolBarType, QWidget* parent)
+                                             MarkerToolBarType markerToolBarType, QWidget *parent)
     : MarkerContentWidgetBase(type, traceType, markerToolBarType, parent)
 {
-    setObjectName(QString("%1_%2_%3")
-                      .arg("PhaseNoiseContentView", contentWidgetTypeToString(type), ModulationTypeName(traceType)));
+    setObjectName(
+        QString("%1_%2_%3")
+            .arg("PhaseNoiseContentView", contentWidgetTypeToString(type), ModulationTypeName(traceType)));
 }
 
-QWidget* PhaseNoiseContentView::createContentView()
+QWidget *PhaseNoiseContentView::createContentView()
 {
     if (m_contentView)
         return m_contentView;
-    auto* view = new QWidget(m_parentWidget);
+    auto *view = new QWidget(m_parentWidget);
     view->setObjectName(QString("ContentWidget_%1").arg(objectName()));
     return view;
 }
@@ -35,7 +36,7 @@ void PhaseNoiseContentView::createPlot()
     m_plot = m_phaseNoisePlot;
 }
 
-void PhaseNoiseContentView::createPlotModel(InstrumentModel* model)
+void PhaseNoiseContentView::createPlotModel(InstrumentModel *model)
 {
     m_plotModel = new PhaseNoiseModel(model);
 }
@@ -48,7 +49,7 @@ void PhaseNoiseContentView::setParametersInfo()
                         {"amplitude", 2, tr("Peak value"), kEngineUnit}});
 }
 
-void PhaseNoiseContentView::configureParametersModel(ParametersModel* model)
+void PhaseNoiseContentView::configureParametersModel(ParametersModel *model)
 {
     if (!model)
         return;
@@ -61,7 +62,7 @@ void PhaseNoiseContentView::setParameterType()
     m_parameterType = "phase_noise";
 }
 
-void PhaseNoiseContentView::setModelToMarkersTable(MarkerToolBarModel* markerModel)
+void PhaseNoiseContentView::setModelToMarkersTable(MarkerToolBarModel *markerModel)
 {
     if (m_markersTable)
         m_markersTable->setModel(markerModel);

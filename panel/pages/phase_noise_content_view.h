@@ -15,26 +15,26 @@ class PhaseNoiseContentView : public MarkerContentWidgetBase
 public:
     static constexpr int kResultColumns = 4;
 
-    PhaseNoiseContentView(ContentWidgetType type, GraphTraceType traceType, MarkerToolBarType markerToolBarType,
-                          QWidget* parent);
+    PhaseNoiseContentView(ContentWidgetType type, GraphTraceType traceType,
+                          MarkerToolBarType markerToolBarType, QWidget *parent);
 
     QString widgetTitle() const override { return QString(); }
-    PhaseNoisePlot* phaseNoisePlot() const { return m_phaseNoisePlot; }
+    PhaseNoisePlot *phaseNoisePlot() const { return m_phaseNoisePlot; }
     void onUpdate() override;
 
 protected:
-    QWidget* createContentView() override;
+    QWidget *createContentView() override;
     void createPlot() override;
-    void createPlotModel(InstrumentModel* model) override;
+    void createPlotModel(InstrumentModel *model) override;
     void configureMarkersTable() override {}
     void setModelRange() override {}
     void configurePlotModel() override {}
     void updateParameters() override {}
     void setParametersInfo() override;
-    void configureParametersModel(ParametersModel* model) override;
+    void configureParametersModel(ParametersModel *model) override;
     void setParameterType() override;
-    void setModelToMarkersTable(MarkerToolBarModel* markerModel) override;
+    void setModelToMarkersTable(MarkerToolBarModel *markerModel) override;
 
 private:
-    PhaseNoisePlot* m_phaseNoisePlot = nullptr;
+    PhaseNoisePlot *m_phaseNoisePlot = nullptr;
 };

@@ -1,11 +1,11 @@
 #include "pages/phase_noise_view.h"
 
 #include "base/funchelpers.h"
+#include "controls/drivewidget.h"
+#include "controls/phase_noise_settings.h"
 #include "engine/instrumentmodel.h"
 #include "pages/marker_widget_base_slot_handler.h"
 #include "pages/phase_noise_content_view.h"
-#include "controls/drivewidget.h"
-#include "controls/phase_noise_settings.h"
 #include "plots/phasenoiseplot.h"
 
 #include <logger.h>
@@ -16,8 +16,7 @@ constexpr int kPlainSignal = 0;
 constexpr int kNoPeakFunctions = 1;
 } // namespace
 
-PhaseNoiseView::PhaseNoiseView(ContentWidgetType type, QWidget* parent)
-    : ContentWidgetBase(type, parent)
+PhaseNoiseView::PhaseNoiseView(ContentWidgetType type, QWidget *parent) : ContentWidgetBase(type, parent)
 {
     setObjectName(QString("%1_%2").arg("PhaseNoiseView", contentWidgetTypeToString(type)));
 }
@@ -29,9 +28,9 @@ PhaseNoiseView::~PhaseNoiseView()
     m_contentView = nullptr;
 }
 
-IContentWidget* PhaseNoiseView::createWidget(QWidget* parent)
+IContentWidget *PhaseNoiseView::createWidget(QWidget *parent)
 {
-    auto* page = new PhaseNoiseView(ContentWidgetType(kPhaseNoisePage), parent);
+    auto *page = new PhaseNoiseView(ContentWidgetType(kPhaseNoisePage), parent);
     page->initialize();
     return page;
 }
@@ -41,19 +40,20 @@ QString PhaseNoiseView::widgetTitle() const
     return tr("Phase noise measurement");
 }
 
-QWidget* PhaseNoiseView::createContentView()
+QWidget *PhaseNoiseView::createContentView()
 {
-    m_contentPage = new PhaseNoiseContentView(ContentWidgetType(kPhaseNoisePage), GraphTraceType(kPlainSignal),
-                                              MarkerToolBarType(kNoPeakFunctions), m_parentWidget);
+    m_contentPage =
+        new PhaseNoiseContentView(ContentWidgetType(kPhaseNoisePage), GraphTraceType(kPlainSignal),
+                                  MarkerToolBarType(kNoPeakFunctions), m_parentWidget);
     m_contentPage->initialize();
     return m_contentPage->widget();
 }
 
 void PhaseNoiseView::createSettingsWidget()
 {
-    auto* settings = new PhaseNoiseSettings(m_parentWidget);
+    auto *settings = new PhaseNoiseSettings(m_parentWidget);
     m_settingsWidget = settings;
-    AnnotatedPlot* plot = m_contentPage ? m_contentPage->plot() : nullptr;
+    AnnotatedPlot *plot = m_contentPage ? m_contentPage->plot() : nullptr;
     if (!funcHelpers::checkObjectNotNull(plot, LOGGER_LOCATION))
         return;
     // Queued: the offset editors change during a refresh; the plot rescales after it.
@@ -62,7 +62,7 @@ void PhaseNoiseView::createSettingsWidget()
     QObject::connect(settings, &SettingsWidget::setYstep, plot, &AnnotatedPlot::onSetYstep);
 }
 
-void PhaseNoiseView::setModelToContentView(InstrumentModel* model, DriveWidget* driveWidget)
+void PhaseNoiseView::setModelToContentView(InstrumentModel *model, DriveWidget *driveWidget)
 {
     if (funcHelpers::checkObjectNotNull(m_contentPage, LOGGER_LOCATION))
         m_contentPage->setModel(model, driveWidget);
@@ -72,19 +72,20 @@ void PhaseNoiseView::connectDriveWidget()
 {
     if (!m_driveWidget || !m_contentPage)
         return;
-    if (AnnotatedPlot* plot = m_contentPage->plot()) {
+    if (AnnotatedPlot *plot = m_contentPage->plot()) {
         QObject::connect(m_driveWidget, &DriveWidget::start, plot, &AnnotatedPlot::onStart);
         QObject::connect(m_driveWidget, &DriveWidget::stop, plot, &AnnotatedPlot::onStop);
     }
-    if (MarkerWidgetBaseSlotHandler* handler = m_contentPage->slotHandler())
-        QObject::connect(m_driveWidget, &DriveWidget::updateSignal, handler, &MarkerWidgetBaseSlotHandler::onUpdate);
+    if (MarkerWidgetBaseSlotHandler *handler = m_contentPage->slotHandler())
+        QObject::connect(m_driveWidget, &DriveWidget::updateSignal, handler,
+                         &MarkerWidgetBaseSlotHandler::onUpdate);
 }
 
 void PhaseNoiseView::configureViews()
 {
     if (m_settingsWidget && m_model) {
-        QObject::connect(m_settingsWidget, &SettingsWidget::clearMessage, m_model, &InstrumentModel::clearMessage,
-                         Qt::UniqueConnection);
+        QObject::connect(m_settingsWidget, &SettingsWidget::clearMessage, m_model,
+                         &InstrumentModel::clearMessage, Qt::UniqueConnection);
     }
 }
 

@@ -12,22 +12,22 @@ class PhaseNoiseView : public ContentWidgetBase
     Q_DECLARE_TR_FUNCTIONS(PhaseNoiseView)
 
 public:
-    PhaseNoiseView(ContentWidgetType type, QWidget* parent);
+    PhaseNoiseView(ContentWidgetType type, QWidget *parent);
     ~PhaseNoiseView() override;
 
-    static IContentWidget* createWidget(QWidget* parent);
+    static IContentWidget *createWidget(QWidget *parent);
     QString widgetTitle() const override;
-    PhaseNoiseContentView* contentView() const { return m_contentPage; }
+    PhaseNoiseContentView *contentView() const { return m_contentPage; }
 
 protected:
-    QWidget* createContentView() override;
+    QWidget *createContentView() override;
     void createSettingsWidget() override;
-    void setModelToContentView(InstrumentModel* model, DriveWidget* driveWidget) override;
+    void setModelToContentView(InstrumentModel *model, DriveWidget *driveWidget) override;
     void connectDriveWidget() override;
     void configureViews() override;
     void activateContentView(bool active) override;
     void activateSettingsView(bool active) override;
 
 private:
-    PhaseNoiseContentView* m_contentPage = nullptr;
+    PhaseNoiseContentView *m_contentPage = nullptr;
 };

@@ -3,19 +3,17 @@
 #include "controls/panorama_settings.h"
 
 namespace {
-const GridPageKind kind{
-    "SpectrumView", QT_TRANSLATE_NOOP("SpectrumView", "Spectrum"),
-    {SpectrumPanoramaGrid, OscillogramGrid},
-    {SpectrumPanoramaGrid}, false,
-    [](QWidget* parent) -> SettingsWidget* { return new PanoramaSettings(parent); }};
+const GridPageKind kind{"SpectrumView",
+                        QT_TRANSLATE_NOOP("SpectrumView", "Spectrum"),
+                        {SpectrumPanoramaGrid, OscillogramGrid},
+                        {SpectrumPanoramaGrid},
+                        false,
+                        [](QWidget *parent) -> SettingsWidget * { return new PanoramaSettings(parent); }};
 } // namespace
 
-SpectrumView::SpectrumView(ContentWidgetType type, QWidget* parent)
-    : GridPage(kind, type, parent)
-{
-}
+SpectrumView::SpectrumView(ContentWidgetType type, QWidget *parent) : GridPage(kind, type, parent) {}
 
-IContentWidget* SpectrumView::createWidget(QWidget* parent)
+IContentWidget *SpectrumView::createWidget(QWidget *parent)
 {
     return createInitialized<SpectrumView>(SpectrumContent, parent);
 }

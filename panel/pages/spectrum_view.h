@@ -6,7 +6,7 @@
 class SpectrumView : public GridPage
 {
 public:
-    SpectrumView(ContentWidgetType type, QWidget* parent);
+    SpectrumView(ContentWidgetType type, QWidget *parent);
 
-    static IContentWidget* createWidget(QWidget* parent);
+    static IContentWidget *createWidget(QWidget *parent);
 };

@@ -6,7 +6,7 @@
 class VNAview : public GridPage
 {
 public:
-    VNAview(ContentWidgetType type, QWidget* parent);
+    VNAview(ContentWidgetType type, QWidget *parent);
 
-    static IContentWidget* createWidget(QWidget* parent);
+    static IContentWidget *createWidget(QWidget *parent);
 };

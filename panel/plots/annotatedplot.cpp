@@ -3,31 +3,31 @@
 #include "plots/curveseriesview.h"
 
 #include "plots/measurementstable.h"
-#include "plots/plotmarkersymbol.h"
 #include "plots/plot_trace_info_widget.h"
+#include "plots/plotmarkersymbol.h"
 #include "plots/plotsettings.h"
-#include "plots/scaledraw.h"
 #include "plots/readablecolor.h"
+#include "plots/scaledraw.h"
 #include "plots/simpleplotpicker.h"
 #include "plots/simplescaleengine.h"
 
 #include "base/applicationoptions.h"
 #include "base/curvepalette.h"
+#include "base/iconprovider.h"
+#include "base/iplotdata.h"
 #include "chartpane.h"
 #include "columnreducedcurve.h"
-#include "base/iplotdata.h"
-#include "logger.h"
-#include "mathHelpers.h"
-#include "measureCore.h"
-#include "engine/instrumentmodel.h"
-#include "plots/plotmodelinterface.h"
-#include "plotpanner.h"
-#include "base/iconprovider.h"
 #include "controls/doublespinbox.h"
 #include "controls/doublespinboxsetting.h"
 #include "controls/editorrefresh.h"
 #include "controls/settingedits.h"
+#include "engine/instrumentmodel.h"
+#include "logger.h"
+#include "mathHelpers.h"
+#include "measureCore.h"
+#include "plotpanner.h"
 #include "plots/plotdoublespinbox.h"
+#include "plots/plotmodelinterface.h"
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
@@ -58,10 +58,10 @@ namespace {
 constexpr int lightThemeValue = 1;
 
 // The plots' palette is the one the instrument model takes its channel colours from.
-[[maybe_unused]] const bool paletteInstalled = (curvePalette::install({&AnnotatedPlot::numDefaultColors,
-                                                                      &AnnotatedPlot::defaultCurveColor,
-                                                                      &AnnotatedPlot::setDefaultColor}),
-                                                true);
+[[maybe_unused]] const bool paletteInstalled =
+    (curvePalette::install({&AnnotatedPlot::numDefaultColors, &AnnotatedPlot::defaultCurveColor,
+                            &AnnotatedPlot::setDefaultColor}),
+     true);
 
 // The level axis steps in 1-2-5 multiples, as an operator reads levels.
 SimpleScaleEngine *levelScaleEngine()
@@ -114,8 +114,7 @@ bool AnnotatedPlot::Markers::isVisible() const
     return main && main->isVisible();
 }
 
-AnnotatedPlot::AnnotatedPlot(QWidget *parent)
-    : QWidget(parent)
+AnnotatedPlot::AnnotatedPlot(QWidget *parent) : QWidget(parent)
 {
     buildPlot();
     m_measurementsTable = new MeasurementsTable(m_plot);
@@ -200,7 +199,8 @@ void AnnotatedPlot::buildPlot()
     m_plot->setAxisScaleEngine(QwtPlot::xBottom, new SimpleScaleEngine());
     m_plot->setAxisScaleEngine(QwtPlot::yLeft, levelScaleEngine());
     if (QwtPlotGrid *grid = getGrid()) {
-        const QColor color = IconProvider::instance()->isDark() ? QColor(255, 255, 255, 80) : QColor(0, 0, 0, 48);
+        const QColor color =
+            IconProvider::instance()->isDark() ? QColor(255, 255, 255, 80) : QColor(0, 0, 0, 48);
         grid->setPen(color, 0.0, Qt::SolidLine);
     }
 
@@ -252,7 +252,8 @@ void AnnotatedPlot::setModel(PlotModelInterface *model)
     if (!instrument)
         return;
     settings().setConfigPath(instrument->pathInternalCalibrations());
-    connect(instrument, &InstrumentModel::resetModel, this, &AnnotatedPlot::onResetModel, Qt::UniqueConnection);
+    connect(instrument, &InstrumentModel::resetModel, this, &AnnotatedPlot::onResetModel,
+            Qt::UniqueConnection);
     connect(instrument, &InstrumentModel::modelDeleted, this, &AnnotatedPlot::onDeleteInstrumentModel,
             Qt::UniqueConnection);
     connect(instrument, &InstrumentModel::activeChannelChanged, this, &AnnotatedPlot::onActiveChannelChanged,
@@ -296,13 +297,9 @@ void AnnotatedPlot::onStart()
     m_model->onStart();
 }
 
-void AnnotatedPlot::onStop()
-{
-}
+void AnnotatedPlot::onStop() {}
 
-void AnnotatedPlot::onUpdateModel()
-{
-}
+void AnnotatedPlot::onUpdateModel() {}
 
 void AnnotatedPlot::onUpdateControl()
 {
@@ -364,7 +361,8 @@ bool AnnotatedPlot::updateTraceInfo(int index, const signalAnalyzer::ParameterIn
 {
     if (!m_traceInfoWidget)
         return true;
-    return m_traceInfoWidget->updateTraceInfo(index, PlotTraceInfoWidget::TraceInfo(index, info, color, order));
+    return m_traceInfoWidget->updateTraceInfo(index,
+                                              PlotTraceInfoWidget::TraceInfo(index, info, color, order));
 }
 
 bool AnnotatedPlot::removeData(int index)
@@ -688,14 +686,16 @@ void AnnotatedPlot::onSetYaxisType(int isLinear)
 {
     const bool powerUnitDbm = load_from_cache().power_unit == 0;
     const bool logarithmic = !powerUnitDbm && isLinear == 0;
-    const bool simpleNow = dynamic_cast<SimpleScaleEngine *>(m_plot->axisScaleEngine(QwtPlot::yLeft)) != nullptr;
+    const bool simpleNow =
+        dynamic_cast<SimpleScaleEngine *>(m_plot->axisScaleEngine(QwtPlot::yLeft)) != nullptr;
     if (simpleNow != logarithmic)
         return;
     if (logarithmic) {
         m_plot->setAxisScaleEngine(QwtPlot::yLeft, new QwtLogScaleEngine(10));
         // A log axis cannot start at zero: it starts at the engine's noise floor (the
         // model's default bottom) and keeps the top.
-        const double floor = m_model ? (m_model->yLow() > 0.0 ? m_model->yLow() : m_model->defaultYLow()) : 0.0;
+        const double floor =
+            m_model ? (m_model->yLow() > 0.0 ? m_model->yLow() : m_model->defaultYLow()) : 0.0;
         if (m_model && floor > 0.0 && m_model->yHigh() > floor)
             setYaxisScale(floor, m_model->yHigh());
         else
@@ -767,7 +767,7 @@ void AnnotatedPlot::appendSignaturesRows(int n)
 }
 
 AnnotatedPlot::LabeledWidget &AnnotatedPlot::addSignatureWidget(int row, int column, const QString &label,
-                                                               QWidget *widget)
+                                                                QWidget *widget)
 {
     const int rows = static_cast<int>(m_signatures.size()) / m_signatureColumns;
     if (row >= rows)
@@ -1039,7 +1039,8 @@ void AnnotatedPlot::onPickerMoved(QPointF pt)
 void AnnotatedPlot::onPickerSelected(QPointF pt)
 {
     if (m_movingMarker >= 0 && m_movingMarker < markerPairCount()) {
-        int channel = (m_model && m_model->instrumentModel()) ? m_model->instrumentModel()->activeChannel() : -1;
+        int channel =
+            (m_model && m_model->instrumentModel()) ? m_model->instrumentModel()->activeChannel() : -1;
         const QPointF p = getNearestPoint(pt, channel);
         emit markerPositionChanged(m_movingMarker, p, channel);
     }
@@ -1197,7 +1198,8 @@ bool AnnotatedPlot::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::Enter:
             m_savedCursorShape = cursor().shape();
-            setCursor(axis == QwtPlot::yLeft || axis == QwtPlot::yRight ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+            setCursor(axis == QwtPlot::yLeft || axis == QwtPlot::yRight ? Qt::SizeVerCursor
+                                                                        : Qt::SizeHorCursor);
             break;
         case QEvent::Leave:
             setCursor(static_cast<Qt::CursorShape>(m_savedCursorShape));

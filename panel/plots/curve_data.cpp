@@ -22,9 +22,7 @@ int findNextPeak(const std::vector<signalAnalyzer::Point> &points, double x)
 } // namespace
 
 CurveData::CurveData(PlotModelInterface *plotModel, int channel, IPlotData *plotData)
-    : m_plotModel(plotModel)
-    , m_channel(channel)
-    , m_plotData(plotData)
+    : m_plotModel(plotModel), m_channel(channel), m_plotData(plotData)
 {
 }
 
@@ -86,8 +84,8 @@ void CurveData::setPeaks(const signalAnalyzer::ParameterXY &list)
         const int other = (count == 2 && best == candidates[0]) ? candidates[1] : candidates[0];
         int chosen = best;
         const bool similarHeight = std::fabs(fresh[best].y - fresh[other].y) <= ySpan / 30.0;
-        if (similarHeight
-            && std::fabs(fresh[other].x - peak.value().x()) < std::fabs(fresh[best].x - peak.value().x()))
+        if (similarHeight &&
+            std::fabs(fresh[other].x - peak.value().x()) < std::fabs(fresh[best].x - peak.value().x()))
             chosen = other;
         peak.updateCoordinate(QPointF(fresh[chosen].x, fresh[chosen].y));
         fresh.erase(fresh.begin() + chosen);
@@ -143,8 +141,7 @@ bool CurveData::setMarkerToPeak(MarkerData *marker, int peakIndex)
         return false;
     }
     if (peakIndex < 0 || peakIndex >= m_peaks.size()) {
-        Logger::instance().critical(QString("PeakIndex %1 - is invalid").arg(peakIndex),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(QString("PeakIndex %1 - is invalid").arg(peakIndex), LOGGER_LOCATION);
         return false;
     }
     const std::shared_ptr<PeakData> &peak = m_peaks[peakIndex];

@@ -5,8 +5,7 @@
 #include <utility>
 
 CurveSeriesView::CurveSeriesView(std::shared_ptr<IPlotData> series)
-    : m_series(std::move(series))
-    , m_samples(dynamic_cast<QwtSeriesData<QPointF> *>(m_series.get()))
+    : m_series(std::move(series)), m_samples(dynamic_cast<QwtSeriesData<QPointF> *>(m_series.get()))
 {
 }
 

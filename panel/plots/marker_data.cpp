@@ -20,11 +20,8 @@ constexpr double farAbove = 1e20;
 } // namespace
 
 MarkerData::MarkerData(int index, const QHash<int, CurveData> &curves, int channel)
-    : m_index(index)
-    , m_curves(&curves)
-    , m_channel(channel)
-    , m_unitScaleX(UnitHertz, 5)
-    , m_unitScaleY(UnitDbm, 3)
+    : m_index(index), m_curves(&curves), m_channel(channel), m_unitScaleX(UnitHertz, 5),
+      m_unitScaleY(UnitDbm, 3)
 {
     moveToCenter(channel);
 }
@@ -170,8 +167,8 @@ QPointF MarkerData::lineReadingAt(const IPlotData &trace, const QPointF &point) 
         return point;
     const QPointF sample = trace.dataSample(static_cast<unsigned>(i));
     const double halfStep = 0.5 * std::fabs(trace.dataSample(static_cast<unsigned>(i + 1)).x() - sample.x());
-    if (std::fabs(sample.x() - point.x()) > halfStep || !(sample.y() > trace.dataSample(i - 1).y())
-        || !(sample.y() >= trace.dataSample(i + 1).y()))
+    if (std::fabs(sample.x() - point.x()) > halfStep || !(sample.y() > trace.dataSample(i - 1).y()) ||
+        !(sample.y() >= trace.dataSample(i + 1).y()))
         return point;
     return peakReading::interpolated(trace, sample, levelUnits::levelUnitOf(m_unitScaleY.unitName()));
 }
@@ -236,7 +233,8 @@ bool MarkerData::updateFromData(int channel)
     if (curve->hasPeaks())
         m_current.position = findBestPointInRange(localMaximumProbes, m_current.position, *curve);
     else
-        m_current.position = curve->plotData()->precisePointValue(m_current.position, xRange() / followTolerance);
+        m_current.position =
+            curve->plotData()->precisePointValue(m_current.position, xRange() / followTolerance);
     m_current.position = lineReadingAt(*curve->plotData(), m_current.position);
     return true;
 }
@@ -287,7 +285,8 @@ bool MarkerData::moveToPeak(Qt::LayoutDirection direction, double low, double hi
         return false;
     CurveData curve = *found;
     const bool right = direction == Qt::LeftToRight;
-    const QList<PeakData *> sorted = curve.sortedPeaks(Qt::XAxis, right ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const QList<PeakData *> sorted =
+        curve.sortedPeaks(Qt::XAxis, right ? Qt::AscendingOrder : Qt::DescendingOrder);
     // Where the marker stands on the curve; a delta marker's offset from its anchor is
     // no place on the x axis. A marker on a peak stands between bins, beside the bin of its
     // own peak: the peak's own bin keeps that peak out of the walk.

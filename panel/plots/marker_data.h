@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plots/curve_data.h"
 #include "base/unitscale.h"
+#include "plots/curve_data.h"
 
 #include <QHash>
 #include <QPointF>

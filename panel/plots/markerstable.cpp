@@ -1,9 +1,9 @@
 #include "plots/markerstable.h"
 
+#include "base/unitscale.h"
 #include "controls/doublespinboxitemdelegate.h"
 #include "engine/instrumentmodel.h"
 #include "plots/markertoolbarmodel.h"
-#include "base/unitscale.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -44,8 +44,7 @@ public:
 
 } // namespace
 
-MarkersTable::MarkersTable(QWidget *parent)
-    : QTableView(parent)
+MarkersTable::MarkersTable(QWidget *parent) : QTableView(parent)
 {
     setup();
 }
@@ -67,8 +66,8 @@ void MarkersTable::setup()
     setShowGrid(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                    | QAbstractItemView::EditKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed);
     hide();
 }
 
@@ -83,12 +82,14 @@ void MarkersTable::setModel(MarkerToolBarModel *model)
 
     auto *delegate = new PositionDelegate(this);
     delegate->setEditorRange(minimumPosition, maximumPosition);
-    connect(delegate, &DoubleSpinBoxItemDelegate::blockTableUpdates, model, &MarkerToolBarModel::onBlockTableUpdates);
+    connect(delegate, &DoubleSpinBoxItemDelegate::blockTableUpdates, model,
+            &MarkerToolBarModel::onBlockTableUpdates);
     setItemDelegateForColumn(1, delegate);
 
     QTableView::setModel(model);
 
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, model, &MarkerToolBarModel::currentChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, model,
+            &MarkerToolBarModel::currentChanged);
     if (InstrumentModel *instrument = model->instrumentModel())
         connect(instrument, &InstrumentModel::activeChannelChanged, this, &QAbstractItemView::clearSelection);
     connect(model, &QAbstractItemModel::dataChanged, this, &MarkersTable::fitReadings);

@@ -1,12 +1,11 @@
 #include "plots/markertoolbar.h"
 
-#include "plots/markertoolbarmodel.h"
 #include "base/iconprovider.h"
+#include "plots/markertoolbarmodel.h"
 
 #include <QAction>
 
-MarkerToolBar::MarkerToolBar(QWidget *parent)
-    : QToolBar(parent)
+MarkerToolBar::MarkerToolBar(QWidget *parent) : QToolBar(parent)
 {
     setOrientation(Qt::Vertical);
     setIconSize(QSize(iconSide, iconSide));
@@ -72,20 +71,21 @@ void MarkerToolBar::connectModel(MarkerToolBarModel *model)
 void MarkerToolBar::connectActions()
 {
     MarkerToolBarModel *model = m_model;
-    m_connections << connect(m_peakSearchAction, &QAction::triggered, model, &MarkerToolBarModel::onSetMarkerToPeak)
-                  << connect(m_leftPeakAction, &QAction::triggered, model, &MarkerToolBarModel::onMoveToLeftPeak)
-                  << connect(m_rightPeakAction, &QAction::triggered, model, &MarkerToolBarModel::onMoveToRightPeak)
-                  << connect(m_peakTrackingAction, &QAction::triggered, model,
-                             &MarkerToolBarModel::onConnectMarkerToPeak)
-                  << connect(m_centerAction, &QAction::triggered, model, &MarkerToolBarModel::onCenterAroundMarker)
-                  << connect(m_deltaAction, &QAction::triggered, model, &MarkerToolBarModel::onSetDistanceMarker)
-                  << connect(m_addAction, &QAction::triggered, model, &MarkerToolBarModel::onAddMarker)
-                  << connect(m_deleteAction, &QAction::triggered, model, &MarkerToolBarModel::onDeleteMarker)
-                  << connect(m_hideAllAction, &QAction::triggered, model, &MarkerToolBarModel::onHideMarkers)
-                  << connect(m_showTableAction, &QAction::triggered, model, &MarkerToolBarModel::onShowMarkersTable)
-                  << connect(model, &MarkerToolBarModel::updateToolBar, this, &MarkerToolBar::onUpdate)
-                  << connect(model, &MarkerToolBarModel::showTable, this, &MarkerToolBar::onShowToolBar)
-                  << connect(model, &MarkerToolBarModel::hideTable, this, &MarkerToolBar::onHideToolBar);
+    m_connections
+        << connect(m_peakSearchAction, &QAction::triggered, model, &MarkerToolBarModel::onSetMarkerToPeak)
+        << connect(m_leftPeakAction, &QAction::triggered, model, &MarkerToolBarModel::onMoveToLeftPeak)
+        << connect(m_rightPeakAction, &QAction::triggered, model, &MarkerToolBarModel::onMoveToRightPeak)
+        << connect(m_peakTrackingAction, &QAction::triggered, model,
+                   &MarkerToolBarModel::onConnectMarkerToPeak)
+        << connect(m_centerAction, &QAction::triggered, model, &MarkerToolBarModel::onCenterAroundMarker)
+        << connect(m_deltaAction, &QAction::triggered, model, &MarkerToolBarModel::onSetDistanceMarker)
+        << connect(m_addAction, &QAction::triggered, model, &MarkerToolBarModel::onAddMarker)
+        << connect(m_deleteAction, &QAction::triggered, model, &MarkerToolBarModel::onDeleteMarker)
+        << connect(m_hideAllAction, &QAction::triggered, model, &MarkerToolBarModel::onHideMarkers)
+        << connect(m_showTableAction, &QAction::triggered, model, &MarkerToolBarModel::onShowMarkersTable)
+        << connect(model, &MarkerToolBarModel::updateToolBar, this, &MarkerToolBar::onUpdate)
+        << connect(model, &MarkerToolBarModel::showTable, this, &MarkerToolBar::onShowToolBar)
+        << connect(model, &MarkerToolBarModel::hideTable, this, &MarkerToolBar::onHideToolBar);
 }
 
 void MarkerToolBar::disconnectActions()

@@ -1,12 +1,12 @@
 #include "plots/markertoolbarmodel.h"
 
 #include "base/iplotdata.h"
-#include "logger.h"
-#include "engine/instrumentmodel.h"
 #include "base/levelunits.h"
+#include "base/unitscale.h"
+#include "engine/instrumentmodel.h"
+#include "logger.h"
 #include "plots/peakreading.h"
 #include "plots/plotmodelinterface.h"
-#include "base/unitscale.h"
 
 #include "base/funchelpers.h"
 #include "mathHelpers.h"
@@ -31,14 +31,14 @@ constexpr int deltaCode(int slot)
 } // namespace
 
 MarkerToolBarModel::MarkerToolBarModel(PlotModelInterface *plotModel)
-    : m_plotModel(plotModel)
-    , m_dummyMarker(-1, m_curves, -1)
+    : m_plotModel(plotModel), m_dummyMarker(-1, m_curves, -1)
 {
     InstrumentModel *instrument = instrumentModel();
     if (!instrument)
         return;
     m_activeChannel = instrument->activeChannel();
-    connect(instrument, &InstrumentModel::activeChannelChanged, this, &MarkerToolBarModel::onActiveChannelChanged);
+    connect(instrument, &InstrumentModel::activeChannelChanged, this,
+            &MarkerToolBarModel::onActiveChannelChanged);
     connect(instrument, &InstrumentModel::activeChannelChanged, this, &MarkerToolBarModel::hideTable);
     connect(instrument, &InstrumentModel::enabledChannelsChanged, this,
             &MarkerToolBarModel::onEnabledChannelsChanged);
@@ -214,8 +214,8 @@ void MarkerToolBarModel::removeMarkerRow()
 
 bool MarkerToolBarModel::hasActiveMarker() const
 {
-    return m_activeMarker >= 0 && m_activeMarker < static_cast<int>(m_markers.size())
-           && m_markers[static_cast<size_t>(m_activeMarker)].isEnabled();
+    return m_activeMarker >= 0 && m_activeMarker < static_cast<int>(m_markers.size()) &&
+           m_markers[static_cast<size_t>(m_activeMarker)].isEnabled();
 }
 
 bool MarkerToolBarModel::isMarkerShown() const
@@ -315,8 +315,7 @@ void MarkerToolBarModel::subscribePeak(int channel, bool enable)
         return;
     auto it = m_curves.find(channel);
     if (it == m_curves.end()) {
-        Logger::instance().info(QString("Ain't found curve for channel %1").arg(channel),
-                                LOGGER_LOCATION);
+        Logger::instance().info(QString("Ain't found curve for channel %1").arg(channel), LOGGER_LOCATION);
         return;
     }
     InstrumentModel *instrument = instrumentModel();
@@ -332,8 +331,7 @@ void MarkerToolBarModel::unsubscribePeak(int channel)
 {
     auto it = m_curves.find(channel);
     if (it == m_curves.end()) {
-        Logger::instance().info(QString("Ain't found curve for channel %1").arg(channel),
-                                LOGGER_LOCATION);
+        Logger::instance().info(QString("Ain't found curve for channel %1").arg(channel), LOGGER_LOCATION);
         return;
     }
     if (!it->orderPeaks().isEmpty() && instrumentModel())
@@ -365,7 +363,8 @@ void MarkerToolBarModel::onActiveChannelChanged()
         return;
     }
     auto old = m_curves.find(m_activeChannel);
-    const bool enable = old != m_curves.end() && !old->orderPeaks().isEmpty() && old->orderPeaks().isEnabled();
+    const bool enable =
+        old != m_curves.end() && !old->orderPeaks().isEmpty() && old->orderPeaks().isEnabled();
     m_activeChannel = channel;
     subscribePeak(channel, enable);
 }
@@ -526,8 +525,8 @@ void MarkerToolBarModel::currentChanged(const QModelIndex &current, const QModel
 void MarkerToolBarModel::revertActiveMarker()
 {
     const int previous = m_previousActiveMarker;
-    if (previous >= 0 && previous < static_cast<int>(m_markers.size()) && previous != m_activeMarker
-        && m_markers[static_cast<size_t>(previous)].isEnabled()) {
+    if (previous >= 0 && previous < static_cast<int>(m_markers.size()) && previous != m_activeMarker &&
+        m_markers[static_cast<size_t>(previous)].isEnabled()) {
         m_activeMarker = previous;
         return;
     }
@@ -627,8 +626,8 @@ bool MarkerToolBarModel::isPeakMarked(const PeakData &peak, const MarkerData &ex
             continue;
         if (other.connectedPeak() == &peak)
             return true;
-        if (other.channel() == peak.channel()
-            && std::fabs(other.currentState().position.x() - peak.value().x()) < near)
+        if (other.channel() == peak.channel() &&
+            std::fabs(other.currentState().position.x() - peak.value().x()) < near)
             return true;
     }
     return false;
@@ -739,7 +738,8 @@ bool MarkerToolBarModel::setMarkerToPeak()
         return false;
     const bool listed = marker.toMaxPeak(-1);
     // A stronger line the lists left out (by the span's edge) wins.
-    const bool onTrace = placeOnTraceLine(marker, marker.channel(), false, listed ? marker.currentState().position.y() : -DBL_MAX);
+    const bool onTrace = placeOnTraceLine(marker, marker.channel(), false,
+                                          listed ? marker.currentState().position.y() : -DBL_MAX);
     if (!listed && !onTrace)
         return false;
     updateMarker();
@@ -756,8 +756,8 @@ bool MarkerToolBarModel::placeOnTraceLine(MarkerData &marker, int channel, bool 
     const double lobe = 3.0 * std::fabs(trace.dataSample(1).x() - trace.dataSample(0).x());
     const auto taken = [&](double x) {
         for (const MarkerData &other : m_markers) {
-            if (&other != &marker && other.isEnabled() && other.channel() == channel
-                && std::fabs(other.currentState().position.x() - x) < lobe)
+            if (&other != &marker && other.isEnabled() && other.channel() == channel &&
+                std::fabs(other.currentState().position.x() - x) < lobe)
                 return true;
         }
         return false;
@@ -890,26 +890,14 @@ void MarkerToolBarModel::onXaxisScaleChanged(double low, double high)
     m_xAxisHigh = high;
 }
 
-void MarkerToolBarModel::onStart()
-{
-}
+void MarkerToolBarModel::onStart() {}
 
-void MarkerToolBarModel::onRevertWindow()
-{
-}
+void MarkerToolBarModel::onRevertWindow() {}
 
-void MarkerToolBarModel::onSetRefToMarker()
-{
-}
+void MarkerToolBarModel::onSetRefToMarker() {}
 
-void MarkerToolBarModel::onRevertRef()
-{
-}
+void MarkerToolBarModel::onRevertRef() {}
 
-void MarkerToolBarModel::onSetPeakThreshold(double)
-{
-}
+void MarkerToolBarModel::onSetPeakThreshold(double) {}
 
-void MarkerToolBarModel::onRevertThreshold()
-{
-}
+void MarkerToolBarModel::onRevertThreshold() {}

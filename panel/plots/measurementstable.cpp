@@ -1,7 +1,7 @@
 #include "plots/measurementstable.h"
 
-#include "chartpane.h"
 #include "base/levelunits.h"
+#include "chartpane.h"
 
 #include <QFont>
 #include <QPalette>
@@ -20,14 +20,10 @@ UnitScale defaultYScale()
 
 } // namespace
 
-MeasurementsTable::Row::Row()
-    : scales{defaultXScale(), defaultYScale()}
-{
-}
+MeasurementsTable::Row::Row() : scales{defaultXScale(), defaultYScale()} {}
 
 MeasurementsTable::MeasurementsTable(ChartPane *plot)
-    : m_plotToAttach(plot)
-    , m_unitScales{defaultXScale(), defaultYScale()}
+    : m_plotToAttach(plot), m_unitScales{defaultXScale(), defaultYScale()}
 {
     m_text.setRenderFlags(Qt::AlignRight | Qt::AlignTop);
     m_text.setFont(QFont("Courier new"));

@@ -1,9 +1,9 @@
 #include "plots/oscplot.h"
 
 #include "engine/instrumentmodel.h"
+#include "plots/plotdoublespinbox.h"
 #include "plots/plotmodel.h"
 #include "plots/simpleplotpicker.h"
-#include "plots/plotdoublespinbox.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ struct TimeAxis
 
 // Window settings by trace kind 0 .. 4.
 const TimeAxis timeAxes[] = {
-    {"display_T0", "display_T1"}, {"AM_t0", "AM_t1"}, {"FM_t0", "FM_t1"}, {"PM_t0", "PM_t1"}, {"IQ_t0", "IQ_t1"},
+    {"display_T0", "display_T1"}, {"AM_t0", "AM_t1"}, {"FM_t0", "FM_t1"},
+    {"PM_t0", "PM_t1"},           {"IQ_t0", "IQ_t1"},
 };
 
 constexpr double simulatorAmplitude = 1.5;
@@ -29,9 +30,7 @@ constexpr double timeMaximum = 10.0;
 
 } // namespace
 
-OscPlot::OscPlot(GraphTraceType type, QWidget *parent)
-    : AnnotatedPlot(parent)
-    , m_traceType(type)
+OscPlot::OscPlot(GraphTraceType type, QWidget *parent) : AnnotatedPlot(parent), m_traceType(type)
 {
     setObjectName(QString("OscPlot_%1").arg(ModulationTypeName(type)));
     m_t0 = createTimeSetting();
@@ -72,7 +71,8 @@ void OscPlot::setModel(PlotModelInterface *model)
     if (!m_model)
         return;
     if (InstrumentModel *instrument = m_model->instrumentModel())
-        connect(instrument, &InstrumentModel::updateModel, this, &OscPlot::onUpdateModel, Qt::UniqueConnection);
+        connect(instrument, &InstrumentModel::updateModel, this, &OscPlot::onUpdateModel,
+                Qt::UniqueConnection);
     connect(m_model, &PlotModel::yUnitChanged, this, &AnnotatedPlot::onYunitChanged, Qt::UniqueConnection);
 }
 

@@ -14,11 +14,7 @@ QString pointText(const QPointF &p)
 } // namespace
 
 PeakData::PeakData(int index, int channel, const QPointF &value, const QPointF &epsilon, CurveData *curve)
-    : m_index(index)
-    , m_channel(channel)
-    , m_value(value)
-    , m_epsilon(epsilon)
-    , m_curve(curve)
+    : m_index(index), m_channel(channel), m_value(value), m_epsilon(epsilon), m_curve(curve)
 {
 }
 

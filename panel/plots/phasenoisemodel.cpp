@@ -10,8 +10,7 @@ constexpr int offsetCount = sizeof(phaseNoiseOffsets) / sizeof(phaseNoiseOffsets
 
 } // namespace
 
-PhaseNoiseModel::PhaseNoiseModel(InstrumentModel *instrumentModel)
-    : PlotModel(instrumentModel)
+PhaseNoiseModel::PhaseNoiseModel(InstrumentModel *instrumentModel) : PlotModel(instrumentModel)
 {
     setSampleCount(0);
 }

@@ -1,12 +1,12 @@
 #include "plots/phasenoiseplot.h"
 
-#include "chartpane.h"
-#include "logger.h"
-#include "engine/instrumentmodel.h"
-#include "plots/plotmodel.h"
-#include "plotpanner.h"
 #include "base/iconprovider.h"
 #include "base/unitscale.h"
+#include "chartpane.h"
+#include "engine/instrumentmodel.h"
+#include "logger.h"
+#include "plotpanner.h"
+#include "plots/plotmodel.h"
 
 #include <qwt_plot_grid.h>
 #include <qwt_scale_draw.h>
@@ -28,14 +28,14 @@ public:
     {
         int order = UnitScale::decimalOrder(value);
         const QString unit = UnitScale(UnitHertz, 0).orderUnit(order);
-        return QwtText(QStringLiteral("%1 %2").arg(QLocale().toString(value * UnitScale::factor(order), 'g', 4), unit));
+        return QwtText(
+            QStringLiteral("%1 %2").arg(QLocale().toString(value * UnitScale::factor(order), 'g', 4), unit));
     }
 };
 
 } // namespace
 
-PhaseNoisePlot::PhaseNoisePlot(QWidget *parent)
-    : AnnotatedPlot(parent)
+PhaseNoisePlot::PhaseNoisePlot(QWidget *parent) : AnnotatedPlot(parent)
 {
     ChartPane *plot = plotWidget();
     plot->enableAxis(QwtPlot::xBottom, true);
@@ -47,7 +47,8 @@ PhaseNoisePlot::PhaseNoisePlot(QWidget *parent)
     plot->setAxisScale(QwtPlot::xBottom, initialLowOffset, initialHighOffset);
     plot->updateAxes();
     if (QwtPlotGrid *grid = getGrid()) {
-        const QColor color = IconProvider::instance()->isDark() ? QColor(255, 255, 255, 80) : QColor(0, 0, 0, 48);
+        const QColor color =
+            IconProvider::instance()->isDark() ? QColor(255, 255, 255, 80) : QColor(0, 0, 0, 48);
         grid->setPen(color, 0.0, Qt::SolidLine);
     }
 }
@@ -80,9 +81,7 @@ void PhaseNoisePlot::onStart()
     m_model->onStart();
 }
 
-void PhaseNoisePlot::onStop()
-{
-}
+void PhaseNoisePlot::onStop() {}
 
 void PhaseNoisePlot::onUpdate()
 {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "plots/plotmodel.h"
 #include "plots/annotatedplot.h"
-
+#include "plots/plotmodel.h"
 
 // Annotated plot of phase-noise curves over a logarithmic offset axis; its axis is
 // changed only by rescaling from the model, never by zoom or pan.

@@ -1,11 +1,11 @@
 #include "plots/plot_trace_info_table_model.h"
 
 #include "base/funchelpers.h"
-#include "logger.h"
 #include "engine/instrumentmodel.h"
 #include "engine/parameterscalecontroller.h"
-#include "plots/plotmodelinterface.h"
 #include "engine/restarter.h"
+#include "logger.h"
+#include "plots/plotmodelinterface.h"
 #include "plots/trace_creation_widget.h"
 
 #include <QFontMetrics>
@@ -19,9 +19,7 @@ constexpr int choicesRole = Qt::UserRole;
 } // namespace
 
 PlotTraceInfoTableModel::PlotTraceInfoTableModel(PlotModelInterface *plotModel, QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_view(qobject_cast<QTableView *>(parent))
-    , m_plotModel(plotModel)
+    : QAbstractTableModel(parent), m_view(qobject_cast<QTableView *>(parent)), m_plotModel(plotModel)
 {
 }
 
@@ -76,8 +74,8 @@ QVariant PlotTraceInfoTableModel::headerData(int section, Qt::Orientation orient
 
 QVariant PlotTraceInfoTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid()
-        || (role != Qt::DisplayRole && role != accessibleTextRole && role != Qt::SizeHintRole && role != choicesRole))
+    if (!index.isValid() || (role != Qt::DisplayRole && role != accessibleTextRole &&
+                             role != Qt::SizeHintRole && role != choicesRole))
         return QVariant();
     if (role == Qt::SizeHintRole) {
         if (!m_view)
@@ -170,9 +168,10 @@ void PlotTraceInfoTableModel::removeTraceInfo(int row)
 void PlotTraceInfoTableModel::updateTraceInfo(const PlotTraceInfoWidget::TraceInfo &info)
 {
     if (info.traceIndex != m_editingTraceIndex) {
-        Logger::instance().warning(
-            QString("Editing TraceIndex %1 != updated TraceIndex %2").arg(m_editingTraceIndex).arg(info.traceIndex),
-            LOGGER_LOCATION);
+        Logger::instance().warning(QString("Editing TraceIndex %1 != updated TraceIndex %2")
+                                       .arg(m_editingTraceIndex)
+                                       .arg(info.traceIndex),
+                                   LOGGER_LOCATION);
         return;
     }
     if (!m_editingIndex.isValid() || m_editingIndex.row() >= m_traces.size()) {
@@ -200,8 +199,7 @@ const PlotTraceInfoWidget::TraceInfo &PlotTraceInfoTableModel::findTraceInfo(con
 void PlotTraceInfoTableModel::onRemoveTraceClicked(int row)
 {
     if (row < 0 || row >= m_traces.size()) {
-        Logger::instance().critical(QString("TraceInfo is empty for table row %1").arg(row),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(QString("TraceInfo is empty for table row %1").arg(row), LOGGER_LOCATION);
         return;
     }
     // The last trace goes without a restart: there is nothing left to measure.

@@ -1,19 +1,19 @@
 #include "plots/plot_trace_info_widget.h"
 
 #include "base/funchelpers.h"
-#include "logger.h"
-#include "controls/colordialogitemdelegate.h"
-#include "controls/comboboxitemdelegate.h"
-#include "engine/instrumentmodel.h"
-#include "plots/plot_trace_info_table_model.h"
-#include "plots/plotmodelinterface.h"
-#include "controls/pushbuttonitemdelegate.h"
-#include "engine/restarter.h"
-#include "panelsettingsutils.h"
 #include "base/iconprovider.h"
 #include "base/igridviewwidget.h"
+#include "controls/colordialogitemdelegate.h"
+#include "controls/comboboxitemdelegate.h"
+#include "controls/pushbuttonitemdelegate.h"
+#include "engine/instrumentmodel.h"
+#include "engine/restarter.h"
+#include "logger.h"
+#include "panelsettingsutils.h"
 #include "plots/annotatedplot.h"
 #include "plots/itracelisthost.h"
+#include "plots/plot_trace_info_table_model.h"
+#include "plots/plotmodelinterface.h"
 #include "plots/trace_creation_widget.h"
 
 #include <QCoreApplication>
@@ -46,13 +46,9 @@ const char *const keyTraceColor = "TraceColor";
 
 // ---- the record ----
 
-PlotTraceInfoWidget::TraceInfo::TraceInfo(int index, const signalAnalyzer::ParameterInfo &info, const QColor &c,
-                                          const signalAnalyzer::SubscriptionOrder &o)
-    : traceIndex(index)
-    , paramInfo(info)
-    , paramId(QString::fromStdString(info.uniqueId()))
-    , color(c)
-    , order(o)
+PlotTraceInfoWidget::TraceInfo::TraceInfo(int index, const signalAnalyzer::ParameterInfo &info,
+                                          const QColor &c, const signalAnalyzer::SubscriptionOrder &o)
+    : traceIndex(index), paramInfo(info), paramId(QString::fromStdString(info.uniqueId())), color(c), order(o)
 {
 }
 
@@ -114,11 +110,9 @@ QString PlotTraceInfoWidget::TraceInfo::serializableClassName() const
 
 // ---- construction ----
 
-PlotTraceInfoWidget::PlotTraceInfoWidget(int rows, int columns, IGridViewWidget *gridWidget, AnnotatedPlot *plot)
-    : QWidget(plot)
-    , m_rows(rows)
-    , m_columns(columns)
-    , m_plot(plot)
+PlotTraceInfoWidget::PlotTraceInfoWidget(int rows, int columns, IGridViewWidget *gridWidget,
+                                         AnnotatedPlot *plot)
+    : QWidget(plot), m_rows(rows), m_columns(columns), m_plot(plot)
 {
     setObjectName("PlotTraceInfoWidget");
     m_gridWidget = dynamic_cast<ITraceListHost *>(gridWidget);
@@ -206,9 +200,12 @@ void PlotTraceInfoWidget::setupTableModel()
     m_tableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_tableView->setMouseTracking(true);
 
-    m_tableView->setItemDelegateForColumn(PlotTraceInfoTableModel::ParameterColumn, new ComboBoxItemDelegate(this));
-    m_tableView->setItemDelegateForColumn(PlotTraceInfoTableModel::ScaleColumn, new ComboBoxItemDelegate(this));
-    m_tableView->setItemDelegateForColumn(PlotTraceInfoTableModel::ColorColumn, new ColorDialogItemDelegate(this));
+    m_tableView->setItemDelegateForColumn(PlotTraceInfoTableModel::ParameterColumn,
+                                          new ComboBoxItemDelegate(this));
+    m_tableView->setItemDelegateForColumn(PlotTraceInfoTableModel::ScaleColumn,
+                                          new ComboBoxItemDelegate(this));
+    m_tableView->setItemDelegateForColumn(PlotTraceInfoTableModel::ColorColumn,
+                                          new ColorDialogItemDelegate(this));
     auto *removeDelegate = new PushButtonItemDelegate(this);
     const QIcon closeIcon = IconProvider::instance()->getIcon("close_dimmed");
     removeDelegate->setIcon(closeIcon, closeIcon.actualSize(QSize(16, 16)));
@@ -220,11 +217,13 @@ void PlotTraceInfoWidget::setupTableModel()
     m_tableView->hide();
 
     InstrumentModel *instrument = m_plotModel->instrumentModel();
-    m_traceCreator = new TraceCreationWidget(m_plot ? m_plot->maxPlotTraceCount() : 0, this,
-                                             instrument ? instrument->paramsScaleController() : nullptr, m_tableFrame);
+    m_traceCreator =
+        new TraceCreationWidget(m_plot ? m_plot->maxPlotTraceCount() : 0, this,
+                                instrument ? instrument->paramsScaleController() : nullptr, m_tableFrame);
     connect(m_traceCreator, &TraceCreationWidget::traceAppendRequested, this,
             &PlotTraceInfoWidget::onTraceAppendRequested);
-    connect(m_traceCreator, &TraceCreationWidget::tracesDistributed, this, &PlotTraceInfoWidget::onTracesDistributed);
+    connect(m_traceCreator, &TraceCreationWidget::tracesDistributed, this,
+            &PlotTraceInfoWidget::onTracesDistributed);
     m_tableFrame->layout()->addWidget(m_traceCreator);
     m_traceCreator->hide();
     m_tableModel->setTraceCreator(m_traceCreator);
@@ -274,8 +273,7 @@ bool PlotTraceInfoWidget::appendTraceInfo(TraceInfo &&info)
         return false;
     }
     if (!appendTraceInfoPreview(info))
-        Logger::instance().info("Can't add trace info preview record: visible area is full",
-                                LOGGER_LOCATION);
+        Logger::instance().info("Can't add trace info preview record: visible area is full", LOGGER_LOCATION);
     if (!m_tableModel) {
         Logger::instance().critical("InfoModel is nullptr", LOGGER_LOCATION);
         Logger::instance().critical(QString("Not managed to append %1 to table").arg(info.toString(false)),
@@ -310,8 +308,9 @@ void PlotTraceInfoWidget::updatePreviewAreaWidth()
 bool PlotTraceInfoWidget::appendTraceInfoPreview(const TraceInfo &info)
 {
     if (m_traces.size() >= m_rows * m_columns) {
-        Logger::instance().info(QString("%1 wasn't appended to preview area because it's full").arg(info.toString(false)),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QString("%1 wasn't appended to preview area because it's full").arg(info.toString(false)),
+            LOGGER_LOCATION);
         return false;
     }
     updatePreviewAreaWidth();
@@ -343,8 +342,8 @@ bool PlotTraceInfoWidget::appendTraceInfoPreview(const TraceInfo &info)
 
 bool PlotTraceInfoWidget::addLabelToColumn(QVBoxLayout *column, QLabel *label)
 {
-    if (!funcHelpers::checkObjectNotNull(column, LOGGER_LOCATION)
-        || !funcHelpers::checkObjectNotNull(label, LOGGER_LOCATION))
+    if (!funcHelpers::checkObjectNotNull(column, LOGGER_LOCATION) ||
+        !funcHelpers::checkObjectNotNull(label, LOGGER_LOCATION))
         return false;
     column->addWidget(label);
     label->show();
@@ -388,8 +387,8 @@ void PlotTraceInfoWidget::removeTraceInfo(int traceIndex)
                                    LOGGER_LOCATION);
     } else {
         if (!removeTraceInfoPreview(info))
-            Logger::instance().critical(QString("Failed to remove preview label for %1").arg(info.toString(false)),
-                                        LOGGER_LOCATION);
+            Logger::instance().critical(
+                QString("Failed to remove preview label for %1").arg(info.toString(false)), LOGGER_LOCATION);
         if (m_traceCreator)
             m_traceCreator->traceRemoved(info);
         m_traces.removeAll(info);
@@ -466,8 +465,9 @@ PlotTraceInfoWidget::TraceInfo PlotTraceInfoWidget::getTraceInfo(const QString &
 
 bool PlotTraceInfoWidget::containsTraceInfo(int traceIndex) const
 {
-    return std::any_of(m_traces.cbegin(), m_traces.cend(),
-                       [traceIndex](const TraceInfo &t) { return t.traceIndex == traceIndex && !t.isEmpty(); });
+    return std::any_of(m_traces.cbegin(), m_traces.cend(), [traceIndex](const TraceInfo &t) {
+        return t.traceIndex == traceIndex && !t.isEmpty();
+    });
 }
 
 bool PlotTraceInfoWidget::isEmpty() const
@@ -477,7 +477,8 @@ bool PlotTraceInfoWidget::isEmpty() const
 
 bool PlotTraceInfoWidget::checkTraceColorExists(const QColor &color) const
 {
-    return std::any_of(m_traces.cbegin(), m_traces.cend(), [&color](const TraceInfo &t) { return t.color == color; });
+    return std::any_of(m_traces.cbegin(), m_traces.cend(),
+                       [&color](const TraceInfo &t) { return t.color == color; });
 }
 
 QLabel *PlotTraceInfoWidget::previewLabel(int traceIndex) const
@@ -538,10 +539,10 @@ bool PlotTraceInfoWidget::eventFilter(QObject *watched, QEvent *event)
 
 void PlotTraceInfoWidget::onSetInfoTableVisible(bool visible)
 {
-    if (!funcHelpers::checkObjectNotNull(m_tableFrame, LOGGER_LOCATION)
-        || !funcHelpers::checkObjectNotNull(m_tableView, LOGGER_LOCATION)
-        || !funcHelpers::checkObjectNotNull(m_traceCreator, LOGGER_LOCATION)
-        || !funcHelpers::checkObjectNotNull(m_plot, LOGGER_LOCATION))
+    if (!funcHelpers::checkObjectNotNull(m_tableFrame, LOGGER_LOCATION) ||
+        !funcHelpers::checkObjectNotNull(m_tableView, LOGGER_LOCATION) ||
+        !funcHelpers::checkObjectNotNull(m_traceCreator, LOGGER_LOCATION) ||
+        !funcHelpers::checkObjectNotNull(m_plot, LOGGER_LOCATION))
         return;
     if (visible)
         updatePreviewHeader(tr("Hide preview table"));
@@ -563,10 +564,11 @@ void PlotTraceInfoWidget::adjustTableFrameSize(bool force)
         return;
     m_tableView->resizeColumnsToContents();
     const int width = m_tableView->sizeHint().width() + frameWidthPadding;
-    const int height = std::max(m_tableView->sizeHint().height() + m_traceCreator->sizeHint().height()
-                                    + frameHeightPadding,
-                                minimumFrameHeight);
-    m_tableFrame->move(geometry().topRight() - QPoint(width, -m_headerLabel->sizeHint().height() - frameTopGap));
+    const int height =
+        std::max(m_tableView->sizeHint().height() + m_traceCreator->sizeHint().height() + frameHeightPadding,
+                 minimumFrameHeight);
+    m_tableFrame->move(geometry().topRight() -
+                       QPoint(width, -m_headerLabel->sizeHint().height() - frameTopGap));
     m_tableFrame->resize(width, height);
 }
 
@@ -574,7 +576,8 @@ void PlotTraceInfoWidget::setTraceCreatorVisible(bool visible)
 {
     if (!m_traceCreator)
         return;
-    const bool offers = !m_traceCreator->availableParamsIds().isEmpty() && m_plot && m_plot->availableTraceIndex() >= 0;
+    const bool offers =
+        !m_traceCreator->availableParamsIds().isEmpty() && m_plot && m_plot->availableTraceIndex() >= 0;
     m_traceCreator->setVisible(visible && offers);
 }
 
@@ -700,8 +703,10 @@ bool PlotTraceInfoWidget::tryDeserialize()
         Logger::instance().warning("PlotModel is nullptr", LOGGER_LOCATION);
         return false;
     }
-    const QHash<QString, QVariant> entry =
-        m_plotModel->instrumentModel()->deserializedTraceInfosCollection().value(serializableObjectName()).toHash();
+    const QHash<QString, QVariant> entry = m_plotModel->instrumentModel()
+                                               ->deserializedTraceInfosCollection()
+                                               .value(serializableObjectName())
+                                               .toHash();
     if (entry.isEmpty())
         return false;
     // The saved order of the traces, not the hash's: restored traces take the lowest
@@ -717,11 +722,13 @@ bool PlotTraceInfoWidget::tryDeserialize()
     for (const auto &item : qAsConst(order)) {
         if (!deserializeValue(item.second, entry.value(item.second))) {
             Logger::instance().critical(
-                QString("Deserialization error (object: %1, class: %2): not managed to deserialize parameter: %3")
+                QString(
+                    "Deserialization error (object: %1, class: %2): not managed to deserialize parameter: %3")
                     .arg(serializableObjectName(), serializableClassName(), item.second),
                 LOGGER_LOCATION);
-            Logger::instance().warning(QString("Not managed to properly deserialize %1").arg(serializableObjectName()),
-                                       LOGGER_LOCATION);
+            Logger::instance().warning(
+                QString("Not managed to properly deserialize %1").arg(serializableObjectName()),
+                LOGGER_LOCATION);
             return false;
         }
     }

@@ -4,8 +4,7 @@
 
 #include <QBrush>
 
-PlotMarkerSymbol::PlotMarkerSymbol(MarkerType type)
-    : QwtSymbol(QwtSymbol::NoSymbol)
+PlotMarkerSymbol::PlotMarkerSymbol(MarkerType type) : QwtSymbol(QwtSymbol::NoSymbol)
 {
     if (type == Peak)
         setPeakSymbol();

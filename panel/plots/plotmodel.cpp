@@ -2,13 +2,13 @@
 
 #include "base/funchelpers.h"
 #include "base/iplotdata.h"
+#include "base/levelunits.h"
+#include "engine/instrumentmodel.h"
 #include "logger.h"
 #include "mathHelpers.h"
-#include "engine/instrumentmodel.h"
-#include "base/levelunits.h"
-#include "plots/markertoolbarmodel.h"
-#include "plots/itraceplot.h"
 #include "plots/irregular_plot_data.h"
+#include "plots/itraceplot.h"
+#include "plots/markertoolbarmodel.h"
 #include "plots/regularplotdata.h"
 
 #include <QStringList>
@@ -42,8 +42,7 @@ const AxisNames *namesFor(GraphTraceType type)
 
 } // namespace
 
-PlotModel::PlotModel(InstrumentModel *instrumentModel)
-    : m_instrumentModel(nullptr)
+PlotModel::PlotModel(InstrumentModel *instrumentModel) : m_instrumentModel(nullptr)
 {
     setInstrumentModel(instrumentModel);
 }
@@ -94,7 +93,8 @@ void PlotModel::setInstrumentModel(InstrumentModel *model)
         disconnect(m_instrumentModel, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged);
     m_instrumentModel = model;
     if (model)
-        connect(model, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged, Qt::UniqueConnection);
+        connect(model, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged,
+                Qt::UniqueConnection);
 }
 
 void PlotModel::onUnitsChanged()
@@ -106,9 +106,8 @@ void PlotModel::onUnitsChanged()
         const std::string name = trace.subscription().name();
         if (name.empty())
             continue;
-        m_instrumentModel->runReportingErrors([&] {
-            setParamScale(m_instrumentModel->parameterInfo(QString::fromStdString(name)));
-        });
+        m_instrumentModel->runReportingErrors(
+            [&] { setParamScale(m_instrumentModel->parameterInfo(QString::fromStdString(name))); });
         return;
     }
 }
@@ -123,9 +122,7 @@ void PlotModel::onStart()
     resetData();
 }
 
-void PlotModel::resetSubscriptions()
-{
-}
+void PlotModel::resetSubscriptions() {}
 
 void PlotModel::blockUpdates(bool block)
 {
@@ -217,9 +214,9 @@ void PlotModel::updatePlotData(ITracePlot *plot)
 bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                          int channel, const QColor &color)
 {
-    if (!funcHelpers::checkObjectNotNull(plot, LOGGER_LOCATION)
-        || !funcHelpers::checkObjectNotNull(markerModel, LOGGER_LOCATION)
-        || !funcHelpers::checkObjectNotNull(m_instrumentModel, LOGGER_LOCATION))
+    if (!funcHelpers::checkObjectNotNull(plot, LOGGER_LOCATION) ||
+        !funcHelpers::checkObjectNotNull(markerModel, LOGGER_LOCATION) ||
+        !funcHelpers::checkObjectNotNull(m_instrumentModel, LOGGER_LOCATION))
         return false;
     return m_instrumentModel->runReportingErrors([&] {
         const std::string id = parameterId.toStdString();
@@ -257,9 +254,9 @@ bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, cons
 bool PlotModel::removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                             int channel)
 {
-    if (!funcHelpers::checkObjectNotNull(plot, LOGGER_LOCATION)
-        || !funcHelpers::checkObjectNotNull(markerModel, LOGGER_LOCATION)
-        || !funcHelpers::checkObjectNotNull(m_instrumentModel, LOGGER_LOCATION))
+    if (!funcHelpers::checkObjectNotNull(plot, LOGGER_LOCATION) ||
+        !funcHelpers::checkObjectNotNull(markerModel, LOGGER_LOCATION) ||
+        !funcHelpers::checkObjectNotNull(m_instrumentModel, LOGGER_LOCATION))
         return false;
     return m_instrumentModel->runReportingErrors([&] {
         const std::string id = parameterId.toStdString();
@@ -278,19 +275,19 @@ bool PlotModel::removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, c
 bool PlotModel::updateTrace(ITracePlot *plot, const QString &oldParameterId, const QString &newParameterId,
                             const QColor &color, int channel)
 {
-    if (!funcHelpers::checkObjectNotNull(plot, LOGGER_LOCATION)
-        || !funcHelpers::checkObjectNotNull(m_instrumentModel, LOGGER_LOCATION))
+    if (!funcHelpers::checkObjectNotNull(plot, LOGGER_LOCATION) ||
+        !funcHelpers::checkObjectNotNull(m_instrumentModel, LOGGER_LOCATION))
         return false;
     auto it = m_traces.find(channel);
     if (it == m_traces.end()) {
-        Logger::instance().critical(QString("No trace found for channel %1").arg(channel),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(QString("No trace found for channel %1").arg(channel), LOGGER_LOCATION);
         return false;
     }
     return m_instrumentModel->runReportingErrors([&] {
         if (oldParameterId != newParameterId) {
             m_instrumentModel->unsubscribeDataForPlot(plot, oldParameterId.toStdString(), channel);
-            it->setSubscription(m_instrumentModel->subscribeDataForPlot(plot, newParameterId.toStdString(), channel));
+            it->setSubscription(
+                m_instrumentModel->subscribeDataForPlot(plot, newParameterId.toStdString(), channel));
         }
         if (!plot->updateData(channel, color)) {
             Logger::instance().critical(QString("Failed to update plot data for chan %1").arg(channel),
@@ -476,8 +473,8 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
     const double high = info.yMax();
     // The same parameter again (a trace added back when its page is shown): the operator's
     // range stays.
-    if (scale == m_scaleText && unit == m_unitText && signalAnalyzer::isEqualFloating(low, m_catalogueYLow)
-        && signalAnalyzer::isEqualFloating(high, m_catalogueYHigh))
+    if (scale == m_scaleText && unit == m_unitText && signalAnalyzer::isEqualFloating(low, m_catalogueYLow) &&
+        signalAnalyzer::isEqualFloating(high, m_catalogueYHigh))
         return;
     m_catalogueYLow = low;
     m_catalogueYHigh = high;

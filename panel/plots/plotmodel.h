@@ -47,8 +47,8 @@ public:
     void setMinimumYRange(double range) override;
     double minimumYRange() const override;
     void updatePlotData(ITracePlot *plot) override;
-    bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
-                  int channel, const QColor &color) override;
+    bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId, int channel,
+                  const QColor &color) override;
     bool removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                      int channel) override;
     bool updateTrace(ITracePlot *plot, const QString &oldParameterId, const QString &newParameterId,

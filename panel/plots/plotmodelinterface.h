@@ -37,12 +37,12 @@ public:
     virtual void setMinimumYRange(double range) = 0;
     virtual double minimumYRange() const = 0;
     virtual void updatePlotData(ITracePlot *plot) = 0;
-    virtual bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel,
-                          const QString &parameterId, int channel, const QColor &color) = 0;
-    virtual bool removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel,
-                             const QString &parameterId, int channel) = 0;
-    virtual bool updateTrace(ITracePlot *plot, const QString &oldParameterId,
-                             const QString &newParameterId, const QColor &color, int channel) = 0;
+    virtual bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+                          int channel, const QColor &color) = 0;
+    virtual bool removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
+                             int channel) = 0;
+    virtual bool updateTrace(ITracePlot *plot, const QString &oldParameterId, const QString &newParameterId,
+                             const QColor &color, int channel) = 0;
     virtual void setActive(bool active) = 0;
     virtual bool isActive() const = 0;
     virtual void setXlowParameterName(const QString &name) = 0;

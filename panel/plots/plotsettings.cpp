@@ -1,11 +1,11 @@
 #include "plots/plotsettings.h"
 
-#include "collectionfromjsonloader.h"
-#include "collectiontojsonsaver.h"
 #include "base/curvepalette.h"
 #include "base/datafolderlock.h"
 #include "base/iconprovider.h"
 #include "base/storedfilenotice.h"
+#include "collectionfromjsonloader.h"
+#include "collectiontojsonsaver.h"
 
 #include <logger.h>
 
@@ -107,8 +107,8 @@ void AnnotatedPlot::PlotSettings::setConfigPath(const QString &calibrationsPath)
     // Saved while the application still runs: the logger and the icon provider that
     // the save relies on are gone by the time statics are destroyed.
     if (QCoreApplication *app = QCoreApplication::instance()) {
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { saveSettings(); },
-                         Qt::UniqueConnection);
+        QObject::connect(
+            app, &QCoreApplication::aboutToQuit, app, [this] { saveSettings(); }, Qt::UniqueConnection);
     }
 }
 
@@ -157,8 +157,8 @@ bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
         // Members of the file other than ours are kept; a file damaged since it was
         // read goes aside first, one that is no longer a regular file is not replaced.
         const PlotFile before = readPlotObject(m_filePath, plot);
-        const bool writable = before == PlotFile::Read || before == PlotFile::Missing
-            || (before == PlotFile::Damaged && !StoredFile::keepAside(m_filePath).isEmpty());
+        const bool writable = before == PlotFile::Read || before == PlotFile::Missing ||
+                              (before == PlotFile::Damaged && !StoredFile::keepAside(m_filePath).isEmpty());
         if (!writable)
             throw std::runtime_error("plot settings file not replaceable");
         plot.insert(m_themeName, colors);

@@ -12,7 +12,8 @@ double linear(double channel)
 
 double luminance(const QColor &colour)
 {
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
 }
 
 // Lightness moves in steps of this size: fine enough to stop close to the limit.
@@ -36,7 +37,8 @@ QColor readableColor::on(const QColor &colour, const QColor &background, double 
     QColor result = colour;
     for (double lightness = hsl.lightnessF(); lightness >= 0.0 && lightness <= 1.0;) {
         lightness += darken ? -lightnessStep : lightnessStep;
-        result = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), qBound(0.0, lightness, 1.0), hsl.alphaF());
+        result =
+            QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), qBound(0.0, lightness, 1.0), hsl.alphaF());
         if (contrast(result, background) >= minimumContrast)
             break;
     }

@@ -23,10 +23,7 @@ int roundedIndex(double a, double b)
 
 } // namespace
 
-RegularPlotData::RegularPlotData()
-    : m_x0(DBL_MAX)
-{
-}
+RegularPlotData::RegularPlotData() : m_x0(DBL_MAX) {}
 
 size_t RegularPlotData::size() const
 {

@@ -36,14 +36,9 @@ double qwtStepSize(double intervalSize, int maxSteps, unsigned base)
 
 } // namespace
 
-SimpleScaleEngine::SimpleScaleEngine()
-    : QwtScaleEngine(10)
-{
-}
+SimpleScaleEngine::SimpleScaleEngine() : QwtScaleEngine(10) {}
 
-void SimpleScaleEngine::autoScale(int, double &, double &, double &) const
-{
-}
+void SimpleScaleEngine::autoScale(int, double &, double &, double &) const {}
 
 double SimpleScaleEngine::readableStep(double step)
 {
@@ -59,8 +54,8 @@ double SimpleScaleEngine::readableStep(double step)
     return best;
 }
 
-QwtScaleDiv SimpleScaleEngine::divideScale(double x1, double x2, int maxMajorSteps,
-                                           int maxMinorSteps, double stepSize) const
+QwtScaleDiv SimpleScaleEngine::divideScale(double x1, double x2, int maxMajorSteps, int maxMinorSteps,
+                                           double stepSize) const
 {
     QwtInterval interval = QwtInterval(x1, x2).normalized();
     if (interval.width() > std::numeric_limits<double>::max()) {
@@ -94,11 +89,11 @@ QwtScaleDiv SimpleScaleEngine::divideScale(double x1, double x2, int maxMajorSte
 void SimpleScaleEngine::buildTicks(const QwtInterval &interval, double stepSize, int maxMinorSteps,
                                    QList<double> ticks[QwtScaleDiv::NTickTypes]) const
 {
-    ticks[QwtScaleDiv::MajorTick] = m_readableSteps ? buildAlignedMajorTicks(interval, stepSize)
-                                                    : buildMajorTicks(interval, stepSize);
+    ticks[QwtScaleDiv::MajorTick] =
+        m_readableSteps ? buildAlignedMajorTicks(interval, stepSize) : buildMajorTicks(interval, stepSize);
     if (maxMinorSteps > 0) {
-        buildMinorTicks(ticks[QwtScaleDiv::MajorTick], maxMinorSteps, stepSize,
-                        ticks[QwtScaleDiv::MinorTick], ticks[QwtScaleDiv::MediumTick]);
+        buildMinorTicks(ticks[QwtScaleDiv::MajorTick], maxMinorSteps, stepSize, ticks[QwtScaleDiv::MinorTick],
+                        ticks[QwtScaleDiv::MediumTick]);
     }
     for (int i = 0; i < QwtScaleDiv::NTickTypes; ++i) {
         ticks[i] = strip(ticks[i], interval);
@@ -136,9 +131,8 @@ QList<double> SimpleScaleEngine::buildAlignedMajorTicks(const QwtInterval &inter
     return ticks;
 }
 
-void SimpleScaleEngine::buildMinorTicks(const QList<double> &majorTicks, int maxMinorSteps,
-                                        double stepSize, QList<double> &minorTicks,
-                                        QList<double> &mediumTicks) const
+void SimpleScaleEngine::buildMinorTicks(const QList<double> &majorTicks, int maxMinorSteps, double stepSize,
+                                        QList<double> &minorTicks, QList<double> &mediumTicks) const
 {
     const double minStep = qwtStepSize(stepSize, maxMinorSteps, base());
     if (minStep == 0.0)

@@ -1,16 +1,14 @@
 #include "plots/spectrumplot.h"
 
 #include "engine/instrumentmodel.h"
-#include "plots/plotmodel.h"
 #include "plots/axistopbox.h"
-#include "plots/simpleplotpicker.h"
 #include "plots/plotdoublespinbox.h"
+#include "plots/plotmodel.h"
+#include "plots/simpleplotpicker.h"
 
 #include <cmath>
 
-SpectrumPlot::SpectrumPlot(GraphTraceType type, QWidget *parent)
-    : AnnotatedPlot(parent)
-    , m_traceType(type)
+SpectrumPlot::SpectrumPlot(GraphTraceType type, QWidget *parent) : AnnotatedPlot(parent), m_traceType(type)
 {
     setObjectName(QString("SpectrumPlot__%1").arg(parent ? parent->objectName() : QString("parentless")));
     m_xLow = new PlotDoubleSpinBox(this, UnitHertz);
@@ -55,7 +53,8 @@ void SpectrumPlot::setModel(PlotModelInterface *model)
     if (!m_model)
         return;
     if (InstrumentModel *instrument = m_model->instrumentModel())
-        connect(instrument, &InstrumentModel::updateModel, this, &SpectrumPlot::onUpdateModel, Qt::UniqueConnection);
+        connect(instrument, &InstrumentModel::updateModel, this, &SpectrumPlot::onUpdateModel,
+                Qt::UniqueConnection);
     connect(m_model, &PlotModel::yUnitChanged, this, &AnnotatedPlot::onYunitChanged, Qt::UniqueConnection);
     if (m_traceType == OscillogramTrace) {
         m_model->setRefLevelSetting("ref_level");

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/graphtracetype.h"
-#include "plots/plotmodel.h"
 #include "plots/annotatedplot.h"
+#include "plots/plotmodel.h"
 
 class PlotDoubleSpinBox;
 

@@ -6,8 +6,7 @@
 #include <QDebug>
 
 Trace::Trace(signalAnalyzer::SubscriptionOrder order, std::shared_ptr<IPlotData> series)
-    : m_order(std::move(order))
-    , m_series(std::move(series))
+    : m_order(std::move(order)), m_series(std::move(series))
 {
 }
 

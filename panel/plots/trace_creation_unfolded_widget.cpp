@@ -1,13 +1,12 @@
 #include "plots/trace_creation_unfolded_widget.h"
 
 #include "engine/parameterscalecontroller.h"
-#include "ui_trace_creation_unfolded_widget.h"
 #include "plots/trace_creation_widget.h"
+#include "ui_trace_creation_unfolded_widget.h"
 
 #include <QSignalBlocker>
 
-TraceCreationUnfoldedWidget::TraceCreationUnfoldedWidget()
-    : m_ui(new Ui_TraceCreationUnfoldedWidget)
+TraceCreationUnfoldedWidget::TraceCreationUnfoldedWidget() : m_ui(new Ui_TraceCreationUnfoldedWidget)
 {
     m_ui->setupUi(this);
     setParamId(QString(), true, QStringList());
@@ -15,9 +14,7 @@ TraceCreationUnfoldedWidget::TraceCreationUnfoldedWidget()
 
 TraceCreationUnfoldedWidget::TraceCreationUnfoldedWidget(const QString &paramId,
                                                          TraceCreationWidget *creationWidget)
-    : QWidget(creationWidget)
-    , m_ui(new Ui_TraceCreationUnfoldedWidget)
-    , m_creationWidget(creationWidget)
+    : QWidget(creationWidget), m_ui(new Ui_TraceCreationUnfoldedWidget), m_creationWidget(creationWidget)
 {
     m_ui->setupUi(this);
     setParamId(paramId, true, QStringList());
@@ -47,7 +44,8 @@ QComboBox *TraceCreationUnfoldedWidget::scaleCombo() const
     return m_ui->scaleName_comboBox;
 }
 
-void TraceCreationUnfoldedWidget::setParamId(const QString &paramId, bool setupWidgets, const QStringList &names)
+void TraceCreationUnfoldedWidget::setParamId(const QString &paramId, bool setupWidgets,
+                                             const QStringList &names)
 {
     m_previousParamId = m_paramId;
     m_paramId = paramId;
@@ -69,7 +67,8 @@ void TraceCreationUnfoldedWidget::setupWidgets(const QStringList &names)
 {
     if (m_firstSetup) {
         m_firstSetup = false;
-        connect(m_ui->appendTrace_pushButton, &QPushButton::clicked, this, &TraceCreationUnfoldedWidget::appendTrace);
+        connect(m_ui->appendTrace_pushButton, &QPushButton::clicked, this,
+                &TraceCreationUnfoldedWidget::appendTrace);
         for (QComboBox *combo : {m_ui->paramName_comboBox, m_ui->scaleName_comboBox}) {
             connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
                     &TraceCreationUnfoldedWidget::onUnfoldedComboIndexChanged);
@@ -86,8 +85,8 @@ void TraceCreationUnfoldedWidget::setupWidgets(const QStringList &names)
         names.isEmpty() ? m_creationWidget->availableParamsNamesList(TraceCreationWidget::Ascending) : names;
     const QString name = controller ? controller->getParamName(m_paramId) : QString();
     setupCombo(m_ui->paramName_comboBox, nameList, nameList.indexOf(name));
-    const QStringList scales = m_creationWidget->availableParamsScalesList(m_ui->paramName_comboBox->currentText(),
-                                                                          true, TraceCreationWidget::Ascending);
+    const QStringList scales = m_creationWidget->availableParamsScalesList(
+        m_ui->paramName_comboBox->currentText(), true, TraceCreationWidget::Ascending);
     const QString scale = controller ? controller->getScaleName(m_paramId) : QString();
     setupCombo(m_ui->scaleName_comboBox, scales, scales.indexOf(scale));
 }
@@ -123,8 +122,8 @@ void TraceCreationUnfoldedWidget::onUnfoldedComboIndexChanged(int index)
     const bool nameChanged = sender() == m_ui->paramName_comboBox;
     if (nameChanged && m_creationWidget && m_creationWidget->scaleController()) {
         // The name alone decides: keep the scale when the new name offers it.
-        const QStringList scales = m_creationWidget->availableParamsScalesList(
-            paramName(), true, TraceCreationWidget::Ascending);
+        const QStringList scales =
+            m_creationWidget->availableParamsScalesList(paramName(), true, TraceCreationWidget::Ascending);
         const QString scale = scales.contains(scaleName()) ? scaleName() : scales.value(0);
         setParamId(m_creationWidget->scaleController()->getParamId(paramName(), scale), true, QStringList());
     } else {

@@ -1,8 +1,8 @@
 #include "plots/trace_creation_widget.h"
 
 #include "base/funchelpers.h"
-#include "logger.h"
 #include "engine/parameterscalecontroller.h"
+#include "logger.h"
 #include "panelsettingsutils.h"
 #include "plots/trace_creation_unfolded_widget.h"
 
@@ -18,10 +18,7 @@
 
 TraceCreationWidget::TraceCreationWidget(int maxTraces, PlotTraceInfoWidget *traceList,
                                          ParameterScaleController *controller, QWidget *parent)
-    : QWidget(parent)
-    , m_maxTraces(maxTraces)
-    , m_traceList(traceList)
-    , m_controller(controller)
+    : QWidget(parent), m_maxTraces(maxTraces), m_traceList(traceList), m_controller(controller)
 {
     if (m_controller)
         connect(m_controller, &ParameterScaleController::scaledParamsChanged, this,
@@ -107,7 +104,8 @@ QStringList TraceCreationWidget::availableParamsScalesList(const QString &name, 
 
 void TraceCreationWidget::recomputeOffer()
 {
-    setAvailableParameters(m_controller ? m_controller->filterAvailableParams(m_appendedIds) : QSet<QString>(), true);
+    setAvailableParameters(
+        m_controller ? m_controller->filterAvailableParams(m_appendedIds) : QSet<QString>(), true);
 }
 
 void TraceCreationWidget::traceAppended(const PlotTraceInfoWidget::TraceInfo &info)
@@ -179,7 +177,8 @@ void TraceCreationWidget::fillNumTracesComboBox()
 
 void TraceCreationWidget::onAddTracesClicked()
 {
-    const int count = m_previewFrame->isVisibleTo(this) ? m_numberCombo->currentText().toInt() : m_unfoldedIds.size();
+    const int count =
+        m_previewFrame->isVisibleTo(this) ? m_numberCombo->currentText().toInt() : m_unfoldedIds.size();
     m_previewFrame->hide();
     m_unfoldedFrame->show();
     for (TraceCreationUnfoldedWidget *row : qAsConst(m_rows))
@@ -250,7 +249,8 @@ void TraceCreationWidget::setupUnfoldedWidget(int row, const QString &id, const 
         widget = new TraceCreationUnfoldedWidget(id, this);
         m_rows.insert(row, widget);
         m_rowsLayout->addWidget(widget);
-        connect(widget, &TraceCreationUnfoldedWidget::addTraceClicked, this, &TraceCreationWidget::onAddTraceClicked);
+        connect(widget, &TraceCreationUnfoldedWidget::addTraceClicked, this,
+                &TraceCreationWidget::onAddTraceClicked);
         connect(widget, &TraceCreationUnfoldedWidget::unfoldedComboBoxIndexChanged, this,
                 &TraceCreationWidget::onUnfoldedComboBoxIndexChanged);
     }

@@ -39,7 +39,8 @@ AutoSearch::~AutoSearch()
 bool AutoSearch::find()
 {
     if (isRunning()) {
-        Logger::instance().warning(QStringLiteral("Search is already running - new search refused"), LOGGER_LOCATION);
+        Logger::instance().warning(QStringLiteral("Search is already running - new search refused"),
+                                   LOGGER_LOCATION);
         return false;
     }
     m_stop = false;
@@ -73,7 +74,8 @@ void AutoSearch::FindVISAinstruments()
     emit autoSearchFinished({});
 }
 
-ModuleTypes AutoSearch::findMainDeviceByIDN(unsigned short manufacturerId, unsigned long modelCode, const QString &idn)
+ModuleTypes AutoSearch::findMainDeviceByIDN(unsigned short manufacturerId, unsigned long modelCode,
+                                            const QString &idn)
 {
     if (idn.contains(QLatin1String("VCARRDRV")))
         return ModuleTypes::VCARR;
@@ -83,7 +85,8 @@ ModuleTypes AutoSearch::findMainDeviceByIDN(unsigned short manufacturerId, unsig
         return ModuleTypes::VXD12;
     if (idn.contains(unknownNetworkAnalyserIdn))
         return ModuleTypes::VNX8;
-    if (idn.contains(QLatin1String("Rohde&Schwarz,SMC100A")) || idn.contains(QLatin1String("Rohde&Schwarz,SMB100A")))
+    if (idn.contains(QLatin1String("Rohde&Schwarz,SMC100A")) ||
+        idn.contains(QLatin1String("Rohde&Schwarz,SMB100A")))
         return ModuleTypes::RSSMB;
     if (idn.contains(QLatin1String("Agilent Technologies,N9020A")))
         return ModuleTypes::N9020;

@@ -33,7 +33,8 @@ public:
     virtual void FindVISAinstruments();
 
     // Module type of a device by its identification text, then by manufacturer and model.
-    static ModuleTypes findMainDeviceByIDN(unsigned short manufacturerId, unsigned long modelCode, const QString &idn);
+    static ModuleTypes findMainDeviceByIDN(unsigned short manufacturerId, unsigned long modelCode,
+                                           const QString &idn);
     static ModuleTypes findMainDeviceByModel(unsigned short manufacturerId, unsigned long modelCode);
     static ModuleTypes findMezzanineByModel(unsigned long modelCode);
 

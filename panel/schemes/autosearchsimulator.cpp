@@ -24,9 +24,11 @@ ModuleDescription AutoSearchSimulator::simulatedModule(ModuleTypes type, int ind
 {
     const int slot = index % simulatedSlots + 1;
     // Modules that are not mezzanines have no position.
-    const bool noPosition = type == ModuleTypes::VP920 || type == ModuleTypes::ATT || type == ModuleTypes::VXD12
-        || type == ModuleTypes::VXD4 || type == ModuleTypes::RSSMB;
-    return ModuleDescription(type, QStringLiteral("SIM::%1::INSTR").arg(index + 1), noPosition ? -1 : slot, slot);
+    const bool noPosition = type == ModuleTypes::VP920 || type == ModuleTypes::ATT ||
+                            type == ModuleTypes::VXD12 || type == ModuleTypes::VXD4 ||
+                            type == ModuleTypes::RSSMB;
+    return ModuleDescription(type, QStringLiteral("SIM::%1::INSTR").arg(index + 1), noPosition ? -1 : slot,
+                             slot);
 }
 
 void AutoSearchSimulator::pause()
@@ -46,7 +48,8 @@ void AutoSearchSimulator::FindVISAinstruments()
             return;
         const ModuleDescription module = simulatedModule(m_types.at(i), i);
         emit operationProgressChanged(i * 100 / count);
-        emit operationTextChanged(tr("Checking device: %1, position: %2").arg(module.path).arg(module.position));
+        emit operationTextChanged(
+            tr("Checking device: %1, position: %2").arg(module.path).arg(module.position));
         pause();
         if (stopRequested())
             return;

@@ -1,8 +1,8 @@
 #include "schemes/configurationloader.h"
 
-#include "schemes/schemeconfiguration.h"
 #include "base/gridwidgettype.h"
 #include "base/storedfilenotice.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <collectionfromjsonloader.h>
 
@@ -60,16 +60,18 @@ void ConfigurationLoader::loadConfiguration()
 {
     const QDir dir(m_configSearchPath);
     const bool ini = m_type == ConfigSaveType::INI;
-    Logger::instance().debug(QStringLiteral("Load %1 configs from path: %2")
-                                 .arg(ini ? QStringLiteral("INI") : QStringLiteral("JSON"), dir.absolutePath()),
-                             LOGGER_LOCATION);
+    Logger::instance().debug(
+        QStringLiteral("Load %1 configs from path: %2")
+            .arg(ini ? QStringLiteral("INI") : QStringLiteral("JSON"), dir.absolutePath()),
+        LOGGER_LOCATION);
     m_found.clear();
     m_unread.clear();
     m_partlyUsed.clear();
     if (ini) {
         // An INI file cannot hold the nested scheme data, so there is nothing to read.
-        Logger::instance().warning(QStringLiteral("INI config files can't be read - only JSON configs are supported"),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("INI config files can't be read - only JSON configs are supported"),
+            LOGGER_LOCATION);
         return;
     }
     // Name filters of QDir ignore letter case unless told otherwise: "B.JSON" is listed too.
@@ -134,21 +136,28 @@ QList<SchemeConfiguration *> ConfigurationLoader::foundConfigurations(SortBy sor
         return a->configFileInfo().fileName() < b->configFileInfo().fileName();
     };
     const auto newestFirst = [byName](const QDateTime &ta, const QDateTime &tb, const SchemeConfiguration *a,
-                                      const SchemeConfiguration *b) { return ta != tb ? ta > tb : byName(a, b); };
+                                      const SchemeConfiguration *b) {
+        return ta != tb ? ta > tb : byName(a, b);
+    };
     switch (sortBy) {
     case LastModified:
-        std::sort(sorted.begin(), sorted.end(), [newestFirst](const SchemeConfiguration *a, const SchemeConfiguration *b) {
-            return newestFirst(a->configFileInfo().lastModified(), b->configFileInfo().lastModified(), a, b);
-        });
+        std::sort(sorted.begin(), sorted.end(),
+                  [newestFirst](const SchemeConfiguration *a, const SchemeConfiguration *b) {
+                      return newestFirst(a->configFileInfo().lastModified(),
+                                         b->configFileInfo().lastModified(), a, b);
+                  });
         break;
     case Created:
-        std::sort(sorted.begin(), sorted.end(), [newestFirst](const SchemeConfiguration *a, const SchemeConfiguration *b) {
-            return newestFirst(creationTime(a->configFileInfo()), creationTime(b->configFileInfo()), a, b);
-        });
+        std::sort(sorted.begin(), sorted.end(),
+                  [newestFirst](const SchemeConfiguration *a, const SchemeConfiguration *b) {
+                      return newestFirst(creationTime(a->configFileInfo()), creationTime(b->configFileInfo()),
+                                         a, b);
+                  });
         break;
     case FileNameDescending:
-        std::sort(sorted.begin(), sorted.end(),
-                  [byName](const SchemeConfiguration *a, const SchemeConfiguration *b) { return byName(b, a); });
+        std::sort(
+            sorted.begin(), sorted.end(),
+            [byName](const SchemeConfiguration *a, const SchemeConfiguration *b) { return byName(b, a); });
         break;
     case ReadingOrder:
         break;

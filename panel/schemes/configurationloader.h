@@ -19,9 +19,9 @@ class ConfigurationLoader : public QObject
 
 public:
     enum SortBy {
-        ReadingOrder = 0,   // file names ascending, ignoring case
-        LastModified = 1,   // newest first
-        Created = 2,        // newest first
+        ReadingOrder = 0, // file names ascending, ignoring case
+        LastModified = 1, // newest first
+        Created = 2,      // newest first
         FileNameDescending = 3
     };
 

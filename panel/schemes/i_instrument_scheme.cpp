@@ -4,7 +4,8 @@
 
 IInstrumentScheme::IInstrumentScheme(int id) : m_schemeId(id)
 {
-    Logger::instance().debug(QStringLiteral("IInstrumentScheme ctor, m_schemeId: %1").arg(id), LOGGER_LOCATION);
+    Logger::instance().debug(QStringLiteral("IInstrumentScheme ctor, m_schemeId: %1").arg(id),
+                             LOGGER_LOCATION);
 }
 
 IInstrumentScheme::~IInstrumentScheme() = default;

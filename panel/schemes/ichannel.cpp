@@ -17,7 +17,8 @@ void IChannel::setSchemeId(int id)
             disconnectInstrument(instr);
             continue;
         }
-        if (auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(instr->instrWidget(instr->connectedChanNum(this))))
+        if (auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(
+                instr->instrWidget(instr->connectedChanNum(this))))
             tile->setSchemeId(id);
     }
 }
@@ -52,5 +53,8 @@ IPrimaryInstrument *IChannel::primaryInstr() const
 
 QString IChannel::toString() const
 {
-    return QStringLiteral("Channel(m_chanNum: %1, m_id: %2, schemeId: %3)").arg(m_chanNum).arg(m_id).arg(m_schemeId);
+    return QStringLiteral("Channel(m_chanNum: %1, m_id: %2, schemeId: %3)")
+        .arg(m_chanNum)
+        .arg(m_id)
+        .arg(m_schemeId);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/iserializable.h"
 #include "schemes/iinstrument.h"
 #include "schemes/iprimaryinstrument.h"
-#include "base/iserializable.h"
 
 #include <QList>
 #include <QObject>
@@ -40,7 +40,8 @@ public:
     virtual bool connectInstrumentToChan(int instrChan, IInstrument *instr) = 0;
     virtual bool disconnectInstrument(IInstrument *instr) = 0;
     // Answers the replaced instrument, or null on failure.
-    virtual IInstrument *replaceInstrument(IInstrument *replacing, IInstrument *replaced, int chanToConnect) = 0;
+    virtual IInstrument *replaceInstrument(IInstrument *replacing, IInstrument *replaced,
+                                           int chanToConnect) = 0;
     virtual void init() = 0;
     virtual void initPlaceholder(InstrumentType type) = 0;
     virtual void clearInstruments() = 0;

@@ -2,12 +2,14 @@
 
 IConfiguration::IConfiguration(QObject *parent) : ICollection(parent) {}
 
-IConfiguration::IConfiguration(const IConfiguration &other, QObject *parent) : ICollection(other.m_hash, parent)
+IConfiguration::IConfiguration(const IConfiguration &other, QObject *parent)
+    : ICollection(other.m_hash, parent)
 {
     m_name = other.m_name;
 }
 
-IConfiguration::IConfiguration(IConfiguration &&other, QObject *parent) : ICollection(std::move(other.m_hash), parent)
+IConfiguration::IConfiguration(IConfiguration &&other, QObject *parent)
+    : ICollection(std::move(other.m_hash), parent)
 {
     m_name = std::move(other.m_name);
 }

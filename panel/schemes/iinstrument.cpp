@@ -1,14 +1,15 @@
 #include "schemes/iinstrument.h"
 
-#include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/ichannel.h"
+#include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/iprimaryinstrument.h"
 
 #include <logger.h>
 
 namespace {
 
-struct InstrumentTypeNames {
+struct InstrumentTypeNames
+{
     const char *name;
     const char *displayName;
 };
@@ -133,7 +134,8 @@ bool IInstrument::disconnectChannel(int chan)
             LOGGER_LOCATION);
     else
         Logger::instance().info(
-            QStringLiteral("Couldn't disconnect instrumentChanNum: %1 for instr: %2 - this chan ain't connected!")
+            QStringLiteral(
+                "Couldn't disconnect instrumentChanNum: %1 for instr: %2 - this chan ain't connected!")
                 .arg(chan)
                 .arg(toString()),
             LOGGER_LOCATION);
@@ -170,7 +172,8 @@ InstrumentSelectionData IInstrument::getInstrSelectionData(int chan)
     auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(instrWidget(chan));
     if (!tile) {
         Logger::instance().critical(
-            QStringLiteral("InstrWidget is nullptr or has an unknown type for instrument: %1").arg(toString()),
+            QStringLiteral("InstrWidget is nullptr or has an unknown type for instrument: %1")
+                .arg(toString()),
             LOGGER_LOCATION);
         return InstrumentSelectionData();
     }

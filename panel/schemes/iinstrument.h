@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/iserializable.h"
+#include "base/moduledescription.h"
 #include "schemes/instrument_placement_data.h"
 #include "schemes/instrumentselectiondata.h"
-#include "base/moduledescription.h"
-#include "base/iserializable.h"
 
 #include <QMap>
 #include <QObject>

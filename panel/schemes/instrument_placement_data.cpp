@@ -56,8 +56,7 @@ QString ChanPlacementData::serializableClassName() const
     return QStringLiteral("ChanPlacementData");
 }
 
-InstrumentPlacementData::InstrumentPlacementData(const QMap<int, ChanPlacementData> &chans)
-    : m_chans(chans)
+InstrumentPlacementData::InstrumentPlacementData(const QMap<int, ChanPlacementData> &chans) : m_chans(chans)
 {
 }
 
@@ -103,7 +102,8 @@ bool InstrumentPlacementData::deserializeValue(const QString &key, const QVarian
         ChanPlacementData chan;
         if (!chan.deserialize(it.value().toHash()))
             Logger::instance().critical(
-                QStringLiteral("Not managed to deserialize ChanPlacementData for instr chan: %1").arg(chanNum),
+                QStringLiteral("Not managed to deserialize ChanPlacementData for instr chan: %1")
+                    .arg(chanNum),
                 LOGGER_LOCATION);
         // Kept even when incomplete: what was read still tells where the module stood.
         m_chans.insert(chanNum, chan);

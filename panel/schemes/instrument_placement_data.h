@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/moduledescription.h"
 #include "base/iserializable.h"
+#include "base/moduledescription.h"
 
 #include <QMap>
 

@@ -1,7 +1,7 @@
 #include "schemes/instrument_scheme.h"
 
-#include "schemes/instrumentschemedisplaywidget.h"
 #include "base/serializationlog.h"
+#include "schemes/instrumentschemedisplaywidget.h"
 #include "schemes/iprimaryinstrument.h"
 
 #include <QObject>
@@ -44,15 +44,17 @@ QWidget *InstrumentScheme::instrumentSchemeWidget() const
 bool InstrumentScheme::setInstrumentSchemeWidget(QWidget *widget)
 {
     if (!widget) {
-        Logger::instance().info(QStringLiteral("Setting schemeWidget for instrScheme: %1 to nullptr").arg(toString()),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QStringLiteral("Setting schemeWidget for instrScheme: %1 to nullptr").arg(toString()),
+            LOGGER_LOCATION);
         m_widget = nullptr;
         return true;
     }
     auto *frame = qobject_cast<InstrumentSchemeDisplayWidget *>(widget);
     if (!frame) {
         Logger::instance().critical(
-            QStringLiteral("Can't set schemeWidget to instrScheme: %1 - widget has an unknown type!").arg(toString()),
+            QStringLiteral("Can't set schemeWidget to instrScheme: %1 - widget has an unknown type!")
+                .arg(toString()),
             LOGGER_LOCATION);
         return false;
     }
@@ -77,7 +79,8 @@ IPrimaryInstrument *InstrumentScheme::setPrimaryInstrument(IPrimaryInstrument *p
     primary->setSchemeId(m_schemeId);
     if (m_widget && !m_widget->displayInstrumentScheme())
         Logger::instance().critical(
-            QStringLiteral("Not managed to properly display scheme for primaryInstr: %1").arg(primary->toString()),
+            QStringLiteral("Not managed to properly display scheme for primaryInstr: %1")
+                .arg(primary->toString()),
             LOGGER_LOCATION);
     return previous;
 }
@@ -93,9 +96,10 @@ bool InstrumentScheme::removeInstrument(IPrimaryInstrument *primary)
         return true;
     primary->setSchemeId(-1);
     if (!removeInstrumentWidget(primary)) {
-        Logger::instance().critical(QStringLiteral("Not managed to remove widget of oldPrimary: %1 from instrumentScheme: %2")
-                                        .arg(primary->toString(), toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Not managed to remove widget of oldPrimary: %1 from instrumentScheme: %2")
+                .arg(primary->toString(), toString()),
+            LOGGER_LOCATION);
         return false;
     }
     return true;
@@ -104,17 +108,19 @@ bool InstrumentScheme::removeInstrument(IPrimaryInstrument *primary)
 bool InstrumentScheme::removeInstrumentWidget(IPrimaryInstrument *primary)
 {
     if (!m_widget) {
-        Logger::instance().info(QStringLiteral("SchemeWidget ain't set yet for InstrumentScheme: %1 - skipping removal "
-                                               "of widgets for oldPrimary: %2")
-                                    .arg(toString(), primary->toString()),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QStringLiteral("SchemeWidget ain't set yet for InstrumentScheme: %1 - skipping removal "
+                           "of widgets for oldPrimary: %2")
+                .arg(toString(), primary->toString()),
+            LOGGER_LOCATION);
         return true;
     }
     if (!primary->instrWidget(0)) {
-        Logger::instance().info(QStringLiteral("OldPrimary: %1 - doesn't have a widget, skipping removal from "
-                                               "schemeWidget for scheme: %2")
-                                    .arg(primary->toString(), toString()),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QStringLiteral("OldPrimary: %1 - doesn't have a widget, skipping removal from "
+                           "schemeWidget for scheme: %2")
+                .arg(primary->toString(), toString()),
+            LOGGER_LOCATION);
         return true;
     }
     return m_widget->removeInstrumentScheme();

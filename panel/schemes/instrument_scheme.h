@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/iserializable.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/iprimaryinstrument.h"
-#include "base/iserializable.h"
 
 #include <QPointer>
 

@@ -5,7 +5,8 @@
 
 #include <logger.h>
 
-InstrumentSchemeCreator::InstrumentSchemeCreator(const ModuleDescription &description, int id, QObject *parent)
+InstrumentSchemeCreator::InstrumentSchemeCreator(const ModuleDescription &description, int id,
+                                                 QObject *parent)
     : IPrimaryInstrument(description, id, parent)
 {
     InstrumentSchemeCreator::detectType();
@@ -29,7 +30,8 @@ QWidget *InstrumentSchemeCreator::instrWidget(int)
 bool InstrumentSchemeCreator::setInstrWidget(QWidget *widget, int)
 {
     if (!widget) {
-        Logger::instance().info(QStringLiteral("Setting InstrumentSchemeCreator's widget to nullptr"), LOGGER_LOCATION);
+        Logger::instance().info(QStringLiteral("Setting InstrumentSchemeCreator's widget to nullptr"),
+                                LOGGER_LOCATION);
         m_creatorWidget = nullptr;
         return true;
     }

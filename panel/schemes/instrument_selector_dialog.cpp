@@ -1,8 +1,8 @@
 #include "schemes/instrument_selector_dialog.h"
 
 #include "base/applicationoptions.h"
-#include "schemes/autosearchsimulator.h"
 #include "base/customtablewidget.h"
+#include "schemes/autosearchsimulator.h"
 #include "ui_instrument_selector_dialog.h"
 
 #include <QCoreApplication>
@@ -60,9 +60,9 @@ void InstrumentSelectorDialog::setupTableWidget()
     connect(m_ui->okPushButton, &QPushButton::clicked, this, &InstrumentSelectorDialog::onOkClicked);
     // The form is only as tall as one row; the operator should see the offered devices side
     // by side without scrolling.
-    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height()
-                              + shownRows * m_table->verticalHeader()->defaultSectionSize()
-                              + 2 * m_table->frameWidth());
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
+                              shownRows * m_table->verticalHeader()->defaultSectionSize() +
+                              2 * m_table->frameWidth());
     const QList<std::pair<QString, int>> columns{
         {tr("Type"), 3}, {tr("Position"), 2}, {tr("Slot"), 2}, {tr("Address"), 20}};
     m_table->setupColumns(columns);
@@ -77,8 +77,8 @@ void InstrumentSelectorDialog::setupTableWidget()
         const int title = metrics.horizontalAdvance(column.first) + 2 * metrics.averageCharWidth();
         tableWidth = std::max(tableWidth, (title * total + column.second - 1) / column.second);
     }
-    setMinimumWidth(tableWidth + 2 * m_table->frameWidth() + layout()->contentsMargins().left()
-                    + layout()->contentsMargins().right());
+    setMinimumWidth(tableWidth + 2 * m_table->frameWidth() + layout()->contentsMargins().left() +
+                    layout()->contentsMargins().right());
 }
 
 bool InstrumentSelectorDialog::isDemo() const
@@ -94,14 +94,16 @@ void InstrumentSelectorDialog::createAutosearch()
         m_autoSearch = nullptr;
     }
     if (isDemo()) {
-        auto *simulator = new AutoSearchSimulator({ModuleTypes::RSSMB, ModuleTypes::VQG5, ModuleTypes::N9020}, this);
+        auto *simulator =
+            new AutoSearchSimulator({ModuleTypes::RSSMB, ModuleTypes::VQG5, ModuleTypes::N9020}, this);
         simulator->setSleepTime(m_simulatedPauseMs);
         m_autoSearch = simulator;
     } else {
         m_autoSearch = new AutoSearch(this);
     }
     connect(m_autoSearch, &AutoSearch::found, this, &InstrumentSelectorDialog::onModuleFound);
-    connect(m_autoSearch, &AutoSearch::autoSearchFinished, this, &InstrumentSelectorDialog::onAutosearchFinished);
+    connect(m_autoSearch, &AutoSearch::autoSearchFinished, this,
+            &InstrumentSelectorDialog::onAutosearchFinished);
 }
 
 void InstrumentSelectorDialog::findInstruments(bool showProgress, const QVector<ModuleTypes> &types)
@@ -127,9 +129,12 @@ void InstrumentSelectorDialog::findInstruments(bool showProgress, const QVector<
         m_progressDialog->setAutoReset(false);
         m_progressDialog->setRange(0, 100);
         QCoreApplication::processEvents();
-        connect(m_autoSearch, &AutoSearch::operationProgressChanged, m_progressDialog, &QProgressDialog::setValue);
-        connect(m_autoSearch, &AutoSearch::operationTextChanged, m_progressDialog, &QProgressDialog::setLabelText);
-        connect(m_autoSearch, &AutoSearch::operationNameChanged, m_progressDialog, &QProgressDialog::setWindowTitle);
+        connect(m_autoSearch, &AutoSearch::operationProgressChanged, m_progressDialog,
+                &QProgressDialog::setValue);
+        connect(m_autoSearch, &AutoSearch::operationTextChanged, m_progressDialog,
+                &QProgressDialog::setLabelText);
+        connect(m_autoSearch, &AutoSearch::operationNameChanged, m_progressDialog,
+                &QProgressDialog::setWindowTitle);
         m_progressDialog->show();
         QCoreApplication::processEvents();
     }
@@ -196,15 +201,16 @@ void InstrumentSelectorDialog::onOkClicked()
 {
     if (m_table->rowCount() == 0) {
         QMessageBox::information(this, tr("No device found"),
-                                 tr("No device was found. The panel will be opened in DEMO mode."), QMessageBox::Ok);
+                                 tr("No device was found. The panel will be opened in DEMO mode."),
+                                 QMessageBox::Ok);
         accept();
         return;
     }
     if (m_selectedRow < 0) {
-        const auto answer = QMessageBox::question(
-            this, tr("No device selected"),
-            tr("No device was selected in table! The panel will be opened in DEMO mode. Do you want to proceed?"),
-            QMessageBox::Yes | QMessageBox::No);
+        const auto answer = QMessageBox::question(this, tr("No device selected"),
+                                                  tr("No device was selected in table! The panel will be "
+                                                     "opened in DEMO mode. Do you want to proceed?"),
+                                                  QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::Yes)
             accept();
         return;

@@ -1,11 +1,12 @@
 #include "schemes/instrumentfactory.h"
 
-#include "base/moduledescription.h"
 #include "base/funchelpers.h"
-#include "schemes/ichannel.h"
-#include "schemes/iinstrument.h"
+#include "base/moduledescription.h"
+#include "calibration/instruments/simulatedgenerator.h"
 #include "schemes/attenuatorinstrument.h"
 #include "schemes/converterinstrument.h"
+#include "schemes/ichannel.h"
+#include "schemes/iinstrument.h"
 #include "schemes/instrument_scheme.h"
 #include "schemes/instrument_scheme_creator.h"
 #include "schemes/oscinstrument.h"
@@ -13,7 +14,6 @@
 #include "schemes/primaryinstrumentchannel.h"
 #include "schemes/primaryplaceholderinstrument.h"
 #include "schemes/reffreqsourceinstrument.h"
-#include "calibration/instruments/simulatedgenerator.h"
 #include "schemes/vna_instrument.h"
 
 #include <logger.h>
@@ -42,8 +42,8 @@ IInstrument *createPlaceholderInstr(const QHash<QString, QVariant> &params)
 {
     const auto type = static_cast<InstrumentType>(params.value(QStringLiteral("InstrumentType"), 0).toInt());
     const QString name = params.contains(QStringLiteral("InstrumentName"))
-        ? params.value(QStringLiteral("InstrumentName")).toString()
-        : QObject::tr("%1 instrument").arg(instrumentTypeToString(type));
+                             ? params.value(QStringLiteral("InstrumentName")).toString()
+                             : QObject::tr("%1 instrument").arg(instrumentTypeToString(type));
     return new PlaceholderInstrument(name, type, getDescription(params), ++_instrumentCounter);
 }
 
@@ -107,8 +107,7 @@ IexternalInstrument *createCalibratingGenerator(QObject *parent, const ModuleDes
     }
 }
 
-template <typename T, typename IdOf>
-T *findById(const QList<T *> &registry, int id, IdOf idOf)
+template <typename T, typename IdOf> T *findById(const QList<T *> &registry, int id, IdOf idOf)
 {
     if (id < 0)
         return nullptr;
@@ -137,27 +136,29 @@ IInstrument *InstrumentFactory::create(FactoryInstrumentType type, const QHash<Q
         instr = new InstrumentSchemeCreator(ModuleDescription(), ++_instrumentCounter);
         break;
     default:
-        Logger::instance().warning(QStringLiteral("Wrong FactoryInstrumentType: %1").arg(static_cast<int>(type)),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("Wrong FactoryInstrumentType: %1").arg(static_cast<int>(type)), LOGGER_LOCATION);
         break;
     }
     if (!instr) {
-        Logger::instance().warning(QStringLiteral("Can't create instr for type: %1").arg(static_cast<int>(type)),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("Can't create instr for type: %1").arg(static_cast<int>(type)), LOGGER_LOCATION);
         return nullptr;
     }
     _instruments.append(instr);
     return instr;
 }
 
-IChannel *InstrumentFactory::createInstrChannel(FactoryInstrumentChannelType type, const QHash<QString, QVariant> &params)
+IChannel *InstrumentFactory::createInstrChannel(FactoryInstrumentChannelType type,
+                                                const QHash<QString, QVariant> &params)
 {
     if (type != FactoryInstrumentChannelType::PrimaryInstrumentChannel) {
-        Logger::instance().warning(QStringLiteral("Can't create chan for type: %1").arg(static_cast<int>(type)),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("Can't create chan for type: %1").arg(static_cast<int>(type)), LOGGER_LOCATION);
         return nullptr;
     }
-    auto *chan = new PrimaryInstrumentChannel(params.value(QStringLiteral("ChanNum"), 0).toInt(), ++_chanCounter);
+    auto *chan =
+        new PrimaryInstrumentChannel(params.value(QStringLiteral("ChanNum"), 0).toInt(), ++_chanCounter);
     _channels.append(chan);
     return chan;
 }
@@ -166,20 +167,23 @@ IInstrumentScheme *InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeT
                                                         const QHash<QString, QVariant> &params)
 {
     if (type != FactoryInstrumentSchemeType::InstrumentScheme) {
-        Logger::instance().warning(QStringLiteral("Can't create scheme for type: %1").arg(static_cast<int>(type)),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("Can't create scheme for type: %1").arg(static_cast<int>(type)), LOGGER_LOCATION);
         return nullptr;
     }
     auto *scheme = new InstrumentScheme(++_instrSchemeCounter);
     if (!params.value(QStringLiteral("SkipPrimaryInstrCreation"), false).toBool()) {
-        auto *primary = qobject_cast<PrimaryPlaceholderInstrument *>(create(FactoryInstrumentType::PrimaryPlaceholder));
+        auto *primary =
+            qobject_cast<PrimaryPlaceholderInstrument *>(create(FactoryInstrumentType::PrimaryPlaceholder));
         if (!primary) {
             Logger::instance().critical(
-                QStringLiteral("Not managed to create primaryInstr for new scheme: %1").arg(scheme->toString()),
+                QStringLiteral("Not managed to create primaryInstr for new scheme: %1")
+                    .arg(scheme->toString()),
                 LOGGER_LOCATION);
             delete scheme;
-            Logger::instance().warning(QStringLiteral("Can't create scheme for type: %1").arg(static_cast<int>(type)),
-                                       LOGGER_LOCATION);
+            Logger::instance().warning(
+                QStringLiteral("Can't create scheme for type: %1").arg(static_cast<int>(type)),
+                LOGGER_LOCATION);
             return nullptr;
         }
         scheme->setPrimaryInstrument(primary);
@@ -192,8 +196,8 @@ IexternalInstrument *InstrumentFactory::createGenerator(QObject *parent, Factory
                                                         const QHash<QString, QVariant> &params)
 {
     if (type != FactoryInstrumentType::CalibratingInstrument) {
-        Logger::instance().warning(QStringLiteral("Wrong FactoryInstrumentType: %1").arg(static_cast<int>(type)),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("Wrong FactoryInstrumentType: %1").arg(static_cast<int>(type)), LOGGER_LOCATION);
         return nullptr;
     }
     IexternalInstrument *generator = createCalibratingGenerator(parent, getDescription(params));
@@ -216,7 +220,8 @@ IInstrument *InstrumentFactory::getInstrumentById(int id)
         return nullptr;
     IInstrument *instr = findById(_instruments, id, [](const IInstrument *i) { return i->instrId(); });
     if (!instr)
-        Logger::instance().debug(QStringLiteral("Instrument with id: %1 - not found!").arg(id), LOGGER_LOCATION);
+        Logger::instance().debug(QStringLiteral("Instrument with id: %1 - not found!").arg(id),
+                                 LOGGER_LOCATION);
     return instr;
 }
 
@@ -274,7 +279,8 @@ bool InstrumentFactory::clearInstrument(IInstrument *instr)
     }
     if (_instruments.removeAll(instr) == 0)
         Logger::instance().warning(
-            QStringLiteral("%1 - is not present in the instrument collection!").arg(instr->toString()), LOGGER_LOCATION);
+            QStringLiteral("%1 - is not present in the instrument collection!").arg(instr->toString()),
+            LOGGER_LOCATION);
     return destroyInstrument(instr);
 }
 
@@ -286,7 +292,8 @@ bool InstrumentFactory::clearChannel(IChannel *chan)
     }
     if (_channels.removeAll(chan) == 0)
         Logger::instance().warning(
-            QStringLiteral("%1 - is not present in the chan collection!").arg(chan->toString()), LOGGER_LOCATION);
+            QStringLiteral("%1 - is not present in the chan collection!").arg(chan->toString()),
+            LOGGER_LOCATION);
     return destroyChannel(chan);
 }
 
@@ -298,7 +305,8 @@ bool InstrumentFactory::clearInstrScheme(IInstrumentScheme *scheme)
     }
     if (_instrSchemes.removeAll(scheme) == 0)
         Logger::instance().critical(
-            QStringLiteral("%1 - is not present in the scheme collection!").arg(scheme->toString()), LOGGER_LOCATION);
+            QStringLiteral("%1 - is not present in the scheme collection!").arg(scheme->toString()),
+            LOGGER_LOCATION);
     return destroyInstrScheme(scheme);
 }
 
@@ -319,7 +327,8 @@ bool InstrumentFactory::clearInstrumentById(int id)
 {
     IInstrument *instr = getInstrumentById(id);
     if (!instr) {
-        Logger::instance().critical(QStringLiteral("Can't find instrument by id: %1").arg(id), LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Can't find instrument by id: %1").arg(id),
+                                    LOGGER_LOCATION);
         return false;
     }
     return clearInstrument(instr);
@@ -339,7 +348,8 @@ bool InstrumentFactory::clearSchemeById(int id)
 {
     IInstrumentScheme *scheme = getInstrSchemeById(id);
     if (!scheme) {
-        Logger::instance().critical(QStringLiteral("Can't find instrumentScheme by id: %1").arg(id), LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Can't find instrumentScheme by id: %1").arg(id),
+                                    LOGGER_LOCATION);
         return false;
     }
     return clearInstrScheme(scheme);
@@ -349,7 +359,8 @@ bool InstrumentFactory::clearGeneratorById(int id)
 {
     IexternalInstrument *generator = getGeneratorById(id);
     if (!generator) {
-        Logger::instance().critical(QStringLiteral("Can't find generator by id: %1").arg(id), LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Can't find generator by id: %1").arg(id),
+                                    LOGGER_LOCATION);
         return false;
     }
     return clearGenerator(generator);
@@ -424,7 +435,8 @@ bool InstrumentFactory::destroyInstrScheme(IInstrumentScheme *scheme)
     IPrimaryInstrument *primary = scheme->primaryInstrument();
     if (primary && getInstrumentById(primary->instrId()) && !clearInstrumentById(primary->instrId()))
         Logger::instance().warning(
-            QStringLiteral("Not managed to properly clear primaryInstr from instrScheme: %1").arg(scheme->toString()),
+            QStringLiteral("Not managed to properly clear primaryInstr from instrScheme: %1")
+                .arg(scheme->toString()),
             LOGGER_LOCATION);
     delete scheme;
     return true;

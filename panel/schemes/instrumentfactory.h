@@ -37,7 +37,8 @@ public:
     // "InstrumentName" (placeholders). Null for a kind or module it cannot make.
     static IInstrument *create(FactoryInstrumentType type, const QHash<QString, QVariant> &params = {});
     // "ChanNum": the channel's number on its primary.
-    static IChannel *createInstrChannel(FactoryInstrumentChannelType type, const QHash<QString, QVariant> &params = {});
+    static IChannel *createInstrChannel(FactoryInstrumentChannelType type,
+                                        const QHash<QString, QVariant> &params = {});
     // "SkipPrimaryInstrCreation": a scheme without primary placeholder.
     static IInstrumentScheme *createInstrScheme(FactoryInstrumentSchemeType type,
                                                 const QHash<QString, QVariant> &params = {});

@@ -161,9 +161,10 @@ void InstrumentPlaceholderWidget::onChanSelectionCurrentIndexChanged(int chan)
         return;
     }
     if (chan == m_channel) {
-        Logger::instance().info(
-            QStringLiteral("Chan: %1 is already set for InstrumentPlaceholderWidget: %2").arg(chan).arg(toString()),
-            LOGGER_LOCATION);
+        Logger::instance().info(QStringLiteral("Chan: %1 is already set for InstrumentPlaceholderWidget: %2")
+                                    .arg(chan)
+                                    .arg(toString()),
+                                LOGGER_LOCATION);
         return;
     }
     const int previous = m_channel;
@@ -171,13 +172,15 @@ void InstrumentPlaceholderWidget::onChanSelectionCurrentIndexChanged(int chan)
         m_instrument->changeSelectedChannel(chan, previous);
     else
         Logger::instance().critical(
-            QStringLiteral("Cannot change chan index properly - instrument instance is nullptr!"), LOGGER_LOCATION);
+            QStringLiteral("Cannot change chan index properly - instrument instance is nullptr!"),
+            LOGGER_LOCATION);
     m_channel = chan;
 }
 
 void InstrumentPlaceholderWidget::selectionChanged()
 {
-    PanelSettingsUtils::setPropertyToChildren(this, QStringLiteral("is_widget_selected_prop"), m_selected, false);
+    PanelSettingsUtils::setPropertyToChildren(this, QStringLiteral("is_widget_selected_prop"), m_selected,
+                                              false);
     QString text;
     if (m_placeholder)
         text = m_selected ? tr("Select %1").arg(m_address) : tr("not selected");
@@ -203,6 +206,7 @@ bool InstrumentPlaceholderWidget::checkInstrument()
     if (m_instrument)
         return true;
     if (m_instrumentId >= 0)
-        Logger::instance().warning(QStringLiteral("Instr is nullptr for id: %1").arg(m_instrumentId), LOGGER_LOCATION);
+        Logger::instance().warning(QStringLiteral("Instr is nullptr for id: %1").arg(m_instrumentId),
+                                   LOGGER_LOCATION);
     return false;
 }

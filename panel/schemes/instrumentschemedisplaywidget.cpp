@@ -2,9 +2,9 @@
 
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/ichannel.h"
-#include "schemes/iprimaryinstrument.h"
 #include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/instrumentwidgetfactory.h"
+#include "schemes/iprimaryinstrument.h"
 #include "schemes/primaryinstrumentchannelwidget.h"
 #include "ui_instrumentschemedisplaywidget.h"
 
@@ -78,14 +78,16 @@ IPrimaryInstrument *InstrumentSchemeDisplayWidget::schemePrimaryInstr() const
 {
     if (!m_scheme) {
         Logger::instance().critical(
-            QStringLiteral("InstrumentScheme ain't set on InstrumentSchemeDisplayWidget: %1!").arg(objectName()),
+            QStringLiteral("InstrumentScheme ain't set on InstrumentSchemeDisplayWidget: %1!")
+                .arg(objectName()),
             LOGGER_LOCATION);
         return nullptr;
     }
     IPrimaryInstrument *primary = m_scheme->primaryInstrument();
     if (!primary) {
         Logger::instance().critical(
-            QStringLiteral("PrimaryInstr ain't set for InstrumentScheme: %1 - can't display it").arg(schemeText()),
+            QStringLiteral("PrimaryInstr ain't set for InstrumentScheme: %1 - can't display it")
+                .arg(schemeText()),
             LOGGER_LOCATION);
         return nullptr;
     }
@@ -118,9 +120,9 @@ bool InstrumentSchemeDisplayWidget::displayPrimaryInstr()
     if (auto *placeholderTile = qobject_cast<InstrumentPlaceholderWidget *>(tile))
         placeholderTile->setSchemeId(m_scheme->schemeId());
     else
-        Logger::instance().warning(
-            QStringLiteral("PrimaryInstr's widget has an unknown type for instr: %1").arg(primary->toString()),
-            LOGGER_LOCATION);
+        Logger::instance().warning(QStringLiteral("PrimaryInstr's widget has an unknown type for instr: %1")
+                                       .arg(primary->toString()),
+                                   LOGGER_LOCATION);
     return true;
 }
 
@@ -131,9 +133,10 @@ bool InstrumentSchemeDisplayWidget::removePrimaryInstr()
         return false;
     QWidget *tile = primary->instrWidget(0);
     if (!tile) {
-        Logger::instance().critical(QStringLiteral("PrimaryInstr: %1 - has no instrWidget set for InstrumentScheme: %2")
-                                        .arg(primary->toString(), schemeText()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("PrimaryInstr: %1 - has no instrWidget set for InstrumentScheme: %2")
+                .arg(primary->toString(), schemeText()),
+            LOGGER_LOCATION);
         return false;
     }
     m_ui->schemeName_label->setText(tr("No scheme"));
@@ -155,22 +158,24 @@ void InstrumentSchemeDisplayWidget::displayChannels()
     for (int index = 0; index < primary->numChans(); ++index) {
         IChannel *chan = primary->connectedChannel(index);
         if (!chan) {
-            Logger::instance().critical(QStringLiteral("Primary instr: %1 - doesn't have chan instance for index: %2")
-                                            .arg(primary->toString())
-                                            .arg(index),
-                                        LOGGER_LOCATION);
+            Logger::instance().critical(
+                QStringLiteral("Primary instr: %1 - doesn't have chan instance for index: %2")
+                    .arg(primary->toString())
+                    .arg(index),
+                LOGGER_LOCATION);
             continue;
         }
         QWidget *existing = chan->channelWidget();
         auto *chanWidget = qobject_cast<PrimaryInstrumentChannelWidget *>(existing);
         if (existing && !chanWidget) {
-            Logger::instance().critical(QStringLiteral("PrimaryInstr's channel's widget has an unknown type!"),
-                                        LOGGER_LOCATION);
+            Logger::instance().critical(
+                QStringLiteral("PrimaryInstr's channel's widget has an unknown type!"), LOGGER_LOCATION);
             continue;
         }
         if (!chanWidget) {
-            chanWidget = qobject_cast<PrimaryInstrumentChannelWidget *>(InstrumentWidgetFactory::create(
-                InstrumentWidgetType::PrimaryInstrumentChannel, {{QStringLiteral("ChannelId"), chan->chanId()}}));
+            chanWidget = qobject_cast<PrimaryInstrumentChannelWidget *>(
+                InstrumentWidgetFactory::create(InstrumentWidgetType::PrimaryInstrumentChannel,
+                                                {{QStringLiteral("ChannelId"), chan->chanId()}}));
             if (!chanWidget || !chan->setChannelWidget(chanWidget)) {
                 Logger::instance().critical(
                     QStringLiteral("Not managed to set chanWidget to chan: %1 - widget type is wrong??")
@@ -190,7 +195,8 @@ void InstrumentSchemeDisplayWidget::removeChannels()
     PanelSettingsUtils::clearLayout(m_ui->instrumentChannelsPlaceholder_horizontalLayout);
 }
 
-void InstrumentSchemeDisplayWidget::displayInstrumentChan(PrimaryInstrumentChannelWidget *chanWidget, IChannel *chan)
+void InstrumentSchemeDisplayWidget::displayInstrumentChan(PrimaryInstrumentChannelWidget *chanWidget,
+                                                          IChannel *chan)
 {
     QHBoxLayout *row = m_ui->instrumentChannelsPlaceholder_horizontalLayout;
     chanWidget->setParent(m_ui->instrumentChannels_frame);
@@ -199,14 +205,15 @@ void InstrumentSchemeDisplayWidget::displayInstrumentChan(PrimaryInstrumentChann
     chan->init();
     for (IInstrument *instr : chan->chanInstruments()) {
         if (!instr) {
-            Logger::instance().critical(QStringLiteral("Instrument is nullptr for chan: %1").arg(chan->toString()),
-                                        LOGGER_LOCATION);
+            Logger::instance().critical(
+                QStringLiteral("Instrument is nullptr for chan: %1").arg(chan->toString()), LOGGER_LOCATION);
             continue;
         }
         if (!displayInstrumentOnChanWidget(chanWidget, chan, instr))
-            Logger::instance().critical(QStringLiteral("Not managed to display instr: %1 for chan: %2 on a chanWidget: %3")
-                                            .arg(instr->toString(), chan->toString(), chanWidget->toString()),
-                                        LOGGER_LOCATION);
+            Logger::instance().critical(
+                QStringLiteral("Not managed to display instr: %1 for chan: %2 on a chanWidget: %3")
+                    .arg(instr->toString(), chan->toString(), chanWidget->toString()),
+                LOGGER_LOCATION);
     }
     // Adding it again moves it to the row's end.
     row->removeWidget(chanWidget);
@@ -218,28 +225,30 @@ bool InstrumentSchemeDisplayWidget::displayInstrumentOnChanWidget(PrimaryInstrum
                                                                   IChannel *chan, IInstrument *instr)
 {
     if (!instr->setupInstrumentWidgets()) {
-        Logger::instance().critical(QStringLiteral("Not managed to setup widgets for instr: %1").arg(instr->toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Not managed to setup widgets for instr: %1").arg(instr->toString()),
+            LOGGER_LOCATION);
         return false;
     }
     const int instrChan = instr->connectedChanNum(chan);
     if (instrChan < 0) {
-        Logger::instance().critical(
-            QStringLiteral("Instr: %1 - ain't connected to chan: %2").arg(instr->toString(), chan->toString()),
-            LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Instr: %1 - ain't connected to chan: %2")
+                                        .arg(instr->toString(), chan->toString()),
+                                    LOGGER_LOCATION);
         return false;
     }
     QWidget *tile = instr->instrWidget(instrChan);
     if (!tile) {
-        Logger::instance().critical(QStringLiteral("InstrWidget is nullptr for instr: %1").arg(instr->toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("InstrWidget is nullptr for instr: %1").arg(instr->toString()), LOGGER_LOCATION);
         return false;
     }
     if (auto *placeholderTile = qobject_cast<InstrumentPlaceholderWidget *>(tile))
         placeholderTile->setSchemeId(m_scheme->schemeId());
     else
-        Logger::instance().warning(QStringLiteral("Widget for instr: %1 - has an unknown type!").arg(instr->toString()),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("Widget for instr: %1 - has an unknown type!").arg(instr->toString()),
+            LOGGER_LOCATION);
     chanWidget->appendInstrumentWidget(tile);
     chanWidget->setChanNum(chan->chanNumber());
     return true;

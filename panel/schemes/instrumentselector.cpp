@@ -1,13 +1,13 @@
 #include "schemes/instrumentselector.h"
 
-#include "schemes/instrumentreplacementexception.h"
-#include "schemes/schemeconfiguration.h"
-#include "schemes/instrumentplaceholderwidget.h"
-#include "schemes/instrumentwidgetfactory.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/ichannel.h"
-#include "schemes/iprimaryinstrument.h"
 #include "schemes/instrumentfactory.h"
+#include "schemes/instrumentplaceholderwidget.h"
+#include "schemes/instrumentreplacementexception.h"
+#include "schemes/instrumentwidgetfactory.h"
+#include "schemes/iprimaryinstrument.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <QScopedValueRollback>
 
@@ -67,11 +67,12 @@ bool InstrumentSelector::checkSelectionParameters() const
 {
     if (m_selectedSchemeInstrument && !m_selectionData.isEmpty())
         return true;
-    Logger::instance().critical(QStringLiteral("Selection is invalid! m_selectedSchemeInstrument == nullptr: %1, "
-                                               "m_selectionData.isEmpty(): %2")
-                                    .arg(m_selectedSchemeInstrument ? 0 : 1)
-                                    .arg(m_selectionData.isEmpty() ? 1 : 0),
-                                LOGGER_LOCATION);
+    Logger::instance().critical(
+        QStringLiteral("Selection is invalid! m_selectedSchemeInstrument == nullptr: %1, "
+                       "m_selectionData.isEmpty(): %2")
+            .arg(m_selectedSchemeInstrument ? 0 : 1)
+            .arg(m_selectionData.isEmpty() ? 1 : 0),
+        LOGGER_LOCATION);
     return false;
 }
 
@@ -81,7 +82,8 @@ IInstrumentScheme *InstrumentSelector::getInstrumentScheme(int schemeId) const
         return nullptr;
     if (IInstrumentScheme *scheme = InstrumentFactory::getInstrSchemeById(schemeId))
         return scheme;
-    Logger::instance().warning(QStringLiteral("Couldn't find instrScheme for id: %1").arg(schemeId), LOGGER_LOCATION);
+    Logger::instance().warning(QStringLiteral("Couldn't find instrScheme for id: %1").arg(schemeId),
+                               LOGGER_LOCATION);
     return nullptr;
 }
 
@@ -93,7 +95,8 @@ void InstrumentSelector::onInstrumentWidgetSelectionChanged(bool isSelected, int
         clearInstrumentSelection(true);
         return;
     }
-    auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(InstrumentWidgetFactory::getWidgetById(widgetId));
+    auto *tile =
+        qobject_cast<InstrumentPlaceholderWidget *>(InstrumentWidgetFactory::getWidgetById(widgetId));
     if (!tile) {
         clearInstrumentSelection(true);
         return;
@@ -114,7 +117,8 @@ bool InstrumentSelector::onFoundInstrumentSelected(int instrId, bool selectedByU
         return false;
     if (!selectedByUser && !m_config) {
         Logger::instance().critical(
-            QStringLiteral("Can't replace found instr on current scheme - the scheme is nullptr!"), LOGGER_LOCATION);
+            QStringLiteral("Can't replace found instr on current scheme - the scheme is nullptr!"),
+            LOGGER_LOCATION);
         return false;
     }
     IInstrument *instr = InstrumentFactory::getInstrumentById(instrId);
@@ -147,9 +151,9 @@ bool InstrumentSelector::performInstrumentReplacement(IInstrument *instr, bool s
     try {
         displaced = replaceSchemeInstrument(instr, selectedByUser, schemeId, placed);
     } catch (const InstrumentReplacementException &e) {
-        Logger::instance().info(
-            QStringLiteral("Exception occured on scheme instrument replacement: %1").arg(QString::fromUtf8(e.what())),
-            LOGGER_LOCATION);
+        Logger::instance().info(QStringLiteral("Exception occured on scheme instrument replacement: %1")
+                                    .arg(QString::fromUtf8(e.what())),
+                                LOGGER_LOCATION);
         return false;
     }
     if (!placed) {
@@ -166,8 +170,8 @@ bool InstrumentSelector::performInstrumentReplacement(IInstrument *instr, bool s
     return true;
 }
 
-IInstrument *InstrumentSelector::replaceSchemeInstrument(IInstrument *instr, bool selectedByUser, int &schemeId,
-                                                         bool &placed)
+IInstrument *InstrumentSelector::replaceSchemeInstrument(IInstrument *instr, bool selectedByUser,
+                                                         int &schemeId, bool &placed)
 {
     IInstrumentScheme *scheme = nullptr;
     if (selectedByUser) {
@@ -190,7 +194,8 @@ IInstrument *InstrumentSelector::replaceSchemeInstrument(IInstrument *instr, boo
         if (!checkSelectionParameters()) {
             clearInstrumentSelection(true);
             throw InstrumentReplacementException(
-                QStringLiteral("No selection parameters provided for selectedSheme: %1").arg(scheme->toString()));
+                QStringLiteral("No selection parameters provided for selectedSheme: %1")
+                    .arg(scheme->toString()));
         }
     }
     schemeId = scheme->schemeId();
@@ -200,12 +205,13 @@ IInstrument *InstrumentSelector::replaceSchemeInstrument(IInstrument *instr, boo
 
     IChannel *channel = m_selectedSchemeInstrument->connectedChannel(m_selectionData.chanNum);
     if (!channel) {
-        Logger::instance().critical(QStringLiteral("Can't connect replacingInstr: %1 to chan_num: %2 of replacedInstr: %3 "
-                                                   "-- channel instance is nullptr!")
-                                        .arg(instr->toString())
-                                        .arg(m_selectionData.chanNum)
-                                        .arg(m_selectedSchemeInstrument->toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Can't connect replacingInstr: %1 to chan_num: %2 of replacedInstr: %3 "
+                           "-- channel instance is nullptr!")
+                .arg(instr->toString())
+                .arg(m_selectionData.chanNum)
+                .arg(m_selectedSchemeInstrument->toString()),
+            LOGGER_LOCATION);
         return nullptr;
     }
     if (!instr->setupInstrumentWidgets()) {
@@ -254,10 +260,11 @@ IInstrumentScheme *InstrumentSelector::findSelectedInstrumentScheme(IInstrument 
         return nullptr;
     }
     if (!m_config) {
-        Logger::instance().critical(QStringLiteral("Can't find instrument scheme to insert found instr: %1 - current "
-                                                   "scheme is nullptr!")
-                                        .arg(instr->toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Can't find instrument scheme to insert found instr: %1 - current "
+                           "scheme is nullptr!")
+                .arg(instr->toString()),
+            LOGGER_LOCATION);
         return nullptr;
     }
     for (IInstrumentScheme *scheme : m_config->instrumentSchemes())
@@ -274,9 +281,10 @@ bool InstrumentSelector::findPlaceOnScheme(IInstrument *instr, IInstrumentScheme
             return false;
         auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(primary->instrWidget(0));
         if (!tile) {
-            Logger::instance().critical(QStringLiteral("Selected widget is empty or has a wrong type for primaryInstr: %1")
-                                            .arg(primary->toString()),
-                                        LOGGER_LOCATION);
+            Logger::instance().critical(
+                QStringLiteral("Selected widget is empty or has a wrong type for primaryInstr: %1")
+                    .arg(primary->toString()),
+                LOGGER_LOCATION);
             return false;
         }
         m_selectedSchemeInstrument = primary;
@@ -289,15 +297,15 @@ bool InstrumentSelector::findPlaceOnScheme(IInstrument *instr, IInstrumentScheme
             continue;
         }
         for (IInstrument *candidate : chan->chanInstruments()) {
-            if (!candidate || !candidate->isPlaceholder() || candidate->instrType() != instr->instrType()
-                || candidate->description() != instr->description() || candidate->instrPlacementData().isEmpty())
+            if (!candidate || !candidate->isPlaceholder() || candidate->instrType() != instr->instrType() ||
+                candidate->description() != instr->description() || candidate->instrPlacementData().isEmpty())
                 continue;
             const QMap<int, ChanPlacementData> placements = candidate->instrPlacementData().chans();
             for (auto it = placements.cbegin(); it != placements.cend(); ++it) {
                 if (instr->connectedChannel(it.key()))
                     continue;
-                if (it.value().primaryDescription != primary->description()
-                    || it.value().primaryChanNum != chan->chanNumber())
+                if (it.value().primaryDescription != primary->description() ||
+                    it.value().primaryChanNum != chan->chanNumber())
                     continue;
                 m_selectedSchemeInstrument = candidate;
                 m_selectionData = candidate->getInstrSelectionData(candidate->connectedChanNum(chan));
@@ -311,7 +319,8 @@ bool InstrumentSelector::findPlaceOnScheme(IInstrument *instr, IInstrumentScheme
 
 void InstrumentSelector::onInstrumentWidgetDeletionRequested(int widgetId, bool replaceWithPlaceholder)
 {
-    auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(InstrumentWidgetFactory::getWidgetById(widgetId));
+    auto *tile =
+        qobject_cast<InstrumentPlaceholderWidget *>(InstrumentWidgetFactory::getWidgetById(widgetId));
     if (!tile)
         return;
     IInstrument *instr = InstrumentFactory::getInstrumentById(tile->instrumentId());
@@ -323,10 +332,11 @@ void InstrumentSelector::onInstrumentWidgetDeletionRequested(int widgetId, bool 
         for (int chan = 0; chan < instr->numChans(); ++chan) {
             IChannel *channel = instr->connectedChannel(chan);
             if (channel && !channel->disconnectInstrument(instr))
-                Logger::instance().warning(QStringLiteral("Not managed to properly disconnect placeholder instr: %1 "
-                                                          "from chan: %2")
-                                               .arg(instr->toString(), channel->toString()),
-                                           LOGGER_LOCATION);
+                Logger::instance().warning(
+                    QStringLiteral("Not managed to properly disconnect placeholder instr: %1 "
+                                   "from chan: %2")
+                        .arg(instr->toString(), channel->toString()),
+                    LOGGER_LOCATION);
         }
         InstrumentFactory::clearInstrumentById(instr->instrId());
         return;
@@ -358,7 +368,8 @@ void InstrumentSelector::replaceInstrumentWithPlaceholder(int instrId)
     auto *primary = qobject_cast<IPrimaryInstrument *>(instr);
     if (!primary) {
         Logger::instance().critical(
-            QStringLiteral("Instr: %1 - is not really a primary instr!").arg(instr->toString()), LOGGER_LOCATION);
+            QStringLiteral("Instr: %1 - is not really a primary instr!").arg(instr->toString()),
+            LOGGER_LOCATION);
         return;
     }
     for (IChannel *chan : primary->channels()) {
@@ -389,7 +400,8 @@ void InstrumentSelector::replaceInstrWithPlaceholder(IInstrument *instr, bool ke
         replaceInstrWithPlaceholderForChan(instr, keepDescription, chan);
 }
 
-void InstrumentSelector::replaceInstrWithPlaceholderForChan(IInstrument *instr, bool keepDescription, int instrChan)
+void InstrumentSelector::replaceInstrWithPlaceholderForChan(IInstrument *instr, bool keepDescription,
+                                                            int instrChan)
 {
     QHash<QString, QVariant> params;
     if (keepDescription)
@@ -397,25 +409,28 @@ void InstrumentSelector::replaceInstrWithPlaceholderForChan(IInstrument *instr, 
     params.insert(QStringLiteral("InstrumentType"), static_cast<int>(instr->instrType()));
     IInstrument *placeholder = InstrumentFactory::create(FactoryInstrumentType::Placeholder, params);
     if (!placeholder) {
-        Logger::instance().critical(QStringLiteral("Not managed to create a placeholder instr to replace real instr: %1")
-                                        .arg(instr->toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Not managed to create a placeholder instr to replace real instr: %1")
+                .arg(instr->toString()),
+            LOGGER_LOCATION);
         return;
     }
     if (!placeholder->setupInstrumentWidgets()) {
-        Logger::instance().critical(QStringLiteral("Not managed to replace instr: %1 with a placeholder - failed to "
-                                                   "setup widgets for a placeholder")
-                                        .arg(instr->toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Not managed to replace instr: %1 with a placeholder - failed to "
+                           "setup widgets for a placeholder")
+                .arg(instr->toString()),
+            LOGGER_LOCATION);
         return;
     }
     IChannel *channel = instr->connectedChannel(instrChan);
     if (!channel) {
-        Logger::instance().info(QStringLiteral("Can't replace real instr: %1 with a pleaceholder for a chan_num: %2 -- "
-                                               "the chan ain't connected!")
-                                    .arg(instr->toString())
-                                    .arg(instrChan),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QStringLiteral("Can't replace real instr: %1 with a pleaceholder for a chan_num: %2 -- "
+                           "the chan ain't connected!")
+                .arg(instr->toString())
+                .arg(instrChan),
+            LOGGER_LOCATION);
         return;
     }
     channel->replaceInstrument(placeholder, instr, -1);
@@ -431,12 +446,12 @@ void InstrumentSelector::replacePrimaryInstrWithPlaceholder(IPrimaryInstrument *
         return;
     IInstrumentScheme *scheme = InstrumentFactory::getInstrSchemeById(primary->schemeId());
     if (!scheme) {
-        Logger::instance().critical(QStringLiteral("Couldn't find scheme for instr: %1").arg(primary->toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Couldn't find scheme for instr: %1").arg(primary->toString()), LOGGER_LOCATION);
         return;
     }
-    auto *placeholder = qobject_cast<IPrimaryInstrument *>(
-        InstrumentFactory::create(FactoryInstrumentType::PrimaryPlaceholder, descriptionParams(primary->description())));
+    auto *placeholder = qobject_cast<IPrimaryInstrument *>(InstrumentFactory::create(
+        FactoryInstrumentType::PrimaryPlaceholder, descriptionParams(primary->description())));
     if (!placeholder)
         return;
     if (!placeholder->getChannelsFromOtherPrimaryInstr(primary))

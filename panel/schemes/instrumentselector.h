@@ -45,7 +45,8 @@ private:
 
     bool performInstrumentReplacement(IInstrument *instr, bool selectedByUser);
     // Answers the displaced instrument; sets placed when the instrument now stands on a scheme.
-    IInstrument *replaceSchemeInstrument(IInstrument *instr, bool selectedByUser, int &schemeId, bool &placed);
+    IInstrument *replaceSchemeInstrument(IInstrument *instr, bool selectedByUser, int &schemeId,
+                                         bool &placed);
     IInstrument *replacePrimary(IPrimaryInstrument *primary, IInstrumentScheme *scheme, bool selectedByUser,
                                 bool &placed);
     IInstrumentScheme *findSelectedInstrumentScheme(IInstrument *instr);

@@ -1,9 +1,9 @@
 #include "schemes/instrumentwidgetfactory.h"
 
-#include "schemes/instrumentselector.h"
 #include "schemes/instrument_scheme_creator_widget.h"
 #include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/instrumentschemedisplaywidget.h"
+#include "schemes/instrumentselector.h"
 #include "schemes/primaryinstrumentchannelwidget.h"
 
 #include <QPointer>
@@ -24,8 +24,7 @@ int nextWidgetId()
     return ++_widgetCounter;
 }
 
-template <typename Widget>
-Widget *makeWidget(const QString &className)
+template <typename Widget> Widget *makeWidget(const QString &className)
 {
     const int id = nextWidgetId();
     auto *widget = new Widget(id, nullptr);
@@ -72,27 +71,29 @@ QWidget *InstrumentWidgetFactory::create(InstrumentWidgetType type, const QHash<
         break;
     }
     if (!widget) {
-        Logger::instance().warning(QStringLiteral("Can't create widget for type: %1").arg(static_cast<int>(type)),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("Can't create widget for type: %1").arg(static_cast<int>(type)), LOGGER_LOCATION);
         return nullptr;
     }
     dropDeleted();
     if (isRegistered(widget))
         Logger::instance().info(
-            QStringLiteral("Widget: %1 - wasn't created but used again").arg(widget->objectName()), LOGGER_LOCATION);
+            QStringLiteral("Widget: %1 - wasn't created but used again").arg(widget->objectName()),
+            LOGGER_LOCATION);
     else
         _widgets.append(widget);
     return widget;
 }
 
-InstrumentPlaceholderWidget *InstrumentWidgetFactory::createPlaceholderWidget(const QHash<QString, QVariant> &params)
+InstrumentPlaceholderWidget *
+InstrumentWidgetFactory::createPlaceholderWidget(const QHash<QString, QVariant> &params)
 {
     auto *tile = makeWidget<InstrumentPlaceholderWidget>(QStringLiteral("InstrumentPlaceholderWidget"));
     tile->setAccessibleName(QStringLiteral("InstrumentPlaceholderWidget"));
     PanelSettingsUtils::setPropertyToChildren(tile, QStringLiteral("is_widget_selected_prop"), false, false);
     const bool placeholderLook = params.value(QStringLiteral("IsPlaceholder"), true).toBool();
-    PanelSettingsUtils::setPropertyToChildren(tile, QStringLiteral("is_instrument_placeholder_prop"), placeholderLook,
-                                              false);
+    PanelSettingsUtils::setPropertyToChildren(tile, QStringLiteral("is_instrument_placeholder_prop"),
+                                              placeholderLook, false);
     // Order matters: the primary look decides the channel selector's visibility, which the
     // channel count then corrects and fills for the channel choice; the address comes last
     // so that the address line shows its final text.
@@ -124,7 +125,8 @@ InstrumentPlaceholderWidget *InstrumentWidgetFactory::createPlaceholderWidget(co
 PrimaryInstrumentChannelWidget *
 InstrumentWidgetFactory::createPrimaryInstrChanWidget(const QHash<QString, QVariant> &params)
 {
-    auto *frame = makeWidget<PrimaryInstrumentChannelWidget>(QStringLiteral("PrimaryInstrumentChannelWidget"));
+    auto *frame =
+        makeWidget<PrimaryInstrumentChannelWidget>(QStringLiteral("PrimaryInstrumentChannelWidget"));
     if (params.contains(QStringLiteral("ChannelId")))
         frame->setChannelId(params.value(QStringLiteral("ChannelId")).toInt());
     return frame;
@@ -135,7 +137,8 @@ InstrumentSchemeDisplayWidget *InstrumentWidgetFactory::createSchemeWidget(const
     return makeWidget<InstrumentSchemeDisplayWidget>(QStringLiteral("InstrumentSchemeDisplayWidget"));
 }
 
-InstrumentSchemeCreatorWidget *InstrumentWidgetFactory::createInstrSchemeCreatorWidget(const QHash<QString, QVariant> &)
+InstrumentSchemeCreatorWidget *
+InstrumentWidgetFactory::createInstrSchemeCreatorWidget(const QHash<QString, QVariant> &)
 {
     return makeWidget<InstrumentSchemeCreatorWidget>(QStringLiteral("InstrumentSchemeCreatorWidget"));
 }
@@ -183,11 +186,13 @@ bool InstrumentWidgetFactory::destroyWidget(QWidget *widget)
     if (!widget)
         return false;
     if (widget->parent()) {
-        Logger::instance().info(QStringLiteral("Won't delete widget: %1 - it has a parent!").arg(widget->objectName()),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QStringLiteral("Won't delete widget: %1 - it has a parent!").arg(widget->objectName()),
+            LOGGER_LOCATION);
         return false;
     }
-    Logger::instance().info(QStringLiteral("Destroying widget: %1").arg(widget->objectName()), LOGGER_LOCATION);
+    Logger::instance().info(QStringLiteral("Destroying widget: %1").arg(widget->objectName()),
+                            LOGGER_LOCATION);
     widget->disconnect();
     widget->deleteLater();
     return true;
@@ -203,7 +208,8 @@ bool InstrumentWidgetFactory::clearWidget(QWidget *widget)
         unregister(widget);
     else
         Logger::instance().warning(
-            QStringLiteral("Widget with name %1 - is not present in the widget collection!").arg(widget->objectName()),
+            QStringLiteral("Widget with name %1 - is not present in the widget collection!")
+                .arg(widget->objectName()),
             LOGGER_LOCATION);
     return destroyWidget(widget);
 }

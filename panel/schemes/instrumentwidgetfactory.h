@@ -44,7 +44,9 @@ public:
 
 private:
     static InstrumentPlaceholderWidget *createPlaceholderWidget(const QHash<QString, QVariant> &params);
-    static PrimaryInstrumentChannelWidget *createPrimaryInstrChanWidget(const QHash<QString, QVariant> &params);
+    static PrimaryInstrumentChannelWidget *
+    createPrimaryInstrChanWidget(const QHash<QString, QVariant> &params);
     static InstrumentSchemeDisplayWidget *createSchemeWidget(const QHash<QString, QVariant> &params);
-    static InstrumentSchemeCreatorWidget *createInstrSchemeCreatorWidget(const QHash<QString, QVariant> &params);
+    static InstrumentSchemeCreatorWidget *
+    createInstrSchemeCreatorWidget(const QHash<QString, QVariant> &params);
 };

@@ -1,7 +1,7 @@
 #include "schemes/iprimaryinstrument.h"
 
-#include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/ichannel.h"
+#include "schemes/instrumentplaceholderwidget.h"
 
 #include <logger.h>
 
@@ -86,7 +86,8 @@ bool IPrimaryInstrument::getChannelsFromOtherPrimaryInstr(IPrimaryInstrument *ot
     }
     if (other->description().type != m_description.type) {
         Logger::instance().info(
-            QStringLiteral("Won't get channels to primary: %1 from otherPrimary: %2 - module types are different!")
+            QStringLiteral(
+                "Won't get channels to primary: %1 from otherPrimary: %2 - module types are different!")
                 .arg(toString(), other->toString()),
             LOGGER_LOCATION);
         return true;

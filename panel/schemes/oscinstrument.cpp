@@ -28,15 +28,17 @@ void OSCInstrument::createChannels()
 {
     if (m_connectedChans.size() == chanCount) {
         Logger::instance().info(
-            QStringLiteral("Connected chans ain't empty for instr: %1 - skipping new chans creation").arg(toString()),
+            QStringLiteral("Connected chans ain't empty for instr: %1 - skipping new chans creation")
+                .arg(toString()),
             LOGGER_LOCATION);
         return;
     }
     for (int chanNum = 0; chanNum < chanCount; ++chanNum) {
         if (IChannel *existing = m_connectedChans.value(chanNum, nullptr)) {
-            Logger::instance().info(QStringLiteral("ConnectedChanNum: %1 - already exists, skipping empty chan creation")
-                                        .arg(existing->toString()),
-                                    LOGGER_LOCATION);
+            Logger::instance().info(
+                QStringLiteral("ConnectedChanNum: %1 - already exists, skipping empty chan creation")
+                    .arg(existing->toString()),
+                LOGGER_LOCATION);
             continue;
         }
         // Placeholders come when the channel is shown (init), not here.
@@ -50,7 +52,9 @@ void OSCInstrument::initChannels()
         IChannel *chan = m_connectedChans.value(chanNum, nullptr);
         if (!chan) {
             Logger::instance().critical(
-                QStringLiteral("Chan: %1 is missing for instr: %2 - skipping its init").arg(chanNum).arg(toString()),
+                QStringLiteral("Chan: %1 is missing for instr: %2 - skipping its init")
+                    .arg(chanNum)
+                    .arg(toString()),
                 LOGGER_LOCATION);
             continue;
         }

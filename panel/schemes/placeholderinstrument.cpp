@@ -1,9 +1,9 @@
 #include "schemes/placeholderinstrument.h"
 
+#include "base/iconprovider.h"
+#include "schemes/ichannel.h"
 #include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/instrumentwidgetfactory.h"
-#include "schemes/ichannel.h"
-#include "base/iconprovider.h"
 
 #include <logger.h>
 
@@ -140,7 +140,8 @@ bool PlaceholderInstrument::setupInstrumentWidgets()
             tile->setInstrumentAddress(instrumentAddress(chan));
             continue;
         }
-        const QString icon = isPlaceholder() ? QStringLiteral("placeholder") : moduleIconName(m_description.type);
+        const QString icon =
+            isPlaceholder() ? QStringLiteral("placeholder") : moduleIconName(m_description.type);
         const QHash<QString, QVariant> params{
             {QStringLiteral("InstrumentId"), m_instrId},
             {QStringLiteral("InstrumentTitle"), m_displayName},
@@ -152,12 +153,14 @@ bool PlaceholderInstrument::setupInstrumentWidgets()
             {QStringLiteral("IconPath"), IconProvider::instance()->getIconName(icon)}};
         QObject *tile = InstrumentWidgetFactory::create(InstrumentWidgetType::InstrumentPlaceholder, params);
         if (!setInstrWidget(qobject_cast<QWidget *>(tile), chan)) {
-            Logger::instance().critical(QStringLiteral("Not managed to set instrWidget for instr: %1 and chanNum: %2")
-                                            .arg(toString())
-                                            .arg(chan),
-                                        LOGGER_LOCATION);
+            Logger::instance().critical(
+                QStringLiteral("Not managed to set instrWidget for instr: %1 and chanNum: %2")
+                    .arg(toString())
+                    .arg(chan),
+                LOGGER_LOCATION);
             if (tile)
-                InstrumentWidgetFactory::clearWidgetById(InstrumentWidgetFactory::getWidgetId(qobject_cast<QWidget *>(tile)));
+                InstrumentWidgetFactory::clearWidgetById(
+                    InstrumentWidgetFactory::getWidgetId(qobject_cast<QWidget *>(tile)));
             return false;
         }
         // A tile made after the connection must know the scheme of the channel it stands on.
@@ -185,36 +188,39 @@ void PlaceholderInstrument::changeSelectedChannel(int newChan, int oldChan)
     IChannel *newChannel = connectedChannel(newChan);
     IChannel *oldChannel = connectedChannel(oldChan);
     if (!oldChannel) {
-        Logger::instance().critical(QStringLiteral("OldChannel is nullptr for chanNum: %1 of instr: %2")
-                                        .arg(oldChan)
-                                        .arg(toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("OldChannel is nullptr for chanNum: %1 of instr: %2").arg(oldChan).arg(toString()),
+            LOGGER_LOCATION);
         return;
     }
     if (!disconnectChannel(oldChan)) {
-        Logger::instance().critical(QStringLiteral("Instr: %1 - couldn't disconnect instrWidget: %2 from oldChanNum: %3")
-                                        .arg(toString(), oldTile->toString())
-                                        .arg(oldChan),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Instr: %1 - couldn't disconnect instrWidget: %2 from oldChanNum: %3")
+                .arg(toString(), oldTile->toString())
+                .arg(oldChan),
+            LOGGER_LOCATION);
         return;
     }
     if (!disconnectChannel(newChan))
         Logger::instance().warning(
-            QStringLiteral("Instr: %1 - couldn't disconnect instrWidget: %2 from newChanNum: %3 - it ain't connected??")
+            QStringLiteral(
+                "Instr: %1 - couldn't disconnect instrWidget: %2 from newChanNum: %3 - it ain't connected??")
                 .arg(toString(), newTile->toString())
                 .arg(newChan),
             LOGGER_LOCATION);
     setChanged(true);
     if (!connectToChannel(newChan, oldChannel))
-        Logger::instance().critical(QStringLiteral("Couldn't reconnect newChanNum: %1 to oldChannel: %2 for instr: %3")
-                                        .arg(newChan)
-                                        .arg(oldChannel->toString(), toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Couldn't reconnect newChanNum: %1 to oldChannel: %2 for instr: %3")
+                .arg(newChan)
+                .arg(oldChannel->toString(), toString()),
+            LOGGER_LOCATION);
     if (newChannel && !connectToChannel(oldChan, newChannel))
-        Logger::instance().critical(QStringLiteral("Couldn't reconnect oldChanNum: %1 to newChannel: %2 for instr: %3")
-                                        .arg(oldChan)
-                                        .arg(newChannel->toString(), toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Couldn't reconnect oldChanNum: %1 to newChannel: %2 for instr: %3")
+                .arg(oldChan)
+                .arg(newChannel->toString(), toString()),
+            LOGGER_LOCATION);
     newTile->setChannel(oldChan);
 }
 

@@ -15,8 +15,8 @@ class PlaceholderInstrument : public IInstrument
     Q_OBJECT
 
 public:
-    PlaceholderInstrument(const QString &name, InstrumentType type, const ModuleDescription &description, int id,
-                          QObject *parent = nullptr);
+    PlaceholderInstrument(const QString &name, InstrumentType type, const ModuleDescription &description,
+                          int id, QObject *parent = nullptr);
 
     void setInstrumentType(InstrumentType type);
 

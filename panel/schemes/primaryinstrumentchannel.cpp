@@ -1,9 +1,9 @@
 #include "schemes/primaryinstrumentchannel.h"
 
-#include "schemes/instrumentplaceholderwidget.h"
-#include "schemes/primaryinstrumentchannelwidget.h"
 #include "base/serializationlog.h"
 #include "schemes/instrumentfactory.h"
+#include "schemes/instrumentplaceholderwidget.h"
+#include "schemes/primaryinstrumentchannelwidget.h"
 
 #include <algorithm>
 
@@ -29,7 +29,8 @@ PrimaryInstrumentChannelWidget *PrimaryInstrumentChannel::channelWidget()
 bool PrimaryInstrumentChannel::setChannelWidget(QWidget *widget)
 {
     if (!widget) {
-        Logger::instance().info(QStringLiteral("Setting PrimaryInstrChannel's widget to nullptr"), LOGGER_LOCATION);
+        Logger::instance().info(QStringLiteral("Setting PrimaryInstrChannel's widget to nullptr"),
+                                LOGGER_LOCATION);
         m_widget = nullptr;
         return true;
     }
@@ -55,16 +56,17 @@ bool PrimaryInstrumentChannel::checkPlaceholderNeededForType(InstrumentType type
             LOGGER_LOCATION);
         return false;
     }
-    const int found = static_cast<int>(std::count_if(m_instruments.cbegin(), m_instruments.cend(),
-                                                     [type](const IInstrument *i) { return i && i->instrType() == type; }));
+    const int found =
+        static_cast<int>(std::count_if(m_instruments.cbegin(), m_instruments.cend(),
+                                       [type](const IInstrument *i) { return i && i->instrType() == type; }));
     const int required = m_requiredTypes.count(type);
     if (found > required) {
-        Logger::instance().critical(
-            QStringLiteral("Type: %1 - was found in instrument list %2 times but in the required list it appears only %3 times!")
-                .arg(instrumentTypeToString(type))
-                .arg(found)
-                .arg(required),
-            LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Type: %1 - was found in instrument list %2 times but in "
+                                                   "the required list it appears only %3 times!")
+                                        .arg(instrumentTypeToString(type))
+                                        .arg(found)
+                                        .arg(required),
+                                    LOGGER_LOCATION);
         return false;
     }
     return found < required;
@@ -80,9 +82,10 @@ void PrimaryInstrumentChannel::init()
 void PrimaryInstrumentChannel::initPlaceholder(InstrumentType type)
 {
     if (!checkPlaceholderNeededForType(type)) {
-        Logger::instance().info(QStringLiteral("PrimaryInstrumentChannel: %1 - placeholder ain't needed for type: %2 - skipping")
-                                    .arg(toString(), instrumentTypeToString(type)),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QStringLiteral("PrimaryInstrumentChannel: %1 - placeholder ain't needed for type: %2 - skipping")
+                .arg(toString(), instrumentTypeToString(type)),
+            LOGGER_LOCATION);
         return;
     }
     IInstrument *placeholder = InstrumentFactory::create(FactoryInstrumentType::Placeholder,
@@ -104,15 +107,17 @@ bool PrimaryInstrumentChannel::connectInstrumentToChan(int instrChan, IInstrumen
         return false;
     }
     if (!appendInstrumentWidget(instr, instrChan)) {
-        Logger::instance().critical(QStringLiteral("Not managed to append widget of instr: %1 to primaryInstr's chan widget")
-                                        .arg(instr->toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Not managed to append widget of instr: %1 to primaryInstr's chan widget")
+                .arg(instr->toString()),
+            LOGGER_LOCATION);
         return false;
     }
     if (!instr->connectToChannel(instrChan, this)) {
-        Logger::instance().critical(
-            QStringLiteral("Not managed to connect instr: %1 to instrChan: %2").arg(instr->toString()).arg(instrChan),
-            LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Not managed to connect instr: %1 to instrChan: %2")
+                                        .arg(instr->toString())
+                                        .arg(instrChan),
+                                    LOGGER_LOCATION);
         return false;
     }
     m_instruments.append(instr);
@@ -135,15 +140,17 @@ bool PrimaryInstrumentChannel::disconnectInstrument(IInstrument *instr)
     }
     const int instrChan = instr->connectedChanNum(this);
     if (!removeInstrumentWidget(instr, instrChan)) {
-        Logger::instance().critical(QStringLiteral("Not managed to remove widget of instr: %1 from primaryInstr's chan widget")
-                                        .arg(instr->toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Not managed to remove widget of instr: %1 from primaryInstr's chan widget")
+                .arg(instr->toString()),
+            LOGGER_LOCATION);
         return false;
     }
     if (!instr->disconnectChannel(instrChan)) {
-        Logger::instance().critical(QStringLiteral("Not managed to properly disconnect instr: %1 from chan: %2")
-                                        .arg(instr->toString(), toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Not managed to properly disconnect instr: %1 from chan: %2")
+                .arg(instr->toString(), toString()),
+            LOGGER_LOCATION);
         return false;
     }
     m_instruments.removeAll(instr);
@@ -152,7 +159,8 @@ bool PrimaryInstrumentChannel::disconnectInstrument(IInstrument *instr)
     return true;
 }
 
-IInstrument *PrimaryInstrumentChannel::replaceInstrument(IInstrument *replacing, IInstrument *replaced, int chanToConnect)
+IInstrument *PrimaryInstrumentChannel::replaceInstrument(IInstrument *replacing, IInstrument *replaced,
+                                                         int chanToConnect)
 {
     if (!replacing) {
         Logger::instance().critical(QStringLiteral("Replacing instr is nullptr!"), LOGGER_LOCATION);
@@ -183,10 +191,11 @@ IInstrument *PrimaryInstrumentChannel::replaceInstrument(IInstrument *replacing,
     if (chanToConnect < 0)
         chanToConnect = replacing->spareChanNum();
     if (!connectInstrumentToChan(chanToConnect, replacing)) {
-        Logger::instance().critical(QStringLiteral("Couldn't connect replacingInstr: %1 to chan: %2 with chanToConnect: %3")
-                                        .arg(replacing->toString(), toString())
-                                        .arg(chanToConnect),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Couldn't connect replacingInstr: %1 to chan: %2 with chanToConnect: %3")
+                .arg(replacing->toString(), toString())
+                .arg(chanToConnect),
+            LOGGER_LOCATION);
         return nullptr;
     }
     if (!(replacing->isPlaceholder() && replaced->isPlaceholder()))
@@ -234,24 +243,28 @@ bool PrimaryInstrumentChannel::changeInstrumentWidget(IInstrument *instr, int in
     }
     QWidget *tile = instr->instrWidget(instrChan);
     if (!tile) {
-        Logger::instance().info(QStringLiteral("Instr: %1 - doesn't have a widget for chanNum: %2 - nothing to %3 chan: %4")
-                                    .arg(instr->toString())
-                                    .arg(instrChan)
-                                    .arg(append ? QStringLiteral("append to") : QStringLiteral("remove from"))
-                                    .arg(toString()),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QStringLiteral("Instr: %1 - doesn't have a widget for chanNum: %2 - nothing to %3 chan: %4")
+                .arg(instr->toString())
+                .arg(instrChan)
+                .arg(append ? QStringLiteral("append to") : QStringLiteral("remove from"))
+                .arg(toString()),
+            LOGGER_LOCATION);
         return true;
     }
     if (auto *placeholderTile = qobject_cast<InstrumentPlaceholderWidget *>(tile))
         placeholderTile->setSchemeId(append ? m_schemeId : -1);
     else
         Logger::instance().warning(
-            QStringLiteral("Instr's widget has an unknown type for instr: %1").arg(instr->toString()), LOGGER_LOCATION);
+            QStringLiteral("Instr's widget has an unknown type for instr: %1").arg(instr->toString()),
+            LOGGER_LOCATION);
     if (!m_widget) {
-        Logger::instance().info(QStringLiteral("PrimaryInstr's chan: %1 - ain't have a widget set yet, skipping %2 of widget for instr: %3")
-                                    .arg(toString(), append ? QStringLiteral("append") : QStringLiteral("removal"),
-                                         instr->toString()),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QStringLiteral(
+                "PrimaryInstr's chan: %1 - ain't have a widget set yet, skipping %2 of widget for instr: %3")
+                .arg(toString(), append ? QStringLiteral("append") : QStringLiteral("removal"),
+                     instr->toString()),
+            LOGGER_LOCATION);
     } else if (append) {
         m_widget->appendInstrumentWidget(tile);
     } else {
@@ -300,25 +313,29 @@ bool PrimaryInstrumentChannel::deserializeInstruments(const QVariant &value)
         const int type = entry.value(instrumentTypeKey, 0).toInt(&ok);
         if (!ok || type == 0) {
             // The entry cannot be matched to any instrument, so the channel is not what was saved.
-            Logger::instance().critical(QStringLiteral("%1 - has no InstrumentType field or it's invalid!").arg(key),
-                                        LOGGER_LOCATION);
+            Logger::instance().critical(
+                QStringLiteral("%1 - has no InstrumentType field or it's invalid!").arg(key),
+                LOGGER_LOCATION);
             return false;
         }
         IInstrument *instr = getConnectedInstrumentForType(static_cast<InstrumentType>(type));
         if (!instr) {
-            Logger::instance().critical(QStringLiteral("Connected instrument not found for type: %1").arg(type),
-                                        LOGGER_LOCATION);
+            Logger::instance().critical(
+                QStringLiteral("Connected instrument not found for type: %1").arg(type), LOGGER_LOCATION);
             return false;
         }
         Logger::instance().info(
-            QStringLiteral("Deserializing chan: %1; instr - %2").arg(toString(), instr->toString()), LOGGER_LOCATION);
+            QStringLiteral("Deserializing chan: %1; instr - %2").arg(toString(), instr->toString()),
+            LOGGER_LOCATION);
         if (!instr->deserialize(entry)) {
             Logger::instance().critical(
-                QStringLiteral("Not managed to deserialize connectedInstr: %1").arg(instr->toString()), LOGGER_LOCATION);
+                QStringLiteral("Not managed to deserialize connectedInstr: %1").arg(instr->toString()),
+                LOGGER_LOCATION);
             return false;
         }
-        Logger::instance().info(QStringLiteral("Deserialized chan: %1 instr - %2").arg(toString(), instr->toString()),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QStringLiteral("Deserialized chan: %1 instr - %2").arg(toString(), instr->toString()),
+            LOGGER_LOCATION);
     }
     return true;
 }

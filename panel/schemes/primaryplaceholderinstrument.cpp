@@ -1,12 +1,12 @@
 #include "schemes/primaryplaceholderinstrument.h"
 
-#include "schemes/instrumentselector.h"
-#include "base/serializationlog.h"
-#include "schemes/instrumentplaceholderwidget.h"
-#include "schemes/instrumentwidgetfactory.h"
-#include "schemes/ichannel.h"
 #include "base/iconprovider.h"
+#include "base/serializationlog.h"
+#include "schemes/ichannel.h"
 #include "schemes/instrumentfactory.h"
+#include "schemes/instrumentplaceholderwidget.h"
+#include "schemes/instrumentselector.h"
+#include "schemes/instrumentwidgetfactory.h"
 
 #include <algorithm>
 
@@ -28,7 +28,10 @@ PrimaryPlaceholderInstrument::PrimaryPlaceholderInstrument(const ModuleDescripti
     PrimaryPlaceholderInstrument::detectType();
 }
 
-PrimaryPlaceholderInstrument::PrimaryPlaceholderInstrument(int id, QObject *parent) : IPrimaryInstrument(id, parent) {}
+PrimaryPlaceholderInstrument::PrimaryPlaceholderInstrument(int id, QObject *parent)
+    : IPrimaryInstrument(id, parent)
+{
+}
 
 bool PrimaryPlaceholderInstrument::isPlaceholder() const
 {
@@ -80,17 +83,20 @@ bool PrimaryPlaceholderInstrument::setupInstrumentWidgets()
         return true;
     }
     const QString address = isPlaceholder() ? tr("primary instrument from list") : m_description.path;
-    const QString icon = isPlaceholder() ? QStringLiteral("primary_placeholder") : moduleIconName(m_description.type);
-    const QHash<QString, QVariant> params{{QStringLiteral("InstrumentId"), m_instrId},
-                                          {QStringLiteral("InstrumentTitle"), m_displayName},
-                                          {QStringLiteral("InstrumentAddress"), address},
-                                          {QStringLiteral("IsPrimary"), isPrimary()},
-                                          {QStringLiteral("IsPlaceholder"), isPlaceholder()},
-                                          {QStringLiteral("IconPath"), IconProvider::instance()->getIconName(icon)}};
+    const QString icon =
+        isPlaceholder() ? QStringLiteral("primary_placeholder") : moduleIconName(m_description.type);
+    const QHash<QString, QVariant> params{
+        {QStringLiteral("InstrumentId"), m_instrId},
+        {QStringLiteral("InstrumentTitle"), m_displayName},
+        {QStringLiteral("InstrumentAddress"), address},
+        {QStringLiteral("IsPrimary"), isPrimary()},
+        {QStringLiteral("IsPlaceholder"), isPlaceholder()},
+        {QStringLiteral("IconPath"), IconProvider::instance()->getIconName(icon)}};
     QObject *tile = InstrumentWidgetFactory::create(InstrumentWidgetType::InstrumentPlaceholder, params);
     if (!setInstrWidget(qobject_cast<QWidget *>(tile), 0)) {
-        Logger::instance().critical(QStringLiteral("Not managed to set widget for primaryInstr: %1").arg(toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Not managed to set widget for primaryInstr: %1").arg(toString()),
+            LOGGER_LOCATION);
         return false;
     }
     // A tile made after the primary joined its scheme must know the scheme too.
@@ -101,8 +107,9 @@ bool PrimaryPlaceholderInstrument::setupInstrumentWidgets()
 
 QString PrimaryPlaceholderInstrument::toString() const
 {
-    return QStringLiteral("PrimaryInstrument (instrId: %1, name: %2, displayName: %3, description: %4, numChans: %5, "
-                          "isPlaceholder: %6, schemeId: %7, isSaveable: %8)")
+    return QStringLiteral(
+               "PrimaryInstrument (instrId: %1, name: %2, displayName: %3, description: %4, numChans: %5, "
+               "isPlaceholder: %6, schemeId: %7, isSaveable: %8)")
         .arg(m_instrId)
         .arg(m_instrName, m_displayName, m_description.toString())
         .arg(numChans())
@@ -152,8 +159,8 @@ void PrimaryPlaceholderInstrument::clearChannels()
 
 IChannel *PrimaryPlaceholderInstrument::createChannel(int chanNum)
 {
-    IChannel *chan = InstrumentFactory::createInstrChannel(FactoryInstrumentChannelType::PrimaryInstrumentChannel,
-                                                           {{QStringLiteral("ChanNum"), chanNum}});
+    IChannel *chan = InstrumentFactory::createInstrChannel(
+        FactoryInstrumentChannelType::PrimaryInstrumentChannel, {{QStringLiteral("ChanNum"), chanNum}});
     if (!chan)
         return nullptr;
     chan->setSchemeId(m_schemeId);
@@ -224,13 +231,15 @@ bool PrimaryPlaceholderInstrument::deserializeChannels(const QVariant &value)
         const int chanNum = chanData.value(chanNumberKey, -1).toInt(&ok);
         if (!ok || chanNum < 0 || chanNum >= maxRestoredChans) {
             Logger::instance().critical(
-                QStringLiteral("Can't deserialize chanNum from chanData: %1").arg(variantToLogText(value)), LOGGER_LOCATION);
+                QStringLiteral("Can't deserialize chanNum from chanData: %1").arg(variantToLogText(value)),
+                LOGGER_LOCATION);
             return false;
         }
         IChannel *chan = prepareChannelForRestore(chanNum);
         if (!chan || !chan->deserialize(chanData)) {
             Logger::instance().critical(
-                QStringLiteral("Can't deserialize chan with data: %1").arg(variantToLogText(value)), LOGGER_LOCATION);
+                QStringLiteral("Can't deserialize chan with data: %1").arg(variantToLogText(value)),
+                LOGGER_LOCATION);
             return false;
         }
         Logger::instance().info(QStringLiteral("Successfully deserialized chan: %1 for primaryInstr: %2")
@@ -267,9 +276,10 @@ IChannel *PrimaryPlaceholderInstrument::prepareChannelForRestore(int chanNum)
             if (widgetId < 0)
                 continue;
             if (!instr->isPlaceholder() && !chan->disconnectInstrument(instr))
-                Logger::instance().warning(QStringLiteral("Not managed to properly disconnect instr: %1 from chan: %2")
-                                               .arg(instr->toString(), chan->toString()),
-                                           LOGGER_LOCATION);
+                Logger::instance().warning(
+                    QStringLiteral("Not managed to properly disconnect instr: %1 from chan: %2")
+                        .arg(instr->toString(), chan->toString()),
+                    LOGGER_LOCATION);
             InstrumentSelector::instance()->onInstrumentWidgetDeletionRequested(widgetId, false);
         }
     }

@@ -1,6 +1,7 @@
 #include "schemes/reffreqsourceinstrument.h"
 
-RefFreqSourceInstrument::RefFreqSourceInstrument(const ModuleDescription &description, int id, QObject *parent)
+RefFreqSourceInstrument::RefFreqSourceInstrument(const ModuleDescription &description, int id,
+                                                 QObject *parent)
     : PlaceholderInstrument(id, parent)
 {
     m_description = description;

@@ -5,8 +5,8 @@
 #include "base/serializationlog.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/iinstrument.h"
-#include "schemes/iprimaryinstrument.h"
 #include "schemes/instrumentfactory.h"
+#include "schemes/iprimaryinstrument.h"
 
 #include <collectiontojsonsaver.h>
 
@@ -39,7 +39,8 @@ bool buildConfigPath(const QString &dir, const QString &name, QString &path)
     if (!SchemeConfiguration::isSafeConfigName(name))
         return false;
     const QString cleanDir = dir.isEmpty() ? QString() : QDir::cleanPath(dir);
-    const QString prefix = cleanDir.isEmpty() || cleanDir.endsWith(QLatin1Char('/')) ? cleanDir : cleanDir + QLatin1Char('/');
+    const QString prefix =
+        cleanDir.isEmpty() || cleanDir.endsWith(QLatin1Char('/')) ? cleanDir : cleanDir + QLatin1Char('/');
     const QString candidate = prefix + name;
     if (QDir::cleanPath(candidate) != candidate && !(prefix.isEmpty() && QDir::cleanPath(candidate) == name))
         return false;
@@ -50,16 +51,19 @@ bool buildConfigPath(const QString &dir, const QString &name, QString &path)
 void refuseName(const QString &name, const QString &location)
 {
     Logger::instance().critical(
-        QStringLiteral("Config name: %1 can't become a file name in the config folder - refused").arg(name), location);
+        QStringLiteral("Config name: %1 can't become a file name in the config folder - refused").arg(name),
+        location);
 }
 
 } // namespace
 
 SchemeConfiguration::SchemeConfiguration(const QString &name, QObject *parent) : IConfiguration(parent)
 {
-    m_configName = name.isEmpty()
-        ? QObject::tr("SchemeConfig_%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy_HH.mm.ss")))
-        : name;
+    m_configName =
+        name.isEmpty()
+            ? QObject::tr("SchemeConfig_%1")
+                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy_HH.mm.ss")))
+            : name;
 }
 
 SchemeConfiguration::SchemeConfiguration(const SchemeConfiguration &other, QObject *parent)
@@ -68,7 +72,8 @@ SchemeConfiguration::SchemeConfiguration(const SchemeConfiguration &other, QObje
     copySettingsFrom(other);
 }
 
-SchemeConfiguration::SchemeConfiguration(const SchemeConfiguration *other, QObject *parent) : IConfiguration(parent)
+SchemeConfiguration::SchemeConfiguration(const SchemeConfiguration *other, QObject *parent)
+    : IConfiguration(parent)
 {
     if (!other) {
         Logger::instance().critical(QStringLiteral("Config is nullptr!"), LOGGER_LOCATION);
@@ -99,8 +104,8 @@ void SchemeConfiguration::copySettingsFrom(const SchemeConfiguration &other)
 
 bool SchemeConfiguration::isSafeConfigName(const QString &name)
 {
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
-        && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 QString SchemeConfiguration::configName() const
@@ -185,9 +190,10 @@ void SchemeConfiguration::setSchemeConfigCollection(const QHash<QString, QVarian
 bool SchemeConfiguration::appendNewInstrumentScheme(IInstrumentScheme *scheme)
 {
     if (m_schemes.contains(scheme)) {
-        Logger::instance().critical(QStringLiteral("Can't append instrScheme: %1 - it's already in configuration!")
-                                        .arg(scheme ? scheme->toString() : QStringLiteral("nullptr")),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Can't append instrScheme: %1 - it's already in configuration!")
+                .arg(scheme ? scheme->toString() : QStringLiteral("nullptr")),
+            LOGGER_LOCATION);
         return false;
     }
     m_schemes.append(scheme);
@@ -198,13 +204,15 @@ bool SchemeConfiguration::appendNewInstrumentScheme(IInstrumentScheme *scheme)
 bool SchemeConfiguration::removeInstrumentScheme(IInstrumentScheme *scheme)
 {
     if (!scheme) {
-        Logger::instance().critical(QStringLiteral("Can't remove instrScheme - it's nullptr!"), LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Can't remove instrScheme - it's nullptr!"),
+                                    LOGGER_LOCATION);
         return false;
     }
     if (!m_schemes.contains(scheme)) {
-        Logger::instance().warning(QStringLiteral("Scheme config: %1 - doesn't contain instrScheme: %2 - can't remove")
-                                       .arg(m_configName, scheme->toString()),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("Scheme config: %1 - doesn't contain instrScheme: %2 - can't remove")
+                .arg(m_configName, scheme->toString()),
+            LOGGER_LOCATION);
         return false;
     }
     m_schemes.removeAll(scheme);
@@ -245,23 +253,26 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
     if (type != ConfigSaveType::JSON) {
         // An INI file could not be read back into a configuration.
         Logger::instance().warning(
-            QStringLiteral("Config: %1 - only JSON config files are supported, nothing saved").arg(m_configName),
+            QStringLiteral("Config: %1 - only JSON config files are supported, nothing saved")
+                .arg(m_configName),
             LOGGER_LOCATION);
         return false;
     }
     if (!DataFolderLock::savesAllowed()) {
         // Another program keeps its files in this folder; the operator was told at start.
-        Logger::instance().info(QStringLiteral("Config: %1 - not saved, the data folder is in use by another program")
-                                    .arg(m_configName),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QStringLiteral("Config: %1 - not saved, the data folder is in use by another program")
+                .arg(m_configName),
+            LOGGER_LOCATION);
         return true;
     }
     const QString oldPath = m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath();
     if (!m_heldContent && serialize().isEmpty()) {
         // Nothing to write, and nothing the operator removed: a file read without any
         // scheme stays as it is.
-        Logger::instance().info(QStringLiteral("Config: %1 - holds no scheme, its file is kept").arg(m_configName),
-                                LOGGER_LOCATION);
+        Logger::instance().info(
+            QStringLiteral("Config: %1 - holds no scheme, its file is kept").arg(m_configName),
+            LOGGER_LOCATION);
         return true;
     }
     CollectionToJsonSaver saver(target);
@@ -274,10 +285,12 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
     // stays when the configuration is saved under another name.
     const bool keepOld = std::exchange(m_readWithoutScheme, false);
     if (!oldPath.isEmpty() && !sameFile && !keepOld && !deleteOldConfigFile(oldPath))
-        Logger::instance().warning(QStringLiteral("Not managed to remove old config file after save: %1").arg(oldPath),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("Not managed to remove old config file after save: %1").arg(oldPath),
+            LOGGER_LOCATION);
     m_fileInfo = written;
-    Logger::instance().debug(QStringLiteral("m_fileInfo: %1").arg(m_fileInfo.absoluteFilePath()), LOGGER_LOCATION);
+    Logger::instance().debug(QStringLiteral("m_fileInfo: %1").arg(m_fileInfo.absoluteFilePath()),
+                             LOGGER_LOCATION);
     return true;
 }
 
@@ -289,7 +302,8 @@ bool SchemeConfiguration::saveCollection(ICollectionSaver *saver)
     }
     QHash<QString, QVariant> content = serialize();
     if (content.isEmpty()) {
-        Logger::instance().info(QStringLiteral("Can't save config collection - it's empty!"), LOGGER_LOCATION);
+        Logger::instance().info(QStringLiteral("Can't save config collection - it's empty!"),
+                                LOGGER_LOCATION);
         return true;
     }
     if (!m_deviceSettings.isEmpty())
@@ -299,7 +313,8 @@ bool SchemeConfiguration::saveCollection(ICollectionSaver *saver)
     content.insert(nameLockKey, m_nameLock);
     if (!saver->saveCollection(m_configName, content)) {
         Logger::instance().warning(
-            QStringLiteral("Not managed to save collection of config with name: %1 - status is ERROR").arg(m_configName),
+            QStringLiteral("Not managed to save collection of config with name: %1 - status is ERROR")
+                .arg(m_configName),
             LOGGER_LOCATION);
         return false;
     }
@@ -318,26 +333,29 @@ bool SchemeConfiguration::loadCollection(ICollectionLoader *loader)
     QHash<QString, QVariant> hash;
     if (!loader->loadCollection(m_configName, hash)) {
         Logger::instance().critical(
-            QStringLiteral("Couldn't deserialize scheme: %1 - deserialization finished with error!").arg(m_configName),
+            QStringLiteral("Couldn't deserialize scheme: %1 - deserialization finished with error!")
+                .arg(m_configName),
             LOGGER_LOCATION);
         return false;
     }
     if (hash.isEmpty()) {
-        Logger::instance().critical(QStringLiteral("Couldn't deserialize scheme: %1 - collection is empty!").arg(m_configName),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Couldn't deserialize scheme: %1 - collection is empty!").arg(m_configName),
+            LOGGER_LOCATION);
         return false;
     }
     // One file holds one configuration: the first member in key order is it.
     const QStringList keys = sortedKeys(hash);
     for (int i = 1; i < keys.size(); ++i)
-        Logger::instance().warning(QStringLiteral("Config file member: %1 skipped - only: %2 is read")
-                                       .arg(keys.at(i), keys.first()),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("Config file member: %1 skipped - only: %2 is read").arg(keys.at(i), keys.first()),
+            LOGGER_LOCATION);
     const QHash<QString, QVariant> collection{{keys.first(), hash.value(keys.first())}};
     if (!deserialize(collection)) {
-        Logger::instance().critical(QStringLiteral("Not managed to deserialize config with name: %1 from collection: %2")
-                                        .arg(m_configName, variantToLogText(collection)),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Not managed to deserialize config with name: %1 from collection: %2")
+                .arg(m_configName, variantToLogText(collection)),
+            LOGGER_LOCATION);
         return false;
     }
     m_savedCollection = collection;
@@ -350,7 +368,8 @@ bool SchemeConfiguration::loadConfig()
 {
     if (m_savedCollection.isEmpty()) {
         Logger::instance().info(
-            QStringLiteral("Can't load config with name: %1 from saved collection - it's empty!").arg(m_configName),
+            QStringLiteral("Can't load config with name: %1 from saved collection - it's empty!")
+                .arg(m_configName),
             LOGGER_LOCATION);
         return true;
     }
@@ -367,7 +386,8 @@ bool SchemeConfiguration::deleteConfigFile()
 
 bool SchemeConfiguration::mayDropFileWhenEmpty() const
 {
-    return m_heldContent || m_fileInfo.filePath().isEmpty() || !checkFileExists(m_fileInfo.absoluteFilePath());
+    return m_heldContent || m_fileInfo.filePath().isEmpty() ||
+           !checkFileExists(m_fileInfo.absoluteFilePath());
 }
 
 bool SchemeConfiguration::deleteOldConfigFile(const QString &path)
@@ -395,7 +415,8 @@ bool SchemeConfiguration::deserializeValue(const QString &key, const QVariant &v
     const QHash<QString, QVariant> content = value.toHash();
     if (content.isEmpty()) {
         Logger::instance().critical(
-            QStringLiteral("Couldn't deserialize instrScheme with name: %1 - the collection is empty!").arg(key),
+            QStringLiteral("Couldn't deserialize instrScheme with name: %1 - the collection is empty!")
+                .arg(key),
             LOGGER_LOCATION);
         return false;
     }
@@ -429,28 +450,31 @@ IInstrumentScheme *SchemeConfiguration::takeSchemeForRestore(QList<IInstrumentSc
     return InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
 }
 
-bool SchemeConfiguration::restoreScheme(const QString &key, const QVariant &value, QList<IInstrumentScheme *> &reusable)
+bool SchemeConfiguration::restoreScheme(const QString &key, const QVariant &value,
+                                        QList<IInstrumentScheme *> &reusable)
 {
     // Paint and timers may run between schemes; user input waits until the read is over,
     // so a click cannot drop the configuration being read.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     IInstrumentScheme *scheme = takeSchemeForRestore(reusable);
     if (!scheme) {
-        Logger::instance().critical(QStringLiteral("Not managed to create instrumentScheme on deserialization!"),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Not managed to create instrumentScheme on deserialization!"), LOGGER_LOCATION);
         return true;
     }
     if (!scheme->deserializeScheme(value.toHash())) {
-        Logger::instance().critical(QStringLiteral("Failed to deserialize instrScheme with name: %1, collection: %2")
-                                        .arg(key, variantToLogText(value)),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Failed to deserialize instrScheme with name: %1, collection: %2")
+                .arg(key, variantToLogText(value)),
+            LOGGER_LOCATION);
         return false;
     }
     if (!appendNewInstrumentScheme(scheme)) {
-        Logger::instance().critical(QStringLiteral("Failed to append deserialized instrument scheme with name: %1 to "
-                                                   "schemeCollection of config: %2")
-                                        .arg(key, m_configName),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Failed to append deserialized instrument scheme with name: %1 to "
+                           "schemeCollection of config: %2")
+                .arg(key, m_configName),
+            LOGGER_LOCATION);
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "schemes/iconfiguration.h"
 #include "base/iserializable.h"
+#include "schemes/iconfiguration.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -86,7 +86,7 @@ private:
     QHash<QString, QVariant> m_deviceSettings;
     QHash<QString, QVariant> m_simulatorSettings;
     bool m_nameLock = false;
-    bool m_heldContent = false; // held saveable schemes (read or saved) in this run
+    bool m_heldContent = false;       // held saveable schemes (read or saved) in this run
     bool m_readWithoutScheme = false; // its file held no scheme: a rename keeps that file
     QList<IInstrumentScheme *> m_schemes;
 };

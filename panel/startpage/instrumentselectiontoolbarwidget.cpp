@@ -1,17 +1,15 @@
 #include "startpage/instrumentselectiontoolbarwidget.h"
 
-#include "ui_instrumentselectiontoolbarwidget.h"
 #include "controls/statuswidget.h"
+#include "ui_instrumentselectiontoolbarwidget.h"
 
 #include <logger.h>
 
 #include <QLayout>
 
-InstrumentSelectionToolBarWidget::InstrumentSelectionToolBarWidget(QWidget* mainWindow, QWidget* parent)
-    : QWidget(parent)
-    , IToolBarWidget(InstrumentSelectionToolBar)
-    , m_ui(new Ui::InstrumentSelectionToolBarWidget)
-    , m_mainWindow(mainWindow)
+InstrumentSelectionToolBarWidget::InstrumentSelectionToolBarWidget(QWidget *mainWindow, QWidget *parent)
+    : QWidget(parent), IToolBarWidget(InstrumentSelectionToolBar),
+      m_ui(new Ui::InstrumentSelectionToolBarWidget), m_mainWindow(mainWindow)
 {
     m_ui->setupUi(this);
     setupStatusBar();
@@ -22,12 +20,12 @@ InstrumentSelectionToolBarWidget::~InstrumentSelectionToolBarWidget()
     delete m_ui;
 }
 
-QWidget* InstrumentSelectionToolBarWidget::widget()
+QWidget *InstrumentSelectionToolBarWidget::widget()
 {
     return this;
 }
 
-StatusWidget* InstrumentSelectionToolBarWidget::statusWidget() const
+StatusWidget *InstrumentSelectionToolBarWidget::statusWidget() const
 {
     return m_statusWidget;
 }
@@ -44,12 +42,12 @@ void InstrumentSelectionToolBarWidget::setupStatusBar()
     // Messages float over the window instead of taking room in the tool bar.
     if (m_mainWindow)
         m_statusWidget->statusDisplayWidget()->setParent(m_mainWindow);
-    QWidget* button = m_statusWidget->notificationButton();
+    QWidget *button = m_statusWidget->notificationButton();
     button->setParent(this);
     button->hide();
-    QLayout* layout = m_ui->statusBarPlaceholder_widget->layout();
+    QLayout *layout = m_ui->statusBarPlaceholder_widget->layout();
     layout->addWidget(button);
-    if (auto* box = qobject_cast<QBoxLayout*>(layout))
+    if (auto *box = qobject_cast<QBoxLayout *>(layout))
         box->addStretch();
     Logger::instance().setStatusWidget(m_statusWidget);
 }
@@ -61,7 +59,7 @@ void InstrumentSelectionToolBarWidget::onContentWidgetTypeChanged(ContentWidgetT
         Logger::instance().setStatusWidget(m_statusWidget);
 }
 
-void InstrumentSelectionToolBarWidget::onChangeHeaderText(const QString& text)
+void InstrumentSelectionToolBarWidget::onChangeHeaderText(const QString &text)
 {
     m_ui->header_label->setText(text);
 }

@@ -16,21 +16,21 @@ class InstrumentSelectionToolBarWidget : public QWidget, public IToolBarWidget
 {
     Q_OBJECT
 public:
-    InstrumentSelectionToolBarWidget(QWidget* mainWindow, QWidget* parent);
+    InstrumentSelectionToolBarWidget(QWidget *mainWindow, QWidget *parent);
     ~InstrumentSelectionToolBarWidget() override;
 
-    QWidget* widget() override;
-    StatusWidget* statusWidget() const;
+    QWidget *widget() override;
+    StatusWidget *statusWidget() const;
     QString headerText() const;
 
 public slots:
     void onContentWidgetTypeChanged(ContentWidgetType newWidgetType, ContentWidgetType previous);
-    void onChangeHeaderText(const QString& text);
+    void onChangeHeaderText(const QString &text);
 
 private:
     void setupStatusBar();
 
-    Ui::InstrumentSelectionToolBarWidget* m_ui;
-    QWidget* m_mainWindow;
-    StatusWidget* m_statusWidget = nullptr;
+    Ui::InstrumentSelectionToolBarWidget *m_ui;
+    QWidget *m_mainWindow;
+    StatusWidget *m_statusWidget = nullptr;
 };

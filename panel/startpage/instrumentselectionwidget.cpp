@@ -1,21 +1,21 @@
 #include "startpage/instrumentselectionwidget.h"
 
 #include "base/applicationoptions.h"
+#include "base/moduletypes.h"
+#include "base/tableheader.h"
 #include "base/verbosity.h"
+#include "engine/instrumentmodel.h"
 #include "schemes/autosearchsimulator.h"
 #include "schemes/configurationloader.h"
-#include "schemes/instrumentselector.h"
-#include "base/moduletypes.h"
-#include "schemes/schemeconfiguration.h"
 #include "schemes/i_instrument_scheme.h"
-#include "schemes/iprimaryinstrument.h"
-#include "engine/instrumentmodel.h"
 #include "schemes/instrumentfactory.h"
-#include "startpage/schemedisplaywidget.h"
+#include "schemes/instrumentselector.h"
 #include "schemes/instrumentwidgetfactory.h"
+#include "schemes/iprimaryinstrument.h"
+#include "schemes/schemeconfiguration.h"
 #include "startpage/instrumentselectionmenuwidget.h"
 #include "startpage/istartpagehost.h"
-#include "base/tableheader.h"
+#include "startpage/schemedisplaywidget.h"
 #include "ui_instrumentselectionwidget.h"
 
 #include <QCoreApplication>
@@ -53,8 +53,8 @@ InstrumentSelectionWidget::InstrumentSelectionWidget(IStartPageHost *host, QWidg
     m_configDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(m_configDir);
 
-    QSet<LoggerMessageType> recorded{LoggerMessageType::Info, LoggerMessageType::Warning, LoggerMessageType::Critical,
-                                     LoggerMessageType::Log};
+    QSet<LoggerMessageType> recorded{LoggerMessageType::Info, LoggerMessageType::Warning,
+                                     LoggerMessageType::Critical, LoggerMessageType::Log};
     // The drive widget's tick times, asked for through the environment, are debug records;
     // so is everything the operator asks for with --verbose.
     if (qEnvironmentVariableIsSet("RFC_LOG_TICK_TIME") || isVerbose())
@@ -123,7 +123,8 @@ void InstrumentSelectionWidget::init()
             &InstrumentSelectionWidget::onRemoveInstrFromFoundInstrumentsTable);
     connect(selector, &InstrumentSelector::deselectTableInstrument, this,
             &InstrumentSelectionWidget::onDeselectTableInstrument);
-    connect(m_ui->restartSearch_pushButton, &QPushButton::clicked, this, &InstrumentSelectionWidget::restartAutoSearch);
+    connect(m_ui->restartSearch_pushButton, &QPushButton::clicked, this,
+            &InstrumentSelectionWidget::restartAutoSearch);
 }
 
 void InstrumentSelectionWidget::setupMenuWidget()
@@ -134,7 +135,8 @@ void InstrumentSelectionWidget::setupMenuWidget()
     m_menu = new InstrumentSelectionMenuWidget(this);
     connect(m_menu, &InstrumentSelectionMenuWidget::createNewConfigClicked, this,
             &InstrumentSelectionWidget::onCreateNewSchemeConfig);
-    connect(m_menu, &InstrumentSelectionMenuWidget::configSelected, this, &InstrumentSelectionWidget::onConfigSelected);
+    connect(m_menu, &InstrumentSelectionMenuWidget::configSelected, this,
+            &InstrumentSelectionWidget::onConfigSelected);
     connect(m_menu, &InstrumentSelectionMenuWidget::configDeletionRequested, this,
             &InstrumentSelectionWidget::onConfigDeletionRequested);
     connect(m_menu, &InstrumentSelectionMenuWidget::configNameChangedByUser, m_schemeDisplay,
@@ -151,7 +153,8 @@ void InstrumentSelectionWidget::setupMenuWidget()
     options.demoMode = true;
     setDemo(options.demoMode);
     // Connected only now, so that the first check of the DEMO box does not reach it.
-    connect(m_menu, &InstrumentSelectionMenuWidget::isDemoChanged, this, &InstrumentSelectionWidget::demoModeChanged);
+    connect(m_menu, &InstrumentSelectionMenuWidget::isDemoChanged, this,
+            &InstrumentSelectionWidget::demoModeChanged);
 }
 
 void InstrumentSelectionWidget::setupSchemeWidget()
@@ -184,13 +187,15 @@ void InstrumentSelectionWidget::setupSchemeConfigLoad()
     if (m_configLoader)
         return;
     m_configLoader = new ConfigurationLoader(m_configDir, ConfigSaveType::JSON, this);
-    connect(m_configLoader, &ConfigurationLoader::loadFinished, this, &InstrumentSelectionWidget::configurationsLoaded);
+    connect(m_configLoader, &ConfigurationLoader::loadFinished, this,
+            &InstrumentSelectionWidget::configurationsLoaded);
     m_configLoader->load();
 }
 
 void InstrumentSelectionWidget::configurationsLoaded()
 {
-    const QList<SchemeConfiguration *> loaded = m_configLoader->foundConfigurations(ConfigurationLoader::LastModified);
+    const QList<SchemeConfiguration *> loaded =
+        m_configLoader->foundConfigurations(ConfigurationLoader::LastModified);
     const QString unread = m_configLoader->unreadFilesNotice();
     if (!unread.isEmpty())
         Logger::instance().logUserMessage(unread, LoggerUserMessageType::Warning, 0, QString());
@@ -266,10 +271,12 @@ void InstrumentSelectionWidget::tellWhatAnEmptySchemeNeeds()
     const bool actionOffered = !m_ui->action_pushButton->isHidden();
     if (busy || actionOffered || !m_schemeDisplay || !m_schemeDisplay->isCurrentConfigEmpty())
         return;
-    m_ui->instrumentTableHeader_label->setText(tr("The scheme is empty: place a found instrument on it to proceed"));
+    m_ui->instrumentTableHeader_label->setText(
+        tr("The scheme is empty: place a found instrument on it to proceed"));
 }
 
-void InstrumentSelectionWidget::setNextAction(void (InstrumentSelectionWidget::*slot)(), const QString &caption)
+void InstrumentSelectionWidget::setNextAction(void (InstrumentSelectionWidget::*slot)(),
+                                              const QString &caption)
 {
     QPushButton *button = m_ui->action_pushButton;
     button->setText(caption);
@@ -405,7 +412,8 @@ void InstrumentSelectionWidget::onCreateNewSchemeConfig()
         emit saveSchemes();
     } else if (m_schemeDisplay->configs().size() <= 1) {
         Logger::instance().info(
-            QStringLiteral("Empty config is already exists and it's the only one - skipping new config creation"),
+            QStringLiteral(
+                "Empty config is already exists and it's the only one - skipping new config creation"),
             LOGGER_LOCATION);
         setNextAction(NoAction);
         return;
@@ -476,7 +484,8 @@ void InstrumentSelectionWidget::createAutosearch()
     }
     m_autoSearch = new AutoSearchSimulator({ModuleTypes::VSA3, ModuleTypes::VSC9});
     connect(m_autoSearch, &AutoSearch::found, this, &InstrumentSelectionWidget::moduleFound);
-    connect(m_autoSearch, &AutoSearch::autoSearchFinished, this, &InstrumentSelectionWidget::instrumentSearchFinished);
+    connect(m_autoSearch, &AutoSearch::autoSearchFinished, this,
+            &InstrumentSelectionWidget::instrumentSearchFinished);
 }
 
 void InstrumentSelectionWidget::restartAutoSearch()
@@ -501,18 +510,19 @@ void InstrumentSelectionWidget::moduleFound(const ModuleDescription &description
     if (header->isHidden())
         header->show();
     if (checkFoundInstrumentExists(description)) {
-        Logger::instance().info(
-            QStringLiteral("Found instrument already exists with the description: %1").arg(description.toString()),
-            LOGGER_LOCATION);
+        Logger::instance().info(QStringLiteral("Found instrument already exists with the description: %1")
+                                    .arg(description.toString()),
+                                LOGGER_LOCATION);
         return;
     }
     IInstrument *instrument = getSchemeConfigInstr(description);
     if (!instrument)
-        instrument = InstrumentFactory::create(FactoryInstrumentType::Instrument,
-                                               {{QStringLiteral("ModuleType"), static_cast<int>(description.type)},
-                                                {QStringLiteral("Path"), description.path},
-                                                {QStringLiteral("Position"), description.position},
-                                                {QStringLiteral("Slot"), description.slot}});
+        instrument =
+            InstrumentFactory::create(FactoryInstrumentType::Instrument,
+                                      {{QStringLiteral("ModuleType"), static_cast<int>(description.type)},
+                                       {QStringLiteral("Path"), description.path},
+                                       {QStringLiteral("Position"), description.position},
+                                       {QStringLiteral("Slot"), description.slot}});
     if (!instrument)
         return;
     m_foundInstruments.append(instrument);
@@ -642,9 +652,9 @@ bool InstrumentSelectionWidget::findConfigForFoundInstruments(const QVector<Modu
     return false;
 }
 
-ModuleDescription InstrumentSelectionWidget::checkConfigForFoundInstruments(SchemeConfiguration *configuration,
-                                                                            const QVector<ModuleDescription> &found,
-                                                                            bool exact)
+ModuleDescription
+InstrumentSelectionWidget::checkConfigForFoundInstruments(SchemeConfiguration *configuration,
+                                                          const QVector<ModuleDescription> &found, bool exact)
 {
     if (!configuration) {
         Logger::instance().warning(QStringLiteral("Config is nullptr!"), LOGGER_LOCATION);
@@ -653,16 +663,17 @@ ModuleDescription InstrumentSelectionWidget::checkConfigForFoundInstruments(Sche
     for (IInstrumentScheme *scheme : configuration->instrumentSchemes()) {
         if (!scheme)
             continue;
-        const ModuleDescription match = checkInstrForFoundInstruments(scheme->primaryInstrument(), found, exact);
+        const ModuleDescription match =
+            checkInstrForFoundInstruments(scheme->primaryInstrument(), found, exact);
         if (!match.isEmpty())
             return match;
     }
     return ModuleDescription();
 }
 
-ModuleDescription InstrumentSelectionWidget::checkInstrForFoundInstruments(IInstrument *instrument,
-                                                                           const QVector<ModuleDescription> &found,
-                                                                           bool exact)
+ModuleDescription
+InstrumentSelectionWidget::checkInstrForFoundInstruments(IInstrument *instrument,
+                                                         const QVector<ModuleDescription> &found, bool exact)
 {
     if (!instrument) {
         Logger::instance().warning(QStringLiteral("Instr is nullptr!"), LOGGER_LOCATION);
@@ -693,7 +704,8 @@ void InstrumentSelectionWidget::instrumentSearchFinished(const QVector<ModuleDes
         } else {
             for (IInstrument *instrument : qAsConst(m_foundInstruments)) {
                 if (instrument && instrument->isPrimary() && instrument->isPlaceableOnScheme()) {
-                    m_schemeDisplay->createNewSchemeForInstrument(qobject_cast<IPrimaryInstrument *>(instrument));
+                    m_schemeDisplay->createNewSchemeForInstrument(
+                        qobject_cast<IPrimaryInstrument *>(instrument));
                     break;
                 }
             }
@@ -719,7 +731,8 @@ void InstrumentSelectionWidget::instrumentTableCellClicked(int row, int)
 {
     IInstrument *instrument = m_tableRows.value(row);
     if (!instrument) {
-        Logger::instance().critical(QStringLiteral("Instrument not found for table row: %1").arg(row), LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Instrument not found for table row: %1").arg(row),
+                                    LOGGER_LOCATION);
         return;
     }
     InstrumentSelector::instance()->onFoundInstrumentSelected(instrument->instrId(), true);

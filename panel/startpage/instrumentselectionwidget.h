@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/moduledescription.h"
 #include "base/contentwidgettype.h"
 #include "base/icontentwidget.h"
+#include "base/moduledescription.h"
 #include "schemes/iinstrument.h"
 
 #include <QHash>
@@ -111,8 +111,8 @@ private:
     bool findConfigForFoundInstruments(const QVector<ModuleDescription> &found);
     ModuleDescription checkConfigForFoundInstruments(SchemeConfiguration *configuration,
                                                      const QVector<ModuleDescription> &found, bool exact);
-    ModuleDescription checkInstrForFoundInstruments(IInstrument *instrument, const QVector<ModuleDescription> &found,
-                                                    bool exact);
+    ModuleDescription checkInstrForFoundInstruments(IInstrument *instrument,
+                                                    const QVector<ModuleDescription> &found, bool exact);
 
     Ui::InstrumentSelectionWidget *m_ui;
     ConfigurationLoader *m_configLoader = nullptr;

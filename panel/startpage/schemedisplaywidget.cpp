@@ -1,15 +1,15 @@
 #include "startpage/schemedisplaywidget.h"
 
-#include "schemes/instrumentselector.h"
-#include "schemes/schemeconfiguration.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/ichannel.h"
-#include "schemes/iprimaryinstrument.h"
 #include "schemes/instrument_scheme_creator.h"
 #include "schemes/instrumentfactory.h"
 #include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/instrumentschemedisplaywidget.h"
+#include "schemes/instrumentselector.h"
 #include "schemes/instrumentwidgetfactory.h"
+#include "schemes/iprimaryinstrument.h"
+#include "schemes/schemeconfiguration.h"
 #include "ui_schemedisplaywidget.h"
 
 #include <QMessageBox>
@@ -30,8 +30,8 @@ constexpr int maxFileNameLength = 260;
 const QSet<QString> &reservedDeviceNames()
 {
     static const QSet<QString> names = []() {
-        QSet<QString> set{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"), QStringLiteral("NUL"),
-                          QStringLiteral("CLOCK$")};
+        QSet<QString> set{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                          QStringLiteral("NUL"), QStringLiteral("CLOCK$")};
         for (int i = 0; i <= 9; ++i) {
             set.insert(QStringLiteral("COM%1").arg(i));
             set.insert(QStringLiteral("LPT%1").arg(i));
@@ -127,8 +127,8 @@ bool SchemeDisplayWidget::checkConfigFileNameValidWin(const QString &name)
     if (name.startsWith(QStringLiteral("\\\\?\\")))
         return false;
     QString upper = name.toUpper();
-    if (upper.size() >= 2 && upper.at(1) == QLatin1Char(':') && upper.at(0) >= QLatin1Char('A')
-        && upper.at(0) <= QLatin1Char('Z'))
+    if (upper.size() >= 2 && upper.at(1) == QLatin1Char(':') && upper.at(0) >= QLatin1Char('A') &&
+        upper.at(0) <= QLatin1Char('Z'))
         upper.remove(0, 2);
     if (hasForbiddenCharacter(upper))
         return false;
@@ -187,7 +187,8 @@ void SchemeDisplayWidget::checkConfigNotEmpty()
 {
     if (m_currentConfig)
         return;
-    Logger::instance().critical(QStringLiteral("Current scheme config is unexpectedly nullptr!"), LOGGER_LOCATION);
+    Logger::instance().critical(QStringLiteral("Current scheme config is unexpectedly nullptr!"),
+                                LOGGER_LOCATION);
     onCreateNewConfig();
 }
 
@@ -224,9 +225,10 @@ void SchemeDisplayWidget::onCreateNewConfig()
 void SchemeDisplayWidget::saveLeftConfig(SchemeConfiguration *config)
 {
     const bool saved = config->saveConfig(QString(), ConfigSaveType::JSON);
-    Logger::instance().info(QStringLiteral("Current scheme config: %1 - was saved with status: %2")
-                                .arg(config->configName(), saved ? QStringLiteral("OK") : QStringLiteral("ERROR")),
-                            LOGGER_LOCATION);
+    Logger::instance().info(
+        QStringLiteral("Current scheme config: %1 - was saved with status: %2")
+            .arg(config->configName(), saved ? QStringLiteral("OK") : QStringLiteral("ERROR")),
+        LOGGER_LOCATION);
     // The switch goes on; the operator must learn that the changes are not on disk.
     if (!saved)
         Logger::instance().logUserMessage(
@@ -256,8 +258,9 @@ bool SchemeDisplayWidget::setCurrentSchemeConfig(SchemeConfiguration *config, bo
     m_currentConfig = config;
     setChanged(true);
     if (loadSchemes && !config->loadConfig())
-        Logger::instance().warning(QStringLiteral("Not managed to load schemeConfig: %1").arg(config->configName()),
-                                   LOGGER_LOCATION);
+        Logger::instance().warning(
+            QStringLiteral("Not managed to load schemeConfig: %1").arg(config->configName()),
+            LOGGER_LOCATION);
     InstrumentSelector::instance()->setCurrentScheme(config);
     displayCurrentSchemeConfig();
     return true;
@@ -267,11 +270,13 @@ bool SchemeDisplayWidget::newConfigSelected(const QString &name)
 {
     SchemeConfiguration *config = findConfigByName(name);
     if (!config) {
-        Logger::instance().critical(QStringLiteral("Config with name: %1 - ain't found!").arg(name), LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Config with name: %1 - ain't found!").arg(name),
+                                    LOGGER_LOCATION);
         return false;
     }
     if (config == m_currentConfig) {
-        Logger::instance().info(QStringLiteral("Config: %1 - is already selected!").arg(name), LOGGER_LOCATION);
+        Logger::instance().info(QStringLiteral("Config: %1 - is already selected!").arg(name),
+                                LOGGER_LOCATION);
         return false;
     }
     return setCurrentSchemeConfig(config, true);
@@ -281,18 +286,21 @@ bool SchemeDisplayWidget::deleteSchemeConfig(const QString &name, bool selectAno
 {
     SchemeConfiguration *config = findConfigByName(name);
     if (!config) {
-        Logger::instance().critical(QStringLiteral("Config with name: %1 - ain't found!").arg(name), LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Config with name: %1 - ain't found!").arg(name),
+                                    LOGGER_LOCATION);
         return false;
     }
     bool result = false;
     if (config == m_currentConfig) {
         if (config->isConfigEmpty() && m_configs.size() == 1) {
             Logger::instance().info(
-                QStringLiteral("Won't delete empty scheme config: %1 because it's a last config left").arg(name),
+                QStringLiteral("Won't delete empty scheme config: %1 because it's a last config left")
+                    .arg(name),
                 LOGGER_LOCATION);
             return false;
         }
-        Logger::instance().info(QStringLiteral("Deleting current scheme config: %1").arg(name), LOGGER_LOCATION);
+        Logger::instance().info(QStringLiteral("Deleting current scheme config: %1").arg(name),
+                                LOGGER_LOCATION);
         const QList<IInstrumentScheme *> schemes = config->instrumentSchemes();
         for (IInstrumentScheme *scheme : schemes)
             if (scheme)
@@ -323,7 +331,8 @@ bool SchemeDisplayWidget::deleteConfig(SchemeConfiguration *config)
     m_configs.removeAll(config);
     delete config;
     if (!fileGone)
-        Logger::instance().critical(QStringLiteral("Failed to delete config with name: %1").arg(name), LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Failed to delete config with name: %1").arg(name),
+                                    LOGGER_LOCATION);
     return fileGone;
 }
 
@@ -399,8 +408,9 @@ void SchemeDisplayWidget::displayInstrumentSchemeCreator()
     }
     QWidget *tile = m_schemeCreator->instrWidget(0);
     if (!tile) {
-        Logger::instance().critical(QStringLiteral("Can't display InstrumentSchemeCreator - it' widget is nullptr!"),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Can't display InstrumentSchemeCreator - it' widget is nullptr!"),
+            LOGGER_LOCATION);
         return;
     }
     tile->setParent(this);
@@ -414,7 +424,8 @@ void SchemeDisplayWidget::removeInstrumentSchemeCreatorFromCurrentScheme()
         return;
     QWidget *tile = m_schemeCreator->instrWidget(0);
     if (!tile) {
-        Logger::instance().info(QStringLiteral("Widget is not set to InstrumentSchemeCreator!"), LOGGER_LOCATION);
+        Logger::instance().info(QStringLiteral("Widget is not set to InstrumentSchemeCreator!"),
+                                LOGGER_LOCATION);
         return;
     }
     PanelSettingsUtils::removeWidgetFromLayout(m_ui->schemeContents_horizontalLayout, tile);
@@ -423,7 +434,8 @@ void SchemeDisplayWidget::removeInstrumentSchemeCreatorFromCurrentScheme()
 void SchemeDisplayWidget::displayCurrentSchemeConfig()
 {
     if (!m_currentConfig) {
-        Logger::instance().critical(QStringLiteral("Can't display current scheme - it's nullptr!"), LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Can't display current scheme - it's nullptr!"),
+                                    LOGGER_LOCATION);
         return;
     }
     removeInstrumentSchemeCreatorFromCurrentScheme();
@@ -445,7 +457,8 @@ void SchemeDisplayWidget::displayInstrumentScheme(IInstrumentScheme *scheme, boo
     auto *frame = qobject_cast<InstrumentSchemeDisplayWidget *>(bound);
     if (bound && !frame) {
         Logger::instance().critical(
-            QStringLiteral("SchemeWidget has an unknown type for scheme: %1").arg(scheme->toString()), LOGGER_LOCATION);
+            QStringLiteral("SchemeWidget has an unknown type for scheme: %1").arg(scheme->toString()),
+            LOGGER_LOCATION);
         return;
     }
     if (!frame) {
@@ -460,12 +473,14 @@ void SchemeDisplayWidget::displayInstrumentScheme(IInstrumentScheme *scheme, boo
                 LOGGER_LOCATION);
     }
     disconnect(frame, nullptr, nullptr, nullptr);
-    connect(frame, &InstrumentSchemeDisplayWidget::deleteSchemeClicked, this, &SchemeDisplayWidget::onDeleteSchemeClicked);
+    connect(frame, &InstrumentSchemeDisplayWidget::deleteSchemeClicked, this,
+            &SchemeDisplayWidget::onDeleteSchemeClicked);
     frame->setParent(this);
     m_ui->schemeContents_horizontalLayout->addWidget(frame, 0);
     if (!frame->displayInstrumentScheme()) {
         Logger::instance().critical(
-            QStringLiteral("Not managed to display instrumentScheme: %1").arg(scheme->toString()), LOGGER_LOCATION);
+            QStringLiteral("Not managed to display instrumentScheme: %1").arg(scheme->toString()),
+            LOGGER_LOCATION);
         return;
     }
     if (keepCreatorLast)
@@ -481,7 +496,8 @@ bool SchemeDisplayWidget::removeInstrumentScheme(IInstrumentScheme *scheme, bool
     auto *frame = qobject_cast<InstrumentSchemeDisplayWidget *>(scheme->instrumentSchemeWidget());
     if (!frame) {
         Logger::instance().critical(
-            QStringLiteral("SchemeWidget is empty or has an unknown type for scheme: %1").arg(scheme->toString()),
+            QStringLiteral("SchemeWidget is empty or has an unknown type for scheme: %1")
+                .arg(scheme->toString()),
             LOGGER_LOCATION);
         return false;
     }
@@ -498,7 +514,8 @@ bool SchemeDisplayWidget::removeInstrumentScheme(IInstrumentScheme *scheme, bool
 void SchemeDisplayWidget::clearCurrentSchemeDisplay()
 {
     if (!m_currentConfig) {
-        Logger::instance().critical(QStringLiteral("Current scheme is nullptr - can't clear it!"), LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Current scheme is nullptr - can't clear it!"),
+                                    LOGGER_LOCATION);
         return;
     }
     const QList<IInstrumentScheme *> schemes = m_currentConfig->instrumentSchemes();
@@ -509,7 +526,8 @@ void SchemeDisplayWidget::clearCurrentSchemeDisplay()
             onDeleteSchemeClicked(scheme->schemeId(), true);
             continue;
         }
-        InstrumentSelector::instance()->replaceInstrumentWithPlaceholder(scheme->primaryInstrument()->instrId());
+        InstrumentSelector::instance()->replaceInstrumentWithPlaceholder(
+            scheme->primaryInstrument()->instrId());
         if (!removeInstrumentScheme(scheme, true))
             Logger::instance().critical(
                 QStringLiteral("Not managed to remove scheme: %1 from schemeDisplay").arg(scheme->toString()),
@@ -553,19 +571,20 @@ void SchemeDisplayWidget::onDeleteSchemeClicked(int schemeId, bool withoutReques
 {
     IInstrumentScheme *scheme = getScheme(schemeId);
     if (!scheme) {
-        Logger::instance().critical(QStringLiteral("Scheme not found for id: %1").arg(schemeId), LOGGER_LOCATION);
+        Logger::instance().critical(QStringLiteral("Scheme not found for id: %1").arg(schemeId),
+                                    LOGGER_LOCATION);
         return;
     }
     IPrimaryInstrument *primary = scheme->primaryInstrument();
     if (!primary) {
-        Logger::instance().critical(QStringLiteral("PrimaryInstr ain't set for scheme: %1").arg(scheme->toString()),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("PrimaryInstr ain't set for scheme: %1").arg(scheme->toString()), LOGGER_LOCATION);
         return;
     }
     if (!primary->isPlaceholder() && !withoutRequest) {
-        const auto answer = QMessageBox::question(nullptr, tr("Delete scheme"),
-                                                  tr("Are you sure want to delete %1?").arg(scheme->schemeName()),
-                                                  QMessageBox::Yes | QMessageBox::No);
+        const auto answer = QMessageBox::question(
+            nullptr, tr("Delete scheme"), tr("Are you sure want to delete %1?").arg(scheme->schemeName()),
+            QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::No)
             return;
     }
@@ -577,8 +596,9 @@ void SchemeDisplayWidget::deleteScheme(IInstrumentScheme *scheme)
     if (!scheme)
         return;
     if (!m_currentConfig) {
-        Logger::instance().critical(QStringLiteral("SchemeConfig is empty! - can't remove instrument scheme from it!"),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("SchemeConfig is empty! - can't remove instrument scheme from it!"),
+            LOGGER_LOCATION);
         return;
     }
     if (!releaseSchemeInstruments(scheme)) {
@@ -590,7 +610,8 @@ void SchemeDisplayWidget::deleteScheme(IInstrumentScheme *scheme)
     }
     if (!removeInstrumentScheme(scheme, false)) {
         Logger::instance().critical(
-            QStringLiteral("Not managed to remove scheme: %1 from schemeDisplay widget").arg(scheme->toString()),
+            QStringLiteral("Not managed to remove scheme: %1 from schemeDisplay widget")
+                .arg(scheme->toString()),
             LOGGER_LOCATION);
         return;
     }
@@ -607,13 +628,15 @@ bool SchemeDisplayWidget::releaseSchemeInstruments(IInstrumentScheme *scheme)
     IPrimaryInstrument *primary = scheme->primaryInstrument();
     if (!primary) {
         Logger::instance().info(
-            QStringLiteral("InstrumentScheme: %1 - has no primaryInstr, nothing to remove").arg(scheme->toString()),
+            QStringLiteral("InstrumentScheme: %1 - has no primaryInstr, nothing to remove")
+                .arg(scheme->toString()),
             LOGGER_LOCATION);
         return true;
     }
     if (primary->isPlaceholder()) {
         Logger::instance().info(
-            QStringLiteral("PrimaryInstr is a placeholder for scheme: %1").arg(scheme->toString()), LOGGER_LOCATION);
+            QStringLiteral("PrimaryInstr is a placeholder for scheme: %1").arg(scheme->toString()),
+            LOGGER_LOCATION);
         return true;
     }
     InstrumentSelector *selector = InstrumentSelector::instance();
@@ -629,25 +652,28 @@ bool SchemeDisplayWidget::releaseSchemeInstruments(IInstrumentScheme *scheme)
         const QList<IInstrument *> instruments = chan->chanInstruments();
         for (IInstrument *instr : instruments) {
             if (!instr) {
-                Logger::instance().warning(QStringLiteral("CahnInstr is nullptr for chan: %1").arg(chan->toString()),
-                                           LOGGER_LOCATION);
+                Logger::instance().warning(
+                    QStringLiteral("CahnInstr is nullptr for chan: %1").arg(chan->toString()),
+                    LOGGER_LOCATION);
                 return false;
             }
             if (instr->isPlaceholder()) {
-                Logger::instance().info(
-                    QStringLiteral("ChanInstr: %1 - is a placeholder, no return needed").arg(instr->toString()),
-                    LOGGER_LOCATION);
+                Logger::instance().info(QStringLiteral("ChanInstr: %1 - is a placeholder, no return needed")
+                                            .arg(instr->toString()),
+                                        LOGGER_LOCATION);
                 continue;
             }
-            auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(instr->instrWidget(instr->connectedChanNum(chan)));
+            auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(
+                instr->instrWidget(instr->connectedChanNum(chan)));
             if (!tile) {
                 Logger::instance().critical(QStringLiteral("ChanInstrWidget is nullptr!"), LOGGER_LOCATION);
                 return false;
             }
             if (!chan->disconnectInstrument(instr)) {
-                Logger::instance().critical(QStringLiteral("Not managed to disconnect instr: %1 from chan: %2")
-                                                .arg(instr->toString(), chan->toString()),
-                                            LOGGER_LOCATION);
+                Logger::instance().critical(
+                    QStringLiteral("Not managed to disconnect instr: %1 from chan: %2")
+                        .arg(instr->toString(), chan->toString()),
+                    LOGGER_LOCATION);
                 return false;
             }
             selector->onInstrumentWidgetDeletionRequested(tile->widgetId(), false);
@@ -657,7 +683,8 @@ bool SchemeDisplayWidget::releaseSchemeInstruments(IInstrumentScheme *scheme)
     scheme->setPrimaryInstrument(nullptr);
     if (!primaryTile) {
         Logger::instance().critical(
-            QStringLiteral("Instr widget is nullptr or has an unknown type for primaryInstr: %1").arg(primary->toString()),
+            QStringLiteral("Instr widget is nullptr or has an unknown type for primaryInstr: %1")
+                .arg(primary->toString()),
             LOGGER_LOCATION);
         return false;
     }
@@ -699,7 +726,8 @@ IInstrumentScheme *SchemeDisplayWidget::getScheme(int schemeId) const
         if (scheme && scheme->schemeId() == schemeId)
             return scheme;
     Logger::instance().critical(
-        QStringLiteral("InstrumentScheme with id: %1 - wasn't found in scheme collection of config with name: %2")
+        QStringLiteral(
+            "InstrumentScheme with id: %1 - wasn't found in scheme collection of config with name: %2")
             .arg(schemeId)
             .arg(m_currentConfig->configName()),
         LOGGER_LOCATION);

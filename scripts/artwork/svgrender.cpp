@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-static bool renderOne(int size, const QString& in, const QString& out)
+static bool renderOne(int size, const QString &in, const QString &out)
 {
     QSvgRenderer renderer(in);
     if (!renderer.isValid()) {
@@ -28,7 +28,7 @@ static bool renderOne(int size, const QString& in, const QString& out)
     return true;
 }
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

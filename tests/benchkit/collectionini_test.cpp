@@ -22,7 +22,8 @@ class IniCollectionTest : public ScratchFolderTest
 {
 };
 
-struct ConversionCase {
+struct ConversionCase
+{
     const char *key;
     QVariant saved;   // written to the file
     QVariant current; // held by the collection when loading
@@ -41,7 +42,8 @@ std::vector<ConversionCase> conversionTable()
         {"int", -7, 0, -7},
         {"uint", 4000000000u, 0u, 4000000000u},
         {"longlong", qlonglong(-1234567890123LL), qlonglong(0), qlonglong(-1234567890123LL)},
-        {"ulonglong", qulonglong(18000000000000000000ULL), qulonglong(0), qulonglong(18000000000000000000ULL)},
+        {"ulonglong", qulonglong(18000000000000000000ULL), qulonglong(0),
+         qulonglong(18000000000000000000ULL)},
         {"double", 0.1, 0.0, 0.1},
         {"map", map, QVariantMap(), map},
         {"string", QStringLiteral("hello, world"), QString(), QStringLiteral("hello, world")},
@@ -55,8 +57,10 @@ std::vector<ConversionCase> conversionTable()
          QVariant::fromValue(QJsonValue(3.5))},
         {"jsonstring", QVariant::fromValue(QJsonValue("a,b")), QVariant::fromValue(QJsonValue()),
          QVariant::fromValue(QJsonValue("a,b"))},
-        {"jsonobject", QVariant::fromValue(object), QVariant::fromValue(QJsonObject()), QVariant::fromValue(object)},
-        {"jsonarray", QVariant::fromValue(array), QVariant::fromValue(QJsonArray()), QVariant::fromValue(array)},
+        {"jsonobject", QVariant::fromValue(object), QVariant::fromValue(QJsonObject()),
+         QVariant::fromValue(object)},
+        {"jsonarray", QVariant::fromValue(array), QVariant::fromValue(QJsonArray()),
+         QVariant::fromValue(array)},
         {"jsondocument", QVariant::fromValue(QJsonDocument(object)), QVariant::fromValue(QJsonDocument()),
          QVariant::fromValue(QJsonDocument(object))},
         // Types outside the table do not come back, whatever the file holds.

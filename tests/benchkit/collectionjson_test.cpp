@@ -24,7 +24,8 @@ protected:
     }
 };
 
-struct WriterCase {
+struct WriterCase
+{
     const char *key;
     QVariant value;
     QJsonValue written;

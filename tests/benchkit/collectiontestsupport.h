@@ -70,8 +70,8 @@ private:
 // Makes folder read-only; answers whether writes there really fail (they do not for root).
 inline bool makeReadOnlyFolder(const QString &folder)
 {
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::ExeOther);
     QFile probe(QDir(folder).filePath(QStringLiteral(".probe")));
     if (probe.open(QIODevice::WriteOnly)) {
         probe.close();

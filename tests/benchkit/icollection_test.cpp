@@ -93,7 +93,8 @@ TEST(ICollectionTest, SaveAndLoadGoThroughTheGivenObjectsWithoutSignals)
 
 TEST(ICollectionSaverTest, SetFileNameCompletesNamesCaseSensitively)
 {
-    struct Case {
+    struct Case
+    {
         QString name, suffix, fileName, expected;
     };
     const Case cases[] = {

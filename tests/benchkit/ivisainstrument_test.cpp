@@ -11,7 +11,8 @@
 
 namespace {
 
-struct Record {
+struct Record
+{
     QString message;
     LoggerMessageType type;
 };
@@ -41,7 +42,10 @@ public:
     ViStatus initStatus = 0;
     ViStatus closeStatus = 0;
     int closeCalls = 0;
-    QString InstrumentErrorMessage(ViStatus status) override { return QStringLiteral("error %1").arg(status); }
+    QString InstrumentErrorMessage(ViStatus status) override
+    {
+        return QStringLiteral("error %1").arg(status);
+    }
 
 protected:
     ViStatus performInit() override
@@ -130,7 +134,8 @@ TEST(IVisaInstrumentTest, InitOnceAndCloseWithoutHandle)
     EXPECT_EQ(instrument.State(), IVisaInstrument::StateInitialized);
     EXPECT_TRUE(instrument.Initialized());
     ASSERT_EQ(log.m_records.size(), 2u);
-    EXPECT_EQ(log.m_records[0].message, QStringLiteral("Instrument  with address  was initialized with session 0"));
+    EXPECT_EQ(log.m_records[0].message,
+              QStringLiteral("Instrument  with address  was initialized with session 0"));
     EXPECT_EQ(log.m_records[1].message, QStringLiteral("Device  was iniialized successfully!"));
     EXPECT_EQ(log.m_records[1].type, LoggerMessageType::Info);
 
@@ -245,9 +250,9 @@ TEST(IVisaInstrumentTest, NumbersOutsideAPropertysTypeAreRefusedByKey)
                                                          errors << message;
                                                  });
         const QString key = QString::fromLatin1(c.key);
-        const qlonglong read = key == "Type" ? qlonglong(instrument.Type())
-            : key == "Handle"                ? qlonglong(instrument.Handle())
-                                             : qlonglong(instrument.Status());
+        const qlonglong read = key == "Type"     ? qlonglong(instrument.Type())
+                               : key == "Handle" ? qlonglong(instrument.Handle())
+                                                 : qlonglong(instrument.Status());
         QObject::disconnect(connection);
         EXPECT_EQ(read, 0);
         ASSERT_EQ(errors.size(), 1);

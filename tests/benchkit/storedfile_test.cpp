@@ -43,12 +43,16 @@ protected:
     }
     static bool isFifo(const QString &file)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::lstat(QFile::encodeName(file).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
     }
     static bool isCharDevice(const QString &file)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::lstat(QFile::encodeName(file).constData(), &info) == 0 && S_ISCHR(info.st_mode);
     }
 };
@@ -58,7 +62,8 @@ TEST_F(StoredFileTest, ReadRefusesWhatIsNoBoundedRegularFile)
     writeAll(path("small"), "12345");
     writeAll(path("big"), QByteArray(101, 'x'));
     const QString fifo = makeFifo("fifo");
-    struct Case {
+    struct Case
+    {
         QString file;
         ReadStatus status;
     };
@@ -78,7 +83,8 @@ TEST_F(StoredFileTest, ReadRefusesWhatIsNoBoundedRegularFile)
     for (const Case &c : cases) {
         QByteArray content("left over");
         EXPECT_EQ(StoredFile::read(c.file, 100, content), c.status) << c.file.toStdString();
-        EXPECT_EQ(content, c.status == ReadStatus::Ok ? QByteArray("12345") : QByteArray()) << c.file.toStdString();
+        EXPECT_EQ(content, c.status == ReadStatus::Ok ? QByteArray("12345") : QByteArray())
+            << c.file.toStdString();
     }
 }
 
@@ -87,7 +93,8 @@ TEST_F(StoredFileTest, SavesNeverReplaceAnythingButARegularFile)
     writeAll(path("regular.json"), "old");
     const QString fifo = makeFifo("fifo.json");
     const QString device = makeDevice("device");
-    QStringList refused = {fifo, makeLink("linkToFifo.json", fifo), makeLink("dangling.json", path("nowhere"))};
+    QStringList refused = {fifo, makeLink("linkToFifo.json", fifo),
+                           makeLink("dangling.json", path("nowhere"))};
     if (!device.isEmpty())
         refused.append(makeLink("linkToDevice.json", device));
 
@@ -152,9 +159,12 @@ TEST_F(StoredFileTest, JsonLoaderTellsWhyAFileWasNotRead)
     const QString fifo = makeFifo("fifo.json");
     using Status = CollectionFromJsonLoader::Status;
     const std::vector<std::pair<QString, Status>> cases = {
-        {path("ok.json"), Status::Ok},           {path("array.json"), Status::NotJsonObject},
-        {path("cut.json"), Status::NotJsonObject}, {path("big.json"), Status::TooLarge},
-        {fifo, Status::NotRegular},              {path("missing.json"), Status::Missing},
+        {path("ok.json"), Status::Ok},
+        {path("array.json"), Status::NotJsonObject},
+        {path("cut.json"), Status::NotJsonObject},
+        {path("big.json"), Status::TooLarge},
+        {fifo, Status::NotRegular},
+        {path("missing.json"), Status::Missing},
     };
     for (const auto &[file, status] : cases) {
         CollectionFromJsonLoader loader(file);

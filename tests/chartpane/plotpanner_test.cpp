@@ -15,7 +15,8 @@
 
 namespace {
 
-struct AxisMove {
+struct AxisMove
+{
     int axis;
     double min;
     double max;
@@ -43,7 +44,8 @@ protected:
         QObject::connect(panner, &PlotPanner::plotMoveFinished, [this](int, int) { order << "finished"; });
     }
 
-    void send(QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {})
+    void send(QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+              Qt::KeyboardModifiers modifiers = {})
     {
         // Moves carry the held button: moves without one are dropped for widgets that do
         // not track the mouse.

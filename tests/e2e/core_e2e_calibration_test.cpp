@@ -70,7 +70,8 @@ protected:
     // Peak level of the last of a few spectra of channels 1 and 2.
     static std::vector<float> peakLevels(MeasureCore &core)
     {
-        std::vector<SubscriptionOrder> orders = {core.subscribeData("spectrum", 1), core.subscribeData("spectrum", 2)};
+        std::vector<SubscriptionOrder> orders = {core.subscribeData("spectrum", 1),
+                                                 core.subscribeData("spectrum", 2)};
         core.start();
         std::vector<float> levels;
         for (const SubscriptionOrder &order : orders) {
@@ -212,8 +213,8 @@ TEST_F(EngineCalibrationRoad, RefusedAndCutStoredTablesAreToldThroughTheApi)
     }
     std::ifstream catalogue(root / "work" / "calibrations.txt");
     std::string key1, file1, key2, file2;
-    ASSERT_TRUE(std::getline(catalogue, key1) && std::getline(catalogue, file1) && std::getline(catalogue, key2)
-                && std::getline(catalogue, file2));
+    ASSERT_TRUE(std::getline(catalogue, key1) && std::getline(catalogue, file1) &&
+                std::getline(catalogue, key2) && std::getline(catalogue, file2));
     const bool firstIsChannel1 = key1.find('\t') == std::string::npos;
     const std::string channel1File = (root / "work" / (firstIsChannel1 ? file1 : file2)).string();
     const std::string channel2File = (root / "work" / (firstIsChannel1 ? file2 : file1)).string();
@@ -354,8 +355,8 @@ TEST_F(EngineCalibrationRoad, TableCorrectsTheToneOnEverySpan)
         SubscriptionOrder power = core.subscribeData("power", 1);
         core.start();
         const std::vector<ParameterY> spectra = collectSpectra(spectrum, 3, 10s);
-        Levels levels{spectra.empty() ? std::nanf("") : peakOf(spectra.back()).level, settledValue(amplitude, 10s),
-                      settledValue(power, 10s)};
+        Levels levels{spectra.empty() ? std::nanf("") : peakOf(spectra.back()).level,
+                      settledValue(amplitude, 10s), settledValue(power, 10s)};
         core.stop();
         for (SubscriptionOrder *order : {&spectrum, &amplitude, &power})
             core.unsubscribe(*order);
@@ -383,11 +384,15 @@ TEST_F(EngineCalibrationRoad, TableCorrectsTheToneOnEverySpan)
 // instruments' readiness instead of failing at once.
 TEST(EngineFirstCalls, RequestsRightAfterSimulateWaitForReadiness)
 {
-    const std::string fixture = std::string(RFC_TEST_SOURCE_DIR) + "/modules/instruments/touchstone/fixtures/oneport.s1p";
+    const std::string fixture =
+        std::string(RFC_TEST_SOURCE_DIR) + "/modules/instruments/touchstone/fixtures/oneport.s1p";
     const std::vector<std::pair<const char *, std::function<void(MeasureCore &)>>> calls = {
-        {"reference file", [&](MeasureCore &core) { EXPECT_TRUE(core.setCalibrationReferenceFile(1, "open", fixture)); }},
+        {"reference file",
+         [&](MeasureCore &core) { EXPECT_TRUE(core.setCalibrationReferenceFile(1, "open", fixture)); }},
         {"missing reference file",
-         [&](MeasureCore &core) { EXPECT_FALSE(core.setCalibrationReferenceFile(1, "short", fixture + ".missing")); }},
+         [&](MeasureCore &core) {
+             EXPECT_FALSE(core.setCalibrationReferenceFile(1, "short", fixture + ".missing"));
+         }},
         {"full span", [](MeasureCore &core) { core.fullSpan(); }},
         {"self-test", [](MeasureCore &core) { EXPECT_TRUE(core.selftest()); }},
     };

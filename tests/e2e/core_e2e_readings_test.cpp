@@ -217,7 +217,8 @@ TEST_P(EngineDemodulatedRms, IndependentOfTheResolution)
 INSTANTIATE_TEST_SUITE_P(
     Modulations, EngineDemodulatedRms,
     ::testing::Values(RmsCase{"AM20", kShapeAM, "sim_AM_depth", 20.0, "AM_RMS", 20.0 / std::sqrt(2.0)},
-                      RmsCase{"FM50k", kShapeFM, "sim_FM_deviation", 50000.0, "FM_RMS", 50000.0 / std::sqrt(2.0)},
+                      RmsCase{"FM50k", kShapeFM, "sim_FM_deviation", 50000.0, "FM_RMS",
+                              50000.0 / std::sqrt(2.0)},
                       RmsCase{"PM1rad", 5, "sim_PM_deviation", 1.0, "PM_RMS", 1.0 / std::sqrt(2.0)},
                       RmsCase{"FMfrequency", kShapeFM, "sim_Fmodulation", 10000.0, "FMfrequency", 10000.0}),
     [](const ::testing::TestParamInfo<RmsCase> &info) { return std::string(info.param.label); });
@@ -272,7 +273,8 @@ namespace {
 // The simulator's S-parameter sweep lies on the analysed span: every block of a
 // sweep is published (none refused for want of frequencies), its points run evenly
 // from "F0" to "F1", and the sweep's last block carries the mark that closes a trace.
-class EngineSParameterSweep : public EngineReadings, public ::testing::WithParamInterface<std::pair<double, double>>
+class EngineSParameterSweep : public EngineReadings,
+                              public ::testing::WithParamInterface<std::pair<double, double>>
 {
 };
 
@@ -430,7 +432,8 @@ TEST_F(EngineReadings, SParameterGroupDelayAndUnwrappedPhaseFollowTheValues)
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t lo = i > 0 ? i - 1 : i;
             const std::size_t hi = i + 1 < n && !endsABlock[i] ? i + 1 : i;
-            const double expected = -(phase[hi] - phase[lo]) / (2.0 * kPi * step * static_cast<double>(hi - lo));
+            const double expected =
+                -(phase[hi] - phase[lo]) / (2.0 * kPi * step * static_cast<double>(hi - lo));
             const Point &p = gdSweep.points[i];
             EXPECT_NEAR(p.x, reSweep.points[i].x, 1e-9 * f1) << i;
             if (!(std::fabs(p.y - expected) <= 1e-3 * std::fabs(expected) + 1e-9 / step) && ++off <= 5)

@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "parameterInfo.h"
 #include "exceptions.h"
+#include "parameterInfo.h"
 
 namespace signalAnalyzer {
 namespace {
@@ -137,11 +137,13 @@ bool receiveResult(const ParameterInfo &info, const SubscriptionOrder &order, lo
 }
 
 // Waits until every order has delivered a non-empty result.
-void expectResults(const MeasureCore &core, const std::vector<std::pair<std::string, SubscriptionOrder>> &orders)
+void expectResults(const MeasureCore &core,
+                   const std::vector<std::pair<std::string, SubscriptionOrder>> &orders)
 {
     std::vector<bool> seen(orders.size(), false);
     const auto deadline = Clock::now() + 10s;
-    while (Clock::now() < deadline && std::count(seen.begin(), seen.end(), true) < static_cast<long>(seen.size())) {
+    while (Clock::now() < deadline &&
+           std::count(seen.begin(), seen.end(), true) < static_cast<long>(seen.size())) {
         for (std::size_t i = 0; i < orders.size(); ++i) {
             if (!seen[i])
                 seen[i] = receiveResult(core.parameterInfo(orders[i].first), orders[i].second, 50);
@@ -194,7 +196,9 @@ TEST_F(EngineE2E, ThreadsAreNamedByTheirRoles)
 // same way after the record was shortened.
 TEST_F(EngineE2E, ConfiguredSettingsThatDependOnTheRecordAreKept)
 {
-    auto value = [this](const std::string &name) { return core->getSetting(1, name).getValue<SettingDouble>(); };
+    auto value = [this](const std::string &name) {
+        return core->getSetting(1, name).getValue<SettingDouble>();
+    };
     EXPECT_DOUBLE_EQ(value("RBW"), 10000.0);
     EXPECT_DOUBLE_EQ(value("AM_t1"), 0.0006);
     EXPECT_DOUBLE_EQ(value("Fspan"), 1e7);

@@ -20,8 +20,8 @@
 
 #include <unistd.h>
 
-#include "exceptions.h"
 #include "calibrationTable.h"
+#include "exceptions.h"
 
 namespace signalAnalyzer {
 namespace {
@@ -125,11 +125,11 @@ TEST_F(EngineValues, StartWithNothingToProcessLeavesTheEngineUsable)
 struct ModulationCase
 {
     const char *label;
-    long shape;                 // index into the simulator's shape list
-    const char *depthSetting;   // the simulator's modulation setting
-    double depth;               // its value
-    const char *parameter;      // the measured parameter
-    double expected;            // in the parameter's catalogue unit
+    long shape;               // index into the simulator's shape list
+    const char *depthSetting; // the simulator's modulation setting
+    double depth;             // its value
+    const char *parameter;    // the measured parameter
+    double expected;          // in the parameter's catalogue unit
     double tolerance;
 };
 
@@ -285,7 +285,9 @@ INSTANTIATE_TEST_SUITE_P(Plans, EnginePlans,
                                            PlanCase{"Rbw30kHzSpan20MHz", 3e4, 2e7, 6},
                                            PlanCase{"Rbw100kHzSpan40MHzFlatTop", 1e5, 4e7, 10},
                                            PlanCase{"Rbw1MHzSpan40MHzRectangle", 1e6, 4e7, 1}),
-                         [](const ::testing::TestParamInfo<PlanCase> &info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<PlanCase> &info) {
+                             return std::string(info.param.label);
+                         });
 
 // A calibration table saved while measuring is kept (and reported back
 // while measuring), and the spectra of the next start carry its correction.

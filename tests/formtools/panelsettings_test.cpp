@@ -142,9 +142,14 @@ TEST_F(PanelForm, HostileStoredValuesKeepTheWidgetAndAreLogged)
         QVariant checked;
         bool expected;
     } states[] = {
-        {QStringLiteral("no"), false}, {QStringLiteral("off"), false}, {QStringLiteral("false"), false},
-        {QStringLiteral("TRUE"), true}, {QStringLiteral("1"), true},   {0, false},
-        {true, true},                  {2, true},
+        {QStringLiteral("no"), false},
+        {QStringLiteral("off"), false},
+        {QStringLiteral("false"), false},
+        {QStringLiteral("TRUE"), true},
+        {QStringLiteral("1"), true},
+        {0, false},
+        {true, true},
+        {2, true},
     };
     for (const auto &c : states) {
         SCOPED_TRACE(c.checked.toString().toStdString());

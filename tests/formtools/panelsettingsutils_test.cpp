@@ -61,7 +61,8 @@ TEST(PanelSettingsUtilsTest, ClearLayoutHidesWidgetsAndDeletesNestedLayouts)
     PanelSettingsUtils::clearLayout(layout);
     EXPECT_EQ(layout->count(), 0);
     EXPECT_TRUE(nestedWatch.isNull());
-    for (QWidget *widget : {static_cast<QWidget *>(label), static_cast<QWidget *>(first), static_cast<QWidget *>(second)}) {
+    for (QWidget *widget :
+         {static_cast<QWidget *>(label), static_cast<QWidget *>(first), static_cast<QWidget *>(second)}) {
         EXPECT_TRUE(widget->isHidden());
         EXPECT_EQ(widget->parentWidget(), &form);
     }

@@ -22,7 +22,8 @@ namespace {
 class ProbeWidget : public QWidget
 {
 public:
-    struct Change {
+    struct Change
+    {
         QByteArray name;
         QVariant value;
     };
@@ -88,8 +89,8 @@ TEST_F(LoggerTest, NotificationFromWorkerThreadArrivesOnWidgetThread)
 {
     ProbeWidget probe;
     Logger::instance().setStatusWidget(&probe);
-    std::unique_ptr<QThread> worker(QThread::create(
-        [] { Logger::instance().logUserMessage("from worker", 2, 0, LOGGER_LOCATION); }));
+    std::unique_ptr<QThread> worker(
+        QThread::create([] { Logger::instance().logUserMessage("from worker", 2, 0, LOGGER_LOCATION); }));
     worker->start();
     worker->wait();
     EXPECT_TRUE(probe.changes.empty()) << "properties must not be set from the worker thread";
@@ -132,7 +133,8 @@ TEST_F(LoggerTest, QueuedNotificationToWidgetDestroyedMeanwhileIsDropped)
 TEST_F(LoggerTest, LoggedSignalCarriesKind)
 {
     QSignalSpy spy(&Logger::instance(), &Logger::logged);
-    struct Case {
+    struct Case
+    {
         std::function<void()> call;
         LoggerMessageType kind;
     };
@@ -200,7 +202,9 @@ TEST_F(LoggerTest, LogFileThatIsNoRegularFileIsRefusedWithoutWaiting)
     const QString logs = dir.filePath("logs");
     ASSERT_TRUE(QDir().mkpath(logs));
     const QByteArray log = QFile::encodeName(logs + "/rfconsole.log");
-    struct stat info {};
+    struct stat info
+    {
+    };
     // A character device made here (only where device nodes can be made); it must still be
     // that device afterwards.
     const QByteArray device = QFile::encodeName(dir.filePath("zero"));
@@ -322,7 +326,8 @@ TEST_F(LoggerTest, LogFileIsNeverOpenedThroughALink)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("kept\n");
     }
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(logs + "/rfconsole.log").constData()),
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                        QFile::encodeName(logs + "/rfconsole.log").constData()),
               0);
     EXPECT_FALSE(Logger::instance().setLogDirectory(logs));
     Logger::instance().warning("nowhere to go");
@@ -343,7 +348,8 @@ TEST_F(LoggerTest, LogFileIsRotatedAtItsCapKeepingOneOlderFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("kept\n");
     }
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(logs + "/rfconsole.log.1").constData()),
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                        QFile::encodeName(logs + "/rfconsole.log.1").constData()),
               0);
     Logger::instance().setMessageTypeFilter({LoggerMessageType::Info});
     ASSERT_TRUE(Logger::instance().setLogDirectory(logs));

@@ -17,24 +17,24 @@ using namespace walk;
 namespace {
 
 // The shown plot of the graph with the given title.
-QwtPlot* plotOfGraph(const QString& title)
+QwtPlot *plotOfGraph(const QString &title)
 {
-    QLabel* label = shownWithText<QLabel>(title);
-    for (QWidget* frame = label; frame; frame = frame->parentWidget()) {
+    QLabel *label = shownWithText<QLabel>(title);
+    for (QWidget *frame = label; frame; frame = frame->parentWidget()) {
         if (!frame->objectName().startsWith(QStringLiteral("GridViewFrameForWidget_")))
             continue;
-        const auto plots = shownWidgets<QwtPlot>([&](QwtPlot* plot) { return frame->isAncestorOf(plot); });
+        const auto plots = shownWidgets<QwtPlot>([&](QwtPlot *plot) { return frame->isAncestorOf(plot); });
         return plots.isEmpty() ? nullptr : plots.first();
     }
     return nullptr;
 }
 
 // Curves of the plot that hold points.
-int curvesWithPoints(const QwtPlot* plot)
+int curvesWithPoints(const QwtPlot *plot)
 {
     int count = 0;
-    for (const QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
-        const auto* curve = static_cast<const QwtPlotCurve*>(item);
+    for (const QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+        const auto *curve = static_cast<const QwtPlotCurve *>(item);
         if (curve->isVisible() && curve->dataSize() > 0)
             ++count;
     }
@@ -42,9 +42,9 @@ int curvesWithPoints(const QwtPlot* plot)
 }
 
 // A widget inside the trace list's creation part (the plus buttons and their choices).
-bool inTraceCreator(const QWidget* widget)
+bool inTraceCreator(const QWidget *widget)
 {
-    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+    for (const QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget())
         if (parent->inherits("TraceCreationWidget"))
             return true;
     return false;
@@ -54,7 +54,8 @@ bool inTraceCreator(const QWidget* widget)
 
 TEST_F(FirstStart, Step07_NetworkAnalyserTraces)
 {
-    WALK_AWAIT(pageButton, QAbstractButton, shownWithText<QAbstractButton>(QStringLiteral("Network analyzer")), 3000,
+    WALK_AWAIT(pageButton, QAbstractButton,
+               shownWithText<QAbstractButton>(QStringLiteral("Network analyzer")), 3000,
                "the page button \"Network analyzer\"");
     click(pageButton);
     WALK_AWAIT(s11, QLabel, shownWithText<QLabel>(QStringLiteral("S11 log")), measureTimeoutMs,
@@ -66,20 +67,25 @@ TEST_F(FirstStart, Step07_NetworkAnalyserTraces)
     // a trace, whose name is chosen before its own plus button adds it.
     click(s11);
     WALK_AWAIT(propose, QPushButton,
-               shownWidgets<QPushButton>([](QPushButton* b) { return inTraceCreator(b) && b->toolTip() == QStringLiteral("Click to add parameter traces"); }).value(0),
+               shownWidgets<QPushButton>([](QPushButton *b) {
+                   return inTraceCreator(b) &&
+                          b->toolTip() == QStringLiteral("Click to add parameter traces");
+               }).value(0),
                3000, "the trace list's plus button");
     click(propose);
-    WALK_AWAIT(name, QComboBox, shownNamed<QComboBox>(QStringLiteral("paramName_comboBox")), 3000, "the proposed trace's name");
+    WALK_AWAIT(name, QComboBox, shownNamed<QComboBox>(QStringLiteral("paramName_comboBox")), 3000,
+               "the proposed trace's name");
     ASSERT_NO_FATAL_FAILURE(choose(name, QStringLiteral("S21")));
-    auto* scale = shownNamed<QComboBox>(QStringLiteral("scaleName_comboBox"));
+    auto *scale = shownNamed<QComboBox>(QStringLiteral("scaleName_comboBox"));
     ASSERT_NE(scale, nullptr) << "no scale choice of the proposed trace";
     if (scale->currentText() != QStringLiteral("log")) {
         ASSERT_NO_FATAL_FAILURE(choose(scale, QStringLiteral("log")));
     }
-    auto* add = shownNamed<QPushButton>(QStringLiteral("appendTrace_pushButton"));
+    auto *add = shownNamed<QPushButton>(QStringLiteral("appendTrace_pushButton"));
     ASSERT_NE(add, nullptr) << "no plus button on the proposed trace";
     click(add);
-    WALK_AWAIT(table, QAbstractItemView, shownNamed<QAbstractItemView>(QStringLiteral("PlotTraceInfoTableView")), 3000,
+    WALK_AWAIT(table, QAbstractItemView,
+               shownNamed<QAbstractItemView>(QStringLiteral("PlotTraceInfoTableView")), 3000,
                "the table of the trace list");
     WALK_EXPECT_SHOWN(findItem(table, QStringLiteral("S21")).isValid(), measureTimeoutMs,
                       "S21 in the table of the trace list: " << tableText(table));

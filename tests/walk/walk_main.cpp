@@ -8,8 +8,8 @@
 
 #include "walksession.h"
 
-#include "app/panelapp.h"
 #include "app/mainwindow.h"
+#include "app/panelapp.h"
 #include "app/screenfactory.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include <exception>
 #include <iostream>
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
     QString shots = QStringLiteral("walk-shots");
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         const int result = RUN_ALL_TESTS();
         walk::Session::instance().stop();
         return result;
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         std::cerr << error.what() << std::endl;
         return 2;
     }

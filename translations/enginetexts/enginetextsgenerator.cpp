@@ -21,8 +21,8 @@ using namespace signalAnalyzer;
 
 // Detail texts the engine gives its exceptions as fixed literals; the GUI shows them
 // through its engine-text translation.
-const char *const fixedExceptionDetails[] = {"timeout expired", "not found", "state = fail",
-                                             "not ready", "no subscriptions"};
+const char *const fixedExceptionDetails[] = {"timeout expired", "not found", "state = fail", "not ready",
+                                             "no subscriptions"};
 
 void addText(std::set<std::string> &texts, const std::string &text)
 {
@@ -154,7 +154,7 @@ int main(int argc, char **argv)
         std::cerr << "enginetextsgenerator: cannot write " << argv[1] << '\n';
         return 1;
     }
-    std::cout << texts.size() << " engine texts from " << rows << " parameter rows and "
-              << settings << " setting descriptors\n";
+    std::cout << texts.size() << " engine texts from " << rows << " parameter rows and " << settings
+              << " setting descriptors\n";
     return 0;
 }

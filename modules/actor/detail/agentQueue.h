@@ -19,10 +19,7 @@ namespace detail {
 class AgentQueue : public std::enable_shared_from_this<AgentQueue>
 {
 public:
-    explicit AgentQueue(Agent *agent)
-        : m_agent(agent)
-    {
-    }
+    explicit AgentQueue(Agent *agent) : m_agent(agent) {}
 
     // False when the queue no longer accepts events (agent finishing).
     bool push(Envelope &&e);

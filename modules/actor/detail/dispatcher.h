@@ -33,11 +33,7 @@ public:
     Dispatcher(const Dispatcher &) = delete;
     Dispatcher &operator=(const Dispatcher &) = delete;
 
-    template <class F>
-    void post(F &&f)
-    {
-        asio::post(*m_context, std::forward<F>(f));
-    }
+    template <class F> void post(F &&f) { asio::post(*m_context, std::forward<F>(f)); }
 
     std::size_t threadCount() const { return m_threads.size(); }
     const std::string &name() const { return m_name; }

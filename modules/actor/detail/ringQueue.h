@@ -8,8 +8,7 @@ namespace actor::detail {
 
 // FIFO on a circular buffer that grows by doubling and never gives memory
 // back: steady traffic through an agent's queue allocates nothing.
-template <class T>
-class RingQueue
+template <class T> class RingQueue
 {
 public:
     bool empty() const { return m_size == 0; }

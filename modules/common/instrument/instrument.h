@@ -20,37 +20,36 @@
 #include <vector>
 
 #include "actor/actor.h"
-#include "engineNames.h"
-#include "parameterInfo.h"
-#include "parameters.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
+#include "engineNames.h"
 #include "exceptions.h"
 #include "instrument/errorReaction.h"
-#include "instruments/agents/blockSizeCalculator.h"
 #include "instrumentConfigurationImpl.h"
+#include "instruments/agents/blockSizeCalculator.h"
 #include "instruments/manager/carrierSession.h"
 #include "instruments/measResult.h"
 #include "messages.h"
 #include "messanger.h"
+#include "parameterInfo.h"
+#include "parameters.h"
 
 namespace signalAnalyzer {
 
 // Name of the broadcast mailbox shared by the instrument agents, the
 // subscription manager, the frequency-range controller and the engine core.
-inline const char* instrumentsRequestMboxName() { return names::instrumentsRequest; }
+inline const char *instrumentsRequestMboxName()
+{
+    return names::instrumentsRequest;
+}
 
-template <int N>
-class Instrument : public actor::Agent
+template <int N> class Instrument : public actor::Agent
 {
 public:
-    Instrument(actor::Context context, actor::MchainPtr producer, actor::Mbox managerMbox, Logger& logger,
+    Instrument(actor::Context context, actor::MchainPtr producer, actor::Mbox managerMbox, Logger &logger,
                std::shared_ptr<std::atomic_flag> interrupt)
-        : actor::Agent(context)
-        , m_producer(std::move(producer))
-        , m_managerMbox(std::move(managerMbox))
-        , m_logger(logger)
-        , m_interruptFlag(std::move(interrupt))
+        : actor::Agent(context), m_producer(std::move(producer)), m_managerMbox(std::move(managerMbox)),
+          m_logger(logger), m_interruptFlag(std::move(interrupt))
     {
         so_change_state(m_initial);
     }
@@ -85,7 +84,7 @@ public:
     bool hasDelayedStart() const { return m_delayedStart > 0; }
 
     // Name of the current agent state; safe from any thread.
-    const char* stateName() const
+    const char *stateName() const
     {
         if (so_is_in(m_ready))
             return "ready";
@@ -118,12 +117,12 @@ public:
     virtual InstrumentConfigurationImpl configuration() = 0;
     virtual std::vector<std::string> settingCollection(int channel) const = 0;
     virtual void setBlockSize(unsigned /*samples*/) {}
-    virtual void setBlockStatus(MeasResult& block) const = 0;
+    virtual void setBlockStatus(MeasResult &block) const = 0;
     // Percent of the current period acquired.
     virtual double progress() const = 0;
 
 protected:
-    static constexpr const char* baseSource = "../../modules/common/instrument/instrument";
+    static constexpr const char *baseSource = "../../modules/common/instrument/instrument";
 
     // ---- handlers ----
 
@@ -215,7 +214,7 @@ protected:
 
     void onDropSavedConfig() { m_savedConfig = InstrumentConfigurationImpl(); }
 
-    void onSubscribeProgress(const SubscriptionOrder::impl& order)
+    void onSubscribeProgress(const SubscriptionOrder::impl &order)
     {
         try {
             m_progressOrder = std::make_unique<SubscriptionOrder::impl>(order);
@@ -224,7 +223,7 @@ protected:
         }
     }
 
-    void onSetChannelMbox(const MsgChannelMbox& msg)
+    void onSetChannelMbox(const MsgChannelMbox &msg)
     {
         try {
             if (msg.channel < 1 || msg.channel > m_maxChans)
@@ -236,7 +235,7 @@ protected:
         }
     }
 
-    MsgSettingCollection onSettingCollection(const MsgSettingCollectionRequest& msg)
+    MsgSettingCollection onSettingCollection(const MsgSettingCollectionRequest &msg)
     {
         try {
             return MsgSettingCollection(settingCollection(msg.channel));
@@ -249,24 +248,19 @@ protected:
     // ---- operations for the concrete agent ----
 
     // Sends a fresh T(args...) to every processor mailbox of a channel (index from 0).
-    template <class T, class... A>
-    void sendChannel(int channel, const A&... args)
+    template <class T, class... A> void sendChannel(int channel, const A &...args)
     {
         if (channel < 0 || channel >= N)
             return;
-        for (const actor::Mbox& mbox : m_processorMboxes[channel])
+        for (const actor::Mbox &mbox : m_processorMboxes[channel])
             if (mbox)
                 messanger::send<T>(mbox, args...);
     }
 
-    template <class T>
-    void sendInstruments(const T& msg)
-    {
-        messanger::send<T>(m_broadcast, msg);
-    }
+    template <class T> void sendInstruments(const T &msg) { messanger::send<T>(m_broadcast, msg); }
 
     // channel counts from 0.
-    void processData(int channel, MeasResult& block)
+    void processData(int channel, MeasResult &block)
     {
         if (channel < 0 || channel >= N || m_processorMboxes[channel].empty() || block.size() == 0)
             return;
@@ -274,18 +268,18 @@ protected:
     }
 
     // One copy of the block per processor mailbox of the channel.
-    void sendData(int channel, MeasResult& block)
+    void sendData(int channel, MeasResult &block)
     {
         setBlockStatus(block);
-        for (const actor::Mbox& mbox : m_processorMboxes[channel])
+        for (const actor::Mbox &mbox : m_processorMboxes[channel])
             if (mbox)
                 messanger::send<MeasResult>(mbox, block);
     }
 
     void resetProcessors()
     {
-        for (const auto& list : m_processorMboxes)
-            for (const actor::Mbox& mbox : list)
+        for (const auto &list : m_processorMboxes)
+            for (const actor::Mbox &mbox : list)
                 if (mbox)
                     messanger::send<MsgReset>(mbox);
     }
@@ -295,7 +289,7 @@ protected:
         for (int i = 0; i < m_maxChans && i < N; ++i) {
             if (!isChannelOn(i))
                 continue;
-            for (const actor::Mbox& mbox : m_processorMboxes[i])
+            for (const actor::Mbox &mbox : m_processorMboxes[i])
                 if (mbox)
                     messanger::send<MsgBlockSize>(mbox, n);
         }
@@ -311,7 +305,7 @@ protected:
     // Makes every read armed so far stale: called whenever the loop starts over or stops, so
     // that a read still on its way (a delayed one above all) cannot start a second loop.
     void dropPendingReads() { ++m_readGeneration; }
-    bool isCurrentRead(const MsgRead& read) const { return read.generation == m_readGeneration; }
+    bool isCurrentRead(const MsgRead &read) const { return read.generation == m_readGeneration; }
 
     void sendEndMarker(int /*channel*/ = 0)
     {
@@ -329,7 +323,7 @@ protected:
         m_progressOrder->sendMutable<ParameterValFloat>(value);
     }
 
-    void resolveAddress(const InstrumentAddress& address)
+    void resolveAddress(const InstrumentAddress &address)
     {
         m_instrumentIdText = address.idMessage();
         if (!address.isSim() && address.isMez())
@@ -341,11 +335,7 @@ protected:
     // Stops every instrument agent and the data processors.
     void stopProcess() { messanger::send<MsgStop>(m_broadcast); }
 
-    template <typename... Args>
-    void writeLog(const Args&... args) const
-    {
-        m_logger.log(args...);
-    }
+    template <typename... Args> void writeLog(const Args &...args) const { m_logger.log(args...); }
 
     // The block plan for m_blockSize samples of one digitizer period.
     void calcReadPeriod() { calcBlockSize(); }
@@ -402,30 +392,30 @@ protected:
 
     // ---- error handling (call inside a catch block) ----
 
-    void handleError(const std::string& location)
+    void handleError(const std::string &location)
     {
         try {
             throw;
-        } catch (const std::bad_alloc&) {
+        } catch (const std::bad_alloc &) {
             writeLog("AllocException");
             sendStatus(location, AllocException());
-        } catch (const Exception& e) {
+        } catch (const Exception &e) {
             writeLog(e.what());
             sendStatus(location, e);
-        } catch (const std::exception& e) {
+        } catch (const std::exception &e) {
             writeLog(e.what());
             sendStatus(location, GeneralException());
         } catch (...) {
         }
     }
 
-    void sendStatus(const std::string& location, const Exception& e)
+    void sendStatus(const std::string &location, const Exception &e)
     {
         writeLog(e.what());
         messanger::send<MsgError>(m_producer, location, e);
     }
 
-    void handleCriticalError(ErrorReaction reaction, const std::string& location)
+    void handleCriticalError(ErrorReaction reaction, const std::string &location)
     {
         handleError(location);
         react(reaction);
@@ -459,7 +449,7 @@ protected:
 
     // Applies in() of all five states to a subscription.
     // The temporary builder lives until the end of the caller's full expression.
-    actor::Subscription& inAll(actor::Subscription&& s)
+    actor::Subscription &inAll(actor::Subscription &&s)
     {
         return s.in(m_ready).in(m_initial).in(m_restarting).in(m_running).in(m_failed);
     }
@@ -472,7 +462,7 @@ protected:
 
     actor::MchainPtr m_producer;
     actor::Mbox m_managerMbox;
-    Logger& m_logger;
+    Logger &m_logger;
     unsigned m_blockSize = 0x10000;
     int m_maxChans = N;
     int m_maxUserChans = N;

@@ -9,14 +9,14 @@
 #include <sstream>
 #include <utility>
 
-#include "dataProcessor/spectrum/spectrumBranchFactory.h"
-#include "parameterInfo.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/sparams/calcProcessorBase.h"
 #include "dataProcessor/sparams/calcProcessorScales.h"
+#include "dataProcessor/spectrum/spectrumBranchFactory.h"
 #include "exceptions.h"
 #include "messanger.h"
 #include "oscInterface.h"
+#include "parameterInfo.h"
 
 namespace signalAnalyzer {
 
@@ -37,8 +37,7 @@ int receiverIndex(const std::string &quantity)
 
 // Every handler's work runs here: what it throws reaches the subscribers as the
 // processor's error, and the agent goes on. False when the work threw.
-template <typename Work>
-bool DataProcessor::runReportingErrors(Work &&work)
+template <typename Work> bool DataProcessor::runReportingErrors(Work &&work)
 {
     try {
         std::forward<Work>(work)();
@@ -49,13 +48,11 @@ bool DataProcessor::runReportingErrors(Work &&work)
     }
 }
 
-DataProcessor::DataProcessor(actor::Context ctx, std::vector<int> channels, Options const &options, Logger &logger)
-    : actor::Agent(ctx)
-    , _channels(std::move(channels))
-    , _demodulateProcessor(_channels, logger, makeFrequencyDomainBranchFactory())
-    , _logger(logger)
-    , _interruptor(std::make_shared<std::atomic_flag>())
-    , _dataDirectory(options.dataDirectory)
+DataProcessor::DataProcessor(actor::Context ctx, std::vector<int> channels, Options const &options,
+                             Logger &logger)
+    : actor::Agent(ctx), _channels(std::move(channels)),
+      _demodulateProcessor(_channels, logger, makeFrequencyDomainBranchFactory()), _logger(logger),
+      _interruptor(std::make_shared<std::atomic_flag>()), _dataDirectory(options.dataDirectory)
 {
     _interruptor->clear();
     so_change_state(_waitState);
@@ -84,7 +81,10 @@ void DataProcessor::so_define_agent()
             .event(&DataProcessor::onSetCalcParameters)
             .event(&DataProcessor::onSetFrequencyRange)
             .event(&DataProcessor::onCalibrationTable);
-        so_subscribe_self().in(_workState).event(&DataProcessor::onData).event(&DataProcessor::onPacedProcessed);
+        so_subscribe_self()
+            .in(_workState)
+            .event(&DataProcessor::onData)
+            .event(&DataProcessor::onPacedProcessed);
         // A stop sent to the agent's own mailbox is not taken: the instrument
         // stops its processors that way on a scan restart and expects them to live on.
         so_subscribe(so_environment().create_mbox(names::instrumentsRequest))
@@ -99,9 +99,7 @@ void DataProcessor::so_define_agent()
 
 void DataProcessor::onSubscribe(const SubscriptionOrder::impl &order)
 {
-    runReportingErrors([&] {
-        subscribeMainParams(order);
-    });
+    runReportingErrors([&] { subscribeMainParams(order); });
 }
 
 void DataProcessor::subscribeMainParams(const SubscriptionOrder::impl &order)
@@ -134,9 +132,7 @@ void DataProcessor::subscribeMainParams(const SubscriptionOrder::impl &order)
 
 void DataProcessor::onReset()
 {
-    runReportingErrors([&] {
-        reset();
-    });
+    runReportingErrors([&] { reset(); });
 }
 
 void DataProcessor::reset()
@@ -263,13 +259,14 @@ void DataProcessor::onCalibrationTable(const CalibrationTable &table)
     _frequencyDomainProcessor->setCalibrationTable(table);
 }
 
-MsgReady DataProcessor::onState() { return MsgReady("DataProcessorAgent"); }
+MsgReady DataProcessor::onState()
+{
+    return MsgReady("DataProcessorAgent");
+}
 
 void DataProcessor::onRestart(const MsgContinueRequest &request)
 {
-    runReportingErrors([&] {
-        messanger::send<MsgContinue>(request.replyTo);
-    });
+    runReportingErrors([&] { messanger::send<MsgContinue>(request.replyTo); });
 }
 
 // ---- interrupt and flow control ----
@@ -280,7 +277,10 @@ bool DataProcessor::checkInterrupt() const
     return details::isFlagSet(*_interruptor);
 }
 
-void DataProcessor::resetInterrupt() { _interruptor->clear(); }
+void DataProcessor::resetInterrupt()
+{
+    _interruptor->clear();
+}
 
 void DataProcessor::restartInstrument()
 {
@@ -379,8 +379,8 @@ void DataProcessor::accumulate(const MeasResult &block)
         if (_accumulator.ready()) {
             processBlock(_accumulator.get());
         } else {
-            writeLog("last measure block is not full - drop it:", _accumulator.sizeCurrent(), _accumulator.size(),
-                     block.x0(), block.size());
+            writeLog("last measure block is not full - drop it:", _accumulator.sizeCurrent(),
+                     _accumulator.size(), block.x0(), block.size());
             _accumulator.clear();
         }
     } else if (_accumulator.ready()) {
@@ -414,7 +414,8 @@ void DataProcessor::calcStatistics(const ParameterAligned<float> &buffer)
 
 double DataProcessor::acquisitionShare() const
 {
-    return _scaleProcessors.empty() && _measurementSize >= longRecordSamples ? 1.0 - processingShareOfProgress : 1.0;
+    return _scaleProcessors.empty() && _measurementSize >= longRecordSamples ? 1.0 - processingShareOfProgress
+                                                                             : 1.0;
 }
 
 void DataProcessor::sendProgress(const MeasResult &block)
@@ -593,8 +594,7 @@ void DataProcessor::sendStatus(const SubscriptionOrder::impl &order, const Excep
     order.send(MsgChannelError(_channels.empty() ? 0 : _channels.front(), errorSource, e));
 }
 
-template <typename T>
-void DataProcessor::sendMutable(const OrderPtr &order, T value)
+template <typename T> void DataProcessor::sendMutable(const OrderPtr &order, T value)
 {
     runReportingErrors([&] { order->sendMutable(std::move(value)); });
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "actor/actor.h"
+#include "calibrationTable.h"
 #include "dataProcessor/agent/acknowledgementPacer.h"
 #include "dataProcessor/demodulation/demodulationProcessor.h"
 #include "dataProcessor/processing/blocks/accumulator.h"
@@ -34,11 +35,10 @@
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
-#include "calibrationTable.h"
-#include "options.h"
 #include "instruments/measResult.h"
-#include "settingState.h"
 #include "messages.h"
+#include "options.h"
+#include "settingState.h"
 
 namespace signalAnalyzer {
 
@@ -138,22 +138,16 @@ private:
     // Errors: runReportingErrors() runs a handler's work and reports what it throws;
     // sendError() turns a caught exception (none: a general failure) into that report;
     // sendStatus() sends one on the "progress" order.
-    template <typename Work>
-    bool runReportingErrors(Work &&work);
+    template <typename Work> bool runReportingErrors(Work &&work);
     void sendError(std::exception_ptr error);
     void sendStatus(const SubscriptionOrder::impl &order, const Exception &e);
 
-    template <typename T>
-    void sendMutable(const OrderPtr &order, T value);
+    template <typename T> void sendMutable(const OrderPtr &order, T value);
     void send(const OrderPtr &order, const MsgChannelError &error);
     void subscriptionSendError(const OrderPtr &order, const MsgChannelError &error);
     static void resetSubscription(const OrderPtr &order);
 
-    template <typename... Args>
-    void writeLog(const Args &...args) const
-    {
-        _logger.log(args...);
-    }
+    template <typename... Args> void writeLog(const Args &...args) const { _logger.log(args...); }
 
     actor::State _workState{this};
     actor::State _waitState{this};

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "actor/actor.h"
-#include "parameterInfo.h"
 #include "instrumentConfigurationImpl.h"
 #include "options.h"
+#include "parameterInfo.h"
 
 namespace signalAnalyzer {
 
@@ -20,9 +20,9 @@ class Logger;
 // What the core needs to know of an instrument agent it just made.
 struct InstrumentAgentInfo
 {
-    actor::Mbox mbox;           // the agent's direct mailbox
-    unsigned maxChans = 0;      // channels the instrument serves (channel map)
-    unsigned maxUserChans = 0;  // channels the user sees
+    actor::Mbox mbox;          // the agent's direct mailbox
+    unsigned maxChans = 0;     // channels the instrument serves (channel map)
+    unsigned maxUserChans = 0; // channels the user sees
     InstrumentType type = 0;
 };
 

@@ -14,7 +14,8 @@ namespace {
 class EngineAgentFactory : public AgentFactory
 {
 public:
-    actor::Mbox makeInstrumentManager(actor::Coop &coop, const actor::MchainPtr &producer, Logger &log) override
+    actor::Mbox makeInstrumentManager(actor::Coop &coop, const actor::MchainPtr &producer,
+                                      Logger &log) override
     {
         return coop.make_agent<InstrumentManager>(producer, log)->so_direct_mbox();
     }
@@ -32,7 +33,8 @@ public:
                                        Logger &log, std::shared_ptr<std::atomic_flag> interruptor,
                                        const Options &options) override
     {
-        auto *agent = coop.make_agent<InstrumentSA>(config, producer, instrumentManager, log, std::move(interruptor));
+        auto *agent =
+            coop.make_agent<InstrumentSA>(config, producer, instrumentManager, log, std::move(interruptor));
         agent->setOptions(options);
         InstrumentAgentInfo info;
         info.mbox = agent->so_direct_mbox();
@@ -45,6 +47,9 @@ public:
 
 } // namespace
 
-std::shared_ptr<AgentFactory> defaultAgentFactory() { return std::make_shared<EngineAgentFactory>(); }
+std::shared_ptr<AgentFactory> defaultAgentFactory()
+{
+    return std::make_shared<EngineAgentFactory>();
+}
 
 } // namespace signalAnalyzer

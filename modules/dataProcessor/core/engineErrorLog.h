@@ -41,8 +41,7 @@ public:
     {
     public:
         Detacher(std::shared_ptr<EngineErrorLog> sink, const Logger *log)
-            : m_sink(std::move(sink))
-            , m_log(log)
+            : m_sink(std::move(sink)), m_log(log)
         {
         }
         ~Detacher() { m_sink->detach(m_log); }

@@ -14,21 +14,11 @@ namespace {
 using Lock = std::unique_lock<std::recursive_mutex>;
 }
 
-MeasureCore::MeasureCore()
-    : pimpl(new impl())
-    , valid(true)
-{
-}
+MeasureCore::MeasureCore() : pimpl(new impl()), valid(true) {}
 
-MeasureCore::MeasureCore(std::unique_ptr<impl> engine)
-    : pimpl(engine.release())
-    , valid(true)
-{
-}
+MeasureCore::MeasureCore(std::unique_ptr<impl> engine) : pimpl(engine.release()), valid(true) {}
 
-MeasureCore::MeasureCore(MeasureCore &&other) noexcept
-    : pimpl(other.pimpl)
-    , valid(true)
+MeasureCore::MeasureCore(MeasureCore &&other) noexcept : pimpl(other.pimpl), valid(true)
 {
     other.pimpl = nullptr;
 }
@@ -65,8 +55,8 @@ void MeasureCore::checkImpl() const
         throw InvObjectException("ProducerImpl");
 }
 
-#define RFC_GUARDED_CALL \
-    checkImpl();         \
+#define RFC_GUARDED_CALL                                                                                     \
+    checkImpl();                                                                                             \
     Lock lock(pimpl->callMutex())
 
 void MeasureCore::close()
@@ -254,7 +244,8 @@ bool MeasureCore::calibrationFinish()
     return pimpl->calibrationFinish();
 }
 
-bool MeasureCore::setCalibrationReferenceFile(int channel, const std::string &first, const std::string &second)
+bool MeasureCore::setCalibrationReferenceFile(int channel, const std::string &first,
+                                              const std::string &second)
 {
     RFC_GUARDED_CALL;
     return pimpl->setCalibrationReferenceFile(channel, first, second);

@@ -51,7 +51,8 @@ bool MeasureCore::impl::calibrationFinish()
     return request<bool, MsgCalibrationFinish>(channelMbox(calibrationChannel()), m_timeouts.request);
 }
 
-bool MeasureCore::impl::setCalibrationReferenceFile(int channel, const std::string &first, const std::string &second)
+bool MeasureCore::impl::setCalibrationReferenceFile(int channel, const std::string &first,
+                                                    const std::string &second)
 {
     checkObject();
     waitReady();
@@ -102,8 +103,8 @@ void MeasureCore::impl::saveCalibrations(const CalibrationTable &table)
 CalibrationTable MeasureCore::impl::getCalibrations(int channel)
 {
     checkObject();
-    return request<CalibrationTable, MsgCalibrationTableRequest>(m_subscriptionManagerMbox, m_timeouts.request,
-                                                                 channel);
+    return request<CalibrationTable, MsgCalibrationTableRequest>(m_subscriptionManagerMbox,
+                                                                 m_timeouts.request, channel);
 }
 
 std::vector<CalibrationProblem> MeasureCore::impl::calibrationProblems()
@@ -118,7 +119,8 @@ std::vector<RawCapture> MeasureCore::impl::rawCaptures()
     // Before the first configuration there is no capture to report.
     if (m_noInstruments)
         return {};
-    return request<std::vector<RawCapture>, MsgRawCapturesRequest>(m_subscriptionManagerMbox, m_timeouts.request);
+    return request<std::vector<RawCapture>, MsgRawCapturesRequest>(m_subscriptionManagerMbox,
+                                                                   m_timeouts.request);
 }
 
 // The file requests go to the agent of the user channel, or to the first
@@ -158,8 +160,8 @@ bool MeasureCore::impl::selftest()
                                           if (r.ok)
                                               return;
                                           ok = false;
-                                          m_selftestMessages.insert(m_selftestMessages.end(), r.messages.begin(),
-                                                                    r.messages.end());
+                                          m_selftestMessages.insert(m_selftestMessages.end(),
+                                                                    r.messages.begin(), r.messages.end());
                                       });
     return ok;
 }

@@ -23,11 +23,7 @@ const char *const kInstrumentsCoop = names::instrumentsCoop;
 class ClosingScope
 {
 public:
-    explicit ClosingScope(bool &flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
+    explicit ClosingScope(bool &flag) : m_flag(flag) { m_flag = true; }
     ~ClosingScope() { m_flag = false; }
 
 private:
@@ -36,16 +32,12 @@ private:
 
 } // namespace
 
-MeasureCore::impl::impl()
-    : impl(defaultAgentFactory(), CoreTimeouts())
-{
-}
+MeasureCore::impl::impl() : impl(defaultAgentFactory(), CoreTimeouts()) {}
 
 MeasureCore::impl::impl(std::shared_ptr<AgentFactory> factory, CoreTimeouts timeouts)
-    : m_factory(std::move(factory))
-    , m_timeouts(timeouts)
-    , m_env(std::make_unique<actor::Environment>(names::threads::controller))
-    , m_errorLog(std::make_shared<details::EngineErrorLog>())
+    : m_factory(std::move(factory)), m_timeouts(timeouts),
+      m_env(std::make_unique<actor::Environment>(names::threads::controller)),
+      m_errorLog(std::make_shared<details::EngineErrorLog>())
 {
     m_producerChannel = messanger::createMchain(*m_env);
     m_env->set_error_logger([sink = m_errorLog](const std::string &text) { sink->write(text); });
@@ -109,9 +101,10 @@ bool MeasureCore::impl::waitFarewells()
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero())
             break;
-        auto r = messanger::receive(messanger::from(m_producerChannel).handle_n(2 - byes).empty_timeout(left),
-                                    [&byes](const MsgBye &) { ++byes; },
-                                    [this](const MsgCoopDeregistered &m) { onCoopDeregistered(m); });
+        auto r = messanger::receive(
+            messanger::from(m_producerChannel).handle_n(2 - byes).empty_timeout(left),
+            [&byes](const MsgBye &) { ++byes; },
+            [this](const MsgCoopDeregistered &m) { onCoopDeregistered(m); });
         if (r.extracted == 0)
             break;
     }
@@ -215,8 +208,8 @@ std::unique_ptr<actor::Coop> MeasureCore::impl::createInstruments(const Producer
             continue;
         auto flag = std::make_shared<std::atomic_flag>();
         flag->clear();
-        InstrumentAgentInfo info = m_factory->makeInstrument(*coop, *c->impl(), m_producerChannel,
-                                                             m_instrumentManagerMbox, *log, flag, m_storedOptions);
+        InstrumentAgentInfo info = m_factory->makeInstrument(
+            *coop, *c->impl(), m_producerChannel, m_instrumentManagerMbox, *log, flag, m_storedOptions);
         addInstrument(info.maxChans, info.mbox, flag);
         m_instrumentTypes.push_back(info.type);
         m_channelTotal += static_cast<int>(info.maxUserChans);
@@ -322,7 +315,10 @@ void MeasureCore::impl::checkReady()
     }
 }
 
-void MeasureCore::impl::checkMessages() { receiveMessage(0, std::nullopt); }
+void MeasureCore::impl::checkMessages()
+{
+    receiveMessage(0, std::nullopt);
+}
 
 actor::ReceiveResult MeasureCore::impl::receiveMessage(std::size_t n, std::optional<Clock::duration> timeout)
 {

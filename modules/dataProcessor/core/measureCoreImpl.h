@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "actor/actor.h"
+#include "calibrationTable.h"
 #include "dataProcessor/core/agentFactory.h"
 #include "dataProcessor/core/engineErrorLog.h"
-#include "parameterInfo.h"
 #include "dataProcessor/subscription/channelsInfo.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
-#include "calibrationTable.h"
 #include "instrumentConfiguration.h"
-#include "options.h"
-#include "setting.h"
 #include "measureCore.h"
 #include "messages.h"
+#include "options.h"
+#include "parameterInfo.h"
+#include "setting.h"
 
 namespace signalAnalyzer {
 
@@ -51,10 +51,10 @@ constexpr int instrumentedSlowdown = 1;
 // long ones.
 struct CoreTimeouts
 {
-    std::chrono::milliseconds ready{20000};           // first readiness report
-    std::chrono::milliseconds farewell{20000};        // MsgBye of both managers at close
-    std::chrono::milliseconds processors{20000};      // subscription manager state, data-processor stop
-    std::chrono::milliseconds longRequest{20000};     // self-test results, calibration file import/export
+    std::chrono::milliseconds ready{20000};       // first readiness report
+    std::chrono::milliseconds farewell{20000};    // MsgBye of both managers at close
+    std::chrono::milliseconds processors{20000};  // subscription manager state, data-processor stop
+    std::chrono::milliseconds longRequest{20000}; // self-test results, calibration file import/export
     std::chrono::milliseconds request{3000 * instrumentedSlowdown}; // one channel request
     std::chrono::milliseconds silence{3000 * instrumentedSlowdown}; // between replies of several instruments
 };
@@ -169,22 +169,18 @@ private:
     // Msg: the caller's kind of message.
     template <class Msg, class Handler>
     Collected receiveMessage(std::size_t n, Clock::duration timeout, Handler handler);
-    template <class Msg, class Handler>
-    bool receive(Handler handler);
+    template <class Msg, class Handler> bool receive(Handler handler);
     bool waitFarewells();
     // Standard producer-channel reports, handled alike by every receive.
     void onReady(const MsgReady &m);
     void onError(const MsgError &m);
     void onCoopDeregistered(const MsgCoopDeregistered &m);
 
-    template <class M, class... A>
-    void sendInstruments(A &&...args);
-    template <class M, class... A>
-    void sendSubscriptionManager(A &&...args);
+    template <class M, class... A> void sendInstruments(A &&...args);
+    template <class M, class... A> void sendSubscriptionManager(A &&...args);
     template <class R, class Req, class... A>
     R request(const actor::Mbox &mbox, std::chrono::milliseconds timeout, A &&...args);
-    template <class R, class Req, class... A>
-    R requestChannel(int channel, A &&...args);
+    template <class R, class Req, class... A> R requestChannel(int channel, A &&...args);
 
     actor::Mbox channelMbox(int channel) const;
     bool channelHasMbox(int channel) const { return m_channelsInfo.hasMbox(channel); }
@@ -193,8 +189,7 @@ private:
     void updateSettingValue(int channel, const std::string &name, SettingState state);
     const SettingHolder *findCached(int channel, const std::string &name) const;
     SettingHolder getSettingForce(int channel, const std::string &name);
-    template <class T>
-    typename T::ValueType getSettingValue(int channel, const std::string &name);
+    template <class T> typename T::ValueType getSettingValue(int channel, const std::string &name);
     void updateInstrSettings(int channel);
     void updateInstrSettings();
     void checkState();

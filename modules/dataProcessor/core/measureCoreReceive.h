@@ -73,21 +73,19 @@ MeasureCore::impl::Collected MeasureCore::impl::receiveMessage(std::size_t n, Cl
     }
 }
 
-template <class Msg, class Handler>
-bool MeasureCore::impl::receive(Handler handler)
+template <class Msg, class Handler> bool MeasureCore::impl::receive(Handler handler)
 {
-    return receiveMessage<Msg>(static_cast<std::size_t>(ninstruments()), m_timeouts.silence, std::move(handler))
+    return receiveMessage<Msg>(static_cast<std::size_t>(ninstruments()), m_timeouts.silence,
+                               std::move(handler))
                .lastExtracted > 0;
 }
 
-template <class M, class... A>
-void MeasureCore::impl::sendInstruments(A &&...args)
+template <class M, class... A> void MeasureCore::impl::sendInstruments(A &&...args)
 {
     messanger::send<M>(m_env->create_mbox(names::instrumentsRequest), std::forward<A>(args)...);
 }
 
-template <class M, class... A>
-void MeasureCore::impl::sendSubscriptionManager(A &&...args)
+template <class M, class... A> void MeasureCore::impl::sendSubscriptionManager(A &&...args)
 {
     messanger::send<M>(m_subscriptionManagerMbox, std::forward<A>(args)...);
 }
@@ -107,8 +105,7 @@ R MeasureCore::impl::request(const actor::Mbox &mbox, std::chrono::milliseconds 
     }
 }
 
-template <class R, class Req, class... A>
-R MeasureCore::impl::requestChannel(int channel, A &&...args)
+template <class R, class Req, class... A> R MeasureCore::impl::requestChannel(int channel, A &&...args)
 {
     checkMessages();
     const actor::Mbox mailbox = channelMbox(channel);

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "controller/frangeController.h"
-#include "engineNames.h"
 #include "dataProcessor/core/measureCoreImpl.h"
 #include "dataProcessor/core/measureCoreReceive.h"
 #include "dataProcessor/spectrum/phaseNoiseSettings.h"
 #include "engineLogger.h"
+#include "engineNames.h"
 #include "instruments/settingsManager/phaseNoiseBoundInfo.h"
 
 namespace signalAnalyzer {
@@ -20,7 +20,10 @@ const std::vector<SettingHolder> kNoSettings;
 
 // ---- channels ----
 
-actor::Mbox MeasureCore::impl::channelMbox(int channel) const { return m_channelsInfo.mbox(channel); }
+actor::Mbox MeasureCore::impl::channelMbox(int channel) const
+{
+    return m_channelsInfo.mbox(channel);
+}
 
 void MeasureCore::impl::interruptChannel(int channel)
 {
@@ -193,7 +196,8 @@ ParameterInfo MeasureCore::impl::getParameterInfo(const std::string &name) const
 
 // ---- subscriptions ----
 
-SubscriptionOrder MeasureCore::impl::subscribeData(const std::string &name, int channel, bool useParameterQueue)
+SubscriptionOrder MeasureCore::impl::subscribeData(const std::string &name, int channel,
+                                                   bool useParameterQueue)
 {
     checkObject();
     if (m_started)
@@ -278,7 +282,8 @@ void MeasureCore::impl::configSubscriptionManager()
     sendSubscriptionManager<MsgConfig>();
     checkMessages();
     try {
-        const MsgReady reply = request<MsgReady, MsgReadyRequest>(m_subscriptionManagerMbox, m_timeouts.processors);
+        const MsgReady reply =
+            request<MsgReady, MsgReadyRequest>(m_subscriptionManagerMbox, m_timeouts.processors);
         if (reply.state == InstrumentFailed) {
             close();
             throw InstrumentException(reply.source, "state = fail");
@@ -292,7 +297,8 @@ void MeasureCore::impl::configSubscriptionManager()
 void MeasureCore::impl::waitProcessorReady()
 {
     try {
-        const MsgReady reply = request<MsgReady, MsgReadyRequest>(m_subscriptionManagerMbox, m_timeouts.processors);
+        const MsgReady reply =
+            request<MsgReady, MsgReadyRequest>(m_subscriptionManagerMbox, m_timeouts.processors);
         if (reply.state == InstrumentFailed) {
             close();
             throw InstrumentException(reply.source, "state = fail");
@@ -397,7 +403,8 @@ bool MeasureCore::impl::setUseController(MsgControllerConfig &config)
     return false;
 }
 
-bool MeasureCore::impl::isControllerParameter(const std::string &name, int channel, MsgControllerConfig &config)
+bool MeasureCore::impl::isControllerParameter(const std::string &name, int channel,
+                                              MsgControllerConfig &config)
 {
     if (ParameterConstants::is("phase_noise", name))
         return phaseNoiseConfig(channel, config);

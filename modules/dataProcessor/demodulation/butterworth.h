@@ -20,8 +20,7 @@ namespace signalAnalyzer {
 
 constexpr int TwoChannels = 2;
 
-template <int Channels, int Order>
-class ButterworthLPF
+template <int Channels, int Order> class ButterworthLPF
 {
     static_assert(Channels >= 1, "at least one channel");
     static_assert(Order >= 1, "order of at least 1");
@@ -89,8 +88,7 @@ public:
     }
 
     // Filters n samples of every channel in place; the state carries over to the next call.
-    template <typename Sample>
-    void process(unsigned n, Sample *const *channels)
+    template <typename Sample> void process(unsigned n, Sample *const *channels)
     {
         if constexpr (Channels == 2) {
             processPair(n, channels[0], channels[1], 1);
@@ -142,7 +140,8 @@ public:
     // faster: the same results bit for bit. Inlined into the caller, so that it is compiled for
     // the caller's target.
     template <class Input, int C = Channels, typename = std::enable_if_t<C == 2>>
-    inline __attribute__((always_inline)) void processInterleavedWideFrom(unsigned n, Input &&input, float *out)
+    inline __attribute__((always_inline)) void processInterleavedWideFrom(unsigned n, Input &&input,
+                                                                          float *out)
     {
         processPairWideFrom(n, input, out, out + 1, 2);
     }
@@ -156,7 +155,10 @@ public:
                 s = {0.0, 0.0};
     }
 
-    const std::array<Section, sectionCount> &sections() const { return _sections; }
+    const std::array<Section, sectionCount> &sections() const
+    {
+        return _sections;
+    }
 
     // Complex response of the designed sections at frequency f (Hz), for checks.
     std::complex<double> response(double f) const
@@ -177,8 +179,7 @@ private:
     };
     using ChannelState = std::array<State, sectionCount>;
 
-    template <typename States>
-    static void flushTinyState(States &st)
+    template <typename States> static void flushTinyState(States &st)
     {
         // A state decaying on silent input would end in subnormal numbers, which slow the
         // arithmetic down by orders of magnitude; such values are flushed to 0 after every call.
@@ -191,8 +192,7 @@ private:
             }
     }
 
-    template <typename Sample>
-    void processPair(unsigned n, Sample *x0, Sample *x1, unsigned stride)
+    template <typename Sample> void processPair(unsigned n, Sample *x0, Sample *x1, unsigned stride)
     {
         processPairFrom(
             n,
@@ -243,9 +243,9 @@ private:
 
     // processPairFrom with the sections as a pipeline, for 256-bit vectors: at step t section k
     // filters sample t - k of both channels, so that within a step no section waits for another
-    // and all of them run as the lanes of a few vectors (lane 2 k + c: section k, channel c). Each section's state sees its samples in order
-    // and every lane does the same operations in the same order as the plain recursion, so the
-    // results are bit for bit those of filtering sample by sample. The first and last
+    // and all of them run as the lanes of a few vectors (lane 2 k + c: section k, channel c). Each section's
+    // state sees its samples in order and every lane does the same operations in the same order as the plain
+    // recursion, so the results are bit for bit those of filtering sample by sample. The first and last
     // sectionCount - 1 steps, where some sections have no sample, run lane by lane. Without
     // 256-bit vectors the compiler splits the lanes through memory: slower than processPairFrom.
     typedef double Quad __attribute__((vector_size(32)));

@@ -70,8 +70,7 @@ bool anyBlankSample(const std::complex<float> *z, unsigned n)
 // The first sample at or after `from` that is blank (or, with blank false, that carries signal),
 // n when none is. Whole groups of samples are tested at once, so that the scan vectorizes; the
 // group that holds the sample is then searched one by one.
-template <bool blank>
-unsigned nextSample(const std::complex<float> *z, unsigned from, unsigned n)
+template <bool blank> unsigned nextSample(const std::complex<float> *z, unsigned from, unsigned n)
 {
     constexpr unsigned group = 16;
     const float *parts = reinterpret_cast<const float *>(z);
@@ -479,8 +478,8 @@ namespace {
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef double Doubles4 __attribute__((vector_size(32)));
 
-RFC_WIDE_VECTOR_CLONES double signalMean(const float *x, const std::complex<float> *z, unsigned from, unsigned to,
-                                         bool anyBlank)
+RFC_WIDE_VECTOR_CLONES double signalMean(const float *x, const std::complex<float> *z, unsigned from,
+                                         unsigned to, bool anyBlank)
 {
     constexpr unsigned groups = 4;
     Doubles4 sums[groups] = {};
@@ -538,13 +537,15 @@ void unwrapAroundBlanks(PhaseUnwrapper<float> &unwrapper, const float *phase, co
 {
     forEachRun(
         z, n, [out](unsigned from, unsigned to) { std::fill(out + from, out + to, 0.0f); },
-        [&unwrapper, phase, out](unsigned from, unsigned to) { unwrapper.unwrap(to - from, phase + from, out + from); });
+        [&unwrapper, phase, out](unsigned from, unsigned to) {
+            unwrapper.unwrap(to - from, phase + from, out + from);
+        });
 }
 
 } // namespace
 
-ParameterAligned<float> &DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement,
-                                                           bool anyBlank)
+ParameterAligned<float> &
+DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank)
 {
     ParameterAligned<float> &out = realBlockLike(measurement);
     const unsigned n = measurement.size();
@@ -563,8 +564,8 @@ ParameterAligned<float> &DemodulateProcessor::convertIQ2AM(const ParameterAligne
     return out;
 }
 
-ParameterAligned<float> &DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement,
-                                                           bool anyBlank)
+ParameterAligned<float> &
+DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank)
 {
     ParameterAligned<float> &out = realBlockLike(measurement);
     const unsigned n = measurement.size();
@@ -591,7 +592,8 @@ ParameterAligned<float> &DemodulateProcessor::convertIQ2FM(const ParameterAligne
     return out;
 }
 
-ParameterAligned<float> &DemodulateProcessor::realBlockLike(const ParameterAligned<std::complex<float>> &measurement)
+ParameterAligned<float> &
+DemodulateProcessor::realBlockLike(const ParameterAligned<std::complex<float>> &measurement)
 {
     _realInput.assign(measurement);
     _realInput.alloc(measurement.size()); // storage of an unchanged size is kept
@@ -610,8 +612,8 @@ float DemodulateProcessor::convertPhase(float radians) const
     }
 }
 
-ParameterAligned<float> &DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement,
-                                                           bool anyBlank)
+ParameterAligned<float> &
+DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank)
 {
     ParameterAligned<float> &out = realBlockLike(measurement);
     const unsigned n = measurement.size();
@@ -684,8 +686,7 @@ ParameterY &DemodulateProcessor::blockOutput()
     return _blockOutput;
 }
 
-template <ModulationType type>
-bool DemodulateProcessor::getResult(float *out)
+template <ModulationType type> bool DemodulateProcessor::getResult(float *out)
 {
     if (out == nullptr) {
         _scratch.resize(_demodulator.sampleCount());
@@ -694,8 +695,7 @@ bool DemodulateProcessor::getResult(float *out)
     return _demodulator.getResult<type>(out);
 }
 
-template <ModulationType type>
-void DemodulateProcessor::sendDemodulatorOsc(const MeasResult &block)
+template <ModulationType type> void DemodulateProcessor::sendDemodulatorOsc(const MeasResult &block)
 {
     const int t = indexOf(type);
     const OrderPtr &order = _oscOrders[t];
@@ -722,8 +722,7 @@ void DemodulateProcessor::sendDemodulatorOsc(const MeasResult &block)
     order->sendMutable(std::move(reduced));
 }
 
-template <ModulationType type>
-void DemodulateProcessor::sendModulationDepth()
+template <ModulationType type> void DemodulateProcessor::sendModulationDepth()
 {
     const OrderPtr &order = _depthOrders[indexOf(type)];
     if (!order)
@@ -750,7 +749,8 @@ void DemodulateProcessor::finishMeasure()
 
 std::size_t DemodulateProcessor::storageBytes() const
 {
-    return _demodulator.storageBytes() + std::size_t(_accumulator.getBuffer().size()) * sizeof(std::complex<float>) +
+    return _demodulator.storageBytes() +
+           std::size_t(_accumulator.getBuffer().size()) * sizeof(std::complex<float>) +
            _phases.capacity() * sizeof(float) + std::size_t(_realInput.size()) * sizeof(float) +
            std::size_t(_blockOutput.bufferCapacity()) * sizeof(float) + _scratch.capacity() * sizeof(float) +
            _zeros.capacity() * sizeof(std::complex<float>);

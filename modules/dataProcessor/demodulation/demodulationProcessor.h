@@ -26,10 +26,10 @@
 #include "dataProcessor/processing/math/range.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
-#include "options.h"
 #include "instruments/measResult.h"
-#include "settingState.h"
 #include "messages.h"
+#include "options.h"
+#include "settingState.h"
 
 namespace signalAnalyzer {
 
@@ -81,20 +81,20 @@ private:
     void sendVariance(const ParameterAligned<std::complex<float>> &measurement);
     // The real input of a demodulated spectrum, made in _realInput.
     ParameterAligned<float> &realBlockLike(const ParameterAligned<std::complex<float>> &measurement);
-    ParameterAligned<float> &convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
-    ParameterAligned<float> &convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
-    ParameterAligned<float> &convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank);
+    ParameterAligned<float> &convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement,
+                                          bool anyBlank);
+    ParameterAligned<float> &convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement,
+                                          bool anyBlank);
+    ParameterAligned<float> &convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement,
+                                          bool anyBlank);
     void preparePhases();
     void storePhases(unsigned n, const float *phases);
     // The kept buffer of the per-block outputs, sized to the current block.
     ParameterY &blockOutput();
     void sendIQ(const MeasResult &block, int k);
-    template <ModulationType type>
-    void sendDemodulatorOsc(const MeasResult &block);
-    template <ModulationType type>
-    bool getResult(float *out);
-    template <ModulationType type>
-    void sendModulationDepth();
+    template <ModulationType type> void sendDemodulatorOsc(const MeasResult &block);
+    template <ModulationType type> bool getResult(float *out);
+    template <ModulationType type> void sendModulationDepth();
     void finishMeasure();
     static void resetSubscription(const OrderPtr &order);
     static void subscriptionSendError(const OrderPtr &order, const MsgChannelError &error);

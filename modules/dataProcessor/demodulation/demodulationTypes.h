@@ -11,6 +11,9 @@ enum class ModulationType : int { AM = 0, FM = 1, PM = 2 };
 
 constexpr int modulationTypeCount = 3;
 
-constexpr int indexOf(ModulationType type) { return static_cast<int>(type); }
+constexpr int indexOf(ModulationType type)
+{
+    return static_cast<int>(type);
+}
 
 } // namespace signalAnalyzer

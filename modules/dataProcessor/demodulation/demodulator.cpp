@@ -24,7 +24,6 @@ constexpr double maxCutoffRatio = 0.45;
 // The mixer recomputes the exact carrier phasor this often and rotates it in between.
 constexpr unsigned phasorAnchorSpacing = 32;
 
-
 // Lowest and highest of a block's values.
 struct BlockExtremes
 {
@@ -68,8 +67,7 @@ struct LaneExtremes
 // might wrap, which would keep the compiler from loading a group as one vector.
 using Index = std::ptrdiff_t;
 
-template <class Value>
-RFC_CLONE_INLINE BlockExtremes extremesOver(unsigned first, unsigned last, Value value)
+template <class Value> RFC_CLONE_INLINE BlockExtremes extremesOver(unsigned first, unsigned last, Value value)
 {
     constexpr Index lanes = LaneExtremes::lanes;
     LaneExtremes e;
@@ -105,7 +103,7 @@ RFC_CLONE_INLINE double frequencyAt(const float *z, Index i, double scale)
 }
 
 RFC_WIDE_VECTOR_CLONES BlockExtremes envelopeOf(unsigned first, unsigned last, std::complex<float> const *z,
-                                           double offset, float *out)
+                                                double offset, float *out)
 {
     const float *p = reinterpret_cast<const float *>(z);
     if (out == nullptr)
@@ -117,8 +115,8 @@ RFC_WIDE_VECTOR_CLONES BlockExtremes envelopeOf(unsigned first, unsigned last, s
     });
 }
 
-RFC_WIDE_VECTOR_CLONES BlockExtremes frequenciesOf(unsigned first, unsigned last, std::complex<float> const *z,
-                                              double scale, float *out)
+RFC_WIDE_VECTOR_CLONES BlockExtremes frequenciesOf(unsigned first, unsigned last,
+                                                   std::complex<float> const *z, double scale, float *out)
 {
     const float *p = reinterpret_cast<const float *>(z);
     if (out == nullptr)
@@ -130,8 +128,8 @@ RFC_WIDE_VECTOR_CLONES BlockExtremes frequenciesOf(unsigned first, unsigned last
     });
 }
 
-RFC_WIDE_VECTOR_CLONES BlockExtremes offsetPhasesOf(unsigned first, unsigned last, float const *phase, double offset,
-                                               float *out)
+RFC_WIDE_VECTOR_CLONES BlockExtremes offsetPhasesOf(unsigned first, unsigned last, float const *phase,
+                                                    double offset, float *out)
 {
     if (out == nullptr)
         return extremesOver(first, last, [phase](Index i) { return static_cast<double>(phase[i]); });
@@ -165,14 +163,14 @@ RFC_WIDE_VECTOR_CLONES void phasesOf(unsigned n, std::complex<float> const *z, f
     // the odd series of atan(u), which is then accurate to about 1e-16; the octant and the
     // signs are restored last. All in double, so the float result is atan2's but for rare ties.
     constexpr double pi = 3.141592653589793;
-    constexpr double t1 = 0.19891236737965800691;  // tan(pi / 16)
-    constexpr double t2 = 0.41421356237309504880;  // tan(2 pi / 16)
-    constexpr double t3 = 0.66817863791929891999;  // tan(3 pi / 16)
-    constexpr double t4 = 1.0;                     // tan(4 pi / 16)
-    constexpr double b1 = 0.09849140335716425;     // tan(pi / 32)
-    constexpr double b2 = 0.30334668360734239;     // tan(3 pi / 32)
-    constexpr double b3 = 0.53451113595079158;     // tan(5 pi / 32)
-    constexpr double b4 = 0.82067879082866024;     // tan(7 pi / 32)
+    constexpr double t1 = 0.19891236737965800691; // tan(pi / 16)
+    constexpr double t2 = 0.41421356237309504880; // tan(2 pi / 16)
+    constexpr double t3 = 0.66817863791929891999; // tan(3 pi / 16)
+    constexpr double t4 = 1.0;                    // tan(4 pi / 16)
+    constexpr double b1 = 0.09849140335716425;    // tan(pi / 32)
+    constexpr double b2 = 0.30334668360734239;    // tan(3 pi / 32)
+    constexpr double b3 = 0.53451113595079158;    // tan(5 pi / 32)
+    constexpr double b4 = 0.82067879082866024;    // tan(7 pi / 32)
     // In chunks: the parts are widened to double first, so that the main loop has one type.
     constexpr unsigned chunk = 256;
     double xs[chunk];
@@ -209,7 +207,8 @@ RFC_WIDE_VECTOR_CLONES void phasesOf(unsigned n, std::complex<float> const *z, f
                 u + u * u2 *
                         (-1.0 / 3.0 +
                          u2 * (1.0 / 5.0 +
-                               u2 * (-1.0 / 7.0 + u2 * (1.0 / 9.0 + u2 * (-1.0 / 11.0 + u2 * (1.0 / 13.0 - u2 / 15.0))))));
+                               u2 * (-1.0 / 7.0 +
+                                     u2 * (1.0 / 9.0 + u2 * (-1.0 / 11.0 + u2 * (1.0 / 13.0 - u2 / 15.0))))));
             double r = c + series;
             r = ay > ax ? pi / 2.0 - r : r;
             r = std::copysign(1.0, x) < 0.0 ? pi - r : r; // also for x = -0
@@ -295,8 +294,7 @@ void Demodulator::postprocess()
     _pmDone = false;
 }
 
-template <class Fill>
-void Demodulator::load(unsigned n, Fill fill)
+template <class Fill> void Demodulator::load(unsigned n, Fill fill)
 {
     if (!isOk() || n < 2)
         return;
@@ -318,9 +316,7 @@ void Demodulator::load(unsigned n, Fill fill)
 
 void Demodulator::process(unsigned n, float const *x)
 {
-    load(n, [this, x] {
-        mixAndFilter(x);
-    });
+    load(n, [this, x] { mixAndFilter(x); });
 }
 
 void Demodulator::setIQ(unsigned n, std::complex<float> const *z)
@@ -337,7 +333,8 @@ namespace {
 // below the float rounding of the result. Mixed sample by sample inside the filter's loop, the
 // samples go to memory once.
 template <class Filter>
-RFC_CLONE_INLINE void mixAndFilterWith(Filter filter, unsigned n, float const *x, double phase, double w, float *out)
+RFC_CLONE_INLINE void mixAndFilterWith(Filter filter, unsigned n, float const *x, double phase, double w,
+                                       float *out)
 {
     const double cw = std::cos(w);
     const double sw = std::sin(w);
@@ -361,21 +358,21 @@ RFC_CLONE_INLINE void mixAndFilterWith(Filter filter, unsigned n, float const *x
 
 using DemodulationFilter = ButterworthLPF<TwoChannels, 9>;
 
-void mixAndFilterNarrow(DemodulationFilter &filter, unsigned n, float const *x, double phase, double w, float *out)
+void mixAndFilterNarrow(DemodulationFilter &filter, unsigned n, float const *x, double phase, double w,
+                        float *out)
 {
-    mixAndFilterWith([&filter](unsigned m, auto &mix, float *o) { filter.processInterleavedFrom(m, mix, o); }, n, x,
-                     phase, w, out);
+    mixAndFilterWith([&filter](unsigned m, auto &mix, float *o) { filter.processInterleavedFrom(m, mix, o); },
+                     n, x, phase, w, out);
 }
 
 // The filter's sections as the lanes of 256-bit vectors: the same results, faster.
-RFC_TARGET_AVX2 void mixAndFilterWide(DemodulationFilter &filter, unsigned n, float const *x, double phase, double w,
-                                      float *out)
+RFC_TARGET_AVX2 void mixAndFilterWide(DemodulationFilter &filter, unsigned n, float const *x, double phase,
+                                      double w, float *out)
 {
 #if defined(__GNUC__)
     mixAndFilterWith(
-        [&filter](unsigned m, auto &mix, float *o) __attribute__((always_inline)) {
-            filter.processInterleavedWideFrom(m, mix, o);
-        },
+        [&filter](unsigned m, auto &mix, float *o)
+            __attribute__((always_inline)) { filter.processInterleavedWideFrom(m, mix, o); },
         n, x, phase, w, out);
 #else
     mixAndFilterNarrow(filter, n, x, phase, w, out);
@@ -460,7 +457,8 @@ void Demodulator::calcFM()
 {
     if (_count > 2) {
         const unsigned start = std::max(1u, std::min(_count - 1, _fmStats.skipCount()));
-        takeExtremes(_fmStats, frequenciesOf(start, _count - 1, _iq.data(), fmScale(), nullptr), _count - 1 - start);
+        takeExtremes(_fmStats, frequenciesOf(start, _count - 1, _iq.data(), fmScale(), nullptr),
+                     _count - 1 - start);
         if (start > 1)
             _fmStats.skip(start);
     }

@@ -58,12 +58,10 @@ public:
     // Waveform of the current block; false when the whole block lies within the filter's
     // settling samples. Of a block that ends the settling only the samples from
     // waveformStart() on are valid.
-    template <ModulationType type>
-    bool getResult(float *out);
+    template <ModulationType type> bool getResult(float *out);
     // First valid sample of the waveform the last getResult wrote.
     unsigned waveformStart() const { return _waveformStart; }
-    template <ModulationType type>
-    double getModulationDepth() const;
+    template <ModulationType type> double getModulationDepth() const;
 
     // AM index in percent, from the measurement's envelope range.
     double getAMindex() const;
@@ -83,7 +81,8 @@ public:
     // Bytes of the block buffers held.
     std::size_t storageBytes() const
     {
-        return _iq.capacity() * sizeof(std::complex<float>) + (_phases.capacity() + _unwrapped.capacity()) * sizeof(float);
+        return _iq.capacity() * sizeof(std::complex<float>) +
+               (_phases.capacity() + _unwrapped.capacity()) * sizeof(float);
     }
     bool hasData() const;
 
@@ -106,8 +105,7 @@ private:
     void postprocess();
     // Takes a block of n samples into the buffer by fill(), between preprocess and postprocess;
     // a failure clears the demodulator.
-    template <class Fill>
-    void load(unsigned n, Fill fill);
+    template <class Fill> void load(unsigned n, Fill fill);
     // Mixes real IF samples down by the carrier and low-pass filters them into the buffer.
     void mixAndFilter(float const *x);
 
@@ -155,33 +153,27 @@ private:
     PhaseUnit _phaseUnit = PhaseUnit(0);
 };
 
-template <>
-inline bool Demodulator::getResult<ModulationType::AM>(float *out)
+template <> inline bool Demodulator::getResult<ModulationType::AM>(float *out)
 {
     return getAM(out);
 }
-template <>
-inline bool Demodulator::getResult<ModulationType::FM>(float *out)
+template <> inline bool Demodulator::getResult<ModulationType::FM>(float *out)
 {
     return getFM(out);
 }
-template <>
-inline bool Demodulator::getResult<ModulationType::PM>(float *out)
+template <> inline bool Demodulator::getResult<ModulationType::PM>(float *out)
 {
     return getPM(out);
 }
-template <>
-inline double Demodulator::getModulationDepth<ModulationType::AM>() const
+template <> inline double Demodulator::getModulationDepth<ModulationType::AM>() const
 {
     return getAMindex();
 }
-template <>
-inline double Demodulator::getModulationDepth<ModulationType::FM>() const
+template <> inline double Demodulator::getModulationDepth<ModulationType::FM>() const
 {
     return getFrequencyDeviation();
 }
-template <>
-inline double Demodulator::getModulationDepth<ModulationType::PM>() const
+template <> inline double Demodulator::getModulationDepth<ModulationType::PM>() const
 {
     return getPhaseDeviation();
 }

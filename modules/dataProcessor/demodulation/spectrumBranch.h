@@ -13,9 +13,9 @@
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
+#include "messages.h"
 #include "options.h"
 #include "settingState.h"
-#include "messages.h"
 
 namespace signalAnalyzer {
 
@@ -47,7 +47,7 @@ public:
 };
 
 // Makes the branch of one input kind for a channel group; the input type is already set on it.
-using SpectrumBranchFactory =
-    std::function<std::unique_ptr<SpectrumBranch>(SpectrumBranch::InputType, std::vector<int> channels, Logger &)>;
+using SpectrumBranchFactory = std::function<std::unique_ptr<SpectrumBranch>(
+    SpectrumBranch::InputType, std::vector<int> channels, Logger &)>;
 
 } // namespace signalAnalyzer

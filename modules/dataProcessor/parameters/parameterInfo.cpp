@@ -5,18 +5,16 @@
 #include <utility>
 
 #include "exceptions.h"
-#include "options.h"
 #include "mathHelpers.h"
+#include "options.h"
 
 namespace signalAnalyzer {
 
 // ---- ParameterInfoBase ----
 
-ParameterInfoBase::ParameterInfoBase(std::string uniqueId, std::string name,
-                                     std::string description, std::string scale)
-    : m_uniqueId(std::move(uniqueId)),
-      m_name(std::move(name)),
-      m_description(std::move(description)),
+ParameterInfoBase::ParameterInfoBase(std::string uniqueId, std::string name, std::string description,
+                                     std::string scale)
+    : m_uniqueId(std::move(uniqueId)), m_name(std::move(name)), m_description(std::move(description)),
       m_scale(std::move(scale))
 {
 }
@@ -28,20 +26,18 @@ ParameterInfo::ParameterInfo(std::string uniqueId)
     m_uniqueId = std::move(uniqueId);
 }
 
-ParameterInfo::ParameterInfo(ParamType type, std::string uniqueId, std::string description,
-                             std::string unitX, std::string unitY, double yMin, double yMax,
-                             unsigned maxQueueSize)
+ParameterInfo::ParameterInfo(ParamType type, std::string uniqueId, std::string description, std::string unitX,
+                             std::string unitY, double yMin, double yMax, unsigned maxQueueSize)
     : ParameterInfoBase(std::move(uniqueId), std::string(), std::move(description), std::string()),
       m_type(type)
 {
     init(std::move(unitX), std::move(unitY), yMin, yMax, maxQueueSize);
 }
 
-ParameterInfo::ParameterInfo(ParamType type, std::string uniqueId, std::string description,
-                             std::string unitX, std::string unitY, std::string scale,
-                             std::string name, double yMin, double yMax, unsigned maxQueueSize)
-    : ParameterInfoBase(std::move(uniqueId), std::move(name), std::move(description),
-                        std::move(scale)),
+ParameterInfo::ParameterInfo(ParamType type, std::string uniqueId, std::string description, std::string unitX,
+                             std::string unitY, std::string scale, std::string name, double yMin, double yMax,
+                             unsigned maxQueueSize)
+    : ParameterInfoBase(std::move(uniqueId), std::move(name), std::move(description), std::move(scale)),
       m_type(type)
 {
     init(std::move(unitX), std::move(unitY), yMin, yMax, maxQueueSize);
@@ -76,17 +72,17 @@ void ParameterInfo::init(std::string unitX, std::string unitY, double yMin, doub
 
 std::vector<std::string> ParameterInfo::availableHolds() const
 {
-    static const char* const withHolds[] = {"spectrum",  "spectrumIQ", "spectrumAM",
+    static const char *const withHolds[] = {"spectrum",   "spectrumIQ", "spectrumAM",
                                             "spectrumFM", "spectrumPM", "amplitude",
-                                            "frequency", "power",      "IQ_frequency"};
-    for (const char* name : withHolds) {
+                                            "frequency",  "power",      "IQ_frequency"};
+    for (const char *name : withHolds) {
         if (m_name == name)
             return StringConverter<HoldType>::names();
     }
     return {};
 }
 
-bool operator<(const ParameterInfo& a, const ParameterInfo& b)
+bool operator<(const ParameterInfo &a, const ParameterInfo &b)
 {
     // std::string compares as unsigned bytes: upper case before lower case.
     return a.uniqueId() < b.uniqueId();
@@ -100,15 +96,15 @@ const double pi = 3.141592653589793;
 
 struct ScaleRow
 {
-    const char* word;
-    const char* suffix;
-    const char* description;
-    const char* sParameterUnit;  // "" when the S-parameter row has no value unit
-    const char* receiverUnit;    // nullptr when receivers have no such row
+    const char *word;
+    const char *suffix;
+    const char *description;
+    const char *sParameterUnit; // "" when the S-parameter row has no value unit
+    const char *receiverUnit;   // nullptr when receivers have no such row
     double sParameterMin;
     double receiverMin;
     double yMax;
-    bool sParameterNameDerived;  // declared without a name; init derives it
+    bool sParameterNameDerived; // declared without a name; init derives it
 };
 
 // Index order matters: receivers take the first seven scales.
@@ -117,8 +113,8 @@ const ScaleRow scaleRows[] = {
     {"lin", "_lin", "lin scale magnitude", "", "V", 0.0, -1.0, 1.0, true},
     {"phase", "_phase", "phase", "degrees", "degrees", -180.0, -180.0, 180.0, true},
     {"phase plus", "_phase_plus", "unsigned phase", "degrees", "degrees", 0.0, 0.0, 360.0, false},
-    {"phase unwrapped", "_phase_unwrapped", "unwrapped phase", "degrees", "degrees", -9000.0,
-     -9000.0, 180.0, false},
+    {"phase unwrapped", "_phase_unwrapped", "unwrapped phase", "degrees", "degrees", -9000.0, -9000.0, 180.0,
+     false},
     {"real", "_re", "real", "", "V", -1.0, -1.0, 1.0, false},
     {"imaginary", "_im", "imaginary", "", "V", -1.0, -1.0, 1.0, false},
     {"SWR", "_SWR", "standing wave ratio", "", nullptr, 0.0, 0.0, 10.0, false},
@@ -184,9 +180,9 @@ _ParameterInfoCollection::_ParameterInfoCollection()
     };
 
     // Network analyser: every quantity in every scale it offers.
-    static const char* const sParameters[] = {"S11", "S12", "S21", "S22"};
-    for (const char* name : sParameters) {
-        for (const ScaleRow& scale : scaleRows) {
+    static const char *const sParameters[] = {"S11", "S12", "S21", "S22"};
+    for (const char *name : sParameters) {
+        for (const ScaleRow &scale : scaleRows) {
             const std::string id = std::string(name) + scale.suffix;
             naParameters.emplace(XY, id, std::string(name) + " " + scale.description, "Hz",
                                  scale.sParameterUnit, scale.word,
@@ -194,25 +190,24 @@ _ParameterInfoCollection::_ParameterInfoCollection()
                                  scale.sParameterMin, scale.yMax, analyzerQueueSize);
         }
     }
-    static const char* const receivers[][2] = {
+    static const char *const receivers[][2] = {
         {"A_1", "A(1)"}, {"B_1", "B(1)"}, {"RX1_1", "RX1(1)"}, {"RX2_1", "RX2(1)"},
         {"A_2", "A(2)"}, {"B_2", "B(2)"}, {"RX1_2", "RX1(2)"}, {"RX2_2", "RX2(2)"},
     };
-    for (const auto& receiver : receivers) {
-        for (const ScaleRow& scale : scaleRows) {
+    for (const auto &receiver : receivers) {
+        for (const ScaleRow &scale : scaleRows) {
             if (!scale.receiverUnit)
                 continue;
             naParameters.emplace(XY, std::string(receiver[0]) + scale.suffix,
-                                 std::string(receiver[1]) + " " + scale.description, "Hz",
-                                 scale.receiverUnit, scale.word, receiver[1], scale.receiverMin,
-                                 scale.yMax, analyzerQueueSize);
+                                 std::string(receiver[1]) + " " + scale.description, "Hz", scale.receiverUnit,
+                                 scale.word, receiver[1], scale.receiverMin, scale.yMax, analyzerQueueSize);
         }
     }
 }
 
 // ---- ParameterConstants ----
 
-const _ParameterInfoCollection& ParameterConstants::constants()
+const _ParameterInfoCollection &ParameterConstants::constants()
 {
     static const _ParameterInfoCollection collection;
     return collection;
@@ -220,23 +215,23 @@ const _ParameterInfoCollection& ParameterConstants::constants()
 
 std::vector<std::string> ParameterConstants::availableIds(std::vector<InstrumentType> types)
 {
-    const auto& c = constants();
+    const auto &c = constants();
     std::vector<std::string> ids;
     ids.reserve(c.saParameters.size() + c.naParameters.size());
-    for (const auto& row : c.saParameters)
+    for (const auto &row : c.saParameters)
         ids.push_back(row.uniqueId());
-    const bool networkAnalyzer = std::any_of(types.begin(), types.end(),
-                                             [](InstrumentType t) { return t == 2 || t == 3; });
+    const bool networkAnalyzer =
+        std::any_of(types.begin(), types.end(), [](InstrumentType t) { return t == 2 || t == 3; });
     if (networkAnalyzer) {
-        for (const auto& row : c.naParameters)
+        for (const auto &row : c.naParameters)
             ids.push_back(row.uniqueId());
     }
     return ids;
 }
 
-const ParameterInfo* ParameterConstants::find(const std::string& uniqueId)
+const ParameterInfo *ParameterConstants::find(const std::string &uniqueId)
 {
-    const auto& c = constants();
+    const auto &c = constants();
     const ParameterInfo key(uniqueId);
     auto it = c.saParameters.find(key);
     if (it != c.saParameters.end())
@@ -247,9 +242,9 @@ const ParameterInfo* ParameterConstants::find(const std::string& uniqueId)
     return nullptr;
 }
 
-std::string ParameterConstants::findScale(const std::string& uniqueId)
+std::string ParameterConstants::findScale(const std::string &uniqueId)
 {
-    const ParameterInfo* row = find(uniqueId);
+    const ParameterInfo *row = find(uniqueId);
     if (!row)
         throw InvParameterException(uniqueId);
     return row->scale();
@@ -257,8 +252,7 @@ std::string ParameterConstants::findScale(const std::string& uniqueId)
 
 // ---- Hold names ----
 
-std::vector<std::string> StringConverter<HoldType>::_names = {"Sample", "MinHold", "MaxHold",
-                                                               "AvgHold"};
+std::vector<std::string> StringConverter<HoldType>::_names = {"Sample", "MinHold", "MaxHold", "AvgHold"};
 
 std::string StringConverter<HoldType>::toString(HoldType value)
 {
@@ -266,7 +260,7 @@ std::string StringConverter<HoldType>::toString(HoldType value)
     return _names.at(static_cast<std::size_t>(static_cast<int>(value)));
 }
 
-HoldType StringConverter<HoldType>::fromString(const std::string& name)
+HoldType StringConverter<HoldType>::fromString(const std::string &name)
 {
     const auto it = std::find(_names.begin(), _names.end(), name);
     if (it == _names.end())
@@ -281,8 +275,8 @@ namespace {
 // Replaces the value unit (position 1 of two or more units, else position 0)
 // and, only for rows with an abscissa unit, converts both bounds.
 template <typename Convert>
-void replaceUnit(const char* unit, Convert convert, std::vector<std::string>& units, double& yMin,
-                 double& yMax)
+void replaceUnit(const char *unit, Convert convert, std::vector<std::string> &units, double &yMin,
+                 double &yMax)
 {
     if (units.size() >= 2) {
         units[1] = unit;
@@ -295,39 +289,43 @@ void replaceUnit(const char* unit, Convert convert, std::vector<std::string>& un
 
 } // namespace
 
-ParameterInfo ConvertParameterInfo::convertDBm2V(const ParameterInfo& info)
+ParameterInfo ConvertParameterInfo::convertDBm2V(const ParameterInfo &info)
 {
     ParameterInfo result = info;
-    replaceUnit("V", [](double p) { return UnitsConverter::dbm2volt(p); }, result.m_units,
-                result.m_yMin, result.m_yMax);
+    replaceUnit(
+        "V", [](double p) { return UnitsConverter::dbm2volt(p); }, result.m_units, result.m_yMin,
+        result.m_yMax);
     return result;
 }
 
-ParameterInfo ConvertParameterInfo::convertDBm2W(const ParameterInfo& info)
+ParameterInfo ConvertParameterInfo::convertDBm2W(const ParameterInfo &info)
 {
     ParameterInfo result = info;
-    replaceUnit("W", [](double p) { return UnitsConverter::dbm2watt(p); }, result.m_units,
-                result.m_yMin, result.m_yMax);
+    replaceUnit(
+        "W", [](double p) { return UnitsConverter::dbm2watt(p); }, result.m_units, result.m_yMin,
+        result.m_yMax);
     return result;
 }
 
-ParameterInfo ConvertParameterInfo::convertRad360(const ParameterInfo& info)
+ParameterInfo ConvertParameterInfo::convertRad360(const ParameterInfo &info)
 {
     ParameterInfo result = info;
-    replaceUnit("degree", [](double x) { return UnitsConverter::radian2degree(x); },
-                result.m_units, result.m_yMin, result.m_yMax);
+    replaceUnit(
+        "degree", [](double x) { return UnitsConverter::radian2degree(x); }, result.m_units, result.m_yMin,
+        result.m_yMax);
     return result;
 }
 
-ParameterInfo ConvertParameterInfo::convertRad180(const ParameterInfo& info)
+ParameterInfo ConvertParameterInfo::convertRad180(const ParameterInfo &info)
 {
     ParameterInfo result = info;
-    replaceUnit("degree", [](double x) { return UnitsConverter::radian2degree180(x); },
-                result.m_units, result.m_yMin, result.m_yMax);
+    replaceUnit(
+        "degree", [](double x) { return UnitsConverter::radian2degree180(x); }, result.m_units, result.m_yMin,
+        result.m_yMax);
     return result;
 }
 
-ParameterInfo ConvertParameterInfo::convert(int powerUnit, int phaseUnit, const ParameterInfo& info)
+ParameterInfo ConvertParameterInfo::convert(int powerUnit, int phaseUnit, const ParameterInfo &info)
 {
     const std::string unit = info.unitY();
     if (unit == "dBm") {
@@ -347,7 +345,7 @@ ParameterInfo ConvertParameterInfo::convert(int powerUnit, int phaseUnit, const 
     return info;
 }
 
-ParameterInfo ConvertParameterInfo::convert(const Options& options, const ParameterInfo& info)
+ParameterInfo ConvertParameterInfo::convert(const Options &options, const ParameterInfo &info)
 {
     return convert(static_cast<int>(options.powerUnit), static_cast<int>(options.phaseUnit), info);
 }

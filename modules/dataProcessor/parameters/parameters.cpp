@@ -10,13 +10,13 @@ namespace signalAnalyzer {
 
 // ---- ParameterBase ----
 
-ParameterBase::ParameterBase(ParameterBase&& other) noexcept
+ParameterBase::ParameterBase(ParameterBase &&other) noexcept
     : m_x0(other.m_x0), m_sample(other.m_sample), m_channels(std::move(other.m_channels))
 {
     other.m_channels.clear();
 }
 
-ParameterBase& ParameterBase::operator=(ParameterBase&& other) noexcept
+ParameterBase &ParameterBase::operator=(ParameterBase &&other) noexcept
 {
     if (this != &other) {
         m_x0 = other.m_x0;
@@ -27,14 +27,14 @@ ParameterBase& ParameterBase::operator=(ParameterBase&& other) noexcept
     return *this;
 }
 
-void ParameterBase::assign(const ParameterBase& other)
+void ParameterBase::assign(const ParameterBase &other)
 {
     *this = other;
 }
 
 // ---- ParameterBasePeriodic ----
 
-void ParameterBasePeriodic::assign(const ParameterBasePeriodic& other)
+void ParameterBasePeriodic::assign(const ParameterBasePeriodic &other)
 {
     ParameterBase::assign(other);
     m_dx = other.m_dx;
@@ -43,16 +43,16 @@ void ParameterBasePeriodic::assign(const ParameterBasePeriodic& other)
 
 // ---- ParameterY ----
 
-ParameterY::ParameterY(const ParameterBasePeriodic& head) : ParameterBasePeriodic(head) {}
+ParameterY::ParameterY(const ParameterBasePeriodic &head) : ParameterBasePeriodic(head) {}
 
-ParameterY::ParameterY(const ParameterY& other)
+ParameterY::ParameterY(const ParameterY &other)
     : ParameterBasePeriodic(other), m_lastScanBlock(other.m_lastScanBlock)
 {
     alloc();
     copySamplesFrom(other);
 }
 
-ParameterY& ParameterY::operator=(const ParameterY& other)
+ParameterY &ParameterY::operator=(const ParameterY &other)
 {
     if (this == &other)
         return *this;
@@ -66,18 +66,16 @@ ParameterY& ParameterY::operator=(const ParameterY& other)
 // The header is copied, not moved: the source keeps x0, dx, sample and channels.
 // Copying the channel list can only fail on an exhausted heap, which ends the
 // program here instead of making the move throwing.
-ParameterY::ParameterY(ParameterY&& other) noexcept
-    : ParameterBasePeriodic(static_cast<const ParameterBasePeriodic&>(other)),
-      m_buffer(other.m_buffer),
-      m_capacity(other.m_capacity),
-      m_lastScanBlock(other.m_lastScanBlock)
+ParameterY::ParameterY(ParameterY &&other) noexcept
+    : ParameterBasePeriodic(static_cast<const ParameterBasePeriodic &>(other)), m_buffer(other.m_buffer),
+      m_capacity(other.m_capacity), m_lastScanBlock(other.m_lastScanBlock)
 {
     other.m_buffer = nullptr;
     other.m_capacity = 0;
     other.m_size = 0;
 }
 
-ParameterY& ParameterY::operator=(ParameterY&& other) noexcept
+ParameterY &ParameterY::operator=(ParameterY &&other) noexcept
 {
     if (this == &other)
         return *this;
@@ -124,7 +122,7 @@ void ParameterY::alloc()
     }
     // The sample blocks' storage: a spectrum of a long record comes back at its size every
     // sweep, and a released one is taken again without faulting its pages in afresh.
-    m_buffer = static_cast<float*>(fft_alloc(static_cast<std::size_t>(m_size) * sizeof(float)));
+    m_buffer = static_cast<float *>(fft_alloc(static_cast<std::size_t>(m_size) * sizeof(float)));
     if (!m_buffer) {
         m_size = 0;
         throw std::bad_alloc();
@@ -149,7 +147,7 @@ void ParameterY::setSize(unsigned n)
         m_size = n;
 }
 
-void ParameterY::copySamplesFrom(const ParameterY& other)
+void ParameterY::copySamplesFrom(const ParameterY &other)
 {
     // A header-only source (size set, nothing allocated yet) has no samples
     // to copy; never read beyond what the source owns.

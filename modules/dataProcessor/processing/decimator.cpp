@@ -12,7 +12,7 @@ namespace {
 // first. Positions are those of the first minimum and the last maximum; when
 // they coincide the maximum goes first. Written without branches: with noisy
 // data the comparisons are unpredictable.
-inline float* writeMinMax(const float* p, unsigned len, float* out)
+inline float *writeMinMax(const float *p, unsigned len, float *out)
 {
     float mn = p[0];
     float mx = p[0];
@@ -45,7 +45,7 @@ typedef float Floats8 __attribute__((vector_size(32)));
 typedef int Ints8 __attribute__((vector_size(32)));
 constexpr unsigned laneGroupsFrom = 256;
 
-RFC_VECTOR_CLONES float* writeMinMaxLanes(const float* p, unsigned len, float* out)
+RFC_VECTOR_CLONES float *writeMinMaxLanes(const float *p, unsigned len, float *out)
 {
     Floats8 lo;
     __builtin_memcpy(&lo, p, sizeof lo);
@@ -94,15 +94,14 @@ RFC_VECTOR_CLONES float* writeMinMaxLanes(const float* p, unsigned len, float* o
 
 // The whole groups of one fixed length: small factors are common (mild
 // reductions) and a fixed length lets the compiler unroll the group.
-template <unsigned Len>
-float* writeGroups(const float* p, unsigned groups, float* out)
+template <unsigned Len> float *writeGroups(const float *p, unsigned groups, float *out)
 {
     for (unsigned g = 0; g < groups; ++g, p += Len)
         out = writeMinMax(p, Len, out);
     return out;
 }
 
-float* writeGroups(const float* p, unsigned groups, unsigned len, float* out)
+float *writeGroups(const float *p, unsigned groups, unsigned len, float *out)
 {
     switch (len) {
     case 4:
@@ -113,14 +112,14 @@ float* writeGroups(const float* p, unsigned groups, unsigned len, float* out)
         return writeGroups<8>(p, groups, out);
     default:
         for (unsigned g = 0; g < groups; ++g, p += len) {
-            float* next = len >= laneGroupsFrom && len % 8 == 0 ? writeMinMaxLanes(p, len, out) : nullptr;
+            float *next = len >= laneGroupsFrom && len % 8 == 0 ? writeMinMaxLanes(p, len, out) : nullptr;
             out = next ? next : writeMinMax(p, len, out);
         }
         return out;
     }
 }
 
-inline float maxOf(const float* p, unsigned len)
+inline float maxOf(const float *p, unsigned len)
 {
     float mx = p[0];
     for (unsigned i = 1; i < len; ++i)
@@ -151,12 +150,12 @@ void Decimator::setBlockSizeIn(unsigned n)
     _factor = signalAnalyzer::decimationFactor(_blockSizeIn, _blockSizeOut);
 }
 
-void Decimator::decimate(const float* input, unsigned n, unsigned factor, float* output, unsigned m) const
+void Decimator::decimate(const float *input, unsigned n, unsigned factor, float *output, unsigned m) const
 {
     if (n == 0 || m == 0 || !input || !output)
         return;
-    float* out = output;
-    float* const end = output + m;
+    float *out = output;
+    float *const end = output + m;
     unsigned pos = 0;
 
     if (factor <= 1) {
@@ -167,9 +166,9 @@ void Decimator::decimate(const float* input, unsigned n, unsigned factor, float*
     } else {
         // Whole groups while two places are left (64-bit: 2 * factor may not fit).
         const std::uint64_t group = 2ull * factor;
-        const unsigned groups = group > n ? 0u
-                                          : std::min(static_cast<unsigned>(n / group),
-                                                     static_cast<unsigned>((end - out) / 2));
+        const unsigned groups =
+            group > n ? 0u
+                      : std::min(static_cast<unsigned>(n / group), static_cast<unsigned>((end - out) / 2));
         if (groups > 0) {
             out = writeGroups(input, groups, static_cast<unsigned>(group), out);
             pos = static_cast<unsigned>(groups * group);

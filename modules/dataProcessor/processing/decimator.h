@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "parameters.h"
 #include "mathHelpers.h"
+#include "parameters.h"
 
 namespace signalAnalyzer {
 
@@ -32,14 +32,13 @@ public:
     // give (min, max) in their order of occurrence; a remainder gives its
     // maximum (one place left) or its min and max; places still left repeat the
     // last value written. factor <= 1 copies. Never writes more than m points.
-    void decimate(const float* input, unsigned n, unsigned factor, float* output, unsigned m) const;
+    void decimate(const float *input, unsigned n, unsigned factor, float *output, unsigned m) const;
 
     // A whole block with the current factor; the result takes the source head,
     // its step multiplied by the factor.
-    template <typename Block>
-    ParameterY decimate(const Block& block) const
+    template <typename Block> ParameterY decimate(const Block &block) const
     {
-        ParameterY result(static_cast<const ParameterBasePeriodic&>(block));
+        ParameterY result(static_cast<const ParameterBasePeriodic &>(block));
         const unsigned n = block.size();
         if (_factor > 1) {
             const unsigned m = ceilDiv(n, _factor);
@@ -58,8 +57,7 @@ public:
     // The window [t0, t1] of a block (in the unit of its x axis), decimated with
     // the current factor. The window is clamped to the block; x0 of the result
     // is the clamped start.
-    template <typename Block>
-    ParameterY decimate(const Block& block, double t0, double t1) const
+    template <typename Block> ParameterY decimate(const Block &block, double t0, double t1) const
     {
         const double x0 = block.x0();
         const double dx = block.dx();
@@ -80,8 +78,8 @@ public:
         if (n > static_cast<std::int64_t>(size) - offset)
             n = static_cast<std::int64_t>(size) - offset;
 
-        ParameterY result(static_cast<const ParameterBasePeriodic&>(block));
-        const float* from = block.buffer() + offset;
+        ParameterY result(static_cast<const ParameterBasePeriodic &>(block));
+        const float *from = block.buffer() + offset;
         const unsigned count = static_cast<unsigned>(n < 0 ? 0 : n);
         if (count > 1 && _factor > 1) {
             const unsigned m = ceilDiv(count, _factor);

@@ -5,8 +5,8 @@
 // multiply-add, so the same roundings). Not under sanitizers: their run-time starts after the
 // ifunc resolvers run.
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) \
-    && !defined(__SANITIZE_ADDRESS__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&      \
+    !defined(__SANITIZE_ADDRESS__)
 #define RFC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 // RFC_WIDE_VECTOR_CLONES adds an AVX-512 clone (twice the lanes and registers) for the heaviest
 // per-bin kernels. AVX-512 brings fused multiply-add: the source file must be compiled with

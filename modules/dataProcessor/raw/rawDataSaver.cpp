@@ -16,7 +16,9 @@ namespace {
 
 bool nameIsFree(const std::string &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
 
@@ -193,8 +195,7 @@ bool DataSaver::writeBytes(const std::string &bytes)
     return false;
 }
 
-template <typename T>
-void DataSaver::save(unsigned n, T const *values)
+template <typename T> void DataSaver::save(unsigned n, T const *values)
 {
     if (!_enabled || _dataFd < 0)
         return;
@@ -209,8 +210,7 @@ void DataSaver::save(unsigned n, T const *values)
         fail(RawCapture::Problem::WriteFailed, errno);
 }
 
-template <typename T>
-void DataSaver::saveText(Range<T const> values)
+template <typename T> void DataSaver::saveText(Range<T const> values)
 {
     if (!_enabled || _dataFd < 0)
         return;

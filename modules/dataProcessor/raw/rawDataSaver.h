@@ -71,11 +71,9 @@ public:
 
     // While a capture is open: appends n values (raw bytes in the binary layout, lines in the
     // text layout). A failed write ends the capture without files.
-    template <typename T>
-    void save(unsigned n, T const *values);
+    template <typename T> void save(unsigned n, T const *values);
     // While a capture is open: appends one line per value.
-    template <typename T>
-    void saveText(Range<T const> values);
+    template <typename T> void saveText(Range<T const> values);
 
     // What became of the last capture, once: set when it was stored or given up.
     std::optional<RawCapture> takeOutcome();

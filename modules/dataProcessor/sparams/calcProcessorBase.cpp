@@ -4,14 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "parameterInfo.h"
 #include "exceptions.h"
+#include "parameterInfo.h"
 
 namespace signalAnalyzer {
 
 const std::vector<std::string> &CalcProcessorBase::receiverNames()
 {
-    static const std::vector<std::string> names = {"S11",    "S12",    "S21", "S22",  "A(1)",   "B(1)",
+    static const std::vector<std::string> names = {"S11",    "S12",    "S21",  "S22",  "A(1)",   "B(1)",
                                                    "RX1(1)", "RX2(1)", "A(2)", "B(2)", "RX1(2)", "RX2(2)"};
     return names;
 }

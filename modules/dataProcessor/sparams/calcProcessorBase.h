@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "parameters.h"
 #include "dataProcessor/sparams/calcProcessorInterface.h"
+#include "parameters.h"
 
 namespace signalAnalyzer {
 
@@ -32,11 +32,7 @@ public:
     bool isSparameter() const { return _receiver <= 4; }
     int receiver() const { return _receiver; }
 
-    template <typename... Args>
-    void writeLog(const Args &...args) const
-    {
-        _logger.log(args...);
-    }
+    template <typename... Args> void writeLog(const Args &...args) const { _logger.log(args...); }
 
 protected:
     enum class TestOrder { AcceptanceFirst, FitFirst };
@@ -54,8 +50,7 @@ protected:
         return reinterpret_cast<const std::complex<float> *>(block.buffer());
     }
     // Fills point i with (frequency of grid point start + i, y(i)) and posts the result.
-    template <typename ValueOf>
-    bool post(const MeasResult &block, ValueOf y)
+    template <typename ValueOf> bool post(const MeasResult &block, ValueOf y)
     {
         const long start = startIndex(block);
         const unsigned n = block.size();

@@ -5,11 +5,11 @@
 
 #include <vector>
 
+#include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
 #include "instruments/measResult.h"
-#include "settingState.h"
 #include "messages.h"
-#include "dataProcessor/subscription/subscriptionOrderImpl.h"
+#include "settingState.h"
 
 namespace signalAnalyzer {
 

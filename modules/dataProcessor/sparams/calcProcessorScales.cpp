@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "parameterInfo.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "exceptions.h"
+#include "parameterInfo.h"
 
 namespace signalAnalyzer {
 
@@ -25,11 +25,15 @@ bool hasScale(const std::string &name, const char *word)
 
 // ---- log ----
 
-bool CalcProcessorSlog::canProcess(const std::string &name) { return hasScale(name, scaleWord); }
+bool CalcProcessorSlog::canProcess(const std::string &name)
+{
+    return hasScale(name, scaleWord);
+}
 
 CalcProcessorSlog::CalcProcessorSlog(const SubscriptionOrder::impl &order, Logger &logger)
     : CalcProcessorBase(order, logger)
-{}
+{
+}
 
 bool CalcProcessorSlog::process(const MeasResult &block)
 {
@@ -43,11 +47,15 @@ bool CalcProcessorSlog::process(const MeasResult &block)
 
 // ---- lin ----
 
-bool CalcProcessorSlin::canProcess(const std::string &name) { return hasScale(name, scaleWord); }
+bool CalcProcessorSlin::canProcess(const std::string &name)
+{
+    return hasScale(name, scaleWord);
+}
 
 CalcProcessorSlin::CalcProcessorSlin(const SubscriptionOrder::impl &order, Logger &logger)
     : CalcProcessorBase(order, logger)
-{}
+{
+}
 
 bool CalcProcessorSlin::process(const MeasResult &block)
 {
@@ -59,11 +67,15 @@ bool CalcProcessorSlin::process(const MeasResult &block)
 
 // ---- phase ----
 
-bool CalcProcessorSphase::canProcess(const std::string &name) { return hasScale(name, scaleWord); }
+bool CalcProcessorSphase::canProcess(const std::string &name)
+{
+    return hasScale(name, scaleWord);
+}
 
 CalcProcessorSphase::CalcProcessorSphase(const SubscriptionOrder::impl &order, Logger &logger)
     : CalcProcessorBase(order, logger)
-{}
+{
+}
 
 bool CalcProcessorSphase::process(const MeasResult &block)
 {
@@ -75,11 +87,15 @@ bool CalcProcessorSphase::process(const MeasResult &block)
 
 // ---- phase plus ----
 
-bool CalcProcessorSphasePlus::canProcess(const std::string &name) { return hasScale(name, scaleWord); }
+bool CalcProcessorSphasePlus::canProcess(const std::string &name)
+{
+    return hasScale(name, scaleWord);
+}
 
 CalcProcessorSphasePlus::CalcProcessorSphasePlus(const SubscriptionOrder::impl &order, Logger &logger)
     : CalcProcessorBase(order, logger)
-{}
+{
+}
 
 bool CalcProcessorSphasePlus::process(const MeasResult &block)
 {
@@ -94,7 +110,10 @@ bool CalcProcessorSphasePlus::process(const MeasResult &block)
 
 // ---- phase unwrapped ----
 
-bool CalcProcessorSphaseUnwrapped::canProcess(const std::string &name) { return hasScale(name, scaleWord); }
+bool CalcProcessorSphaseUnwrapped::canProcess(const std::string &name)
+{
+    return hasScale(name, scaleWord);
+}
 
 double SweepPhaseUnwrapper::unwrap(std::complex<float> z)
 {
@@ -117,7 +136,8 @@ double SweepPhaseUnwrapper::unwrap(std::complex<float> z)
 CalcProcessorSphaseUnwrapped::CalcProcessorSphaseUnwrapped(const SubscriptionOrder::impl &order,
                                                            Logger &logger)
     : CalcProcessorBase(order, logger)
-{}
+{
+}
 
 void CalcProcessorSphaseUnwrapped::reset()
 {
@@ -140,11 +160,15 @@ bool CalcProcessorSphaseUnwrapped::process(const MeasResult &block)
 
 // ---- real ----
 
-bool CalcProcessorSreal::canProcess(const std::string &name) { return hasScale(name, scaleWord); }
+bool CalcProcessorSreal::canProcess(const std::string &name)
+{
+    return hasScale(name, scaleWord);
+}
 
 CalcProcessorSreal::CalcProcessorSreal(const SubscriptionOrder::impl &order, Logger &logger)
     : CalcProcessorBase(order, logger)
-{}
+{
+}
 
 bool CalcProcessorSreal::process(const MeasResult &block)
 {
@@ -156,11 +180,15 @@ bool CalcProcessorSreal::process(const MeasResult &block)
 
 // ---- imaginary ----
 
-bool CalcProcessorSimaginary::canProcess(const std::string &name) { return hasScale(name, scaleWord); }
+bool CalcProcessorSimaginary::canProcess(const std::string &name)
+{
+    return hasScale(name, scaleWord);
+}
 
 CalcProcessorSimaginary::CalcProcessorSimaginary(const SubscriptionOrder::impl &order, Logger &logger)
     : CalcProcessorBase(order, logger)
-{}
+{
+}
 
 bool CalcProcessorSimaginary::process(const MeasResult &block)
 {
@@ -172,11 +200,15 @@ bool CalcProcessorSimaginary::process(const MeasResult &block)
 
 // ---- SWR ----
 
-bool CalcProcessorSWR::canProcess(const std::string &name) { return hasScale(name, scaleWord); }
+bool CalcProcessorSWR::canProcess(const std::string &name)
+{
+    return hasScale(name, scaleWord);
+}
 
 CalcProcessorSWR::CalcProcessorSWR(const SubscriptionOrder::impl &order, Logger &logger)
     : CalcProcessorBase(order, logger)
-{}
+{
+}
 
 void CalcProcessorSWR::reset()
 {
@@ -210,11 +242,15 @@ double calcDerivative(double scale, const std::complex<float> *s)
     return (phaseStep(s[-1], s[0]) + phaseStep(s[0], s[1])) * scale;
 }
 
-bool CalcProcessorGroupDelay::canProcess(const std::string &name) { return hasScale(name, scaleWord); }
+bool CalcProcessorGroupDelay::canProcess(const std::string &name)
+{
+    return hasScale(name, scaleWord);
+}
 
 CalcProcessorGroupDelay::CalcProcessorGroupDelay(const SubscriptionOrder::impl &order, Logger &logger)
     : CalcProcessorBase(order, logger)
-{}
+{
+}
 
 void CalcProcessorGroupDelay::reset()
 {
@@ -332,8 +368,8 @@ const Registrator registerSWR("SWR", createCalcProcessorSWR);
 
 } // namespace
 
-CalcProcessorInterface *createCalcProcessor(const std::string &scaleWord, const SubscriptionOrder::impl &order,
-                                            Logger &logger)
+CalcProcessorInterface *createCalcProcessor(const std::string &scaleWord,
+                                            const SubscriptionOrder::impl &order, Logger &logger)
 {
     return CalcProcessorFactory::instance().createObj(scaleWord, order, logger);
 }

@@ -159,7 +159,8 @@ CalcProcessorInterface *createCalcProcessorSlog(const SubscriptionOrder::impl &o
 CalcProcessorInterface *createCalcProcessorSlin(const SubscriptionOrder::impl &order, Logger &logger);
 CalcProcessorInterface *createCalcProcessorSphase(const SubscriptionOrder::impl &order, Logger &logger);
 CalcProcessorInterface *createCalcProcessorSphasePlus(const SubscriptionOrder::impl &order, Logger &logger);
-CalcProcessorInterface *createCalcProcessorSphaseUnwrapped(const SubscriptionOrder::impl &order, Logger &logger);
+CalcProcessorInterface *createCalcProcessorSphaseUnwrapped(const SubscriptionOrder::impl &order,
+                                                           Logger &logger);
 CalcProcessorInterface *createCalcProcessorSreal(const SubscriptionOrder::impl &order, Logger &logger);
 CalcProcessorInterface *createCalcProcessorSimaginary(const SubscriptionOrder::impl &order, Logger &logger);
 CalcProcessorInterface *createCalcProcessorSWR(const SubscriptionOrder::impl &order, Logger &logger);
@@ -168,8 +169,8 @@ CalcProcessorInterface *createCalcProcessorGroupDelay(const SubscriptionOrder::i
 // The scale processor for a catalogue scale word, or null when none serves the order's parameter.
 // Callers use this rather than the registry itself: it lives in the translation unit that holds
 // the registrations, so a static link always keeps them.
-CalcProcessorInterface *createCalcProcessor(const std::string &scaleWord, const SubscriptionOrder::impl &order,
-                                            Logger &logger);
+CalcProcessorInterface *createCalcProcessor(const std::string &scaleWord,
+                                            const SubscriptionOrder::impl &order, Logger &logger);
 
 } // namespace details
 } // namespace signalAnalyzer

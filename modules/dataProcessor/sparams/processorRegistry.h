@@ -12,8 +12,7 @@
 namespace signalAnalyzer {
 namespace details {
 
-template <typename Product, typename Key, typename Creator>
-class Factory
+template <typename Product, typename Key, typename Creator> class Factory
 {
 public:
     // One registry per template instance, built on first use, so static registrations work in
@@ -31,8 +30,7 @@ public:
 
     // Null for a name that is not registered; otherwise what the creator returns (its exceptions
     // pass to the caller). The caller owns the product.
-    template <typename... Args>
-    Product createObj(const Key &name, Args &&...args) const
+    template <typename... Args> Product createObj(const Key &name, Args &&...args) const
     {
         const auto it = _creators.find(name);
         if (it == _creators.end())
@@ -45,12 +43,10 @@ private:
     std::unordered_map<Key, Creator> _creators;
 };
 
-template <typename FactoryType>
-class TypeRegistrator
+template <typename FactoryType> class TypeRegistrator
 {
 public:
-    template <typename Creator>
-    TypeRegistrator(const std::string &name, Creator creator)
+    template <typename Creator> TypeRegistrator(const std::string &name, Creator creator)
     {
         FactoryType::instance().registerType(name, std::move(creator));
     }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
-#include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -22,7 +22,6 @@ namespace signalAnalyzer {
 
 namespace {
 
-
 // 10 log10 of a positive float to float precision, branch-free so that the compiler can
 // vectorize it over a spectrum: exponent plus the atanh series of the mantissa scaled into
 // [sqrt(1/2), sqrt(2)), with one division per value (the series' own coefficients are
@@ -33,7 +32,7 @@ inline float decibelsOfPositive(float x)
     const float y = std::max(x, FLT_MIN);
     std::uint32_t bits;
     std::memcpy(&bits, &y, sizeof bits);
-    const std::uint32_t high = (bits & 0x007fffffu) > 0x003504f3u;  // mantissa above sqrt(2)
+    const std::uint32_t high = (bits & 0x007fffffu) > 0x003504f3u; // mantissa above sqrt(2)
     const int e = static_cast<int>((bits >> 23) & 0xffu) - 127 + static_cast<int>(high);
     bits = (bits & 0x007fffffu) | ((0x7fu - high) << 23);
     float m;
@@ -41,7 +40,7 @@ inline float decibelsOfPositive(float x)
     const float t = (m - 1.0f) / (m + 1.0f);
     const float t2 = t * t;
     // ln m = 2 atanh t; 10 log10 x = (10 / ln 10) (e ln 2 + ln m).
-    constexpr float decibelsPerOctave = 3.0102999566398120f; // 10 log10(2)
+    constexpr float decibelsPerOctave = 3.0102999566398120f;     // 10 log10(2)
     constexpr float twiceDecibelsPerNeper = 8.6858896380650366f; // 20 / ln 10
     const float series =
         t * (1.0f + t2 * (1.0f / 3.0f + t2 * (1.0f / 5.0f + t2 * (1.0f / 7.0f + t2 * (1.0f / 9.0f)))));
@@ -80,14 +79,17 @@ struct MinRule
 struct AvgRule
 {
     static constexpr bool holds = true;
-    float operator()(float value, float held) const { return holdRules::avgHold(value, held, ParamHolder::averageWeight); }
+    float operator()(float value, float held) const
+    {
+        return holdRules::avgHold(value, held, ParamHolder::averageWeight);
+    }
 };
 
 // Power with its floor, the bins' calibration factors (when calibrated) and the hold rule of n
 // bins, into out (and the held values).
 template <bool calibrated, class Rule>
-RFC_CLONE_INLINE void powerOfBins(const std::complex<float> *in, unsigned n, float gain, float floor, const float *factors,
-                        float *held, float *out)
+RFC_CLONE_INLINE void powerOfBins(const std::complex<float> *in, unsigned n, float gain, float floor,
+                                  const float *factors, float *held, float *out)
 {
     const Rule rule;
     const float *f = reinterpret_cast<const float *>(in);
@@ -169,7 +171,7 @@ RFC_CLONE_INLINE unsigned firstEqual(const float *x, unsigned from, unsigned to,
 // the total and the largest value, and the conversion.
 template <bool calibrated, class Rule, bool decibels>
 RFC_CLONE_INLINE PowerPass powerPassOf(const std::complex<float> *in, unsigned n, float gain, float floor,
-                             const float *factors, float *held, float *out, float level)
+                                       const float *factors, float *held, float *out, float level)
 {
     constexpr unsigned run = 512;
     PowerPass result;
@@ -202,7 +204,8 @@ RFC_CLONE_INLINE PowerPass powerPassOf(const std::complex<float> *in, unsigned n
 
 template <bool calibrated, bool decibels>
 RFC_CLONE_INLINE PowerPass powerPassHeld(const std::complex<float> *in, unsigned n, float gain, float floor,
-                               const float *factors, HoldType hold, float *held, float *out, float level)
+                                         const float *factors, HoldType hold, float *held, float *out,
+                                         float level)
 {
     switch (hold) {
     case HoldType::MaxHold:
@@ -219,8 +222,8 @@ RFC_CLONE_INLINE PowerPass powerPassHeld(const std::complex<float> *in, unsigned
 // factors null: no calibration; held null: no hold; decibels: the result in dB above level
 // instead of power.
 RFC_WIDE_VECTOR_CLONES PowerPass powerPass(const std::complex<float> *in, unsigned n, float gain, float floor,
-                                      const float *factors, HoldType hold, float *held, float *out,
-                                      bool decibels, float level)
+                                           const float *factors, HoldType hold, float *held, float *out,
+                                           bool decibels, float level)
 {
     if (!held)
         hold = HoldType::Sample;
@@ -299,7 +302,8 @@ RFC_VECTOR_CLONES double sumAndLargest(const float *x, unsigned n, float &larges
 }
 
 // The windowed real and imaginary parts of n complex samples.
-RFC_VECTOR_CLONES void splitWindowed(const std::complex<float> *x, const float *w, unsigned n, float *a, float *b)
+RFC_VECTOR_CLONES void splitWindowed(const std::complex<float> *x, const float *w, unsigned n, float *a,
+                                     float *b)
 {
     const float *xf = reinterpret_cast<const float *>(x);
     for (unsigned i = 0; i < n; ++i) {
@@ -316,7 +320,7 @@ RFC_VECTOR_CLONES void combineHalves(const std::complex<float> *A, const std::co
     const unsigned h = n / 2;
     const float *af = reinterpret_cast<const float *>(A);
     const float *bf = reinterpret_cast<const float *>(B);
-    float *upper = reinterpret_cast<float *>(out + h);  // bins 0 .. h-1
+    float *upper = reinterpret_cast<float *>(out + h); // bins 0 .. h-1
     for (unsigned k = 0; k < h; ++k) {
         upper[2 * k] = af[2 * k] - bf[2 * k + 1];
         upper[2 * k + 1] = af[2 * k + 1] + bf[2 * k];
@@ -333,8 +337,8 @@ RFC_VECTOR_CLONES void combineHalves(const std::complex<float> *A, const std::co
 // The n weights of a window: the window applied to ones. The last weights made are kept while
 // a calculation uses them, so that the spectra of one demodulation processor (and channels
 // measured alike) compute them once; windows that are not plain functions are not shared.
-std::shared_ptr<const FFTWbuffer<float>> windowWeights(const std::function<void(unsigned int, float *)> &apply,
-                                                       unsigned n)
+std::shared_ptr<const FFTWbuffer<float>>
+windowWeights(const std::function<void(unsigned int, float *)> &apply, unsigned n)
 {
     using Function = void (*)(unsigned int, float *);
     const auto make = [&apply, n] {
@@ -373,8 +377,7 @@ std::shared_ptr<const FFTWbuffer<float>> windowWeights(const std::function<void(
 } // namespace
 
 FFTcalc::FFTcalc(Logger &logger)
-    : _logger(logger),
-      _applyWindow(&ScaledWindowInfo<float>::applyWindowHamming),
+    : _logger(logger), _applyWindow(&ScaledWindowInfo<float>::applyWindowHamming),
       _applyWindowComplex(&ScaledWindowInfo<std::complex<float>>::applyWindowHamming)
 {
 }
@@ -601,16 +604,14 @@ void FFTcalc::transformAsReal(const std::complex<float> *x, const float *w, unsi
     combineHalves(_halfI.get(), _halfQ.get(), n, _fftOut.get());
 }
 
-template <>
-void FFTcalc::setFFTscaleFactor<float>(double)
+template <> void FFTcalc::setFFTscaleFactor<float>(double)
 {
     // The calibration is applied bin by bin (updateBinCalibration), at each bin's frequency.
     _calibrateBlock = true;
     _spectrumParams->fftScale = 2.0;
 }
 
-template <>
-void FFTcalc::setFFTscaleFactor<std::complex<float>>(double)
+template <> void FFTcalc::setFFTscaleFactor<std::complex<float>>(double)
 {
     _calibrateBlock = false;
     // The baseband of a tone of amplitude A has magnitude A/2; its power is that of the
@@ -673,7 +674,8 @@ void FFTcalc::calcDecimationFactor()
     int i1 = _i1;
     const double rangePoints = std::trunc((p.range() - p.dF) / p.dF);
     if (p.scanStep == 0)
-        p.decimation = static_cast<int>(decimationFactor(truncClamped<unsigned>(rangePoints), p.displayBlockSize));
+        p.decimation =
+            static_cast<int>(decimationFactor(truncClamped<unsigned>(rangePoints), p.displayBlockSize));
     const long n = static_cast<long>(i1) - i0;
     if (p.scanSteps > 1 && n > 0) {
         const int d = p.decimation;
@@ -763,7 +765,8 @@ bool FFTcalc::dbmSpectrumInOnePass(const std::complex<float> *in, unsigned n, fl
         return false;
     const double gain = p.fftGain();
     const std::vector<float> &factors = p.binCalibration;
-    const bool calibrated = !factors.empty() && _i0 >= 0 && static_cast<std::size_t>(_i0) + n <= factors.size();
+    const bool calibrated =
+        !factors.empty() && _i0 >= 0 && static_cast<std::size_t>(_i0) + n <= factors.size();
     const float level = static_cast<float>(p.referenceDbm - p.coherentPowerGainDb);
     const PowerPass pass = powerPass(in, n, static_cast<float>(gain), static_cast<float>(gain * 1e-10),
                                      calibrated ? factors.data() + _i0 : nullptr, _holder.holdType(),
@@ -811,10 +814,12 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
     // after bin 0, in one pass while the held values match the slice; after a restart or a
     // change of length the hold takes the bins it has and is seeded afresh below.
     const std::vector<float> &factors = _spectrumParams->binCalibration;
-    const bool calibrated = !factors.empty() && _i0 >= 0 && static_cast<std::size_t>(_i0) + n <= factors.size();
+    const bool calibrated =
+        !factors.empty() && _i0 >= 0 && static_cast<std::size_t>(_i0) + n <= factors.size();
     const bool heldMatches = holding && _held.size() == n;
-    const PowerPass pass = powerPass(in, n, g, floor, calibrated ? factors.data() + _i0 : nullptr,
-                                     _holder.holdType(), heldMatches ? _held.data() : nullptr, out, false, 0.0f);
+    const PowerPass pass =
+        powerPass(in, n, g, floor, calibrated ? factors.data() + _i0 : nullptr, _holder.holdType(),
+                  heldMatches ? _held.data() : nullptr, out, false, 0.0f);
     float largest = pass.largest;
     p.blockPower = pass.total;
     unsigned largestAt = pass.at;
@@ -858,7 +863,7 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
         maxIndex = static_cast<int>(largestAt);
     }
     if (holding && _held.size() != n)
-        _held.assign(out, out + n);  // seeds the hold after a restart or a change of length
+        _held.assign(out, out + n); // seeds the hold after a restart or a change of length
     p.peakIndex = (carrierLine && secIndex >= 0) ? secIndex : maxIndex;
 }
 
@@ -978,7 +983,8 @@ void FFTcalc::calcPeaks(const float *P)
             continue;
         }
         if (m && checkExcurse(P, m))
-            p.peaks.emplace_back(spectrumIndex2frequency(static_cast<double>(m - P)), static_cast<double>(*m));
+            p.peaks.emplace_back(spectrumIndex2frequency(static_cast<double>(m - P)),
+                                 static_cast<double>(*m));
         q += L;
     }
 }
@@ -996,9 +1002,12 @@ bool FFTcalc::checkExcurse(const float *P, const float *m) const
     // The excursion is in dB in every unit: a difference of dBm, a ratio of volts or watts.
     const bool linear = p.powerUnit == 1 || p.powerUnit == 2;
     const float excursion = static_cast<float>(p.peakExcursion);
-    const float ratio = linear ? static_cast<float>(std::pow(10.0, p.peakExcursion / (p.powerUnit == 1 ? 20.0 : 10.0)))
-                               : 1.0f;
-    const auto standsAbove = [&](float level) { return linear ? m[0] > level * ratio : m[0] - level > excursion; };
+    const float ratio =
+        linear ? static_cast<float>(std::pow(10.0, p.peakExcursion / (p.powerUnit == 1 ? 20.0 : 10.0)))
+               : 1.0f;
+    const auto standsAbove = [&](float level) {
+        return linear ? m[0] > level * ratio : m[0] - level > excursion;
+    };
     const long w = p.excursionBins;
     const float *lo = (m - P) > w ? m - w : P;
     const float *hi = (end - m) > w ? m + w : end;

@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "calibrationTable.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
 #include "dataProcessor/processing/holds/paramHolder.h"
 #include "dataProcessor/processing/spectrum/spectrumParams.h"
 #include "engineLogger.h"
-#include "calibrationTable.h"
 
 namespace signalAnalyzer {
 
@@ -76,8 +76,7 @@ public:
     void calcBlock(FFTWbuffer<float> buffer);
     void calcBlock(FFTWbuffer<std::complex<float>> buffer);
 
-    template <typename T>
-    void setBlockHeader(const ParameterAligned<T> &block)
+    template <typename T> void setBlockHeader(const ParameterAligned<T> &block)
     {
         _spectrumParams->x0 = block.x0();
         setFFTscaleFactor<T>(block.RF());
@@ -100,8 +99,7 @@ public:
     void switchScanStep();
 
     // Internal steps, public for their tests.
-    template <typename T>
-    void setFFTscaleFactor(double rf);
+    template <typename T> void setFFTscaleFactor(double rf);
     void setStartStopIndexes(int i0, int i1);
     void calcDecimationFactor();
     void calcENBW();
@@ -176,7 +174,7 @@ private:
     std::shared_ptr<const FFTWbuffer<float>> _weights;
     bool _weightsValid = false;
     double _weightSquareSum = 0.0; // sum of the squared weights, a constant of the window
-    unsigned _leadingBlank = 0; // samples at the start of every block that carry no signal
+    unsigned _leadingBlank = 0;    // samples at the start of every block that carry no signal
     std::vector<float> _scratch;
 
     // Complex blocks of 4 points and more are transformed as two real transforms (I and Q) of the
@@ -190,9 +188,7 @@ private:
     FFTWbuffer<std::complex<float>> _halfQ;
 };
 
-template <>
-void FFTcalc::setFFTscaleFactor<float>(double rf);
-template <>
-void FFTcalc::setFFTscaleFactor<std::complex<float>>(double rf);
+template <> void FFTcalc::setFFTscaleFactor<float>(double rf);
+template <> void FFTcalc::setFFTscaleFactor<std::complex<float>>(double rf);
 
 } // namespace signalAnalyzer

@@ -71,8 +71,9 @@ double phaseNoiseOffset(long index, double lowest, double current)
 
 const std::vector<std::string> &filterNames(FrequencyDomainProcessor::SpectrumInputType t)
 {
-    static const std::vector<std::string> spectrum = {"phase_noise", "power", "frequency", "amplitude", "SNR",
-                                                      "THD", "SINAD", "jitter_percent", "jitter_time", "peaks"};
+    static const std::vector<std::string> spectrum = {"phase_noise", "power", "frequency", "amplitude",
+                                                      "SNR",         "THD",   "SINAD",     "jitter_percent",
+                                                      "jitter_time", "peaks"};
     static const std::vector<std::string> iq = {"IQ_RMS", "IQ_amplitude", "IQ_frequency", "peaks_IQ"};
     static const std::vector<std::string> am = {"AM_RMS", "AMfrequency", "AM_SINAD", "AM_THD", "peaks_AM"};
     static const std::vector<std::string> fm = {"FM_RMS", "FMfrequency", "FM_SINAD", "FM_THD", "peaks_FM"};
@@ -155,7 +156,8 @@ bool FrequencyDomainProcessor::subscribe(const SubscriptionOrder::impl &order)
     }
     if (!passesFilter(name))
         return false;
-    ParameterCalcBase *calc = details::ParameterCalcFactory::instance().createObj(name, &_spectrumParams, order);
+    ParameterCalcBase *calc =
+        details::ParameterCalcFactory::instance().createObj(name, &_spectrumParams, order);
     if (!calc)
         return false;
     _calculators.push_back(calc);
@@ -180,7 +182,8 @@ void FrequencyDomainProcessor::setCalcParameters(const SettingStateMap &settings
 {
     SpectrumParams &p = _spectrumParams;
     p.dT = toDouble(settings.get("dT", 0));
-    _window = static_cast<int>(std::max<long>(std::min<long>(toLong(settings.get("window", 0)), INT_MAX), INT_MIN));
+    _window =
+        static_cast<int>(std::max<long>(std::min<long>(toLong(settings.get("window", 0)), INT_MAX), INT_MIN));
     setUserBlockSize(toLong(settings.get("display_block_size", 0)));
     p.peakThreshold = toDouble(settings.get("peak_threshold", 0));
     p.peakExcursion = toDouble(settings.get("peak_excurse", 0));
@@ -267,7 +270,8 @@ void FrequencyDomainProcessor::config()
 {
     SpectrumParams &p = _spectrumParams;
     const std::int64_t total = p.totalPoints();
-    const int points = static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>(total, INT_MAX), INT_MIN));
+    const int points =
+        static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>(total, INT_MAX), INT_MIN));
     p.excursionBins = points < 500 ? std::max(points / 100, 2) : 5;
     p.scanStep = 0;
     setNewParams();
@@ -332,8 +336,7 @@ void FrequencyDomainProcessor::report(const Exception &e)
     }
 }
 
-template <typename F>
-void FrequencyDomainProcessor::guarded(F &&f)
+template <typename F> void FrequencyDomainProcessor::guarded(F &&f)
 {
     try {
         f();
@@ -373,8 +376,7 @@ void FrequencyDomainProcessor::processBlock(ParameterAligned<std::complex<float>
     process(std::move(block));
 }
 
-template <typename T>
-void FrequencyDomainProcessor::process(ParameterAligned<T> &&block)
+template <typename T> void FrequencyDomainProcessor::process(ParameterAligned<T> &&block)
 {
     if (!_active || block.empty())
         return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calibrationTable.h"
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "dataProcessor/processing/decimator.h"
 #include "dataProcessor/processing/spectrum/spectrumParams.h"
@@ -17,10 +18,9 @@
 #include "dataProcessor/spectrum/fftCalculation.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
-#include "calibrationTable.h"
+#include "messages.h"
 #include "options.h"
 #include "settingState.h"
-#include "messages.h"
 
 namespace signalAnalyzer {
 
@@ -68,16 +68,14 @@ public:
     int window() const { return _window; }
 
 private:
-    template <typename T>
-    void process(ParameterAligned<T> &&block);
+    template <typename T> void process(ParameterAligned<T> &&block);
     void sendSpectrum();
     void setUserBlockSize(long n);
     void setNewParams();
     bool passesFilter(const std::string &name) const;
     SubscriptionOrder::impl *targetOrder();
     void report(const Exception &e);
-    template <typename F>
-    void guarded(F &&f);
+    template <typename F> void guarded(F &&f);
 
     SpectrumInputType _inputType = Spectrum;
     std::string _spectrumName = "spectrum";

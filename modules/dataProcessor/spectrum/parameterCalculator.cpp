@@ -21,7 +21,8 @@ ParameterCalcBase::ParameterCalcBase(SpectrumParams *params, SubscriptionOrder::
 
 ParameterCalcBase::~ParameterCalcBase() = default;
 
-void ParameterCalcBase::setFftOutput(const std::complex<float> *begin, const std::complex<float> *end, bool complex)
+void ParameterCalcBase::setFftOutput(const std::complex<float> *begin, const std::complex<float> *end,
+                                     bool complex)
 {
     _outBegin = begin;
     _outEnd = end;

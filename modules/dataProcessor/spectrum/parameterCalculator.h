@@ -8,10 +8,10 @@
 #include <complex>
 #include <string>
 
-#include "parameters.h"
 #include "dataProcessor/processing/spectrum/spectrumParams.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "messages.h"
+#include "parameters.h"
 
 namespace signalAnalyzer {
 
@@ -93,8 +93,7 @@ public:
     Harmonics harmonicsPower(int k, const std::complex<float> *x) const;
 
     void send(ParameterValFloat &&value);
-    template <typename T>
-    void send(T value)
+    template <typename T> void send(T value)
     {
         T temporary(std::move(value));
         try {

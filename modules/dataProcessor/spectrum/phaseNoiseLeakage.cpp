@@ -1,12 +1,12 @@
 #include "dataProcessor/spectrum/phaseNoiseLeakage.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
-#include <utility>
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "dataProcessor/processing/window/scaledWindow.h"

@@ -23,8 +23,8 @@ MEASURECORE_EXPORT double windowLeakage(int window, long m, unsigned size);
 // P[carrierBin + first] .. P[carrierBin + last - 1]), or earlier at the first bin standing
 // 20 dB above the leakage. carrierPower is the carrier's power in the units of P. Never passes
 // over more than half the offsets. window and size as for windowLeakage.
-MEASURECORE_EXPORT int leakageFreeOffset(const float *P, long carrierBin, int first, int last, double carrierPower,
-                                         int window, unsigned size);
+MEASURECORE_EXPORT int leakageFreeOffset(const float *P, long carrierBin, int first, int last,
+                                         double carrierPower, int window, unsigned size);
 
 // The power of a spectral line as its window spreads it: the sum of P over the window's main
 // lobe around the line's strongest bin, P[carrierBin - h] .. P[carrierBin + h] with h half the

@@ -81,7 +81,8 @@ void ParameterCalcPower::reset()
     _blocks = 0;
 }
 
-void ParameterCalcPower::spectrumProcess(const float *, const std::complex<float> *, const std::complex<float> *)
+void ParameterCalcPower::spectrumProcess(const float *, const std::complex<float> *,
+                                         const std::complex<float> *)
 {
     _power += _spectrumParams->blockPower;
     _meanSquare += _spectrumParams->blockMeanSquare;
@@ -142,7 +143,8 @@ ParameterCalcSINAD::ParameterCalcSINAD(SpectrumParams *params, SubscriptionOrder
 {
 }
 
-void ParameterCalcSINAD::spectrumProcess(const float *, const std::complex<float> *first, const std::complex<float> *)
+void ParameterCalcSINAD::spectrumProcess(const float *, const std::complex<float> *first,
+                                         const std::complex<float> *)
 {
     calcSnrParams(first);
 }
@@ -151,7 +153,8 @@ float ParameterCalcSINAD::getResult() const
 {
     const SpectrumParams &p = *_spectrumParams;
     if (_snr)
-        return static_cast<float>(powerRatio2db(p.peakPower, p.totalPower - p.peakPower - p.distortionPowerInSpan));
+        return static_cast<float>(
+            powerRatio2db(p.peakPower, p.totalPower - p.peakPower - p.distortionPowerInSpan));
     return static_cast<float>(powerRatio2db(p.totalPower, p.totalPower - p.peakPower));
 }
 
@@ -186,7 +189,8 @@ void ParameterCalcTHD::clearDistortion()
     _spectrumParams->totalPower = 0.0;
 }
 
-void ParameterCalcTHD::spectrumProcess(const float *, const std::complex<float> *first, const std::complex<float> *)
+void ParameterCalcTHD::spectrumProcess(const float *, const std::complex<float> *first,
+                                       const std::complex<float> *)
 {
     calcSnrParams(first);
 }

@@ -18,7 +18,10 @@ public:
     void setOptions(const Options &options) override { _processor.setOptions(options); }
     void setDBref(double amplitude) override { _processor.setDBref(amplitude); }
     bool subscribe(const SubscriptionOrder::impl &order) override { return _processor.subscribe(order); }
-    void setCalcParameters(const SettingStateMap &settings) override { _processor.setCalcParameters(settings); }
+    void setCalcParameters(const SettingStateMap &settings) override
+    {
+        _processor.setCalcParameters(settings);
+    }
     void setFrequencyRange(const MsgFrequencyRange &range) override { _processor.setFrequencyRange(range); }
     void setSize(unsigned n, float *buffer) override { _processor.setSize(n, buffer); }
     void setLeadingBlank(unsigned n) override { _processor.setLeadingBlank(n); }

@@ -36,7 +36,10 @@ actor::Mbox ChannelsInfo::mbox(int u) const
     return box;
 }
 
-bool ChannelsInfo::hasMbox(int u) const { return findMbox(u - 1) != nullptr; }
+bool ChannelsInfo::hasMbox(int u) const
+{
+    return findMbox(u - 1) != nullptr;
+}
 
 int ChannelsInfo::findChannel(const actor::Mbox &mbox) const
 {

@@ -23,9 +23,7 @@ public:
         actor::Mbox mbox;
 
         ChannelInfo() = default;
-        ChannelInfo(unsigned instrument_, actor::Mbox mbox_)
-            : instrument(instrument_)
-            , mbox(std::move(mbox_))
+        ChannelInfo(unsigned instrument_, actor::Mbox mbox_) : instrument(instrument_), mbox(std::move(mbox_))
         {
         }
         ChannelInfo(const ChannelInfo &) = default;

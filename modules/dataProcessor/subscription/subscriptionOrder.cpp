@@ -14,16 +14,13 @@ const char *const kObject = "SubscriptionOrder";
 
 // ---- impl ----
 
-SubscriptionOrder::impl::impl()
-    : m_shared(std::make_shared<Shared>())
+SubscriptionOrder::impl::impl() : m_shared(std::make_shared<Shared>())
 {
     init();
 }
 
 SubscriptionOrder::impl::impl(const std::string &name, int channel)
-    : m_channels{channel}
-    , m_name(name)
-    , m_shared(std::make_shared<Shared>())
+    : m_channels{channel}, m_name(name), m_shared(std::make_shared<Shared>())
 {
     init();
 }
@@ -128,7 +125,10 @@ void SubscriptionOrder::impl::setHold(const std::string &holdName)
     setHoldTypeToAll(StringConverter<HoldType>::fromString(holdName));
 }
 
-std::string SubscriptionOrder::impl::hold() const { return StringConverter<HoldType>::toString(m_hold); }
+std::string SubscriptionOrder::impl::hold() const
+{
+    return StringConverter<HoldType>::toString(m_hold);
+}
 
 void SubscriptionOrder::impl::pushEnable(bool b)
 {
@@ -136,7 +136,10 @@ void SubscriptionOrder::impl::pushEnable(bool b)
     m_enabled = b;
 }
 
-void SubscriptionOrder::impl::popEnabled() { m_enabled = m_savedEnabled; }
+void SubscriptionOrder::impl::popEnabled()
+{
+    m_enabled = m_savedEnabled;
+}
 
 void SubscriptionOrder::impl::requireChain() const
 {
@@ -197,15 +200,9 @@ bool operator==(const SubscriptionOrder::impl &a, const SubscriptionOrder::impl 
 
 // ---- handle ----
 
-SubscriptionOrder::SubscriptionOrder()
-    : m_impl(std::make_unique<impl>())
-{
-}
+SubscriptionOrder::SubscriptionOrder() : m_impl(std::make_unique<impl>()) {}
 
-SubscriptionOrder::SubscriptionOrder(impl *p)
-    : m_impl(p)
-{
-}
+SubscriptionOrder::SubscriptionOrder(impl *p) : m_impl(p) {}
 
 SubscriptionOrder::SubscriptionOrder(const SubscriptionOrder &other)
     : m_impl(other.m_impl ? std::make_unique<impl>(*other.m_impl) : std::make_unique<impl>())
@@ -232,8 +229,7 @@ std::unique_ptr<SubscriptionOrder::impl> freshImpl() noexcept
 }
 } // namespace
 
-SubscriptionOrder::SubscriptionOrder(SubscriptionOrder &&other) noexcept
-    : m_impl(std::move(other.m_impl))
+SubscriptionOrder::SubscriptionOrder(SubscriptionOrder &&other) noexcept : m_impl(std::move(other.m_impl))
 {
     other.m_impl = freshImpl();
 }
@@ -256,15 +252,30 @@ SubscriptionOrder::impl &SubscriptionOrder::checked() const
     return *m_impl;
 }
 
-bool SubscriptionOrder::isOk() const { return m_impl != nullptr; }
+bool SubscriptionOrder::isOk() const
+{
+    return m_impl != nullptr;
+}
 
-bool SubscriptionOrder::isEmpty() const { return !m_impl || !m_impl->isOk(); }
+bool SubscriptionOrder::isEmpty() const
+{
+    return !m_impl || !m_impl->isOk();
+}
 
-int SubscriptionOrder::channel() const { return m_impl ? m_impl->channel() : 0; }
+int SubscriptionOrder::channel() const
+{
+    return m_impl ? m_impl->channel() : 0;
+}
 
-SubscriptionOrder::impl *SubscriptionOrder::get() { return &checked(); }
+SubscriptionOrder::impl *SubscriptionOrder::get()
+{
+    return &checked();
+}
 
-const SubscriptionOrder::impl *SubscriptionOrder::get() const { return &checked(); }
+const SubscriptionOrder::impl *SubscriptionOrder::get() const
+{
+    return &checked();
+}
 
 void SubscriptionOrder::setEnabled(bool b)
 {
@@ -294,7 +305,10 @@ std::string SubscriptionOrder::hold() const
     return m_impl->hold();
 }
 
-bool SubscriptionOrder::receiveAll(std::function<void(ParameterY &)> f) { return checked().receiveAll<ParameterY>(f); }
+bool SubscriptionOrder::receiveAll(std::function<void(ParameterY &)> f)
+{
+    return checked().receiveAll<ParameterY>(f);
+}
 
 bool SubscriptionOrder::receiveAll(std::function<void(ParameterXY &)> f)
 {
@@ -327,9 +341,15 @@ bool SubscriptionOrder::receive(double &out, long ms) const
     return checked().receiveOne<ParameterValFloat>(ms, [&out](ParameterValFloat &v) { out = v.value(); });
 }
 
-void SubscriptionOrder::reset() { m_impl = std::make_unique<impl>(); }
+void SubscriptionOrder::reset()
+{
+    m_impl = std::make_unique<impl>();
+}
 
-std::string SubscriptionOrder::name() const { return m_impl ? m_impl->name() : std::string(); }
+std::string SubscriptionOrder::name() const
+{
+    return m_impl ? m_impl->name() : std::string();
+}
 
 bool SubscriptionOrder::refersToSameAs(const SubscriptionOrder &other) const
 {

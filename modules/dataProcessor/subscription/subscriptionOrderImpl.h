@@ -7,16 +7,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include "parameterInfo.h"
-#include "parameters.h"
-#include "subscriptionOrder.h"
 #include "measurecore_export.h"
 #include "messages.h"
 #include "messanger.h"
+#include "parameterInfo.h"
+#include "parameters.h"
+#include "subscriptionOrder.h"
 
 namespace signalAnalyzer {
 
@@ -53,13 +53,8 @@ public:
 
     // Posts a result (as MutableMsg<T>) or a channel error, stamped with the next
     // sample number; nothing without chain or mailbox.
-    template <class T>
-    void sendMutable(T value) const;
-    template <class T>
-    void send(T value) const
-    {
-        sendMutable<T>(std::move(value));
-    }
+    template <class T> void sendMutable(T value) const;
+    template <class T> void send(T value) const { sendMutable<T>(std::move(value)); }
 
     void setEnabledToAll(bool b) const;
     void setHoldTypeToAll(HoldType h) const;
@@ -81,12 +76,10 @@ public:
     // are newer than what this copy knows.
     void syncShared() const;
 
-    template <class T>
-    bool receiveAll(const std::function<void(T &)> &f) const;
+    template <class T> bool receiveAll(const std::function<void(T &)> &f) const;
     // Waits up to ms for one result of type T, handing it to deliver; true only
     // when a result was delivered.
-    template <class T, class Deliver>
-    bool receiveOne(long ms, Deliver deliver) const;
+    template <class T, class Deliver> bool receiveOne(long ms, Deliver deliver) const;
 
 private:
     // Latest enable flag and hold set through any copy; the chain alone may
@@ -123,14 +116,14 @@ private:
     mutable unsigned long m_seenHoldVersion = 0;
 
     friend class SubscriptionOrder;
-    friend MEASURECORE_EXPORT bool operator==(const SubscriptionOrder::impl &a, const SubscriptionOrder::impl &b);
+    friend MEASURECORE_EXPORT bool operator==(const SubscriptionOrder::impl &a,
+                                              const SubscriptionOrder::impl &b);
 };
 
 // Same chain, equal names and equal channels.
 MEASURECORE_EXPORT bool operator==(const SubscriptionOrder::impl &a, const SubscriptionOrder::impl &b);
 
-template <class T>
-void SubscriptionOrder::impl::sendMutable(T value) const
+template <class T> void SubscriptionOrder::impl::sendMutable(T value) const
 {
     if (!hasMbox())
         return;
@@ -152,8 +145,7 @@ actor::ReceiveResult SubscriptionOrder::impl::receiveWith(const actor::ReceivePa
         [this](bool b) { m_enableHandler(b); }, [this](HoldType h) { m_holdHandler(h); });
 }
 
-template <class T>
-bool SubscriptionOrder::impl::receiveAll(const std::function<void(T &)> &f) const
+template <class T> bool SubscriptionOrder::impl::receiveAll(const std::function<void(T &)> &f) const
 {
     requireChain();
     resetRecvFlags();
@@ -168,8 +160,7 @@ bool SubscriptionOrder::impl::receiveAll(const std::function<void(T &)> &f) cons
     return true;
 }
 
-template <class T, class Deliver>
-bool SubscriptionOrder::impl::receiveOne(long ms, Deliver deliver) const
+template <class T, class Deliver> bool SubscriptionOrder::impl::receiveOne(long ms, Deliver deliver) const
 {
     requireChain();
     resetRecvFlags();

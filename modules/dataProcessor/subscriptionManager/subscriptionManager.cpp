@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "dataProcessor/agent/dataProcessor.h"
-#include "parameterInfo.h"
 #include "exceptions.h"
 #include "messanger.h"
+#include "parameterInfo.h"
 
 namespace signalAnalyzer {
 
@@ -24,7 +24,7 @@ const std::map<std::string, std::vector<int>> &SubscriptionManager::name2channel
     // The twelve quantities in the order of their channels 0 .. 11; the four
     // S-parameters offer all nine scales, the receivers the first seven.
     static const std::map<std::string, std::vector<int>> table = [] {
-        const char *const quantities[] = {"S11", "S12", "S21",   "S22", "A_1",   "B_1",
+        const char *const quantities[] = {"S11",   "S12",   "S21", "S22", "A_1",   "B_1",
                                           "RX1_1", "RX2_1", "A_2", "B_2", "RX1_2", "RX2_2"};
         const char *const suffixes[] = {"log", "lin", "phase", "phase_plus", "phase_unwrapped",
                                         "re",  "im",  "SWR",   "GD"};
@@ -41,21 +41,42 @@ const std::map<std::string, std::vector<int>> &SubscriptionManager::name2channel
 
 const std::vector<std::string> &SubscriptionManager::specialParameters()
 {
-    static const std::vector<std::string> names = {
-        "phase_noise", "signal_I",     "signal_Q",     "AM",          "FM",          "PM",
-        "spectrumIQ",  "spectrumAM",   "spectrumFM",   "spectrumPM",  "IQ_variance", "AM_index",
-        "FM_deviation", "PM_deviation", "AMfrequency", "FMfrequency", "PMfrequency", "AM_RMS",
-        "FM_RMS",      "PM_RMS",       "AM_SINAD",     "FM_SINAD",    "PM_SINAD",    "AM_THD",
-        "FM_THD",      "PM_THD",       "IQ_amplitude", "IQ_frequency", "jitter_percent", "jitter_time"};
+    static const std::vector<std::string> names = {"phase_noise",
+                                                   "signal_I",
+                                                   "signal_Q",
+                                                   "AM",
+                                                   "FM",
+                                                   "PM",
+                                                   "spectrumIQ",
+                                                   "spectrumAM",
+                                                   "spectrumFM",
+                                                   "spectrumPM",
+                                                   "IQ_variance",
+                                                   "AM_index",
+                                                   "FM_deviation",
+                                                   "PM_deviation",
+                                                   "AMfrequency",
+                                                   "FMfrequency",
+                                                   "PMfrequency",
+                                                   "AM_RMS",
+                                                   "FM_RMS",
+                                                   "PM_RMS",
+                                                   "AM_SINAD",
+                                                   "FM_SINAD",
+                                                   "PM_SINAD",
+                                                   "AM_THD",
+                                                   "FM_THD",
+                                                   "PM_THD",
+                                                   "IQ_amplitude",
+                                                   "IQ_frequency",
+                                                   "jitter_percent",
+                                                   "jitter_time"};
     return names;
 }
 
 SubscriptionManager::SubscriptionManager(actor::Context ctx, actor::MchainPtr producerChain, Logger &log)
-    : actor::Agent(ctx)
-    , _producerChain(std::move(producerChain))
-    , _log(log)
-    , _store(std::make_unique<CalibrationStore>())
-    , _broadcast(so_environment().create_mbox(broadcastName))
+    : actor::Agent(ctx), _producerChain(std::move(producerChain)), _log(log),
+      _store(std::make_unique<CalibrationStore>()), _broadcast(so_environment().create_mbox(broadcastName))
 {
     setThreadName(names::threads::subscriptions);
     so_change_state(_idle);
@@ -157,7 +178,8 @@ void SubscriptionManager::onSetCalibrationTable(const CalibrationTable &table)
         if (_storeCalibrations) {
             storeTable(table);
         } else {
-            sendInstruments<CalibrationTableWithID>(CalibrationTableWithID{_store->instrumentId(table.channel()), table});
+            sendInstruments<CalibrationTableWithID>(
+                CalibrationTableWithID{_store->instrumentId(table.channel()), table});
         }
     } catch (...) {
         handleCriticalError(ErrorReaction::Stop, errorLocation(__FILE__, __LINE__));
@@ -230,7 +252,8 @@ CalibrationTable SubscriptionManager::onGetCalibrationTable(const MsgCalibration
     }
 }
 
-std::vector<CalibrationProblem> SubscriptionManager::onGetCalibrationProblems(const MsgCalibrationProblemsRequest &)
+std::vector<CalibrationProblem>
+SubscriptionManager::onGetCalibrationProblems(const MsgCalibrationProblemsRequest &)
 {
     try {
         return _store->takeProblems();
@@ -381,7 +404,8 @@ std::vector<SubscriptionManager::ChannelsMbox> SubscriptionManager::getChannelsT
                 same->addOrderIndex(index);
             else
                 groups.emplace_back(need, index);
-        } else if (!groups.empty() && !groups.front().channels.empty() && groups.front().channels.front() == -1) {
+        } else if (!groups.empty() && !groups.front().channels.empty() &&
+                   groups.front().channels.front() == -1) {
             ChannelsMbox &first = groups.front();
             for (int c : need) {
                 if (std::find(first.channels.begin(), first.channels.end(), c) == first.channels.end())
@@ -472,7 +496,8 @@ void SubscriptionManager::configInstruments(const std::vector<ChannelsMbox> &gro
 
 void SubscriptionManager::sendChannel(int userChannel, const std::vector<actor::Mbox> &mboxes)
 {
-    messanger::send<MsgChannelMbox>(_channels.mbox(userChannel), _channels.instrumentChannel(userChannel), mboxes);
+    messanger::send<MsgChannelMbox>(_channels.mbox(userChannel), _channels.instrumentChannel(userChannel),
+                                    mboxes);
 }
 
 void SubscriptionManager::checkSpecialSubscriptions()
@@ -483,8 +508,8 @@ void SubscriptionManager::checkSpecialSubscriptions()
     for (const auto &order : _orders) {
         if (!order.isEnabled())
             continue;
-        if (std::find(special.begin(), special.end(), order.name()) != special.end()
-            || rows.count(order.name()) != 0) {
+        if (std::find(special.begin(), special.end(), order.name()) != special.end() ||
+            rows.count(order.name()) != 0) {
             disable = true;
             break;
         }
@@ -502,12 +527,17 @@ void SubscriptionManager::dropStaleResults()
         order.resetSubscription();
 }
 
-void SubscriptionManager::stop() { sendInstruments<MsgStop>(); }
+void SubscriptionManager::stop()
+{
+    sendInstruments<MsgStop>();
+}
 
-void SubscriptionManager::reset() { _orders.clear(); }
+void SubscriptionManager::reset()
+{
+    _orders.clear();
+}
 
-template <class Msg, class... A>
-void SubscriptionManager::sendInstruments(A &&...args)
+template <class Msg, class... A> void SubscriptionManager::sendInstruments(A &&...args)
 {
     messanger::send<Msg>(_broadcast, std::forward<A>(args)...);
 }

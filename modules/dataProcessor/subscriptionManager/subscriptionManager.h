@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "actor/actor.h"
-#include "engineNames.h"
+#include "calibrationTable.h"
 #include "dataProcessor/subscription/channelsInfo.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
+#include "engineNames.h"
 #include "instrument/errorReaction.h"
 #include "instruments/calibration/calibrationStore.h"
-#include "calibrationTable.h"
-#include "options.h"
 #include "messages.h"
+#include "options.h"
 
 namespace signalAnalyzer {
 
@@ -33,8 +33,7 @@ public:
     struct ChannelsMbox
     {
         ChannelsMbox(std::vector<int> channels_, int orderIndex)
-            : channels(std::move(channels_))
-            , orderIndices{orderIndex}
+            : channels(std::move(channels_)), orderIndices{orderIndex}
         {
         }
         void addOrderIndex(int index) { orderIndices.push_back(index); }
@@ -102,15 +101,10 @@ private:
     // Call only inside a catch block.
     void handleCriticalError(ErrorReaction reaction, const std::string &location);
 
-    template <class Msg, class... A>
-    void sendInstruments(A &&...args);
+    template <class Msg, class... A> void sendInstruments(A &&...args);
     void sendChannel(int userChannel, const std::vector<actor::Mbox> &mboxes);
 
-    template <typename... Args>
-    void writeLog(const Args &...args) const
-    {
-        _log.log(args...);
-    }
+    template <typename... Args> void writeLog(const Args &...args) const { _log.log(args...); }
 
     actor::State _idle{this};
     actor::State _running{this};

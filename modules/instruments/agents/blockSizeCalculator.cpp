@@ -6,8 +6,7 @@
 
 namespace signalAnalyzer {
 
-BlockSizeCalculator::BlockSizeCalculator(unsigned requested)
-    : m_full(requested)
+BlockSizeCalculator::BlockSizeCalculator(unsigned requested) : m_full(requested)
 {
     calculate();
 }

@@ -7,7 +7,7 @@
 namespace signalAnalyzer {
 namespace details {
 
-FrequencyPlan planFrequencies(const FrequencyPlanInput& in)
+FrequencyPlan planFrequencies(const FrequencyPlanInput &in)
 {
     FrequencyPlan plan;
     if (!in.hasDconv)

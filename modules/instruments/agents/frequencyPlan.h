@@ -15,10 +15,10 @@ struct FrequencyPlanInput
     double f1 = 0.0;          // stop of the band
     double freqScanLow = 0.0; // lowest RF the down-converter scans
     bool scanDisabled = false;
-    bool hasDconv = false;    // an active down-converter exists
-    double ebw = 0.0;         // its effective bandwidth
-    double rfStep = 0.0;      // its RF tuning step
-    double rfMax = 0.0;       // its highest RF
+    bool hasDconv = false; // an active down-converter exists
+    double ebw = 0.0;      // its effective bandwidth
+    double rfStep = 0.0;   // its RF tuning step
+    double rfMax = 0.0;    // its highest RF
 };
 
 struct FrequencyPlan
@@ -30,7 +30,7 @@ struct FrequencyPlan
 };
 
 // Without a down-converter the plan is the default one (no scan, one step).
-FrequencyPlan planFrequencies(const FrequencyPlanInput& in);
+FrequencyPlan planFrequencies(const FrequencyPlanInput &in);
 
 } // namespace details
 } // namespace signalAnalyzer

@@ -14,7 +14,7 @@ namespace signalAnalyzer {
 
 namespace details {
 
-bool fixupVISAfail(const std::string& /*resource*/)
+bool fixupVISAfail(const std::string & /*resource*/)
 {
     return false;
 }
@@ -26,7 +26,7 @@ namespace {
 // Numeric setting values count as unchanged within one part in 10^12.
 constexpr double relativeSettingTolerance = 1e-12;
 
-bool sameState(const SettingState& actual, const SettingState& requested)
+bool sameState(const SettingState &actual, const SettingState &requested)
 {
     if (actual.isEqual(requested))
         return true;
@@ -54,13 +54,12 @@ bool isRulesOwner(SettingOwner owner)
 // ---------------------------------------------------------------------------
 // Construction and start-up
 
-InstrumentSA::InstrumentSA(actor::Context context, const InstrumentConfigurationImpl& configuration,
-                           actor::MchainPtr producer, actor::Mbox managerMbox, Logger& logger,
+InstrumentSA::InstrumentSA(actor::Context context, const InstrumentConfigurationImpl &configuration,
+                           actor::MchainPtr producer, actor::Mbox managerMbox, Logger &logger,
                            std::shared_ptr<std::atomic_flag> interrupt)
-    : Instrument<12>(context, std::move(producer), std::move(managerMbox), logger, std::move(interrupt))
-    , m_config(configuration)
-    , m_settingsManager(&m_settings)
-    , m_processorInterruptor(std::make_shared<std::atomic_flag>())
+    : Instrument<12>(context, std::move(producer), std::move(managerMbox), logger, std::move(interrupt)),
+      m_config(configuration), m_settingsManager(&m_settings),
+      m_processorInterruptor(std::make_shared<std::atomic_flag>())
 {
     m_processorInterruptor->clear();
     const InstrumentAddress address = m_config.address("osc", 0);
@@ -113,14 +112,24 @@ void InstrumentSA::so_define_agent()
     so_subscribe(m_broadcast).in(m_ready).in(m_running).event<MsgFullSpan>(&Self::onFullSpan);
     so_subscribe(m_broadcast).in(m_ready).in(m_running).event<MsgCaptureSignal>(&Self::onCaptureSignal);
     inAll(so_subscribe(m_broadcast)).event<MsgSelftest>(&Self::onSelftest);
-    so_subscribe(m_broadcast).in(m_initial).in(m_ready).in(m_running).in(m_restarting).event(&Self::onDisableScan);
+    so_subscribe(m_broadcast)
+        .in(m_initial)
+        .in(m_ready)
+        .in(m_running)
+        .in(m_restarting)
+        .event(&Self::onDisableScan);
     so_subscribe(m_broadcast)
         .in(m_initial)
         .in(m_ready)
         .in(m_running)
         .in(m_restarting)
         .event(&Self::onSetCalibrationTable);
-    so_subscribe(m_broadcast).in(m_initial).in(m_ready).in(m_running).in(m_restarting).event(&Self::onSetOptions);
+    so_subscribe(m_broadcast)
+        .in(m_initial)
+        .in(m_ready)
+        .in(m_running)
+        .in(m_restarting)
+        .event(&Self::onSetOptions);
 }
 
 void InstrumentSA::so_evt_start()
@@ -154,9 +163,9 @@ void InstrumentSA::setConfiguration()
     }
 }
 
-void InstrumentSA::initDownConverter(const InstrumentAddress& address, int index)
+void InstrumentSA::initDownConverter(const InstrumentAddress &address, int index)
 {
-    std::unique_ptr<DownConverter>& slot = m_dconvs[index];
+    std::unique_ptr<DownConverter> &slot = m_dconvs[index];
     if (address.name.empty()) {
         if (m_activeDconv == slot.get())
             m_activeDconv = nullptr;
@@ -178,7 +187,7 @@ void InstrumentSA::initDownConverter(const InstrumentAddress& address, int index
     }
 }
 
-void InstrumentSA::onSession(const CarrierSession& session)
+void InstrumentSA::onSession(const CarrierSession &session)
 {
     try {
         if (!session.isOk() && session.isMez())
@@ -197,7 +206,7 @@ void InstrumentSA::onSession(const CarrierSession& session)
             m_osc->setInterruptor(m_interruptFlag);
 
             if (!m_activeDconv) {
-                if (DconvInterface* builtIn = m_osc->createDownConverter()) {
+                if (DconvInterface *builtIn = m_osc->createDownConverter()) {
                     m_dconvs[0] = std::make_unique<DownConverter>(builtIn);
                     m_settingsManager.setDownConverter(1, m_dconvs[0].get());
                     switchDconvChannel(0);
@@ -206,7 +215,8 @@ void InstrumentSA::onSession(const CarrierSession& session)
             }
             m_settingsManager.setOsc(m_osc.get());
             if (m_activeDconv)
-                m_osc->setFrequencySpan(m_activeDconv->intermidiateFrequency(), m_activeDconv->effectiveBandwidth());
+                m_osc->setFrequencySpan(m_activeDconv->intermidiateFrequency(),
+                                        m_activeDconv->effectiveBandwidth());
 
             // The preset keeps the states as created, before the configuration's own.
             m_presetConfig = m_config;
@@ -222,7 +232,7 @@ void InstrumentSA::onSession(const CarrierSession& session)
     } catch (...) {
         writeLog("InstrumentSA::onSession failed");
         m_activeDconv = nullptr;
-        for (auto& dc : m_dconvs)
+        for (auto &dc : m_dconvs)
             dc.reset();
         m_osc.reset();
         so_change_state(m_failed);
@@ -230,9 +240,9 @@ void InstrumentSA::onSession(const CarrierSession& session)
     }
 }
 
-bool InstrumentSA::applyConfigState(const ChannelSetting& key, const SettingState& state)
+bool InstrumentSA::applyConfigState(const ChannelSetting &key, const SettingState &state)
 {
-    const std::string& name = key.name;
+    const std::string &name = key.name;
     const int channel = key.channel;
     try {
         writeLog("Config chan: ", channel, state.toString(true), " ", name);
@@ -243,14 +253,14 @@ bool InstrumentSA::applyConfigState(const ChannelSetting& key, const SettingStat
         if (isRulesOwner(owner) && !m_settingsManager.isValidValue(msg))
             return true;
         updateSetting(msg);
-    } catch (const InvParameterException&) {
+    } catch (const InvParameterException &) {
         handleError(errorLocation(source, __LINE__));
         return false;
     }
     return true;
 }
 
-void InstrumentSA::parseConfigParams(const SettingStateMap& map)
+void InstrumentSA::parseConfigParams(const SettingStateMap &map)
 {
     // States are applied in key order; a setting whose range depends on one
     // that comes later (a time window on "RBW", which sets the record time)
@@ -267,8 +277,8 @@ void InstrumentSA::parseConfigParams(const SettingStateMap& map)
     for (int pass = 0; pass < maxExtraPasses; ++pass) {
         std::vector<SettingStateMap::const_iterator> pending;
         std::vector<SettingState> before;
-        for (const auto& it : entries) {
-            const Setting* s = findSetting(it->first.name, it->first.channel);
+        for (const auto &it : entries) {
+            const Setting *s = findSetting(it->first.name, it->first.channel);
             if (s && !sameState(s->state(), it->second)) {
                 pending.push_back(it);
                 before.push_back(s->state());
@@ -276,11 +286,11 @@ void InstrumentSA::parseConfigParams(const SettingStateMap& map)
         }
         if (pending.empty())
             return;
-        for (const auto& it : pending)
+        for (const auto &it : pending)
             applyConfigState(it->first, it->second);
         bool moved = false;
         for (std::size_t i = 0; i < pending.size() && !moved; ++i) {
-            const Setting* s = findSetting(pending[i]->first.name, pending[i]->first.channel);
+            const Setting *s = findSetting(pending[i]->first.name, pending[i]->first.channel);
             moved = s && !sameState(s->state(), before[i]);
         }
         if (!moved)
@@ -288,7 +298,7 @@ void InstrumentSA::parseConfigParams(const SettingStateMap& map)
     }
 }
 
-void InstrumentSA::onUpdateConfig(const InstrumentConfigurationImpl& newConfig)
+void InstrumentSA::onUpdateConfig(const InstrumentConfigurationImpl &newConfig)
 {
     try {
         const InstrumentAddress oscAddress = newConfig.address("osc", 0);
@@ -297,7 +307,7 @@ void InstrumentSA::onUpdateConfig(const InstrumentConfigurationImpl& newConfig)
         if (m_osc && !m_osc->isSameAddress(oscAddress))
             throw InvObjectException("InstrumentSA osc address");
         for (int channel = 1; channel <= m_maxChans; ++channel) {
-            const DownConverter* dc = dconv(channel);
+            const DownConverter *dc = dconv(channel);
             if (dc && !(newConfig.address("dconv", channel) == dc->address()))
                 throw InvObjectException("InstrumentSA converter configuration");
         }
@@ -308,14 +318,14 @@ void InstrumentSA::onUpdateConfig(const InstrumentConfigurationImpl& newConfig)
     }
 }
 
-void InstrumentSA::updateConfig(InstrumentConfigurationImpl& cfg) const
+void InstrumentSA::updateConfig(InstrumentConfigurationImpl &cfg) const
 {
     cfg.clearStates();
     if (m_osc)
         cfg.updateConfig(m_osc->configuration(0));
     cfg.updateConfig(m_settings);
     for (int channel = 1; channel <= m_maxChans; ++channel)
-        if (const DownConverter* dc = dconv(channel))
+        if (const DownConverter *dc = dconv(channel))
             cfg.updateConfig(dc->configuration(channel));
 }
 
@@ -330,7 +340,7 @@ void InstrumentSA::resetInstruments()
 {
     if (m_osc)
         m_osc->reset();
-    for (auto& dc : m_dconvs)
+    for (auto &dc : m_dconvs)
         if (dc)
             dc->reset();
 }
@@ -369,7 +379,7 @@ bool InstrumentSA::isSumulator() const
     return m_osc && m_osc->address().isSim();
 }
 
-DownConverter* InstrumentSA::dconv(int channel) const
+DownConverter *InstrumentSA::dconv(int channel) const
 {
     if (channel < 1 || channel > m_maxChans)
         return nullptr;
@@ -379,7 +389,7 @@ DownConverter* InstrumentSA::dconv(int channel) const
 // ---------------------------------------------------------------------------
 // Settings
 
-std::vector<SettingHolder> InstrumentSA::onUpdateSetting(const MsgSettingState& msg)
+std::vector<SettingHolder> InstrumentSA::onUpdateSetting(const MsgSettingState &msg)
 {
     std::vector<SettingHolder> reply;
     try {
@@ -394,7 +404,7 @@ std::vector<SettingHolder> InstrumentSA::onUpdateSetting(const MsgSettingState& 
             if (status == UpdateStatus::Restart)
                 return onGetSettings(MsgGetConfig(msg.channel));
             if (status == UpdateStatus::Changed) {
-                if (const Setting* s = setting(msg.name, msg.channel))
+                if (const Setting *s = setting(msg.name, msg.channel))
                     reply.emplace_back(s);
             } else {
                 // Unchanged may still mean the request was clamped or refused:
@@ -419,7 +429,7 @@ std::vector<SettingHolder> InstrumentSA::onUpdateSetting(const MsgSettingState& 
             readNow();
             writeLog("hasDelayedRead : ", msg.name);
         }
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         // The failure reaches the requester through the request itself, with
         // its own type; the instruments are stopped as for any critical error.
         writeLog("onUpdateSetting failed:", e.what());
@@ -432,9 +442,9 @@ std::vector<SettingHolder> InstrumentSA::onUpdateSetting(const MsgSettingState& 
     return reply;
 }
 
-std::vector<SettingHolder> InstrumentSA::actualWhenDifferent(const MsgSettingState& msg) const
+std::vector<SettingHolder> InstrumentSA::actualWhenDifferent(const MsgSettingState &msg) const
 {
-    const Setting* s = findSetting(msg.name, msg.channel);
+    const Setting *s = findSetting(msg.name, msg.channel);
     if (!s || sameState(s->state(), msg.state))
         return {};
     std::vector<SettingHolder> reply;
@@ -442,7 +452,7 @@ std::vector<SettingHolder> InstrumentSA::actualWhenDifferent(const MsgSettingSta
     return reply;
 }
 
-UpdateStatus InstrumentSA::updateSetting(const MsgSettingState& msg)
+UpdateStatus InstrumentSA::updateSetting(const MsgSettingState &msg)
 {
     UpdateStatus status = UpdateStatus::Unchanged;
     const SettingOwner owner = m_settings.getOwner(msg.name);
@@ -461,7 +471,7 @@ UpdateStatus InstrumentSA::updateSetting(const MsgSettingState& msg)
     return status;
 }
 
-void InstrumentSA::sendNewSettingToProcessor(const std::string& name)
+void InstrumentSA::sendNewSettingToProcessor(const std::string &name)
 {
     const SettingOwner owner = m_settings.getOwner(name);
     if (owner == OwnerProcessing || owner == OwnerProcessingRestart || owner == OwnerRulesProcessing)
@@ -477,8 +487,8 @@ void InstrumentSA::sendCalcParameters()
 
 SettingStateMap InstrumentSA::processorSettings()
 {
-    SettingStateMap map =
-        m_settings.get([this](const Setting* s) { return isProcessorOwner(m_settings.getOwner(s->shortName())); });
+    SettingStateMap map = m_settings.get(
+        [this](const Setting *s) { return isProcessorOwner(m_settings.getOwner(s->shortName())); });
     checkOsc();
     map[ChannelSetting("dT", 0)] = SettingState(m_osc->dt());
     resetProcessorCommandSettings();
@@ -487,21 +497,21 @@ SettingStateMap InstrumentSA::processorSettings()
 
 void InstrumentSA::resetProcessorCommandSettings()
 {
-    if (Setting* s = m_settings.setting("write_osc", 0))
+    if (Setting *s = m_settings.setting("write_osc", 0))
         s->setState(SettingState(false));
 }
 
-std::vector<SettingHolder> InstrumentSA::onGetSettings(const MsgGetConfig& /*msg*/)
+std::vector<SettingHolder> InstrumentSA::onGetSettings(const MsgGetConfig & /*msg*/)
 {
     try {
         std::vector<SettingHolder> all = m_settings.settings();
         if (m_osc) {
             std::set<SettingHolder> devices;
             for (int channel = 1; channel <= m_maxChans; ++channel) {
-                for (SettingHolder& h : m_osc->configuration(channel).settings())
+                for (SettingHolder &h : m_osc->configuration(channel).settings())
                     devices.insert(std::move(h));
-                if (const DownConverter* dc = dconv(channel))
-                    for (SettingHolder& h : dc->configuration(channel).settings())
+                if (const DownConverter *dc = dconv(channel))
+                    for (SettingHolder &h : dc->configuration(channel).settings())
                         devices.insert(std::move(h));
             }
             all.insert(all.end(), devices.begin(), devices.end());
@@ -513,11 +523,11 @@ std::vector<SettingHolder> InstrumentSA::onGetSettings(const MsgGetConfig& /*msg
     return {};
 }
 
-MsgSettingAny InstrumentSA::onGetSettingAny(const MsgSettingRequestAny& msg)
+MsgSettingAny InstrumentSA::onGetSettingAny(const MsgSettingRequestAny &msg)
 {
     try {
         if (so_is_in(m_ready) || so_is_in(m_running)) {
-            const Setting* s = setting(msg.name, msg.channel);
+            const Setting *s = setting(msg.name, msg.channel);
             SettingHolder holder(s);
             if (s && hasSavedConfig())
                 holder->setState(m_savedConfig.settingVal(msg.name, msg.channel));
@@ -529,17 +539,17 @@ MsgSettingAny InstrumentSA::onGetSettingAny(const MsgSettingRequestAny& msg)
     return MsgSettingAny(msg.channel, SettingHolder(nullptr));
 }
 
-const Setting* InstrumentSA::setting(const std::string& name, int channel) const
+const Setting *InstrumentSA::setting(const std::string &name, int channel) const
 {
     checkOsc();
     return findSetting(name, channel);
 }
 
-const Setting* InstrumentSA::findSetting(const std::string& name, int channel) const
+const Setting *InstrumentSA::findSetting(const std::string &name, int channel) const
 {
     if (m_osc && m_osc->hasSetting(name, channel))
         return m_osc->configuration(channel).setting(name, channel);
-    const DownConverter* dc = dconv(channel);
+    const DownConverter *dc = dconv(channel);
     if (dc && dc->hasSetting(name, channel))
         return dc->configuration(channel).setting(name, channel);
     return m_settings.setting(name, channel);
@@ -555,7 +565,7 @@ std::vector<std::string> InstrumentSA::settingCollection(int channel) const
     return names;
 }
 
-State InstrumentSA::onHardwareState(const MsgStateRequest& /*msg*/)
+State InstrumentSA::onHardwareState(const MsgStateRequest & /*msg*/)
 {
     // Agent-side codes: 1 waiting for the session, 3 measuring, 5 failed.
     constexpr State waiting = 1;
@@ -569,7 +579,7 @@ State InstrumentSA::onHardwareState(const MsgStateRequest& /*msg*/)
             return state == 0 && m_started ? measuring : state;
         }
         return so_is_in(m_initial) ? waiting : failed;
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         return failed;
     }
 }
@@ -597,7 +607,7 @@ void InstrumentSA::onFullSpan()
     }
 }
 
-void InstrumentSA::onDisableScan(const MsgDisableScan& msg)
+void InstrumentSA::onDisableScan(const MsgDisableScan &msg)
 {
     try {
         m_settingsManager.setDisableScanInternal(msg.disable);
@@ -606,7 +616,7 @@ void InstrumentSA::onDisableScan(const MsgDisableScan& msg)
     }
 }
 
-bool InstrumentSA::setOptions(const Options& options)
+bool InstrumentSA::setOptions(const Options &options)
 {
     m_rootPath = options.workingDirectory;
     if (m_osc)
@@ -616,7 +626,7 @@ bool InstrumentSA::setOptions(const Options& options)
     return powerChanged || phaseChanged;
 }
 
-void InstrumentSA::onSetOptions(const Options& options)
+void InstrumentSA::onSetOptions(const Options &options)
 {
     try {
         setOptions(options);
@@ -633,7 +643,7 @@ MsgInstrumentId InstrumentSA::instrumentId(int channel) const
     MsgInstrumentId id{so_direct_mbox(), channel, std::string()};
     if (m_osc) {
         id.id = "OSC: " + m_osc->instrumentId();
-        if (const DownConverter* dc = dconv(channel))
+        if (const DownConverter *dc = dconv(channel))
             id.id += "; DC N" + std::to_string(channel) + ": " + dc->instrumentId();
     }
     return id;
@@ -667,18 +677,18 @@ void InstrumentSA::switchDconvChannel(int index)
 // ---------------------------------------------------------------------------
 // Calibration and self-test
 
-bool InstrumentSA::onCalibrationStart(const MsgCalibrationStart& msg)
+bool InstrumentSA::onCalibrationStart(const MsgCalibrationStart &msg)
 {
     if (!m_osc)
         return false;
     try {
         return m_osc->calibrationStart(msg.name);
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         return false;
     }
 }
 
-void InstrumentSA::onCalibrationStep(const MsgCalibrationStep& msg)
+void InstrumentSA::onCalibrationStep(const MsgCalibrationStep &msg)
 {
     try {
         const bool ok = m_osc ? m_osc->calibrationStep(msg.name) : false;
@@ -694,18 +704,18 @@ bool InstrumentSA::onCalibrationFinish()
         return false;
     try {
         return m_osc->calibrationFinish();
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         return false;
     }
 }
 
-bool InstrumentSA::fileCommand(const std::function<bool()>& command, int line)
+bool InstrumentSA::fileCommand(const std::function<bool()> &command, int line)
 {
     if (!m_osc)
         return false;
     try {
         return command();
-    } catch (const Exception& e) {
+    } catch (const Exception &e) {
         writeLog(e.what());
     } catch (...) {
         handleCriticalError(ErrorReaction::Stop, errorLocation(source, line));
@@ -713,22 +723,22 @@ bool InstrumentSA::fileCommand(const std::function<bool()>& command, int line)
     return false;
 }
 
-bool InstrumentSA::onCalibrationReferenceFile(const MsgCalibrationReferenceFile& msg)
+bool InstrumentSA::onCalibrationReferenceFile(const MsgCalibrationReferenceFile &msg)
 {
     return fileCommand([&] { return m_osc->setCalibrationReferenceFile(msg.first, msg.second); }, __LINE__);
 }
 
-bool InstrumentSA::onExportCalibrationFile(const MsgExportCalibrationFile& msg)
+bool InstrumentSA::onExportCalibrationFile(const MsgExportCalibrationFile &msg)
 {
     return fileCommand([&] { return m_osc->exportCalibrationFile(msg.channel, msg.file); }, __LINE__);
 }
 
-bool InstrumentSA::onImportCalibrationFile(const MsgImportCalibrationFile& msg)
+bool InstrumentSA::onImportCalibrationFile(const MsgImportCalibrationFile &msg)
 {
     return fileCommand([&] { return m_osc->importCalibrationFile(msg.file); }, __LINE__);
 }
 
-void InstrumentSA::onSetCalibrationTable(const CalibrationTableWithID& table)
+void InstrumentSA::onSetCalibrationTable(const CalibrationTableWithID &table)
 {
     try {
         if (m_osc)
@@ -750,7 +760,7 @@ void InstrumentSA::onSelftest()
                 result.messages.push_back(m_osc->address().idMessage() + ": " + text);
             }
             for (int channel = 1; channel <= m_maxChans; ++channel) {
-                const DownConverter* dc = dconv(channel);
+                const DownConverter *dc = dconv(channel);
                 if (!dc)
                     continue;
                 std::string dcText;

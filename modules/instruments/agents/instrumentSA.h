@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "instrument/instrument.h"
-#include "instruments/agents/frequencyPlan.h"
 #include "instrumentConfigurationImpl.h"
-#include "options.h"
+#include "instruments/agents/frequencyPlan.h"
 #include "instruments/oscilloscope/oscilloscope.h"
 #include "instruments/plugins/downConverter.h"
 #include "instruments/settings/settingGroup.h"
 #include "instruments/settingsManager/settingsManager.h"
 #include "messages.h"
+#include "options.h"
 
 namespace signalAnalyzer {
 
@@ -29,7 +29,7 @@ namespace details {
 
 // Whether a VISA resource can be opened after a failed attempt. Hardware
 // down-converters are not driven in this system: always false.
-bool fixupVISAfail(const std::string& resource);
+bool fixupVISAfail(const std::string &resource);
 
 } // namespace details
 
@@ -38,8 +38,9 @@ class InstrumentSA : public Instrument<12>
 public:
     static constexpr int channelCapacity = 12;
 
-    InstrumentSA(actor::Context context, const InstrumentConfigurationImpl& configuration, actor::MchainPtr producer,
-                 actor::Mbox managerMbox, Logger& logger, std::shared_ptr<std::atomic_flag> interrupt);
+    InstrumentSA(actor::Context context, const InstrumentConfigurationImpl &configuration,
+                 actor::MchainPtr producer, actor::Mbox managerMbox, Logger &logger,
+                 std::shared_ptr<std::atomic_flag> interrupt);
     ~InstrumentSA() override;
 
     void so_define_agent() override;
@@ -47,7 +48,7 @@ public:
 
     // Applies engine options; true when a unit changed. Called directly by the
     // engine core when it creates the agent, and on each Options message.
-    bool setOptions(const Options& options);
+    bool setOptions(const Options &options);
 
     // ---- Instrument<12> ----
     int usedChans() const override;
@@ -65,54 +66,54 @@ public:
     InstrumentConfigurationImpl configuration() override;
     std::vector<std::string> settingCollection(int channel) const override;
     void setBlockSize(unsigned samples) override;
-    void setBlockStatus(MeasResult& block) const override;
+    void setBlockStatus(MeasResult &block) const override;
     double progress() const override;
 
     // The down-converter of a 1-based channel, null outside 1..maxChans.
-    DownConverter* dconv(int channel) const;
-    DownConverter* dconv() const { return m_activeDconv; }
+    DownConverter *dconv(int channel) const;
+    DownConverter *dconv() const { return m_activeDconv; }
     bool hasDconv() const { return m_activeDconv != nullptr; }
 
 private:
-    static constexpr const char* source = "../../modules/instruments/instumentsa";
+    static constexpr const char *source = "../../modules/instruments/instumentsa";
 
     // ---- configuration and session ----
     void setConfiguration();
-    void initDownConverter(const InstrumentAddress& address, int index);
-    void onSession(const CarrierSession& session);
-    void parseConfigParams(const SettingStateMap& map);
+    void initDownConverter(const InstrumentAddress &address, int index);
+    void onSession(const CarrierSession &session);
+    void parseConfigParams(const SettingStateMap &map);
     // Applies one configuration state; false when the setting refused it as
     // not settable (reported through handleError).
-    bool applyConfigState(const ChannelSetting& key, const SettingState& state);
-    void onUpdateConfig(const InstrumentConfigurationImpl& newConfig);
-    void updateConfig(InstrumentConfigurationImpl& cfg) const;
+    bool applyConfigState(const ChannelSetting &key, const SettingState &state);
+    void onUpdateConfig(const InstrumentConfigurationImpl &newConfig);
+    void updateConfig(InstrumentConfigurationImpl &cfg) const;
     void resetInstruments();
     void close();
     void checkOsc() const;
 
     // ---- settings ----
-    std::vector<SettingHolder> onUpdateSetting(const MsgSettingState& msg);
-    UpdateStatus updateSetting(const MsgSettingState& msg);
-    std::vector<SettingHolder> onGetSettings(const MsgGetConfig& msg);
-    MsgSettingAny onGetSettingAny(const MsgSettingRequestAny& msg);
+    std::vector<SettingHolder> onUpdateSetting(const MsgSettingState &msg);
+    UpdateStatus updateSetting(const MsgSettingState &msg);
+    std::vector<SettingHolder> onGetSettings(const MsgGetConfig &msg);
+    MsgSettingAny onGetSettingAny(const MsgSettingRequestAny &msg);
     // The setting of (name, channel) in the digitizer's, the channel's
     // down-converter's or the agent's own group; null when absent.
-    const Setting* setting(const std::string& name, int channel) const;
+    const Setting *setting(const std::string &name, int channel) const;
     // The same lookup without a digitizer (its group is skipped).
-    const Setting* findSetting(const std::string& name, int channel) const;
+    const Setting *findSetting(const std::string &name, int channel) const;
     // The reply to a request that left the setting other than requested:
     // the setting's present state, or nothing when it holds the request.
-    std::vector<SettingHolder> actualWhenDifferent(const MsgSettingState& msg) const;
-    void sendNewSettingToProcessor(const std::string& name);
+    std::vector<SettingHolder> actualWhenDifferent(const MsgSettingState &msg) const;
+    void sendNewSettingToProcessor(const std::string &name);
     void sendCalcParameters();
     SettingStateMap processorSettings();
     void resetProcessorCommandSettings();
-    State onHardwareState(const MsgStateRequest& msg);
+    State onHardwareState(const MsgStateRequest &msg);
     void onPreset();
     void onFullSpan();
     void onCaptureSignal() {}
-    void onDisableScan(const MsgDisableScan& msg);
-    void onSetOptions(const Options& options);
+    void onDisableScan(const MsgDisableScan &msg);
+    void onSetOptions(const Options &options);
 
     // ---- identifiers and channels ----
     MsgInstrumentId instrumentId(int channel) const;
@@ -125,14 +126,14 @@ private:
     bool switchScanStep();
     void setRF();
     void setOscSpan();
-    void setDconv(const std::function<void(DownConverter&)>& f);
+    void setDconv(const std::function<void(DownConverter &)> &f);
     void setDconvParameters();
     void configProcessors();
     void startMeasure();
     bool configAtStart();
     void readData();
     // Only a read of the current generation goes on with the loop.
-    void onReadData(const MsgRead& read);
+    void onReadData(const MsgRead &read);
     bool canContinue() const;
     void onContinue();
     void onProcessorReady();
@@ -143,22 +144,22 @@ private:
     void onRestart();
 
     // ---- calibration and self-test ----
-    bool onCalibrationStart(const MsgCalibrationStart& msg);
-    void onCalibrationStep(const MsgCalibrationStep& msg);
+    bool onCalibrationStart(const MsgCalibrationStart &msg);
+    void onCalibrationStep(const MsgCalibrationStep &msg);
     bool onCalibrationFinish();
-    bool onCalibrationReferenceFile(const MsgCalibrationReferenceFile& msg);
-    bool onExportCalibrationFile(const MsgExportCalibrationFile& msg);
-    bool onImportCalibrationFile(const MsgImportCalibrationFile& msg);
+    bool onCalibrationReferenceFile(const MsgCalibrationReferenceFile &msg);
+    bool onExportCalibrationFile(const MsgExportCalibrationFile &msg);
+    bool onImportCalibrationFile(const MsgImportCalibrationFile &msg);
     // Runs a file command: engine exceptions are logged and give false; other
     // errors stop the instruments and give false.
-    bool fileCommand(const std::function<bool()>& command, int line);
-    void onSetCalibrationTable(const CalibrationTableWithID& table);
+    bool fileCommand(const std::function<bool()> &command, int line);
+    void onSetCalibrationTable(const CalibrationTableWithID &table);
     void onSelftest();
     void sendStoredCalibrations();
 
     std::unique_ptr<Oscilloscope> m_osc;
     std::array<std::unique_ptr<DownConverter>, channelCapacity> m_dconvs;
-    DownConverter* m_activeDconv = nullptr;
+    DownConverter *m_activeDconv = nullptr;
     InstrumentConfigurationImpl m_config;
     InstrumentConfigurationImpl m_presetConfig;
     // The setting rules keep a pointer to m_settings: declared first, so it

@@ -56,7 +56,7 @@ bool InstrumentSA::switchScanStep()
 void InstrumentSA::setRF()
 {
     const bool scanDisabled = m_settingsManager.scanDisabled;
-    setDconv([this, scanDisabled](DownConverter& dc) {
+    setDconv([this, scanDisabled](DownConverter &dc) {
         if (scanDisabled) {
             dc.setDirectConnection(m_directFirst);
             dc.setRF(m_firstRF);
@@ -85,9 +85,9 @@ void InstrumentSA::setOscSpan()
     m_osc->setFrequencySpan(f, 0.0);
 }
 
-void InstrumentSA::setDconv(const std::function<void(DownConverter&)>& f)
+void InstrumentSA::setDconv(const std::function<void(DownConverter &)> &f)
 {
-    for (auto& dc : m_dconvs)
+    for (auto &dc : m_dconvs)
         if (dc)
             f(*dc);
 }
@@ -98,7 +98,7 @@ void InstrumentSA::setDconvParameters()
         return;
     const double intermediate = m_activeDconv->intermidiateFrequency();
     const double bandwidth = m_activeDconv->effectiveBandwidth();
-    setDconv([intermediate, bandwidth](DownConverter& dc) {
+    setDconv([intermediate, bandwidth](DownConverter &dc) {
         dc.setIF(intermediate);
         dc.setEffectiveBandwidth(bandwidth);
     });
@@ -130,18 +130,18 @@ void InstrumentSA::configProcessors()
     const SettingStateMap settings = processorSettings();
     const std::vector<float> range = m_osc->frequencyRange();
     // A processor serving several channels is configured once.
-    std::set<const actor::MboxBase*> configured;
+    std::set<const actor::MboxBase *> configured;
     for (int i = 0; i < m_maxChans; ++i) {
         const std::size_t before = configured.size();
-        for (const actor::Mbox& mbox : m_processorMboxes[i])
+        for (const actor::Mbox &mbox : m_processorMboxes[i])
             configured.insert(mbox.get());
         if (i > 0 && configured.size() == before)
             continue;
         sendChannel<MsgFrequencyRange>(i, m_settingsManager.f0, m_settingsManager.f1, m_scanSteps, range);
         sendChannel<SettingStateMap>(i, settings);
         sendChannel<MsgConfigMbox>(i, so_direct_mbox(), m_processorInterruptor);
-        writeLog(m_processorInterruptor ? "configProcessors" : "!!!_processorInterruptor!!!", m_settingsManager.f0,
-                 m_settingsManager.f1, m_scanSteps);
+        writeLog(m_processorInterruptor ? "configProcessors" : "!!!_processorInterruptor!!!",
+                 m_settingsManager.f0, m_settingsManager.f1, m_scanSteps);
         if (m_osc->hasFlashCalibrations())
             sendChannel<CalibrationTable>(i, m_osc->flashCalibrations(i + 1));
     }
@@ -204,7 +204,7 @@ bool InstrumentSA::configAtStart()
     return true;
 }
 
-void InstrumentSA::onReadData(const MsgRead& read)
+void InstrumentSA::onReadData(const MsgRead &read)
 {
     if (isCurrentRead(read))
         readData();
@@ -231,7 +231,7 @@ void InstrumentSA::readData()
         bool gotData = false;
         bool periodEnded = false;
         for (int i = 0; i < m_maxChans; ++i) {
-            MeasResult& block = blocks[i];
+            MeasResult &block = blocks[i];
             if (block.size() == 0)
                 continue;
             gotData = true;
@@ -293,7 +293,7 @@ void InstrumentSA::onContinue()
             m_continuePending = true;
         else
             startMeasure();
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         handleCriticalError(ErrorReaction::Restart, errorLocation(source, __LINE__));
     } catch (...) {
         handleCriticalError(ErrorReaction::Stop, errorLocation(source, __LINE__));
@@ -310,7 +310,7 @@ void InstrumentSA::onProcessorReady()
         onContinue();
 }
 
-void InstrumentSA::setBlockStatus(MeasResult& block) const
+void InstrumentSA::setBlockStatus(MeasResult &block) const
 {
     if (!isScanMode()) {
         block.setSample(0);

@@ -32,7 +32,8 @@ bool readLine(std::istream &in, std::string &line)
 std::string firstLineOf(std::string const &path)
 {
     std::string text;
-    if (storedText::readRegularFile(path, CalibrationStore::maxTableBytes, text) != storedText::ReadStatus::Ok)
+    if (storedText::readRegularFile(path, CalibrationStore::maxTableBytes, text) !=
+        storedText::ReadStatus::Ok)
         return std::string();
     std::istringstream in(text);
     std::string line;
@@ -108,8 +109,7 @@ std::string tableKey(std::string const &id, int instrumentChannel)
 
 const std::string CalibrationsCatalog::_catalogFileName = "calibrations.txt";
 
-CalibrationsCatalog::CalibrationsCatalog(std::string path)
-    : m_path(std::move(path))
+CalibrationsCatalog::CalibrationsCatalog(std::string path) : m_path(std::move(path))
 {
     load();
 }
@@ -246,7 +246,8 @@ void CalibrationStore::setPath(std::string path)
     m_catalog = std::make_unique<CalibrationsCatalog>(path);
     m_path = std::move(path);
     if (!m_catalog->problem().empty()) {
-        report("calibration catalogue " + m_catalog->catalogFileName() + " not used: " + m_catalog->problem());
+        report("calibration catalogue " + m_catalog->catalogFileName() +
+               " not used: " + m_catalog->problem());
         addProblem(CalibrationProblem::Kind::CatalogueUnreadable, 0, m_catalog->catalogFileName(),
                    m_catalog->problem());
     }
@@ -254,7 +255,8 @@ void CalibrationStore::setPath(std::string path)
     for (auto &[channel, binding] : m_bindings) {
         const std::string &key = m_keys[channel];
         binding.fileName = m_catalog->getIdPath(key);
-        readCalibrationFile(channel, binding.fileName.empty() ? std::string() : this->path(binding.fileName), key);
+        readCalibrationFile(channel, binding.fileName.empty() ? std::string() : this->path(binding.fileName),
+                            key);
     }
 }
 
@@ -301,13 +303,15 @@ bool CalibrationStore::setCalibrationTable(CalibrationTable &&table)
         m_tables.insert(std::move(table));
         return true;
     }
-    addProblem(CalibrationProblem::Kind::TableNotSaved, table.channel(), path(entry->fileName), "cannot be written");
+    addProblem(CalibrationProblem::Kind::TableNotSaved, table.channel(), path(entry->fileName),
+               "cannot be written");
     return false;
 }
 
 bool CalibrationStore::saveCalibrationTable(CalibrationTable const &table, IdFile const &entry)
 {
-    if (!calibration::isPlainFileName(entry.fileName) || entry.fileName == CalibrationsCatalog::_catalogFileName)
+    if (!calibration::isPlainFileName(entry.fileName) ||
+        entry.fileName == CalibrationsCatalog::_catalogFileName)
         return false;
     // Every point is checked before the file is touched: a bad point throws and
     // the stored table stays as it was.

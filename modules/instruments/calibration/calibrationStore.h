@@ -149,7 +149,8 @@ private:
         if (m_report)
             m_report(text);
     }
-    void addProblem(CalibrationProblem::Kind kind, int channel, std::string const &file, std::string const &detail);
+    void addProblem(CalibrationProblem::Kind kind, int channel, std::string const &file,
+                    std::string const &detail);
 
     // Problems kept until taken; beyond the bound the oldest go.
     static constexpr std::size_t maxProblems = 64;

@@ -18,7 +18,7 @@ namespace {
 // Beyond this distance outside the table's span the search is skipped.
 constexpr double kOutsideMargin = 100000.0;
 
-constexpr double kMaxFrequency = 1e15; // Hz
+constexpr double kMaxFrequency = 1e15;  // Hz
 constexpr double kMaxCorrection = 20.0; // dB
 constexpr double kHzPerMHz = 1e6;
 constexpr double kMHzPerHz = 1e-6;
@@ -36,7 +36,9 @@ void CalibrationTable::toCoeff(Points::const_iterator point, double &slope, doub
     const Point &p1 = *(point + 1);
     offset = p0.value;
     // A segment of zero width has no slope; its start value holds.
-    slope = isEqualFloating(p0.frequency, p1.frequency) ? 0.0 : (p0.value - p1.value) / (p0.frequency - p1.frequency);
+    slope = isEqualFloating(p0.frequency, p1.frequency)
+                ? 0.0
+                : (p0.value - p1.value) / (p0.frequency - p1.frequency);
 }
 
 Tuner CalibrationTable::getTuner() const
@@ -58,7 +60,8 @@ Tuner CalibrationTable::getTuner() const
     }
 
     if (unique.size() == 1) {
-        tuner.setCoeff(unique.front().frequency, std::numeric_limits<double>::max(), 0.0, unique.front().value);
+        tuner.setCoeff(unique.front().frequency, std::numeric_limits<double>::max(), 0.0,
+                       unique.front().value);
         return tuner;
     }
     for (auto it = unique.cbegin(); it + 1 != unique.cend(); ++it) {

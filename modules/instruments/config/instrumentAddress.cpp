@@ -10,11 +10,13 @@ const std::string simulatorPrefix = "simulator";
 
 InstrumentAddress::InstrumentAddress(std::string moduleName, std::string resourceString, int mezzanine)
     : resource(std::move(resourceString)), mez(mezzanine), name(std::move(moduleName))
-{}
+{
+}
 
 InstrumentAddress::InstrumentAddress(std::string moduleName, int slotNumber, int crateNumber, int mezzanine)
     : slot(slotNumber), crate(crateNumber), mez(mezzanine), name(std::move(moduleName))
-{}
+{
+}
 
 std::string InstrumentAddress::idMessage() const
 {
@@ -25,8 +27,8 @@ std::string InstrumentAddress::idMessage() const
 
 bool InstrumentAddress::isSim() const
 {
-    return resource.size() >= simulatorPrefix.size()
-        && resource.compare(0, simulatorPrefix.size(), simulatorPrefix) == 0;
+    return resource.size() >= simulatorPrefix.size() &&
+           resource.compare(0, simulatorPrefix.size(), simulatorPrefix) == 0;
 }
 
 void InstrumentAddress::setSim()
@@ -34,31 +36,31 @@ void InstrumentAddress::setSim()
     resource = simulatorPrefix;
 }
 
-bool InstrumentAddress::isSame(const InstrumentAddress& other) const
+bool InstrumentAddress::isSame(const InstrumentAddress &other) const
 {
     if (other.isSim())
         return isSim();
     return other == *this;
 }
 
-bool operator<(const InstrumentAddress& a, const InstrumentAddress& b)
+bool operator<(const InstrumentAddress &a, const InstrumentAddress &b)
 {
     if (a.resource != b.resource)
         return a.resource < b.resource;
     return a.mez >= 1 && a.mez < b.mez;
 }
 
-bool operator==(const InstrumentAddress& a, const InstrumentAddress& b)
+bool operator==(const InstrumentAddress &a, const InstrumentAddress &b)
 {
     return !(a < b) && !(b < a);
 }
 
-bool operator!=(const InstrumentAddress& a, const InstrumentAddress& b)
+bool operator!=(const InstrumentAddress &a, const InstrumentAddress &b)
 {
     return !(a == b);
 }
 
-bool hasDuplicateAddresses(const std::vector<InstrumentAddress>& addresses)
+bool hasDuplicateAddresses(const std::vector<InstrumentAddress> &addresses)
 {
     for (std::size_t i = 0; i < addresses.size(); ++i)
         for (std::size_t j = i + 1; j < addresses.size(); ++j)

@@ -9,10 +9,10 @@ namespace signalAnalyzer {
 namespace {
 
 // Destroys a chain node by node, so long chains never recurse deeply.
-void destroyChain(InstrumentConfiguration* node)
+void destroyChain(InstrumentConfiguration *node)
 {
     while (node) {
-        InstrumentConfiguration* following = node->next();
+        InstrumentConfiguration *following = node->next();
         node->setNext(nullptr);
         delete node;
         node = following;
@@ -25,31 +25,33 @@ void destroyChain(InstrumentConfiguration* node)
 
 InstrumentConfiguration::InstrumentConfiguration() : m_impl(new InstrumentConfigurationImpl()) {}
 
-InstrumentConfiguration::InstrumentConfiguration(const InstrumentConfigurationImpl& data)
+InstrumentConfiguration::InstrumentConfiguration(const InstrumentConfigurationImpl &data)
     : m_impl(new InstrumentConfigurationImpl(data))
-{}
+{
+}
 
-InstrumentConfiguration::InstrumentConfiguration(const InstrumentConfiguration& other)
+InstrumentConfiguration::InstrumentConfiguration(const InstrumentConfiguration &other)
     : m_impl(other.m_impl ? new InstrumentConfigurationImpl(*other.m_impl) : nullptr)
-{}
+{
+}
 
-InstrumentConfiguration& InstrumentConfiguration::operator=(const InstrumentConfiguration& other)
+InstrumentConfiguration &InstrumentConfiguration::operator=(const InstrumentConfiguration &other)
 {
     if (other.m_impl && this != &other) {
-        auto* copy = new InstrumentConfigurationImpl(*other.m_impl);
+        auto *copy = new InstrumentConfigurationImpl(*other.m_impl);
         delete m_impl;
         m_impl = copy;
     }
     return *this;
 }
 
-InstrumentConfiguration::InstrumentConfiguration(InstrumentConfiguration&& other) noexcept
+InstrumentConfiguration::InstrumentConfiguration(InstrumentConfiguration &&other) noexcept
     : m_impl(other.m_impl)
 {
     other.m_impl = nullptr;
 }
 
-InstrumentConfiguration& InstrumentConfiguration::operator=(InstrumentConfiguration&& other) noexcept
+InstrumentConfiguration &InstrumentConfiguration::operator=(InstrumentConfiguration &&other) noexcept
 {
     if (this != &other) {
         delete m_impl;
@@ -71,7 +73,7 @@ void InstrumentConfiguration::checkImpl() const
         throw InvObjectException("InstrumentConfiguration");
 }
 
-InstrumentConfiguration* InstrumentConfiguration::clone() const
+InstrumentConfiguration *InstrumentConfiguration::clone() const
 {
     checkImpl();
     return new InstrumentConfiguration(*m_impl);
@@ -83,20 +85,20 @@ bool InstrumentConfiguration::isSimulator() const
     return m_impl->isSimulator();
 }
 
-bool InstrumentConfiguration::isSameHardwareConnections(const InstrumentConfiguration& other) const
+bool InstrumentConfiguration::isSameHardwareConnections(const InstrumentConfiguration &other) const
 {
     checkImpl();
     other.checkImpl();
     return m_impl->isSameHardwareConnections(other.m_impl);
 }
 
-InstrumentAddress InstrumentConfiguration::address(const std::string& moduleClass, int channel) const
+InstrumentAddress InstrumentConfiguration::address(const std::string &moduleClass, int channel) const
 {
     checkImpl();
     return m_impl->address(moduleClass, channel);
 }
 
-SettingState InstrumentConfiguration::settingVal(const std::string& name, int channel) const
+SettingState InstrumentConfiguration::settingVal(const std::string &name, int channel) const
 {
     checkImpl();
     return m_impl->settingVal(name, channel);
@@ -108,7 +110,7 @@ std::vector<std::string> InstrumentConfiguration::settingNames() const
     return m_impl->settingNames();
 }
 
-void InstrumentConfiguration::setState(const std::string& name, SettingState state, int channel) const
+void InstrumentConfiguration::setState(const std::string &name, SettingState state, int channel) const
 {
     checkImpl();
     m_impl->setState(name, state, channel);
@@ -128,24 +130,25 @@ unsigned InstrumentConfiguration::maxChannelsCount() const
 
 // ---- InstrumentConfigurationList ----
 
-InstrumentConfigurationList::InstrumentConfigurationList(const InstrumentConfigurationList& other)
+InstrumentConfigurationList::InstrumentConfigurationList(const InstrumentConfigurationList &other)
 {
     copyFrom(other);
 }
 
-InstrumentConfigurationList& InstrumentConfigurationList::operator=(const InstrumentConfigurationList& other)
+InstrumentConfigurationList &InstrumentConfigurationList::operator=(const InstrumentConfigurationList &other)
 {
     copyFrom(other);
     return *this;
 }
 
-InstrumentConfigurationList::InstrumentConfigurationList(InstrumentConfigurationList&& other) noexcept
+InstrumentConfigurationList::InstrumentConfigurationList(InstrumentConfigurationList &&other) noexcept
     : m_first(other.m_first)
 {
     other.m_first = nullptr;
 }
 
-InstrumentConfigurationList& InstrumentConfigurationList::operator=(InstrumentConfigurationList&& other) noexcept
+InstrumentConfigurationList &
+InstrumentConfigurationList::operator=(InstrumentConfigurationList &&other) noexcept
 {
     if (this != &other) {
         clear();
@@ -160,14 +163,14 @@ InstrumentConfigurationList::~InstrumentConfigurationList()
     clear();
 }
 
-void InstrumentConfigurationList::copyFrom(const InstrumentConfigurationList& other)
+void InstrumentConfigurationList::copyFrom(const InstrumentConfigurationList &other)
 {
     // The new chain is complete before the old one goes, so copying a list
     // onto itself works and a failed copy leaves this list as it was.
-    std::unique_ptr<InstrumentConfiguration, void (*)(InstrumentConfiguration*)> head(nullptr, destroyChain);
-    InstrumentConfiguration* tail = nullptr;
-    for (const InstrumentConfiguration* node = other.m_first; node; node = node->next()) {
-        auto* copy = new InstrumentConfiguration(*node);
+    std::unique_ptr<InstrumentConfiguration, void (*)(InstrumentConfiguration *)> head(nullptr, destroyChain);
+    InstrumentConfiguration *tail = nullptr;
+    for (const InstrumentConfiguration *node = other.m_first; node; node = node->next()) {
+        auto *copy = new InstrumentConfiguration(*node);
         if (tail)
             tail->setNext(copy);
         else
@@ -178,14 +181,14 @@ void InstrumentConfigurationList::copyFrom(const InstrumentConfigurationList& ot
     m_first = head.release();
 }
 
-InstrumentConfiguration* InstrumentConfigurationList::add(const InstrumentConfiguration& configuration)
+InstrumentConfiguration *InstrumentConfigurationList::add(const InstrumentConfiguration &configuration)
 {
-    auto* copy = new InstrumentConfiguration(configuration);
+    auto *copy = new InstrumentConfiguration(configuration);
     if (!m_first) {
         m_first = copy;
         return copy;
     }
-    InstrumentConfiguration* last = m_first;
+    InstrumentConfiguration *last = m_first;
     while (last->next())
         last = last->next();
     last->setNext(copy);
@@ -203,10 +206,10 @@ bool InstrumentConfigurationList::isSimulator() const
     return m_first && m_first->isSimulator();
 }
 
-bool InstrumentConfigurationList::isSameHardwareConnections(const InstrumentConfigurationList& other) const
+bool InstrumentConfigurationList::isSameHardwareConnections(const InstrumentConfigurationList &other) const
 {
-    const InstrumentConfiguration* a = m_first;
-    const InstrumentConfiguration* b = other.m_first;
+    const InstrumentConfiguration *a = m_first;
+    const InstrumentConfiguration *b = other.m_first;
     while (a && b) {
         if (!a->isSameHardwareConnections(*b))
             return false;
@@ -218,11 +221,11 @@ bool InstrumentConfigurationList::isSameHardwareConnections(const InstrumentConf
 
 // ---- ProducerConfig ----
 
-void ProducerConfig::copyConnections(const ProducerConfig& other)
+void ProducerConfig::copyConnections(const ProducerConfig &other)
 {
     // Built aside first: other may be this list itself.
     InstrumentConfigurationList connections;
-    for (const InstrumentConfiguration* node = other.top(); node; node = node->next()) {
+    for (const InstrumentConfiguration *node = other.top(); node; node = node->next()) {
         if (!node->impl())
             throw InvObjectException("InstrumentConfiguration");
         InstrumentConfigurationImpl data;
@@ -234,10 +237,10 @@ void ProducerConfig::copyConnections(const ProducerConfig& other)
 
 // ---- duplicate addresses ----
 
-std::vector<InstrumentAddress> allAddresses(const InstrumentConfigurationList& list)
+std::vector<InstrumentAddress> allAddresses(const InstrumentConfigurationList &list)
 {
     std::vector<InstrumentAddress> addresses;
-    for (const InstrumentConfiguration* node = list.top(); node; node = node->next()) {
+    for (const InstrumentConfiguration *node = list.top(); node; node = node->next()) {
         if (!node->impl())
             throw InvObjectException("InstrumentConfiguration");
         const std::vector<InstrumentAddress> own = node->impl()->allAddresses();
@@ -246,7 +249,7 @@ std::vector<InstrumentAddress> allAddresses(const InstrumentConfigurationList& l
     return addresses;
 }
 
-bool hasDuplicateAddresses(const InstrumentConfigurationList& list)
+bool hasDuplicateAddresses(const InstrumentConfigurationList &list)
 {
     return hasDuplicateAddresses(allAddresses(list));
 }

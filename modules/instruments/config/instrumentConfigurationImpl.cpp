@@ -8,7 +8,7 @@
 
 namespace signalAnalyzer {
 
-SettingState InstrumentConfigurationImpl::settingVal(const std::string& name, int channel) const
+SettingState InstrumentConfigurationImpl::settingVal(const std::string &name, int channel) const
 {
     auto it = m_states.find(ChannelSetting(name, channel));
     if (it == m_states.end() && channel != 0)
@@ -20,22 +20,22 @@ std::vector<std::string> InstrumentConfigurationImpl::settingNames() const
 {
     std::vector<std::string> names;
     std::set<std::string> seen;
-    for (const auto& entry : m_states) {
+    for (const auto &entry : m_states) {
         if (seen.insert(entry.first.name).second)
             names.push_back(entry.first.name);
     }
     return names;
 }
 
-void InstrumentConfigurationImpl::setState(const std::string& name, SettingState state, int channel)
+void InstrumentConfigurationImpl::setState(const std::string &name, SettingState state, int channel)
 {
     m_states[ChannelSetting(name, channel)] = state;
 }
 
-void InstrumentConfigurationImpl::updateConfig(const SettingGroup& group)
+void InstrumentConfigurationImpl::updateConfig(const SettingGroup &group)
 {
     const SettingStateMap states = group.get();
-    for (const auto& entry : states)
+    for (const auto &entry : states)
         m_states.insert(entry); // keeps the values already stored
 }
 
@@ -47,7 +47,7 @@ void InstrumentConfigurationImpl::setAddress(InstrumentAddress address, int chan
     m_addresses[InstrChannel(std::move(moduleClass), channel)] = std::move(address);
 }
 
-InstrumentAddress InstrumentConfigurationImpl::address(const std::string& moduleClass, int channel) const
+InstrumentAddress InstrumentConfigurationImpl::address(const std::string &moduleClass, int channel) const
 {
     const auto it = m_addresses.find(InstrChannel(moduleClass, channel));
     return it == m_addresses.end() ? InstrumentAddress() : it->second;
@@ -57,7 +57,7 @@ std::vector<InstrumentAddress> InstrumentConfigurationImpl::allAddresses() const
 {
     std::vector<InstrumentAddress> addresses;
     addresses.reserve(m_addresses.size());
-    for (const auto& entry : m_addresses)
+    for (const auto &entry : m_addresses)
         addresses.push_back(entry.second);
     return addresses;
 }
@@ -67,7 +67,7 @@ bool InstrumentConfigurationImpl::isSimulator() const
     return address("osc", 0).isSim();
 }
 
-bool InstrumentConfigurationImpl::isSameHardwareConnections(const InstrumentConfigurationImpl* other) const
+bool InstrumentConfigurationImpl::isSameHardwareConnections(const InstrumentConfigurationImpl *other) const
 {
     if (!other)
         return false;

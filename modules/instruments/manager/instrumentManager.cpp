@@ -2,8 +2,8 @@
 
 #include "engineLogger.h"
 #include "exceptions.h"
-#include "messanger.h"
 #include "messages.h"
+#include "messanger.h"
 
 #include <new>
 
@@ -14,9 +14,7 @@ const char *const kSource = "InstrumentManager";
 }
 
 InstrumentManager::InstrumentManager(actor::Context context, actor::MchainPtr producer, Logger &logger)
-    : actor::Agent(context)
-    , m_producer(std::move(producer))
-    , m_logger(logger)
+    : actor::Agent(context), m_producer(std::move(producer)), m_logger(logger)
 {
 }
 

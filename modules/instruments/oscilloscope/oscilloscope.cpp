@@ -7,9 +7,9 @@
 
 namespace signalAnalyzer {
 
-const char* const Oscilloscope::simulatorModuleName = "oscSim";
+const char *const Oscilloscope::simulatorModuleName = "oscSim";
 
-Oscilloscope::Oscilloscope(OscInterface* osc) : m_osc(osc)
+Oscilloscope::Oscilloscope(OscInterface *osc) : m_osc(osc)
 {
     if (!m_osc)
         throw InvObjectException("Oscilloscope");
@@ -17,7 +17,7 @@ Oscilloscope::Oscilloscope(OscInterface* osc) : m_osc(osc)
 
 Oscilloscope::~Oscilloscope() = default;
 
-std::unique_ptr<Oscilloscope> Oscilloscope::create(const std::string& name, Logger& logger)
+std::unique_ptr<Oscilloscope> Oscilloscope::create(const std::string &name, Logger &logger)
 {
     // The comparison is exact: "OscSim" is an ordinary plug-in name.
     std::unique_ptr<OscInterface> osc;
@@ -30,7 +30,7 @@ std::unique_ptr<Oscilloscope> Oscilloscope::create(const std::string& name, Logg
     return adapter;
 }
 
-OscMetaInfo Oscilloscope::metaInfo(const std::string& name)
+OscMetaInfo Oscilloscope::metaInfo(const std::string &name)
 {
     if (name == simulatorModuleName)
         return OscSim::metaInfo();
@@ -49,17 +49,17 @@ int Oscilloscope::usedChans() const
 
 CalibrationTable Oscilloscope::flashCalibrations(int channel) const
 {
-    const auto& tables = data()->m_flashCalibrations;
-    auto found = std::find_if(tables.begin(), tables.end(), [channel](const CalibrationTableWithID& entry) {
+    const auto &tables = data()->m_flashCalibrations;
+    auto found = std::find_if(tables.begin(), tables.end(), [channel](const CalibrationTableWithID &entry) {
         return entry.table.channel() == channel;
     });
     return found != tables.end() ? found->table : CalibrationTable();
 }
 
-void Oscilloscope::setInstrumentId(int channel, const std::string& id)
+void Oscilloscope::setInstrumentId(int channel, const std::string &id)
 {
-    auto& tables = data()->m_flashCalibrations;
-    auto found = std::find_if(tables.begin(), tables.end(), [channel](const CalibrationTableWithID& entry) {
+    auto &tables = data()->m_flashCalibrations;
+    auto found = std::find_if(tables.begin(), tables.end(), [channel](const CalibrationTableWithID &entry) {
         return entry.table.channel() == channel;
     });
     if (found == tables.end() || found->id == id)

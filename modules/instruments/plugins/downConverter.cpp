@@ -4,17 +4,14 @@
 
 namespace signalAnalyzer {
 
-DownConverter::DownConverter(DconvInterface *converter)
-    : m_converter(converter)
-{
-}
+DownConverter::DownConverter(DconvInterface *converter) : m_converter(converter) {}
 
 DownConverter::~DownConverter() = default;
 
 DownConverter *DownConverter::create(std::string const &moduleName, Logger &logger)
 {
-    std::unique_ptr<DconvInterface> converter(
-        createPluginObject<DconvInterface>(moduleName, IntrumentPluginCollection::downConverterPrefix, logger));
+    std::unique_ptr<DconvInterface> converter(createPluginObject<DconvInterface>(
+        moduleName, IntrumentPluginCollection::downConverterPrefix, logger));
     auto *adapter = new DownConverter(converter.get());
     converter.release();
     return adapter;

@@ -54,7 +54,9 @@ bool PluginLoader::loadPlugin(std::string const &folder, std::string const &name
     const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0)
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(directory.get(), &info) != 0)
         return false;
     m_refusal = distrust(info, "plug-in folder " + folder);

@@ -60,8 +60,7 @@ public:
     // (name + " plugin") when no library is loaded, the factory is missing or it
     // returns null. The library stays loaded in every case: objects made by an
     // earlier call may still be alive and run its code.
-    template <typename TPtr>
-    TPtr create(Logger &logger)
+    template <typename TPtr> TPtr create(Logger &logger)
     {
         static_assert(std::is_pointer<TPtr>::value, "create<T*> takes the pointer type of the interface");
         using Factory = TPtr (*)(Logger &);
@@ -73,8 +72,7 @@ public:
     }
 
     // Calls "OscilloscopeInfo" of the library and returns its record.
-    template <typename Info>
-    Info info()
+    template <typename Info> Info info()
     {
         using InfoFunction = Info (*)();
         auto function = reinterpret_cast<InfoFunction>(resolve(m_infoSymbol));
@@ -159,8 +157,7 @@ T *createPluginObject(std::string const &moduleName, std::string const &prefix, 
 
 // The meta-information road of a digitizer: the record of the library's
 // "OscilloscopeInfo", or a value-initialised Info when the library is not loaded.
-template <typename Info>
-Info pluginInfo(std::string const &moduleName)
+template <typename Info> Info pluginInfo(std::string const &moduleName)
 {
     InstrumentPluginLoader loader =
         *IntrumentPluginCollection::instance().loader(moduleName, IntrumentPluginCollection::digitizerPrefix);

@@ -9,14 +9,14 @@ namespace signalAnalyzer {
 Setting::Setting() = default;
 
 Setting::Setting(std::string shortName, std::string longName, std::string description)
-    : m_shortName(std::move(shortName))
-    , m_longName(std::move(longName))
-    , m_description(std::move(description))
-{}
+    : m_shortName(std::move(shortName)), m_longName(std::move(longName)),
+      m_description(std::move(description))
+{
+}
 
 Setting::~Setting() = default;
 
-Setting* Setting::clone() const
+Setting *Setting::clone() const
 {
     throw InvParameterException(m_shortName);
 }
@@ -38,30 +38,30 @@ bool Setting::isValidValue(SettingState) const
 
 bool Setting::isBool() const
 {
-    return dynamic_cast<const SettingBool*>(this) != nullptr;
+    return dynamic_cast<const SettingBool *>(this) != nullptr;
 }
 
 bool Setting::isEnum() const
 {
-    return dynamic_cast<const SettingEnum*>(this) != nullptr;
+    return dynamic_cast<const SettingEnum *>(this) != nullptr;
 }
 
 bool Setting::isLong() const
 {
-    return dynamic_cast<const SettingLong*>(this) != nullptr;
+    return dynamic_cast<const SettingLong *>(this) != nullptr;
 }
 
 bool Setting::isDouble() const
 {
-    return dynamic_cast<const SettingDouble*>(this) != nullptr;
+    return dynamic_cast<const SettingDouble *>(this) != nullptr;
 }
 
-bool operator<(const Setting& a, const Setting& b)
+bool operator<(const Setting &a, const Setting &b)
 {
     return a.shortName() < b.shortName();
 }
 
-bool operator<(const Setting& a, const std::string& key)
+bool operator<(const Setting &a, const std::string &key)
 {
     return a.shortName() < key;
 }
@@ -70,11 +70,11 @@ bool operator<(const Setting& a, const std::string& key)
 
 SettingBool::SettingBool() = default;
 
-SettingBool::SettingBool(const Setting& setting) : Setting(setting) {}
+SettingBool::SettingBool(const Setting &setting) : Setting(setting) {}
 
 SettingBool::~SettingBool() = default;
 
-SettingBool* SettingBool::clone() const
+SettingBool *SettingBool::clone() const
 {
     return new SettingBool(*this);
 }
@@ -113,11 +113,11 @@ void SettingBool::setDefaultValue(bool value)
 
 SettingEnum::SettingEnum() = default;
 
-SettingEnum::SettingEnum(const Setting& setting) : Setting(setting) {}
+SettingEnum::SettingEnum(const Setting &setting) : Setting(setting) {}
 
 SettingEnum::~SettingEnum() = default;
 
-SettingEnum* SettingEnum::clone() const
+SettingEnum *SettingEnum::clone() const
 {
     return new SettingEnum(*this);
 }
@@ -153,15 +153,14 @@ void SettingEnum::setDefaultValue(long index)
 
 // ---- SettingHolder ----
 
-SettingHolder::SettingHolder(const Setting* setting)
-    : m_setting(setting ? setting->clone() : nullptr)
-{}
+SettingHolder::SettingHolder(const Setting *setting) : m_setting(setting ? setting->clone() : nullptr) {}
 
-SettingHolder::SettingHolder(const SettingHolder& other)
+SettingHolder::SettingHolder(const SettingHolder &other)
     : m_setting(other.m_setting ? other.m_setting->clone() : nullptr)
-{}
+{
+}
 
-SettingHolder& SettingHolder::operator=(const SettingHolder& other)
+SettingHolder &SettingHolder::operator=(const SettingHolder &other)
 {
     if (other.m_setting) {
         // Clone before releasing: assigning a holder to itself stays valid.
@@ -171,7 +170,7 @@ SettingHolder& SettingHolder::operator=(const SettingHolder& other)
     return *this;
 }
 
-SettingHolder& SettingHolder::operator=(SettingHolder&& other) noexcept
+SettingHolder &SettingHolder::operator=(SettingHolder &&other) noexcept
 {
     if (this != &other)
         m_setting = std::move(other.m_setting);
@@ -180,14 +179,14 @@ SettingHolder& SettingHolder::operator=(SettingHolder&& other) noexcept
 
 SettingHolder::~SettingHolder() = default;
 
-const Setting* SettingHolder::operator->() const
+const Setting *SettingHolder::operator->() const
 {
     if (!m_setting)
         throw InvObjectException("Invalid SettingHolder");
     return m_setting.get();
 }
 
-Setting* SettingHolder::operator->()
+Setting *SettingHolder::operator->()
 {
     // Dereferencing an empty holder would crash the caller; report it the
     // same way as the const access does.
@@ -196,7 +195,7 @@ Setting* SettingHolder::operator->()
     return m_setting.get();
 }
 
-bool operator<(const SettingHolder& a, const SettingHolder& b)
+bool operator<(const SettingHolder &a, const SettingHolder &b)
 {
     if (!b)
         return false;

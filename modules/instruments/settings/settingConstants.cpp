@@ -9,9 +9,9 @@ namespace {
 
 struct Row
 {
-    const char* key;
-    const char* longName;
-    const char* description;
+    const char *key;
+    const char *longName;
+    const char *description;
 };
 
 // In the order the table is built; sorted afterwards.
@@ -90,17 +90,16 @@ struct SettingConstantsTable
     SettingConstantsTable()
     {
         settings.reserve(std::size(catalogueRows));
-        for (const Row& row : catalogueRows)
+        for (const Row &row : catalogueRows)
             settings.emplace_back(row.key, row.longName, row.description);
-        std::sort(settings.begin(), settings.end(),
-                  [](const Setting& a, const Setting& b) { return a < b; });
+        std::sort(settings.begin(), settings.end(), [](const Setting &a, const Setting &b) { return a < b; });
         sorted = 1;
     }
 };
 
 } // namespace
 
-const std::vector<Setting>& SettingConstants::constants()
+const std::vector<Setting> &SettingConstants::constants()
 {
     // Building and sorting are the table's one-time initialisation, so no
     // caller on any thread ever sees it unsorted.
@@ -108,11 +107,11 @@ const std::vector<Setting>& SettingConstants::constants()
     return table.settings;
 }
 
-Setting SettingConstants::get(const std::string& key)
+Setting SettingConstants::get(const std::string &key)
 {
-    const std::vector<Setting>& table = constants();
+    const std::vector<Setting> &table = constants();
     const auto it = std::lower_bound(table.begin(), table.end(), key,
-                                     [](const Setting& s, const std::string& k) { return s < k; });
+                                     [](const Setting &s, const std::string &k) { return s < k; });
     if (it == table.end() || it->shortName() != key)
         throw InvParameterException(key);
     return *it;

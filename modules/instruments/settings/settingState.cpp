@@ -14,7 +14,7 @@ constexpr std::size_t tagLength = 3;
 
 // The number part of a tagged text. A text shorter than its tag has no number
 // part and reads as an empty text (so the typed zero), never past its end.
-const char* numberPart(const std::string& text)
+const char *numberPart(const std::string &text)
 {
     return text.size() >= tagLength ? text.c_str() + tagLength : "";
 }
@@ -38,7 +38,7 @@ std::string SettingState::toString(bool withType) const
     }
 }
 
-SettingState SettingState::fromString(const std::string& text)
+SettingState SettingState::fromString(const std::string &text)
 {
     if (text.empty())
         return SettingState();
@@ -56,7 +56,7 @@ SettingState SettingState::fromString(const std::string& text)
     }
 }
 
-bool SettingState::isEqual(const SettingState& other) const
+bool SettingState::isEqual(const SettingState &other) const
 {
     if (type != other.type)
         return false;

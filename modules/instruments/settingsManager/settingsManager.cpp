@@ -7,8 +7,8 @@
 #include "exceptions.h"
 #include "instruments/oscilloscope/oscilloscope.h"
 #include "instruments/plugins/downConverter.h"
-#include "settingConstants.h"
 #include "mathHelpers.h"
+#include "settingConstants.h"
 
 namespace signalAnalyzer {
 
@@ -382,10 +382,14 @@ double &SettingsManager::windowBoundField(const WindowBound &bound)
     if (bound.demodulator) {
         DemodWindow &w = m_demodWindows[bound.kind];
         switch (bound.edge) {
-        case WindowBound::T0: return w.t0;
-        case WindowBound::T1: return w.t1;
-        case WindowBound::F0: return w.f0;
-        case WindowBound::F1: return w.f1;
+        case WindowBound::T0:
+            return w.t0;
+        case WindowBound::T1:
+            return w.t1;
+        case WindowBound::F0:
+            return w.f0;
+        case WindowBound::F1:
+            return w.f1;
         }
     }
     TimeWindow &w = m_timeWindows[bound.kind];
@@ -624,8 +628,8 @@ void SettingsManager::updateTimeSettings()
     // it would otherwise stay at the shortest record, inside the demodulation filter's
     // settling of a longer one.
     const std::pair<const char *, double *> ends[] = {
-        {"AM_t1", &m_demodWindows[DemodAM].t1},     {"FM_t1", &m_demodWindows[DemodFM].t1},
-        {"PM_t1", &m_demodWindows[DemodPM].t1},     {"display_T1", &m_timeWindows[TimeDisplay].t1},
+        {"AM_t1", &m_demodWindows[DemodAM].t1}, {"FM_t1", &m_demodWindows[DemodFM].t1},
+        {"PM_t1", &m_demodWindows[DemodPM].t1}, {"display_T1", &m_timeWindows[TimeDisplay].t1},
         {"IQ_t1", &m_timeWindows[TimeIQ].t1},
     };
     const double record = recordTime();

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
-#include "setting.h"
 #include "instruments/settings/settingGroup.h"
-#include "settingState.h"
 #include "instruments/settingsManager/phaseNoiseBoundInfo.h"
 #include "messages.h"
+#include "options.h"
+#include "setting.h"
+#include "settingState.h"
 
 namespace signalAnalyzer {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <random>
 
-#include "settingConstants.h"
 #include "instruments/touchstone/touchstone.h"
 #include "mathHelpers.h"
 #include "messages.h"
+#include "settingConstants.h"
 
 namespace signalAnalyzer {
 
@@ -20,7 +20,7 @@ constexpr double pi = 3.14159265358979323846;
 // Kind reported to the engine: with 3 it offers the network-analyser
 // parameters as well.
 constexpr InstrumentType simulatorInstrumentType = 3;
-const char* const simulatorName = "simulator";
+const char *const simulatorName = "simulator";
 
 constexpr double simFreqLowLimit = 1000.0;
 
@@ -45,14 +45,14 @@ constexpr unsigned sParameterBlocksPerPeriod = 4;
 // given: 1 MHz per point.
 constexpr double frequencyRangeStep = 1e6;
 
-const std::vector<std::string> shapeLabels{"square wave", "sine wave", "noise", "AM", "FM",
-                                           "PM", "LFM", "FSK", "2 tone"};
+const std::vector<std::string> shapeLabels{"square wave", "sine wave", "noise", "AM",    "FM",
+                                           "PM",          "LFM",       "FSK",   "2 tone"};
 const std::vector<std::string> measTypeLabels{"Scalar", "IQ", "S parameter"};
 
 // Adds a per-channel setting four times: copies with channels 1 to 3, then the
 // prepared setting itself with channel 4, each holding that channel's value.
 template <typename T, typename V>
-void addPerChannel(OscData& data, std::unique_ptr<T> prepared, const V (&values)[OscSim::channelCount],
+void addPerChannel(OscData &data, std::unique_ptr<T> prepared, const V (&values)[OscSim::channelCount],
                    double scale = 1.0)
 {
     for (int channel = 1; channel < OscSim::channelCount; ++channel) {
@@ -66,7 +66,7 @@ void addPerChannel(OscData& data, std::unique_ptr<T> prepared, const V (&values)
     data.addSetting(std::move(prepared));
 }
 
-std::unique_ptr<SettingDouble> makeDouble(const char* key, const char* unit, double low, double high,
+std::unique_ptr<SettingDouble> makeDouble(const char *key, const char *unit, double low, double high,
                                           double step, double defaultValue)
 {
     auto setting = std::make_unique<SettingDouble>(SettingConstants::get(key));
@@ -77,7 +77,7 @@ std::unique_ptr<SettingDouble> makeDouble(const char* key, const char* unit, dou
     return setting;
 }
 
-std::unique_ptr<SettingEnum> makeEnum(const char* key, std::vector<std::string> labels, long defaultValue)
+std::unique_ptr<SettingEnum> makeEnum(const char *key, std::vector<std::string> labels, long defaultValue)
 {
     auto setting = std::make_unique<SettingEnum>(SettingConstants::get(key));
     setting->setLabels(std::move(labels));
@@ -87,7 +87,7 @@ std::unique_ptr<SettingEnum> makeEnum(const char* key, std::vector<std::string> 
 
 } // namespace
 
-OscSim::OscSim(Logger& logger) : OscInterface(logger), OscData(logger, channelCount)
+OscSim::OscSim(Logger &logger) : OscInterface(logger), OscData(logger, channelCount)
 {
     m_dTmin = 1e-9;
     m_dTmax = 1e-9;
@@ -119,15 +119,16 @@ void OscSim::createSettings()
     auto shape = makeEnum("sim_shape", shapeLabels, 0);
     addPerChannel(*this, std::move(shape), m_shape);
 
-    addPerChannel(*this, makeDouble("sim_noise_level", "%", 0, 1000, 10, 100.0 * m_noiseLevel[0]), m_noiseLevel,
-                  100.0);
+    addPerChannel(*this, makeDouble("sim_noise_level", "%", 0, 1000, 10, 100.0 * m_noiseLevel[0]),
+                  m_noiseLevel, 100.0);
     addPerChannel(*this, makeDouble("sim_Fmodulation", "Hz", 1, 1e9, 1000, m_modulationFrequency[0]),
                   m_modulationFrequency);
     addPerChannel(*this, makeDouble("sim_FM_deviation", "Hz", 1, 1e6, 100, m_frequencyDeviation[0]),
                   m_frequencyDeviation);
     addPerChannel(*this, makeDouble("sim_PM_deviation", "rad", 0, 360, 30, m_phaseDeviation[0]),
                   m_phaseDeviation);
-    addPerChannel(*this, makeDouble("sim_AM_depth", "%", 0, 100, 10, m_modulationDepth[0]), m_modulationDepth);
+    addPerChannel(*this, makeDouble("sim_AM_depth", "%", 0, 100, 10, m_modulationDepth[0]),
+                  m_modulationDepth);
 
     auto dT = makeDouble("dT", "s", 1e-9, 1e-6, 1e-8, m_dt);
     dT->setValue(m_dt);
@@ -162,7 +163,7 @@ void OscSim::createSettings()
     addPerChannel(*this, std::move(level), levels);
 }
 
-void OscSim::init(const CarrierSession& session)
+void OscSim::init(const CarrierSession &session)
 {
     m_session = session;
 }
@@ -171,7 +172,8 @@ void OscSim::start()
 {
     m_state = OscState::Started;
     const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now().time_since_epoch()).count();
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
     std::mt19937 engine(static_cast<std::uint32_t>(now));
     std::uniform_real_distribution<double> startPhase(0.0, pi);
     for (int i = 0; i < channelCount; ++i) {
@@ -211,7 +213,7 @@ std::vector<MeasResult> OscSim::readData()
     };
 
     for (int i = 0; i < channelCount; ++i) {
-        MeasResult& result = results[i];
+        MeasResult &result = results[i];
         result.setChannel({i + 1});
         if (m_measType == SParameter) {
             result.setDataType(MeasResult::Complex);
@@ -266,7 +268,7 @@ std::vector<MeasResult> OscSim::readData()
     return results;
 }
 
-const SettingGroup& OscSim::configuration(int) const
+const SettingGroup &OscSim::configuration(int) const
 {
     return m_settings;
 }
@@ -296,7 +298,7 @@ std::vector<float> OscSim::frequencyRange() const
     const std::size_t points = static_cast<std::size_t>(sParameterBlocksPerPeriod) * m_blockSize;
     std::vector<float> range(points);
     const bool spanGiven = m_rfHigh > m_rfLow;
-    const double step = !spanGiven ? frequencyRangeStep
+    const double step = !spanGiven   ? frequencyRangeStep
                         : points > 1 ? (m_rfHigh - m_rfLow) / static_cast<double>(points - 1)
                                      : 0.0;
     const double start = spanGiven ? m_rfLow : 0.0;
@@ -316,9 +318,9 @@ void OscSim::setTrigger(TriggerStart trigger)
     m_trigger = trigger;
 }
 
-bool OscSim::updateSetting(const MsgSettingState& change)
+bool OscSim::updateSetting(const MsgSettingState &change)
 {
-    const std::string& key = change.name;
+    const std::string &key = change.name;
     SettingState state = change.state;
 
     if (key == "T")
@@ -336,7 +338,7 @@ bool OscSim::updateSetting(const MsgSettingState& change)
 
     // Per-channel signal settings act from the next generated block on; they
     // never need a restart.
-    double* field = nullptr;
+    double *field = nullptr;
     double scale = 1.0;
     if (key == "sim_F")
         field = m_frequency;
@@ -352,7 +354,7 @@ bool OscSim::updateSetting(const MsgSettingState& change)
     else if (key == "sim_AM_depth")
         field = m_modulationDepth;
     else if (key != "sim_shape")
-        return false;  // "LPF" stays off, and unknown keys change nothing
+        return false; // "LPF" stays off, and unknown keys change nothing
 
     const int index = std::max(change.channel, 1) - 1;
     checkChan(index);
@@ -366,7 +368,7 @@ bool OscSim::updateSetting(const MsgSettingState& change)
     return false;
 }
 
-bool OscSim::updateLevel(const MsgSettingState& change)
+bool OscSim::updateLevel(const MsgSettingState &change)
 {
     const int index = std::max(change.channel, 1) - 1;
     checkChan(index);
@@ -430,7 +432,7 @@ bool OscSim::setCalibrationReferenceFile(std::string, std::string path)
     try {
         TouchstoneFileParser parser(path);
         return parser.isOk() && parser.npoints() > 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         return false;
     }
 }
@@ -449,57 +451,57 @@ sim::ChannelSignal OscSim::signal(int index) const
     return s;
 }
 
-void OscSim::generate(int index, float* out) const
+void OscSim::generate(int index, float *out) const
 {
     sim::generateBlock(signal(index), m_dt, m_phase[index], m_secondPhase[index], out, m_blockSize);
 }
 
-void OscSim::generateSquare(double F, double A, double& p, float* out) const
+void OscSim::generateSquare(double F, double A, double &p, float *out) const
 {
     sim::generateSquare(F, A, m_dt, p, out, m_blockSize);
 }
 
-void OscSim::generateSine(double F, double A, double& p, float* out) const
+void OscSim::generateSine(double F, double A, double &p, float *out) const
 {
     sim::generateSine(F, A, m_dt, p, out, m_blockSize);
 }
 
-void OscSim::addSine(double F, double A, double& p, float* out) const
+void OscSim::addSine(double F, double A, double &p, float *out) const
 {
     sim::addSine(F, A, m_dt, p, out, m_blockSize);
 }
 
-void OscSim::generateNoise(double level, float* out) const
+void OscSim::generateNoise(double level, float *out) const
 {
     sim::generateNoise(level, out, m_blockSize);
 }
 
-void OscSim::addNoise(double level, float* out) const
+void OscSim::addNoise(double level, float *out) const
 {
     sim::addNoise(level, out, m_blockSize);
 }
 
-void OscSim::generateAM(int index, float* out, double& p) const
+void OscSim::generateAM(int index, float *out, double &p) const
 {
     sim::generateAM(signal(index), m_dt, p, out, m_blockSize);
 }
 
-void OscSim::generateFM(int index, float* out, double& p) const
+void OscSim::generateFM(int index, float *out, double &p) const
 {
     sim::generateFM(signal(index), m_dt, p, out, m_blockSize);
 }
 
-void OscSim::generatePM(int index, float* out, double& p) const
+void OscSim::generatePM(int index, float *out, double &p) const
 {
     sim::generatePM(signal(index), m_dt, p, out, m_blockSize);
 }
 
-void OscSim::generateFSK(int index, float* out, double& p) const
+void OscSim::generateFSK(int index, float *out, double &p) const
 {
     sim::generateFSK(signal(index), m_dt, p, out, m_blockSize);
 }
 
-void OscSim::generateLFM(int index, float* out, double& p) const
+void OscSim::generateLFM(int index, float *out, double &p) const
 {
     sim::generateLFM(signal(index), m_dt, p, out, m_blockSize);
 }

@@ -24,13 +24,13 @@ public:
     // Measurement types of the "meas_type" setting.
     enum MeasType : int { Scalar = 0, IQ = 1, SParameter = 2 };
 
-    explicit OscSim(Logger& logger);
+    explicit OscSim(Logger &logger);
     ~OscSim() override;
 
     // {type 3, "simulator", 4 channels, 4 user channels}.
     static OscMetaInfo metaInfo();
 
-    void init(const CarrierSession& session) override;
+    void init(const CarrierSession &session) override;
     void start() override;
     State state() const override { return m_state; }
     void stop() override;
@@ -39,7 +39,7 @@ public:
     int maxChans() const override { return channelCount; }
     double dt() const override { return m_dt; }
     double T() const override { return m_T; }
-    const SettingGroup& configuration(int channel) const override;
+    const SettingGroup &configuration(int channel) const override;
     void switchChan(int index, bool on) override;
     // No range check: the engine asks for 0 .. maxChans() - 1 only.
     bool isChannelOn(int index) const override { return m_channelOn[index]; }
@@ -52,7 +52,7 @@ public:
     void setRFfrequencyRange(double low, double high) override;
     void setTrigger(TriggerStart trigger) override;
     int bitsADC() const override { return m_bitsADC; }
-    bool updateSetting(const MsgSettingState& change) override;
+    bool updateSetting(const MsgSettingState &change) override;
     std::string instrumentId() const override;
     bool setPeriod(double seconds) override;
     bool setTime(double seconds) override;
@@ -60,21 +60,21 @@ public:
     bool calibrationFinish() override;
     // Accepts a Touchstone file that reads without error and holds a point.
     bool setCalibrationReferenceFile(std::string name, std::string path) override;
-    OscData* data() override { return this; }
-    const OscData* data() const override { return this; }
+    OscData *data() override { return this; }
+    const OscData *data() const override { return this; }
 
     // One block of m_blockSize samples for channel index, by its shape.
-    void generate(int index, float* out) const;
-    void generateSquare(double F, double A, double& p, float* out) const;
-    void generateSine(double F, double A, double& p, float* out) const;
-    void addSine(double F, double A, double& p, float* out) const;
-    void generateNoise(double level, float* out) const;
-    void addNoise(double level, float* out) const;
-    void generateAM(int index, float* out, double& p) const;
-    void generateFM(int index, float* out, double& p) const;
-    void generatePM(int index, float* out, double& p) const;
-    void generateFSK(int index, float* out, double& p) const;
-    void generateLFM(int index, float* out, double& p) const;
+    void generate(int index, float *out) const;
+    void generateSquare(double F, double A, double &p, float *out) const;
+    void generateSine(double F, double A, double &p, float *out) const;
+    void addSine(double F, double A, double &p, float *out) const;
+    void generateNoise(double level, float *out) const;
+    void addNoise(double level, float *out) const;
+    void generateAM(int index, float *out, double &p) const;
+    void generateFM(int index, float *out, double &p) const;
+    void generatePM(int index, float *out, double &p) const;
+    void generateFSK(int index, float *out, double &p) const;
+    void generateLFM(int index, float *out, double &p) const;
 
 private:
     void createSettings();
@@ -82,7 +82,7 @@ private:
     // The rules for the channel-0 settings "T" and "dT": true on a change.
     bool updateT(SettingState state);
     // "sim_level": the channel's carrier level in dBm; acts from the next block on.
-    bool updateLevel(const MsgSettingState& change);
+    bool updateLevel(const MsgSettingState &change);
     bool updateDT(SettingState state);
 
     int m_bitsADC = 14;

@@ -23,12 +23,14 @@ constexpr int noiseDrawLimit = 2147483647;
 std::atomic<int> noiseCounter{1};
 std::atomic<int> addedNoiseCounter{1};
 
-std::uint32_t noiseSeed(std::atomic<int>& counter)
+std::uint32_t noiseSeed(std::atomic<int> &counter)
 {
     const int count = counter.fetch_add(1, std::memory_order_relaxed) + 1;
     const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now().time_since_epoch()).count();
-    const std::uint64_t seed = static_cast<std::uint64_t>(now) + static_cast<std::uint64_t>(static_cast<std::int64_t>(count));
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const std::uint64_t seed =
+        static_cast<std::uint64_t>(now) + static_cast<std::uint64_t>(static_cast<std::int64_t>(count));
     return static_cast<std::uint32_t>(seed);
 }
 
@@ -86,7 +88,7 @@ double phaseStep(double frequency, double dt)
     return pi / (0.5 / frequency / dt);
 }
 
-void generateSquare(double frequency, double amplitude, double dt, double& phase, float* out, unsigned n)
+void generateSquare(double frequency, double amplitude, double dt, double &phase, float *out, unsigned n)
 {
     const double d = phaseStep(frequency, dt);
     const float high = static_cast<float>(amplitude);
@@ -101,7 +103,7 @@ void generateSquare(double frequency, double amplitude, double dt, double& phase
     phase = std::fmod(p, twoPi);
 }
 
-void generateSine(double frequency, double amplitude, double dt, double& phase, float* out, unsigned n)
+void generateSine(double frequency, double amplitude, double dt, double &phase, float *out, unsigned n)
 {
     const double d = phaseStep(frequency, dt);
     double p = phase;
@@ -112,7 +114,7 @@ void generateSine(double frequency, double amplitude, double dt, double& phase, 
     phase = std::fmod(p, twoPi);
 }
 
-void addSine(double frequency, double amplitude, double dt, double& phase, float* out, unsigned n)
+void addSine(double frequency, double amplitude, double dt, double &phase, float *out, unsigned n)
 {
     const double d = phaseStep(frequency, dt);
     double p = phase;
@@ -123,12 +125,12 @@ void addSine(double frequency, double amplitude, double dt, double& phase, float
     phase = std::fmod(p, twoPi);
 }
 
-void generateNoise(double level, float* out, unsigned n)
+void generateNoise(double level, float *out, unsigned n)
 {
     details::fillNoise(noiseSeed(noiseCounter), level, out, n, false);
 }
 
-void addNoise(double level, float* out, unsigned n)
+void addNoise(double level, float *out, unsigned n)
 {
     details::fillNoise(noiseSeed(addedNoiseCounter), level, out, n, true);
 }
@@ -144,7 +146,7 @@ NoiseEngine::NoiseEngine(std::uint32_t seed)
     }
 }
 
-const std::uint32_t* NoiseEngine::nextBlock()
+const std::uint32_t *NoiseEngine::nextBlock()
 {
     constexpr unsigned shift = 397;
     constexpr std::uint32_t upper = 0x80000000u, lower = 0x7fffffffu, matrix = 0x9908b0dfu;
@@ -170,7 +172,7 @@ const std::uint32_t* NoiseEngine::nextBlock()
     return m_output;
 }
 
-void fillNoise(std::uint32_t seed, double level, float* out, unsigned n, bool add)
+void fillNoise(std::uint32_t seed, double level, float *out, unsigned n, bool add)
 {
     // The same draws as std::uniform_int_distribution<int>(-2147483647,
     // 2147483647) over std::mt19937 (libstdc++ maps a raw value u to u - 2^31
@@ -180,19 +182,21 @@ void fillNoise(std::uint32_t seed, double level, float* out, unsigned n, bool ad
     const float scale = static_cast<float>(level / static_cast<double>(noiseDrawLimit));
     unsigned k = 0;
     while (k < n) {
-        const std::uint32_t* raw = engine.nextBlock();
+        const std::uint32_t *raw = engine.nextBlock();
         const unsigned take = std::min(NoiseEngine::stateSize, n - k);
         unsigned rejected = 0;
         for (unsigned i = 0; i < take; ++i)
             rejected += raw[i] == 0u;
         if (rejected == 0) {
-            float* dst = out + k;
+            float *dst = out + k;
             if (add) {
                 for (unsigned i = 0; i < take; ++i)
-                    dst[i] = static_cast<float>(static_cast<float>(static_cast<std::int32_t>(raw[i] ^ 0x80000000u)) * scale + dst[i]);
+                    dst[i] = static_cast<float>(
+                        static_cast<float>(static_cast<std::int32_t>(raw[i] ^ 0x80000000u)) * scale + dst[i]);
             } else {
                 for (unsigned i = 0; i < take; ++i)
-                    dst[i] = static_cast<float>(static_cast<float>(static_cast<std::int32_t>(raw[i] ^ 0x80000000u)) * scale);
+                    dst[i] = static_cast<float>(
+                        static_cast<float>(static_cast<std::int32_t>(raw[i] ^ 0x80000000u)) * scale);
             }
             k += take;
             continue;
@@ -212,7 +216,7 @@ void fillNoise(std::uint32_t seed, double level, float* out, unsigned n, bool ad
 // The modulated carriers evaluate their formula at every sample time with
 // vectorCos, so that long runs keep the formula's phase exactly.
 
-void generateAM(ChannelSignal const& signal, double dt, double& position, float* out, unsigned n)
+void generateAM(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n)
 {
     const std::uint32_t s0 = roundedPosition(position);
     const double wc = signal.frequency * twoPi;
@@ -227,7 +231,7 @@ void generateAM(ChannelSignal const& signal, double dt, double& position, float*
     position = static_cast<std::uint32_t>(s0 + n);
 }
 
-void generateFM(ChannelSignal const& signal, double dt, double& position, float* out, unsigned n)
+void generateFM(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n)
 {
     const std::uint32_t s0 = roundedPosition(position);
     const double wc = signal.frequency * twoPi;
@@ -241,7 +245,7 @@ void generateFM(ChannelSignal const& signal, double dt, double& position, float*
     position = static_cast<std::uint32_t>(s0 + n);
 }
 
-void generatePM(ChannelSignal const& signal, double dt, double& position, float* out, unsigned n)
+void generatePM(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n)
 {
     const std::uint32_t s0 = roundedPosition(position);
     const double wc = signal.frequency * twoPi;
@@ -255,7 +259,7 @@ void generatePM(ChannelSignal const& signal, double dt, double& position, float*
     position = static_cast<std::uint32_t>(s0 + n);
 }
 
-void generateFSK(ChannelSignal const& signal, double dt, double& position, float* out, unsigned n)
+void generateFSK(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n)
 {
     const auto s0 = static_cast<std::int64_t>(position);
     const double Fd = signal.frequencyDeviation;
@@ -275,7 +279,7 @@ void generateFSK(ChannelSignal const& signal, double dt, double& position, float
     position = static_cast<double>(s0 + n);
 }
 
-void generateLFM(ChannelSignal const& signal, double dt, double& position, float* out, unsigned n)
+void generateLFM(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n)
 {
     const auto s0 = static_cast<std::int64_t>(position);
     const double Fd = signal.frequencyDeviation;
@@ -291,7 +295,7 @@ void generateLFM(ChannelSignal const& signal, double dt, double& position, float
     position = static_cast<double>(s0 + n);
 }
 
-void generateBlock(ChannelSignal const& signal, double dt, double& p, double& q, float* out, unsigned n)
+void generateBlock(ChannelSignal const &signal, double dt, double &p, double &q, float *out, unsigned n)
 {
     const double A = signal.amplitude;
     const double addedNoise = A * signal.noiseLevel;

@@ -48,26 +48,26 @@ double phaseStep(double frequency, double dt);
 
 // Square, sine and added sine run a phase p in radians, reduced to [0, 2*pi)
 // after each block.
-void generateSquare(double frequency, double amplitude, double dt, double& phase, float* out, unsigned n);
-void generateSine(double frequency, double amplitude, double dt, double& phase, float* out, unsigned n);
-void addSine(double frequency, double amplitude, double dt, double& phase, float* out, unsigned n);
+void generateSquare(double frequency, double amplitude, double dt, double &phase, float *out, unsigned n);
+void generateSine(double frequency, double amplitude, double dt, double &phase, float *out, unsigned n);
+void addSine(double frequency, double amplitude, double dt, double &phase, float *out, unsigned n);
 
 // Uniform noise over [-level, level]; each call seeds a fresh engine from the
 // clock and a process-wide counter.
-void generateNoise(double level, float* out, unsigned n);
-void addNoise(double level, float* out, unsigned n);
+void generateNoise(double level, float *out, unsigned n);
+void addNoise(double level, float *out, unsigned n);
 
 // The modulated carriers run a sample position p; AM, FM and PM have carrier
 // amplitude 0.5, FSK and LFM amplitude 1, whatever the channel's amplitude.
-void generateAM(ChannelSignal const& signal, double dt, double& position, float* out, unsigned n);
-void generateFM(ChannelSignal const& signal, double dt, double& position, float* out, unsigned n);
-void generatePM(ChannelSignal const& signal, double dt, double& position, float* out, unsigned n);
-void generateFSK(ChannelSignal const& signal, double dt, double& position, float* out, unsigned n);
-void generateLFM(ChannelSignal const& signal, double dt, double& position, float* out, unsigned n);
+void generateAM(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n);
+void generateFM(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n);
+void generatePM(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n);
+void generateFSK(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n);
+void generateLFM(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n);
 
 // One block by the channel's shape, noise added where the shape takes it.
 // p is the running phase or position, q the second tone's phase.
-void generateBlock(ChannelSignal const& signal, double dt, double& p, double& q, float* out, unsigned n);
+void generateBlock(ChannelSignal const &signal, double dt, double &p, double &q, float *out, unsigned n);
 
 namespace details {
 
@@ -80,7 +80,7 @@ public:
 
     explicit NoiseEngine(std::uint32_t seed);
     // The next stateSize outputs, valid until the next call.
-    const std::uint32_t* nextBlock();
+    const std::uint32_t *nextBlock();
 
 private:
     std::uint32_t m_state[stateSize];
@@ -89,7 +89,7 @@ private:
 
 // n noise samples uniform over [-level, level] from an engine seeded with
 // seed, written to out or added to it.
-void fillNoise(std::uint32_t seed, double level, float* out, unsigned n, bool add);
+void fillNoise(std::uint32_t seed, double level, float *out, unsigned n, bool add);
 
 } // namespace details
 

@@ -78,7 +78,9 @@ ReadStatus readRegularFile(const std::string &fileName, std::size_t maxBytes, Fi
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return ReadStatus::CannotOpen;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return ReadStatus::NotRegular;
@@ -94,8 +96,8 @@ ReadStatus readRegularFile(const std::string &fileName, std::size_t maxBytes, Fi
     bytes.size = 0;
     // The reading goes on from where the parts end (pread leaves the file offset alone).
     const auto size = static_cast<std::size_t>(info.st_size);
-    const bool readAsParts = size >= touchstone::kPiecesFrom && readInParts(fd, bytes.data.get(), size)
-                             && ::lseek(fd, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
+    const bool readAsParts = size >= touchstone::kPiecesFrom && readInParts(fd, bytes.data.get(), size) &&
+                             ::lseek(fd, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
     if (readAsParts) {
         bytes.size = size;
     } else if (::lseek(fd, 0, SEEK_SET) != 0) {
@@ -130,8 +132,7 @@ ReadStatus readRegularFile(const std::string &fileName, std::size_t maxBytes, Fi
 
 } // namespace
 
-TouchstoneFileParser::TouchstoneFileParser(std::string fileName)
-    : m_fileName(std::move(fileName))
+TouchstoneFileParser::TouchstoneFileParser(std::string fileName) : m_fileName(std::move(fileName))
 {
     parse();
 }
@@ -206,7 +207,8 @@ void TouchstoneFileParser::parse()
     m_values.reserve(text.size / 8);
 
     try {
-        const touchstone::RowsRead read = touchstone::readRows(text.data.get(), text.size, m_columns, m_values);
+        const touchstone::RowsRead read =
+            touchstone::readRows(text.data.get(), text.size, m_columns, m_values);
         if (read.failure) {
             const touchstone::LineFailure &failure = *read.failure;
             fail("touchstone file", failure.what, failure.line, failure.begin, failure.end);

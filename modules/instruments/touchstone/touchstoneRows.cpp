@@ -244,7 +244,8 @@ bool RowReader::readLines(const char *begin, const char *end)
     const char *p = begin;
     while (p != end) {
         const unsigned line = ++m_lines;
-        const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char *lineEnd =
+            static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         if (!lineEnd)
             lineEnd = end;
         if (static_cast<std::size_t>(lineEnd - p) > kMaxLineLength)
@@ -299,8 +300,8 @@ bool RowReader::appendRow(const char *begin, const char *end, unsigned line)
     for (unsigned column = 0; column < m_columns; ++column) {
         p = skipBlanks(p, end);
         if (p == end)
-            return failAt(std::to_string(column) + " of " + std::to_string(m_columns) + " values in row", line, begin,
-                          end);
+            return failAt(std::to_string(column) + " of " + std::to_string(m_columns) + " values in row",
+                          line, begin, end);
         // Parsed in place; the number must fill its token.
         float value = 0.0F;
         const char *e = p;
@@ -318,7 +319,8 @@ bool RowReader::appendRow(const char *begin, const char *end, unsigned line)
         case NumberStatus::OutOfRange:
             return failAt("not a number \"" + quoted(p, e, kQuotedTokenLength) + "\"", line, begin, end);
         case NumberStatus::NotFinite:
-            return failAt("not a finite number \"" + quoted(p, e, kQuotedTokenLength) + "\"", line, begin, end);
+            return failAt("not a finite number \"" + quoted(p, e, kQuotedTokenLength) + "\"", line, begin,
+                          end);
         }
         m_values.push_back(value);
         p = e;
@@ -337,8 +339,8 @@ bool RowReader::appendRow(const char *begin, const char *end, unsigned line)
     if (p != end && *p != '!') {
         float ignored = 0.0F;
         if (toFloat(p, tokenEnd(p, end), ignored) != NumberStatus::NotANumber)
-            return failAt("more than " + std::to_string(m_columns) + " values in row (wrong port count)", line, begin,
-                          end);
+            return failAt("more than " + std::to_string(m_columns) + " values in row (wrong port count)",
+                          line, begin, end);
     }
     return true;
 }
@@ -374,7 +376,8 @@ void runAtOnce(unsigned count, const std::function<void(unsigned)> &job)
         thread.join();
 }
 
-RowsRead readRows(const char *text, std::size_t size, unsigned columns, std::vector<float> &values, unsigned pieces)
+RowsRead readRows(const char *text, std::size_t size, unsigned columns, std::vector<float> &values,
+                  unsigned pieces)
 {
     std::vector<Piece> cut = cutAtLineEnds(text, size, pieces > 0 ? pieces : piecesFor(size));
     if (cut.size() == 1) {

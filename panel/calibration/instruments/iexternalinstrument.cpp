@@ -26,7 +26,8 @@ int IexternalInstrument::handler() const
 ViStatus IexternalInstrument::init()
 {
     if (m_demo) {
-        Logger::instance().log(QCoreApplication::translate("QObject", "%1 %2 simulated").arg(m_displayName, QStringLiteral("init")));
+        Logger::instance().log(QCoreApplication::translate("QObject", "%1 %2 simulated")
+                                   .arg(m_displayName, QStringLiteral("init")));
         return 0;
     }
     if (m_handle != 0)

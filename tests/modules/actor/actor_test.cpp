@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <string>
 #include <thread>
@@ -38,14 +38,10 @@ struct Done
 class TestFailure : public std::runtime_error
 {
 public:
-    explicit TestFailure(const std::string &t)
-        : std::runtime_error(t)
-    {
-    }
+    explicit TestFailure(const std::string &t) : std::runtime_error(t) {}
 };
 
-template <class T>
-T takeOne(const actor::MchainPtr &chain, std::chrono::milliseconds wait = 5s)
+template <class T> T takeOne(const actor::MchainPtr &chain, std::chrono::milliseconds wait = 5s)
 {
     T out{};
     auto r = actor::receive(actor::from(chain).handle_n(1).empty_timeout(wait), [&](const T &m) { out = m; });
@@ -58,9 +54,7 @@ class Recorder final : public actor::Agent
 {
 public:
     Recorder(actor::Context ctx, actor::MchainPtr out, int senders)
-        : actor::Agent(ctx)
-        , m_out(std::move(out))
-        , m_last(senders, -1)
+        : actor::Agent(ctx), m_out(std::move(out)), m_last(senders, -1)
     {
     }
 
@@ -79,8 +73,10 @@ public:
 
     void so_evt_finish() override
     {
-        actor::send<Done>(m_out, std::string(m_overlap ? "overlap" : m_outOfOrder ? "disorder" : "ok") + ":"
-                                     + std::to_string(m_count));
+        actor::send<Done>(m_out, std::string(m_overlap      ? "overlap"
+                                             : m_outOfOrder ? "disorder"
+                                                            : "ok") +
+                                     ":" + std::to_string(m_count));
     }
 
 private:
@@ -123,9 +119,7 @@ TEST(ActorOrder, PerAgentFifoAndOneAtATimeUnderParallelLoad)
 class Switch final : public actor::Agent
 {
 public:
-    Switch(actor::Context ctx, actor::MchainPtr out)
-        : actor::Agent(ctx)
-        , m_out(std::move(out))
+    Switch(actor::Context ctx, actor::MchainPtr out) : actor::Agent(ctx), m_out(std::move(out))
     {
         so_change_state(m_off);
     }
@@ -172,7 +166,8 @@ TEST_F(ActorStates, EventWithoutHandlerInCurrentStateIsDropped)
     actor::send<Done>(*agent, "on");
     actor::send<Tick>(*agent);
     std::vector<std::string> seen;
-    actor::receive(actor::from(out).handle_n(2).empty_timeout(5s), [&](const Done &d) { seen.push_back(d.who); });
+    actor::receive(actor::from(out).handle_n(2).empty_timeout(5s),
+                   [&](const Done &d) { seen.push_back(d.who); });
     // The first Tick reached the agent in `off` and vanished.
     EXPECT_EQ(seen, (std::vector<std::string>{"state:on", "tick"}));
     EXPECT_TRUE(agent->so_is_in(agent->m_on));
@@ -213,11 +208,7 @@ TEST_F(ActorStates, RequestWithoutSubscriberFailsWith83)
 class Server final : public actor::Agent
 {
 public:
-    Server(actor::Context ctx, std::shared_future<void> gate)
-        : actor::Agent(ctx)
-        , m_gate(std::move(gate))
-    {
-    }
+    Server(actor::Context ctx, std::shared_future<void> gate) : actor::Agent(ctx), m_gate(std::move(gate)) {}
 
     void so_define_agent() override
     {
@@ -285,10 +276,7 @@ class Lingerer final : public actor::Agent
 {
 public:
     Lingerer(actor::Context ctx, actor::MchainPtr out, std::string name, std::shared_future<void> gate = {})
-        : actor::Agent(ctx)
-        , m_out(std::move(out))
-        , m_name(std::move(name))
-        , m_gate(std::move(gate))
+        : actor::Agent(ctx), m_out(std::move(out)), m_name(std::move(name)), m_gate(std::move(gate))
     {
     }
     ~Lingerer() override { actor::send<Done>(m_out, "bye " + m_name); }
@@ -373,7 +361,7 @@ TEST(ActorCoop, ParentTakesChildrenFirstAndNoticeFollowsLastMessage)
 
     env.deregister_coop("instruments");
     EXPECT_EQ(collect(out, 6), (std::vector<std::string>{"finish child", "bye child", "gone data processor",
-                                                          "finish parent", "bye parent", "gone instruments"}));
+                                                         "finish parent", "bye parent", "gone instruments"}));
     (void)childAgent;
     EXPECT_FALSE(env.has_coop("instruments"));
     EXPECT_FALSE(env.has_coop("data processor"));
@@ -383,10 +371,7 @@ TEST(ActorCoop, DeregistrationFromInsideAndOwnedResources)
 {
     struct Resource
     {
-        explicit Resource(std::atomic<int> &flag)
-            : m_flag(flag)
-        {
-        }
+        explicit Resource(std::atomic<int> &flag) : m_flag(flag) {}
         ~Resource() { m_flag = 1; }
         std::atomic<int> &m_flag;
     };
@@ -399,7 +384,8 @@ TEST(ActorCoop, DeregistrationFromInsideAndOwnedResources)
     coop->add_dereg_notificator(out);
     env.register_coop(std::move(coop));
     actor::send<Done>(*agent, "quit");
-    EXPECT_EQ(collect(out, 4), (std::vector<std::string>{"start ctl", "finish ctl", "bye ctl", "gone controller"}));
+    EXPECT_EQ(collect(out, 4),
+              (std::vector<std::string>{"start ctl", "finish ctl", "bye ctl", "gone controller"}));
     EXPECT_EQ(resourceGone.load(), 1);
 }
 
@@ -433,16 +419,14 @@ class Listener final : public actor::Agent
 {
 public:
     Listener(actor::Context ctx, actor::MchainPtr out, std::string name)
-        : actor::Agent(ctx)
-        , m_out(std::move(out))
-        , m_name(std::move(name))
+        : actor::Agent(ctx), m_out(std::move(out)), m_name(std::move(name))
     {
     }
     void so_define_agent() override
     {
         so_subscribe(so_environment().create_mbox("instruments request")).event([this](const Ask &a) {
-            actor::send<Done>(m_out, m_name + ":" + std::to_string(a.value) + "@"
-                                         + std::to_string(reinterpret_cast<std::uintptr_t>(&a)));
+            actor::send<Done>(m_out, m_name + ":" + std::to_string(a.value) + "@" +
+                                         std::to_string(reinterpret_cast<std::uintptr_t>(&a)));
         });
         so_subscribe_self().event([this](const actor::Mbox &box) {
             so_subscribe(box).event([this](const Ping &p) {
@@ -512,11 +496,7 @@ TEST(ActorErrors, EscapedExceptionIsLoggedAndAgentGoesOn)
 {
     struct Thrower final : actor::Agent
     {
-        Thrower(actor::Context ctx, actor::MchainPtr out)
-            : actor::Agent(ctx)
-            , m_out(std::move(out))
-        {
-        }
+        Thrower(actor::Context ctx, actor::MchainPtr out) : actor::Agent(ctx), m_out(std::move(out)) {}
         void so_define_agent() override
         {
             so_subscribe_self().event([this](const Ask &a) {
@@ -563,7 +543,8 @@ TEST(ActorDispatcher, DestroyedFromOneOfItsOwnThreads)
             destroyed.set_value();
         });
         posted.set_value();
-        ASSERT_EQ(done.wait_for(5s), std::future_status::ready) << threads << " threads: the destructor hangs";
+        ASSERT_EQ(done.wait_for(5s), std::future_status::ready)
+            << threads << " threads: the destructor hangs";
     }
 }
 
@@ -682,8 +663,7 @@ struct WhoRuns
 class NameReporter final : public actor::Agent
 {
 public:
-    NameReporter(actor::Context ctx, std::string threadName)
-        : actor::Agent(ctx)
+    NameReporter(actor::Context ctx, std::string threadName) : actor::Agent(ctx)
     {
         if (!threadName.empty())
             setThreadName(std::move(threadName));

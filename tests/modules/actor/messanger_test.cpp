@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
-#include "parameters.h"
 #include "exceptions.h"
 #include "messanger.h"
+#include "parameters.h"
 
 using namespace std::chrono_literals;
 using signalAnalyzer::ParameterValFloat;
@@ -20,10 +20,12 @@ TEST(Messanger, BoundedChainKeepsTheLastResultsAndNeverFailsTheSender)
     actor::Environment env;
     auto chain = messanger::createMchain(env, 3);
     for (int i = 0; i < 5; ++i)
-        EXPECT_NO_THROW(messanger::send<messanger::MutableMsg<ParameterValFloat>>(chain, ParameterValFloat(float(i))));
+        EXPECT_NO_THROW(
+            messanger::send<messanger::MutableMsg<ParameterValFloat>>(chain, ParameterValFloat(float(i))));
     std::vector<float> seen;
-    auto r = messanger::receive(messanger::from(chain).no_wait_on_empty(),
-                                [&](const messanger::MutableMsg<ParameterValFloat> &m) { seen.push_back(m.get().value()); });
+    auto r = messanger::receive(
+        messanger::from(chain).no_wait_on_empty(),
+        [&](const messanger::MutableMsg<ParameterValFloat> &m) { seen.push_back(m.get().value()); });
     EXPECT_EQ(seen, (std::vector<float>{2.f, 3.f, 4.f}));
     EXPECT_EQ(r.handled, 3u);
 
@@ -69,9 +71,7 @@ struct GoBusy : actor::Signal
 class Answerer final : public actor::Agent
 {
 public:
-    Answerer(actor::Context ctx, std::shared_future<void> gate)
-        : actor::Agent(ctx)
-        , m_gate(std::move(gate))
+    Answerer(actor::Context ctx, std::shared_future<void> gate) : actor::Agent(ctx), m_gate(std::move(gate))
     {
         so_change_state(m_open);
     }
@@ -161,11 +161,7 @@ TEST(Messanger, SimpleDispatcherRunsItsCooperationOnOneThread)
     };
     struct Reporter final : actor::Agent
     {
-        Reporter(actor::Context ctx, actor::MchainPtr out)
-            : actor::Agent(ctx)
-            , m_out(std::move(out))
-        {
-        }
+        Reporter(actor::Context ctx, actor::MchainPtr out) : actor::Agent(ctx), m_out(std::move(out)) {}
         void so_evt_start() override { messanger::send<Where>(m_out, std::this_thread::get_id()); }
         actor::MchainPtr m_out;
     };
@@ -176,7 +172,8 @@ TEST(Messanger, SimpleDispatcherRunsItsCooperationOnOneThread)
         coop->make_agent<Reporter>(out);
     env.register_coop(std::move(coop));
     std::vector<std::thread::id> ids;
-    messanger::receive(messanger::from(out).handle_n(3).empty_timeout(5s), [&](const Where &w) { ids.push_back(w.id); });
+    messanger::receive(messanger::from(out).handle_n(3).empty_timeout(5s),
+                       [&](const Where &w) { ids.push_back(w.id); });
     ASSERT_EQ(ids.size(), 3u);
     EXPECT_EQ(ids[0], ids[1]);
     EXPECT_EQ(ids[1], ids[2]);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,17 +24,17 @@ class EngineLoggerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                ("engineLogger_" + std::to_string(::getpid()) + "_" + info->name());
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir =
+            fs::temp_directory_path() / ("engineLogger_" + std::to_string(::getpid()) + "_" + info->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    std::string path(const char* name) const { return (m_dir / name).string(); }
+    std::string path(const char *name) const { return (m_dir / name).string(); }
 
-    static std::string read(const std::string& file)
+    static std::string read(const std::string &file)
     {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream content;
@@ -54,7 +54,7 @@ TEST_F(EngineLoggerTest, WholeFileFormat)
         Logger logger("", file);
         logger.log("dropped before init", 1);
         logger.init();
-        logger.init();  // no second start line
+        logger.init(); // no second start line
         logger.log("InstrumentSA::start", 2);
         logger.log(std::string("text"), 7u, -3, 0.5);
         logger.log(0.1);
@@ -62,15 +62,14 @@ TEST_F(EngineLoggerTest, WholeFileFormat)
         logger.log();
         logger.log("two\nlines");
     }
-    EXPECT_EQ(read(file),
-              "-- logger started --\n"
-              " InstrumentSA::start 2\n"
-              " text 7 -3 0.5\n"
-              " 0.1\n"
-              " 1e+08 1e+06\n"
-              "\n"
-              " two\nlines\n"
-              " -- logger destroyed --\n");
+    EXPECT_EQ(read(file), "-- logger started --\n"
+                          " InstrumentSA::start 2\n"
+                          " text 7 -3 0.5\n"
+                          " 0.1\n"
+                          " 1e+08 1e+06\n"
+                          "\n"
+                          " two\nlines\n"
+                          " -- logger destroyed --\n");
 }
 
 TEST_F(EngineLoggerTest, RecordsAreFlushedAsTheyEnd)
@@ -104,7 +103,7 @@ TEST_F(EngineLoggerTest, SilentWithoutFile)
 
     Logger emptyName("", "");
     emptyName.init();
-    emptyName.log("x");  // dropped, no file, no crash
+    emptyName.log("x"); // dropped, no file, no crash
 
     // A folder that does not exist: init fails silently, and later works.
     const std::string nested = (m_dir / "later" / "x.log").string();
@@ -137,7 +136,9 @@ TEST_F(EngineLoggerTest, FifoInPlaceOfTheFileIsLeftAlone)
     Logger unread("", fifo);
     unread.init(); // returns at once
     unread.log("into the fifo");
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
@@ -152,7 +153,7 @@ TEST_F(EngineLoggerTest, LinkInPlaceOfTheFileIsNotWrittenThrough)
         out << "precious";
     }
     const std::string dangling = path("nowhere.txt");
-    for (const std::string& pointee : {target, dangling}) {
+    for (const std::string &pointee : {target, dangling}) {
         SCOPED_TRACE(pointee);
         const std::string link = path("instruments.log");
         fs::remove(link);
@@ -191,7 +192,7 @@ TEST_F(EngineLoggerTest, TwoThreadsWriteOnlyWholeLines)
     {
         Logger logger("", file);
         logger.init();
-        auto writer = [&logger](const char* name) {
+        auto writer = [&logger](const char *name) {
             for (int i = 0; i < recordsPerThread; ++i)
                 logger.log(name, i, "payload-with-some-length", 0.25 * i);
         };

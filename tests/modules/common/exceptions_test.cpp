@@ -13,8 +13,8 @@ namespace {
 
 struct TextCase
 {
-    const char* label;
-    std::function<Exception*()> make;
+    const char *label;
+    std::function<Exception *()> make;
     std::string text;
 };
 
@@ -25,10 +25,8 @@ const TextCase textCases[] = {
     {"Busy(text)", [] { return new BusyException("busy now"); }, "busy now"},
     {"Alloc", [] { return new AllocException(); }, "memory allocation error"},
     {"General", [] { return new GeneralException(); }, "exception in library"},
-    {"Timeout", [] { return new TimeoutException("request_value"); },
-     "timeout expired. request_value"},
-    {"InvParameter", [] { return new InvParameterException("Fspan"); },
-     "invalid parameter : Fspan"},
+    {"Timeout", [] { return new TimeoutException("request_value"); }, "timeout expired. request_value"},
+    {"InvParameter", [] { return new InvParameterException("Fspan"); }, "invalid parameter : Fspan"},
     {"InvObject", [] { return new InvObjectException("SubscriptionOrder"); },
      "invalid object of SubscriptionOrder"},
     {"InvObject(detail)", [] { return new InvObjectException("SubscriptionOrder", "no data"); },
@@ -37,21 +35,15 @@ const TextCase textCases[] = {
      "invalid object of MeasureCore"},
     {"Initialize", [] { return new InitializeException("oscSim", "no file"); },
      "can't initialize oscSim : no file"},
-    {"Initialize(empty)", [] { return new InitializeException("oscSim", ""); },
-     "can't initialize oscSim"},
-    {"Instrument", [] { return new InstrumentException("a", "state = fail"); },
-     "state = fail (a)"},
-    {"Hardware", [] { return new HardwareException("osc_x", "ADC"); },
-     "osc_x, hardware error in ADC"},
-    {"Channel", [] { return new ChannelException(2, "Mbox", "not found"); },
-     "channel 2 : not found (Mbox)"},
-    {"Channel 0", [] { return new ChannelException(0, "Mbox", "not found"); },
-     "not found (Mbox)"},
+    {"Initialize(empty)", [] { return new InitializeException("oscSim", ""); }, "can't initialize oscSim"},
+    {"Instrument", [] { return new InstrumentException("a", "state = fail"); }, "state = fail (a)"},
+    {"Hardware", [] { return new HardwareException("osc_x", "ADC"); }, "osc_x, hardware error in ADC"},
+    {"Channel", [] { return new ChannelException(2, "Mbox", "not found"); }, "channel 2 : not found (Mbox)"},
+    {"Channel 0", [] { return new ChannelException(0, "Mbox", "not found"); }, "not found (Mbox)"},
     {"Channel -1", [] { return new ChannelException(-1, "Mbox", "not found"); },
      "channel -1 : not found (Mbox)"},
     {"Driver", [] { return new DriverException("f", "d", 42); }, "Error in f function : d"},
-    {"OutOfRange 0", [] { return new OutOfRangeException("n", 0.0); },
-     "out of range value 0.000000 of n"},
+    {"OutOfRange 0", [] { return new OutOfRangeException("n", 0.0); }, "out of range value 0.000000 of n"},
     {"OutOfRange 1e20", [] { return new OutOfRangeException("x", 1e20); },
      "out of range value 100000000000000000000.000000 of x"},
     {"OutOfRange -2.5", [] { return new OutOfRangeException("gain", -2.5); },
@@ -62,7 +54,7 @@ const TextCase textCases[] = {
 
 TEST(Exceptions, ComposedTexts)
 {
-    for (const auto& c : textCases) {
+    for (const auto &c : textCases) {
         std::unique_ptr<Exception> e(c.make());
         EXPECT_EQ(e->message(), c.text) << c.label;
         // what() gives the composed text from the first call on, and stays equal.
@@ -73,9 +65,9 @@ TEST(Exceptions, ComposedTexts)
 
 TEST(Exceptions, CloneAndRaiseKeepTheDynamicClass)
 {
-    for (const auto& c : textCases) {
+    for (const auto &c : textCases) {
         std::unique_ptr<Exception> original(c.make());
-        const Exception& base = *original;
+        const Exception &base = *original;
 
         std::unique_ptr<Exception> copy(base.clone());
         EXPECT_EQ(typeid(*copy), typeid(base)) << c.label;
@@ -84,7 +76,7 @@ TEST(Exceptions, CloneAndRaiseKeepTheDynamicClass)
         bool caught = false;
         try {
             copy->raise();
-        } catch (const Exception& thrown) {
+        } catch (const Exception &thrown) {
             caught = true;
             EXPECT_EQ(typeid(thrown), typeid(base)) << c.label;
             EXPECT_EQ(std::string(thrown.what()), c.text) << c.label;
@@ -95,7 +87,7 @@ TEST(Exceptions, CloneAndRaiseKeepTheDynamicClass)
 
 TEST(Exceptions, SubclassHandlersCatchRaisedCopies)
 {
-    const auto raiseThroughBase = [](const Exception& e) { e.raise(); };
+    const auto raiseThroughBase = [](const Exception &e) { e.raise(); };
 
     EXPECT_THROW(raiseThroughBase(AllocException()), AllocException);
     EXPECT_THROW(raiseThroughBase(TimeoutException("t")), TimeoutException);
@@ -104,7 +96,7 @@ TEST(Exceptions, SubclassHandlersCatchRaisedCopies)
     try {
         std::unique_ptr<Exception> clone(ChannelException(3, "Mbox", "gone").clone());
         clone->raise();
-    } catch (const ChannelException& e) {
+    } catch (const ChannelException &e) {
         EXPECT_EQ(e.channel(), 3);
         EXPECT_EQ(e.object(), "Mbox");
         EXPECT_EQ(e.description(), "gone");
@@ -113,7 +105,7 @@ TEST(Exceptions, SubclassHandlersCatchRaisedCopies)
     try {
         std::unique_ptr<Exception> clone(DriverException("readData", "no device", -7).clone());
         clone->raise();
-    } catch (const DriverException& e) {
+    } catch (const DriverException &e) {
         EXPECT_EQ(e.function(), "readData");
         EXPECT_EQ(e.detail(), "no device");
         EXPECT_EQ(e.code(), -7);
@@ -122,7 +114,7 @@ TEST(Exceptions, SubclassHandlersCatchRaisedCopies)
     // Caught as a standard exception, the text is the same.
     try {
         InvParameterException("RBW").raise();
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         EXPECT_STREQ(e.what(), "invalid parameter : RBW");
     }
 }

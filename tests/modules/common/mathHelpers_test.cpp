@@ -1,7 +1,7 @@
 #include "mathHelpers.h"
 
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cmath>
 #include <string>
@@ -14,30 +14,34 @@ const double pi = 3.141592653589793;
 
 TEST(Coerce, ClampsWithBoundsInEitherOrder)
 {
-    struct Case { double value, a, b, expected; };
-    const Case cases[] = {
-        {15.0, 10.0, 0.0, 10.0}, {-1.0, 10.0, 0.0, 0.0}, {5.0, 10.0, 0.0, 5.0},
-        {15.0, 0.0, 10.0, 10.0}, {-1.0, 0.0, 10.0, 0.0}, {10.0, 0.0, 10.0, 10.0},
-        {0.0, 10.0, 0.0, 0.0},
+    struct Case
+    {
+        double value, a, b, expected;
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(coerce<double>(c.value, c.a, c.b), c.expected)
-            << c.value << " in " << c.a << ".." << c.b;
+    const Case cases[] = {
+        {15.0, 10.0, 0.0, 10.0}, {-1.0, 10.0, 0.0, 0.0},  {5.0, 10.0, 0.0, 5.0}, {15.0, 0.0, 10.0, 10.0},
+        {-1.0, 0.0, 10.0, 0.0},  {10.0, 0.0, 10.0, 10.0}, {0.0, 10.0, 0.0, 0.0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(coerce<double>(c.value, c.a, c.b), c.expected) << c.value << " in " << c.a << ".." << c.b;
     EXPECT_EQ(coerce<int>(5, 5, 5), 5);
     EXPECT_EQ(coerce<int>(7, 9, 3), 7);
     EXPECT_EQ(coerce<long>(-4L, 3L, 9L), 3L);
-    EXPECT_EQ(coerce<double>(std::nan(""), 2.0, 8.0), 2.0);  // NaN gives the lower bound
+    EXPECT_EQ(coerce<double>(std::nan(""), 2.0, 8.0), 2.0); // NaN gives the lower bound
 }
 
 TEST(Coerce, FourArgumentFormReportsChange)
 {
-    struct Case { double value, a, b, expected; bool changed; };
-    const Case cases[] = {
-        {11.0, 10.0, 0.0, 10.0, true}, {-1.0, 10.0, 0.0, 0.0, true},
-        {10.0, 10.0, 0.0, 10.0, false}, {0.0, 0.0, 10.0, 0.0, false},
-        {3.5, 0.0, 10.0, 3.5, false},
+    struct Case
+    {
+        double value, a, b, expected;
+        bool changed;
     };
-    for (const auto& c : cases) {
+    const Case cases[] = {
+        {11.0, 10.0, 0.0, 10.0, true}, {-1.0, 10.0, 0.0, 0.0, true}, {10.0, 10.0, 0.0, 10.0, false},
+        {0.0, 0.0, 10.0, 0.0, false},  {3.5, 0.0, 10.0, 3.5, false},
+    };
+    for (const auto &c : cases) {
         bool changed = !c.changed;
         EXPECT_EQ(coerce<double>(c.value, c.a, c.b, changed), c.expected) << c.value;
         EXPECT_EQ(changed, c.changed) << c.value;
@@ -52,7 +56,7 @@ TEST(FloatingComparison, AbsoluteToleranceIsStrict)
     EXPECT_FALSE(isEqualFloating(0.0, 1e-15));
     EXPECT_TRUE(isEqualFloating(0.0, 5e-16));
     EXPECT_TRUE(isEqualFloating(5e-16, 0.0));
-    EXPECT_FALSE(isEqualFloating(1e6, 1e6 + 1e-9));  // absolute, not relative
+    EXPECT_FALSE(isEqualFloating(1e6, 1e6 + 1e-9)); // absolute, not relative
     EXPECT_TRUE(isEqualFloating(1.0, 1.0));
 
     EXPECT_FALSE(isLessFloating(1.0, 1.0));
@@ -64,7 +68,7 @@ TEST(FloatingComparison, AbsoluteToleranceIsStrict)
 TEST(Rounding, GridRules)
 {
     EXPECT_EQ(roundNearest(2.5, 1.0), 3.0);
-    EXPECT_EQ(roundNearest(-2.5, 1.0), -2.0);  // halves go toward +infinity
+    EXPECT_EQ(roundNearest(-2.5, 1.0), -2.0); // halves go toward +infinity
     EXPECT_EQ(roundNearest(7.0, 5.0), 5.0);
     EXPECT_EQ(roundUp(7.0, 5.0), 10.0);
     EXPECT_EQ(roundDown(7.0, 5.0), 5.0);
@@ -96,15 +100,18 @@ TEST(UnitsConverter, PowerConversions)
 TEST(UnitsConverter, PhaseConversions)
 {
     EXPECT_DOUBLE_EQ(UnitsConverter::radian2degree(pi), 180.0);
-    EXPECT_DOUBLE_EQ(UnitsConverter::radian2degree(-3 * pi), -540.0);  // no wrapping
+    EXPECT_DOUBLE_EQ(UnitsConverter::radian2degree(-3 * pi), -540.0); // no wrapping
     EXPECT_FLOAT_EQ(UnitsConverter::radian2degree(static_cast<float>(pi / 2)), 90.0f);
 
-    struct Case { double radians, degrees; };
-    const Case cases[] = {
-        {3 * pi / 2, 90.0}, {pi, 180.0}, {5 * pi, 180.0}, {-pi / 2, -90.0},
-        {-3 * pi / 2, -270.0}, {0.0, 0.0}, {7 * pi / 4, 45.0}, {pi / 3, 60.0},
+    struct Case
+    {
+        double radians, degrees;
     };
-    for (const auto& c : cases) {
+    const Case cases[] = {
+        {3 * pi / 2, 90.0},    {pi, 180.0}, {5 * pi, 180.0},    {-pi / 2, -90.0},
+        {-3 * pi / 2, -270.0}, {0.0, 0.0},  {7 * pi / 4, 45.0}, {pi / 3, 60.0},
+    };
+    for (const auto &c : cases) {
         EXPECT_NEAR(UnitsConverter::radian2degree180(c.radians), c.degrees, 1e-9) << c.radians;
         EXPECT_NEAR(UnitsConverter::radian2degree180(static_cast<float>(c.radians)),
                     static_cast<float>(c.degrees), 1e-3f)
@@ -140,8 +147,7 @@ TEST(CurrentTime, AsctimeForm)
     const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
     const std::string day = t.substr(0, 3);
     const std::string month = t.substr(4, 3);
-    EXPECT_TRUE(day.size() == 3 && days.find(day) % 3 == 0 && days.find(day) != std::string::npos)
-        << t;
+    EXPECT_TRUE(day.size() == 3 && days.find(day) % 3 == 0 && days.find(day) != std::string::npos) << t;
     EXPECT_TRUE(months.find(month) % 3 == 0 && months.find(month) != std::string::npos) << t;
     const std::string digits = "0123456789";
     for (std::size_t i : {11u, 12u, 14u, 15u, 17u, 18u, 20u, 21u, 22u, 23u})

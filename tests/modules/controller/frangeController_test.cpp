@@ -82,7 +82,8 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (std::chrono::steady_clock::now() < deadline) {
             try {
-                actor::request_value<void, messanger::MutableMsg<ParameterValFloat>>(data, 5s, ParameterValFloat(value));
+                actor::request_value<void, messanger::MutableMsg<ParameterValFloat>>(
+                    data, 5s, ParameterValFloat(value));
                 return true;
             } catch (const actor::Error &e) {
                 if (e.error_code() != actor::rc_no_svc_handlers)
@@ -126,9 +127,10 @@ TEST_F(ControllerTest, RetunesAroundTheLastMeasuredFrequency)
     ASSERT_TRUE(waitFor(2));
     messanger::send<MsgCoopDeregistered>(broadcast, std::string("data processor"));
     ASSERT_TRUE(waitFor(10));
-    EXPECT_EQ(record->get(), (std::vector<std::string>{"Stop", "Stop", "Fcenter 1 150000000.000000", "Fspan 1 5000.000000",
-                                                       "RBW 1 100.000000", "cycle 1 1", "update_at_scan_finish 1 0",
-                                                       "DropSavedConfig", "Reenable", "Restart"}));
+    EXPECT_EQ(record->get(),
+              (std::vector<std::string>{"Stop", "Stop", "Fcenter 1 150000000.000000", "Fspan 1 5000.000000",
+                                        "RBW 1 100.000000", "cycle 1 1", "update_at_scan_finish 1 0",
+                                        "DropSavedConfig", "Reenable", "Restart"}));
     // The controller's cooperation goes away by itself.
     auto r = messanger::receive(messanger::from(producer).handle_n(1).empty_timeout(2s),
                                 [](const MsgCoopDeregistered &m) { EXPECT_EQ(m.coop_name, "controller"); });

@@ -32,7 +32,7 @@ TEST(MeasResult, SizesCountSamples)
     complex.setSize(50);
     EXPECT_EQ(complex.size(), 50u);
     EXPECT_EQ(complex.ParameterY::size(), 100u);
-    complex.setSize(101);  // 202 floats: beyond the capacity, ignored
+    complex.setSize(101); // 202 floats: beyond the capacity, ignored
     EXPECT_EQ(complex.size(), 50u);
 
     MeasResult real;
@@ -88,10 +88,10 @@ TEST(MeasResult, CopyIsDeepAndMoveTakesTheSamples)
     EXPECT_EQ(copy.dataType(), MeasResult::Complex);
     EXPECT_EQ(copy.channel(), 3);
 
-    const float* samples = block.buffer();
+    const float *samples = block.buffer();
     const MeasResult moved(std::move(block));
     EXPECT_EQ(moved.buffer(), samples);
     EXPECT_EQ(moved.RF(), 1e9);
-    EXPECT_EQ(block.buffer(), nullptr);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(block.buffer(), nullptr); // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(block.channel(), 3);
 }

@@ -28,9 +28,12 @@
 #include <vector>
 
 // Users of the engine see only its public folder.
-#if __has_include("messages.h") || __has_include("messanger.h") || __has_include("actor/actor.h") ||  \
-    __has_include("dataProcessor/core/measureCoreImpl.h") || __has_include("instrument/instrument.h") || \
-    __has_include("oscInterface.h")
+#if __has_include("messages.h") ||                                                                           \
+                  __has_include("messanger.h") ||                                                            \
+                                __has_include("actor/actor.h") ||                                            \
+                                              __has_include("dataProcessor/core/measureCoreImpl.h") ||       \
+                                                            __has_include("instrument/instrument.h") ||      \
+                                                                          __has_include("oscInterface.h")
 #error "engine-internal headers are visible to users of the engine"
 #endif
 
@@ -177,12 +180,18 @@ TEST(PublicApi, HelpersAndLog)
 TEST(PublicApi, EngineExceptionsCrossTheLibraryBoundary)
 {
     const std::vector<std::function<void()>> throwers = {
-        [] { throw InvParameterException("x"); },      [] { throw InvObjectException("x"); },
-        [] { throw AllocException(); },               [] { throw GeneralException(); },
-        [] { throw DriverException("a", "b", 1); },   [] { throw InitializeException("a", "b"); },
-        [] { throw ChannelException(3, "a", "b"); },  [] { throw OutOfRangeException("a", 1.0); },
-        [] { throw HardwareException("a", "b"); },    [] { throw TimeoutException("t"); },
-        [] { throw BusyException(); },                [] { throw InstrumentException("a", "b"); },
+        [] { throw InvParameterException("x"); },
+        [] { throw InvObjectException("x"); },
+        [] { throw AllocException(); },
+        [] { throw GeneralException(); },
+        [] { throw DriverException("a", "b", 1); },
+        [] { throw InitializeException("a", "b"); },
+        [] { throw ChannelException(3, "a", "b"); },
+        [] { throw OutOfRangeException("a", 1.0); },
+        [] { throw HardwareException("a", "b"); },
+        [] { throw TimeoutException("t"); },
+        [] { throw BusyException(); },
+        [] { throw InstrumentException("a", "b"); },
     };
     for (const auto &thrower : throwers) {
         try {
@@ -205,7 +214,8 @@ TEST(PublicApi, SubscriptionHandleWithoutSubscription)
 {
     SubscriptionOrder order;
     EXPECT_TRUE(order.isEmpty());
-    EXPECT_THROW(order.receiveAll(std::function<void(ParameterY &)>([](ParameterY &) {})), InvObjectException);
+    EXPECT_THROW(order.receiveAll(std::function<void(ParameterY &)>([](ParameterY &) {})),
+                 InvObjectException);
     EXPECT_TRUE(SubscriptionOrder(order) == order);
 }
 

@@ -1,7 +1,7 @@
 // The Qt version gate of the program and its page registrations.
-#include "base/icontentwidget.h"
 #include "app/panelapp.h"
 #include "app/screenfactory.h"
+#include "base/icontentwidget.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +15,7 @@ TEST(QtVersionCheck, VersionTextsGiveTheirNumbers)
 {
     struct Case
     {
-        const char* text;
+        const char *text;
         int number;
     };
     const Case cases[] = {
@@ -29,7 +29,7 @@ TEST(QtVersionCheck, VersionTextsGiveTheirNumbers)
         {"", 0},
         {nullptr, 0},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(qtVersionNumber(c.text), c.number) << (c.text ? c.text : "(null)");
 }
 
@@ -37,10 +37,10 @@ TEST(QtVersionCheck, NoticeOrRefusalByRunningVersion)
 {
     struct Case
     {
-        const char* running;
-        const char* builtWith;
+        const char *running;
+        const char *builtWith;
         bool runs;
-        const char* printed;
+        const char *printed;
     };
     // The start line names the library the program was built against, never the minimum.
     const Case cases[] = {
@@ -48,17 +48,19 @@ TEST(QtVersionCheck, NoticeOrRefusalByRunningVersion)
         {"5.15.8", "5.15.8", true, "Running with Qt 5.15.8, built with Qt 5.15.8\n"},
         {"5.15.10", "5.15.2", true, "Running with Qt 5.15.10, built with Qt 5.15.2\n"},
         {"5.9.5", "5.15.8", false, "Program can't run with Qt 5.9.5. Required version is at least 5.12.2\n"},
-        {"5.12.1", "5.15.8", false, "Program can't run with Qt 5.12.1. Required version is at least 5.12.2\n"},
+        {"5.12.1", "5.15.8", false,
+         "Program can't run with Qt 5.12.1. Required version is at least 5.12.2\n"},
         {"x", "5.15.8", false, "Program can't run with Qt x. Required version is at least 5.12.2\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::ostringstream out;
         EXPECT_EQ(checkQtVersion(c.running, out, c.builtWith), c.runs) << c.running;
         EXPECT_EQ(out.str(), c.printed) << c.running;
     }
     std::ostringstream out;
     checkQtVersion(qVersion(), out);
-    EXPECT_EQ(out.str(), std::string("Running with Qt ") + qVersion() + ", built with Qt " QT_VERSION_STR "\n");
+    EXPECT_EQ(out.str(),
+              std::string("Running with Qt ") + qVersion() + ", built with Qt " QT_VERSION_STR "\n");
 }
 
 TEST(QtVersionCheck, TheRunningLibraryPasses)

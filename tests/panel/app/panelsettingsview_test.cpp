@@ -3,12 +3,12 @@
 // self-test, and the controls held back while the model is not ready.
 #include "../engine/fakeengine.h"
 
+#include "app/panelsettingsview.h"
 #include "base/applicationoptions.h"
+#include "controls/drivewidget.h"
 #include "engine/instrument.h"
 #include "engine/instrumentmodel.h"
 #include "engine/parameterscalecontroller.h"
-#include "app/panelsettingsview.h"
-#include "controls/drivewidget.h"
 
 #include <logger.h>
 #include <measureCore.h>
@@ -28,10 +28,11 @@ namespace {
 
 constexpr int engineTimeoutMs = 30000;
 
-bool sameOptions(const Options& a, const Options& b)
+bool sameOptions(const Options &a, const Options &b)
 {
-    return a.app_language == b.app_language && a.color_theme == b.color_theme && a.power_unit == b.power_unit
-        && a.phase_unit == b.phase_unit && a.demoMode == b.demoMode && a.data_directory == b.data_directory;
+    return a.app_language == b.app_language && a.color_theme == b.color_theme &&
+           a.power_unit == b.power_unit && a.phase_unit == b.phase_unit && a.demoMode == b.demoMode &&
+           a.data_directory == b.data_directory;
 }
 
 class SettingsPageTest : public ::testing::Test
@@ -48,7 +49,7 @@ protected:
     }
 
     // A model running the simulator.
-    void startSimulator(InstrumentModel& model)
+    void startSimulator(InstrumentModel &model)
     {
         QSignalSpy loaded(&model, &InstrumentModel::schemeLoadFinished);
         model.setScheme(nullptr);
@@ -56,19 +57,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&]() { return model.isOk() && !model.isBusy(); }, engineTimeoutMs));
     }
 
-    template <typename T>
-    T* child(PanelSettingsView& view, const char* name)
+    template <typename T> T *child(PanelSettingsView &view, const char *name)
     {
-        T* found = view.findChild<T*>(name);
+        T *found = view.findChild<T *>(name);
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
 };
 
-QStringList noticeTexts(const QSignalSpy& spy)
+QStringList noticeTexts(const QSignalSpy &spy)
 {
     QStringList texts;
-    for (const QList<QVariant>& call : spy)
+    for (const QList<QVariant> &call : spy)
         texts << call.at(0).toString();
     return texts;
 }
@@ -115,7 +115,7 @@ TEST_F(SettingsPageTest, LibraryVersionIsTheBoundModelsEngineVersion)
 TEST_F(SettingsPageTest, PageAnswersAsTheSettingsPage)
 {
     PanelSettingsView view;
-    IContentWidget& page = view;
+    IContentWidget &page = view;
     EXPECT_EQ(page.contentWidgetType(), SettingsContent);
     EXPECT_EQ(page.widgetTitle(), "Settings");
     EXPECT_EQ(page.widget(), &view);
@@ -133,7 +133,7 @@ TEST_F(SettingsPageTest, DriverTableListsEveryDriverWithoutVersionsHere)
     ASSERT_EQ(view.drivers().size(), 7);
     EXPECT_EQ(view.drivers().first().first, "vsa3drv_32.dll");
     EXPECT_EQ(view.drivers().last().first, "rssmb_32.dll");
-    for (const auto& driver : view.drivers())
+    for (const auto &driver : view.drivers())
         EXPECT_TRUE(driver.second.isEmpty()) << driver.first.toStdString();
 }
 
@@ -142,9 +142,9 @@ TEST_F(SettingsPageTest, ControlsThatReachTheEngineWaitForAReadyModel)
     InstrumentModel model(nullptr);
     PanelSettingsView view;
     view.setModel(&model, nullptr);
-    auto* selftest = child<QPushButton>(view, "runSelftest_pushButton");
-    auto* power = child<QComboBox>(view, "powerUnitsCombo");
-    auto* phase = child<QComboBox>(view, "phaseUnitsCombo");
+    auto *selftest = child<QPushButton>(view, "runSelftest_pushButton");
+    auto *power = child<QComboBox>(view, "powerUnitsCombo");
+    auto *phase = child<QComboBox>(view, "phaseUnitsCombo");
     // Not configured yet.
     EXPECT_FALSE(selftest->isEnabled());
     EXPECT_FALSE(power->isEnabled());
@@ -175,11 +175,12 @@ TEST_F(SettingsPageTest, UnitsReachTheEngineAtOnce)
 
     struct Case
     {
-        const char* combo;
+        const char *combo;
         int index;
     };
-    const Case cases[] = {{"powerUnitsCombo", 2}, {"phaseUnitsCombo", 1}, {"powerUnitsCombo", 1}, {"phaseUnitsCombo", 2}};
-    for (const Case& c : cases) {
+    const Case cases[] = {
+        {"powerUnitsCombo", 2}, {"phaseUnitsCombo", 1}, {"powerUnitsCombo", 1}, {"phaseUnitsCombo", 2}};
+    for (const Case &c : cases) {
         child<QComboBox>(view, c.combo)->setCurrentIndex(c.index);
         const Options options = load_from_cache();
         const signalAnalyzer::Options engine = Instrument::sa().options();
@@ -200,8 +201,8 @@ TEST_F(SettingsPageTest, LanguageAndThemeAreKeptForTheNextStartWithANotice)
     PanelSettingsView view;
     struct Case
     {
-        const char* combo;
-        const char* choice;
+        const char *combo;
+        const char *choice;
         QString Options::*textField;
         int Options::*numberField;
         QString text;
@@ -213,7 +214,7 @@ TEST_F(SettingsPageTest, LanguageAndThemeAreKeptForTheNextStartWithANotice)
         {"panelLanguage_comboBox", "English", &Options::app_language, nullptr, "en", 0},
         {"panelLanguage_comboBox", "Russian", &Options::app_language, nullptr, "ru", 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
         child<QComboBox>(view, c.combo)->setCurrentText(c.choice);
         const Options options = load_from_cache();
@@ -232,8 +233,8 @@ TEST_F(SettingsPageTest, TwoQuickPressesStartOneSelftest)
     startSimulator(model);
     PanelSettingsView view;
     view.setModel(&model, nullptr);
-    auto* button = child<QPushButton>(view, "runSelftest_pushButton");
-    auto* status = child<QLabel>(view, "selftestStatusText_label");
+    auto *button = child<QPushButton>(view, "runSelftest_pushButton");
+    auto *status = child<QLabel>(view, "selftestStatusText_label");
     QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
 
     view.on_runSelftest_pushButton_clicked();
@@ -255,17 +256,17 @@ TEST_F(SettingsPageTest, TwoQuickPressesStartOneSelftest)
 namespace {
 
 // The next spectrum block of the subscription, waiting at most the given time.
-bool nextSpectrum(const signalAnalyzer::SubscriptionOrder& order, signalAnalyzer::ParameterY& block, long ms)
+bool nextSpectrum(const signalAnalyzer::SubscriptionOrder &order, signalAnalyzer::ParameterY &block, long ms)
 {
     return order.receive(block, ms) && !block.empty();
 }
 
-float largest(const signalAnalyzer::ParameterY& block)
+float largest(const signalAnalyzer::ParameterY &block)
 {
     return *std::max_element(block.buffer(), block.buffer() + block.size());
 }
 
-float smallest(const signalAnalyzer::ParameterY& block)
+float smallest(const signalAnalyzer::ParameterY &block)
 {
     return *std::min_element(block.buffer(), block.buffer() + block.size());
 }
@@ -296,7 +297,7 @@ TEST_F(SettingsPageTest, WattsReachTheRunningSpectrumAndItsUnitAtOnce)
     EXPECT_EQ(Instrument::sa().parameterInfo("spectrum").unitY(), "W");
     EXPECT_EQ(model.paramsScaleController()->getParamInfo(std::string("spectrum")).unitY(), "W")
         << "the trace lists offer the parameters in the new unit";
-    spectrum.receiveAll([](signalAnalyzer::ParameterY&) {}); // blocks made before the change
+    spectrum.receiveAll([](signalAnalyzer::ParameterY &) {}); // blocks made before the change
     ASSERT_TRUE(QTest::qWaitFor([&]() { return model.isStarted(); }, engineTimeoutMs)) << "measuring goes on";
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(QTest::qWaitFor([&]() { return nextSpectrum(spectrum, block, 0); }, engineTimeoutMs));
@@ -310,7 +311,7 @@ TEST_F(SettingsPageTest, WattsReachTheRunningSpectrumAndItsUnitAtOnce)
 namespace {
 
 // The peaks of the next block that holds any, waiting at most the given time.
-std::vector<signalAnalyzer::Point> nextPeaks(const signalAnalyzer::SubscriptionOrder& order, long ms)
+std::vector<signalAnalyzer::Point> nextPeaks(const signalAnalyzer::SubscriptionOrder &order, long ms)
 {
     std::vector<signalAnalyzer::Point> peaks;
     (void)QTest::qWaitFor(
@@ -324,10 +325,9 @@ std::vector<signalAnalyzer::Point> nextPeaks(const signalAnalyzer::SubscriptionO
     return peaks;
 }
 
-bool hasPeakNear(const std::vector<signalAnalyzer::Point>& peaks, double frequency, double low,
-                 double high)
+bool hasPeakNear(const std::vector<signalAnalyzer::Point> &peaks, double frequency, double low, double high)
 {
-    return std::any_of(peaks.begin(), peaks.end(), [&](const signalAnalyzer::Point& p) {
+    return std::any_of(peaks.begin(), peaks.end(), [&](const signalAnalyzer::Point &p) {
         return std::abs(p.x - frequency) < 0.01 * frequency && p.y > low && p.y < high;
     });
 }
@@ -355,8 +355,9 @@ TEST_F(SettingsPageTest, PeakSearchOfARunningMeasurementFollowsTheNewUnit)
     EXPECT_TRUE(hasPeakNear(nextPeaks(peaks, engineTimeoutMs), tone, 0.0, 8.0)) << "in dBm";
 
     child<QComboBox>(view, "powerUnitsCombo")->setCurrentIndex(2);
-    peaks.receiveAll([](signalAnalyzer::ParameterXY&) {}); // blocks made before the change
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return model.isStartedCycle(); }, engineTimeoutMs)) << "measuring goes on";
+    peaks.receiveAll([](signalAnalyzer::ParameterXY &) {}); // blocks made before the change
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return model.isStartedCycle(); }, engineTimeoutMs))
+        << "measuring goes on";
     bool found = false;
     for (int block = 0; block < 5 && !found; ++block)
         found = hasPeakNear(nextPeaks(peaks, 2000), tone, 2e-3, 3e-3);
@@ -415,6 +416,6 @@ TEST(SettingsPage, SelftestFailuresAreJoinedWithLineBreaks)
         {{"channel 1: no signal"}, "\nchannel 1: no signal"},
         {{}, ""},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(PanelSettingsView::joinSelftestFailures(c.results), c.text);
 }

@@ -5,33 +5,33 @@
 
 #include "../engine/fakeengine.h"
 
-#include "base/applicationoptions.h"
-#include "schemes/schemeconfiguration.h"
-#include "schemes/i_instrument_scheme.h"
-#include "schemes/iprimaryinstrument.h"
-#include "engine/devicesettingshash.h"
-#include "schemes/instrumentfactory.h"
-#include "engine/instrumentmodel.h"
 #include "app/mainwindow.h"
 #include "app/panelsettingsview.h"
 #include "app/screencollection.h"
-#include "startpage/instrumentselectionwidget.h"
 #include "app/stdtoplinewidget.h"
+#include "base/applicationoptions.h"
 #include "calibration/calibrationproblemtext.h"
+#include "engine/devicesettingshash.h"
+#include "engine/instrumentmodel.h"
 #include "plots/annotatedplot.h"
 #include "plots/plotsettings.h"
+#include "schemes/i_instrument_scheme.h"
+#include "schemes/instrumentfactory.h"
+#include "schemes/iprimaryinstrument.h"
+#include "schemes/schemeconfiguration.h"
+#include "startpage/instrumentselectionwidget.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <logger.h>
 
@@ -41,11 +41,15 @@ namespace {
 
 // This test program's pages: fakes, and the real settings page.
 const ScreenFactory::registerScreenType spectrum(SpectrumContent, createFakePage<SpectrumContent, false>);
-const ScreenFactory::registerScreenType phaseNoise(PhaseNoiseContent, createFakePage<PhaseNoiseContent, true>);
-const ScreenFactory::registerScreenType modulation(ModulationContent, createFakePage<ModulationContent, false>);
+const ScreenFactory::registerScreenType phaseNoise(PhaseNoiseContent,
+                                                   createFakePage<PhaseNoiseContent, true>);
+const ScreenFactory::registerScreenType modulation(ModulationContent,
+                                                   createFakePage<ModulationContent, false>);
 const ScreenFactory::registerScreenType iq(IqContent, createFakePage<IqContent, false>);
-const ScreenFactory::registerScreenType network(NetworkAnalyzerContent, createFakePage<NetworkAnalyzerContent, false>);
-const ScreenFactory::registerScreenType calibration(CalibrationContent, createFakePage<CalibrationContent, false>);
+const ScreenFactory::registerScreenType network(NetworkAnalyzerContent,
+                                                createFakePage<NetworkAnalyzerContent, false>);
+const ScreenFactory::registerScreenType calibration(CalibrationContent,
+                                                    createFakePage<CalibrationContent, false>);
 const ScreenFactory::registerScreenType settings(SettingsContent, PanelSettingsView::createWidget);
 
 QList<ContentWidgetType> types(std::initializer_list<int> values)
@@ -68,16 +72,14 @@ TEST(ScreenCollection, PageSetsByScheme)
         QList<ContentWidgetType> pages;
     };
     const Case cases[] = {
-        {false, true, false, types({6, 5, 8, 7})},
-        {true, true, false, types({2, 3, 4, 5, 6, 8, 7})},
-        {false, false, true, types({2, 3, 4, 5, 6, 8, 7})},
-        {true, false, true, types({2, 3, 4, 5, 6, 8, 7})},
-        {false, false, false, types({2, 3, 4, 5, 8, 7})},
-        {true, false, false, types({2, 3, 4, 5, 8, 7})},
+        {false, true, false, types({6, 5, 8, 7})},          {true, true, false, types({2, 3, 4, 5, 6, 8, 7})},
+        {false, false, true, types({2, 3, 4, 5, 6, 8, 7})}, {true, false, true, types({2, 3, 4, 5, 6, 8, 7})},
+        {false, false, false, types({2, 3, 4, 5, 8, 7})},   {true, false, false, types({2, 3, 4, 5, 8, 7})},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(ScreenCollection::pageSet(c.techno, c.networkAnalyser, c.simulator), c.pages)
-            << "techno " << c.techno << " network analyser " << c.networkAnalyser << " simulator " << c.simulator;
+            << "techno " << c.techno << " network analyser " << c.networkAnalyser << " simulator "
+            << c.simulator;
     }
 }
 
@@ -86,7 +88,7 @@ TEST(ScreenFactory, CreatesRegisteredPagesOnly)
     QWidget parent;
     EXPECT_EQ(ScreenFactory::createScreen(InstrumentSelectionContent, &parent), nullptr);
     EXPECT_EQ(ScreenFactory::createScreen(ContentWidgetTypeNone, &parent), nullptr);
-    IContentWidget* page = ScreenFactory::createScreen(SpectrumContent, &parent);
+    IContentWidget *page = ScreenFactory::createScreen(SpectrumContent, &parent);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->contentWidgetType(), SpectrumContent);
     EXPECT_EQ(page->widget()->parentWidget(), &parent);
@@ -107,25 +109,26 @@ protected:
 TEST_F(MainWindowTest, OpensOnTheStartPageWithItsOwnToolBar)
 {
     MainWindow window;
-    ScreenCollection& collection = window.collection();
+    ScreenCollection &collection = window.collection();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(collection.currentType(), InstrumentSelectionContent);
     EXPECT_EQ(collection.pageTypes(), types({1}));
     ASSERT_NE(collection.instrumentSelectionWidget(), nullptr);
-    EXPECT_EQ(collection.instrumentSelectionWidget()->parentWidget(), window.findChild<QFrame*>("contentFrame"));
+    EXPECT_EQ(collection.instrumentSelectionWidget()->parentWidget(),
+              window.findChild<QFrame *>("contentFrame"));
     // The start page has no settings: no side bar.
-    EXPECT_FALSE(window.findChild<QFrame*>("sidebarFrame")->isVisible());
+    EXPECT_FALSE(window.findChild<QFrame *>("sidebarFrame")->isVisible());
     EXPECT_NE(collection.stdToolbarWidget(), nullptr);
     EXPECT_FALSE(collection.stdToolbarWidget()->isVisible());
-    for (const char* name : {"centralWidget", "centralFrame", "centralTopFrame", "contentFrame", "sidebarFrame",
-                             "sidebarTopFrame", "settingsFrame", "progressBar"})
-        EXPECT_NE(window.findChild<QWidget*>(name), nullptr) << name;
+    for (const char *name : {"centralWidget", "centralFrame", "centralTopFrame", "contentFrame",
+                             "sidebarFrame", "sidebarTopFrame", "settingsFrame", "progressBar"})
+        EXPECT_NE(window.findChild<QWidget *>(name), nullptr) << name;
 }
 
 TEST_F(MainWindowTest, DoneRunsTheSimulatorAndCreatesItsPagesOnce)
 {
     MainWindow window;
-    ScreenCollection& collection = window.collection();
+    ScreenCollection &collection = window.collection();
     ASSERT_TRUE(startSimulator(window));
     EXPECT_TRUE(collection.model()->isOk());
     EXPECT_TRUE(collection.model()->isSimulator());
@@ -134,36 +137,36 @@ TEST_F(MainWindowTest, DoneRunsTheSimulatorAndCreatesItsPagesOnce)
 
     // Every measurement page got the model and the one drive widget, once.
     for (ContentWidgetType type : types({2, 3, 4, 5, 6, 8})) {
-        auto* page = dynamic_cast<FakePage*>(collection.page(type));
+        auto *page = dynamic_cast<FakePage *>(collection.page(type));
         ASSERT_NE(page, nullptr) << int(type);
         EXPECT_EQ(page->model(), collection.model());
         EXPECT_EQ(page->driveWidget(), collection.driveWidget());
         EXPECT_EQ(page->setModelCalls, 1);
     }
     EXPECT_TRUE(collection.page(SpectrumContent)->isActive());
-    EXPECT_EQ(collection.stdToolbarWidget()->parentWidget(), window.findChild<QFrame*>("centralTopFrame"));
+    EXPECT_EQ(collection.stdToolbarWidget()->parentWidget(), window.findChild<QFrame *>("centralTopFrame"));
     EXPECT_TRUE(collection.stdToolbarWidget()->isVisible());
 
     // Back to the start page and on again: the pages stay those made the first time.
     collection.onChangeContentWidgetType(InstrumentSelectionContent);
     collection.onChangeContentWidgetType(SpectrumContent);
     EXPECT_EQ(collection.pageTypes(), types({1, 2, 3, 4, 5, 6, 8, 7}));
-    EXPECT_EQ(dynamic_cast<FakePage*>(collection.page(SpectrumContent))->setModelCalls, 1);
+    EXPECT_EQ(dynamic_cast<FakePage *>(collection.page(SpectrumContent))->setModelCalls, 1);
 }
 
 TEST_F(MainWindowTest, SwitchingPagesFillsTheFramesAndShowsTheSideBarOnlyWithSettings)
 {
     MainWindow window;
-    ScreenCollection& collection = window.collection();
+    ScreenCollection &collection = window.collection();
     ASSERT_TRUE(startSimulator(window));
-    auto* sidebar = window.findChild<QFrame*>("sidebarFrame");
-    auto* content = window.findChild<QFrame*>("contentFrame");
-    auto* settingsFrame = window.findChild<QFrame*>("settingsFrame");
+    auto *sidebar = window.findChild<QFrame *>("sidebarFrame");
+    auto *content = window.findChild<QFrame *>("contentFrame");
+    auto *settingsFrame = window.findChild<QFrame *>("settingsFrame");
 
     EXPECT_FALSE(sidebar->isVisible());
     collection.onChangeContentWidgetType(PhaseNoiseContent);
     EXPECT_TRUE(sidebar->isVisible());
-    IContentWidget* phaseNoise = collection.page(PhaseNoiseContent);
+    IContentWidget *phaseNoise = collection.page(PhaseNoiseContent);
     EXPECT_EQ(phaseNoise->widget()->parentWidget(), content);
     EXPECT_EQ(phaseNoise->settingsWidget()->parentWidget(), settingsFrame);
     EXPECT_TRUE(phaseNoise->isActive());
@@ -178,9 +181,9 @@ TEST_F(MainWindowTest, SwitchingPagesFillsTheFramesAndShowsTheSideBarOnlyWithSet
 TEST_F(MainWindowTest, AskingForThePageAlreadyRequestedDoesNothing)
 {
     MainWindow window;
-    ScreenCollection& collection = window.collection();
+    ScreenCollection &collection = window.collection();
     ASSERT_TRUE(startSimulator(window));
-    auto* spectrum = dynamic_cast<FakePage*>(collection.page(SpectrumContent));
+    auto *spectrum = dynamic_cast<FakePage *>(collection.page(SpectrumContent));
     const int activations = spectrum->setActiveCalls;
     QSignalSpy changed(&collection, &ScreenCollection::contentWidgetTypeChanged);
     collection.onChangeContentWidgetType(SpectrumContent);
@@ -193,7 +196,7 @@ TEST_F(MainWindowTest, AskingForThePageAlreadyRequestedDoesNothing)
 TEST_F(MainWindowTest, PreviousContentTwiceTogglesBetweenTheLastTwoPages)
 {
     MainWindow window;
-    ScreenCollection& collection = window.collection();
+    ScreenCollection &collection = window.collection();
     ASSERT_TRUE(startSimulator(window));
     collection.onChangeContentWidgetType(IqContent);
     QSignalSpy changed(&collection, &ScreenCollection::contentWidgetTypeChanged);
@@ -213,15 +216,15 @@ TEST_F(MainWindowTest, PreviousContentTwiceTogglesBetweenTheLastTwoPages)
 TEST_F(MainWindowTest, PageAskedForDuringASwitchIsShownAfterIt)
 {
     MainWindow window;
-    ScreenCollection& collection = window.collection();
+    ScreenCollection &collection = window.collection();
     ASSERT_TRUE(startSimulator(window));
     const QList<ContentWidgetType> measuring = types({2, 3, 4, 5, 6});
     for (ContentWidgetType type : measuring) {
-        auto* page = dynamic_cast<FakePage*>(collection.page(type));
+        auto *page = dynamic_cast<FakePage *>(collection.page(type));
         ASSERT_NE(page, nullptr);
         page->topRight = new QLabel("drive", page);
     }
-    auto* content = window.findChild<QFrame*>("contentFrame");
+    auto *content = window.findChild<QFrame *>("contentFrame");
     for (int i = 0; i < 20; ++i) {
         const ContentWidgetType first = measuring.at(i % measuring.size());
         const ContentWidgetType second = measuring.at((i + 2) % measuring.size());
@@ -233,7 +236,7 @@ TEST_F(MainWindowTest, PageAskedForDuringASwitchIsShownAfterIt)
         SCOPED_TRACE(QString("switch %1: %2 then %3").arg(i).arg(int(first)).arg(int(second)).toStdString());
         ASSERT_EQ(collection.currentType(), second);
         for (ContentWidgetType type : measuring) {
-            auto* page = dynamic_cast<FakePage*>(collection.page(type));
+            auto *page = dynamic_cast<FakePage *>(collection.page(type));
             EXPECT_EQ(page->isActive(), type == second) << int(type);
             EXPECT_EQ(page->inactiveLeaves, 0) << int(type);
         }
@@ -271,7 +274,7 @@ TEST_F(MainWindowTest, FilesNotSavedAtClosingAreNamedInAMessage)
     QString shown;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&]() {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             shown = box->text();
             box->accept();
         }
@@ -293,12 +296,12 @@ TEST(MainWindowSizing, FirstStartFitsTheAvailableScreen)
     } cases[] = {
         {QRect(0, 0, 1280, 800), QSize(900, 560), QRect(64, 40, 1152, 720)},
         {QRect(0, 0, 1600, 900), QSize(900, 560), QRect(80, 45, 1440, 810)},
-        {QRect(0, 32, 1280, 768), QSize(900, 560), QRect(64, 70, 1152, 691)},  // a panel at the top
-        {QRect(0, 0, 1024, 600), QSize(1000, 580), QRect(12, 10, 1000, 580)},  // the minimum still fits
+        {QRect(0, 32, 1280, 768), QSize(900, 560), QRect(64, 70, 1152, 691)}, // a panel at the top
+        {QRect(0, 0, 1024, 600), QSize(1000, 580), QRect(12, 10, 1000, 580)}, // the minimum still fits
         {QRect(0, 0, 800, 600), QSize(1000, 700), QRect(0, 0, 800, 600)},     // never beyond the screen
         {QRect(1920, 0, 2560, 1440), QSize(900, 560), QRect(2048, 72, 2304, 1296)},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         const QRect geometry = MainWindow::firstStartGeometry(c.available, c.minimum);
         EXPECT_EQ(geometry, c.expected) << c.available.width() << "x" << c.available.height();
         EXPECT_TRUE(c.available.contains(geometry));
@@ -328,25 +331,25 @@ class HardwareScheme
 public:
     explicit HardwareScheme(ModuleTypes primaryType)
     {
-        IInstrument* instrument = InstrumentFactory::create(
+        IInstrument *instrument = InstrumentFactory::create(
             FactoryInstrumentType::Instrument,
             {{"ModuleType", static_cast<int>(primaryType)}, {"Path", "PXI0::2::INSTR"}, {"Position", 0}});
-        auto* primary = qobject_cast<IPrimaryInstrument*>(instrument);
-        m_instrumentScheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme,
-                                                                  {{"SkipPrimaryInstrCreation", true}});
+        auto *primary = qobject_cast<IPrimaryInstrument *>(instrument);
+        m_instrumentScheme = InstrumentFactory::createInstrScheme(
+            FactoryInstrumentSchemeType::InstrumentScheme, {{"SkipPrimaryInstrCreation", true}});
         m_instrumentScheme->setPrimaryInstrument(primary);
         scheme.appendNewInstrumentScheme(m_instrumentScheme);
         const signalAnalyzer::InstrumentAddress address("oscSim", "PXI0::5::INSTR", 0);
-        scheme.setSimulatorSettings(VariantHash{
-            {"instrument_1", VariantHash{{"osc", DeviceSettingsHash::addressEntry(address, 0)}}},
-            {"activeChannel", 1}});
+        scheme.setSimulatorSettings(
+            VariantHash{{"instrument_1", VariantHash{{"osc", DeviceSettingsHash::addressEntry(address, 0)}}},
+                        {"activeChannel", 1}});
     }
     ~HardwareScheme() { scheme.removeInstrumentScheme(m_instrumentScheme); }
 
     SchemeConfiguration scheme{"bench", nullptr};
 
 private:
-    IInstrumentScheme* m_instrumentScheme = nullptr;
+    IInstrumentScheme *m_instrumentScheme = nullptr;
 };
 
 } // namespace
@@ -365,13 +368,13 @@ TEST_F(MainWindowTest, SchemeDecidesTheDefaultPageAndThePagesBeforeTheFirstSwitc
         {ModuleTypes::VNX8, true, SpectrumContent, types({1, 2, 3, 4, 5, 6, 8, 7})},
         {ModuleTypes::VSA4, false, SpectrumContent, types({1, 2, 3, 4, 5, 8, 7})},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         auto engine = std::make_shared<FakeEngine>();
         engine->demo = true;
         HardwareScheme hardware(c.primary);
         MainWindow window(nullptr, new InstrumentModel(engine));
         window.setTechno(c.techno);
-        ScreenCollection& collection = window.collection();
+        ScreenCollection &collection = window.collection();
         // What the start page does once a scheme is loaded.
         QObject::connect(&collection, &ScreenCollection::schemeLoadFinished, &collection,
                          [&collection]() { collection.onChangeContentWidgetType(collection.defaultPage()); });
@@ -384,7 +387,7 @@ TEST_F(MainWindowTest, SchemeDecidesTheDefaultPageAndThePagesBeforeTheFirstSwitc
         EXPECT_FALSE(collection.model()->isSimulator());
         EXPECT_EQ(collection.defaultPage(), c.defaultPage);
         EXPECT_EQ(collection.pageTypes(), c.pages);
-        for (const QList<QVariant>& record : logged)
+        for (const QList<QVariant> &record : logged)
             EXPECT_FALSE(record.at(0).toString().contains("can't create screen"));
     }
 }

@@ -4,8 +4,8 @@
 //   RFC_PROBE_GEOMETRY=x,y,w,h  move the shown window there, then close it
 //   RFC_PROBE_REPORT=1          print "shown x,y,w,h" once the window is exposed, then close it
 // Without either the window stays open like the real program's.
-#include "app/panelapp.h"
 #include "app/mainwindow.h"
+#include "app/panelapp.h"
 #include "app/screenfactory.h"
 
 #include <QTimer>
@@ -16,14 +16,14 @@
 
 namespace {
 
-QString geometryText(const QRect& rect)
+QString geometryText(const QRect &rect)
 {
     return QString("%1,%2,%3,%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-void reportWhenExposed(MainWindow& window, bool closeAfter)
+void reportWhenExposed(MainWindow &window, bool closeAfter)
 {
-    auto* timer = new QTimer(&window);
+    auto *timer = new QTimer(&window);
     QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, closeAfter]() {
         if (!window.isVisible() || !window.windowHandle() || !window.windowHandle()->isExposed())
             return;
@@ -37,7 +37,7 @@ void reportWhenExposed(MainWindow& window, bool closeAfter)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (!checkQtVersion(argc > 0 ? argv[0] : nullptr))
         return -1;
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
             reportWhenExposed(window, true);
         }
         return app.exec();
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         std::cerr << error.what() << std::endl;
         return -1;
     }

@@ -13,10 +13,10 @@ constexpr int configurationTimeoutMs = 30000;
 
 // Waits for the start page's module search to offer "Done", presses it and waits until the
 // simulator runs and the default page is shown.
-inline bool startSimulator(MainWindow& window)
+inline bool startSimulator(MainWindow &window)
 {
-    ScreenCollection& collection = window.collection();
-    auto* done = collection.instrumentSelectionWidget()->findChild<QPushButton*>("action_pushButton");
+    ScreenCollection &collection = window.collection();
+    auto *done = collection.instrumentSelectionWidget()->findChild<QPushButton *>("action_pushButton");
     const auto offered = [&]() { return done->isVisible() && done->isEnabled(); };
     if (!done || !QTest::qWaitFor(offered, configurationTimeoutMs))
         return false;

@@ -27,12 +27,9 @@ struct ProcessResult
 class StartupTest : public ::testing::Test
 {
 protected:
-    QString settingsFile() const
-    {
-        return m_home.path() + "/.config/Vestrel/Spectrum analyzer.conf";
-    }
+    QString settingsFile() const { return m_home.path() + "/.config/Vestrel/Spectrum analyzer.conf"; }
 
-    void writeSettings(const QString& text)
+    void writeSettings(const QString &text)
     {
         QDir().mkpath(m_home.path() + "/.config/Vestrel");
         QFile file(settingsFile());
@@ -40,7 +37,7 @@ protected:
         file.write(text.toUtf8());
     }
 
-    QProcessEnvironment environment(const QMap<QString, QString>& extra = {}) const
+    QProcessEnvironment environment(const QMap<QString, QString> &extra = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", m_home.path());
@@ -52,7 +49,8 @@ protected:
         return environment;
     }
 
-    ProcessResult run(const QString& program, const QStringList& arguments, const QMap<QString, QString>& extra = {})
+    ProcessResult run(const QString &program, const QStringList &arguments,
+                      const QMap<QString, QString> &extra = {})
     {
         QProcess process;
         process.setProcessEnvironment(environment(extra));
@@ -82,8 +80,9 @@ TEST_F(StartupTest, FifosInPlaceOfFilesReadAtStartNeitherBlockNorAreReplaced)
 {
     const QString data = m_home.path() + "/.local/share/Vestrel/Spectrum analyzer";
     const QString theme = m_home.path() + "/fifo.theme";
-    const QStringList fifos = {theme, settingsFile(), data + "/logs/rfconsole.log", data + "/VSA3 config.json"};
-    for (const QString& fifo : fifos) {
+    const QStringList fifos = {theme, settingsFile(), data + "/logs/rfconsole.log",
+                               data + "/VSA3 config.json"};
+    for (const QString &fifo : fifos) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(fifo).path()));
         ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << fifo.toStdString();
     }
@@ -94,8 +93,10 @@ TEST_F(StartupTest, FifosInPlaceOfFilesReadAtStartNeitherBlockNorAreReplaced)
     const ProcessResult result = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains("shown ")) << result.out.toStdString();
-    for (const QString& fifo : fifos) {
-        struct stat info {};
+    for (const QString &fifo : fifos) {
+        struct stat info
+        {
+        };
         ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0) << fifo.toStdString();
         EXPECT_TRUE(S_ISFIFO(info.st_mode)) << fifo.toStdString();
     }
@@ -161,7 +162,7 @@ TEST_F(StartupTest, CustomThemeFileAndTechnoSwitchStartTheWindow)
 // information and debug records join them with --verbose or RFC_VERBOSE=1.
 TEST_F(StartupTest, TerminalIsQuietUnlessAskedAndTheStartLineNamesBothQtVersions)
 {
-    const auto detailed = [](const QString& err) {
+    const auto detailed = [](const QString &err) {
         return err.contains("INFO: ") || err.contains("DEBUG: ") || err.contains("LOG: ");
     };
     const ProcessResult quiet = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
@@ -184,8 +185,7 @@ TEST_F(StartupTest, TerminalIsQuietUnlessAskedAndTheStartLineNamesBothQtVersions
 namespace {
 
 // Waits until condition holds, up to timeoutMs; true when it did.
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -280,7 +280,8 @@ TEST_F(StartupTest, TerminationSignalsCloseTheWindowAndKeepWhatTheCloseSaves)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         QSettings saved(settingsFile(), QSettings::IniFormat);
-        EXPECT_FALSE(saved.value("mainwindow_geometry").toByteArray().isEmpty()) << "the close saved the options";
+        EXPECT_FALSE(saved.value("mainwindow_geometry").toByteArray().isEmpty())
+            << "the close saved the options";
         EXPECT_FALSE(QFileInfo::exists(data + "/rfconsole.lock")) << "the lock goes with the program";
     }
 }

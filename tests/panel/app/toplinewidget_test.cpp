@@ -2,13 +2,13 @@
 // logger on page switches, and the model's messages as error notices.
 #include "fakepage.h"
 
-#include "engine/instrumentmodel.h"
 #include "app/emptytoolbarwidget.h"
-#include "startpage/instrumentselectiontoolbarwidget.h"
 #include "app/stdtoplinewidget.h"
 #include "controls/dropdownlistwidget.h"
 #include "controls/statusdisplaywidget.h"
 #include "controls/statuswidget.h"
+#include "engine/instrumentmodel.h"
+#include "startpage/instrumentselectiontoolbarwidget.h"
 
 #include <logger.h>
 
@@ -25,7 +25,7 @@ namespace {
 
 // The top line has taken the window's width once the window's layout has placed it, and only
 // then has it fitted its titles; the new titles' own layout requests settle the buttons.
-bool waitForLineToFill(QWidget& window, QWidget* topLine)
+bool waitForLineToFill(QWidget &window, QWidget *topLine)
 {
     const bool filled =
         QTest::qWaitFor([&] { return topLine->width() == window.layout()->contentsRect().width(); });
@@ -41,7 +41,7 @@ protected:
         // As the main window does: signal spies need the page kind by name.
         qRegisterMetaType<ContentWidgetType>("ContentWidgetType");
         m_window.resize(900, 600);
-        auto* layout = new QVBoxLayout(&m_window);
+        auto *layout = new QVBoxLayout(&m_window);
         m_topLine = new StdTopLineWidget(&m_window, &m_window);
         layout->addWidget(m_topLine);
         layout->addStretch();
@@ -55,15 +55,15 @@ protected:
 
     void addPage(ContentWidgetType type, bool asOtherPage)
     {
-        auto* page = new FakePage(type, false, &m_window);
+        auto *page = new FakePage(type, false, &m_window);
         page->hide();
         m_topLine->addContentFrame(page, asOtherPage);
     }
 
-    QList<QPushButton*> checkedButtons() const
+    QList<QPushButton *> checkedButtons() const
     {
-        QList<QPushButton*> checked;
-        for (QPushButton* button : m_topLine->findChildren<QPushButton*>("PageName")) {
+        QList<QPushButton *> checked;
+        for (QPushButton *button : m_topLine->findChildren<QPushButton *>("PageName")) {
             if (button->isChecked())
                 checked << button;
         }
@@ -71,13 +71,13 @@ protected:
     }
 
     QWidget m_window;
-    StdTopLineWidget* m_topLine = nullptr;
+    StdTopLineWidget *m_topLine = nullptr;
 };
 
 // The text the status widget's message panel shows.
-QString shownText(StatusWidget* statusWidget)
+QString shownText(StatusWidget *statusWidget)
 {
-    auto* panel = qobject_cast<StatusDisplayWidget*>(statusWidget->statusDisplayWidget());
+    auto *panel = qobject_cast<StatusDisplayWidget *>(statusWidget->statusDisplayWidget());
     return panel ? panel->text() : QString();
 }
 
@@ -92,11 +92,11 @@ TEST_F(TopLineTest, ANarrowLineShortensTheOtherTitlesAndKeepsTheCurrentOne)
         int width;
         bool compact;
     } cases[] = {{m_topLine->minimumSizeHint().width() + 20, true}, {900, false}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         m_window.resize(c.width, 600);
         ASSERT_TRUE(waitForLineToFill(m_window, m_topLine)) << c.width;
         for (ContentWidgetType type : {SpectrumContent, PhaseNoiseContent, IqContent}) {
-            QPushButton* button = m_topLine->pageButton(type);
+            QPushButton *button = m_topLine->pageButton(type);
             const QString title = QString("Page %1").arg(int(type));
             const bool titleShown = !c.compact || type == PhaseNoiseContent;
             if (titleShown) {
@@ -117,16 +117,16 @@ TEST_F(TopLineTest, ANarrowLineShortensTheOtherTitlesAndKeepsTheCurrentOne)
 TEST(TopLineTitles, AShortTitleStaysWholeWhileLongerOnesAreShortened)
 {
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* topLine = new StdTopLineWidget(&window, &window);
+    auto *layout = new QVBoxLayout(&window);
+    auto *topLine = new StdTopLineWidget(&window, &window);
     layout->addWidget(topLine);
     const QList<QPair<ContentWidgetType, QString>> pages{{SpectrumContent, "Spectrum"},
                                                          {PhaseNoiseContent, "Phase noise measurement"},
                                                          {ModulationContent, "Modulation view"},
                                                          {IqContent, "IQ"},
                                                          {NetworkAnalyzerContent, "Network analyzer"}};
-    for (const auto& p : pages) {
-        auto* page = new FakePage(p.first, false, &window);
+    for (const auto &p : pages) {
+        auto *page = new FakePage(p.first, false, &window);
         page->title = p.second;
         page->hide();
         topLine->addContentFrame(page, false);
@@ -140,12 +140,12 @@ TEST(TopLineTitles, AShortTitleStaysWholeWhileLongerOnesAreShortened)
     EXPECT_EQ(topLine->pageButton(IqContent)->text(), "IQ") << "short enough for its share";
     // The room the short title leaves goes to the shortened ones.
     for (ContentWidgetType shortened : {PhaseNoiseContent, ModulationContent, NetworkAnalyzerContent}) {
-        QPushButton* button = topLine->pageButton(shortened);
+        QPushButton *button = topLine->pageButton(shortened);
         EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << button->text().toStdString();
         EXPECT_GT(button->width(), topLine->pageButton(IqContent)->width()) << button->text().toStdString();
     }
-    for (const auto& p : pages) {
-        QPushButton* button = topLine->pageButton(p.first);
+    for (const auto &p : pages) {
+        QPushButton *button = topLine->pageButton(p.first);
         EXPECT_GE(button->width(), button->minimumSizeHint().width()) << p.second.toStdString();
         EXPECT_LE(button->geometry().right(), topLine->width()) << p.second.toStdString();
     }
@@ -153,11 +153,11 @@ TEST(TopLineTitles, AShortTitleStaysWholeWhileLongerOnesAreShortened)
 
 TEST_F(TopLineTest, MeasurementPagesGetButtonsAndTheOthersListEntries)
 {
-    const QList<QPushButton*> buttons = m_topLine->findChildren<QPushButton*>("PageName");
+    const QList<QPushButton *> buttons = m_topLine->findChildren<QPushButton *>("PageName");
     ASSERT_EQ(buttons.size(), 3);
     int previousX = -1;
     for (ContentWidgetType type : {SpectrumContent, PhaseNoiseContent, IqContent}) {
-        QPushButton* button = m_topLine->pageButton(type);
+        QPushButton *button = m_topLine->pageButton(type);
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isCheckable());
         EXPECT_EQ(button->property("ContentWidgetType").toInt(), int(type));
@@ -166,7 +166,7 @@ TEST_F(TopLineTest, MeasurementPagesGetButtonsAndTheOthersListEntries)
         previousX = button->x();
     }
     EXPECT_EQ(m_topLine->pageButton(SettingsContent), nullptr);
-    DropDownListWidget* list = m_topLine->otherPagesList();
+    DropDownListWidget *list = m_topLine->otherPagesList();
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->data(Qt::UserRole).toInt(), int(CalibrationContent));
     EXPECT_EQ(list->item(1)->data(Qt::UserRole).toInt(), int(SettingsContent));
@@ -177,7 +177,7 @@ TEST_F(TopLineTest, MeasurementPagesGetButtonsAndTheOthersListEntries)
 TEST_F(TopLineTest, ActivatedPageIsMarked)
 {
     m_topLine->onContentWidgetActivated(PhaseNoiseContent);
-    EXPECT_EQ(checkedButtons(), QList<QPushButton*>{m_topLine->pageButton(PhaseNoiseContent)});
+    EXPECT_EQ(checkedButtons(), QList<QPushButton *>{m_topLine->pageButton(PhaseNoiseContent)});
 
     // A list page: its entry is selected and no page button stays checked.
     m_topLine->onContentWidgetActivated(SettingsContent);
@@ -185,7 +185,7 @@ TEST_F(TopLineTest, ActivatedPageIsMarked)
     EXPECT_EQ(m_topLine->otherPagesList()->currentItem(), m_topLine->otherPageItem(SettingsContent));
 
     m_topLine->onContentWidgetActivated(SpectrumContent);
-    EXPECT_EQ(checkedButtons(), QList<QPushButton*>{m_topLine->pageButton(SpectrumContent)});
+    EXPECT_EQ(checkedButtons(), QList<QPushButton *>{m_topLine->pageButton(SpectrumContent)});
     EXPECT_TRUE(m_topLine->otherPagesList()->selectedItems().isEmpty());
 }
 
@@ -197,10 +197,11 @@ TEST_F(TopLineTest, ButtonsAndListEntriesAskForTheirPage)
     EXPECT_EQ(pageTypeOf(requested.takeFirst().at(0)), IqContent);
 
     QTest::mouseClick(m_topLine->otherPagesButton(), Qt::LeftButton);
-    DropDownListWidget* list = m_topLine->otherPagesList();
+    DropDownListWidget *list = m_topLine->otherPagesList();
     ASSERT_TRUE(list->isVisible());
-    EXPECT_EQ(list->size(), QSize(StdTopLineWidget::otherPagesListWidth, StdTopLineWidget::otherPagesListHeight));
-    QPushButton* button = m_topLine->otherPagesButton();
+    EXPECT_EQ(list->size(),
+              QSize(StdTopLineWidget::otherPagesListWidth, StdTopLineWidget::otherPagesListHeight));
+    QPushButton *button = m_topLine->otherPagesButton();
     EXPECT_EQ(list->pos(), button->mapTo(&m_window, QPoint(0, button->height())));
 
     const QRect entry = list->visualItemRect(m_topLine->otherPageItem(SettingsContent));
@@ -241,11 +242,11 @@ TEST_F(TopLineTest, NoticeDotMovesNothingInTheLine)
     m_topLine->setModel(&model);
     m_topLine->onContentWidgetTypeChanged(SpectrumContent, InstrumentSelectionContent);
     QCoreApplication::processEvents();
-    QWidget* dot = m_topLine->statusWidget()->notificationButton();
+    QWidget *dot = m_topLine->statusWidget()->notificationButton();
     ASSERT_FALSE(dot->isVisible());
     const auto places = [&] {
         QList<QRect> rects;
-        for (QPushButton* button : m_topLine->findChildren<QPushButton*>())
+        for (QPushButton *button : m_topLine->findChildren<QPushButton *>())
             if (button != dot && button->isVisible())
                 rects << QRect(button->mapTo(&m_window, QPoint(0, 0)), button->size());
         return rects;
@@ -261,9 +262,9 @@ TEST_F(TopLineTest, NoticeDotMovesNothingInTheLine)
 TEST(ToolBars, StatusWidgetFollowsTheToolBarOnShow)
 {
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* startBar = new InstrumentSelectionToolBarWidget(&window, &window);
-    auto* topLine = new StdTopLineWidget(&window, &window);
+    auto *layout = new QVBoxLayout(&window);
+    auto *startBar = new InstrumentSelectionToolBarWidget(&window, &window);
+    auto *topLine = new StdTopLineWidget(&window, &window);
     layout->addWidget(startBar);
     layout->addWidget(topLine);
     EXPECT_EQ(startBar->toolBarWidgetType(), InstrumentSelectionToolBar);
@@ -273,7 +274,7 @@ TEST(ToolBars, StatusWidgetFollowsTheToolBarOnShow)
     struct Step
     {
         ContentWidgetType shown;
-        StatusWidget* expected;
+        StatusWidget *expected;
     };
     const Step steps[] = {
         {SpectrumContent, topLine->statusWidget()},
@@ -282,7 +283,7 @@ TEST(ToolBars, StatusWidgetFollowsTheToolBarOnShow)
         {InstrumentSelectionContent, startBar->statusWidget()},
     };
     int n = 0;
-    for (const Step& step : steps) {
+    for (const Step &step : steps) {
         startBar->onContentWidgetTypeChanged(step.shown, ContentWidgetTypeNone);
         topLine->onContentWidgetTypeChanged(step.shown, ContentWidgetTypeNone);
         const QString text = QString("notice %1").arg(++n);
@@ -303,5 +304,5 @@ TEST(ToolBars, HeaderTextAndEmptyToolBar)
     EmptyToolBarWidget empty;
     EXPECT_EQ(empty.toolBarWidgetType(), EmptyToolBar);
     EXPECT_EQ(empty.widget(), nullptr);
-    EXPECT_NE(empty.findChild<QLabel*>(), nullptr);
+    EXPECT_NE(empty.findChild<QLabel *>(), nullptr);
 }

@@ -3,10 +3,10 @@
 // its share.
 #include "simulatorstart.h"
 
+#include "app/screenfactory.h"
 #include "base/applicationoptions.h"
 #include "base/icontentwidget.h"
 #include "base/translationloader.h"
-#include "app/screenfactory.h"
 #include "controls/collapsepanetitle.h"
 #include "controls/foldingwidget.h"
 #include "controls/settingswidget.h"
@@ -29,11 +29,11 @@ namespace {
 
 struct Look
 {
-    const char* theme;
-    const char* language;
+    const char *theme;
+    const char *language;
 };
 
-void PrintTo(const Look& look, std::ostream* out)
+void PrintTo(const Look &look, std::ostream *out)
 {
     *out << look.theme << " theme, " << look.language;
 }
@@ -70,10 +70,10 @@ protected:
 
     // Buttons and labels of the shown page, tool bar and side bar narrower than their text
     // needs, as "name: width < needed".
-    static QStringList cutControls(QWidget& window)
+    static QStringList cutControls(QWidget &window)
     {
         QStringList cut;
-        const auto check = [&](QWidget* control, const QString& text) {
+        const auto check = [&](QWidget *control, const QString &text) {
             if (text.isEmpty() || !control->isVisibleTo(&window))
                 return;
             const int needed = control->minimumSizeHint().width();
@@ -83,13 +83,13 @@ protected:
                            .arg(control->width())
                            .arg(needed);
         };
-        for (auto* button : window.findChildren<QAbstractButton*>()) {
+        for (auto *button : window.findChildren<QAbstractButton *>()) {
             // A page title the top line shortened on purpose is whole in its tool tip.
             const bool shortened = button->text().endsWith(QChar(0x2026)) && !button->toolTip().isEmpty();
             if (!shortened)
                 check(button, button->text());
         }
-        for (auto* label : window.findChildren<QLabel*>()) {
+        for (auto *label : window.findChildren<QLabel *>()) {
             if (!label->wordWrap())
                 check(label, label->text());
         }
@@ -104,7 +104,7 @@ TEST_P(WindowFitTest, EveryPageFitsA1280PixelScreenWithItsControlsWhole)
 {
     MainWindow window;
     ASSERT_TRUE(startSimulator(window));
-    ScreenCollection& collection = window.collection();
+    ScreenCollection &collection = window.collection();
     const QList<ContentWidgetType> pages = collection.pageTypes();
     ASSERT_GE(pages.size(), 5);
     for (ContentWidgetType type : pages) {
@@ -120,8 +120,8 @@ TEST_P(WindowFitTest, EveryPageFitsA1280PixelScreenWithItsControlsWhole)
             window.resize(size);
             settle();
             const QStringList cut = cutControls(window);
-            EXPECT_TRUE(cut.isEmpty()) << size.width() << " x " << size.height() << ": "
-                                       << cut.join("; ").toStdString();
+            EXPECT_TRUE(cut.isEmpty())
+                << size.width() << " x " << size.height() << ": " << cut.join("; ").toStdString();
         }
     }
 }
@@ -132,8 +132,8 @@ TEST_P(WindowFitTest, SideBarKeepsASensibleShareOfAWideWindow)
 {
     MainWindow window;
     ASSERT_TRUE(startSimulator(window));
-    ScreenCollection& collection = window.collection();
-    auto* sidebar = window.findChild<QFrame*>("sidebarFrame");
+    ScreenCollection &collection = window.collection();
+    auto *sidebar = window.findChild<QFrame *>("sidebarFrame");
     ASSERT_NE(sidebar, nullptr);
     for (ContentWidgetType type : {SpectrumContent, PhaseNoiseContent, CalibrationContent, SettingsContent}) {
         collection.onChangeContentWidgetType(type);
@@ -154,9 +154,9 @@ TEST_P(WindowFitTest, SideBarAndPlotKeepTheirWidthsAsFoldersOpen)
 {
     MainWindow window;
     ASSERT_TRUE(startSimulator(window));
-    ScreenCollection& collection = window.collection();
-    auto* sidebar = window.findChild<QFrame*>("sidebarFrame");
-    auto* content = window.findChild<QFrame*>("contentFrame");
+    ScreenCollection &collection = window.collection();
+    auto *sidebar = window.findChild<QFrame *>("sidebarFrame");
+    auto *content = window.findChild<QFrame *>("contentFrame");
     ASSERT_TRUE(sidebar && content);
     for (ContentWidgetType type :
          {SpectrumContent, PhaseNoiseContent, ModulationContent, IqContent, NetworkAnalyzerContent}) {
@@ -164,21 +164,21 @@ TEST_P(WindowFitTest, SideBarAndPlotKeepTheirWidthsAsFoldersOpen)
         window.resize(1280, 740);
         settle();
         SCOPED_TRACE(collection.page(type)->widgetTitle().toStdString());
-        auto* panel = qobject_cast<SettingsWidget*>(collection.page(type)->settingsWidget());
+        auto *panel = qobject_cast<SettingsWidget *>(collection.page(type)->settingsWidget());
         ASSERT_NE(panel, nullptr);
         ASSERT_FALSE(panel->folders().isEmpty());
-        for (FoldingWidget* folder : panel->folders())
+        for (FoldingWidget *folder : panel->folders())
             folder->collapse();
         settle();
         const int sidebarWidth = sidebar->width();
         const int pageWidth = content->width();
-        AnnotatedPlot* plot = nullptr;
-        for (auto* candidate : content->findChildren<AnnotatedPlot*>()) {
+        AnnotatedPlot *plot = nullptr;
+        for (auto *candidate : content->findChildren<AnnotatedPlot *>()) {
             if (candidate->isVisible())
                 plot = candidate;
         }
         const int plotWidth = plot ? plot->width() : 0;
-        const auto expectSameWidths = [&](const QString& step) {
+        const auto expectSameWidths = [&](const QString &step) {
             settle();
             EXPECT_EQ(sidebar->width(), sidebarWidth) << step.toStdString();
             EXPECT_EQ(content->width(), pageWidth) << step.toStdString();
@@ -186,7 +186,7 @@ TEST_P(WindowFitTest, SideBarAndPlotKeepTheirWidthsAsFoldersOpen)
                 EXPECT_EQ(plot->width(), plotWidth) << step.toStdString();
             }
         };
-        for (FoldingWidget* folder : panel->folders()) {
+        for (FoldingWidget *folder : panel->folders()) {
             const QString title = folder->title()->text();
             folder->expand();
             ASSERT_TRUE(QTest::qWaitFor([&] { return folder->contentsWidget()->isVisible(); }, 2000))
@@ -201,7 +201,7 @@ TEST_P(WindowFitTest, SideBarAndPlotKeepTheirWidthsAsFoldersOpen)
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, WindowFitTest,
                          ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "ru"},
                                            Look{"light", "ru"}),
-                         [](const ::testing::TestParamInfo<Look>& info) {
+                         [](const ::testing::TestParamInfo<Look> &info) {
                              return std::string(info.param.theme) + "_" + info.param.language;
                          });
 

@@ -141,8 +141,8 @@ TEST(OptionsCache, CopiesInAndOutAreWholeRecordsUnderConcurrentReaders)
             const Options seen = load_from_cache();
             const bool isA = seen.power_unit == 1 && seen.data_directory == a.data_directory;
             const bool isB = seen.power_unit == 2 && seen.data_directory == b.data_directory;
-            const bool isSaved = seen.data_directory == saved.data_directory
-                                 && seen.power_unit == saved.power_unit;
+            const bool isSaved =
+                seen.data_directory == saved.data_directory && seen.power_unit == saved.power_unit;
             if (!isA && !isB && !isSaved)
                 ++torn;
         }
@@ -167,7 +167,9 @@ QByteArray bytesOf(const QString &path)
 
 bool isFifo(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
@@ -180,7 +182,9 @@ TEST(OptionsFile, DamagedFileIsMovedAsideWithItsBytesAndTheStoreStartsEmpty)
     const QByteArray cases[] = {
         "",
         "[General]\napp_language=ru\ncolor_theme=1\npower_unit=",
-        QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\n", 11),
+        QByteArray("\x7f"
+                   "ELF\x02\x01\x01\x00\x00\x00\n",
+                   11),
         "[General\ncolor_theme=1\n",
         "just some words\n",
         "[General]\ncolor_theme=1\n" + QByteArray(static_cast<int>(maxOptionsFileBytes), '#') + "\n",
@@ -246,7 +250,9 @@ TEST_F(OptionsStore, FailedSaveAnswersFalseAndKeepsTheOldFile)
     const QByteArray before = bytesOf(settings().fileName());
     options.data_directory = QString(8000, 'd');
 
-    struct rlimit saved {};
+    struct rlimit saved
+    {
+    };
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto handler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = saved;

@@ -72,8 +72,7 @@ TEST(ISerializableGetValue, MissingKeyThrowsWithObjectClassAndKey)
 {
     EXPECT_EQ(ISerializable::getValue(QStringLiteral("a"), threeKeys(), "o", "C").toInt(), 1);
     try {
-        ISerializable::getValue(QStringLiteral("z"), threeKeys(), QStringLiteral("o"),
-                                QStringLiteral("C"));
+        ISerializable::getValue(QStringLiteral("z"), threeKeys(), QStringLiteral("o"), QStringLiteral("C"));
         FAIL() << "no exception";
     } catch (const DeserializationException &e) {
         EXPECT_STREQ(e.what(), "Error occurred in deserialization of object: o of class: C - "

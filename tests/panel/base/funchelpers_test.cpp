@@ -31,7 +31,7 @@ TEST(FindNextPeak, FirstPointNotLeftOfTheGivenX)
         double x;
         int expected;
     } cases[] = {
-        {{}, 1, -1}, {points, 2, 1}, {points, 2.5, 2}, {points, 4, -1},
+        {{}, 1, -1},    {points, 2, 1}, {points, 2.5, 2},  {points, 4, -1},
         {points, 0, 0}, {points, 3, 2}, {points, nan, -1},
     };
     for (const auto &c : cases)
@@ -70,8 +70,8 @@ TEST(InterpolatePointByY, StraightLineThroughTwoPoints)
         QPointF p1, p2, p, expected;
     } cases[] = {
         {{0, 0}, {2, 4}, {1, 7}, {1, 2}},
-        {{0, 0}, {2, 4}, {3, 0}, {3, 6}},  // outside the segment: no clamping
-        {{1, 5}, {1, 9}, {4, 0}, {4, 5}},  // equal x: p1.y
+        {{0, 0}, {2, 4}, {3, 0}, {3, 6}}, // outside the segment: no clamping
+        {{1, 5}, {1, 9}, {4, 0}, {4, 5}}, // equal x: p1.y
     };
     for (const auto &c : cases)
         EXPECT_EQ(interpolatePointByY(c.p1, c.p2, c.p), c.expected);
@@ -131,7 +131,11 @@ TEST(ExecAsyncAndCall, WorkOnAPoolThreadCompletionOnTheContextThread)
     QThread *doneThread = nullptr;
     bool done = false;
     auto *executor = funcHelpers::execAsyncAndCall(
-        &context, [&] { workThread = QThread::currentThread(); return 42; },
+        &context,
+        [&] {
+            workThread = QThread::currentThread();
+            return 42;
+        },
         [&] {
             doneThread = QThread::currentThread();
             done = true;
@@ -160,7 +164,8 @@ public:
 TEST(ExecAsyncAndCall, CompletionMayBeAMemberOfTheContext)
 {
     Finisher context;
-    auto *executor = funcHelpers::execAsyncAndCall(&context, [] {}, &Finisher::finish);
+    auto *executor = funcHelpers::execAsyncAndCall(
+        &context, [] {}, &Finisher::finish);
     ASSERT_NE(executor, nullptr);
     QElapsedTimer timer;
     timer.start();
@@ -174,8 +179,8 @@ TEST(ExecAsyncAndCall, NullContextRunsNothing)
     std::atomic<bool> ran{false};
     g_lastDebug.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
-    auto *executor =
-        funcHelpers::execAsyncAndCall(nullptr, [&] { ran = true; }, [&] { ran = true; });
+    auto *executor = funcHelpers::execAsyncAndCall(
+        nullptr, [&] { ran = true; }, [&] { ran = true; });
     qInstallMessageHandler(previous);
     EXPECT_EQ(executor, nullptr);
     EXPECT_EQ(g_lastDebug, QStringLiteral("Object is nullptr at execAsyncAndCall"));

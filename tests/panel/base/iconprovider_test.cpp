@@ -1,5 +1,5 @@
-#include "base/iconprovider.h"
 #include "../resources/control_icon_names.h"
+#include "base/iconprovider.h"
 #include "base/panelresources.h"
 
 #include "base/applicationoptions.h"
@@ -12,18 +12,30 @@
 
 namespace {
 
-const char *const otherResources[] = {
-    ":/icons/busy-indicator.gif", ":/icons/plus_sign.svg", ":/icons/expand_arrow.svg",
-    ":/icons/content_panel.svg", ":/icons/measurecore.ico", ":/images/dialog-ok.svg",
-    "://images/dialog-warning.svg", ":/images/dialog-error.svg",
-    ":/images/dialog-information.svg", ":/images/process-stop.svg", ":/images/edit-copy.svg",
-    ":/images/edit-clear.svg", ":/images/preferences-desktop-locale.svg",
-    ":/images/preferences-desktop-notification.svg", ":/images/calibrate-icon.png",
-    ":/images/calibr_status_clean.png", ":/images/calibr_status_alert.png",
-    ":/images/calibr_status_error.png", ":/images/calibration_stop.svg",
-    ":/stylesheets/light_large.theme", ":/stylesheets/dark_large.theme",
-    ":/icons/notification/information.svg", ":/icons/notification/warning.svg",
-    ":/icons/notification/error.svg"};
+const char *const otherResources[] = {":/icons/busy-indicator.gif",
+                                      ":/icons/plus_sign.svg",
+                                      ":/icons/expand_arrow.svg",
+                                      ":/icons/content_panel.svg",
+                                      ":/icons/measurecore.ico",
+                                      ":/images/dialog-ok.svg",
+                                      "://images/dialog-warning.svg",
+                                      ":/images/dialog-error.svg",
+                                      ":/images/dialog-information.svg",
+                                      ":/images/process-stop.svg",
+                                      ":/images/edit-copy.svg",
+                                      ":/images/edit-clear.svg",
+                                      ":/images/preferences-desktop-locale.svg",
+                                      ":/images/preferences-desktop-notification.svg",
+                                      ":/images/calibrate-icon.png",
+                                      ":/images/calibr_status_clean.png",
+                                      ":/images/calibr_status_alert.png",
+                                      ":/images/calibr_status_error.png",
+                                      ":/images/calibration_stop.svg",
+                                      ":/stylesheets/light_large.theme",
+                                      ":/stylesheets/dark_large.theme",
+                                      ":/icons/notification/information.svg",
+                                      ":/icons/notification/warning.svg",
+                                      ":/icons/notification/error.svg"};
 
 TEST(IconProvider, EveryControlIconResolvesInBothThemes)
 {
@@ -35,8 +47,7 @@ TEST(IconProvider, EveryControlIconResolvesInBothThemes)
             EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
             // Without the suffix the image reader finds the SVG.
             EXPECT_FALSE(provider.getPixmap(QString::fromLatin1(name)).isNull()) << name;
-            EXPECT_FALSE(provider.getIcon(QString::fromLatin1(name)).pixmap(16, 16).isNull())
-                << name;
+            EXPECT_FALSE(provider.getIcon(QString::fromLatin1(name)).pixmap(16, 16).isNull()) << name;
         }
     }
 }
@@ -75,8 +86,7 @@ TEST(IconProvider, TwoStateIconShowsTheFirstNameUncheckedAndTheSecondChecked)
     const QImage add = provider.getPixmap(QStringLiteral("marker_add")).toImage();
     EXPECT_FALSE(off.isNull());
     EXPECT_FALSE(on.isNull());
-    EXPECT_EQ(off.convertToFormat(QImage::Format_ARGB32),
-              add.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(off.convertToFormat(QImage::Format_ARGB32), add.convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(icon.availableSizes(QIcon::Normal, QIcon::On).size(), 1);
     EXPECT_EQ(icon.availableSizes(QIcon::Normal, QIcon::Off).size(), 1);
 }

@@ -77,8 +77,8 @@ class QtOwnTextsInRussian : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString catalogue =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations/rfconsole_ru"));
+        const QString catalogue = QDir(QCoreApplication::applicationDirPath())
+                                      .filePath(QStringLiteral("translations/rfconsole_ru"));
         ASSERT_TRUE(m_translator.load(catalogue)) << catalogue.toStdString();
         QCoreApplication::installTranslator(&m_translator);
     }
@@ -102,9 +102,9 @@ TEST_F(QtOwnTextsInRussian, EveryListedTextHasRussian)
 
 TEST_F(QtOwnTextsInRussian, StandardButtonsAndEditMenusSpeakRussian)
 {
-    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes
-                             | QDialogButtonBox::No | QDialogButtonBox::Save | QDialogButtonBox::Close
-                             | QDialogButtonBox::Apply);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
+                             QDialogButtonBox::No | QDialogButtonBox::Save | QDialogButtonBox::Close |
+                             QDialogButtonBox::Apply);
     EXPECT_TRUE(englishTexts(buttons).isEmpty()) << joined(englishTexts(buttons));
 
     QLineEdit field("text");

@@ -14,8 +14,7 @@ const QStringList columnTitles{QStringLiteral("Frequency of the marker"), QStrin
 struct HeaderFixture
 {
     HeaderFixture(Qt::Orientation orientation, int sections, int length)
-        : model(orientation == Qt::Horizontal ? 1 : sections,
-                orientation == Qt::Horizontal ? sections : 1),
+        : model(orientation == Qt::Horizontal ? 1 : sections, orientation == Qt::Horizontal ? sections : 1),
           header(orientation)
     {
         if (orientation == Qt::Horizontal)

@@ -1,12 +1,12 @@
 #include "base/translationloader.h"
 
-#include "enginetexts.h"
 #include "base/funchelpers.h"
 #include "base/gridwidgettype.h"
+#include "base/unitscale.h"
 #include "calibration/calibrationtablemodel.h"
 #include "calibration/calibrationtypename.h"
 #include "controls/doublespinbox.h"
-#include "base/unitscale.h"
+#include "enginetexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,8 +60,7 @@ TEST(TranslationLoader, EnglishInstallsNothingRussianInstallsBothCatalogues)
     EXPECT_EQ(loader->currentLanguage(), QStringLiteral("ru"));
     EXPECT_EQ(satr("spectrum"), QString::fromUtf8("спектр")) << "an engine text";
     EXPECT_EQ(satr("Hz"), QString::fromUtf8("Гц"));
-    EXPECT_EQ(gridWidgetTypeDisplayName(IqSpectrumGrid), QString::fromUtf8("IQ спектр"))
-        << "a GUI text";
+    EXPECT_EQ(gridWidgetTypeDisplayName(IqSpectrumGrid), QString::fromUtf8("IQ спектр")) << "a GUI text";
     EXPECT_EQ(gridWidgetTypeName(SpectrumPanoramaGrid), QStringLiteral("Spectrum Panorama"))
         << "stored names stay untranslated";
 
@@ -147,8 +146,8 @@ TEST(EngineTexts, RussianEngineUnitsSelectTheirSpinBoxUnit)
     {
         const char *unit;
         UnitType type;
-    } units[] = {{"Hz", UnitHertz},  {"s", UnitSeconds}, {"V", UnitVolts},  {"W", UnitWatts},
-                 {"dBm", UnitDbm},   {"%", UnitPercent}, {"rad", UnitRadians}, {"dB", UnitDb}};
+    } units[] = {{"Hz", UnitHertz}, {"s", UnitSeconds}, {"V", UnitVolts},     {"W", UnitWatts},
+                 {"dBm", UnitDbm},  {"%", UnitPercent}, {"rad", UnitRadians}, {"dB", UnitDb}};
     QStringList engineUnits;
     for (std::size_t i = 0; i < engineTexts::count; ++i)
         engineUnits << QString::fromUtf8(engineTexts::texts[i]);

@@ -39,14 +39,14 @@ TEST(UnitScale, FormatsWithPrefixesAndLimitsToTheTable)
         {UnitScale(UnitSeconds, 3), 2e-13, "0.200", "pks"},
         {UnitScale(UnitHertzToMega, 3), 3e9, "3000.000", "MHz"},
         {UnitScale(QStringLiteral("dBm"), 3), -20, "-20.000", "dBm"},
-        {UnitScale(QStringLiteral("dBm"), 3), -2e3, "-2000.000", "dBm"},  // no prefix on dBm
-        {UnitScale(QStringLiteral("%"), 2), 0.64873, "0.649", "%"},  // never 648.73 e-3 %
+        {UnitScale(QStringLiteral("dBm"), 3), -2e3, "-2000.000", "dBm"}, // no prefix on dBm
+        {UnitScale(QStringLiteral("%"), 2), 0.64873, "0.649", "%"},      // never 648.73 e-3 %
         {UnitScale(QStringLiteral("%"), 2), 64.873, "64.87", "%"},
         {UnitScale(QStringLiteral("rad"), 2), 0.0123456, "0.0123", "rad"},
         {UnitScale(QStringLiteral("rad"), 2), -0.5, "-0.500", "rad"},
         {UnitScale(UnitNone, 3), 5, "5.000", ""},
         {UnitScale(), 5, "5.000", ""},
-        {UnitScale(), 5000, "5000.000", ""},      // no unit: no prefix, so no scaling
+        {UnitScale(), 5000, "5000.000", ""}, // no unit: no prefix, so no scaling
         {UnitScale(UnitNone, 1), -2e-4, "-0.0", ""},
         {UnitScale(UnitVolts, 2), 2e-5, "20.00", "mkV"},
         {UnitScale(UnitDbm, 1), 3, "3.0", "dBm"},
@@ -68,8 +68,7 @@ TEST(UnitScale, HoldsItsPrefixAgainstOneStepChangesForTenUpdates)
     EXPECT_EQ(format(jump, 2e6), expectedText("2.000", "MHz")) << "two steps follow at once";
 
     UnitScale copy = scale;
-    EXPECT_EQ(format(copy, 999), expectedText("0.999", "kHz"))
-        << "a copy takes the held state along";
+    EXPECT_EQ(format(copy, 999), expectedText("0.999", "kHz")) << "a copy takes the held state along";
     EXPECT_EQ(format(scale, 999), expectedText("0.999", "kHz"));
 }
 
@@ -82,10 +81,10 @@ TEST(UnitScale, AHeldPrefixNeverLeavesTheValueWithoutItsDigits)
         const char *number;
         const char *unit;
     } cases[] = {
-        {1.2e6, 3e4, "30.00", "kHz"},     // once shown as 0.03 MHz
+        {1.2e6, 3e4, "30.00", "kHz"}, // once shown as 0.03 MHz
         {1.2e6, 9.87e5, "987.00", "kHz"},
         {2e3, 50, "50.00", "Hz"},
-        {999, 1001, "1001.00", "Hz"},     // held upwards as before
+        {999, 1001, "1001.00", "Hz"}, // held upwards as before
     };
     for (const auto &c : cases) {
         UnitScale scale(UnitHertz, 2);
@@ -115,8 +114,8 @@ TEST(UnitScale, OrdersFactorsAndUnitLookups)
     {
         double value;
         int order;
-    } orders[] = {{999, 0},   {1000, 3},  {0.5, -3}, {-2e9, 9}, {0, 0},
-                  {1e-3, -3}, {1e6, 6},   {inf, 0},  {-inf, 0}, {std::nan(""), 0}};
+    } orders[] = {{999, 0},   {1000, 3}, {0.5, -3}, {-2e9, 9}, {0, 0},
+                  {1e-3, -3}, {1e6, 6},  {inf, 0},  {-inf, 0}, {std::nan(""), 0}};
     for (const auto &o : orders)
         EXPECT_EQ(UnitScale::decimalOrder(o.value), o.order) << o.value;
 

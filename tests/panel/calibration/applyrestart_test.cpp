@@ -1,10 +1,10 @@
 // An applied calibration outlives the engine object: a new configuration reads it back.
 #include "calibratorsupport.h"
 
+#include "calibration/instrumentcalibrator.h"
 #include "engine/instrument.h"
 #include "engine/instrumentengine.h"
 #include "engine/instrumentmodel.h"
-#include "calibration/instrumentcalibrator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

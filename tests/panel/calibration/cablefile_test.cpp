@@ -3,10 +3,10 @@
 
 #include <QCoreApplication>
 #include <QRegExp>
-#include <QThreadPool>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -41,14 +41,9 @@ TEST(CableFileTest, LinesAcceptedAndRefused)
         bool accepted;
         double frequency, coefficient;
     } rows[] = {
-        {"1e9;-0.5", true, 1e9, -0.5},
-        {"2e9,-0.7", true, 2e9, -0.7},
-        {"3e9\t0.25", true, 3e9, 0.25},
-        {"  4.5E+9 1.5  ", true, 4.5e9, 1.5},
-        {"1e9  -0.5", false, 0, 0},
-        {"", false, 0, 0},
-        {"frequency;loss", false, 0, 0},
-        {"1e9;", false, 0, 0},
+        {"1e9;-0.5", true, 1e9, -0.5},        {"2e9,-0.7", true, 2e9, -0.7}, {"3e9\t0.25", true, 3e9, 0.25},
+        {"  4.5E+9 1.5  ", true, 4.5e9, 1.5}, {"1e9  -0.5", false, 0, 0},    {"", false, 0, 0},
+        {"frequency;loss", false, 0, 0},      {"1e9;", false, 0, 0},
     };
     QTemporaryDir dir;
     for (const Row &row : rows) {
@@ -96,7 +91,7 @@ TEST(CableFileTest, LongLinesAreReadInOneScan)
     const QString digits(1 << 19, QLatin1Char('7'));
     const QString text = digits + "\n"                   // no separator at all
                          + digits + "x1e9;0.25\n"        // the pair after a letter
-                         + digits + "\f3e9\t0.75\n"     // the pair after a blank
+                         + digits + "\f3e9\t0.75\n"      // the pair after a blank
                          + digits + "e;" + digits + "\n" // a number cut by a letter: no pair
                          + "2e9;-0.5\n";
     QTemporaryDir dir;
@@ -111,7 +106,8 @@ TEST(CableFileTest, LongLinesAreReadInOneScan)
 TEST(CableFileTest, LinesReadAsTheLineExpressionFindsThem)
 {
     const QString number = QStringLiteral("[\\+\\-]?[0-9]*(\\.[0-9]*)?([eE][\\+\\-]?[0-9]+)?");
-    QRegExp expression(QStringLiteral("\\s*(%1)[\\t,; ](%1)\\s*").arg(number), Qt::CaseSensitive, QRegExp::RegExp2);
+    QRegExp expression(QStringLiteral("\\s*(%1)[\\t,; ](%1)\\s*").arg(number), Qt::CaseSensitive,
+                       QRegExp::RegExp2);
     const QString alphabet = QStringLiteral("0123456789+-.eE \t,;x\u00a0\f");
     std::mt19937 random(7);
     QString text;

@@ -1,7 +1,7 @@
 #include "simulatormodel.h"
 
-#include "calibration/calibrationchannelselectionmodel.h"
 #include "calibration/calibrationchannelselectioncombobox.h"
+#include "calibration/calibrationchannelselectionmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -54,7 +54,8 @@ TEST(CalibrationChannelSelectionModelTest, PlainSchemeListsEngineChannels)
     instrument.onSetActiveChannel(0);
 }
 
-struct ObjectCase {
+struct ObjectCase
+{
     CalibrationType type;
     int rows;
     int separator;
@@ -63,7 +64,8 @@ struct ObjectCase {
 };
 
 class NetworkAnalyserRows : public ::testing::TestWithParam<ObjectCase>
-{};
+{
+};
 
 TEST_P(NetworkAnalyserRows, RowsAndChannelNumbers)
 {
@@ -84,8 +86,9 @@ TEST_P(NetworkAnalyserRows, RowsAndChannelNumbers)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, NetworkAnalyserRows,
-    ::testing::Values(ObjectCase{CalibrationType::Calibration, 10, 4, {100, 101, 102, 103, 0, 1, 2, 3, 4, 5}, "one port"},
-                      ObjectCase{CalibrationType::Verification, 6, -1, {0, 1, 2, 3, 4, 5}, "receiver A"}));
+    ::testing::Values(
+        ObjectCase{CalibrationType::Calibration, 10, 4, {100, 101, 102, 103, 0, 1, 2, 3, 4, 5}, "one port"},
+        ObjectCase{CalibrationType::Verification, 6, -1, {0, 1, 2, 3, 4, 5}, "receiver A"}));
 
 TEST(CalibrationChannelSelectionModelTest, ComboFollowsEveryResetWithoutStaleRows)
 {

@@ -40,7 +40,8 @@ TEST(CalibrationKitTest, FreshModelOffersOnlyTheNewKitRow)
 {
     CalibrationKitTableModel kits;
     QAbstractItemModelTester tester(&kits, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QAbstractItemModelTester listTester(kits.listModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester listTester(kits.listModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(kits.kits().size(), 1u);
     EXPECT_EQ(kits.kits()[0].name, "new kit");
     EXPECT_FALSE(kits.selectButtonVisible());
@@ -117,7 +118,8 @@ TEST(CalibrationKitTest, RemovingCancellingAndRefusedSaves)
     }
     ASSERT_EQ(kits.kits().size(), 3u);
     EXPECT_FALSE(kits.listModel()->removeRows(2, 1)) << "the new kit row stays";
-    QAbstractItemModelTester listTester(kits.listModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester listTester(kits.listModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     QSignalSpy cancelled(&kits, &CalibrationKitTableModel::cancel);
     kits.setCurrentKit(0);

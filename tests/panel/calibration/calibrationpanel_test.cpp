@@ -3,15 +3,15 @@
 #include "simulatormodel.h"
 
 #include "base/applicationoptions.h"
+#include "calibration/calibrationchannelselectioncombobox.h"
 #include "calibration/calibrationchannelselectionmodel.h"
-#include "calibration/calibrationtablemodel.h"
-#include "calibration/instrumentcalibrator.h"
-#include "schemes/instrument_selector_dialog.h"
 #include "calibration/calibrationpanel.h"
 #include "calibration/calibrationpaneldrivewidget.h"
 #include "calibration/calibrationpanelsettingswidget.h"
-#include "calibration/calibrationchannelselectioncombobox.h"
+#include "calibration/calibrationtablemodel.h"
+#include "calibration/instrumentcalibrator.h"
 #include "controls/doublespinbox.h"
+#include "schemes/instrument_selector_dialog.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -76,10 +76,10 @@ protected:
 // Made without a parent, the page owns its settings and drive panels and its run.
 TEST(CalibrationPanelOwnership, PageWithoutParentDeletesItsParts)
 {
-    auto* page = new CalibrationPanel(nullptr);
+    auto *page = new CalibrationPanel(nullptr);
     const QPointer<QObject> parts[] = {page->settingsPanel(), page->driveWidget(), page->calibrator()};
     delete page;
-    for (const QPointer<QObject>& part : parts)
+    for (const QPointer<QObject> &part : parts)
         EXPECT_TRUE(part.isNull());
 }
 
@@ -129,7 +129,8 @@ TEST_F(CalibrationPanelTest, RunAfterAnotherPageLeftTheEngineMeasuringGoesToTheE
     EXPECT_EQ(page.resultsModel()->rowCount(), 10);
     ASSERT_EQ(steps.count(), 10);
     for (const auto &args : steps)
-        EXPECT_TRUE(args.at(0).value<CalbrationStepData>().ok) << args.at(0).value<CalbrationStepData>().value;
+        EXPECT_TRUE(args.at(0).value<CalbrationStepData>().ok)
+            << args.at(0).value<CalbrationStepData>().value;
     EXPECT_FALSE(simulatorModel().isStarted());
     EXPECT_TRUE(page.driveWidget()->isApplyAvailable());
     EXPECT_TRUE(page.driveWidget()->applyButton()->isEnabled());
@@ -214,7 +215,8 @@ TEST_F(CalibrationPanelTest, ExportAndImportFailuresOnTheSimulatorAreLogged)
     QStringList texts;
     for (const auto &args : records)
         texts << args.at(0).toString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Export %1 failed").arg(file))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Export %1 failed").arg(file)))
+        << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Import %1 failed").arg(file)));
 }
 

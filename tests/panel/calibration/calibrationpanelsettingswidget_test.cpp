@@ -1,10 +1,10 @@
 #include "simulatormodel.h"
 
 #include "base/applicationoptions.h"
+#include "base/customtablewidget.h"
+#include "calibration/calibrationchannelselectioncombobox.h"
 #include "calibration/calibrationchannelselectionmodel.h"
 #include "calibration/calibrationpanelsettingswidget.h"
-#include "calibration/calibrationchannelselectioncombobox.h"
-#include "base/customtablewidget.h"
 #include "controls/doublespinbox.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 
 #include "calibration/calibratorsexecutor.h"
 
-#include "logger.h"
 #include "calibration/calibrationsmodel.h"
+#include "logger.h"
 
 #include <QSignalSpy>
 

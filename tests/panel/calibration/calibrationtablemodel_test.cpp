@@ -57,7 +57,7 @@ TEST_F(CalibrationTableModelTest, SavedTableFillsRowsAndRunPointsShowTheSavedVal
         QString saved; // part of column 2
         QString status;
     } rows[] = {
-        {1.0e9, 0.1, true, "0.500", ""},           // 1.005 GHz lies within 1 %
+        {1.0e9, 0.1, true, "0.500", ""},               // 1.005 GHz lies within 1 %
         {1.02e9, -0.2, false, "Unavailable", "ERROR"}, // 1.005 GHz is 1.5 % away
         {3.01e9, 0.3, true, "1.500", ""},
     };
@@ -84,7 +84,8 @@ TEST_F(CalibrationTableModelTest, DenseSavedPointsShowTheirOwnValue)
     model.setInstrumentModel(&simulatorModel());
     ASSERT_EQ(model.rowCount(), 4);
     for (int row = 0; row < 4; ++row)
-        EXPECT_TRUE(cell(model, row, 2).startsWith(QString::number(-1.0 - row, 'f', 3))) << row << " " << cell(model, row, 2).toStdString();
+        EXPECT_TRUE(cell(model, row, 2).startsWith(QString::number(-1.0 - row, 'f', 3)))
+            << row << " " << cell(model, row, 2).toStdString();
 }
 
 TEST_F(CalibrationTableModelTest, HeaderFollowsTheRunType)

@@ -34,9 +34,21 @@ TEST(CalibrationKindsTest, StepsEngineNamesAndCodesPerKindAndDirection)
         {CalibrationStypeOnePort, CalibrationStypeDetailsPort1, {0, 1, 2}, "port_1", 0x1FF},
         {CalibrationStypeOnePort, CalibrationStypeDetailsPort2, {3, 4, 5}, "port_2", 0x2FF},
         {CalibrationStypeNormalization, CalibrationStypeDetailsNone, {6}, "normalization", 0x100FF},
-        {CalibrationStypeTwoPort, CalibrationStypeDetailsPort1To2, {0, 1, 2, 6}, "two_port_direct_1_2", 0x203FF},
-        {CalibrationStypeTwoPort, CalibrationStypeDetailsPort2To1, {3, 4, 5, 6}, "two_port_direct_2_1", 0x204FF},
-        {CalibrationStypeTwoPortFull, CalibrationStypeDetailsNone, {0, 1, 2, 3, 4, 5, 6}, "two_port_full", 0x300FF},
+        {CalibrationStypeTwoPort,
+         CalibrationStypeDetailsPort1To2,
+         {0, 1, 2, 6},
+         "two_port_direct_1_2",
+         0x203FF},
+        {CalibrationStypeTwoPort,
+         CalibrationStypeDetailsPort2To1,
+         {3, 4, 5, 6},
+         "two_port_direct_2_1",
+         0x204FF},
+        {CalibrationStypeTwoPortFull,
+         CalibrationStypeDetailsNone,
+         {0, 1, 2, 3, 4, 5, 6},
+         "two_port_full",
+         0x300FF},
         // Pairs outside the table have no steps.
         {CalibrationStypeOnePort, CalibrationStypeDetailsNone, {}, "port_2", 0xFF},
         {CalibrationStypeTwoPort, CalibrationStypeDetailsNone, {}, "two_port_direct_2_1", 0x200FF},
@@ -62,7 +74,8 @@ TEST(CalibrationKindsTest, PromptEngineNameAndPortNameTheSameConnection)
         SCOPED_TRACE(c);
         const auto type = static_cast<CalibrationConnectionType>(c);
         const QString prompt = CalibrationConnectionsCollection::message(type);
-        const QString engineName = QString::fromStdString(CalibrationConnectionsCollection::connectionEngineName(type));
+        const QString engineName =
+            QString::fromStdString(CalibrationConnectionsCollection::connectionEngineName(type));
         int named = 0;
         for (const char *standard : standards) {
             const bool inPrompt = prompt.contains(QString(standard).toUpper());
@@ -102,8 +115,8 @@ TEST(CalibrationKindsTest, DirectionsOfEachKind)
         CalibrationStype type;
         int position;
         int expected; // -1: throws
-    } rows[] = {{CalibrationStypeOnePort, -1, 0}, {CalibrationStypeOnePort, 1, 2},
-                {CalibrationStypeOnePort, 2, -1}, {CalibrationStypeNormalization, 0, -1},
+    } rows[] = {{CalibrationStypeOnePort, -1, 0},       {CalibrationStypeOnePort, 1, 2},
+                {CalibrationStypeOnePort, 2, -1},       {CalibrationStypeNormalization, 0, -1},
                 {CalibrationStypeNormalization, -1, 0}, {CalibrationStypeTwoPort, 0, 3}};
     for (const ByIndex &row : rows) {
         SCOPED_TRACE(testing::Message() << row.type << " at " << row.position);

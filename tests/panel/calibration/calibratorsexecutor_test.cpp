@@ -1,5 +1,5 @@
-#include "calibratorsupport.h"
 #include "calibration/calibratorsexecutor.h"
+#include "calibratorsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,8 @@ TEST(CalibratorSexecutorTest, RefusedSettingsAndBadSweeps)
     EXPECT_THROW(noModel.configInstrument(sweep(1e8, 1e9, 1e6)), std::runtime_error);
     EXPECT_NO_THROW(noModel.drainStaleReport());
     EXPECT_THROW(noModel.setCalibrationKit(CalibrationKit{"", {{"open", "o.s1p"}}}), std::runtime_error);
-    EXPECT_THROW(noModel.setCalibrationStype(static_cast<CalibrationStype>(5))->calibrationType(), std::runtime_error);
+    EXPECT_THROW(noModel.setCalibrationStype(static_cast<CalibrationStype>(5))->calibrationType(),
+                 std::runtime_error);
 }
 
 TEST(CalibratorSexecutorTest, PollsTimeOutAtTheLimitAndAnExceptionEndsTheStep)

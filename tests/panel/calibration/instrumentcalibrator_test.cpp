@@ -4,9 +4,9 @@
 #include "simulatormodel.h"
 
 #include "calibration/instrumentcalibrator.h"
-#include "schemes/instrumentfactory.h"
 #include "calibration/instruments/instrumentinitializersimulator.h"
 #include "calibration/instruments/simulatedgenerator.h"
+#include "schemes/instrumentfactory.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -149,9 +149,12 @@ protected:
 TEST_F(ReceiverRunTest, DemoGeneratorRunGivesFinitePointsThatApply)
 {
     QObject owner;
-    IexternalInstrument *created = InstrumentFactory::createGenerator(
-        &owner, FactoryInstrumentType::CalibratingInstrument,
-        {{"ModuleType", static_cast<int>(ModuleTypes::RSSMB)}, {"Path", "SIM::RSSMB"}, {"Position", 0}, {"Slot", 0}});
+    IexternalInstrument *created =
+        InstrumentFactory::createGenerator(&owner, FactoryInstrumentType::CalibratingInstrument,
+                                           {{"ModuleType", static_cast<int>(ModuleTypes::RSSMB)},
+                                            {"Path", "SIM::RSSMB"},
+                                            {"Position", 0},
+                                            {"Slot", 0}});
     auto *generator = qobject_cast<ICalibratingGenerator *>(created);
     ASSERT_NE(generator, nullptr);
     generator->setDemo(true);
@@ -215,10 +218,11 @@ TEST_F(ReceiverRunTest, PauseThenStopEndsQuicklyWithFailure)
     QSignalSpy steps(&calibrator, &InstrumentCalibrator::calibrationStepPassed);
     // The worker says in the log when it has come to rest in the pause.
     std::atomic<bool> paused{false};
-    const auto pauseSeen = QObject::connect(&Logger::instance(), &Logger::logged, [&paused](const QString &message) {
-        if (message.endsWith("paused by user"))
-            paused = true;
-    });
+    const auto pauseSeen =
+        QObject::connect(&Logger::instance(), &Logger::logged, [&paused](const QString &message) {
+            if (message.endsWith("paused by user"))
+                paused = true;
+        });
     calibrator.onStartCalibration(CalibrationType::Calibration);
     processEventsUntil([&] { return steps.count() > 0; }, 30000);
     calibrator.onPauseCalibration();
@@ -418,16 +422,15 @@ TEST(GeneratorRunTest, StandInAnalyserStatusesAndFrequencies)
         int points;
         bool stopFirst = false;
     } rows[] = {
-        {5, true, 0, 1.0, 0, 3},     // port 1, 10, 15, 20 MHz
-        {6, true, 0, 1.05, 0, 3},    // port 2, 5 % off is tolerated
-        {5, true, 0, 1.1 + 1e-6, -1, 0}, // beyond 10 % ends the run
-        {5, true, -0x10, 1.0, -1, 0},
-        {4, true, 0, 1.0, -1, 0}, // not a generator port
-        {5, false, 0, 1.0, -1, 0},
-        {5, true, 0, 1.0, -1, 0, true}, // stopped before its first reading
+        {5, true, 0, 1.0, 0, 3},                                         // port 1, 10, 15, 20 MHz
+        {6, true, 0, 1.05, 0, 3},                                        // port 2, 5 % off is tolerated
+        {5, true, 0, 1.1 + 1e-6, -1, 0},                                 // beyond 10 % ends the run
+        {5, true, -0x10, 1.0, -1, 0},    {4, true, 0, 1.0, -1, 0},       // not a generator port
+        {5, false, 0, 1.0, -1, 0},       {5, true, 0, 1.0, -1, 0, true}, // stopped before its first reading
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(testing::Message() << row.channel << " " << row.spanStatus << " " << row.frequencyFactor);
+        SCOPED_TRACE(testing::Message()
+                     << row.channel << " " << row.spanStatus << " " << row.frequencyFactor);
         FixedSettings settings;
         settings.settings.channel = row.channel;
         settings.settings.startFrequency = 10e6;
@@ -452,7 +455,9 @@ TEST(GeneratorRunTest, StandInAnalyserStatusesAndFrequencies)
         EXPECT_EQ(calibrator.calibrateGenerator(), row.status)
             << (notices.isEmpty() ? QString() : notices.at(0).at(0).toString()).toStdString();
         using End = InstrumentCalibrator::RunEnd;
-        EXPECT_EQ(calibrator.runEnd(), row.stopFirst ? End::Stopped : row.status == 0 ? End::Completed : End::Failed);
+        EXPECT_EQ(calibrator.runEnd(), row.stopFirst     ? End::Stopped
+                                       : row.status == 0 ? End::Completed
+                                                         : End::Failed);
         ASSERT_EQ(steps.count(), row.points);
         if (row.points > 0) {
             const auto step = steps.at(0).at(0).value<CalbrationStepData>();
@@ -494,19 +499,19 @@ TEST(ReferenceInstrumentTest, DescriptionsDemoInitAndSimulatedInitializer)
         InstrumentInitializerSimulator initializer;
         auto sequence = std::make_shared<std::vector<int>>(row.randoms);
         auto position = std::make_shared<std::size_t>(0);
-        initializer.setRandomSource([sequence, position] {
-            return *position < sequence->size() ? (*sequence)[(*position)++] : 5;
-        });
+        initializer.setRandomSource(
+            [sequence, position] { return *position < sequence->size() ? (*sequence)[(*position)++] : 5; });
         // The signals come from a pool thread: recorded queued, on this thread, as the
         // program's receivers get them (a signal spy would record on the pool thread while
         // this thread reads it).
         std::vector<QList<int>> finished;
         std::vector<ViStatus> failed;
-        QObject::connect(&initializer, &InstrumentInitializer::initializationFinished, &initializer,
-                         [&](const QList<int> &ids) { finished.push_back(ids); }, Qt::QueuedConnection);
-        QObject::connect(&initializer, &InstrumentInitializer::initializationFailed, &initializer,
-                         [&](int, ViStatus status, const QString &) { failed.push_back(status); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &initializer, &InstrumentInitializer::initializationFinished, &initializer,
+            [&](const QList<int> &ids) { finished.push_back(ids); }, Qt::QueuedConnection);
+        QObject::connect(
+            &initializer, &InstrumentInitializer::initializationFailed, &initializer,
+            [&](int, ViStatus status, const QString &) { failed.push_back(status); }, Qt::QueuedConnection);
         initializer.initialize(list);
         processEventsUntil([&] { return !finished.empty(); });
         ASSERT_EQ(finished.size(), 1u);
@@ -528,8 +533,9 @@ TEST(ReferenceInstrumentTest, SimulatedInitializerRetriesInOneSecondDrawAnew)
         InstrumentInitializerSimulator initializer;
         // Recorded queued on this thread, not by a spy the pool thread appends to.
         std::vector<QList<int>> finished;
-        QObject::connect(&initializer, &InstrumentInitializer::initializationFinished, &initializer,
-                         [&](const QList<int> &ids) { finished.push_back(ids); }, Qt::QueuedConnection);
+        QObject::connect(
+            &initializer, &InstrumentInitializer::initializationFinished, &initializer,
+            [&](const QList<int> &ids) { finished.push_back(ids); }, Qt::QueuedConnection);
         initializer.initialize({&generator});
         processEventsUntil([&] { return !finished.empty(); });
         ASSERT_EQ(finished.size(), 1u);
@@ -546,11 +552,14 @@ TEST(ReferenceInstrumentTest, FactoryListsCalibratingInstrumentsWithTheirOwnIds)
 {
     InstrumentFactory::clearGenerators();
     auto owner = std::make_unique<QObject>();
-    const QHash<QString, QVariant> demo{{"ModuleType", static_cast<int>(ModuleTypes::RSSMB)}, {"Path", "SIM::RSSMB"}};
-    IexternalInstrument *first = InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::CalibratingInstrument, demo);
+    const QHash<QString, QVariant> demo{{"ModuleType", static_cast<int>(ModuleTypes::RSSMB)},
+                                        {"Path", "SIM::RSSMB"}};
+    IexternalInstrument *first =
+        InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::CalibratingInstrument, demo);
     // An instrument made in between takes nothing from the generators' sequence.
     IInstrument *creator = InstrumentFactory::create(FactoryInstrumentType::InstrumentSchemeCreator);
-    IexternalInstrument *second = InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::CalibratingInstrument, demo);
+    IexternalInstrument *second =
+        InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::CalibratingInstrument, demo);
     ASSERT_TRUE(first && second && creator);
     EXPECT_EQ(second->instrumentId(), first->instrumentId() + 1);
     EXPECT_EQ(first->parent(), owner.get());
@@ -560,8 +569,11 @@ TEST(ReferenceInstrumentTest, FactoryListsCalibratingInstrumentsWithTheirOwnIds)
     EXPECT_EQ(InstrumentFactory::getGeneratorById(second->instrumentId() + 1), nullptr);
 
     // Refused kinds and modules list nothing.
-    EXPECT_EQ(InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::Instrument, demo), nullptr);
-    EXPECT_EQ(InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::CalibratingInstrument, {}), nullptr);
+    EXPECT_EQ(InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::Instrument, demo),
+              nullptr);
+    EXPECT_EQ(
+        InstrumentFactory::createGenerator(owner.get(), FactoryInstrumentType::CalibratingInstrument, {}),
+        nullptr);
     EXPECT_EQ(InstrumentFactory::getGenerators().size(), 2);
 
     QPointer<IexternalInstrument> watchFirst(first);
@@ -597,9 +609,8 @@ TEST(ReferenceInstrumentTest, CalibratorReleasesItsChoicesThroughTheFactory)
     InstrumentFactory::clearGenerators();
     auto calibrator = std::make_unique<InstrumentCalibrator>(CalibrationType::Calibration);
     calibrator->setModel(&simulatorModel());
-    calibrator->setReferenceChooser([](const QList<ModuleTypes> &) {
-        return ModuleDescription(ModuleTypes::RSSMB, "SIM::RSSMB", 0, 0);
-    });
+    calibrator->setReferenceChooser(
+        [](const QList<ModuleTypes> &) { return ModuleDescription(ModuleTypes::RSSMB, "SIM::RSSMB", 0, 0); });
     QSignalSpy chosen(calibrator.get(), &InstrumentCalibrator::generatorChosen);
     // The demo start-up fails two times in ten: choose until one is ready.
     const auto chooseReady = [&] {

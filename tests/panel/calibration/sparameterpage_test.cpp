@@ -3,11 +3,11 @@
 #include "simulatormodel.h"
 
 #include "calibration/calibrationkittablemodel.h"
-#include "calibration/calibrationsmodel.h"
-#include "calibration/calibrationpanel.h"
 #include "calibration/calibrationkitwidget.h"
+#include "calibration/calibrationpanel.h"
 #include "calibration/calibrationpaneldrivewidget.h"
 #include "calibration/calibrationpanelsettingswidget.h"
+#include "calibration/calibrationsmodel.h"
 #include "calibration/calibrationswidget.h"
 #include "calibration/radiobuttonwithstatus.h"
 
@@ -39,10 +39,7 @@ protected:
 class SparameterPageTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        page.setModel(&scripted.model, nullptr);
-    }
+    void SetUp() override { page.setModel(&scripted.model, nullptr); }
 
     // Measures the prompted step; the engine reports after one poll.
     void measure()

@@ -43,18 +43,18 @@ TEST(VerificationLogTest, GoldenReceiverLog)
     verification::LogWriter log = receiverLog();
     log.addMeasurement("  10    MHz ", -20.05);
     log.addMeasurement("1 GHz", -19.5);
-    const QString expected = "Receiver verification. Channel N 1\n"
-        + pad({"F", "gauge", "measured", "delta", "delta %", "norm %"})
-        + pad({"10 MHz", "-20", "-20.05", "-0.05", "0.25", " "})
-        + pad({"1 GHz", "-20", "-19.5", "0.5", "2.5", " "});
+    const QString expected = "Receiver verification. Channel N 1\n" +
+                             pad({"F", "gauge", "measured", "delta", "delta %", "norm %"}) +
+                             pad({"10 MHz", "-20", "-20.05", "-0.05", "0.25", " "}) +
+                             pad({"1 GHz", "-20", "-19.5", "0.5", "2.5", " "});
     EXPECT_EQ(writeAndRead(log), expected);
 }
 
 TEST(VerificationLogTest, HeaderWithoutPointsWritesTitlesOnly)
 {
     verification::LogWriter log = receiverLog();
-    EXPECT_EQ(writeAndRead(log), "Receiver verification. Channel N 1\n"
-                                     + pad({"F", "gauge", "measured", "delta", "delta %", "norm %"}));
+    EXPECT_EQ(writeAndRead(log), "Receiver verification. Channel N 1\n" +
+                                     pad({"F", "gauge", "measured", "delta", "delta %", "norm %"}));
 }
 
 TEST(VerificationLogTest, NormMarksDeviationsAndZeroGaugeNever)
@@ -133,7 +133,9 @@ TEST(VerificationLogTest, SaveThroughALinkOntoAFifoIsRefused)
     char byte = 0;
     EXPECT_LE(::read(reader, &byte, 1), 0) << "the log went into the FIFO";
     ::close(reader);
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::lstat(link.constData(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     ASSERT_EQ(::lstat(fifo.constData(), &info), 0);

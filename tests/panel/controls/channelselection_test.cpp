@@ -20,13 +20,15 @@ using testsupport::turnEventLoop;
 
 namespace {
 
-struct RowCase {
+struct RowCase
+{
     int channels;
     QList<int> rows;
 };
 
 class SwitchRows : public ::testing::TestWithParam<RowCase>
-{};
+{
+};
 
 TEST_P(SwitchRows, AtMostFivePerRowAsEvenAsPossible)
 {
@@ -34,8 +36,8 @@ TEST_P(SwitchRows, AtMostFivePerRowAsEvenAsPossible)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, SwitchRows,
-                         ::testing::Values(RowCase{0, {}}, RowCase{1, {1}}, RowCase{5, {5}}, RowCase{6, {3, 3}},
-                                           RowCase{7, {4, 3}}, RowCase{11, {4, 4, 3}},
+                         ::testing::Values(RowCase{0, {}}, RowCase{1, {1}}, RowCase{5, {5}},
+                                           RowCase{6, {3, 3}}, RowCase{7, {4, 3}}, RowCase{11, {4, 4, 3}},
                                            RowCase{16, {4, 4, 4, 4}}));
 
 // Closes the next modal colour dialog, choosing `color` or cancelling.
@@ -129,7 +131,8 @@ TEST_F(ChannelsOnSimulator, SwitchesAreRebuiltOnlyWhenTheChannelCountChanges)
 {
     EnabledChanSwitchWidget *switches = panels[0].switchWidget();
     auto &engine = testsupport::simulatorEngine();
-    const struct {
+    const struct
+    {
         int channels;
         QList<int> rows;
     } counts[] = {{7, {4, 3}}, {11, {4, 4, 3}}, {2, {2}}};

@@ -1,8 +1,8 @@
 #include "controls/colordialogitemdelegate.h"
 #include "controls/comboboxitemdelegate.h"
+#include "controls/doublespinbox.h"
 #include "controls/doublespinboxitemdelegate.h"
 #include "controls/pushbuttonitemdelegate.h"
-#include "controls/doublespinbox.h"
 
 #include <QColorDialog>
 #include <QComboBox>

@@ -67,8 +67,8 @@ TEST(DoubleSpinBox, ReadsMicroWrittenWithULetterOrMicroSign)
         const char *shown;
     } cases[] = {
         {UnitSeconds, "500 us", 5e-4, "500.00 mks"},
-        {UnitSeconds, "500 \u00B5s", 5e-4, "500.00 mks"},  // micro sign
-        {UnitSeconds, "500 \u03BCs", 5e-4, "500.00 mks"},  // Greek mu
+        {UnitSeconds, "500 \u00B5s", 5e-4, "500.00 mks"}, // micro sign
+        {UnitSeconds, "500 \u03BCs", 5e-4, "500.00 mks"}, // Greek mu
         {UnitSeconds, "500 u", 5e-4, "500.00 mks"},
         {UnitSeconds, "12US", 1.2e-5, "12.00 mks"},
         {UnitSeconds, "500 mks", 5e-4, "500.00 mks"},
@@ -94,9 +94,8 @@ TEST(DoubleSpinBox, RefusesASuffixItDoesNotUnderstandAndKeepsTheValue)
         UnitType unit;
         const char *typed;
     } cases[] = {
-        {UnitSeconds, "500 xs"}, {UnitSeconds, "500 sx"}, {UnitSeconds, "500 ps"},
-        {UnitHertz, "5 xyz"},    {UnitVolts, "5 q"},      {UnitDb, "3 dBm"},
-        {UnitHertz, "5 us"},
+        {UnitSeconds, "500 xs"}, {UnitSeconds, "500 sx"}, {UnitSeconds, "500 ps"}, {UnitHertz, "5 xyz"},
+        {UnitVolts, "5 q"},      {UnitDb, "3 dBm"},       {UnitHertz, "5 us"},
     };
     for (const auto &c : cases) {
         auto box = field(c.unit);
@@ -114,14 +113,12 @@ TEST(DoubleSpinBox, TypedSuffixIsNeverDroppedOnTheWayToTheValue)
     const struct
     {
         const char *typed;
-        double committed;  // 0: refused, the value stays
+        double committed; // 0: refused, the value stays
         const char *shown;
     } cases[] = {
-        {"500 us", 5e-4, "500.00 mks"},
-        {"500 \u00B5s", 5e-4, "500.00 mks"},
-        {"500 xs", 0, "2.00 ms"},  // the x once vanished and 500 s was taken
-        {"7 ks", 0, "2.00 ms"},
-        {"3 ms", 3e-3, "3.00 ms"},
+        {"500 us", 5e-4, "500.00 mks"}, {"500 \u00B5s", 5e-4, "500.00 mks"},
+        {"500 xs", 0, "2.00 ms"}, // the x once vanished and 500 s was taken
+        {"7 ks", 0, "2.00 ms"},         {"3 ms", 3e-3, "3.00 ms"},
     };
     for (const auto &c : cases) {
         auto box = field(UnitSeconds);
@@ -150,12 +147,10 @@ TEST(DoubleSpinBox, FormatsWithThePrefixOfTheValue)
         double value;
         const char *shown;
     } cases[] = {
-        {UnitHertz, 1.5e6, "1.50 MHz"}, {UnitHertz, 5e12, "5000.00 GHz"},
-        {UnitHertz, 0.5, "0.50 Hz"},    {UnitHertz, 1000, "1.00 kHz"},
-        {UnitHertz, 1e6, "1.00 MHz"},   {UnitHertz, 999.99, "999.99 Hz"},
-        {UnitVolts, 1e-3, "1.00 mV"},   {UnitNone, 1.5e6, "1.50e6"},
-        {UnitNone, 0.5, "500.00e-3"},   {UnitNone, 0, "0.00"},
-        {UnitNone, 1e3, "1.00e3"},
+        {UnitHertz, 1.5e6, "1.50 MHz"}, {UnitHertz, 5e12, "5000.00 GHz"}, {UnitHertz, 0.5, "0.50 Hz"},
+        {UnitHertz, 1000, "1.00 kHz"},  {UnitHertz, 1e6, "1.00 MHz"},     {UnitHertz, 999.99, "999.99 Hz"},
+        {UnitVolts, 1e-3, "1.00 mV"},   {UnitNone, 1.5e6, "1.50e6"},      {UnitNone, 0.5, "500.00e-3"},
+        {UnitNone, 0, "0.00"},          {UnitNone, 1e3, "1.00e3"},
     };
     for (const auto &c : cases) {
         auto box = field(c.unit);
@@ -182,16 +177,11 @@ TEST(DoubleSpinBox, ValidatesCompleteAndPartialInput)
         const char *text;
         QValidator::State state;
     } cases[] = {
-        {UnitHertz, "", QValidator::Intermediate},
-        {UnitHertz, "1e", QValidator::Intermediate},
-        {UnitHertz, "1e3 kHz", QValidator::Acceptable},
-        {UnitHertz, "12 kH", QValidator::Acceptable},
-        {UnitHertz, "-", QValidator::Intermediate},
-        {UnitHertz, "5 xyz", QValidator::Invalid},
-        {UnitHertz, "abc", QValidator::Invalid},
-        {UnitSeconds, "5 mks", QValidator::Acceptable},
-        {UnitVolts, "5 q", QValidator::Invalid},
-        {UnitPercent, "5 %", QValidator::Acceptable},
+        {UnitHertz, "", QValidator::Intermediate},      {UnitHertz, "1e", QValidator::Intermediate},
+        {UnitHertz, "1e3 kHz", QValidator::Acceptable}, {UnitHertz, "12 kH", QValidator::Acceptable},
+        {UnitHertz, "-", QValidator::Intermediate},     {UnitHertz, "5 xyz", QValidator::Invalid},
+        {UnitHertz, "abc", QValidator::Invalid},        {UnitSeconds, "5 mks", QValidator::Acceptable},
+        {UnitVolts, "5 q", QValidator::Invalid},        {UnitPercent, "5 %", QValidator::Acceptable},
     };
     for (const auto &c : cases) {
         auto box = field(c.unit);
@@ -228,11 +218,9 @@ TEST(DoubleSpinBox, StepsStayInsideTheOwnRangeAndCommitAtOnce)
         double end;
         int reports;
     } cases[] = {
-        {95, 10, 1, 95, 0},   // not even one step fits
-        {90, 10, 3, 100, 1},  // cut to the one that fits
-        {10, 10, -5, 0, 1},
-        {50, 10, 2, 70, 1},
-        {50, 0, 2, 50, 0},    // no step size: nothing happens
+        {95, 10, 1, 95, 0},                                         // not even one step fits
+        {90, 10, 3, 100, 1},                                        // cut to the one that fits
+        {10, 10, -5, 0, 1},  {50, 10, 2, 70, 1}, {50, 0, 2, 50, 0}, // no step size: nothing happens
     };
     for (const auto &c : cases) {
         DoubleSpinBox box;
@@ -254,8 +242,7 @@ TEST(DoubleSpinBox, ReportsOnlyRealChanges)
         double current;
         bool changed;
     } cases[] = {
-        {1e6, 1e6 + 1e-4, false}, {1e6, 1e6 + 1, true}, {0, 0, false},
-        {0, 1e-3, true},          {5, -5, true},
+        {1e6, 1e6 + 1e-4, false}, {1e6, 1e6 + 1, true}, {0, 0, false}, {0, 1e-3, true}, {5, -5, true},
     };
     for (const auto &c : cases) {
         DoubleSpinBox box;
@@ -263,7 +250,7 @@ TEST(DoubleSpinBox, ReportsOnlyRealChanges)
         box.setDecimals(12);
         box.fixValue(c.fixed);
         QSignalSpy reported(&box, &DoubleSpinBox::editingFinishedWithChanges);
-        box.fixValue(c.fixed);  // no signal from fixing
+        box.fixValue(c.fixed); // no signal from fixing
         box.QDoubleSpinBox::setValue(c.current);
         box.onEditingFinished();
         ASSERT_EQ(reported.count(), c.changed ? 1 : 0) << c.fixed << " -> " << c.current;
@@ -298,8 +285,8 @@ TEST(DoubleSpinBox, LockedOrderIsKeptAndClampedIntoANewUnit)
 
 TEST(DoubleSpinBox, ANewUnitRestartsAnUnlockedFieldAtTheBaseUnit)
 {
-    for (const UnitType unit : {UnitHertz, UnitSeconds, UnitVolts, UnitWatts, UnitDbm,
-                                UnitPercent, UnitRadians, UnitDb}) {
+    for (const UnitType unit :
+         {UnitHertz, UnitSeconds, UnitVolts, UnitWatts, UnitDbm, UnitPercent, UnitRadians, UnitDb}) {
         DoubleSpinBox box;
         box.setUnitType(UnitNone);
         box.setValue(2e6);

@@ -6,9 +6,9 @@
 #include "logger.h"
 
 #include <QCheckBox>
-#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -224,10 +224,11 @@ TEST(DriveWidgetTickLog, LogsTheTickTimeOnlyWhenSwitchedOn)
         // A slow receiver stands for a page's replot.
         QObject::connect(&bar, &DriveWidget::updateSignal, [] { QTest::qSleep(30); });
         QStringList tickRecords;
-        const auto connection = QObject::connect(&Logger::instance(), &Logger::logged, [&](const QString &message) {
-            if (message.contains("tick time"))
-                tickRecords << message;
-        });
+        const auto connection =
+            QObject::connect(&Logger::instance(), &Logger::logged, [&](const QString &message) {
+                if (message.contains("tick time"))
+                    tickRecords << message;
+            });
         bar.findChild<QCheckBox *>()->setChecked(true);
         buttonWithText(bar, "Start")->click();
         ASSERT_TRUE(model->isStarted());
@@ -243,7 +244,8 @@ TEST(DriveWidgetTickLog, LogsTheTickTimeOnlyWhenSwitchedOn)
         const QRegularExpression milliseconds("tick time ([0-9.]+) ms");
         const auto match = milliseconds.match(tickRecords.first());
         ASSERT_TRUE(match.hasMatch()) << tickRecords.first().toStdString();
-        EXPECT_GE(match.captured(1).toDouble(), 29.0) << "the receivers' time is inside the measured emission";
+        EXPECT_GE(match.captured(1).toDouble(), 29.0)
+            << "the receivers' time is inside the measured emission";
     }
     qunsetenv("RFC_LOG_TICK_TIME");
 }
@@ -272,7 +274,9 @@ TEST_F(DriveWidgetOnSimulator, StartAskedByTheModelGivesWayToALaterStop)
     // A pause (two graphs added one after the other) while the start is on its way
     // resumes the cycle at its end.
     emit model->startCommand();
-    { Restarter pause(model); }
+    {
+        Restarter pause(model);
+    }
     processEventsUntil([&] { return model->isStarted(); }, 2000);
     EXPECT_TRUE(model->isStarted());
     EXPECT_TRUE(bar.isTimerStarted());

@@ -5,11 +5,11 @@
 #include "fakeengine.h"
 #include "simulatormodel.h"
 
+#include "controls/drivewidget.h"
+#include "controls/settingswidget.h"
 #include "engine/instrumentmodel.h"
 #include "plots/plotmodel.h"
-#include "controls/drivewidget.h"
 #include "plots/spectrumplot.h"
-#include "controls/settingswidget.h"
 
 #include <QGridLayout>
 #include <QPointer>
@@ -55,8 +55,7 @@ protected:
         return settingReadsOfQueuedCalls();
     }
 
-    template <typename Setting>
-    void engineOffers(Setting setting)
+    template <typename Setting> void engineOffers(Setting setting)
     {
         engine->setting = signalAnalyzer::SettingHolder(&setting);
     }

@@ -3,9 +3,9 @@
 #include "controls/checkboxsetting.h"
 #include "controls/comboboxsetting.h"
 #include "controls/doublespinboxsetting.h"
-#include "plots/plotdoublespinbox.h"
 #include "controls/settingswidget.h"
 #include "controls/spinboxsetting.h"
+#include "plots/plotdoublespinbox.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -35,7 +35,9 @@ TEST(ComboBoxSettingTest, ItemsCarryTheirEnumerationIndexAndInsertingIsRefused)
     const std::function<void()> inserts[] = {
         [&] { combo.insertItem(0, QString("x")); },
         [&] { combo.insertItem(0, QIcon(), QString("x")); },
-        [&] { combo.insertItems(0, {"x", "y"}); },
+        [&] {
+            combo.insertItems(0, {"x", "y"});
+        },
     };
     for (const auto &insert : inserts) {
         try {
@@ -49,13 +51,15 @@ TEST(ComboBoxSettingTest, ItemsCarryTheirEnumerationIndexAndInsertingIsRefused)
 }
 
 // A window list whose items 1..7 and 10 were removed: positions and values differ.
-struct ComboPushCase {
+struct ComboPushCase
+{
     long pushed;
     int expectedIndex;
 };
 
 class ComboBoxSettingPush : public ::testing::TestWithParam<ComboPushCase>
-{};
+{
+};
 
 TEST_P(ComboBoxSettingPush, PushedValueSelectsItemByDataAndSendsNothing)
 {
@@ -177,8 +181,7 @@ protected:
         model->onSetActiveChannel(0);
     }
 
-    template <typename Editor>
-    Editor *track(Editor *editor)
+    template <typename Editor> Editor *track(Editor *editor)
     {
         if (editor)
             registered.push_back(editor);

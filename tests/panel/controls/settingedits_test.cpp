@@ -31,8 +31,8 @@ struct Edit
 class EditRecordingEngine : public FakeEngine
 {
 public:
-    void updateSettingCheckResult(int channel, const std::string& name, SettingState value,
-                                  bool& changed) override
+    void updateSettingCheckResult(int channel, const std::string &name, SettingState value,
+                                  bool &changed) override
     {
         edits.push_back({channel, name, value});
         FakeEngine::updateSettingCheckResult(channel, name, value, changed);
@@ -56,12 +56,13 @@ protected:
         engine->edits.clear();
     }
 
-    void expectOneEdit(const std::string& name, const SettingState& value)
+    void expectOneEdit(const std::string &name, const SettingState &value)
     {
         ASSERT_EQ(engine->edits.size(), 1u) << name;
         EXPECT_EQ(engine->edits[0].channel, model->activeChannel()) << name;
         EXPECT_EQ(engine->edits[0].name, name);
-        EXPECT_TRUE(engine->edits[0].value.isEqual(value)) << name << ": " << engine->edits[0].value.toString(true);
+        EXPECT_TRUE(engine->edits[0].value.isEqual(value))
+            << name << ": " << engine->edits[0].value.toString(true);
         engine->edits.clear();
     }
 

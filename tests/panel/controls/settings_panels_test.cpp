@@ -26,8 +26,7 @@ class SettingsPanelsTest : public SimulatorFixture
 {
 protected:
     // Binds the panel and builds its folders as the model's configuration signal does.
-    template <typename Panel>
-    std::unique_ptr<Panel> makePanel()
+    template <typename Panel> std::unique_ptr<Panel> makePanel()
     {
         auto panel = std::make_unique<Panel>();
         panel->setModel(&model);
@@ -36,39 +35,38 @@ protected:
         return panel;
     }
 
-    template <typename Editor>
-    Editor* editor(QWidget* panel, const QString& key)
+    template <typename Editor> Editor *editor(QWidget *panel, const QString &key)
     {
-        for (Editor* candidate : panel->findChildren<Editor*>()) {
+        for (Editor *candidate : panel->findChildren<Editor *>()) {
             if (model.getName(candidate) == key)
                 return candidate;
         }
         return nullptr;
     }
 
-    static QStringList folderTitles(const SettingsWidget& panel)
+    static QStringList folderTitles(const SettingsWidget &panel)
     {
         QStringList titles;
-        for (FoldingWidget* folder : panel.folders())
+        for (FoldingWidget *folder : panel.folders())
             titles << folder->title()->text();
         return titles;
     }
 
     // The engine's present value, not the model's cache.
-    long longSetting(const QString& key)
+    long longSetting(const QString &key)
     {
         const signalAnalyzer::SettingHolder holder = model.info(key);
         return holder ? holder->state().longValue : -1;
     }
     long measurementType() { return longSetting("meas_type"); }
-    double doubleSetting(const QString& key)
+    double doubleSetting(const QString &key)
     {
         const signalAnalyzer::SettingHolder holder = model.info(key);
         return holder ? holder->state().doubleValue : -1.0;
     }
 
     // Finishes an edit of a double editor as the operator does.
-    static void finishEdit(DoubleSpinBoxSetting* editor, double value)
+    static void finishEdit(DoubleSpinBoxSetting *editor, double value)
     {
         editor->setValue(value);
         emit editor->editingFinished();
@@ -80,23 +78,28 @@ TEST_F(SettingsPanelsTest, FoldersOfEachPanelUnderTheSimulator)
 {
     struct Case
     {
-        const char* panel;
+        const char *panel;
         std::function<QStringList()> titles;
         QStringList expected;
     };
     const std::vector<Case> cases{
-        {"spectrum", [&] { return folderTitles(*makePanel<PanoramaSettings>()); },
+        {"spectrum",
+         [&] { return folderTitles(*makePanel<PanoramaSettings>()); },
          {"Frequency", "Resolution", "Amplitude", "Markers", "Simulator"}},
-        {"IQ", [&] { return folderTitles(*makePanel<IQsettingsWidget>()); },
+        {"IQ",
+         [&] { return folderTitles(*makePanel<IQsettingsWidget>()); },
          {"Frequency", "Resolution", "Amplitude", "Simulator"}},
-        {"modulation", [&] { return folderTitles(*makePanel<ModulationViewSettingsWidget>()); },
+        {"modulation",
+         [&] { return folderTitles(*makePanel<ModulationViewSettingsWidget>()); },
          {"Modulation", "Resolution", "Amplitude", "Simulator"}},
-        {"phase noise", [&] { return folderTitles(*makePanel<PhaseNoiseSettings>()); },
+        {"phase noise",
+         [&] { return folderTitles(*makePanel<PhaseNoiseSettings>()); },
          {"Sweep settings", "Simulator"}},
-        {"network analyser", [&] { return folderTitles(*makePanel<VNAsettingsWidget>()); },
+        {"network analyser",
+         [&] { return folderTitles(*makePanel<VNAsettingsWidget>()); },
          {"Frequency", "Resolution", "Amplitude", "Simulator"}},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(c.titles(), c.expected) << c.panel;
 }
 
@@ -113,19 +116,20 @@ TEST_F(SettingsPanelsTest, ActivationPutsTheEngineIntoThePagesMeasurementType)
 {
     struct Case
     {
-        const char* panel;
+        const char *panel;
         std::function<std::unique_ptr<SettingsWidget>()> make;
         long expected; // -1: the panel writes nothing
     };
     const std::vector<Case> cases{
         {"spectrum", [&] { return std::unique_ptr<SettingsWidget>(makePanel<PanoramaSettings>()); }, 0},
         {"IQ", [&] { return std::unique_ptr<SettingsWidget>(makePanel<IQsettingsWidget>()); }, 1},
-        {"network analyser", [&] { return std::unique_ptr<SettingsWidget>(makePanel<VNAsettingsWidget>()); }, 2},
+        {"network analyser", [&] { return std::unique_ptr<SettingsWidget>(makePanel<VNAsettingsWidget>()); },
+         2},
         {"modulation",
          [&] { return std::unique_ptr<SettingsWidget>(makePanel<ModulationViewSettingsWidget>()); }, -1},
         {"phase noise", [&] { return std::unique_ptr<SettingsWidget>(makePanel<PhaseNoiseSettings>()); }, -1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         auto panel = c.make();
         // Start from a type no page writes last, so any write shows.
         const long before = c.expected == 1 ? 0 : 1;
@@ -148,18 +152,18 @@ TEST_F(SettingsPanelsTest, SpectrumPanelTellsWhenATypedValueIsBoundedAndShowsFix
     panel->setActive(true);
     panel->show();
     QCoreApplication::processEvents();
-    for (FoldingWidget* folder : panel->folders())
+    for (FoldingWidget *folder : panel->folders())
         folder->expand();
     QCoreApplication::processEvents();
 
-    DoubleSpinBoxSetting* span = editor<DoubleSpinBoxSetting>(panel.get(), "Fspan");
+    DoubleSpinBoxSetting *span = editor<DoubleSpinBoxSetting>(panel.get(), "Fspan");
     ASSERT_NE(span, nullptr);
     const struct
     {
-        const char* typed;
+        const char *typed;
         bool bounded;
     } cases[] = {{"-5 MHz", true}, {"1e12", true}, {"2 MHz", false}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         QToolTip::hideText();
         span->setFocus();
@@ -181,8 +185,8 @@ TEST_F(SettingsPanelsTest, SpectrumPanelTellsWhenATypedValueIsBoundedAndShowsFix
         }
     }
 
-    for (const char* fixed : {"attenuation", "T"}) {
-        DoubleSpinBoxSetting* field = editor<DoubleSpinBoxSetting>(panel.get(), fixed);
+    for (const char *fixed : {"attenuation", "T"}) {
+        DoubleSpinBoxSetting *field = editor<DoubleSpinBoxSetting>(panel.get(), fixed);
         ASSERT_NE(field, nullptr) << fixed;
         EXPECT_TRUE(field->isReadOnly()) << fixed;
         EXPECT_EQ(field->buttonSymbols(), QAbstractSpinBox::NoButtons) << fixed;
@@ -200,13 +204,15 @@ TEST_F(SettingsPanelsTest, SpectrumPanelNamesLevelsAndDifferencesByTheirUnits)
     QCoreApplication::processEvents();
     const struct
     {
-        const char* key;
+        const char *key;
         UnitType unit;
-        const char* suffix;
-    } cases[] = {{"ref_level", UnitDbm, " dBm"}, {"ref_offset", UnitDb, " dB"}, {"peak_excurse", UnitDb, " dB"},
+        const char *suffix;
+    } cases[] = {{"ref_level", UnitDbm, " dBm"},
+                 {"ref_offset", UnitDb, " dB"},
+                 {"peak_excurse", UnitDb, " dB"},
                  {"peak_threshold", UnitDbm, " dBm"}};
-    for (const auto& c : cases) {
-        DoubleSpinBoxSetting* field = editor<DoubleSpinBoxSetting>(panel.get(), c.key);
+    for (const auto &c : cases) {
+        DoubleSpinBoxSetting *field = editor<DoubleSpinBoxSetting>(panel.get(), c.key);
         ASSERT_NE(field, nullptr) << c.key;
         field->onUpdate(&model);
         EXPECT_EQ(field->unitType(), c.unit) << c.key;
@@ -233,7 +239,7 @@ TEST_F(SettingsPanelsTest, IqActivationShowsTheTypeEditorAndSetsAOneMegahertzSpa
     panel->setActive(true);
     EXPECT_DOUBLE_EQ(doubleSetting("Fspan"), IQsettingsWidget::kIqSpan);
     // A second build shows the same single editor.
-    QWidget* first = panel->measurementTypeEditor();
+    QWidget *first = panel->measurementTypeEditor();
     panel->onResetModel();
     panel->onUpdateModel();
     EXPECT_EQ(panel->measurementTypeEditor(), first);
@@ -243,28 +249,31 @@ TEST_F(SettingsPanelsTest, SimulatorEditsPullTheMeasuredBandAlong)
 {
     struct Case
     {
-        const char* panel;
+        const char *panel;
         std::function<std::unique_ptr<SettingsWidget>()> make;
-        const char* key;
+        const char *key;
         double value;
-        const char* coupled;
+        const char *coupled;
         double expected;
     };
     const std::vector<Case> cases{
-        {"modulation span", [&] { return std::unique_ptr<SettingsWidget>(makePanel<ModulationViewSettingsWidget>()); },
+        {"modulation span",
+         [&] { return std::unique_ptr<SettingsWidget>(makePanel<ModulationViewSettingsWidget>()); },
          "sim_Fmodulation", 1000.0, "Fspan", 30000.0},
         {"IQ span", [&] { return std::unique_ptr<SettingsWidget>(makePanel<IQsettingsWidget>()); },
          "sim_Fmodulation", 1000.0, "Fspan", 30000.0},
-        {"network analyser span", [&] { return std::unique_ptr<SettingsWidget>(makePanel<VNAsettingsWidget>()); },
-         "sim_Fmodulation", 2000.0, "Fspan", 60000.0},
-        {"modulation centre", [&] { return std::unique_ptr<SettingsWidget>(makePanel<ModulationViewSettingsWidget>()); },
-         "sim_F", 100e6, "Fcenter", 100e6},
-        {"IQ centre", [&] { return std::unique_ptr<SettingsWidget>(makePanel<IQsettingsWidget>()); },
-         "sim_F", 90e6, "Fcenter", 90e6},
+        {"network analyser span",
+         [&] { return std::unique_ptr<SettingsWidget>(makePanel<VNAsettingsWidget>()); }, "sim_Fmodulation",
+         2000.0, "Fspan", 60000.0},
+        {"modulation centre",
+         [&] { return std::unique_ptr<SettingsWidget>(makePanel<ModulationViewSettingsWidget>()); }, "sim_F",
+         100e6, "Fcenter", 100e6},
+        {"IQ centre", [&] { return std::unique_ptr<SettingsWidget>(makePanel<IQsettingsWidget>()); }, "sim_F",
+         90e6, "Fcenter", 90e6},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         auto panel = c.make();
-        auto* edited = editor<DoubleSpinBoxSetting>(panel.get(), c.key);
+        auto *edited = editor<DoubleSpinBoxSetting>(panel.get(), c.key);
         ASSERT_NE(edited, nullptr) << c.panel;
         finishEdit(edited, c.value);
         EXPECT_NEAR(doubleSetting(c.coupled), c.expected, 1.0) << c.panel;
@@ -275,15 +284,16 @@ TEST_F(SettingsPanelsTest, ModulationPanelNamesItsSpanTheRfSpan)
 {
     auto panel = makePanel<ModulationViewSettingsWidget>();
     QStringList labels;
-    for (QLabel* label : panel->findChildren<QLabel*>())
+    for (QLabel *label : panel->findChildren<QLabel *>())
         labels << label->text();
-    EXPECT_TRUE(labels.contains(QCoreApplication::translate("ModulationViewSettingsWidget", "RF frequency span")));
+    EXPECT_TRUE(
+        labels.contains(QCoreApplication::translate("ModulationViewSettingsWidget", "RF frequency span")));
 }
 
 TEST_F(SettingsPanelsTest, PhaseNoisePanelOffersThreeWindows)
 {
     auto panel = makePanel<PhaseNoiseSettings>();
-    auto* window = editor<ComboBoxSetting>(panel.get(), "window");
+    auto *window = editor<ComboBoxSetting>(panel.get(), "window");
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->count(), 3);
     EXPECT_EQ(window->itemData(0).toInt(), 0);
@@ -304,7 +314,7 @@ TEST_F(SettingsPanelsTest, PhaseNoisePanelStartsWithAWindowItOffers)
         long before;
         long after;
     } cases[] = {{6, 9}, {1, 9}, {10, 9}, {0, 0}, {8, 8}, {9, 9}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.before);
         model.updateSetting<long>("window", c.before);
         ASSERT_EQ(longSetting("window"), c.before);
@@ -314,7 +324,7 @@ TEST_F(SettingsPanelsTest, PhaseNoisePanelStartsWithAWindowItOffers)
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         EXPECT_EQ(longSetting("window"), c.after);
-        auto* window = editor<ComboBoxSetting>(panel.get(), "window");
+        auto *window = editor<ComboBoxSetting>(panel.get(), "window");
         ASSERT_NE(window, nullptr);
         ASSERT_GE(window->currentIndex(), 0) << "blank window box";
         EXPECT_EQ(window->currentData().toLongLong(), c.after);
@@ -329,7 +339,7 @@ TEST_F(SettingsPanelsTest, WindowSubsetRemovesByTheEnginesPositions)
         int items;
         QStringList kept;
     };
-    for (const Case& c : {Case{11, {"0", "8", "9"}}, Case{5, {"0"}}, Case{1, {"0"}}, Case{0, {}}}) {
+    for (const Case &c : {Case{11, {"0", "8", "9"}}, Case{5, {"0"}}, Case{1, {"0"}}, Case{0, {}}}) {
         QComboBox combo;
         for (int i = 0; i < c.items; ++i)
             combo.addItem(QString::number(i));
@@ -357,8 +367,8 @@ TEST_F(SettingsPanelsTest, OffsetRangeChangesAreAnnounced)
 {
     auto panel = makePanel<PhaseNoiseSettings>();
     QSignalSpy border(panel.get(), &PhaseNoiseSettings::borderChanged);
-    auto* start = editor<ComboBoxSetting>(panel.get(), "phase_noise_F0");
-    auto* stop = editor<ComboBoxSetting>(panel.get(), "phase_noise_F1");
+    auto *start = editor<ComboBoxSetting>(panel.get(), "phase_noise_F0");
+    auto *stop = editor<ComboBoxSetting>(panel.get(), "phase_noise_F1");
     ASSERT_NE(start, nullptr);
     ASSERT_NE(stop, nullptr);
     ASSERT_GT(start->count(), 1);
@@ -373,7 +383,7 @@ TEST_F(SettingsPanelsTest, OffsetRangeChangesAreAnnounced)
 TEST_F(SettingsPanelsTest, NetworkAnalyserFoldersCloseOnlyTheLaterOnes)
 {
     auto panel = makePanel<VNAsettingsWidget>();
-    const auto& folders = panel->folders();
+    const auto &folders = panel->folders();
     ASSERT_EQ(folders.size(), 4);
     auto open = [&](int index) {
         folders.at(index)->expand();

@@ -1,14 +1,14 @@
 #include "simulatormodel.h"
 
-#include "controls/activechannelselectioncombobox.h"
 #include "base/axisstep.h"
+#include "base/translationloader.h"
+#include "controls/activechannelselectioncombobox.h"
 #include "controls/channelselectionwidget.h"
 #include "controls/checkboxsetting.h"
 #include "controls/collapsepanetitle.h"
 #include "controls/comboboxsetting.h"
 #include "controls/doublespinboxsetting.h"
 #include "controls/foldingwidget.h"
-#include "base/translationloader.h"
 #include "controls/settingswidget.h"
 #include "controls/spinboxsetting.h"
 
@@ -118,8 +118,9 @@ TEST_F(PanelOnSimulator, ResetUnregistersEveryEditorAndLaterRefreshReachesNone)
         auto *grid = new QGridLayout;
         for (const QString &key : keys) {
             QWidget *editor = key == "window" ? static_cast<QWidget *>(panel->createEnumControl(key, grid))
-                              : key == "cycle" ? static_cast<QWidget *>(panel->createBoolControl(key, grid))
-                                               : static_cast<QWidget *>(panel->createDoubleControl(key, grid));
+                              : key == "cycle"
+                                  ? static_cast<QWidget *>(panel->createBoolControl(key, grid))
+                                  : static_cast<QWidget *>(panel->createDoubleControl(key, grid));
             ASSERT_NE(editor, nullptr);
             editors.push_back(dynamic_cast<const ISettingWidget *>(editor));
             widgets.emplace_back(editor);
@@ -174,7 +175,8 @@ protected:
         points.setRange(2, 100000);
         points.setValue(401);
         points.setEditable(false);
-        signalAnalyzer::SettingDouble phase(signalAnalyzer::Setting("phase_offset", "phase offset", "offset"));
+        signalAnalyzer::SettingDouble phase(
+            signalAnalyzer::Setting("phase_offset", "phase offset", "offset"));
         phase.setRange(-180.0, 180.0);
         phase.setUnit("degree");
         phase.setValue(45.0);

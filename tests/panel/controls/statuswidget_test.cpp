@@ -3,21 +3,21 @@
 
 #include "logger.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
-#include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <QHBoxLayout>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
 

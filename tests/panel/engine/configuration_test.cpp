@@ -1,8 +1,8 @@
 #include "modelfixture.h"
 
-#include "exceptions.h"
 #include "engine/restarter.h"
 #include "engine/runtimeerror.h"
+#include "exceptions.h"
 
 #include <QThread>
 
@@ -16,12 +16,12 @@ using namespace signalAnalyzer;
 TEST_F(ModelTest, ConfigurationRunsOffTheGuiThreadAndEndsReady)
 {
     std::atomic<bool> onGuiThread{true};
-    QThread* gui = QThread::currentThread();
+    QThread *gui = QThread::currentThread();
     // The scripted engine answers at once: the job is held inside the engine call until the
     // marks of a running configuration have been read.
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    engine->onCall = [&onGuiThread, gui, released](const std::string& call) {
+    engine->onCall = [&onGuiThread, gui, released](const std::string &call) {
         if (call == "setSimulator") {
             onGuiThread = QThread::currentThread() == gui;
             released.wait_for(std::chrono::seconds(5));
@@ -44,7 +44,7 @@ TEST_F(ModelTest, ConfigurationRunsOffTheGuiThreadAndEndsReady)
     EXPECT_EQ(model->enabledChannels(), QList<int>{1});
     const QStringList order{"resetModel", "updateModel", "activeChannelChanged", "schemeLoadFinished"};
     QStringList seen;
-    for (const QString& name : recorder->names) {
+    for (const QString &name : recorder->names) {
         if (order.contains(name))
             seen << name;
     }
@@ -73,19 +73,20 @@ TEST_F(ModelTest, ReadinessFailuresEndTheConfiguration)
 {
     struct Case
     {
-        const char* what;
+        const char *what;
         std::function<void()> fail;
         bool okAfter;
         QString message;
     };
     const Case cases[] = {
         {"timeout", [] { throw TimeoutException("isRunning"); }, true, "timeout expired"},
-        {"not ready", [] { throw InitializeException("osc", "no module"); }, false, "can't initialize no module"},
+        {"not ready", [] { throw InitializeException("osc", "no module"); }, false,
+         "can't initialize no module"},
         {"closed", [] { throw InvObjectException("MeasureCore"); }, false, "Session closed"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SetUp();
-        engine->onCall = [&](const std::string& call) {
+        engine->onCall = [&](const std::string &call) {
             if (call == "isRunning")
                 c.fail();
         };
@@ -111,7 +112,7 @@ TEST_F(ModelTest, SchemeSetDuringAConfigurationRunsAfterIt)
     std::atomic<int> running{0};
     std::atomic<int> mostAtOnce{0};
     std::atomic<int> readiness{0};
-    engine->onCall = [&](const std::string& call) {
+    engine->onCall = [&](const std::string &call) {
         if (call == "reset") {
             mostAtOnce = std::max(mostAtOnce.load(), ++running);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -141,7 +142,7 @@ TEST_F(ModelTest, SchemeSetDuringAConfigurationRunsAfterIt)
 TEST_F(ModelTest, OptionsChangeReportsEngineFailure)
 {
     configure();
-    engine->onCall = [](const std::string& call) {
+    engine->onCall = [](const std::string &call) {
         if (call == "setOptions")
             throw InvParameterException("phase unit");
     };
@@ -154,14 +155,14 @@ TEST_F(ModelTest, OptionsChangeReportsEngineFailure)
 TEST_F(ModelTest, SchemeSetDuringASelftestWaitsForIt)
 {
     // The first engine closes itself, so a later scheme has work to do.
-    engine->onCall = [](const std::string& call) {
+    engine->onCall = [](const std::string &call) {
         if (call == "isRunning")
             throw InitializeException("osc", "lost");
     };
     configure();
     std::atomic<bool> release{false};
     std::atomic<bool> resetDuringSelftest{false};
-    engine->onCall = [&](const std::string& call) {
+    engine->onCall = [&](const std::string &call) {
         if (call == "selftest")
             while (!release)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -222,7 +223,7 @@ TEST_F(ModelTest, StartAndStop)
 TEST_F(ModelTest, RefusedStartStopsTheDriveAndSaysWhy)
 {
     configure();
-    engine->onCall = [](const std::string& call) {
+    engine->onCall = [](const std::string &call) {
         if (call == "start")
             throw BusyException();
     };
@@ -247,7 +248,7 @@ TEST_F(ModelTest, RestarterPausesOnlyCyclingRuns)
         {true, true, {"stopCommand"}},
         {false, false, {"stopCommand"}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         model->onCycle(c.cycle);
         model->onStart();
         recorder->clear();
@@ -296,10 +297,10 @@ TEST_F(ModelTest, ReadinessIsRetriedWithinItsTime)
         {6, 1, false, 2, 2},
         {1, 10, true, 2, 4}, // 500 ms pauses until the deadline has passed
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         int failures = 0;
         engine->clearCalls();
-        engine->onCall = [&](const std::string& call) {
+        engine->onCall = [&](const std::string &call) {
             if (call == "isRunning" && failures++ < c.timeouts)
                 throw TimeoutException("isRunning");
         };

@@ -9,12 +9,12 @@ using namespace signalAnalyzer;
 namespace {
 
 // (name, channel) -> tagged text of every stored value of every instrument.
-QStringList storedValues(const ProducerConfig& config)
+QStringList storedValues(const ProducerConfig &config)
 {
     QStringList values;
     int position = 1;
-    for (auto* cfg = config.top(); cfg; cfg = ProducerConfig::next(cfg), ++position) {
-        for (const auto& entry : cfg->impl()->settingStateMap())
+    for (auto *cfg = config.top(); cfg; cfg = ProducerConfig::next(cfg), ++position) {
+        for (const auto &entry : cfg->impl()->settingStateMap())
             values << QString("%1:%2_%3=%4")
                           .arg(position)
                           .arg(QString::fromStdString(entry.first.name))
@@ -50,7 +50,7 @@ protected:
         model->saveInstrumentState(SpectrumContent);
     }
 
-    ProducerConfig restoredPage(InstrumentModel& target, ContentWidgetType type)
+    ProducerConfig restoredPage(InstrumentModel &target, ContentWidgetType type)
     {
         target.restoreInstrumentState(type);
         return engine->applied();
@@ -63,8 +63,9 @@ TEST_F(DeviceSettingsTest, RoundTripWithTwoInstrumentsAndTwoPages)
     const VariantHash hash = model->serialize();
     QStringList keys = hash.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"activeChannel", "gridViewCollection", "instrument_1", "instrument_2", "page_1",
-                                 "page_2", "peakExcursionUnit", "powerUnit", "traceInfoWidgetCollection"}));
+    EXPECT_EQ(keys,
+              (QStringList{"activeChannel", "gridViewCollection", "instrument_1", "instrument_2", "page_1",
+                           "page_2", "peakExcursionUnit", "powerUnit", "traceInfoWidgetCollection"}));
     EXPECT_EQ(hash.value("page_1").toHash().value("name").toString(), "SpectrumPanorama");
     EXPECT_EQ(hash.value("page_2").toHash().value("name").toString(), "IQ");
     EXPECT_EQ(hash.value("activeChannel").toInt(), 1);
@@ -86,7 +87,7 @@ TEST_F(DeviceSettingsTest, ReadingKeepsWhatTheHashLacks)
     VariantHash hash = model->serialize();
     struct Case
     {
-        const char* what;
+        const char *what;
         QVariant activeChannel;
         int expected;
     };
@@ -97,7 +98,7 @@ TEST_F(DeviceSettingsTest, ReadingKeepsWhatTheHashLacks)
         {"zero", 0, -1},
         {"absent", QVariant(), -1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         InstrumentModel target(engine);
         VariantHash h = hash;
         if (c.activeChannel.isValid())
@@ -134,10 +135,11 @@ TEST_F(DeviceSettingsTest, FirstInstrumentWithoutDigitizerIsPassedOver)
 {
     const VariantHash hash{
         {"instrument_1", VariantHash{{"osc", VariantHash{{"type", ""}}}}},
-        {"instrument_2",
-         VariantHash{{"osc", DeviceSettingsHash::addressEntry(InstrumentAddress("oscSim", "simulator", 7), 0)}}},
-        {"page_1", VariantHash{{"name", "IQ"},
-                               {"instrument_1", VariantHash{{"settings", VariantHash{{"F0_1", "d: 3.000000"}}}}}}},
+        {"instrument_2", VariantHash{{"osc", DeviceSettingsHash::addressEntry(
+                                                 InstrumentAddress("oscSim", "simulator", 7), 0)}}},
+        {"page_1",
+         VariantHash{{"name", "IQ"},
+                     {"instrument_1", VariantHash{{"settings", VariantHash{{"F0_1", "d: 3.000000"}}}}}}},
     };
     configure();
     ASSERT_TRUE(model->deserialize(hash));
@@ -152,13 +154,15 @@ TEST_F(DeviceSettingsTest, HashOfTheFirstWriterReadsAsBefore)
 {
     // One "dconv" entry, values under "_1" only, a key of two channel digits the first reader skipped.
     const VariantHash osc = DeviceSettingsHash::addressEntry(InstrumentAddress("oscSim", "simulator", 1), 0);
-    const VariantHash converter = DeviceSettingsHash::addressEntry(InstrumentAddress("oscSim", "simulator-B", 0), 2);
+    const VariantHash converter =
+        DeviceSettingsHash::addressEntry(InstrumentAddress("oscSim", "simulator-B", 0), 2);
     const VariantHash hash{
         {"instrument_1", VariantHash{{"osc", osc}, {"dconv", converter}}},
-        {"page_1", VariantHash{{"name", "SpectrumPanorama"},
-                               {"instrument_1", VariantHash{{"settings", VariantHash{{"maxChannelsCount", 2},
-                                                                                       {"F0_1", "d: 10.000000"},
-                                                                                       {"cycle_1", "b: 1"}}}}}}},
+        {"page_1",
+         VariantHash{{"name", "SpectrumPanorama"},
+                     {"instrument_1", VariantHash{{"settings", VariantHash{{"maxChannelsCount", 2},
+                                                                           {"F0_1", "d: 10.000000"},
+                                                                           {"cycle_1", "b: 1"}}}}}}},
         {"activeChannel", 2},
     };
     configure();
@@ -173,7 +177,7 @@ TEST_F(DeviceSettingsTest, HashOfTheFirstWriterReadsAsBefore)
 
 TEST_F(DeviceSettingsTest, ConvertersPerChannelArePreferred)
 {
-    auto entry = [](const char* resource, int channel) {
+    auto entry = [](const char *resource, int channel) {
         return DeviceSettingsHash::addressEntry(InstrumentAddress("oscSim", resource, 0), channel);
     };
     const VariantHash hash{

@@ -19,10 +19,10 @@ InstrumentConfiguration simulatorInstrument()
 }
 
 // Stored values as (name, channel) -> tagged text.
-std::map<std::pair<std::string, int>, std::string> values(const InstrumentConfiguration& config)
+std::map<std::pair<std::string, int>, std::string> values(const InstrumentConfiguration &config)
 {
     std::map<std::pair<std::string, int>, std::string> result;
-    for (const auto& entry : config.impl()->settingStateMap())
+    for (const auto &entry : config.impl()->settingStateMap())
         result[{entry.first.name, entry.first.channel}] = entry.second.toString(true);
     return result;
 }
@@ -33,9 +33,9 @@ TEST(DeviceSettingsHashTest, SettingKeysSplitAtTheLastUnderscore)
 {
     struct Case
     {
-        const char* key;
+        const char *key;
         bool ok;
-        const char* name;
+        const char *name;
         int channel;
     };
     const Case cases[] = {
@@ -49,7 +49,7 @@ TEST(DeviceSettingsHashTest, SettingKeysSplitAtTheLastUnderscore)
         {"F0_", false, "", 0},
         {"F0_1a", false, "", 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         QString name;
         int channel = -1;
         EXPECT_EQ(DeviceSettingsHash::splitSettingKey(c.key, name, channel), c.ok) << c.key;
@@ -120,17 +120,20 @@ TEST(DeviceSettingsHashTest, AddressEntriesRoundTrip)
 {
     struct Case
     {
-        const char* what;
+        const char *what;
         InstrumentAddress address;
         QStringList keys;
     };
     const Case cases[] = {
-        {"resource", InstrumentAddress("oscSim", "PXI0::3::INSTR", 0), {"type", "visaAddressString", "channel"}},
-        {"mezzanine", InstrumentAddress("oscSim", "PXI0::3::INSTR", 2),
+        {"resource",
+         InstrumentAddress("oscSim", "PXI0::3::INSTR", 0),
+         {"type", "visaAddressString", "channel"}},
+        {"mezzanine",
+         InstrumentAddress("oscSim", "PXI0::3::INSTR", 2),
          {"type", "visaAddressString", "mezNum", "channel"}},
         {"crate", InstrumentAddress("oscSim", 4, 1, 0), {"type", "crate", "slot", "channel"}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const Hash entry = DeviceSettingsHash::addressEntry(c.address, 1);
         QStringList keys = entry.keys();
         QStringList expected = c.keys;
@@ -153,7 +156,7 @@ TEST(DeviceSettingsHashTest, InstrumentEntriesNeedAUsableDigitizer)
     const Hash osc = DeviceSettingsHash::addressEntry(InstrumentAddress("oscSim", "simulator::2", 0), 0);
     struct Case
     {
-        const char* what;
+        const char *what;
         Hash entry;
         bool ok;
     };
@@ -162,19 +165,23 @@ TEST(DeviceSettingsHashTest, InstrumentEntriesNeedAUsableDigitizer)
         {"empty type", Hash{{"osc", Hash{{"type", ""}, {"visaAddressString", "x"}}}}, false},
         {"usable", Hash{{"osc", osc}}, true},
         // Found by fuzzing: a stored digitizer kind the engine refuses used to throw.
-        {"digitizer of an unknown kind", Hash{{"osc", Hash{{"type", 1}, {"mezNum", 0}, {"crate", 1}, {"slot", 2}}}},
-         false},
+        {"digitizer of an unknown kind",
+         Hash{{"osc", Hash{{"type", 1}, {"mezNum", 0}, {"crate", 1}, {"slot", 2}}}}, false},
         // No converter type is known to the engine here; a broken entry is only skipped.
-        {"converter on channel 3", Hash{{"osc", osc}, {"dconv", Hash{{"type", "VXD12"}, {"channel", 3}}}}, true},
-        {"converter without address", Hash{{"osc", osc}, {"dconv_1", Hash{{"type", ""}, {"channel", 1}}}}, true},
+        {"converter on channel 3", Hash{{"osc", osc}, {"dconv", Hash{{"type", "VXD12"}, {"channel", 3}}}},
+         true},
+        {"converter without address", Hash{{"osc", osc}, {"dconv_1", Hash{{"type", ""}, {"channel", 1}}}},
+         true},
         // Found by fuzzing: a stored converter with an address, of a kind the engine refuses,
         // used to throw out of the reader (and end the program).
         {"converter of an unknown kind",
-         Hash{{"osc", osc}, {"dconv_1", Hash{{"type", "VXD12"}, {"crate", 4}, {"slot", 1}, {"channel", 1}}}}, true},
+         Hash{{"osc", osc}, {"dconv_1", Hash{{"type", "VXD12"}, {"crate", 4}, {"slot", 1}, {"channel", 1}}}},
+         true},
         {"single converter entry of an unknown kind",
-         Hash{{"osc", osc}, {"dconv", Hash{{"type", "VXD12"}, {"visaAddressString", "x"}, {"channel", 2}}}}, true},
+         Hash{{"osc", osc}, {"dconv", Hash{{"type", "VXD12"}, {"visaAddressString", "x"}, {"channel", 2}}}},
+         true},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         InstrumentConfiguration config;
         EXPECT_EQ(DeviceSettingsHash::readInstrument(c.entry, config), c.ok) << c.what;
         if (c.ok) {
@@ -185,8 +192,9 @@ TEST(DeviceSettingsHashTest, InstrumentEntriesNeedAUsableDigitizer)
 
 TEST(DeviceSettingsHashTest, InstrumentEntryCarriesItsOwnSettings)
 {
-    const Hash entry{{"osc", DeviceSettingsHash::addressEntry(InstrumentAddress("oscSim", "simulator", 0), 0)},
-                     {"settings", Hash{{"F0_1", "d: 10.000000"}}}};
+    const Hash entry{
+        {"osc", DeviceSettingsHash::addressEntry(InstrumentAddress("oscSim", "simulator", 0), 0)},
+        {"settings", Hash{{"F0_1", "d: 10.000000"}}}};
     InstrumentConfiguration config;
     ASSERT_TRUE(DeviceSettingsHash::readInstrument(entry, config));
     EXPECT_TRUE(config.settingVal("F0", 1).isEqual(SettingState(10.0)));

@@ -18,7 +18,7 @@ class FakeEngine : public EngineAccess
 {
 public:
     // Called first by every member with the member's name; may throw.
-    std::function<void(const std::string&)> onCall;
+    std::function<void(const std::string &)> onCall;
 
     signalAnalyzer::ProducerConfig configuration = simulatorConfig();
     bool demo = false;
@@ -26,7 +26,7 @@ public:
     signalAnalyzer::State hardware = 1;
     int channels = 2;
     std::vector<std::string> parameterIds;
-    std::function<signalAnalyzer::ParameterInfo(const std::string&)> infoFor;
+    std::function<signalAnalyzer::ParameterInfo(const std::string &)> infoFor;
     signalAnalyzer::SettingHolder setting;
     // Handed over once, as the engine does: a call takes them and leaves none.
     std::vector<signalAnalyzer::CalibrationProblem> problems;
@@ -55,10 +55,10 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_calls;
     }
-    int count(const std::string& name) const
+    int count(const std::string &name) const
     {
         int n = 0;
-        for (const auto& c : calls())
+        for (const auto &c : calls())
             n += c == name ? 1 : 0;
         return n;
     }
@@ -69,7 +69,7 @@ public:
     }
 
     static signalAnalyzer::ProducerConfig simulatorConfig() { return configWithResource("simulator"); }
-    static signalAnalyzer::ProducerConfig configWithResource(const std::string& resource, int instruments = 1)
+    static signalAnalyzer::ProducerConfig configWithResource(const std::string &resource, int instruments = 1)
     {
         signalAnalyzer::ProducerConfig config;
         for (int i = 0; i < instruments; ++i) {
@@ -82,14 +82,14 @@ public:
 
     bool isDemo() const override
     {
-        const_cast<FakeEngine*>(this)->record("isDemo");
+        const_cast<FakeEngine *>(this)->record("isDemo");
         return demo;
     }
-    void setConfiguration(const signalAnalyzer::ProducerConfig&, const signalAnalyzer::Options&) override
+    void setConfiguration(const signalAnalyzer::ProducerConfig &, const signalAnalyzer::Options &) override
     {
         record("setConfiguration");
     }
-    void updateConfiguration(const signalAnalyzer::ProducerConfig& config) override
+    void updateConfiguration(const signalAnalyzer::ProducerConfig &config) override
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -103,11 +103,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_applied;
     }
-    void setSimulator(const signalAnalyzer::Options&) override { record("setSimulator"); }
+    void setSimulator(const signalAnalyzer::Options &) override { record("setSimulator"); }
     void reset() override { record("reset"); }
     std::string errorMessage() const override
     {
-        const_cast<FakeEngine*>(this)->record("errorMessage");
+        const_cast<FakeEngine *>(this)->record("errorMessage");
         return simulatorError;
     }
     std::string version() override
@@ -115,7 +115,7 @@ public:
         record("version");
         return engineVersion;
     }
-    void setOptions(const signalAnalyzer::Options&) override { record("setOptions"); }
+    void setOptions(const signalAnalyzer::Options &) override { record("setOptions"); }
     signalAnalyzer::ProducerConfig getConfiguration() override
     {
         record("getConfiguration");
@@ -131,17 +131,17 @@ public:
         record("parameterCollection");
         return parameterIds;
     }
-    signalAnalyzer::ParameterInfo parameterInfo(const std::string& name) override
+    signalAnalyzer::ParameterInfo parameterInfo(const std::string &name) override
     {
         record("parameterInfo");
         return infoFor ? infoFor(name) : signalAnalyzer::ParameterInfo();
     }
-    signalAnalyzer::SettingHolder getSetting(int, const std::string&) override
+    signalAnalyzer::SettingHolder getSetting(int, const std::string &) override
     {
         record("getSetting");
         return setting;
     }
-    void updateSetting(int, const std::string& name, signalAnalyzer::SettingState state) override
+    void updateSetting(int, const std::string &name, signalAnalyzer::SettingState state) override
     {
         record("updateSetting");
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -149,7 +149,8 @@ public:
             throw std::runtime_error("refused " + name);
         written[name] = state;
     }
-    void updateSettingCheckResult(int, const std::string&, signalAnalyzer::SettingState, bool& changed) override
+    void updateSettingCheckResult(int, const std::string &, signalAnalyzer::SettingState,
+                                  bool &changed) override
     {
         record("updateSettingCheckResult");
         changed = changedOthers;
@@ -169,46 +170,46 @@ public:
         record("hardwareState");
         return hardware;
     }
-    signalAnalyzer::SubscriptionOrder subscribeData(const std::string&, int) override
+    signalAnalyzer::SubscriptionOrder subscribeData(const std::string &, int) override
     {
         record("subscribeData");
         return {};
     }
-    void unsubscribe(signalAnalyzer::SubscriptionOrder&) override { record("unsubscribe"); }
+    void unsubscribe(signalAnalyzer::SubscriptionOrder &) override { record("unsubscribe"); }
     signalAnalyzer::CalibrationTable getCalibrations(int channel) override
     {
         record("getCalibrations");
         return signalAnalyzer::CalibrationTable(channel);
     }
-    void saveCalibrations(const signalAnalyzer::CalibrationTable& table) override
+    void saveCalibrations(const signalAnalyzer::CalibrationTable &table) override
     {
         record("saveCalibrations");
         std::lock_guard<std::mutex> lock(m_mutex);
         savedChannels.push_back(table.channel());
     }
-    bool importCalibrationFile(int, const std::string&) override
+    bool importCalibrationFile(int, const std::string &) override
     {
         record("importCalibrationFile");
         return fileAccepted;
     }
-    bool exportCalibrationFile(int, const std::string&) override
+    bool exportCalibrationFile(int, const std::string &) override
     {
         record("exportCalibrationFile");
         return fileAccepted;
     }
-    bool calibrationStart(const std::string& name) override
+    bool calibrationStart(const std::string &name) override
     {
         record("calibrationStart");
         calibrationRun.push_back("start " + name);
         return true;
     }
-    bool calibrationStep(const std::string& name) override
+    bool calibrationStep(const std::string &name) override
     {
         record("calibrationStep");
         calibrationRun.push_back("step " + name);
         return true;
     }
-    bool isCalibrationStepCompleted(bool& ok) override
+    bool isCalibrationStepCompleted(bool &ok) override
     {
         record("isCalibrationStepCompleted");
         if (pendingPolls-- > 0)
@@ -216,7 +217,7 @@ public:
         ok = stepOk;
         return true;
     }
-    bool setCalibrationReferenceFile(int, const std::string& connector, const std::string& file) override
+    bool setCalibrationReferenceFile(int, const std::string &connector, const std::string &file) override
     {
         record("setCalibrationReferenceFile");
         calibrationRun.push_back("file " + connector + " " + file);
@@ -249,7 +250,7 @@ public:
     }
 
 private:
-    void record(const std::string& name)
+    void record(const std::string &name)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);

@@ -3,8 +3,8 @@
 // A model on a scripted engine, with a recorder of the model's signals in the
 // order the GUI thread sees them.
 
-#include "fakeengine.h"
 #include "engine/instrumentmodel.h"
+#include "fakeengine.h"
 #include "schemes/instrumentfactory.h"
 
 #include <QCoreApplication>
@@ -21,8 +21,8 @@ class FactoryObjectsRelease
 {
 public:
     FactoryObjectsRelease() = default;
-    FactoryObjectsRelease(const FactoryObjectsRelease&) = delete;
-    FactoryObjectsRelease& operator=(const FactoryObjectsRelease&) = delete;
+    FactoryObjectsRelease(const FactoryObjectsRelease &) = delete;
+    FactoryObjectsRelease &operator=(const FactoryObjectsRelease &) = delete;
     ~FactoryObjectsRelease()
     {
         InstrumentFactory::clearSchemes();
@@ -35,7 +35,7 @@ public:
 class SignalRecorder : public QObject
 {
 public:
-    explicit SignalRecorder(InstrumentModel* model)
+    explicit SignalRecorder(InstrumentModel *model)
     {
         record(model, &InstrumentModel::resetModel, "resetModel");
         record(model, &InstrumentModel::updateModel, "updateModel");
@@ -49,8 +49,8 @@ public:
         record(model, &InstrumentModel::stop, "stop");
         record(model, &InstrumentModel::start, "start");
         record(model, &InstrumentModel::clearMessage, "clearMessage");
-        connect(model, &InstrumentModel::setMessage, this, [this](const QString& m) { messages << m; });
-        connect(model, &InstrumentModel::idMessage, this, [this](const QString& m) { titles << m; });
+        connect(model, &InstrumentModel::setMessage, this, [this](const QString &m) { messages << m; });
+        connect(model, &InstrumentModel::idMessage, this, [this](const QString &m) { titles << m; });
     }
 
     QStringList names;
@@ -65,8 +65,7 @@ public:
     }
 
 private:
-    template <typename Signal>
-    void record(InstrumentModel* model, Signal signal, const char* name)
+    template <typename Signal> void record(InstrumentModel *model, Signal signal, const char *name)
     {
         connect(model, signal, this, [this, name] { names << name; });
     }

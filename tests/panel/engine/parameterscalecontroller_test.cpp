@@ -8,12 +8,13 @@ using namespace signalAnalyzer;
 
 namespace {
 
-ParameterInfo scaled(const std::string& name, const std::string& scale)
+ParameterInfo scaled(const std::string &name, const std::string &scale)
 {
-    return ParameterInfo(ParameterInfo::Array, name + "_" + scale, name, "Hz", "dB", scale, name, -100, 0, 10);
+    return ParameterInfo(ParameterInfo::Array, name + "_" + scale, name, "Hz", "dB", scale, name, -100, 0,
+                         10);
 }
 
-ParameterInfo plain(const std::string& id)
+ParameterInfo plain(const std::string &id)
 {
     return ParameterInfo(ParameterInfo::Array, id, id, "Hz", "dBm", -100, 0, 10);
 }
@@ -27,34 +28,34 @@ protected:
     {
         ModelTest::SetUp();
         const std::map<std::string, ParameterInfo> catalogue{
-            {"S21_log", scaled("S21", "log")},           {"S21_phase", scaled("S21", "phase")},
-            {"S21_real", scaled("S21", "real")},         {"S21_imaginary", scaled("S21", "imaginary")},
-            {"S11_log", scaled("S11", "log")},           {"spectrum", plain("spectrum")}};
-        for (const auto& entry : catalogue)
+            {"S21_log", scaled("S21", "log")},   {"S21_phase", scaled("S21", "phase")},
+            {"S21_real", scaled("S21", "real")}, {"S21_imaginary", scaled("S21", "imaginary")},
+            {"S11_log", scaled("S11", "log")},   {"spectrum", plain("spectrum")}};
+        for (const auto &entry : catalogue)
             engine->parameterIds.push_back(entry.first);
-        engine->infoFor = [catalogue](const std::string& id) { return catalogue.at(id); };
+        engine->infoFor = [catalogue](const std::string &id) { return catalogue.at(id); };
         controller = model->paramsScaleController();
         QSignalSpy changed(controller, &ParameterScaleController::scaledParamsChanged);
         controller->setParameterCollection(engine->parameterIds);
         EXPECT_EQ(changed.count(), 1);
     }
 
-    ParameterScaleController* controller = nullptr;
+    ParameterScaleController *controller = nullptr;
 };
 
 TEST_F(ScaleControllerTest, ScalesFitWhenEqualOrGrouped)
 {
     struct Case
     {
-        const char* a;
-        const char* b;
+        const char *a;
+        const char *b;
         bool consistent;
     };
     const Case cases[] = {
-        {"S21_real", "S21_imaginary", true}, {"S21_log", "S11_log", true},   {"S21_log", "S21_phase", false},
+        {"S21_real", "S21_imaginary", true}, {"S21_log", "S11_log", true},    {"S21_log", "S21_phase", false},
         {"S21_log", "spectrum", false},      {"spectrum", "spectrum", false}, {"S21_log", "unknown", false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(controller->checkParamsScaleConsistency(QString(c.a), QString(c.b)), c.consistent)
             << c.a << " " << c.b;
         EXPECT_EQ(controller->checkParamsScaleConsistency(std::string(c.b), std::string(c.a)), c.consistent)
@@ -66,7 +67,7 @@ TEST_F(ScaleControllerTest, AvailableScalesOfAName)
 {
     struct Case
     {
-        const char* what;
+        const char *what;
         QSet<QString> used;
         bool force;
         QSet<QString> scales;
@@ -78,7 +79,7 @@ TEST_F(ScaleControllerTest, AvailableScalesOfAName)
         {"two used", {"S21_real", "S11_log"}, false, {}},
         {"unscaled used, forced", {"spectrum"}, true, {}},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(controller->getAvailableScales("S21", c.used, c.force), c.scales) << c.what;
 }
 

@@ -2,11 +2,11 @@
 #include "modelfixture.h"
 
 #include "base/applicationoptions.h"
-#include "schemes/schemeconfiguration.h"
-#include "schemes/i_instrument_scheme.h"
-#include "schemes/iprimaryinstrument.h"
 #include "engine/instrumentmodel.h"
+#include "schemes/i_instrument_scheme.h"
 #include "schemes/instrumentfactory.h"
+#include "schemes/iprimaryinstrument.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -18,8 +18,7 @@ namespace {
 class DemoMode
 {
 public:
-    explicit DemoMode(bool on)
-        : m_saved(load_from_cache())
+    explicit DemoMode(bool on) : m_saved(load_from_cache())
     {
         Options options = m_saved;
         options.demoMode = on;
@@ -32,21 +31,21 @@ private:
 };
 
 // A scheme with one digitizer module, which the engine does not drive.
-void addDigitizerScheme(SchemeConfiguration& config)
+void addDigitizerScheme(SchemeConfiguration &config)
 {
-    IInstrument* instrument = InstrumentFactory::create(
+    IInstrument *instrument = InstrumentFactory::create(
         FactoryInstrumentType::Instrument,
         {{"ModuleType", static_cast<int>(ModuleTypes::VSA3)}, {"Path", "PXI0::7::INSTR"}, {"Position", 0}});
-    auto* primary = qobject_cast<IPrimaryInstrument*>(instrument);
+    auto *primary = qobject_cast<IPrimaryInstrument *>(instrument);
     ASSERT_NE(primary, nullptr);
-    IInstrumentScheme* scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme,
-                                                                     {{"SkipPrimaryInstrCreation", true}});
+    IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(
+        FactoryInstrumentSchemeType::InstrumentScheme, {{"SkipPrimaryInstrCreation", true}});
     ASSERT_NE(scheme, nullptr);
     scheme->setPrimaryInstrument(primary);
     ASSERT_TRUE(config.appendNewInstrumentScheme(scheme));
 }
 
-void waitForLoad(QSignalSpy& finished, int count)
+void waitForLoad(QSignalSpy &finished, int count)
 {
     for (int i = 0; i < 4 && finished.count() < count; ++i)
         finished.wait(10000);

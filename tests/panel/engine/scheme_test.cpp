@@ -1,11 +1,11 @@
 #include "modelfixture.h"
 
-#include "exceptions.h"
-#include "schemes/schemeconfiguration.h"
-#include "schemes/i_instrument_scheme.h"
-#include "schemes/iprimaryinstrument.h"
 #include "engine/devicesettingshash.h"
+#include "exceptions.h"
+#include "schemes/i_instrument_scheme.h"
 #include "schemes/instrumentfactory.h"
+#include "schemes/iprimaryinstrument.h"
+#include "schemes/schemeconfiguration.h"
 
 using namespace signalAnalyzer;
 
@@ -15,10 +15,11 @@ namespace {
 VariantHash hardwareHash(int activeChannel = 1)
 {
     return VariantHash{
-        {"instrument_1",
-         VariantHash{{"osc", DeviceSettingsHash::addressEntry(InstrumentAddress("oscSim", "PXI0::5::INSTR", 0), 0)}}},
-        {"page_1", VariantHash{{"name", "IQ"},
-                               {"instrument_1", VariantHash{{"settings", VariantHash{{"F0_1", "d: 4.000000"}}}}}}},
+        {"instrument_1", VariantHash{{"osc", DeviceSettingsHash::addressEntry(
+                                                 InstrumentAddress("oscSim", "PXI0::5::INSTR", 0), 0)}}},
+        {"page_1",
+         VariantHash{{"name", "IQ"},
+                     {"instrument_1", VariantHash{{"settings", VariantHash{{"F0_1", "d: 4.000000"}}}}}}},
         {"activeChannel", activeChannel},
         {"gridViewCollection", VariantHash{{"grid", VariantHash{{"rows", 2}}}}},
     };
@@ -70,7 +71,7 @@ TEST_F(SchemeModelTest, DemoSchemeWithoutStoredSettingsRunsTheSimulator)
 
 TEST_F(SchemeModelTest, RefusedStoredConfigurationFallsBackToTheSimulatorSilently)
 {
-    engine->onCall = [](const std::string& call) {
+    engine->onCall = [](const std::string &call) {
         if (call == "setConfiguration")
             throw InvParameterException("unsupported instrument in configuration");
     };
@@ -106,7 +107,7 @@ TEST_F(SchemeModelTest, HardwareStates)
 {
     struct Case
     {
-        const char* what;
+        const char *what;
         State state;
         bool demo;
         bool okAfter;
@@ -119,7 +120,7 @@ TEST_F(SchemeModelTest, HardwareStates)
         {"running in demo", 1, true, true, ", demo mode"},
         {"running", 1, false, true, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SetUp();
         configureHardware();
         engine->hardware = c.state;
@@ -138,7 +139,7 @@ TEST_F(SchemeModelTest, StateCheckFailures)
 {
     struct Case
     {
-        const char* what;
+        const char *what;
         std::function<void()> fail;
         bool okAfter;
         QString message;
@@ -148,10 +149,10 @@ TEST_F(SchemeModelTest, StateCheckFailures)
         {"engine", [] { throw TimeoutException("state"); }, true, "timeout expired"},
         {"other", [] { throw std::runtime_error("driver crashed"); }, false, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SetUp();
         configureHardware();
-        engine->onCall = [&](const std::string& call) {
+        engine->onCall = [&](const std::string &call) {
             if (call == "hardwareState")
                 c.fail();
         };
@@ -228,22 +229,22 @@ TEST_F(SchemeModelTest, ModuleKindsOfTheRunningScheme)
     {
         ModuleTypes primary;
         bool vna;
-        const char* frequency;
-        const char* amplitude;
+        const char *frequency;
+        const char *amplitude;
     };
     const Case cases[] = {
         {ModuleTypes::VNX8, true, "IQ_frequency", "IQ_RMS"},
         {ModuleTypes::VSA4, false, "frequency", "amplitude"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const FactoryObjectsRelease release;
         SetUp();
-        IInstrument* instrument = InstrumentFactory::create(
+        IInstrument *instrument = InstrumentFactory::create(
             FactoryInstrumentType::Instrument,
             {{"ModuleType", static_cast<int>(c.primary)}, {"Path", "PXI0::2::INSTR"}, {"Position", 0}});
-        auto* primary = qobject_cast<IPrimaryInstrument*>(instrument);
+        auto *primary = qobject_cast<IPrimaryInstrument *>(instrument);
         ASSERT_NE(primary, nullptr);
-        IInstrumentScheme* instrumentScheme = InstrumentFactory::createInstrScheme(
+        IInstrumentScheme *instrumentScheme = InstrumentFactory::createInstrScheme(
             FactoryInstrumentSchemeType::InstrumentScheme, {{"SkipPrimaryInstrCreation", true}});
         instrumentScheme->setPrimaryInstrument(primary);
         scheme.appendNewInstrumentScheme(instrumentScheme);

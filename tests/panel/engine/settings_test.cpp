@@ -1,10 +1,10 @@
 #include "modelfixture.h"
 
 #include "base/applicationoptions.h"
-#include "exceptions.h"
 #include "base/isettingwidget.h"
 #include "engine/restarter.h"
 #include "engine/runtimeerror.h"
+#include "exceptions.h"
 
 #include <logger.h>
 
@@ -31,7 +31,7 @@ TEST_F(ModelTest, ErrorTextsByExceptionType)
 {
     struct Case
     {
-        const char* what;
+        const char *what;
         std::function<void()> raise;
         QString text; // empty: nothing shown
         bool okAfter;
@@ -39,13 +39,13 @@ TEST_F(ModelTest, ErrorTextsByExceptionType)
     };
     const Case cases[] = {
         {"busy", [] { throw BusyException(); }, "no reply from instrument", true, true},
-        {"driver", [] { throw DriverException("ReadBlock", "bad block", 7); }, "ReadBlock driver error: bad block",
-         true, true},
-        {"initialize", [] { throw InitializeException("osc", "no module"); }, "can't initialize no module", false,
-         true},
+        {"driver", [] { throw DriverException("ReadBlock", "bad block", 7); },
+         "ReadBlock driver error: bad block", true, true},
+        {"initialize", [] { throw InitializeException("osc", "no module"); }, "can't initialize no module",
+         false, true},
         {"closed engine", [] { throw InvObjectException("MeasureCore"); }, "Session closed", false, false},
-        {"other object", [] { throw InvObjectException("SubscriptionOrder"); }, "invalid object SubscriptionOrder",
-         true, true},
+        {"other object", [] { throw InvObjectException("SubscriptionOrder"); },
+         "invalid object SubscriptionOrder", true, true},
         {"parameter", [] { throw InvParameterException("Fspan"); }, "invalid parameter Fspan", true, true},
         {"channel", [] { throw ChannelException(2, "osc", "gone"); },
          QString("exception in channel 2: ") + ChannelException(2, "osc", "gone").what(), true, true},
@@ -55,14 +55,14 @@ TEST_F(ModelTest, ErrorTextsByExceptionType)
          InstrumentException("osc", "overload").what(), true, true},
         {"hardware", [] { throw HardwareException("osc", "fan"); }, "hardware error fan", true, true},
         {"general", [] { throw GeneralException(); }, GeneralException().what(), true, true},
-        {"engine base", [] { throw signalAnalyzer::Exception("plain"); }, signalAnalyzer::Exception("plain").what(),
-         true, true},
+        {"engine base", [] { throw signalAnalyzer::Exception("plain"); },
+         signalAnalyzer::Exception("plain").what(), true, true},
         {"gui", [] { throw RuntimeError("Invalid address for down corverter"); },
          "Invalid address for down corverter", true, true},
         {"standard", [] { throw std::out_of_range("index"); }, "std exception in library index", true, true},
         {"unknown", [] { throw 42; }, "", true, false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SetUp();
         configure();
         model->onStart();
@@ -158,7 +158,7 @@ TEST_F(ModelTest, CoupledChangeWhileCyclingRefreshesControlsAtTheFirstData)
 TEST_F(ModelTest, SettingEditsGoToTheActiveChannel)
 {
     configure();
-    engine->onCall = [](const std::string& call) {
+    engine->onCall = [](const std::string &call) {
         if (call == "updateSettingCheckResult")
             throw OutOfRangeException("Fcenter", -1);
     };
@@ -223,7 +223,7 @@ TEST_F(ModelTest, ErrorReportsOutsideAHandlerAndAroundACall)
 TEST_F(ModelTest, EngineQueriesGiveNeutralResultsOnFailure)
 {
     configure();
-    engine->onCall = [](const std::string&) { throw TimeoutException("query"); };
+    engine->onCall = [](const std::string &) { throw TimeoutException("query"); };
     EXPECT_EQ(model->channelCount(), 0);
     EXPECT_TRUE(model->parameterInfo("S21").isEmpty());
     EXPECT_TRUE(model->getCalibrations(1).points().empty());
@@ -236,8 +236,9 @@ TEST_F(ModelTest, StoredCalibrationProblemsAreHandedOnOnceAndTellWhetherASaveFai
 {
     configure();
     std::vector<std::vector<CalibrationProblem>> reported;
-    QObject::connect(model.get(), &InstrumentModel::calibrationProblemsFound,
-                     [&reported](const std::vector<CalibrationProblem>& problems) { reported.push_back(problems); });
+    QObject::connect(
+        model.get(), &InstrumentModel::calibrationProblemsFound,
+        [&reported](const std::vector<CalibrationProblem> &problems) { reported.push_back(problems); });
     CalibrationProblem cut;
     cut.kind = CalibrationProblem::Kind::TableCut;
     cut.channel = 2;

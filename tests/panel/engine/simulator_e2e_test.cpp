@@ -33,7 +33,7 @@ ProducerConfig simulatorConfig(int instruments)
 }
 
 // Ticks like the drive widget until the model reports progress or time runs out.
-bool tickUntilProgress(InstrumentModel& model)
+bool tickUntilProgress(InstrumentModel &model)
 {
     QSignalSpy progress(&model, &InstrumentModel::progressTick);
     for (int i = 0; i < 100 && progress.isEmpty(); ++i) {
@@ -51,7 +51,7 @@ TEST(InstrumentOwnerTest, DefaultSettingsReachEveryInstrument)
     ProducerConfig config = simulatorConfig(2);
     Instrument::instance()->addDefaultSettings(config);
     int seen = 0;
-    for (auto* cfg = config.top(); cfg; cfg = ProducerConfig::next(cfg), ++seen) {
+    for (auto *cfg = config.top(); cfg; cfg = ProducerConfig::next(cfg), ++seen) {
         const SettingState state = cfg->impl()->settingStateMap().get("update_at_scan_finish", 0);
         EXPECT_TRUE(state.isEqual(SettingState(false)));
     }

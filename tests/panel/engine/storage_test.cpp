@@ -14,7 +14,7 @@ class UrlCatcher : public QObject
 public:
     QList<QUrl> urls;
 public slots:
-    void open(const QUrl& url) { urls << url; }
+    void open(const QUrl &url) { urls << url; }
 };
 
 } // namespace
@@ -31,7 +31,7 @@ TEST_F(ModelTest, StorageOpensOnlyAnExistingFolder)
 
     struct Case
     {
-        const char* what;
+        const char *what;
         QString folder;
         bool opened;
     };
@@ -42,7 +42,7 @@ TEST_F(ModelTest, StorageOpensOnlyAnExistingFolder)
         {"empty", QString(), false},
         {"command-like text", "\"; rm -rf /\"", false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Options options = saved;
         options.data_directory = c.folder;
         save_to_cache(options);

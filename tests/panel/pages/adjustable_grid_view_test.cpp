@@ -26,14 +26,14 @@ namespace {
 class GridFixture : public ::testing::Test
 {
 protected:
-    GridViewFrame* addGraph(GridWidgetType type, int row = -1)
+    GridViewFrame *addGraph(GridWidgetType type, int row = -1)
     {
         graphs.push_back(std::make_unique<FakeGraph>(type, QString("graph%1").arg(graphs.size())));
-        auto* frame = new GridViewFrame(graphs.back().get(), nullptr);
+        auto *frame = new GridViewFrame(graphs.back().get(), nullptr);
         grid.addWidget(frame, row);
         return frame;
     }
-    void sendDrag(QWidget* target, QEvent::Type type, QMimeData* mime)
+    void sendDrag(QWidget *target, QEvent::Type type, QMimeData *mime)
     {
         const QPoint at = target->rect().center();
         if (type == QEvent::Drop) {
@@ -50,9 +50,9 @@ protected:
             lastAccepted = move.isAccepted();
         }
     }
-    static QMimeData* payload()
+    static QMimeData *payload()
     {
-        auto* mime = new QMimeData;
+        auto *mime = new QMimeData;
         QByteArray data;
         QDataStream stream(&data, QIODevice::WriteOnly);
         stream << QPoint(5, 5);
@@ -61,9 +61,9 @@ protected:
     }
 
     // Presses the header of a frame, as the operator grabs it for a drag.
-    void pressHeader(GridViewFrame* frame)
+    void pressHeader(GridViewFrame *frame)
     {
-        QWidget* header = frame->headerFrame();
+        QWidget *header = frame->headerFrame();
         QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
     }
 
@@ -81,7 +81,7 @@ TEST_F(GridFixture, NewFramesAlternateBetweenTheLeastFilledRows)
 {
     const std::vector<int> expectedRows{0, 1, 0, 1};
     for (int expected : expectedRows) {
-        GridViewFrame* frame = addGraph(SpectrumPanoramaGrid);
+        GridViewFrame *frame = addGraph(SpectrumPanoramaGrid);
         EXPECT_EQ(grid.gridWidgetPlaceCoords(frame).first, expected);
         EXPECT_EQ(frame->parent(), &grid);
         EXPECT_EQ(frame->frameWidget()->gridWidgetContainer(), &grid);
@@ -93,13 +93,13 @@ TEST_F(GridFixture, NewFramesAlternateBetweenTheLeastFilledRows)
 TEST_F(GridFixture, RefusesRowsBeyondTheRowCountAndFramesPlacedTwice)
 {
     LogRecorder log;
-    GridViewFrame* refused = addGraph(SpectrumPanoramaGrid, 2);
+    GridViewFrame *refused = addGraph(SpectrumPanoramaGrid, 2);
     EXPECT_TRUE(log.contains("Can't add GridViewFrame to row: 2 - max row count exceeded"));
     EXPECT_EQ(grid.count(), 0);
     EXPECT_EQ(grid.gridWidgetPlaceCoords(refused), (std::pair<int, int>(-1, -1)));
     delete refused;
 
-    GridViewFrame* frame = addGraph(OscillogramGrid, 1);
+    GridViewFrame *frame = addGraph(OscillogramGrid, 1);
     grid.addWidget(frame, 0);
     grid.addWidget(frame);
     EXPECT_EQ(grid.count(), 1);
@@ -116,14 +116,15 @@ TEST_F(GridFixture, PlacementDataListsTypesPerNonEmptyRow)
     const std::vector<Case> cases{
         {{}, {}},
         {{{OscillogramGrid, 1}}, {{"1", QVariantList{11}}}},
-        {{{SpectrumPanoramaGrid, 0}, {OscillogramGrid, 1}}, {{"0", QVariantList{1}}, {"1", QVariantList{11}}}},
+        {{{SpectrumPanoramaGrid, 0}, {OscillogramGrid, 1}},
+         {{"0", QVariantList{1}}, {"1", QVariantList{11}}}},
         {{{SpectrumPanoramaGrid, 0}, {AmSignalSpectrumGrid, 0}, {AmDemodulationGrid, 1}},
          {{"0", QVariantList{1, 6}}, {"1", QVariantList{2}}}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         AdjustableGridView local(2, "ModulationView");
         std::vector<std::unique_ptr<FakeGraph>> owned;
-        for (const auto& [type, row] : c.graphs) {
+        for (const auto &[type, row] : c.graphs) {
             owned.push_back(std::make_unique<FakeGraph>(type, "g"));
             local.addWidget(new GridViewFrame(owned.back().get(), nullptr), row);
         }
@@ -133,7 +134,7 @@ TEST_F(GridFixture, PlacementDataListsTypesPerNonEmptyRow)
 
 TEST_F(GridFixture, RemovedFrameLeavesTheGridWithoutParent)
 {
-    GridViewFrame* first = addGraph(SpectrumPanoramaGrid);
+    GridViewFrame *first = addGraph(SpectrumPanoramaGrid);
     addGraph(OscillogramGrid);
     EXPECT_TRUE(grid.removeWidget(first));
     EXPECT_EQ(first->parent(), nullptr);
@@ -145,9 +146,10 @@ TEST_F(GridFixture, RemovedFrameLeavesTheGridWithoutParent)
 
 TEST_F(GridFixture, CloseRequestEmitsTheClosedFrame)
 {
-    GridViewFrame* frame = addGraph(SpectrumPanoramaGrid);
-    std::vector<GridViewFrame*> closed;
-    QObject::connect(&grid, &AdjustableGridView::gridWidgetClosed, [&](GridViewFrame* f) { closed.push_back(f); });
+    GridViewFrame *frame = addGraph(SpectrumPanoramaGrid);
+    std::vector<GridViewFrame *> closed;
+    QObject::connect(&grid, &AdjustableGridView::gridWidgetClosed,
+                     [&](GridViewFrame *f) { closed.push_back(f); });
     frame->closeButton()->click();
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(closed.front(), frame);
@@ -158,12 +160,12 @@ TEST_F(GridFixture, CloseRequestEmitsTheClosedFrame)
 
 TEST_F(GridFixture, DroppingAHeaderOnAnotherFrameSwapsTheGraphs)
 {
-    GridViewFrame* top = addGraph(SpectrumPanoramaGrid);
-    GridViewFrame* bottom = addGraph(OscillogramGrid);
+    GridViewFrame *top = addGraph(SpectrumPanoramaGrid);
+    GridViewFrame *bottom = addGraph(OscillogramGrid);
     grid.resize(400, 400);
     grid.show();
-    FakeGraph* topGraph = graphs[0].get();
-    FakeGraph* bottomGraph = graphs[1].get();
+    FakeGraph *topGraph = graphs[0].get();
+    FakeGraph *bottomGraph = graphs[1].get();
 
     pressHeader(top);
     EXPECT_EQ(grid.draggedFrame(), top);
@@ -196,19 +198,19 @@ TEST_F(GridFixture, DroppingAHeaderOnAnotherFrameSwapsTheGraphs)
 
 TEST_F(GridFixture, SwappedGraphsLeaveTheirOldScrollAreas)
 {
-    GridViewFrame* top = addGraph(SpectrumPanoramaGrid);
-    GridViewFrame* bottom = addGraph(OscillogramGrid);
+    GridViewFrame *top = addGraph(SpectrumPanoramaGrid);
+    GridViewFrame *bottom = addGraph(OscillogramGrid);
     grid.resize(400, 400);
     grid.show();
-    QWidget* topContent = graphs[0]->gridWidget();
-    QWidget* bottomContent = graphs[1]->gridWidget();
+    QWidget *topContent = graphs[0]->gridWidget();
+    QWidget *bottomContent = graphs[1]->gridWidget();
 
     grid.switchWidgets(top, bottom);
 
     // Before the old areas are deleted, none of them may still claim a moved graph:
     // two areas resizing one widget recurse until the stack runs out.
-    for (GridViewFrame* frame : {top, bottom}) {
-        for (QScrollArea* area : frame->findChildren<QScrollArea*>()) {
+    for (GridViewFrame *frame : {top, bottom}) {
+        for (QScrollArea *area : frame->findChildren<QScrollArea *>()) {
             if (area->widget()) {
                 EXPECT_TRUE(frame->isAncestorOf(area->widget())) << frame->objectName().toStdString();
             }
@@ -224,7 +226,7 @@ TEST_F(GridFixture, SwappedGraphsLeaveTheirOldScrollAreas)
 
 TEST_F(GridFixture, DropOnItselfSwapsNothingAndRestoresTheArrow)
 {
-    GridViewFrame* frame = addGraph(SpectrumPanoramaGrid);
+    GridViewFrame *frame = addGraph(SpectrumPanoramaGrid);
     addGraph(OscillogramGrid);
     grid.resize(400, 400);
     grid.show();
@@ -240,8 +242,8 @@ TEST_F(GridFixture, DropOnItselfSwapsNothingAndRestoresTheArrow)
 
 TEST_F(GridFixture, DropWithoutTheFormatIsIgnoredAndDisarms)
 {
-    GridViewFrame* top = addGraph(SpectrumPanoramaGrid);
-    GridViewFrame* bottom = addGraph(OscillogramGrid);
+    GridViewFrame *top = addGraph(SpectrumPanoramaGrid);
+    GridViewFrame *bottom = addGraph(OscillogramGrid);
     grid.resize(400, 400);
     grid.show();
     pressHeader(top);
@@ -260,7 +262,7 @@ TEST_F(GridFixture, DropWithoutTheFormatIsIgnoredAndDisarms)
 
 TEST_F(GridFixture, PressOutsideTheHeaderArmsNoDrag)
 {
-    GridViewFrame* frame = addGraph(SpectrumPanoramaGrid);
+    GridViewFrame *frame = addGraph(SpectrumPanoramaGrid);
     grid.resize(400, 400);
     grid.show();
     QTest::mousePress(frame, Qt::LeftButton, Qt::NoModifier, QPoint(10, frame->height() - 5));

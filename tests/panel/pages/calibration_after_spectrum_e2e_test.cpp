@@ -4,17 +4,17 @@
 
 #include "calibratorsupport.h"
 
+#include "calibration/calibrationchannelselectioncombobox.h"
 #include "calibration/calibrationchannelselectionmodel.h"
-#include "calibration/instrumentcalibrator.h"
 #include "calibration/calibrationpanel.h"
-#include "pages/spectrum_view.h"
 #include "calibration/calibrationpaneldrivewidget.h"
 #include "calibration/calibrationpanelsettingswidget.h"
-#include "calibration/calibrationchannelselectioncombobox.h"
+#include "calibration/instrumentcalibrator.h"
 #include "controls/doublespinbox.h"
 #include "controls/drivewidget.h"
 #include "pages/grid_view.h"
 #include "pages/grid_widget_factory.h"
+#include "pages/spectrum_view.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -30,10 +30,10 @@ class CalibrationAfterSpectrumTest : public GridPageFixture
 
 TEST_F(CalibrationAfterSpectrumTest, ShortRunGoesToTheEnd)
 {
-    GridView* grid = show(SpectrumView::createWidget(&window));
+    GridView *grid = show(SpectrumView::createWidget(&window));
     ASSERT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 2000));
     grid->onAddGridWidgetClicked(OscillogramGrid);
-    IGridViewWidget* oscillogram = grid->getWidget(OscillogramGrid);
+    IGridViewWidget *oscillogram = grid->getWidget(OscillogramGrid);
     ASSERT_NE(oscillogram, nullptr);
     waitFor([] { return false; }, 300);
     grid->removeGridWidget(oscillogram);
@@ -47,10 +47,10 @@ TEST_F(CalibrationAfterSpectrumTest, ShortRunGoesToTheEnd)
     page.settingsPanel()->channelSelector()->setCurrentIndex(0);
     page.calibrator()->setReferenceGenerator(&generator);
     page.settingsPanel()->useDefaultsBox()->setChecked(false);
-    const std::pair<const char*, double> values[] = {
+    const std::pair<const char *, double> values[] = {
         {"startFrequency", 10e6}, {"stopFrequency", 100e6}, {"step", 10e6}};
-    for (const auto& value : values)
-        page.settingsPanel()->findChild<DoubleSpinBox*>(value.first)->setValue(value.second);
+    for (const auto &value : values)
+        page.settingsPanel()->findChild<DoubleSpinBox *>(value.first)->setValue(value.second);
 
     QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
     QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
@@ -58,7 +58,7 @@ TEST_F(CalibrationAfterSpectrumTest, ShortRunGoesToTheEnd)
     page.calibrator()->onStartCalibration(CalibrationType::Calibration);
     waitFor([&] { return finished.count() > 0; }, 60000);
     QStringList texts;
-    for (const auto& args : notices)
+    for (const auto &args : notices)
         texts << args.at(0).toString();
     ASSERT_EQ(finished.count(), 1) << texts.join('|').toStdString();
     EXPECT_TRUE(finished.at(0).at(0).toBool()) << texts.join('|').toStdString();

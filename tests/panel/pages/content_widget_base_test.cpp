@@ -2,10 +2,10 @@
 
 #include "../engine/fakeengine.h"
 
-#include "engine/instrument.h"
-#include "pages/content_widget_base.h"
 #include "controls/drivewidget.h"
 #include "controls/settingswidget.h"
+#include "engine/instrument.h"
+#include "pages/content_widget_base.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -19,16 +19,15 @@ namespace {
 class RecordingPage : public ContentWidgetBase
 {
 public:
-    RecordingPage(ContentWidgetType type, QWidget* parent, QStringList& steps)
-        : ContentWidgetBase(type, parent)
-        , m_steps(steps)
+    RecordingPage(ContentWidgetType type, QWidget *parent, QStringList &steps)
+        : ContentWidgetBase(type, parent), m_steps(steps)
     {
     }
 
     QString widgetTitle() const override { return "recording"; }
 
 protected:
-    QWidget* createContentView() override
+    QWidget *createContentView() override
     {
         m_steps << "content view";
         return new QWidget(m_parentWidget);
@@ -38,7 +37,7 @@ protected:
         m_steps << "settings widget";
         m_settingsWidget = new SettingsWidget(m_parentWidget);
     }
-    void setModelToContentView(InstrumentModel*, DriveWidget*) override { m_steps << "bind content"; }
+    void setModelToContentView(InstrumentModel *, DriveWidget *) override { m_steps << "bind content"; }
     void connectDriveWidget() override { m_steps << "connect drive"; }
     void configureViews() override { m_steps << "configure"; }
     void activateContentView(bool active) override { m_steps << QString("content %1").arg(active); }
@@ -50,7 +49,7 @@ protected:
     }
 
 private:
-    QStringList& m_steps;
+    QStringList &m_steps;
 };
 
 class ContentWidgetBaseTest : public SimulatorFixture
@@ -90,7 +89,7 @@ TEST_F(ContentWidgetBaseTest, BuildsContentBeforeSettingsAndBindsOnce)
     page->setModel(&model, &drive);
     EXPECT_EQ(steps, QStringList({"bind content", "connect drive", "configure", "check errors"}));
     EXPECT_EQ(page->topRightWidget(), &drive);
-    EXPECT_EQ(static_cast<SettingsWidget*>(page->settingsWidget())->model(), &model);
+    EXPECT_EQ(static_cast<SettingsWidget *>(page->settingsWidget())->model(), &model);
     steps.clear();
 
     InstrumentModel other;
@@ -105,7 +104,7 @@ TEST_F(ContentWidgetBaseTest, WithoutDriveWidgetOnlyContentAndSettingsAreBound)
     steps.clear();
     page->setModel(&model, nullptr);
     EXPECT_EQ(steps, QStringList({"bind content"}));
-    EXPECT_EQ(static_cast<SettingsWidget*>(page->settingsWidget())->model(), &model);
+    EXPECT_EQ(static_cast<SettingsWidget *>(page->settingsWidget())->model(), &model);
 }
 
 TEST_F(ContentWidgetBaseTest, ActivationRunsItsStepsInOrder)
@@ -155,7 +154,7 @@ TEST_F(ContentWidgetBaseTest, SimulatorStartErrorReachesTheStatusLineOnce)
         QString error;
         int messages;
     };
-    for (const Case& c : {Case{"Simulator failed to start", 1}, Case{QString(), 0}}) {
+    for (const Case &c : {Case{"Simulator failed to start", 1}, Case{QString(), 0}}) {
         Instrument::errorMessage() = c.error;
         QSignalSpy messages(&model, &InstrumentModel::setMessage);
         auto page = makePage(SpectrumContent);

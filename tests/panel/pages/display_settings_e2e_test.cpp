@@ -5,23 +5,23 @@
 
 #include "base/applicationoptions.h"
 #include "base/iplotdata.h"
-#include "mathHelpers.h"
-#include "plots/marker_data.h"
-#include "plots/markertoolbarmodel.h"
-#include "plots/plotmodel.h"
-#include "pages/iq_view.h"
-#include "pages/modulation_view.h"
-#include "pages/spectrum_view.h"
 #include "controls/doublespinboxsetting.h"
+#include "mathHelpers.h"
 #include "pages/demodulation_osc_view.h"
 #include "pages/grid_view.h"
 #include "pages/grid_widget_factory.h"
+#include "pages/iq_view.h"
+#include "pages/modulation_view.h"
 #include "pages/panorama_view.h"
-#include "plots/annotatedplot.h"
-#include "plots/markerstable.h"
-#include "plots/plotdoublespinbox.h"
-#include "plots/spectrumplot.h"
 #include "pages/parameters_table.h"
+#include "pages/spectrum_view.h"
+#include "plots/annotatedplot.h"
+#include "plots/marker_data.h"
+#include "plots/markerstable.h"
+#include "plots/markertoolbarmodel.h"
+#include "plots/plotdoublespinbox.h"
+#include "plots/plotmodel.h"
+#include "plots/spectrumplot.h"
 
 #include <QFile>
 
@@ -57,21 +57,21 @@ protected:
         save_to_cache(options);
         model.setOptions();
     }
-    const signalAnalyzer::SettingDouble* engineSetting(const char* name)
+    const signalAnalyzer::SettingDouble *engineSetting(const char *name)
     {
         m_holder = model.info(name);
         return m_holder ? m_holder.get<signalAnalyzer::SettingDouble>() : nullptr;
     }
     // The page's settings editor of an engine setting.
-    DoubleSpinBoxSetting* editorOf(const QString& name)
+    DoubleSpinBoxSetting *editorOf(const QString &name)
     {
-        for (auto* editor : page->settingsWidget()->findChildren<DoubleSpinBoxSetting*>()) {
+        for (auto *editor : page->settingsWidget()->findChildren<DoubleSpinBoxSetting *>()) {
             if (model.getName(editor) == name)
                 return editor;
         }
         return nullptr;
     }
-    static std::pair<double, double> yAxis(const AnnotatedPlot* plot)
+    static std::pair<double, double> yAxis(const AnnotatedPlot *plot)
     {
         double low = 0.0;
         double high = 0.0;
@@ -79,17 +79,17 @@ protected:
         return {low, high};
     }
     // The highest point of the plot's curves, and the x range of their points.
-    static double curveMaximum(const AnnotatedPlot* plot)
+    static double curveMaximum(const AnnotatedPlot *plot)
     {
         double top = -HUGE_VAL;
         for (int channel : plot->curvesChannels()) {
-            const IPlotData* data = plot->data(channel);
+            const IPlotData *data = plot->data(channel);
             for (unsigned i = 0; data && i < data->dataSize(); ++i)
                 top = std::max(top, data->dataSample(i).y());
         }
         return top;
     }
-    static bool hasCurve(MarkerContentWidgetBase* graph) { return GridPageFixture::hasCurve(graph->plot()); }
+    static bool hasCurve(MarkerContentWidgetBase *graph) { return GridPageFixture::hasCurve(graph->plot()); }
 
     Options m_storedOptions;
     signalAnalyzer::SettingHolder m_holder;
@@ -112,10 +112,10 @@ double levelIn(int powerUnit, double dbm)
 // becomes the default. Peak search finds the tone afterwards.
 TEST_F(DisplaySettingsTest, PeakSearchLevelsSurviveAnAmplitudeUnitTrip)
 {
-    GridView* grid = show(SpectrumView::createWidget(&window));
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    GridView *grid = show(SpectrumView::createWidget(&window));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
-    MarkerToolBarModel* markers = spectrum->markerModel();
+    MarkerToolBarModel *markers = spectrum->markerModel();
     ASSERT_NE(markers, nullptr);
     // The settings panel builds its editors when the model announces the configuration.
     emit model.updateModel();
@@ -126,20 +126,21 @@ TEST_F(DisplaySettingsTest, PeakSearchLevelsSurviveAnAmplitudeUnitTrip)
     model.updateSetting<double>("peak_excurse", operatorExcursion);
     ASSERT_DOUBLE_EQ(engineSetting("peak_threshold")->value(), operatorThreshold);
 
-    const auto expectLevels = [&](int unit, const char* unitText, double excursionDb) {
-        const auto* threshold = engineSetting("peak_threshold");
+    const auto expectLevels = [&](int unit, const char *unitText, double excursionDb) {
+        const auto *threshold = engineSetting("peak_threshold");
         ASSERT_NE(threshold, nullptr);
         EXPECT_EQ(threshold->unit(), unitText);
         EXPECT_NEAR(threshold->value() / levelIn(unit, operatorThreshold), 1.0, 1e-9)
             << unitText << ": " << threshold->value();
-        const auto* excursion = engineSetting("peak_excurse");
+        const auto *excursion = engineSetting("peak_excurse");
         ASSERT_NE(excursion, nullptr);
         EXPECT_EQ(excursion->unit(), "dB") << unitText;
         EXPECT_DOUBLE_EQ(excursion->value(), excursionDb) << unitText;
         // The side bar's editor says so too.
-        DoubleSpinBoxSetting* editor = editorOf("peak_excurse");
+        DoubleSpinBoxSetting *editor = editorOf("peak_excurse");
         ASSERT_NE(editor, nullptr);
-        EXPECT_TRUE(waitFor([&] { return editor->unitType() == UnitDb && editor->text().endsWith(" dB"); }, 3000))
+        EXPECT_TRUE(
+            waitFor([&] { return editor->unitType() == UnitDb && editor->text().endsWith(" dB"); }, 3000))
             << unitText << ": " << editor->text().toStdString();
         EXPECT_DOUBLE_EQ(editor->value(), excursionDb) << unitText;
     };
@@ -148,9 +149,9 @@ TEST_F(DisplaySettingsTest, PeakSearchLevelsSurviveAnAmplitudeUnitTrip)
         return waitFor(
             [&] {
                 markers->onAddMarker();
-                const MarkerData& first = markers->markers().front();
-                const bool onTone =
-                    first.isConnectedToPeak() && std::abs(first.value().x() - toneFrequency) < 0.01 * toneFrequency;
+                const MarkerData &first = markers->markers().front();
+                const bool onTone = first.isConnectedToPeak() &&
+                                    std::abs(first.value().x() - toneFrequency) < 0.01 * toneFrequency;
                 if (!onTone)
                     markers->onHideMarkers();
                 return onTone;
@@ -161,9 +162,9 @@ TEST_F(DisplaySettingsTest, PeakSearchLevelsSurviveAnAmplitudeUnitTrip)
     const struct
     {
         int unit;
-        const char* text;
+        const char *text;
     } trips[] = {{1, "V"}, {2, "W"}};
-    for (const auto& trip : trips) {
+    for (const auto &trip : trips) {
         SCOPED_TRACE(trip.text);
         page->setActive(false);
         setPowerUnit(trip.unit);
@@ -207,33 +208,37 @@ TEST_F(DisplaySettingsTest, PeakSearchLevelsSurviveAnAmplitudeUnitTrip)
 // it by the engine's step in dB.
 TEST_F(DisplaySettingsTest, SideBarReferenceLevelIsInTheAmplitudeUnit)
 {
-    GridView* grid = show(SpectrumView::createWidget(&window));
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    GridView *grid = show(SpectrumView::createWidget(&window));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
-    AnnotatedPlot* plot = spectrum->plot();
+    AnnotatedPlot *plot = spectrum->plot();
     emit model.updateModel();
     QCoreApplication::processEvents();
     model.updateSetting<double>("ref_level", 10.0);
     ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum); }, 5000));
-    DoubleSpinBoxSetting* reference = editorOf("ref_level");
+    DoubleSpinBoxSetting *reference = editorOf("ref_level");
     ASSERT_NE(reference, nullptr);
 
     const struct
     {
         int unit;
         UnitType type;
-        const char* typed; // an entry with its unit, as the operator types it
+        const char *typed; // an entry with its unit, as the operator types it
         double typedDbm;   // the level it stands for
     } units[] = {{1, UnitVolts, "500 mV", 10.0 * std::log10(0.25 / UnitsConverter::inputResistance()) + 30.0},
                  {2, UnitWatts, "2 mW", 10.0 * std::log10(2.0)},
                  {0, UnitDbm, "-3", -3.0}};
-    for (const auto& u : units) {
+    for (const auto &u : units) {
         SCOPED_TRACE(u.typed);
         setPowerUnit(u.unit);
         const double shown = levelIn(u.unit, engineSetting("ref_level")->value());
-        EXPECT_TRUE(waitFor([&] { return reference->unitType() == u.type && std::abs(reference->value() / shown - 1.0) < 1e-3; },
-                            5000))
-            << "unit " << reference->unitType() << ", shows " << reference->text().toStdString() << ", wanted " << shown;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return reference->unitType() == u.type && std::abs(reference->value() / shown - 1.0) < 1e-3;
+            },
+            5000))
+            << "unit " << reference->unitType() << ", shows " << reference->text().toStdString()
+            << ", wanted " << shown;
 
         reference->setFocus();
         reference->selectAll();
@@ -241,7 +246,8 @@ TEST_F(DisplaySettingsTest, SideBarReferenceLevelIsInTheAmplitudeUnit)
         QTest::keyClick(reference, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_NEAR(engineSetting("ref_level")->value(), u.typedDbm, 1e-3);
-        EXPECT_NEAR(yAxis(plot).second / levelIn(u.unit, u.typedDbm), 1.0, 1e-3) << "axis top " << yAxis(plot).second;
+        EXPECT_NEAR(yAxis(plot).second / levelIn(u.unit, u.typedDbm), 1.0, 1e-3)
+            << "axis top " << yAxis(plot).second;
         EXPECT_NEAR(plot->yAxisMaxDoubleSpinBox()->value() / reference->value(), 1.0, 1e-3);
 
         const double step = engineSetting("ref_level")->increment();
@@ -257,13 +263,13 @@ TEST_F(DisplaySettingsTest, SideBarReferenceLevelIsInTheAmplitudeUnit)
 // the axis at once and the other control follows, measuring or stopped.
 TEST_F(DisplaySettingsTest, ReferenceLevelAndAxisTopAreOneValue)
 {
-    GridView* grid = show(SpectrumView::createWidget(&window));
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    GridView *grid = show(SpectrumView::createWidget(&window));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
-    AnnotatedPlot* plot = spectrum->plot();
+    AnnotatedPlot *plot = spectrum->plot();
     emit model.updateModel();
     QCoreApplication::processEvents();
-    DoubleSpinBoxSetting* reference = editorOf("ref_level");
+    DoubleSpinBoxSetting *reference = editorOf("ref_level");
     ASSERT_NE(reference, nullptr);
     ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum); }, 5000));
 
@@ -272,13 +278,17 @@ TEST_F(DisplaySettingsTest, ReferenceLevelAndAxisTopAreOneValue)
         bool measuring;
         bool fromAxisBox;
         double level;
-    } cases[] = {{true, false, 10.0}, {true, false, -20.0}, {true, true, 5.0},
-                 {false, false, -10.0}, {false, true, 15.0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(QString("%1 %2 %3")
-                         .arg(c.measuring ? "measuring" : "stopped", c.fromAxisBox ? "axis box" : "reference editor")
-                         .arg(c.level)
-                         .toStdString());
+    } cases[] = {{true, false, 10.0},
+                 {true, false, -20.0},
+                 {true, true, 5.0},
+                 {false, false, -10.0},
+                 {false, true, 15.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(
+            QString("%1 %2 %3")
+                .arg(c.measuring ? "measuring" : "stopped", c.fromAxisBox ? "axis box" : "reference editor")
+                .arg(c.level)
+                .toStdString());
         if (!c.measuring && model.isStarted()) {
             drive.setModel(nullptr);
             model.onStop();
@@ -301,10 +311,10 @@ TEST_F(DisplaySettingsTest, ReferenceLevelAndAxisTopAreOneValue)
 // tone stands inside it, well above the bottom.
 TEST_F(DisplaySettingsTest, LevelAxisFollowsTheReferenceLevelInVoltsAndWatts)
 {
-    GridView* grid = show(SpectrumView::createWidget(&window));
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    GridView *grid = show(SpectrumView::createWidget(&window));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
-    AnnotatedPlot* plot = spectrum->plot();
+    AnnotatedPlot *plot = spectrum->plot();
     const double level = 10.0;
     model.updateSetting<double>("ref_level", level);
     ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum); }, 5000));
@@ -312,21 +322,21 @@ TEST_F(DisplaySettingsTest, LevelAxisFollowsTheReferenceLevelInVoltsAndWatts)
     const struct
     {
         int unit;
-        const char* text;
+        const char *text;
     } units[] = {{1, "V"}, {2, "W"}, {0, "dBm"}};
-    for (const auto& u : units) {
+    for (const auto &u : units) {
         SCOPED_TRACE(u.text);
         setPowerUnit(u.unit);
         const double top = levelIn(u.unit, level);
         const auto toneShown = [&] {
             const auto axis = yAxis(plot);
             const double tone = curveMaximum(plot);
-            return std::abs(axis.second / top - 1.0) < 0.01 && tone <= axis.second
-                && tone > axis.first + 0.1 * (axis.second - axis.first);
+            return std::abs(axis.second / top - 1.0) < 0.01 && tone <= axis.second &&
+                   tone > axis.first + 0.1 * (axis.second - axis.first);
         };
         EXPECT_TRUE(waitFor([&] { return plot->unitLabelText().endsWith(u.text) && toneShown(); }, 5000))
-            << "axis " << yAxis(plot).first << " .. " << yAxis(plot).second << ", top wanted " << top << ", tone "
-            << curveMaximum(plot) << ", unit " << plot->unitLabelText().toStdString();
+            << "axis " << yAxis(plot).first << " .. " << yAxis(plot).second << ", top wanted " << top
+            << ", tone " << curveMaximum(plot) << ", unit " << plot->unitLabelText().toStdString();
     }
     model.updateSetting<double>("ref_level", 0.0);
 }
@@ -336,23 +346,23 @@ TEST_F(DisplaySettingsTest, LevelAxisFollowsTheReferenceLevelInVoltsAndWatts)
 // the values are small against the box's two shown decimals; no entry may lag behind.
 TEST_F(DisplaySettingsTest, TypedAxisTopAppliesAtOnceInEveryUnit)
 {
-    GridView* grid = show(SpectrumView::createWidget(&window));
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    GridView *grid = show(SpectrumView::createWidget(&window));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
-    AnnotatedPlot* plot = spectrum->plot();
+    AnnotatedPlot *plot = spectrum->plot();
     model.updateSetting<double>("ref_level", 5.0);
     ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum); }, 5000));
 
     const struct
     {
         int unit;
-        const char* text;
+        const char *text;
         double entries[3]; // in the unit without prefix
     } units[] = {{2, "W", {1e-3, 2e-3, 3e-3}}, {1, "V", {0.5, 0.2, 0.3}}, {0, "dBm", {1, 2, -3}}};
-    for (const auto& u : units) {
+    for (const auto &u : units) {
         setPowerUnit(u.unit);
         ASSERT_TRUE(waitFor([&] { return plot->unitLabelText().endsWith(u.text); }, 5000)) << u.text;
-        DoubleSpinBoxSetting* box = plot->yAxisMaxDoubleSpinBox();
+        DoubleSpinBoxSetting *box = plot->yAxisMaxDoubleSpinBox();
         for (double entry : u.entries) {
             // Typed as the box shows its values, with the prefix of its order (mW in watts).
             const QString typed = QString::number(entry / std::pow(10.0, 3 * box->factorOrder()));
@@ -377,13 +387,13 @@ TEST_F(DisplaySettingsTest, TypedAxisTopAppliesAtOnceInEveryUnit)
 // room: the axis editors under it and the readings row under the page stay whole.
 TEST_F(DisplaySettingsTest, MarkersTableLeavesAxisAndReadingsWholeOnA1280Screen)
 {
-    for (const char* sheet : {":/stylesheets/light_large.theme", ":/stylesheets/dark_large.theme"}) {
+    for (const char *sheet : {":/stylesheets/light_large.theme", ":/stylesheets/dark_large.theme"}) {
         SCOPED_TRACE(sheet);
         QFile file(sheet);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
         window.setStyleSheet(QString::fromUtf8(file.readAll()));
-        GridView* grid = show(SpectrumView::createWidget(&window));
-        auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+        GridView *grid = show(SpectrumView::createWidget(&window));
+        auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
         ASSERT_NE(spectrum, nullptr);
         grid->setParent(&window);
         grid->setGeometry(0, 0, 930, 690);
@@ -391,7 +401,7 @@ TEST_F(DisplaySettingsTest, MarkersTableLeavesAxisAndReadingsWholeOnA1280Screen)
         window.resize(930, 690);
         window.show();
         ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 5000));
-        MarkerToolBarModel* markers = spectrum->markerModel();
+        MarkerToolBarModel *markers = spectrum->markerModel();
         for (int i = 0; i < 4; ++i)
             markers->onAddMarker();
         QCoreApplication::processEvents();
@@ -400,17 +410,20 @@ TEST_F(DisplaySettingsTest, MarkersTableLeavesAxisAndReadingsWholeOnA1280Screen)
         ASSERT_TRUE(waitFor([&] { return spectrum->markersTable()->isVisible(); }, 2000));
         waitFor([] { return false; }, 300); // a few ticks of readings
 
-        const auto whole = [](QWidget* widget) {
+        const auto whole = [](QWidget *widget) {
             return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
         };
-        auto* plot = dynamic_cast<SpectrumPlot*>(spectrum->plot());
+        auto *plot = dynamic_cast<SpectrumPlot *>(spectrum->plot());
         ASSERT_NE(plot, nullptr);
-        for (QWidget* editor : {static_cast<QWidget*>(plot->xLowEditor()), static_cast<QWidget*>(plot->xHighEditor())})
-            EXPECT_TRUE(whole(editor)) << editor->objectName().toStdString() << " "
-                                       << editor->visibleRegion().boundingRect().width() << " of " << editor->width();
-        ParametersTable* readings = spectrum->parametersTable();
+        for (QWidget *editor :
+             {static_cast<QWidget *>(plot->xLowEditor()), static_cast<QWidget *>(plot->xHighEditor())})
+            EXPECT_TRUE(whole(editor))
+                << editor->objectName().toStdString() << " " << editor->visibleRegion().boundingRect().width()
+                << " of " << editor->width();
+        ParametersTable *readings = spectrum->parametersTable();
         ASSERT_NE(readings, nullptr);
-        EXPECT_TRUE(whole(readings)) << readings->visibleRegion().boundingRect().width() << " of " << readings->width();
+        EXPECT_TRUE(whole(readings)) << readings->visibleRegion().boundingRect().width() << " of "
+                                     << readings->width();
         EXPECT_LE(spectrum->markersTable()->width(), grid->width() / 3) << "the table takes the plot's room";
         page->setActive(false);
         page.reset();
@@ -423,17 +436,18 @@ TEST_F(DisplaySettingsTest, MarkersTableLeavesAxisAndReadingsWholeOnA1280Screen)
 // and comes back from the saved settings with the graph.
 TEST_F(DisplaySettingsTest, GraphYRangeKeptAcrossPagesAndSaving)
 {
-    GridView* grid = show(ModulationView::createWidget(&window));
+    GridView *grid = show(ModulationView::createWidget(&window));
     grid->onAddGridWidgetClicked(FmDemodulationGrid);
-    auto* fm = dynamic_cast<DemodulationOscView*>(grid->getWidget(FmDemodulationGrid));
+    auto *fm = dynamic_cast<DemodulationOscView *>(grid->getWidget(FmDemodulationGrid));
     ASSERT_NE(fm, nullptr);
     ASSERT_TRUE(waitFor([&] { return hasCurve(fm); }, 5000));
     fm->plot()->setYaxisScale(-1e5, 1e5);
 
-    const auto rangeKept = [](MarkerContentWidgetBase* graph) {
+    const auto rangeKept = [](MarkerContentWidgetBase *graph) {
         const auto axis = yAxis(graph->plot());
-        const PlotModelInterface* plotModel = graph->plotModel();
-        return axis.first == -1e5 && axis.second == 1e5 && plotModel->yLow() == -1e5 && plotModel->yHigh() == 1e5;
+        const PlotModelInterface *plotModel = graph->plotModel();
+        return axis.first == -1e5 && axis.second == 1e5 && plotModel->yLow() == -1e5 &&
+               plotModel->yHigh() == 1e5;
     };
     page->setActive(false);
     page->setActive(true);
@@ -445,11 +459,12 @@ TEST_F(DisplaySettingsTest, GraphYRangeKeptAcrossPagesAndSaving)
     page.reset();
     GridWidgetFactory::clearWidgets();
     ASSERT_TRUE(model.deserialize(saved));
-    GridView* again = show(ModulationView::createWidget(&window));
-    auto* restored = dynamic_cast<DemodulationOscView*>(again->getWidget(FmDemodulationGrid));
+    GridView *again = show(ModulationView::createWidget(&window));
+    auto *restored = dynamic_cast<DemodulationOscView *>(again->getWidget(FmDemodulationGrid));
     ASSERT_NE(restored, nullptr) << "the FM graph is in the saved layout";
     EXPECT_TRUE(waitFor([&] { return hasCurve(restored); }, 5000));
-    EXPECT_TRUE(rangeKept(restored)) << yAxis(restored->plot()).first << " .. " << yAxis(restored->plot()).second;
+    EXPECT_TRUE(rangeKept(restored)) << yAxis(restored->plot()).first << " .. "
+                                     << yAxis(restored->plot()).second;
 }
 
 // The time graphs open on windows with the signal in them, also when the demodulation
@@ -458,27 +473,29 @@ TEST_F(DisplaySettingsTest, TimeGraphsOpenOnWindowsWithTheSignal)
 {
     const struct
     {
-        const char* page;
-        IContentWidget* (*create)(QWidget*);
+        const char *page;
+        IContentWidget *(*create)(QWidget *);
         QList<GridWidgetType> graphs;
     } pages[] = {
-        {"modulation", &ModulationView::createWidget, {AmDemodulationGrid, FmDemodulationGrid, PmDemodulationGrid}},
+        {"modulation",
+         &ModulationView::createWidget,
+         {AmDemodulationGrid, FmDemodulationGrid, PmDemodulationGrid}},
         {"IQ", &IQview::createWidget, {IqSignalGrid}},
     };
-    for (const auto& p : pages) {
+    for (const auto &p : pages) {
         SCOPED_TRACE(p.page);
-        GridView* grid = show(p.create(&window));
+        GridView *grid = show(p.create(&window));
         // A record of 3 ms: the demodulation filter settles over its first 5 %, longer than
         // the record of 60 us the windows were first fitted to.
         model.updateSetting<double>("RBW", 2e3);
         for (GridWidgetType type : p.graphs) {
             if (!grid->getWidget(type))
                 grid->onAddGridWidgetClicked(type);
-            auto* graph = dynamic_cast<DemodulationOscView*>(grid->getWidget(type));
+            auto *graph = dynamic_cast<DemodulationOscView *>(grid->getWidget(type));
             ASSERT_NE(graph, nullptr) << type;
             EXPECT_TRUE(waitFor([&] { return hasCurve(graph); }, 8000))
-                << gridWidgetTypeName(type).toStdString() << ": window " << graph->plotModel()->xLow() << " .. "
-                << graph->plotModel()->xHigh() << " s";
+                << gridWidgetTypeName(type).toStdString() << ": window " << graph->plotModel()->xLow()
+                << " .. " << graph->plotModel()->xHigh() << " s";
         }
         page->setActive(false);
         page.reset();
@@ -490,24 +507,24 @@ TEST_F(DisplaySettingsTest, TimeGraphsOpenOnWindowsWithTheSignal)
 // show the signal again, the AM graph as well.
 TEST_F(DisplaySettingsTest, TimeGraphsShowTheSignalAfterPreset)
 {
-    GridView* grid = show(ModulationView::createWidget(&window));
+    GridView *grid = show(ModulationView::createWidget(&window));
     model.updateSetting<double>("RBW", 2e3);
     const QList<GridWidgetType> graphs{AmDemodulationGrid, FmDemodulationGrid, PmDemodulationGrid};
     for (GridWidgetType type : graphs) {
         if (!grid->getWidget(type))
             grid->onAddGridWidgetClicked(type);
-        auto* graph = dynamic_cast<DemodulationOscView*>(grid->getWidget(type));
+        auto *graph = dynamic_cast<DemodulationOscView *>(grid->getWidget(type));
         ASSERT_NE(graph, nullptr) << type;
         ASSERT_TRUE(waitFor([&] { return hasCurve(graph); }, 8000)) << gridWidgetTypeName(type).toStdString();
     }
     model.onPreset();
     QCoreApplication::processEvents();
     for (GridWidgetType type : graphs) {
-        auto* graph = dynamic_cast<DemodulationOscView*>(grid->getWidget(type));
+        auto *graph = dynamic_cast<DemodulationOscView *>(grid->getWidget(type));
         graph->plot()->resetData();
     }
     for (GridWidgetType type : graphs) {
-        auto* graph = dynamic_cast<DemodulationOscView*>(grid->getWidget(type));
+        auto *graph = dynamic_cast<DemodulationOscView *>(grid->getWidget(type));
         EXPECT_TRUE(waitFor([&] { return hasCurve(graph); }, 8000))
             << gridWidgetTypeName(type).toStdString() << " after Preset: window "
             << graph->plotModel()->xLow() << " .. " << graph->plotModel()->xHigh() << " s";

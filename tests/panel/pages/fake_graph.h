@@ -11,10 +11,7 @@
 class FakeGraph : public IGridViewWidget
 {
 public:
-    FakeGraph(GridWidgetType type, const QString& title)
-        : m_type(type)
-        , m_title(title)
-        , m_widget(new QWidget)
+    FakeGraph(GridWidgetType type, const QString &title) : m_type(type), m_title(title), m_widget(new QWidget)
     {
         m_widget->setObjectName("FakeGraph_" + title);
     }
@@ -22,15 +19,18 @@ public:
 
     GridWidgetType gridWidgetType() const override { return m_type; }
     QString gridWidgetTitle() const override { return m_title; }
-    QWidget* gridWidget() override { return m_widget; }
-    void setInstrumentModel(InstrumentModel* model, DriveWidget*, SettingsWidget*) override { m_model = model; }
-    InstrumentModel* instrumentModel() const override { return m_model; }
+    QWidget *gridWidget() override { return m_widget; }
+    void setInstrumentModel(InstrumentModel *model, DriveWidget *, SettingsWidget *) override
+    {
+        m_model = model;
+    }
+    InstrumentModel *instrumentModel() const override { return m_model; }
     bool hasHeader() const override { return m_hasHeader; }
-    GridViewFrame* gridWidgetFrame() const override { return m_frame; }
-    void setGridWidgetFrame(GridViewFrame* frame) override { m_frame = frame; }
+    GridViewFrame *gridWidgetFrame() const override { return m_frame; }
+    void setGridWidgetFrame(GridViewFrame *frame) override { m_frame = frame; }
     void setGridWidgetActive(bool active) override { m_active = active; }
-    void setGridWidgetContainer(AdjustableGridView* container) override { m_container = container; }
-    AdjustableGridView* gridWidgetContainer() const override { return m_container; }
+    void setGridWidgetContainer(AdjustableGridView *container) override { m_container = container; }
+    AdjustableGridView *gridWidgetContainer() const override { return m_container; }
     void setDeserializationNeeded(bool needed) override { m_deserializationNeeded = needed; }
     bool deserializationNeeded() const override { return m_deserializationNeeded; }
     void updateModel() override {}
@@ -42,8 +42,8 @@ private:
     GridWidgetType m_type;
     QString m_title;
     QPointer<QWidget> m_widget;
-    InstrumentModel* m_model = nullptr;
-    GridViewFrame* m_frame = nullptr;
-    AdjustableGridView* m_container = nullptr;
+    InstrumentModel *m_model = nullptr;
+    GridViewFrame *m_frame = nullptr;
+    AdjustableGridView *m_container = nullptr;
     bool m_deserializationNeeded = false;
 };

@@ -5,8 +5,8 @@
 #include "simulator_fixture.h"
 
 #include "base/iplotdata.h"
-#include "pages/content_widget_base.h"
 #include "controls/drivewidget.h"
+#include "pages/content_widget_base.h"
 #include "pages/grid_view.h"
 #include "pages/grid_widget_factory.h"
 #include "plots/annotatedplot.h"
@@ -35,12 +35,12 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Shows the page made by a page factory and gives back its grid.
-    GridView* show(IContentWidget* created)
+    GridView *show(IContentWidget *created)
     {
-        page.reset(static_cast<ContentWidgetBase*>(created));
+        page.reset(static_cast<ContentWidgetBase *>(created));
         page->setModel(&model, &drive);
         page->setActive(true);
-        return static_cast<GridView*>(page->widget());
+        return static_cast<GridView *>(page->widget());
     }
 
     QWidget window;

@@ -1,26 +1,26 @@
 // The grid pages on the engine's simulator, driven by the real drive widget.
 #include "grid_page_fixture.h"
 
-#include "base/applicationoptions.h"
-#include "base/levelunits.h"
-#include "base/iplotdata.h"
-#include "plots/marker_data.h"
-#include "plots/markertoolbarmodel.h"
-#include "engine/parametersmodel.h"
 #include "app/panelsettingsview.h"
+#include "base/applicationoptions.h"
+#include "base/iplotdata.h"
+#include "base/levelunits.h"
+#include "controls/doublespinboxsetting.h"
+#include "controls/drivewidget.h"
+#include "engine/parametersmodel.h"
+#include "pages/demodulation_osc_view.h"
 #include "pages/grid_page.h"
+#include "pages/grid_view.h"
+#include "pages/grid_widget_factory.h"
 #include "pages/iq_view.h"
 #include "pages/modulation_view.h"
+#include "pages/panorama_view.h"
 #include "pages/parameters_table.h"
 #include "pages/spectrum_view.h"
 #include "pages/vna_view.h"
-#include "controls/doublespinboxsetting.h"
-#include "controls/drivewidget.h"
-#include "pages/demodulation_osc_view.h"
-#include "pages/grid_view.h"
-#include "pages/grid_widget_factory.h"
-#include "pages/panorama_view.h"
 #include "plots/annotatedplot.h"
+#include "plots/marker_data.h"
+#include "plots/markertoolbarmodel.h"
 #include "plots/plot_trace_info_widget.h"
 
 #include <logger.h>
@@ -41,8 +41,8 @@ class GridPagesTest : public GridPageFixture
 protected:
     using GridPageFixture::hasCurve;
     // The curve of the graph's first trace has points.
-    static bool hasCurve(MarkerContentWidgetBase* graph) { return hasCurve(graph->plot()); }
-    static QString cell(ParametersModel* parameters, int row, int column)
+    static bool hasCurve(MarkerContentWidgetBase *graph) { return hasCurve(graph->plot()); }
+    static QString cell(ParametersModel *parameters, int row, int column)
     {
         return parameters->data(parameters->index(row, column)).toString();
     }
@@ -50,14 +50,14 @@ protected:
 
 TEST_F(GridPagesTest, SpectrumPageMeasuresTheSimulatorsTone)
 {
-    GridView* grid = show(SpectrumView::createWidget(&window));
+    GridView *grid = show(SpectrumView::createWidget(&window));
     ASSERT_EQ(grid->count(), 1);
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
     EXPECT_EQ(spectrum->objectName(), "PanoramaView_SpectrumPanorama_Oscillogram");
     EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({OscillogramGrid}));
 
-    ParametersModel* results = spectrum->parametersTable()->model();
+    ParametersModel *results = spectrum->parametersTable()->model();
     ASSERT_NE(results, nullptr);
     ASSERT_EQ(results->rowCount(), 1);
     ASSERT_EQ(results->columnCount(), 6);
@@ -70,8 +70,8 @@ TEST_F(GridPagesTest, SpectrumPageMeasuresTheSimulatorsTone)
     const double toneFrequency = tone->state().doubleValue;
     const bool measured = waitFor(
         [&] {
-            return hasCurve(spectrum) && !results->parameters().empty()
-                && std::abs(results->parameters().front().value - toneFrequency) < 0.01 * toneFrequency;
+            return hasCurve(spectrum) && !results->parameters().empty() &&
+                   std::abs(results->parameters().front().value - toneFrequency) < 0.01 * toneFrequency;
         },
         2000);
     EXPECT_TRUE(measured) << "tone at " << toneFrequency << " Hz, measured "
@@ -81,12 +81,12 @@ TEST_F(GridPagesTest, SpectrumPageMeasuresTheSimulatorsTone)
 
 TEST_F(GridPagesTest, ModulationPageShowsTheDemodulatedAmSignal)
 {
-    GridView* grid = show(ModulationView::createWidget(&window));
+    GridView *grid = show(ModulationView::createWidget(&window));
     ASSERT_EQ(grid->count(), 2);
     EXPECT_EQ(grid->availableWidgetsTypes(),
               QList<GridWidgetType>({FmDemodulationGrid, PmDemodulationGrid, AmSignalSpectrumGrid,
                                      FmSignalSpectrumGrid, PmSignalSpectrumGrid}));
-    auto* am = dynamic_cast<DemodulationOscView*>(grid->getWidget(AmDemodulationGrid));
+    auto *am = dynamic_cast<DemodulationOscView *>(grid->getWidget(AmDemodulationGrid));
     ASSERT_NE(am, nullptr);
     ASSERT_NE(grid->getWidget(SpectrumPanoramaGrid), nullptr);
     EXPECT_EQ(am->gridWidgetTitle(), QCoreApplication::translate("QObject", "AM Demodulation"));
@@ -95,11 +95,11 @@ TEST_F(GridPagesTest, ModulationPageShowsTheDemodulatedAmSignal)
 
 TEST_F(GridPagesTest, IqPageShowsItsSpectrumAndValues)
 {
-    GridView* grid = show(IQview::createWidget(&window));
-    auto* iq = dynamic_cast<PanoramaView*>(grid->getWidget(IqSpectrumGrid));
+    GridView *grid = show(IQview::createWidget(&window));
+    auto *iq = dynamic_cast<PanoramaView *>(grid->getWidget(IqSpectrumGrid));
     ASSERT_NE(iq, nullptr);
     EXPECT_EQ(iq->gridWidgetTitle(), QCoreApplication::translate("PanoramaView", "IQ spectrum"));
-    ParametersModel* results = iq->parametersTable()->model();
+    ParametersModel *results = iq->parametersTable()->model();
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(waitFor([&] { return hasCurve(iq); }, 3000));
     EXPECT_EQ(cell(results, 0, 0), "F");
@@ -108,8 +108,8 @@ TEST_F(GridPagesTest, IqPageShowsItsSpectrumAndValues)
 
 TEST_F(GridPagesTest, NetworkAnalyserPageShowsTheDefaultSParameterTrace)
 {
-    GridView* grid = show(VNAview::createWidget(&window));
-    auto* sParameters = dynamic_cast<PanoramaView*>(grid->getWidget(SParametersGrid));
+    GridView *grid = show(VNAview::createWidget(&window));
+    auto *sParameters = dynamic_cast<PanoramaView *>(grid->getWidget(SParametersGrid));
     ASSERT_NE(sParameters, nullptr);
     EXPECT_EQ(sParameters->plot()->curveCount(), 1);
     ASSERT_NE(sParameters->plot()->traceInfoWidget(), nullptr);
@@ -122,7 +122,7 @@ TEST_F(GridPagesTest, NetworkAnalyserPageShowsTheDefaultSParameterTrace)
 
 namespace {
 
-QHash<QString, QVariant> savedLayout(const QString& grid, const QHash<QString, QVariant>& rows)
+QHash<QString, QVariant> savedLayout(const QString &grid, const QHash<QString, QVariant> &rows)
 {
     return {{"gridViewCollection",
              QHash<QString, QVariant>{{grid, QHash<QString, QVariant>{{GridView::kPlacementKey, rows}}}}}};
@@ -132,10 +132,12 @@ TEST_F(GridPagesTest, SavedLayoutReplacesTheDefaultGraphs)
 {
     // A model that holds device settings with a layout for the spectrum page.
     InstrumentModel stored;
-    ASSERT_TRUE(stored.deserialize(savedLayout("AdjustableGridView_SpectrumPanorama", {{"0", QVariantList{11}}})));
-    std::unique_ptr<ContentWidgetBase> spectrum(static_cast<ContentWidgetBase*>(SpectrumView::createWidget(&window)));
+    ASSERT_TRUE(
+        stored.deserialize(savedLayout("AdjustableGridView_SpectrumPanorama", {{"0", QVariantList{11}}})));
+    std::unique_ptr<ContentWidgetBase> spectrum(
+        static_cast<ContentWidgetBase *>(SpectrumView::createWidget(&window)));
     spectrum->setModel(&stored, &drive);
-    auto* grid = static_cast<GridView*>(spectrum->widget());
+    auto *grid = static_cast<GridView *>(spectrum->widget());
     EXPECT_EQ(grid->count(), 1);
     EXPECT_NE(grid->getWidget(OscillogramGrid), nullptr);
     EXPECT_EQ(grid->getWidget(SpectrumPanoramaGrid), nullptr) << "no default panorama";
@@ -149,7 +151,7 @@ TEST_F(GridPagesTest, SavedLayoutReplacesTheDefaultGraphs)
 // frames; releasing them then wrote one warning per graph to the terminal.
 TEST_F(GridPagesTest, GraphsReleasedAfterTheirPagesWriteNoWarnings)
 {
-    GridView* grid = show(ModulationView::createWidget(&window));
+    GridView *grid = show(ModulationView::createWidget(&window));
     ASSERT_GE(grid->count(), 2);
     page->setActive(false);
     QSignalSpy records(&Logger::instance(), &Logger::logged);
@@ -166,7 +168,7 @@ TEST_F(GridPagesTest, GraphsReleasedAfterTheirPagesWriteNoWarnings)
 
 TEST_F(GridPagesTest, PageLayoutGoesIntoTheDeviceSettingsAndComesBack)
 {
-    GridView* grid = show(ModulationView::createWidget(&window));
+    GridView *grid = show(ModulationView::createWidget(&window));
     page->setActive(false);
     const QHash<QString, QVariant> saved = model.serialize();
     const QHash<QString, QVariant> layouts = saved.value("gridViewCollection").toHash();
@@ -190,7 +192,7 @@ TEST_F(GridPagesTest, PageLayoutGoesIntoTheDeviceSettingsAndComesBack)
 
 TEST_F(GridPagesTest, IqSpectrumReturnsToTheOfferedListWhenClosed)
 {
-    GridView* grid = show(IQview::createWidget(&window));
+    GridView *grid = show(IQview::createWidget(&window));
     EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({IqSignalGrid}));
     grid->removeGridWidget(grid->getWidget(IqSpectrumGrid));
     EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({IqSignalGrid, IqSpectrumGrid}));
@@ -198,7 +200,7 @@ TEST_F(GridPagesTest, IqSpectrumReturnsToTheOfferedListWhenClosed)
 
 TEST_F(GridPagesTest, NetworkAnalyserPageOffersSParametersUntilTheGridIsFull)
 {
-    GridView* grid = show(VNAview::createWidget(&window));
+    GridView *grid = show(VNAview::createWidget(&window));
     for (int i = 1; i < GridPage::kMaxGraphs; ++i)
         grid->onAddGridWidgetClicked(SParametersGrid);
     EXPECT_EQ(grid->count(), GridPage::kMaxGraphs);
@@ -211,7 +213,7 @@ TEST_F(GridPagesTest, PagesCarryTheirNamesAndTitles)
 {
     struct Case
     {
-        IContentWidget* (*create)(QWidget*);
+        IContentWidget *(*create)(QWidget *);
         ContentWidgetType type;
         QString name;
         QString title;
@@ -222,8 +224,8 @@ TEST_F(GridPagesTest, PagesCarryTheirNamesAndTitles)
         {IQview::createWidget, IqContent, "IQview_IQ", "IQ signal"},
         {VNAview::createWidget, NetworkAnalyzerContent, "VNAview_Network analyzer", "Network analyzer"},
     };
-    for (const Case& c : cases) {
-        std::unique_ptr<ContentWidgetBase> created(static_cast<ContentWidgetBase*>(c.create(&window)));
+    for (const Case &c : cases) {
+        std::unique_ptr<ContentWidgetBase> created(static_cast<ContentWidgetBase *>(c.create(&window)));
         EXPECT_EQ(created->contentWidgetType(), c.type);
         EXPECT_EQ(created->objectName(), c.name);
         EXPECT_EQ(created->widgetTitle(), c.title);
@@ -239,17 +241,17 @@ namespace {
 
 TEST_F(GridPagesTest, GraphAddedWhileMeasuringShowsData)
 {
-    GridView* grid = show(SpectrumView::createWidget(&window));
+    GridView *grid = show(SpectrumView::createWidget(&window));
     ASSERT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 2000));
     grid->onAddGridWidgetClicked(OscillogramGrid);
-    auto* oscillogram = dynamic_cast<DemodulationOscView*>(grid->getWidget(OscillogramGrid));
+    auto *oscillogram = dynamic_cast<DemodulationOscView *>(grid->getWidget(OscillogramGrid));
     ASSERT_NE(oscillogram, nullptr);
     EXPECT_TRUE(waitFor([&] { return hasCurve(oscillogram); }, 3000));
     EXPECT_TRUE(model.isStartedCycle()) << "the measurement goes on after the graph was added";
 }
 
 // Most of the curve's points lie inside the plot's y axis.
-bool curveInsideYAxis(AnnotatedPlot* plot)
+bool curveInsideYAxis(AnnotatedPlot *plot)
 {
     double low = 0.0;
     double high = 0.0;
@@ -257,7 +259,7 @@ bool curveInsideYAxis(AnnotatedPlot* plot)
     size_t inside = 0;
     size_t total = 0;
     for (int channel : plot->curvesChannels()) {
-        const IPlotData* data = plot->data(channel);
+        const IPlotData *data = plot->data(channel);
         for (size_t i = 0; data && i < data->dataSize(); ++i, ++total) {
             const double y = data->dataSample(static_cast<unsigned>(i)).y();
             if (y >= low && y <= high)
@@ -273,27 +275,27 @@ bool curveInsideYAxis(AnnotatedPlot* plot)
 TEST_F(GridPagesTest, SpectrumPageGoesOnMeasuringInWatts)
 {
     const Options stored = load_from_cache();
-    GridView* grid = show(SpectrumView::createWidget(&window));
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    GridView *grid = show(SpectrumView::createWidget(&window));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
-    AnnotatedPlot* plot = spectrum->plot();
-    ParametersModel* results = spectrum->parametersTable()->model();
+    AnnotatedPlot *plot = spectrum->plot();
+    ParametersModel *results = spectrum->parametersTable()->model();
     ASSERT_NE(results, nullptr);
     PanelSettingsView settings;
     settings.setModel(&model, &drive);
-    auto* powerUnits = settings.findChild<QComboBox*>("powerUnitsCombo");
+    auto *powerUnits = settings.findChild<QComboBox *>("powerUnitsCombo");
     ASSERT_NE(powerUnits, nullptr);
 
     const double toneFrequency = model.info("sim_F")->state().doubleValue;
     auto toneMeasured = [&] {
-        return !results->parameters().empty()
-            && std::abs(results->parameters().front().value - toneFrequency) < 0.01 * toneFrequency;
+        return !results->parameters().empty() &&
+               std::abs(results->parameters().front().value - toneFrequency) < 0.01 * toneFrequency;
     };
     // The tone's amplitude: 0.5 V across 50 ohm is 2.5 mW.
     auto amplitudeInWatts = [&] {
-        const std::vector<ParametersModel::Param>& values = results->parameters();
-        return values.size() > 1 && values[1].scale.unitName() == "W" && values[1].value > 2e-3
-            && values[1].value < 3e-3;
+        const std::vector<ParametersModel::Param> &values = results->parameters();
+        return values.size() > 1 && values[1].scale.unitName() == "W" && values[1].value > 2e-3 &&
+               values[1].value < 3e-3;
     };
 
     for (const bool leavePage : {false, true}) {
@@ -309,10 +311,15 @@ TEST_F(GridPagesTest, SpectrumPageGoesOnMeasuringInWatts)
             page->setActive(true);
 
         const bool measured = waitFor(
-            [&] { return model.isStartedCycle() && toneMeasured() && amplitudeInWatts() && curveInsideYAxis(plot); },
+            [&] {
+                return model.isStartedCycle() && toneMeasured() && amplitudeInWatts() &&
+                       curveInsideYAxis(plot);
+            },
             5000);
-        EXPECT_TRUE(measured) << "F " << (results->parameters().empty() ? 0.0 : results->parameters()[0].value)
-                              << ", A " << (results->parameters().size() > 1 ? results->parameters()[1].value : 0.0);
+        EXPECT_TRUE(measured) << "F "
+                              << (results->parameters().empty() ? 0.0 : results->parameters()[0].value)
+                              << ", A "
+                              << (results->parameters().size() > 1 ? results->parameters()[1].value : 0.0);
         EXPECT_TRUE(plot->unitLabelText().endsWith("W")) << plot->unitLabelText().toStdString();
         EXPECT_EQ(plot->yAxisMinDoubleSpinBox()->unitType(), UnitWatts);
         EXPECT_EQ(plot->yAxisMaxDoubleSpinBox()->unitType(), UnitWatts);
@@ -322,7 +329,8 @@ TEST_F(GridPagesTest, SpectrumPageGoesOnMeasuringInWatts)
         }
     }
     powerUnits->setCurrentIndex(0);
-    EXPECT_TRUE(waitFor([&] { return curveInsideYAxis(plot) && plot->unitLabelText().endsWith("dBm"); }, 3000))
+    EXPECT_TRUE(
+        waitFor([&] { return curveInsideYAxis(plot) && plot->unitLabelText().endsWith("dBm"); }, 3000))
         << plot->unitLabelText().toStdString();
     save_to_cache(stored);
     model.setOptions();
@@ -333,7 +341,7 @@ TEST_F(GridPagesTest, SpectrumPageGoesOnMeasuringInWatts)
 TEST_F(GridPagesTest, SpectrumMarkerEditorsFollowThePowerUnit)
 {
     const Options stored = load_from_cache();
-    page.reset(static_cast<ContentWidgetBase*>(SpectrumView::createWidget(&window)));
+    page.reset(static_cast<ContentWidgetBase *>(SpectrumView::createWidget(&window)));
     page->setModel(&model, &drive);
     // The settings panel builds its editors when the model announces the configuration.
     emit model.updateModel();
@@ -341,21 +349,21 @@ TEST_F(GridPagesTest, SpectrumMarkerEditorsFollowThePowerUnit)
     page->setActive(true);
     PanelSettingsView settings;
     settings.setModel(&model, &drive);
-    auto* powerUnits = settings.findChild<QComboBox*>("powerUnitsCombo");
+    auto *powerUnits = settings.findChild<QComboBox *>("powerUnitsCombo");
     ASSERT_NE(powerUnits, nullptr);
-    auto editorOf = [this](const QString& key) -> DoubleSpinBoxSetting* {
-        for (auto* editor : page->settingsWidget()->findChildren<DoubleSpinBoxSetting*>()) {
+    auto editorOf = [this](const QString &key) -> DoubleSpinBoxSetting * {
+        for (auto *editor : page->settingsWidget()->findChildren<DoubleSpinBoxSetting *>()) {
             if (model.getName(editor) == key)
                 return editor;
         }
         return nullptr;
     };
     // The editor shows the unit, the value and the range the engine now gives its setting.
-    auto followsEngine = [&](DoubleSpinBoxSetting* editor, const char* key, UnitType unit) {
+    auto followsEngine = [&](DoubleSpinBoxSetting *editor, const char *key, UnitType unit) {
         const signalAnalyzer::SettingHolder holder = model.info(key);
-        const auto* setting = holder ? holder.get<signalAnalyzer::SettingDouble>() : nullptr;
-        return setting && editor->unitType() == unit && editor->fixedValue() == setting->value()
-            && editor->maximum() == setting->high() && editor->minimum() == setting->low();
+        const auto *setting = holder ? holder.get<signalAnalyzer::SettingDouble>() : nullptr;
+        return setting && editor->unitType() == unit && editor->fixedValue() == setting->value() &&
+               editor->maximum() == setting->high() && editor->minimum() == setting->low();
     };
 
     const struct
@@ -365,11 +373,11 @@ TEST_F(GridPagesTest, SpectrumMarkerEditorsFollowThePowerUnit)
     } cases[] = {{2, UnitWatts}, {1, UnitVolts}, {0, UnitDbm}};
     powerUnits->setCurrentIndex(0);
     ASSERT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 5000));
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.powerUnit);
         powerUnits->setCurrentIndex(c.powerUnit);
-        for (const char* key : {"peak_threshold", "peak_excurse"}) {
-            DoubleSpinBoxSetting* editor = editorOf(key);
+        for (const char *key : {"peak_threshold", "peak_excurse"}) {
+            DoubleSpinBoxSetting *editor = editorOf(key);
             ASSERT_NE(editor, nullptr) << key;
             // The excursion is a ratio of levels: in dB in every unit.
             const UnitType unit = QString(key) == "peak_excurse" ? UnitDb : c.unit;
@@ -378,25 +386,27 @@ TEST_F(GridPagesTest, SpectrumMarkerEditorsFollowThePowerUnit)
         }
         // The reference level is a level too: the engine keeps it in dBm, the editor shows it
         // in the amplitude unit.
-        DoubleSpinBoxSetting* reference = editorOf("ref_level");
+        DoubleSpinBoxSetting *reference = editorOf("ref_level");
         ASSERT_NE(reference, nullptr);
         const auto showsReference = [&] {
             const signalAnalyzer::SettingHolder holder = model.info("ref_level");
-            const auto* setting = holder ? holder.get<signalAnalyzer::SettingDouble>() : nullptr;
+            const auto *setting = holder ? holder.get<signalAnalyzer::SettingDouble>() : nullptr;
             if (!setting || reference->unitType() != c.unit)
                 return false;
-            const double level = levelUnits::fromDbm(levelUnits::levelUnitOfOption(c.powerUnit), setting->value());
-            return std::abs(reference->fixedValue() - level) <= 1e-6 * std::max(1e-9, std::abs(level))
-                && reference->text().endsWith(DoubleSpinBox::tr(c.powerUnit == 0 ? "dBm" : c.powerUnit == 1 ? "V" : "W"));
+            const double level =
+                levelUnits::fromDbm(levelUnits::levelUnitOfOption(c.powerUnit), setting->value());
+            return std::abs(reference->fixedValue() - level) <= 1e-6 * std::max(1e-9, std::abs(level)) &&
+                   reference->text().endsWith(DoubleSpinBox::tr(c.powerUnit == 0   ? "dBm"
+                                                                : c.powerUnit == 1 ? "V"
+                                                                                   : "W"));
         };
-        EXPECT_TRUE(waitFor(showsReference, 3000))
-            << "reference level: unit " << reference->unitType() << ", shows " << reference->text().toStdString();
+        EXPECT_TRUE(waitFor(showsReference, 3000)) << "reference level: unit " << reference->unitType()
+                                                   << ", shows " << reference->text().toStdString();
         EXPECT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 5000)) << "measuring again";
     }
     save_to_cache(stored);
     model.setOptions();
 }
-
 
 // Three markers on the spectrum in dBm, the third a delta marker anchored where it stood;
 // the amplitude unit switched to watts and back on the settings page. Every reading of a
@@ -405,31 +415,32 @@ TEST_F(GridPagesTest, SpectrumMarkerEditorsFollowThePowerUnit)
 TEST_F(GridPagesTest, MarkersFollowAnAmplitudeUnitChange)
 {
     const Options stored = load_from_cache();
-    GridView* grid = show(SpectrumView::createWidget(&window));
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid->getWidget(SpectrumPanoramaGrid));
+    GridView *grid = show(SpectrumView::createWidget(&window));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
-    MarkerToolBarModel* markers = spectrum->markerModel();
+    MarkerToolBarModel *markers = spectrum->markerModel();
     ASSERT_NE(markers, nullptr);
-    ParametersModel* results = spectrum->parametersTable()->model();
+    ParametersModel *results = spectrum->parametersTable()->model();
     PanelSettingsView settings;
     settings.setModel(&model, &drive);
-    auto* powerUnits = settings.findChild<QComboBox*>("powerUnitsCombo");
+    auto *powerUnits = settings.findChild<QComboBox *>("powerUnitsCombo");
     ASSERT_NE(powerUnits, nullptr);
     powerUnits->setCurrentIndex(0);
 
     const double toneFrequency = model.info("sim_F")->state().doubleValue;
     ASSERT_TRUE(waitFor(
         [&] {
-            return hasCurve(spectrum) && !results->parameters().empty()
-                && std::abs(results->parameters().front().value - toneFrequency) < 0.01 * toneFrequency;
+            return hasCurve(spectrum) && !results->parameters().empty() &&
+                   std::abs(results->parameters().front().value - toneFrequency) < 0.01 * toneFrequency;
         },
         5000));
     // Peak lists reach the marker model with the ticks; the first marker goes to the tone.
     ASSERT_TRUE(waitFor(
         [&] {
             markers->onAddMarker();
-            const bool onTone = markers->markers().front().isConnectedToPeak()
-                && std::abs(markers->markers().front().value().x() - toneFrequency) < 0.01 * toneFrequency;
+            const bool onTone =
+                markers->markers().front().isConnectedToPeak() &&
+                std::abs(markers->markers().front().value().x() - toneFrequency) < 0.01 * toneFrequency;
             if (!onTone)
                 markers->onHideMarkers();
             return onTone;
@@ -448,18 +459,18 @@ TEST_F(GridPagesTest, MarkersFollowAnAmplitudeUnitChange)
     const double toneWatts = 1e-3 * std::pow(10.0, toneDbm / 10.0);
 
     powerUnits->setCurrentIndex(2);
-    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && spectrum->plot()->unitLabelText().endsWith("W"); },
-                        5000));
+    ASSERT_TRUE(waitFor(
+        [&] { return model.isStartedCycle() && spectrum->plot()->unitLabelText().endsWith("W"); }, 5000));
     const QPointF anchor = markers->markers()[2].currentState().refPosition;
     EXPECT_DOUBLE_EQ(anchor.x(), anchorDbm.x());
-    EXPECT_NEAR(anchor.y() / anchorWatts, 1.0, 1e-9) << "anchor " << anchor.y() << " for " << anchorDbm.y()
-                                                     << " dBm";
+    EXPECT_NEAR(anchor.y() / anchorWatts, 1.0, 1e-9)
+        << "anchor " << anchor.y() << " for " << anchorDbm.y() << " dBm";
     const auto toneInWatts = [&] {
         const double y = markers->markers()[0].value().y();
         return std::abs(y / toneWatts - 1.0) < 0.1;
     };
-    EXPECT_TRUE(waitFor(toneInWatts, 3000)) << "marker 1 at " << markers->markers()[0].value().y() << " W, tone "
-                                            << toneWatts << " W";
+    EXPECT_TRUE(waitFor(toneInWatts, 3000))
+        << "marker 1 at " << markers->markers()[0].value().y() << " W, tone " << toneWatts << " W";
     EXPECT_FALSE(waitFor([&] { return !markers->markers()[0].isConnectedToPeak(); }, 1500))
         << "marker 1 lost the tone's peak";
     // Both ends of the delta are levels in watts now: their difference is below the tone's.
@@ -467,8 +478,8 @@ TEST_F(GridPagesTest, MarkersFollowAnAmplitudeUnitChange)
         << markers->markers()[2].yValueStr().toStdString();
 
     powerUnits->setCurrentIndex(0);
-    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && spectrum->plot()->unitLabelText().endsWith("dBm"); },
-                        5000));
+    ASSERT_TRUE(waitFor(
+        [&] { return model.isStartedCycle() && spectrum->plot()->unitLabelText().endsWith("dBm"); }, 5000));
     EXPECT_NEAR(markers->markers()[2].currentState().refPosition.y(), anchorDbm.y(), 1e-6);
     EXPECT_TRUE(waitFor([&] { return std::abs(markers->markers()[0].value().y() - toneDbm) < 1.0; }, 3000))
         << "marker 1 at " << markers->markers()[0].value().y() << " dBm, tone " << toneDbm << " dBm";

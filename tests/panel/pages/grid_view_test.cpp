@@ -1,8 +1,6 @@
-#include "simulator_fixture.h"
 #include "log_recorder.h"
+#include "simulator_fixture.h"
 
-#include "plots/plotmodelinterface.h"
-#include "pages/parameters_table.h"
 #include "controls/drivewidget.h"
 #include "pages/adjustable_grid_view.h"
 #include "pages/demodulation_osc_view.h"
@@ -10,8 +8,10 @@
 #include "pages/grid_view_frame.h"
 #include "pages/grid_widget_factory.h"
 #include "pages/panorama_view.h"
+#include "pages/parameters_table.h"
 #include "plots/annotatedplot.h"
 #include "plots/plot_trace_info_widget.h"
+#include "plots/plotmodelinterface.h"
 #include "plots/trace_creation_widget.h"
 
 #include <QPointer>
@@ -23,7 +23,7 @@ namespace {
 
 using Placement = QHash<QString, QVariant>;
 
-QVariant layout(const Placement& rows)
+QVariant layout(const Placement &rows)
 {
     return QHash<QString, QVariant>{{GridView::kPlacementKey, rows}};
 }
@@ -36,33 +36,36 @@ protected:
         grids.clear();
         GridWidgetFactory::clearWidgets();
     }
-    GridView* makeGrid(ContentWidgetType page, const QList<GridWidgetType>& offered, bool fixed = false)
+    GridView *makeGrid(ContentWidgetType page, const QList<GridWidgetType> &offered, bool fixed = false)
     {
         grids.push_back(std::make_unique<GridView>(4, false, page, QList<GridWidgetType>(), &window));
-        GridView* grid = grids.back().get();
+        GridView *grid = grids.back().get();
         grid->setAvailableWidgetsTypes(offered, fixed);
         return grid;
     }
-    static Placement placement(GridView* grid) { return grid->serialize().value(GridView::kPlacementKey).toHash(); }
+    static Placement placement(GridView *grid)
+    {
+        return grid->serialize().value(GridView::kPlacementKey).toHash();
+    }
 
     QWidget window;
     DriveWidget drive;
     std::vector<std::unique_ptr<GridView>> grids;
 };
 
-const QList<GridWidgetType> kModulationTypes{SpectrumPanoramaGrid, AmDemodulationGrid, FmDemodulationGrid,
-                                             PmDemodulationGrid, AmSignalSpectrumGrid, FmSignalSpectrumGrid,
+const QList<GridWidgetType> kModulationTypes{SpectrumPanoramaGrid, AmDemodulationGrid,   FmDemodulationGrid,
+                                             PmDemodulationGrid,   AmSignalSpectrumGrid, FmSignalSpectrumGrid,
                                              PmSignalSpectrumGrid};
 
 TEST_F(GridViewTest, GraphTypesLeaveTheOfferedListAndComeBackAtItsEnd)
 {
-    GridView* grid = makeGrid(IqContent, {IqSignalGrid, IqSpectrumGrid});
+    GridView *grid = makeGrid(IqContent, {IqSignalGrid, IqSpectrumGrid});
     EXPECT_EQ(grid->serializableObjectName(), "AdjustableGridView_IQ");
     QList<QList<GridWidgetType>> announced;
     QObject::connect(grid, &GridView::availableWidgetTypesUpdated,
-                     [&](const QList<GridWidgetType>& types) { announced << types; });
+                     [&](const QList<GridWidgetType> &types) { announced << types; });
 
-    IGridViewWidget* spectrum = grid->addGridWidget(IqSpectrumGrid, -1, false, false);
+    IGridViewWidget *spectrum = grid->addGridWidget(IqSpectrumGrid, -1, false, false);
     ASSERT_NE(spectrum, nullptr);
     EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({IqSignalGrid}));
     EXPECT_EQ(grid->addGridWidget(IqSpectrumGrid, -1, false, false), nullptr) << "each type once";
@@ -76,7 +79,7 @@ TEST_F(GridViewTest, GraphTypesLeaveTheOfferedListAndComeBackAtItsEnd)
 
 TEST_F(GridViewTest, FullGridRefusesAndAFixedListNeverChanges)
 {
-    GridView* grid = makeGrid(NetworkAnalyzerContent, {SParametersGrid}, true);
+    GridView *grid = makeGrid(NetworkAnalyzerContent, {SParametersGrid}, true);
     for (int i = 0; i < 4; ++i)
         ASSERT_NE(grid->addGridWidget(SParametersGrid, -1, false, false), nullptr) << i;
     LogRecorder log;
@@ -89,14 +92,14 @@ TEST_F(GridViewTest, FullGridRefusesAndAFixedListNeverChanges)
 
 TEST_F(GridViewTest, PlacementSurvivesARoundTrip)
 {
-    GridView* source = makeGrid(ModulationContent, kModulationTypes);
+    GridView *source = makeGrid(ModulationContent, kModulationTypes);
     source->addGridWidget(SpectrumPanoramaGrid, 0, false, false);
     source->addGridWidget(AmSignalSpectrumGrid, 0, false, false);
     source->addGridWidget(AmDemodulationGrid, 1, false, false);
     const Placement expected{{"0", QVariantList{1, 6}}, {"1", QVariantList{2}}};
     EXPECT_EQ(placement(source), expected);
 
-    GridView* copy = makeGrid(ModulationContent, kModulationTypes);
+    GridView *copy = makeGrid(ModulationContent, kModulationTypes);
     // Defaults in the grid are replaced by the saved graphs.
     copy->addGridWidget(AmDemodulationGrid, -1, false, false);
     copy->addGridWidget(SpectrumPanoramaGrid, -1, false, false);
@@ -104,7 +107,8 @@ TEST_F(GridViewTest, PlacementSurvivesARoundTrip)
     EXPECT_EQ(placement(copy), expected);
     EXPECT_EQ(copy->count(), 3);
     EXPECT_TRUE(copy->isDeserialized());
-    EXPECT_TRUE(copy->getWidget(AmSignalSpectrumGrid)->deserializationNeeded()) << "rebuilt graphs restore their own settings";
+    EXPECT_TRUE(copy->getWidget(AmSignalSpectrumGrid)->deserializationNeeded())
+        << "rebuilt graphs restore their own settings";
 
     // A second rebuild without clearing the mark changes nothing.
     EXPECT_TRUE(copy->deserializeValue(QString(), layout({{"0", QVariantList{11}}})));
@@ -115,31 +119,49 @@ TEST_F(GridViewTest, RebuildReadsNumbersFromAnyVariantAndSkipsWhatItCannotPlace)
 {
     struct Case
     {
-        const char* name;
+        const char *name;
         Placement saved;
         bool answer;
         Placement expected;
-        const char* log;
+        const char *log;
     };
     const std::vector<Case> cases{
-        {"numbers as text and floating point", {{"0", QVariantList{QString("1")}}, {"1", QVariantList{2.0}}}, true,
-         {{"0", QVariantList{1}}, {"1", QVariantList{2}}}, nullptr},
+        {"numbers as text and floating point",
+         {{"0", QVariantList{QString("1")}}, {"1", QVariantList{2.0}}},
+         true,
+         {{"0", QVariantList{1}}, {"1", QVariantList{2}}},
+         nullptr},
         {"a row that is not a number", {{"x", QVariantList{1}}}, false, {}, "RowIndex is not an int!"},
-        {"a type that is not a number", {{"0", QVariantList{QString("panorama")}}}, false, {},
+        {"a type that is not a number",
+         {{"0", QVariantList{QString("panorama")}}},
+         false,
+         {},
          "Failed to cast widgetType to int"},
-        {"a type the page does not offer", {{"0", QVariantList{9, 1}}}, true, {{"0", QVariantList{1}}},
+        {"a type the page does not offer",
+         {{"0", QVariantList{9, 1}}},
+         true,
+         {{"0", QVariantList{1}}},
          "the type is unavailable"},
-        {"a row beyond the grid", {{"2", QVariantList{1}}, {"0", QVariantList{2}}}, true, {{"0", QVariantList{2}}},
+        {"a row beyond the grid",
+         {{"2", QVariantList{1}}, {"0", QVariantList{2}}},
+         true,
+         {{"0", QVariantList{2}}},
          "max row count exceeded"},
         {"no graphs", {}, true, {}, nullptr},
         // Numbers that name no graph kind, or no row, are refused before they are used.
-        {"kinds that do not exist", {{"0", QVariantList{999999, -5, 1}}}, true, {{"0", QVariantList{1}}},
+        {"kinds that do not exist",
+         {{"0", QVariantList{999999, -5, 1}}},
+         true,
+         {{"0", QVariantList{1}}},
          "Stored graph kind 999999 in grid row 0 refused"},
-        {"a row below the grid", {{"-1", QVariantList{1}}, {"0", QVariantList{2}}}, true, {{"0", QVariantList{2}}},
+        {"a row below the grid",
+         {{"-1", QVariantList{1}}, {"0", QVariantList{2}}},
+         true,
+         {{"0", QVariantList{2}}},
          "no such row"},
     };
-    for (const Case& c : cases) {
-        GridView* grid = makeGrid(ModulationContent, kModulationTypes);
+    for (const Case &c : cases) {
+        GridView *grid = makeGrid(ModulationContent, kModulationTypes);
         LogRecorder log;
         EXPECT_EQ(grid->deserializeValue(QString(), layout(c.saved)), c.answer) << c.name;
         EXPECT_EQ(placement(grid), c.expected) << c.name;
@@ -152,10 +174,10 @@ TEST_F(GridViewTest, RebuildReadsNumbersFromAnyVariantAndSkipsWhatItCannotPlace)
 TEST_F(GridViewTest, ClosingDuringACycleRestartsUnlessTheLastGraphCloses)
 {
     drive.setModel(&model);
-    GridView* grid = makeGrid(SpectrumContent, {SpectrumPanoramaGrid, OscillogramGrid});
+    GridView *grid = makeGrid(SpectrumContent, {SpectrumPanoramaGrid, OscillogramGrid});
     grid->setInstrumentModel(&model, &drive, nullptr);
-    IGridViewWidget* spectrum = grid->addGridWidget(SpectrumPanoramaGrid, -1, true, false);
-    IGridViewWidget* oscillogram = grid->addGridWidget(OscillogramGrid, -1, true, false);
+    IGridViewWidget *spectrum = grid->addGridWidget(SpectrumPanoramaGrid, -1, true, false);
+    IGridViewWidget *oscillogram = grid->addGridWidget(OscillogramGrid, -1, true, false);
     ASSERT_NE(spectrum, nullptr);
     ASSERT_NE(oscillogram, nullptr);
 
@@ -177,13 +199,13 @@ TEST_F(GridViewTest, ClosingDuringACycleRestartsUnlessTheLastGraphCloses)
 TEST_F(GridViewTest, ClosedGraphIsReleasedWithItsSubscriptions)
 {
     drive.setModel(&model);
-    GridView* grid = makeGrid(ModulationContent, kModulationTypes);
+    GridView *grid = makeGrid(ModulationContent, kModulationTypes);
     grid->setInstrumentModel(&model, &drive, nullptr);
     grid->onAddGridWidgetClicked(AmSignalSpectrumGrid);
     grid->onAddGridWidgetClicked(AmDemodulationGrid);
-    auto* closing = dynamic_cast<PanoramaView*>(grid->getWidget(AmSignalSpectrumGrid));
+    auto *closing = dynamic_cast<PanoramaView *>(grid->getWidget(AmSignalSpectrumGrid));
     ASSERT_NE(closing, nullptr);
-    AnnotatedPlot* plot = closing->plot();
+    AnnotatedPlot *plot = closing->plot();
     ASSERT_TRUE(model.plotHasSubscription(plot, "spectrumAM", 1));
     QPointer<QWidget> content = closing->gridWidget();
 
@@ -205,7 +227,7 @@ TEST_F(GridViewTest, FactoryRefusesIncompleteAndUnknownRequests)
     struct Case
     {
         QHash<QString, QVariant> params;
-        const char* log;
+        const char *log;
     };
     const std::vector<Case> cases{
         {{}, "GridWidgetType ain't set!"},
@@ -213,7 +235,7 @@ TEST_F(GridViewTest, FactoryRefusesIncompleteAndUnknownRequests)
         {{{"GridWidgetType", 13}}, "Can't create GridViewWidget of type"},
         {{{"GridWidgetType", 0}}, "Can't create GridViewWidget of type"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         LogRecorder log;
         EXPECT_EQ(GridWidgetFactory::create(c.params), nullptr) << c.log;
         EXPECT_TRUE(log.contains(c.log)) << c.log;
@@ -224,14 +246,14 @@ TEST_F(GridViewTest, FactoryRefusesIncompleteAndUnknownRequests)
 
 TEST_F(GridViewTest, FactoryDefaultsToTheModulationPageWithoutPeakFunctions)
 {
-    IGridViewWidget* made = GridWidgetFactory::create({{"GridWidgetType", 2}});
-    auto* am = dynamic_cast<DemodulationOscView*>(made);
+    IGridViewWidget *made = GridWidgetFactory::create({{"GridWidgetType", 2}});
+    auto *am = dynamic_cast<DemodulationOscView *>(made);
     ASSERT_NE(am, nullptr);
     EXPECT_EQ(am->objectName(), "DemodulationOscView_ModulationView_AM");
     EXPECT_EQ(am->markerToolBarType(), MarkerToolBarWithoutPeaks);
     EXPECT_EQ(am->contentWidgetType(), ModulationContent);
     EXPECT_EQ(am->gridWidget(), am->gridWidget()) << "the graph's widget is made once";
-    EXPECT_EQ(GridWidgetFactory::getWidgets(), QList<IGridViewWidget*>({made}));
+    EXPECT_EQ(GridWidgetFactory::getWidgets(), QList<IGridViewWidget *>({made}));
 
     QWidget holder;
     am->gridWidget()->setParent(&holder);
@@ -253,10 +275,20 @@ TEST_F(GridViewTest, GraphKindsCarryTheirTitlesParametersAndRanges)
         QStringList values;
     };
     const std::vector<Case> cases{
-        {SpectrumPanoramaGrid, SpectrumContent, "Spectrum", "spectrum", 2.0, {"frequency", "amplitude", "power"}},
+        {SpectrumPanoramaGrid,
+         SpectrumContent,
+         "Spectrum",
+         "spectrum",
+         2.0,
+         {"frequency", "amplitude", "power"}},
         {SpectrumPanoramaGrid, ModulationContent, "Spectrum", "spectrum", 2.0, {"frequency", "power"}},
         {AmSignalSpectrumGrid, ModulationContent, "AM spectrum", "spectrumAM", 2.0, {"AMfrequency"}},
-        {IqSpectrumGrid, IqContent, "IQ spectrum", "spectrumIQ", 2.0, {"IQ_frequency", "IQ_amplitude", "IQ_RMS"}},
+        {IqSpectrumGrid,
+         IqContent,
+         "IQ spectrum",
+         "spectrumIQ",
+         2.0,
+         {"IQ_frequency", "IQ_amplitude", "IQ_RMS"}},
         {SParametersGrid, NetworkAnalyzerContent, "S-Parameters", "", 2.0, {}},
         {AmDemodulationGrid, ModulationContent, "AM Demodulation", "AM", 0.002, {"AM_index"}},
         {FmDemodulationGrid, ModulationContent, "FM Demodulation", "FM", 2.0, {"FM_deviation"}},
@@ -264,16 +296,17 @@ TEST_F(GridViewTest, GraphKindsCarryTheirTitlesParametersAndRanges)
         {IqSignalGrid, IqContent, "IQ signal", "signal_Q", 0.002, {"IQ_variance"}},
         {OscillogramGrid, SpectrumContent, "Oscillogram", "oscillogram", 0.002, {"variance"}},
     };
-    for (const Case& c : cases) {
-        IGridViewWidget* made = GridWidgetFactory::create({{"GridWidgetType", int(c.type)}, {"ContentWidgetType", int(c.page)}});
-        auto* graph = dynamic_cast<GridWidgetBase*>(made);
+    for (const Case &c : cases) {
+        IGridViewWidget *made =
+            GridWidgetFactory::create({{"GridWidgetType", int(c.type)}, {"ContentWidgetType", int(c.page)}});
+        auto *graph = dynamic_cast<GridWidgetBase *>(made);
         ASSERT_NE(graph, nullptr) << c.title.toStdString();
         graph->setInstrumentModel(&model, &drive, nullptr);
         EXPECT_EQ(made->gridWidgetTitle(), c.title) << c.title.toStdString();
         EXPECT_EQ(graph->parameterType(), c.parameter) << c.title.toStdString();
         EXPECT_DOUBLE_EQ(graph->plotModel()->minimumYRange(), c.minimumYRange) << c.title.toStdString();
         QStringList values;
-        for (const auto& info : graph->paramsInfo())
+        for (const auto &info : graph->paramsInfo())
             values << info.name;
         EXPECT_EQ(values, c.values) << c.title.toStdString();
         GridWidgetFactory::clearWidget(made);
@@ -292,13 +325,13 @@ TEST_F(GridViewTest, SParameterGraphStartsWithTheDefaultTraceWhenItsListIsEmpty)
         {{"S21_log"}, "S21_log"},
         {{}, QString()},
     };
-    for (const Case& c : cases) {
-        IGridViewWidget* made = GridWidgetFactory::create(
+    for (const Case &c : cases) {
+        IGridViewWidget *made = GridWidgetFactory::create(
             {{"GridWidgetType", int(SParametersGrid)}, {"ContentWidgetType", int(NetworkAnalyzerContent)}});
-        auto* graph = dynamic_cast<PanoramaView*>(made);
+        auto *graph = dynamic_cast<PanoramaView *>(made);
         ASSERT_NE(graph, nullptr);
         graph->setInstrumentModel(&model, &drive, nullptr);
-        PlotTraceInfoWidget* traces = graph->plot()->traceInfoWidget();
+        PlotTraceInfoWidget *traces = graph->plot()->traceInfoWidget();
         ASSERT_NE(traces, nullptr);
         EXPECT_EQ(graph->plotTraceInfoWidget(), traces);
         traces->traceCreator()->setAvailableParameters(c.offered, true);

@@ -32,19 +32,19 @@ protected:
     }
 
     QWidget window;
-    QWidget* topLine = nullptr;
-    GridWidgetCreator* creator = nullptr;
+    QWidget *topLine = nullptr;
+    GridWidgetCreator *creator = nullptr;
 };
 
 TEST_F(CreatorFixture, ButtonJoinsTheTopLineAndOpensTheListBelowIt)
 {
-    QPushButton* button = creator->addWidgetButton();
+    QPushButton *button = creator->addWidgetButton();
     EXPECT_EQ(button->objectName(), "AddGridWidgetButton");
     EXPECT_EQ(button->parentWidget(), topLine);
     EXPECT_GE(topLine->layout()->indexOf(button), 0);
     EXPECT_FALSE(creator->gridWidgetsListWidget()->isVisible());
     button->click();
-    QListWidget* list = creator->gridWidgetsListWidget();
+    QListWidget *list = creator->gridWidgetsListWidget();
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->parentWidget(), &window);
     EXPECT_EQ(list->size(), QSize(GridWidgetCreator::kListWidth, GridWidgetCreator::kListHeight));
@@ -66,9 +66,9 @@ TEST_F(CreatorFixture, ListShowsTheOfferedTypesInOrderAndSkipsNone)
 TEST_F(CreatorFixture, SameListTwiceKeepsTheWidgetUntouched)
 {
     creator->setAvailableGridWidgets({SpectrumPanoramaGrid, OscillogramGrid});
-    QListWidget* list = creator->gridWidgetsListWidget();
+    QListWidget *list = creator->gridWidgetsListWidget();
     list->setCurrentRow(1);
-    QListWidgetItem* before = list->item(0);
+    QListWidgetItem *before = list->item(0);
     creator->setAvailableGridWidgets({SpectrumPanoramaGrid, OscillogramGrid});
     EXPECT_EQ(list->item(0), before);
     EXPECT_EQ(list->currentRow(), 1);
@@ -82,7 +82,7 @@ TEST_F(CreatorFixture, ClickingAnEntryRequestsItsTypeAndHidesTheList)
     QList<GridWidgetType> requested;
     QObject::connect(creator, &GridWidgetCreator::gridWidgetCreationRequested,
                      [&](GridWidgetType type) { requested << type; });
-    QListWidget* list = creator->gridWidgetsListWidget();
+    QListWidget *list = creator->gridWidgetsListWidget();
 
     creator->addWidgetButton()->click();
     const QRect second = list->visualItemRect(list->item(1));
@@ -92,7 +92,8 @@ TEST_F(CreatorFixture, ClickingAnEntryRequestsItsTypeAndHidesTheList)
     EXPECT_FALSE(list->isVisible());
 
     creator->addWidgetButton()->click();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, list->viewport()->height() - 3));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, list->viewport()->height() - 3));
     EXPECT_EQ(requested.count(), 1);
     EXPECT_FALSE(list->isVisible());
 }

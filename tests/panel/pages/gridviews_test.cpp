@@ -14,14 +14,13 @@ class LogCounter : public QObject
 public:
     LogCounter()
     {
-        connect(&Logger::instance(), &Logger::logged, this, [this](const QString& message, LoggerMessageType) {
-            messages << message;
-        });
+        connect(&Logger::instance(), &Logger::logged, this,
+                [this](const QString &message, LoggerMessageType) { messages << message; });
     }
-    int count(const QString& fragment) const
+    int count(const QString &fragment) const
     {
         int n = 0;
-        for (const QString& m : messages)
+        for (const QString &m : messages)
             n += m.contains(fragment) ? 1 : 0;
         return n;
     }
@@ -92,8 +91,8 @@ TEST_F(GridViewsTest, ConfigurationAppliesLayoutsAgainEvenToDeserializedGrids)
     auto view = makeView(SpectrumContent);
     model->addGridView(view.get());
     VariantHash hash = model->serialize(); // empty: not configured yet
-    hash["instrument_1"] =
-        VariantHash{{"osc", VariantHash{{"type", "oscSim"}, {"visaAddressString", "simulator"}, {"channel", 0}}}};
+    hash["instrument_1"] = VariantHash{
+        {"osc", VariantHash{{"type", "oscSim"}, {"visaAddressString", "simulator"}, {"channel", 0}}}};
     hash["gridViewCollection"] = VariantHash{{view->serializableObjectName(), refusedLayout()}};
     ASSERT_TRUE(model->deserialize(hash));
     view->setDeserialized(true);

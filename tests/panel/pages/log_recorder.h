@@ -12,23 +12,24 @@ class LogRecorder
 public:
     LogRecorder()
     {
-        m_connection = QObject::connect(&Logger::instance(), &Logger::logged,
-                                        [this](const QString& message, LoggerMessageType) { m_messages << message; });
+        m_connection =
+            QObject::connect(&Logger::instance(), &Logger::logged,
+                             [this](const QString &message, LoggerMessageType) { m_messages << message; });
     }
     ~LogRecorder() { QObject::disconnect(m_connection); }
 
-    bool contains(const QString& text) const
+    bool contains(const QString &text) const
     {
-        for (const QString& message : m_messages) {
+        for (const QString &message : m_messages) {
             if (message.contains(text))
                 return true;
         }
         return false;
     }
-    int count(const QString& text) const
+    int count(const QString &text) const
     {
         int hits = 0;
-        for (const QString& message : m_messages)
+        for (const QString &message : m_messages)
             hits += message.contains(text) ? 1 : 0;
         return hits;
     }

@@ -4,20 +4,20 @@
 #include "simulator_fixture.h"
 
 #include "base/iplotdata.h"
+#include "controls/doublespinboxsetting.h"
+#include "controls/drivewidget.h"
+#include "engine/restarter.h"
+#include "pages/demodulation_osc_view.h"
 #include "pages/grid_page.h"
+#include "pages/grid_view.h"
+#include "pages/grid_widget_factory.h"
 #include "pages/iq_view.h"
 #include "pages/modulation_view.h"
+#include "pages/panorama_view.h"
 #include "pages/phase_noise_content_view.h"
 #include "pages/phase_noise_view.h"
 #include "pages/spectrum_view.h"
 #include "pages/vna_view.h"
-#include "engine/restarter.h"
-#include "controls/doublespinboxsetting.h"
-#include "controls/drivewidget.h"
-#include "pages/demodulation_osc_view.h"
-#include "pages/grid_view.h"
-#include "pages/grid_widget_factory.h"
-#include "pages/panorama_view.h"
 #include "plots/annotatedplot.h"
 #include "plots/plot_trace_info_widget.h"
 
@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& page : pages) {
+        for (auto &page : pages) {
             if (page->isActive())
                 page->setActive(false);
         }
@@ -48,9 +48,9 @@ protected:
         GridWidgetFactory::clearWidgets();
     }
     // Pages are made before the instrument reports itself ready, as the main window does.
-    ContentWidgetBase* add(IContentWidget* created)
+    ContentWidgetBase *add(IContentWidget *created)
     {
-        pages.emplace_back(static_cast<ContentWidgetBase*>(created));
+        pages.emplace_back(static_cast<ContentWidgetBase *>(created));
         pages.back()->setModel(&model, &drive);
         return pages.back().get();
     }
@@ -59,33 +59,33 @@ protected:
         emit model.updateModel();
         QCoreApplication::processEvents();
     }
-    static void switchPage(ContentWidgetBase* from, ContentWidgetBase* to)
+    static void switchPage(ContentWidgetBase *from, ContentWidgetBase *to)
     {
         if (from)
             from->setActive(false);
         to->setActive(true);
         QCoreApplication::processEvents();
     }
-    static GridView* grid(ContentWidgetBase* page) { return static_cast<GridView*>(page->widget()); }
+    static GridView *grid(ContentWidgetBase *page) { return static_cast<GridView *>(page->widget()); }
     using SimulatorFixture::hasCurve;
-    static bool hasCurve(MarkerContentWidgetBase* graph) { return hasCurve(graph->plot()); }
-    double engineValue(const char* key)
+    static bool hasCurve(MarkerContentWidgetBase *graph) { return hasCurve(graph->plot()); }
+    double engineValue(const char *key)
     {
         const signalAnalyzer::SettingHolder holder = model.info(key);
         return holder ? holder->state().doubleValue : -1.0;
     }
     // The page's editor bound to the key, found through the model's binding.
-    DoubleSpinBoxSetting* editorOf(ContentWidgetBase* page, const QString& key)
+    DoubleSpinBoxSetting *editorOf(ContentWidgetBase *page, const QString &key)
     {
-        for (auto* editor : page->settingsWidget()->findChildren<DoubleSpinBoxSetting*>()) {
+        for (auto *editor : page->settingsWidget()->findChildren<DoubleSpinBoxSetting *>()) {
             if (model.getName(editor) == key)
                 return editor;
         }
         return nullptr;
     }
-    static void type(DoubleSpinBoxSetting* editor, const QString& text)
+    static void type(DoubleSpinBoxSetting *editor, const QString &text)
     {
-        editor->findChild<QLineEdit*>()->selectAll();
+        editor->findChild<QLineEdit *>()->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Enter);
         QCoreApplication::processEvents();
@@ -98,39 +98,40 @@ protected:
 
 TEST_F(PageSwitchTest, ModulationPageAfterTheSpectrumPageMeasuresWithItsOwnSettings)
 {
-    ContentWidgetBase* spectrumPage = add(SpectrumView::createWidget(&window));
-    ContentWidgetBase* modulationPage = add(ModulationView::createWidget(&window));
+    ContentWidgetBase *spectrumPage = add(SpectrumView::createWidget(&window));
+    ContentWidgetBase *modulationPage = add(ModulationView::createWidget(&window));
     announceModel();
 
     switchPage(nullptr, spectrumPage);
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
     ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 3000));
 
     switchPage(spectrumPage, modulationPage);
 
     // The page's editors show the engine's settings as soon as the page is shown.
-    for (const char* key : {"IF_bandwidth", "Fcenter", "RBW"}) {
-        DoubleSpinBoxSetting* editor = editorOf(modulationPage, key);
+    for (const char *key : {"IF_bandwidth", "Fcenter", "RBW"}) {
+        DoubleSpinBoxSetting *editor = editorOf(modulationPage, key);
         ASSERT_NE(editor, nullptr) << key;
         const signalAnalyzer::SettingHolder holder = model.info(key);
         ASSERT_TRUE(holder) << key;
-        const auto* setting = holder.get<signalAnalyzer::SettingDouble>();
+        const auto *setting = holder.get<signalAnalyzer::SettingDouble>();
         EXPECT_DOUBLE_EQ(editor->fixedValue(), setting->value()) << key;
         EXPECT_DOUBLE_EQ(editor->maximum(), setting->high()) << key;
         EXPECT_DOUBLE_EQ(editor->minimum(), setting->low()) << key;
     }
-    auto* am = dynamic_cast<DemodulationOscView*>(grid(modulationPage)->getWidget(AmDemodulationGrid));
+    auto *am = dynamic_cast<DemodulationOscView *>(grid(modulationPage)->getWidget(AmDemodulationGrid));
     ASSERT_NE(am, nullptr);
-    EXPECT_TRUE(waitFor([&] { return hasCurve(am); }, 4000)) << "IF bandwidth " << engineValue("IF_bandwidth");
+    EXPECT_TRUE(waitFor([&] { return hasCurve(am); }, 4000))
+        << "IF bandwidth " << engineValue("IF_bandwidth");
     EXPECT_GT(engineValue("IF_bandwidth"), 0.0);
 
-    DoubleSpinBoxSetting* centre = editorOf(modulationPage, "Fcenter");
+    DoubleSpinBoxSetting *centre = editorOf(modulationPage, "Fcenter");
     ASSERT_NE(centre, nullptr);
     const signalAnalyzer::SettingHolder holder = model.info("Fcenter");
     ASSERT_TRUE(holder);
     EXPECT_DOUBLE_EQ(centre->maximum(), holder.get<signalAnalyzer::SettingDouble>()->high());
-    for (const QString& text : {QString("58 MHz"), QString("58000000")}) {
+    for (const QString &text : {QString("58 MHz"), QString("58000000")}) {
         type(centre, text);
         EXPECT_DOUBLE_EQ(engineValue("Fcenter"), 58e6) << text.toStdString();
         // The editor is refreshed from the engine on the model's updates: that the typed value
@@ -145,11 +146,11 @@ TEST_F(PageSwitchTest, ModulationPageAfterTheSpectrumPageMeasuresWithItsOwnSetti
 // lets events run there: the new page still gets its data.
 TEST_F(PageSwitchTest, RestartQueuedAcrossThePageSwitchLeavesTheNewPageMeasuring)
 {
-    ContentWidgetBase* spectrumPage = add(SpectrumView::createWidget(&window));
-    ContentWidgetBase* modulationPage = add(ModulationView::createWidget(&window));
+    ContentWidgetBase *spectrumPage = add(SpectrumView::createWidget(&window));
+    ContentWidgetBase *modulationPage = add(ModulationView::createWidget(&window));
     announceModel();
     switchPage(nullptr, spectrumPage);
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
     ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 3000));
 
@@ -159,32 +160,32 @@ TEST_F(PageSwitchTest, RestartQueuedAcrossThePageSwitchLeavesTheNewPageMeasuring
     ASSERT_TRUE(model.isStarted()) << "the queued restart ran before the new page";
     modulationPage->setActive(true);
 
-    auto* am = dynamic_cast<DemodulationOscView*>(grid(modulationPage)->getWidget(AmDemodulationGrid));
+    auto *am = dynamic_cast<DemodulationOscView *>(grid(modulationPage)->getWidget(AmDemodulationGrid));
     ASSERT_NE(am, nullptr);
     EXPECT_TRUE(waitFor([&] { return hasCurve(am); }, 4000));
 }
 
 TEST_F(PageSwitchTest, PhaseNoisePageAfterAFullSpanSpectrumShowsItsCurveAndResolution)
 {
-    ContentWidgetBase* spectrumPage = add(SpectrumView::createWidget(&window));
-    auto* phaseNoisePage = static_cast<PhaseNoiseView*>(add(PhaseNoiseView::createWidget(&window)));
+    ContentWidgetBase *spectrumPage = add(SpectrumView::createWidget(&window));
+    auto *phaseNoisePage = static_cast<PhaseNoiseView *>(add(PhaseNoiseView::createWidget(&window)));
     announceModel();
     switchPage(nullptr, spectrumPage);
     const double spanBefore = engineValue("Fspan");
     model.onFullSpan();
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
     ASSERT_TRUE(waitFor([&] { return engineValue("Fspan") > spanBefore && hasCurve(spectrum); }, 3000));
 
     switchPage(spectrumPage, phaseNoisePage);
-    DoubleSpinBoxSetting* rbw = editorOf(phaseNoisePage, "RBW");
+    DoubleSpinBoxSetting *rbw = editorOf(phaseNoisePage, "RBW");
     ASSERT_NE(rbw, nullptr);
     // The engine may settle the resolution anew once the sweep runs: the editor shows a
     // real resolution within a range taken from the engine, not its blank defaults.
     EXPECT_GT(rbw->fixedValue(), 0.0);
     EXPECT_GT(rbw->maximum(), rbw->fixedValue());
 
-    AnnotatedPlot* plot = phaseNoisePage->contentView()->plot();
+    AnnotatedPlot *plot = phaseNoisePage->contentView()->plot();
     const bool measured = waitFor(
         [&] {
             for (int channel : plot->curvesChannels()) {
@@ -201,21 +202,23 @@ TEST_F(PageSwitchTest, PhaseNoisePageAfterAFullSpanSpectrumShowsItsCurveAndResol
 // click switches the page, that restart arrives between the two pages' activations.
 TEST_F(PageSwitchTest, NetworkAnalyserPageAfterAQueuedRestartShowsItsTrace)
 {
-    ContentWidgetBase* spectrumPage = add(SpectrumView::createWidget(&window));
-    ContentWidgetBase* vnaPage = add(VNAview::createWidget(&window));
+    ContentWidgetBase *spectrumPage = add(SpectrumView::createWidget(&window));
+    ContentWidgetBase *vnaPage = add(VNAview::createWidget(&window));
     announceModel();
     switchPage(nullptr, spectrumPage);
-    auto* spectrum = dynamic_cast<PanoramaView*>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
     ASSERT_NE(spectrum, nullptr);
     ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 3000));
     ASSERT_TRUE(model.isStartedCycle());
 
-    { Restarter pausedForAGraph(&model); }
+    {
+        Restarter pausedForAGraph(&model);
+    }
     spectrumPage->setActive(false);
     QCoreApplication::processEvents();
     vnaPage->setActive(true);
 
-    auto* sParameters = dynamic_cast<PanoramaView*>(grid(vnaPage)->getWidget(SParametersGrid));
+    auto *sParameters = dynamic_cast<PanoramaView *>(grid(vnaPage)->getWidget(SParametersGrid));
     ASSERT_NE(sParameters, nullptr);
     ASSERT_NE(sParameters->plot()->traceInfoWidget(), nullptr);
     EXPECT_FALSE(sParameters->plot()->traceInfoWidget()->getTraceInfo(0).order.isEmpty());

@@ -33,13 +33,13 @@ TEST(ParametersTableTest, HeightFollowsTheRowsAndAnEmptyTableHides)
         bool visible;
         int height;
     };
-    for (const Case& c : {Case{0, false, -1}, Case{1, true, 30}, Case{2, true, 60}}) {
+    for (const Case &c : {Case{0, false, -1}, Case{1, true, 30}, Case{2, true, 60}}) {
         QWidget window;
         // The themes give the values a 16-point font and the table no frame.
         QFont large = window.font();
         large.setPointSize(16);
         window.setFont(large);
-        auto* table = new ParametersTable(&window);
+        auto *table = new ParametersTable(&window);
         table->setFrameShape(QFrame::NoFrame);
         QStandardItemModel model(c.rows, 4);
         table->setModel(&model);
@@ -50,7 +50,8 @@ TEST(ParametersTableTest, HeightFollowsTheRowsAndAnEmptyTableHides)
         if (c.visible) {
             EXPECT_EQ(table->height(), c.height) << c.rows;
             // The rows fit the fixed height: nothing to scroll.
-            EXPECT_EQ(table->verticalScrollBar()->maximum(), 0) << c.rows << " rows of " << table->rowHeight(0);
+            EXPECT_EQ(table->verticalScrollBar()->maximum(), 0)
+                << c.rows << " rows of " << table->rowHeight(0);
         }
     }
 }
@@ -87,7 +88,7 @@ TEST(ParametersTableTest, LabelColumnsAreRefittedFiveTimesAtMost)
 // their steady default width.
 TEST(ParametersTableTest, ResultsRowFitsThePageWidth)
 {
-    const char* const texts[] = {"F", "58.000012 МГц", "A", "3.98 дБм", "Мощность", "4.07 дБм"};
+    const char *const texts[] = {"F", "58.000012 МГц", "A", "3.98 дБм", "Мощность", "4.07 дБм"};
     QStandardItemModel model(1, 6);
     for (int column = 0; column < 6; ++column)
         model.setItem(0, column, new QStandardItem(QString::fromUtf8(texts[column])));
@@ -95,8 +96,8 @@ TEST(ParametersTableTest, ResultsRowFitsThePageWidth)
     for (const int pageWidth : {700, 970, 1400, 4000}) {
         QWidget page;
         page.setStyleSheet("QTableView#ResultsTable { font-size: 16pt; }");
-        auto* layout = new QVBoxLayout(&page);
-        auto* table = new ParametersTable(&page);
+        auto *layout = new QVBoxLayout(&page);
+        auto *table = new ParametersTable(&page);
         layout->addWidget(table);
         table->setModel(&model);
         page.resize(pageWidth, 200);
@@ -104,7 +105,7 @@ TEST(ParametersTableTest, ResultsRowFitsThePageWidth)
         table->resizeColumns();
         QCoreApplication::processEvents();
 
-        const QHeaderView* header = table->horizontalHeader();
+        const QHeaderView *header = table->horizontalHeader();
         const QFontMetrics metrics(table->font());
         int rowWidth = 0;
         for (int column = 0; column < 6; ++column)

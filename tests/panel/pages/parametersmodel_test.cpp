@@ -18,11 +18,11 @@ using ParamInfo = ParametersModel::ParamInfo;
 class ParametersModelTest : public SimulatorFixture
 {
 protected:
-    std::unique_ptr<ParametersModel> makeModel(int columns, const std::vector<ParamInfo>& infos)
+    std::unique_ptr<ParametersModel> makeModel(int columns, const std::vector<ParamInfo> &infos)
     {
         auto parameters = std::make_unique<ParametersModel>(&model);
-        tester = std::make_unique<QAbstractItemModelTester>(parameters.get(),
-                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            parameters.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         parameters->setMaxColumns(columns);
         parameters->setParamsInfo(infos);
         return parameters;
@@ -40,7 +40,7 @@ TEST_F(ParametersModelTest, LaysValuesOutAsTitleAndValuePairs)
     const ParamInfo bogus("no_such_parameter", 2, "X", ParametersModel::kEngineUnit);
     struct Case
     {
-        const char* name;
+        const char *name;
         int columns;
         std::vector<ParamInfo> infos;
         int rows;
@@ -54,7 +54,7 @@ TEST_F(ParametersModelTest, LaysValuesOutAsTitleAndValuePairs)
         {"every subscription failing", 6, {bogus, bogus}, 1, 6},
         {"no values", 6, {}, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         auto parameters = makeModel(c.columns, c.infos);
         EXPECT_EQ(parameters->rowCount(), c.rows) << c.name;
         EXPECT_EQ(parameters->columnCount(), c.columnCount) << c.name;
@@ -109,10 +109,10 @@ TEST_F(ParametersModelTest, RebuildTellsViewsAboutTheNewShape)
 TEST_F(ParametersModelTest, ChannelSwitchRenewsEverySubscriptionWithTheOldEnabledState)
 {
     ASSERT_GT(model.channelCount(), 1);
-    auto parameters = makeModel(4, {{"frequency", 6, "F", UnitHertzToMega},
-                                    {"power", 2, "P", ParametersModel::kEngineUnit}});
+    auto parameters = makeModel(
+        4, {{"frequency", 6, "F", UnitHertzToMega}, {"power", 2, "P", ParametersModel::kEngineUnit}});
     ASSERT_EQ(parameters->parameters().size(), 2u);
-    for (const auto& param : parameters->parameters()) {
+    for (const auto &param : parameters->parameters()) {
         EXPECT_EQ(param.order.channel(), 1);
         EXPECT_FALSE(param.order.isEnabled()) << "new subscriptions start disabled";
     }
@@ -120,7 +120,7 @@ TEST_F(ParametersModelTest, ChannelSwitchRenewsEverySubscriptionWithTheOldEnable
     model.onSetActiveChannel(1);
     ASSERT_EQ(model.activeChannel(), 2);
     ASSERT_EQ(parameters->parameters().size(), 2u);
-    for (const auto& param : parameters->parameters()) {
+    for (const auto &param : parameters->parameters()) {
         EXPECT_EQ(param.order.channel(), 2);
         EXPECT_TRUE(param.order.isEnabled());
     }
@@ -137,7 +137,8 @@ TEST_F(ParametersModelTest, PollingReportsNewValuesOnlyWhenTheyCame)
     model.onCycle(true);
     model.onStart();
     ASSERT_TRUE(model.isStarted());
-    const bool measured = tickUntil([&] { parameters->updateValues(); }, [&] { return changed.count() > 0; }, 5000);
+    const bool measured =
+        tickUntil([&] { parameters->updateValues(); }, [&] { return changed.count() > 0; }, 5000);
     model.onStop();
     ASSERT_TRUE(measured);
     EXPECT_GT(parameters->parameters().front().value, 0.0);

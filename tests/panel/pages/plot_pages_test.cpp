@@ -3,21 +3,21 @@
 #include "simulator_fixture.h"
 
 #include "base/iplotdata.h"
-#include "plots/markertoolbarmodel.h"
+#include "controls/comboboxsetting.h"
+#include "controls/drivewidget.h"
+#include "controls/phase_noise_settings.h"
 #include "engine/parametersmodel.h"
-#include "plots/plotmodelinterface.h"
-#include "plots/markertoolbar.h"
+#include "pages/grid_widget_factory.h"
 #include "pages/marker_widget_base_slot_handler.h"
+#include "pages/panorama_view.h"
 #include "pages/parameters_table.h"
 #include "pages/phase_noise_content_view.h"
 #include "pages/phase_noise_view.h"
-#include "controls/comboboxsetting.h"
-#include "controls/drivewidget.h"
-#include "pages/grid_widget_factory.h"
-#include "pages/panorama_view.h"
-#include "controls/phase_noise_settings.h"
 #include "plots/annotatedplot.h"
+#include "plots/markertoolbar.h"
+#include "plots/markertoolbarmodel.h"
 #include "plots/phasenoiseplot.h"
+#include "plots/plotmodelinterface.h"
 
 #include <QAction>
 #include <QTest>
@@ -29,10 +29,10 @@
 
 namespace {
 
-int visibleActions(MarkerToolBar* toolBar)
+int visibleActions(MarkerToolBar *toolBar)
 {
     int visible = 0;
-    for (QAction* action : toolBar->actions())
+    for (QAction *action : toolBar->actions())
         visible += action->isVisible() ? 1 : 0;
     return visible;
 }
@@ -50,17 +50,19 @@ protected:
 
     std::unique_ptr<PhaseNoiseView> phaseNoisePage()
     {
-        std::unique_ptr<PhaseNoiseView> page(static_cast<PhaseNoiseView*>(PhaseNoiseView::createWidget(&window)));
+        std::unique_ptr<PhaseNoiseView> page(
+            static_cast<PhaseNoiseView *>(PhaseNoiseView::createWidget(&window)));
         page->setModel(&model, &drive);
-        static_cast<PhaseNoiseSettings*>(page->settingsWidget())->onUpdateModel();
+        static_cast<PhaseNoiseSettings *>(page->settingsWidget())->onUpdateModel();
         return page;
     }
-    PanoramaView* spectrumGraph()
+    PanoramaView *spectrumGraph()
     {
-        IGridViewWidget* made = GridWidgetFactory::create(
-            {{"GridWidgetType", int(SpectrumPanoramaGrid)}, {"ContentWidgetType", int(SpectrumContent)},
-             {"MarkerToolBarType", int(MarkerToolBarWithPeaks)}});
-        auto* graph = dynamic_cast<PanoramaView*>(made);
+        IGridViewWidget *made =
+            GridWidgetFactory::create({{"GridWidgetType", int(SpectrumPanoramaGrid)},
+                                       {"ContentWidgetType", int(SpectrumContent)},
+                                       {"MarkerToolBarType", int(MarkerToolBarWithPeaks)}});
+        auto *graph = dynamic_cast<PanoramaView *>(made);
         graph->setInstrumentModel(&model, &drive, nullptr);
         return graph;
     }
@@ -73,14 +75,14 @@ TEST_F(PlotPagesTest, PhaseNoisePageShowsTheCurveAndFourValuesInTwoRows)
 {
     auto page = phaseNoisePage();
     EXPECT_EQ(page->objectName(), "PhaseNoiseView_PhaseNoiseView");
-    PhaseNoiseContentView* inner = page->contentView();
+    PhaseNoiseContentView *inner = page->contentView();
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->objectName(), "PhaseNoiseContentView_PhaseNoiseView_Oscillogram");
     EXPECT_EQ(inner->markerModel()->objectName(),
               "MarkerToolBarModel__PhaseNoiseContentView_PhaseNoiseView_Oscillogram");
     EXPECT_EQ(page->widget()->objectName(), "ContentWidget_PhaseNoiseContentView_PhaseNoiseView_Oscillogram");
 
-    ParametersModel* results = inner->parametersTable()->model();
+    ParametersModel *results = inner->parametersTable()->model();
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->rowCount(), 2);
     EXPECT_EQ(results->columnCount(), 4);
@@ -112,17 +114,18 @@ TEST_F(PlotPagesTest, PhaseNoisePageShowsTheCurveAndFourValuesInTwoRows)
 TEST_F(PlotPagesTest, PhaseNoiseMarkersOfferNoPeakFunctions)
 {
     auto page = phaseNoisePage();
-    PanoramaView* spectrum = spectrumGraph();
-    EXPECT_LT(visibleActions(page->contentView()->markerToolBar()), visibleActions(spectrum->markerToolBar()));
+    PanoramaView *spectrum = spectrumGraph();
+    EXPECT_LT(visibleActions(page->contentView()->markerToolBar()),
+              visibleActions(spectrum->markerToolBar()));
 }
 
 TEST_F(PlotPagesTest, OffsetRangeFromThePanelMovesTheXAxisAfterTheEventLoop)
 {
     auto page = phaseNoisePage();
     page->setActive(true);
-    AnnotatedPlot* plot = page->contentView()->plot();
-    ComboBoxSetting* start = nullptr;
-    for (auto* editor : page->settingsWidget()->findChildren<ComboBoxSetting*>()) {
+    AnnotatedPlot *plot = page->contentView()->plot();
+    ComboBoxSetting *start = nullptr;
+    for (auto *editor : page->settingsWidget()->findChildren<ComboBoxSetting *>()) {
         if (model.getName(editor) == "phase_noise_F0")
             start = editor;
     }
@@ -146,7 +149,7 @@ TEST_F(PlotPagesTest, OffsetRangeFromThePanelMovesTheXAxisAfterTheEventLoop)
 TEST_F(PlotPagesTest, EnabledChannelsAddAndRemoveTracesWhileActive)
 {
     ASSERT_GT(model.channelCount(), 1);
-    PanoramaView* spectrum = spectrumGraph();
+    PanoramaView *spectrum = spectrumGraph();
     model.setEnabledChannels({1});
     spectrum->setGridWidgetActive(true);
     EXPECT_EQ(spectrum->plot()->curvesChannels(), QList<int>({1}));
@@ -166,7 +169,7 @@ TEST_F(PlotPagesTest, EnabledChannelsAddAndRemoveTracesWhileActive)
 
 TEST_F(PlotPagesTest, DetachedCompanionIgnoresSignals)
 {
-    PanoramaView* spectrum = spectrumGraph();
+    PanoramaView *spectrum = spectrumGraph();
     model.setEnabledChannels({1});
     MarkerWidgetBaseSlotHandler handler(spectrum, nullptr);
     handler.setContentWidgetBase(nullptr);
@@ -179,8 +182,8 @@ TEST_F(PlotPagesTest, DetachedCompanionIgnoresSignals)
 
 TEST_F(PlotPagesTest, SecondBindingKeepsThePlotModel)
 {
-    PanoramaView* spectrum = spectrumGraph();
-    PlotModelInterface* first = spectrum->plotModel();
+    PanoramaView *spectrum = spectrumGraph();
+    PlotModelInterface *first = spectrum->plotModel();
     spectrum->setInstrumentModel(&model, &drive, nullptr);
     EXPECT_EQ(spectrum->plotModel(), first);
     spectrum->setModel(nullptr, &drive);

@@ -54,7 +54,7 @@ TEST_F(PlotSubscriptionTest, OrderRefusedWhileMeasuringIsNotKept)
 TEST_F(PlotSubscriptionTest, DestroyedPlotIsForgotten)
 {
     auto plot = std::make_unique<AnnotatedPlot>();
-    AnnotatedPlot* key = plot.get();
+    AnnotatedPlot *key = plot.get();
     ASSERT_FALSE(model.subscribeDataForPlot(key, "spectrum", 1).isEmpty());
     plot.reset();
     EXPECT_FALSE(model.plotHasSubscription(key, "spectrum", 1));
@@ -69,7 +69,7 @@ TEST_F(PlotSubscriptionTest, ColourChangeRepaintsTheChannelOfEveryPlot)
 {
     AnnotatedPlot first;
     AnnotatedPlot second;
-    for (AnnotatedPlot* plot : {&first, &second}) {
+    for (AnnotatedPlot *plot : {&first, &second}) {
         plot->plotWidget()->addCurve("trace", 2);
         model.subscribeDataForPlot(plot, "spectrum", 2);
     }
@@ -77,7 +77,7 @@ TEST_F(PlotSubscriptionTest, ColourChangeRepaintsTheChannelOfEveryPlot)
     model.onChannelColorChanged(2, Qt::cyan);
     EXPECT_EQ(model.channelColor(2), QColor(Qt::cyan));
     EXPECT_EQ(AnnotatedPlot::defaultCurveColor(2), QColor(Qt::cyan));
-    for (AnnotatedPlot* plot : {&first, &second})
+    for (AnnotatedPlot *plot : {&first, &second})
         EXPECT_EQ(plot->plotWidget()->curve(2)->pen().color(), QColor(Qt::cyan));
     model.onChannelColorChanged(2, saved);
 

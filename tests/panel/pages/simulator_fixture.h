@@ -18,7 +18,7 @@
 #include <thread>
 
 // Loads the default scheme (the simulator when no hardware answers) into the model.
-inline void loadDefaultScheme(InstrumentModel& model)
+inline void loadDefaultScheme(InstrumentModel &model)
 {
     QSignalSpy finished(&model, &InstrumentModel::schemeLoadFinished);
     model.setScheme(nullptr);
@@ -37,7 +37,8 @@ protected:
     }
 
     // Calls tick every 50 ms until done answers true; false when time runs out.
-    static bool tickUntil(const std::function<void()>& tick, const std::function<bool()>& done, int milliseconds)
+    static bool tickUntil(const std::function<void()> &tick, const std::function<bool()> &done,
+                          int milliseconds)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -50,15 +51,15 @@ protected:
         return false;
     }
     // Runs the event loop (drive widget ticks included) until done or the time is up.
-    static bool waitFor(const std::function<bool()>& done, int milliseconds)
+    static bool waitFor(const std::function<bool()> &done, int milliseconds)
     {
         return tickUntil([] { QTest::qWait(20); }, done, milliseconds);
     }
     // Some curve of the plot has points.
-    static bool hasCurve(AnnotatedPlot* plot)
+    static bool hasCurve(AnnotatedPlot *plot)
     {
         for (int channel : plot->curvesChannels()) {
-            const IPlotData* data = plot->data(channel);
+            const IPlotData *data = plot->data(channel);
             if (data && data->dataSize() > 0)
                 return true;
         }

@@ -9,8 +9,8 @@
 #include "plots/measurementstable.h"
 #include "plots/plotsettings.h"
 #include "plots/readablecolor.h"
-#include "plots/simplescaleengine.h"
 #include "plots/simpleplotpicker.h"
+#include "plots/simplescaleengine.h"
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
@@ -120,7 +120,8 @@ TEST_F(AnnotatedPlotTest, YStepSetsTenDivisionsBelowTheTop)
 TEST_F(AnnotatedPlotTest, LogarithmicAxisOnlyForLinearPowerUnits)
 {
     auto simple = [&] {
-        return dynamic_cast<SimpleScaleEngine *>(plot->plotWidget()->axisScaleEngine(QwtPlot::yLeft)) != nullptr;
+        return dynamic_cast<SimpleScaleEngine *>(plot->plotWidget()->axisScaleEngine(QwtPlot::yLeft)) !=
+               nullptr;
     };
     Options options = load_from_cache();
     options.power_unit = 0;
@@ -232,7 +233,8 @@ TEST_F(AnnotatedPlotTest, MarkerPicturesStandOnTheMarkedPoint)
         plot->replot();
         ChartPane *pane = plot->plotWidget();
         const QImage picture = pane->canvas()->grab().toImage();
-        const QPointF at(pane->transform(QwtPlot::xBottom, c.point.x()), pane->transform(QwtPlot::yLeft, c.point.y()));
+        const QPointF at(pane->transform(QwtPlot::xBottom, c.point.x()),
+                         pane->transform(QwtPlot::yLeft, c.point.y()));
         const std::vector<QPoint> red = redPixels(picture);
         ASSERT_GT(red.size(), 40u) << "a red picture is drawn";
         int lowest = -1;
@@ -323,7 +325,7 @@ TEST_F(AnnotatedPlotTest, ActiveMarkerPicksItsTableNeighbour)
     EXPECT_EQ(plot->tableMarker(0), 0);
     EXPECT_EQ(plot->tableMarker(1), -1);
 
-    plot->onShowMarker(1, QPointF(100, -20));  // delta of marker 0 against (0, 0)
+    plot->onShowMarker(1, QPointF(100, -20)); // delta of marker 0 against (0, 0)
     plot->onShowMarker(0, QPointF(110, -10));
     EXPECT_TRUE(plot->measurementsTable()->toText().startsWith("     1 :"));
     plot->onShowMarker(1, QPointF(100, -20));
@@ -444,7 +446,7 @@ TEST_F(AnnotatedPlotTest, YAxisDragZoomsAroundTheMiddleSlowerForSmallRanges)
     axis->resize(axis->width(), 400);
     struct Case
     {
-        int dy;  // pixels, negative is up
+        int dy; // pixels, negative is up
         double lo, hi;
     } cases[] = {{-40, -87.7, -12.3}, {40, -112.0, 12.3}, {0, -100.0, 0.0}};
     for (const Case &c : cases) {
@@ -633,11 +635,13 @@ TEST(AnnotatedPlotColours, LightThemeDefaultsStandOutOnItsWhitePlots)
     options.color_theme = 0;
     save_to_cache(options);
     const QColor darkThemeFirst = AnnotatedPlot::defaultCurveColor(0);
-    EXPECT_EQ(darkThemeFirst, AnnotatedPlot::PlotSettings().getCurveColor(0)) << "the dark theme keeps the table";
+    EXPECT_EQ(darkThemeFirst, AnnotatedPlot::PlotSettings().getCurveColor(0))
+        << "the dark theme keeps the table";
     options.color_theme = 1;
     save_to_cache(options);
     for (unsigned n = 0; n < static_cast<unsigned>(AnnotatedPlot::numDefaultColors()); ++n)
-        EXPECT_GE(readableColor::contrast(AnnotatedPlot::defaultCurveColor(n), Qt::white), 3.0) << "colour " << n;
+        EXPECT_GE(readableColor::contrast(AnnotatedPlot::defaultCurveColor(n), Qt::white), 3.0)
+            << "colour " << n;
     save_to_cache(kept);
 }
 

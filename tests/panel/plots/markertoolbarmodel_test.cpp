@@ -5,8 +5,8 @@
 
 #include "base/translationloader.h"
 #include "engine/instrumentmodel.h"
-#include "plots/markertoolbarmodel.h"
 #include "plots/markertoolbar.h"
+#include "plots/markertoolbarmodel.h"
 #include "plots/regularplotdata.h"
 
 #include <QAbstractItemModelTester>
@@ -134,7 +134,7 @@ TEST_F(MarkerModelTest, TableShowsItselfAtThreeAndTheOperatorsHideSticks)
     add(1);
     EXPECT_TRUE(markers->isTableShown());
 
-    markers->onShowMarkersTable();  // the operator hides it
+    markers->onShowMarkersTable(); // the operator hides it
     add(1);
     EXPECT_FALSE(markers->isTableShown());
 }
@@ -164,7 +164,7 @@ TEST_F(MarkerModelTest, UpdatesStopWhileACellIsEditedAndResumeAfterward)
     markers->onUpdate();
     EXPECT_EQ(markers->markers()[0].currentState().position.y(), -50.0);
 
-    markers->onBlockTableUpdates(false, QModelIndex());  // Esc
+    markers->onBlockTableUpdates(false, QModelIndex()); // Esc
     markers->onUpdate();
     EXPECT_EQ(markers->markers()[0].currentState().position.y(), -20.0);
     EXPECT_FALSE(markers->data(cell).toString().isEmpty());
@@ -218,7 +218,8 @@ TEST_F(MarkerModelTest, DeltaAnchorTakesANewYUnit)
         y.assign(101, -nextLevel);
         data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
         model.onUpdate();
-        EXPECT_NEAR(model.markers()[0].currentState().refPosition.y(), c.expected, 1e-6 * std::abs(c.expected));
+        EXPECT_NEAR(model.markers()[0].currentState().refPosition.y(), c.expected,
+                    1e-6 * std::abs(c.expected));
     }
 }
 

@@ -189,7 +189,10 @@ TEST_F(MarkerOnCurve, DeltaLevelsReadInDecibels)
         bool delta;
         const char *suffix;
     } cases[] = {
-        {"dBm", true, " dB"}, {"dBm", false, " dBm"}, {"V", true, "V"}, {"W", true, "W"},
+        {"dBm", true, " dB"},
+        {"dBm", false, " dBm"},
+        {"V", true, "V"},
+        {"W", true, "W"},
     };
     for (const Case &c : cases) {
         MarkerData marker(0, curves, 1);
@@ -229,12 +232,14 @@ TEST_F(MarkerOnCurve, PeakCommandsTable)
     {
         const char *name;
         double startX;
-        int command;  // 0 right, 1 left, 2 highest
+        int command; // 0 right, 1 left, 2 highest
         bool moved;
         double endX;
     } cases[] = {
-        {"right to the next peak", 50, 0, true, 70},  {"left to the previous peak", 50, 1, true, 30},
-        {"no peak to the right", 80, 0, false, 80},   {"highest peak", 80, 2, true, 30},
+        {"right to the next peak", 50, 0, true, 70},
+        {"left to the previous peak", 50, 1, true, 30},
+        {"no peak to the right", 80, 0, false, 80},
+        {"highest peak", 80, 2, true, 30},
     };
     for (const Case &c : cases) {
         MarkerData marker(0, curves, 1);
@@ -286,7 +291,7 @@ TEST_F(MarkerOnCurve, FreeMarkerSnapsToLocalMaximumOnlyInsideTheWindow)
     EXPECT_TRUE(marker.updateFromData(-1));
     EXPECT_EQ(marker.currentState().position, QPointF(30, -10));
 
-    marker.setPosition({36, 0});  // the peak at 30 is the first probe: not a local maximum
+    marker.setPosition({36, 0}); // the peak at 30 is the first probe: not a local maximum
     EXPECT_TRUE(marker.updateFromData(-1));
     EXPECT_EQ(marker.currentState().position, QPointF(36, -50));
 

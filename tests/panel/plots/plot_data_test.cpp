@@ -44,7 +44,7 @@ struct PlacementCase
     const char *name;
     double blockX0;
     std::vector<float> values;
-    std::vector<double> expected;  // y of the filled samples after the block
+    std::vector<double> expected; // y of the filled samples after the block
 };
 
 // Buffer of 6 at x0 = 100, dx = 10, first filled with two samples {1, 2}.
@@ -65,14 +65,13 @@ TEST_P(RegularPlacement, PlacesBlockByItsOwnAbscissa)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegularPlacement,
-    ::testing::Values(
-        PlacementCase{"continues the sweep", 120.0, {3, 4}, {1, 2, 3, 4}},
-        PlacementCase{"gap before the block", 140.0, {5}, {1, 2, -1000, -1000, 5}},
-        PlacementCase{"cut at the buffer end", 140.0, {5, 6, 7, 8}, {1, 2, -1000, -1000, 5, 6}},
-        PlacementCase{"new sweep keeps the rest", 100.0, {9}, {9, 2}},
-        PlacementCase{"half a step before x0 rounds to 0", 95.0, {7}, {7, 2}},
-        PlacementCase{"more than half a step before is dropped", 94.0, {7}, {1, 2}},
-        PlacementCase{"index equal to the buffer length is dropped", 160.0, {7}, {1, 2}}),
+    ::testing::Values(PlacementCase{"continues the sweep", 120.0, {3, 4}, {1, 2, 3, 4}},
+                      PlacementCase{"gap before the block", 140.0, {5}, {1, 2, -1000, -1000, 5}},
+                      PlacementCase{"cut at the buffer end", 140.0, {5, 6, 7, 8}, {1, 2, -1000, -1000, 5, 6}},
+                      PlacementCase{"new sweep keeps the rest", 100.0, {9}, {9, 2}},
+                      PlacementCase{"half a step before x0 rounds to 0", 95.0, {7}, {7, 2}},
+                      PlacementCase{"more than half a step before is dropped", 94.0, {7}, {1, 2}},
+                      PlacementCase{"index equal to the buffer length is dropped", 160.0, {7}, {1, 2}}),
     [](const ::testing::TestParamInfo<PlacementCase> &info) { return std::to_string(info.index); });
 
 TEST(RegularPlotData, BlockBeforeAnyX0IsDropped)
@@ -106,7 +105,7 @@ TEST(RegularPlotData, NewX0RestartsAtNextBlockSameX0DoesNot)
     EXPECT_EQ(data.size(), 4u);
 
     data.setX0(10.0);
-    EXPECT_EQ(data.size(), 4u);  // applied with the next block only
+    EXPECT_EQ(data.size(), 4u); // applied with the next block only
     data.setData(block({5}, 11.0, 1.0));
     EXPECT_EQ(ys(data), (std::vector<double>{-1000, 5}));
 }
@@ -146,7 +145,7 @@ TEST(RegularPlotData, LookupsTable)
     data.setX0(0.0);
     data.setData(block({0, 10, 20}, 0.0, 1.0));
     const RegularLookupCase cases[] = {
-        {0.5, {0.5, 5.0}, 1},  {1.0, {1.0, 10.0}, 1}, {1.75, {1.75, 17.5}, 2},
+        {0.5, {0.5, 5.0}, 1},   {1.0, {1.0, 10.0}, 1}, {1.75, {1.75, 17.5}, 2},
         {-3.0, {-3.0, 0.0}, 0}, {2.0, {2.0, 20.0}, 2}, {9.0, {9.0, 20.0}, 2},
     };
     for (const auto &c : cases) {
@@ -205,8 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IrregularReplace,
     ::testing::Values(
         ReplaceCase{"same abscissas in place", {{2, 21}, {3, 31}}, {1, 2, 3, 4}, {10, 21, 31, 40}},
-        ReplaceCase{"other count truncates and appends", {{2, 22}, {2.5, 25}, {3, 33}},
-                    {1, 2, 2.5, 3}, {10, 22, 25, 33}},
+        ReplaceCase{"other count truncates and appends",
+                    {{2, 22}, {2.5, 25}, {3, 33}},
+                    {1, 2, 2.5, 3},
+                    {10, 22, 25, 33}},
         ReplaceCase{"right of all points appends", {{5, 50}}, {1, 2, 3, 4, 5}, {10, 20, 30, 40, 50}}),
     [](const ::testing::TestParamInfo<ReplaceCase> &info) { return std::to_string(info.index); });
 

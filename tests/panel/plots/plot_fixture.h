@@ -3,8 +3,8 @@
 #include "fakeengine.h"
 
 #include "engine/instrumentmodel.h"
-#include "plots/plotmodel.h"
 #include "plots/annotatedplot.h"
+#include "plots/plotmodel.h"
 #include "plots/regularplotdata.h"
 
 #include <QCoreApplication>
@@ -42,7 +42,8 @@ protected:
     {
         auto data = std::make_shared<RegularPlotData>();
         data->setX0(x0);
-        data->setData(IPlotData::PlotData(values.data(), static_cast<unsigned>(values.size()), nullptr, x0, dx));
+        data->setData(
+            IPlotData::PlotData(values.data(), static_cast<unsigned>(values.size()), nullptr, x0, dx));
         return data;
     }
 

@@ -15,7 +15,7 @@ TEST_F(ModelTest, PlotAxesFindTheirSettingsBeforeTheEngineReports)
         const auto type = static_cast<GraphTraceType>(value);
         PlotModel plot(model.get());
         plot.setModulationType(type);
-        for (const QString& name : {plot.xLowName(), plot.xHighName(), plot.xReferenceName()}) {
+        for (const QString &name : {plot.xLowName(), plot.xHighName(), plot.xReferenceName()}) {
             if (!name.isEmpty()) {
                 EXPECT_TRUE(model->state(name).isValid()) << name.toStdString();
             }

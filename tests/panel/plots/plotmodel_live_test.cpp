@@ -1,11 +1,11 @@
 // The data road on the simulator: traces drain their subscriptions into the plot's
 // curve data tick by tick.
 #include "engine/instrumentmodel.h"
+#include "plots/annotatedplot.h"
 #include "plots/markertoolbarmodel.h"
 #include "plots/plotmodel.h"
-#include "simulator_suite.h"
-#include "plots/annotatedplot.h"
 #include "plots/regularplotdata.h"
+#include "simulator_suite.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -107,7 +107,8 @@ TEST_F(PlotModelLiveTest, FirstBlockAfterStartClearsTheOldPicture)
     ASSERT_NE(data, nullptr);
     const size_t sweep = data->dataSize();
     std::vector<float> old(2 * sweep + 10, 1234.0f);
-    data->setData(IPlotData::PlotData(old.data(), static_cast<unsigned>(old.size()), nullptr, data->x0(), data->dx()));
+    data->setData(
+        IPlotData::PlotData(old.data(), static_cast<unsigned>(old.size()), nullptr, data->x0(), data->dx()));
     ASSERT_GT(data->dataSize(), sweep);
 
     plot->onStart();
@@ -136,7 +137,8 @@ TEST_F(PlotModelLiveTest, PassStartingLaterLeavesNoOldPointsBeforeIt)
     const unsigned settling = static_cast<unsigned>(start / data->dx() + 0.5);
     std::vector<float> early(curveSize() + settling, 0.6f);
     data->setX0(0.0);
-    data->setData(IPlotData::PlotData(early.data(), static_cast<unsigned>(early.size()), nullptr, 0.0, data->dx()));
+    data->setData(
+        IPlotData::PlotData(early.data(), static_cast<unsigned>(early.size()), nullptr, 0.0, data->dx()));
     ASSERT_DOUBLE_EQ(data->x0(), 0.0);
 
     // The following pictures begin at their own start again.

@@ -29,7 +29,7 @@ TEST(PlotModelRanges, YBoundsAreTakenOnlyAgainstTheOther)
         EXPECT_EQ(model.yLow(), c.lo) << c.name;
         EXPECT_EQ(model.yHigh(), c.hi) << c.name;
     }
-    model.setYrange(-5);  // no check: the low ends above the top
+    model.setYrange(-5); // no check: the low ends above the top
     EXPECT_EQ(model.yLow(), 15.0);
     model.resetYScale();
     EXPECT_EQ(model.yLow(), -100.0);
@@ -48,9 +48,14 @@ TEST(PlotModelRanges, SettingNamesFollowTheModulationType)
         int type;
         const char *low, *high, *reference;
     } cases[] = {
-        {0, "F0", "F1", ""},           {1, "AM_f0", "AM_f1", "AM_ref_level"}, {2, "FM_f0", "FM_f1", "FM_ref_level"},
-        {3, "PM_f0", "PM_f1", "PM_ref_level"}, {4, "F0", "F1", ""},          {5, "F0", "F1", ""},
-        {6, "", "", ""},               {7, "", "", ""},
+        {0, "F0", "F1", ""},
+        {1, "AM_f0", "AM_f1", "AM_ref_level"},
+        {2, "FM_f0", "FM_f1", "FM_ref_level"},
+        {3, "PM_f0", "PM_f1", "PM_ref_level"},
+        {4, "F0", "F1", ""},
+        {5, "F0", "F1", ""},
+        {6, "", "", ""},
+        {7, "", "", ""},
     };
     for (const Case &c : cases) {
         model.setModulationType(static_cast<GraphTraceType>(c.type));
@@ -72,7 +77,11 @@ TEST_F(PlotModelTest, PhaseNoiseRangeComesFromTheOffsetTable)
     {
         long f0, f1;
         double lo, hi;
-    } cases[] = {{2, 2, 10000, 100000}, {2, 3, 10000, 1000000}, {0, 0, 100, 1000}, {-3, 9, 100, 10000000}, {5, 5, 10000000, 10000000}};
+    } cases[] = {{2, 2, 10000, 100000},
+                 {2, 3, 10000, 1000000},
+                 {0, 0, 100, 1000},
+                 {-3, 9, 100, 10000000},
+                 {5, 5, 10000000, 10000000}};
     for (const Case &c : cases) {
         instrument->updateState("phase_noise_F0", signalAnalyzer::SettingState(c.f0));
         instrument->updateState("phase_noise_F1", signalAnalyzer::SettingState(c.f1));

@@ -99,11 +99,13 @@ TEST_F(PlotSettingsTest, MembersAreReadByIndexUpToTheirCount)
     struct Case
     {
         std::initializer_list<int> members;
-        int lastRead;      // highest index taken from the file
-        int firstKept;     // an index that keeps its default
-    } cases[] = {{{0, 1, 2, 3, 7}, 3, 4}, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                           21, 22, 23, 24, 25, 26, 27, 28, 29},
-                                          20, -1}};
+        int lastRead;  // highest index taken from the file
+        int firstKept; // an index that keeps its default
+    } cases[] = {{{0, 1, 2, 3, 7}, 3, 4},
+                 {{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                   15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29},
+                  20,
+                  -1}};
     const QRgb stored = qRgba(10, 20, 30, 40);
     for (const Case &c : cases) {
         writeFile(QJsonObject{{theme, colors(c.members, stored)}});
@@ -114,7 +116,7 @@ TEST_F(PlotSettingsTest, MembersAreReadByIndexUpToTheirCount)
             EXPECT_EQ(settings.getCurveColor(static_cast<unsigned>(c.firstKept)), QColor("Peru"));
             EXPECT_EQ(settings.getCurveColor(7), QColor("Yellow"));
         }
-        EXPECT_FALSE(settings.linearYScale);  // no "linYscale" member
+        EXPECT_FALSE(settings.linearYScale); // no "linYscale" member
     }
 }
 
@@ -125,7 +127,7 @@ TEST_F(PlotSettingsTest, IndexesWrapAndTheFirstPathWins)
     EXPECT_EQ(settings.getCurveColor(4), QColor(Qt::red));
     settings.setColorCurve(-1, Qt::green);
     EXPECT_EQ(settings.getCurveColor(21), QColor("Cornsilk"));
-    settings.saveSettings();  // no file chosen yet: nothing is written anywhere
+    settings.saveSettings(); // no file chosen yet: nothing is written anywhere
     EXPECT_FALSE(QFile::exists("Plot.json"));
 
     settings.setConfigPath(calibrations);
@@ -159,7 +161,9 @@ QByteArray bytesOf(const QString &path)
 
 bool isFifo(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
@@ -231,7 +235,9 @@ TEST_F(PlotSettingsTest, FailedSaveKeepsTheOldFileAndIsTold)
     settings.setColorCurve(1, Qt::red);
 
     NoticeSpy notices;
-    struct rlimit saved {};
+    struct rlimit saved
+    {
+    };
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto handler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = saved;

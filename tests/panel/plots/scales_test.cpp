@@ -2,8 +2,8 @@
 #include "plots/measurementstable.h"
 #include "plots/readablecolor.h"
 #include "plots/scaledraw.h"
-#include "plots/simplescaleengine.h"
 #include "plots/simpleplotpicker.h"
+#include "plots/simplescaleengine.h"
 
 #include "chartpane.h"
 
@@ -44,8 +44,8 @@ TEST(SimpleScaleEngine, ReadableStepsAreOneTwoOrFiveTimesAPowerOfTen)
         double step;
         double readable;
     } cases[] = {
-        {11, 10}, {12, 10}, {16, 20}, {15, 20}, {10, 10}, {0.6283185, 0.5},
-        {2.5, 2}, {3.5, 5}, {7, 5}, {8, 10}, {1e-4, 1e-4}, {0, 0}, {-3, 0},
+        {11, 10}, {12, 10}, {16, 20}, {15, 20},     {10, 10}, {0.6283185, 0.5}, {2.5, 2},
+        {3.5, 5}, {7, 5},   {8, 10},  {1e-4, 1e-4}, {0, 0},   {-3, 0},
     };
     for (const auto &c : cases)
         EXPECT_NEAR(SimpleScaleEngine::readableStep(c.step), c.readable, c.readable * 1e-12) << c.step;
@@ -58,8 +58,8 @@ TEST(SimpleScaleEngine, LevelAxisTicksSitOnMultiplesOfAReadableStep)
         double low, high;
         std::vector<double> ticks;
     } cases[] = {
-        {-100, 10, {-100, -90, -80, -70, -60, -50, -40, -30, -20, -10, 0, 10}},  // not 11 dB steps
-        {-150, 10, {-140, -120, -100, -80, -60, -40, -20, 0}},                    // not 16 dB steps
+        {-100, 10, {-100, -90, -80, -70, -60, -50, -40, -30, -20, -10, 0, 10}}, // not 11 dB steps
+        {-150, 10, {-140, -120, -100, -80, -60, -40, -20, 0}},                  // not 16 dB steps
         {-3.14159265, 3.14159265, {-3, -2.5, -2, -1.5, -1, -0.5, 0, 0.5, 1, 1.5, 2, 2.5, 3}},
     };
     SimpleScaleEngine engine;
@@ -146,8 +146,8 @@ TEST(SimplePlotPicker, TrackerTextJoinsFormattedValuesWithoutDoubleSpaces)
     {
         using SimplePlotPicker::SimplePlotPicker;
         using SimplePlotPicker::trackerTextF;
-    } picker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
-             QwtPicker::AlwaysOn, plot.canvas());
+    } picker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand, QwtPicker::AlwaysOn,
+             plot.canvas());
     picker.setUnitScaleX(UnitScale(UnitHertz, 3));
     picker.setUnitScaleY(UnitScale(UnitDbm, 3));
     EXPECT_EQ(picker.trackerTextF(QPointF(12345.6, -20.0)).text().toStdString(), "12.346 kHz,-20.000 dBm");

@@ -3,12 +3,12 @@
 // saved list brings its traces back on a fresh plot.
 #include "chartpane.h"
 #include "engine/instrumentmodel.h"
-#include "plots/markertoolbarmodel.h"
 #include "engine/parameterscalecontroller.h"
-#include "plots/plot_trace_info_table_model.h"
-#include "plots/plotmodel.h"
 #include "plots/annotatedplot.h"
+#include "plots/markertoolbarmodel.h"
+#include "plots/plot_trace_info_table_model.h"
 #include "plots/plot_trace_info_widget.h"
+#include "plots/plotmodel.h"
 #include "plots/trace_creation_widget.h"
 
 #include <QCoreApplication>
@@ -25,22 +25,22 @@ namespace {
 // The grid graph's part: requests of the list go to the plot model.
 struct PlotWithList
 {
-    explicit PlotWithList(InstrumentModel *instrument)
-        : model(instrument)
-        , markers(&model)
+    explicit PlotWithList(InstrumentModel *instrument) : model(instrument), markers(&model)
     {
         plot.setMaxPlotTraceCount(12);
         plot.addTraceInfoWidget(nullptr, 4, 6);
         list = plot.traceInfoWidget();
         plot.setModel(&model);
         list->setPlotModel(&model);
-        list->traceCreator()->setAvailableParameters(instrument->paramsScaleController()->scaledParamsIds(), true);
+        list->traceCreator()->setAvailableParameters(instrument->paramsScaleController()->scaledParamsIds(),
+                                                     true);
         QObject::connect(list, &PlotTraceInfoWidget::addPlotTraceRequest, &plot,
                          [this](int index, const QString &id, const QColor &color) {
                              model.addTrace(&plot, &markers, id, index, color);
                          });
-        QObject::connect(list, &PlotTraceInfoWidget::removePlotTraceRequest, &plot,
-                         [this](int index, const QString &id) { model.removeTrace(&plot, &markers, id, index); });
+        QObject::connect(
+            list, &PlotTraceInfoWidget::removePlotTraceRequest, &plot,
+            [this](int index, const QString &id) { model.removeTrace(&plot, &markers, id, index); });
         QObject::connect(list, &PlotTraceInfoWidget::traceUpdateRequested, &plot,
                          [this](int index, const QString &oldId, const QString &newId, const QColor &color) {
                              model.updateTrace(&plot, oldId, newId, color, index);

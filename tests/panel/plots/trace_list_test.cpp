@@ -4,11 +4,11 @@
 
 #include "engine/instrumentmodel.h"
 #include "engine/parameterscalecontroller.h"
-#include "plots/plot_trace_info_table_model.h"
-#include "plots/plotmodel.h"
 #include "plots/annotatedplot.h"
-#include "plots/regularplotdata.h"
+#include "plots/plot_trace_info_table_model.h"
 #include "plots/plot_trace_info_widget.h"
+#include "plots/plotmodel.h"
+#include "plots/regularplotdata.h"
 #include "plots/trace_creation_unfolded_widget.h"
 #include "plots/trace_creation_widget.h"
 
@@ -42,8 +42,8 @@ std::vector<std::string> catalogue()
 signalAnalyzer::ParameterInfo infoOf(const std::string &id)
 {
     const auto cut = id.find('_');
-    return signalAnalyzer::ParameterInfo(signalAnalyzer::ParameterInfo::PointList, id, "test parameter", "Hz", "dB",
-                                         id.substr(cut + 1), id.substr(0, cut), -90.0, 10.0, 1);
+    return signalAnalyzer::ParameterInfo(signalAnalyzer::ParameterInfo::PointList, id, "test parameter", "Hz",
+                                         "dB", id.substr(cut + 1), id.substr(0, cut), -90.0, 10.0, 1);
 }
 
 class TraceListTest : public ::testing::Test
@@ -93,11 +93,12 @@ TEST_F(TraceListTest, RecordRoundTripAndEquality)
     const TraceInfo saved = record(3, "S21_log", QColor(10, 20, 30));
     EXPECT_EQ(saved.paramId, "S21_log");
     EXPECT_EQ(saved.toString(true), "S21 log");
-    EXPECT_EQ(saved.serializableObjectName(), "TraceInfo(index 3, paramId S21_log, paramName S21, scaleName log, color #0a141e)");
+    EXPECT_EQ(saved.serializableObjectName(),
+              "TraceInfo(index 3, paramId S21_log, paramName S21, scaleName log, color #0a141e)");
     TraceInfo restored;
     ASSERT_TRUE(restored.deserialize(saved.serialize()));
     EXPECT_EQ(restored, saved);
-    EXPECT_TRUE(restored.isEmpty());  // the parameter info is not restored
+    EXPECT_TRUE(restored.isEmpty()); // the parameter info is not restored
 
     struct Case
     {
@@ -163,7 +164,7 @@ TEST_F(TraceListTest, HeaderFollowsTheTableAndTheLastTrace)
     list->removeTraceInfo(0);
     EXPECT_EQ(list->headerText(), "No traces appended");
     EXPECT_FALSE(list->labelsAreaVisible());
-    list->removeTraceInfo(5);  // unknown: still the empty header
+    list->removeTraceInfo(5); // unknown: still the empty header
     EXPECT_EQ(list->headerText(), "No traces appended");
 
     list->appendTraceInfo(record(1, "S2_log"));
@@ -216,13 +217,13 @@ TEST_F(TraceListTest, TableModelRequestsEditsAndRemovals)
     EXPECT_TRUE(table->data(table->index(0, 1), Qt::UserRole).toStringList().contains("phase"));
 
     stops.clear();
-    EXPECT_FALSE(table->setData(table->index(0, 1), "bogus"));  // no such scale: no request
+    EXPECT_FALSE(table->setData(table->index(0, 1), "bogus")); // no such scale: no request
     EXPECT_TRUE(updates.isEmpty());
     EXPECT_TRUE(table->setData(table->index(0, 2), QColor(Qt::green)));
     ASSERT_EQ(updates.count(), 1);
     EXPECT_EQ(updates[0][2].toString(), "S21_log");
     EXPECT_EQ(updates[0][3].value<QColor>(), QColor(Qt::green));
-    EXPECT_TRUE(stops.isEmpty());  // a colour keeps the measurement running
+    EXPECT_TRUE(stops.isEmpty()); // a colour keeps the measurement running
     EXPECT_TRUE(table->setData(table->index(0, 1), "phase"));
     EXPECT_EQ(updates.last()[2].toString(), "S21_phase");
     EXPECT_EQ(stops.count(), 1);
@@ -261,9 +262,9 @@ TEST_F(TraceListTest, NumberComboFollowsFreeTraceIndexes)
     creator->traceAppended(record(10, "S11_log"));
     EXPECT_EQ(entries(), (QStringList{"1"}));
     creator->traceAppended(record(11, "S12_log"));
-    EXPECT_EQ(entries(), (QStringList{"1"}));  // a full plot keeps the last entries
+    EXPECT_EQ(entries(), (QStringList{"1"})); // a full plot keeps the last entries
 
-    creator->traceAppended(record(11, "S12_log"));  // logged, nothing changes
+    creator->traceAppended(record(11, "S12_log")); // logged, nothing changes
     EXPECT_EQ(creator->appendedIds().size(), 12);
     creator->traceRemoved(record(13, "Z9_log"));
     EXPECT_EQ(creator->appendedIds().size(), 12);
@@ -314,7 +315,7 @@ TEST_F(TraceListTest, RestoreRequestsSavedTracesInIndexOrderAndStopsAtARefusal)
     saved.insert(b.toString(false), b.serialize());
     EXPECT_TRUE(list->deserializeValue(a.toString(false), saved.value(a.toString(false))));
     ASSERT_EQ(requests.count(), 1);
-    EXPECT_EQ(requests[0][0].toInt(), 0);  // the lowest free index, not the saved one
+    EXPECT_EQ(requests[0][0].toInt(), 0); // the lowest free index, not the saved one
     EXPECT_EQ(requests[0][1].toString(), "S1_log");
     EXPECT_EQ(requests[0][2].value<QColor>(), QColor(Qt::blue));
     EXPECT_FALSE(list->deserializeValue(QString(), saved.value(a.toString(false))));
@@ -328,9 +329,9 @@ TEST_F(TraceListTest, RestoreRequestsSavedTracesInIndexOrderAndStopsAtARefusal)
 TEST_F(TraceListTest, TracesRequestedThroughThePlotModelAppearAndGo)
 {
     QObject::connect(list, &PlotTraceInfoWidget::addPlotTraceRequest, model.get(),
-            [&](int index, const QString &id, const QColor &color) {
-                model->addTrace(plot.get(), nullptr, id, index, color);
-            });
+                     [&](int index, const QString &id, const QColor &color) {
+                         model->addTrace(plot.get(), nullptr, id, index, color);
+                     });
     // The plot model needs a marker model; the trace list only asks.
     QSignalSpy requests(list, &PlotTraceInfoWidget::addPlotTraceRequest);
     list->traceCreator()->onAddTraceClicked("S21_log");
@@ -352,7 +353,8 @@ class BareGraph : public GridWidgetBase
 {
 public:
     BareGraph()
-        : GridWidgetBase(NetworkAnalyzerContent, SParametersTrace, MarkerToolBarWithPeaks, SParametersGrid, nullptr)
+        : GridWidgetBase(NetworkAnalyzerContent, SParametersTrace, MarkerToolBarWithPeaks, SParametersGrid,
+                         nullptr)
     {
     }
 
@@ -433,7 +435,8 @@ TEST_F(TraceListInGridTest, SavedListComesBackInIndexOrderUntilARefusal)
                      });
     const TraceInfo second = record(7, "S2_log", Qt::green);
     const TraceInfo first = record(3, "S1_log", Qt::blue);
-    QVariantHash list{{second.toString(false), second.serialize()}, {first.toString(false), first.serialize()}};
+    QVariantHash list{{second.toString(false), second.serialize()},
+                      {first.toString(false), first.serialize()}};
     const QString key = graphList->serializableObjectName();
     instrument->deserialize({{"traceInfoWidgetCollection", QVariantHash{{key, list}}}});
     ASSERT_TRUE(graphList->tryDeserialize());

@@ -5,21 +5,21 @@
 
 #include "chartpane.h"
 #include "plotpanner.h"
-#include "plots/phasenoisemodel.h"
 #include "plots/oscplot.h"
+#include "plots/phasenoisemodel.h"
 #include "plots/phasenoiseplot.h"
-#include "plots/spectrumplot.h"
 #include "plots/plotdoublespinbox.h"
+#include "plots/spectrumplot.h"
 
 #include <qwt_scale_draw.h>
-#include <qwt_scale_widget.h>
 #include <qwt_scale_engine.h>
+#include <qwt_scale_widget.h>
 
 #include <QApplication>
-#include <QPalette>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QStringList>
 #include <QTest>
 #include <QWheelEvent>
@@ -38,7 +38,7 @@ TEST(SpectrumPlotLabels, ReferenceEditorByTraceKind)
         UnitType referenceUnit;
     } cases[] = {
         {OscillogramTrace, true, false, UnitNone}, {AmTrace, false, true, UnitPercent},
-        {FmTrace, false, true, UnitHertz},          {PmTrace, false, true, UnitRadians},
+        {FmTrace, false, true, UnitHertz},         {PmTrace, false, true, UnitRadians},
         {IqTrace, false, false, UnitNone},         {SParametersTrace, true, false, UnitNone},
     };
     for (const Case &c : cases) {
@@ -134,7 +134,7 @@ TEST(PhaseNoisePlotAxis, LogarithmicOffsetAxisShown)
     plot.axisScale(QwtPlot::xBottom, lo, hi);
     EXPECT_DOUBLE_EQ(lo, 1000.0);
     EXPECT_DOUBLE_EQ(hi, 1e6);
-    plot.onStart();  // without a model only the log record
+    plot.onStart(); // without a model only the log record
     plot.onUpdate();
 
     // Every decade reads in one form, a million too (Qwt's default gave "1e+06").
@@ -162,7 +162,7 @@ protected:
     {
         plot.resize(800, 600);
         plot.setModel(model.get());
-        plot.onUpdateModel();  // as at the end of a configuration
+        plot.onUpdateModel(); // as at the end of a configuration
         plot.show();
         plot.onUpdateControl();
         QCoreApplication::processEvents();
@@ -198,7 +198,7 @@ TEST_F(SimulatorPlotTest, SpectrumLabelsBindToFrequencySettings)
     plot.onUpdateModel();
     QStringList edits;
     QObject::connect(plot.xLowEditor(), &DoubleSpinBox::editingFinishedWithChanges, plot.xLowEditor(),
-            [&](double) { edits << "F0"; });
+                     [&](double) { edits << "F0"; });
     const double f0 = instrument->state("F0").doubleValue;
     plot.xLowEditor()->setValue(f0 + 1e6);
     EXPECT_EQ(edits.size(), 1);
@@ -217,7 +217,7 @@ TEST_F(SimulatorPlotTest, ClosedPlotLeavesNoEditorWithTheModel)
         top = plot.yAxisMaxDoubleSpinBox();
         ASSERT_EQ(instrument->getName(low), "F0");
         ASSERT_EQ(instrument->getName(top), "ref_level");
-        plotModel.reset();  // the plot model may go first
+        plotModel.reset(); // the plot model may go first
     }
     EXPECT_TRUE(instrument->getName(low).isEmpty());
     EXPECT_TRUE(instrument->getName(top).isEmpty());
@@ -233,7 +233,9 @@ TEST_F(SimulatorPlotTest, WheelZoomArrivesAsLowThenHighEdits)
     {
         Qt::KeyboardModifiers modifiers;
         double divisor;
-    } cases[] = {{Qt::NoModifier, 40}, {Qt::ShiftModifier, 20}, {Qt::ControlModifier, 60},
+    } cases[] = {{Qt::NoModifier, 40},
+                 {Qt::ShiftModifier, 20},
+                 {Qt::ControlModifier, 60},
                  {Qt::ShiftModifier | Qt::ControlModifier, 40}};
     for (const Case &c : cases) {
         const auto before = xAxis(plot);
@@ -246,10 +248,12 @@ TEST_F(SimulatorPlotTest, WheelZoomArrivesAsLowThenHighEdits)
                 values << v;
             };
         };
-        auto low = QObject::connect(plot.xLowEditor(), &DoubleSpinBox::editingFinishedWithChanges, &plot, record("F0"));
-        auto high = QObject::connect(plot.xHighEditor(), &DoubleSpinBox::editingFinishedWithChanges, &plot, record("F1"));
-        QWheelEvent wheel(QPointF(200, 200), QPointF(200, 200), QPoint(), QPoint(0, 120), Qt::NoButton, c.modifiers,
-                          Qt::NoScrollPhase, false);
+        auto low = QObject::connect(plot.xLowEditor(), &DoubleSpinBox::editingFinishedWithChanges, &plot,
+                                    record("F0"));
+        auto high = QObject::connect(plot.xHighEditor(), &DoubleSpinBox::editingFinishedWithChanges, &plot,
+                                     record("F1"));
+        QWheelEvent wheel(QPointF(200, 200), QPointF(200, 200), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          c.modifiers, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(plot.plotWidget(), &wheel);
         QCoreApplication::processEvents();
         QObject::disconnect(low);
@@ -307,7 +311,7 @@ TEST_F(SimulatorPlotTest, PannerReleaseMovesYAndRequestsTheXShift)
 
     double lo = 0.0, hi = 0.0;
     plot.axisScale(QwtPlot::yLeft, lo, hi);
-    EXPECT_GT(lo, -100.0);  // the picture moved down: the range moved up
+    EXPECT_GT(lo, -100.0); // the picture moved down: the range moved up
     EXPECT_NEAR(hi - lo, 100.0, 1.0);
     EXPECT_DOUBLE_EQ(model->yLow(), lo);
     ASSERT_EQ(shifts.count(), 1);
@@ -321,8 +325,11 @@ TEST_F(SimulatorPlotTest, OscillogramRangesTimeStepAndEditOrder)
         GraphTraceType type;
         const char *t0;
         double range;
-    } cases[] = {{OscillogramTrace, "display_T0", 1.5}, {AmTrace, "AM_t0", 1.5}, {IqTrace, "IQ_t0", 1.5},
-                 {FmTrace, "FM_t0", 1e6}, {PmTrace, "PM_t0", 10}};
+    } cases[] = {{OscillogramTrace, "display_T0", 1.5},
+                 {AmTrace, "AM_t0", 1.5},
+                 {IqTrace, "IQ_t0", 1.5},
+                 {FmTrace, "FM_t0", 1e6},
+                 {PmTrace, "PM_t0", 10}};
     for (const Case &c : cases) {
         OscPlot plot(c.type);
         model = std::make_unique<PlotModel>(instrument);
@@ -345,8 +352,10 @@ TEST_F(SimulatorPlotTest, OscillogramRangesTimeStepAndEditOrder)
 
     // A window moved to the right edits T1 first; one moved to the left T0 first.
     QStringList order;
-    QObject::connect(plot.t0Editor(), &DoubleSpinBox::editingFinishedWithChanges, &plot, [&](double) { order << "T0"; });
-    QObject::connect(plot.t1Editor(), &DoubleSpinBox::editingFinishedWithChanges, &plot, [&](double) { order << "T1"; });
+    QObject::connect(plot.t0Editor(), &DoubleSpinBox::editingFinishedWithChanges, &plot,
+                     [&](double) { order << "T0"; });
+    QObject::connect(plot.t1Editor(), &DoubleSpinBox::editingFinishedWithChanges, &plot,
+                     [&](double) { order << "T1"; });
     plot.onChangeXaxisScale(top * 0.5, top * 0.8);
     EXPECT_EQ(order, (QStringList{"T1", "T0"}));
     order.clear();

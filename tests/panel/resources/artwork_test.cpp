@@ -15,16 +15,23 @@
 
 namespace {
 
-const char* const vectorPictures[] = {
-    ":/icons/plus_sign.svg", ":/icons/expand_arrow.svg", ":/icons/content_panel.svg",
-    ":/images/dialog-ok.svg", ":/images/dialog-warning.svg", ":/images/dialog-error.svg",
-    ":/images/dialog-information.svg", ":/images/process-stop.svg", ":/images/edit-copy.svg",
-    ":/images/edit-clear.svg", ":/images/preferences-desktop-locale.svg",
-    ":/images/preferences-desktop-notification.svg", ":/images/calibration_stop.svg"};
+const char *const vectorPictures[] = {":/icons/plus_sign.svg",
+                                      ":/icons/expand_arrow.svg",
+                                      ":/icons/content_panel.svg",
+                                      ":/images/dialog-ok.svg",
+                                      ":/images/dialog-warning.svg",
+                                      ":/images/dialog-error.svg",
+                                      ":/images/dialog-information.svg",
+                                      ":/images/process-stop.svg",
+                                      ":/images/edit-copy.svg",
+                                      ":/images/edit-clear.svg",
+                                      ":/images/preferences-desktop-locale.svg",
+                                      ":/images/preferences-desktop-notification.svg",
+                                      ":/images/calibration_stop.svg"};
 
-const char* const rasterPictures[] = {
-    ":/images/calibrate-icon.png", ":/images/calibr_status_clean.png",
-    ":/images/calibr_status_alert.png", ":/images/calibr_status_error.png", ":/icons/measurecore.ico"};
+const char *const rasterPictures[] = {":/images/calibrate-icon.png", ":/images/calibr_status_clean.png",
+                                      ":/images/calibr_status_alert.png", ":/images/calibr_status_error.png",
+                                      ":/icons/measurecore.ico"};
 
 // Share of opaque pixels and their mean lightness (0..255) of a picture.
 struct Ink
@@ -33,7 +40,7 @@ struct Ink
     double lightness = 0;
 };
 
-Ink inkOf(const QImage& image)
+Ink inkOf(const QImage &image)
 {
     Ink ink;
     int opaque = 0;
@@ -53,7 +60,7 @@ Ink inkOf(const QImage& image)
     return ink;
 }
 
-QImage render(const QString& path, int size)
+QImage render(const QString &path, int size)
 {
     return renderSvgToPixmap(path, QSize(size, size)).toImage();
 }
@@ -62,8 +69,8 @@ QImage render(const QString& path, int size)
 
 TEST(Artwork, ControlIconsAreValidVectorsInBothThemes)
 {
-    for (const char* theme : {"light", "dark"}) {
-        for (const char* name : controlIcons) {
+    for (const char *theme : {"light", "dark"}) {
+        for (const char *name : controlIcons) {
             const QString path = QString(":/icons/%1/control/%2.svg").arg(theme, name);
             QSvgRenderer renderer(path);
             ASSERT_TRUE(renderer.isValid()) << path.toStdString();
@@ -77,10 +84,10 @@ TEST(Artwork, MonochromeIconsContrastWithTheirThemeBackground)
 {
     // Icons drawn in the text colour: dark ink on the light theme's white, light ink on the
     // dark theme's grey. Coloured pictures (red close, green checks) are left out.
-    const char* const monochrome[] = {"arrow_down", "arrow_up", "collapse-down", "collapse-right",
-                                      "expand_arrow", "expand_arrow_bold", "settings_dis", "save",
-                                      "radio_normal", "close_dimmed", "placeholder", "marker_table"};
-    for (const char* name : monochrome) {
+    const char *const monochrome[] = {"arrow_down",   "arrow_up",          "collapse-down", "collapse-right",
+                                      "expand_arrow", "expand_arrow_bold", "settings_dis",  "save",
+                                      "radio_normal", "close_dimmed",      "placeholder",   "marker_table"};
+    for (const char *name : monochrome) {
         const Ink light = inkOf(render(QString(":/icons/light/control/%1.svg").arg(name), 32));
         const Ink dark = inkOf(render(QString(":/icons/dark/control/%1.svg").arg(name), 32));
         EXPECT_LT(light.lightness, 110) << name;
@@ -90,12 +97,12 @@ TEST(Artwork, MonochromeIconsContrastWithTheirThemeBackground)
 
 TEST(Artwork, PicturesOutsideTheThemeFoldersDecode)
 {
-    for (const char* path : vectorPictures) {
+    for (const char *path : vectorPictures) {
         QSvgRenderer renderer{QString(path)};
         EXPECT_TRUE(renderer.isValid()) << path;
         EXPECT_GT(inkOf(render(path, 32)).coverage, 0.02) << path;
     }
-    for (const char* path : rasterPictures) {
+    for (const char *path : rasterPictures) {
         const QImage image(path);
         EXPECT_FALSE(image.isNull()) << path;
         EXPECT_GT(inkOf(image).coverage, 0.05) << path;
@@ -127,8 +134,10 @@ TEST(Artwork, BusyIndicatorAnimates)
 // (the triangle's tip, the flag pole's foot) at the picture's centre.
 TEST(Artwork, MarkerPicturesAreRedAndPointAtTheirCentre)
 {
-    const auto isRed = [](const QColor& c) { return c.alpha() > 128 && c.red() > 160 && c.green() < 90 && c.blue() < 90; };
-    for (const char* name : {"marker_symbol", "marker_flag"}) {
+    const auto isRed = [](const QColor &c) {
+        return c.alpha() > 128 && c.red() > 160 && c.green() < 90 && c.blue() < 90;
+    };
+    for (const char *name : {"marker_symbol", "marker_flag"}) {
         QFile light(QString(":/icons/light/control/%1.svg").arg(name));
         QFile dark(QString(":/icons/dark/control/%1.svg").arg(name));
         ASSERT_TRUE(light.open(QIODevice::ReadOnly) && dark.open(QIODevice::ReadOnly)) << name;
@@ -160,7 +169,8 @@ TEST(Artwork, MarkerPicturesAreRedAndPointAtTheirCentre)
             EXPECT_NEAR(24 - left, right + 1 - 24, 1) << name << ": from " << left << " to " << right;
         }
         // Just above the centre: the tip of the triangle, the foot of the pole.
-        const QPoint nearCentre = QLatin1String(name) == QLatin1String("marker_flag") ? QPoint(25, 22) : QPoint(24, 21);
+        const QPoint nearCentre =
+            QLatin1String(name) == QLatin1String("marker_flag") ? QPoint(25, 22) : QPoint(24, 21);
         EXPECT_TRUE(isRed(image.pixelColor(nearCentre))) << name;
     }
 }

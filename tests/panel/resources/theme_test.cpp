@@ -2,23 +2,23 @@
 // each theme, icon URLs that stay in the theme's own folder, and sheets Qt parses cleanly.
 #include <QApplication>
 #include <QCheckBox>
-#include <QHash>
-#include <QImage>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyleOptionSpinBox>
 #include <QTableView>
 #include <QTableWidget>
-#include <QStyleOptionSpinBox>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -29,10 +29,10 @@ namespace {
 
 struct Theme
 {
-    const char* path;
-    const char* folder;
-    const char* text;
-    const char* window;
+    const char *path;
+    const char *folder;
+    const char *text;
+    const char *window;
 };
 
 const Theme themes[] = {
@@ -40,7 +40,7 @@ const Theme themes[] = {
     {":/stylesheets/dark_large.theme", "dark", "#ffffff", "#535353"},
 };
 
-QString readSheet(const char* path)
+QString readSheet(const char *path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -55,7 +55,7 @@ QList<QPair<QString, QString>> rulesOf(QString sheet)
 {
     sheet.remove(QRegularExpression("/\\*.*?\\*/", QRegularExpression::DotMatchesEverythingOption));
     QList<QPair<QString, QString>> rules;
-    for (const QString& block : sheet.split('}', Qt::SkipEmptyParts)) {
+    for (const QString &block : sheet.split('}', Qt::SkipEmptyParts)) {
         const int brace = block.indexOf('{');
         if (brace < 0)
             continue;
@@ -65,11 +65,11 @@ QList<QPair<QString, QString>> rulesOf(QString sheet)
 }
 
 // The declarations of every rule whose selector list names `selector` exactly.
-QString declarationsFor(const QList<QPair<QString, QString>>& rules, const QString& selector)
+QString declarationsFor(const QList<QPair<QString, QString>> &rules, const QString &selector)
 {
     QString found;
-    for (const auto& rule : rules) {
-        for (const QString& one : rule.first.split(',')) {
+    for (const auto &rule : rules) {
+        for (const QString &one : rule.first.split(',')) {
             if (one.trimmed() == selector)
                 found += rule.second + ' ';
         }
@@ -78,8 +78,8 @@ QString declarationsFor(const QList<QPair<QString, QString>>& rules, const QStri
 }
 
 // Collects the warnings Qt writes while it applies a sheet.
-QStringList* capturedWarnings = nullptr;
-void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+QStringList *capturedWarnings = nullptr;
+void captureWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (capturedWarnings && type == QtWarningMsg)
         capturedWarnings->append(message);
@@ -87,14 +87,14 @@ void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& me
 
 // Pixels of the image that stand out from the reference colour (sum of the channel
 // differences above the threshold).
-int contrastingPixels(const QImage& image, const QColor& reference, int threshold = 100)
+int contrastingPixels(const QImage &image, const QColor &reference, int threshold = 100)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            const int difference = qAbs(c.red() - reference.red()) + qAbs(c.green() - reference.green())
-                                   + qAbs(c.blue() - reference.blue());
+            const int difference = qAbs(c.red() - reference.red()) + qAbs(c.green() - reference.green()) +
+                                   qAbs(c.blue() - reference.blue());
             if (difference > threshold)
                 ++count;
         }
@@ -102,7 +102,7 @@ int contrastingPixels(const QImage& image, const QColor& reference, int threshol
     return count;
 }
 
-QColor mostCommonColour(const QImage& image)
+QColor mostCommonColour(const QImage &image)
 {
     QHash<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y)
@@ -137,23 +137,49 @@ TEST(Themes, EveryHookOfTheWidgetsIsStyledInBothSheets)
 {
     // Selectors (or parts of them) that the program's widgets set names, properties or
     // classes for.
-    const char* const hooks[] = {
-        "QLabel[header=\"true\"]", "QCheckBox[header=\"true\"]", "QPushButton[large=\"true\"]",
-        "QPushButton[small=\"true\"]", "QFrame[line=\"true\"]", "QComboBox[active=\"true\"]:disabled",
-        "[is_widget_selected_prop=\"true\"]", "[is_instrument_placeholder_prop=\"true\"]",
-        "#ResultsTable", "#ResultsTableHeader", "#MarkersTable", "#MarkersTableHeader",
-        "QPushButton#GreenButton", "QPushButton#FlatButton", "QPushButton#NarrowButton",
-        "QPushButton#CloseButton", "QPushButton#FrameCloseButton", "QPushButton#NotificationButton",
-        "QPushButton#AddGridWidgetButton", "QPushButton#PageName", "QPushButton#StdTopLineWidget_OtherPagesButton",
-        "QPushButton#createNewScheme_pushButton", "#ScreenSelection", "QCheckBox#CollapsePaneTitle",
-        "#ConfigListItemWidget", "#PlotTraceInfoWidget_previewWidget", "#PlotTraceInfoTableView",
-        "#CanvasWidget", "#LabelUnderlined", "DoubleSpinBox", "PlotDoubleSpinBox", "ChartPane",
-        "qproperty-backgroundColor", "InstrumentSchemeDisplayWidget", "InstrumentPlaceholderWidget",
-        "StatusDisplayWidget", "PanoramaView", "DemodulationOsc", "GridViewFrame"};
-    for (const Theme& theme : themes) {
+    const char *const hooks[] = {"QLabel[header=\"true\"]",
+                                 "QCheckBox[header=\"true\"]",
+                                 "QPushButton[large=\"true\"]",
+                                 "QPushButton[small=\"true\"]",
+                                 "QFrame[line=\"true\"]",
+                                 "QComboBox[active=\"true\"]:disabled",
+                                 "[is_widget_selected_prop=\"true\"]",
+                                 "[is_instrument_placeholder_prop=\"true\"]",
+                                 "#ResultsTable",
+                                 "#ResultsTableHeader",
+                                 "#MarkersTable",
+                                 "#MarkersTableHeader",
+                                 "QPushButton#GreenButton",
+                                 "QPushButton#FlatButton",
+                                 "QPushButton#NarrowButton",
+                                 "QPushButton#CloseButton",
+                                 "QPushButton#FrameCloseButton",
+                                 "QPushButton#NotificationButton",
+                                 "QPushButton#AddGridWidgetButton",
+                                 "QPushButton#PageName",
+                                 "QPushButton#StdTopLineWidget_OtherPagesButton",
+                                 "QPushButton#createNewScheme_pushButton",
+                                 "#ScreenSelection",
+                                 "QCheckBox#CollapsePaneTitle",
+                                 "#ConfigListItemWidget",
+                                 "#PlotTraceInfoWidget_previewWidget",
+                                 "#PlotTraceInfoTableView",
+                                 "#CanvasWidget",
+                                 "#LabelUnderlined",
+                                 "DoubleSpinBox",
+                                 "PlotDoubleSpinBox",
+                                 "ChartPane",
+                                 "qproperty-backgroundColor",
+                                 "InstrumentSchemeDisplayWidget",
+                                 "InstrumentPlaceholderWidget",
+                                 "StatusDisplayWidget",
+                                 "PanoramaView",
+                                 "DemodulationOsc",
+                                 "GridViewFrame"};
+    for (const Theme &theme : themes) {
         const QString sheet = readSheet(theme.path);
         ASSERT_FALSE(sheet.isEmpty()) << theme.path;
-        for (const char* hook : hooks)
+        for (const char *hook : hooks)
             EXPECT_TRUE(sheet.contains(QLatin1String(hook))) << theme.path << " lacks " << hook;
     }
     EXPECT_TRUE(readSheet(themes[1].path).contains("QToolButton[arrowType"));
@@ -164,8 +190,8 @@ TEST(Themes, ColoursOfEachTheme)
     struct Case
     {
         int theme;
-        const char* selector;
-        const char* declaration;
+        const char *selector;
+        const char *declaration;
     };
     const Case cases[] = {
         {0, "*", "color: #535353;"},
@@ -185,10 +211,14 @@ TEST(Themes, ColoursOfEachTheme)
         {1, "ChartPane", "qproperty-backgroundColor: #010101;"},
         {0, "StatusDisplayWidget", "background-color: #ff7700;"},
         {1, "StatusDisplayWidget", "background-color: #477a8c;"},
-        {0, "InstrumentPlaceholderWidget > QWidget[is_widget_selected_prop=\"true\"]", "background-color: #90ffff;"},
-        {1, "InstrumentPlaceholderWidget > QWidget[is_widget_selected_prop=\"true\"]", "background-color: #24c4d4;"},
-        {0, "InstrumentPlaceholderWidget > QWidget[is_instrument_placeholder_prop=\"false\"]", "background-color: #90CAF9;"},
-        {1, "InstrumentPlaceholderWidget > QWidget[is_instrument_placeholder_prop=\"false\"]", "background-color: #14a4b4;"},
+        {0, "InstrumentPlaceholderWidget > QWidget[is_widget_selected_prop=\"true\"]",
+         "background-color: #90ffff;"},
+        {1, "InstrumentPlaceholderWidget > QWidget[is_widget_selected_prop=\"true\"]",
+         "background-color: #24c4d4;"},
+        {0, "InstrumentPlaceholderWidget > QWidget[is_instrument_placeholder_prop=\"false\"]",
+         "background-color: #90CAF9;"},
+        {1, "InstrumentPlaceholderWidget > QWidget[is_instrument_placeholder_prop=\"false\"]",
+         "background-color: #14a4b4;"},
         {0, "QPushButton#GreenButton", "background-color: #137313;"},
         {1, "QPushButton#GreenButton:default", "background-color: #13c313;"},
         {1, "QPushButton#GreenButton:pressed", "background-color: #13f313;"},
@@ -200,7 +230,7 @@ TEST(Themes, ColoursOfEachTheme)
     };
     const QList<QPair<QString, QString>> rules[] = {rulesOf(readSheet(themes[0].path)),
                                                     rulesOf(readSheet(themes[1].path))};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const QString declarations = declarationsFor(rules[c.theme], c.selector);
         EXPECT_TRUE(declarations.contains(QLatin1String(c.declaration)))
             << themes[c.theme].path << ": " << c.selector << " lacks " << c.declaration;
@@ -210,7 +240,7 @@ TEST(Themes, ColoursOfEachTheme)
 TEST(Themes, IconUrlsStayInTheThemesOwnFolderAndExist)
 {
     const QRegularExpression url("url\\(([^)]+)\\)");
-    for (const Theme& theme : themes) {
+    for (const Theme &theme : themes) {
         const QString sheet = readSheet(theme.path);
         int count = 0;
         for (auto match = url.globalMatch(sheet); match.hasNext(); ++count) {
@@ -225,32 +255,32 @@ TEST(Themes, IconUrlsStayInTheThemesOwnFolderAndExist)
 
 TEST(Themes, QtAppliesEachSheetWithoutParseWarningsAndWithReadableFonts)
 {
-    for (const Theme& theme : themes) {
+    for (const Theme &theme : themes) {
         QStringList warnings;
         capturedWarnings = &warnings;
         const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
 
         QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* label = new QLabel("Amplitude units", &window);
-        auto* header = new QLabel("Header", &window);
+        auto *layout = new QVBoxLayout(&window);
+        auto *label = new QLabel("Amplitude units", &window);
+        auto *header = new QLabel("Header", &window);
         header->setProperty("header", true);
-        auto* green = new QPushButton("Preset", &window);
+        auto *green = new QPushButton("Preset", &window);
         green->setObjectName("GreenButton");
-        auto* combo = new QComboBox(&window);
+        auto *combo = new QComboBox(&window);
         combo->addItem("dBm");
-        for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(header),
-                                static_cast<QWidget*>(green), static_cast<QWidget*>(combo)})
+        for (QWidget *widget : {static_cast<QWidget *>(label), static_cast<QWidget *>(header),
+                                static_cast<QWidget *>(green), static_cast<QWidget *>(combo)})
             layout->addWidget(widget);
         window.setStyleSheet(readSheet(theme.path));
         window.show();
         window.ensurePolished();
-        for (QWidget* child : window.findChildren<QWidget*>())
+        for (QWidget *child : window.findChildren<QWidget *>())
             child->ensurePolished();
 
         qInstallMessageHandler(previous);
         capturedWarnings = nullptr;
-        for (const QString& warning : warnings)
+        for (const QString &warning : warnings)
             EXPECT_FALSE(warning.contains("Could not parse")) << warning.toStdString();
 
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(theme.text)) << theme.path;
@@ -259,7 +289,8 @@ TEST(Themes, QtAppliesEachSheetWithoutParseWarningsAndWithReadableFonts)
         EXPECT_EQ(label->font().pointSize(), 10);
         EXPECT_EQ(header->font().pointSize(), 11);
         // The named family is usually missing; whatever takes its place must exist.
-        EXPECT_TRUE(QFontDatabase().families().contains(labelFont.family())) << labelFont.family().toStdString();
+        EXPECT_TRUE(QFontDatabase().families().contains(labelFont.family()))
+            << labelFont.family().toStdString();
     }
 }
 
@@ -274,28 +305,28 @@ TEST(Themes, CheckBoxesRadioButtonsAndStepButtonsShowTheirIndicators)
         bool enabled;
     };
     const CheckCase checkCases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
-    for (const Theme& theme : themes) {
+    for (const Theme &theme : themes) {
         QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        QList<QCheckBox*> boxes;
-        for (const CheckCase& c : checkCases) {
-            auto* box = new QCheckBox(&window);
+        auto *layout = new QVBoxLayout(&window);
+        QList<QCheckBox *> boxes;
+        for (const CheckCase &c : checkCases) {
+            auto *box = new QCheckBox(&window);
             box->setChecked(c.checked);
             box->setEnabled(c.enabled);
             box->setFixedSize(40, 24);
             layout->addWidget(box);
             boxes << box;
         }
-        QList<QRadioButton*> radios;
+        QList<QRadioButton *> radios;
         for (const bool checked : {false, true}) {
-            auto* radio = new QRadioButton(&window);
+            auto *radio = new QRadioButton(&window);
             radio->setAutoExclusive(false);
             radio->setChecked(checked);
             radio->setFixedSize(40, 24);
             layout->addWidget(radio);
             radios << radio;
         }
-        auto* spin = new StepSpinBox(&window);
+        auto *spin = new StepSpinBox(&window);
         spin->setFixedSize(120, 30);
         layout->addWidget(spin);
         window.setStyleSheet(readSheet(theme.path));
@@ -330,14 +361,14 @@ TEST(Themes, CheckBoxesRadioButtonsAndStepButtonsShowTheirIndicators)
 // an editable one keeps both.
 TEST(Themes, ReadOnlyNumbersDoNotLookLikeFields)
 {
-    for (const Theme& theme : themes) {
+    for (const Theme &theme : themes) {
         QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* editable = new QDoubleSpinBox(&window);
-        auto* fixed = new QDoubleSpinBox(&window);
+        auto *layout = new QVBoxLayout(&window);
+        auto *editable = new QDoubleSpinBox(&window);
+        auto *fixed = new QDoubleSpinBox(&window);
         fixed->setReadOnly(true);
         fixed->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        for (QDoubleSpinBox* box : {editable, fixed}) {
+        for (QDoubleSpinBox *box : {editable, fixed}) {
             box->setFixedSize(160, 30);
             box->setAlignment(Qt::AlignRight); // the text off the part looked at
             layout->addWidget(box);
@@ -348,11 +379,19 @@ TEST(Themes, ReadOnlyNumbersDoNotLookLikeFields)
 
         const QImage picture = window.grab().toImage();
         const QColor background(theme.window);
-        const auto edge = [&](QWidget* box) { return picture.copy(box->geometry().adjusted(0, 0, 0, -(box->height() - 3))); };
-        const auto inside = [&](QWidget* box) { return picture.copy(box->geometry().adjusted(3, 3, -box->width() + 12, -3)); };
-        EXPECT_EQ(contrastingPixels(edge(fixed), background, 30), 0) << theme.folder << ": the read-only box has a border";
-        EXPECT_EQ(contrastingPixels(inside(fixed), background, 30), 0) << theme.folder << ": the read-only box has a field colour";
-        EXPECT_GT(contrastingPixels(edge(editable), background, 30) + contrastingPixels(inside(editable), background, 30), 0)
+        const auto edge = [&](QWidget *box) {
+            return picture.copy(box->geometry().adjusted(0, 0, 0, -(box->height() - 3)));
+        };
+        const auto inside = [&](QWidget *box) {
+            return picture.copy(box->geometry().adjusted(3, 3, -box->width() + 12, -3));
+        };
+        EXPECT_EQ(contrastingPixels(edge(fixed), background, 30), 0)
+            << theme.folder << ": the read-only box has a border";
+        EXPECT_EQ(contrastingPixels(inside(fixed), background, 30), 0)
+            << theme.folder << ": the read-only box has a field colour";
+        EXPECT_GT(contrastingPixels(edge(editable), background, 30) +
+                      contrastingPixels(inside(editable), background, 30),
+                  0)
             << theme.folder << ": the editable box looks like the read-only one";
     }
 }
@@ -365,10 +404,10 @@ TEST(Themes, SelectedRowStandsApartFromAlternateAndHoveredRows)
     const QList<QPair<QString, QString>> rules[] = {rulesOf(readSheet(themes[0].path)),
                                                     rulesOf(readSheet(themes[1].path))};
     for (int t = 0; t < 2; ++t) {
-        const Theme& theme = themes[t];
+        const Theme &theme = themes[t];
         QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* table = new QTableWidget(4, 1, &window);
+        auto *layout = new QVBoxLayout(&window);
+        auto *table = new QTableWidget(4, 1, &window);
         table->setAlternatingRowColors(true);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->setFixedSize(200, 160);
@@ -389,18 +428,24 @@ TEST(Themes, SelectedRowStandsApartFromAlternateAndHoveredRows)
         const QColor plain = rowColour(0);
         const QColor alternate = rowColour(1);
         const QColor selected = rowColour(2);
-        const auto distance = [](const QColor& a, const QColor& b) {
+        const auto distance = [](const QColor &a, const QColor &b) {
             return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
         };
         EXPECT_NE(alternate, plain) << theme.folder << ": the rows do not alternate";
-        EXPECT_GE(distance(selected, alternate), 100) << theme.folder << ": " << alternate.name().toStdString();
+        EXPECT_GE(distance(selected, alternate), 100)
+            << theme.folder << ": " << alternate.name().toStdString();
         EXPECT_GE(distance(selected, plain), 100) << theme.folder << ": " << plain.name().toStdString();
-        EXPECT_GT(selected.hsvSaturation(), 80) << theme.folder << ": the selection " << selected.name().toStdString();
-        EXPECT_LT(alternate.hsvSaturation(), 40) << theme.folder << ": the alternate row " << alternate.name().toStdString()
-                                                 << " is tinted like a selection";
+        EXPECT_GT(selected.hsvSaturation(), 80)
+            << theme.folder << ": the selection " << selected.name().toStdString();
+        EXPECT_LT(alternate.hsvSaturation(), 40)
+            << theme.folder << ": the alternate row " << alternate.name().toStdString()
+            << " is tinted like a selection";
 
         const QString hover = declarationsFor(rules[t], "QAbstractItemView::item:hover");
-        const QString selection = declarationsFor(rules[t], "QAbstractItemView").section("selection-background-color:", 1).section(';', 0, 0).trimmed();
+        const QString selection = declarationsFor(rules[t], "QAbstractItemView")
+                                      .section("selection-background-color:", 1)
+                                      .section(';', 0, 0)
+                                      .trimmed();
         ASSERT_FALSE(selection.isEmpty()) << theme.folder;
         EXPECT_FALSE(hover.contains(selection)) << theme.folder << ": a hovered row looks selected";
     }
@@ -410,23 +455,24 @@ TEST(Themes, SelectedRowStandsApartFromAlternateAndHoveredRows)
 // the titles whole, section padding and border included.
 TEST(Themes, CalibrationResultsKeepTheirTitlesWhole)
 {
-    for (const Theme& theme : themes) {
+    for (const Theme &theme : themes) {
         QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* view = new QTableView(&window);
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new QTableView(&window);
         view->setObjectName("calibrationResults_tableView");
         layout->addWidget(view);
         QStandardItemModel model(1, 1);
         const QString title = QString::fromUtf8("Поправка (сохранённая)");
         model.setHeaderData(0, Qt::Horizontal, title);
-        model.setHeaderData(0, Qt::Horizontal, QFontMetrics(window.font()).boundingRect(title).size(), Qt::SizeHintRole);
+        model.setHeaderData(0, Qt::Horizontal, QFontMetrics(window.font()).boundingRect(title).size(),
+                            Qt::SizeHintRole);
         view->setModel(&model);
         window.setStyleSheet(readSheet(theme.path));
         window.resize(800, 300);
         window.show();
         QApplication::processEvents();
 
-        const QHeaderView* header = view->horizontalHeader();
+        const QHeaderView *header = view->horizontalHeader();
         // Section padding of 2 px above and below and a 1 px bottom border.
         EXPECT_GE(header->height(), QFontMetrics(header->font()).height() + 5) << theme.folder;
     }

@@ -36,13 +36,14 @@ public:
                 [this](const QString &text) { events.append("text " + text); });
         connect(search, &AutoSearch::found, this,
                 [this](const ModuleDescription &module) { events.append("found " + describe(module)); });
-        connect(search, &AutoSearch::autoSearchFinished, this, [this](const QVector<ModuleDescription> &modules) {
-            QStringList all;
-            for (const ModuleDescription &module : modules)
-                all.append(describe(module));
-            events.append("finished " + all.join(", "));
-            finished = true;
-        });
+        connect(search, &AutoSearch::autoSearchFinished, this,
+                [this](const QVector<ModuleDescription> &modules) {
+                    QStringList all;
+                    for (const ModuleDescription &module : modules)
+                        all.append(describe(module));
+                    events.append("finished " + all.join(", "));
+                    finished = true;
+                });
     }
 
     bool waitFinished(int timeoutMs = 5000)
@@ -73,7 +74,8 @@ using AutoSearchTest = SchemeTest;
 TEST_F(AutoSearchTest, SimulatedSearchReportsEachModuleThenTheList)
 {
     const QString name = "name Simulating search for connected devices...";
-    const struct {
+    const struct
+    {
         const char *what;
         QList<ModuleTypes> types;
         QStringList events;
@@ -100,15 +102,16 @@ TEST_F(AutoSearchTest, SimulatedSearchReportsEachModuleThenTheList)
 
 TEST_F(AutoSearchTest, PositionAndSlotRule)
 {
-    const struct {
+    const struct
+    {
         ModuleTypes type;
         int index;
         int position;
         int slot;
     } cases[] = {
-        {ModuleTypes::VSA3, 0, 1, 1},   {ModuleTypes::VSA3, 7, 8, 8},  {ModuleTypes::VSA3, 8, 1, 1},
-        {ModuleTypes::ATT, 0, -1, 1},   {ModuleTypes::VP920, 1, -1, 2}, {ModuleTypes::VXD12, 2, -1, 3},
-        {ModuleTypes::VXD4, 3, -1, 4},  {ModuleTypes::RSSMB, 4, -1, 5}, {ModuleTypes::VFS6, 5, 6, 6},
+        {ModuleTypes::VSA3, 0, 1, 1},  {ModuleTypes::VSA3, 7, 8, 8},   {ModuleTypes::VSA3, 8, 1, 1},
+        {ModuleTypes::ATT, 0, -1, 1},  {ModuleTypes::VP920, 1, -1, 2}, {ModuleTypes::VXD12, 2, -1, 3},
+        {ModuleTypes::VXD4, 3, -1, 4}, {ModuleTypes::RSSMB, 4, -1, 5}, {ModuleTypes::VFS6, 5, 6, 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
@@ -138,7 +141,8 @@ TEST_F(AutoSearchTest, SecondFindWhileRunningIsRefused)
 TEST_F(AutoSearchTest, OwnerDeletedMidRunEndsTheRunCleanly)
 {
     auto *owner = new QObject();
-    QPointer<AutoSearchSimulator> search = new AutoSearchSimulator({ModuleTypes::VSA3, ModuleTypes::VSC9, ModuleTypes::ATT}, owner);
+    QPointer<AutoSearchSimulator> search =
+        new AutoSearchSimulator({ModuleTypes::VSA3, ModuleTypes::VSC9, ModuleTypes::ATT}, owner);
     search->setSleepTime(100);
     SearchRecorder recorder(search);
     // Counted where the run emits them, so nothing is left in flight once it has ended.
@@ -174,7 +178,8 @@ TEST_F(AutoSearchTest, PlainSearchEndsWithAnEmptyList)
 
 TEST_F(AutoSearchTest, IdentificationTextDecidesFirst)
 {
-    const struct {
+    const struct
+    {
         const char *idn;
         unsigned short manufacturer;
         unsigned long model;
@@ -206,10 +211,11 @@ TEST_F(AutoSearchTest, ModelCodeTables)
     EXPECT_EQ(AutoSearch::findMainDeviceByModel(0, 0), ModuleTypes::Unknown);
     EXPECT_EQ(AutoSearch::findMainDeviceByModel(0, 0xF001), ModuleTypes::Unknown);
 
-    const struct {
+    const struct
+    {
         unsigned long code;
         ModuleTypes type;
-    } mezzanines[] = {{32, ModuleTypes::VXM7}, {45, ModuleTypes::VSC9}, {0x1043, ModuleTypes::VFS6},
+    } mezzanines[] = {{32, ModuleTypes::VXM7}, {45, ModuleTypes::VSC9},   {0x1043, ModuleTypes::VFS6},
                       {66, ModuleTypes::VQG5}, {0, ModuleTypes::Unknown}, {0xF003, ModuleTypes::Unknown}};
     for (const auto &m : mezzanines) {
         SCOPED_TRACE(m.code);

@@ -1,6 +1,6 @@
 #include "schemes/instrumentplaceholderwidget.h"
-#include "schemes/primaryinstrumentchannelwidget.h"
 #include "schemes/primaryinstrumentchannel.h"
+#include "schemes/primaryinstrumentchannelwidget.h"
 
 #include "schemetestsupport.h"
 
@@ -18,7 +18,8 @@ protected:
 
     IInstrument *placeholder(InstrumentType type = InstrumentType::FrequencyTransfer)
     {
-        return InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", static_cast<int>(type)}});
+        return InstrumentFactory::create(FactoryInstrumentType::Placeholder,
+                                         {{"InstrumentType", static_cast<int>(type)}});
     }
 
     IPrimaryInstrument *digitizer = nullptr;
@@ -56,9 +57,10 @@ TEST_F(ChannelTest, TooManyInstrumentsOfARequiredTypeAreReported)
     ASSERT_TRUE(chan->connectInstrumentToChan(0, makeModule(ModuleTypes::VXD12, "SIM::2::INSTR")));
     ASSERT_TRUE(chan->connectInstrumentToChan(0, makeModule(ModuleTypes::VXD4, "SIM::3::INSTR")));
     EXPECT_FALSE(chan->checkPlaceholderNeededForType(InstrumentType::FrequencyTransfer));
-    EXPECT_TRUE(log.has(LoggerMessageType::Critical,
-                        "Type: Frequency transfer - was found in instrument list 2 times but in the required list it "
-                        "appears only 1 times!"));
+    EXPECT_TRUE(
+        log.has(LoggerMessageType::Critical,
+                "Type: Frequency transfer - was found in instrument list 2 times but in the required list it "
+                "appears only 1 times!"));
 }
 
 TEST_F(ChannelTest, SameInstrumentIsConnectedOnce)
@@ -73,7 +75,8 @@ TEST_F(ChannelTest, SameInstrumentIsConnectedOnce)
 
 TEST_F(ChannelTest, OnlyRealModulesMarkTheChannelItself)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         bool real;
     } cases[] = {{"placeholder", false}, {"module", true}};
@@ -147,7 +150,8 @@ TEST_F(ChannelTest, SavedModulesComeBackIntoThePlaceholders)
     EXPECT_EQ(saved.value("ChanNumber").toInt(), 0);
     EXPECT_TRUE(saved.value("ChannelInstruments").toHash().contains(conv->toString()));
 
-    PrimaryInstrumentChannel *other = qobject_cast<PrimaryInstrumentChannel *>(digitizer->connectedChannel(1));
+    PrimaryInstrumentChannel *other =
+        qobject_cast<PrimaryInstrumentChannel *>(digitizer->connectedChannel(1));
     other->init();
     ASSERT_TRUE(other->deserialize(saved));
     EXPECT_EQ(other->chanNumber(), 0);
@@ -157,7 +161,8 @@ TEST_F(ChannelTest, SavedModulesComeBackIntoThePlaceholders)
 TEST_F(ChannelTest, RestoreRefusals)
 {
     chan->init();
-    const struct {
+    const struct
+    {
         const char *what;
         QHash<QString, QVariant> entry;
         const char *message;
@@ -169,7 +174,8 @@ TEST_F(ChannelTest, RestoreRefusals)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         log.clear();
-        EXPECT_FALSE(chan->deserialize({{"ChannelInstruments", QHash<QString, QVariant>{{"entry", c.entry}}}}));
+        EXPECT_FALSE(
+            chan->deserialize({{"ChannelInstruments", QHash<QString, QVariant>{{"entry", c.entry}}}}));
         EXPECT_TRUE(log.has(LoggerMessageType::Critical, c.message));
     }
 }

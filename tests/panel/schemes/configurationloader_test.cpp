@@ -3,8 +3,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,8 +87,10 @@ TEST_F(ConfigurationLoaderTest, BadFilesAreSkippedWithTheirPathAndOnlyJsonFilesA
     ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
     loader.load();
     EXPECT_EQ(names(loader.foundConfigurations()), (QStringList{"a", "B"}));
-    EXPECT_TRUE(log.has(LoggerMessageType::Warning, "Couldn't load SA configuration from file: " + path("broken.json")));
-    EXPECT_TRUE(log.has(LoggerMessageType::Warning, "Couldn't load SA configuration from file: " + path("empty.json")));
+    EXPECT_TRUE(log.has(LoggerMessageType::Warning,
+                        "Couldn't load SA configuration from file: " + path("broken.json")));
+    EXPECT_TRUE(log.has(LoggerMessageType::Warning,
+                        "Couldn't load SA configuration from file: " + path("empty.json")));
     EXPECT_FALSE(log.has(LoggerMessageType::Warning, "c.json.bak"));
     for (SchemeConfiguration *config : loader.foundConfigurations()) {
         EXPECT_EQ(config->parent(), &loader);
@@ -143,7 +145,8 @@ TEST_F(ConfigurationLoaderTest, EqualTimesFallBackToFileNames)
     setModified("m.json", same);
     ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
     loader.load();
-    EXPECT_EQ(fileNames(loader.foundConfigurations(ConfigurationLoader::LastModified)), (QStringList{"m.json", "z.json"}));
+    EXPECT_EQ(fileNames(loader.foundConfigurations(ConfigurationLoader::LastModified)),
+              (QStringList{"m.json", "z.json"}));
 }
 
 TEST_F(ConfigurationLoaderTest, SecondPassReplacesTheList)
@@ -253,7 +256,8 @@ TEST_F(ConfigurationLoaderTest, FileWithoutSchemeIsKeptByEverySave)
     // Without its scheme members; padded with a member that is no scheme.
     const QByteArray contents[] = {
         "{\"Bench\": {\"isConfigNameNotAutoChangeable\": true, \"simulatorSettings\": {\"a\": 1}}}",
-        "{\"Bench\": {\"isConfigNameNotAutoChangeable\": true, \"padding\": \"" + QByteArray(1000, 'x') + "\"}}",
+        "{\"Bench\": {\"isConfigNameNotAutoChangeable\": true, \"padding\": \"" + QByteArray(1000, 'x') +
+            "\"}}",
     };
     for (const QByteArray &content : contents) {
         writeRaw("Bench.json", content);
@@ -337,7 +341,8 @@ TEST_F(ConfigurationLoaderTest, RefusedGraphLayoutEntriesAreToldAndTheFileAsRead
     EXPECT_EQ(partly.keptAs, path("Bench.json.damaged"));
     const QString notice = loader.unreadFilesNotice();
     EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(path("Bench.json")))) << notice.toStdString();
-    EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(path("Bench.json.damaged")))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(path("Bench.json.damaged"))))
+        << notice.toStdString();
     EXPECT_TRUE(notice.contains("999999")) << notice.toStdString();
 
     // Read again before any save, the file is kept once; the save then replaces the file,

@@ -1,6 +1,6 @@
-#include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/attenuatorinstrument.h"
 #include "schemes/converterinstrument.h"
+#include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/placeholderinstrument.h"
 #include "schemes/reffreqsourceinstrument.h"
 
@@ -38,13 +38,15 @@ TEST_F(InstrumentTest, ChannelNumberOutOfRangeChangesNothing)
 
 TEST_F(InstrumentTest, RealModulesRecordPlacementAndPlaceholdersNever)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         IInstrument *instr;
         bool recordsPlacement;
     } cases[] = {
         {"converter", makeModule(ModuleTypes::VXD12, "SIM::2::INSTR"), true},
-        {"placeholder", InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}}), false},
+        {"placeholder",
+         InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}}), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,12 +70,14 @@ TEST_F(InstrumentTest, RealModulesRecordPlacementAndPlaceholdersNever)
 
 TEST_F(InstrumentTest, RestoredPlaceholderKeepsItsRecordAndAnswersForEveryRecordedChannel)
 {
-    IInstrument *placeholder = InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 4}});
+    IInstrument *placeholder =
+        InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 4}});
     InstrumentPlacementData record;
-    ASSERT_TRUE(record.deserialize(InstrumentPlacementData(QMap<int, ChanPlacementData>{
-                                                               {0, ChanPlacementData(0, 0, digitizer->description())},
-                                                               {1, ChanPlacementData(1, 1, digitizer->description())}})
-                                       .serialize()));
+    ASSERT_TRUE(record.deserialize(
+        InstrumentPlacementData(
+            QMap<int, ChanPlacementData>{{0, ChanPlacementData(0, 0, digitizer->description())},
+                                         {1, ChanPlacementData(1, 1, digitizer->description())}})
+            .serialize()));
     ASSERT_TRUE(placeholder->deserialize({{"InstrumentPlacementData", record.serialize()}}));
     ASSERT_TRUE(placeholder->connectToChannel(0, chan0));
     EXPECT_EQ(placeholder->connectedChannel(1), chan0);
@@ -101,7 +105,8 @@ TEST_F(InstrumentTest, NullChannelDisconnectsAndUnknownChannelsAreReported)
 TEST_F(InstrumentTest, SpareAndPlaceableFollowConnections)
 {
     IInstrument *att = makeModule(ModuleTypes::ATT, "SIM::2::INSTR");
-    IInstrument *placeholder = InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
+    IInstrument *placeholder =
+        InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
     EXPECT_TRUE(att->hasSpareChannels());
     EXPECT_TRUE(att->isPlaceableOnScheme());
     EXPECT_FALSE(att->isSpare());
@@ -126,7 +131,8 @@ TEST_F(InstrumentTest, SaveableOnlyWithModulePath)
 
 TEST_F(InstrumentTest, ConcreteModulesTakeRoleAndChannelsFromTheirKind)
 {
-    const struct {
+    const struct
+    {
         ModuleTypes kind;
         int factoryKind;
         InstrumentType role;
@@ -159,15 +165,17 @@ TEST_F(InstrumentTest, ModuleOfWrongKindHasUnknownRoleAndOneChannel)
 
 TEST_F(InstrumentTest, PlaceholderSavesOnlyWithModulePath)
 {
-    IInstrument *empty = InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
+    IInstrument *empty =
+        InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
     EXPECT_TRUE(empty->serialize().isEmpty());
 
     auto params = moduleParams(ModuleTypes::VXD12, "SIM::2::INSTR");
     params.insert("InstrumentType", 2);
     IInstrument *keeping = InstrumentFactory::create(FactoryInstrumentType::Placeholder, params);
     const auto map = keeping->serialize();
-    EXPECT_EQ(QSet<QString>(map.keyBegin(), map.keyEnd()),
-              (QSet<QString>{"ModuleDescription", "InstrumentType", "InstrumentName", "InstrumentPlacementData"}));
+    EXPECT_EQ(
+        QSet<QString>(map.keyBegin(), map.keyEnd()),
+        (QSet<QString>{"ModuleDescription", "InstrumentType", "InstrumentName", "InstrumentPlacementData"}));
     EXPECT_EQ(map.value("InstrumentPlacementData").toHash(),
               (QHash<QString, QVariant>{{"ConnectedChansData", QHash<QString, QVariant>()}}));
 }
@@ -176,7 +184,8 @@ TEST_F(InstrumentTest, RestoringPlaceholderIgnoresUnknownKeysAndClearsChanged)
 {
     IInstrument *conv = makeModule(ModuleTypes::VXD12, "SIM::2::INSTR");
     conv->connectToChannel(0, chan0);
-    IInstrument *placeholder = InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
+    IInstrument *placeholder =
+        InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
     placeholder->setChanged(true);
     log.clear();
     auto saved = conv->serialize();
@@ -193,12 +202,14 @@ TEST_F(InstrumentTest, RestoringPlaceholderIgnoresUnknownKeysAndClearsChanged)
 TEST_F(InstrumentTest, PlacementRecordRestoreRefusesNonNumericChannelKeysButKeepsIncompleteEntries)
 {
     InstrumentPlacementData record;
-    EXPECT_FALSE(record.deserialize({{"ConnectedChansData", QHash<QString, QVariant>{{"x", QHash<QString, QVariant>()}}}}));
+    EXPECT_FALSE(record.deserialize(
+        {{"ConnectedChansData", QHash<QString, QVariant>{{"x", QHash<QString, QVariant>()}}}}));
 
     const QHash<QString, QVariant> entry{{"InstrChanNum", "one"}, {"PrimaryInstrChanNum", 1}};
     EXPECT_TRUE(record.deserialize({{"ConnectedChansData", QHash<QString, QVariant>{{"1", entry}}}}));
     EXPECT_TRUE(record.chans().contains(1));
-    EXPECT_TRUE(log.has(LoggerMessageType::Critical, "Not managed to deserialize ChanPlacementData for instr chan: 1"));
+    EXPECT_TRUE(log.has(LoggerMessageType::Critical,
+                        "Not managed to deserialize ChanPlacementData for instr chan: 1"));
 }
 
 TEST_F(InstrumentTest, PlacementRecordTextAndRoundTrip)
@@ -206,8 +217,8 @@ TEST_F(InstrumentTest, PlacementRecordTextAndRoundTrip)
     const ModuleDescription primary(ModuleTypes::VSA3, "SIM::1::INSTR", 1, 1);
     const InstrumentPlacementData record(QMap<int, ChanPlacementData>{{0, ChanPlacementData(0, 1, primary)},
                                                                       {1, ChanPlacementData(1, 0, primary)}});
-    EXPECT_EQ(record.toString(), "InstrumentPlacementData(" + ChanPlacementData(0, 1, primary).toString()
-                                     + ChanPlacementData(1, 0, primary).toString() + ")");
+    EXPECT_EQ(record.toString(), "InstrumentPlacementData(" + ChanPlacementData(0, 1, primary).toString() +
+                                     ChanPlacementData(1, 0, primary).toString() + ")");
     InstrumentPlacementData restored;
     ASSERT_TRUE(restored.deserialize(record.serialize()));
     EXPECT_EQ(restored.serialize(), record.serialize());
@@ -260,7 +271,8 @@ TEST_F(InstrumentTest, TilesAreMadeOnceWithTheirParametersAndRefreshedLater)
 
 TEST_F(InstrumentTest, PlaceholderTileUsesThePlaceholderIconAndRefusesNull)
 {
-    IInstrument *placeholder = InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
+    IInstrument *placeholder =
+        InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
     ASSERT_TRUE(placeholder->setupInstrumentWidgets());
     auto *tile = qobject_cast<InstrumentPlaceholderWidget *>(placeholder->instrWidget(0));
     ASSERT_NE(tile, nullptr);

@@ -7,10 +7,12 @@ namespace {
 // Runs alone in its process: the factory's counters start there.
 TEST(InstrumentFactoryFirstIdsTest, EachKindCountsFromOne)
 {
-    IInstrument *instr = InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
-    IChannel *chan = InstrumentFactory::createInstrChannel(FactoryInstrumentChannelType::PrimaryInstrumentChannel);
-    IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme,
-                                                                     {{"SkipPrimaryInstrCreation", true}});
+    IInstrument *instr =
+        InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
+    IChannel *chan =
+        InstrumentFactory::createInstrChannel(FactoryInstrumentChannelType::PrimaryInstrumentChannel);
+    IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(
+        FactoryInstrumentSchemeType::InstrumentScheme, {{"SkipPrimaryInstrCreation", true}});
     EXPECT_EQ(instr->instrId(), 1);
     EXPECT_EQ(chan->chanId(), 1);
     EXPECT_EQ(scheme->schemeId(), 1);

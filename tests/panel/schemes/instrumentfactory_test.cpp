@@ -10,13 +10,14 @@ using InstrumentFactoryTest = SchemeTest;
 
 TEST_F(InstrumentFactoryTest, RealInstrumentClassFollowsTheModuleType)
 {
-    const struct {
+    const struct
+    {
         ModuleTypes type;
         const char *className;
     } cases[] = {
-        {ModuleTypes::VSC9, "OSCInstrument"},       {ModuleTypes::VSC8, "OSCInstrument"},
-        {ModuleTypes::VSA3, "OSCInstrument"},       {ModuleTypes::VSA4, "OSCInstrument"},
-        {ModuleTypes::ATT, "AttenuatorInstrument"}, {ModuleTypes::VFS6, "RefFreqSourceInstrument"},
+        {ModuleTypes::VSC9, "OSCInstrument"},        {ModuleTypes::VSC8, "OSCInstrument"},
+        {ModuleTypes::VSA3, "OSCInstrument"},        {ModuleTypes::VSA4, "OSCInstrument"},
+        {ModuleTypes::ATT, "AttenuatorInstrument"},  {ModuleTypes::VFS6, "RefFreqSourceInstrument"},
         {ModuleTypes::VXD12, "ConverterInstrument"}, {ModuleTypes::VXD4, "ConverterInstrument"},
         {ModuleTypes::VNX8, "VNAinstrument"},
     };
@@ -52,8 +53,10 @@ TEST_F(InstrumentFactoryTest, NoCalibratingGeneratorIsMade)
     EXPECT_EQ(InstrumentFactory::createGenerator(&parent, FactoryInstrumentType::Instrument, {}), nullptr);
     EXPECT_TRUE(log.has(LoggerMessageType::Warning, "Wrong FactoryInstrumentType: 2"));
     log.clear();
-    EXPECT_EQ(InstrumentFactory::createGenerator(&parent, FactoryInstrumentType::CalibratingInstrument, {}), nullptr);
-    EXPECT_TRUE(log.has(LoggerMessageType::Warning, "ModuleType ain't set in params for calibrator creation"));
+    EXPECT_EQ(InstrumentFactory::createGenerator(&parent, FactoryInstrumentType::CalibratingInstrument, {}),
+              nullptr);
+    EXPECT_TRUE(
+        log.has(LoggerMessageType::Warning, "ModuleType ain't set in params for calibrator creation"));
     EXPECT_TRUE(log.has(LoggerMessageType::Warning, "Can't create calibrating generator with params:"));
     log.clear();
     EXPECT_EQ(InstrumentFactory::createGenerator(&parent, FactoryInstrumentType::CalibratingInstrument,
@@ -70,22 +73,24 @@ TEST_F(InstrumentFactoryTest, IdsGrowPerKindAndAreNeverReused)
     IInstrument *b = InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
     EXPECT_EQ(b->instrId(), first + 1);
 
-    IChannel *chan = InstrumentFactory::createInstrChannel(FactoryInstrumentChannelType::PrimaryInstrumentChannel,
-                                                           {{"ChanNum", 3}});
+    IChannel *chan = InstrumentFactory::createInstrChannel(
+        FactoryInstrumentChannelType::PrimaryInstrumentChannel, {{"ChanNum", 3}});
     EXPECT_EQ(chan->chanNumber(), 3);
-    IChannel *chan2 = InstrumentFactory::createInstrChannel(FactoryInstrumentChannelType::PrimaryInstrumentChannel);
+    IChannel *chan2 =
+        InstrumentFactory::createInstrChannel(FactoryInstrumentChannelType::PrimaryInstrumentChannel);
     EXPECT_EQ(chan2->chanId(), chan->chanId() + 1);
     EXPECT_EQ(chan2->chanNumber(), 0);
 
     // A scheme takes one scheme id and one instrument id, for its primary placeholder.
-    IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+    IInstrumentScheme *scheme =
+        InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
     ASSERT_NE(scheme->primaryInstrument(), nullptr);
     EXPECT_EQ(scheme->primaryInstrument()->instrId(), b->instrId() + 1);
     EXPECT_TRUE(scheme->primaryInstrument()->isPlaceholder());
     EXPECT_TRUE(InstrumentFactory::getInstruments().contains(scheme->primaryInstrument()));
     EXPECT_EQ(scheme->primaryInstrument()->schemeId(), scheme->schemeId());
-    IInstrumentScheme *bare = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme,
-                                                                   {{"SkipPrimaryInstrCreation", true}});
+    IInstrumentScheme *bare = InstrumentFactory::createInstrScheme(
+        FactoryInstrumentSchemeType::InstrumentScheme, {{"SkipPrimaryInstrCreation", true}});
     EXPECT_EQ(bare->schemeId(), scheme->schemeId() + 1);
     EXPECT_EQ(bare->primaryInstrument(), nullptr);
     EXPECT_EQ(InstrumentFactory::getInstrSchemes(), (QList<IInstrumentScheme *>{scheme, bare}));
@@ -93,7 +98,8 @@ TEST_F(InstrumentFactoryTest, IdsGrowPerKindAndAreNeverReused)
 
 TEST_F(InstrumentFactoryTest, PlaceholderNameDefaultsToItsRole)
 {
-    IInstrument *unnamed = InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
+    IInstrument *unnamed =
+        InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
     EXPECT_EQ(unnamed->instrName(), "Frequency transfer instrument");
     EXPECT_EQ(unnamed->displayName(), "Frequency transfer");
     EXPECT_TRUE(unnamed->description().isEmpty());
@@ -115,9 +121,12 @@ TEST_F(InstrumentFactoryTest, LookUps)
     EXPECT_EQ(InstrumentFactory::getChannelById(-1), nullptr);
     EXPECT_EQ(InstrumentFactory::getInstrSchemeById(12345), nullptr);
 
-    EXPECT_EQ(InstrumentFactory::checkExistingInstrument(moduleParams(ModuleTypes::VXD12, "sim::2::instr", 1, 1)), instr);
-    EXPECT_EQ(InstrumentFactory::checkExistingInstrument(moduleParams(ModuleTypes::VXD12, "SIM::2::INSTR", 2, 1)),
-              nullptr);
+    EXPECT_EQ(
+        InstrumentFactory::checkExistingInstrument(moduleParams(ModuleTypes::VXD12, "sim::2::instr", 1, 1)),
+        instr);
+    EXPECT_EQ(
+        InstrumentFactory::checkExistingInstrument(moduleParams(ModuleTypes::VXD12, "SIM::2::INSTR", 2, 1)),
+        nullptr);
     InstrumentFactory::create(FactoryInstrumentType::PrimaryPlaceholder);
     EXPECT_EQ(InstrumentFactory::checkExistingInstrument({}), nullptr);
 }
@@ -125,7 +134,8 @@ TEST_F(InstrumentFactoryTest, LookUps)
 TEST_F(InstrumentFactoryTest, ReleasedObjectsGoWhenTheEventLoopTurns)
 {
     QPointer<IInstrument> instr = makeModule(ModuleTypes::VXD12, "SIM::2::INSTR");
-    QPointer<IChannel> chan = InstrumentFactory::createInstrChannel(FactoryInstrumentChannelType::PrimaryInstrumentChannel);
+    QPointer<IChannel> chan =
+        InstrumentFactory::createInstrChannel(FactoryInstrumentChannelType::PrimaryInstrumentChannel);
     ASSERT_TRUE(InstrumentFactory::clearInstrument(instr));
     ASSERT_TRUE(InstrumentFactory::clearChannelById(chan->chanId()));
     EXPECT_FALSE(InstrumentFactory::getInstruments().contains(instr));
@@ -157,7 +167,8 @@ TEST_F(InstrumentFactoryTest, ReleasingUnknownOrNullObjects)
 
 TEST_F(InstrumentFactoryTest, ReleasingASchemeReleasesItsPrimary)
 {
-    IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+    IInstrumentScheme *scheme =
+        InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
     QPointer<IPrimaryInstrument> primary = scheme->primaryInstrument();
     ASSERT_TRUE(InstrumentFactory::clearSchemeById(scheme->schemeId()));
     EXPECT_TRUE(InstrumentFactory::getInstrSchemes().isEmpty());
@@ -165,8 +176,8 @@ TEST_F(InstrumentFactoryTest, ReleasingASchemeReleasesItsPrimary)
     runDeferredDeletes();
     EXPECT_TRUE(primary.isNull());
 
-    IInstrumentScheme *bare = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme,
-                                                                   {{"SkipPrimaryInstrCreation", true}});
+    IInstrumentScheme *bare = InstrumentFactory::createInstrScheme(
+        FactoryInstrumentSchemeType::InstrumentScheme, {{"SkipPrimaryInstrCreation", true}});
     EXPECT_TRUE(InstrumentFactory::clearInstrScheme(bare));
 }
 
@@ -174,7 +185,8 @@ TEST_F(InstrumentFactoryTest, ReleasingASchemeReleasesItsPrimary)
 // each scheme then reported its primary as missing, twice on the terminal.
 TEST_F(InstrumentFactoryTest, SchemesReleasedAfterTheirInstrumentsWarnOfNothing)
 {
-    IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+    IInstrumentScheme *scheme =
+        InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
     ASSERT_NE(scheme->primaryInstrument(), nullptr);
     InstrumentFactory::clearInstruments();
     log.clear();

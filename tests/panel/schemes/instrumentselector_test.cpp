@@ -1,6 +1,6 @@
-#include "schemes/instrumentselector.h"
 #include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/instrumentschemedisplaywidget.h"
+#include "schemes/instrumentselector.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -15,7 +15,8 @@ namespace {
 void clickTile(InstrumentPlaceholderWidget *tile)
 {
     QWidget *contents = tile->findChild<QWidget *>("contents_widget");
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(contents, &press);
 }
 
@@ -27,7 +28,8 @@ protected:
         selector = InstrumentSelector::instance();
         selected = std::make_unique<QSignalSpy>(selector, &InstrumentSelector::schemeInstrumentSelected);
         deselectRow = std::make_unique<QSignalSpy>(selector, &InstrumentSelector::deselectTableInstrument);
-        removeRow = std::make_unique<QSignalSpy>(selector, &InstrumentSelector::removeInstrFromFoundInstrumentsTable);
+        removeRow =
+            std::make_unique<QSignalSpy>(selector, &InstrumentSelector::removeInstrFromFoundInstrumentsTable);
         rename = std::make_unique<QSignalSpy>(selector, &InstrumentSelector::autoChangeCurrentConfigName);
     }
 
@@ -148,7 +150,8 @@ TEST_F(InstrumentSelectorTest, FailedOperatorPlacementAnswersFalse)
 {
     IInstrumentScheme *scheme = displayed(makeDigitizerScheme("SIM::1::INSTR"));
     // A placeholder tile on the scheme whose placeholder stands on no channel.
-    IInstrument *loose = InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
+    IInstrument *loose =
+        InstrumentFactory::create(FactoryInstrumentType::Placeholder, {{"InstrumentType", 2}});
     ASSERT_TRUE(loose->setupInstrumentWidgets());
     tileOf(loose)->setSchemeId(scheme->schemeId());
     clickTile(tileOf(loose));
@@ -163,8 +166,8 @@ TEST_F(InstrumentSelectorTest, FailedOperatorPlacementAnswersFalse)
 
 TEST_F(InstrumentSelectorTest, PrimaryOnASchemeWithoutPrimaryCountsAsPlaced)
 {
-    IInstrumentScheme *bare = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme,
-                                                                   {{"SkipPrimaryInstrCreation", true}});
+    IInstrumentScheme *bare = InstrumentFactory::createInstrScheme(
+        FactoryInstrumentSchemeType::InstrumentScheme, {{"SkipPrimaryInstrCreation", true}});
     IInstrument *standIn = InstrumentFactory::create(FactoryInstrumentType::PrimaryPlaceholder);
     ASSERT_TRUE(standIn->setupInstrumentWidgets());
     tileOf(standIn)->setSchemeId(bare->schemeId());
@@ -178,21 +181,26 @@ TEST_F(InstrumentSelectorTest, PrimaryOnASchemeWithoutPrimaryCountsAsPlaced)
 
 TEST_F(InstrumentSelectorTest, OperatorPrimaryRenamesOnlyAFreeOneSchemeConfiguration)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         int schemes;
         bool locked;
         bool renamed;
-    } cases[] = {{"one free scheme", 1, false, true}, {"two schemes", 2, false, false}, {"fixed name", 1, true, false}};
+    } cases[] = {{"one free scheme", 1, false, true},
+                 {"two schemes", 2, false, false},
+                 {"fixed name", 1, true, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         rename->clear();
         SchemeConfiguration config("Auto");
         config.setConfigName("Auto", c.locked);
-        IInstrumentScheme *scheme = displayed(InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme));
+        IInstrumentScheme *scheme =
+            displayed(InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme));
         config.appendNewInstrumentScheme(scheme);
         if (c.schemes > 1)
-            config.appendNewInstrumentScheme(InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme));
+            config.appendNewInstrumentScheme(
+                InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme));
         selector->setCurrentScheme(&config);
 
         clickTile(tileOf(scheme->primaryInstrument()));
@@ -235,8 +243,9 @@ TEST_F(InstrumentSelectorTest, AutomaticPlacementPutsFoundModulesBackWhereTheySt
     // A real primary is never replaced, and an unknown module finds no place.
     EXPECT_FALSE(selector->onFoundInstrumentSelected(makeDigitizer("SIM::1::INSTR")->instrId(), false));
     EXPECT_FALSE(selector->onFoundInstrumentSelected(makeDigitizer("SIM::7::INSTR")->instrId(), false));
-    EXPECT_TRUE(log.has(LoggerMessageType::Info, "Exception occured on scheme instrument replacement: Couldn't find proper "
-                                                 "scheme for replacingInstr:"));
+    EXPECT_TRUE(log.has(LoggerMessageType::Info,
+                        "Exception occured on scheme instrument replacement: Couldn't find proper "
+                        "scheme for replacingInstr:"));
 }
 
 TEST_F(InstrumentSelectorTest, AutomaticPlacementNeedsAConfiguration)
@@ -251,7 +260,8 @@ TEST_F(InstrumentSelectorTest, AutomaticPlacementNeedsAConfiguration)
 
 TEST_F(InstrumentSelectorTest, TwoChannelModuleIsTriedOncePerInstrumentChannel)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         bool recordedOnBothChannels;
         int connections;
@@ -266,8 +276,9 @@ TEST_F(InstrumentSelectorTest, TwoChannelModuleIsTriedOncePerInstrumentChannel)
         selector->setCurrentScheme(&config);
         IPrimaryInstrument *digitizer = scheme->primaryInstrument();
         const ModuleDescription attModule(ModuleTypes::ATT, "SIM::4::INSTR", -1, 4);
-        const InstrumentPlacementData record(QMap<int, ChanPlacementData>{
-            {0, ChanPlacementData(0, 0, digitizer->description())}, {1, ChanPlacementData(1, 1, digitizer->description())}});
+        const InstrumentPlacementData record(
+            QMap<int, ChanPlacementData>{{0, ChanPlacementData(0, 0, digitizer->description())},
+                                         {1, ChanPlacementData(1, 1, digitizer->description())}});
         // As a restored file leaves it: a placeholder with the module's record on each channel it stood on.
         for (int chan = 0; chan < (c.recordedOnBothChannels ? 2 : 1); ++chan) {
             auto params = moduleParams(attModule.type, attModule.path, attModule.position, attModule.slot);
@@ -283,7 +294,8 @@ TEST_F(InstrumentSelectorTest, TwoChannelModuleIsTriedOncePerInstrumentChannel)
         EXPECT_EQ(att->connectedChannel(0), digitizer->connectedChannel(0));
         EXPECT_EQ(att->connectedChannel(1), c.connections == 2 ? digitizer->connectedChannel(1) : nullptr);
         EXPECT_EQ(removeRow->count(), c.connections == 2 ? 1 : 0);
-        EXPECT_EQ(log.has(LoggerMessageType::Info, "Exception occured on scheme instrument replacement"), c.connections == 1);
+        EXPECT_EQ(log.has(LoggerMessageType::Info, "Exception occured on scheme instrument replacement"),
+                  c.connections == 1);
         selector->setCurrentScheme(nullptr);
     }
 }

@@ -1,7 +1,7 @@
-#include "base/moduledescription.h"
-#include "schemes/iinstrument.h"
 #include "base/iconprovider.h"
+#include "base/moduledescription.h"
 #include "base/panelresources.h"
+#include "schemes/iinstrument.h"
 
 #include <QFile>
 #include <QSet>
@@ -19,7 +19,8 @@ TEST(ModuleTypesTest, EveryKindHasItsNamesAndReadsBackAndItsIconIsThemed)
     const IconProvider light(1);
     const IconProvider dark(0);
     QSet<QString> models;
-    for (int value = static_cast<int>(ModuleTypes::Unknown); value <= static_cast<int>(ModuleTypes::N9020); ++value) {
+    for (int value = static_cast<int>(ModuleTypes::Unknown); value <= static_cast<int>(ModuleTypes::N9020);
+         ++value) {
         const auto type = static_cast<ModuleTypes>(value);
         SCOPED_TRACE(moduleTypeToString(type).toStdString());
         const QString model = moduleTypeToString(type);
@@ -30,7 +31,8 @@ TEST(ModuleTypesTest, EveryKindHasItsNamesAndReadsBackAndItsIconIsThemed)
         EXPECT_NE(moduleTypeToDisplayString(type), "unsupported");
         const QString icon = moduleIconName(type);
         if (!icon.isEmpty()) {
-            EXPECT_EQ(QFile::exists(light.getIconName(icon)), QFile::exists(dark.getIconName(icon))) << icon.toStdString();
+            EXPECT_EQ(QFile::exists(light.getIconName(icon)), QFile::exists(dark.getIconName(icon)))
+                << icon.toStdString();
         }
 
         const ModuleDescription stored(type, "SIM::1::INSTR", 1, 2);
@@ -38,7 +40,8 @@ TEST(ModuleTypesTest, EveryKindHasItsNamesAndReadsBackAndItsIconIsThemed)
         ASSERT_TRUE(read.deserialize(stored.serialize()));
         EXPECT_EQ(read.type, type);
     }
-    for (const ModuleTypes drawn : {ModuleTypes::VSC9, ModuleTypes::VSC8, ModuleTypes::VSA3, ModuleTypes::VSA4, ModuleTypes::VXD12}) {
+    for (const ModuleTypes drawn :
+         {ModuleTypes::VSC9, ModuleTypes::VSC8, ModuleTypes::VSA3, ModuleTypes::VSA4, ModuleTypes::VXD12}) {
         SCOPED_TRACE(moduleTypeToString(drawn).toStdString());
         for (const IconProvider *theme : {&light, &dark}) {
             const QString path = theme->getIconName(moduleIconName(drawn));
@@ -55,7 +58,8 @@ TEST(ModuleTypesTest, EveryKindHasItsNamesAndReadsBackAndItsIconIsThemed)
 
 TEST(InstrumentTypeTest, NameTablesGiveFixedAndDisplayNames)
 {
-    const struct {
+    const struct
+    {
         int type;
         const char *name;
         const char *display;
@@ -78,7 +82,8 @@ TEST(InstrumentTypeTest, NameTablesGiveFixedAndDisplayNames)
 TEST(ModuleDescriptionTest, EqualityComparesPathIgnoringCaseAndEveryOtherFieldExactly)
 {
     const ModuleDescription base(ModuleTypes::VSA3, "SIM::1::INSTR", 1, 2);
-    const struct {
+    const struct
+    {
         const char *what;
         ModuleDescription other;
         bool equal;
@@ -108,7 +113,8 @@ TEST(ModuleDescriptionTest, EmptyMeansUnknownKindWhateverTheOtherFields)
 
 TEST(ModuleDescriptionTest, MapRoundTripKeepsEveryField)
 {
-    const QHash<QString, QVariant> map{{"ModuleTypes", 10}, {"Path", "PXI0::5::INSTR"}, {"Position", 1}, {"Slot", 2}};
+    const QHash<QString, QVariant> map{
+        {"ModuleTypes", 10}, {"Path", "PXI0::5::INSTR"}, {"Position", 1}, {"Slot", 2}};
     ModuleDescription description;
     ASSERT_TRUE(description.deserialize(map));
     EXPECT_EQ(description, ModuleDescription(ModuleTypes::VXD12, "PXI0::5::INSTR", 1, 2));

@@ -21,7 +21,8 @@ protected:
         IPrimaryInstrument *digitizer = makeDigitizer("SIM::1::INSTR");
         digitizer->connectedChannel(0)->init();
         IInstrument *placeholder = digitizer->connectedChannel(0)->chanInstruments().value(0);
-        digitizer->connectedChannel(0)->replaceInstrument(makeModule(ModuleTypes::VXD12, "SIM::2::INSTR"), placeholder, -1);
+        digitizer->connectedChannel(0)->replaceInstrument(makeModule(ModuleTypes::VXD12, "SIM::2::INSTR"),
+                                                          placeholder, -1);
         return digitizer->serialize();
     }
 };
@@ -60,7 +61,8 @@ TEST_F(PrimaryInstrumentTest, ChangeOfAModuleOnAChannelReachesThePrimary)
 
 TEST_F(PrimaryInstrumentTest, NetworkAnalyserHasNoChannelsAndRestoresWithoutChannels)
 {
-    IPrimaryInstrument *vna = qobject_cast<IPrimaryInstrument *>(makeModule(ModuleTypes::VNX8, "SIM::9::INSTR"));
+    IPrimaryInstrument *vna =
+        qobject_cast<IPrimaryInstrument *>(makeModule(ModuleTypes::VNX8, "SIM::9::INSTR"));
     ASSERT_NE(vna, nullptr);
     EXPECT_EQ(vna->instrType(), InstrumentType::Primary);
     EXPECT_EQ(vna->numChans(), 0);
@@ -120,8 +122,10 @@ TEST_F(PrimaryInstrumentTest, MissingChannelsBelowTheCountComeBackEmptyWithPlace
 
 TEST_F(PrimaryInstrumentTest, BadCountsAndChannelNumbersAreRefusedAtOnce)
 {
-    const QHash<QString, QVariant> chan0{{"ChanNumber", 0}, {"ChannelInstruments", QHash<QString, QVariant>()}};
-    const struct {
+    const QHash<QString, QVariant> chan0{{"ChanNumber", 0},
+                                         {"ChannelInstruments", QHash<QString, QVariant>()}};
+    const struct
+    {
         const char *what;
         QHash<QString, QVariant> channelsData;
         const char *message;
@@ -131,11 +135,14 @@ TEST_F(PrimaryInstrumentTest, BadCountsAndChannelNumbersAreRefusedAtOnce)
         {"text count", {{"NumberOfChans", "two"}}, "NumberOfChans for primaryInstr is unknown or invalid"},
         {"count 17", {{"NumberOfChans", 17}}, "NumberOfChans for primaryInstr is unknown or invalid"},
         {"count 2e9", {{"NumberOfChans", 2e9}}, "NumberOfChans for primaryInstr is unknown or invalid"},
-        {"no channel number", {{"NumberOfChans", 2}, {"c", QHash<QString, QVariant>{{"ChannelInstruments", 1}}}},
+        {"no channel number",
+         {{"NumberOfChans", 2}, {"c", QHash<QString, QVariant>{{"ChannelInstruments", 1}}}},
          "Can't deserialize chanNum from chanData:"},
-        {"channel 16", {{"NumberOfChans", 2}, {"c", QHash<QString, QVariant>{{"ChanNumber", 16}}}},
+        {"channel 16",
+         {{"NumberOfChans", 2}, {"c", QHash<QString, QVariant>{{"ChanNumber", 16}}}},
          "Can't deserialize chanNum from chanData:"},
-        {"channel 2e9", {{"NumberOfChans", 2}, {"c", QHash<QString, QVariant>{{"ChanNumber", 2e9}}}},
+        {"channel 2e9",
+         {{"NumberOfChans", 2}, {"c", QHash<QString, QVariant>{{"ChanNumber", 2e9}}}},
          "Can't deserialize chanNum from chanData:"},
     };
     for (const auto &c : cases) {
@@ -188,7 +195,8 @@ TEST_F(PrimaryInstrumentTest, TakingChannelsFromAnotherPrimary)
     EXPECT_TRUE(log.has(LoggerMessageType::Info, "module types are different!"));
 
     log.clear();
-    IPrimaryInstrument *emptyPlaceholder = makePrimaryPlaceholder(moduleParams(ModuleTypes::VSA3, "SIM::3::INSTR"));
+    IPrimaryInstrument *emptyPlaceholder =
+        makePrimaryPlaceholder(moduleParams(ModuleTypes::VSA3, "SIM::3::INSTR"));
     EXPECT_FALSE(digitizer->getChannelsFromOtherPrimaryInstr(emptyPlaceholder));
     EXPECT_FALSE(log.has(LoggerMessageType::Critical, "it has no channels!"));
     IPrimaryInstrument *emptyReal = makeDigitizer("SIM::4::INSTR");

@@ -1,7 +1,7 @@
-#include "schemes/instrument_scheme_creator_widget.h"
-#include "schemes/instrumentschemedisplaywidget.h"
 #include "schemes/instrument_scheme.h"
 #include "schemes/instrument_scheme_creator.h"
+#include "schemes/instrument_scheme_creator_widget.h"
+#include "schemes/instrumentschemedisplaywidget.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -20,7 +20,8 @@ TEST_F(SchemeObjectTest, SchemeWithoutPrimary)
     EXPECT_FALSE(scheme.isChanged());
     EXPECT_TRUE(scheme.getInitializationList().isEmpty());
     EXPECT_TRUE(scheme.serialize().isEmpty());
-    EXPECT_EQ(scheme.toString(), "InstrumentScheme (schemeId: 3, primaryInstr: nullptr, schemeName: Empty scheme)");
+    EXPECT_EQ(scheme.toString(),
+              "InstrumentScheme (schemeId: 3, primaryInstr: nullptr, schemeName: Empty scheme)");
     EXPECT_FALSE(scheme.deserializeValue("x", QHash<QString, QVariant>()));
     EXPECT_TRUE(log.has(LoggerMessageType::Critical, "Primary instrument is nullptr!"));
 }

@@ -3,8 +3,8 @@
 #include <collectionfromjsonloader.h>
 
 #include <QDir>
-#include <QJsonArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -89,7 +89,8 @@ TEST_F(SchemeConfigurationTest, FileNestingMatchesTheGoldenFile)
     ASSERT_TRUE(config->setConfigDir(dir.path()));
     ASSERT_TRUE(config->saveConfig(QString(), ConfigSaveType::JSON));
     const QJsonObject written = readJson(path("Lab.json"));
-    const QJsonObject golden = readJson(QStringLiteral(RFC_TEST_SOURCE_DIR "/panel/schemes/data/lab_two_schemes.json"));
+    const QJsonObject golden =
+        readJson(QStringLiteral(RFC_TEST_SOURCE_DIR "/panel/schemes/data/lab_two_schemes.json"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(normalised(written), normalised(golden))
         << QJsonDocument(normalised(written).toObject()).toJson().toStdString();
@@ -117,7 +118,6 @@ TEST_F(SchemeConfigurationTest, RoundTripRestoresModulesPlacementAndSettings)
     EXPECT_EQ(converter->description(), ModuleDescription(ModuleTypes::VXD12, "SIM::2::INSTR", -1, 2));
     EXPECT_EQ(converter->instrPlacementData().chans().value(0).primaryDescription, first->description());
     EXPECT_EQ(schemes.at(1)->primaryInstrument()->description().path, "SIM::3::INSTR");
-
 }
 
 TEST_F(SchemeConfigurationTest, RenameWritesTheNewFileAndRemovesTheOldOne)
@@ -176,7 +176,8 @@ TEST_F(SchemeConfigurationTest, NamesThatCouldLeaveTheFolderAreRefused)
 {
     SchemeConfiguration config("Bench");
     ASSERT_TRUE(config.setConfigDir(dir.path()));
-    const QString refused[] = {"../outside", "sub/inner", "..", ".hidden", QString::fromLatin1("nul\0name", 8), "back\\slash", ""};
+    const QString refused[] = {
+        "../outside", "sub/inner", "..", ".hidden", QString::fromLatin1("nul\0name", 8), "back\\slash", ""};
     for (const QString &name : refused) {
         SCOPED_TRACE(name.toStdString());
         log.clear();
@@ -215,7 +216,8 @@ TEST_F(SchemeConfigurationTest, WithoutSaveableSchemesNothingIsWrittenAndTheOldF
     ASSERT_TRUE(QFileInfo::exists(path("Gone.json")));
     for (IInstrumentScheme *scheme : config->instrumentSchemes())
         config->removeInstrumentScheme(scheme);
-    config->appendNewInstrumentScheme(InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme));
+    config->appendNewInstrumentScheme(
+        InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme));
     EXPECT_TRUE(config->saveConfig(QString(), ConfigSaveType::JSON));
     EXPECT_FALSE(QFileInfo::exists(path("Gone.json")));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -238,11 +240,10 @@ TEST_F(SchemeConfigurationTest, SettingsAreWrittenOnlyWhenNotEmptyAndTheLockAlwa
 TEST_F(SchemeConfigurationTest, ReadingAFileWithoutLockOrWithSeveralMembers)
 {
     std::unique_ptr<SchemeConfiguration> config(makeLabConfig(nullptr, "Lab"));
-    const QJsonObject content =
-        QJsonObject::fromVariantHash([&] {
-            auto hash = config->serialize();
-            return hash;
-        }());
+    const QJsonObject content = QJsonObject::fromVariantHash([&] {
+        auto hash = config->serialize();
+        return hash;
+    }());
     QFile file(path("Bench.json"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(QJsonObject{{"Lab", content}, {"Zeta", content}}).toJson());
@@ -262,7 +263,8 @@ TEST_F(SchemeConfigurationTest, ReadingAFileWithoutLockOrWithSeveralMembers)
 
 TEST_F(SchemeConfigurationTest, UnreadableFilesAreRefused)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         QByteArray content;
     } cases[] = {

@@ -18,8 +18,8 @@ class RussianCatalogue
 public:
     RussianCatalogue()
     {
-        loaded = translator.load(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations/rfconsole_ru.qm")));
+        loaded = translator.load(QDir(QCoreApplication::applicationDirPath())
+                                     .filePath(QStringLiteral("translations/rfconsole_ru.qm")));
         if (loaded)
             QCoreApplication::installTranslator(&translator);
     }
@@ -36,23 +36,28 @@ TEST_F(SchemeTranslationTest, OperatorTextsComeInRussianAndFileNamesStayFixed)
     RussianCatalogue russian;
     ASSERT_TRUE(russian.loaded);
 
-    const struct {
+    const struct
+    {
         const char *what;
         QString text;
         QString expected;
     } cases[] = {
-        {"unknown module", moduleTypeToDisplayString(ModuleTypes::Unknown), QString::fromUtf8("Неизвестный модуль")},
+        {"unknown module", moduleTypeToDisplayString(ModuleTypes::Unknown),
+         QString::fromUtf8("Неизвестный модуль")},
         {"module outside the table", moduleTypeToDisplayString(static_cast<ModuleTypes>(16)),
          QString::fromUtf8("не поддерживается")},
         {"network analyser", moduleTypeToDisplayString(ModuleTypes::VNX8), "VNX-8"},
         {"down-converter", moduleTypeToDisplayString(ModuleTypes::VXD4), "DOWNCONVERTER VXD4"},
-        {"role", instrumentTypeToDisplayString(InstrumentType::FrequencyTransfer), QString::fromUtf8("Перенос частоты")},
-        {"role name in files", instrumentTypeToString(InstrumentType::FrequencyTransfer), "Frequency transfer"},
+        {"role", instrumentTypeToDisplayString(InstrumentType::FrequencyTransfer),
+         QString::fromUtf8("Перенос частоты")},
+        {"role name in files", instrumentTypeToString(InstrumentType::FrequencyTransfer),
+         "Frequency transfer"},
         {"model name", moduleTypeToString(ModuleTypes::VSA3), "VSA3"},
         {"empty scheme", InstrumentScheme(1).schemeName(), QString::fromUtf8("Пустая схема")},
         {"selector", QCoreApplication::translate("InstrumentSelector", "%1 config"),
          QString::fromUtf8("Конфигурация %1")},
-        {"search", QCoreApplication::translate("AutoSearchSimulator", "Simulating search for connected devices..."),
+        {"search",
+         QCoreApplication::translate("AutoSearchSimulator", "Simulating search for connected devices..."),
          QString::fromUtf8("Имитация поиска подключённых устройств...")},
     };
     for (const auto &c : cases) {

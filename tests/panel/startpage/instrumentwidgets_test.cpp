@@ -23,10 +23,9 @@ class WidgetFactoryTest : public SchemeTest
 
 TEST_F(WidgetFactoryTest, IdsRunAcrossAllKindsAndLiveInNameAndProperty)
 {
-    const InstrumentWidgetType kinds[] = {InstrumentWidgetType::InstrumentPlaceholder,
-                                          InstrumentWidgetType::PrimaryInstrumentChannel,
-                                          InstrumentWidgetType::InstrumentSchemeDisplay,
-                                          InstrumentWidgetType::InstrumentSchemeCreator};
+    const InstrumentWidgetType kinds[] = {
+        InstrumentWidgetType::InstrumentPlaceholder, InstrumentWidgetType::PrimaryInstrumentChannel,
+        InstrumentWidgetType::InstrumentSchemeDisplay, InstrumentWidgetType::InstrumentSchemeCreator};
     const char *classNames[] = {"InstrumentPlaceholderWidget", "PrimaryInstrumentChannelWidget",
                                 "InstrumentSchemeDisplayWidget", "InstrumentSchemeCreatorWidget"};
     int previous = -1;
@@ -55,7 +54,8 @@ TEST_F(WidgetFactoryTest, IdsRunAcrossAllKindsAndLiveInNameAndProperty)
 TEST_F(WidgetFactoryTest, OnlyParentlessWidgetsAreDeletedAndOnlyThroughTheEventLoop)
 {
     QWidget holder;
-    QPointer<QWidget> parented = InstrumentWidgetFactory::create(InstrumentWidgetType::PrimaryInstrumentChannel);
+    QPointer<QWidget> parented =
+        InstrumentWidgetFactory::create(InstrumentWidgetType::PrimaryInstrumentChannel);
     parented->setParent(&holder);
     QPointer<QWidget> loose = InstrumentWidgetFactory::create(InstrumentWidgetType::InstrumentSchemeDisplay);
     QPointer<QWidget> byId = InstrumentWidgetFactory::create(InstrumentWidgetType::InstrumentSchemeCreator);
@@ -172,7 +172,8 @@ TEST_F(TileTest, ClickTogglesSelectionAndTheAddressLine)
     EXPECT_EQ(address->text(), "Select VXD12");
     EXPECT_TRUE(selection.isEmpty());
 
-    InstrumentPlaceholderWidget *real = tile({{"IsPlaceholder", false}, {"InstrumentAddress", "SIM::2::INSTR"}});
+    InstrumentPlaceholderWidget *real =
+        tile({{"IsPlaceholder", false}, {"InstrumentAddress", "SIM::2::INSTR"}});
     EXPECT_EQ(real->findChild<QLabel *>("instrAddress_label")->text(), "SIM::2::INSTR");
 }
 
@@ -192,7 +193,8 @@ TEST_F(TileTest, ChannelChoicesReachTheInstrumentOnlyWhenTheyChangeSomething)
     EXPECT_EQ(log.count(LoggerMessageType::Info, "Chan: 0 is already set"), 1);
 
     t->setChannel(2);
-    EXPECT_TRUE(log.has(LoggerMessageType::Critical, "Can't set chan: 2 - chanSelection_comboBox doesn't have such chan!"));
+    EXPECT_TRUE(log.has(LoggerMessageType::Critical,
+                        "Can't set chan: 2 - chanSelection_comboBox doesn't have such chan!"));
     EXPECT_EQ(t->instrumentChan(), 0);
 
     t->onChanSelectionCurrentIndexChanged(5);
@@ -238,7 +240,8 @@ TEST_F(TileTest, ThemesColourTheTileByItsState)
         const QImage image = t->grab().toImage();
         // Inside the frame, left of the centred title, where only the background shows.
         const QPoint probe = frame->geometry().topLeft() + QPoint(6, frame->height() / 2);
-        EXPECT_EQ(image.pixelColor(probe).name(), c.colour.name()) << c.theme << " " << c.placeholder << c.selected;
+        EXPECT_EQ(image.pixelColor(probe).name(), c.colour.name())
+            << c.theme << " " << c.placeholder << c.selected;
     }
     qApp->setStyleSheet(QString());
 }
@@ -253,8 +256,9 @@ TEST_F(SchemeTest, ChannelFrameTitlesAndKeepsEachTileOnce)
     EXPECT_EQ(frame->channelTitle(), "Chan title");
     frame->setChanNum(0);
     EXPECT_EQ(frame->channelTitle(), "Channel 1");
-    EXPECT_EQ(frame->toString(), QString("PrimaryInstrumentChannelWidget (widgetId: %1, chanId: 4, chanWidgets: )")
-                                     .arg(frame->widgetId()));
+    EXPECT_EQ(frame->toString(),
+              QString("PrimaryInstrumentChannelWidget (widgetId: %1, chanId: 4, chanWidgets: )")
+                  .arg(frame->widgetId()));
 
     frame->appendInstrumentWidget(nullptr);
     EXPECT_TRUE(log.has(LoggerMessageType::Critical, "Widget is nullptr!"));
@@ -328,12 +332,13 @@ TEST_F(SchemeTest, UnboundOrPrimarylessFrameRefusesWithItsReason)
     auto *frame = qobject_cast<InstrumentSchemeDisplayWidget *>(
         InstrumentWidgetFactory::create(InstrumentWidgetType::InstrumentSchemeDisplay));
     EXPECT_FALSE(frame->displayInstrumentScheme());
-    EXPECT_TRUE(log.has(LoggerMessageType::Critical, "InstrumentScheme ain't set on InstrumentSchemeDisplayWidget"));
+    EXPECT_TRUE(
+        log.has(LoggerMessageType::Critical, "InstrumentScheme ain't set on InstrumentSchemeDisplayWidget"));
     EXPECT_TRUE(log.has(LoggerMessageType::Critical, "for instrScheme: nullptr"));
     EXPECT_FALSE(frame->removeInstrumentScheme());
 
-    IInstrumentScheme *empty = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme,
-                                                                    {{"SkipPrimaryInstrCreation", true}});
+    IInstrumentScheme *empty = InstrumentFactory::createInstrScheme(
+        FactoryInstrumentSchemeType::InstrumentScheme, {{"SkipPrimaryInstrCreation", true}});
     ASSERT_TRUE(empty->setInstrumentSchemeWidget(frame));
     log.clear();
     EXPECT_FALSE(frame->displayInstrumentScheme());
@@ -343,7 +348,8 @@ TEST_F(SchemeTest, UnboundOrPrimarylessFrameRefusesWithItsReason)
 
 TEST_F(SchemeTest, PlaceholderPrimaryShowsNoChannelArea)
 {
-    IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+    IInstrumentScheme *scheme =
+        InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
     auto *frame = qobject_cast<InstrumentSchemeDisplayWidget *>(
         InstrumentWidgetFactory::create(InstrumentWidgetType::InstrumentSchemeDisplay));
     ASSERT_TRUE(scheme->setInstrumentSchemeWidget(frame));

@@ -24,10 +24,7 @@ protected:
         editor.resize(900, 400);
         editor.show();
     }
-    void TearDown() override
-    {
-        SchemeTest::TearDown();
-    }
+    void TearDown() override { SchemeTest::TearDown(); }
 
     QStringList names() const
     {
@@ -102,7 +99,8 @@ TEST_F(SchemeEditorTest, NamesAreUniqueWithoutRegardToCase)
     EXPECT_EQ(currentName(), "Empty config 2");
 
     QSignalSpy invalid(&editor, &SchemeDisplayWidget::newConfigNameInvalid);
-    for (const QString &refused : {QString(), QString("EMPTY config"), QString("Empty config 2"), QString("nul")})
+    for (const QString &refused :
+         {QString(), QString("EMPTY config"), QString("Empty config 2"), QString("nul")})
         editor.onSchemeNameChangedByUser(refused);
     EXPECT_EQ(invalid.size(), 4);
     EXPECT_EQ(currentName(), "Empty config 2");
@@ -254,9 +252,10 @@ TEST_F(SchemeEditorTest, DeletedSchemeGivesItsModulesBackConverterFirst)
     ASSERT_FALSE(converter->isPlaceableOnScheme());
 
     QList<QPair<bool, bool>> released; // (converter placeable, digitizer placeable) at each release
-    QObject::connect(InstrumentSelector::instance(), &InstrumentSelector::deselectTableInstrument, &editor, [&]() {
-        released.append({converter->isPlaceableOnScheme(), digitizer->isPlaceableOnScheme()});
-    });
+    QObject::connect(
+        InstrumentSelector::instance(), &InstrumentSelector::deselectTableInstrument, &editor, [&]() {
+            released.append({converter->isPlaceableOnScheme(), digitizer->isPlaceableOnScheme()});
+        });
     editor.onDeleteSchemeClicked(scheme->schemeId(), true);
     EXPECT_EQ(released, (QList<QPair<bool, bool>>{{true, false}, {true, true}}));
     EXPECT_TRUE(editor.isCurrentConfigEmpty());
@@ -289,12 +288,13 @@ TEST_F(SchemeEditorTest, BackgroundPressClearsTheTileSelection)
 
     // A press on a scheme frame's area is not a background press.
     QWidget *frame = scheme->instrumentSchemeWidget();
-    QMouseEvent onFrame(QEvent::MouseButtonPress, QPointF(frame->geometry().center()), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
+    QMouseEvent onFrame(QEvent::MouseButtonPress, QPointF(frame->geometry().center()), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&editor, &onFrame);
     EXPECT_EQ(InstrumentSelector::instance()->selectedSchemeInstrument(), placeholder);
 
-    QMouseEvent inGap(QEvent::MouseButtonPress, QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent inGap(QEvent::MouseButtonPress, QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(&editor, &inGap);
     EXPECT_EQ(InstrumentSelector::instance()->selectedSchemeInstrument(), nullptr);
 }

@@ -34,15 +34,18 @@ protected:
         save_to_cache(options);
     }
 
-    static QTableWidget *table(InstrumentSelectorDialog &dialog) { return dialog.findChild<QTableWidget *>(); }
+    static QTableWidget *table(InstrumentSelectorDialog &dialog)
+    {
+        return dialog.findChild<QTableWidget *>();
+    }
 
     // Runs a search for the generators and waits for its end (the progress dialog closed).
     static bool searchGenerators(InstrumentSelectorDialog &dialog, bool progress = true)
     {
         dialog.setSimulatedPause(shortPauseMs);
         dialog.findInstruments(progress, {ModuleTypes::RSSMB, ModuleTypes::VQG5});
-        return QTest::qWaitFor([&]() { return !dialog.findChild<QProgressDialog *>(); }, searchTimeoutMs)
-            && QTest::qWaitFor([&]() { return table(dialog)->rowCount() == 2; }, searchTimeoutMs);
+        return QTest::qWaitFor([&]() { return !dialog.findChild<QProgressDialog *>(); }, searchTimeoutMs) &&
+               QTest::qWaitFor([&]() { return table(dialog)->rowCount() == 2; }, searchTimeoutMs);
     }
 
     static void clickRow(InstrumentSelectorDialog &dialog, int row)
@@ -74,10 +77,12 @@ TEST_F(SelectorDialogTest, ListsTheAskedTypesOnly)
     ASSERT_TRUE(QTest::qWaitFor([&]() { return !search->isRunning(); }, searchTimeoutMs));
     QCoreApplication::processEvents();
     ASSERT_EQ(table(dialog)->rowCount(), 2);
-    const QStringList expected[] = {{"RSSMB", "-", "1", "SIM::1::INSTR"}, {"VQG5", "2", "2", "SIM::2::INSTR"}};
+    const QStringList expected[] = {{"RSSMB", "-", "1", "SIM::1::INSTR"},
+                                    {"VQG5", "2", "2", "SIM::2::INSTR"}};
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 4; ++column)
-            EXPECT_EQ(table(dialog)->item(row, column)->text(), expected[row].at(column)) << row << "," << column;
+            EXPECT_EQ(table(dialog)->item(row, column)->text(), expected[row].at(column))
+                << row << "," << column;
     EXPECT_EQ(dialog.foundInstruments().size(), 2);
     EXPECT_TRUE(dialog.getSelectedInstrument().isEmpty());
 }
@@ -95,7 +100,8 @@ TEST_F(SelectorDialogTest, EveryFoundDeviceAndColumnTitleIsInSight)
     const QFontMetrics metrics(t->horizontalHeader()->font());
     for (int column = 0; column < t->columnCount(); ++column) {
         const QString title = t->model()->headerData(column, Qt::Horizontal).toString();
-        EXPECT_GE(t->horizontalHeader()->sectionSize(column), metrics.horizontalAdvance(title)) << title.toStdString();
+        EXPECT_GE(t->horizontalHeader()->sectionSize(column), metrics.horizontalAdvance(title))
+            << title.toStdString();
     }
 }
 
@@ -116,7 +122,8 @@ TEST_F(SelectorDialogTest, OkAndDoubleClickGiveTheRowCancelGivesNothing)
         bool accepted;
     };
     // "keys": the row is selected from the keyboard; OK takes the row shown selected.
-    const Case cases[] = {{"ok", 1, true}, {"double click", 0, true}, {"cancel", 1, false}, {"keys", 1, true}};
+    const Case cases[] = {
+        {"ok", 1, true}, {"double click", 0, true}, {"cancel", 1, false}, {"keys", 1, true}};
     for (const Case &c : cases) {
         InstrumentSelectorDialog dialog;
         dialog.show();

@@ -2,16 +2,16 @@
 // found modules to saved configurations, and the road to the measurement pages.
 #include "startpagetestsupport.h"
 
-#include "base/applicationoptions.h"
-#include "schemes/autosearchsimulator.h"
-#include "controls/drivewidget.h"
-#include "engine/instrumentmodel.h"
-#include "startpage/instrumentselectionwidget.h"
-#include "startpage/istartpagehost.h"
-#include "startpage/schemedisplaywidget.h"
 #include "app/mainwindow.h"
 #include "app/screencollection.h"
 #include "app/screenfactory.h"
+#include "base/applicationoptions.h"
+#include "controls/drivewidget.h"
+#include "engine/instrumentmodel.h"
+#include "schemes/autosearchsimulator.h"
+#include "startpage/instrumentselectionwidget.h"
+#include "startpage/istartpagehost.h"
+#include "startpage/schemedisplaywidget.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -48,8 +48,14 @@ protected:
 
     static SchemeDisplayWidget *editorOf(QWidget *page) { return page->findChild<SchemeDisplayWidget *>(); }
     static QPushButton *action(QWidget *page) { return page->findChild<QPushButton *>("action_pushButton"); }
-    static QString status(QWidget *page) { return page->findChild<QLabel *>("instrumentTableHeader_label")->text(); }
-    static QTableWidget *table(QWidget *page) { return page->findChild<QTableWidget *>("foundInstruments_tableWidget"); }
+    static QString status(QWidget *page)
+    {
+        return page->findChild<QLabel *>("instrumentTableHeader_label")->text();
+    }
+    static QTableWidget *table(QWidget *page)
+    {
+        return page->findChild<QTableWidget *>("foundInstruments_tableWidget");
+    }
     static QString currentName(QWidget *page) { return editorOf(page)->currentSchemeConfig()->configName(); }
 
     static QStringList tableTypes(QWidget *page)
@@ -72,9 +78,11 @@ protected:
     {
         SchemeConfiguration config(name);
         ASSERT_TRUE(config.setConfigDir(folder));
-        IInstrumentScheme *scheme = InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+        IInstrumentScheme *scheme =
+            InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
         IInstrument *module = makeModule(digitizer.type, digitizer.path, digitizer.position, digitizer.slot);
-        InstrumentFactory::clearInstrument(scheme->setPrimaryInstrument(qobject_cast<IPrimaryInstrument *>(module)));
+        InstrumentFactory::clearInstrument(
+            scheme->setPrimaryInstrument(qobject_cast<IPrimaryInstrument *>(module)));
         config.appendNewInstrumentScheme(scheme);
         ASSERT_TRUE(config.saveConfig(QString(), ConfigSaveType::JSON));
         QFile file(folder + "/" + name + ".json");
@@ -307,13 +315,14 @@ protected:
     {
         InstrumentSelectionWidget *page = window.collection().instrumentSelectionWidget();
         return QTest::qWaitFor([&]() { return action(page)->isVisible() && action(page)->text() == "Done"; },
-                               searchTimeoutMs)
-            && (QTest::mouseClick(action(page), Qt::LeftButton), true);
+                               searchTimeoutMs) &&
+               (QTest::mouseClick(action(page), Qt::LeftButton), true);
     }
 
     bool waitForPage(MainWindow &window, ContentWidgetType type)
     {
-        return QTest::qWaitFor([&]() { return window.collection().currentType() == type; }, configurationTimeoutMs);
+        return QTest::qWaitFor([&]() { return window.collection().currentType() == type; },
+                               configurationTimeoutMs);
     }
 };
 
@@ -335,7 +344,8 @@ TEST_F(StartPageRoadTest, DoneConfiguresTheSimulatorAndClosingWritesTheConfigura
     runDeferredDeletes();
     QFile file(folder + "/VSA3 config.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << configFiles(folder).join(", ").toStdString();
-    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object().value("VSA3 config").toObject();
+    const QJsonObject saved =
+        QJsonDocument::fromJson(file.readAll()).object().value("VSA3 config").toObject();
     EXPECT_TRUE(saved.contains("simulatorSettings")) << saved.keys().join(", ").toStdString();
     EXPECT_TRUE(load_from_cache().demoMode);
 
@@ -375,7 +385,8 @@ TEST_F(StartPageRoadTest, DoneConfiguresTheSimulatorAndClosingWritesTheConfigura
     ASSERT_TRUE(pressDone(window));
     ASSERT_TRUE(waitForPage(window, SpectrumContent));
     EXPECT_EQ(handedOver.size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return centre() > 0.0 && centre() != changedCentre; }, configurationTimeoutMs))
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return centre() > 0.0 && centre() != changedCentre; },
+                                configurationTimeoutMs))
         << "centre frequency " << centre() << " Hz kept";
 }
 
@@ -389,15 +400,16 @@ TEST_F(StartPageRoadTest, TickTimesReachTheLogOnlyWhenAskedFor)
         else
             qunsetenv("RFC_LOG_TICK_TIME");
         int tickRecords = 0;
-        const auto counting = QObject::connect(&Logger::instance(), &Logger::logged, [&](const QString &message) {
-            tickRecords += message.startsWith("tick time") ? 1 : 0;
-        });
+        const auto counting =
+            QObject::connect(&Logger::instance(), &Logger::logged, [&](const QString &message) {
+                tickRecords += message.startsWith("tick time") ? 1 : 0;
+            });
         {
             MainWindow window;
             ASSERT_TRUE(pressDone(window));
             ASSERT_TRUE(waitForPage(window, SpectrumContent));
             // A few ticks of the running page, each of which logs its time when asked to.
-            auto* drive = window.findChild<DriveWidget *>();
+            auto *drive = window.findChild<DriveWidget *>();
             ASSERT_NE(drive, nullptr);
             QSignalSpy ticks(drive, &DriveWidget::updateSignal);
             EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 3; }, configurationTimeoutMs));

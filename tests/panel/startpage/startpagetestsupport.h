@@ -5,8 +5,8 @@
 
 #include "../schemes/schemetestsupport.h"
 
-#include "schemes/schemeconfiguration.h"
 #include "schemes/instrumentplaceholderwidget.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +19,8 @@
 inline void clickTile(InstrumentPlaceholderWidget *tile)
 {
     QWidget *contents = tile->findChild<QWidget *>("contents_widget");
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(contents, &press);
 }
 

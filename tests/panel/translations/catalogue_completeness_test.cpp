@@ -86,9 +86,10 @@ QString runTool(const QString &program, const QStringList &arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return program + " " + arguments.join(' ') + " failed: " + process.errorString() + "\n"
-               + QString::fromLocal8Bit(process.readAll());
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return program + " " + arguments.join(' ') + " failed: " + process.errorString() + "\n" +
+               QString::fromLocal8Bit(process.readAll());
     return {};
 }
 
@@ -100,18 +101,19 @@ struct UpdateResult
     QList<CatalogueEntry> entries;
 };
 
-UpdateResult updatedCopy(const QTemporaryDir &work, const QString &catalogue, const QStringList &extraCatalogues,
-                         const QStringList &sources)
+UpdateResult updatedCopy(const QTemporaryDir &work, const QString &catalogue,
+                         const QStringList &extraCatalogues, const QStringList &sources)
 {
     UpdateResult result;
     const QString copy = work.filePath(QFileInfo(catalogue).fileName());
     QFile::remove(copy);
     // For a text both hold, the catalogue wins (lconvert keeps the last one it reads).
-    result.error = runTool(RFC_LCONVERT, QStringList{"-i"} + extraCatalogues + QStringList{catalogue, "-o", copy});
+    result.error =
+        runTool(RFC_LCONVERT, QStringList{"-i"} + extraCatalogues + QStringList{catalogue, "-o", copy});
     if (!result.error.isEmpty())
         return result;
-    result.error = runTool(RFC_LUPDATE, QStringList{"-silent", "-locations", "none", "-no-obsolete"} + sources
-                                            + QStringList{"-ts", copy});
+    result.error = runTool(RFC_LUPDATE, QStringList{"-silent", "-locations", "none", "-no-obsolete"} +
+                                            sources + QStringList{"-ts", copy});
     if (result.error.isEmpty())
         result.entries = readCatalogue(copy, &result.error);
     return result;
@@ -176,7 +178,9 @@ TEST_P(CatalogueCompleteness, EveryTextOfTheSourcesHasRussian)
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, CatalogueCompleteness, ::testing::ValuesIn(catalogueCases),
-                         [](const ::testing::TestParamInfo<CatalogueCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CatalogueCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // satr and objtr translate texts given at run time, so lupdate sees a literal passed to them
 // only when it is marked. Every literal written straight into such a call must still have
@@ -184,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogues, CatalogueCompleteness, ::testing::ValuesIn(
 TEST(CatalogueCompletenessLiterals, TextsPassedToSatrAndObjtrHaveRussianInTheirContext)
 {
     QSet<QString> translated;
-    for (const char *catalogue : {RFC_TRANSLATIONS_DIR "/rfconsole_ru.ts", RFC_TRANSLATIONS_DIR "/conv_measurecore_ru.ts"}) {
+    for (const char *catalogue :
+         {RFC_TRANSLATIONS_DIR "/rfconsole_ru.ts", RFC_TRANSLATIONS_DIR "/conv_measurecore_ru.ts"}) {
         QString error;
         for (const CatalogueEntry &entry : readCatalogue(catalogue, &error))
             if (!entry.unfinished && !entry.obsolete)
@@ -204,7 +209,8 @@ TEST(CatalogueCompletenessLiterals, TextsPassedToSatrAndObjtrHaveRussianInTheirC
             const QString context = found.captured(1) == "satr" ? "signalAnalyzer" : "QObject";
             ++literals;
             if (!translated.contains(context + '\n' + found.captured(2)))
-                missing << QDir(RFC_PANEL_SOURCES).relativeFilePath(file.fileName()) + ": " + found.captured(0);
+                missing << QDir(RFC_PANEL_SOURCES).relativeFilePath(file.fileName()) + ": " +
+                               found.captured(0);
         }
     }
     EXPECT_GT(literals, 0) << "the pattern still finds the literal calls";
@@ -262,8 +268,8 @@ TEST(CatalogueCompletenessCheck, NamesEveryTextWithoutRussian)
     for (const CatalogueEntry &entry : unfinishedOf(result.entries))
         named << entry.describe();
     named.sort();
-    EXPECT_EQ(named, (QStringList{"Probe | \"Brand new\"", "Probe | \"Left empty\"", "QObject | \"Case\" (genitive)",
-                                  "signalAnalyzer | \"marked\""}));
+    EXPECT_EQ(named, (QStringList{"Probe | \"Brand new\"", "Probe | \"Left empty\"",
+                                  "QObject | \"Case\" (genitive)", "signalAnalyzer | \"marked\""}));
 }
 
 } // namespace

@@ -12,8 +12,7 @@
 
 namespace signalAnalyzer {
 
-template <typename T>
-class Accumulator : public ParameterAligned<T>
+template <typename T> class Accumulator : public ParameterAligned<T>
 {
 public:
     using Block = ParameterAligned<T>;
@@ -40,7 +39,7 @@ public:
         if (Block::empty())
             Block::alloc(_target);
     }
-    T* buffer()
+    T *buffer()
     {
         setBuffer();
         return Block::get();
@@ -48,7 +47,7 @@ public:
 
     // Appends n samples. Samples that overflow the room left fill it, then the
     // accumulator is emptied and InvParameterException reports the overflow.
-    void addData(unsigned n, const T* source)
+    void addData(unsigned n, const T *source)
     {
         if (!source || n == 0)
             return;
@@ -57,14 +56,13 @@ public:
         _current += k;
         if (k < n) {
             clear();
-            throw InvParameterException("result size (n=" + std::to_string(k)
-                                        + ", blockSize=" + std::to_string(n));
+            throw InvParameterException("result size (n=" + std::to_string(k) +
+                                        ", blockSize=" + std::to_string(n));
         }
     }
 
     // Takes the head of the block that starts an assembly.
-    template <typename Source>
-    void assign(const Source& block)
+    template <typename Source> void assign(const Source &block)
     {
         if (_current == 0)
             Block::assign(block);
@@ -72,7 +70,7 @@ public:
 
     // Appends an acquired real block; the first one of an assembly gives the head.
     template <typename U = T, std::enable_if_t<std::is_same<U, float>::value, int> = 0>
-    void add(const MeasResult& block)
+    void add(const MeasResult &block)
     {
         assign(block);
         addData(block.size(), block.buffer());
@@ -89,7 +87,7 @@ public:
     {
         if (!ready())
             return Block();
-        Block out(std::move(static_cast<Block&>(*this)));
+        Block out(std::move(static_cast<Block &>(*this)));
         clear();
         return out;
     }

@@ -76,18 +76,18 @@ BlockCache &blockCache()
 
 } // namespace
 
-void* fft_alloc(std::size_t bytes) noexcept
+void *fft_alloc(std::size_t bytes) noexcept
 {
     if (bytes == 0 || bytes > SIZE_MAX - headerBytes)
         return nullptr;
-    void* base = bytes >= cachedFrom ? blockCache().take(bytes) : nullptr;
+    void *base = bytes >= cachedFrom ? blockCache().take(bytes) : nullptr;
     if (!base && posix_memalign(&base, blockAlignment, bytes + headerBytes) != 0)
         return nullptr;
     *static_cast<std::size_t *>(base) = bytes;
     return static_cast<char *>(base) + headerBytes;
 }
 
-void fft_free(void* p) noexcept
+void fft_free(void *p) noexcept
 {
     if (!p)
         return;

@@ -16,25 +16,24 @@ constexpr std::size_t blockAlignment = 64;
 
 // 64-byte aligned storage of the given size; null when it cannot be had
 // (also for 0 bytes). Release with fft_free.
-void* fft_alloc(std::size_t bytes) noexcept;
+void *fft_alloc(std::size_t bytes) noexcept;
 // Releases storage of fft_alloc; null is ignored.
-void fft_free(void* p) noexcept;
+void fft_free(void *p) noexcept;
 
 // Throws AllocException: kept out of line so that this header does not pull in
 // the exception family.
 [[noreturn]] void throwBlockAllocationFailure();
 
-template <typename T>
-class FFTWbuffer
+template <typename T> class FFTWbuffer
 {
 public:
     FFTWbuffer() : _data(nullptr, &FFTWbuffer::deleter) {}
-    FFTWbuffer(FFTWbuffer&& other) noexcept : _size(other._size), _data(std::move(other._data))
+    FFTWbuffer(FFTWbuffer &&other) noexcept : _size(other._size), _data(std::move(other._data))
     {
         other._size = 0;
         other._data = Storage(nullptr, &FFTWbuffer::deleter);
     }
-    FFTWbuffer& operator=(FFTWbuffer&& other) noexcept
+    FFTWbuffer &operator=(FFTWbuffer &&other) noexcept
     {
         if (this != &other) {
             _data = std::move(other._data);
@@ -44,8 +43,8 @@ public:
         }
         return *this;
     }
-    FFTWbuffer(const FFTWbuffer&) = delete;
-    FFTWbuffer& operator=(const FFTWbuffer&) = delete;
+    FFTWbuffer(const FFTWbuffer &) = delete;
+    FFTWbuffer &operator=(const FFTWbuffer &) = delete;
     ~FFTWbuffer() = default;
 
     // Storage for n elements. An unchanged n keeps the storage and its contents;
@@ -58,7 +57,7 @@ public:
         reset();
         if (n == 0)
             return;
-        T* p = static_cast<T*>(fft_alloc(static_cast<std::size_t>(n) * sizeof(T)));
+        T *p = static_cast<T *>(fft_alloc(static_cast<std::size_t>(n) * sizeof(T)));
         if (!p)
             throwBlockAllocationFailure();
         _data.reset(p);
@@ -71,12 +70,12 @@ public:
         _data.reset();
     }
 
-    T* get() const { return _data.get(); }
+    T *get() const { return _data.get(); }
     unsigned size() const { return _size; }
 
     // Copies min(n, size - offset) elements to position offset and returns that
     // count; 0 without storage or when offset is not below the size.
-    unsigned setValues(unsigned offset, unsigned n, const T* source)
+    unsigned setValues(unsigned offset, unsigned n, const T *source)
     {
         if (!_data || offset >= _size || !source)
             return 0;
@@ -85,7 +84,7 @@ public:
         return k;
     }
 
-    static void deleter(T* p)
+    static void deleter(T *p)
     {
         if (p)
             fft_free(p);
@@ -94,7 +93,7 @@ public:
 private:
     // A plain function pointer: a buffer is made for every block, and a type-erased deleter
     // would cost a function object's set-up and copies each time.
-    using Storage = std::unique_ptr<T, void (*)(T*)>;
+    using Storage = std::unique_ptr<T, void (*)(T *)>;
 
     unsigned _size = 0;
     Storage _data;

@@ -7,27 +7,22 @@
 #include <complex>
 #include <utility>
 
-#include "parameters.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
+#include "parameters.h"
 
 namespace signalAnalyzer {
 
-template <typename T>
-class ParameterAligned : public ParameterBasePeriodic
+template <typename T> class ParameterAligned : public ParameterBasePeriodic
 {
 public:
     ParameterAligned() = default;
-    ParameterAligned(ParameterAligned&& other) noexcept
-        : ParameterBasePeriodic(),
-          _buffer(std::move(other._buffer)),
-          _rf(other._rf),
-          _last(other._last),
-          _first(other._first),
-          _direct(other._direct)
+    ParameterAligned(ParameterAligned &&other) noexcept
+        : ParameterBasePeriodic(), _buffer(std::move(other._buffer)), _rf(other._rf), _last(other._last),
+          _first(other._first), _direct(other._direct)
     {
         ParameterBasePeriodic::assign(other);
     }
-    ParameterAligned& operator=(ParameterAligned&& other) noexcept
+    ParameterAligned &operator=(ParameterAligned &&other) noexcept
     {
         if (this != &other) {
             _buffer = std::move(other._buffer);
@@ -39,16 +34,16 @@ public:
         }
         return *this;
     }
-    ParameterAligned(const ParameterAligned&) = delete;
-    ParameterAligned& operator=(const ParameterAligned&) = delete;
+    ParameterAligned(const ParameterAligned &) = delete;
+    ParameterAligned &operator=(const ParameterAligned &) = delete;
     ~ParameterAligned() = default;
 
     // Storage for n samples (AllocException on failure); an unchanged n keeps it.
     void alloc(unsigned n) { _buffer.alloc(n); }
     void reset() { _buffer.reset(); }
-    FFTWbuffer<T>& getBuffer() { return _buffer; }
-    const FFTWbuffer<T>& getBuffer() const { return _buffer; }
-    T* get() const { return _buffer.get(); }
+    FFTWbuffer<T> &getBuffer() { return _buffer; }
+    const FFTWbuffer<T> &getBuffer() const { return _buffer; }
+    T *get() const { return _buffer.get(); }
 
     // The sample count of the buffer; the head's period count keeps whatever
     // was assigned to it.
@@ -67,10 +62,9 @@ public:
 
     // Head, frequency and the first and direct flags of an acquired block (or of
     // another aligned block); last is cleared. The samples are not touched.
-    template <typename Block>
-    void assign(const Block& block)
+    template <typename Block> void assign(const Block &block)
     {
-        ParameterBasePeriodic::assign(static_cast<const ParameterBasePeriodic&>(block));
+        ParameterBasePeriodic::assign(static_cast<const ParameterBasePeriodic &>(block));
         _rf = block.RF();
         _last = false;
         _first = block.isFirst();

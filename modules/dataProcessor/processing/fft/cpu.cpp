@@ -18,7 +18,7 @@ constexpr unsigned ecxAvx = 1u << 28;
 // XCR0 bits: SSE and AVX register state saved by the system.
 constexpr std::uint64_t xcr0SseAvx = 0x6;
 
-CpuProbe& currentProbe()
+CpuProbe &currentProbe()
 {
     static CpuProbe probe = nativeCpuProbe();
     return probe;
@@ -68,7 +68,7 @@ CpuProbe setCpuProbe(CpuProbe probe)
 
 unsigned get_cpu_flags()
 {
-    const CpuProbe& probe = currentProbe();
+    const CpuProbe &probe = currentProbe();
     int regs[4] = {0, 0, 0, 0};
     probe.cpuid(0, regs);
     if (regs[0] == 0)

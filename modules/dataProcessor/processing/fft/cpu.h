@@ -10,7 +10,7 @@ namespace details {
 
 // Bits of get_cpu_flags().
 enum CpuFlag : unsigned {
-    CpuAvx = 1,  // AVX instructions usable: reported and register state enabled by the system
+    CpuAvx = 1, // AVX instructions usable: reported and register state enabled by the system
     CpuSse3 = 2,
     CpuSse = 4,
 };

@@ -25,7 +25,7 @@ namespace {
 
 // The library's planner is not thread-safe: every plan creation and destruction
 // in the process goes through this one lock. Execution needs no lock.
-std::mutex& plannerMutex()
+std::mutex &plannerMutex()
 {
     static std::mutex mutex;
     return mutex;
@@ -94,13 +94,13 @@ struct AlignedArray
             throw AllocException();
     }
     ~AlignedArray() { fft_free(p); }
-    AlignedArray(const AlignedArray&) = delete;
-    AlignedArray& operator=(const AlignedArray&) = delete;
+    AlignedArray(const AlignedArray &) = delete;
+    AlignedArray &operator=(const AlignedArray &) = delete;
 
-    void* p;
+    void *p;
 };
 
-bool overlaps(const void* a, std::size_t aBytes, const void* b, std::size_t bBytes)
+bool overlaps(const void *a, std::size_t aBytes, const void *b, std::size_t bBytes)
 {
     const auto a0 = reinterpret_cast<std::uintptr_t>(a);
     const auto b0 = reinterpret_cast<std::uintptr_t>(b);
@@ -133,13 +133,13 @@ unsigned long FFTprocessor::Plan::buildCount()
     return plansBuilt.load();
 }
 
-void FFTprocessor::Plan::setSize(unsigned n, const float*, std::complex<float>*)
+void FFTprocessor::Plan::setSize(unsigned n, const float *, std::complex<float> *)
 {
     destroy();
     build(n, false);
 }
 
-void FFTprocessor::Plan::setSizeComplex(unsigned n, const std::complex<float>*, std::complex<float>*)
+void FFTprocessor::Plan::setSizeComplex(unsigned n, const std::complex<float> *, std::complex<float> *)
 {
     destroy();
     build(n, true);
@@ -160,7 +160,7 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
     const std::size_t outBytes = complex ? n * sizeof(fftwf_complex) : (n / 2 + 1) * sizeof(fftwf_complex);
     AlignedArray in(inPlace ? sizeof(float) : inBytes);
     AlignedArray out(outBytes);
-    float* const realIn = inPlace ? static_cast<float*>(out.p) : static_cast<float*>(in.p);
+    float *const realIn = inPlace ? static_cast<float *>(out.p) : static_cast<float *>(in.p);
 
     fftwf_plan plan = nullptr;
     {
@@ -169,10 +169,10 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
         if (threaded)
             fftwf_plan_with_nthreads(transformThreads(n));
         if (complex)
-            plan = fftwf_plan_dft_1d(static_cast<int>(n), static_cast<fftwf_complex*>(in.p),
-                                     static_cast<fftwf_complex*>(out.p), FFTW_FORWARD, FFTW_ESTIMATE);
+            plan = fftwf_plan_dft_1d(static_cast<int>(n), static_cast<fftwf_complex *>(in.p),
+                                     static_cast<fftwf_complex *>(out.p), FFTW_FORWARD, FFTW_ESTIMATE);
         else
-            plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), realIn, static_cast<fftwf_complex*>(out.p),
+            plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), realIn, static_cast<fftwf_complex *>(out.p),
                                          FFTW_ESTIMATE);
         // Plans made elsewhere in the process keep the library's default of one thread.
         if (threaded)
@@ -197,15 +197,15 @@ void FFTprocessor::Plan::destroy()
     }
 }
 
-void FFTprocessor::Plan::execute(const float* input, std::complex<float>* output) const
+void FFTprocessor::Plan::execute(const float *input, std::complex<float> *output) const
 {
     if (!_handle || _complex || !input || !output)
         return;
     const std::size_t inBytes = _size * sizeof(float);
     const std::size_t outBytes = (_size / 2 + 1) * sizeof(fftwf_complex);
-    auto* out = reinterpret_cast<fftwf_complex*>(output);
+    auto *out = reinterpret_cast<fftwf_complex *>(output);
     if (_inPlace) {
-        float* data = reinterpret_cast<float*>(output);
+        float *data = reinterpret_cast<float *>(output);
         if (fftwf_alignment_of(data) != 0) {
             executeThroughScratch(input, output);
             return;
@@ -216,54 +216,55 @@ void FFTprocessor::Plan::execute(const float* input, std::complex<float>* output
         return;
     }
     // The library reads the input without changing it (out-of-place transform).
-    float* in = const_cast<float*>(input);
-    if (fftwf_alignment_of(in) == 0 && fftwf_alignment_of(reinterpret_cast<float*>(out)) == 0
-        && !overlaps(input, inBytes, output, outBytes)) {
+    float *in = const_cast<float *>(input);
+    if (fftwf_alignment_of(in) == 0 && fftwf_alignment_of(reinterpret_cast<float *>(out)) == 0 &&
+        !overlaps(input, inBytes, output, outBytes)) {
         fftwf_execute_dft_r2c(_handle, in, out);
         return;
     }
     executeThroughScratch(input, output);
 }
 
-void FFTprocessor::Plan::execute(const std::complex<float>* input, std::complex<float>* output) const
+void FFTprocessor::Plan::execute(const std::complex<float> *input, std::complex<float> *output) const
 {
     if (!_handle || !_complex || !input || !output)
         return;
     const std::size_t bytes = _size * sizeof(fftwf_complex);
-    auto* in = reinterpret_cast<fftwf_complex*>(const_cast<std::complex<float>*>(input));
-    auto* out = reinterpret_cast<fftwf_complex*>(output);
-    if (fftwf_alignment_of(reinterpret_cast<float*>(in)) == 0
-        && fftwf_alignment_of(reinterpret_cast<float*>(out)) == 0 && !overlaps(input, bytes, output, bytes)) {
+    auto *in = reinterpret_cast<fftwf_complex *>(const_cast<std::complex<float> *>(input));
+    auto *out = reinterpret_cast<fftwf_complex *>(output);
+    if (fftwf_alignment_of(reinterpret_cast<float *>(in)) == 0 &&
+        fftwf_alignment_of(reinterpret_cast<float *>(out)) == 0 && !overlaps(input, bytes, output, bytes)) {
         fftwf_execute_dft(_handle, in, out);
         return;
     }
     executeThroughScratch(input, output);
 }
 
-void FFTprocessor::Plan::executeThroughScratch(const void* input, std::complex<float>* output) const
+void FFTprocessor::Plan::executeThroughScratch(const void *input, std::complex<float> *output) const
 {
     const std::size_t inBytes = _complex ? _size * sizeof(fftwf_complex) : _size * sizeof(float);
-    const std::size_t outBytes = _complex ? _size * sizeof(fftwf_complex) : (_size / 2 + 1) * sizeof(fftwf_complex);
+    const std::size_t outBytes =
+        _complex ? _size * sizeof(fftwf_complex) : (_size / 2 + 1) * sizeof(fftwf_complex);
     if (!_scratch)
         _scratch = std::make_unique<Scratch>(_inPlace ? 0 : inBytes, outBytes);
-    auto* out = static_cast<fftwf_complex*>(_scratch->output.p);
-    void* in = _inPlace ? _scratch->output.p : _scratch->input->p;
+    auto *out = static_cast<fftwf_complex *>(_scratch->output.p);
+    void *in = _inPlace ? _scratch->output.p : _scratch->input->p;
     std::memcpy(in, input, inBytes);
     if (_complex)
-        fftwf_execute_dft(_handle, static_cast<fftwf_complex*>(in), out);
+        fftwf_execute_dft(_handle, static_cast<fftwf_complex *>(in), out);
     else
-        fftwf_execute_dft_r2c(_handle, static_cast<float*>(in), out);
-    std::memcpy(static_cast<void*>(output), out, outBytes);
+        fftwf_execute_dft_r2c(_handle, static_cast<float *>(in), out);
+    std::memcpy(static_cast<void *>(output), out, outBytes);
 }
 
 // ---- FFTprocessor ----
 
 FFTprocessor::FFTprocessor() : _plan(std::make_unique<Plan>()) {}
 FFTprocessor::~FFTprocessor() = default;
-FFTprocessor::FFTprocessor(FFTprocessor&&) noexcept = default;
-FFTprocessor& FFTprocessor::operator=(FFTprocessor&&) noexcept = default;
+FFTprocessor::FFTprocessor(FFTprocessor &&) noexcept = default;
+FFTprocessor &FFTprocessor::operator=(FFTprocessor &&) noexcept = default;
 
-void FFTprocessor::setSize(unsigned n, const float* input, std::complex<float>* output)
+void FFTprocessor::setSize(unsigned n, const float *input, std::complex<float> *output)
 {
     if (!_plan)
         _plan = std::make_unique<Plan>();
@@ -275,7 +276,7 @@ void FFTprocessor::setSize(unsigned n, const float* input, std::complex<float>* 
     }
 }
 
-void FFTprocessor::setSizeComplex(unsigned n, const std::complex<float>* input, std::complex<float>* output)
+void FFTprocessor::setSizeComplex(unsigned n, const std::complex<float> *input, std::complex<float> *output)
 {
     if (!_plan)
         _plan = std::make_unique<Plan>();
@@ -292,24 +293,24 @@ void FFTprocessor::reset()
     _size = 0;
 }
 
-void FFTprocessor::process(const float* input, std::complex<float>* output) const
+void FFTprocessor::process(const float *input, std::complex<float> *output) const
 {
     if (_plan)
         _plan->execute(input, output);
 }
 
-void FFTprocessor::process(const std::complex<float>* input, std::complex<float>* output) const
+void FFTprocessor::process(const std::complex<float> *input, std::complex<float> *output) const
 {
     if (_plan)
         _plan->execute(input, output);
 }
 
-void* FFTprocessor::allocAligned(std::size_t bytes)
+void *FFTprocessor::allocAligned(std::size_t bytes)
 {
     return fft_alloc(bytes);
 }
 
-void FFTprocessor::freeAligned(void* p)
+void FFTprocessor::freeAligned(void *p)
 {
     fft_free(p);
 }

@@ -24,17 +24,17 @@ public:
     public:
         Plan() = default;
         ~Plan();
-        Plan(const Plan&) = delete;
-        Plan& operator=(const Plan&) = delete;
+        Plan(const Plan &) = delete;
+        Plan &operator=(const Plan &) = delete;
 
         // Real-to-complex plan of n points (n/2 + 1 bins). The buffers are not
         // used: the plan is built on its own aligned arrays. Throws
         // AllocException when the library cannot get memory for the plan.
-        void setSize(unsigned n, const float* input = nullptr, std::complex<float>* output = nullptr);
+        void setSize(unsigned n, const float *input = nullptr, std::complex<float> *output = nullptr);
         // Complex forward plan of n points (n bins, 0 Hz first, negative
         // frequencies in the upper half).
-        void setSizeComplex(unsigned n, const std::complex<float>* input = nullptr,
-                            std::complex<float>* output = nullptr);
+        void setSizeComplex(unsigned n, const std::complex<float> *input = nullptr,
+                            std::complex<float> *output = nullptr);
         void destroy();
         bool ok() const { return _handle != nullptr; }
         bool isComplex() const { return _complex; }
@@ -43,8 +43,8 @@ public:
         unsigned size() const { return _size; }
 
         // Run the plan; nothing is written without a plan of the matching kind.
-        void execute(const float* input, std::complex<float>* output) const;
-        void execute(const std::complex<float>* input, std::complex<float>* output) const;
+        void execute(const float *input, std::complex<float> *output) const;
+        void execute(const std::complex<float> *input, std::complex<float> *output) const;
 
         // Number of plans built by this process so far (plan reuse is checked by it).
         static unsigned long buildCount();
@@ -52,9 +52,9 @@ public:
     private:
         void build(unsigned n, bool complex);
         // Unaligned or overlapping caller buffers go through aligned scratch arrays.
-        void executeThroughScratch(const void* input, std::complex<float>* output) const;
+        void executeThroughScratch(const void *input, std::complex<float> *output) const;
 
-        fftwf_plan_s* _handle = nullptr;
+        fftwf_plan_s *_handle = nullptr;
         unsigned _size = 0;
         bool _complex = false;
         bool _inPlace = false;
@@ -64,15 +64,15 @@ public:
 
     FFTprocessor();
     ~FFTprocessor();
-    FFTprocessor(FFTprocessor&&) noexcept;
-    FFTprocessor& operator=(FFTprocessor&&) noexcept;
+    FFTprocessor(FFTprocessor &&) noexcept;
+    FFTprocessor &operator=(FFTprocessor &&) noexcept;
 
     // Real-to-complex plan of n points; an unchanged n keeps the current plan
     // (whatever its kind). The buffer pointers are not used.
-    void setSize(unsigned n, const float* input = nullptr, std::complex<float>* output = nullptr);
+    void setSize(unsigned n, const float *input = nullptr, std::complex<float> *output = nullptr);
     // Complex forward plan of n points; an unchanged n keeps the current plan.
-    void setSizeComplex(unsigned n, const std::complex<float>* input = nullptr,
-                        std::complex<float>* output = nullptr);
+    void setSizeComplex(unsigned n, const std::complex<float> *input = nullptr,
+                        std::complex<float> *output = nullptr);
     // Releases the plan; size 0.
     void reset();
     unsigned size() const { return _size; }
@@ -89,13 +89,13 @@ public:
 
     // n/2 + 1 bins from n real samples; nothing is written without a usable plan. The input
     // is left unchanged unless it shares storage with the output.
-    void process(const float* input, std::complex<float>* output) const;
+    void process(const float *input, std::complex<float> *output) const;
     // n bins from n complex samples; nothing is written without a usable plan.
-    void process(const std::complex<float>* input, std::complex<float>* output) const;
+    void process(const std::complex<float> *input, std::complex<float> *output) const;
 
     // 64-byte aligned storage; null on failure. Release with freeAligned.
-    static void* allocAligned(std::size_t bytes);
-    static void freeAligned(void* p);
+    static void *allocAligned(std::size_t bytes);
+    static void freeAligned(void *p);
 
     // n itself when n is a power of two, else the largest power of two below n;
     // 1 for 0.

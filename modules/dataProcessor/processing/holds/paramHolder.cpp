@@ -5,7 +5,7 @@
 
 namespace signalAnalyzer {
 
-ParamHolder::ParamHolder(const ParamHolder& other)
+ParamHolder::ParamHolder(const ParamHolder &other)
     : _holdType(other._holdType), _held(other._held), _heldCount(other._heldCount), _weight(other._weight)
 {
     // The average reads the weight of its own holder: rebuild, never copy, the rule.
@@ -13,7 +13,7 @@ ParamHolder::ParamHolder(const ParamHolder& other)
         _op = makeOperation(_holdType);
 }
 
-ParamHolder& ParamHolder::operator=(const ParamHolder& other)
+ParamHolder &ParamHolder::operator=(const ParamHolder &other)
 {
     if (this != &other) {
         _holdType = other._holdType;
@@ -63,7 +63,7 @@ float ParamHolder::hold(unsigned j, float v)
     return _held[j];
 }
 
-bool ParamHolder::setInitial(unsigned n, const float* data)
+bool ParamHolder::setInitial(unsigned n, const float *data)
 {
     if (!_held.empty() && n != _held.size())
         reset();
@@ -76,12 +76,12 @@ bool ParamHolder::setInitial(unsigned n, const float* data)
     return true;
 }
 
-bool ParamHolder::createBuffer(const ParameterY& p)
+bool ParamHolder::createBuffer(const ParameterY &p)
 {
     return setInitial(p.size(), p.buffer());
 }
 
-ParameterY&& ParamHolder::hold(ParameterY&& p)
+ParameterY &&ParamHolder::hold(ParameterY &&p)
 {
     if (_holdType != HoldType::Sample && _op && !createBuffer(p)) {
         map(p.buffer(), _op);
@@ -90,7 +90,7 @@ ParameterY&& ParamHolder::hold(ParameterY&& p)
     return std::move(p);
 }
 
-void ParamHolder::map(float* data, const Operation& op)
+void ParamHolder::map(float *data, const Operation &op)
 {
     if (!data)
         return;

@@ -16,8 +16,14 @@ namespace signalAnalyzer {
 // larger (a NaN new value is delivered and kept, a NaN held value replaced),
 // AvgHold averages exponentially: w * held + (1 - w) * new, in double.
 namespace holdRules {
-inline float minHold(float value, float held) { return held < value ? held : value; }
-inline float maxHold(float value, float held) { return value < held ? held : value; }
+inline float minHold(float value, float held)
+{
+    return held < value ? held : value;
+}
+inline float maxHold(float value, float held)
+{
+    return value < held ? held : value;
+}
 inline float avgHold(float value, float held, float weight)
 {
     const double w = weight;
@@ -34,8 +40,8 @@ public:
     static constexpr float averageWeight = 0.9f;
 
     ParamHolder() = default;
-    ParamHolder(const ParamHolder& other);
-    ParamHolder& operator=(const ParamHolder& other);
+    ParamHolder(const ParamHolder &other);
+    ParamHolder &operator=(const ParamHolder &other);
 
     // Stores the rule of h and resets, also when h is the current type.
     void setHoldType(HoldType h);
@@ -48,15 +54,15 @@ public:
     float hold(unsigned j, float v);
     // Seeds the held values with n values unless values of that count are held
     // already (then false). A different count drops the held values first.
-    bool setInitial(unsigned n, const float* data);
-    bool createBuffer(const ParameterY& p);
+    bool setInitial(unsigned n, const float *data);
+    bool createBuffer(const ParameterY &p);
     // Array form: the first array after a reset or a size change is only taken
     // in; later ones are combined element by element. Sample passes p unchanged.
-    ParameterY&& hold(ParameterY&& p);
+    ParameterY &&hold(ParameterY &&p);
     // For every held index j: held[j] = op(data[j], held[j]); data[j] = held[j].
-    void map(float* data, const Operation& op);
+    void map(float *data, const Operation &op);
 
-    const std::vector<float>& held() const { return _held; }
+    const std::vector<float> &held() const { return _held; }
     unsigned heldCount() const { return _heldCount; }
 
 private:

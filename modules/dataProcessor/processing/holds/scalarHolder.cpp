@@ -4,26 +4,22 @@
 
 namespace signalAnalyzer {
 
-template <>
-float ScalarHolder::holdIt<HoldType::Sample>(float v)
+template <> float ScalarHolder::holdIt<HoldType::Sample>(float v)
 {
     return v;
 }
 
-template <>
-float ScalarHolder::holdIt<HoldType::MinHold>(float v)
+template <> float ScalarHolder::holdIt<HoldType::MinHold>(float v)
 {
     return holdRules::minHold(v, _value);
 }
 
-template <>
-float ScalarHolder::holdIt<HoldType::MaxHold>(float v)
+template <> float ScalarHolder::holdIt<HoldType::MaxHold>(float v)
 {
     return holdRules::maxHold(v, _value);
 }
 
-template <>
-float ScalarHolder::holdIt<HoldType::AvgHold>(float v)
+template <> float ScalarHolder::holdIt<HoldType::AvgHold>(float v)
 {
     return holdRules::avgHold(v, _value, _weight);
 }
@@ -36,8 +32,8 @@ ScalarHolder::ScalarHolder(HoldType t) : _holdType(t)
 void ScalarHolder::reset()
 {
     _heldCount = 0;
-    _holdFunction = _holdType == HoldType::Sample ? &ScalarHolder::holdIt<HoldType::Sample>
-                                                  : &ScalarHolder::holdFirst;
+    _holdFunction =
+        _holdType == HoldType::Sample ? &ScalarHolder::holdIt<HoldType::Sample> : &ScalarHolder::holdFirst;
 }
 
 float ScalarHolder::hold(float v)

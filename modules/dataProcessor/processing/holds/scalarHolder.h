@@ -28,8 +28,7 @@ private:
     // Makes the rule of t current (0..3; another value changes nothing); the
     // stored hold type itself stays.
     void switchHoldType(HoldType t);
-    template <HoldType H>
-    float holdIt(float v);
+    template <HoldType H> float holdIt(float v);
 
     HoldType _holdType;
     float _value = 0.0f;

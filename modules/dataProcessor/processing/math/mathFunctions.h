@@ -17,8 +17,7 @@ namespace math {
 
 // Power |z|^2: the real square is rounded to float before the imaginary square
 // is added (float arithmetic throughout).
-template <typename T>
-inline T norm(const std::complex<T>& z)
+template <typename T> inline T norm(const std::complex<T> &z)
 {
     const T rr = z.real() * z.real();
     const T ii = z.imag() * z.imag();
@@ -26,15 +25,13 @@ inline T norm(const std::complex<T>& z)
 }
 
 // Magnitude: the square root, taken in double, of the float power.
-template <typename T>
-inline T mod(const std::complex<T>& z)
+template <typename T> inline T mod(const std::complex<T> &z)
 {
     return static_cast<T>(std::sqrt(static_cast<double>(math::norm(z))));
 }
 
 // Phase in radians, atan2 computed in double and rounded.
-template <typename T>
-inline T arg(const std::complex<T>& z)
+template <typename T> inline T arg(const std::complex<T> &z)
 {
     return static_cast<T>(std::atan2(static_cast<double>(z.imag()), static_cast<double>(z.real())));
 }
@@ -42,8 +39,7 @@ inline T arg(const std::complex<T>& z)
 // Phase derivative estimate at p[0] from its neighbours p[-1] and p[1]
 // (p must have valid samples on both sides). Multiplied by 1 / (2 pi * 2 dt)
 // it is the instantaneous frequency in Hz.
-template <typename T>
-inline T IQ2FM(const std::complex<T>* p)
+template <typename T> inline T IQ2FM(const std::complex<T> *p)
 {
     const T dI = p[1].imag() - p[-1].imag();
     const T dR = p[1].real() - p[-1].real();
@@ -55,8 +51,7 @@ inline T IQ2FM(const std::complex<T>* p)
 
 // Mean and unbiased sample variance by Welford's method, in double.
 // n = 1 gives (x[0], 0); n = 0 gives (0, 0).
-template <typename T>
-inline void stats(unsigned n, const T* x, double& mean, double& variance)
+template <typename T> inline void stats(unsigned n, const T *x, double &mean, double &variance)
 {
     if (n == 0) {
         mean = 0.0;
@@ -81,14 +76,14 @@ inline void stats(unsigned n, const T* x, double& mean, double& variance)
 // cancelling the spread), in independent lanes so that no long dependency chain forms.
 // n = 1 gives (|x[0]|, 0); n = 0 gives (0, 0).
 template <typename T>
-inline void statsComplex(unsigned n, const std::complex<T>* x, double& meanMagnitude,
-                         double& varianceMagnitude)
+inline void statsComplex(unsigned n, const std::complex<T> *x, double &meanMagnitude,
+                         double &varianceMagnitude)
 {
     meanMagnitude = 0.0;
     varianceMagnitude = 0.0;
     if (n == 0)
         return;
-    const T* p = reinterpret_cast<const T*>(x);
+    const T *p = reinterpret_cast<const T *>(x);
     const double r0 = static_cast<double>(p[0]);
     const double i0 = static_cast<double>(p[1]);
     constexpr unsigned lanes = 4;
@@ -97,7 +92,7 @@ inline void statsComplex(unsigned n, const std::complex<T>* x, double& meanMagni
     for (; k + lanes <= n; k += lanes) {
         // A pointer per group: an unsigned 2 (k + j) might wrap, which would keep the compiler
         // from loading the group as one vector.
-        const T* g = p + 2 * static_cast<std::size_t>(k);
+        const T *g = p + 2 * static_cast<std::size_t>(k);
         for (unsigned j = 0; j < lanes; ++j) {
             const double a = static_cast<double>(g[2 * j]) - r0;
             const double b = static_cast<double>(g[2 * j + 1]) - i0;
@@ -133,8 +128,14 @@ inline void statsComplex(unsigned n, const std::complex<T>* x, double& meanMagni
 
 // Decibels of a power ratio and of an amplitude ratio. No guard for x <= 0:
 // minus infinity or NaN passes through.
-inline double toDb10(double x) { return 10.0 * std::log10(x); }
-inline double toDb20(double x) { return 20.0 * std::log10(x); }
+inline double toDb10(double x)
+{
+    return 10.0 * std::log10(x);
+}
+inline double toDb20(double x)
+{
+    return 20.0 * std::log10(x);
+}
 
 // floor(log2 v) for v >= 1, 0 for v = 0 (position of the highest set bit).
 inline unsigned logBase2(unsigned v)

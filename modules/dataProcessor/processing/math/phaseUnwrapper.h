@@ -5,11 +5,9 @@
 
 namespace signalAnalyzer {
 
-template <typename T>
-class PhaseUnwrapper;
+template <typename T> class PhaseUnwrapper;
 
-template <>
-class PhaseUnwrapper<float>
+template <> class PhaseUnwrapper<float>
 {
 public:
     PhaseUnwrapper() = default;

@@ -6,18 +6,17 @@
 namespace signalAnalyzer {
 
 // Views n elements from p; the viewed buffer must outlive the range.
-template <typename T>
-class Range
+template <typename T> class Range
 {
 public:
-    Range(unsigned n, T* p) : first(p), last(p + n) {}
+    Range(unsigned n, T *p) : first(p), last(p + n) {}
 
-    T* begin() const { return first; }
-    T* end() const { return last; }
+    T *begin() const { return first; }
+    T *end() const { return last; }
     int size() const { return static_cast<int>(last - first); }
 
-    T* first;
-    T* last;
+    T *first;
+    T *last;
 };
 
 // No invariant: low may exceed high, and range() is then negative.
@@ -29,6 +28,9 @@ struct Interval
     double range() const { return high - low; }
 };
 
-inline double epsilon() { return 1e-15; }
+inline double epsilon()
+{
+    return 1e-15;
+}
 
 } // namespace signalAnalyzer

@@ -59,7 +59,7 @@ public:
 
     static double cos(double x) { return sin(x + 1.5707963267948966); }
 
-    static const Table& table() { return _table; }
+    static const Table &table() { return _table; }
 
 private:
     static const Table _table;

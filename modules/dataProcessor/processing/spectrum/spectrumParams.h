@@ -11,9 +11,9 @@
 #include <limits>
 #include <vector>
 
+#include "dataProcessor/processing/window/scaledWindow.h"
 #include "mathHelpers.h"
 #include "parameters.h"
-#include "dataProcessor/processing/window/scaledWindow.h"
 
 namespace signalAnalyzer {
 
@@ -34,44 +34,45 @@ struct SpectrumParams
     int scanStep = 0;          // index of the current step
     int scanCycles = -1;       // completed scans; 0 after every reset of the FFT calculation
     int decimation = 1;        // display decimation factor of the spectrum
-    double coherentPowerGainDb = 0.0;  // 20 log10 of the window's mean weight
-    double enbwDb = 0.0;               // 10 log10 of the window's noise bandwidth in bins
-    double referenceDbm = 0.0;         // level offset of the spectrum, dB
-    double peakThreshold = -70.0;      // setting "peak_threshold" (display units)
-    double peakExcursion = 6.0;        // setting "peak_excurse" (dB in every unit)
-    int peakIndex = -1;                // slice index of the strongest bin of the block
-    double blockPower = 0.0;           // sum of the slice's bin powers
-    double blockMeanSquare = 0.0;      // mean square of the block's samples that carry signal
-    double distortionPower = 0.0;      // calculators' accumulator: harmonics in the FFT output
+    double coherentPowerGainDb = 0.0;   // 20 log10 of the window's mean weight
+    double enbwDb = 0.0;                // 10 log10 of the window's noise bandwidth in bins
+    double referenceDbm = 0.0;          // level offset of the spectrum, dB
+    double peakThreshold = -70.0;       // setting "peak_threshold" (display units)
+    double peakExcursion = 6.0;         // setting "peak_excurse" (dB in every unit)
+    int peakIndex = -1;                 // slice index of the strongest bin of the block
+    double blockPower = 0.0;            // sum of the slice's bin powers
+    double blockMeanSquare = 0.0;       // mean square of the block's samples that carry signal
+    double distortionPower = 0.0;       // calculators' accumulator: harmonics in the FFT output
     double distortionPowerInSpan = 0.0; // the part of distortionPower inside the slice
-    int harmonicsMeasured = 0;         // harmonics summed into distortionPower
-    double totalPower = 0.0;           // calculators' accumulator
-    bool snrDone = false;              // the calculators' once-per-block step is done
-    double maxBinPower = 0.0;          // largest peak bin power of the scan so far
-    bool newMaximum = true;            // the current block raised maxBinPower
-    double peakPower = 0.0;            // largest seven-bin peak power of the scan
-    double calculatedFrequency = 0.0;  // estimated peak frequency
-    bool useCalibration = true;        // setting "use_calibration"
-    double fCenter = 0.0;              // setting "Fcenter", Hz
+    int harmonicsMeasured = 0;          // harmonics summed into distortionPower
+    double totalPower = 0.0;            // calculators' accumulator
+    bool snrDone = false;               // the calculators' once-per-block step is done
+    double maxBinPower = 0.0;           // largest peak bin power of the scan so far
+    bool newMaximum = true;             // the current block raised maxBinPower
+    double peakPower = 0.0;             // largest seven-bin peak power of the scan
+    double calculatedFrequency = 0.0;   // estimated peak frequency
+    bool useCalibration = true;         // setting "use_calibration"
+    double fCenter = 0.0;               // setting "Fcenter", Hz
     // Linear power correction of the calibration table for each bin of the FFT output, taken
     // at the bin's own frequency freqShift + index * dF; empty when no correction applies.
     std::vector<float> binCalibration;
-    unsigned displayBlockSize = 2048;  // setting "display_block_size"
-    VectorTable<Point> peaks;          // one row per scan step
-    bool phaseNoiseOn = false;         // a phase-noise or jitter calculator exists
-    double phaseNoiseF0 = 1000.0;      // low offset of the phase-noise range, Hz
-    double phaseNoiseF1 = 1.0e6;       // high offset of the phase-noise range, Hz
-    std::vector<float> phaseNoise;     // phase-noise curve, dBc/Hz
-    int phaseNoiseSkipped = 0;         // offsets past the first bin where the carrier's leakage stands above the noise
-    double rmsPhase = 0.0;             // integrated rms phase deviation, rad
-    int excursionBins = 5;             // half width in bins of the excursion test around a peak
-    double fftScale = 1.0;             // numerator of the FFT power scale
-    int window = NoWindow;             // ScaledWindow in use
-    int powerUnit = 0;                 // PowerUnit of the results: 0 dBm, 1 V, 2 W
-    int phaseUnit = 0;                 // phase unit of the options
-    bool updateAtScanFinish = false;   // setting "update_at_scan_finish"
-    bool skipCarrier = false;          // the strongest-bin search skips the carrier's slope
-    bool holdActive = false;           // the spectrum hold is not Sample
+    unsigned displayBlockSize = 2048; // setting "display_block_size"
+    VectorTable<Point> peaks;         // one row per scan step
+    bool phaseNoiseOn = false;        // a phase-noise or jitter calculator exists
+    double phaseNoiseF0 = 1000.0;     // low offset of the phase-noise range, Hz
+    double phaseNoiseF1 = 1.0e6;      // high offset of the phase-noise range, Hz
+    std::vector<float> phaseNoise;    // phase-noise curve, dBc/Hz
+    int phaseNoiseSkipped =
+        0;                 // offsets past the first bin where the carrier's leakage stands above the noise
+    double rmsPhase = 0.0; // integrated rms phase deviation, rad
+    int excursionBins = 5; // half width in bins of the excursion test around a peak
+    double fftScale = 1.0; // numerator of the FFT power scale
+    int window = NoWindow; // ScaledWindow in use
+    int powerUnit = 0;     // PowerUnit of the results: 0 dBm, 1 V, 2 W
+    int phaseUnit = 0;     // phase unit of the options
+    bool updateAtScanFinish = false; // setting "update_at_scan_finish"
+    bool skipCarrier = false;        // the strongest-bin search skips the carrier's slope
+    bool holdActive = false;         // the spectrum hold is not Sample
 
     // Bins of the whole range at the current spacing, truncated toward zero.
     // Saturates where the count leaves the 64-bit range (the default range of
@@ -93,7 +94,8 @@ struct SpectrumParams
     int phaseNoiseFirstBin() const
     {
         const int requested = truncClamped<int>(phaseNoiseF0 / dF - 0.5);
-        const ScaledWindow w = window >= 0 && window < NoWindow ? static_cast<ScaledWindow>(window) : Rectangle;
+        const ScaledWindow w =
+            window >= 0 && window < NoWindow ? static_cast<ScaledWindow>(window) : Rectangle;
         // Never destroyed: an engine kept in a static object of the program still
         // measures while the static objects are destroyed at exit.
         static const ScaledWindowInfo<float> &windows = *new ScaledWindowInfo<float>();

@@ -18,7 +18,7 @@ void SpectrumProcessor::setFrequencyRange(double fMin, double fMax, int scanStep
     _scanSteps = scanSteps;
 }
 
-bool SpectrumProcessor::curStepFrequencyWindow(double& lo, double& hi) const
+bool SpectrumProcessor::curStepFrequencyWindow(double &lo, double &hi) const
 {
     if (!_rightFreqMode) {
         // The step's band clipped to the range, moved to the IF.
@@ -34,7 +34,7 @@ bool SpectrumProcessor::curStepFrequencyWindow(double& lo, double& hi) const
     return hi > lo;
 }
 
-void SpectrumProcessor::getBlockWindowIndexes(int& i0, int& i1) const
+void SpectrumProcessor::getBlockWindowIndexes(int &i0, int &i1) const
 {
     i0 = 0;
     i1 = 0;

@@ -12,8 +12,7 @@ public:
     SpectrumProcessor() = default;
 
     // Range and step count of the scan: the message's fstart, fstop and steps.
-    template <typename FrequencyRange>
-    void setFrequencyRange(const FrequencyRange& range)
+    template <typename FrequencyRange> void setFrequencyRange(const FrequencyRange &range)
     {
         setFrequencyRange(range.fstart, range.fstop, range.steps);
     }
@@ -51,9 +50,9 @@ public:
 
     // The current step's band in the frequencies of the block's FFT; false when
     // it is empty.
-    bool curStepFrequencyWindow(double& lo, double& hi) const;
+    bool curStepFrequencyWindow(double &lo, double &hi) const;
     // First and end bin [i0, i1) of the slice to publish; (0, 0) for an empty band.
-    void getBlockWindowIndexes(int& i0, int& i1) const;
+    void getBlockWindowIndexes(int &i0, int &i1) const;
 
 private:
     int _scanSteps = 1;

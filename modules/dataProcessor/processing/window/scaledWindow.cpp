@@ -19,7 +19,7 @@ enum class Edge { Keep, Clear, Scale };
 // 1 <= k < n/2 the weight w(k), rounded to float, on data[k] and data[n - k];
 // data[n/2] keeps weight 1. theta_k = 2 pi k / (n - 1).
 template <typename T, typename Weight>
-void applySymmetric(unsigned int n, T* data, Edge edge, float edgeWeight, Weight weight)
+void applySymmetric(unsigned int n, T *data, Edge edge, float edgeWeight, Weight weight)
 {
     if (n == 0 || !data)
         return;
@@ -66,31 +66,23 @@ struct Cosines
 template <typename T>
 ScaledWindowInfo<T>::element::element(std::string name_, double coherentGainDb_, double enbwBins_,
                                       double mainLobeBins_, ApplyFunction apply_)
-    : name(std::move(name_)),
-      coherentGainDb(coherentGainDb_),
-      enbwBins(enbwBins_),
-      mainLobeBins(mainLobeBins_),
-      apply(std::move(apply_))
+    : name(std::move(name_)), coherentGainDb(coherentGainDb_), enbwBins(enbwBins_),
+      mainLobeBins(mainLobeBins_), apply(std::move(apply_))
 {
 }
 
 template <typename T>
-ScaledWindowInfo<T>::element::element(const element& other)
-    : name(other.name),
-      coherentGainDb(other.coherentGainDb),
-      enbwBins(other.enbwBins),
-      mainLobeBins(other.mainLobeBins),
-      apply(other.apply)
+ScaledWindowInfo<T>::element::element(const element &other)
+    : name(other.name), coherentGainDb(other.coherentGainDb), enbwBins(other.enbwBins),
+      mainLobeBins(other.mainLobeBins), apply(other.apply)
 {
 }
 
-template <typename T>
-ScaledWindowInfo<T>::element::~element() = default;
+template <typename T> ScaledWindowInfo<T>::element::~element() = default;
 
 // ---- table ----
 
-template <typename T>
-ScaledWindowInfo<T>::ScaledWindowInfo()
+template <typename T> ScaledWindowInfo<T>::ScaledWindowInfo()
 {
     _elements.reserve(scaledWindowCount);
     _elements.emplace_back("Hamming", -5.37, 1.362826, 4.0, &applyWindowHamming);
@@ -106,43 +98,34 @@ ScaledWindowInfo<T>::ScaledWindowInfo()
     _elements.emplace_back("flattop", -13.34, 3.777, 10.0, &applyWindowFlattop);
 }
 
-template <typename T>
-ScaledWindowInfo<T>::~ScaledWindowInfo() = default;
+template <typename T> ScaledWindowInfo<T>::~ScaledWindowInfo() = default;
 
-template <typename T>
-std::vector<std::string> ScaledWindowInfo<T>::names()
+template <typename T> std::vector<std::string> ScaledWindowInfo<T>::names()
 {
     const ScaledWindowInfo table;
     std::vector<std::string> result;
     result.reserve(table._elements.size());
-    for (const element& e : table._elements)
+    for (const element &e : table._elements)
         result.push_back(e.name);
     return result;
 }
 
-template <typename T>
-double ScaledWindowInfo<T>::mainLobeWidth(ScaledWindow w) const
+template <typename T> double ScaledWindowInfo<T>::mainLobeWidth(ScaledWindow w) const
 {
     return _elements.at(static_cast<std::size_t>(static_cast<int>(w))).mainLobeBins;
 }
 
 // ---- window functions ----
 
-template <typename T>
-void ScaledWindowInfo<T>::applyWindowHamming(unsigned int n, T* data)
+template <typename T> void ScaledWindowInfo<T>::applyWindowHamming(unsigned int n, T *data)
 {
-    applySymmetric(n, data, Edge::Scale, 0.08f, [](unsigned, double theta, double) {
-        return 0.54 - 0.46 * math::SineTable::cos(theta);
-    });
+    applySymmetric(n, data, Edge::Scale, 0.08f,
+                   [](unsigned, double theta, double) { return 0.54 - 0.46 * math::SineTable::cos(theta); });
 }
 
-template <typename T>
-void ScaledWindowInfo<T>::applyWindowRectangle(unsigned int, T*)
-{
-}
+template <typename T> void ScaledWindowInfo<T>::applyWindowRectangle(unsigned int, T *) {}
 
-template <typename T>
-void ScaledWindowInfo<T>::applyWindowLanczos(unsigned int n, T* data)
+template <typename T> void ScaledWindowInfo<T>::applyWindowLanczos(unsigned int n, T *data)
 {
     applySymmetric(n, data, Edge::Clear, 0.0f, [](unsigned, double theta, double) {
         const double t = theta - pi;
@@ -151,32 +134,26 @@ void ScaledWindowInfo<T>::applyWindowLanczos(unsigned int n, T* data)
     });
 }
 
-template <typename T>
-void ScaledWindowInfo<T>::applyWindowBarlett(unsigned int n, T* data)
+template <typename T> void ScaledWindowInfo<T>::applyWindowBarlett(unsigned int n, T *data)
 {
-    applySymmetric(n, data, Edge::Clear, 0.0f, [](unsigned k, double, double period) {
-        return 2.0 * static_cast<double>(k) / period;
-    });
+    applySymmetric(n, data, Edge::Clear, 0.0f,
+                   [](unsigned k, double, double period) { return 2.0 * static_cast<double>(k) / period; });
 }
 
-template <typename T>
-void ScaledWindowInfo<T>::applyWindowHann(unsigned int n, T* data)
+template <typename T> void ScaledWindowInfo<T>::applyWindowHann(unsigned int n, T *data)
 {
-    applySymmetric(n, data, Edge::Clear, 0.0f, [](unsigned, double theta, double) {
-        return 0.5 - 0.5 * math::SineTable::cos(theta);
-    });
+    applySymmetric(n, data, Edge::Clear, 0.0f,
+                   [](unsigned, double theta, double) { return 0.5 - 0.5 * math::SineTable::cos(theta); });
 }
 
-template <typename T>
-void ScaledWindowInfo<T>::applyWindowBarlettHann(unsigned int n, T* data)
+template <typename T> void ScaledWindowInfo<T>::applyWindowBarlettHann(unsigned int n, T *data)
 {
     applySymmetric(n, data, Edge::Scale, 0.0f, [](unsigned k, double theta, double period) {
         return 0.38 + 0.48 * static_cast<double>(k) / period - 0.38 * math::SineTable::cos(theta);
     });
 }
 
-template <typename T>
-void ScaledWindowInfo<T>::applyWindowBlackman(unsigned int n, T* data)
+template <typename T> void ScaledWindowInfo<T>::applyWindowBlackman(unsigned int n, T *data)
 {
     applySymmetric(n, data, Edge::Scale, -1.3877788e-17f, [](unsigned, double theta, double) {
         const Cosines c(theta);
@@ -184,44 +161,40 @@ void ScaledWindowInfo<T>::applyWindowBlackman(unsigned int n, T* data)
     });
 }
 
-template <typename T>
-void ScaledWindowInfo<T>::applyWindowBlackmanHarris(unsigned int n, T* data)
+template <typename T> void ScaledWindowInfo<T>::applyWindowBlackmanHarris(unsigned int n, T *data)
 {
     applySymmetric(n, data, Edge::Scale, 5.9968792e-5f, [](unsigned, double theta, double) {
         const Cosines c(theta);
-        return 0.35875f - 0.48829f * static_cast<double>(c.c1) + 0.14128f * static_cast<double>(c.c2)
-               - 0.01168f * static_cast<double>(c.c3);
+        return 0.35875f - 0.48829f * static_cast<double>(c.c1) + 0.14128f * static_cast<double>(c.c2) -
+               0.01168f * static_cast<double>(c.c3);
     });
 }
 
-template <typename T>
-void ScaledWindowInfo<T>::applyWindowNuttall(unsigned int n, T* data)
+template <typename T> void ScaledWindowInfo<T>::applyWindowNuttall(unsigned int n, T *data)
 {
     applySymmetric(n, data, Edge::Scale, -2.4286129e-17f, [](unsigned, double theta, double) {
         const Cosines c(theta);
-        return 0.355768f - 0.487396f * static_cast<double>(c.c1) + 0.144232f * static_cast<double>(c.c2)
-               - 0.012604f * static_cast<double>(c.c3);
+        return 0.355768f - 0.487396f * static_cast<double>(c.c1) + 0.144232f * static_cast<double>(c.c2) -
+               0.012604f * static_cast<double>(c.c3);
     });
 }
 
-template <typename T>
-void ScaledWindowInfo<T>::applyWindowBlackmanNuttal(unsigned int n, T* data)
+template <typename T> void ScaledWindowInfo<T>::applyWindowBlackmanNuttal(unsigned int n, T *data)
 {
     applySymmetric(n, data, Edge::Scale, 0.0003627967f, [](unsigned, double theta, double) {
         const Cosines c(theta);
-        return 0.3635819f - 0.4891775f * static_cast<double>(c.c1) + 0.1365995f * static_cast<double>(c.c2)
-               - 0.0106411f * static_cast<double>(c.c3);
+        return 0.3635819f - 0.4891775f * static_cast<double>(c.c1) + 0.1365995f * static_cast<double>(c.c2) -
+               0.0106411f * static_cast<double>(c.c3);
     });
 }
 
-template <typename T>
-void ScaledWindowInfo<T>::applyWindowFlattop(unsigned int n, T* data)
+template <typename T> void ScaledWindowInfo<T>::applyWindowFlattop(unsigned int n, T *data)
 {
     applySymmetric(n, data, Edge::Scale, -0.000421051f, [](unsigned, double theta, double) {
         const Cosines c(theta);
-        return 0.21557894f - 0.41663158f * static_cast<double>(c.c1)
-               + 0.27726316f * static_cast<double>(c.c2) - 0.083578944f * static_cast<double>(c.c3)
-               + 0.006947368f * static_cast<double>(c.c4);
+        return 0.21557894f - 0.41663158f * static_cast<double>(c.c1) +
+               0.27726316f * static_cast<double>(c.c2) - 0.083578944f * static_cast<double>(c.c3) +
+               0.006947368f * static_cast<double>(c.c4);
     });
 }
 

@@ -32,24 +32,23 @@ enum ScaledWindow : int {
 // Number of windows in the table.
 constexpr int scaledWindowCount = 11;
 
-template <typename T>
-class ScaledWindowInfo
+template <typename T> class ScaledWindowInfo
 {
 public:
-    using ApplyFunction = std::function<void(unsigned int, T*)>;
+    using ApplyFunction = std::function<void(unsigned int, T *)>;
 
     struct element
     {
         element(std::string name, double coherentGainDb, double enbwBins, double mainLobeBins,
                 ApplyFunction apply);
-        element(const element& other);
+        element(const element &other);
         ~element();
 
         std::string name;
-        double coherentGainDb;  // reference coherent gain, dB
-        double enbwBins;        // reference equivalent noise bandwidth, bins
-        double mainLobeBins;    // main-lobe width, bins
-        ApplyFunction apply;    // multiplies n samples in place by the window
+        double coherentGainDb; // reference coherent gain, dB
+        double enbwBins;       // reference equivalent noise bandwidth, bins
+        double mainLobeBins;   // main-lobe width, bins
+        ApplyFunction apply;   // multiplies n samples in place by the window
     };
 
     ScaledWindowInfo();
@@ -61,23 +60,23 @@ public:
     // Main-lobe width of window w in bins; std::out_of_range outside 0..10.
     double mainLobeWidth(ScaledWindow w) const;
     // Row w; std::out_of_range outside 0..10.
-    const element& at(int w) const { return _elements.at(static_cast<std::size_t>(w)); }
-    const std::vector<element>& elements() const { return _elements; }
+    const element &at(int w) const { return _elements.at(static_cast<std::size_t>(w)); }
+    const std::vector<element> &elements() const { return _elements; }
 
     // Window functions: multiply the n samples in place by the window.
     // The weights are symmetric about n/2 with the period n - 1; the sample at
     // n/2 keeps weight 1. Complex samples have both parts scaled alike.
-    static void applyWindowHamming(unsigned int n, T* data);
-    static void applyWindowRectangle(unsigned int n, T* data);
-    static void applyWindowLanczos(unsigned int n, T* data);
-    static void applyWindowBarlett(unsigned int n, T* data);
-    static void applyWindowHann(unsigned int n, T* data);
-    static void applyWindowBarlettHann(unsigned int n, T* data);
-    static void applyWindowBlackman(unsigned int n, T* data);
-    static void applyWindowBlackmanHarris(unsigned int n, T* data);
-    static void applyWindowNuttall(unsigned int n, T* data);
-    static void applyWindowBlackmanNuttal(unsigned int n, T* data);
-    static void applyWindowFlattop(unsigned int n, T* data);
+    static void applyWindowHamming(unsigned int n, T *data);
+    static void applyWindowRectangle(unsigned int n, T *data);
+    static void applyWindowLanczos(unsigned int n, T *data);
+    static void applyWindowBarlett(unsigned int n, T *data);
+    static void applyWindowHann(unsigned int n, T *data);
+    static void applyWindowBarlettHann(unsigned int n, T *data);
+    static void applyWindowBlackman(unsigned int n, T *data);
+    static void applyWindowBlackmanHarris(unsigned int n, T *data);
+    static void applyWindowNuttall(unsigned int n, T *data);
+    static void applyWindowBlackmanNuttal(unsigned int n, T *data);
+    static void applyWindowFlattop(unsigned int n, T *data);
 
 private:
     std::vector<element> _elements;

@@ -130,8 +130,7 @@ protected:
                              .handled;
     }
 
-    template <class T>
-    std::vector<T> results(const std::shared_ptr<SubscriptionOrder::impl> &order)
+    template <class T> std::vector<T> results(const std::shared_ptr<SubscriptionOrder::impl> &order)
     {
         sync();
         std::vector<T> out;
@@ -360,8 +359,9 @@ TEST_F(DataProcessorTest, StopComesOnlyThroughTheBroadcastMailbox)
     EXPECT_TRUE(env.has_coop("data processor"));
 
     messanger::send<MsgStop>(env.create_mbox("instruments request"));
-    auto notice = messanger::receive(messanger::from(notices).handle_n(1).empty_timeout(5s),
-                                     [](const MsgCoopDeregistered &n) { EXPECT_EQ(n.coop_name, "data processor"); });
+    auto notice =
+        messanger::receive(messanger::from(notices).handle_n(1).empty_timeout(5s),
+                           [](const MsgCoopDeregistered &n) { EXPECT_EQ(n.coop_name, "data processor"); });
     EXPECT_EQ(notice.handled, 1u);
 }
 
@@ -371,7 +371,8 @@ TEST_F(DataProcessorTest, ContinueRequestIsAnswered)
     start();
     auto reply = env.create_mchain();
     messanger::send<MsgContinueRequest>(mbox, MsgContinueRequest{reply});
-    auto r = messanger::receive(messanger::from(reply).handle_n(1).empty_timeout(5s), [](const MsgContinue &) {});
+    auto r =
+        messanger::receive(messanger::from(reply).handle_n(1).empty_timeout(5s), [](const MsgContinue &) {});
     EXPECT_EQ(r.handled, 1u);
 }
 

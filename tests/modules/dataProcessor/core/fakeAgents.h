@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "actor/actor.h"
+#include "calibrationTable.h"
 #include "dataProcessor/core/agentFactory.h"
 #include "dataProcessor/subscription/channelsInfo.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
 #include "exceptions.h"
-#include "calibrationTable.h"
-#include "setting.h"
 #include "messages.h"
 #include "messanger.h"
+#include "setting.h"
 
 namespace fake {
 
@@ -28,11 +28,11 @@ using namespace signalAnalyzer;
 struct Script
 {
     enum class Report { Ready, Failed, Error, Nothing };
-    Report report = Report::Ready;     // first report of every instrument
-    bool farewell = true;              // managers say goodbye when destroyed
-    int processorState = 0;            // subscription manager's MsgReady state
+    Report report = Report::Ready; // first report of every instrument
+    bool farewell = true;          // managers say goodbye when destroyed
+    int processorState = 0;        // subscription manager's MsgReady state
     unsigned maxChans = 2;
-    std::vector<bool> selftestOk;      // per instrument, in creation order
+    std::vector<bool> selftestOk; // per instrument, in creation order
     bool calibrationStepOk = true;
 
     // Seen by the agents.
@@ -49,7 +49,8 @@ struct Script
 
 inline const char *kBroadcast = "instruments request";
 
-inline SettingHolder doubleSetting(const std::string &name, int channel, double value, double low, double high)
+inline SettingHolder doubleSetting(const std::string &name, int channel, double value, double low,
+                                   double high)
 {
     SettingDouble s(Setting(name, name, ""));
     s.setChannel(channel);
@@ -62,7 +63,8 @@ class Manager : public actor::Agent
 {
 public:
     Manager(actor::Context ctx, actor::MchainPtr producer, std::shared_ptr<Script> script, std::string name)
-        : actor::Agent(ctx), m_producer(std::move(producer)), m_script(std::move(script)), m_name(std::move(name))
+        : actor::Agent(ctx), m_producer(std::move(producer)), m_script(std::move(script)),
+          m_name(std::move(name))
     {
     }
     ~Manager() override
@@ -87,10 +89,12 @@ public:
     void so_define_agent() override
     {
         so_subscribe_self().event([](const ChannelsInfo &) {});
-        so_subscribe_self().event([this](const std::vector<SubscriptionOrder::impl> &orders) { m_orders = orders; });
-        so_subscribe_self().event<MsgConfig>([this] { ++m_script->configs; });
         so_subscribe_self().event(
-            [this](const MsgReadyRequest &) { return MsgReady("subscription manager", InstrumentState(m_script->processorState)); });
+            [this](const std::vector<SubscriptionOrder::impl> &orders) { m_orders = orders; });
+        so_subscribe_self().event<MsgConfig>([this] { ++m_script->configs; });
+        so_subscribe_self().event([this](const MsgReadyRequest &) {
+            return MsgReady("subscription manager", InstrumentState(m_script->processorState));
+        });
         so_subscribe_self().event([](const MsgCalibrationTableRequest &r) {
             CalibrationTable t;
             t.setChannel(r.channel);
@@ -105,7 +109,8 @@ public:
                 o.send(v);
             }
         });
-        so_subscribe(broadcast).event<MsgStop>([this] { messanger::send<MsgDataProcessorStopped>(m_producer); });
+        so_subscribe(broadcast).event<MsgStop>(
+            [this] { messanger::send<MsgDataProcessorStopped>(m_producer); });
     }
 
 private:
@@ -123,7 +128,8 @@ public:
             m_settings.push_back(doubleSetting("Ref", c, 0.0, -100.0, 30.0));
         m_settings.push_back(doubleSetting("RBW", 0, 1e4, 1.0, 1e7));
         // Phase-noise bounds 1 kHz (low index 1) and 1 MHz (high index 3).
-        for (auto [name, index] : {std::pair<const char *, long>{"phase_noise_F0", 1}, {"phase_noise_F1", 3}}) {
+        for (auto [name, index] :
+             {std::pair<const char *, long>{"phase_noise_F0", 1}, {"phase_noise_F1", 3}}) {
             SettingEnum e(Setting(name, name, ""));
             e.setLabels({"a", "b", "c", "d", "e"});
             e.setDefaultValue(index);
@@ -175,9 +181,11 @@ public:
         });
         so_subscribe(broadcast).event<MsgSelftest>([this] {
             MsgSelftestResult r;
-            r.ok = m_index < static_cast<int>(m_script->selftestOk.size()) ? m_script->selftestOk[m_index] : true;
+            r.ok = m_index < static_cast<int>(m_script->selftestOk.size()) ? m_script->selftestOk[m_index]
+                                                                           : true;
             if (!r.ok)
-                r.messages = {"fail " + std::to_string(m_index) + "a", "fail " + std::to_string(m_index) + "b"};
+                r.messages = {"fail " + std::to_string(m_index) + "a",
+                              "fail " + std::to_string(m_index) + "b"};
             messanger::send<MsgSelftestResult>(m_producer, r);
         });
     }

@@ -87,7 +87,8 @@ TEST_F(CoreTest, FailedFirstReportClosesTheEngine)
     };
     for (const auto &c : cases) {
         script->report = c.report;
-        auto engine = std::make_unique<MeasureCore::impl>(std::make_shared<fake::Factory>(script), shortTimeouts());
+        auto engine =
+            std::make_unique<MeasureCore::impl>(std::make_shared<fake::Factory>(script), shortTimeouts());
         engine->setConfig(configOf({"simulator_x"}));
         std::string text;
         try {
@@ -194,7 +195,8 @@ TEST_F(CoreTest, EscapedHandlerExceptionReachesTheEngineLog)
             so_subscribe_self().event([](const Boom &) { throw std::runtime_error("thrower went off"); });
         }
     };
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("rfc_core_error_log_" + std::to_string(::getpid()));
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("rfc_core_error_log_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "work");
     std::filesystem::create_directories(root / "logs");
@@ -335,7 +337,8 @@ TEST(CoreDefaultWaits, DISABLED_TwentySecondsForReadinessAndFarewells)
 {
     auto script = std::make_shared<fake::Script>();
     script->report = fake::Script::Report::Nothing;
-    auto engine = std::make_unique<MeasureCore::impl>(std::make_shared<fake::Factory>(script), CoreTimeouts());
+    auto engine =
+        std::make_unique<MeasureCore::impl>(std::make_shared<fake::Factory>(script), CoreTimeouts());
     engine->setConfig(configOf({"simulator_d"}));
     auto begin = Clock::now();
     EXPECT_EQ(textOf([&] { engine->settingCollection(1); }),

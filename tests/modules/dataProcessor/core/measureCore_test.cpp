@@ -101,7 +101,8 @@ TEST(MeasureCoreTest, FlagUntouchedWhenTheCallThrows)
     MeasureCore core = makeCore(script);
     core.simulate();
     bool changed = true;
-    EXPECT_THROW(core.updateSettingCheckResult(1, "Refuse", SettingState(1.0), changed), InvParameterException);
+    EXPECT_THROW(core.updateSettingCheckResult(1, "Refuse", SettingState(1.0), changed),
+                 InvParameterException);
     EXPECT_TRUE(changed);
     core.updateSettingCheckResult(1, "Fspan", SettingState(2e6), changed);
     EXPECT_FALSE(changed);

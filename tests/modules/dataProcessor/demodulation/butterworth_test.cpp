@@ -58,7 +58,9 @@ double toneGain(Filter &filter, double f, unsigned settle, unsigned measure)
 
 } // namespace
 
-class ButterworthRatio : public ::testing::TestWithParam<double> {};
+class ButterworthRatio : public ::testing::TestWithParam<double>
+{
+};
 
 TEST_P(ButterworthRatio, DesignMatchesExactBilinearResponse)
 {
@@ -217,7 +219,8 @@ TEST(Butterworth, PipelinedSectionsMatchThePlainRecursion)
     std::vector<float> expected(2 * n), got(2 * n);
     unsigned from = 0;
     for (unsigned call = 0; from < n; ++call) {
-        const unsigned m = std::min(n - from, lengths[call % (sizeof lengths / sizeof lengths[0])] + (call > 20 ? 300u : 0u));
+        const unsigned m = std::min(n - from, lengths[call % (sizeof lengths / sizeof lengths[0])] +
+                                                  (call > 20 ? 300u : 0u));
         unsigned plainNext = from;
         unsigned pipedNext = from;
         // Each sample is asked for once, in order.

@@ -261,9 +261,10 @@ TEST_F(DemodulationProcessorTest, ModulationDepthsOfKnownSignals)
     const std::vector<Case> cases = {
         {"AM_index", amSignal(0.5), 50.0, 0.05},
         {"FM_deviation",
-         [](double t) { return std::cos(2 * pi * scanIF * t + 10.0 * std::sin(2 * pi * 1e3 * t)); }, 1e4, 10.0},
-        {"PM_deviation", [](double t) { return std::cos(2 * pi * scanIF * t + std::sin(2 * pi * 1e3 * t)); }, 1.0,
-         1e-3},
+         [](double t) { return std::cos(2 * pi * scanIF * t + 10.0 * std::sin(2 * pi * 1e3 * t)); }, 1e4,
+         10.0},
+        {"PM_deviation", [](double t) { return std::cos(2 * pi * scanIF * t + std::sin(2 * pi * 1e3 * t)); },
+         1.0, 1e-3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.order);
@@ -459,7 +460,8 @@ TEST_F(DemodulationProcessorTest, SpectraGetZeroMeanSignals)
     EXPECT_EQ(spectra.ranges[SpectrumBranch::PM], std::make_pair(0.0, 7e3));
 
     const Signal x = [](double t) {
-        return (1 + 0.3 * std::cos(2 * pi * 1e3 * t)) * std::cos(2 * pi * scanIF * t + std::sin(2 * pi * 1e3 * t));
+        return (1 + 0.3 * std::cos(2 * pi * 1e3 * t)) *
+               std::cos(2 * pi * scanIF * t + std::sin(2 * pi * 1e3 * t));
     };
     EXPECT_EQ(feed(p, 1, 4, x), 1);
     EXPECT_EQ(spectra.sizes[SpectrumBranch::AM], 4 * blockSize);
@@ -543,7 +545,9 @@ TEST_F(DemodulationProcessorTest, StorageOfAMeasurementWithoutThePmSpectrum)
 // after it started) gives the PM spectrum the very same input.
 TEST_F(DemodulationProcessorTest, PmSpectrumInputWithoutKeptPhases)
 {
-    const Signal x = [](double t) { return std::cos(2 * pi * scanIF * t + 2.5 * std::sin(2 * pi * 1e3 * t)); };
+    const Signal x = [](double t) {
+        return std::cos(2 * pi * scanIF * t + 2.5 * std::sin(2 * pi * 1e3 * t));
+    };
     const auto pmInput = [this, &x](bool keptPhases) {
         spectra = FakeSpectrum::Log();
         if (!keptPhases)

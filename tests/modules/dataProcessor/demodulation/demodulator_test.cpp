@@ -16,8 +16,8 @@ using namespace signalAnalyzer;
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double dt = 1e-6;      // 1 MHz sampling
-constexpr double carrier = 1e5;  // IF carrier
+constexpr double dt = 1e-6;     // 1 MHz sampling
+constexpr double carrier = 1e5; // IF carrier
 constexpr unsigned block = 4096;
 
 // Real IF samples of a carrier with envelope env(t) and phase deviation ph(t).
@@ -47,8 +47,7 @@ Demodulator readyDemodulator(double ifBandwidth)
 
 // Feeds `blocks` blocks of the signal and takes every waveform; returns the waveforms of the last
 // block (AM, FM, PM).
-std::vector<std::vector<float>> run(Demodulator &d, unsigned blocks,
-                                    const std::function<double(double)> &env,
+std::vector<std::vector<float>> run(Demodulator &d, unsigned blocks, const std::function<double(double)> &env,
                                     const std::function<double(double)> &ph)
 {
     std::vector<std::vector<float>> out(3, std::vector<float>(block));
@@ -70,7 +69,8 @@ const auto noPhase = [](double) { return 0.0; };
 TEST(Demodulator, CarrierGivesItsAmplitudeAndNoModulation)
 {
     Demodulator d = readyDemodulator(2e4);
-    const auto out = run(d, 6, [](double) { return 0.8; }, noPhase);
+    const auto out = run(
+        d, 6, [](double) { return 0.8; }, noPhase);
     for (unsigned i = 0; i < block; i += 97)
         ASSERT_NEAR(2.0 * std::abs(d.resultIQ()[i]), 0.8, 1e-4) << i;
     EXPECT_NEAR(d.getAMindex(), 0.0, 0.01);
@@ -85,7 +85,8 @@ TEST(Demodulator, AmIndexOfKnownModulation)
 {
     for (double m : {0.3, 0.5, 0.8}) {
         Demodulator d = readyDemodulator(2e4);
-        run(d, 8, [m](double t) { return 1.0 + m * std::cos(2.0 * pi * 1e3 * t); }, noPhase);
+        run(
+            d, 8, [m](double t) { return 1.0 + m * std::cos(2.0 * pi * 1e3 * t); }, noPhase);
         EXPECT_NEAR(d.getAMindex(), 100.0 * m, 0.02) << m;
     }
 }
@@ -95,8 +96,8 @@ TEST(Demodulator, FmDeviationOfKnownModulation)
     for (double dev : {1e3, 1e4}) {
         Demodulator d = readyDemodulator(5e4);
         const double fm = 1e3;
-        const auto out = run(d, 8, unitEnvelope,
-                             [dev, fm](double t) { return dev / fm * std::sin(2.0 * pi * fm * t); });
+        const auto out =
+            run(d, 8, unitEnvelope, [dev, fm](double t) { return dev / fm * std::sin(2.0 * pi * fm * t); });
         // The central difference reads sin(w dt) / (w dt) low: 0.07 % at 10 kHz and 1 MHz.
         EXPECT_NEAR(d.getFrequencyDeviation(), dev, dev * 1e-3) << dev;
         // The waveform follows dev * cos(2 pi fm t), delayed by the filter.
@@ -158,7 +159,7 @@ TEST(Demodulator, ComplexToneIsTakenUnfilteredFromTheFirstBlock)
     const double w = 2.0 * pi * f * dt;
     for (unsigned i = 0; i < block; i += 101)
         ASSERT_NEAR(fm[i], f * std::sin(w) / w, 0.5) << i; // central-difference bias
-    EXPECT_NEAR(am[7], 0.0f, 1e-5); // constant envelope, centred
+    EXPECT_NEAR(am[7], 0.0f, 1e-5);                        // constant envelope, centred
     EXPECT_NEAR(d.getFrequencyDeviation(), 0.0, 1.0);
 }
 
@@ -327,15 +328,16 @@ TEST(Demodulator, ZeroShiftRemovesTheMean)
 // the boundaries of the internal angle reduction and magnitudes from tiny to large.
 TEST(Demodulator, PhasesAgreeWithAtan2)
 {
-    std::vector<std::complex<float>> z = {{0.0f, 0.0f},  {-0.0f, 0.0f}, {0.0f, -0.0f}, {-0.0f, -0.0f},
-                                          {1.0f, 0.0f},  {-1.0f, 0.0f}, {1.0f, -0.0f}, {-1.0f, -0.0f},
-                                          {0.0f, 2.0f},  {0.0f, -2.0f}, {-0.0f, 3.0f}, {1.0f, 1.0f},
+    std::vector<std::complex<float>> z = {{0.0f, 0.0f},  {-0.0f, 0.0f},  {0.0f, -0.0f},    {-0.0f, -0.0f},
+                                          {1.0f, 0.0f},  {-1.0f, 0.0f},  {1.0f, -0.0f},    {-1.0f, -0.0f},
+                                          {0.0f, 2.0f},  {0.0f, -2.0f},  {-0.0f, 3.0f},    {1.0f, 1.0f},
                                           {-1.0f, 1.0f}, {-1.0f, -1.0f}, {1e-30f, 1e-38f}, {3e38f, -1e-3f}};
     const std::size_t exact = z.size();
     const double pi = 3.14159265358979323846;
     for (int k = 0; k <= 64; ++k) // around every reduction boundary (multiples of pi / 32)
         for (const double d : {-1e-9, 0.0, 1e-9})
-            z.emplace_back(static_cast<float>(std::cos(k * pi / 32 + d)), static_cast<float>(std::sin(k * pi / 32 + d)));
+            z.emplace_back(static_cast<float>(std::cos(k * pi / 32 + d)),
+                           static_cast<float>(std::sin(k * pi / 32 + d)));
     unsigned seed = 12345u;
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -349,13 +351,16 @@ TEST(Demodulator, PhasesAgreeWithAtan2)
     phasesOf(static_cast<unsigned>(z.size()), z.data(), out.data());
     unsigned differing = 0;
     for (std::size_t i = 0; i < z.size(); ++i) {
-        const float expected = static_cast<float>(std::atan2(static_cast<double>(z[i].imag()), static_cast<double>(z[i].real())));
+        const float expected = static_cast<float>(
+            std::atan2(static_cast<double>(z[i].imag()), static_cast<double>(z[i].real())));
         if (i < exact) {
             EXPECT_EQ(out[i], expected) << i;
             EXPECT_EQ(std::signbit(out[i]), std::signbit(expected)) << i;
             continue;
         }
-        EXPECT_LE(std::fabs(out[i] - expected), std::nextafter(std::fabs(expected), 10.0f) - std::fabs(expected)) << i;
+        EXPECT_LE(std::fabs(out[i] - expected),
+                  std::nextafter(std::fabs(expected), 10.0f) - std::fabs(expected))
+            << i;
         differing += out[i] != expected ? 1u : 0u;
     }
     EXPECT_LT(differing, z.size() / 1000) << differing;

@@ -16,9 +16,9 @@ using namespace signalAnalyzer;
 namespace {
 const double pi = 3.141592653589793;
 
-const ParameterInfo& row(const std::string& id)
+const ParameterInfo &row(const std::string &id)
 {
-    const ParameterInfo* info = ParameterConstants::find(id);
+    const ParameterInfo *info = ParameterConstants::find(id);
     if (!info)
         throw std::runtime_error("no row " + id);
     return *info;
@@ -27,16 +27,16 @@ const ParameterInfo& row(const std::string& id)
 
 TEST(ParameterCatalogue, CountsAndOrder)
 {
-    const auto& c = ParameterConstants::constants();
+    const auto &c = ParameterConstants::constants();
     EXPECT_EQ(c.saParameters.size(), 46u);
     EXPECT_EQ(c.naParameters.size(), 92u);
 
-    for (const auto& types : {std::vector<InstrumentType>{}, std::vector<InstrumentType>{0, 1}}) {
+    for (const auto &types : {std::vector<InstrumentType>{}, std::vector<InstrumentType>{0, 1}}) {
         const auto ids = ParameterConstants::availableIds(types);
         ASSERT_EQ(ids.size(), 46u);
         EXPECT_EQ(ids.front(), "AM");
         EXPECT_EQ(ids[1], "AM_RMS");
-        EXPECT_EQ(ids[4], "AM_index");  // '_' sorts before lower case
+        EXPECT_EQ(ids[4], "AM_index"); // '_' sorts before lower case
         EXPECT_EQ(ids[5], "AMfrequency");
         EXPECT_EQ(ids[6], "FM");
         EXPECT_EQ(ids[44], "spectrumPM");
@@ -56,9 +56,9 @@ TEST(ParameterCatalogue, RowsAndUnits)
 {
     struct Case
     {
-        const char* id;
-        const char* name;
-        const char* scale;
+        const char *id;
+        const char *name;
+        const char *scale;
         std::vector<std::string> units;
         double yMin, yMax;
         unsigned queue;
@@ -75,20 +75,23 @@ TEST(ParameterCatalogue, RowsAndUnits)
         {"peaks_IQ", "peaks_IQ", "", {"Hz", "V"}, -100, 0, 1, ParameterInfo::PointList},
         {"S21_log", "S21", "log", {"Hz", "dB"}, -90, 10, 1000, ParameterInfo::PointList},
         {"S11_lin", "S11", "lin", {"Hz"}, 0, 1, 1000, ParameterInfo::PointList},
-        {"S12_phase", "S12", "phase", {"Hz", "degrees"}, -180, 180, 1000,
-         ParameterInfo::PointList},
+        {"S12_phase", "S12", "phase", {"Hz", "degrees"}, -180, 180, 1000, ParameterInfo::PointList},
         {"S22_SWR", "S22", "SWR", {"Hz"}, 0, 10, 1000, ParameterInfo::PointList},
-        {"S11_GD", "S11", "group delay", {"Hz", "s"}, -1e-6, 1e-6, 1000,
-         ParameterInfo::PointList},
+        {"S11_GD", "S11", "group delay", {"Hz", "s"}, -1e-6, 1e-6, 1000, ParameterInfo::PointList},
         {"A_1_lin", "A(1)", "lin", {"Hz", "V"}, -1, 1, 1000, ParameterInfo::PointList},
-        {"A_1_phase_plus", "A(1)", "phase plus", {"Hz", "degrees"}, 0, 360, 1000,
+        {"A_1_phase_plus", "A(1)", "phase plus", {"Hz", "degrees"}, 0, 360, 1000, ParameterInfo::PointList},
+        {"RX2_2_phase_unwrapped",
+         "RX2(2)",
+         "phase unwrapped",
+         {"Hz", "degrees"},
+         -9000,
+         180,
+         1000,
          ParameterInfo::PointList},
-        {"RX2_2_phase_unwrapped", "RX2(2)", "phase unwrapped", {"Hz", "degrees"}, -9000, 180,
-         1000, ParameterInfo::PointList},
         {"B_2_im", "B(2)", "imaginary", {"Hz", "V"}, -1, 1, 1000, ParameterInfo::PointList},
     };
-    for (const auto& c : cases) {
-        const ParameterInfo& info = row(c.id);
+    for (const auto &c : cases) {
+        const ParameterInfo &info = row(c.id);
         EXPECT_EQ(info.uniqueId(), c.id);
         EXPECT_EQ(info.name(), c.name) << c.id;
         EXPECT_EQ(info.scale(), c.scale) << c.id;
@@ -103,7 +106,7 @@ TEST(ParameterCatalogue, RowsAndUnits)
     EXPECT_EQ(row("S11_GD").description(), "S11 group delay");
     EXPECT_EQ(row("signal_I").description(), "integer component of vector signal");
 
-    const ParameterInfo& lin = row("S11_lin");
+    const ParameterInfo &lin = row("S11_lin");
     EXPECT_EQ(lin.unitY(), "Hz");
     EXPECT_EQ(lin.unitX(), "");
     EXPECT_EQ(lin.unit(), "Hz");
@@ -126,7 +129,7 @@ TEST(ParameterCatalogue, FindScaleAndIs)
     try {
         ParameterConstants::findScale("nothing");
         FAIL() << "no exception";
-    } catch (const InvParameterException& e) {
+    } catch (const InvParameterException &e) {
         EXPECT_STREQ(e.what(), "invalid parameter : nothing");
     }
     EXPECT_TRUE(ParameterConstants::is("phase_noise", "phase_noise"));
@@ -135,19 +138,15 @@ TEST(ParameterCatalogue, FindScaleAndIs)
 
 TEST(ParameterInfo, InitDerivesNames)
 {
-    const ParameterInfo derived(ParameterInfo::PointList, "S21_lin", "d", "Hz", "", "lin", "", 0,
-                                1, 0);
+    const ParameterInfo derived(ParameterInfo::PointList, "S21_lin", "d", "Hz", "", "lin", "", 0, 1, 0);
     EXPECT_EQ(derived.name(), "S21");
-    EXPECT_EQ(derived.maxQueueSize(), 1u);  // 0 keeps the default
+    EXPECT_EQ(derived.maxQueueSize(), 1u); // 0 keeps the default
 
-    EXPECT_THROW(ParameterInfo(ParameterInfo::PointList, "S21_log", "d", "Hz", "dB", "lin", "",
-                               0, 1, 1),
+    EXPECT_THROW(ParameterInfo(ParameterInfo::PointList, "S21_log", "d", "Hz", "dB", "lin", "", 0, 1, 1),
                  InvParameterException);
-    EXPECT_THROW(ParameterInfo(ParameterInfo::PointList, "S2", "d", "Hz", "dB", "lin", "", 0, 1,
-                               1),
+    EXPECT_THROW(ParameterInfo(ParameterInfo::PointList, "S2", "d", "Hz", "dB", "lin", "", 0, 1, 1),
                  std::out_of_range);
-    const ParameterInfo noScale(ParameterInfo::PointList, "S21_log", "d", "Hz", "dB", "", "", 0,
-                                1, 1);
+    const ParameterInfo noScale(ParameterInfo::PointList, "S21_log", "d", "Hz", "dB", "", "", 0, 1, 1);
     EXPECT_EQ(noScale.name(), "S21_log");
 
     // Only unitX: that one unit; no unitX: no units at all.
@@ -171,9 +170,9 @@ TEST(ParameterInfo, InitDerivesNames)
 TEST(ParameterInfo, AvailableHolds)
 {
     const std::vector<std::string> all{"Sample", "MinHold", "MaxHold", "AvgHold"};
-    for (const char* id : {"spectrum", "power", "IQ_frequency", "amplitude", "spectrumPM"})
+    for (const char *id : {"spectrum", "power", "IQ_frequency", "amplitude", "spectrumPM"})
         EXPECT_EQ(row(id).availableHolds(), all) << id;
-    for (const char* id : {"oscillogram", "peaks", "S21_log", "phase_noise"})
+    for (const char *id : {"oscillogram", "peaks", "S21_log", "phase_noise"})
         EXPECT_TRUE(row(id).availableHolds().empty()) << id;
 }
 
@@ -185,13 +184,12 @@ TEST(HoldNames, ToAndFromString)
     try {
         StringConverter<HoldType>::fromString("maxhold");
         FAIL() << "no exception";
-    } catch (const OutOfRangeException& e) {
+    } catch (const OutOfRangeException &e) {
         EXPECT_EQ(e.name(), "maxhold");
         EXPECT_STREQ(e.what(), "out of range value 0.000000 of maxhold");
     }
     EXPECT_THROW(StringConverter<HoldType>::toString(static_cast<HoldType>(4)), std::out_of_range);
-    EXPECT_THROW(StringConverter<HoldType>::toString(static_cast<HoldType>(-1)),
-                 std::out_of_range);
+    EXPECT_THROW(StringConverter<HoldType>::toString(static_cast<HoldType>(-1)), std::out_of_range);
 }
 
 TEST(ConvertParameterInfo, PowerUnits)
@@ -223,7 +221,7 @@ TEST(ConvertParameterInfo, PowerUnits)
     EXPECT_EQ(ConvertParameterInfo::convert(dbm, row("spectrum")).units(),
               (std::vector<std::string>{"Hz", "dBm"}));
     // Other units stay whatever the options say.
-    for (const char* id : {"spectrumAM", "phase_noise", "FM", "S21_log", "S21_phase"}) {
+    for (const char *id : {"spectrumAM", "phase_noise", "FM", "S21_log", "S21_phase"}) {
         const ParameterInfo converted = ConvertParameterInfo::convert(watts, row(id));
         EXPECT_EQ(converted.units(), row(id).units()) << id;
         EXPECT_EQ(converted.yMin(), row(id).yMin()) << id;
@@ -258,12 +256,12 @@ TEST(ConvertParameterInfo, PhaseUnits)
 TEST(ParameterCatalogue, FirstUseFromSeveralThreads)
 {
     std::vector<std::thread> threads;
-    std::vector<const ParameterInfo*> found(4, nullptr);
+    std::vector<const ParameterInfo *> found(4, nullptr);
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&found, i] { found[i] = ParameterConstants::find("S22_GD"); });
-    for (auto& t : threads)
+    for (auto &t : threads)
         t.join();
-    for (const ParameterInfo* f : found)
+    for (const ParameterInfo *f : found)
         EXPECT_EQ(f, found[0]);
     ASSERT_NE(found[0], nullptr);
 }

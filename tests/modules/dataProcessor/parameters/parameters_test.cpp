@@ -31,7 +31,7 @@ ParameterY makeBlock(unsigned capacity, unsigned size)
     return y;
 }
 
-void expectHeader(const ParameterY& y)
+void expectHeader(const ParameterY &y)
 {
     EXPECT_EQ(y.x0(), 1000.0);
     EXPECT_EQ(y.dx(), 10.0);
@@ -58,7 +58,7 @@ TEST(ParameterY, Defaults)
     EXPECT_TRUE(y.empty());
     EXPECT_EQ(y.x1(), 0.0);
     EXPECT_FALSE(y.isLastScanBlock());
-    EXPECT_EQ(y.channel(), 0);  // no channel
+    EXPECT_EQ(y.channel(), 0); // no channel
 }
 
 TEST(ParameterY, RightEdgeIsOneStepBeyondTheLastSample)
@@ -70,9 +70,9 @@ TEST(ParameterY, RightEdgeIsOneStepBeyondTheLastSample)
 TEST(ParameterY, BufferReuseRule)
 {
     ParameterY y = makeBlock(100, 100);
-    const float* before = y.buffer();
+    const float *before = y.buffer();
 
-    y.alloc(100);  // same count: same buffer, same contents
+    y.alloc(100); // same count: same buffer, same contents
     EXPECT_EQ(y.buffer(), before);
     EXPECT_EQ(y.buffer()[42], 42.0f);
     EXPECT_EQ(y.bufferCapacity(), 100u);
@@ -80,13 +80,13 @@ TEST(ParameterY, BufferReuseRule)
     y.setSize(50);
     EXPECT_EQ(y.size(), 50u);
     EXPECT_EQ(y.bufferCapacity(), 100u);
-    y.setSize(101);  // beyond the capacity: ignored
+    y.setSize(101); // beyond the capacity: ignored
     EXPECT_EQ(y.size(), 50u);
-    y.alloc(100);  // back to the full count without a new buffer
+    y.alloc(100); // back to the full count without a new buffer
     EXPECT_EQ(y.buffer(), before);
     EXPECT_EQ(y.size(), 100u);
 
-    y.alloc(99);  // any other count: exactly that many floats
+    y.alloc(99); // any other count: exactly that many floats
     EXPECT_EQ(y.bufferCapacity(), 99u);
     EXPECT_EQ(y.size(), 99u);
     ASSERT_NE(y.buffer(), nullptr);
@@ -100,7 +100,7 @@ TEST(ParameterY, BufferReuseRule)
 TEST(ParameterY, HeaderConstructorThenAlloc)
 {
     ParameterY source = makeBlock(8, 8);
-    ParameterY y(static_cast<const ParameterBasePeriodic&>(source));
+    ParameterY y(static_cast<const ParameterBasePeriodic &>(source));
     EXPECT_EQ(y.size(), 8u);
     EXPECT_EQ(y.buffer(), nullptr);
     EXPECT_EQ(y.bufferCapacity(), 0u);
@@ -132,7 +132,7 @@ TEST(ParameterY, CopyTakesOnlyTheVisibleSamples)
     // Assignment reuses a buffer of exactly the source's size.
     ParameterY target;
     target.alloc(50);
-    const float* kept = target.buffer();
+    const float *kept = target.buffer();
     target = source;
     EXPECT_EQ(target.buffer(), kept);
     EXPECT_EQ(target.buffer()[49], 49.0f);
@@ -146,7 +146,7 @@ TEST(ParameterY, CopyTakesOnlyTheVisibleSamples)
     EXPECT_EQ(other.buffer()[13], 13.0f);
 
     // Self-assignment keeps the samples.
-    ParameterY& self = other;
+    ParameterY &self = other;
     other = self;
     EXPECT_EQ(other.buffer()[13], 13.0f);
     EXPECT_EQ(other.size(), 50u);
@@ -156,7 +156,7 @@ TEST(ParameterY, MovedFromKeepsHeaderButNoSamples)
 {
     ParameterY source = makeBlock(100, 60);
     source.setLastScanBlock();
-    const float* samples = source.buffer();
+    const float *samples = source.buffer();
 
     ParameterY moved(std::move(source));
     EXPECT_EQ(moved.buffer(), samples);
@@ -165,7 +165,7 @@ TEST(ParameterY, MovedFromKeepsHeaderButNoSamples)
     EXPECT_TRUE(moved.isLastScanBlock());
     expectHeader(moved);
 
-    EXPECT_EQ(source.buffer(), nullptr);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(source.buffer(), nullptr); // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(source.bufferCapacity(), 0u);
     EXPECT_EQ(source.size(), 0u);
     expectHeader(source);
@@ -177,7 +177,7 @@ TEST(ParameterY, MovedFromKeepsHeaderButNoSamples)
     EXPECT_EQ(target.size(), 60u);
     EXPECT_EQ(target.bufferCapacity(), 100u);
     expectHeader(target);
-    EXPECT_EQ(moved.buffer(), nullptr);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(moved.buffer(), nullptr); // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(moved.bufferCapacity(), 0u);
     EXPECT_EQ(moved.size(), 0u);
     expectHeader(moved);
@@ -185,7 +185,7 @@ TEST(ParameterY, MovedFromKeepsHeaderButNoSamples)
     // A vector of results moves its elements when it grows.
     std::vector<ParameterY> blocks;
     blocks.push_back(makeBlock(4, 4));
-    const float* first = blocks[0].buffer();
+    const float *first = blocks[0].buffer();
     blocks.push_back(makeBlock(4, 4));
     blocks.push_back(makeBlock(4, 4));
     EXPECT_EQ(blocks[0].buffer(), first);
@@ -248,7 +248,7 @@ TEST(ParameterBase, MoveEmptiesChannelsAndAssignCopiesHeader)
     ParameterValFloat b(std::move(a));
     EXPECT_EQ(b.channel(), 3);
     EXPECT_EQ(b.value(), 2.5f);
-    EXPECT_TRUE(a.channelVector().empty());  // NOLINT(bugprone-use-after-move)
+    EXPECT_TRUE(a.channelVector().empty()); // NOLINT(bugprone-use-after-move)
 
     ParameterBasePeriodic head;
     head.assign(b);
@@ -284,7 +284,7 @@ TEST(ParameterXY, AllocKeepsOrDropsPoints)
     EXPECT_EQ(xy.buffer()[2].x, 3.0);
 
     xy.alloc(4);
-    xy.buffer()[3] = Point(7.0, 70.0);  // producers write in place
+    xy.buffer()[3] = Point(7.0, 70.0); // producers write in place
     EXPECT_EQ(xy.buffer()[3].y, 70.0);
 
     xy.setChannel({1});
@@ -292,7 +292,7 @@ TEST(ParameterXY, AllocKeepsOrDropsPoints)
     ParameterXY moved(std::move(xy));
     EXPECT_EQ(moved.size(), 4u);
     EXPECT_TRUE(moved.isLastScanBlock());
-    EXPECT_TRUE(xy.empty());  // NOLINT(bugprone-use-after-move)
+    EXPECT_TRUE(xy.empty()); // NOLINT(bugprone-use-after-move)
 
     moved.reset();
     EXPECT_TRUE(moved.empty());
@@ -308,7 +308,7 @@ TEST(VectorTable, RowsAndActiveRow)
     EXPECT_EQ(table.activeRow(), 2u);
     table.resize(4);
     EXPECT_EQ(table.activeRow(), 0u);
-    table.setActiveRow(4);  // beyond the rows: ignored
+    table.setActiveRow(4); // beyond the rows: ignored
     EXPECT_EQ(table.activeRow(), 0u);
 
     table.resize(3);
@@ -325,7 +325,7 @@ TEST(VectorTable, RowsAndActiveRow)
 
     table.resetActiveRow();
     EXPECT_EQ(table.getAll().size(), 2u);
-    table.resetRow(7);  // ignored
+    table.resetRow(7); // ignored
     table.resetAll();
     EXPECT_TRUE(table.getAll().empty());
     EXPECT_EQ(table.rowCount(), 3u);

@@ -17,7 +17,7 @@ using namespace signalAnalyzer;
 
 namespace {
 
-bool isAligned64(const void* p)
+bool isAligned64(const void *p)
 {
     return reinterpret_cast<std::uintptr_t>(p) % 64 == 0;
 }
@@ -46,7 +46,7 @@ TEST(FFTWbuffer, StorageIsAlignedForEveryAllocation)
         EXPECT_TRUE(isAligned64(keep[i].get())) << i;
     }
     for (std::size_t bytes : {1u, 3u, 17u, 100u, 4095u}) {
-        void* p = fft_alloc(bytes);
+        void *p = fft_alloc(bytes);
         ASSERT_NE(p, nullptr);
         EXPECT_TRUE(isAligned64(p));
         fft_free(p);
@@ -89,7 +89,7 @@ TEST(FFTWbuffer, SameSizeKeepsStorageAndContents)
     EXPECT_EQ(b.get(), nullptr);
     b.alloc(8);
     b.get()[3] = 42.0f;
-    float* const first = b.get();
+    float *const first = b.get();
     b.alloc(8);
     EXPECT_EQ(b.get(), first);
     EXPECT_EQ(b.get()[3], 42.0f);
@@ -159,7 +159,7 @@ TEST(ParameterAligned, MoveTakesBufferHeadAndFlags)
     a.setX0(3.0);
     a.setRF(5.0);
     a.setLast(true);
-    float* const samples = a.get();
+    float *const samples = a.get();
     ParameterAligned<float> b(std::move(a));
     EXPECT_EQ(b.get(), samples);
     EXPECT_EQ(b.x0(), 3.0);
@@ -208,7 +208,7 @@ TEST(Accumulator, OverflowFillsTheRoomThenEmptiesAndThrows)
     try {
         acc.addData(2, data);
         FAIL() << "no exception";
-    } catch (const InvParameterException& e) {
+    } catch (const InvParameterException &e) {
         EXPECT_EQ(e.parameter(), "result size (n=1, blockSize=2");
     }
     EXPECT_TRUE(acc.empty());

@@ -89,10 +89,14 @@ TEST_F(CpuProbeTest, AvxNeedsTheSystemToSaveBothRegisterStates)
 {
     FakeCpu::edx = sse;
     FakeCpu::ecx = osxsave | avx;
-    const struct { std::uint64_t xcr0; bool avxUsable; } cases[] = {
+    const struct
+    {
+        std::uint64_t xcr0;
+        bool avxUsable;
+    } cases[] = {
         {0x7, true}, {0x6, true}, {0x2, false}, {0x4, false}, {0x1, false},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         FakeCpu::xcr0 = c.xcr0;
         EXPECT_EQ((get_cpu_flags() & CpuAvx) != 0, c.avxUsable) << c.xcr0;
     }

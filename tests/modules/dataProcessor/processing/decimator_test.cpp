@@ -14,7 +14,7 @@ using namespace signalAnalyzer;
 
 namespace {
 
-std::vector<float> runKernel(const std::vector<float>& in, unsigned factor, unsigned m)
+std::vector<float> runKernel(const std::vector<float> &in, unsigned factor, unsigned m)
 {
     // One spare place beyond m catches writes past the output.
     std::vector<float> out(m + 1, -999.0f);
@@ -24,7 +24,7 @@ std::vector<float> runKernel(const std::vector<float>& in, unsigned factor, unsi
     return out;
 }
 
-ParameterY makeBlock(const std::vector<float>& values, double x0, double dx)
+ParameterY makeBlock(const std::vector<float> &values, double x0, double dx)
 {
     ParameterY p;
     p.alloc(static_cast<unsigned>(values.size()));
@@ -35,7 +35,7 @@ ParameterY makeBlock(const std::vector<float>& values, double x0, double dx)
     return p;
 }
 
-std::vector<float> toVector(const ParameterY& p)
+std::vector<float> toVector(const ParameterY &p)
 {
     return std::vector<float>(p.buffer(), p.buffer() + p.size());
 }
@@ -65,8 +65,9 @@ TEST(Decimator, Factors)
 
 TEST(Decimator, KernelCases)
 {
-    const struct {
-        const char* what;
+    const struct
+    {
+        const char *what;
         std::vector<float> in;
         unsigned factor;
         unsigned m;
@@ -82,7 +83,7 @@ TEST(Decimator, KernelCases)
         {"places left repeat the last value", {1, 2}, 1, 4, {1, 2, 2, 2}},
         {"first min and last max", {3, 1, 7, 1, 7, 3}, 3, 2, {1, 7}},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(runKernel(c.in, c.factor, c.m), c.expected) << c.what;
     // A factor too large for any whole group: the remainder rule alone.
     EXPECT_EQ(runKernel({1, 4, 2}, 0x80000000u, 1), (std::vector<float>{4}));
@@ -106,9 +107,9 @@ TEST(Decimator, PreservesTheExtremesOfEveryGroup)
     std::mt19937 gen(3);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
     std::vector<float> in(10007);
-    for (float& v : in)
+    for (float &v : in)
         v = dist(gen);
-    in[5000] = 50.0f;  // a lone peak
+    in[5000] = 50.0f; // a lone peak
     in[777] = -50.0f;
     const unsigned factor = 5;
     const unsigned m = (static_cast<unsigned>(in.size()) + factor - 1) / factor;
@@ -129,10 +130,10 @@ TEST(Decimator, PreservesTheExtremesOfEveryGroup)
 // infinities and NaN (which the sequential rule takes as a maximum); short groups too.
 TEST(Decimator, LongGroupsFollowTheSequentialRule)
 {
-    const auto sequential = [](const std::vector<float>& in, unsigned len) {
+    const auto sequential = [](const std::vector<float> &in, unsigned len) {
         std::vector<float> out;
         for (std::size_t first = 0; first + len <= in.size(); first += len) {
-            const float* p = in.data() + first;
+            const float *p = in.data() + first;
             float mn = p[0], mx = p[0];
             unsigned imn = 0, imx = 0;
             for (unsigned i = 1; i < len; ++i) {
@@ -158,7 +159,7 @@ TEST(Decimator, LongGroupsFollowTheSequentialRule)
         const unsigned groups = 60;
         std::vector<float> in(static_cast<std::size_t>(len) * groups);
         for (std::size_t i = 0; i < in.size(); ++i) {
-            float& v = in[i];
+            float &v = in[i];
             const unsigned g = static_cast<unsigned>(i / len);
             const int r = rare(gen);
             if (g % 3 == 0) {
@@ -219,7 +220,7 @@ TEST(Decimator, TimeWindowOfABlock)
 {
     std::vector<float> values(100);
     std::iota(values.begin(), values.end(), 0.0f);
-    const ParameterY block = makeBlock(values, 10.0, 0.125);  // x from 10 to 22.5
+    const ParameterY block = makeBlock(values, 10.0, 0.125); // x from 10 to 22.5
     Decimator d;
     d.setDecimationFactor(2);
 

@@ -21,19 +21,22 @@ using cfloat = std::complex<float>;
 namespace {
 
 // Aligned arrays for the transforms, as the block types provide them.
-template <typename T>
-struct Aligned
+template <typename T> struct Aligned
 {
-    explicit Aligned(unsigned n, T fill = T()) { buf.alloc(n); std::fill(buf.get(), buf.get() + n, fill); }
-    T* data() { return buf.get(); }
-    T& operator[](unsigned i) { return buf.get()[i]; }
+    explicit Aligned(unsigned n, T fill = T())
+    {
+        buf.alloc(n);
+        std::fill(buf.get(), buf.get() + n, fill);
+    }
+    T *data() { return buf.get(); }
+    T &operator[](unsigned i) { return buf.get()[i]; }
     FFTWbuffer<T> buf;
 };
 
 const cfloat sentinel(-12345.0f, 54321.0f);
 
 // A cosine of amplitude a at bin k, plus a phase.
-void realTone(float* x, unsigned n, double a, unsigned k, double phase = 0.3)
+void realTone(float *x, unsigned n, double a, unsigned k, double phase = 0.3)
 {
     for (unsigned i = 0; i < n; ++i)
         x[i] = static_cast<float>(a * std::cos(2.0 * M_PI * k * i / n + phase));
@@ -110,9 +113,13 @@ TEST(FFTprocessor, MatchesADirectTransformOfRandomData)
 
 TEST(FFTprocessor, SizesThatMakeNoPlanWriteNothing)
 {
-    struct Case { unsigned n; bool complex; };
-    for (const Case c : {Case{1000, false}, Case{3, false}, Case{2, false}, Case{0, false},
-                         Case{1000, true}, Case{1, true}, Case{0, true}}) {
+    struct Case
+    {
+        unsigned n;
+        bool complex;
+    };
+    for (const Case c : {Case{1000, false}, Case{3, false}, Case{2, false}, Case{0, false}, Case{1000, true},
+                         Case{1, true}, Case{0, true}}) {
         const unsigned room = std::max(c.n, 4u) + 1;
         Aligned<float> rin(room, 1.0f);
         Aligned<cfloat> cin(room, cfloat(1.0f, 0.0f));
@@ -167,7 +174,7 @@ TEST(FFTprocessor, AMismatchedKindWritesNothing)
     Aligned<cfloat> in(n, cfloat(1, 0));
     Aligned<cfloat> out(n, sentinel);
     FFTprocessor fft;
-    fft.setSize(n);  // real plan
+    fft.setSize(n); // real plan
     fft.process(in.data(), out.data());
     for (unsigned i = 0; i < n; ++i)
         ASSERT_EQ(out[i], sentinel);
@@ -179,8 +186,8 @@ TEST(FFTprocessor, UnalignedAndOverlappingBuffersGiveTheSameBins)
     // Real input one float past an aligned address, output 8 bytes past one.
     Aligned<float> alignedIn(n + 16);
     Aligned<cfloat> alignedOut(n + 16);
-    float* in = alignedIn.data() + 1;
-    cfloat* out = reinterpret_cast<cfloat*>(reinterpret_cast<float*>(alignedOut.data()) + 2);
+    float *in = alignedIn.data() + 1;
+    cfloat *out = reinterpret_cast<cfloat *>(reinterpret_cast<float *>(alignedOut.data()) + 2);
     realTone(in, n, 1.0, 9);
     Aligned<float> ref(n);
     std::copy(in, in + n, ref.data());
@@ -229,13 +236,13 @@ TEST(FFTprocessor, LargeRealTransformsRunInPlaceWhereverTheSamplesAre)
             ASSERT_EQ(in[i], samples[i]) << i;
 
         Aligned<cfloat> own(n / 2 + 1, sentinel);
-        std::copy(samples.begin(), samples.end(), reinterpret_cast<float*>(own.data()));
-        fft.process(reinterpret_cast<float*>(own.data()), own.data());
+        std::copy(samples.begin(), samples.end(), reinterpret_cast<float *>(own.data()));
+        fft.process(reinterpret_cast<float *>(own.data()), own.data());
         for (unsigned k = 0; k <= n / 2; ++k)
             ASSERT_EQ(own[k], bins[k]) << k;
 
         Aligned<cfloat> shifted(n / 2 + 2, sentinel);
-        cfloat* out = reinterpret_cast<cfloat*>(reinterpret_cast<float*>(shifted.data()) + 2);
+        cfloat *out = reinterpret_cast<cfloat *>(reinterpret_cast<float *>(shifted.data()) + 2);
         fft.process(in.data(), out);
         for (unsigned k = 0; k <= n / 2; ++k)
             ASSERT_EQ(out[k], bins[k]) << k;
@@ -265,24 +272,35 @@ TEST(FFTprocessor, PlansMadeOnSeveralThreadsAtOnce)
             }
         });
     }
-    for (auto& w : workers)
+    for (auto &w : workers)
         w.join();
     EXPECT_EQ(failures, std::vector<int>(threads, 0));
 }
 
 TEST(FFTprocessor, AdjustInputSize)
 {
-    const struct { unsigned n; unsigned expected; } cases[] = {
-        {0, 1}, {1, 1}, {2, 2}, {3, 2}, {1024, 1024}, {1025, 1024}, {262143, 131072},
-        {1u << 31, 1u << 31}, {0xFFFFFFFFu, 1u << 31},
+    const struct
+    {
+        unsigned n;
+        unsigned expected;
+    } cases[] = {
+        {0, 1},
+        {1, 1},
+        {2, 2},
+        {3, 2},
+        {1024, 1024},
+        {1025, 1024},
+        {262143, 131072},
+        {1u << 31, 1u << 31},
+        {0xFFFFFFFFu, 1u << 31},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(FFTprocessor::adjustInputSize(c.n), c.expected) << c.n;
 }
 
 TEST(FFTprocessor, AlignedAllocation)
 {
-    void* p = FFTprocessor::allocAligned(1000);
+    void *p = FFTprocessor::allocAligned(1000);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
     FFTprocessor::freeAligned(p);
@@ -303,7 +321,7 @@ TEST(FFTprocessorDeathTest, FailedAllocationsAreReportedAsAllocException)
     auto body = [] {
         // Room for 1 GiB more than the process already maps.
         unsigned long long pages = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (FILE *f = std::fopen("/proc/self/statm", "r")) {
             if (std::fscanf(f, "%llu", &pages) != 1)
                 pages = 0;
             std::fclose(f);
@@ -315,14 +333,14 @@ TEST(FFTprocessorDeathTest, FailedAllocationsAreReportedAsAllocException)
         int reported = 0;
         try {
             FFTWbuffer<cfloat> block;
-            block.alloc(1u << 29);  // 4 GiB
-        } catch (const AllocException&) {
+            block.alloc(1u << 29); // 4 GiB
+        } catch (const AllocException &) {
             ++reported;
         }
         try {
             FFTprocessor fft;
             fft.setSizeComplex(1u << 29);
-        } catch (const AllocException&) {
+        } catch (const AllocException &) {
             ++reported;
         }
         std::exit(reported == 2 ? 0 : 1);

@@ -11,7 +11,7 @@ using namespace signalAnalyzer;
 
 namespace {
 
-ParameterY makeArray(const std::vector<float>& values)
+ParameterY makeArray(const std::vector<float> &values)
 {
     ParameterY p;
     p.alloc(static_cast<unsigned>(values.size()));
@@ -19,18 +19,18 @@ ParameterY makeArray(const std::vector<float>& values)
     return p;
 }
 
-std::vector<float> toVector(const ParameterY& p)
+std::vector<float> toVector(const ParameterY &p)
 {
     return std::vector<float>(p.buffer(), p.buffer() + p.size());
 }
 
 // Runs arrays through the array form of a holder and collects what it delivers.
-std::vector<std::vector<float>> runArrays(HoldType type, const std::vector<std::vector<float>>& arrays)
+std::vector<std::vector<float>> runArrays(HoldType type, const std::vector<std::vector<float>> &arrays)
 {
     ParamHolder holder;
     holder.setHoldType(type);
     std::vector<std::vector<float>> delivered;
-    for (const auto& a : arrays) {
+    for (const auto &a : arrays) {
         ParameterY out = holder.hold(makeArray(a));
         delivered.push_back(toVector(out));
     }
@@ -38,7 +38,7 @@ std::vector<std::vector<float>> runArrays(HoldType type, const std::vector<std::
 }
 
 // The element form as the FFT calculation drives it: hold per bin, then setInitial.
-std::vector<float> holdElements(ParamHolder& holder, std::vector<float> values)
+std::vector<float> holdElements(ParamHolder &holder, std::vector<float> values)
 {
     for (unsigned j = 0; j < values.size(); ++j)
         values[j] = holder.hold(j, values[j]);
@@ -136,12 +136,16 @@ TEST(ParamHolder, CopiedAverageUsesItsOwnState)
 
 TEST(ScalarHolder, HoldSequences)
 {
-    const struct { HoldType type; std::vector<float> expected; } cases[] = {
+    const struct
+    {
+        HoldType type;
+        std::vector<float> expected;
+    } cases[] = {
         {HoldType::Sample, {5, 3, 8, 1}},
         {HoldType::MinHold, {5, 3, 3, 1}},
         {HoldType::MaxHold, {5, 5, 8, 8}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         ScalarHolder holder(c.type);
         std::vector<float> delivered;
         for (float v : {5.0f, 3.0f, 8.0f, 1.0f})

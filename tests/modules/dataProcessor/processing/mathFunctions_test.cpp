@@ -14,11 +14,22 @@ using namespace signalAnalyzer;
 
 TEST(MathFunctions, LogBase2IsThePositionOfTheHighestBit)
 {
-    const struct { unsigned v; unsigned expected; } cases[] = {
-        {0, 0}, {1, 0}, {2, 1}, {3, 1}, {1023, 9}, {1024, 10}, {1025, 10},
-        {0x80000000u, 31}, {std::numeric_limits<unsigned>::max(), 31},
+    const struct
+    {
+        unsigned v;
+        unsigned expected;
+    } cases[] = {
+        {0, 0},
+        {1, 0},
+        {2, 1},
+        {3, 1},
+        {1023, 9},
+        {1024, 10},
+        {1025, 10},
+        {0x80000000u, 31},
+        {std::numeric_limits<unsigned>::max(), 31},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(math::logBase2(c.v), c.expected) << c.v;
     for (unsigned bit = 0; bit < 32; ++bit)
         EXPECT_EQ(math::logBase2(1u << bit), bit);
@@ -69,8 +80,9 @@ TEST(MathFunctions, StatsComplexMatchesTheDirectFormulas)
     constexpr unsigned n = 100000;
     std::vector<std::complex<float>> x(n);
     for (unsigned i = 0; i < n; ++i)
-        x[i] = std::complex<float>(std::complex<double>(0.3, -0.2) + std::polar(0.7, 0.37 * i + 1e-5 * i * i) +
-                                   std::complex<double>(0.05 * std::sin(1.3 * i), 0.0));
+        x[i] =
+            std::complex<float>(std::complex<double>(0.3, -0.2) + std::polar(0.7, 0.37 * i + 1e-5 * i * i) +
+                                std::complex<double>(0.05 * std::sin(1.3 * i), 0.0));
     std::complex<double> mean = 0.0;
     for (const auto &v : x)
         mean += std::complex<double>(v);
@@ -116,7 +128,7 @@ TEST(MathFunctions, Decibels)
 
 TEST(SignalStats, MinMaxRangeAndMidRange)
 {
-    for (const std::vector<double>& values : {std::vector<double>{3, 1, 2}, std::vector<double>{1, 2, 3}}) {
+    for (const std::vector<double> &values : {std::vector<double>{3, 1, 2}, std::vector<double>{1, 2, 3}}) {
         SignalStats s;
         EXPECT_TRUE(s.empty());
         for (double v : values)
@@ -185,7 +197,7 @@ TEST(PhaseUnwrapper, DefaultPassesTheFirst101Samples)
 TEST(PhaseUnwrapper, AFloatHalfTurnCountsAsAJump)
 {
     PhaseUnwrapper<float> u;
-    u.setSkipCount(0);  // raised to 1
+    u.setSkipCount(0); // raised to 1
     EXPECT_EQ(u.skipCount(), 1);
     u.unwrap(0.0f);
     u.unwrap(0.0f);

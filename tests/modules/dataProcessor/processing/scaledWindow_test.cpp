@@ -24,9 +24,9 @@ std::vector<float> weights(ScaledWindow w, unsigned n)
 // order is a contract with every configuration saved so far, so it is checked here once.
 TEST(ScaledWindow, NamesKeepTheStoredIndexOrder)
 {
-    const std::vector<std::string> expected = {
-        "Hamming", "rectangle", "Lanczos", "Barlett", "Hann", "Barlett-Hann", "Blackman",
-        "Blackman-Harris", "Nuttall", "Blackman-Nuttall", "flattop"};
+    const std::vector<std::string> expected = {"Hamming", "rectangle",        "Lanczos",  "Barlett",
+                                               "Hann",    "Barlett-Hann",     "Blackman", "Blackman-Harris",
+                                               "Nuttall", "Blackman-Nuttall", "flattop"};
     EXPECT_EQ(ScaledWindowInfo<float>::names(), expected);
     EXPECT_EQ(ScaledWindowInfo<float>().elements().size(), 11u);
 }
@@ -100,7 +100,7 @@ TEST(ScaledWindow, GainAndNoiseBandwidthMatchTheReferenceFigures)
     const ScaledWindowInfo<float> table;
     for (unsigned n : {1024u, 65536u}) {
         for (int w = 0; w < scaledWindowCount; ++w) {
-            const auto& e = table.at(w);
+            const auto &e = table.at(w);
             std::vector<float> x(n, 1.0f);
             e.apply(n, x.data());
             double sum = 0.0, sumSquares = 0.0;

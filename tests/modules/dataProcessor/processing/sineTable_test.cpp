@@ -24,11 +24,15 @@ TEST(SineTable, ErrorStaysBelow1e7OverAFineSweep)
 
 TEST(SineTable, ValuesAtTheQuarterTurns)
 {
-    const struct { double x; double expected; } cases[] = {
-        {0.0, 0.0}, {M_PI / 2, 1.0}, {M_PI, 0.0}, {3 * M_PI / 2, -1.0},
+    const struct
+    {
+        double x;
+        double expected;
+    } cases[] = {
+        {0.0, 0.0},        {M_PI / 2, 1.0}, {M_PI, 0.0},  {3 * M_PI / 2, -1.0},
         {-M_PI / 2, -1.0}, {2 * M_PI, 0.0}, {-M_PI, 0.0}, {1e6 * M_PI + M_PI / 2, 1.0},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_NEAR(SineTable::sin(c.x), c.expected, 1e-7) << c.x;
     EXPECT_NEAR(SineTable::cos(0.0), 1.0, 1e-12);
     EXPECT_NEAR(SineTable::cos(M_PI), -1.0, 1e-7);
@@ -36,7 +40,7 @@ TEST(SineTable, ValuesAtTheQuarterTurns)
 
 TEST(SineTable, QuarterWaveLayout)
 {
-    const SineTable::Table& t = SineTable::table();
+    const SineTable::Table &t = SineTable::table();
     EXPECT_EQ(t.size(), 2047);
     EXPECT_EQ(t[0], 0.0);
     EXPECT_DOUBLE_EQ(t[2046], 1.0);

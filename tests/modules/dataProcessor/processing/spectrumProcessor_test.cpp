@@ -67,7 +67,7 @@ TEST(SpectrumProcessor, StepOutsideTheRangeGivesNoBins)
     SpectrumProcessor p = makeProcessor(0.0, 1e6, 4);
     p.setIF(200e3);
     p.setIFspan(100e3);
-    p.setRF(2e6);  // RF - half step far above fMax
+    p.setRF(2e6); // RF - half step far above fMax
     double lo = 0, hi = 0;
     EXPECT_FALSE(p.curStepFrequencyWindow(lo, hi));
     int i0 = -1, i1 = -1;

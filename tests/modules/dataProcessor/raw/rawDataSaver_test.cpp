@@ -206,7 +206,8 @@ TEST_F(RawDataSaverTest, FifosAndLinksToThemAreNeitherWrittenNorReplaced)
         const auto outcome = saver.takeOutcome();
         ASSERT_TRUE(outcome);
         EXPECT_TRUE(outcome->saved());
-        EXPECT_EQ(outcome->files.back(), (dir / (format == DataSaver::Binary ? "1_2.bin" : "1_2.txt")).string());
+        EXPECT_EQ(outcome->files.back(),
+                  (dir / (format == DataSaver::Binary ? "1_2.bin" : "1_2.txt")).string());
     }
 }
 

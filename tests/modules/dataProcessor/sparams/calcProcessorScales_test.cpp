@@ -78,8 +78,9 @@ protected:
     std::vector<ParameterXY> drain()
     {
         std::vector<ParameterXY> results;
-        messanger::receive(messanger::from(chain).no_wait_on_empty(),
-                           [&](messanger::MutableMsg<ParameterXY> &m) { results.push_back(std::move(m.get())); });
+        messanger::receive(
+            messanger::from(chain).no_wait_on_empty(),
+            [&](messanger::MutableMsg<ParameterXY> &m) { results.push_back(std::move(m.get())); });
         return results;
     }
 
@@ -92,8 +93,8 @@ protected:
 
 TEST_F(ScaleTest, NineScalesOnAKnownSweep)
 {
-    const std::vector<std::complex<float>> s = {
-        {0.1f, 0.0f}, {0.0f, 0.5f}, {-1.0f, -0.0f}, {0.5f, 0.0f}, {0.3f, -0.4f}, {2.0f, 0.0f}, {0.0f, 0.0f}};
+    const std::vector<std::complex<float>> s = {{0.1f, 0.0f},  {0.0f, 0.5f}, {-1.0f, -0.0f}, {0.5f, 0.0f},
+                                                {0.3f, -0.4f}, {2.0f, 0.0f}, {0.0f, 0.0f}};
     struct Case
     {
         const char *parameter;
@@ -270,9 +271,11 @@ TEST_F(ScaleTest, GroupDelayOfADelayLineOverBlocksUpToAQuarterTurnPerPoint)
         }
         char figures[64];
         std::snprintf(figures, sizeof figures, "%.3g", worst);
-        RecordProperty("worst_relative_error_at_" + std::to_string(int(degreesPerPoint)) + "_degrees", figures);
+        RecordProperty("worst_relative_error_at_" + std::to_string(int(degreesPerPoint)) + "_degrees",
+                       figures);
         std::snprintf(figures, sizeof figures, "%.6g", largestStep);
-        RecordProperty("largest_unwrapped_step_at_" + std::to_string(int(degreesPerPoint)) + "_degrees", figures);
+        RecordProperty("largest_unwrapped_step_at_" + std::to_string(int(degreesPerPoint)) + "_degrees",
+                       figures);
     }
 }
 
@@ -323,7 +326,8 @@ TEST_F(ScaleTest, EveryScaleOfABlockHoldsThatBlocksPoints)
                 EXPECT_EQ(r.x0(), double(start)) << "block " << k;
                 EXPECT_EQ(r.isLastScanBlock(), k + 1 == results.size()) << "block " << k;
                 for (unsigned i = 0; i < r.size(); ++i) {
-                    EXPECT_DOUBLE_EQ(r.buffer()[i].x, f0 + step * (start + i)) << "block " << k << " point " << i;
+                    EXPECT_DOUBLE_EQ(r.buffer()[i].x, f0 + step * (start + i))
+                        << "block " << k << " point " << i;
                     if (std::string(c.scale) == "group delay") {
                         EXPECT_NEAR(r.buffer()[i].y, tau, tau * 1e-3) << "block " << k << " point " << i;
                     }
@@ -427,11 +431,11 @@ TEST_F(ScaleTest, AcceptanceAndFit)
     EXPECT_NE(logText().find("CalcProcessorSlog::process: incorrect block size"), std::string::npos);
 
     log->setFrequencyRange(MsgFrequencyRange(0, 0, 1, grid(5)));
-    EXPECT_FALSE(log->process(nablock(4, 0.0, two)));        // another quantity
-    EXPECT_FALSE(log->process(nablock(3, 0.0, {})));         // empty
+    EXPECT_FALSE(log->process(nablock(4, 0.0, two))); // another quantity
+    EXPECT_FALSE(log->process(nablock(3, 0.0, {})));  // empty
     MeasResult real = nablock(3, 0.0, two);
     real.setDataType(MeasResult::Real);
-    EXPECT_FALSE(log->process(real));                        // real-valued
+    EXPECT_FALSE(log->process(real)); // real-valued
     EXPECT_TRUE(drain().empty());
 
     // x0 = 2.5 starts at grid point 3.

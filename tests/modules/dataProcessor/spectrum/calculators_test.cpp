@@ -20,20 +20,34 @@ const double dF = 1.0 / (N * dT);
 TEST(ParameterCalculators, RegistryCreatesEveryNamedCalculator)
 {
     const std::vector<std::pair<std::string, const std::type_info *>> table = {
-        {"amplitude", &typeid(ParameterCalcAmplitude)},     {"IQ_amplitude", &typeid(ParameterCalcAmplitude)},
-        {"frequency", &typeid(ParameterCalcFrequency)},     {"AMfrequency", &typeid(ParameterCalcFrequency)},
-        {"FMfrequency", &typeid(ParameterCalcFrequency)},   {"PMfrequency", &typeid(ParameterCalcFrequency)},
-        {"IQ_frequency", &typeid(ParameterCalcFrequency)},  {"jitter_percent", &typeid(ParameterCalcJitterPercent)},
-        {"jitter_time", &typeid(ParameterCalcJitterTime)},  {"peaks", &typeid(ParameterCalcPeaks)},
-        {"peaks_AM", &typeid(ParameterCalcPeaks)},          {"peaks_FM", &typeid(ParameterCalcPeaks)},
-        {"peaks_PM", &typeid(ParameterCalcPeaks)},          {"peaks_IQ", &typeid(ParameterCalcPeaks)},
-        {"phase_noise", &typeid(ParameterCalcPhaseNoise)},  {"power", &typeid(ParameterCalcPower)},
-        {"IQ_RMS", &typeid(ParameterCalcPower)},            {"AM_RMS", &typeid(ParameterCalcPower)},
-        {"FM_RMS", &typeid(ParameterCalcPower)},            {"PM_RMS", &typeid(ParameterCalcPower)},
-        {"AM_SINAD", &typeid(ParameterCalcSINAD)},          {"FM_SINAD", &typeid(ParameterCalcSINAD)},
-        {"PM_SINAD", &typeid(ParameterCalcSINAD)},          {"AM_THD", &typeid(ParameterCalcTHD)},
-        {"FM_THD", &typeid(ParameterCalcTHD)},              {"PM_THD", &typeid(ParameterCalcTHD)},
-        {"SINAD", &typeid(ParameterCalcSINAD)},             {"SNR", &typeid(ParameterCalcSINAD)},
+        {"amplitude", &typeid(ParameterCalcAmplitude)},
+        {"IQ_amplitude", &typeid(ParameterCalcAmplitude)},
+        {"frequency", &typeid(ParameterCalcFrequency)},
+        {"AMfrequency", &typeid(ParameterCalcFrequency)},
+        {"FMfrequency", &typeid(ParameterCalcFrequency)},
+        {"PMfrequency", &typeid(ParameterCalcFrequency)},
+        {"IQ_frequency", &typeid(ParameterCalcFrequency)},
+        {"jitter_percent", &typeid(ParameterCalcJitterPercent)},
+        {"jitter_time", &typeid(ParameterCalcJitterTime)},
+        {"peaks", &typeid(ParameterCalcPeaks)},
+        {"peaks_AM", &typeid(ParameterCalcPeaks)},
+        {"peaks_FM", &typeid(ParameterCalcPeaks)},
+        {"peaks_PM", &typeid(ParameterCalcPeaks)},
+        {"peaks_IQ", &typeid(ParameterCalcPeaks)},
+        {"phase_noise", &typeid(ParameterCalcPhaseNoise)},
+        {"power", &typeid(ParameterCalcPower)},
+        {"IQ_RMS", &typeid(ParameterCalcPower)},
+        {"AM_RMS", &typeid(ParameterCalcPower)},
+        {"FM_RMS", &typeid(ParameterCalcPower)},
+        {"PM_RMS", &typeid(ParameterCalcPower)},
+        {"AM_SINAD", &typeid(ParameterCalcSINAD)},
+        {"FM_SINAD", &typeid(ParameterCalcSINAD)},
+        {"PM_SINAD", &typeid(ParameterCalcSINAD)},
+        {"AM_THD", &typeid(ParameterCalcTHD)},
+        {"FM_THD", &typeid(ParameterCalcTHD)},
+        {"PM_THD", &typeid(ParameterCalcTHD)},
+        {"SINAD", &typeid(ParameterCalcSINAD)},
+        {"SNR", &typeid(ParameterCalcSINAD)},
         {"THD", &typeid(ParameterCalcTHD)},
     };
     SpectrumParams params;
@@ -190,11 +204,11 @@ TEST(ParameterCalculators, PhaseNoiseCurveAndJitter)
     Subscription &percent = rig.subscribe("jitter_percent");
     Subscription &time = rig.subscribe("jitter_time");
     SettingStateMap m = directSettings(dT, Hann);
-    set(m, "phase_noise_F0", SettingState(1L));  // 1 kHz
-    set(m, "phase_noise_F1", SettingState(1L));  // 10 kHz
+    set(m, "phase_noise_F0", SettingState(1L)); // 1 kHz
+    set(m, "phase_noise_F1", SettingState(1L)); // 10 kHz
     rig.start(m);
     const double fc = 4000 * df;
-    const double fm = 49 * df;  // about 3 kHz, on a bin
+    const double fm = 49 * df; // about 3 kHz, on a bin
     const double beta = 0.01;
     std::vector<float> x(n);
     for (unsigned i = 0; i < n; ++i)
@@ -234,14 +248,14 @@ TEST(ParameterCalculators, PhaseNoiseOutsideSpectrumPublishesZeros)
     Rig rig(1024, 1e-6);
     Subscription &curve = rig.subscribe("phase_noise");
     SettingStateMap m = directSettings(1e-6, Hann);
-    set(m, "phase_noise_F0", SettingState(0L));  // 100 Hz < 1.5 dF: no analysis
-    set(m, "phase_noise_F1", SettingState(0L));  // 1 kHz
+    set(m, "phase_noise_F0", SettingState(0L)); // 100 Hz < 1.5 dF: no analysis
+    set(m, "phase_noise_F1", SettingState(0L)); // 1 kHz
     rig.start(m);
     rig.feed(tones(1024, 1e-6, {{1.0, 100 * rig.dF()}}));
     const auto y = curve.arrays().at(0);
     EXPECT_DOUBLE_EQ(rig.fdp.spectrumParams().rmsPhase, 0.0);
     EXPECT_TRUE(rig.fdp.spectrumParams().phaseNoise.empty());
-    ASSERT_EQ(y.size(), 0u);  // (1000 - 100) / 976.6 truncates to 0 values
+    ASSERT_EQ(y.size(), 0u); // (1000 - 100) / 976.6 truncates to 0 values
 }
 
 // A low offset inside the carrier's main lobe: the published curve starts where
@@ -253,7 +267,7 @@ TEST(ParameterCalculators, PhaseNoiseCurveStartsOutsideTheMainLobe)
     params.dF = 400.0;
     params.phaseNoiseF0 = 1000.0;
     params.phaseNoiseF1 = 1e6;
-    params.phaseNoise.assign(2497, -100.0f);  // bins 4 .. 2500
+    params.phaseNoise.assign(2497, -100.0f); // bins 4 .. 2500
     Subscription s("phase_noise");
     ParameterCalcPhaseNoise calc(&params, s.engine());
     calc.sendResult();
@@ -308,9 +322,9 @@ TEST(ParameterCalculators, PhaseNoiseResultLength)
     Subscription s("phase_noise");
     ParameterCalcPhaseNoise calc(&params, s.engine());
     calc.sendResult();
-    params.phaseNoise.assign(20000, -90.0f);  // longer than the range: published whole
+    params.phaseNoise.assign(20000, -90.0f); // longer than the range: published whole
     calc.sendResult();
-    params.phaseNoiseF1 = 500.0;  // reversed range: only the analysed curve
+    params.phaseNoiseF1 = 500.0; // reversed range: only the analysed curve
     params.phaseNoise.assign(3, -80.0f);
     calc.sendResult();
     const auto r = s.arrays();
@@ -335,7 +349,8 @@ TEST(ParameterCalculators, PublicationRuleOverAThreeStepScan)
     const double f = 256 * rig.dF();
     for (int cycle = 0; cycle < 2; ++cycle)
         for (int k = 0; k < 3; ++k)
-            rig.fdp.processBlock(makeBlock(tones(1024, 1e-6, {{0.1, f}}), 1e-6, 1.05e6 + 1e5 * k, k == 0, false));
+            rig.fdp.processBlock(
+                makeBlock(tones(1024, 1e-6, {{0.1, f}}), 1e-6, 1.05e6 + 1e5 * k, k == 0, false));
     const auto v = power.values();
     ASSERT_EQ(v.size(), 4u);
     const double one = 0.1 * 0.1 / 2.0 / 50.0;
@@ -405,9 +420,9 @@ TEST_F(BaseFixture, InterpolationEdges)
 
 TEST_F(BaseFixture, SevenBinPowerAndConversions)
 {
-    params.fftScale = 1024.0 * 1024.0;  // gain 1
+    params.fftScale = 1024.0 * 1024.0; // gain 1
     output(std::vector<std::complex<float>>(8, {1, 0}));
-    EXPECT_DOUBLE_EQ(calc.estimatePower(1, out.data()), 5.0);  // bins -2 and -1 lie outside
+    EXPECT_DOUBLE_EQ(calc.estimatePower(1, out.data()), 5.0); // bins -2 and -1 lie outside
     std::vector<float> power(8, 2.0f);
     EXPECT_FLOAT_EQ(calc.estimatePower(6, power.data()), 10.0f);
 

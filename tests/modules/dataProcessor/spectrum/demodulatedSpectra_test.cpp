@@ -16,16 +16,16 @@
 #include "spectrumRig.h"
 
 using namespace signalAnalyzer;
-using spectrumTest::Subscription;
 using spectrumTest::set;
+using spectrumTest::Subscription;
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double dT = 1e-6;          // 1 MHz sampling
-constexpr double carrierF = 1e5;     // the centre frequency: the carrier of a direct block
-constexpr double modF = 1e3;         // modulation frequency
-constexpr unsigned fftSize = 16384;  // one measurement
+constexpr double dT = 1e-6;         // 1 MHz sampling
+constexpr double carrierF = 1e5;    // the centre frequency: the carrier of a direct block
+constexpr double modF = 1e3;        // modulation frequency
+constexpr unsigned fftSize = 16384; // one measurement
 
 using Signal = std::function<double(double)>;
 
@@ -66,7 +66,8 @@ SettingStateMap demodSettings(double scanIF = 2e8)
 Signal amSignal(double carrier, double depth, double phase = 0.0)
 {
     return [=](double t) {
-        return carrier * (1.0 + depth * std::cos(2 * pi * modF * t)) * std::cos(2 * pi * carrierF * t + phase);
+        return carrier * (1.0 + depth * std::cos(2 * pi * modF * t)) *
+               std::cos(2 * pi * carrierF * t + phase);
     };
 }
 

@@ -45,7 +45,8 @@ struct SimulatorSettings
         manager.setOsc(sim.get());
         map = group.get([&group](const Setting *s) {
             const SettingOwner o = group.getOwner(s->shortName());
-            return o == OwnerFixed || o == OwnerProcessing || o == OwnerProcessingRestart || o == OwnerRulesProcessing;
+            return o == OwnerFixed || o == OwnerProcessing || o == OwnerProcessingRestart ||
+                   o == OwnerRulesProcessing;
         });
         dT = sim->dt();
         map[ChannelSetting("dT", 0)] = SettingState(dT);

@@ -66,14 +66,14 @@ TEST_F(FftFixture, ComplexToneAtBlockRfLandsInTheMiddle)
     FFTWbuffer<std::complex<float>> buffer;
     buffer.alloc(256);
     for (unsigned i = 0; i < 256; ++i)
-        buffer.get()[i] = {1.0f, 0.0f};  // 0 Hz offset from the RF
+        buffer.get()[i] = {1.0f, 0.0f}; // 0 Hz offset from the RF
     calc.setScaledWindow(Rectangle);
     calc.calcBlock(std::move(buffer));
     params.dF = 1.0;
     params.fftScale = 1.0;
     calc.setStartStopIndexes(0, 256);
     std::vector<float> out(256);
-    params.powerUnit = 3;  // linear
+    params.powerUnit = 3; // linear
     calc.calcSpectrum(out.data());
     EXPECT_EQ(params.peakIndex, 128);
     EXPECT_NEAR(out[128], 1.0f, 1e-5f);
@@ -101,7 +101,7 @@ TEST_F(FftFixture, ComplexSpectrumMatchesDirectTransformInEveryBin)
         c.calcBlock(std::move(buffer));
         p.dF = 1.0;
         p.fftScale = 1.0;
-        p.powerUnit = 3;  // linear
+        p.powerUnit = 3; // linear
         c.setStartStopIndexes(0, static_cast<int>(n));
         std::vector<float> out(n);
         c.calcSpectrum(out.data());
@@ -114,7 +114,8 @@ TEST_F(FftFixture, ComplexSpectrumMatchesDirectTransformInEveryBin)
             direct[m] = std::norm(sum);
         }
         // The output's scale is the calculation's own: compare with it fixed by the largest bin.
-        const unsigned top = static_cast<unsigned>(std::max_element(direct.begin(), direct.end()) - direct.begin());
+        const unsigned top =
+            static_cast<unsigned>(std::max_element(direct.begin(), direct.end()) - direct.begin());
         ASSERT_GT(out[top], 0.0f) << n;
         for (unsigned m = 0; m < n; ++m)
             EXPECT_NEAR(out[m] / out[top], direct[m] / direct[top], 1e-5) << "n " << n << " bin " << m;
@@ -142,7 +143,7 @@ TEST_F(FftFixture, WindowWeightsFollowEachCalculationsOwnWindow)
             calc.calcBlock(std::move(buffer));
             params.dF = 1.0;
             params.fftScale = 1.0;
-            params.powerUnit = 3;  // linear
+            params.powerUnit = 3; // linear
             calc.setStartStopIndexes(0, 8);
             std::vector<float> out(8);
             calc.calcSpectrum(out.data());
@@ -160,7 +161,7 @@ TEST_F(FftFixture, WindowWeightsFollowEachCalculationsOwnWindow)
     EXPECT_FLOAT_EQ(other.dc(input), shared);
     other.calc.setScaledWindow(Rectangle);
     const float rectangle = other.dc(input);
-    EXPECT_NEAR(hann.dc(input) / rectangle, 0.25, 0.01);  // Hann's mean weight is 1/2
+    EXPECT_NEAR(hann.dc(input) / rectangle, 0.25, 0.01); // Hann's mean weight is 1/2
     EXPECT_FLOAT_EQ(hann.dc(input), shared);
 }
 
@@ -189,7 +190,7 @@ TEST(FftCalcThreads, SharedWindowWeightsAcrossThreads)
                 calc.calcBlock(std::move(buffer));
                 params.dF = 1.0;
                 params.fftScale = 1.0;
-                params.powerUnit = 3;  // linear
+                params.powerUnit = 3; // linear
                 calc.setStartStopIndexes(0, 8);
                 std::vector<float> out(8);
                 calc.calcSpectrum(out.data());
@@ -282,7 +283,8 @@ TEST_F(FftFixture, RealBlockPathMatchesDirectFormulas)
         for (unsigned k = 0; k < n / 2; ++k) {
             // Float transform: bins far below the strongest carry its rounding.
             if (held[k] > top * 1e-9)
-                EXPECT_NEAR(out[k], 10.0 * std::log10(held[k]) + level, 0.02) << "block " << block << " bin " << k;
+                EXPECT_NEAR(out[k], 10.0 * std::log10(held[k]) + level, 0.02)
+                    << "block " << block << " bin " << k;
             else
                 EXPECT_LT(out[k], 10.0 * std::log10(top * 1e-8) + level) << "block " << block << " bin " << k;
         }
@@ -326,7 +328,8 @@ TEST(FftLargeBlocks, SpectraMatchADoublePrecisionTransform)
             for (const bool meanSquare : {false, true}) {
                 if (complex && meanSquare)
                     continue; // complex blocks have no mean square
-                SCOPED_TRACE(std::to_string(n) + (complex ? " complex" : " real") + (meanSquare ? " mean square" : ""));
+                SCOPED_TRACE(std::to_string(n) + (complex ? " complex" : " real") +
+                             (meanSquare ? " mean square" : ""));
                 Logger logger("", "");
                 SpectrumParams p;
                 std::vector<ParameterCalcBase *> calculators;
@@ -354,7 +357,8 @@ TEST(FftLargeBlocks, SpectraMatchADoublePrecisionTransform)
                 std::vector<double> x(n);
                 std::vector<double> y(n);
                 for (unsigned i = 0; i < n; ++i) {
-                    const double re = 0.6 + 0.5 * std::sin(0.3 * i) + 0.01 * std::sin(1.7 * i + 0.4) + 1e-4 * ((i * 7919u) % 101);
+                    const double re = 0.6 + 0.5 * std::sin(0.3 * i) + 0.01 * std::sin(1.7 * i + 0.4) +
+                                      1e-4 * ((i * 7919u) % 101);
                     const double im = complex ? 0.4 * std::cos(0.11 * i) - 0.02 * std::sin(2.1 * i) : 0.0;
                     x[i] = static_cast<double>(static_cast<float>(re));
                     y[i] = static_cast<double>(static_cast<float>(im));
@@ -364,13 +368,15 @@ TEST(FftLargeBlocks, SpectraMatchADoublePrecisionTransform)
                 const unsigned bins = complex ? n : n / 2;
                 std::vector<double> direct(bins);
                 for (unsigned m = 0; m < bins; ++m)
-                    direct[m] = std::norm(spectrum[complex ? (m + n / 2) % n : m]); // complex: negative frequencies first
+                    direct[m] = std::norm(
+                        spectrum[complex ? (m + n / 2) % n : m]); // complex: negative frequencies first
 
                 if (complex) {
                     FFTWbuffer<std::complex<float>> buffer;
                     buffer.alloc(n);
                     for (unsigned i = 0; i < n; ++i)
-                        buffer.get()[i] = std::complex<float>(static_cast<float>(x[i]), static_cast<float>(y[i]));
+                        buffer.get()[i] =
+                            std::complex<float>(static_cast<float>(x[i]), static_cast<float>(y[i]));
                     c.calcBlock(std::move(buffer));
                 } else {
                     FFTWbuffer<float> buffer;
@@ -385,7 +391,8 @@ TEST(FftLargeBlocks, SpectraMatchADoublePrecisionTransform)
                 c.setStartStopIndexes(0, static_cast<int>(bins));
                 std::vector<float> out(bins);
                 c.calcSpectrum(out.data());
-                const unsigned top = static_cast<unsigned>(std::max_element(direct.begin(), direct.end()) - direct.begin());
+                const unsigned top =
+                    static_cast<unsigned>(std::max_element(direct.begin(), direct.end()) - direct.begin());
                 ASSERT_GT(out[top], 0.0f);
                 for (unsigned m = 0; m < bins; ++m)
                     ASSERT_NEAR(out[m] / out[top], direct[m] / direct[top], 2e-6) << "bin " << m;
@@ -417,8 +424,11 @@ TEST(FftOnePass, DbmSpectrumMatchesTheSeparatePasses)
     {
         HoldType hold;
         bool calibrated;
-    } cases[] = {{HoldType::Sample, false}, {HoldType::MaxHold, false}, {HoldType::MinHold, true},
-                 {HoldType::AvgHold, true}, {HoldType::MaxHold, true}};
+    } cases[] = {{HoldType::Sample, false},
+                 {HoldType::MaxHold, false},
+                 {HoldType::MinHold, true},
+                 {HoldType::AvgHold, true},
+                 {HoldType::MaxHold, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.hold) * 10 + (c.calibrated ? 1 : 0));
         Logger logger("", "");
@@ -428,7 +438,8 @@ TEST(FftOnePass, DbmSpectrumMatchesTheSeparatePasses)
         for (int k = 0; k < 2; ++k)
             for (const char *name : {"frequency", "power", "peaks"}) {
                 SubscriptionOrder::impl order(name, 0);
-                owned.emplace_back(details::ParameterCalcFactory::instance().createObj(name, &params[k], order));
+                owned.emplace_back(
+                    details::ParameterCalcFactory::instance().createObj(name, &params[k], order));
                 ASSERT_TRUE(owned.back()) << name;
                 ASSERT_FALSE(owned.back()->readsPowerSpectrum()) << name;
                 calculators[k].push_back(owned.back().get());
@@ -465,7 +476,8 @@ TEST(FftOnePass, DbmSpectrumMatchesTheSeparatePasses)
                 for (unsigned i = 0; i < n; ++i)
                     buffer.get()[i] = block == 2 ? 0.0f
                                                  : static_cast<float>(0.3 * std::sin(0.05 * (block + 1) * i) +
-                                                                      0.01 * std::sin(1.3 * i) + 1e-4 * ((i * 7919u) % 101));
+                                                                      0.01 * std::sin(1.3 * i) +
+                                                                      1e-4 * ((i * 7919u) % 101));
                 calc[k]->setFFTscaleFactor<float>(0.0);
                 calc[k]->setPeriod(1e-6);
                 calc[k]->calcBlock(std::move(buffer));
@@ -507,7 +519,7 @@ TEST_F(FftFixture, CarrierSkippingPeakSearch)
 {
     params.skipCarrier = true;
     params.size = 16;
-    params.fftScale = 256.0;  // gain 1
+    params.fftScale = 256.0; // gain 1
     std::vector<std::complex<float>> in = {{4, 0}, {3, 0}, {2, 0}, {1.5f, 0}, {1, 0}, {0.5f, 0}};
     std::vector<float> out(in.size());
     calc.calcPowerSpectrum(in.data(), static_cast<unsigned>(in.size()), out.data());
@@ -550,10 +562,10 @@ TEST_F(FftFixture, ExcursionNeedsADropOnBothSides)
     std::vector<float> P(20, -50.0f);
     P[10] = -20.0f;
     EXPECT_TRUE(calc.checkExcurse(P.data(), P.data() + 10));
-    P[19] = -10.0f;  // a maximum on the last bin is never taken
+    P[19] = -10.0f; // a maximum on the last bin is never taken
     EXPECT_FALSE(calc.checkExcurse(P.data(), P.data() + 19));
     std::vector<float> flat(20, -50.0f);
-    flat[10] = -47.0f;  // only 3 dB above its surroundings
+    flat[10] = -47.0f; // only 3 dB above its surroundings
     EXPECT_FALSE(calc.checkExcurse(flat.data(), flat.data() + 10));
 }
 
@@ -567,7 +579,8 @@ TEST_F(FftFixture, ExcursionIsARatioInEveryUnit)
     {
         int unit;
         float floor, line; // the line 10 dB above the floor
-    } units[] = {{0, -50.0f, -40.0f}, {1, 1e-3f, static_cast<float>(1e-3 * std::sqrt(10.0))}, {2, 1e-8f, 1e-7f}};
+    } units[] = {
+        {0, -50.0f, -40.0f}, {1, 1e-3f, static_cast<float>(1e-3 * std::sqrt(10.0))}, {2, 1e-8f, 1e-7f}};
     for (const auto &u : units) {
         SCOPED_TRACE(u.unit);
         params.powerUnit = u.unit;
@@ -608,7 +621,7 @@ TEST_F(FftFixture, PhaseNoiseStartsOutsideTheMainLobe)
         int firstBin;
         float floor;
     } cases[] = {
-        {Rectangle, 150.0, 2, 0.06f}, {Hann, 150.0, 3, 1e-3f},     {Blackman, 150.0, 4, 1e-5f},
+        {Rectangle, 150.0, 2, 0.06f}, {Hann, 150.0, 3, 1e-3f},      {Blackman, 150.0, 4, 1e-5f},
         {Flattop, 150.0, 6, 1e-5f},   {Blackman, 1000.0, 9, 1e-5f}, {NoWindow, 150.0, 2, 0.06f},
     };
     for (const auto &c : cases) {
@@ -623,7 +636,7 @@ TEST_F(FftFixture, PhaseNoiseStartsOutsideTheMainLobe)
         std::vector<float> P(100, c.floor);
         P[10] = 1.0f;
         for (int k = 1; k < c.firstBin; ++k)
-            P[10 + k] = 0.1f;  // the carrier's lobe: never part of the curve
+            P[10 + k] = 0.1f; // the carrier's lobe: never part of the curve
         calc.calcPnoise(P.data());
         EXPECT_EQ(params.phaseNoiseFirstBin(), c.firstBin);
         EXPECT_EQ(params.phaseNoiseSkipped, 0);

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "calibrationTable.h"
 #include "dataProcessor/spectrum/parameterCalculator.h"
 #include "exceptions.h"
-#include "calibrationTable.h"
 #include "spectrumRig.h"
 
 using namespace signalAnalyzer;
@@ -36,7 +36,7 @@ TEST_P(SpectrumLevel, SineReadsItsPowerInDbm)
     ASSERT_EQ(results.size(), 1u);
     const ParameterY &y = results[0];
     EXPECT_DOUBLE_EQ(y.dx(), rig.dF());
-    EXPECT_DOUBLE_EQ(y.x0(), rig.dF());  // bin 0 is not shown
+    EXPECT_DOUBLE_EQ(y.x0(), rig.dF()); // bin 0 is not shown
     EXPECT_EQ(y.size(), N / 2 - 2);
     EXPECT_TRUE(y.isLastScanBlock());
     EXPECT_EQ(y.channel(), 1);
@@ -62,7 +62,7 @@ TEST(FrequencyDomainProcessor, VoltAndWattScales)
         ASSERT_EQ(p.size(), 1u);
         const double watts = 0.2 * 0.2 / 2.0 / 50.0;
         if (unit == PowerUnit::volt) {
-            EXPECT_NEAR(at(y, f), 0.2 / std::sqrt(2.0), 0.2 / std::sqrt(2.0) * 0.005);  // rms volts
+            EXPECT_NEAR(at(y, f), 0.2 / std::sqrt(2.0), 0.2 / std::sqrt(2.0) * 0.005); // rms volts
             EXPECT_NEAR(a[0], 0.2 / std::sqrt(2.0), 0.2 / std::sqrt(2.0) * 0.01);
         } else {
             EXPECT_NEAR(at(y, f), watts, watts * 0.01);
@@ -76,7 +76,7 @@ TEST(FrequencyDomainProcessor, VoltAndWattScales)
 struct HoldCase
 {
     const char *hold;
-    double expectedPower;  // linear power after the sequence, in units of A^2 / 2
+    double expectedPower; // linear power after the sequence, in units of A^2 / 2
 };
 
 class SpectrumHold : public ::testing::TestWithParam<HoldCase>
@@ -99,10 +99,10 @@ TEST_P(SpectrumHold, HoldsCombineASequence)
 }
 
 // Powers A^2/2 of the sequence: 0.005, 0.125, 0.02. The average weighs the held value by 0.9.
-INSTANTIATE_TEST_SUITE_P(Holds, SpectrumHold,
-                         ::testing::Values(HoldCase{"Sample", 0.02}, HoldCase{"MaxHold", 0.125},
-                                           HoldCase{"MinHold", 0.005},
-                                           HoldCase{"AvgHold", 0.9 * (0.9 * 0.005 + 0.1 * 0.125) + 0.1 * 0.02}));
+INSTANTIATE_TEST_SUITE_P(
+    Holds, SpectrumHold,
+    ::testing::Values(HoldCase{"Sample", 0.02}, HoldCase{"MaxHold", 0.125}, HoldCase{"MinHold", 0.005},
+                      HoldCase{"AvgHold", 0.9 * (0.9 * 0.005 + 0.1 * 0.125) + 0.1 * 0.02}));
 
 // Three steps of a down-converted scan: IF 250 kHz, steps of 100 kHz from 1.0 to 1.3 MHz.
 struct ScanRig : Rig
@@ -122,10 +122,7 @@ struct ScanRig : Rig
         set(m, "display_block_size", SettingState(display));
         settings = m;
     }
-    void begin(double fMin = 1.0e6, double fMax = 1.3e6)
-    {
-        start(settings, PowerUnit::dBm, 3, fMin, fMax);
-    }
+    void begin(double fMin = 1.0e6, double fMax = 1.3e6) { start(settings, PowerUnit::dBm, 3, fMin, fMax); }
     // The tone sits at the step's RF, i.e. at the IF in the digitizer.
     void step(int k, double amplitude = 0.5, double rf0 = 1.05e6)
     {
@@ -167,7 +164,7 @@ TEST(FrequencyDomainProcessor, CalibrationAppliedPerScanStep)
     ScanRig rig("spectrum", true);
     CalibrationTable table(1);
     table.addPoint({1.0e6, 0.0});
-    table.addPoint({1.3e6, 3.0});  // 1 dB per 100 kHz
+    table.addPoint({1.3e6, 3.0}); // 1 dB per 100 kHz
     rig.begin();
     rig.fdp.setCalibrationTable(table);
     for (int k = 0; k < 3; ++k)
@@ -417,7 +414,7 @@ TEST(FrequencyDomainProcessor, ComplexSpectrumAroundTheRf)
     Subscription &spectrum = rig.subscribe("spectrumIQ");
     Subscription &frequency = rig.subscribe("IQ_frequency");
     SettingStateMap m = directSettings(dt, Hann);
-    set(m, "scan_step", SettingState(100e3));  // shown: RF +- 200 kHz
+    set(m, "scan_step", SettingState(100e3)); // shown: RF +- 200 kHz
     const double rf = 100e6;
     rig.start(m, PowerUnit::dBm, 1, rf - 500e3, rf + 500e3);
     const double offset = 41 * df;

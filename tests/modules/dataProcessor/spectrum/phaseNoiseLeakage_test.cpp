@@ -16,7 +16,10 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-double db(double x) { return 10.0 * std::log10(x); }
+double db(double x)
+{
+    return 10.0 * std::log10(x);
+}
 
 // Highest leakage from the first bin past the main lobe on.
 double highestSideLobe(ScaledWindow w, long from)
@@ -60,7 +63,10 @@ TEST(WindowLeakage, SideLobesOfTheWindows)
         double sideLobeDb;
         double toleranceDb;
     } cases[] = {
-        {Rectangle, 2, -13.5, 0.5}, {Hann, 3, -31.5, 1.0}, {Blackman, 4, -58.1, 1.0}, {BlackmanNuttall, 5, -95.0, 5.0},
+        {Rectangle, 2, -13.5, 0.5},
+        {Hann, 3, -31.5, 1.0},
+        {Blackman, 4, -58.1, 1.0},
+        {BlackmanNuttall, 5, -95.0, 5.0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.window);
@@ -68,8 +74,9 @@ TEST(WindowLeakage, SideLobesOfTheWindows)
         EXPECT_NEAR(db(highestSideLobe(c.window, c.firstBin)), c.sideLobeDb, c.toleranceDb);
     }
     // Four octaves further out Blackman's lobes lie 60 to 75 dB lower.
-    EXPECT_NEAR(db(details::windowLeakage(Blackman, 64, 8192)) - db(details::windowLeakage(Blackman, 4, 8192)), -67.5,
-                7.5);
+    EXPECT_NEAR(db(details::windowLeakage(Blackman, 64, 8192)) -
+                    db(details::windowLeakage(Blackman, 4, 8192)),
+                -67.5, 7.5);
     // Beyond the table the leakage keeps falling.
     EXPECT_LT(details::windowLeakage(Hamming, 40000, 8192), details::windowLeakage(Hamming, 4000, 8192));
     EXPECT_EQ(details::windowLeakage(NoWindow, 3, 8192), details::windowLeakage(Rectangle, 3, 8192));

@@ -22,7 +22,7 @@ TEST(PhaseNoiseSettings, SpanAndBandwidth)
     double rbw = 5.0;
     double span = 0.0;
     details::calcPhaseNoiseSettings(1e3, 1e6, rbw, span);
-    EXPECT_DOUBLE_EQ(rbw, 5.0);  // a smaller incoming bandwidth is kept
+    EXPECT_DOUBLE_EQ(rbw, 5.0); // a smaller incoming bandwidth is kept
     details::calcPhaseNoiseSettings(0.0, 2e6, rbw, span);
     EXPECT_DOUBLE_EQ(span, 8e6);
     EXPECT_DOUBLE_EQ(rbw, 0.0);

@@ -12,9 +12,9 @@
 #include "actor/mchain.h"
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
-#include "subscriptionOrder.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
+#include "subscriptionOrder.h"
 
 namespace spectrumTest {
 
@@ -99,8 +99,8 @@ struct Subscription
     std::vector<float> values()
     {
         std::vector<float> all;
-        handle.receiveAll(
-            std::function<void(ParameterValFloat &)>([&](ParameterValFloat &v) { all.push_back(v.value()); }));
+        handle.receiveAll(std::function<void(ParameterValFloat &)>(
+            [&](ParameterValFloat &v) { all.push_back(v.value()); }));
         return all;
     }
 
@@ -124,14 +124,15 @@ inline SettingStateMap directSettings(double dT, long window)
     set(m, "use_calibration", SettingState(false));
     set(m, "phase_noise_F0", SettingState(1L));
     set(m, "phase_noise_F1", SettingState(1L));
-    set(m, "scan_IF", SettingState(200e6));  // any IF: direct blocks ignore it
+    set(m, "scan_IF", SettingState(200e6)); // any IF: direct blocks ignore it
     set(m, "scan_step", SettingState(0.0));
     return m;
 }
 
 struct Rig
 {
-    Rig(unsigned n_, double dT_, FrequencyDomainProcessor::SpectrumInputType type = FrequencyDomainProcessor::Spectrum,
+    Rig(unsigned n_, double dT_,
+        FrequencyDomainProcessor::SpectrumInputType type = FrequencyDomainProcessor::Spectrum,
         std::string logFile = "")
         : logger("", std::move(logFile)), fdp({1}, logger), n(n_), dT(dT_), input(n_)
     {
@@ -148,8 +149,8 @@ struct Rig
     }
 
     // Options, settings, a one-step range 0 .. fs/2, the FFT size, configuration and reset.
-    void start(const SettingStateMap &settings, PowerUnit unit = PowerUnit::dBm, int steps = 1, double fMin = 0.0,
-               double fMax = -1.0)
+    void start(const SettingStateMap &settings, PowerUnit unit = PowerUnit::dBm, int steps = 1,
+               double fMin = 0.0, double fMax = -1.0)
     {
         Options options;
         options.powerUnit = unit;
@@ -161,7 +162,10 @@ struct Rig
         fdp.reset();
     }
 
-    void feed(const std::vector<float> &x, bool first = false) { fdp.processBlock(makeBlock(x, dT, 0.0, first)); }
+    void feed(const std::vector<float> &x, bool first = false)
+    {
+        fdp.processBlock(makeBlock(x, dT, 0.0, first));
+    }
 
     double dF() const { return 1.0 / (n * dT); }
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "subscriptionOrder.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "exceptions.h"
+#include "subscriptionOrder.h"
 
 using namespace signalAnalyzer;
 using namespace std::chrono_literals;

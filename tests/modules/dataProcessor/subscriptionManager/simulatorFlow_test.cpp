@@ -13,9 +13,9 @@
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "dataProcessor/subscriptionManager/subscriptionManager.h"
 #include "engineLogger.h"
-#include "instruments/agents/instrumentSA.h"
 #include "instrumentAddress.h"
 #include "instrumentConfigurationImpl.h"
+#include "instruments/agents/instrumentSA.h"
 #include "instruments/manager/instrumentManager.h"
 #include "messages.h"
 #include "messanger.h"
@@ -60,7 +60,8 @@ protected:
 
     int managerState()
     {
-        return messanger::request_value<MsgReady, MsgReadyRequest>(subscriptionManager, std::chrono::seconds(5))
+        return messanger::request_value<MsgReady, MsgReadyRequest>(subscriptionManager,
+                                                                   std::chrono::seconds(5))
             .state;
     }
 
@@ -81,14 +82,16 @@ protected:
         std::vector<std::vector<int>> samples(orders.size());
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         for (std::size_t i = 0; i < orders.size(); ++i) {
-            while (orders[i].isEnabled() && samples[i].size() < wanted && std::chrono::steady_clock::now() < deadline) {
-                messanger::receive(messanger::from(orders[i].mchain()).handle_n(1).empty_timeout(1s),
-                                   [&](const messanger::MutableMsg<ParameterY> &m) {
-                                       samples[i].push_back(m.get().sample());
-                                   },
-                                   [&](const messanger::MutableMsg<ParameterValFloat> &m) {
-                                       samples[i].push_back(m.get().sample());
-                                   });
+            while (orders[i].isEnabled() && samples[i].size() < wanted &&
+                   std::chrono::steady_clock::now() < deadline) {
+                messanger::receive(
+                    messanger::from(orders[i].mchain()).handle_n(1).empty_timeout(1s),
+                    [&](const messanger::MutableMsg<ParameterY> &m) {
+                        samples[i].push_back(m.get().sample());
+                    },
+                    [&](const messanger::MutableMsg<ParameterValFloat> &m) {
+                        samples[i].push_back(m.get().sample());
+                    });
             }
         }
         return samples;
@@ -118,10 +121,9 @@ void expectIncreasingFromZero(const std::vector<int> &samples, std::size_t wante
 
 TEST_F(SimulatorFlowTest, TwoChannelsMeasureStopAndMeasureAgain)
 {
-    std::vector<SubscriptionOrder::impl> orders = {SubscriptionOrder::impl("oscillogram", 0),
-                                                   SubscriptionOrder::impl("oscillogram", 1),
-                                                   SubscriptionOrder::impl("progress", 0),
-                                                   SubscriptionOrder::impl("spectrum", 1)};
+    std::vector<SubscriptionOrder::impl> orders = {
+        SubscriptionOrder::impl("oscillogram", 0), SubscriptionOrder::impl("oscillogram", 1),
+        SubscriptionOrder::impl("progress", 0), SubscriptionOrder::impl("spectrum", 1)};
     auto samples = measure(orders, 3);
     EXPECT_EQ(managerState(), InstrumentMeasuring);
     expectIncreasingFromZero(samples[0], 3, "oscillogram 1");

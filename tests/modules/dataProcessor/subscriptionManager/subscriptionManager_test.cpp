@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -42,11 +42,7 @@ struct Seen
 class FakeInstrument final : public actor::Agent
 {
 public:
-    FakeInstrument(actor::Context ctx, actor::MchainPtr seen)
-        : actor::Agent(ctx)
-        , m_seen(std::move(seen))
-    {
-    }
+    FakeInstrument(actor::Context ctx, actor::MchainPtr seen) : actor::Agent(ctx), m_seen(std::move(seen)) {}
 
     void so_define_agent() override
     {
@@ -127,7 +123,8 @@ protected:
 
     int state()
     {
-        return messanger::request_value<MsgReady, MsgReadyRequest>(managerMbox, std::chrono::seconds(5)).state;
+        return messanger::request_value<MsgReady, MsgReadyRequest>(managerMbox, std::chrono::seconds(5))
+            .state;
     }
 
     void setOrders(const std::vector<SubscriptionOrder::impl> &orders)
@@ -156,9 +153,10 @@ protected:
     std::vector<std::string> producerReports()
     {
         std::vector<std::string> out;
-        messanger::receive(messanger::from(producer).handle_all().no_wait_on_empty(),
-                           [&](const MsgError &e) { out.push_back("error " + e.source); },
-                           [&](const MsgDataProcessorStopped &) { out.push_back("stopped"); });
+        messanger::receive(
+            messanger::from(producer).handle_all().no_wait_on_empty(),
+            [&](const MsgError &e) { out.push_back("error " + e.source); },
+            [&](const MsgDataProcessorStopped &) { out.push_back("stopped"); });
         return out;
     }
 
@@ -171,8 +169,7 @@ protected:
     }
 
     void broadcast_stop() { messanger::send<MsgStop>(env.create_mbox("instruments request")); }
-    template <class Msg, class... A>
-    void broadcast(A &&...args)
+    template <class Msg, class... A> void broadcast(A &&...args)
     {
         messanger::send<Msg>(env.create_mbox("instruments request"), std::forward<A>(args)...);
     }
@@ -314,9 +311,10 @@ TEST_F(SubscriptionManagerTest, StartRoutesBlocksAndStopDeregistersTheProcessors
             samples.push_back(r.sample());
             channels.push_back(r.channel());
         };
-        messanger::receive(messanger::from(orders[i].mchain()).handle_all().no_wait_on_empty(),
-                           [&](const messanger::MutableMsg<ParameterY> &m) { take(m.get()); },
-                           [&](const messanger::MutableMsg<ParameterValFloat> &m) { take(m.get()); });
+        messanger::receive(
+            messanger::from(orders[i].mchain()).handle_all().no_wait_on_empty(),
+            [&](const messanger::MutableMsg<ParameterY> &m) { take(m.get()); },
+            [&](const messanger::MutableMsg<ParameterValFloat> &m) { take(m.get()); });
         EXPECT_EQ(samples, (std::vector<int>{0, 1, 2, 3, 4, 5})) << orders[i].name() << i;
         EXPECT_EQ(channels, std::vector<int>(6, i == 1 ? 2 : 1)) << orders[i].name() << i;
     }
@@ -514,8 +512,9 @@ TEST(SubscriptionManagerIdentity, IdentityBeforeTheChannelMapStillBinds)
         table.addPoint({1e6, 0.5});
         table.addPoint({2e6, 1.5});
         messanger::send<CalibrationTable>(managerMbox, table);
-        const CalibrationTable stored = messanger::request_value<CalibrationTable, MsgCalibrationTableRequest>(
-            managerMbox, std::chrono::seconds(5), 1);
+        const CalibrationTable stored =
+            messanger::request_value<CalibrationTable, MsgCalibrationTableRequest>(
+                managerMbox, std::chrono::seconds(5), 1);
         EXPECT_EQ(stored.points().size(), 2u);
         bool failed = false;
         messanger::receive(messanger::from(producer).handle_all().no_wait_on_empty(),
@@ -570,10 +569,11 @@ TEST(SubscriptionManagerLog, WithoutWorkingDirectoryThereIsNoLogInTheCurrentDire
         manager->setOptions(Options{});
         auto mbox = manager->so_direct_mbox();
         env.register_coop(std::move(coop));
-        messanger::send<std::vector<SubscriptionOrder::impl>>(mbox,
-                                                              std::vector<SubscriptionOrder::impl>{order("spectrum", 0)});
+        messanger::send<std::vector<SubscriptionOrder::impl>>(
+            mbox, std::vector<SubscriptionOrder::impl>{order("spectrum", 0)});
         messanger::send<MsgConfig>(mbox);
-        const MsgReady ready = messanger::request_value<MsgReady, MsgReadyRequest>(mbox, std::chrono::seconds(5));
+        const MsgReady ready =
+            messanger::request_value<MsgReady, MsgReadyRequest>(mbox, std::chrono::seconds(5));
         EXPECT_EQ(ready.state, InstrumentReady);
         EXPECT_TRUE(env.has_coop("data processor"));
     }

@@ -9,15 +9,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <cstdio>
 #include <string>
 
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "actor/actor.h"
@@ -52,8 +52,7 @@ struct ProcessorLog
     std::vector<double> rangeStops;
     std::vector<std::chrono::steady_clock::time_point> blockTimes; // arrival of each block
 
-    template <class F>
-    void update(F f)
+    template <class F> void update(F f)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -62,7 +61,7 @@ struct ProcessorLog
         cv.notify_all();
     }
 
-    bool waitFor(const std::function<bool()>& pred)
+    bool waitFor(const std::function<bool()> &pred)
     {
         std::unique_lock<std::mutex> lock(mutex);
         return cv.wait_for(lock, waitLimit, pred);
@@ -76,14 +75,13 @@ class TestProcessor : public actor::Agent
 {
 public:
     TestProcessor(actor::Context context, std::shared_ptr<ProcessorLog> log)
-        : actor::Agent(context)
-        , m_log(std::move(log))
+        : actor::Agent(context), m_log(std::move(log))
     {
     }
 
     void so_define_agent() override
     {
-        so_subscribe_self().event([this](const MeasResult& block) {
+        so_subscribe_self().event([this](const MeasResult &block) {
             if (block.restarted() && m_interrupt)
                 m_interrupt->clear();
             m_log->update([&] {
@@ -99,13 +97,14 @@ public:
             if (block.isLastOscBlock() && m_instrument)
                 messanger::send<MsgProcessed>(m_instrument);
         });
-        so_subscribe_self().event([this](const MsgConfigMbox& m) {
+        so_subscribe_self().event([this](const MsgConfigMbox &m) {
             m_instrument = m.instrument;
             m_interrupt = m.interrupt;
             m_log->update([&] { ++m_log->configMboxes; });
         });
-        so_subscribe_self().event([this](const MsgBlockSize& m) { m_log->update([&] { m_log->blockSize = m.size; }); });
-        so_subscribe_self().event([this](const SettingStateMap& m) {
+        so_subscribe_self().event(
+            [this](const MsgBlockSize &m) { m_log->update([&] { m_log->blockSize = m.size; }); });
+        so_subscribe_self().event([this](const SettingStateMap &m) {
             m_log->update([&] {
                 m_log->settingsHaveDT = m.count(ChannelSetting("dT", 0)) > 0;
                 const auto it = m.find(ChannelSetting("write_osc", 0));
@@ -113,7 +112,7 @@ public:
                     m_log->writeOsc.push_back(it->second.boolValue);
             });
         });
-        so_subscribe_self().event([this](const MsgFrequencyRange& m) {
+        so_subscribe_self().event([this](const MsgFrequencyRange &m) {
             m_log->update([&] { m_log->rangeStops.push_back(m.fstop); });
         });
         so_subscribe_self().event<MsgReset>([this] { m_log->update([&] { ++m_log->resets; }); });
@@ -137,18 +136,16 @@ class InstrumentSATest : public ::testing::Test
 {
 protected:
     InstrumentSATest()
-        : m_logFile("agents_test_" + std::to_string(::getpid()) + ".log")
-        , m_logger("", m_logFile)
-        , m_producer(m_env.create_mchain())
-        , m_manager(m_env.create_mbox())
-        , m_broadcast(m_env.create_mbox("instruments request"))
+        : m_logFile("agents_test_" + std::to_string(::getpid()) + ".log"), m_logger("", m_logFile),
+          m_producer(m_env.create_mchain()), m_manager(m_env.create_mbox()),
+          m_broadcast(m_env.create_mbox("instruments request"))
     {
         m_interrupt->clear();
     }
     ~InstrumentSATest() override { std::remove(m_logFile.c_str()); }
 
     // Registers one analyser agent (and the given processors) and waits for its readiness report.
-    InstrumentState startAgent(const InstrumentConfigurationImpl& config, int processors = 0)
+    InstrumentState startAgent(const InstrumentConfigurationImpl &config, int processors = 0)
     {
         auto coop = m_env.make_coop("instruments", m_env.make_thread_pool_dispatcher(2));
         m_agent = coop->make_agent<InstrumentSA>(config, m_producer, m_manager, m_logger, m_interrupt);
@@ -158,7 +155,7 @@ protected:
         }
         m_env.register_coop(std::move(coop));
         InstrumentState state = InstrumentWaiting;
-        waitProducer<MsgReady>([&](const MsgReady& m) {
+        waitProducer<MsgReady>([&](const MsgReady &m) {
             state = m.state;
             return true;
         });
@@ -166,20 +163,19 @@ protected:
     }
 
     // Handles producer messages until handler returns true; false on time-out.
-    template <class Msg>
-    bool waitProducer(const std::function<bool(const Msg&)>& handler)
+    template <class Msg> bool waitProducer(const std::function<bool(const Msg &)> &handler)
     {
         const auto deadline = std::chrono::steady_clock::now() + waitLimit;
         bool done = false;
         while (!done && std::chrono::steady_clock::now() < deadline) {
             actor::receive(actor::from(m_producer).handle_n(1).empty_timeout(100ms),
-                           [&](const Msg& m) { done = handler(m); });
+                           [&](const Msg &m) { done = handler(m); });
         }
         return done;
     }
 
     // Waits until the agent is in the named state.
-    bool waitState(const std::string& name)
+    bool waitState(const std::string &name)
     {
         const auto deadline = std::chrono::steady_clock::now() + waitLimit;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -190,15 +186,15 @@ protected:
         return false;
     }
 
-    std::vector<SettingHolder> request(int channel, const std::string& name, SettingState state)
+    std::vector<SettingHolder> request(int channel, const std::string &name, SettingState state)
     {
-        return messanger::request_value<std::vector<SettingHolder>, MsgSettingState>(m_agent->so_direct_mbox(), 3s,
-                                                                                     channel, name, state);
+        return messanger::request_value<std::vector<SettingHolder>, MsgSettingState>(
+            m_agent->so_direct_mbox(), 3s, channel, name, state);
     }
 
     // Processor i serves the given channels; then configuration and start, as the
     // subscription manager and the engine core do it.
-    void wireAndStart(const std::vector<std::vector<int>>& channelsOfProcessor)
+    void wireAndStart(const std::vector<std::vector<int>> &channelsOfProcessor)
     {
         for (int channel = 1; channel <= 4; ++channel) {
             std::vector<actor::Mbox> list;
@@ -216,7 +212,7 @@ protected:
 
     bool waitClosing(int count)
     {
-        for (auto& log : m_logs)
+        for (auto &log : m_logs)
             if (!log->waitFor([&] { return log->closingBlocks >= count; }))
                 return false;
         return true;
@@ -232,7 +228,7 @@ protected:
     actor::MchainPtr m_producer;
     actor::Mbox m_manager;
     actor::Mbox m_broadcast;
-    InstrumentSA* m_agent = nullptr;
+    InstrumentSA *m_agent = nullptr;
     std::vector<actor::Mbox> m_processors;
 };
 
@@ -244,7 +240,7 @@ TEST_F(InstrumentSATest, SessionReportsReadyAndAliveState)
 
     messanger::send<MsgIsAlive>(m_broadcast);
     InstrumentState alive = InstrumentWaiting;
-    ASSERT_TRUE(waitProducer<MsgState>([&](const MsgState& m) {
+    ASSERT_TRUE(waitProducer<MsgState>([&](const MsgState &m) {
         alive = m.state;
         return true;
     }));
@@ -259,8 +255,8 @@ TEST_F(InstrumentSATest, MissingDigitizerAddressFailsTheAgent)
                                              m_interrupt);
     m_env.register_coop(std::move(coop));
     std::string object;
-    ASSERT_TRUE(waitProducer<MsgError>([&](const MsgError& m) {
-        if (auto* e = dynamic_cast<InvObjectException*>(m.error.get()))
+    ASSERT_TRUE(waitProducer<MsgError>([&](const MsgError &m) {
+        if (auto *e = dynamic_cast<InvObjectException *>(m.error.get()))
             object = e->object();
         return true;
     }));
@@ -269,7 +265,7 @@ TEST_F(InstrumentSATest, MissingDigitizerAddressFailsTheAgent)
 
     messanger::send<MsgIsAlive>(m_broadcast);
     InstrumentState alive = InstrumentWaiting;
-    ASSERT_TRUE(waitProducer<MsgState>([&](const MsgState& m) {
+    ASSERT_TRUE(waitProducer<MsgState>([&](const MsgState &m) {
         alive = m.state;
         return true;
     }));
@@ -290,7 +286,7 @@ TEST_F(InstrumentSATest, LoopFeedsEachChannelsBlocksToItsProcessors)
     wireAndStart({{1}, {2}, {1, 2}});
     ASSERT_TRUE(waitClosing(3));
 
-    for (auto& log : m_logs) {
+    for (auto &log : m_logs) {
         std::lock_guard<std::mutex> lock(log->mutex);
         EXPECT_GE(log->configMboxes, 1);
         EXPECT_TRUE(log->settingsHaveDT);
@@ -313,7 +309,7 @@ TEST_F(InstrumentSATest, LoopFeedsEachChannelsBlocksToItsProcessors)
     }
     messanger::send<MsgIsAlive>(m_broadcast);
     InstrumentState alive = InstrumentWaiting;
-    ASSERT_TRUE(waitProducer<MsgState>([&](const MsgState& m) {
+    ASSERT_TRUE(waitProducer<MsgState>([&](const MsgState &m) {
         alive = m.state;
         return true;
     }));
@@ -346,7 +342,7 @@ TEST_F(InstrumentSATest, RestartingRequestDuringAcquisitionRepliesAllSettings)
     const std::vector<SettingHolder> reply = request(0, "F1", SettingState(2e7));
     EXPECT_GT(reply.size(), 1u);
     bool hasF1 = false;
-    for (const SettingHolder& h : reply)
+    for (const SettingHolder &h : reply)
         if (h->shortName() == "F1") {
             hasF1 = true;
             EXPECT_DOUBLE_EQ(h->state().doubleValue, 2e7);
@@ -354,7 +350,7 @@ TEST_F(InstrumentSATest, RestartingRequestDuringAcquisitionRepliesAllSettings)
     EXPECT_TRUE(hasF1);
 
     // The scan restarts with the new plan and acquisition goes on.
-    auto& log = *m_logs[0];
+    auto &log = *m_logs[0];
     EXPECT_TRUE(log.waitFor([&] { return !log.rangeStops.empty() && log.rangeStops.back() == 2e7; }));
     EXPECT_TRUE(log.waitFor([&] { return log.resets > resetsBefore && log.restartedBlocks >= 1; }));
     const int closing = [&] {
@@ -370,7 +366,7 @@ TEST_F(InstrumentSATest, RequestDuringAcquisitionResumesTheLoop)
     ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
     wireAndStart({{1}});
     ASSERT_TRUE(waitClosing(2));
-    auto& log = *m_logs[0];
+    auto &log = *m_logs[0];
     for (int i = 0; i < 10; ++i) {
         const int closing = [&] {
             std::lock_guard<std::mutex> lock(log.mutex);
@@ -393,7 +389,7 @@ TEST_F(InstrumentSATest, OneChainOfReadsAfterManyEditsAndStops)
     ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
     request(0, "RBW", SettingState(100.0));
     wireAndStart({{1}});
-    auto& log = *m_logs[0];
+    auto &log = *m_logs[0];
     auto blocks = [&] {
         std::lock_guard<std::mutex> lock(log.mutex);
         return log.blocks;
@@ -420,11 +416,12 @@ TEST_F(InstrumentSATest, OneChainOfReadsAfterManyEditsAndStops)
     ASSERT_TRUE(nextBlock());
     const auto from = std::chrono::steady_clock::now();
     const auto window = 1000ms;
-    ASSERT_TRUE(log.waitFor([&] { return !log.blockTimes.empty() && log.blockTimes.back() > from + window; }));
+    ASSERT_TRUE(
+        log.waitFor([&] { return !log.blockTimes.empty() && log.blockTimes.back() > from + window; }));
     int inWindow = 0;
     {
         std::lock_guard<std::mutex> lock(log.mutex);
-        for (const auto& when : log.blockTimes)
+        for (const auto &when : log.blockTimes)
             if (when > from && when <= from + window)
                 ++inWindow;
     }
@@ -440,7 +437,7 @@ TEST_F(InstrumentSATest, SinglePeriodEndsWithSoftStop)
     ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
     EXPECT_TRUE(request(0, "cycle", SettingState(false)).empty());
     wireAndStart({{1}});
-    auto& log = *m_logs[0];
+    auto &log = *m_logs[0];
     // The processors get MsgStop on their own mailboxes; the agent stays running without reads.
     ASSERT_TRUE(log.waitFor([&] { return log.closingBlocks == 1 && log.stops >= 1; }));
     // That no second period follows can only be shown over a fixed time: 100 ms is five of the
@@ -459,7 +456,7 @@ TEST_F(InstrumentSATest, WriteOscReachesProcessorsOnceThenReadsFalse)
     messanger::send<MsgChannelMbox>(m_agent->so_direct_mbox(), 1, std::vector<actor::Mbox>{m_processors[0]});
     EXPECT_FALSE(request(0, "write_osc", SettingState(true)).empty());
     messanger::send<MsgConfig>(m_broadcast);
-    auto& log = *m_logs[0];
+    auto &log = *m_logs[0];
     ASSERT_TRUE(log.waitFor([&] { return !log.writeOsc.empty(); }));
     {
         std::lock_guard<std::mutex> lock(log.mutex);
@@ -467,7 +464,7 @@ TEST_F(InstrumentSATest, WriteOscReachesProcessorsOnceThenReadsFalse)
     }
     const std::vector<SettingHolder> all =
         messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(m_agent->so_direct_mbox(), 3s, 1);
-    for (const SettingHolder& h : all) {
+    for (const SettingHolder &h : all) {
         if (h->shortName() == "write_osc") {
             EXPECT_FALSE(h->state().boolValue);
         }
@@ -478,8 +475,8 @@ TEST_F(InstrumentSATest, PresetRestoresTheSessionSettings)
 {
     ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
     auto f1 = [this] {
-        for (const SettingHolder& h :
-             messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(m_agent->so_direct_mbox(), 3s, 1))
+        for (const SettingHolder &h : messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(
+                 m_agent->so_direct_mbox(), 3s, 1))
             if (h->shortName() == "F1")
                 return h->state().doubleValue;
         return -1.0;
@@ -503,7 +500,7 @@ TEST_F(InstrumentSATest, OptionsSetUnitsAndOneSettingIsAnswered)
         m_agent->so_direct_mbox(), 3s, 0, std::string("peak_threshold"));
     EXPECT_EQ(any.channel, 0);
     ASSERT_TRUE(static_cast<bool>(any.setting));
-    const SettingDouble* threshold = any.setting.get<SettingDouble>();
+    const SettingDouble *threshold = any.setting.get<SettingDouble>();
     ASSERT_NE(threshold, nullptr);
     EXPECT_EQ(threshold->unit(), "W");
 
@@ -520,7 +517,7 @@ TEST_F(InstrumentSATest, RequestsReplyTheStateActuallyInForce)
     const std::vector<SettingHolder> all =
         messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(m_agent->so_direct_mbox(), 3s, 1);
     SettingState threshold;
-    for (const SettingHolder& h : all)
+    for (const SettingHolder &h : all)
         if (h->shortName() == "peak_threshold")
             threshold = h->state();
     ASSERT_TRUE(threshold.isValid());
@@ -560,11 +557,12 @@ TEST_F(InstrumentSATest, CalibrationCommandsOnlyWhileReady)
 {
     ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
     EXPECT_TRUE((messanger::request_value<bool, MsgCalibrationFinish>(m_agent->so_direct_mbox(), 3s)));
-    EXPECT_FALSE((messanger::request_value<bool, MsgCalibrationStart>(m_agent->so_direct_mbox(), 3s, "amplitude")));
+    EXPECT_FALSE(
+        (messanger::request_value<bool, MsgCalibrationStart>(m_agent->so_direct_mbox(), 3s, "amplitude")));
 
     messanger::send<MsgCalibrationStep>(m_agent->so_direct_mbox(), std::string("step"));
     bool stepOk = false;
-    ASSERT_TRUE(waitProducer<MsgCalibrationStepDone>([&](const MsgCalibrationStepDone& m) {
+    ASSERT_TRUE(waitProducer<MsgCalibrationStepDone>([&](const MsgCalibrationStepDone &m) {
         stepOk = m.ok;
         return true;
     }));
@@ -573,8 +571,9 @@ TEST_F(InstrumentSATest, CalibrationCommandsOnlyWhileReady)
     wireAndStart({{1}});
     EXPECT_THROW((messanger::request_value<bool, MsgCalibrationFinish>(m_agent->so_direct_mbox(), 3s)),
                  TimeoutException);
-    EXPECT_THROW((messanger::request_value<bool, MsgCalibrationStart>(m_agent->so_direct_mbox(), 3s, "amplitude")),
-                 TimeoutException);
+    EXPECT_THROW(
+        (messanger::request_value<bool, MsgCalibrationStart>(m_agent->so_direct_mbox(), 3s, "amplitude")),
+        TimeoutException);
 }
 
 TEST_F(InstrumentSATest, SelftestOfHealthySimulatorPasses)
@@ -582,7 +581,7 @@ TEST_F(InstrumentSATest, SelftestOfHealthySimulatorPasses)
     ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
     messanger::send<MsgSelftest>(m_broadcast);
     MsgSelftestResult result;
-    ASSERT_TRUE(waitProducer<MsgSelftestResult>([&](const MsgSelftestResult& m) {
+    ASSERT_TRUE(waitProducer<MsgSelftestResult>([&](const MsgSelftestResult &m) {
         result = m;
         return true;
     }));
@@ -595,8 +594,8 @@ TEST_F(InstrumentSATest, ChannelListOutOfRangeFailsTheAgent)
     ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
     messanger::send<MsgChannelMbox>(m_agent->so_direct_mbox(), 13, std::vector<actor::Mbox>{});
     std::string name;
-    ASSERT_TRUE(waitProducer<MsgError>([&](const MsgError& m) {
-        if (auto* e = dynamic_cast<OutOfRangeException*>(m.error.get()))
+    ASSERT_TRUE(waitProducer<MsgError>([&](const MsgError &m) {
+        if (auto *e = dynamic_cast<OutOfRangeException *>(m.error.get()))
             name = e->name();
         return true;
     }));
@@ -612,10 +611,10 @@ TEST_F(InstrumentSATest, ChannelListOutOfRangeFailsTheAgent)
 class InstrumentSAConfigTest : public InstrumentSATest
 {
 protected:
-    double valueOf(const std::string& name)
+    double valueOf(const std::string &name)
     {
-        for (const SettingHolder& h :
-             messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(m_agent->so_direct_mbox(), 3s, 1))
+        for (const SettingHolder &h : messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(
+                 m_agent->so_direct_mbox(), 3s, 1))
             if (h->shortName() == name && h->channel() == 0)
                 return h->state().doubleValue;
         ADD_FAILURE() << "no setting " << name;
@@ -683,7 +682,7 @@ TEST_F(InstrumentSAConfigTest, SavedConfigurationIsRestoredWhole)
 
     messanger::send<MsgConfigRequest>(m_broadcast);
     InstrumentConfigurationImpl saved;
-    ASSERT_TRUE(waitProducer<InstrumentConfigurationImpl>([&](const InstrumentConfigurationImpl& c) {
+    ASSERT_TRUE(waitProducer<InstrumentConfigurationImpl>([&](const InstrumentConfigurationImpl &c) {
         saved = c;
         return true;
     }));

@@ -83,8 +83,8 @@ TEST_F(CalibrationStoreTest, StoresAndReadsBackTables)
     const auto &entries = store.catalog()->entries();
     ASSERT_EQ(entries.size(), 2U);
     EXPECT_NE(entries[0].fileName, entries[1].fileName);
-    EXPECT_EQ(readFile(m_dir + "calibrations.txt"), "DEV-A\n" + entries[0].fileName + "\nDEV-B\n" +
-                                                        entries[1].fileName + "\n");
+    EXPECT_EQ(readFile(m_dir + "calibrations.txt"),
+              "DEV-A\n" + entries[0].fileName + "\nDEV-B\n" + entries[1].fileName + "\n");
     EXPECT_EQ(readFile(m_dir + entries[0].fileName), "DEV-A\nF\tA\n1000\t1\n2000\t-2.5\n");
     EXPECT_EQ(entries[0].fileName.find_first_not_of("0123456789"), std::string::npos);
 
@@ -278,9 +278,9 @@ TEST_F(CalibrationStoreTest, UnusualNamesAndLineEndsLoseNothing)
     {
         const char *label;
         std::vector<std::pair<std::string, std::string>> files; // written first (name, text)
-        std::vector<std::string> ids;                          // identity of channel i + 1
-        std::vector<double> stored;                            // stored for channel i + 1 (NaN: none)
-        std::vector<double> expected;                          // read back for channel i + 1
+        std::vector<std::string> ids;                           // identity of channel i + 1
+        std::vector<double> stored;                             // stored for channel i + 1 (NaN: none)
+        std::vector<double> expected;                           // read back for channel i + 1
     };
     const double none = std::nan("");
     const std::vector<Case> cases = {
@@ -315,7 +315,8 @@ TEST_F(CalibrationStoreTest, UnusualNamesAndLineEndsLoseNothing)
                 store.setInstrumentId(static_cast<int>(i) + 1, c.ids[i]);
             for (std::size_t i = 0; i < c.stored.size(); ++i) {
                 if (!std::isnan(c.stored[i])) {
-                    ASSERT_TRUE(store.setCalibrationTable(table(static_cast<int>(i) + 1, {{1e9, c.stored[i]}})));
+                    ASSERT_TRUE(
+                        store.setCalibrationTable(table(static_cast<int>(i) + 1, {{1e9, c.stored[i]}})));
                 }
             }
         }
@@ -363,7 +364,8 @@ bool isFifo(std::string const &path)
 
 TEST_F(CalibrationStoreTest, DamagedTablesAreToldWithTheirFileAndKind)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::string content;
         std::vector<Kind> problems;
@@ -378,8 +380,10 @@ TEST_F(CalibrationStoreTest, DamagedTablesAreToldWithTheirFileAndKind)
         {"no header", "DEV-A\nbad\n1000\t1\n", {Kind::TableUnreadable}, 0},
         {"empty", "", {Kind::TableUnreadable}, 0},
         {"other instrument", "DEV-B\nF\tA\n1000\t1\n", {Kind::TableOfOtherInstrument}, 0},
-        {"endless line", "DEV-A\nF\tA\n" + std::string(CalibrationStore::maxTableLineLength + 1, '1') + "\n",
-         {Kind::TableUnreadable}, 0},
+        {"endless line",
+         "DEV-A\nF\tA\n" + std::string(CalibrationStore::maxTableLineLength + 1, '1') + "\n",
+         {Kind::TableUnreadable},
+         0},
     };
     writeFile(m_dir + "calibrations.txt", "DEV-A\nT1\n");
     for (Case const &c : cases) {
@@ -449,7 +453,9 @@ TEST_F(CalibrationStoreTest, CatalogueThatCannotBeWrittenStaysAsItWasAndTheTable
     ASSERT_TRUE(store.setCalibrationTable(table(1, {{1e9, 1.0}})));
     const std::string before = readFile(m_dir + "calibrations.txt");
 
-    struct rlimit saved {};
+    struct rlimit saved
+    {
+    };
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto handler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = saved;

@@ -29,7 +29,8 @@ TEST(Tuner, InterpolatesBetweenAndZeroBeyondPoints)
     {
         double frequency;
         double expected;
-    } cases[] = {{1.5e9, 2.0}, {1e9, 1.0}, {2e9, 3.0}, {0.9e9, 0.0}, {2.1e9, 0.0}, {1e9 - 1.0, 0.0}, {1.25e9, 1.5}};
+    } cases[] = {{1.5e9, 2.0}, {1e9, 1.0},       {2e9, 3.0},   {0.9e9, 0.0},
+                 {2.1e9, 0.0}, {1e9 - 1.0, 0.0}, {1.25e9, 1.5}};
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(tuner.getCoefficient(c.frequency), c.expected) << c.frequency;
 }
@@ -120,11 +121,11 @@ TEST(CalibrationFile, ReadingCases)
         bool result;
         std::size_t points;
     } cases[] = {
-        {"id\nF\tA\n1000\t1\n500\t2\n", true, 2},      // sorted on reading
-        {"id\nF A\n1000\t1\n", false, 0},              // wrong header
-        {"id\nF\tA\n0.0000001\t1\n1000\t1\n", true, 1}, // below 1 Hz skipped
+        {"id\nF\tA\n1000\t1\n500\t2\n", true, 2},          // sorted on reading
+        {"id\nF A\n1000\t1\n", false, 0},                  // wrong header
+        {"id\nF\tA\n0.0000001\t1\n1000\t1\n", true, 1},    // below 1 Hz skipped
         {"id\nF\tA\n1000\t1\nabc\t2\n2000\t1\n", true, 1}, // stops at text
-        {"id\nF\tA\n1000\t1\n2000\n", true, 2},        // missing value read as 0
+        {"id\nF\tA\n1000\t1\n2000\n", true, 2},            // missing value read as 0
         {"id\nF\tA\n", true, 0},
     };
     for (const auto &c : cases) {
@@ -145,8 +146,8 @@ TEST(CalibrationFile, PointBounds)
 {
     EXPECT_NO_THROW(calibration::checkPoint(Point(0.0, 20.0)));
     EXPECT_NO_THROW(calibration::checkPoint(Point(1e15, -20.0)));
-    const Point bad[] = {{-1.0, 0.0}, {1.1e15, 0.0}, {1e9, 20.5}, {1e9, -20.5},
-                         {std::nan(""), 0.0}, {1e9, std::numeric_limits<double>::quiet_NaN()}};
+    const Point bad[] = {{-1.0, 0.0},  {1.1e15, 0.0},       {1e9, 20.5},
+                         {1e9, -20.5}, {std::nan(""), 0.0}, {1e9, std::numeric_limits<double>::quiet_NaN()}};
     for (const auto &p : bad)
         EXPECT_THROW(calibration::checkPoint(p), InvObjectException) << p.frequency << " " << p.value;
 
@@ -157,6 +158,7 @@ TEST(CalibrationFile, PointBounds)
 
     // Nothing is written when a point is out of bounds.
     std::stringstream out;
-    EXPECT_THROW(calibration::outputTable(out, makeTable(1, {{1e9, 1.0}, {2e9, 30.0}}), "id"), InvObjectException);
+    EXPECT_THROW(calibration::outputTable(out, makeTable(1, {{1e9, 1.0}, {2e9, 30.0}}), "id"),
+                 InvObjectException);
     EXPECT_TRUE(out.str().empty());
 }

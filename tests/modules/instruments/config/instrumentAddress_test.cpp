@@ -65,21 +65,22 @@ TEST(InstrumentAddress, SimulatorAddresses)
 
 TEST(InstrumentAddress, EqualityComparesResourceAndMezzanineOnly)
 {
-    struct Case {
+    struct Case
+    {
         InstrumentAddress a;
         InstrumentAddress b;
         bool equal;
     };
     const std::vector<Case> cases = {
-        {{"x", "r", 0}, {"x", "r", 2}, true},   // not a mezzanine: equals every mezzanine
+        {{"x", "r", 0}, {"x", "r", 2}, true}, // not a mezzanine: equals every mezzanine
         {{"x", "r", 1}, {"x", "r", 2}, false},
         {{"x", "r", 2}, {"x", "r", 2}, true},
         {{"VSA3", "r", 2}, {"oscSim", "r", 2}, true}, // names take no part
         {{"x", "r", 0}, {"x", "s", 0}, false},
-        {{"x", 1, 1, 0}, {"x", 2, 3, 0}, true},       // slot and crate take no part
+        {{"x", 1, 1, 0}, {"x", 2, 3, 0}, true}, // slot and crate take no part
         {{"x", "r", -1}, {"x", "r", 5}, true},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal) << c.a.idMessage() << " / " << c.b.idMessage();
         EXPECT_EQ(c.b == c.a, c.equal);
         EXPECT_EQ(c.a != c.b, !c.equal);
@@ -98,7 +99,7 @@ TEST(InstrumentAddress, DuplicatesAreFoundWhateverTheOrder)
     const InstrumentAddress plain("x", "r", 0);
     const std::vector<std::vector<InstrumentAddress>> orders = {
         {m1, m2, plain}, {m1, plain, m2}, {plain, m1, m2}, {m2, plain, m1}};
-    for (const auto& order : orders)
+    for (const auto &order : orders)
         EXPECT_TRUE(hasDuplicateAddresses(order));
 
     EXPECT_FALSE(hasDuplicateAddresses({m1, m2, InstrumentAddress("x", "s", 0)}));

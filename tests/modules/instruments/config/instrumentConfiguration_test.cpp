@@ -6,23 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include "options.h"
 #include "instruments/settings/settingGroup.h"
+#include "options.h"
 
 namespace signalAnalyzer {
 namespace {
 
-InstrumentConfiguration simConfig(const std::string& resource)
+InstrumentConfiguration simConfig(const std::string &resource)
 {
     InstrumentConfiguration c;
     c.setAddress(InstrumentAddress("oscSim", resource, 1), 0);
     return c;
 }
 
-std::vector<std::string> resources(const InstrumentConfigurationList& list)
+std::vector<std::string> resources(const InstrumentConfigurationList &list)
 {
     std::vector<std::string> out;
-    for (const InstrumentConfiguration* c = list.top(); c; c = InstrumentConfigurationList::next(c))
+    for (const InstrumentConfiguration *c = list.top(); c; c = InstrumentConfigurationList::next(c))
         out.push_back(c->address("osc", 0).resource);
     return out;
 }
@@ -60,7 +60,7 @@ TEST(InstrumentConfigurationImpl, DefaultsStatesAndAddresses)
     try {
         impl.setAddress(InstrumentAddress("oscSim", "simulator_1", 1), -1);
         FAIL();
-    } catch (const InvParameterException& e) {
+    } catch (const InvParameterException &e) {
         EXPECT_EQ(e.parameter(), "unsupported instrument in configuration");
     }
     EXPECT_TRUE(impl.empty());
@@ -112,7 +112,7 @@ TEST(InstrumentConfiguration, HandleWithoutDataIsRefused)
     EXPECT_THROW(taken.isSameHardwareConnections(source), InvObjectException);
     try {
         source.isSimulator();
-    } catch (const InvObjectException& e) {
+    } catch (const InvObjectException &e) {
         EXPECT_EQ(e.object(), "InstrumentConfiguration");
     }
 
@@ -140,7 +140,7 @@ TEST(InstrumentConfiguration, CopiesAreDeepAndUnlinked)
     EXPECT_NE(c->impl(), a.impl());
     EXPECT_TRUE(c->isSimulator());
 
-    InstrumentConfiguration* keptNext = a.next();
+    InstrumentConfiguration *keptNext = a.next();
     a = b;
     EXPECT_EQ(a.next(), keptNext);
     EXPECT_TRUE(a.settingVal("RBW", 0).isEqual(SettingState(20.0)));
@@ -150,12 +150,13 @@ TEST(InstrumentConfiguration, CopiesAreDeepAndUnlinked)
 TEST(InstrumentConfigurationList, CopiesOwnTheirNodes)
 {
     auto source = std::make_unique<InstrumentConfigurationList>();
-    for (const char* r : {"simulator_1", "simulator_2", "simulator_3"})
+    for (const char *r : {"simulator_1", "simulator_2", "simulator_3"})
         source->add(simConfig(r));
     ASSERT_EQ(resources(*source), (std::vector<std::string>{"simulator_1", "simulator_2", "simulator_3"}));
 
     InstrumentConfigurationList copy(*source);
-    for (const InstrumentConfiguration *a = source->top(), *b = copy.top(); a || b; a = a->next(), b = b->next()) {
+    for (const InstrumentConfiguration *a = source->top(), *b = copy.top(); a || b;
+         a = a->next(), b = b->next()) {
         ASSERT_TRUE(a && b);
         EXPECT_NE(a, b);
         EXPECT_NE(a->impl(), b->impl());
@@ -163,7 +164,7 @@ TEST(InstrumentConfigurationList, CopiesOwnTheirNodes)
     source.reset();
     EXPECT_EQ(resources(copy), (std::vector<std::string>{"simulator_1", "simulator_2", "simulator_3"}));
 
-    const InstrumentConfigurationList& self = copy;
+    const InstrumentConfigurationList &self = copy;
     copy = self;
     EXPECT_EQ(resources(copy).size(), 3u);
     copy.copyFrom(copy);
@@ -212,7 +213,7 @@ TEST(InstrumentConfigurationList, HardwareSameness)
 TEST(ProducerConfig, CopyConnectionsKeepsAddressesOnly)
 {
     ProducerConfig source;
-    for (const char* r : {"simulator_1", "simulator_2"}) {
+    for (const char *r : {"simulator_1", "simulator_2"}) {
         InstrumentConfigurationImpl impl;
         impl.setAddress(InstrumentAddress("oscSim", r, 1), 0);
         impl.setState("RBW", SettingState(1e3), 0);
@@ -227,7 +228,7 @@ TEST(ProducerConfig, CopyConnectionsKeepsAddressesOnly)
     connections.add(simConfig("old"));
     connections.copyConnections(source);
     EXPECT_EQ(resources(connections), (std::vector<std::string>{"simulator_1", "simulator_2"}));
-    for (const InstrumentConfiguration* c = connections.top(); c; c = c->next()) {
+    for (const InstrumentConfiguration *c = connections.top(); c; c = c->next()) {
         EXPECT_TRUE(c->settingNames().empty());
         EXPECT_EQ(c->maxChannelsCount(), 4u);
         EXPECT_EQ(c->impl()->triggerStart().intParam1, 0);

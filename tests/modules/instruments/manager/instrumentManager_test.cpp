@@ -2,8 +2,8 @@
 
 #include "engineLogger.h"
 #include "exceptions.h"
-#include "messanger.h"
 #include "messages.h"
+#include "messanger.h"
 
 #include <gtest/gtest.h>
 

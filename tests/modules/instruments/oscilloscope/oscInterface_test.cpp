@@ -13,9 +13,12 @@ namespace {
 class MinimalOsc : public OscInterface, public OscData
 {
 public:
-    explicit MinimalOsc(Logger& logger, unsigned channels = 4) : OscInterface(logger), OscData(logger, channels) {}
+    explicit MinimalOsc(Logger &logger, unsigned channels = 4)
+        : OscInterface(logger), OscData(logger, channels)
+    {
+    }
 
-    void init(const CarrierSession& session) override { m_session = session; }
+    void init(const CarrierSession &session) override { m_session = session; }
     void start() override {}
     int state() const override { return m_state; }
     void stop() override {}
@@ -23,17 +26,17 @@ public:
     std::vector<MeasResult> readData() override { return {}; }
     double dt() const override { return 1e-9; }
     double T() const override { return 1.0; }
-    const SettingGroup& configuration(int) const override { return m_settings; }
+    const SettingGroup &configuration(int) const override { return m_settings; }
     void switchChan(int, bool) override {}
     bool isChannelOn(int) const override { return false; }
     void setTrigger(TriggerStart) override {}
     int bitsADC() const override { return 12; }
-    bool updateSetting(const MsgSettingState&) override { return false; }
+    bool updateSetting(const MsgSettingState &) override { return false; }
     std::string instrumentId() const override { return "minimal"; }
     bool setPeriod(double) override { return false; }
     bool setTime(double) override { return false; }
-    OscData* data() override { return this; }
-    const OscData* data() const override { return this; }
+    OscData *data() override { return this; }
+    const OscData *data() const override { return this; }
 
     // Fields a real implementation fills in its constructor.
     void setLimits(double low, double high, double span)
@@ -60,7 +63,7 @@ TEST_F(OscContract, DefaultsOfTheInterface)
     EXPECT_EQ(osc.readOffset(), 0u);
     EXPECT_EQ(osc.pauseAfterRead(true), 20);
     EXPECT_EQ(osc.pauseAfterRead(false), 10);
-    EXPECT_DOUBLE_EQ(osc.pauseAfterStart(), 2.01);  // 2 * T() + 0.01 through the virtual T()
+    EXPECT_DOUBLE_EQ(osc.pauseAfterStart(), 2.01); // 2 * T() + 0.01 through the virtual T()
     std::string report = "untouched";
     EXPECT_TRUE(osc.selftest(report));
     EXPECT_EQ(report, "untouched");
@@ -119,7 +122,7 @@ TEST_F(OscContract, CheckChanBoundsByTheChannelCount)
         try {
             osc.checkChan(bad);
             FAIL() << bad;
-        } catch (const OutOfRangeException& e) {
+        } catch (const OutOfRangeException &e) {
             EXPECT_EQ(e.name(), "channel");
             EXPECT_EQ(e.value(), static_cast<double>(bad));
         }
@@ -131,18 +134,18 @@ TEST_F(OscContract, CheckChanBoundsByTheChannelCount)
 
 TEST_F(OscContract, CheckInterruptLeavesTheFlagAlone)
 {
-    EXPECT_FALSE(osc.checkInterrupt());  // no flag handed in yet
+    EXPECT_FALSE(osc.checkInterrupt()); // no flag handed in yet
 
     auto flag = std::make_shared<std::atomic_flag>();
     flag->clear();
     osc.setInterruptor(flag);
     EXPECT_FALSE(osc.checkInterrupt());
-    EXPECT_FALSE(flag->test_and_set());  // still clear
+    EXPECT_FALSE(flag->test_and_set()); // still clear
     EXPECT_EQ(log.count("Oscilloscope checkInterrupt : true"), 0);
 
     // flag is now set by the test_and_set above
     EXPECT_TRUE(osc.checkInterrupt());
-    EXPECT_TRUE(flag->test_and_set());  // still set
+    EXPECT_TRUE(flag->test_and_set()); // still set
     EXPECT_EQ(log.count("Oscilloscope checkInterrupt : true"), 1);
 }
 
@@ -160,14 +163,14 @@ TEST_F(OscContract, EngineSettersReachTheBlock)
     osc.init(session);
     EXPECT_EQ(osc.address().resource, "simulator::1");
     EXPECT_EQ(osc.address().name, "oscSim");
-    EXPECT_TRUE(osc.isSameAddress(InstrumentAddress("other", "simulator::2", 0)));  // any two simulators
+    EXPECT_TRUE(osc.isSameAddress(InstrumentAddress("other", "simulator::2", 0))); // any two simulators
     EXPECT_FALSE(osc.isSameAddress(InstrumentAddress("VSA3", "PXI0::5", 0)));
 }
 
 TEST_F(OscContract, AddedSettingsAreUnsetAndOwnedByTheDigitizer)
 {
     auto flag = std::make_unique<SettingBool>(Setting("LPF", "lowpass filter", ""));
-    flag->setState(SettingState(true));  // clears unset
+    flag->setState(SettingState(true)); // clears unset
     osc.addSetting(std::move(flag));
     auto level = std::make_unique<SettingDouble>(Setting("sim_F", "waveform frequency", ""));
     level->setChannel(2);
@@ -176,8 +179,8 @@ TEST_F(OscContract, AddedSettingsAreUnsetAndOwnedByTheDigitizer)
     auto choice = std::make_unique<SettingEnum>(Setting("meas_type", "measurement type", ""));
     osc.addSetting(std::move(choice));
 
-    const SettingGroup& group = osc.configuration(0);
-    for (const auto& holder : group.settings()) {
+    const SettingGroup &group = osc.configuration(0);
+    for (const auto &holder : group.settings()) {
         EXPECT_TRUE(holder->isUnset()) << holder->shortName();
         EXPECT_EQ(group.getOwner(holder->shortName()), OwnerFixed) << holder->shortName();
     }

@@ -21,7 +21,7 @@ namespace oscTest {
 class LogFile
 {
 public:
-    explicit LogFile(const std::string& name)
+    explicit LogFile(const std::string &name)
         : m_path(uniquePath(name)), m_logger(std::make_unique<signalAnalyzer::Logger>("", m_path))
     {
         m_logger->init();
@@ -33,7 +33,7 @@ public:
         std::remove(m_path.c_str());
     }
 
-    signalAnalyzer::Logger& logger() { return *m_logger; }
+    signalAnalyzer::Logger &logger() { return *m_logger; }
 
     // Everything written so far (records are flushed as they end).
     std::string text() const
@@ -45,7 +45,7 @@ public:
     }
 
     // Number of times needle occurs in the file.
-    int count(const std::string& needle) const
+    int count(const std::string &needle) const
     {
         const std::string all = text();
         int n = 0;
@@ -55,12 +55,12 @@ public:
     }
 
 private:
-    static std::string uniquePath(const std::string& name)
+    static std::string uniquePath(const std::string &name)
     {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string testName = test ? std::string(test->test_suite_name()) + "." + test->name() : "";
         std::string file = name + "-" + testName + "-" + std::to_string(::getpid()) + ".log";
-        for (char& c : file)
+        for (char &c : file)
             if (c == '/')
                 c = '_';
         return ::testing::TempDir() + file;

@@ -16,14 +16,17 @@ namespace {
 class MockOsc : public OscInterface, public OscData
 {
 public:
-    MockOsc(Logger& logger, bool* destroyed = nullptr) : OscInterface(logger), OscData(logger, 4), m_destroyed(destroyed) {}
+    MockOsc(Logger &logger, bool *destroyed = nullptr)
+        : OscInterface(logger), OscData(logger, 4), m_destroyed(destroyed)
+    {
+    }
     ~MockOsc() override
     {
         if (m_destroyed)
             *m_destroyed = true;
     }
 
-    MOCK_METHOD(void, init, (const CarrierSession&), (override));
+    MOCK_METHOD(void, init, (const CarrierSession &), (override));
     MOCK_METHOD(void, reset, (), (override));
     MOCK_METHOD(void, configure, (), (override));
     MOCK_METHOD(void, start, (), (override));
@@ -36,37 +39,37 @@ public:
     MOCK_METHOD(double, T, (), (const, override));
     MOCK_METHOD(void, setReference, (ReferenceType), (override));
     MOCK_METHOD(double, pauseAfterStart, (), (const, override));
-    MOCK_METHOD(const SettingGroup&, configuration, (int), (const, override));
+    MOCK_METHOD(const SettingGroup &, configuration, (int), (const, override));
     MOCK_METHOD(void, switchChan, (int, bool), (override));
     MOCK_METHOD(bool, isChannelOn, (int), (const, override));
     MOCK_METHOD(void, setFrequencySpan, (double, double), (override));
     MOCK_METHOD(size_t, readOffset, (), (const, override));
     MOCK_METHOD(size_t, nsamples, (), (const, override));
-    MOCK_METHOD(bool, selftest, (std::string&), (const, override));
-    MOCK_METHOD(DconvInterface*, createDownConverter, (), (const, override));
+    MOCK_METHOD(bool, selftest, (std::string &), (const, override));
+    MOCK_METHOD(DconvInterface *, createDownConverter, (), (const, override));
     MOCK_METHOD(std::vector<float>, frequencyRange, (), (const, override));
     MOCK_METHOD(int, pauseAfterRead, (bool), (const, override));
     MOCK_METHOD(void, setTrigger, (TriggerStart), (override));
     MOCK_METHOD(int, bitsADC, (), (const, override));
-    MOCK_METHOD(bool, updateSetting, (const MsgSettingState&), (override));
+    MOCK_METHOD(bool, updateSetting, (const MsgSettingState &), (override));
     MOCK_METHOD(bool, settingsChanged, (), (const, override));
     MOCK_METHOD(std::string, instrumentId, (), (const, override));
     MOCK_METHOD(bool, setPeriod, (double), (override));
     MOCK_METHOD(bool, setTime, (double), (override));
-    MOCK_METHOD(bool, setCalibrationTable, (const CalibrationTableWithID&), (override));
+    MOCK_METHOD(bool, setCalibrationTable, (const CalibrationTableWithID &), (override));
     MOCK_METHOD(void, useCalibrations, (bool), (override));
     MOCK_METHOD(bool, calibrationStart, (std::string), (override));
     MOCK_METHOD(bool, calibrationStep, (std::string), (override));
     MOCK_METHOD(bool, calibrationFinish, (), (override));
     MOCK_METHOD(bool, setCalibrationReferenceFile, (std::string, std::string), (override));
-    MOCK_METHOD(bool, exportCalibrationFile, (int, const std::string&), (override));
-    MOCK_METHOD(bool, importCalibrationFile, (const std::string&), (override));
+    MOCK_METHOD(bool, exportCalibrationFile, (int, const std::string &), (override));
+    MOCK_METHOD(bool, importCalibrationFile, (const std::string &), (override));
     MOCK_METHOD(void, setRFfrequencyRange, (double, double), (override));
-    OscData* data() override { return this; }
-    const OscData* data() const override { return this; }
+    OscData *data() override { return this; }
+    const OscData *data() const override { return this; }
 
     // What a hardware digitizer would set up in its constructor.
-    void addFlashTable(int channel, const std::string& id, double frequency)
+    void addFlashTable(int channel, const std::string &id, double frequency)
     {
         CalibrationTableWithID entry;
         entry.id = id;
@@ -87,12 +90,12 @@ public:
         m_dTmax = 4e-6;
         m_canSetCalibrationTable = true;
     }
-    const std::string& rootPath() const { return m_rootPath; }
+    const std::string &rootPath() const { return m_rootPath; }
     unsigned blockSize() const { return m_blockSize; }
-    const std::shared_ptr<std::atomic_flag>& interruptor() const { return m_interruptor; }
+    const std::shared_ptr<std::atomic_flag> &interruptor() const { return m_interruptor; }
 
 private:
-    bool* m_destroyed;
+    bool *m_destroyed;
 };
 
 class OscilloscopeAdapter : public ::testing::Test
@@ -102,7 +105,7 @@ protected:
 
     oscTest::LogFile log{"oscilloscopeAdapter"};
     bool destroyed = false;
-    ::testing::StrictMock<MockOsc>* mock;  // owned by osc
+    ::testing::StrictMock<MockOsc> *mock; // owned by osc
     Oscilloscope osc;
 };
 
@@ -111,7 +114,7 @@ protected:
 TEST_F(OscilloscopeAdapter, ForwardsEveryOperation)
 {
     CarrierSession session(InstrumentAddress("VSA3", "PXI0::3", 0));
-    EXPECT_CALL(*mock, init(_)).WillOnce([](const CarrierSession& s) { EXPECT_EQ(s.resource, "PXI0::3"); });
+    EXPECT_CALL(*mock, init(_)).WillOnce([](const CarrierSession &s) { EXPECT_EQ(s.resource, "PXI0::3"); });
     EXPECT_CALL(*mock, reset());
     EXPECT_CALL(*mock, configure());
     EXPECT_CALL(*mock, start());
@@ -133,7 +136,7 @@ TEST_F(OscilloscopeAdapter, ForwardsEveryOperation)
     EXPECT_CALL(*mock, setFrequencySpan(7e7, 1e6));
     EXPECT_CALL(*mock, readOffset()).WillOnce(Return(1234u));
     EXPECT_CALL(*mock, nsamples()).WillOnce(Return(5678u));
-    EXPECT_CALL(*mock, selftest(_)).WillOnce([](std::string& report) {
+    EXPECT_CALL(*mock, selftest(_)).WillOnce([](std::string &report) {
         report = "bad ADC";
         return false;
     });
@@ -142,7 +145,7 @@ TEST_F(OscilloscopeAdapter, ForwardsEveryOperation)
     EXPECT_CALL(*mock, pauseAfterRead(false)).WillOnce(Return(0));
     EXPECT_CALL(*mock, setTrigger(_)).WillOnce([](TriggerStart t) { EXPECT_EQ(t.intParam3, 9); });
     EXPECT_CALL(*mock, bitsADC()).WillOnce(Return(16));
-    EXPECT_CALL(*mock, updateSetting(_)).WillOnce([](const MsgSettingState& m) {
+    EXPECT_CALL(*mock, updateSetting(_)).WillOnce([](const MsgSettingState &m) {
         EXPECT_EQ(m.name, "T");
         return true;
     });
@@ -205,8 +208,8 @@ TEST_F(OscilloscopeAdapter, ForwardsEveryOperation)
     EXPECT_TRUE(osc.exportCalibrationFile(2, "/x/out.txt"));
     EXPECT_TRUE(osc.importCalibrationFile("/x/in.txt"));
     osc.setRFfrequencyRange(1e6, 2e9);
-    EXPECT_EQ(osc.data(), static_cast<OscData*>(mock));
-    EXPECT_EQ(static_cast<const Oscilloscope&>(osc).data(), static_cast<const OscData*>(mock));
+    EXPECT_EQ(osc.data(), static_cast<OscData *>(mock));
+    EXPECT_EQ(static_cast<const Oscilloscope &>(osc).data(), static_cast<const OscData *>(mock));
 }
 
 TEST_F(OscilloscopeAdapter, WorksOnTheOwnedDataBlock)
@@ -267,7 +270,7 @@ TEST_F(OscilloscopeAdapter, FlashCalibrationsByChannelAndIdentity)
     EXPECT_TRUE(osc.flashCalibrations(3).points().empty());
 
     osc.setInstrumentId(1, "A");
-    osc.setInstrumentId(3, "Z");  // no table for the channel
+    osc.setInstrumentId(3, "Z"); // no table for the channel
     EXPECT_EQ(osc.calibrationsFromFlash().size(), 2u);
     EXPECT_EQ(log.count("Oscilloscope: drop calibr for"), 0);
 
@@ -315,7 +318,7 @@ TEST(OscilloscopeFactory, OtherNamesGoThroughThePluginLoader)
     try {
         Oscilloscope::create("OscSim", log.logger());
         FAIL() << "no such plug-in library";
-    } catch (const InitializeException& e) {
+    } catch (const InitializeException &e) {
         EXPECT_EQ(e.object(), "OscSim");
         EXPECT_EQ(e.detail(), "");
     }

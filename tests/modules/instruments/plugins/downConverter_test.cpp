@@ -15,9 +15,7 @@ namespace {
 class DownConverterTest : public ::testing::Test
 {
 protected:
-    DownConverterTest()
-        : m_fake(new FakeDconv)
-        , m_adapter(m_fake)
+    DownConverterTest() : m_fake(new FakeDconv), m_adapter(m_fake)
     {
         m_fake->data().RFstep = 1e6;
         m_fake->data().effectiveBandwidth = 4e6;

@@ -11,8 +11,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -90,7 +90,8 @@ TEST_F(PluginLoaderTest, ConcurrentRequestsShareOneEntry)
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&seen, i] {
-            seen[i] = IntrumentPluginCollection::instance().loader(i % 2 ? "FakeGood" : "FAKEGOOD", kDigitizer);
+            seen[i] =
+                IntrumentPluginCollection::instance().loader(i % 2 ? "FakeGood" : "FAKEGOOD", kDigitizer);
         });
     }
     for (auto &t : threads)
@@ -120,9 +121,9 @@ TEST_F(PluginLoaderTest, FailedCreationsLogAndThrowInitializeException)
         bool libraryLoaded;
     };
     const Case cases[] = {
-        {"FakeNoSymbol", true},   // no "createInstrument"
+        {"FakeNoSymbol", true},    // no "createInstrument"
         {"FakeNullFactory", true}, // factory returns null
-        {"NoSuchModule", false},  // no library file
+        {"NoSuchModule", false},   // no library file
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.module);
@@ -141,7 +142,8 @@ TEST_F(PluginLoaderTest, FailedCreationsLogAndThrowInitializeException)
 
 TEST_F(PluginLoaderTest, LoaderCreateThrowsInvObjectException)
 {
-    InstrumentPluginLoader loader = *IntrumentPluginCollection::instance().loader("FakeNullFactory", kDigitizer);
+    InstrumentPluginLoader loader =
+        *IntrumentPluginCollection::instance().loader("FakeNullFactory", kDigitizer);
     try {
         loader.create<FakeObject *>(*m_logger);
         ADD_FAILURE() << "no exception";
@@ -165,7 +167,8 @@ TEST_F(PluginLoaderTest, InfoRoad)
 
 TEST_F(PluginLoaderTest, ModuleNamesThatLeaveThePluginFolderAreRefused)
 {
-    for (const std::string name : {"../plugin/osc_fakegood", "sub/fakegood", "sub\\fakegood", "..", "a..b", ""}) {
+    for (const std::string name :
+         {"../plugin/osc_fakegood", "sub/fakegood", "sub\\fakegood", "..", "a..b", ""}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(IntrumentPluginCollection::isValidModuleName(name));
         EXPECT_THROW(IntrumentPluginCollection::instance().loader(name, kDigitizer), InvObjectException);
@@ -308,9 +311,10 @@ TEST_F(PluginFolderTest, UntrustedFilesAndFoldersAreRefusedWithALogRecord)
         EXPECT_THROW(createPluginObject<FakeObject>(c.module, kDigitizer, *m_logger), InitializeException);
         EXPECT_FALSE(collection.loader(c.module, kDigitizer)->pluginLoaded());
         const std::string log = logText();
-        EXPECT_NE(log.find("Plugin refused: " + std::string(named.back() == '/' ? "plug-in folder " : "plug-in ") +
-                           named + " " + c.why),
-                  std::string::npos)
+        EXPECT_NE(
+            log.find("Plugin refused: " + std::string(named.back() == '/' ? "plug-in folder " : "plug-in ") +
+                     named + " " + c.why),
+            std::string::npos)
             << log;
     }
 }

@@ -9,8 +9,7 @@
 namespace signalAnalyzer {
 namespace {
 
-template <typename T>
-std::unique_ptr<T> make(const std::string& key, int channel)
+template <typename T> std::unique_ptr<T> make(const std::string &key, int channel)
 {
     auto s = std::make_unique<T>(Setting(key, key, ""));
     s->setChannel(channel);
@@ -40,7 +39,7 @@ protected:
 
 TEST_F(SettingGroupTest, ChannelZeroSettingsServeEveryChannel)
 {
-    const Setting* rbw = group.setting("RBW", 0);
+    const Setting *rbw = group.setting("RBW", 0);
     ASSERT_NE(rbw, nullptr);
     EXPECT_EQ(group.setting("RBW", 2), rbw);
     EXPECT_EQ(group.setting("RBW", 7), rbw);
@@ -73,7 +72,7 @@ TEST_F(SettingGroupTest, MapsKeepEachSettingsOwnChannelAndTheFirstDuplicate)
     EXPECT_TRUE(group.get().get("Fcenter", 2).isEqual(SettingState(2.0)));
 
     std::vector<std::string> seen;
-    const SettingStateMap filtered = group.get([&seen](const Setting* s) {
+    const SettingStateMap filtered = group.get([&seen](const Setting *s) {
         seen.push_back(s->shortName());
         return s->channel() == 0;
     });
@@ -117,10 +116,10 @@ TEST_F(SettingGroupTest, ResetMarksEverySettingUnset)
 {
     group.add(OwnerRules, make<SettingBool>("cycle", 0));
     group.reset();
-    for (const SettingHolder& h : group.settings())
+    for (const SettingHolder &h : group.settings())
         EXPECT_TRUE(h->isUnset()) << h->shortName();
     EXPECT_TRUE(group.getValue("RBW", 0).isEqual(SettingState(1e5))); // values stay
-    EXPECT_TRUE(group.updateDoubleSetting("RBW", 1e5, 0)); // equal value now counts as a change
+    EXPECT_TRUE(group.updateDoubleSetting("RBW", 1e5, 0));            // equal value now counts as a change
     SettingState b(false);
     EXPECT_TRUE(group.setting("cycle", 0)->setState(b));
 }

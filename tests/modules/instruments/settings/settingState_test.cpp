@@ -11,7 +11,8 @@ namespace {
 
 TEST(SettingState, TextFormsOfEveryType)
 {
-    struct Case {
+    struct Case
+    {
         SettingState state;
         std::string tagged;
         std::string plain;
@@ -26,7 +27,7 @@ TEST(SettingState, TextFormsOfEveryType)
         {SettingState(false), "b: 0", "0"},
         {SettingState(), "", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(c.state.toString(true), c.tagged);
         EXPECT_EQ(c.state.toString(false), c.plain);
     }
@@ -53,10 +54,10 @@ TEST(SettingState, ConstructorsSetType)
 TEST(SettingState, TaggedTextsRoundTrip)
 {
     const std::vector<SettingState> states = {
-        SettingState(2.5), SettingState(-1234.125), SettingState(0.0), SettingState(42L),
-        SettingState(-7), SettingState(LONG_MIN), SettingState(true), SettingState(false),
-        SettingState()};
-    for (const SettingState& s : states) {
+        SettingState(2.5),  SettingState(-1234.125), SettingState(0.0),
+        SettingState(42L),  SettingState(-7),        SettingState(LONG_MIN),
+        SettingState(true), SettingState(false),     SettingState()};
+    for (const SettingState &s : states) {
         const SettingState back = SettingState::fromString(s.toString(true));
         EXPECT_TRUE(back.isEqual(s)) << s.toString(true);
         EXPECT_EQ(back, s) << s.toString(true);
@@ -65,11 +66,12 @@ TEST(SettingState, TaggedTextsRoundTrip)
 
 TEST(SettingState, ParsingOfMalformedAndShortTexts)
 {
-    struct Case {
+    struct Case
+    {
         std::string text;
         int type;
-        double d;   // for type 0
-        long l;     // for types 1 and 2
+        double d; // for type 0
+        long l;   // for types 1 and 2
     };
     const std::vector<Case> cases = {
         {"d: 2.500000", 0, 2.5, 0},
@@ -78,12 +80,12 @@ TEST(SettingState, ParsingOfMalformedAndShortTexts)
         {"b: 7", 2, 0, 1},
         {"", 3, 0, 0},
         {"x: 1", 3, 0, 0},
-        {"2.5", 3, 0, 0},       // the untagged form does not parse back
-        {"D: 2.5", 3, 0, 0},    // tags are case-sensitive
+        {"2.5", 3, 0, 0},    // the untagged form does not parse back
+        {"D: 2.5", 3, 0, 0}, // tags are case-sensitive
         {"d: abc", 0, 0.0, 0},
         {"b: yes", 2, 0, 0},
         {"l: 12abc", 1, 0, 12},
-        {"l:   -5", 1, 0, -5},  // leading blanks are skipped
+        {"l:   -5", 1, 0, -5},   // leading blanks are skipped
         {"dxx3.25", 0, 3.25, 0}, // the tag's characters are skipped whatever they hold
         {"l: 2.9", 1, 0, 2},
         // Shorter than the tag: the typed zero, nothing read past the end.
@@ -93,7 +95,7 @@ TEST(SettingState, ParsingOfMalformedAndShortTexts)
         {"d: ", 0, 0.0, 0},
         {"l: 99999999999999999999999", 1, 0, LONG_MAX},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const SettingState s = SettingState::fromString(c.text);
         ASSERT_EQ(s.type, c.type) << c.text;
         if (c.type == SettingState::Double)
@@ -142,7 +144,7 @@ TEST(SettingStateMap, OrdersByChannelThenName)
     map[ChannelSetting("Fcenter", 1)] = SettingState(4.0);
 
     std::vector<std::pair<std::string, int>> keys;
-    for (const auto& entry : map)
+    for (const auto &entry : map)
         keys.emplace_back(entry.first.name, entry.first.channel);
     const std::vector<std::pair<std::string, int>> expected = {
         {"window", 0}, {"Fcenter", 1}, {"RBW", 1}, {"Fspan", 2}};
@@ -164,7 +166,7 @@ TEST(SettingStateMap, GetHasNoChannelFallbackButSettingValReadsChannelZero)
     try {
         settingVal(map, "window");
         FAIL() << "missing key must throw";
-    } catch (const InvParameterException& e) {
+    } catch (const InvParameterException &e) {
         EXPECT_EQ(e.parameter(), "window");
     }
 

@@ -10,7 +10,7 @@
 namespace signalAnalyzer {
 namespace {
 
-Setting row(const std::string& key)
+Setting row(const std::string &key)
 {
     return Setting(key, key + " long", key + " description");
 }
@@ -31,7 +31,7 @@ TEST(Setting, DefaultsAndBareKindsRefuseToActAsSettings)
     try {
         s.state();
         FAIL();
-    } catch (const InvParameterException& e) {
+    } catch (const InvParameterException &e) {
         EXPECT_EQ(e.parameter(), "Fcenter");
     }
     Setting copy = s;
@@ -227,7 +227,7 @@ TEST(SettingHolder, CopiesAreDeep)
     EXPECT_NE(copy.get<Setting>(), &d);
     source.reset();
 
-    const SettingDouble* held = copy.get<SettingDouble>();
+    const SettingDouble *held = copy.get<SettingDouble>();
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->value(), 1e5);
     EXPECT_EQ(held->decimals(), 5);
@@ -237,7 +237,7 @@ TEST(SettingHolder, CopiesAreDeep)
 
     // Changing a copy leaves the other alone.
     SettingHolder other = copy;
-    const_cast<SettingDouble*>(other.get<SettingDouble>())->setValue(50.0);
+    const_cast<SettingDouble *>(other.get<SettingDouble>())->setValue(50.0);
     EXPECT_EQ(copy.getValue<SettingDouble>(), 1e5);
     EXPECT_EQ(other.getValue<SettingDouble>(), 50.0);
 }
@@ -252,7 +252,7 @@ TEST(SettingHolder, AssignmentAndMoves)
 
     h = empty; // an empty source leaves the target as it was
     ASSERT_TRUE(h);
-    const SettingHolder& self = h;
+    const SettingHolder &self = h;
     h = self;
     ASSERT_TRUE(h);
     EXPECT_EQ(h->shortName(), "cycle");
@@ -278,7 +278,7 @@ TEST(SettingHolder, EmptyOrWrongKindAccessThrows)
     try {
         (void)empty->shortName();
         FAIL();
-    } catch (const InvObjectException& e) {
+    } catch (const InvObjectException &e) {
         EXPECT_EQ(e.object(), "Invalid SettingHolder");
     }
     SettingHolder mutableEmpty;
@@ -287,7 +287,7 @@ TEST(SettingHolder, EmptyOrWrongKindAccessThrows)
     try {
         empty.getValue<SettingBool>();
         FAIL();
-    } catch (const InvObjectException& e) {
+    } catch (const InvObjectException &e) {
         EXPECT_EQ(e.object(), "setting");
     }
 
@@ -299,7 +299,7 @@ TEST(SettingHolder, EmptyOrWrongKindAccessThrows)
     try {
         holder.getValue<SettingBool>();
         FAIL();
-    } catch (const InvObjectException& e) {
+    } catch (const InvObjectException &e) {
         EXPECT_EQ(e.object(), "RBW");
         EXPECT_EQ(std::string(e.what()), "invalid object of RBW");
     }
@@ -307,7 +307,7 @@ TEST(SettingHolder, EmptyOrWrongKindAccessThrows)
 
 TEST(SettingHolder, OrderIsEmptyThenChannelThenName)
 {
-    auto make = [](const std::string& name, int channel) {
+    auto make = [](const std::string &name, int channel) {
         SettingBool b(row(name));
         b.setChannel(channel);
         return SettingHolder(&b);
@@ -316,7 +316,7 @@ TEST(SettingHolder, OrderIsEmptyThenChannelThenName)
     const SettingHolder fspan0 = make("Fspan", 0);
     const SettingHolder rbw0 = make("RBW", 0);
     const SettingHolder fcenter1 = make("Fcenter", 1);
-    const std::vector<const SettingHolder*> ordered = {&empty, &fspan0, &rbw0, &fcenter1};
+    const std::vector<const SettingHolder *> ordered = {&empty, &fspan0, &rbw0, &fcenter1};
     for (std::size_t i = 0; i < ordered.size(); ++i)
         for (std::size_t j = 0; j < ordered.size(); ++j)
             EXPECT_EQ(*ordered[i] < *ordered[j], i < j) << i << " " << j;

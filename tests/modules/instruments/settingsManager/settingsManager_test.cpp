@@ -104,7 +104,8 @@ TEST(SettingsManagerCreate, InitialSettingsWithoutDevice)
     EXPECT_EQ(rig.manager.settingEnum("window")->labels().at(6), "Blackman");
     EXPECT_EQ(rig.value("window").longValue, 6);
     EXPECT_EQ(rig.manager.settingEnum("phase_noise_F0")->labels(), details::PhaseNoiseBoundInfo::labelsLow());
-    EXPECT_EQ(rig.manager.settingEnum("phase_noise_F1")->labels(), details::PhaseNoiseBoundInfo::labelsHigh());
+    EXPECT_EQ(rig.manager.settingEnum("phase_noise_F1")->labels(),
+              details::PhaseNoiseBoundInfo::labelsHigh());
     EXPECT_EQ(rig.value("phase_noise_F0").longValue, 1);
     EXPECT_EQ(rig.value("phase_noise_F1").longValue, 3);
     const SettingHolder lowHolder(rig.group.setting("phase_noise_F0", 0));

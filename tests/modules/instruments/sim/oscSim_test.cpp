@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "../oscilloscope/oscTestSupport.h"
-#include "settingConstants.h"
 #include "messages.h"
+#include "settingConstants.h"
 
 using namespace signalAnalyzer;
 
@@ -21,18 +21,18 @@ namespace {
 class OscSimTest : public ::testing::Test
 {
 protected:
-    bool update(int channel, const std::string& key, SettingState state)
+    bool update(int channel, const std::string &key, SettingState state)
     {
         return sim.updateSetting(MsgSettingState(channel, key, state));
     }
 
-    SettingState value(const std::string& key, int channel) const
+    SettingState value(const std::string &key, int channel) const
     {
         return sim.configuration(0).getValue(key, channel);
     }
 
     // Reads until the period of every switched-on channel has ended.
-    int readPeriod(std::vector<std::vector<MeasResult>>* all = nullptr)
+    int readPeriod(std::vector<std::vector<MeasResult>> *all = nullptr)
     {
         int reads = 0;
         do {
@@ -52,7 +52,7 @@ protected:
         update(channel, "sim_F", SettingState(frequency));
     }
 
-    static int zeroCrossings(const MeasResult& block)
+    static int zeroCrossings(const MeasResult &block)
     {
         int n = 0;
         for (unsigned k = 1; k < block.size(); ++k)
@@ -61,7 +61,7 @@ protected:
         return n;
     }
 
-    static float peak(const MeasResult& block)
+    static float peak(const MeasResult &block)
     {
         float m = 0;
         for (unsigned k = 0; k < block.size(); ++k)
@@ -92,7 +92,7 @@ TEST_F(OscSimTest, ConstructionGivesFourSwitchedOffChannels)
     EXPECT_EQ(sim.freqSpanHighLimit(), 2.5e8 - 1000);
     EXPECT_EQ(sim.nsamples(), 1000000u);
     EXPECT_EQ(sim.readOffset(), 0u);
-    EXPECT_EQ(sim.data(), static_cast<OscData*>(&sim));
+    EXPECT_EQ(sim.data(), static_cast<OscData *>(&sim));
 
     OscMetaInfo info = OscSim::metaInfo();
     EXPECT_EQ(info.type, 3);
@@ -113,46 +113,51 @@ TEST_F(OscSimTest, ConstructionGivesFourSwitchedOffChannels)
 
 TEST_F(OscSimTest, SettingsOfTheSimulator)
 {
-    const SettingGroup& group = sim.configuration(3);
+    const SettingGroup &group = sim.configuration(3);
     // Every key of the simulator is either one per channel, 1 to 4, or one for the whole
     // instrument on channel 0; the settings panels look each up on those channels.
     std::map<std::string, std::set<int>> channelsOf;
-    for (const auto& h : group.settings())
+    for (const auto &h : group.settings())
         channelsOf[h->shortName()].insert(h->channel());
     const std::set<int> perChannel{1, 2, 3, 4};
     const std::set<int> wholeInstrument{0};
-    for (const char* key : {"sim_shape", "sim_noise_level", "sim_Fmodulation", "sim_FM_deviation",
+    for (const char *key : {"sim_shape", "sim_noise_level", "sim_Fmodulation", "sim_FM_deviation",
                             "sim_PM_deviation", "sim_AM_depth", "sim_F", "sim_level"})
         EXPECT_EQ(channelsOf[key], perChannel) << key;
-    for (const char* key : {"LPF", "dT", "T", "meas_type"})
+    for (const char *key : {"LPF", "dT", "T", "meas_type"})
         EXPECT_EQ(channelsOf[key], wholeInstrument) << key;
     EXPECT_EQ(channelsOf.size(), 12u);
 
     auto holders = group.settings();
-    for (const auto& h : holders) {
+    for (const auto &h : holders) {
         EXPECT_TRUE(h->isUnset()) << h->shortName();
         EXPECT_EQ(group.getOwner(h->shortName()), OwnerFixed) << h->shortName();
     }
 
     auto shape = group.setting("sim_shape", 1);
     ASSERT_TRUE(shape && shape->isEnum());
-    const auto* shapeEnum = static_cast<const SettingEnum*>(shape);
+    const auto *shapeEnum = static_cast<const SettingEnum *>(shape);
     // A stored configuration keeps the shape as its index, so this order is a contract with
     // every file saved so far.
-    EXPECT_EQ(shapeEnum->labels(), (std::vector<std::string>{"square wave", "sine wave", "noise", "AM", "FM", "PM",
-                                                              "LFM", "FSK", "2 tone"}));
+    EXPECT_EQ(shapeEnum->labels(), (std::vector<std::string>{"square wave", "sine wave", "noise", "AM", "FM",
+                                                             "PM", "LFM", "FSK", "2 tone"}));
     EXPECT_EQ(shapeEnum->defaultValue(), 0);
     EXPECT_EQ(value("sim_shape", 1).longValue, 3);
     EXPECT_EQ(value("sim_shape", 2).longValue, 1);
 
-    struct Row { const char* key; const char* unit; double low, high, step, defaultValue, ch1, ch2; };
+    struct Row
+    {
+        const char *key;
+        const char *unit;
+        double low, high, step, defaultValue, ch1, ch2;
+    };
     for (Row r : {Row{"sim_noise_level", "%", 0, 1000, 10, 10, 10, 50},
                   Row{"sim_Fmodulation", "Hz", 1, 1e9, 1000, 10000, 10000, 5000},
                   Row{"sim_FM_deviation", "Hz", 1, 1e6, 100, 50000, 50000, 100000},
                   Row{"sim_PM_deviation", "rad", 0, 360, 30, 1, 1, 1},
                   Row{"sim_AM_depth", "%", 0, 100, 10, 20, 20, 20},
                   Row{"sim_F", "Hz", 1000, 5e8, 1000, 5.8e7, 5.8e7, 3.3e7}}) {
-        const auto* s = dynamic_cast<const SettingDouble*>(group.setting(r.key, 1));
+        const auto *s = dynamic_cast<const SettingDouble *>(group.setting(r.key, 1));
         ASSERT_TRUE(s) << r.key;
         EXPECT_EQ(s->unit(), r.unit) << r.key;
         EXPECT_DOUBLE_EQ(s->low(), r.low) << r.key;
@@ -164,16 +169,16 @@ TEST_F(OscSimTest, SettingsOfTheSimulator)
         EXPECT_TRUE(s->isEditable()) << r.key;
         EXPECT_EQ(s->longName(), SettingConstants::get(r.key).longName()) << r.key;
     }
-    EXPECT_EQ(static_cast<const SettingDouble*>(group.setting("sim_F", 4))->decimals(), 6);
+    EXPECT_EQ(static_cast<const SettingDouble *>(group.setting("sim_F", 4))->decimals(), 6);
 
-    const auto* T = dynamic_cast<const SettingDouble*>(group.setting("T", 0));
+    const auto *T = dynamic_cast<const SettingDouble *>(group.setting("T", 0));
     ASSERT_TRUE(T);
     EXPECT_FALSE(T->isEditable());
     EXPECT_DOUBLE_EQ(T->low(), 2.56e-7);
     EXPECT_DOUBLE_EQ(T->high(), 0.100663296);
     EXPECT_DOUBLE_EQ(T->increment(), 1.024e-6);
     EXPECT_DOUBLE_EQ(T->value(), 0.001);
-    const auto* dT = dynamic_cast<const SettingDouble*>(group.setting("dT", 0));
+    const auto *dT = dynamic_cast<const SettingDouble *>(group.setting("dT", 0));
     ASSERT_TRUE(dT);
     EXPECT_FALSE(dT->isEditable());
     EXPECT_DOUBLE_EQ(dT->low(), 1e-9);
@@ -181,11 +186,11 @@ TEST_F(OscSimTest, SettingsOfTheSimulator)
     EXPECT_DOUBLE_EQ(dT->increment(), 1e-8);
     EXPECT_DOUBLE_EQ(dT->value(), 1e-9);
 
-    const auto* measType = dynamic_cast<const SettingEnum*>(group.setting("meas_type", 0));
+    const auto *measType = dynamic_cast<const SettingEnum *>(group.setting("meas_type", 0));
     ASSERT_TRUE(measType);
     EXPECT_EQ(measType->labels(), (std::vector<std::string>{"Scalar", "IQ", "S parameter"}));
     EXPECT_EQ(measType->value(), 0);
-    const auto* lpf = dynamic_cast<const SettingBool*>(group.setting("LPF", 0));
+    const auto *lpf = dynamic_cast<const SettingBool *>(group.setting("LPF", 0));
     ASSERT_TRUE(lpf);
     EXPECT_FALSE(lpf->value());
 }
@@ -225,7 +230,7 @@ TEST_F(OscSimTest, OnePeriodTakesWholeBlocks)
         EXPECT_EQ(readPeriod(&reads), expectedReads) << block;
         EXPECT_EQ(sim.state(), OscState::Paused);
         for (int r = 0; r < expectedReads; ++r) {
-            const MeasResult& b = reads[r][1];
+            const MeasResult &b = reads[r][1];
             ASSERT_EQ(b.size(), block) << r;
             ASSERT_NEAR(b.x0(), r * block * 1e-9, 1e-15) << r;
             ASSERT_EQ(b.isLastOscBlock(), r == expectedReads - 1) << r;
@@ -281,7 +286,7 @@ TEST_F(OscSimTest, SParameterModeCountsPoints)
     sim.start();
     for (int r = 0; r < 4; ++r) {
         auto blocks = sim.readData();
-        const MeasResult& b = blocks[1];
+        const MeasResult &b = blocks[1];
         EXPECT_EQ(b.dataType(), MeasResult::Complex);
         EXPECT_EQ(b.size(), 100u);
         EXPECT_EQ(b.bufferCapacity(), 200u);
@@ -309,7 +314,7 @@ TEST_F(OscSimTest, SParameterBlockHoldsTwoConsecutiveSignalBlocks)
     sim.setBlockSize(1000);
     sim.start();
     auto blocks = sim.readData();
-    const float* x = blocks[0].buffer();
+    const float *x = blocks[0].buffer();
     // One continuous sine over the 2000 floats: 1e7 Hz at 1 ns is 100 samples a turn.
     const double d = 2 * 3.141592653589793 * 1e7 * 1e-9;
     for (unsigned k = 1; k + 1 < 2000; ++k) {
@@ -327,7 +332,7 @@ TEST_F(OscSimTest, SignalSettingsReachTheGenerator)
     auto blocks = sim.readData();
     // 2e7 Hz over 100 us: 2000 turns, two crossings each.
     EXPECT_NEAR(zeroCrossings(blocks[0]), 4000, 2);
-    EXPECT_NEAR(peak(blocks[0]), 0.1, 1e-3);  // channel 1's amplitude
+    EXPECT_NEAR(peak(blocks[0]), 0.1, 1e-3); // channel 1's amplitude
 
     // A change acts from the next block on, without a restart.
     EXPECT_FALSE(update(1, "sim_F", SettingState(1e7)));
@@ -361,7 +366,7 @@ TEST_F(OscSimTest, UpdateSettingRules)
     try {
         update(5, "sim_F", SettingState(2e6));
         FAIL();
-    } catch (const OutOfRangeException& e) {
+    } catch (const OutOfRangeException &e) {
         EXPECT_EQ(e.name(), "channel");
         EXPECT_EQ(e.value(), 4.0);
     }
@@ -372,7 +377,7 @@ TEST_F(OscSimTest, UpdateSettingRules)
     EXPECT_EQ(sim.T(), 0.002);
     EXPECT_FALSE(update(0, "T", SettingState(0.002)));
     EXPECT_EQ(sim.nsamples(), 2000000u);
-    EXPECT_TRUE(update(1, "T", SettingState(5.0)));  // clamped to the range
+    EXPECT_TRUE(update(1, "T", SettingState(5.0))); // clamped to the range
     EXPECT_DOUBLE_EQ(sim.T(), 0.100663296);
 
     EXPECT_TRUE(update(0, "dT", SettingState(1e-8)));
@@ -381,7 +386,7 @@ TEST_F(OscSimTest, UpdateSettingRules)
 
     EXPECT_TRUE(update(1, "meas_type", SettingState(1)));
     EXPECT_FALSE(update(1, "meas_type", SettingState(1)));
-    EXPECT_FALSE(update(1, "meas_type", SettingState(3)));  // no such label
+    EXPECT_FALSE(update(1, "meas_type", SettingState(3))); // no such label
     EXPECT_EQ(value("meas_type", 0).longValue, 1);
 
     // The lowpass filter stays off; unknown keys change nothing.
@@ -389,11 +394,14 @@ TEST_F(OscSimTest, UpdateSettingRules)
     EXPECT_FALSE(value("LPF", 0).boolValue);
     EXPECT_FALSE(update(1, "Fcenter", SettingState(1e6)));
 
-    for (auto [key, v] : {std::pair<const char*, double>{"sim_Fmodulation", 2e9}, {"sim_FM_deviation", 5e5},
-                          {"sim_PM_deviation", 2.5}, {"sim_AM_depth", 150.0}}) {
+    for (auto [key, v] : {std::pair<const char *, double>{"sim_Fmodulation", 2e9},
+                          {"sim_FM_deviation", 5e5},
+                          {"sim_PM_deviation", 2.5},
+                          {"sim_AM_depth", 150.0}}) {
         EXPECT_FALSE(update(3, key, SettingState(v))) << key;
-        EXPECT_DOUBLE_EQ(value(key, 3).doubleValue,
-                         std::min(v, static_cast<const SettingDouble*>(sim.configuration(0).setting(key, 3))->high()))
+        EXPECT_DOUBLE_EQ(
+            value(key, 3).doubleValue,
+            std::min(v, static_cast<const SettingDouble *>(sim.configuration(0).setting(key, 3))->high()))
             << key;
     }
 }
@@ -409,7 +417,7 @@ TEST_F(OscSimTest, ModulationSettingsShapeTheSignal)
     sim.setBlockSize(20000);
     sim.start();
     auto blocks = sim.readData();
-    const float* x = blocks[0].buffer();
+    const float *x = blocks[0].buffer();
     // The envelope reaches 1 * 0.5 * 2 at the crests and 0 at the troughs.
     EXPECT_NEAR(peak(blocks[0]), 1.0, 0.01);
     float troughPeak = 1;
@@ -426,14 +434,17 @@ TEST_F(OscSimTest, ModulationSettingsShapeTheSignal)
 // generator sets what the input receives.
 TEST_F(OscSimTest, LevelSettingSetsTheSinePeak)
 {
-    const auto* level = dynamic_cast<const SettingDouble*>(sim.configuration(0).setting("sim_level", 1));
+    const auto *level = dynamic_cast<const SettingDouble *>(sim.configuration(0).setting("sim_level", 1));
     ASSERT_TRUE(level);
     EXPECT_EQ(level->unit(), "dBm");
     // The built-in amplitudes 0.1 V and 0.2 V.
     EXPECT_NEAR(value("sim_level", 1).doubleValue, -10.0, 1e-9);
     EXPECT_NEAR(value("sim_level", 2).doubleValue, -3.9794, 1e-4);
 
-    struct Row { double dbm, peak; };
+    struct Row
+    {
+        double dbm, peak;
+    };
     for (Row r : {Row{-20.0, 0.0316228}, Row{0.0, 0.316228}, Row{-200.0, 1e-8}}) {
         quietSine(1, 1e6);
         update(1, "sim_level", SettingState(r.dbm));
@@ -462,7 +473,7 @@ TEST_F(OscSimTest, SetTimeAndSetPeriod)
     EXPECT_DOUBLE_EQ(sim.T(), 2.56e-7);
     sim.setTime(std::numeric_limits<double>::max());
     EXPECT_DOUBLE_EQ(sim.T(), 0.100663296);
-    sim.setTime(1.0000004e-3);  // rounds to whole samples
+    sim.setTime(1.0000004e-3); // rounds to whole samples
     EXPECT_DOUBLE_EQ(sim.T(), 0.001);
 
     for (double p : {5e-9, 1e-6, 0.0, -1.0, 1e300}) {
@@ -496,7 +507,7 @@ TEST_F(OscSimTest, InterruptedReadLeavesPositionsAndState)
         }
         EXPECT_EQ(sim.readOffset(), offset);
         EXPECT_EQ(sim.state(), OscState::Acquiring);
-        EXPECT_TRUE(flag->test_and_set());  // the flag is left set
+        EXPECT_TRUE(flag->test_and_set()); // the flag is left set
         flag->clear();
 
         blocks = sim.readData();
@@ -517,7 +528,8 @@ TEST_F(OscSimTest, ChannelSwitchingAndOtherOperations)
     sim.setBlockSize(2);
     EXPECT_EQ(sim.frequencyRange(), (std::vector<float>{0.0f, 1e6f, 2e6f, 3e6f, 4e6f, 5e6f, 6e6f, 7e6f}));
     sim.setRFfrequencyRange(10e6, 17e6);
-    EXPECT_EQ(sim.frequencyRange(), (std::vector<float>{10e6f, 11e6f, 12e6f, 13e6f, 14e6f, 15e6f, 16e6f, 17e6f}));
+    EXPECT_EQ(sim.frequencyRange(),
+              (std::vector<float>{10e6f, 11e6f, 12e6f, 13e6f, 14e6f, 15e6f, 16e6f, 17e6f}));
 
     TriggerStart trigger;
     trigger.intParam1 = 5;
@@ -547,7 +559,7 @@ TEST_F(OscSimTest, ChannelSwitchingAndOtherOperations)
 TEST_F(OscSimTest, CalibrationReferenceFileMustParse)
 {
     const std::string dir = ::testing::TempDir();
-    auto write = [&](const std::string& name, const std::string& text) {
+    auto write = [&](const std::string &name, const std::string &text) {
         std::ofstream(dir + name) << text;
         return dir + name;
     };
@@ -569,7 +581,7 @@ TEST(OscSimConcurrency, FlagSetFromAnotherThreadEndsReads)
     auto flag = std::make_shared<std::atomic_flag>();
     flag->clear();
     first.setInterruptor(flag);
-    for (OscSim* sim : {&first, &second}) {
+    for (OscSim *sim : {&first, &second}) {
         for (int i = 0; i < 4; ++i)
             sim->switchChan(i, true);
         sim->setBlockSize(4096);

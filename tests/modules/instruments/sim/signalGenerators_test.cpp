@@ -18,7 +18,7 @@ constexpr double dt = 1e-9;
 
 // Amplitude of the component at frequency f (one DFT bin; exact when the block
 // spans a whole number of its periods).
-double toneAmplitude(std::vector<float> const& x, double f, double step = dt)
+double toneAmplitude(std::vector<float> const &x, double f, double step = dt)
 {
     std::complex<double> sum = 0.0;
     for (size_t k = 0; k < x.size(); ++k)
@@ -27,7 +27,7 @@ double toneAmplitude(std::vector<float> const& x, double f, double step = dt)
 }
 
 // Mean frequency from the number of sign changes.
-double zeroCrossingFrequency(std::vector<float> const& x, double step = dt)
+double zeroCrossingFrequency(std::vector<float> const &x, double step = dt)
 {
     int crossings = 0;
     for (size_t k = 1; k < x.size(); ++k)
@@ -36,7 +36,7 @@ double zeroCrossingFrequency(std::vector<float> const& x, double step = dt)
     return crossings / 2.0 / (x.size() * step);
 }
 
-float peak(std::vector<float> const& x)
+float peak(std::vector<float> const &x)
 {
     float m = 0.0f;
     for (float v : x)
@@ -44,7 +44,7 @@ float peak(std::vector<float> const& x)
     return m;
 }
 
-std::vector<float> block(ChannelSignal const& s, unsigned n, double p = 0.0, double q = 0.0)
+std::vector<float> block(ChannelSignal const &s, unsigned n, double p = 0.0, double q = 0.0)
 {
     std::vector<float> out(n);
     generateBlock(s, dt, p, q, out.data(), n);
@@ -77,7 +77,7 @@ TEST(SignalGenerators, SquareWaveFrequencyAndLevels)
     ChannelSignal s = noiseless(ShapeSquare);
     s.frequency = 1e6;
     s.amplitude = 0.3;
-    auto x = block(s, 100000);  // 100 whole periods
+    auto x = block(s, 100000); // 100 whole periods
     EXPECT_NEAR(zeroCrossingFrequency(x), 1e6, 1e6 * 0.01);
     for (float v : x)
         ASSERT_FLOAT_EQ(std::fabs(v), 0.3f);
@@ -90,7 +90,7 @@ TEST(SignalGenerators, SineMatchesFrequencyAndAmplitude)
     ChannelSignal s = noiseless(ShapeSine);
     s.frequency = 3.3e7;
     s.amplitude = 0.2;
-    auto x = block(s, 100000);  // 3300 whole periods
+    auto x = block(s, 100000); // 3300 whole periods
     EXPECT_NEAR(zeroCrossingFrequency(x), 3.3e7, 3.3e7 * 1e-3);
     EXPECT_NEAR(toneAmplitude(x, 3.3e7), 0.2, 1e-4);
     EXPECT_NEAR(peak(x), 0.2, 1e-3);
@@ -148,7 +148,7 @@ TEST(SignalGenerators, NoiseDrawsMatchStandardEngineAndDistribution)
         std::uniform_int_distribution<int> draw(-2147483647, 2147483647);
         const double level = 0.37;
         const float scale = static_cast<float>(level / 2147483647.0);
-        const unsigned n = 2000;  // more than three engine states
+        const unsigned n = 2000; // more than three engine states
         std::vector<float> expected(n), fresh(n), added(n, 0.25f);
         for (unsigned k = 0; k < n; ++k)
             expected[k] = static_cast<float>(draw(engine) * scale);
@@ -163,7 +163,7 @@ TEST(SignalGenerators, NoiseDrawsMatchStandardEngineAndDistribution)
     // A raw value of 0 is rejected; the next one takes its place.
     details::NoiseEngine raw(1u);
     std::mt19937 reference(1u);
-    const std::uint32_t* block = raw.nextBlock();
+    const std::uint32_t *block = raw.nextBlock();
     for (unsigned i = 0; i < details::NoiseEngine::stateSize; ++i)
         ASSERT_EQ(block[i], reference()) << i;
 }
@@ -197,7 +197,7 @@ TEST(SignalGenerators, AmplitudeModulationDepth)
     ChannelSignal s = noiseless(ShapeAM);
     s.frequency = 2.5e7;
     s.modulationFrequency = 1e5;
-    const unsigned n = 20000;  // two modulation periods
+    const unsigned n = 20000; // two modulation periods
 
     s.modulationDepth = 0.0;
     auto flat = block(s, n);
@@ -216,7 +216,7 @@ TEST(SignalGenerators, AmplitudeModulationDepth)
         // Envelope maxima and minima give back the depth: (max - min) / (max + min).
         const double hi = peak(x);
         double lo = 1.0;
-        for (unsigned start = 0; start + 40 <= n; start += 40)  // one carrier period
+        for (unsigned start = 0; start + 40 <= n; start += 40) // one carrier period
             lo = std::min<double>(lo, peak(std::vector<float>(x.begin() + start, x.begin() + start + 40)));
         EXPECT_NEAR((hi - lo) / (hi + lo), depth / 100.0, 0.01) << depth;
         EXPECT_NEAR(toneAmplitude(x, 2.5e7), 0.5, 1e-3);
@@ -233,7 +233,7 @@ TEST(SignalGenerators, FrequencyAndPhaseModulation)
     s.phaseDeviation = 0.7;
     const unsigned n = 20000;
 
-    auto fm = block(s, n, 3.4);  // position 3.4 rounds to sample 3
+    auto fm = block(s, n, 3.4); // position 3.4 rounds to sample 3
     for (unsigned k = 0; k < n; ++k) {
         const double t = (k + 3) * dt;
         const double expected = 0.5 * std::cos(2 * pi * 2e7 * t + 2.0 * std::cos(2 * pi * 1e5 * t));
@@ -263,7 +263,12 @@ TEST(SignalGenerators, ModulatedCarriersAdvanceTheirSamplePosition)
 {
     ChannelSignal s = noiseless(ShapeAM);
     std::vector<float> x(100);
-    struct Case { int shape; double start; double after; };
+    struct Case
+    {
+        int shape;
+        double start;
+        double after;
+    };
     for (Case c : {Case{ShapeAM, 2.6, 103.0}, Case{ShapeFM, 0.2, 100.0}, Case{ShapePM, 1.5, 102.0},
                    Case{ShapeFSK, 2.9, 102.0}, Case{ShapeLFM, 0.0, 100.0}}) {
         s.shape = c.shape;
@@ -314,7 +319,8 @@ TEST(SignalGenerators, ModulatedCarriersFollowTheirFormulaLateInALongRun)
             s.shape = c.shape;
             const auto x = block(s, n, start);
             for (unsigned k = 0; k < n; ++k)
-                ASSERT_NEAR(x[k], c.formula((start + k) * dt), 1e-6) << c.shape << " at " << start << "+" << k;
+                ASSERT_NEAR(x[k], c.formula((start + k) * dt), 1e-6)
+                    << c.shape << " at " << start << "+" << k;
         }
     }
 }
@@ -325,7 +331,7 @@ TEST(SignalGenerators, FrequencyShiftKeyingSweepsBetweenTones)
     s.frequency = 2e7;
     s.modulationFrequency = 1e4;
     s.frequencyDeviation = 1e6;
-    const unsigned n = 100000;  // one modulation period: two symbols
+    const unsigned n = 100000; // one modulation period: two symbols
     auto x = block(s, n);
     const double Tb = 0.5 / 1e4, r = 1e6 / Tb / 2, f1 = 2e7 - 5e5, f2 = 2e7 + 5e5;
     for (unsigned k = 0; k < n; k += 7) {
@@ -349,7 +355,7 @@ TEST(SignalGenerators, LinearFrequencyModulationSweepsEveryPeriod)
     s.frequency = 2e7;
     s.modulationFrequency = 2e4;
     s.frequencyDeviation = 1e6;
-    const unsigned n = 100000;  // two sweep periods
+    const unsigned n = 100000; // two sweep periods
     auto x = block(s, n);
     const double r = 1e6 * 2e4 / 2, f0 = 2e7 - 5e5, Tm = 1 / 2e4;
     for (unsigned k = 0; k < n; k += 7) {

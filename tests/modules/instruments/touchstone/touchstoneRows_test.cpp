@@ -78,8 +78,8 @@ const std::string kOption = "# Hz S RI R 50\n";
 // they read as one reader reads them, and that reader finds the failure expected.
 TEST(TouchstoneRows, PiecesFindTheFirstFailureOfOneReader)
 {
-    const std::string block = rows(200, 1e6);  // lines of rising frequency from 1 MHz
-    const std::string later = rows(200, 1e9);  // and from 1 GHz
+    const std::string block = rows(200, 1e6); // lines of rising frequency from 1 MHz
+    const std::string later = rows(200, 1e9); // and from 1 GHz
     const struct
     {
         const char *name;
@@ -93,23 +93,26 @@ TEST(TouchstoneRows, PiecesFindTheFirstFailureOfOneReader)
         {"two bad pieces: the earlier wins",
          kOption + rows(100, 1e6) + "1e7 0.1\n" + block + later + "2e10 abc 0\n" + block,
          "2 of 3 values in row at line 102"},
-        {"frequency falls where a later piece starts", kOption + later + block, "frequency lower than the row "
-                                                                                "before at line 202"},
-        {"frequency falls after comments between pieces", kOption + later + std::string(50, '!') + "\n" + block,
+        {"frequency falls where a later piece starts", kOption + later + block,
+         "frequency lower than the row "
+         "before at line 202"},
+        {"frequency falls after comments between pieces",
+         kOption + later + std::string(50, '!') + "\n" + block,
          "frequency lower than the row before at line 203"},
         {"negative frequency in a later piece", kOption + block + later + "-1 0 0\n",
          "negative frequency at line 402"},
-        {"option line only after the rows", block + kOption + later, "data row before the option line at line 1"},
-        {"rows only in a later piece before the option line", "! a\n! b\n" + std::string(3000, '\n') + block +
-                                                                  kOption + later,
+        {"option line only after the rows", block + kOption + later,
+         "data row before the option line at line 1"},
+        {"rows only in a later piece before the option line",
+         "! a\n! b\n" + std::string(3000, '\n') + block + kOption + later,
          "data row before the option line at line 3003"},
-        {"option line in a later piece ahead of its rows", "! no option yet\n\n" + std::string(4000, ' ') + "\n" +
-                                                               kOption + later,
-         "none"},
+        {"option line in a later piece ahead of its rows",
+         "! no option yet\n\n" + std::string(4000, ' ') + "\n" + kOption + later, "none"},
         {"too long a line late", kOption + block + later + std::string(20000, '7') + "\n",
          "line longer than 16384 characters at line 402"},
-        {"more values than columns", kOption + block + "2e9 1 2 3\n" + later, "more than 3 values in row (wrong "
-                                                                              "port count) at line 202"},
+        {"more values than columns", kOption + block + "2e9 1 2 3\n" + later,
+         "more than 3 values in row (wrong "
+         "port count) at line 202"},
         {"no line end at the end", kOption + block + "3e9 0.5 0.25", "none"},
     };
     for (const auto &c : cases) {
@@ -138,8 +141,8 @@ TEST(TouchstoneRows, RandomTextsReadAsOneReaderReadsThem)
         for (int i = 0; i < lines; ++i) {
             const int k = kind(random);
             if (k < badPerMille / 3) {
-                static const char *const bad[] = {"1e9 x 0\n", "1e9 0.5\n", "-5 0 0\n", "# HZ Y RI\n",
-                                                  "1e9 1 2 3\n", "1e9 nan 0\n", "0 0 0\n", "1e9 1e60 0\n"};
+                static const char *const bad[] = {"1e9 x 0\n",   "1e9 0.5\n",   "-5 0 0\n", "# HZ Y RI\n",
+                                                  "1e9 1 2 3\n", "1e9 nan 0\n", "0 0 0\n",  "1e9 1e60 0\n"};
                 text += bad[random() % 8];
             } else if (k < 10) {
                 text += "! comment " + std::to_string(i) + "\n";
@@ -190,8 +193,10 @@ TEST(TouchstoneRows, LargeTextsAreCutWithoutAsking)
     std::string bad = text + "1e12 0 zz\n";
     const std::size_t cut = bad.find('\n', 2 * bad.size() / 3) + 1;
     bad.insert(cut, "1 0 0\n");
-    const int badLine = 1 + static_cast<int>(std::count(bad.begin(), bad.begin() + static_cast<long>(cut), '\n'));
+    const int badLine =
+        1 + static_cast<int>(std::count(bad.begin(), bad.begin() + static_cast<long>(cut), '\n'));
     const Read read = readIn(bad, 0);
-    EXPECT_EQ(describe(read.result.failure), "frequency lower than the row before at line " + std::to_string(badLine));
+    EXPECT_EQ(describe(read.result.failure),
+              "frequency lower than the row before at line " + std::to_string(badLine));
     expectAsOneReader(bad, 0);
 }

@@ -231,7 +231,8 @@ TEST_F(TouchstoneHostileFiles, ErrorTextsQuoteShortAndEscaped)
 TEST_F(TouchstoneHostileFiles, ValidCornersStillRead)
 {
     // A tiny number is a number; words after the columns are a note, not a port.
-    const std::string file = write("corners.s1p", kOption + "1e9 1e-50 -0.25 a note\n1e9 0.5 0 ! same frequency\n");
+    const std::string file =
+        write("corners.s1p", kOption + "1e9 1e-50 -0.25 a note\n1e9 0.5 0 ! same frequency\n");
     TouchstoneFileParser parser(file);
     ASSERT_TRUE(parser.isOk());
     EXPECT_EQ(parser.Svalues(TouchstoneFileParser::S11), (std::vector<float>{0.0F, -0.25F, 0.5F, 0.0F}));
@@ -271,5 +272,6 @@ TEST_F(TouchstoneHostileFiles, LargeFilesReadInPiecesAsInOne)
     const long badLine = 1 + std::count(bad.begin(), bad.begin() + static_cast<long>(cut), '\n');
     const std::string detail = parseError(write("bad.s1p", bad));
     EXPECT_EQ(detail.rfind("2 of 3 values in row (", 0), 0U) << detail;
-    EXPECT_NE(detail.find("bad.s1p, line " + std::to_string(badLine) + "): 2e12 0.5"), std::string::npos) << detail;
+    EXPECT_NE(detail.find("bad.s1p, line " + std::to_string(badLine) + "): 2e12 0.5"), std::string::npos)
+        << detail;
 }
