@@ -67,6 +67,14 @@ protected:
         QCoreApplication::processEvents();
     }
     static GridView *grid(ContentWidgetBase *page) { return static_cast<GridView *>(page->widget()); }
+    // Opens the spectrum page first and gives its graph once a spectrum is shown; null when
+    // none came.
+    PanoramaView *openSpectrumPage(ContentWidgetBase *spectrumPage)
+    {
+        switchPage(nullptr, spectrumPage);
+        auto *spectrum = dynamic_cast<PanoramaView *>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
+        return spectrum && waitFor([&] { return hasCurve(spectrum); }, 3000) ? spectrum : nullptr;
+    }
     using SimulatorFixture::hasCurve;
     static bool hasCurve(MarkerContentWidgetBase *graph) { return hasCurve(graph->plot()); }
     double engineValue(const char *key)
@@ -102,10 +110,8 @@ TEST_F(PageSwitchTest, ModulationPageAfterTheSpectrumPageMeasuresWithItsOwnSetti
     ContentWidgetBase *modulationPage = add(ModulationView::createWidget(&window));
     announceModel();
 
-    switchPage(nullptr, spectrumPage);
-    auto *spectrum = dynamic_cast<PanoramaView *>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
-    ASSERT_NE(spectrum, nullptr);
-    ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 3000));
+    PanoramaView *spectrum = openSpectrumPage(spectrumPage);
+    ASSERT_NE(spectrum, nullptr) << "no spectrum on the first page";
 
     switchPage(spectrumPage, modulationPage);
 
@@ -149,10 +155,8 @@ TEST_F(PageSwitchTest, RestartQueuedAcrossThePageSwitchLeavesTheNewPageMeasuring
     ContentWidgetBase *spectrumPage = add(SpectrumView::createWidget(&window));
     ContentWidgetBase *modulationPage = add(ModulationView::createWidget(&window));
     announceModel();
-    switchPage(nullptr, spectrumPage);
-    auto *spectrum = dynamic_cast<PanoramaView *>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
-    ASSERT_NE(spectrum, nullptr);
-    ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 3000));
+    PanoramaView *spectrum = openSpectrumPage(spectrumPage);
+    ASSERT_NE(spectrum, nullptr) << "no spectrum on the first page";
 
     spectrumPage->setActive(false);
     emit model.startCommand();
@@ -205,10 +209,8 @@ TEST_F(PageSwitchTest, NetworkAnalyserPageAfterAQueuedRestartShowsItsTrace)
     ContentWidgetBase *spectrumPage = add(SpectrumView::createWidget(&window));
     ContentWidgetBase *vnaPage = add(VNAview::createWidget(&window));
     announceModel();
-    switchPage(nullptr, spectrumPage);
-    auto *spectrum = dynamic_cast<PanoramaView *>(grid(spectrumPage)->getWidget(SpectrumPanoramaGrid));
-    ASSERT_NE(spectrum, nullptr);
-    ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 3000));
+    PanoramaView *spectrum = openSpectrumPage(spectrumPage);
+    ASSERT_NE(spectrum, nullptr) << "no spectrum on the first page";
     ASSERT_TRUE(model.isStartedCycle());
 
     {

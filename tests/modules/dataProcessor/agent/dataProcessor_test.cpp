@@ -402,19 +402,26 @@ protected:
         std::ifstream f(path);
         return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
+    // A processor of channel 1 saving into the test folder, asked for its next oscillogram
+    // ("write_osc"); the settings that ask for it again.
+    SettingStateMap askForTheNextOscillogram()
+    {
+        interrupt->clear();
+        Options options;
+        options.dataDirectory = dir;
+        start({1}, options);
+        configure(1024);
+        SettingStateMap map = settings();
+        map[ChannelSetting("write_osc", 0)] = SettingState(true);
+        messanger::send<SettingStateMap>(mbox, map);
+        return map;
+    }
     std::string dir;
 };
 
 TEST_F(RawSavingTest, BinaryFilesOfTheNextOscillogram)
 {
-    interrupt->clear();
-    Options options;
-    options.dataDirectory = dir;
-    start({1}, options);
-    configure(1024);
-    SettingStateMap map = settings();
-    map[ChannelSetting("write_osc", 0)] = SettingState(true);
-    messanger::send<SettingStateMap>(mbox, map);
+    askForTheNextOscillogram();
     messanger::send<MeasResult>(mbox, realBlock(0, 100, false));
     messanger::send<MeasResult>(mbox, realBlock(100, 50, true));
     messanger::send<MeasResult>(mbox, realBlock(0, 70, true)); // a new oscillogram ends the request
@@ -429,14 +436,7 @@ TEST_F(RawSavingTest, BinaryFilesOfTheNextOscillogram)
 // A second request writes the next oscillogram under the next free name: the first stays.
 TEST_F(RawSavingTest, SecondRequestKeepsTheFirstCapture)
 {
-    interrupt->clear();
-    Options options;
-    options.dataDirectory = dir;
-    start({1}, options);
-    configure(1024);
-    SettingStateMap map = settings();
-    map[ChannelSetting("write_osc", 0)] = SettingState(true);
-    messanger::send<SettingStateMap>(mbox, map);
+    const SettingStateMap map = askForTheNextOscillogram();
     messanger::send<MeasResult>(mbox, realBlock(0, 100, true));
     messanger::send<MeasResult>(mbox, realBlock(0, 70, true)); // ends the first request
     messanger::send<SettingStateMap>(mbox, map);
