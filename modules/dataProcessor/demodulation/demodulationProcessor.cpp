@@ -619,24 +619,19 @@ DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &m
     const unsigned n = measurement.size();
     const std::complex<float> *z = measurement.get();
     float *p = out.get();
-    // Blank samples have no phase: they do not pass the unwrapper, which stays continuous over
-    // the samples that carry signal.
-    // The phases were taken block by block as the samples were accumulated.
-    if (_phases.size() == n) {
-        const float *phase = _phases.data();
-        if (anyBlank)
-            unwrapAroundBlanks(_unwrapper, phase, z, n, p);
-        else
-            _unwrapper.unwrap(n, phase, p);
-    } else {
-        // The same phases as the demodulator's, taken here in the output.
+    // The phases were taken block by block as the samples were accumulated; where they were not
+    // kept, the same phases as the demodulator's are taken here, in the output.
+    const float *phase = p;
+    if (_phases.size() == n)
+        phase = _phases.data();
+    else
         phasesOf(n, z, p);
-        if (anyBlank)
-            for (unsigned i = 0; i < n; ++i)
-                p[i] = isBlank(z[i]) ? 0.0f : _unwrapper.unwrap(p[i]);
-        else
-            _unwrapper.unwrap(n, p, p);
-    }
+    // Blank samples have no phase: they do not pass the unwrapper, which stays continuous over
+    // the samples that carry signal. The unwrapper may write over its input.
+    if (anyBlank)
+        unwrapAroundBlanks(_unwrapper, phase, z, n, p);
+    else
+        _unwrapper.unwrap(n, phase, p);
     centre(p, z, n, 0, n, anyBlank);
     // The centred deviation goes into the phase unit: folding the absolute phase into 0..180
     // degrees would bend a deviation that crosses half a turn.
