@@ -334,6 +334,25 @@ RFC_VECTOR_CLONES void combineHalves(const std::complex<float> *A, const std::co
     }
 }
 
+// The first of x[from, to) above threshold, or to when none: groups of sixteen values are tested
+// at once, so that the search vectorizes.
+RFC_WIDE_VECTOR_CLONES long firstAbove(const float *x, long from, long to, float threshold)
+{
+    constexpr long lanes = 16;
+    long k = from;
+    for (; k + lanes <= to; k += lanes) {
+        const float *g = x + k;
+        int hits = 0;
+        for (long j = 0; j < lanes; ++j)
+            hits |= g[j] > threshold ? 1 : 0;
+        if (hits != 0)
+            break;
+    }
+    while (k < to && !(x[k] > threshold))
+        ++k;
+    return k;
+}
+
 // The n weights of a window: the window applied to ones. The last weights made are kept while
 // a calculation uses them, so that the spectra of one demodulation processor (and channels
 // measured alike) compute them once; windows that are not plain functions are not shared.
@@ -969,13 +988,27 @@ void FFTcalc::calcPeaks(const float *P)
     int L = std::max(size / segments, 6);
     if (size / L == 0)
         L = size;
+    const float threshold = static_cast<float>(p.peakThreshold);
     const float *q = P;
     const float *end = P + size;
+    // No value of [scanned, above) exceeds the threshold: the segments in there hold no peak
+    // and are passed over without a search. Found in one scan over the slice.
+    long scanned = 0;
+    long above = 0;
     while (q < end) {
         if (end - q < L) {
             L = static_cast<int>(end - q);
             if (L <= 2)
                 break;
+        }
+        const long at = q - P;
+        if (at < scanned || at > above) {
+            scanned = at;
+            above = firstAbove(P, at, size, threshold);
+        }
+        if (above >= at + L) {
+            q += L;
+            continue;
         }
         const float *m = ParameterCalcBase::findPeak(q, L, p.peakThreshold, P);
         if (m && m + 1 < end && m[1] > m[0]) {
