@@ -74,7 +74,8 @@ struct BareTransform
 };
 
 // The numerical path of one buffer: copy into a fresh block buffer, window, FFT, power
-// spectrum with MaxHold, slice, dBm, peak search.
+// spectrum with MaxHold, slice, dBm, peak search. The block is fresh every run as the processor
+// gets it: its source fills a new block, the processor releases it after the transform.
 struct SpectrumPath
 {
     explicit SpectrumPath(unsigned n) : n(n), logger("", ""), calc(logger), source(n), out(n / 2)
@@ -248,7 +249,7 @@ BENCHMARK(BM_SpectrumPathOverBareFFTW)
     ->RangeMultiplier(2)
     ->Range(1 << 12, 1 << 24)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpectrumPathStages)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumPathStages)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 // A sweep at full span and RBW 100 Hz.
 BENCHMARK(BM_BareFFTW)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);

@@ -24,27 +24,28 @@ namespace {
 
 // 10 log10 of a positive float to float precision, branch-free so that the compiler can
 // vectorize it over a spectrum: exponent plus the atanh series of the mantissa scaled into
-// [sqrt(1/2), sqrt(2)), with one division per value (the series' own coefficients are
-// multiplications). NaN and infinity pass through; values below the smallest normal float read
-// as that float.
+// [sqrt(1/2), sqrt(2)), ln m = 2 atanh t with t = (m - 1) / (m + 1). The series is a fit of
+// four terms in t^2 over |t| <= 3 - 2 sqrt(2) (relative error 7e-10, far below the float's),
+// with 10 / ln 10 taken into its coefficients: fewer operations than the plain series, whose
+// count (not the one division) bounds the speed of a spectrum's conversion. Worst error 3.5e-5
+// dB (at the largest floats, half a unit in the last place of the result), 3.6 units in the
+// last place near 0 dB. NaN and infinity pass through; values below the smallest normal float
+// read as that float.
 inline float decibelsOfPositive(float x)
 {
     const float y = std::max(x, FLT_MIN);
     std::uint32_t bits;
     std::memcpy(&bits, &y, sizeof bits);
-    const std::uint32_t high = (bits & 0x007fffffu) > 0x003504f3u; // mantissa above sqrt(2)
-    const int e = static_cast<int>((bits >> 23) & 0xffu) - 127 + static_cast<int>(high);
-    bits = (bits & 0x007fffffu) | ((0x7fu - high) << 23);
+    // The octave of y counted from sqrt(1/2): the mantissa keeps the rest of the bits.
+    const std::int32_t e = static_cast<std::int32_t>(bits - 0x3f3504f3u) >> 23;
+    bits -= static_cast<std::uint32_t>(e) << 23;
     float m;
     std::memcpy(&m, &bits, sizeof m);
     const float t = (m - 1.0f) / (m + 1.0f);
-    const float t2 = t * t;
-    // ln m = 2 atanh t; 10 log10 x = (10 / ln 10) (e ln 2 + ln m).
-    constexpr float decibelsPerOctave = 3.0102999566398120f;     // 10 log10(2)
-    constexpr float twiceDecibelsPerNeper = 8.6858896380650366f; // 20 / ln 10
-    const float series =
-        t * (1.0f + t2 * (1.0f / 3.0f + t2 * (1.0f / 5.0f + t2 * (1.0f / 7.0f + t2 * (1.0f / 9.0f)))));
-    const float result = static_cast<float>(e) * decibelsPerOctave + series * twiceDecibelsPerNeper;
+    const float s = t * t;
+    constexpr float decibelsPerOctave = 3.0102999566398120f; // 10 log10(2)
+    const float series = t * (8.6858896321f + s * (2.8953030047f + s * (1.7360854762f + s * 1.2996058415f)));
+    const float result = static_cast<float>(e) * decibelsPerOctave + series;
     const bool finite = (x == x) & (x <= FLT_MAX);
     return finite ? result : x;
 }
@@ -332,6 +333,25 @@ RFC_VECTOR_CLONES void combineHalves(const std::complex<float> *A, const std::co
         const std::complex<float> q = B[h - k];
         out[k] = std::complex<float>(p.real() + q.imag(), q.real() - p.imag());
     }
+}
+
+// The first of x[from, to) above threshold, or to when none: groups of sixteen values are tested
+// at once, so that the search vectorizes.
+RFC_WIDE_VECTOR_CLONES long firstAbove(const float *x, long from, long to, float threshold)
+{
+    constexpr long lanes = 16;
+    long k = from;
+    for (; k + lanes <= to; k += lanes) {
+        const float *g = x + k;
+        int hits = 0;
+        for (long j = 0; j < lanes; ++j)
+            hits |= g[j] > threshold ? 1 : 0;
+        if (hits != 0)
+            break;
+    }
+    while (k < to && !(x[k] > threshold))
+        ++k;
+    return k;
 }
 
 // The n weights of a window: the window applied to ones. The last weights made are kept while
@@ -969,13 +989,27 @@ void FFTcalc::calcPeaks(const float *P)
     int L = std::max(size / segments, 6);
     if (size / L == 0)
         L = size;
+    const float threshold = static_cast<float>(p.peakThreshold);
     const float *q = P;
     const float *end = P + size;
+    // No value of [scanned, above) exceeds the threshold: the segments in there hold no peak
+    // and are passed over without a search. Found in one scan over the slice.
+    long scanned = 0;
+    long above = 0;
     while (q < end) {
         if (end - q < L) {
             L = static_cast<int>(end - q);
             if (L <= 2)
                 break;
+        }
+        const long at = q - P;
+        if (at < scanned || at > above) {
+            scanned = at;
+            above = firstAbove(P, at, size, threshold);
+        }
+        if (above >= at + L) {
+            q += L;
+            continue;
         }
         const float *m = ParameterCalcBase::findPeak(q, L, p.peakThreshold, P);
         if (m && m + 1 < end && m[1] > m[0]) {

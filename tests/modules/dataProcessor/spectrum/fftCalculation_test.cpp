@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -590,6 +593,173 @@ TEST_F(FftFixture, ExcursionIsARatioInEveryUnit)
         EXPECT_TRUE(calc.checkExcurse(P.data(), P.data() + 10));
         params.peakExcursion = 12.0;
         EXPECT_FALSE(calc.checkExcurse(P.data(), P.data() + 10));
+    }
+}
+
+// The conversion to dBm against 10 log10 in double over a dense sweep of floats (denormals,
+// every float about 0 dB): at worst 3.51e-5 dB off and 4 units in the last place of the result,
+// no worse than the plain series it replaced; and the values without a logarithm as before.
+TEST_F(FftFixture, DecibelsMatchTheDoubleLogarithm)
+{
+    params.powerUnit = 0;
+    params.referenceDbm = 0.0;
+    params.coherentPowerGainDb = 0.0;
+    const double smallest = 10.0 * std::log10(static_cast<double>(FLT_MIN));
+    double worstDb = 0.0;
+    double worstUlps = 0.0;
+    std::vector<float> x;
+    const auto check = [&] {
+        std::vector<float> y = x;
+        calc.convertSpectrumUnits(y.data(), static_cast<unsigned>(y.size()));
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const double exact = std::max(10.0 * std::log10(static_cast<double>(x[i])), smallest);
+            const double error = std::abs(static_cast<double>(y[i]) - exact);
+            const float magnitude = static_cast<float>(std::abs(exact));
+            const double ulp = std::nextafter(magnitude, INFINITY) - magnitude;
+            worstDb = std::max(worstDb, error);
+            worstUlps = std::max(worstUlps, error / ulp);
+        }
+        x.clear();
+    };
+    const auto add = [&x, &check](std::uint32_t bits) {
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        x.push_back(v);
+        if (x.size() == (1u << 20))
+            check();
+    };
+    for (std::uint32_t bits = 1; bits < 0x7f800000u; bits += 251)
+        add(bits);
+    for (std::uint32_t bits = 0x3f000000u; bits < 0x40000000u; ++bits) // [0.5, 2)
+        add(bits);
+    check();
+    EXPECT_LE(worstDb, 3.51e-5);
+    EXPECT_LE(worstUlps, 4.0);
+
+    const float floorDb = static_cast<float>(smallest);
+    const struct
+    {
+        float x;
+        float dB; // NaN: NaN expected
+    } cases[] = {
+        {1.0f, 0.0f},        {0.0f, floorDb},      {-0.0f, floorDb},     {-1.0f, floorDb},
+        {1e-45f, floorDb},   {-INFINITY, floorDb}, {INFINITY, INFINITY}, {std::nanf(""), std::nanf("")},
+        {FLT_MAX, 385.3184f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x);
+        float y = c.x;
+        calc.convertSpectrumUnits(&y, 1);
+        if (std::isnan(c.dB))
+            EXPECT_TRUE(std::isnan(y));
+        else if (std::isinf(c.dB))
+            EXPECT_EQ(y, c.dB);
+        else
+            EXPECT_NEAR(y, c.dB, 1e-4);
+    }
+}
+
+// The peak list of every segment searched in full, as the list was found before the search
+// passed over the segments with nothing above the threshold.
+std::vector<std::pair<long, float>> peaksOfEverySegment(const FFTcalc &calc, const SpectrumParams &p,
+                                                        const float *P)
+{
+    std::vector<std::pair<long, float>> found;
+    const int size = p.spectrumSize;
+    const int segments = std::max(40 / std::max(p.scanSteps, 1), 2);
+    int L = std::max(size / segments, 6);
+    if (size / L == 0)
+        L = size;
+    const float *q = P;
+    const float *end = P + size;
+    while (q < end) {
+        if (end - q < L) {
+            L = static_cast<int>(end - q);
+            if (L <= 2)
+                break;
+        }
+        const float *m = ParameterCalcBase::findPeak(q, L, p.peakThreshold, P);
+        if (m && m + 1 < end && m[1] > m[0]) {
+            q = m - 1;
+            continue;
+        }
+        if (m && calc.checkExcurse(P, m))
+            found.emplace_back(m - P, *m);
+        q += L;
+    }
+    return found;
+}
+
+TEST_F(FftFixture, PeakSearchFindsWhatAFullSearchOfEverySegmentFinds)
+{
+    const struct
+    {
+        int size;
+        int scanSteps;
+        double threshold;
+        int nanAt; // a NaN bin, -1 for none
+    } cases[] = {
+        {2046, 1, -60.0, -1},  {2046, 1, -200.0, -1}, {2046, 1, 10.0, -1},    {2046, 1, -60.0, 0},
+        {2046, 1, -60.0, 777}, {2046, 4, -60.0, -1},  {65534, 1, -70.0, -1},  {1001, 3, -80.0, 1000},
+        {37, 1, -60.0, -1},    {200, 40, -60.0, -1},  {2046, 1, -60.0, 1010},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " bins, " << c.scanSteps << " steps, threshold "
+                                        << c.threshold << ", NaN at " << c.nanAt);
+        params.spectrumSize = c.size;
+        params.scanSteps = c.scanSteps;
+        params.peakThreshold = c.threshold;
+        params.peakExcursion = 6.0;
+        params.excursionBins = 5;
+        params.f0 = 0.0;
+        params.dF = 1.0;
+        params.peaks.resize(1);
+        params.peaks.setActiveRow(0);
+        params.peaks.resetAll();
+        // A noise floor near -100 dBm with lines, rising skirts at segment ends and plateaus.
+        std::vector<float> P(static_cast<std::size_t>(c.size));
+        unsigned seed = 12345;
+        for (int i = 0; i < c.size; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            P[i] = -100.0f + 8.0f * static_cast<float>(seed >> 8) / 16777216.0f;
+        }
+        // Narrow lines on the first and the last bins of segments and in between, wide ones
+        // whose skirts rise across segment ends, and plateaus.
+        const int segment = std::max(c.size / std::max(40 / c.scanSteps, 2), 6);
+        const auto addLine = [&P, &c](int at, int halfWidth, float top) {
+            for (int k = -halfWidth; k <= halfWidth; ++k)
+                if (at + k >= 0 && at + k < c.size)
+                    P[at + k] =
+                        std::max(P[at + k], top - 60.0f * static_cast<float>(std::abs(k)) / halfWidth);
+        };
+        for (int s = 0; s * segment < c.size; ++s) {
+            const int start = s * segment;
+            switch (s % 4) {
+            case 0:
+                addLine(start + segment - 1, 1, -20.0f);
+                break;
+            case 1:
+                addLine(start, 1, -30.0f);
+                break;
+            case 2:
+                addLine(start + segment / 2, 25, -10.0f);
+                break;
+            default:
+                addLine(start + 3, 2, -40.0f);
+                if (start + 4 < c.size)
+                    P[start + 4] = P[start + 3]; // a plateau: the first of equal values is the peak
+                break;
+            }
+        }
+        if (c.nanAt >= 0)
+            P[c.nanAt] = std::nanf("");
+        const auto expected = peaksOfEverySegment(calc, params, P.data());
+        calc.calcPeaks(P.data());
+        const auto all = params.peaks.getAll();
+        ASSERT_EQ(all.size(), expected.size());
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            EXPECT_EQ(all[k].x, static_cast<double>(expected[k].first)) << k;
+            EXPECT_EQ(all[k].y, static_cast<double>(expected[k].second)) << k;
+        }
     }
 }
 
