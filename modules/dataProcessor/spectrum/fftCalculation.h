@@ -136,7 +136,13 @@ private:
     // square of the samples after the blank ones, taken before windowing.
     double windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y) const;
     void updateWeights();
-    void transformAsReal(const std::complex<float> *x, const float *w, unsigned n);
+    // Transforms the n complex samples x as two real halves and leaves their spectrum in x.
+    void transformAsReal(std::complex<float> *x, const float *w, unsigned n);
+    // The windowed real parts into the first n floats of x itself, the imaginary ones into b.
+    void splitWindowedOverSamples(std::complex<float> *x, const float *w, unsigned n, float *b);
+    // The transformed block becomes the output when it holds n bins.
+    void takeOutput(FFTWbuffer<std::complex<float>> &&block, unsigned n);
+    void releaseBlockOutput();
     void spectrumToDbm(float *data, unsigned n, double level) const;
     void spectrumToV(float *data, unsigned n, double level) const;
     void spectrumToW(float *data, unsigned n, double level) const;
@@ -179,11 +185,9 @@ private:
 
     // Complex blocks of 4 points and more are transformed as two real transforms (I and Q) of the
     // same size, combined: the real transform of this library is several times faster than its
-    // complex one at large sizes. The windowed parts (when the transform is out of place) and
-    // their half spectra.
+    // complex one at large sizes. Their half spectra; the output is the block's own storage,
+    // held until its spectrum has been made.
     bool _complexAsReal = false;
-    FFTWbuffer<float> _partI;
-    FFTWbuffer<float> _partQ;
     FFTWbuffer<std::complex<float>> _halfI;
     FFTWbuffer<std::complex<float>> _halfQ;
 };
