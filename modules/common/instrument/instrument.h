@@ -47,8 +47,11 @@ inline const char *instrumentsRequestMboxName()
 template <int N> class Instrument : public actor::Agent
 {
 public:
-    // Blocks per channel in use that may wait for the data processors before a read waits.
-    static constexpr std::size_t blocksAheadPerChannel = 4;
+    // Blocks per channel in use that may wait for the data processors before a read waits: at
+    // least minBlocksAhead, and up to a quarter of a record, so that the acquisition goes on
+    // while a processor prepares a long record's transform.
+    static constexpr std::size_t minBlocksAhead = 4;
+    static constexpr std::size_t recordShareAhead = 4;
     // Milliseconds between two looks at the data processors' progress while a read waits.
     static constexpr int processorsBehindPauseMs = 2;
 
@@ -285,17 +288,16 @@ protected:
         m_blocksOnTheirWay.push_back(message);
     }
 
-    // The data processors have not yet handled (or dropped) blocksAheadPerChannel blocks per
-    // channel in use: the next read waits for them, so that processors slower than the
-    // acquisition do not find a record's worth of blocks queued up.
+    // The data processors have not yet handled (or dropped) m_blocksAhead blocks per channel in
+    // use: the next read waits for them, so that processors slower than the acquisition do not
+    // find a record's worth of blocks queued up.
     bool processorsBehind(int channelsInUse)
     {
         auto handled = [](const std::weak_ptr<const MeasResult> &b) { return b.expired(); };
         m_blocksOnTheirWay.erase(
             std::remove_if(m_blocksOnTheirWay.begin(), m_blocksOnTheirWay.end(), handled),
             m_blocksOnTheirWay.end());
-        const std::size_t allowed =
-            blocksAheadPerChannel * static_cast<std::size_t>(std::max(channelsInUse, 1));
+        const std::size_t allowed = m_blocksAhead * static_cast<std::size_t>(std::max(channelsInUse, 1));
         return m_blocksOnTheirWay.size() >= allowed;
     }
     std::size_t blocksOnTheirWay() const { return m_blocksOnTheirWay.size(); }
@@ -370,6 +372,8 @@ protected:
         setBlockSize(plan.blockSize());
         setSendBlockSize(plan.sendBlockSize());
         m_blockSize = plan.fullBlockSize();
+        const std::size_t blocksPerRecord = plan.sendBlockSize() / std::max(plan.blockSize(), 1u);
+        m_blocksAhead = std::max(minBlocksAhead, blocksPerRecord / recordShareAhead);
     }
 
     // ---- interrupt and postponement ----
@@ -504,6 +508,7 @@ protected:
     unsigned m_readGeneration = 0;
     // The blocks sent and still held by a data processor's mailbox or handler.
     std::vector<std::weak_ptr<const MeasResult>> m_blocksOnTheirWay;
+    std::size_t m_blocksAhead = minBlocksAhead;
     // "instruments request".
     actor::Mbox m_broadcast;
 };
