@@ -465,6 +465,8 @@ void FFTcalc::setSize(unsigned n, float *buffer)
     _spectrumParams->size = n;
     _windowChanged = true;
     _weightsValid = false;
+    // The weights of the former size are not used again.
+    _weights.reset();
 }
 
 void FFTcalc::setScaledWindow(int w)
@@ -770,6 +772,14 @@ void FFTcalc::calcENBW()
     p.coherentPowerGainDb = 20.0 * std::log10(mean);
     p.enbwDb = 10.0 * std::log10(variance / (mean * mean) + 1.0);
     _windowChanged = false;
+}
+
+std::size_t FFTcalc::storageBytes() const
+{
+    const std::size_t bins = std::size_t(_fftOut.size()) + _halfI.size() + _halfQ.size();
+    const std::size_t weights = _weights ? _weights->size() : 0;
+    return bins * sizeof(std::complex<float>) +
+           (weights + _held.capacity() + _scratch.capacity()) * sizeof(float);
 }
 
 bool FFTcalc::sliceValid() const

@@ -59,6 +59,9 @@ public:
     bool sliceValid() const;
     // A transformed block waits to be turned into a spectrum.
     bool transformPending() const { return _fftDone; }
+    // Bytes of sample and bin storage held between blocks: the output, the half spectra, the
+    // window's weights, the held spectrum and the scratch spectrum.
+    std::size_t storageBytes() const;
 
     // Power that reads 0 dB before the offsets; ignored unless positive.
     void setDBref(double power);
