@@ -9,6 +9,9 @@
 //                  the engine was made;
 //   record_MB      the record's own bytes (4 per real sample, 8 per complex one);
 //   record_copies  peak_MB / record_MB: how many times over the record is held at the peak;
+//   resident_after_MB  in the cases "2^25-then-defaults": the resident memory's growth once the
+//                  record has gone back to the defaults' (three results later): what a large
+//                  record leaves behind;
 //   record_samples the record's transform size, from its length "T" and sample period "dT".
 // The goal: a few copies of the record, under 1 GB at 2^25 samples on every page.
 #include "measureCore.h"
@@ -88,10 +91,32 @@ struct Figures
 {
     double peakMiB = -1.0;
     double recordSamples = 0.0;
+    double residentAfterMiB = -1.0;
 };
 
-// Within the child: the engine at the page's configuration, up to the second complete result.
-Figures measure(const Page &page, double rbw, const std::string &folder)
+// Polls the page's orders as the GUI's tick does until the first has given wanted complete
+// results; false when they did not come in time.
+bool waitForResults(std::vector<SubscriptionOrder> &orders, int wanted)
+{
+    int complete = 0;
+    const auto deadline = Clock::now() + std::chrono::minutes(3);
+    while (complete < wanted && Clock::now() < deadline) {
+        ParameterY y;
+        if (orders.front().receive(y, 100) && y.size() > 0)
+            ++complete;
+        for (std::size_t i = 1; i < orders.size(); ++i) {
+            ParameterY other;
+            while (orders[i].receive(other, 0)) {
+            }
+        }
+    }
+    return complete == wanted;
+}
+
+// Within the child: the engine at the page's configuration, up to the second complete result;
+// with thenRbw, the record is changed to that one's afterwards and the resident memory read
+// after its third result.
+Figures measure(const Page &page, double rbw, double thenRbw, const std::string &folder)
 {
     const long before = statusKiB("VmRSS");
     Figures figures;
@@ -107,24 +132,17 @@ Figures measure(const Page &page, double rbw, const std::string &folder)
         for (const char *name : page.orders)
             orders.push_back(core.subscribeData(name, 1));
         core.start();
-        // The other orders are drained as the GUI's tick drains them.
-        int complete = 0;
-        const auto deadline = Clock::now() + std::chrono::minutes(3);
-        while (complete < 2 && Clock::now() < deadline) {
-            ParameterY y;
-            if (orders.front().receive(y, 100) && y.size() > 0)
-                ++complete;
-            for (std::size_t i = 1; i < orders.size(); ++i) {
-                ParameterY other;
-                while (orders[i].receive(other, 0)) {
-                }
-            }
-        }
-        core.stop();
+        const bool measured = waitForResults(orders, 2);
         figures.recordSamples = transformSize(core.getSetting(1, "T").getValue<SettingDouble>() /
                                               core.getSetting(1, "dT").getValue<SettingDouble>());
-        if (complete == 2)
+        if (measured)
             figures.peakMiB = static_cast<double>(statusKiB("VmHWM") - before) / 1024.0;
+        if (measured && thenRbw > 0.0) {
+            core.updateSetting(1, "RBW", SettingState(thenRbw));
+            if (waitForResults(orders, 3))
+                figures.residentAfterMiB = static_cast<double>(statusKiB("VmRSS") - before) / 1024.0;
+        }
+        core.stop();
         for (SubscriptionOrder &order : orders)
             core.unsubscribe(order);
     }
@@ -132,7 +150,7 @@ Figures measure(const Page &page, double rbw, const std::string &folder)
 }
 
 // One case in a child process of its own; its figures come back through a pipe.
-void BM_RecordMemory(benchmark::State &state, const Page *page, double rbw)
+void BM_RecordMemory(benchmark::State &state, const Page *page, double rbw, double thenRbw)
 {
     Figures figures;
     for (auto _ : state) {
@@ -149,7 +167,7 @@ void BM_RecordMemory(benchmark::State &state, const Page *page, double rbw)
         const pid_t child = fork();
         if (child == 0) {
             close(fds[0]);
-            const Figures measured = measure(*page, rbw, folderName);
+            const Figures measured = measure(*page, rbw, thenRbw, folderName);
             const ssize_t written = write(fds[1], &measured, sizeof measured);
             _exit(written == sizeof measured ? 0 : 1);
         }
@@ -170,6 +188,8 @@ void BM_RecordMemory(benchmark::State &state, const Page *page, double rbw)
     state.counters["record_MB"] = recordMiB;
     state.counters["record_copies"] = recordMiB > 0.0 ? figures.peakMiB / recordMiB : 0.0;
     state.counters["record_samples"] = figures.recordSamples;
+    if (thenRbw > 0.0)
+        state.counters["resident_after_MB"] = figures.residentAfterMiB;
 }
 
 void registerPage(const Page &page)
@@ -178,10 +198,14 @@ void registerPage(const Page &page)
     {
         const char *label;
         double rbw;
-    } records[] = {{"defaults", kDefaultRbw}, {"2^25", kRbw2e25}, {"2^26", kRbw2e26}};
+        double thenRbw;
+    } records[] = {{"defaults", kDefaultRbw, 0.0},
+                   {"2^25", kRbw2e25, 0.0},
+                   {"2^26", kRbw2e26, 0.0},
+                   {"2^25-then-defaults", kRbw2e25, kDefaultRbw}};
     for (const auto &record : records) {
         const std::string name = std::string("RecordMemory/") + page.name + "/" + record.label;
-        benchmark::RegisterBenchmark(name.c_str(), BM_RecordMemory, &page, record.rbw)
+        benchmark::RegisterBenchmark(name.c_str(), BM_RecordMemory, &page, record.rbw, record.thenRbw)
             ->Iterations(1)
             ->Unit(benchmark::kSecond)
             ->UseRealTime();

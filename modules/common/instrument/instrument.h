@@ -47,10 +47,11 @@ inline const char *instrumentsRequestMboxName()
 template <int N> class Instrument : public actor::Agent
 {
 public:
-    // Blocks per channel in use that may wait for the data processors before a read waits: at
-    // least minBlocksAhead, and up to a quarter of a record, so that the acquisition goes on
-    // while a processor prepares a long record's transform.
+    // Blocks per channel in use that may wait for the data processors before a read waits: a
+    // quarter of a record, so that the acquisition goes on while a processor prepares a long
+    // record's transform, within minBlocksAhead .. maxBlocksAhead.
     static constexpr std::size_t minBlocksAhead = 4;
+    static constexpr std::size_t maxBlocksAhead = 32;
     static constexpr std::size_t recordShareAhead = 4;
     // Milliseconds between two looks at the data processors' progress while a read waits.
     static constexpr int processorsBehindPauseMs = 2;
@@ -373,7 +374,7 @@ protected:
         setSendBlockSize(plan.sendBlockSize());
         m_blockSize = plan.fullBlockSize();
         const std::size_t blocksPerRecord = plan.sendBlockSize() / std::max(plan.blockSize(), 1u);
-        m_blocksAhead = std::max(minBlocksAhead, blocksPerRecord / recordShareAhead);
+        m_blocksAhead = std::clamp(blocksPerRecord / recordShareAhead, minBlocksAhead, maxBlocksAhead);
     }
 
     // ---- interrupt and postponement ----
