@@ -524,6 +524,7 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
         return;
     if (!_weightsValid)
         updateWeights();
+    _fftOut.alloc(n / 2 + 1);
     const float *x = buffer.get();
     const float *w = _weights->get();
     // An in-place transform gets the windowed samples straight in the storage of its bins: the
@@ -646,8 +647,8 @@ void FFTcalc::releaseBlockOutput()
 {
     // The spectrum of a complex block lives in that block's storage, which the next block
     // brings again: released once read, so that a record does not stay held in full while
-    // the next one is acquired.
-    if (_complexAsReal)
+    // the next one is acquired. A released output of a real block is taken again by the next.
+    if (_complexAsReal || _outputReleased)
         _fftOut.reset();
 }
 

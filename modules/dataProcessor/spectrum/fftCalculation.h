@@ -37,6 +37,10 @@ public:
     // bandwidth and lobe widths are those of that shorter window.
     void setLeadingBlank(unsigned n);
     void setComplex();
+    // The output's storage goes back once its spectrum is made and is taken again by the next
+    // block: for calculations that take turns (the demodulated spectra of one processor), so
+    // that they do not each hold a transform's output.
+    void setOutputReleased(bool released) { _outputReleased = released; }
     void setSpectrumParams(SpectrumParams *params) { _spectrumParams = params; }
     void setParameterCalc(std::vector<ParameterCalcBase *> &calculators) { _calculators = &calculators; }
 
@@ -191,6 +195,7 @@ private:
     // complex one at large sizes. Their half spectra; the output is the block's own storage,
     // held until its spectrum has been made.
     bool _complexAsReal = false;
+    bool _outputReleased = false;
     FFTWbuffer<std::complex<float>> _halfI;
     FFTWbuffer<std::complex<float>> _halfQ;
 };
