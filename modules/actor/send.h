@@ -1,8 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 
 #include "actor/agent.h"
@@ -27,6 +30,20 @@ template <class Msg, class... A> void send(const MchainPtr &to, A &&...args)
 template <class Msg, class... A> void send(const Agent &to, A &&...args)
 {
     send<Msg>(to.so_direct_mbox(), std::forward<A>(args)...);
+}
+
+// Delivers a message object that the sender made and may keep a reference to: the one object
+// goes to every receiver, and the sender can tell (a weak reference expires) when each of them
+// has handled it or dropped it.
+template <class Msg> void send_shared(const Mbox &to, const std::shared_ptr<const Msg> &message)
+{
+    if (!to || !message)
+        return;
+    Envelope e;
+    e.type = std::type_index(typeid(Msg));
+    e.typeHash = detail::typeHash<Msg>();
+    e.payload = std::const_pointer_cast<Msg>(message);
+    to->deliver(std::move(e));
 }
 
 // Delivers a Msg to target after delay (timer thread). Never cancelled.

@@ -9,6 +9,7 @@
 //
 // N is the channel capacity; the engine uses Instrument<12>.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -46,6 +47,15 @@ inline const char *instrumentsRequestMboxName()
 template <int N> class Instrument : public actor::Agent
 {
 public:
+    // Blocks per channel in use that may wait for the data processors before a read waits: a
+    // quarter of a record, so that the acquisition goes on while a processor prepares a long
+    // record's transform, within minBlocksAhead .. maxBlocksAhead.
+    static constexpr std::size_t minBlocksAhead = 4;
+    static constexpr std::size_t maxBlocksAhead = 32;
+    static constexpr std::size_t recordShareAhead = 4;
+    // Milliseconds between two looks at the data processors' progress while a read waits.
+    static constexpr int processorsBehindPauseMs = 2;
+
     Instrument(actor::Context context, actor::MchainPtr producer, actor::Mbox managerMbox, Logger &logger,
                std::shared_ptr<std::atomic_flag> interrupt)
         : actor::Agent(context), m_producer(std::move(producer)), m_managerMbox(std::move(managerMbox)),
@@ -267,14 +277,31 @@ protected:
         sendData(channel, block);
     }
 
-    // One copy of the block per processor mailbox of the channel.
+    // The block, moved into one message that every processor mailbox of the channel shares;
+    // block keeps its flags, not its samples.
     void sendData(int channel, MeasResult &block)
     {
         setBlockStatus(block);
+        auto message = std::make_shared<const MeasResult>(std::move(block));
         for (const actor::Mbox &mbox : m_processorMboxes[channel])
             if (mbox)
-                messanger::send<MeasResult>(mbox, block);
+                actor::send_shared(mbox, message);
+        m_blocksOnTheirWay.push_back(message);
     }
+
+    // The data processors have not yet handled (or dropped) m_blocksAhead blocks per channel in
+    // use: the next read waits for them, so that processors slower than the acquisition do not
+    // find a record's worth of blocks queued up.
+    bool processorsBehind(int channelsInUse)
+    {
+        auto handled = [](const std::weak_ptr<const MeasResult> &b) { return b.expired(); };
+        m_blocksOnTheirWay.erase(
+            std::remove_if(m_blocksOnTheirWay.begin(), m_blocksOnTheirWay.end(), handled),
+            m_blocksOnTheirWay.end());
+        const std::size_t allowed = m_blocksAhead * static_cast<std::size_t>(std::max(channelsInUse, 1));
+        return m_blocksOnTheirWay.size() >= allowed;
+    }
+    std::size_t blocksOnTheirWay() const { return m_blocksOnTheirWay.size(); }
 
     void resetProcessors()
     {
@@ -346,6 +373,8 @@ protected:
         setBlockSize(plan.blockSize());
         setSendBlockSize(plan.sendBlockSize());
         m_blockSize = plan.fullBlockSize();
+        const std::size_t blocksPerRecord = plan.sendBlockSize() / std::max(plan.blockSize(), 1u);
+        m_blocksAhead = std::clamp(blocksPerRecord / recordShareAhead, minBlocksAhead, maxBlocksAhead);
     }
 
     // ---- interrupt and postponement ----
@@ -478,6 +507,9 @@ protected:
     int m_delayedStart = -1;
     // Generation of the reads armed since the loop last started over.
     unsigned m_readGeneration = 0;
+    // The blocks sent and still held by a data processor's mailbox or handler.
+    std::vector<std::weak_ptr<const MeasResult>> m_blocksOnTheirWay;
+    std::size_t m_blocksAhead = minBlocksAhead;
     // "instruments request".
     actor::Mbox m_broadcast;
 };

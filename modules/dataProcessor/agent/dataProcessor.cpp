@@ -199,12 +199,15 @@ void DataProcessor::onConfigSize(const MsgBlockSize &message)
     const bool configured = runReportingErrors([&] {
         const unsigned n = message.size;
         writeLog("FFT size ", n);
+        const bool resized = n != _accumulator.size();
         _accumulator.setSize(n);
         _demodulateProcessor.setMeasurementSize(n);
         _measurementSize = n;
         _frequencyDomainProcessor->setSize(n, _accumulator.buffer());
         for (const auto &processor : _scaleProcessors)
             processor->setMeasurementSize(n);
+        if (resized)
+            _keptBlocksStale = true;
         so_change_state(_workState);
     });
     if (!configured) {
@@ -285,6 +288,7 @@ void DataProcessor::resetInterrupt()
 void DataProcessor::restartInstrument()
 {
     _acknowledged = true;
+    releaseStaleBlocks();
     const std::chrono::milliseconds delay = acknowledgementDelay();
     if (delay.count() > 0) {
         actor::send_delayed<MsgPacedProcessed>(*this, delay, MsgPacedProcessed{_acquisition});
@@ -292,6 +296,16 @@ void DataProcessor::restartInstrument()
     }
     if (_instrumentMbox)
         messanger::send<MsgProcessed>(_instrumentMbox);
+}
+
+void DataProcessor::releaseStaleBlocks()
+{
+    // The buffers of a former record size, released by the first record of the new size at the
+    // latest, are not asked for again: a large record's would otherwise stay with a small one.
+    if (!_keptBlocksStale)
+        return;
+    fft_release_kept_blocks();
+    _keptBlocksStale = false;
 }
 
 void DataProcessor::onPacedProcessed(const MsgPacedProcessed &message)

@@ -111,6 +111,8 @@ private:
     bool checkInterrupt() const;
     void resetInterrupt();
     void restartInstrument();
+    // Once after a change of the record size: the released blocks kept for reuse go back.
+    void releaseStaleBlocks();
     // Time to wait before the acknowledgement that is due now (AcknowledgementPacer).
     std::chrono::milliseconds acknowledgementDelay();
     // A new acquisition, configuration or reset: acknowledgements still pending are void.
@@ -181,6 +183,8 @@ private:
     double _progressX0 = 0.0;
     // Counts acquisitions; a paced acknowledgement of an earlier one is dropped.
     unsigned _acquisition = 0;
+    // The record size changed: blocks kept for reuse are of the former size.
+    bool _keptBlocksStale = false;
 };
 
 } // namespace signalAnalyzer

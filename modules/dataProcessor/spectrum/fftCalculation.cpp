@@ -464,21 +464,15 @@ void FFTcalc::setSize(unsigned n, float *buffer)
         return;
     resetFFT();
     _complexAsReal = false;
-    _partI.reset();
-    _partQ.reset();
     _halfI.reset();
     _halfQ.reset();
     if (_complex && n >= 4) {
-        _fftOut.alloc(n);
+        // The output takes the storage of each block (transformAsReal): only the half
+        // spectra are kept.
         _processor.setSize(n);
-        // An in-place plan windows the parts straight into their half spectra.
-        if (!_processor.inPlace()) {
-            _partI.alloc(n);
-            _partQ.alloc(n);
-        }
         _halfI.alloc(n / 2 + 1);
         _halfQ.alloc(n / 2 + 1);
-        if ((!_processor.inPlace() && (!_partI.get() || !_partQ.get())) || !_halfI.get() || !_halfQ.get())
+        if (!_halfI.get() || !_halfQ.get())
             throw std::bad_alloc();
         _complexAsReal = true;
     } else if (_complex) {
@@ -491,6 +485,8 @@ void FFTcalc::setSize(unsigned n, float *buffer)
     _spectrumParams->size = n;
     _windowChanged = true;
     _weightsValid = false;
+    // The weights of the former size are not used again.
+    _weights.reset();
 }
 
 void FFTcalc::setScaledWindow(int w)
@@ -548,6 +544,7 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
         return;
     if (!_weightsValid)
         updateWeights();
+    _fftOut.alloc(n / 2 + 1);
     const float *x = buffer.get();
     const float *w = _weights->get();
     // An in-place transform gets the windowed samples straight in the storage of its bins: the
@@ -599,6 +596,7 @@ void FFTcalc::calcBlock(FFTWbuffer<std::complex<float>> buffer)
     const float *w = _weights->get();
     if (_complexAsReal) {
         transformAsReal(x, w, n);
+        takeOutput(std::move(buffer), n);
         _fftDone = true;
         return;
     }
@@ -611,17 +609,67 @@ void FFTcalc::calcBlock(FFTWbuffer<std::complex<float>> buffer)
     _fftDone = true;
 }
 
-void FFTcalc::transformAsReal(const std::complex<float> *x, const float *w, unsigned n)
+void FFTcalc::transformAsReal(std::complex<float> *x, const float *w, unsigned n)
 {
     // z = a + j b with a, b real: Z[k] = A[k] + j B[k], and for the upper half
-    // Z[n - k] = conj(A[k]) + j conj(B[k]), A and B the half spectra of a and b.
-    const bool inPlace = _processor.inPlace();
-    float *a = inPlace ? reinterpret_cast<float *>(_halfI.get()) : _partI.get();
-    float *b = inPlace ? reinterpret_cast<float *>(_halfQ.get()) : _partQ.get();
-    splitWindowed(x, w, n, a, b);
-    _processor.process(a, _halfI.get());
-    _processor.process(b, _halfQ.get());
-    combineHalves(_halfI.get(), _halfQ.get(), n, _fftOut.get());
+    // Z[n - k] = conj(A[k]) + j conj(B[k]), A and B the half spectra of a and b. The samples
+    // are read once, so their storage takes the spectrum: a record is held no more than twice
+    // (its samples and the half spectra) on its way through.
+    if (_processor.inPlace()) {
+        float *a = reinterpret_cast<float *>(_halfI.get());
+        float *b = reinterpret_cast<float *>(_halfQ.get());
+        splitWindowed(x, w, n, a, b);
+        _processor.process(a, _halfI.get());
+        _processor.process(b, _halfQ.get());
+    } else {
+        // a in the samples' own first n floats, b in the storage of A until B is made.
+        float *a = reinterpret_cast<float *>(x);
+        float *b = reinterpret_cast<float *>(_halfI.get());
+        splitWindowedOverSamples(x, w, n, b);
+        _processor.process(b, _halfQ.get());
+        _processor.process(a, _halfI.get());
+    }
+    combineHalves(_halfI.get(), _halfQ.get(), n, x);
+}
+
+void FFTcalc::splitWindowedOverSamples(std::complex<float> *x, const float *w, unsigned n, float *b)
+{
+    // Sample i's real part goes to float i of the storage, which lies before the floats
+    // 2i and 2i + 1 that hold the sample: a stretch [i, i + len) with len <= i writes only
+    // floats that it does not read and that no later stretch reads. The first stretch is
+    // read from a copy.
+    float *a = reinterpret_cast<float *>(x);
+    constexpr unsigned headSamples = 1024;
+    const unsigned head = std::min(n, headSamples);
+    std::complex<float> first[headSamples];
+    std::copy(x, x + head, first);
+    splitWindowed(first, w, head, a, b);
+    for (unsigned i = head; i < n;) {
+        const unsigned len = std::min(i, n - i);
+        splitWindowed(x + i, w + i, len, a + i, b + i);
+        i += len;
+    }
+}
+
+void FFTcalc::takeOutput(FFTWbuffer<std::complex<float>> &&block, unsigned n)
+{
+    // The block's storage holds the spectrum now; the previous output's storage goes back.
+    // A longer block keeps its storage and lends its first n values.
+    if (block.size() == n) {
+        _fftOut = std::move(block);
+        return;
+    }
+    _fftOut.alloc(n);
+    std::copy(block.get(), block.get() + n, _fftOut.get());
+}
+
+void FFTcalc::releaseBlockOutput()
+{
+    // The spectrum of a complex block lives in that block's storage, which the next block
+    // brings again: released once read, so that a record does not stay held in full while
+    // the next one is acquired. A released output of a real block is taken again by the next.
+    if (_complexAsReal || _outputReleased)
+        _fftOut.reset();
 }
 
 template <> void FFTcalc::setFFTscaleFactor<float>(double)
@@ -747,6 +795,14 @@ void FFTcalc::calcENBW()
     _windowChanged = false;
 }
 
+std::size_t FFTcalc::storageBytes() const
+{
+    const std::size_t bins = std::size_t(_fftOut.size()) + _halfI.size() + _halfQ.size();
+    const std::size_t weights = _weights ? _weights->size() : 0;
+    return bins * sizeof(std::complex<float>) +
+           (weights + _held.capacity() + _scratch.capacity()) * sizeof(float);
+}
+
 bool FFTcalc::sliceValid() const
 {
     const int n = _spectrumParams->spectrumSize;
@@ -774,6 +830,7 @@ void FFTcalc::calcSpectrum(float *out)
     }
     calcPeaks(out);
     _fftDone = false;
+    releaseBlockOutput();
 }
 
 bool FFTcalc::dbmSpectrumInOnePass(const std::complex<float> *in, unsigned n, float *out)

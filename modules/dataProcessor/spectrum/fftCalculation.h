@@ -37,6 +37,10 @@ public:
     // bandwidth and lobe widths are those of that shorter window.
     void setLeadingBlank(unsigned n);
     void setComplex();
+    // The output's storage goes back once its spectrum is made and is taken again by the next
+    // block: for calculations that take turns (the demodulated spectra of one processor), so
+    // that they do not each hold a transform's output.
+    void setOutputReleased(bool released) { _outputReleased = released; }
     void setSpectrumParams(SpectrumParams *params) { _spectrumParams = params; }
     void setParameterCalc(std::vector<ParameterCalcBase *> &calculators) { _calculators = &calculators; }
 
@@ -59,6 +63,9 @@ public:
     bool sliceValid() const;
     // A transformed block waits to be turned into a spectrum.
     bool transformPending() const { return _fftDone; }
+    // Bytes of sample and bin storage held between blocks: the output, the half spectra, the
+    // window's weights, the held spectrum and the scratch spectrum.
+    std::size_t storageBytes() const;
 
     // Power that reads 0 dB before the offsets; ignored unless positive.
     void setDBref(double power);
@@ -136,7 +143,13 @@ private:
     // square of the samples after the blank ones, taken before windowing.
     double windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y) const;
     void updateWeights();
-    void transformAsReal(const std::complex<float> *x, const float *w, unsigned n);
+    // Transforms the n complex samples x as two real halves and leaves their spectrum in x.
+    void transformAsReal(std::complex<float> *x, const float *w, unsigned n);
+    // The windowed real parts into the first n floats of x itself, the imaginary ones into b.
+    void splitWindowedOverSamples(std::complex<float> *x, const float *w, unsigned n, float *b);
+    // The transformed block becomes the output when it holds n bins.
+    void takeOutput(FFTWbuffer<std::complex<float>> &&block, unsigned n);
+    void releaseBlockOutput();
     void spectrumToDbm(float *data, unsigned n, double level) const;
     void spectrumToV(float *data, unsigned n, double level) const;
     void spectrumToW(float *data, unsigned n, double level) const;
@@ -179,11 +192,10 @@ private:
 
     // Complex blocks of 4 points and more are transformed as two real transforms (I and Q) of the
     // same size, combined: the real transform of this library is several times faster than its
-    // complex one at large sizes. The windowed parts (when the transform is out of place) and
-    // their half spectra.
+    // complex one at large sizes. Their half spectra; the output is the block's own storage,
+    // held until its spectrum has been made.
     bool _complexAsReal = false;
-    FFTWbuffer<float> _partI;
-    FFTWbuffer<float> _partQ;
+    bool _outputReleased = false;
     FFTWbuffer<std::complex<float>> _halfI;
     FFTWbuffer<std::complex<float>> _halfQ;
 };

@@ -121,6 +121,8 @@ void FrequencyDomainProcessor::setSpectrumInputType(SpectrumInputType t)
     _inputType = t;
     if (t == AM)
         _spectrumParams.skipCarrier = true;
+    // The demodulated spectra of a processor are made one after the other.
+    _fftCalc.setOutputReleased(t == AM || t == FM || t == PM);
     if (t == IQ)
         _fftCalc.setComplex();
 }

@@ -224,6 +224,10 @@ void InstrumentSA::readData()
             writeLog("readData delayRead");
             return;
         }
+        if (processorsBehind(usedChans())) {
+            readDelayed(processorsBehindPauseMs);
+            return;
+        }
         std::vector<MeasResult> blocks = m_osc->readData();
         if (static_cast<int>(blocks.size()) != m_maxChans)
             throw InvParameterException("osc channels is not defined");
@@ -235,9 +239,9 @@ void InstrumentSA::readData()
             if (block.size() == 0)
                 continue;
             gotData = true;
-            processData(i, block);
             if (block.isLastOscBlock())
                 periodEnded = true;
+            processData(i, block);
         }
 
         if (!periodEnded) {

@@ -65,6 +65,24 @@ struct BlockCache
         for (void *p : released)
             std::free(p);
     }
+
+    void releaseAll()
+    {
+        std::vector<Entry> released;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released.swap(entries);
+            bytes = 0;
+        }
+        for (const Entry &entry : released)
+            std::free(entry.base);
+    }
+
+    std::size_t keptBytes()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return bytes;
+    }
 };
 
 BlockCache &blockCache()
@@ -97,6 +115,16 @@ void fft_free(void *p) noexcept
         blockCache().keep(base, bytes);
     else
         std::free(base);
+}
+
+void fft_release_kept_blocks() noexcept
+{
+    blockCache().releaseAll();
+}
+
+std::size_t fft_kept_bytes() noexcept
+{
+    return blockCache().keptBytes();
 }
 
 void throwBlockAllocationFailure()

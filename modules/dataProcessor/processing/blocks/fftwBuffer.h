@@ -20,6 +20,13 @@ void *fft_alloc(std::size_t bytes) noexcept;
 // Releases storage of fft_alloc; null is ignored.
 void fft_free(void *p) noexcept;
 
+// Large blocks released are kept for the next request of their size (a record's buffers come
+// and go at the same sizes). After a change of the record's size nothing asks for them again:
+// this gives them back to the system.
+void fft_release_kept_blocks() noexcept;
+// Bytes of the released blocks kept for reuse.
+std::size_t fft_kept_bytes() noexcept;
+
 // Throws AllocException: kept out of line so that this header does not pull in
 // the exception family.
 [[noreturn]] void throwBlockAllocationFailure();

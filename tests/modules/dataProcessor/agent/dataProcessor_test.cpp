@@ -208,6 +208,27 @@ TEST_F(DataProcessorTest, ProgressOfALongRecordShowsItsProcessing)
     EXPECT_EQ(results<ParameterY>(spectrum).size(), 1u);
 }
 
+// Released large blocks are kept for the next record of their size; once the record has
+// become smaller, the first record of the new size gives them back: the buffers of a large
+// record (its samples, the transform's output, the window's weights) do not stay with a small one.
+TEST_F(DataProcessorTest, ALargeRecordsBuffersGoBackWhenTheRecordShrinks)
+{
+    interrupt->clear();
+    start();
+    auto spectrum = subscribe("spectrum");
+    const unsigned large = 1u << 21;
+    configure(large);
+    messanger::send<MeasResult>(mbox, realBlock(0, large / 2, false));
+    messanger::send<MeasResult>(mbox, realBlock(large / 2, large / 2, true));
+    ASSERT_EQ(processedCount(1), 1u);
+
+    configure(4096);
+    messanger::send<MeasResult>(mbox, realBlock(0, 4096, true));
+    ASSERT_EQ(processedCount(1), 1u);
+    EXPECT_EQ(results<ParameterY>(spectrum).size(), 2u);
+    EXPECT_LT(fft_kept_bytes(), large * sizeof(float));
+}
+
 // How many MsgProcessed each digitizer period brings, with a spectrum subscribed.
 struct FlowCase
 {

@@ -415,6 +415,79 @@ TEST(FftLargeBlocks, SpectraMatchADoublePrecisionTransform)
             }
 }
 
+// What a calculation holds between blocks: for a complex block only its half spectra and the
+// window's weights once the spectrum is made (the output lives in the block's own storage and
+// goes with it), out of place (4,096 points) and in place (65,536 points); after a change to a
+// smaller size nothing of the larger one.
+TEST(FftStorage, HeldBytesFollowTheCurrentSizeOnly)
+{
+    Logger logger("", "");
+    SpectrumParams p;
+    std::vector<ParameterCalcBase *> calculators;
+    FFTcalc c(logger);
+    c.setSpectrumParams(&p);
+    c.setParameterCalc(calculators);
+    c.setComplex();
+    std::vector<float> dummy(1);
+    const auto halvesAndWeights = [](unsigned n) {
+        return 2 * (n / 2 + 1) * sizeof(std::complex<float>) + n * sizeof(float);
+    };
+    for (const unsigned n : {4096u, 65536u}) {
+        SCOPED_TRACE(n);
+        c.setSize(n, dummy.data());
+        c.setScaledWindow(Hann);
+        c.config();
+        FFTWbuffer<std::complex<float>> block;
+        block.alloc(n);
+        std::fill(block.get(), block.get() + n, std::complex<float>(0.5f, -0.25f));
+        c.calcBlock(std::move(block));
+        p.dF = 1.0;
+        p.fftScale = 1.0;
+        c.setStartStopIndexes(0, static_cast<int>(n));
+        std::vector<float> out(n);
+        c.calcSpectrum(out.data());
+        EXPECT_LE(c.storageBytes(), halvesAndWeights(n));
+    }
+    c.setSize(1024, dummy.data());
+    EXPECT_LE(c.storageBytes(), halvesAndWeights(1024));
+}
+
+// Calculations that take turns (the demodulated spectra of one processor) give their output's
+// storage back once its spectrum is made and take it again for the next block, which gives the
+// same spectrum.
+TEST(FftStorage, ReleasedOutputIsTakenAgainByTheNextBlock)
+{
+    Logger logger("", "");
+    SpectrumParams p;
+    std::vector<ParameterCalcBase *> calculators;
+    FFTcalc c(logger);
+    c.setSpectrumParams(&p);
+    c.setParameterCalc(calculators);
+    c.setOutputReleased(true);
+    const unsigned n = 4096;
+    std::vector<float> dummy(1);
+    c.setSize(n, dummy.data());
+    c.setScaledWindow(Hann);
+    c.config();
+    std::vector<std::vector<float>> spectra;
+    for (int block = 0; block < 2; ++block) {
+        FFTWbuffer<float> samples;
+        samples.alloc(n);
+        for (unsigned i = 0; i < n; ++i)
+            samples.get()[i] = static_cast<float>(std::sin(0.3 * i));
+        c.calcBlock(std::move(samples));
+        p.dF = 1.0;
+        p.fftScale = 1.0;
+        p.powerUnit = 3; // linear
+        c.setStartStopIndexes(0, static_cast<int>(n / 2));
+        spectra.emplace_back(n / 2);
+        c.calcSpectrum(spectra.back().data());
+        EXPECT_LE(c.storageBytes(), n * sizeof(float) + (n / 2) * sizeof(float));
+    }
+    EXPECT_EQ(spectra[0], spectra[1]);
+    EXPECT_GT(*std::max_element(spectra[1].begin(), spectra[1].end()), 0.0f);
+}
+
 // The dBm spectrum of a block whose linear powers nothing reads is made in one pass over the
 // bins; it gives what the separate power, peak and unit passes give when a phase-noise curve
 // reads the powers in between: the same dBm values, total, strongest bin and largest peak

@@ -51,6 +51,8 @@ struct ProcessorLog
     std::vector<bool> writeOsc; // "write_osc" of each settings map received
     std::vector<double> rangeStops;
     std::vector<std::chrono::steady_clock::time_point> blockTimes; // arrival of each block
+    // Runs on the processor's thread before its first block is recorded: a slow processor.
+    std::function<void()> holdFirstBlock;
 
     template <class F> void update(F f)
     {
@@ -61,10 +63,10 @@ struct ProcessorLog
         cv.notify_all();
     }
 
-    bool waitFor(const std::function<bool()> &pred)
+    bool waitFor(const std::function<bool()> &pred, std::chrono::milliseconds limit = waitLimit)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return cv.wait_for(lock, waitLimit, pred);
+        return cv.wait_for(lock, limit, pred);
     }
 };
 
@@ -82,6 +84,9 @@ public:
     void so_define_agent() override
     {
         so_subscribe_self().event([this](const MeasResult &block) {
+            if (!m_seenBlock && m_log->holdFirstBlock)
+                m_log->holdFirstBlock();
+            m_seenBlock = true;
             if (block.restarted() && m_interrupt)
                 m_interrupt->clear();
             m_log->update([&] {
@@ -123,6 +128,7 @@ private:
     std::shared_ptr<ProcessorLog> m_log;
     actor::Mbox m_instrument;
     std::shared_ptr<std::atomic_flag> m_interrupt;
+    bool m_seenBlock = false;
 };
 
 InstrumentConfigurationImpl simulatorConfig()
@@ -325,6 +331,31 @@ TEST_F(InstrumentSATest, LoopFeedsEachChannelsBlocksToItsProcessors)
     messanger::send<MsgStart>(m_broadcast);
     ASSERT_TRUE(waitState("running"));
     EXPECT_TRUE(m_logs[0]->waitFor([&] { return m_logs[0]->restartedBlocks > restartedBefore; }));
+}
+
+// A processor that takes long over a block holds the read loop back: the blocks read meanwhile
+// wait in its mailbox, a few of them, not the rest of a record of 16 blocks (the 4 ms record of
+// "RBW" 1000 Hz at 2^18 samples per block). Processor 0 stops at its first block until processor
+// 1, which shares every block with it, has seen more than the few blocks allowed ahead, or for a
+// second: time in which the simulator reads a block every 20 ms.
+TEST_F(InstrumentSATest, SlowProcessorHoldsTheReadLoopBack)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 2), InstrumentReady);
+    request(0, "RBW", SettingState(1000.0));
+    auto &slow = *m_logs[0];
+    auto &quick = *m_logs[1];
+    const int allowed = static_cast<int>(InstrumentSA::minBlocksAhead);
+    int quickBlocksWhileHeld = -1;
+    slow.holdFirstBlock = [&] {
+        quick.waitFor([&] { return quick.blocks > allowed; }, 1s);
+        std::lock_guard<std::mutex> lock(quick.mutex);
+        quickBlocksWhileHeld = quick.blocks;
+    };
+    wireAndStart({{1}, {1}});
+    ASSERT_TRUE(slow.waitFor([&] { return slow.blocks >= 1; }));
+    EXPECT_EQ(quickBlocksWhileHeld, allowed);
+    // Released, the loop goes on to the period's end and the next period.
+    EXPECT_TRUE(waitClosing(2));
 }
 
 TEST_F(InstrumentSATest, RestartingRequestDuringAcquisitionRepliesAllSettings)

@@ -1,0 +1,228 @@
+// Peak memory of the engine at each page's configuration and record size: the real engine on
+// the simulator, driven through the exported handle the way the GUI drives it. Every case runs
+// in a child process of its own, which starts the engine, subscribes what the page subscribes,
+// sets the record length through "RBW" (as the operator does: 100 Hz gives a 60 ms record,
+// rounded down to 2^25 samples; 10 Hz the longest record, 2^26 samples), starts and waits for
+// the page's second complete result, so that the figure covers a record's acquisition while
+// the previous one is still held. Counters:
+//   peak_MB        growth of the peak resident memory (VmHWM) over the resident memory before
+//                  the engine was made;
+//   record_MB      the record's own bytes (4 per real sample, 8 per complex one);
+//   record_copies  peak_MB / record_MB: how many times over the record is held at the peak;
+//   resident_after_MB  in the cases "2^25-then-defaults": the resident memory's growth once the
+//                  record has gone back to the defaults' (three results later): what a large
+//                  record leaves behind;
+//   record_samples the record's transform size, from its length "T" and sample period "dT".
+// The goal: a few copies of the record, under 1 GB at 2^25 samples on every page.
+#include "measureCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace signalAnalyzer;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// What a page subscribes on channel 1; the first name is the result waited for.
+struct Page
+{
+    const char *name;
+    std::vector<const char *> orders;
+    bool complexRecord;
+};
+
+const Page kSpectrum{"spectrum", {"spectrum", "peaks", "frequency", "amplitude", "progress"}, false};
+const Page kSpectrumOscillogram{
+    "spectrum+oscillogram",
+    {"spectrum", "peaks", "frequency", "amplitude", "progress", "oscillogram", "variance"},
+    false};
+const Page kIq{"IQ",
+               {"spectrumIQ", "peaks_IQ", "IQ_frequency", "IQ_amplitude", "IQ_RMS", "signal_I", "signal_Q",
+                "IQ_variance", "progress"},
+               true};
+// The modulation page (AM and FM waveforms, their spectra and depths) is measured the same
+// way: add its Page here and its cases to the list at the end.
+
+// Record lengths by "RBW": the defaults (10 kHz, 2^19 samples), 100 Hz (60 ms, 2^25 samples)
+// and 10 Hz (the longest record, 2^26 samples).
+constexpr double kDefaultRbw = 10000.0;
+constexpr double kRbw2e25 = 100.0;
+constexpr double kRbw2e26 = 10.0;
+
+long statusKiB(const char *key)
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long value = -1;
+    const std::size_t keyLength = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, keyLength) == 0 && line[keyLength] == ':') {
+            value = std::atol(line + keyLength + 1);
+            break;
+        }
+    }
+    std::fclose(f);
+    return value;
+}
+
+// The record's transform size: the power of two at or below its samples.
+double transformSize(double samples)
+{
+    return samples >= 1.0 ? std::exp2(std::floor(std::log2(samples) + 1e-9)) : 0.0;
+}
+
+struct Figures
+{
+    double peakMiB = -1.0;
+    double recordSamples = 0.0;
+    double residentAfterMiB = -1.0;
+};
+
+// Polls the page's orders as the GUI's tick does until the first has given wanted complete
+// results; false when they did not come in time.
+bool waitForResults(std::vector<SubscriptionOrder> &orders, int wanted)
+{
+    int complete = 0;
+    const auto deadline = Clock::now() + std::chrono::minutes(3);
+    while (complete < wanted && Clock::now() < deadline) {
+        ParameterY y;
+        if (orders.front().receive(y, 100) && y.size() > 0)
+            ++complete;
+        for (std::size_t i = 1; i < orders.size(); ++i) {
+            ParameterY other;
+            while (orders[i].receive(other, 0)) {
+            }
+        }
+    }
+    return complete == wanted;
+}
+
+// Within the child: the engine at the page's configuration, up to the second complete result;
+// with thenRbw, the record is changed to that one's afterwards and the resident memory read
+// after its third result.
+Figures measure(const Page &page, double rbw, double thenRbw, const std::string &folder)
+{
+    const long before = statusKiB("VmRSS");
+    Figures figures;
+    {
+        MeasureCore core;
+        Options options;
+        options.workingDirectory = folder + "/";
+        options.dataDirectory = folder + "/";
+        core.setOptions(options);
+        core.simulate();
+        core.updateSetting(1, "RBW", SettingState(rbw));
+        std::vector<SubscriptionOrder> orders;
+        for (const char *name : page.orders)
+            orders.push_back(core.subscribeData(name, 1));
+        core.start();
+        const bool measured = waitForResults(orders, 2);
+        figures.recordSamples = transformSize(core.getSetting(1, "T").getValue<SettingDouble>() /
+                                              core.getSetting(1, "dT").getValue<SettingDouble>());
+        if (measured)
+            figures.peakMiB = static_cast<double>(statusKiB("VmHWM") - before) / 1024.0;
+        if (measured && thenRbw > 0.0) {
+            core.updateSetting(1, "RBW", SettingState(thenRbw));
+            if (waitForResults(orders, 3))
+                figures.residentAfterMiB = static_cast<double>(statusKiB("VmRSS") - before) / 1024.0;
+        }
+        core.stop();
+        for (SubscriptionOrder &order : orders)
+            core.unsubscribe(order);
+    }
+    return figures;
+}
+
+// One case in a child process of its own; its figures come back through a pipe.
+void BM_RecordMemory(benchmark::State &state, const Page *page, double rbw, double thenRbw)
+{
+    Figures figures;
+    for (auto _ : state) {
+        char folderName[] = "/tmp/rfc_record_memory_XXXXXX";
+        if (!mkdtemp(folderName)) {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const Figures measured = measure(*page, rbw, thenRbw, folderName);
+            const ssize_t written = write(fds[1], &measured, sizeof measured);
+            _exit(written == sizeof measured ? 0 : 1);
+        }
+        close(fds[1]);
+        const ssize_t got = child > 0 ? read(fds[0], &figures, sizeof figures) : -1;
+        close(fds[0]);
+        if (child > 0)
+            waitpid(child, nullptr, 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(folderName, ignored);
+        if (got != sizeof figures || figures.peakMiB < 0.0) {
+            state.SkipWithError("the engine gave no two complete results");
+            return;
+        }
+    }
+    const double recordMiB = figures.recordSamples * (page->complexRecord ? 8.0 : 4.0) / kMiB;
+    state.counters["peak_MB"] = figures.peakMiB;
+    state.counters["record_MB"] = recordMiB;
+    state.counters["record_copies"] = recordMiB > 0.0 ? figures.peakMiB / recordMiB : 0.0;
+    state.counters["record_samples"] = figures.recordSamples;
+    if (thenRbw > 0.0)
+        state.counters["resident_after_MB"] = figures.residentAfterMiB;
+}
+
+void registerPage(const Page &page)
+{
+    const struct
+    {
+        const char *label;
+        double rbw;
+        double thenRbw;
+    } records[] = {{"defaults", kDefaultRbw, 0.0},
+                   {"2^25", kRbw2e25, 0.0},
+                   {"2^26", kRbw2e26, 0.0},
+                   {"2^25-then-defaults", kRbw2e25, kDefaultRbw}};
+    for (const auto &record : records) {
+        const std::string name = std::string("RecordMemory/") + page.name + "/" + record.label;
+        benchmark::RegisterBenchmark(name.c_str(), BM_RecordMemory, &page, record.rbw, record.thenRbw)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    registerPage(kSpectrum);
+    registerPage(kSpectrumOscillogram);
+    registerPage(kIq);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
