@@ -107,6 +107,24 @@ void forEachRun(const std::complex<float> *z, unsigned n, Blank &&blank, Signal 
     }
 }
 
+// Samples of a block on its time grid in storage the view does not own: what the display
+// decimator reduces.
+class SampleView : public ParameterBasePeriodic
+{
+public:
+    SampleView(const float *samples, unsigned n, double x0, double dx) : _samples(samples)
+    {
+        m_size = n;
+        m_x0 = x0;
+        m_dx = dx;
+    }
+    const float *buffer() const { return _samples; }
+    bool isLastScanBlock() const { return false; }
+
+private:
+    const float *_samples;
+};
+
 unsigned samplesIn(const Interval &window, double dT)
 {
     const double n = window.range() / dT;
@@ -200,6 +218,9 @@ bool DemodulateProcessor::setSubscription(const SubscriptionOrder::impl &order)
 
 void DemodulateProcessor::setMeasurementSize(unsigned n)
 {
+    // Storage kept for a long record is not kept for a short one.
+    if (n != _measurementSize)
+        releaseStorage();
     _demodulator.setFilterTuningSamples(n / 20);
     _measurementSize = n;
     _inputType = Unknown;
@@ -328,12 +349,15 @@ bool DemodulateProcessor::demodulate(const MeasResult &block)
         return true;
     }
 
+    Demodulator::BlockStorage storage;
     if (block.isScalar()) {
         setInputDataType(RealSamples, n);
-        _demodulator.process(n, block.buffer());
+        storage = blockStorage(n);
+        _demodulator.process(n, block.buffer(), storage);
     } else {
         setInputDataType(ComplexSamples, n);
-        _demodulator.setIQ(n, reinterpret_cast<const std::complex<float> *>(block.buffer()));
+        storage = blockStorage(n);
+        _demodulator.setIQ(n, reinterpret_cast<const std::complex<float> *>(block.buffer()), storage);
     }
 
     // The waveforms, I/Q outputs and spectra of every block, from the end of the filter's
@@ -344,7 +368,23 @@ bool DemodulateProcessor::demodulate(const MeasResult &block)
     sendDemodulatorOsc<ModulationType::AM>(block);
     sendDemodulatorOsc<ModulationType::FM>(block);
     sendDemodulatorOsc<ModulationType::PM>(block);
-    return accumulate(block);
+    if (storage.phases)
+        _demodulator.phases(); // the PM spectrum's, in place
+    // The statistics are taken before the settling part of the block turns into zeros, and the
+    // measurement (the block's storage) may then go to the spectra.
+    _demodulator.closeBlock();
+    return accumulate(block, storage);
+}
+
+Demodulator::BlockStorage DemodulateProcessor::blockStorage(unsigned n)
+{
+    preparePhases();
+    Demodulator::BlockStorage storage;
+    storage.samples = _accumulator.room(n);
+    const std::size_t end = std::size_t(_accumulator.sizeCurrent()) + n;
+    if (storage.samples && end <= _phases.size())
+        storage.phases = _phases.data() + _accumulator.sizeCurrent();
+    return storage;
 }
 
 void DemodulateProcessor::appendZeros(const MeasResult &block)
@@ -358,23 +398,30 @@ void DemodulateProcessor::appendZeros(const MeasResult &block)
     _accumulator.addData(n, _zeros.data());
 }
 
-bool DemodulateProcessor::accumulate(const MeasResult &block)
+bool DemodulateProcessor::accumulate(const MeasResult &block, const Demodulator::BlockStorage &storage)
 {
-    preparePhases();
     _accumulator.assign(block);
     const unsigned n = block.size();
     // The filter's transient enters the spectra as zeros.
     const unsigned at = _accumulator.sizeCurrent();
     const unsigned blank = at < _settlingSamples ? std::min(_settlingSamples - at, n) : 0u;
-    if (blank > 0) {
-        if (_zeros.size() < blank)
-            _zeros.assign(blank, std::complex<float>(0.0f, 0.0f));
-        storePhases(blank, nullptr);
-        _accumulator.addData(blank, _zeros.data());
+    if (storage.samples) {
+        // Demodulated in place.
+        std::fill(storage.samples, storage.samples + blank, std::complex<float>(0.0f, 0.0f));
+        if (storage.phases)
+            std::fill(storage.phases, storage.phases + blank, 0.0f);
+        _accumulator.advance(n);
+    } else {
+        if (blank > 0) {
+            if (_zeros.size() < blank)
+                _zeros.assign(blank, std::complex<float>(0.0f, 0.0f));
+            storePhases(blank, nullptr);
+            _accumulator.addData(blank, _zeros.data());
+        }
+        if (!_phases.empty())
+            storePhases(n - blank, _demodulator.phases() + blank);
+        _accumulator.addData(n - blank, _demodulator.samples() + blank);
     }
-    if (!_phases.empty())
-        storePhases(n - blank, _demodulator.phases() + blank);
-    _accumulator.addData(n - blank, _demodulator.resultIQ().data() + blank);
     if (!_accumulator.ready())
         return false;
     completeMeasurement();
@@ -646,21 +693,18 @@ void DemodulateProcessor::sendIQ(const MeasResult &block, int k)
     const OrderPtr &order = _iqOrders[k];
     if (!order)
         return;
-    ParameterY &result = blockOutput();
-    _demodulator.getIQ(k, result.buffer());
+    float *values = blockOutput();
+    _demodulator.getIQ(k, values);
     // A measurement starts with the filter's transient; the block lies at the accumulator's
     // fill position within it.
+    const unsigned n = _demodulator.sampleCount();
     const unsigned at = _accumulator.sizeCurrent();
     const unsigned settling = _demodulator.filterTuningSamples();
-    const unsigned start = at < settling ? std::min(settling - at, result.size()) : 0u;
-    if (start > 0) {
-        std::copy(result.buffer() + start, result.buffer() + result.size(), result.buffer());
-        result.setSize(result.size() - start);
-    }
-    if (result.empty())
+    const unsigned start = at < settling ? std::min(settling - at, n) : 0u;
+    if (start >= n)
         return;
-    result.setDx(block.dx());
-    result.setX0(block.x0() + block.dx() * static_cast<double>(start));
+    const double dx = block.dx();
+    const SampleView result(values + start, n - start, block.x0() + dx * static_cast<double>(start), dx);
     ParameterY reduced = _iqDecimator.decimate(result, _iqWindow.low, _iqWindow.high);
     if (reduced.empty())
         return;
@@ -668,17 +712,28 @@ void DemodulateProcessor::sendIQ(const MeasResult &block, int k)
     order->sendMutable(std::move(reduced));
 }
 
-ParameterY &DemodulateProcessor::blockOutput()
+bool DemodulateProcessor::makesRealSpectra() const
+{
+    return std::any_of(
+        _modSpectra.begin(), _modSpectra.end(),
+        [](const std::unique_ptr<SpectrumBranch> &spectrum) { return spectrum && spectrum->active(); });
+}
+
+float *DemodulateProcessor::blockOutput()
 {
     // One buffer of the block's size serves every per-block output in turn: each is reduced
-    // to its display size before the next is made.
+    // to its display size before the next is made. The spectra's real input is made only when
+    // the measurement is complete: until then its storage serves, and a record of one block
+    // needs no second buffer of its size.
     const unsigned n = _demodulator.sampleCount();
-    if (_blockOutput.buffer() && n <= _blockOutput.bufferCapacity())
-        _blockOutput.setSize(n);
-    else
+    if (makesRealSpectra() && n <= _measurementSize) {
+        _blockOutput.reset();
+        _realInput.alloc(_measurementSize);
+        return _realInput.get();
+    }
+    if (!_blockOutput.buffer() || n > _blockOutput.bufferCapacity())
         _blockOutput.alloc(n);
-    _blockOutput.setChannel(_channels);
-    return _blockOutput;
+    return _blockOutput.buffer();
 }
 
 template <ModulationType type> bool DemodulateProcessor::getResult(float *out)
@@ -696,20 +751,16 @@ template <ModulationType type> void DemodulateProcessor::sendDemodulatorOsc(cons
     const OrderPtr &order = _oscOrders[t];
     if (!order)
         return;
-    ParameterY &result = blockOutput();
-    if (!getResult<type>(result.buffer()))
+    float *values = blockOutput();
+    if (!getResult<type>(values))
         return; // the whole block settles the filter
     // The demodulated samples are those of the block itself (behind it only by the
     // filter's delay): they keep its time axis, as its I/Q outputs do. Of the block
     // that ends the filter's settling only the settled part is published.
-    const unsigned start = std::min(_demodulator.waveformStart(), result.size());
-    if (start > 0) {
-        std::copy(result.buffer() + start, result.buffer() + result.size(), result.buffer());
-        result.setSize(result.size() - start);
-    }
+    const unsigned n = _demodulator.sampleCount();
+    const unsigned start = std::min(_demodulator.waveformStart(), n);
     const double dx = block.dx();
-    result.setDx(dx);
-    result.setX0(block.x0() + dx * static_cast<double>(start));
+    const SampleView result(values + start, n - start, block.x0() + dx * static_cast<double>(start), dx);
     ParameterY reduced = _oscDecimators[t].decimate(result, _oscWindows[t].low, _oscWindows[t].high);
     if (reduced.empty())
         return;
@@ -749,6 +800,17 @@ std::size_t DemodulateProcessor::storageBytes() const
            _phases.capacity() * sizeof(float) + std::size_t(_realInput.size()) * sizeof(float) +
            std::size_t(_blockOutput.bufferCapacity()) * sizeof(float) + _scratch.capacity() * sizeof(float) +
            _zeros.capacity() * sizeof(std::complex<float>);
+}
+
+void DemodulateProcessor::releaseStorage()
+{
+    _demodulator.releaseStorage();
+    _accumulator.reset();
+    _realInput.reset();
+    _blockOutput.reset();
+    std::vector<float>().swap(_phases);
+    std::vector<float>().swap(_scratch);
+    std::vector<std::complex<float>>().swap(_zeros);
 }
 
 void DemodulateProcessor::resetSubscription(const OrderPtr &order)
