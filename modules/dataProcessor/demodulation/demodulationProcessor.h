@@ -9,6 +9,12 @@
 // (so spectrum and "AM_RMS" read alike for every carrier level); the PM spectrum's input is the
 // centred phase in the phase unit of the options. Runs on its data processor's thread; nothing is
 // caught here.
+//
+// Memory: a block is demodulated straight into the measurement being assembled, and its per-block
+// outputs are made in the storage of the spectra's real input, which is filled only once the
+// measurement is complete. A record of one block of n complex samples thus takes the measurement
+// (8n bytes) and one real input (4n) at a time, plus the phases for the PM spectrum (4n) below
+// keptPhasesBelow. A new measurement size frees what was kept for the old one.
 
 #include <array>
 #include <complex>
