@@ -363,13 +363,19 @@ bool DemodulateProcessor::demodulate(const MeasResult &block)
     // The waveforms, I/Q outputs and spectra of every block, from the end of the filter's
     // settling samples at the start of a measurement on. The statistics of the depth values
     // are taken from the same samples.
-    sendIQ(block, 0);
-    sendIQ(block, 1);
-    sendDemodulatorOsc<ModulationType::AM>(block);
-    sendDemodulatorOsc<ModulationType::FM>(block);
-    sendDemodulatorOsc<ModulationType::PM>(block);
-    if (storage.phases)
-        _demodulator.phases(); // the PM spectrum's, in place
+    try {
+        sendIQ(block, 0);
+        sendIQ(block, 1);
+        sendDemodulatorOsc<ModulationType::AM>(block);
+        sendDemodulatorOsc<ModulationType::FM>(block);
+        sendDemodulatorOsc<ModulationType::PM>(block);
+        if (storage.phases)
+            _demodulator.phases(); // the PM spectrum's, in place
+    } catch (...) {
+        // The block's storage may go with the measurement before the next block comes.
+        _demodulator.closeBlock();
+        throw;
+    }
     // The statistics are taken before the settling part of the block turns into zeros, and the
     // measurement (the block's storage) may then go to the spectra.
     _demodulator.closeBlock();
