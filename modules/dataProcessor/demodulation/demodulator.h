@@ -107,9 +107,9 @@ public:
     // Takes the statistics of the block in the buffer for the depth computations that are on,
     // unless its waveforms already did; the block is not counted twice.
     void takePendingStatistics() { preprocess(); }
-    // takePendingStatistics, after which the block's samples are no longer read: a depth
-    // computation switched on before the next block starts with that block. The caller may then
-    // reuse the storage the block went to.
+    // takePendingStatistics, after which the block's samples are no longer read (a depth
+    // computation switched on before the next block arrives starts with the next block): the
+    // caller may then reuse the storage the block went to.
     void closeBlock();
     // Frees the block buffers (after closeBlock); filter, offsets and statistics stay.
     void releaseStorage();
