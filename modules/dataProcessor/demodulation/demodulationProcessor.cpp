@@ -699,8 +699,6 @@ void DemodulateProcessor::sendIQ(const MeasResult &block, int k)
     const OrderPtr &order = _iqOrders[k];
     if (!order)
         return;
-    float *values = blockOutput();
-    _demodulator.getIQ(k, values);
     // A measurement starts with the filter's transient; the block lies at the accumulator's
     // fill position within it.
     const unsigned n = _demodulator.sampleCount();
@@ -710,8 +708,15 @@ void DemodulateProcessor::sendIQ(const MeasResult &block, int k)
     if (start >= n)
         return;
     const double dx = block.dx();
-    const SampleView result(values + start, n - start, block.x0() + dx * static_cast<double>(start), dx);
-    ParameterY reduced = _iqDecimator.decimate(result, _iqWindow.low, _iqWindow.high);
+    const SampleView head(nullptr, n - start, block.x0() + dx * static_cast<double>(start), dx);
+    // The component is read from the interleaved samples piece by piece: no copy of the block.
+    const float *parts = reinterpret_cast<const float *>(_demodulator.samples()) + k + 2 * std::size_t(start);
+    const auto read = [parts](unsigned first, unsigned count, float *out) {
+        const float *p = parts + 2 * std::size_t(first);
+        for (unsigned i = 0; i < count; ++i)
+            out[i] = p[2 * std::size_t(i)];
+    };
+    ParameterY reduced = _iqDecimator.decimate(head, _iqWindow.low, _iqWindow.high, read);
     if (reduced.empty())
         return;
     reduced.setChannel(_channels);

@@ -541,28 +541,44 @@ TEST_F(DemodulationProcessorTest, StorageOfAMeasurementWithoutThePmSpectrum)
     EXPECT_GE(held(true), complexSamples + phases);
 }
 
-// A record of one block with every modulation output: the block is demodulated into the
-// measurement itself and its per-block outputs are made in the storage of the spectra's input, so
-// that the processor holds the measurement, that input and the phases the PM spectrum keeps, and
-// no block-sized buffer beside them.
-TEST_F(DemodulationProcessorTest, StorageOfAOneBlockRecordWithEveryOutput)
+// A record of one block: the block is demodulated into the measurement itself, its waveforms are
+// made in the storage of the spectra's input and its I/Q components are read from the
+// measurement, so that the processor holds the measurement and, with spectra of demodulated
+// signals, that input and the phases the PM spectrum keeps: no block-sized buffer beside them.
+TEST_F(DemodulationProcessorTest, StorageOfAOneBlockRecord)
 {
     const unsigned record = 16 * blockSize;
-    DemodulateProcessor p = make(true);
-    for (const char *name : {"AM", "FM", "PM", "signal_I", "signal_Q", "AM_index", "FM_deviation",
-                             "PM_deviation", "spectrumAM", "spectrumFM", "spectrumPM", "spectrumIQ"})
-        ASSERT_TRUE(subscribe(p, name)) << name;
-    p.setMeasurementSize(record);
-    p.setCalcParameters(settings());
-    const Signal x = amSignal(0.3);
-    for (unsigned m = 0; m < 2; ++m)
-        ASSERT_TRUE(p.demodulate(realBlock(0, record, x)));
-    EXPECT_EQ(arrays("PM").size(), 2u);
-    EXPECT_EQ(spectra.realBlocks[SpectrumBranch::PM].size(), 2u);
     const std::size_t measurement = record * sizeof(std::complex<float>);
     const std::size_t realInput = record * sizeof(float);
     const std::size_t phases = record * sizeof(float);
-    EXPECT_LE(p.storageBytes(), measurement + realInput + phases);
+    struct Case
+    {
+        std::vector<const char *> outputs;
+        std::set<int> inactive;
+        std::size_t held;
+    };
+    const Case cases[] = {{{"AM", "FM", "PM", "signal_I", "signal_Q", "AM_index", "FM_deviation",
+                            "PM_deviation", "spectrumAM", "spectrumFM", "spectrumPM", "spectrumIQ"},
+                           {},
+                           measurement + realInput + phases},
+                          {{"signal_I", "signal_Q", "IQ_variance", "spectrumIQ"},
+                           {SpectrumBranch::AM, SpectrumBranch::FM, SpectrumBranch::PM},
+                           measurement}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outputs.size() << " outputs");
+        spectra = FakeSpectrum::Log();
+        spectra.inactive = c.inactive;
+        DemodulateProcessor p = make(true);
+        p.setBlockSizeOut(1000); // reduced to the display
+        for (const char *name : c.outputs)
+            ASSERT_TRUE(subscribe(p, name)) << name;
+        p.setMeasurementSize(record);
+        p.setCalcParameters(settings());
+        for (unsigned m = 0; m < 2; ++m)
+            ASSERT_TRUE(p.demodulate(realBlock(0, record, amSignal(0.3))));
+        EXPECT_EQ(arrays("signal_Q").size(), 2u);
+        EXPECT_LE(p.storageBytes(), c.held);
+    }
 }
 
 // A long record followed by short ones: what was kept for the long one is freed when the short
