@@ -564,15 +564,11 @@ RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, unsigned n, double mean, dou
         x[k] = static_cast<float>((x[k] - mean) * scale);
 }
 
-// Centres the n values on the mean of x[from .. to): x = (x - mean) * scale. The samples of a
-// blanked block (zero baseband samples, no signal) become 0: centred with the rest they would put
-// a step of the signal's whole mean level into the spectrum.
-void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, unsigned to, bool anyBlank,
-            double scale = 1.0)
+// Centres the n values on the mean: x = (x - mean) * scale. The samples of a blanked block (zero
+// baseband samples, no signal) become 0: centred with the rest they would put a step of the
+// signal's whole mean level into the spectrum.
+void centreOn(float *x, const std::complex<float> *z, unsigned n, double mean, bool anyBlank, double scale)
 {
-    if (to <= from)
-        return;
-    const double mean = signalMean(x, z, from, to, anyBlank);
     if (!anyBlank) {
         shiftAndScale(x, n, mean, scale);
         return;
@@ -580,6 +576,14 @@ void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, u
     forEachRun(
         z, n, [x](unsigned from, unsigned to) { std::fill(x + from, x + to, 0.0f); },
         [x, mean, scale](unsigned from, unsigned to) { shiftAndScale(x + from, to - from, mean, scale); });
+}
+
+// centreOn the mean of x[from .. to).
+void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, unsigned to, bool anyBlank)
+{
+    if (to <= from)
+        return;
+    centreOn(x, z, n, signalMean(x, z, from, to, anyBlank), anyBlank, 1.0);
 }
 
 // The unwrapped phases of the n samples, 0 for the blank ones (no signal, no phase): each run of
@@ -613,7 +617,7 @@ DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &m
         std::fill(a, a + n, 0.0f);
         return out;
     }
-    centre(a, z, n, 0, n, anyBlank, 1.0 / level);
+    centreOn(a, z, n, level, anyBlank, 1.0 / level);
     return out;
 }
 
