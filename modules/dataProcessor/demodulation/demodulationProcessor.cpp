@@ -531,6 +531,17 @@ namespace {
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef double Doubles4 __attribute__((vector_size(32)));
 
+// total / the number of samples in [from, to) that carry signal.
+double meanOfSum(double total, const std::complex<float> *z, unsigned from, unsigned to, bool anyBlank)
+{
+    unsigned blank = 0;
+    if (anyBlank)
+        for (unsigned k = from; k < to; ++k)
+            blank += isBlank(z[k]) ? 1u : 0u;
+    const unsigned count = to - from - blank;
+    return count > 0 ? total / static_cast<double>(count) : 0.0;
+}
+
 RFC_WIDE_VECTOR_CLONES double signalMean(const float *x, const std::complex<float> *z, unsigned from,
                                          unsigned to, bool anyBlank)
 {
@@ -548,14 +559,49 @@ RFC_WIDE_VECTOR_CLONES double signalMean(const float *x, const std::complex<floa
     double rest = 0.0;
     for (; i < to; ++i)
         rest += x[i];
-    unsigned blank = 0;
-    if (anyBlank)
-        for (unsigned k = from; k < to; ++k)
-            blank += isBlank(z[k]) ? 1u : 0u;
-    const unsigned count = to - from - blank;
     const Doubles4 s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     const double total = ((s[0] + s[1]) + (s[2] + s[3])) + rest;
-    return count > 0 ? total / static_cast<double>(count) : 0.0;
+    return meanOfSum(total, z, from, to, anyBlank);
+}
+
+// The FM spectrum's input f[i] for i in [1, n - 1) (instantaneousFrequency written out so that
+// the loop vectorizes: the same operations, and 0 for a zero sample) and, in the same pass, the
+// mean of those values as signalMean takes it: the same partial sums in the same order.
+RFC_WIDE_VECTOR_CLONES double frequenciesWithMean(const std::complex<float> *z, unsigned n, double scale,
+                                                  bool anyBlank, float *f)
+{
+    const float *p = reinterpret_cast<const float *>(z);
+    const auto frequency = [p, scale](std::size_t i) {
+        const float re = p[2 * i];
+        const float im = p[2 * i + 1];
+        const float power = re * re + im * im;
+        const float dI = p[2 * i + 3] - p[2 * i - 1];
+        const float dR = p[2 * i + 2] - p[2 * i - 2];
+        const float step = (re * dI - im * dR) / power;
+        return static_cast<float>(static_cast<double>(power == 0.0f ? 0.0f : step) * scale);
+    };
+    constexpr unsigned groups = 4;
+    Doubles4 sums[groups] = {};
+    const unsigned to = n - 1;
+    std::size_t i = 1;
+    for (; i + 4 * groups <= to; i += 4 * groups) {
+        for (unsigned j = 0; j < 4 * groups; ++j)
+            f[i + j] = frequency(i + j);
+#pragma GCC unroll 4
+        for (unsigned g = 0; g < groups; ++g) {
+            Floats4 v;
+            std::memcpy(&v, f + i + 4 * g, sizeof v);
+            sums[g] += __builtin_convertvector(v, Doubles4);
+        }
+    }
+    double rest = 0.0;
+    for (; i < to; ++i) {
+        f[i] = frequency(i);
+        rest += f[i];
+    }
+    const Doubles4 s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    const double total = ((s[0] + s[1]) + (s[2] + s[3])) + rest;
+    return meanOfSum(total, z, 1, to, anyBlank);
 }
 
 RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, unsigned n, double mean, double scale)
@@ -634,18 +680,10 @@ DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &m
         return out;
     }
     const double scale = inverseTwoPi / (2.0 * measurement.dx());
-    // instantaneousFrequency written out so that the loop vectorizes: the same operations, and
-    // 0 for a zero sample.
-    for (unsigned i = 1; i + 1 < n; ++i) {
-        const float power = math::norm(z[i]);
-        const float dI = z[i + 1].imag() - z[i - 1].imag();
-        const float dR = z[i + 1].real() - z[i - 1].real();
-        const float step = (z[i].real() * dI - z[i].imag() * dR) / power;
-        f[i] = static_cast<float>(static_cast<double>(power == 0.0f ? 0.0f : step) * scale);
-    }
+    const double mean = frequenciesWithMean(z, n, scale, anyBlank, f);
     f[0] = f[1];
     f[n - 1] = f[n - 2];
-    centre(f, z, n, 1, n - 1, anyBlank);
+    centreOn(f, z, n, mean, anyBlank, 1.0);
     return out;
 }
 
