@@ -5,6 +5,8 @@
 // frequency-domain processors of the real spectrum branch factory. BM_DemodulationPathOverFloor
 // runs that path beside its floor, in turn, and prints their ratio (goal <= 1.3): the floor is the
 // same path without spectra plus bare transforms of the four spectra's sizes.
+// BM_DemodulationPathPeakMemory measures the resident memory the path takes for a record of up
+// to 2^25 samples with the modulation page's outputs.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,18 +153,27 @@ const char *const allOutputs[] = {
     "FM_THD",       "peaks_FM",     "PM_RMS",       "PMfrequency", "PM_SINAD",   "PM_THD",      "peaks_PM",
     "IQ_RMS",       "IQ_amplitude", "IQ_frequency", "peaks_IQ"};
 
+// The outputs of the modulation page with its default graphs: the demodulated waveforms with
+// their depth values, the AM, FM and PM spectra and the parameters read on them.
+const char *const modulationPageOutputs[] = {
+    "AM",         "FM",         "PM",          "AM_index",    "FM_deviation", "PM_deviation",
+    "spectrumAM", "spectrumFM", "spectrumPM",  "AM_RMS",      "AMfrequency",  "AM_SINAD",
+    "AM_THD",     "peaks_AM",   "FM_RMS",      "FMfrequency", "FM_SINAD",     "FM_THD",
+    "peaks_FM",   "PM_RMS",     "PMfrequency", "PM_SINAD",    "PM_THD",       "peaks_PM"};
+
 // A demodulation processor configured as the data processor configures it for a simulator
-// channel, every output subscribed, and one measurement of direct samples from the simulator
-// cut into blocks: 30 % AM of 100 kHz and 2.5 rad PM of 20 kHz on a 0.2 V carrier at the
-// centre frequency.
+// channel, every output (or the given ones) subscribed, and one measurement of direct samples from the
+// simulator cut into blocks: 30 % AM of 100 kHz and 2.5 rad PM of 20 kHz on a 0.2 V carrier at the centre
+// frequency.
 struct PathRig
 {
-    PathRig(unsigned measurement, bool spectra)
+    template <std::size_t N = sizeof allOutputs / sizeof allOutputs[0]>
+    PathRig(unsigned measurement, bool spectra, const char *const (&outputs)[N] = allOutputs)
         : logger("", ""),
           processor({1}, logger, spectra ? makeFrequencyDomainBranchFactory() : SpectrumBranchFactory{})
     {
         processor.setOptions(Options{});
-        for (const char *name : allOutputs) {
+        for (const char *name : outputs) {
             auto order = std::make_unique<SubscriptionOrder::impl>(name, 0);
             order->setMchain(std::make_shared<actor::Mchain>(4)); // bounded: old results are dropped
             if (processor.setSubscription(*order))
@@ -363,6 +375,85 @@ BENCHMARK(BM_DemodulationPathOverFloor)
     ->Args({65536, 8192})
     ->Args({1 << 20, 1 << 20})
     ->Args({1 << 20, 65536})
+    ->Unit(benchmark::kMillisecond);
+
+// A figure of the process's status file, in bytes (VmRSS, VmHWM); 0 when it cannot be read.
+double statusBytes(const std::string &field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, field.size() + 1, field + ":") == 0)
+            return std::stod(line.substr(field.size() + 1)) * 1024.0;
+    return 0.0;
+}
+
+// Lets the peak resident size start again from the current one; false where it cannot.
+bool resetPeakResident()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+// Resident memory of the demodulation path for the modulation page's outputs (waveforms with
+// depth values, AM/FM/PM spectra and their parameters): the peak resident growth over two
+// measurements (the first one also plans the transforms) above what the process held before
+// the processor was made, with the record itself already in memory (it is the acquisition's).
+// "x_record" is the peak over the bytes of the record as complex samples (8 per sample, 256 MB
+// at 2^25); "retained" is what stays resident between measurements, "storage" the sample
+// storage the demodulation processor itself keeps. A third measurement of a short record
+// follows: "after_short" is what stays resident then.
+void BM_DemodulationPathPeakMemory(benchmark::State &state)
+{
+    constexpr double megabyte = 1024.0 * 1024.0;
+    const unsigned measurement = static_cast<unsigned>(state.range(0));
+    const unsigned blockSize = static_cast<unsigned>(state.range(1));
+    const std::vector<MeasResult> blocks = PathRig::blocks(measurement, blockSize);
+    const unsigned shortSize = 65536;
+    const std::vector<MeasResult> shortBlocks = PathRig::blocks(shortSize, shortSize);
+    double peak = 0.0;
+    double retained = 0.0;
+    double afterShort = 0.0;
+    double storage = 0.0;
+    for (auto _ : state) {
+        const double before = statusBytes("VmRSS");
+        if (!resetPeakResident()) {
+            state.SkipWithError("the peak resident size cannot be reset");
+            return;
+        }
+        auto rig = std::make_unique<PathRig>(measurement, true, modulationPageOutputs);
+        if (!rig->missing.empty()) {
+            state.SkipWithError(("not served: " + rig->missing).c_str());
+            return;
+        }
+        const bool completed = rig->feed(blocks) && rig->feed(blocks);
+        peak = statusBytes("VmHWM") - before;
+        retained = statusBytes("VmRSS") - before;
+        storage = static_cast<double>(rig->processor.storageBytes());
+        rig->processor.setMeasurementSize(shortSize);
+        rig->processor.config();
+        const bool shortCompleted = rig->feed(shortBlocks);
+        afterShort = statusBytes("VmRSS") - before;
+        rig.reset();
+        if (!completed || !shortCompleted) {
+            state.SkipWithError("a measurement did not complete");
+            return;
+        }
+    }
+    const double recordBytes = static_cast<double>(measurement) * sizeof(std::complex<float>);
+    state.counters["peak_MB"] = peak / megabyte;
+    state.counters["x_record"] = peak / recordBytes;
+    state.counters["retained_MB"] = retained / megabyte;
+    state.counters["storage_MB"] = storage / megabyte;
+    state.counters["after_short_MB"] = afterShort / megabyte;
+}
+BENCHMARK(BM_DemodulationPathPeakMemory)
+    ->ArgNames({"measurement", "block"})
+    ->Args({1 << 20, 1 << 20})
+    ->Args({1 << 25, 1 << 25})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // The first measurement after the processor is configured, which also plans the FFTs and

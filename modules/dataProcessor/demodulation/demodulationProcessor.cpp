@@ -107,6 +107,24 @@ void forEachRun(const std::complex<float> *z, unsigned n, Blank &&blank, Signal 
     }
 }
 
+// Samples of a block on its time grid in storage the view does not own: what the display
+// decimator reduces.
+class SampleView : public ParameterBasePeriodic
+{
+public:
+    SampleView(const float *samples, unsigned n, double x0, double dx) : _samples(samples)
+    {
+        m_size = n;
+        m_x0 = x0;
+        m_dx = dx;
+    }
+    const float *buffer() const { return _samples; }
+    bool isLastScanBlock() const { return false; }
+
+private:
+    const float *_samples;
+};
+
 unsigned samplesIn(const Interval &window, double dT)
 {
     const double n = window.range() / dT;
@@ -200,6 +218,9 @@ bool DemodulateProcessor::setSubscription(const SubscriptionOrder::impl &order)
 
 void DemodulateProcessor::setMeasurementSize(unsigned n)
 {
+    // Storage kept for a long record is not kept for a short one.
+    if (n != _measurementSize)
+        releaseStorage();
     _demodulator.setFilterTuningSamples(n / 20);
     _measurementSize = n;
     _inputType = Unknown;
@@ -328,23 +349,48 @@ bool DemodulateProcessor::demodulate(const MeasResult &block)
         return true;
     }
 
+    Demodulator::BlockStorage storage;
     if (block.isScalar()) {
         setInputDataType(RealSamples, n);
-        _demodulator.process(n, block.buffer());
+        storage = blockStorage(n);
+        _demodulator.process(n, block.buffer(), storage);
     } else {
         setInputDataType(ComplexSamples, n);
-        _demodulator.setIQ(n, reinterpret_cast<const std::complex<float> *>(block.buffer()));
+        storage = blockStorage(n);
+        _demodulator.setIQ(n, reinterpret_cast<const std::complex<float> *>(block.buffer()), storage);
     }
 
     // The waveforms, I/Q outputs and spectra of every block, from the end of the filter's
     // settling samples at the start of a measurement on. The statistics of the depth values
     // are taken from the same samples.
-    sendIQ(block, 0);
-    sendIQ(block, 1);
-    sendDemodulatorOsc<ModulationType::AM>(block);
-    sendDemodulatorOsc<ModulationType::FM>(block);
-    sendDemodulatorOsc<ModulationType::PM>(block);
-    return accumulate(block);
+    try {
+        sendIQ(block, 0);
+        sendIQ(block, 1);
+        sendDemodulatorOsc<ModulationType::AM>(block);
+        sendDemodulatorOsc<ModulationType::FM>(block);
+        sendDemodulatorOsc<ModulationType::PM>(block);
+        if (storage.phases)
+            _demodulator.phases(); // the PM spectrum's, in place
+    } catch (...) {
+        // The block's storage may go with the measurement before the next block comes.
+        _demodulator.closeBlock();
+        throw;
+    }
+    // The statistics are taken before the settling part of the block turns into zeros, and the
+    // measurement (the block's storage) may then go to the spectra.
+    _demodulator.closeBlock();
+    return accumulate(block, storage);
+}
+
+Demodulator::BlockStorage DemodulateProcessor::blockStorage(unsigned n)
+{
+    preparePhases();
+    Demodulator::BlockStorage storage;
+    storage.samples = _accumulator.room(n);
+    const std::size_t end = std::size_t(_accumulator.sizeCurrent()) + n;
+    if (storage.samples && end <= _phases.size())
+        storage.phases = _phases.data() + _accumulator.sizeCurrent();
+    return storage;
 }
 
 void DemodulateProcessor::appendZeros(const MeasResult &block)
@@ -358,23 +404,30 @@ void DemodulateProcessor::appendZeros(const MeasResult &block)
     _accumulator.addData(n, _zeros.data());
 }
 
-bool DemodulateProcessor::accumulate(const MeasResult &block)
+bool DemodulateProcessor::accumulate(const MeasResult &block, const Demodulator::BlockStorage &storage)
 {
-    preparePhases();
     _accumulator.assign(block);
     const unsigned n = block.size();
     // The filter's transient enters the spectra as zeros.
     const unsigned at = _accumulator.sizeCurrent();
     const unsigned blank = at < _settlingSamples ? std::min(_settlingSamples - at, n) : 0u;
-    if (blank > 0) {
-        if (_zeros.size() < blank)
-            _zeros.assign(blank, std::complex<float>(0.0f, 0.0f));
-        storePhases(blank, nullptr);
-        _accumulator.addData(blank, _zeros.data());
+    if (storage.samples) {
+        // Demodulated in place.
+        std::fill(storage.samples, storage.samples + blank, std::complex<float>(0.0f, 0.0f));
+        if (storage.phases)
+            std::fill(storage.phases, storage.phases + blank, 0.0f);
+        _accumulator.advance(n);
+    } else {
+        if (blank > 0) {
+            if (_zeros.size() < blank)
+                _zeros.assign(blank, std::complex<float>(0.0f, 0.0f));
+            storePhases(blank, nullptr);
+            _accumulator.addData(blank, _zeros.data());
+        }
+        if (!_phases.empty())
+            storePhases(n - blank, _demodulator.phases() + blank);
+        _accumulator.addData(n - blank, _demodulator.samples() + blank);
     }
-    if (!_phases.empty())
-        storePhases(n - blank, _demodulator.phases() + blank);
-    _accumulator.addData(n - blank, _demodulator.resultIQ().data() + blank);
     if (!_accumulator.ready())
         return false;
     completeMeasurement();
@@ -478,6 +531,17 @@ namespace {
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef double Doubles4 __attribute__((vector_size(32)));
 
+// total / the number of samples in [from, to) that carry signal.
+double meanOfSum(double total, const std::complex<float> *z, unsigned from, unsigned to, bool anyBlank)
+{
+    unsigned blank = 0;
+    if (anyBlank)
+        for (unsigned k = from; k < to; ++k)
+            blank += isBlank(z[k]) ? 1u : 0u;
+    const unsigned count = to - from - blank;
+    return count > 0 ? total / static_cast<double>(count) : 0.0;
+}
+
 RFC_WIDE_VECTOR_CLONES double signalMean(const float *x, const std::complex<float> *z, unsigned from,
                                          unsigned to, bool anyBlank)
 {
@@ -495,14 +559,49 @@ RFC_WIDE_VECTOR_CLONES double signalMean(const float *x, const std::complex<floa
     double rest = 0.0;
     for (; i < to; ++i)
         rest += x[i];
-    unsigned blank = 0;
-    if (anyBlank)
-        for (unsigned k = from; k < to; ++k)
-            blank += isBlank(z[k]) ? 1u : 0u;
-    const unsigned count = to - from - blank;
     const Doubles4 s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     const double total = ((s[0] + s[1]) + (s[2] + s[3])) + rest;
-    return count > 0 ? total / static_cast<double>(count) : 0.0;
+    return meanOfSum(total, z, from, to, anyBlank);
+}
+
+// The FM spectrum's input f[i] for i in [1, n - 1) (instantaneousFrequency written out so that
+// the loop vectorizes: the same operations, and 0 for a zero sample) and, in the same pass, the
+// mean of those values as signalMean takes it: the same partial sums in the same order.
+RFC_WIDE_VECTOR_CLONES double frequenciesWithMean(const std::complex<float> *z, unsigned n, double scale,
+                                                  bool anyBlank, float *f)
+{
+    const float *p = reinterpret_cast<const float *>(z);
+    const auto frequency = [p, scale](std::size_t i) {
+        const float re = p[2 * i];
+        const float im = p[2 * i + 1];
+        const float power = re * re + im * im;
+        const float dI = p[2 * i + 3] - p[2 * i - 1];
+        const float dR = p[2 * i + 2] - p[2 * i - 2];
+        const float step = (re * dI - im * dR) / power;
+        return static_cast<float>(static_cast<double>(power == 0.0f ? 0.0f : step) * scale);
+    };
+    constexpr unsigned groups = 4;
+    Doubles4 sums[groups] = {};
+    const unsigned to = n - 1;
+    std::size_t i = 1;
+    for (; i + 4 * groups <= to; i += 4 * groups) {
+        for (unsigned j = 0; j < 4 * groups; ++j)
+            f[i + j] = frequency(i + j);
+#pragma GCC unroll 4
+        for (unsigned g = 0; g < groups; ++g) {
+            Floats4 v;
+            std::memcpy(&v, f + i + 4 * g, sizeof v);
+            sums[g] += __builtin_convertvector(v, Doubles4);
+        }
+    }
+    double rest = 0.0;
+    for (; i < to; ++i) {
+        f[i] = frequency(i);
+        rest += f[i];
+    }
+    const Doubles4 s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    const double total = ((s[0] + s[1]) + (s[2] + s[3])) + rest;
+    return meanOfSum(total, z, 1, to, anyBlank);
 }
 
 RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, unsigned n, double mean, double scale)
@@ -511,15 +610,11 @@ RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, unsigned n, double mean, dou
         x[k] = static_cast<float>((x[k] - mean) * scale);
 }
 
-// Centres the n values on the mean of x[from .. to): x = (x - mean) * scale. The samples of a
-// blanked block (zero baseband samples, no signal) become 0: centred with the rest they would put
-// a step of the signal's whole mean level into the spectrum.
-void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, unsigned to, bool anyBlank,
-            double scale = 1.0)
+// Centres the n values on the mean: x = (x - mean) * scale. The samples of a blanked block (zero
+// baseband samples, no signal) become 0: centred with the rest they would put a step of the
+// signal's whole mean level into the spectrum.
+void centreOn(float *x, const std::complex<float> *z, unsigned n, double mean, bool anyBlank, double scale)
 {
-    if (to <= from)
-        return;
-    const double mean = signalMean(x, z, from, to, anyBlank);
     if (!anyBlank) {
         shiftAndScale(x, n, mean, scale);
         return;
@@ -527,6 +622,14 @@ void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, u
     forEachRun(
         z, n, [x](unsigned from, unsigned to) { std::fill(x + from, x + to, 0.0f); },
         [x, mean, scale](unsigned from, unsigned to) { shiftAndScale(x + from, to - from, mean, scale); });
+}
+
+// centreOn the mean of x[from .. to).
+void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, unsigned to, bool anyBlank)
+{
+    if (to <= from)
+        return;
+    centreOn(x, z, n, signalMean(x, z, from, to, anyBlank), anyBlank, 1.0);
 }
 
 // The unwrapped phases of the n samples, 0 for the blank ones (no signal, no phase): each run of
@@ -560,7 +663,7 @@ DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &m
         std::fill(a, a + n, 0.0f);
         return out;
     }
-    centre(a, z, n, 0, n, anyBlank, 1.0 / level);
+    centreOn(a, z, n, level, anyBlank, 1.0 / level);
     return out;
 }
 
@@ -577,18 +680,10 @@ DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &m
         return out;
     }
     const double scale = inverseTwoPi / (2.0 * measurement.dx());
-    // instantaneousFrequency written out so that the loop vectorizes: the same operations, and
-    // 0 for a zero sample.
-    for (unsigned i = 1; i + 1 < n; ++i) {
-        const float power = math::norm(z[i]);
-        const float dI = z[i + 1].imag() - z[i - 1].imag();
-        const float dR = z[i + 1].real() - z[i - 1].real();
-        const float step = (z[i].real() * dI - z[i].imag() * dR) / power;
-        f[i] = static_cast<float>(static_cast<double>(power == 0.0f ? 0.0f : step) * scale);
-    }
+    const double mean = frequenciesWithMean(z, n, scale, anyBlank, f);
     f[0] = f[1];
     f[n - 1] = f[n - 2];
-    centre(f, z, n, 1, n - 1, anyBlank);
+    centreOn(f, z, n, mean, anyBlank, 1.0);
     return out;
 }
 
@@ -646,39 +741,52 @@ void DemodulateProcessor::sendIQ(const MeasResult &block, int k)
     const OrderPtr &order = _iqOrders[k];
     if (!order)
         return;
-    ParameterY &result = blockOutput();
-    _demodulator.getIQ(k, result.buffer());
     // A measurement starts with the filter's transient; the block lies at the accumulator's
     // fill position within it.
+    const unsigned n = _demodulator.sampleCount();
     const unsigned at = _accumulator.sizeCurrent();
     const unsigned settling = _demodulator.filterTuningSamples();
-    const unsigned start = at < settling ? std::min(settling - at, result.size()) : 0u;
-    if (start > 0) {
-        std::copy(result.buffer() + start, result.buffer() + result.size(), result.buffer());
-        result.setSize(result.size() - start);
-    }
-    if (result.empty())
+    const unsigned start = at < settling ? std::min(settling - at, n) : 0u;
+    if (start >= n)
         return;
-    result.setDx(block.dx());
-    result.setX0(block.x0() + block.dx() * static_cast<double>(start));
-    ParameterY reduced = _iqDecimator.decimate(result, _iqWindow.low, _iqWindow.high);
+    const double dx = block.dx();
+    const SampleView head(nullptr, n - start, block.x0() + dx * static_cast<double>(start), dx);
+    // The component is read from the interleaved samples piece by piece: no copy of the block.
+    const float *parts = reinterpret_cast<const float *>(_demodulator.samples()) + k + 2 * std::size_t(start);
+    const auto read = [parts](unsigned first, unsigned count, float *out) {
+        const float *p = parts + 2 * std::size_t(first);
+        for (unsigned i = 0; i < count; ++i)
+            out[i] = p[2 * std::size_t(i)];
+    };
+    ParameterY reduced = _iqDecimator.decimate(head, _iqWindow.low, _iqWindow.high, read);
     if (reduced.empty())
         return;
     reduced.setChannel(_channels);
     order->sendMutable(std::move(reduced));
 }
 
-ParameterY &DemodulateProcessor::blockOutput()
+bool DemodulateProcessor::makesRealSpectra() const
+{
+    return std::any_of(
+        _modSpectra.begin(), _modSpectra.end(),
+        [](const std::unique_ptr<SpectrumBranch> &spectrum) { return spectrum && spectrum->active(); });
+}
+
+float *DemodulateProcessor::blockOutput()
 {
     // One buffer of the block's size serves every per-block output in turn: each is reduced
-    // to its display size before the next is made.
+    // to its display size before the next is made. The spectra's real input is made only when
+    // the measurement is complete: until then its storage serves, and a record of one block
+    // needs no second buffer of its size.
     const unsigned n = _demodulator.sampleCount();
-    if (_blockOutput.buffer() && n <= _blockOutput.bufferCapacity())
-        _blockOutput.setSize(n);
-    else
+    if (makesRealSpectra() && n <= _measurementSize) {
+        _blockOutput.reset();
+        _realInput.alloc(_measurementSize);
+        return _realInput.get();
+    }
+    if (!_blockOutput.buffer() || n > _blockOutput.bufferCapacity())
         _blockOutput.alloc(n);
-    _blockOutput.setChannel(_channels);
-    return _blockOutput;
+    return _blockOutput.buffer();
 }
 
 template <ModulationType type> bool DemodulateProcessor::getResult(float *out)
@@ -696,20 +804,16 @@ template <ModulationType type> void DemodulateProcessor::sendDemodulatorOsc(cons
     const OrderPtr &order = _oscOrders[t];
     if (!order)
         return;
-    ParameterY &result = blockOutput();
-    if (!getResult<type>(result.buffer()))
+    float *values = blockOutput();
+    if (!getResult<type>(values))
         return; // the whole block settles the filter
     // The demodulated samples are those of the block itself (behind it only by the
     // filter's delay): they keep its time axis, as its I/Q outputs do. Of the block
     // that ends the filter's settling only the settled part is published.
-    const unsigned start = std::min(_demodulator.waveformStart(), result.size());
-    if (start > 0) {
-        std::copy(result.buffer() + start, result.buffer() + result.size(), result.buffer());
-        result.setSize(result.size() - start);
-    }
+    const unsigned n = _demodulator.sampleCount();
+    const unsigned start = std::min(_demodulator.waveformStart(), n);
     const double dx = block.dx();
-    result.setDx(dx);
-    result.setX0(block.x0() + dx * static_cast<double>(start));
+    const SampleView result(values + start, n - start, block.x0() + dx * static_cast<double>(start), dx);
     ParameterY reduced = _oscDecimators[t].decimate(result, _oscWindows[t].low, _oscWindows[t].high);
     if (reduced.empty())
         return;
@@ -749,6 +853,17 @@ std::size_t DemodulateProcessor::storageBytes() const
            _phases.capacity() * sizeof(float) + std::size_t(_realInput.size()) * sizeof(float) +
            std::size_t(_blockOutput.bufferCapacity()) * sizeof(float) + _scratch.capacity() * sizeof(float) +
            _zeros.capacity() * sizeof(std::complex<float>);
+}
+
+void DemodulateProcessor::releaseStorage()
+{
+    _demodulator.releaseStorage();
+    _accumulator.reset();
+    _realInput.reset();
+    _blockOutput.reset();
+    std::vector<float>().swap(_phases);
+    std::vector<float>().swap(_scratch);
+    std::vector<std::complex<float>>().swap(_zeros);
 }
 
 void DemodulateProcessor::resetSubscription(const OrderPtr &order)

@@ -9,6 +9,12 @@
 // (so spectrum and "AM_RMS" read alike for every carrier level); the PM spectrum's input is the
 // centred phase in the phase unit of the options. Runs on its data processor's thread; nothing is
 // caught here.
+//
+// Memory: a block is demodulated straight into the measurement being assembled, and its per-block
+// outputs are made in the storage of the spectra's real input, which is filled only once the
+// measurement is complete. A record of one block of n complex samples thus takes the measurement
+// (8n bytes) and one real input (4n) at a time, plus the phases for the PM spectrum (4n) below
+// keptPhasesBelow. A new measurement size frees what was kept for the old one.
 
 #include <array>
 #include <complex>
@@ -74,7 +80,12 @@ private:
     void setInputDataType(InputDataType type, unsigned blockSize);
     double carrierFrequencyIF(double rf) const { return _Fcenter - (rf - _scanIF); }
     void appendZeros(const MeasResult &block);
-    bool accumulate(const MeasResult &block);
+    // Where the demodulator puts the block of n samples: straight into the measurement being
+    // assembled when it fits there.
+    Demodulator::BlockStorage blockStorage(unsigned n);
+    bool accumulate(const MeasResult &block, const Demodulator::BlockStorage &storage);
+    // Frees the sample storage kept for reuse (a measurement of another size follows).
+    void releaseStorage();
     // Processes the full measurement buffer in place and ends the measurement.
     void completeMeasurement();
     void processBlock(ParameterAligned<std::complex<float>> &&measurement);
@@ -89,8 +100,10 @@ private:
                                           bool anyBlank);
     void preparePhases();
     void storePhases(unsigned n, const float *phases);
-    // The kept buffer of the per-block outputs, sized to the current block.
-    ParameterY &blockOutput();
+    // A spectrum of a demodulated signal is made.
+    bool makesRealSpectra() const;
+    // The kept buffer of the per-block outputs, of the current block's size at least.
+    float *blockOutput();
     void sendIQ(const MeasResult &block, int k);
     template <ModulationType type> void sendDemodulatorOsc(const MeasResult &block);
     template <ModulationType type> bool getResult(float *out);
@@ -139,9 +152,11 @@ private:
     // spectrum's input reuses them. Empty otherwise.
     std::vector<float> _phases;
     // The real input of the AM, FM and PM spectra, made in turn; kept from one measurement to
-    // the next unless a spectrum takes its storage.
+    // the next unless a spectrum takes its storage. Until a measurement is complete it holds the
+    // per-block outputs (see blockOutput).
     ParameterAligned<float> _realInput;
-    // The per-block I, Q and waveform outputs before their reduction to the display size.
+    // The per-block I, Q and waveform outputs before their reduction to the display size, while
+    // no spectrum of a demodulated signal is made (_realInput serves them otherwise).
     ParameterY _blockOutput;
     StageReport _stageReport;
 };

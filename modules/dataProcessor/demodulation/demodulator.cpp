@@ -23,6 +23,8 @@ constexpr double inverseTwoPi = 0.15915494309189535;
 constexpr double maxCutoffRatio = 0.45;
 // The mixer recomputes the exact carrier phasor this often and rotates it in between.
 constexpr unsigned phasorAnchorSpacing = 32;
+// Samples of one piece of the PM statistics without a waveform: small enough to stay in cache.
+constexpr unsigned phasePiece = 4096;
 
 // Lowest and highest of a block's values.
 struct BlockExtremes
@@ -128,14 +130,18 @@ RFC_WIDE_VECTOR_CLONES BlockExtremes frequenciesOf(unsigned first, unsigned last
     });
 }
 
-RFC_WIDE_VECTOR_CLONES BlockExtremes offsetPhasesOf(unsigned first, unsigned last, float const *phase,
-                                                    double offset, float *out)
+RFC_WIDE_VECTOR_CLONES BlockExtremes phaseExtremesOf(unsigned first, unsigned last, float const *phase)
 {
-    if (out == nullptr)
-        return extremesOver(first, last, [phase](Index i) { return static_cast<double>(phase[i]); });
-    return extremesOver(first, last, [phase, offset, out](Index i) {
+    return extremesOver(first, last, [phase](Index i) { return static_cast<double>(phase[i]); });
+}
+
+// The extremes of the phases, each of which then gets the offset, in place.
+RFC_WIDE_VECTOR_CLONES BlockExtremes offsetPhasesInPlace(unsigned first, unsigned last, float *phase,
+                                                         double offset)
+{
+    return extremesOver(first, last, [phase, offset](Index i) {
         const double p = static_cast<double>(phase[i]);
-        out[i] = static_cast<float>(offset + p);
+        phase[i] = static_cast<float>(offset + p);
         return p;
     });
 }
@@ -274,7 +280,14 @@ void Demodulator::setFilter()
 void Demodulator::setSize(unsigned n)
 {
     clear();
-    _iq.resize(n);
+    _size = n;
+}
+
+std::complex<float> *Demodulator::ownSamples(unsigned n)
+{
+    if (_iq.size() < n)
+        _iq.resize(n);
+    return _iq.data();
 }
 
 void Demodulator::preprocess()
@@ -294,7 +307,7 @@ void Demodulator::postprocess()
     _pmDone = false;
 }
 
-template <class Fill> void Demodulator::load(unsigned n, Fill fill)
+template <class Fill> void Demodulator::load(unsigned n, BlockStorage into, Fill fill)
 {
     if (!isOk() || n < 2)
         return;
@@ -302,8 +315,10 @@ template <class Fill> void Demodulator::load(unsigned n, Fill fill)
         if (_changed)
             config();
         preprocess();
-        if (n > _iq.size())
+        if (n > _size)
             setSize(n);
+        _samples = into.samples ? into.samples : ownSamples(n);
+        _phaseTarget = into.phases;
         _count = n;
         _phasesValid = false;
         fill();
@@ -314,14 +329,34 @@ template <class Fill> void Demodulator::load(unsigned n, Fill fill)
     postprocess();
 }
 
-void Demodulator::process(unsigned n, float const *x)
+void Demodulator::process(unsigned n, float const *x, BlockStorage into)
 {
-    load(n, [this, x] { mixAndFilter(x); });
+    load(n, into, [this, x] { mixAndFilter(x); });
 }
 
-void Demodulator::setIQ(unsigned n, std::complex<float> const *z)
+void Demodulator::setIQ(unsigned n, std::complex<float> const *z, BlockStorage into)
 {
-    load(n, [this, n, z] { std::copy(z, z + n, _iq.begin()); });
+    load(n, into, [this, n, z] { std::copy(z, z + n, _samples); });
+}
+
+void Demodulator::closeBlock()
+{
+    preprocess();
+    _amDone = true;
+    _fmDone = true;
+    _pmDone = true;
+}
+
+void Demodulator::releaseStorage()
+{
+    closeBlock();
+    _samples = nullptr;
+    _phaseTarget = nullptr;
+    _phasesValid = false;
+    _count = 0;
+    std::vector<std::complex<float>>().swap(_iq);
+    std::vector<float>().swap(_phases);
+    std::vector<float>().swap(_piece);
 }
 
 namespace {
@@ -383,7 +418,7 @@ RFC_TARGET_AVX2 void mixAndFilterWide(DemodulationFilter &filter, unsigned n, fl
 
 void Demodulator::mixAndFilter(float const *x)
 {
-    float *out = reinterpret_cast<float *>(_iq.data());
+    float *out = reinterpret_cast<float *>(_samples);
     if (rfcCpuHasAvx2())
         mixAndFilterWide(_filter, _count, x, _phase, _phaseStep, out);
     else
@@ -403,7 +438,7 @@ bool Demodulator::getAM(float *out)
     _waveformStart = k;
     if (k == _count && k > 0)
         return false;
-    takeExtremes(_amStats, envelopeOf(k, _count, _iq.data(), _amOffset, out), _count - k);
+    takeExtremes(_amStats, envelopeOf(k, _count, _samples, _amOffset, out), _count - k);
     if (!_amOffsetSet) {
         _amOffset = -_amStats.getMedian();
         const float offset = static_cast<float>(_amOffset);
@@ -418,7 +453,7 @@ void Demodulator::calcAM()
 {
     const unsigned k = std::min(_count, _amStats.skipCount());
     _amStats.skip(k);
-    takeExtremes(_amStats, envelopeOf(k, _count, _iq.data(), 0.0, nullptr), _count - k);
+    takeExtremes(_amStats, envelopeOf(k, _count, _samples, 0.0, nullptr), _count - k);
     _amDone = true;
 }
 
@@ -440,7 +475,7 @@ bool Demodulator::getFM(float *out)
     // As for AM: the samples after the settling part give the waveform and count
     // for the deviation.
     const unsigned start = std::max(1u, std::min(_count - 1, _fmStats.skipCount()));
-    takeExtremes(_fmStats, frequenciesOf(start, _count - 1, _iq.data(), fmScale(), out), _count - 1 - start);
+    takeExtremes(_fmStats, frequenciesOf(start, _count - 1, _samples, fmScale(), out), _count - 1 - start);
     if (start > 1)
         _fmStats.skip(start);
     if (start + 1 >= _count)
@@ -457,7 +492,7 @@ void Demodulator::calcFM()
 {
     if (_count > 2) {
         const unsigned start = std::max(1u, std::min(_count - 1, _fmStats.skipCount()));
-        takeExtremes(_fmStats, frequenciesOf(start, _count - 1, _iq.data(), fmScale(), nullptr),
+        takeExtremes(_fmStats, frequenciesOf(start, _count - 1, _samples, fmScale(), nullptr),
                      _count - 1 - start);
         if (start > 1)
             _fmStats.skip(start);
@@ -467,22 +502,28 @@ void Demodulator::calcFM()
 
 float const *Demodulator::phases()
 {
-    if (!_phasesValid) {
+    float *target = _phaseTarget;
+    if (target == nullptr) {
         if (_phases.size() < _count)
-            _phases.resize(_iq.size());
-        phasesOf(_count, _iq.data(), _phases.data());
+            _phases.resize(_count);
+        target = _phases.data();
+    }
+    if (!_phasesValid) {
+        phasesOf(_count, _samples, target);
         _phasesValid = true;
     }
-    return _phases.data();
+    return target;
 }
 
-float const *Demodulator::unwrappedPhases()
+void Demodulator::unwrapPhasesInto(float *out)
 {
-    const float *phase = phases();
-    if (_unwrapped.size() < _count)
-        _unwrapped.resize(_iq.size());
-    _unwrapper.unwrap(_count, phase, _unwrapped.data());
-    return _unwrapped.data();
+    if (wholePhases()) {
+        _unwrapper.unwrap(_count, phases(), out);
+        return;
+    }
+    // Nobody else wants them: the phases are taken and unwrapped in the output itself.
+    phasesOf(_count, _samples, out);
+    _unwrapper.unwrap(_count, out, out);
 }
 
 bool Demodulator::getPM(float *out)
@@ -498,10 +539,10 @@ bool Demodulator::getPM(float *out)
     // part; the statistics already start in its second half. As for AM, the samples after
     // the settling part give the waveform and count for the deviation.
     const bool collect = k > 0 && _filterTuningSamples / 2 > _pmStats.skipCount();
-    const float *unwrapped = unwrappedPhases();
+    unwrapPhasesInto(out);
     const unsigned first = collect ? 0 : k;
-    takeExtremes(_pmStats, offsetPhasesOf(first, k, unwrapped, 0.0, nullptr), k - first);
-    takeExtremes(_pmStats, offsetPhasesOf(k, _count, unwrapped, _pmOffset, out), _count - k);
+    takeExtremes(_pmStats, phaseExtremesOf(first, k, out), k - first);
+    takeExtremes(_pmStats, offsetPhasesInPlace(k, _count, out, _pmOffset), _count - k);
     if (k > 0)
         _pmStats.skip(k);
     _waveformStart = k;
@@ -523,9 +564,23 @@ bool Demodulator::getPM(float *out)
 void Demodulator::calcPM()
 {
     const unsigned k = std::min(_count, _pmStats.skipCount());
-    const float *unwrapped = unwrappedPhases();
     _pmStats.skip(k);
-    takeExtremes(_pmStats, offsetPhasesOf(k, _count, unwrapped, 0.0, nullptr), _count - k);
+    // The block is unwrapped piece by piece through one small buffer: the extremes of the pieces
+    // are those of the block.
+    const float *whole = wholePhases() ? phases() : nullptr;
+    if (_piece.size() < phasePiece)
+        _piece.resize(phasePiece);
+    float *piece = _piece.data();
+    for (unsigned start = 0; start < _count; start += phasePiece) {
+        const unsigned m = std::min(phasePiece, _count - start);
+        const float *phase = whole ? whole + start : piece;
+        if (!whole)
+            phasesOf(m, _samples + start, piece);
+        _unwrapper.unwrap(m, phase, piece);
+        const unsigned from = std::max(start, k);
+        if (from < start + m)
+            takeExtremes(_pmStats, phaseExtremesOf(from - start, m, piece), start + m - from);
+    }
     _pmDone = true;
 }
 
@@ -571,7 +626,7 @@ void Demodulator::getIQ(int k, float *out) const
         throw std::bad_alloc();
     if (k < 0 || k > 1)
         throw InvParameterException("IQ index");
-    const float *parts = reinterpret_cast<const float *>(_iq.data());
+    const float *parts = reinterpret_cast<const float *>(_samples);
     for (unsigned i = 0; i < _count; ++i)
         out[i] = parts[2 * i + k];
 }
@@ -613,6 +668,9 @@ void Demodulator::clear()
 {
     finishMeasure();
     _iq.clear();
+    _size = 0;
+    _samples = nullptr;
+    _phaseTarget = nullptr;
     _count = 0;
     _phasesValid = false;
     _amOffset = 0.0;

@@ -25,6 +25,16 @@ float instantaneousFrequency(std::complex<float> const *p);
 // give exactly what atan2 gives.
 void phasesOf(unsigned n, std::complex<float> const *z, float *out);
 
+// Where a block's results go in place of the demodulator's own buffers: samples (when not null)
+// takes its n complex baseband samples, phases (when not null) their phases as
+// Demodulator::phases() gives them. Both stay in use until the block's statistics are taken (see
+// Demodulator::closeBlock).
+struct DemodulatorBlockStorage
+{
+    std::complex<float> *samples = nullptr;
+    float *phases = nullptr;
+};
+
 class Demodulator
 {
 public:
@@ -50,10 +60,12 @@ public:
     // Cut-off actually used by the filter: the IF bandwidth, at most 0.45 x the sample rate.
     double filterCutoff() const;
 
+    using BlockStorage = DemodulatorBlockStorage;
+
     // One block of real IF samples; ignored while not ready or for fewer than 2 samples.
-    void process(unsigned n, float const *x);
+    void process(unsigned n, float const *x, BlockStorage into = {});
     // One block of complex baseband samples; same conditions.
-    void setIQ(unsigned n, std::complex<float> const *z);
+    void setIQ(unsigned n, std::complex<float> const *z, BlockStorage into = {});
 
     // Waveform of the current block; false when the whole block lies within the filter's
     // settling samples. Of a block that ends the settling only the samples from
@@ -72,23 +84,35 @@ public:
 
     // Component k (0: I, 1: Q) of the current block's samples.
     void getIQ(int k, float *out) const;
+    // The demodulator's own sample buffer: the current block's samples unless they went to
+    // storage of the caller.
     std::vector<std::complex<float>> const &resultIQ() const { return _iq; }
+    // The current block's samples, wherever they are.
+    std::complex<float> const *samples() const { return _samples; }
     // Phase in radians (math::arg) of each of the current block's samples, computed once per
-    // block and shared by the PM waveform, its statistics and the caller.
+    // block and shared by the PM waveform, its statistics and the caller. Without the caller's
+    // storage for them, the PM waveform and statistics take the phases piecewise, and only a
+    // call of this keeps them for the whole block.
     float const *phases();
     unsigned sampleCount() const { return _count; }
-    unsigned size() const { return static_cast<unsigned>(_iq.size()); }
+    unsigned size() const { return _size; }
     // Bytes of the block buffers held.
     std::size_t storageBytes() const
     {
         return _iq.capacity() * sizeof(std::complex<float>) +
-               (_phases.capacity() + _unwrapped.capacity()) * sizeof(float);
+               (_phases.capacity() + _piece.capacity()) * sizeof(float);
     }
     bool hasData() const;
 
     // Takes the statistics of the block in the buffer for the depth computations that are on,
     // unless its waveforms already did; the block is not counted twice.
     void takePendingStatistics() { preprocess(); }
+    // takePendingStatistics, after which the block's samples are no longer read (a depth
+    // computation switched on before the next block arrives starts with the next block): the
+    // caller may then reuse the storage the block went to.
+    void closeBlock();
+    // Frees the block buffers (after closeBlock); filter, offsets and statistics stay.
+    void releaseStorage();
     // Ends a measurement: filter, carrier phase, unwrapper and statistics restart.
     void finishMeasure();
     // finishMeasure, plus the buffer emptied and both waveform offsets dropped.
@@ -103,9 +127,11 @@ private:
     void setSize(unsigned n);
     void preprocess();
     void postprocess();
-    // Takes a block of n samples into the buffer by fill(), between preprocess and postprocess;
-    // a failure clears the demodulator.
-    template <class Fill> void load(unsigned n, Fill fill);
+    // Takes a block of n samples into the buffer (or the caller's storage) by fill(), between
+    // preprocess and postprocess; a failure clears the demodulator.
+    template <class Fill> void load(unsigned n, BlockStorage into, Fill fill);
+    // The own sample buffer, for n samples at least.
+    std::complex<float> *ownSamples(unsigned n);
     // Mixes real IF samples down by the carrier and low-pass filters them into the buffer.
     void mixAndFilter(float const *x);
 
@@ -115,8 +141,11 @@ private:
     void calcFM();
     bool getPM(float *out);
     void calcPM();
-    // The phases unwrapped in turn by the measurement's unwrapper; once per block.
-    float const *unwrappedPhases();
+    // Unwraps the block's phases in turn by the measurement's unwrapper into out; once per
+    // block.
+    void unwrapPhasesInto(float *out);
+    // The phases of the whole block are at hand (kept, or asked for in the caller's storage).
+    bool wholePhases() const { return _phasesValid || _phaseTarget != nullptr; }
     double convertPhaseUnits(double v) const;
     double fmScale() const;
 
@@ -131,12 +160,18 @@ private:
     bool _calcFdeviation = false;
     bool _calcPdeviation = false;
     bool _changed = true;
+    // The size of the blocks taken since the last clear: a larger block clears the demodulator.
+    unsigned _size = 0;
     std::vector<std::complex<float>> _iq;
-    // math::arg of the current block's samples, valid while _phasesValid.
+    // The current block's samples: in _iq or in the caller's storage.
+    std::complex<float> *_samples = nullptr;
+    // math::arg of the current block's samples, valid while _phasesValid: in _phases or, when
+    // not null, in the caller's storage.
     std::vector<float> _phases;
+    float *_phaseTarget = nullptr;
     bool _phasesValid = false;
-    // The unwrapped phases of the current block, for the PM waveform and statistics.
-    std::vector<float> _unwrapped;
+    // One piece of phases at a time, for the PM statistics without a waveform.
+    std::vector<float> _piece;
     unsigned _filterTuningSamples = 1024;
     double _phase = 0.0;
     PhaseUnwrapper<float> _unwrapper;

@@ -61,6 +61,24 @@ public:
         }
     }
 
+    // Room for the next n samples, to be written in place and then counted by advance(n); null
+    // when fewer than n samples are left to assemble.
+    T *room(unsigned n)
+    {
+        if (n > _target - _current)
+            return nullptr;
+        return buffer() + _current;
+    }
+    // Counts n samples written in place at room(n).
+    void advance(unsigned n)
+    {
+        if (n > _target - _current) {
+            clear();
+            throw InvParameterException("result size (n=" + std::to_string(n) + " beyond the block)");
+        }
+        _current += n;
+    }
+
     // Takes the head of the block that starts an assembly.
     template <typename Source> void assign(const Source &block)
     {

@@ -541,6 +541,111 @@ TEST_F(DemodulationProcessorTest, StorageOfAMeasurementWithoutThePmSpectrum)
     EXPECT_GE(held(true), complexSamples + phases);
 }
 
+// A record of one block: the block is demodulated into the measurement itself, its waveforms are
+// made in the storage of the spectra's input and its I/Q components are read from the
+// measurement, so that the processor holds the measurement and, with spectra of demodulated
+// signals, that input and the phases the PM spectrum keeps: no block-sized buffer beside them.
+TEST_F(DemodulationProcessorTest, StorageOfAOneBlockRecord)
+{
+    const unsigned record = 16 * blockSize;
+    const std::size_t measurement = record * sizeof(std::complex<float>);
+    const std::size_t realInput = record * sizeof(float);
+    const std::size_t phases = record * sizeof(float);
+    struct Case
+    {
+        std::vector<const char *> outputs;
+        std::set<int> inactive;
+        std::size_t held;
+    };
+    const Case cases[] = {{{"AM", "FM", "PM", "signal_I", "signal_Q", "AM_index", "FM_deviation",
+                            "PM_deviation", "spectrumAM", "spectrumFM", "spectrumPM", "spectrumIQ"},
+                           {},
+                           measurement + realInput + phases},
+                          {{"signal_I", "signal_Q", "IQ_variance", "spectrumIQ"},
+                           {SpectrumBranch::AM, SpectrumBranch::FM, SpectrumBranch::PM},
+                           measurement}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outputs.size() << " outputs");
+        spectra = FakeSpectrum::Log();
+        spectra.inactive = c.inactive;
+        DemodulateProcessor p = make(true);
+        p.setBlockSizeOut(1000); // reduced to the display
+        for (const char *name : c.outputs)
+            ASSERT_TRUE(subscribe(p, name)) << name;
+        p.setMeasurementSize(record);
+        p.setCalcParameters(settings());
+        for (unsigned m = 0; m < 2; ++m)
+            ASSERT_TRUE(p.demodulate(realBlock(0, record, amSignal(0.3))));
+        EXPECT_EQ(arrays("signal_Q").size(), 2u);
+        EXPECT_LE(p.storageBytes(), c.held);
+    }
+}
+
+// A long record followed by short ones: what was kept for the long one is freed when the short
+// size is set, and the short measurements give what they give in a processor that saw only them.
+TEST_F(DemodulationProcessorTest, StorageOfALongRecordIsFreedForAShortOne)
+{
+    struct Outputs
+    {
+        std::size_t held = 0;
+        std::vector<std::vector<float>> waveforms;
+        std::vector<float> depths;
+        std::vector<std::vector<float>> spectrumInputs;
+    };
+    const unsigned longRecord = 32 * blockSize;
+    const Signal x = [](double t) {
+        return (1.0 + 0.3 * std::cos(2 * pi * 1e3 * t)) *
+               std::cos(2 * pi * scanIF * t + 2.0 * std::sin(2 * pi * 1e3 * t));
+    };
+    const auto shortRecords = [&](bool longFirst) {
+        spectra = FakeSpectrum::Log();
+        DemodulateProcessor p = make(true);
+        for (const char *name : {"AM", "FM", "PM", "signal_I", "AM_index", "FM_deviation", "PM_deviation",
+                                 "spectrumAM", "spectrumFM", "spectrumPM"})
+            EXPECT_TRUE(subscribe(p, name)) << name;
+        if (longFirst) {
+            p.setMeasurementSize(longRecord);
+            p.setCalcParameters(settings());
+            EXPECT_TRUE(p.demodulate(realBlock(0, longRecord, x)));
+        }
+        p.setMeasurementSize(2 * blockSize);
+        p.setCalcParameters(settings());
+        for (const char *name : {"AM", "FM", "PM"})
+            arrays(name); // drained
+        for (const char *name : {"AM_index", "FM_deviation", "PM_deviation"})
+            values(name);
+        // The first short measurement's statistics still settle for as long as the long one's
+        // did (the settling of the statistics is set as a measurement ends): the third is compared.
+        EXPECT_EQ(feed(p, 3, 2, x), 3);
+        Outputs out;
+        out.held = p.storageBytes();
+        for (const char *name : {"AM", "FM", "PM"}) {
+            const std::vector<ParameterY> all = arrays(name);
+            if (!all.empty())
+                out.waveforms.emplace_back(all.back().buffer(), all.back().buffer() + all.back().size());
+        }
+        for (const char *name : {"AM_index", "FM_deviation", "PM_deviation"}) {
+            const std::vector<ParameterValFloat> all = values(name);
+            if (!all.empty())
+                out.depths.push_back(all.back().value());
+        }
+        for (int t : {SpectrumBranch::AM, SpectrumBranch::FM, SpectrumBranch::PM})
+            if (!spectra.realBlocks[t].empty())
+                out.spectrumInputs.push_back(spectra.realBlocks[t].back());
+        return out;
+    };
+    const Outputs alone = shortRecords(false);
+    const Outputs afterLong = shortRecords(true);
+    ASSERT_EQ(alone.waveforms.size(), 3u);
+    ASSERT_EQ(alone.depths.size(), 3u);
+    ASSERT_EQ(alone.spectrumInputs.size(), 3u);
+    EXPECT_EQ(afterLong.waveforms, alone.waveforms);
+    EXPECT_EQ(afterLong.depths, alone.depths);
+    EXPECT_EQ(afterLong.spectrumInputs, alone.spectrumInputs);
+    EXPECT_LE(afterLong.held, alone.held);
+    EXPECT_LT(afterLong.held, longRecord * sizeof(float));
+}
+
 // A measurement without kept phases (a long record's, or one whose PM spectrum was subscribed
 // after it started) gives the PM spectrum the very same input.
 TEST_F(DemodulationProcessorTest, PmSpectrumInputWithoutKeptPhases)

@@ -436,3 +436,92 @@ TEST(Demodulator, WaveformsAndDepthsFollowTheirDefinitions)
     EXPECT_NEAR(d.getFrequencyDeviation(), (fmHi - fmLo) / 2.0, 0.05);
     EXPECT_NEAR(d.getPhaseDeviation(), (pmHi - pmLo) / 2.0, 1e-5);
 }
+
+// Samples (and phases) put into the caller's storage change no result: every waveform, I/Q
+// component and depth value is that of a demodulator with its own buffers, and the storage holds
+// what those buffers hold. Blocks of several pieces of the PM statistics; without the caller's
+// phases the PM waveform and statistics are taken piecewise, the reference takes them whole.
+TEST(Demodulator, CallersStorageGivesTheSameResults)
+{
+    struct Case
+    {
+        bool waveforms;
+        bool phases;
+    };
+    const auto env = [](double t) { return 1.0 + 0.3 * std::cos(2 * pi * 1e3 * t); };
+    const auto ph = [](double t) { return 4.0 * std::sin(2 * pi * 2e3 * t); };
+    const unsigned n = 3 * block + 100;
+    for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << "waveforms " << c.waveforms << ", phases " << c.phases);
+        Demodulator own = readyDemodulator(2e4);
+        Demodulator placed = readyDemodulator(2e4);
+        std::vector<std::complex<float>> samples(n);
+        std::vector<float> phases(n);
+        DemodulatorBlockStorage storage;
+        storage.samples = samples.data();
+        storage.phases = c.phases ? phases.data() : nullptr;
+        for (unsigned b = 0; b < 3; ++b) {
+            const std::vector<float> x = ifSignal(b * n, n, env, ph);
+            own.process(n, x.data());
+            placed.process(n, x.data(), storage);
+            const std::vector<float> ownPhases(own.phases(), own.phases() + n);
+            ASSERT_TRUE(std::equal(samples.begin(), samples.end(), own.resultIQ().begin()));
+            if (c.phases) {
+                EXPECT_EQ(std::vector<float>(placed.phases(), placed.phases() + n), ownPhases);
+            }
+            for (int k = 0; k < 2; ++k) {
+                std::vector<float> a(n), p(n);
+                own.getIQ(k, a.data());
+                placed.getIQ(k, p.data());
+                EXPECT_EQ(a, p) << "IQ " << k;
+            }
+            if (!c.waveforms)
+                continue;
+            std::vector<std::vector<float>> a(3, std::vector<float>(n)), p(3, std::vector<float>(n));
+            own.getResult<ModulationType::AM>(a[0].data());
+            placed.getResult<ModulationType::AM>(p[0].data());
+            own.getResult<ModulationType::FM>(a[1].data());
+            placed.getResult<ModulationType::FM>(p[1].data());
+            own.getResult<ModulationType::PM>(a[2].data());
+            placed.getResult<ModulationType::PM>(p[2].data());
+            const unsigned start = placed.waveformStart();
+            for (int t = 0; t < 3; ++t)
+                EXPECT_TRUE(std::equal(a[t].begin() + start, a[t].end(), p[t].begin() + start)) << t;
+        }
+        own.takePendingStatistics();
+        placed.takePendingStatistics();
+        EXPECT_EQ(own.getAMindex(), placed.getAMindex());
+        EXPECT_EQ(own.getFrequencyDeviation(), placed.getFrequencyDeviation());
+        EXPECT_EQ(own.getPhaseDeviation(), placed.getPhaseDeviation());
+        EXPECT_GT(own.getPhaseDeviation(), 3.0);
+    }
+}
+
+// Released storage is freed; the state stays: the blocks that follow give what they give after
+// a demodulator that kept its buffers.
+TEST(Demodulator, ReleasedStorageIsFreedAndTheStateKept)
+{
+    const auto env = [](double t) { return 1.0 + 0.5 * std::cos(2 * pi * 1e3 * t); };
+    const auto ph = [](double t) { return 2.0 * std::sin(2 * pi * 1e3 * t); };
+    Demodulator kept = readyDemodulator(2e4);
+    Demodulator released = readyDemodulator(2e4);
+    run(kept, 4, env, ph);
+    run(released, 4, env, ph);
+    ASSERT_GE(released.storageBytes(), block * sizeof(std::complex<float>));
+    released.releaseStorage();
+    EXPECT_EQ(released.storageBytes(), 0u);
+    kept.takePendingStatistics();
+    const std::vector<float> x = ifSignal(4 * block, block / 2, env, ph);
+    kept.process(block / 2, x.data());
+    released.process(block / 2, x.data());
+    std::vector<float> a(block / 2), r(block / 2);
+    kept.getResult<ModulationType::PM>(a.data());
+    released.getResult<ModulationType::PM>(r.data());
+    EXPECT_EQ(a, r);
+    kept.takePendingStatistics();
+    released.takePendingStatistics();
+    EXPECT_EQ(kept.getAMindex(), released.getAMindex());
+    EXPECT_EQ(kept.getFrequencyDeviation(), released.getFrequencyDeviation());
+    EXPECT_EQ(kept.getPhaseDeviation(), released.getPhaseDeviation());
+    EXPECT_LE(released.storageBytes(), block / 2 * (sizeof(std::complex<float>) + sizeof(float)));
+}

@@ -260,3 +260,54 @@ TEST(Decimator, AcquiredBlockWindow)
     EXPECT_EQ(toVector(w), (std::vector<float>{2, 3, 4, 5}));
     EXPECT_EQ(w.x0(), 2.0);
 }
+
+// A block read piece by piece gives what the whole block gives: every group, the points after the
+// last whole group, windows cut at both ends, a copy without a factor, groups longer than a piece.
+TEST(Decimator, PiecewiseReadingGivesTheWholeBlocksResult)
+{
+    struct Case
+    {
+        unsigned size;
+        unsigned factor;
+        double t0;
+        double t1;
+    };
+    const Case cases[] = {{100, 1, 0.0, 1e9},
+                          {100, 3, 0.0, 1e9},
+                          {100, 3, 7.3, 81.9},
+                          {70001, 2, 0.0, 1e9},
+                          {70001, 7, 13.0, 65000.5},
+                          {200000, 5000, 0.0, 1e9},
+                          {200000, 9000, 3.0, 190000.0},
+                          {50000, 20000, 0.0, 1e9},
+                          {1, 4, 0.0, 1e9},
+                          {100, 3, 500.0, 600.0}};
+    std::mt19937 random(5);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size << " points, factor " << c.factor << ", window " << c.t0 << " .. " << c.t1);
+        std::vector<float> values(c.size);
+        for (float &v : values)
+            v = noise(random);
+        const ParameterY block = makeBlock(values, 0.0, 1.0);
+        Decimator d;
+        d.setDecimationFactor(c.factor);
+        unsigned reads = 0;
+        const ParameterY pieces =
+            d.decimate(static_cast<const ParameterBasePeriodic &>(block), c.t0, c.t1,
+                       [&values, &reads](unsigned first, unsigned n, float *out) {
+                           ASSERT_LE(std::size_t(first) + n, values.size());
+                           std::copy(values.begin() + first, values.begin() + first + n, out);
+                           ++reads;
+                       });
+        const ParameterY whole = d.decimate(block, c.t0, c.t1);
+        EXPECT_EQ(toVector(pieces), toVector(whole));
+        EXPECT_EQ(pieces.x0(), whole.x0());
+        EXPECT_EQ(pieces.dx(), whole.dx());
+        EXPECT_EQ(pieces.channelVector(), whole.channelVector());
+        if (c.size > 100000 && c.factor < 10000) {
+            EXPECT_GT(reads, 2u);
+        }
+    }
+}
