@@ -54,8 +54,12 @@ const Page kIq{"IQ",
                {"spectrumIQ", "peaks_IQ", "IQ_frequency", "IQ_amplitude", "IQ_RMS", "signal_I", "signal_Q",
                 "IQ_variance", "progress"},
                true};
-// The modulation page (AM and FM waveforms, their spectra and depths) is measured the same
-// way: add its Page here and its cases to the list at the end.
+// The modulation page's default graphs: the AM, FM and PM waveforms with their depths and
+// spectra, demodulated from the complex record.
+const Page kModulation{"modulation",
+                       {"spectrumAM", "spectrumFM", "spectrumPM", "AM", "FM", "PM", "AM_index",
+                        "FM_deviation", "PM_deviation", "peaks_AM", "peaks_FM", "peaks_PM", "progress"},
+                       true};
 
 // Record lengths by "RBW": the defaults (10 kHz, 2^19 samples), 100 Hz (60 ms, 2^25 samples)
 // and 10 Hz (the longest record, 2^26 samples).
@@ -99,7 +103,8 @@ struct Figures
 bool waitForResults(std::vector<SubscriptionOrder> &orders, int wanted)
 {
     int complete = 0;
-    const auto deadline = Clock::now() + std::chrono::minutes(3);
+    // A demodulated long record takes minutes for its spectra.
+    const auto deadline = Clock::now() + std::chrono::minutes(8);
     while (complete < wanted && Clock::now() < deadline) {
         ParameterY y;
         if (orders.front().receive(y, 100) && y.size() > 0)
@@ -219,6 +224,7 @@ int main(int argc, char **argv)
     registerPage(kSpectrum);
     registerPage(kSpectrumOscillogram);
     registerPage(kIq);
+    registerPage(kModulation);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -218,10 +218,16 @@ bool DemodulateProcessor::setSubscription(const SubscriptionOrder::impl &order)
 
 void DemodulateProcessor::setMeasurementSize(unsigned n)
 {
+    const bool resized = n != _measurementSize;
     // Storage kept for a long record is not kept for a short one.
-    if (n != _measurementSize)
+    if (resized)
         releaseStorage();
     _demodulator.setFilterTuningSamples(n / 20);
+    // The statistics take their settling as a measurement starts: a new length starts one, so
+    // that its first measurement settles for its own time, not for what the former length
+    // called for (a long record's would swallow a whole short one).
+    if (resized)
+        _demodulator.finishMeasure();
     _measurementSize = n;
     _inputType = Unknown;
 }

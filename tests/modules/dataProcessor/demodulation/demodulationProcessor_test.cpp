@@ -582,7 +582,9 @@ TEST_F(DemodulationProcessorTest, StorageOfAOneBlockRecord)
 }
 
 // A long record followed by short ones: what was kept for the long one is freed when the short
-// size is set, and the short measurements give what they give in a processor that saw only them.
+// size is set, and the short measurements, the first one included, give what they give in a
+// processor that saw only them (the first one settles for the short record's time, not the long
+// one's).
 TEST_F(DemodulationProcessorTest, StorageOfALongRecordIsFreedForAShortOne)
 {
     struct Outputs
@@ -597,7 +599,7 @@ TEST_F(DemodulationProcessorTest, StorageOfALongRecordIsFreedForAShortOne)
         return (1.0 + 0.3 * std::cos(2 * pi * 1e3 * t)) *
                std::cos(2 * pi * scanIF * t + 2.0 * std::sin(2 * pi * 1e3 * t));
     };
-    const auto shortRecords = [&](bool longFirst) {
+    const auto shortRecords = [&](bool longFirst, unsigned measurements) {
         spectra = FakeSpectrum::Log();
         DemodulateProcessor p = make(true);
         for (const char *name : {"AM", "FM", "PM", "signal_I", "AM_index", "FM_deviation", "PM_deviation",
@@ -614,9 +616,7 @@ TEST_F(DemodulationProcessorTest, StorageOfALongRecordIsFreedForAShortOne)
             arrays(name); // drained
         for (const char *name : {"AM_index", "FM_deviation", "PM_deviation"})
             values(name);
-        // The first short measurement's statistics still settle for as long as the long one's
-        // did (the settling of the statistics is set as a measurement ends): the third is compared.
-        EXPECT_EQ(feed(p, 3, 2, x), 3);
+        EXPECT_EQ(feed(p, measurements, 2, x), static_cast<int>(measurements));
         Outputs out;
         out.held = p.storageBytes();
         for (const char *name : {"AM", "FM", "PM"}) {
@@ -634,16 +634,19 @@ TEST_F(DemodulationProcessorTest, StorageOfALongRecordIsFreedForAShortOne)
                 out.spectrumInputs.push_back(spectra.realBlocks[t].back());
         return out;
     };
-    const Outputs alone = shortRecords(false);
-    const Outputs afterLong = shortRecords(true);
-    ASSERT_EQ(alone.waveforms.size(), 3u);
-    ASSERT_EQ(alone.depths.size(), 3u);
-    ASSERT_EQ(alone.spectrumInputs.size(), 3u);
-    EXPECT_EQ(afterLong.waveforms, alone.waveforms);
-    EXPECT_EQ(afterLong.depths, alone.depths);
-    EXPECT_EQ(afterLong.spectrumInputs, alone.spectrumInputs);
-    EXPECT_LE(afterLong.held, alone.held);
-    EXPECT_LT(afterLong.held, longRecord * sizeof(float));
+    for (unsigned measurements : {1u, 3u}) {
+        SCOPED_TRACE(measurements);
+        const Outputs alone = shortRecords(false, measurements);
+        const Outputs afterLong = shortRecords(true, measurements);
+        ASSERT_EQ(alone.waveforms.size(), 3u);
+        ASSERT_EQ(alone.depths.size(), 3u);
+        ASSERT_EQ(alone.spectrumInputs.size(), 3u);
+        EXPECT_EQ(afterLong.waveforms, alone.waveforms);
+        EXPECT_EQ(afterLong.depths, alone.depths);
+        EXPECT_EQ(afterLong.spectrumInputs, alone.spectrumInputs);
+        EXPECT_LE(afterLong.held, alone.held);
+        EXPECT_LT(afterLong.held, longRecord * sizeof(float));
+    }
 }
 
 // A measurement without kept phases (a long record's, or one whose PM spectrum was subscribed
