@@ -354,19 +354,24 @@ RFC_WIDE_VECTOR_CLONES long firstAbove(const float *x, long from, long to, float
     return k;
 }
 
-// The n weights of a window: the window applied to ones. The last weights made are kept while
-// a calculation uses them, so that the spectra of one demodulation processor (and channels
-// measured alike) compute them once; windows that are not plain functions are not shared.
+// The n weights of a window: zeros over the first `blank` samples (when fewer than n), the window
+// applied to ones over the rest. The last weights made are kept while a calculation uses them, so
+// that the spectra of one demodulation processor (and channels measured alike) compute and hold
+// them once; windows that are not plain functions are not shared.
 std::shared_ptr<const FFTWbuffer<float>>
-windowWeights(const std::function<void(unsigned int, float *)> &apply, unsigned n)
+windowWeights(const std::function<void(unsigned int, float *)> &apply, unsigned n, unsigned blank)
 {
     using Function = void (*)(unsigned int, float *);
-    const auto make = [&apply, n] {
+    if (blank >= n)
+        blank = 0;
+    const auto make = [&apply, n, blank] {
         auto weights = std::make_shared<FFTWbuffer<float>>();
         weights->alloc(n);
         if (weights->get()) {
-            std::fill(weights->get(), weights->get() + n, 1.0f);
-            apply(n, weights->get());
+            float *w = weights->get();
+            std::fill(w, w + blank, 0.0f);
+            std::fill(w + blank, w + n, 1.0f);
+            apply(n - blank, w + blank);
         }
         return weights;
     };
@@ -379,18 +384,21 @@ windowWeights(const std::function<void(unsigned int, float *)> &apply, unsigned 
         std::weak_ptr<const FFTWbuffer<float>> last;
         Function function = nullptr;
         unsigned size = 0;
+        unsigned blank = 0;
     };
     // Never destroyed: processor threads of an engine kept in a static object of the
     // program may still come here while the static objects are destroyed at exit.
     static Shared &shared = *new Shared();
     std::lock_guard<std::mutex> lock(shared.mutex);
     std::shared_ptr<const FFTWbuffer<float>> weights = shared.last.lock();
-    if (weights && shared.function == *function && shared.size == n && weights->size() == n)
+    if (weights && shared.function == *function && shared.size == n && shared.blank == blank &&
+        weights->size() == n)
         return weights;
     weights = make();
     shared.last = weights;
     shared.function = *function;
     shared.size = n;
+    shared.blank = blank;
     return weights;
 }
 
@@ -479,7 +487,10 @@ void FFTcalc::setSize(unsigned n, float *buffer)
         _fftOut.alloc(n);
         _processor.setSizeComplex(n);
     } else {
-        _fftOut.alloc(n / 2 + 1);
+        // A released output is taken by the first block (calcBlock), so that calculations that
+        // take turns do not all hold one from the start.
+        if (!_outputReleased)
+            _fftOut.alloc(n / 2 + 1);
         _processor.setSize(n);
     }
     _spectrumParams->size = n;
@@ -513,20 +524,7 @@ void FFTcalc::setLeadingBlank(unsigned n)
 void FFTcalc::updateWeights()
 {
     const unsigned n = size();
-    if (_leadingBlank == 0 || _leadingBlank >= n) {
-        _weights = windowWeights(_applyWindow, n);
-    } else {
-        // Zeros over the blank samples, the whole window over the rest.
-        auto weights = std::make_shared<FFTWbuffer<float>>();
-        weights->alloc(n);
-        if (weights->get()) {
-            float *w = weights->get();
-            std::fill(w, w + _leadingBlank, 0.0f);
-            std::fill(w + _leadingBlank, w + n, 1.0f);
-            _applyWindow(n - _leadingBlank, w + _leadingBlank);
-        }
-        _weights = std::move(weights);
-    }
+    _weights = windowWeights(_applyWindow, n, _leadingBlank);
     if (!_weights->get())
         throw std::bad_alloc();
     const float *w = _weights->get();

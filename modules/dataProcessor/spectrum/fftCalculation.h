@@ -66,6 +66,9 @@ public:
     // Bytes of sample and bin storage held between blocks: the output, the half spectra, the
     // window's weights, the held spectrum and the scratch spectrum.
     std::size_t storageBytes() const;
+    // The window's weights in use (null before the first block): calculations of one size,
+    // window and leading blank share them.
+    const float *weights() const { return _weights ? _weights->get() : nullptr; }
 
     // Power that reads 0 dB before the offsets; ignored unless positive.
     void setDBref(double power);

@@ -488,6 +488,43 @@ TEST(FftStorage, ReleasedOutputIsTakenAgainByTheNextBlock)
     EXPECT_GT(*std::max_element(spectra[1].begin(), spectra[1].end()), 0.0f);
 }
 
+// The demodulated spectra of one processor (outputs released, a leading blank, one size and
+// window) hold one set of weights between them and no transform output before their first
+// block: a long record is not held once per spectrum.
+TEST(FftStorage, CalculationsTakingTurnsHoldOneWeightsAndNoOutputBeforeTheirBlock)
+{
+    Logger logger("", "");
+    const unsigned n = 8192;
+    std::vector<float> dummy(1);
+    std::vector<SpectrumParams> params(3);
+    std::vector<ParameterCalcBase *> calculators;
+    std::vector<std::unique_ptr<FFTcalc>> calcs;
+    for (SpectrumParams &p : params) {
+        calcs.push_back(std::make_unique<FFTcalc>(logger));
+        FFTcalc &c = *calcs.back();
+        c.setSpectrumParams(&p);
+        c.setParameterCalc(calculators);
+        c.setOutputReleased(true);
+        c.setLeadingBlank(n / 20);
+        c.setSize(n, dummy.data());
+        c.setScaledWindow(Hann);
+        c.config();
+        EXPECT_EQ(c.outputBins(), 0u);
+    }
+    for (auto &c : calcs) {
+        FFTWbuffer<float> samples;
+        samples.alloc(n);
+        std::fill(samples.get(), samples.get() + n, 0.25f);
+        c->calcBlock(std::move(samples));
+    }
+    ASSERT_NE(calcs[0]->weights(), nullptr);
+    EXPECT_EQ(calcs[1]->weights(), calcs[0]->weights());
+    EXPECT_EQ(calcs[2]->weights(), calcs[0]->weights());
+    const float *w = calcs[0]->weights();
+    EXPECT_EQ(w[n / 20 - 1], 0.0f); // the blank part
+    EXPECT_GT(w[n / 2], 0.0f);
+}
+
 // The dBm spectrum of a block whose linear powers nothing reads is made in one pass over the
 // bins; it gives what the separate power, peak and unit passes give when a phase-noise curve
 // reads the powers in between: the same dBm values, total, strongest bin and largest peak
