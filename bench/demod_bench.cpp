@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <complex>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +31,7 @@
 #include "instruments/settings/settingGroup.h"
 #include "instruments/settingsManager/settingsManager.h"
 #include "processCpuClock.h"
+#include "processMemory.h"
 
 using namespace signalAnalyzer;
 
@@ -377,26 +377,6 @@ BENCHMARK(BM_DemodulationPathOverFloor)
     ->Args({1 << 20, 65536})
     ->Unit(benchmark::kMillisecond);
 
-// A figure of the process's status file, in bytes (VmRSS, VmHWM); 0 when it cannot be read.
-double statusBytes(const std::string &field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, field.size() + 1, field + ":") == 0)
-            return std::stod(line.substr(field.size() + 1)) * 1024.0;
-    return 0.0;
-}
-
-// Lets the peak resident size start again from the current one; false where it cannot.
-bool resetPeakResident()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
-}
-
 // Resident memory of the demodulation path for the modulation page's outputs (waveforms with
 // depth values, AM/FM/PM spectra and their parameters): the peak resident growth over two
 // measurements (the first one also plans the transforms) above what the process held before
@@ -418,7 +398,7 @@ void BM_DemodulationPathPeakMemory(benchmark::State &state)
     double afterShort = 0.0;
     double storage = 0.0;
     for (auto _ : state) {
-        const double before = statusBytes("VmRSS");
+        const double before = residentBytes("VmRSS");
         if (!resetPeakResident()) {
             state.SkipWithError("the peak resident size cannot be reset");
             return;
@@ -429,13 +409,13 @@ void BM_DemodulationPathPeakMemory(benchmark::State &state)
             return;
         }
         const bool completed = rig->feed(blocks) && rig->feed(blocks);
-        peak = statusBytes("VmHWM") - before;
-        retained = statusBytes("VmRSS") - before;
+        peak = residentBytes("VmHWM") - before;
+        retained = residentBytes("VmRSS") - before;
         storage = static_cast<double>(rig->processor.storageBytes());
         rig->processor.setMeasurementSize(shortSize);
         rig->processor.config();
         const bool shortCompleted = rig->feed(shortBlocks);
-        afterShort = statusBytes("VmRSS") - before;
+        afterShort = residentBytes("VmRSS") - before;
         rig.reset();
         if (!completed || !shortCompleted) {
             state.SkipWithError("a measurement did not complete");

@@ -15,14 +15,13 @@
 //   record_samples the record's transform size, from its length "T" and sample period "dT".
 // The goal: a few copies of the record, under 1 GB at 2^25 samples on every page.
 #include "measureCore.h"
+#include "processMemory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,24 +66,6 @@ constexpr double kDefaultRbw = 10000.0;
 constexpr double kRbw2e25 = 100.0;
 constexpr double kRbw2e26 = 10.0;
 
-long statusKiB(const char *key)
-{
-    FILE *f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long value = -1;
-    const std::size_t keyLength = std::strlen(key);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, key, keyLength) == 0 && line[keyLength] == ':') {
-            value = std::atol(line + keyLength + 1);
-            break;
-        }
-    }
-    std::fclose(f);
-    return value;
-}
-
 // The record's transform size: the power of two at or below its samples.
 double transformSize(double samples)
 {
@@ -123,7 +104,7 @@ bool waitForResults(std::vector<SubscriptionOrder> &orders, int wanted)
 // after its third result.
 Figures measure(const Page &page, double rbw, double thenRbw, const std::string &folder)
 {
-    const long before = statusKiB("VmRSS");
+    const double before = residentBytes("VmRSS");
     Figures figures;
     {
         MeasureCore core;
@@ -141,11 +122,11 @@ Figures measure(const Page &page, double rbw, double thenRbw, const std::string 
         figures.recordSamples = transformSize(core.getSetting(1, "T").getValue<SettingDouble>() /
                                               core.getSetting(1, "dT").getValue<SettingDouble>());
         if (measured)
-            figures.peakMiB = static_cast<double>(statusKiB("VmHWM") - before) / 1024.0;
+            figures.peakMiB = (residentBytes("VmHWM") - before) / kMiB;
         if (measured && thenRbw > 0.0) {
             core.updateSetting(1, "RBW", SettingState(thenRbw));
             if (waitForResults(orders, 3))
-                figures.residentAfterMiB = static_cast<double>(statusKiB("VmRSS") - before) / 1024.0;
+                figures.residentAfterMiB = (residentBytes("VmRSS") - before) / kMiB;
         }
         core.stop();
         for (SubscriptionOrder &order : orders)

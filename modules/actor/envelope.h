@@ -103,14 +103,20 @@ template <class T, class... A> std::shared_ptr<T> makePayload(A &&...args)
     }
 }
 
-template <class Msg, class... A> Envelope makeEnvelope(A &&...args)
+// An envelope of a message of type T around its payload.
+template <class T> Envelope envelopeOf(std::shared_ptr<void> payload)
 {
-    using T = std::decay_t<Msg>;
     Envelope e;
     e.type = std::type_index(typeid(T));
     e.typeHash = typeHash<T>();
-    e.payload = makePayload<T>(std::forward<A>(args)...);
+    e.payload = std::move(payload);
     return e;
+}
+
+template <class Msg, class... A> Envelope makeEnvelope(A &&...args)
+{
+    using T = std::decay_t<Msg>;
+    return envelopeOf<T>(makePayload<T>(std::forward<A>(args)...));
 }
 
 } // namespace detail

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <typeindex>
-#include <typeinfo>
 #include <utility>
 
 #include "actor/agent.h"
@@ -37,13 +35,8 @@ template <class Msg, class... A> void send(const Agent &to, A &&...args)
 // has handled it or dropped it.
 template <class Msg> void send_shared(const Mbox &to, const std::shared_ptr<const Msg> &message)
 {
-    if (!to || !message)
-        return;
-    Envelope e;
-    e.type = std::type_index(typeid(Msg));
-    e.typeHash = detail::typeHash<Msg>();
-    e.payload = std::const_pointer_cast<Msg>(message);
-    to->deliver(std::move(e));
+    if (to && message)
+        to->deliver(detail::envelopeOf<Msg>(std::const_pointer_cast<Msg>(message)));
 }
 
 // Delivers a Msg to target after delay (timer thread). Never cancelled.

@@ -147,23 +147,29 @@ struct PowerPass
     float second = 0.0f;  // the power of bin 1
 };
 
-// The first of x[from, to) equal to v, or to when none: groups of eight values are tested at
-// once, so that the search vectorizes.
-RFC_CLONE_INLINE unsigned firstEqual(const float *x, unsigned from, unsigned to, float v)
+// The first of x[from, to) for which hit is true, or to when none: groups of `lanes` values are
+// tested at once, so that the search vectorizes.
+template <unsigned lanes, class Index, class Hit>
+RFC_CLONE_INLINE Index firstWhere(const float *x, Index from, Index to, Hit hit)
 {
-    constexpr unsigned lanes = 8;
-    unsigned k = from;
+    Index k = from;
     for (; k + lanes <= to; k += lanes) {
         const float *g = x + k;
         int hits = 0;
         for (unsigned j = 0; j < lanes; ++j)
-            hits |= g[j] == v ? 1 : 0;
+            hits |= hit(g[j]) ? 1 : 0;
         if (hits != 0)
             break;
     }
-    while (k < to && !(x[k] == v))
+    while (k < to && !hit(x[k]))
         ++k;
     return k;
+}
+
+// The first of x[from, to) equal to v, or to when none.
+RFC_CLONE_INLINE unsigned firstEqual(const float *x, unsigned from, unsigned to, float v)
+{
+    return firstWhere<8>(x, from, to, [v](float value) { return value == v; });
 }
 
 // One pass over the bins: their power with floor, calibration and hold, its total and the
@@ -335,23 +341,10 @@ RFC_VECTOR_CLONES void combineHalves(const std::complex<float> *A, const std::co
     }
 }
 
-// The first of x[from, to) above threshold, or to when none: groups of sixteen values are tested
-// at once, so that the search vectorizes.
+// The first of x[from, to) above threshold, or to when none.
 RFC_WIDE_VECTOR_CLONES long firstAbove(const float *x, long from, long to, float threshold)
 {
-    constexpr long lanes = 16;
-    long k = from;
-    for (; k + lanes <= to; k += lanes) {
-        const float *g = x + k;
-        int hits = 0;
-        for (long j = 0; j < lanes; ++j)
-            hits |= g[j] > threshold ? 1 : 0;
-        if (hits != 0)
-            break;
-    }
-    while (k < to && !(x[k] > threshold))
-        ++k;
-    return k;
+    return firstWhere<16>(x, from, to, [threshold](float value) { return value > threshold; });
 }
 
 // The n weights of a window: zeros over the first `blank` samples (when fewer than n), the window
