@@ -102,7 +102,7 @@ sleep 0.5
 xdotool key ctrl+a type --delay 50 "100 kHz"
 xdotool key Return
 sleep 4
-for marker in 1 2 3 4; do
+for _ in 1 2 3 4; do
   xdotool mousemove 22 280 click 1
   sleep 0.5
 done
@@ -131,49 +131,67 @@ sleep 1
 xdotool mousemove "$((button_x + 60))" "$((y + h + 40))" click 1
 sleep 2
 shot calibration-page
-# Select sits at the right end of the generator row of the settings side bar. The demo
-# initialisation fails at random two times in ten: choose again until its icon is green.
+# The settings side bar hangs from the top right corner, its rows at fixed heights: its
+# controls are placed from the screen's right edge. It widens once Settings is open.
+right="${screen%x*}"
+side_bar_click() {
+  xdotool mousemove "$((right - $1))" "$2" click 1
+}
+# Select sits at the right end of the generator row. The demo initialisation fails at
+# random two times in ten: choose again until the row's icon is green.
 ready_icon() {
   import -window root "$home/screen.png"
-  convert "$home/screen.png" -crop "${screen%x*}x1+0+221" +repage txt:- | grep -c '#27AE60' || true
+  convert "$home/screen.png" -crop "340x40+$((right - 340))+201" +repage txt:- | grep -c '#27AE60' || true
 }
-# "Select" opens the instrument selection dialog, which searches first; its RSSMB row and
-# its OK button are clicked (no window manager gives the dialog the keyboard).
+# Box "x y w h" of the instrument selection dialog, found by its title in either language
+# once it shows: where it shows depends on the screen's size. No window manager frames it.
+dialog_box() {
+  local dialog
+  dialog="$(timeout 20 xdotool search --sync --onlyvisible \
+    --name '^(Instrument selection dialog|Выбор прибора)$' | head -1)" || true
+  [ -n "$dialog" ] || { echo "no instrument selection dialog showed" >&2; exit 1; }
+  xdotool getwindowgeometry --shell "$dialog" |
+    awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }'
+}
+# "Select" opens that dialog, which searches first. No window manager gives it the
+# keyboard, so its RSSMB row (the first, under the title line and the table's header) and
+# its OK button (the last of the bottom row) are clicked.
 for attempt in 1 2 3 4 5; do
-  xdotool mousemove 1565 221 click 1
+  side_bar_click 35 221
+  read -r x y w h < <(dialog_box)
   sleep 3
   [ "$attempt" = 1 ] && shot calibration-reference-choice
-  xdotool mousemove 291 381 click 1
+  xdotool mousemove "$((x + w / 2))" "$((y + 73))" click 1
   sleep 0.5
-  xdotool mousemove 1331 488 click 1
+  xdotool mousemove "$((x + w - 32))" "$((y + h - 25))" click 1
   sleep 3
   [ "$(ready_icon)" -gt 0 ] && break
 done
 shot calibration-reference-ready
-# The simulator's input reaches a little above 250 MHz: Settings folder, own values, a
-# range of 10 to 200 MHz in steps of 1 MHz.
-xdotool mousemove 1410 280 click 1
+# The simulator's input reaches a little above 250 MHz: Settings folder, own values (the
+# label of "Use default settings"), a range of 10 to 200 MHz in steps of 1 MHz.
+side_bar_click 190 280
 sleep 1
-xdotool mousemove 1363 309 click 1
+side_bar_click 237 309
 sleep 1
-xdotool mousemove 1428 489 click 1
+side_bar_click 172 489
 sleep 0.5
 xdotool key ctrl+a type --delay 50 "200 MHz"
 xdotool key Return
 sleep 0.5
-xdotool mousemove 1428 579 click 1
+side_bar_click 172 579
 sleep 0.5
 xdotool key ctrl+a type --delay 50 "1 MHz"
 xdotool key Return
 sleep 1
 shot calibration-own-settings
 # Start; the run takes about a quarter of a minute on the simulator.
-xdotool mousemove 1471 20 click 1
+side_bar_click 129 20
 sleep 5
 shot calibration-running
 sleep 25
 shot calibration-finished
 # Apply: column 2 then shows the values the engine holds.
-xdotool mousemove 1471 51 click 1
+side_bar_click 129 51
 sleep 3
 shot calibration-applied
