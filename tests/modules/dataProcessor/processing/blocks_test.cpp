@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dataProcessor/processing/blocks/accumulator.h"
+#include "dataProcessor/processing/blocks/blockCache.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "exceptions.h"
@@ -81,6 +82,39 @@ TEST(FFTWbuffer, LargeBlockOfTheSameSizeIsReused)
     std::fill(second.get(), second.get() + n, 2.0f);
     EXPECT_LT(minorFaults() - before, 1000); // 16384 pages of 4 KiB
     EXPECT_EQ(second.get()[n - 1], 2.0f);
+}
+
+// A long record's storage is larger than the cache's bound for the other blocks; the smaller
+// blocks released after it must not push it out, or every record takes its storage fresh from
+// the system, a page fault per page.
+TEST(BlockCache, TheLargestBlockStaysWhileTheOthersComeAndGo)
+{
+    char record = 0, a = 0, b = 0, c = 0;
+    BlockCache cache(100, 16);
+    EXPECT_TRUE(cache.keep(&record, 1000).empty());
+    EXPECT_TRUE(cache.keep(&a, 60).empty());
+    EXPECT_EQ(cache.keep(&b, 60), std::vector<void *>{&a}); // the oldest other leaves
+    EXPECT_EQ(cache.keptBytes(), 1060u);
+    EXPECT_EQ(cache.take(1000), &record);
+    EXPECT_EQ(cache.take(1000), nullptr);
+    // A new largest takes the place; the former one is then bounded with the others.
+    EXPECT_TRUE(cache.keep(&record, 1000).empty());
+    EXPECT_EQ(cache.keep(&c, 2000), (std::vector<void *>{&b, &record}));
+    EXPECT_EQ(cache.releaseAll(), std::vector<void *>{&c});
+    EXPECT_EQ(cache.keptBytes(), 0u);
+}
+
+TEST(BlockCache, BlocksAreBoundedInNumber)
+{
+    std::vector<char> blocks(5);
+    BlockCache cache(1000, 3);
+    std::vector<void *> left;
+    for (char &block : blocks)
+        for (void *p : cache.keep(&block, 10))
+            left.push_back(p);
+    EXPECT_EQ(left, (std::vector<void *>{&blocks[0], &blocks[1]}));
+    EXPECT_EQ(cache.take(10), &blocks[4]); // the newest of a size first
+    EXPECT_EQ(cache.keptBytes(), 20u);
 }
 
 TEST(FFTWbuffer, SameSizeKeepsStorageAndContents)
