@@ -96,8 +96,8 @@ TEST_F(CalibrationTableModelTest, CorrectionsRoundingToZeroHaveNoSign)
         model.onCalibrationStepPassed({static_cast<int>(i), 1e9 * (i + 1), cases[i].value, true});
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].value);
-        EXPECT_EQ(cell(model, static_cast<int>(i), 2), cases[i].shown) << "saved";
-        EXPECT_EQ(cell(model, static_cast<int>(i), 3), cases[i].shown) << "current";
+        EXPECT_EQ(cell(model, static_cast<int>(i), 2).toStdString(), cases[i].shown) << "saved";
+        EXPECT_EQ(cell(model, static_cast<int>(i), 3).toStdString(), cases[i].shown) << "current";
     }
 }
 

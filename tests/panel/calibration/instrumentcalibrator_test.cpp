@@ -686,13 +686,13 @@ TEST(ReferenceInstrumentTest, DemoStartUpLinesReadAsSentencesInEachLanguage)
         processEventsUntil([&] { return notices.count() >= 2; }, 10000);
         ASSERT_EQ(chosen.count(), 1);
         ASSERT_TRUE(chosen.at(0).at(1).toBool());
-        EXPECT_EQ(notices.last().at(0).toString(), c.ready);
+        EXPECT_EQ(notices.last().at(0).toString().toStdString(), c.ready.toStdString());
 
         QSignalSpy lines(&Logger::instance(), &Logger::logged);
         ASSERT_EQ(InstrumentFactory::getGenerators().size(), 1);
         EXPECT_EQ(InstrumentFactory::getGenerators().first()->init(), 0);
         ASSERT_EQ(lines.count(), 1);
-        EXPECT_EQ(lines.at(0).at(0).toString(), c.simulatedInit);
+        EXPECT_EQ(lines.at(0).at(0).toString().toStdString(), c.simulatedInit.toStdString());
     }
     TranslationLoader::instance()->load(QStringLiteral("en"));
 }
