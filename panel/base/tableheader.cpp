@@ -74,15 +74,40 @@ void TableHeader::resizeSections(int length, bool horizontal)
         return;
     }
 
-    const int unit = remaining / total;
+    QVector<bool> sized(sections, false);
+    if (m_titlesKeptWhole && horizontal)
+        keepTitlesWhole(remaining, total, sized);
+    const int unit = total > 0 ? remaining / total : 0;
     for (int i = 0; i < sections; ++i) {
-        if (!isSectionHidden(i) && m_stretchFactors[i] != 0)
+        if (!isSectionHidden(i) && m_stretchFactors[i] != 0 && !sized[i])
             resizeSection(i, m_stretchFactors[i] * unit);
     }
     for (int i = sections - 1; i >= 0; --i) {
         if (!isSectionHidden(i)) {
             setSectionResizeMode(i, QHeaderView::Stretch);
             break;
+        }
+    }
+}
+
+void TableHeader::keepTitlesWhole(int &remaining, int &total, QVector<bool> &sized)
+{
+    // Taking a title's width leaves less for the others, so repeat until every share fits.
+    bool changed = true;
+    while (changed && total > 0) {
+        changed = false;
+        const int unit = remaining / total;
+        for (int i = 0; i < count(); ++i) {
+            if (isSectionHidden(i) || m_stretchFactors[i] == 0 || sized[i])
+                continue;
+            const int title = fixedSectionSize(i, true);
+            if (m_stretchFactors[i] * unit >= title)
+                continue;
+            resizeSection(i, title);
+            sized[i] = true;
+            remaining -= title;
+            total -= m_stretchFactors[i];
+            changed = true;
         }
     }
 }

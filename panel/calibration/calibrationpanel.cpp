@@ -113,8 +113,9 @@ CalibrationPanel::CalibrationPanel(QWidget *parent) : QWidget(parent)
 
     m_results = new CalibrationTableModel(this);
     m_results->setDisplayedType(m_settings->calibrationType());
-    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy = new CalibrationResultsProxy(this);
     m_proxy->setSourceModel(m_results);
+    m_proxy->setTitleHeader(m_view->horizontalHeader());
     m_proxy->setSortRole(Qt::UserRole);
     m_view->setModel(m_proxy);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -193,6 +194,7 @@ void CalibrationPanel::fitResultsHeader()
     const QSize needed =
         header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(0, textHeight), header);
     header->setMinimumHeight(std::max(needed.height(), textHeight));
+    m_proxy->refreshTitleHints();
 }
 
 // ---- log ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/icontentwidget.h"
+#include "calibration/calibrationresultsproxy.h"
 #include "calibration/calibrationtype.h"
 #include "logger.h"
 
@@ -116,7 +117,7 @@ private:
     CalibrationPanelDriveWidget *m_drive = nullptr;
     CalibrationPanelSettingsWidget *m_settings = nullptr;
     CalibrationTableModel *m_results = nullptr;
-    QSortFilterProxyModel *m_proxy = nullptr;
+    CalibrationResultsProxy *m_proxy = nullptr;
     QStackedWidget *m_stack = nullptr;
     QTableView *m_view = nullptr;
     QPushButton *m_showLog = nullptr;

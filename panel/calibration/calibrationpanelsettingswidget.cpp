@@ -4,6 +4,7 @@
 #include "base/customtablewidget.h"
 #include "base/engineaccess.h"
 #include "base/iconprovider.h"
+#include "base/tableheader.h"
 #include "base/unitscale.h"
 #include "calibration/calibrationchannelselectioncombobox.h"
 #include "calibration/calibrationchannelselectionmodel.h"
@@ -267,6 +268,9 @@ void CalibrationPanelSettingsWidget::setupStatisticsFolder()
     m_statsTable->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statsTable->setupColumns(
         QList<std::pair<QString, int>>{{tr("Name"), 4}, {tr("MHz"), 4}, {tr("dB"), 8}});
+    // A narrow side bar must not cut a longer (translated) title of the first columns.
+    if (auto *header = qobject_cast<TableHeader *>(m_statsTable->horizontalHeader()))
+        header->setTitlesKeptWhole(true);
     connect(m_statsTable, &QTableWidget::itemSelectionChanged, this,
             &CalibrationPanelSettingsWidget::onStatClicked);
     stats->addWidget(m_statsTable);

@@ -25,10 +25,16 @@ CalibrationTable::Points sortedPoints(const CalibrationTable &table)
     return points;
 }
 
-// Corrections stay in plain decibels: a prefixed "500.000 e-3 dB" reads badly.
+// Corrections stay in plain decibels: a prefixed "500.000 e-3 dB" reads badly. A value that
+// rounds to zero reads 0.000, without the sign of a tiny negative correction.
 QString decibels(double value)
 {
-    return QStringLiteral("%1 %2").arg(value, 0, 'f', 3).arg(CalibrationTableModel::tr("dB"));
+    QString number = QString::number(value, 'f', 3);
+    const bool zero = std::none_of(number.cbegin(), number.cend(),
+                                   [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    if (zero && number.startsWith(QLatin1Char('-')))
+        number.remove(0, 1);
+    return QStringLiteral("%1 %2").arg(number, CalibrationTableModel::tr("dB"));
 }
 
 } // namespace

@@ -555,7 +555,9 @@ void InstrumentCalibrator::onGeneratorsInitFinished(const QList<int> &ids)
     }
     adoptReference(chosen);
     emit generatorChosen(chosen->description().path, true);
-    logUserMessage(tr("Generator was successfully initialized, you may begin %1").arg(typeName().toLower()),
+    // The run kind is what one begins: the accusative in languages that decline it.
+    logUserMessage(tr("Generator was successfully initialized, you may begin %1")
+                       .arg(typeName(CalibrationTypeAccusative).toLower()),
                    LoggerUserMessageType::Information, noticeTime);
 }
 

@@ -26,8 +26,12 @@ int IexternalInstrument::handler() const
 ViStatus IexternalInstrument::init()
 {
     if (m_demo) {
-        Logger::instance().log(QCoreApplication::translate("QObject", "%1 %2 simulated")
-                                   .arg(m_displayName, QStringLiteral("init")));
+        // The operation's name is translated with the sentence around it, so that the
+        // line reads as one sentence in the operator's language.
+        Logger::instance().log(
+            QCoreApplication::translate("QObject", "%1 %2 simulated", "demo instrument operation")
+                .arg(m_displayName,
+                     QCoreApplication::translate("QObject", "init", "demo instrument operation")));
         return 0;
     }
     if (m_handle != 0)

@@ -74,6 +74,34 @@ TEST(TableHeader, FixedSectionsFitTheirText)
     EXPECT_EQ(single.header.stretchFactors(), QVector<int>({0}));
 }
 
+// Kept whole, a title longer than its section's share takes its own width, the others share
+// the rest by their factors, and a share that then cuts the next title takes that title's.
+TEST(TableHeader, KeptTitlesTakeTheirWidthAndTheOthersShareTheRest)
+{
+    const HeaderFixture probe(Qt::Horizontal, 3, 100);
+    const int title0 = probe.textFit(0), title1 = probe.textFit(1);
+    ASSERT_GT(title0, title1 + 40) << "the first title is the long one";
+    const int roomy = title0 + 3 * title1 + 30; // the second title fits its share beside the first
+    const int tight = title0 + title1 + 20;     // it does not
+    const struct
+    {
+        int length;
+        bool kept;
+        int first, second;
+    } cases[] = {{roomy, false, roomy / 4, roomy / 4},
+                 {roomy, true, title0, (roomy - title0) / 3},
+                 {tight, true, title0, title1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << (c.kept ? " kept" : " shared"));
+        HeaderFixture f(Qt::Horizontal, 3, c.length);
+        f.header.setTitlesKeptWhole(c.kept);
+        f.apply({1, 1, 2});
+        EXPECT_EQ(f.size(0), c.first);
+        EXPECT_EQ(f.size(1), c.second);
+        EXPECT_EQ(f.size(2), c.length - c.first - c.second) << "the last takes the rest";
+    }
+}
+
 TEST(TableHeader, HiddenSectionsTakeNoPartAndExtraFactorsStay)
 {
     HeaderFixture f(Qt::Horizontal, 3, 600);

@@ -3,6 +3,7 @@
 #include "simulatormodel.h"
 
 #include "base/applicationoptions.h"
+#include "base/translationloader.h"
 #include "calibration/calibrationchannelselectioncombobox.h"
 #include "calibration/calibrationchannelselectionmodel.h"
 #include "calibration/calibrationpanel.h"
@@ -15,12 +16,15 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,6 +365,46 @@ TEST_F(CalibrationPanelTest, ResultsHeaderLeavesRoomForItsStyledTitles)
     testsupport::turnEventLoop();
     QHeaderView *header = page.resultsView()->horizontalHeader();
     EXPECT_GE(header->height(), header->fontMetrics().height() + 13);
+}
+
+// The sort arrow sits beside each results title, never over its end: in both languages and
+// both themes, whichever column is the sorted one.
+TEST(CalibrationPanelLook, ResultsTitlesClearTheSortArrow)
+{
+    for (const char *language : {"en", "ru"}) {
+        TranslationLoader::instance()->load(QString::fromLatin1(language));
+        for (const char *sheet : {":/stylesheets/light_large.theme", ":/stylesheets/dark_large.theme"}) {
+            SCOPED_TRACE(std::string(language) + " " + sheet);
+            QFile file(QString::fromLatin1(sheet));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            CalibrationPanel page;
+            page.setStyleSheet(QString::fromUtf8(file.readAll()));
+            page.resize(1000, 400);
+            page.show();
+            testsupport::turnEventLoop();
+            QHeaderView *header = page.resultsView()->horizontalHeader();
+            ASSERT_TRUE(header->isSortIndicatorShown());
+            const QFontMetrics metrics = header->fontMetrics();
+            for (int section = 0; section + 1 < header->count(); ++section) {
+                const QString title = header->model()->headerData(section, Qt::Horizontal).toString();
+                QStyleOptionHeader option;
+                option.initFrom(header);
+                option.state |= QStyle::State_Horizontal;
+                option.orientation = Qt::Horizontal;
+                option.section = section;
+                option.text = title;
+                option.sortIndicator = QStyleOptionHeader::SortDown;
+                option.rect = QRect(0, 0, header->sectionSize(section), header->height());
+                const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+                const QRect arrow = header->style()->subElementRect(QStyle::SE_HeaderArrow, &option, header);
+                const QRect text = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                                       QSize(metrics.horizontalAdvance(title), 1), label);
+                EXPECT_GE(text.left(), 0) << title.toStdString();
+                EXPECT_LT(text.right(), arrow.left()) << title.toStdString();
+            }
+        }
+    }
+    TranslationLoader::instance()->load(QStringLiteral("en"));
 }
 
 } // namespace

@@ -2,13 +2,17 @@
 
 #include "base/applicationoptions.h"
 #include "base/customtablewidget.h"
+#include "base/translationloader.h"
 #include "calibration/calibrationchannelselectioncombobox.h"
 #include "calibration/calibrationchannelselectionmodel.h"
 #include "calibration/calibrationpanelsettingswidget.h"
 #include "controls/doublespinbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -208,6 +212,36 @@ TEST_F(SettingsPanelTest, StatisticsAndExactNavigation)
     ASSERT_EQ(navigate.count(), 2) << "the average does not navigate";
     EXPECT_DOUBLE_EQ(navigate.at(0).at(0).toDouble(), 2995.009e6) << "the first of equal maxima, exactly";
     EXPECT_DOUBLE_EQ(navigate.at(1).at(0).toDouble(), 5e6);
+}
+
+// The side bar is narrow at 1280 x 800: a translated title longer than its column's share
+// of the statistics table keeps its width, section padding included, in both themes.
+TEST(SettingsPanelLook, StatisticsTitlesStayWholeInANarrowSideBar)
+{
+    TranslationLoader::instance()->load(QStringLiteral("ru"));
+    for (const char *sheet : {":/stylesheets/light_large.theme", ":/stylesheets/dark_large.theme"}) {
+        SCOPED_TRACE(sheet);
+        QFile file(QString::fromLatin1(sheet));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ScriptedPanel panel;
+        panel.setStyleSheet(QString::fromUtf8(file.readAll()));
+        panel.resize(250, 800);
+        panel.show();
+        panel.onCalibrationStarted(); // opens the statistics
+        panel.onCalibrationStepPassed({0, 1e7, -0.00792503, true});
+        QApplication::processEvents();
+        const QHeaderView *header = panel.statisticsTable()->horizontalHeader();
+        const int padding = 8; // 4 px on either side in both sheets
+        int used = 0;
+        for (int section = 0; section < header->count(); ++section) {
+            const QString title = header->model()->headerData(section, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(section), header->fontMetrics().horizontalAdvance(title) + padding)
+                << title.toStdString();
+            used += header->sectionSize(section);
+        }
+        EXPECT_LE(used, header->width()) << "the columns stay within the table";
+    }
+    TranslationLoader::instance()->load(QStringLiteral("en"));
 }
 
 TEST_F(SettingsPanelTest, FileDialogsRememberTheirFolder)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 
 using signalAnalyzer::CalibrationTable;
@@ -71,6 +72,33 @@ TEST_F(CalibrationTableModelTest, SavedTableFillsRowsAndRunPointsShowTheSavedVal
     // A point without a reading shows no value.
     model.onCalibrationStepPassed({3, 4e9, std::numeric_limits<double>::quiet_NaN(), false});
     EXPECT_TRUE(cell(model, 3, 3).isEmpty());
+}
+
+// Corrections that round to zero read 0.000 dB, whatever their sign, saved or current.
+TEST_F(CalibrationTableModelTest, CorrectionsRoundingToZeroHaveNoSign)
+{
+    const struct
+    {
+        double value;
+        const char *shown;
+    } cases[] = {{-0.0004, "0.000 dB"},  {-0.0, "0.000 dB"},  {0.0004, "0.000 dB"},
+                 {-0.0006, "-0.001 dB"}, {-1.5, "-1.500 dB"}, {0.25, "0.250 dB"}};
+    CalibrationTable table(1);
+    CalibrationTable::Points points;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        points.push_back({1e9 * (i + 1), cases[i].value});
+    table.setPoints(points);
+    ASSERT_TRUE(simulatorModel().saveCalibrations(table));
+    simulatorModel().waitInstrumentReady(6);
+    model.setInstrumentModel(&simulatorModel());
+    model.onClearCalibrationTable();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        model.onCalibrationStepPassed({static_cast<int>(i), 1e9 * (i + 1), cases[i].value, true});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].value);
+        EXPECT_EQ(cell(model, static_cast<int>(i), 2).toStdString(), cases[i].shown) << "saved";
+        EXPECT_EQ(cell(model, static_cast<int>(i), 3).toStdString(), cases[i].shown) << "current";
+    }
 }
 
 // Saved points 1 MHz apart around 190 MHz lie within 1 % of each other: every row shows

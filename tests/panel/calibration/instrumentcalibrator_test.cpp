@@ -3,9 +3,11 @@
 #include "calibratorsupport.h"
 #include "simulatormodel.h"
 
+#include "base/translationloader.h"
 #include "calibration/instrumentcalibrator.h"
 #include "calibration/instruments/instrumentinitializersimulator.h"
 #include "calibration/instruments/simulatedgenerator.h"
+#include "logger.h"
 #include "schemes/instrumentfactory.h"
 
 #include <QElapsedTimer>
@@ -651,6 +653,48 @@ TEST(ReferenceInstrumentTest, FactoryMakesOnlyTheDemoGenerator)
     EXPECT_NE(qobject_cast<SimulatedGenerator *>(make(ModuleTypes::VQG5, "SIM::VQG5")), nullptr);
     EXPECT_EQ(make(ModuleTypes::RSSMB, "TCPIP::10.0.0.1::INSTR"), nullptr);
     EXPECT_EQ(make(ModuleTypes::N9020, "SIM::N9020"), nullptr);
+}
+
+// The lines of a demo reference's start-up read as sentences in both languages: the run
+// kind one may begin in the accusative, the simulated operation in the operator's words.
+TEST(ReferenceInstrumentTest, DemoStartUpLinesReadAsSentencesInEachLanguage)
+{
+    const struct
+    {
+        const char *language;
+        QString ready;
+        QString simulatedInit;
+    } cases[] = {
+        {"en", "Generator was successfully initialized, you may begin calibration",
+         "Demo generator init simulated"},
+        {"ru", QString::fromUtf8("Генератор успешно инициализирован, можно начинать калибровку"),
+         QString::fromUtf8("Демо-генератор: инициализация имитирована")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        TranslationLoader::instance()->load(QString::fromLatin1(c.language));
+        InstrumentFactory::clearGenerators();
+        InstrumentCalibrator calibrator(CalibrationType::Calibration);
+        calibrator.setModel(&simulatorModel());
+        calibrator.setReferenceChooser([](const QList<ModuleTypes> &) {
+            return ModuleDescription(ModuleTypes::VQG5, "SIM::VQG5", 0, 0);
+        });
+        calibrator.setDemoRandomSource([] { return 5; }); // a draw that starts up
+        QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+        QSignalSpy chosen(&calibrator, &InstrumentCalibrator::generatorChosen);
+        calibrator.onSelectGenerator();
+        processEventsUntil([&] { return notices.count() >= 2; }, 10000);
+        ASSERT_EQ(chosen.count(), 1);
+        ASSERT_TRUE(chosen.at(0).at(1).toBool());
+        EXPECT_EQ(notices.last().at(0).toString().toStdString(), c.ready.toStdString());
+
+        QSignalSpy lines(&Logger::instance(), &Logger::logged);
+        ASSERT_EQ(InstrumentFactory::getGenerators().size(), 1);
+        EXPECT_EQ(InstrumentFactory::getGenerators().first()->init(), 0);
+        ASSERT_EQ(lines.count(), 1);
+        EXPECT_EQ(lines.at(0).at(0).toString().toStdString(), c.simulatedInit.toStdString());
+    }
+    TranslationLoader::instance()->load(QStringLiteral("en"));
 }
 
 TEST(CalibratorEventsTest, ChannelChangeReportsTheAdoptedGenerator)
