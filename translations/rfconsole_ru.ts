@@ -2283,6 +2283,16 @@ Do you want to delete it anyway?</source>
 <context>
     <name>QObject</name>
     <message>
+        <source>%1 %2 simulated</source>
+        <comment>demo instrument operation</comment>
+        <translation>%1: %2 имитирована</translation>
+    </message>
+    <message>
+        <source>init</source>
+        <comment>demo instrument operation</comment>
+        <translation>инициализация</translation>
+    </message>
+    <message>
         <source>No view</source>
         <translation>Нет вида</translation>
     </message>
@@ -2489,10 +2499,6 @@ Do you want to delete it anyway?</source>
     <message>
         <source>DEVIATE</source>
         <translation>ОТКЛОНЕНИЕ</translation>
-    </message>
-    <message>
-        <source>%1 %2 simulated</source>
-        <translation>%1 %2 имитировано</translation>
     </message>
     <message>
         <source>Generator error occured during %1. Status: %2, Message: %3</source>
