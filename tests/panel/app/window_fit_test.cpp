@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 namespace {
@@ -172,7 +174,9 @@ TEST_P(WindowFitTest, StartPageNoticeTakesOneLineOnA1280PixelScreen)
     settle();
     const QString text = notice->text();
     ASSERT_FALSE(text.isEmpty());
-    EXPECT_LE(notice->fontMetrics().horizontalAdvance(text), notice->contentsRect().width())
+    // The label breaks a line that does not fit whole pixels.
+    const int lineWidth = int(std::ceil(QFontMetricsF(notice->font()).horizontalAdvance(text)));
+    EXPECT_LE(lineWidth, notice->contentsRect().width())
         << text.toStdString() << " in " << notice->width() << " of " << window.width();
 }
 
