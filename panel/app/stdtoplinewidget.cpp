@@ -152,6 +152,7 @@ void StdTopLineWidget::addContentFrame(IContentWidget *page, bool asOtherPage)
     button->setCheckable(true);
     button->setProperty(pageTypeProperty, type);
     button->setProperty(pageTitleProperty, page->widgetTitle());
+    button->setProperty(pageShortTitleProperty, page->widgetShortTitle());
     m_pageButtonLayout->addWidget(button);
     m_pageButtons.insert(type, button);
     connect(button, &QPushButton::clicked, this, &StdTopLineWidget::onPageButtonClicked);
@@ -181,13 +182,13 @@ QString StdTopLineWidget::shortestTitle(const QString &title)
 
 void StdTopLineWidget::updatePageButtonAreaMinimum()
 {
-    // Room for the current page's whole title and the shortest title of each other page:
-    // a button with text is never narrower than the style allows, so a shorter share would
+    // Room for the current page's short title and the shortest title of each other page:
+    // a button with text is never narrower than the style allows, so a smaller share would
     // squeeze the current title too.
     int shortest = 0;
     int widestExtra = 0;
     for (QPushButton *button : qAsConst(m_pageButtons)) {
-        const QString title = button->property(pageTitleProperty).toString();
+        const QString title = button->property(pageShortTitleProperty).toString();
         const int least = pageButtonWidth(button, shortestTitle(title));
         shortest += least + m_pageButtonLayout->spacing();
         widestExtra = qMax(widestExtra, pageButtonWidth(button, title) - least);
@@ -196,60 +197,81 @@ void StdTopLineWidget::updatePageButtonAreaMinimum()
 }
 
 namespace {
-constexpr int compactHysteresis = 24;
+constexpr int titleLevelHysteresis = 24;
 // Room between a page button's icon and its title.
 constexpr int titleGap = 6;
 } // namespace
 
-void StdTopLineWidget::fitPageButtons()
+int StdTopLineWidget::pageButtonsWidth(const char *titleProperty) const
 {
-    // Each button's width with its whole title, measured once (a twin button per text).
+    int width = 0;
+    for (QPushButton *button : qAsConst(m_pageButtons))
+        width += pageButtonWidth(button, button->property(titleProperty).toString()) +
+                 m_pageButtonLayout->spacing();
+    return width;
+}
+
+StdTopLineWidget::TitleLevel StdTopLineWidget::titleLevelFor(int width) const
+{
+    const int needed[] = {pageButtonsWidth(pageTitleProperty), pageButtonsWidth(pageShortTitleProperty)};
+    int level = WholeTitles;
+    while (level < CutTitles && needed[level] > width)
+        ++level;
+    // Back to longer titles only with a margin: the new texts change the line's layout, and
+    // the buttons should not switch to and fro.
+    while (level < m_titleLevel && needed[level] + titleLevelHysteresis > width)
+        ++level;
+    return TitleLevel(level);
+}
+
+void StdTopLineWidget::cutTitles(QHash<QPushButton *, QString> &texts, int width) const
+{
+    // The current page keeps its text and the others share the rest: a text that fits an
+    // equal share stays whole and leaves what it does not need to the longer ones, which
+    // are cut to fit.
     const int spacing = m_pageButtonLayout->spacing();
-    QHash<QPushButton *, int> titledWidths;
-    int titled = 0;
-    for (QPushButton *button : qAsConst(m_pageButtons)) {
-        const int titledWidth = pageButtonWidth(button, button->property(pageTitleProperty).toString());
-        titledWidths.insert(button, titledWidth);
-        titled += titledWidth + spacing;
-    }
-    // A margin against switching to and fro when a new text changes the layout.
-    const int width = m_pageButtonArea->width();
-    if (titled > width)
-        m_compactPageButtons = true;
-    else if (titled + compactHysteresis <= width)
-        m_compactPageButtons = false;
-    const bool compact = m_compactPageButtons;
-    // In a narrow line the current page keeps its title and the others share the rest:
-    // a title that fits an equal share stays whole and leaves what it does not need to the
-    // longer ones, which are shortened to fit (whole in the tool tip).
     int rest = width;
     QList<QPair<int, QPushButton *>> others;
     for (QPushButton *button : qAsConst(m_pageButtons)) {
+        const int textWidth = pageButtonWidth(button, texts.value(button));
         if (button->isChecked())
-            rest -= titledWidths.value(button) + spacing;
+            rest -= textWidth + spacing;
         else
-            others.append({titledWidths.value(button), button});
+            others.append({textWidth, button});
     }
     std::sort(others.begin(), others.end(),
               [](const QPair<int, QPushButton *> &a, const QPair<int, QPushButton *> &b) {
                   return a.first < b.first;
               });
-    QHash<QPushButton *, int> allowed;
     for (int i = 0; i < others.size(); ++i) {
+        QPushButton *button = others[i].second;
         const int share = rest / (others.size() - i) - spacing;
         const int given = qMin(others[i].first, share);
-        allowed.insert(others[i].second, given);
         rest -= given + spacing;
+        if (given >= others[i].first)
+            continue;
+        const QString text = texts.value(button);
+        const int room = given - pageButtonWidth(button, QString()) - titleGap;
+        QString cut = button->fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, room));
+        if (cut.size() < shortestTitle(text).size())
+            cut = shortestTitle(text);
+        texts.insert(button, cut);
     }
+}
+
+void StdTopLineWidget::fitPageButtons()
+{
+    const int width = m_pageButtonArea->width();
+    m_titleLevel = titleLevelFor(width);
+    const char *shown = m_titleLevel == WholeTitles ? pageTitleProperty : pageShortTitleProperty;
+    QHash<QPushButton *, QString> texts;
+    for (QPushButton *button : qAsConst(m_pageButtons))
+        texts.insert(button, button->property(shown).toString());
+    if (m_titleLevel == CutTitles)
+        cutTitles(texts, width);
     for (QPushButton *button : qAsConst(m_pageButtons)) {
         const QString title = button->property(pageTitleProperty).toString();
-        const bool whole =
-            !compact || button->isChecked() || allowed.value(button) >= titledWidths.value(button);
-        const int textWidth = allowed.value(button) - pageButtonWidth(button, QString()) - titleGap;
-        QString text =
-            whole ? title : button->fontMetrics().elidedText(title, Qt::ElideRight, qMax(0, textWidth));
-        if (text.size() < shortestTitle(title).size() && text != title)
-            text = shortestTitle(title);
+        const QString text = texts.value(button);
         if (button->text() != text)
             button->setText(text);
         button->setToolTip(text == title ? QString() : title);

@@ -24,6 +24,7 @@ class StdTopLineWidget : public QWidget, public IToolBarWidget
 public:
     static constexpr const char *pageTypeProperty = "ContentWidgetType";
     static constexpr const char *pageTitleProperty = "PageTitle";
+    static constexpr const char *pageShortTitleProperty = "PageShortTitle";
     static constexpr int otherPagesListWidth = 180;
     static constexpr int otherPagesListHeight = 220;
 
@@ -45,8 +46,9 @@ public:
     QPushButton *presetButton() const;
     StatusWidget *statusWidget() const;
 
-    // Page buttons show their titles while all fit; in a narrower line the current page
-    // keeps its title and the others show shortened titles, the whole one as tool tip.
+    // Page buttons show their titles while all fit, else the pages' short titles; in a line
+    // too narrow for these the current page keeps its short title and the others are cut
+    // to fit. A button not showing the whole title has it as tool tip.
     void fitPageButtons();
 
 protected:
@@ -69,7 +71,12 @@ private:
     QWidget *createPresetArea();
     void onPageButtonClicked();
     void onOtherPageClicked(QListWidgetItem *item);
+    enum TitleLevel { WholeTitles, ShortTitles, CutTitles };
+
     int pageButtonWidth(QPushButton *button, const QString &text) const;
+    int pageButtonsWidth(const char *titleProperty) const;
+    TitleLevel titleLevelFor(int width) const;
+    void cutTitles(QHash<QPushButton *, QString> &texts, int width) const;
     static QString shortestTitle(const QString &title);
     void updatePageButtonAreaMinimum();
 
@@ -86,5 +93,5 @@ private:
     DropDownListWidget *m_otherPagesList = nullptr;
     QList<IContentWidget *> m_pages;
     GridWidgetCreator *m_gridWidgetCreator = nullptr;
-    bool m_compactPageButtons = false;
+    TitleLevel m_titleLevel = WholeTitles;
 };

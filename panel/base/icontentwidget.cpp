@@ -4,6 +4,11 @@ IContentWidget::~IContentWidget() = default;
 
 void IContentWidget::setModel(InstrumentModel *, DriveWidget *) {}
 
+QString IContentWidget::widgetShortTitle() const
+{
+    return widgetTitle();
+}
+
 IToolBarWidget *IContentWidget::toolbar()
 {
     return nullptr;

@@ -20,6 +20,9 @@ public:
     virtual ContentWidgetType contentWidgetType() const = 0;
     // Translated title shown on the page's button or list entry.
     virtual QString widgetTitle() const = 0;
+    // Shown on the page's button where the top line has no room for the whole title;
+    // the title itself unless the page has a shorter one.
+    virtual QString widgetShortTitle() const;
     // What the content frame shows.
     virtual QWidget *widget() = 0;
     // The page's own tool bar; null means the standard top line.

@@ -2,6 +2,8 @@
 
 #include "controls/modulation_view_settings_widget.h"
 
+#include <QCoreApplication>
+
 namespace {
 const GridPageKind kind{
     "ModulationView",
@@ -18,4 +20,9 @@ ModulationView::ModulationView(ContentWidgetType type, QWidget *parent) : GridPa
 IContentWidget *ModulationView::createWidget(QWidget *parent)
 {
     return createInitialized<ModulationView>(ModulationContent, parent);
+}
+
+QString ModulationView::widgetShortTitle() const
+{
+    return QCoreApplication::translate("ModulationView", "Modulation");
 }

@@ -9,4 +9,5 @@ public:
     ModulationView(ContentWidgetType type, QWidget *parent);
 
     static IContentWidget *createWidget(QWidget *parent);
+    QString widgetShortTitle() const override;
 };

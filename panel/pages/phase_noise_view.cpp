@@ -40,6 +40,11 @@ QString PhaseNoiseView::widgetTitle() const
     return tr("Phase noise measurement");
 }
 
+QString PhaseNoiseView::widgetShortTitle() const
+{
+    return tr("Phase noise");
+}
+
 QWidget *PhaseNoiseView::createContentView()
 {
     m_contentPage =

@@ -17,6 +17,7 @@ public:
 
     static IContentWidget *createWidget(QWidget *parent);
     QString widgetTitle() const override;
+    QString widgetShortTitle() const override;
     PhaseNoiseContentView *contentView() const { return m_contentPage; }
 
 protected:

@@ -29,6 +29,7 @@ public:
     {
         return title.isEmpty() ? QString("Page %1").arg(int(m_type)) : title;
     }
+    QString widgetShortTitle() const override { return shortTitle.isEmpty() ? widgetTitle() : shortTitle; }
     QWidget *widget() override { return this; }
     QWidget *settingsWidget() override { return m_settings; }
     QWidget *topRightWidget() override { return topRight; }
@@ -45,7 +46,8 @@ public:
     InstrumentModel *model() const { return m_model; }
     DriveWidget *driveWidget() const { return m_driveWidget; }
 
-    QString title; // "Page <kind>" when empty
+    QString title;      // "Page <kind>" when empty
+    QString shortTitle; // the title when empty
     int setModelCalls = 0;
     int setActiveCalls = 0;
     int inactiveLeaves = 0;      // leaves while not active

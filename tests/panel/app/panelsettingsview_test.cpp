@@ -14,6 +14,7 @@
 #include <measureCore.h>
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -125,6 +126,29 @@ TEST_F(SettingsPageTest, PageAnswersAsTheSettingsPage)
     EXPECT_TRUE(page.showPresetButton());
     EXPECT_FALSE(page.useGridView());
     EXPECT_TRUE(page.widgetIconPath().endsWith("/control/settings_dis.svg"));
+}
+
+// Each caption of the two forms ("Amplitude units", "Library version" …) stands clearly
+// apart from its value, the longest one too.
+TEST_F(SettingsPageTest, CaptionsStandApartFromTheirValues)
+{
+    constexpr int leastGap = 12;
+    PanelSettingsView view;
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (const char *formName : {"applicationLayout", "displayLayout"}) {
+        auto *form = view.findChild<QFormLayout *>(formName);
+        ASSERT_NE(form, nullptr) << formName;
+        ASSERT_GE(form->rowCount(), 2) << formName;
+        for (int row = 0; row < form->rowCount(); ++row) {
+            auto *caption = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+            QWidget *value = form->itemAt(row, QFormLayout::FieldRole)->widget();
+            ASSERT_TRUE(caption && value) << formName << " row " << row;
+            const int captionEnd = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
+            EXPECT_GE(value->x() - captionEnd, leastGap) << caption->text().toStdString();
+        }
+    }
 }
 
 TEST_F(SettingsPageTest, DriverTableListsEveryDriverWithoutVersionsHere)

@@ -151,6 +151,53 @@ TEST(TopLineTitles, AShortTitleStaysWholeWhileLongerOnesAreShortened)
     }
 }
 
+// Where the whole titles do not fit but the pages' short titles do, every button, the
+// current one too, shows its short title whole, the whole title on the pointer; a line with
+// room shows the whole titles again.
+TEST(TopLineTitles, ShortTitlesStandInForWholeOnesThatDoNotFit)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *topLine = new StdTopLineWidget(&window, &window);
+    layout->addWidget(topLine);
+    struct Titles
+    {
+        ContentWidgetType type;
+        QString title;
+        QString shortTitle;
+    };
+    const QList<Titles> pages{{SpectrumContent, "Spectrum", ""},
+                              {PhaseNoiseContent, "Phase noise measurement", "Phase noise"},
+                              {ModulationContent, "Modulation view", "Modulation"},
+                              {NetworkAnalyzerContent, "Network analyzer", ""}};
+    for (const Titles &p : pages) {
+        auto *page = new FakePage(p.type, false, &window);
+        page->title = p.title;
+        page->shortTitle = p.shortTitle;
+        page->hide();
+        topLine->addContentFrame(page, false);
+    }
+    topLine->onContentWidgetActivated(PhaseNoiseContent);
+    window.resize(1400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitForLineToFill(window, topLine));
+    const int wholeWidth = topLine->sizeHint().width();
+    window.resize(wholeWidth - 40, 200);
+    ASSERT_TRUE(waitForLineToFill(window, topLine));
+    for (const Titles &p : pages) {
+        QPushButton *button = topLine->pageButton(p.type);
+        const QString shown = p.shortTitle.isEmpty() ? p.title : p.shortTitle;
+        EXPECT_EQ(button->text().toStdString(), shown.toStdString());
+        EXPECT_EQ(button->toolTip(), p.shortTitle.isEmpty() ? QString() : p.title) << shown.toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << shown.toStdString() << " is whole";
+    }
+    window.resize(wholeWidth + 120, 200);
+    ASSERT_TRUE(waitForLineToFill(window, topLine));
+    for (const Titles &p : pages)
+        EXPECT_EQ(topLine->pageButton(p.type)->text().toStdString(), p.title.toStdString());
+}
+
 TEST_F(TopLineTest, MeasurementPagesGetButtonsAndTheOthersListEntries)
 {
     const QList<QPushButton *> buttons = m_topLine->findChildren<QPushButton *>("PageName");

@@ -4,6 +4,7 @@
 #include "simulatorstart.h"
 
 #include "app/screenfactory.h"
+#include "app/stdtoplinewidget.h"
 #include "base/applicationoptions.h"
 #include "base/icontentwidget.h"
 #include "base/translationloader.h"
@@ -16,13 +17,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 namespace {
@@ -124,6 +128,56 @@ TEST_P(WindowFitTest, EveryPageFitsA1280PixelScreenWithItsControlsWhole)
                 << size.width() << " x " << size.height() << ": " << cut.join("; ").toStdString();
         }
     }
+}
+
+// On a 1280 x 800 screen every page button of the top line, on every page, reads the
+// page's whole title or its short title, never a cut one, and shows it whole.
+TEST_P(WindowFitTest, PageButtonsReadTheirTitlesOnA1280PixelScreen)
+{
+    MainWindow window;
+    ASSERT_TRUE(startSimulator(window));
+    ScreenCollection &collection = window.collection();
+    auto *topLine = window.findChild<StdTopLineWidget *>();
+    ASSERT_NE(topLine, nullptr);
+    const QList<ContentWidgetType> pages = collection.pageTypes();
+    for (ContentWidgetType shownType : pages) {
+        if (shownType == InstrumentSelectionContent)
+            continue;
+        collection.onChangeContentWidgetType(shownType);
+        window.resize(1280, 740);
+        settle();
+        SCOPED_TRACE("on " + collection.page(shownType)->widgetTitle().toStdString());
+        for (ContentWidgetType type : pages) {
+            QPushButton *button = topLine->pageButton(type);
+            if (!button)
+                continue;
+            const IContentWidget *page = collection.page(type);
+            const QString text = button->text();
+            EXPECT_TRUE(text == page->widgetTitle() || text == page->widgetShortTitle())
+                << text.toStdString() << " for " << page->widgetTitle().toStdString();
+            EXPECT_GE(button->width(), button->sizeHint().width()) << text.toStdString();
+        }
+    }
+}
+
+// The start page's line under the scheme says that the scheme is ready on one line where
+// the page has the room.
+TEST_P(WindowFitTest, StartPageNoticeTakesOneLineOnA1280PixelScreen)
+{
+    MainWindow window;
+    window.resize(1280, 740);
+    auto *done = window.findChild<QPushButton *>("action_pushButton");
+    auto *notice = window.findChild<QLabel *>("instrumentTableHeader_label");
+    ASSERT_TRUE(done && notice);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return done->isVisible() && done->isEnabled(); }, configurationTimeoutMs));
+    settle();
+    const QString text = notice->text();
+    ASSERT_FALSE(text.isEmpty());
+    // The label breaks a line that does not fit whole pixels.
+    const int lineWidth = int(std::ceil(QFontMetricsF(notice->font()).horizontalAdvance(text)));
+    EXPECT_LE(lineWidth, notice->contentsRect().width())
+        << text.toStdString() << " in " << notice->width() << " of " << window.width();
 }
 
 // On a 2560-pixel screen the page gets the room: the side bar stays near its own width,
