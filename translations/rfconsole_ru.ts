@@ -1566,6 +1566,10 @@
 <context>
     <name>ModulationView</name>
     <message>
+        <source>Modulation</source>
+        <translation>Модуляция</translation>
+    </message>
+    <message>
         <source>Modulation view</source>
         <translation>Модуляция</translation>
     </message>
@@ -1856,6 +1860,10 @@
 </context>
 <context>
     <name>PhaseNoiseView</name>
+    <message>
+        <source>Phase noise</source>
+        <translation>Фазовый шум</translation>
+    </message>
     <message>
         <source>Phase noise measurement</source>
         <translation>Измерение фазового шума</translation>
