@@ -994,7 +994,7 @@
     </message>
     <message>
         <source>%1 finished successfully</source>
-        <translation>%1 успешно завершена</translation>
+        <translation>%1 завершена успешно</translation>
     </message>
     <message>
         <source>Calibration point %1 (F = %2 Hz, value = %3 dB) is out of range; nothing was applied</source>
