@@ -19,6 +19,12 @@ QString GridPage::widgetTitle() const
     return QCoreApplication::translate(m_kind.className, m_kind.title);
 }
 
+QString GridPage::widgetShortTitle() const
+{
+    return m_kind.shortTitle ? QCoreApplication::translate(m_kind.className, m_kind.shortTitle)
+                             : widgetTitle();
+}
+
 void GridPage::createSettingsWidget()
 {
     m_settingsWidget = m_kind.makeSettings(m_parentWidget);

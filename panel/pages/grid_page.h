@@ -18,6 +18,9 @@ struct GridPageKind
     // True: the operator may not change the list of offered graph types.
     bool offeredListFixed;
     SettingsWidget *(*makeSettings)(QWidget *parent);
+    // Shown where the top line has no room for the title; null: the title itself. Marked
+    // like the title.
+    const char *shortTitle = nullptr;
 };
 
 // Behaviour shared by the pages whose content is a user-arranged grid of graphs;
@@ -32,6 +35,7 @@ public:
     bool useGridView() const override { return true; }
     GridView *gridView() const { return m_gridView; }
     QString widgetTitle() const override;
+    QString widgetShortTitle() const override;
 
 protected:
     // Makes a page and builds it, as the screen factory wants it.

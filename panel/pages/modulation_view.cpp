@@ -2,8 +2,6 @@
 
 #include "controls/modulation_view_settings_widget.h"
 
-#include <QCoreApplication>
-
 namespace {
 const GridPageKind kind{
     "ModulationView",
@@ -12,7 +10,8 @@ const GridPageKind kind{
      FmSignalSpectrumGrid, PmSignalSpectrumGrid},
     {AmDemodulationGrid, SpectrumPanoramaGrid},
     false,
-    [](QWidget *parent) -> SettingsWidget * { return new ModulationViewSettingsWidget(parent); }};
+    [](QWidget *parent) -> SettingsWidget * { return new ModulationViewSettingsWidget(parent); },
+    QT_TRANSLATE_NOOP("ModulationView", "Modulation")};
 } // namespace
 
 ModulationView::ModulationView(ContentWidgetType type, QWidget *parent) : GridPage(kind, type, parent) {}
@@ -20,9 +19,4 @@ ModulationView::ModulationView(ContentWidgetType type, QWidget *parent) : GridPa
 IContentWidget *ModulationView::createWidget(QWidget *parent)
 {
     return createInitialized<ModulationView>(ModulationContent, parent);
-}
-
-QString ModulationView::widgetShortTitle() const
-{
-    return QCoreApplication::translate("ModulationView", "Modulation");
 }

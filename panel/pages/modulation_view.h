@@ -9,5 +9,4 @@ public:
     ModulationView(ContentWidgetType type, QWidget *parent);
 
     static IContentWidget *createWidget(QWidget *parent);
-    QString widgetShortTitle() const override;
 };

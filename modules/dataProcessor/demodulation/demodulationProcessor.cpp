@@ -537,6 +537,30 @@ namespace {
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef double Doubles4 __attribute__((vector_size(32)));
 
+// The sixteen partial sums: add() takes the next sixteen values, total() gives their sum with
+// the remainder, always in the same order.
+struct LaneSums
+{
+    static constexpr unsigned width = 16;
+    Doubles4 sums[4] = {};
+
+    RFC_CLONE_INLINE void add(const float *x)
+    {
+#pragma GCC unroll 4
+        for (unsigned g = 0; g < 4; ++g) {
+            Floats4 v;
+            std::memcpy(&v, x + 4 * g, sizeof v);
+            sums[g] += __builtin_convertvector(v, Doubles4);
+        }
+    }
+
+    RFC_CLONE_INLINE double total(double rest) const
+    {
+        const Doubles4 s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        return ((s[0] + s[1]) + (s[2] + s[3])) + rest;
+    }
+};
+
 // total / the number of samples in [from, to) that carry signal.
 double meanOfSum(double total, const std::complex<float> *z, unsigned from, unsigned to, bool anyBlank)
 {
@@ -551,23 +575,14 @@ double meanOfSum(double total, const std::complex<float> *z, unsigned from, unsi
 RFC_WIDE_VECTOR_CLONES double signalMean(const float *x, const std::complex<float> *z, unsigned from,
                                          unsigned to, bool anyBlank)
 {
-    constexpr unsigned groups = 4;
-    Doubles4 sums[groups] = {};
+    LaneSums lanes;
     std::size_t i = from;
-    for (; i + 4 * groups <= to; i += 4 * groups) {
-#pragma GCC unroll 4
-        for (unsigned g = 0; g < groups; ++g) {
-            Floats4 v;
-            std::memcpy(&v, x + i + 4 * g, sizeof v);
-            sums[g] += __builtin_convertvector(v, Doubles4);
-        }
-    }
+    for (; i + LaneSums::width <= to; i += LaneSums::width)
+        lanes.add(x + i);
     double rest = 0.0;
     for (; i < to; ++i)
         rest += x[i];
-    const Doubles4 s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-    const double total = ((s[0] + s[1]) + (s[2] + s[3])) + rest;
-    return meanOfSum(total, z, from, to, anyBlank);
+    return meanOfSum(lanes.total(rest), z, from, to, anyBlank);
 }
 
 // The FM spectrum's input f[i] for i in [1, n - 1) (instantaneousFrequency written out so that
@@ -586,28 +601,20 @@ RFC_WIDE_VECTOR_CLONES double frequenciesWithMean(const std::complex<float> *z, 
         const float step = (re * dI - im * dR) / power;
         return static_cast<float>(static_cast<double>(power == 0.0f ? 0.0f : step) * scale);
     };
-    constexpr unsigned groups = 4;
-    Doubles4 sums[groups] = {};
+    LaneSums lanes;
     const unsigned to = n - 1;
     std::size_t i = 1;
-    for (; i + 4 * groups <= to; i += 4 * groups) {
-        for (unsigned j = 0; j < 4 * groups; ++j)
+    for (; i + LaneSums::width <= to; i += LaneSums::width) {
+        for (unsigned j = 0; j < LaneSums::width; ++j)
             f[i + j] = frequency(i + j);
-#pragma GCC unroll 4
-        for (unsigned g = 0; g < groups; ++g) {
-            Floats4 v;
-            std::memcpy(&v, f + i + 4 * g, sizeof v);
-            sums[g] += __builtin_convertvector(v, Doubles4);
-        }
+        lanes.add(f + i);
     }
     double rest = 0.0;
     for (; i < to; ++i) {
         f[i] = frequency(i);
         rest += f[i];
     }
-    const Doubles4 s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-    const double total = ((s[0] + s[1]) + (s[2] + s[3])) + rest;
-    return meanOfSum(total, z, 1, to, anyBlank);
+    return meanOfSum(lanes.total(rest), z, 1, to, anyBlank);
 }
 
 RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, unsigned n, double mean, double scale)

@@ -415,74 +415,63 @@ TEST(FftLargeBlocks, SpectraMatchADoublePrecisionTransform)
             }
 }
 
+// The storage tests start from the file's plain calculation.
+using FftStorage = FftFixture;
+
 // What a calculation holds between blocks: for a complex block only its half spectra and the
 // window's weights once the spectrum is made (the output lives in the block's own storage and
 // goes with it), out of place (4,096 points) and in place (65,536 points); after a change to a
 // smaller size nothing of the larger one.
-TEST(FftStorage, HeldBytesFollowTheCurrentSizeOnly)
+TEST_F(FftStorage, HeldBytesFollowTheCurrentSizeOnly)
 {
-    Logger logger("", "");
-    SpectrumParams p;
-    std::vector<ParameterCalcBase *> calculators;
-    FFTcalc c(logger);
-    c.setSpectrumParams(&p);
-    c.setParameterCalc(calculators);
-    c.setComplex();
-    std::vector<float> dummy(1);
+    calc.setComplex();
     const auto halvesAndWeights = [](unsigned n) {
         return 2 * (n / 2 + 1) * sizeof(std::complex<float>) + n * sizeof(float);
     };
     for (const unsigned n : {4096u, 65536u}) {
         SCOPED_TRACE(n);
-        c.setSize(n, dummy.data());
-        c.setScaledWindow(Hann);
-        c.config();
+        calc.setSize(n, input.data());
+        calc.setScaledWindow(Hann);
+        calc.config();
         FFTWbuffer<std::complex<float>> block;
         block.alloc(n);
         std::fill(block.get(), block.get() + n, std::complex<float>(0.5f, -0.25f));
-        c.calcBlock(std::move(block));
-        p.dF = 1.0;
-        p.fftScale = 1.0;
-        c.setStartStopIndexes(0, static_cast<int>(n));
+        calc.calcBlock(std::move(block));
+        params.dF = 1.0;
+        params.fftScale = 1.0;
+        calc.setStartStopIndexes(0, static_cast<int>(n));
         std::vector<float> out(n);
-        c.calcSpectrum(out.data());
-        EXPECT_LE(c.storageBytes(), halvesAndWeights(n));
+        calc.calcSpectrum(out.data());
+        EXPECT_LE(calc.storageBytes(), halvesAndWeights(n));
     }
-    c.setSize(1024, dummy.data());
-    EXPECT_LE(c.storageBytes(), halvesAndWeights(1024));
+    calc.setSize(1024, input.data());
+    EXPECT_LE(calc.storageBytes(), halvesAndWeights(1024));
 }
 
 // Calculations that take turns (the demodulated spectra of one processor) give their output's
 // storage back once its spectrum is made and take it again for the next block, which gives the
 // same spectrum.
-TEST(FftStorage, ReleasedOutputIsTakenAgainByTheNextBlock)
+TEST_F(FftStorage, ReleasedOutputIsTakenAgainByTheNextBlock)
 {
-    Logger logger("", "");
-    SpectrumParams p;
-    std::vector<ParameterCalcBase *> calculators;
-    FFTcalc c(logger);
-    c.setSpectrumParams(&p);
-    c.setParameterCalc(calculators);
-    c.setOutputReleased(true);
+    calc.setOutputReleased(true);
     const unsigned n = 4096;
-    std::vector<float> dummy(1);
-    c.setSize(n, dummy.data());
-    c.setScaledWindow(Hann);
-    c.config();
+    calc.setSize(n, input.data());
+    calc.setScaledWindow(Hann);
+    calc.config();
     std::vector<std::vector<float>> spectra;
     for (int block = 0; block < 2; ++block) {
         FFTWbuffer<float> samples;
         samples.alloc(n);
         for (unsigned i = 0; i < n; ++i)
             samples.get()[i] = static_cast<float>(std::sin(0.3 * i));
-        c.calcBlock(std::move(samples));
-        p.dF = 1.0;
-        p.fftScale = 1.0;
-        p.powerUnit = 3; // linear
-        c.setStartStopIndexes(0, static_cast<int>(n / 2));
+        calc.calcBlock(std::move(samples));
+        params.dF = 1.0;
+        params.fftScale = 1.0;
+        params.powerUnit = 3; // linear
+        calc.setStartStopIndexes(0, static_cast<int>(n / 2));
         spectra.emplace_back(n / 2);
-        c.calcSpectrum(spectra.back().data());
-        EXPECT_LE(c.storageBytes(), n * sizeof(float) + (n / 2) * sizeof(float));
+        calc.calcSpectrum(spectra.back().data());
+        EXPECT_LE(calc.storageBytes(), n * sizeof(float) + (n / 2) * sizeof(float));
     }
     EXPECT_EQ(spectra[0], spectra[1]);
     EXPECT_GT(*std::max_element(spectra[1].begin(), spectra[1].end()), 0.0f);
@@ -491,22 +480,19 @@ TEST(FftStorage, ReleasedOutputIsTakenAgainByTheNextBlock)
 // The demodulated spectra of one processor (outputs released, a leading blank, one size and
 // window) hold one set of weights between them and no transform output before their first
 // block: a long record is not held once per spectrum.
-TEST(FftStorage, CalculationsTakingTurnsHoldOneWeightsAndNoOutputBeforeTheirBlock)
+TEST_F(FftStorage, CalculationsTakingTurnsHoldOneWeightsAndNoOutputBeforeTheirBlock)
 {
-    Logger logger("", "");
     const unsigned n = 8192;
-    std::vector<float> dummy(1);
-    std::vector<SpectrumParams> params(3);
-    std::vector<ParameterCalcBase *> calculators;
+    std::vector<SpectrumParams> spectra(3);
     std::vector<std::unique_ptr<FFTcalc>> calcs;
-    for (SpectrumParams &p : params) {
+    for (SpectrumParams &p : spectra) {
         calcs.push_back(std::make_unique<FFTcalc>(logger));
         FFTcalc &c = *calcs.back();
         c.setSpectrumParams(&p);
         c.setParameterCalc(calculators);
         c.setOutputReleased(true);
         c.setLeadingBlank(n / 20);
-        c.setSize(n, dummy.data());
+        c.setSize(n, input.data());
         c.setScaledWindow(Hann);
         c.config();
         EXPECT_EQ(c.outputBins(), 0u);
