@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -136,6 +137,10 @@ bool checkQtVersion(const char * /*programPath*/)
 
 PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // A file size limit (ulimit -f, a service's limit) would end the program at the first
+    // write beyond it, the engine's captures included, and leave half-written files behind;
+    // ignored, such a write fails with EFBIG and every save reports it as a failed write.
+    std::signal(SIGXFSZ, SIG_IGN);
     // From the start on: a logout while the window is built still closes it properly.
     auto *terminationSignals = new TerminationSignals(this);
     connect(terminationSignals, &TerminationSignals::received, this, &PanelApp::onTerminationSignal);
@@ -172,11 +177,44 @@ void PanelApp::init()
 void PanelApp::lockDataFolder()
 {
     const QString folder = dataFolder();
-    if (DataFolderLock::acquire(folder) != DataFolderLock::State::HeldByOther)
-        return;
+    switch (DataFolderLock::acquire(folder)) {
+    case DataFolderLock::State::HeldByOther:
+        Logger::instance().warning(
+            QStringLiteral("Another rfconsole uses the data folder %1: this one saves nothing").arg(folder));
+        Logger::instance().logUserMessage(readOnlyNotice(), LoggerUserMessageType::Warning, 0);
+        break;
+    case DataFolderLock::State::Blocked:
+        Logger::instance().logUserMessage(blockedLockNotice(), LoggerUserMessageType::Warning, 0);
+        break;
+    case DataFolderLock::State::Held:
+    case DataFolderLock::State::Unavailable:
+        break;
+    }
+}
+
+bool PanelApp::tryDataFolderAgain()
+{
+    if (DataFolderLock::savesAllowed())
+        return true;
+    const QString folder = dataFolder();
+    if (DataFolderLock::tryAgain() == DataFolderLock::State::HeldByOther) {
+        Logger::instance().warning(
+            QStringLiteral("Another rfconsole still uses the data folder %1: the changes of this one are not saved")
+                .arg(folder));
+        return false;
+    }
     Logger::instance().warning(
-        QStringLiteral("Another rfconsole uses the data folder %1: this one saves nothing").arg(folder));
-    Logger::instance().logUserMessage(readOnlyNotice(), LoggerUserMessageType::Warning, 0);
+        QStringLiteral("The other rfconsole has ended: this one saves its changes in the data folder %1").arg(folder));
+    return true;
+}
+
+QString PanelApp::blockedLockNotice()
+{
+    const QString file = QDir::toNativeSeparators(DataFolderLock::lockFilePath());
+    return tr("The lock file %1 is not one this program made and cannot be removed, so this window cannot "
+              "tell whether another one uses the data folder; it saves as usual. Remove %1 when no other "
+              "window of the program runs.")
+        .arg(file);
 }
 
 QString PanelApp::readOnlyNotice()

@@ -56,6 +56,12 @@ public:
     static QString dataFolder();
     // What a window that saves nothing says: another program uses the data folder.
     static QString readOnlyNotice();
+    // What a window says when the lock file could neither be made nor taken over.
+    static QString blockedLockNotice();
+    // For a window that saves nothing, before it discards its changes: takes the data folder
+    // when the other program has ended meanwhile, and says on the terminal which it did.
+    // True when this window may save.
+    static bool tryDataFolderAgain();
 
     // Longest a close after SIGTERM, SIGHUP or SIGINT may take before the program ends anyway.
     static constexpr int signalExitDeadlineMs = 10000;
