@@ -4,6 +4,7 @@
 #include "app/terminationsignals.h"
 #include "base/applicationoptions.h"
 #include "base/datafolderlock.h"
+#include "base/leftovertemporaries.h"
 #include "base/panelresources.h"
 #include "base/storedfilenotice.h"
 #include "base/verbosity.h"
@@ -17,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QPalette>
 #include <QStandardPaths>
@@ -173,6 +175,23 @@ void PanelApp::init()
     lockDataFolder();
 }
 
+// Saves cut short (kill -9, a file size limit) leave their temporary files; the program
+// holding the data folder is the only one that saves there, so none of them is being
+// written, unless some process still has it open.
+void PanelApp::removeLeftoverTemporaries(const Options &options)
+{
+    if (DataFolderLock::state() != DataFolderLock::State::Held)
+        return;
+    const QFileInfo optionsFile(options_file_path(organisation, application));
+    QStringList removed = LeftoverTemporaries::remove(
+        optionsFile.absolutePath(), LeftoverTemporaries::optionsSavePattern(optionsFile.fileName()));
+    if (!options.data_directory.isEmpty())
+        removed += LeftoverTemporaries::remove(options.data_directory, LeftoverTemporaries::rawCapturePattern());
+    if (!removed.isEmpty())
+        Logger::instance().info(
+            QStringLiteral("Temporary files of interrupted saves removed: %1").arg(removed.join(QStringLiteral(", "))));
+}
+
 // Before anything is saved: a second program on the same folder saves nothing.
 void PanelApp::lockDataFolder()
 {
@@ -244,6 +263,7 @@ void PanelApp::setup()
 {
     parseCommandLine();
     setupLogging();
+    removeLeftoverTemporaries(load_from_cache());
     setLanguage();
     setTheme();
     reportOptionsStoreProblem();

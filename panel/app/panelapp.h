@@ -78,6 +78,7 @@ private:
     void setTheme();
     void reportOptionsStoreProblem();
     void lockDataFolder();
+    void removeLeftoverTemporaries(const Options &options);
 
     QStringList m_arguments;
     QString m_language;
