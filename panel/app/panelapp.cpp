@@ -186,10 +186,11 @@ void PanelApp::removeLeftoverTemporaries(const Options &options)
     QStringList removed = LeftoverTemporaries::remove(
         optionsFile.absolutePath(), LeftoverTemporaries::optionsSavePattern(optionsFile.fileName()));
     if (!options.data_directory.isEmpty())
-        removed += LeftoverTemporaries::remove(options.data_directory, LeftoverTemporaries::rawCapturePattern());
+        removed +=
+            LeftoverTemporaries::remove(options.data_directory, LeftoverTemporaries::rawCapturePattern());
     if (!removed.isEmpty())
-        Logger::instance().info(
-            QStringLiteral("Temporary files of interrupted saves removed: %1").arg(removed.join(QStringLiteral(", "))));
+        Logger::instance().info(QStringLiteral("Temporary files of interrupted saves removed: %1")
+                                    .arg(removed.join(QStringLiteral(", "))));
 }
 
 // Before anything is saved: a second program on the same folder saves nothing.
@@ -218,12 +219,14 @@ bool PanelApp::tryDataFolderAgain()
     const QString folder = dataFolder();
     if (DataFolderLock::tryAgain() == DataFolderLock::State::HeldByOther) {
         Logger::instance().warning(
-            QStringLiteral("Another rfconsole still uses the data folder %1: the changes of this one are not saved")
+            QStringLiteral(
+                "Another rfconsole still uses the data folder %1: the changes of this one are not saved")
                 .arg(folder));
         return false;
     }
     Logger::instance().warning(
-        QStringLiteral("The other rfconsole has ended: this one saves its changes in the data folder %1").arg(folder));
+        QStringLiteral("The other rfconsole has ended: this one saves its changes in the data folder %1")
+            .arg(folder));
     return true;
 }
 

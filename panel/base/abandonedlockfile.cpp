@@ -89,7 +89,8 @@ Outcome clearRegularFile(const QString &path, const QByteArray &name)
     };
     Outcome outcome = Outcome::Gone;
     if (::lstat(name.constData(), &now) == 0 && sameFile(now, opened))
-        outcome = ::unlink(name.constData()) == 0 || errno == ENOENT ? Outcome::Removed : Outcome::NotRemovable;
+        outcome =
+            ::unlink(name.constData()) == 0 || errno == ENOENT ? Outcome::Removed : Outcome::NotRemovable;
     ::close(fd);
     return outcome;
 }

@@ -53,7 +53,8 @@ void refuse(const QString &path, QStringList &refused)
 void checkSettings(const Hash &settings, const QString &path, QStringList &refused)
 {
     for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
-        const bool fits = it.key() == channelCountKey ? isNumber(it.value()) : it.value().type() == QVariant::String;
+        const bool fits =
+            it.key() == channelCountKey ? isNumber(it.value()) : it.value().type() == QVariant::String;
         if (!fits)
             refuse(joined(path, it.key()), refused);
     }
@@ -78,7 +79,8 @@ void checkInstrument(const Hash &instrument, const QString &path, QStringList &r
 // Entries "<prefix>1", "<prefix>2", ... as the reader walks them: it stops at the first
 // that is missing or no object.
 template <typename Check>
-void checkSequence(const Hash &hash, const QString &prefix, const QString &path, QStringList &refused, Check check)
+void checkSequence(const Hash &hash, const QString &prefix, const QString &path, QStringList &refused,
+                   Check check)
 {
     for (int number = 1;; ++number) {
         const QString key = prefix + QString::number(number);
@@ -97,8 +99,8 @@ double storedChannelCount(const Hash &hash)
 {
     double count = 0;
     for (int number = 1; isObject(hash.value(QStringLiteral("page_%1").arg(number))); ++number) {
-        const QVariant instrument = hash.value(QStringLiteral("page_%1").arg(number)).toHash().value(
-            QStringLiteral("instrument_1"));
+        const QVariant instrument =
+            hash.value(QStringLiteral("page_%1").arg(number)).toHash().value(QStringLiteral("instrument_1"));
         const QVariant stored = instrument.toHash().value(settingsKey).toHash().value(channelCountKey);
         if (isNumber(stored))
             count = std::max(count, stored.toDouble());
@@ -111,8 +113,9 @@ double storedChannelCount(const Hash &hash)
 QStringList refusedStoredDeviceSettings(const QHash<QString, QVariant> &hash, const QString &name)
 {
     QStringList refused;
-    checkSequence(hash, QStringLiteral("instrument_"), name, refused,
-                  [&](const Hash &instrument, const QString &path) { checkInstrument(instrument, path, refused); });
+    checkSequence(
+        hash, QStringLiteral("instrument_"), name, refused,
+        [&](const Hash &instrument, const QString &path) { checkInstrument(instrument, path, refused); });
     checkSequence(hash, QStringLiteral("page_"), name, refused, [&](const Hash &page, const QString &path) {
         for (auto it = page.cbegin(); it != page.cend(); ++it) {
             if (it.key() == QLatin1String("name")) {
@@ -132,7 +135,8 @@ QStringList refusedStoredDeviceSettings(const QHash<QString, QVariant> &hash, co
             refuse(joined(name, member), refused);
     }
     const QString activeChannel = QStringLiteral("activeChannel");
-    if (hash.contains(activeChannel) && !isWholeNumberWithin(hash.value(activeChannel), 1, storedChannelCount(hash)))
+    if (hash.contains(activeChannel) &&
+        !isWholeNumberWithin(hash.value(activeChannel), 1, storedChannelCount(hash)))
         refuse(joined(name, activeChannel), refused);
     const QString powerUnit = QStringLiteral("powerUnit");
     if (hash.contains(powerUnit) && !isNumber(hash.value(powerUnit)))

@@ -96,7 +96,8 @@ void ConfigurationLoader::loadConfiguration()
         m_found.append(config);
         QStringList refused = refusedStoredGridLayoutEntries(config->schemeConfigCollection());
         refused += refusedStoredDeviceSettings(config->deviceSettings(), QStringLiteral("deviceSettings"));
-        refused += refusedStoredDeviceSettings(config->simulatorSettings(), QStringLiteral("simulatorSettings"));
+        refused +=
+            refusedStoredDeviceSettings(config->simulatorSettings(), QStringLiteral("simulatorSettings"));
         if (!refused.isEmpty())
             keepPartlyUsed(file.absoluteFilePath(), refused);
     }

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,7 +83,10 @@ protected:
     QString captures() const { return home() + "/Documents/Vestrel/Spectrum analyzer"; }
     bool optionsSaved() const
     {
-        return !QSettings(optionsFile(), QSettings::IniFormat).value("mainwindow_geometry").toByteArray().isEmpty();
+        return !QSettings(optionsFile(), QSettings::IniFormat)
+                    .value("mainwindow_geometry")
+                    .toByteArray()
+                    .isEmpty();
     }
 
     void startProgram(QProcess &process, const QString &program, const QStringList &arguments,
@@ -155,8 +158,10 @@ TEST_F(DataFolderTest, LockThatNoRunningProgramHoldsIsTakenOver)
         {"garbage", [](const QString &path) { writeBytes(path, QByteArray(100, '\x9c')); }},
         {"empty folder", [](const QString &path) { QDir().mkpath(path); }},
         {"dangling link",
-         [this](const QString &path) { ::symlink(QFile::encodeName(home() + "/nowhere").constData(),
-                                                 QFile::encodeName(path).constData()); }},
+         [this](const QString &path) {
+             ::symlink(QFile::encodeName(home() + "/nowhere").constData(),
+                       QFile::encodeName(path).constData());
+         }},
     };
     for (auto it = abandoned.cbegin(); it != abandoned.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -189,7 +194,8 @@ TEST_F(DataFolderTest, LockThatCannotBeTakenOverIsNamedAndSavesGoOn)
         const QString err = runShowingOnce();
         EXPECT_TRUE(err.contains(QString("The lock file %1 is not one this program made").arg(lockFile())))
             << err.toStdString();
-        EXPECT_TRUE(err.contains(QString("Remove %1 when no other window").arg(lockFile()))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QString("Remove %1 when no other window").arg(lockFile())))
+            << err.toStdString();
         EXPECT_TRUE(optionsSaved());
         EXPECT_TRUE(QFileInfo::exists(lockFile()));
         QDir(lockFile()).removeRecursively();
@@ -251,7 +257,8 @@ TEST_F(DataFolderTest, ReadOnlyWindowTriesTheLockAgainAtClose)
         EXPECT_EQ(program.exitCode(), 0);
         err += program.readAllStandardError();
         if (holderEnds) {
-            EXPECT_TRUE(err.contains("The other rfconsole has ended: this one saves its changes")) << err.toStdString();
+            EXPECT_TRUE(err.contains("The other rfconsole has ended: this one saves its changes"))
+                << err.toStdString();
             EXPECT_TRUE(optionsSaved());
             EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock taken at close goes with the program";
         } else {
@@ -308,7 +315,8 @@ TEST_F(DataFolderTest, TemporariesOfCutSavesAreRemovedAtStart)
     for (const QString &file : stale + kept)
         writeBytes(file, "part");
     const QString link = captures() + "/.1.bin.Link12";
-    ASSERT_EQ(::symlink(QFile::encodeName(home() + "/target").constData(), QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(home() + "/target").constData(), QFile::encodeName(link).constData()), 0);
     writeBytes(home() + "/target", "target");
     for (const QString &file : stale + kept + QStringList{link})
         makeOld(file);
@@ -336,21 +344,25 @@ TEST_F(DataFolderTest, ConfigurationValuesOfTheWrongKindAreToldAndTheFileAsReadI
     QJsonObject root = QJsonDocument::fromJson(bytesOf(config)).object();
     ASSERT_TRUE(root.contains("VSA3 config"));
     QJsonObject content = root.value("VSA3 config").toObject();
-    const QJsonObject settings{{"maxChannelsCount", 2}, {"Fspan_1", "d: 1000000"}, {"Fcenter_0", QJsonArray{1, 2, 3}}};
-    content.insert("simulatorSettings",
-                   QJsonObject{{"activeChannel", 2147483647},
-                               {"traceInfoWidgetCollection", QString(4096, 'x')},
-                               {"gridViewCollection", QJsonObject()},
-                               {"page_1", QJsonObject{{"name", "SpectrumPanorama"},
-                                                      {"instrument_1", QJsonObject{{"settings", settings}}}}}});
+    const QJsonObject settings{
+        {"maxChannelsCount", 2}, {"Fspan_1", "d: 1000000"}, {"Fcenter_0", QJsonArray{1, 2, 3}}};
+    content.insert(
+        "simulatorSettings",
+        QJsonObject{{"activeChannel", 2147483647},
+                    {"traceInfoWidgetCollection", QString(4096, 'x')},
+                    {"gridViewCollection", QJsonObject()},
+                    {"page_1", QJsonObject{{"name", "SpectrumPanorama"},
+                                           {"instrument_1", QJsonObject{{"settings", settings}}}}}});
     root.insert("VSA3 config", content);
     const QByteArray stored = QJsonDocument(root).toJson();
     writeBytes(config, stored);
 
     const QString err = runShowingOnce();
-    EXPECT_TRUE(err.contains(QString("File %1 holds values that cannot be used").arg(config))) << err.toStdString();
-    for (const char *entry : {"simulatorSettings/activeChannel", "simulatorSettings/traceInfoWidgetCollection",
-                              "simulatorSettings/page_1/instrument_1/settings/Fcenter_0"})
+    EXPECT_TRUE(err.contains(QString("File %1 holds values that cannot be used").arg(config)))
+        << err.toStdString();
+    for (const char *entry :
+         {"simulatorSettings/activeChannel", "simulatorSettings/traceInfoWidgetCollection",
+          "simulatorSettings/page_1/instrument_1/settings/Fcenter_0"})
         EXPECT_TRUE(err.contains(entry)) << entry;
     EXPECT_FALSE(err.contains("Fspan_1")) << "a value of the right kind is used";
     EXPECT_EQ(bytesOf(config + ".damaged"), stored);
