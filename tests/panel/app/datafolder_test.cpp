@@ -1,7 +1,6 @@
 // The data folder as the operator meets it: the real program in child processes, each with
 // a temporary home, and what a crash, kill -9 or a file size limit left there.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -11,7 +10,7 @@
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -23,19 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Waits until condition holds, up to timeoutMs; true when it did.
-template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 // Dates a file (not what a link leads to) a minute back: no save is writing it now.
 void makeOld(const QString &path)
@@ -126,13 +112,23 @@ protected:
     void holdLock(QProcess &holder, const QString &path)
     {
         startProgram(holder, "sh", {"-c", "exec 9<\"$0\" && flock -n 9 && exec sleep 120", path});
-        ASSERT_TRUE(waitFor([&] { return lockedByOther(path); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lockedByOther(path); }, 10000));
     }
 
     static void endProcess(QProcess &process)
     {
         process.kill();
         process.waitForFinished();
+    }
+
+    // SIGTERM, as a logout sends it: true when the program ended by itself.
+    static bool closeBySignal(QProcess &program)
+    {
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        const bool ended = program.waitForFinished(15000);
+        if (!ended)
+            endProcess(program);
+        return ended;
     }
 
     // The configuration a first start writes, in place before the start.
@@ -239,7 +235,7 @@ TEST_F(DataFolderTest, ReadOnlyWindowTriesTheLockAgainAtClose)
         QProcess program;
         startProgram(program, RFC_PROGRAM, {});
         QByteArray err;
-        const bool readOnly = waitFor(
+        const bool readOnly = QTest::qWaitFor(
             [&] {
                 program.waitForReadyRead(20);
                 err += program.readAllStandardError();
@@ -249,11 +245,7 @@ TEST_F(DataFolderTest, ReadOnlyWindowTriesTheLockAgainAtClose)
         EXPECT_TRUE(readOnly) << err.toStdString();
         if (holderEnds)
             endProcess(holder);
-        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-        const bool ended = program.waitForFinished(15000);
-        if (!ended)
-            endProcess(program);
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(closeBySignal(program));
         EXPECT_EQ(program.exitCode(), 0);
         err += program.readAllStandardError();
         if (holderEnds) {
@@ -280,13 +272,9 @@ TEST_F(DataFolderTest, FileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
     QProcess program;
     startProgram(program, "prlimit", {"--fsize=450", RFC_PROGRAM});
     const QByteArray pid = QByteArray::number(program.processId());
-    const bool started = waitFor([&] { return bytesOf(lockFile()).startsWith(pid + '\n'); }, 30000);
+    const bool started = QTest::qWaitFor([&] { return bytesOf(lockFile()).startsWith(pid + '\n'); }, 30000);
     EXPECT_TRUE(started);
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    const bool ended = program.waitForFinished(15000);
-    if (!ended)
-        endProcess(program);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(closeBySignal(program));
     const QString err = QString::fromUtf8(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
