@@ -197,10 +197,16 @@ void PanelApp::removeLeftoverTemporaries(const Options &options)
 void PanelApp::lockDataFolder()
 {
     const QString folder = dataFolder();
-    switch (DataFolderLock::acquire(folder)) {
-    case DataFolderLock::State::HeldByOther:
+    if (DataFolderLock::acquire(folder) == DataFolderLock::State::HeldByOther)
         Logger::instance().warning(
             QStringLiteral("Another rfconsole uses the data folder %1: this one saves nothing").arg(folder));
+}
+
+// Told once the language is set; the notice waits for the first status widget.
+void PanelApp::reportDataFolderLock()
+{
+    switch (DataFolderLock::state()) {
+    case DataFolderLock::State::HeldByOther:
         Logger::instance().logUserMessage(readOnlyNotice(), LoggerUserMessageType::Warning, 0);
         break;
     case DataFolderLock::State::Blocked:
@@ -232,11 +238,10 @@ bool PanelApp::tryDataFolderAgain()
 
 QString PanelApp::blockedLockNotice()
 {
-    const QString file = QDir::toNativeSeparators(DataFolderLock::lockFilePath());
-    return tr("The lock file %1 is not one this program made and cannot be removed, so this window cannot "
-              "tell whether another one uses the data folder; it saves as usual. Remove %1 when no other "
-              "window of the program runs.")
-        .arg(file);
+    return tr("The lock file %1 cannot be taken over nor removed: this window saves as usual, but cannot "
+              "tell whether another one uses the data folder. Remove the file when no other window of the "
+              "program runs.")
+        .arg(QDir::toNativeSeparators(DataFolderLock::lockFilePath()));
 }
 
 QString PanelApp::readOnlyNotice()
@@ -270,6 +275,7 @@ void PanelApp::setup()
     setLanguage();
     setTheme();
     reportOptionsStoreProblem();
+    reportDataFolderLock();
 }
 
 // Told once the language is set; the notice waits for the first status widget.

@@ -78,6 +78,7 @@ private:
     void setTheme();
     void reportOptionsStoreProblem();
     void lockDataFolder();
+    void reportDataFolderLock();
     void removeLeftoverTemporaries(const Options &options);
 
     QStringList m_arguments;

@@ -4,8 +4,8 @@
 <context>
     <name>PanelApp</name>
     <message>
-        <source>The lock file %1 is not one this program made and cannot be removed, so this window cannot tell whether another one uses the data folder; it saves as usual. Remove %1 when no other window of the program runs.</source>
-        <translation>Файл блокировки %1 создан не этой программой и не может быть удалён, поэтому это окно не может определить, использует ли папку данных другое окно; сохранение идёт как обычно. Удалите %1, когда другие окна программы не запущены.</translation>
+        <source>The lock file %1 cannot be taken over nor removed: this window saves as usual, but cannot tell whether another one uses the data folder. Remove the file when no other window of the program runs.</source>
+        <translation>Файл блокировки %1 нельзя ни занять, ни удалить: это окно сохраняет как обычно, но не может определить, использует ли папку данных другое окно. Удалите этот файл, когда другие окна программы не запущены.</translation>
     </message>
 </context>
 <context>

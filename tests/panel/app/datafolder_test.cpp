@@ -188,16 +188,17 @@ TEST_F(DataFolderTest, LockThatCannotBeTakenOverIsNamedAndSavesGoOn)
         QDir().mkpath(data());
         it.value()(lockFile());
         const QString err = runShowingOnce();
-        EXPECT_TRUE(err.contains(QString("The lock file %1 is not one this program made").arg(lockFile())))
+        EXPECT_TRUE(
+            err.contains(QString("The lock file %1 cannot be taken over nor removed").arg(lockFile())))
             << err.toStdString();
-        EXPECT_TRUE(err.contains(QString("Remove %1 when no other window").arg(lockFile())))
-            << err.toStdString();
+        EXPECT_TRUE(err.contains("Remove the file when no other window")) << err.toStdString();
         EXPECT_TRUE(optionsSaved());
         EXPECT_TRUE(QFileInfo::exists(lockFile()));
+        if (QFileInfo(lockFile()).isDir())
+            EXPECT_EQ(bytesOf(lockFile() + "/kept"), QByteArray("kept"));
         QDir(lockFile()).removeRecursively();
         QFile::remove(lockFile());
     }
-    EXPECT_EQ(bytesOf(lockFile() + "/kept"), QByteArray());
 }
 
 // A lock held by a running program stays its own, whatever the file holds; the start saves
