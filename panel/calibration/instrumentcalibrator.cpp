@@ -13,7 +13,6 @@
 #include "schemes/instrumentfactory.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QMessageBox>
 #include <QThread>
 #include <QWidget>
@@ -88,8 +87,6 @@ InstrumentCalibrator::InstrumentCalibrator(CalibrationType type, QObject *parent
             Qt::QueuedConnection);
     connect(this, &InstrumentCalibrator::calibrationStepPassed, this,
             &InstrumentCalibrator::onCalibrationStepPassed);
-    if (parent)
-        parent->installEventFilter(this);
 }
 
 InstrumentCalibrator::~InstrumentCalibrator()
@@ -168,13 +165,6 @@ void InstrumentCalibrator::setReferenceAnalyzer(IcalibratingSA *analyzer)
     m_analyzerId = -1;
     m_analyzer = analyzer;
     releaseChosen(previous);
-}
-
-bool InstrumentCalibrator::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parent() && event->type() == QEvent::Close)
-        onResetModel();
-    return false;
 }
 
 QString InstrumentCalibrator::typeName(int grammaticalCase) const
