@@ -298,6 +298,38 @@ TEST_F(CalibrationPanelTest, ClosingTheProgramDuringARunAsksFirst)
     EXPECT_FALSE(page.calibrator()->isCalibrationRunning());
 }
 
+// A cable file written where the comma is the decimal mark ("10000000<TAB>-0,75") loaded with
+// a green tick and corrected every point by 0 dB: the reader took "-0" and dropped the rest.
+TEST_F(CalibrationPanelTest, CableFileWithDecimalCommasCorrectsEveryPointOfTheRun)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cable.txt");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 49; ++i)
+            file.write(QByteArray::number(10000000 + i * 5000000) + "\t-0,75\r\n");
+    }
+    CalibrationPanelSettingsWidget *settings = page.settingsPanel();
+    QSignalSpy loaded(page.calibrator(), &InstrumentCalibrator::cableCalibrDataFileSet);
+    emit settings->cableCalibrDataFileChosen(path);
+    ASSERT_TRUE(loaded.wait(30000));
+    ASSERT_EQ(settings->statusOf(settings->cableStatusLabel()), CalibrationPanelSettingsWidget::Ok);
+
+    setRange(10e6, 250e6, 5e6);
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    run();
+    QStringList applied;
+    for (const QList<QVariant> &record : qAsConst(records)) {
+        if (record.at(0).toString().startsWith(QStringLiteral("Applying cable calibr coeff")))
+            applied << record.at(0).toString();
+    }
+    ASSERT_EQ(applied.size(), 49) << applied.join('|').toStdString();
+    for (const QString &line : qAsConst(applied))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Applying cable calibr coeff: -0.75 for freq: ")))
+            << line.toStdString();
+}
+
 // "Select" lets the operator choose the reference in the instrument selection dialog, which
 // searches for the kinds a receiver calibration needs and hands the chosen row on. The demo
 // start-up of the chosen generator fails two times in ten: both outcomes, drawn on purpose.
