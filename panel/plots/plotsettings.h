@@ -26,7 +26,9 @@ public:
     // cannot be opened, is left alone and not saved to. Either way the operator is told.
     void loadSettings();
     // Nothing is written while no file has been chosen or while the file is left alone.
-    // False when the file could not be written; the operator is told when asked.
+    // False when the file could not be written; the operator is told when asked. Settings
+    // saved (or failed) once are not written again: the window's close saves them and the
+    // end of the program would repeat it, and a failure with it.
     bool saveSettings(bool tellOperator = false) const;
 
     // Largest plot colour file read; a real one is a few kilobytes.
@@ -44,4 +46,8 @@ private:
     QString m_filePath;
     QString m_themeName = "dark";
     bool m_leftAlone = false; // the file could not be read and is not written either
+    // The settings of the last save and whether it wrote them.
+    QByteArray ownContent() const;
+    mutable QByteArray m_lastSaveContent;
+    mutable bool m_lastSaveWritten = false;
 };

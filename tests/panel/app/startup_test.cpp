@@ -227,7 +227,8 @@ TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHas
     }();
     const ProcessResult second = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
-    EXPECT_TRUE(second.err.contains("Another rfconsole uses the data folder")) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("Another window of the program uses the data folder"))
+        << second.err.toStdString();
     QFile options(settingsFile());
     ASSERT_TRUE(options.open(QIODevice::ReadOnly));
     EXPECT_EQ(options.readAll(), firstSaved) << "the second program wrote the options";
@@ -243,6 +244,48 @@ TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHas
     QSettings saved(settingsFile(), QSettings::IniFormat);
     EXPECT_FALSE(saved.value("mainwindow_geometry").toByteArray().isEmpty()) << "a stale lock is taken over";
     EXPECT_EQ(saved.value("color_theme").toInt(), 1);
+}
+
+// The terminal said things twice: a second program's warning came as a record of its own and
+// again as the record of its notice, and the options that a logout's close could not save were
+// tried again at the exit, with a second line.
+TEST_F(StartupTest, TerminalTellsEachThingOnce)
+{
+    const QString data = m_home.path() + "/.local/share/Vestrel/Spectrum analyzer";
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    first.setWorkingDirectory(m_home.path());
+    first.start(RFC_PROGRAM, QStringList());
+    ASSERT_TRUE(first.waitForStarted());
+    const QByteArray pid = QByteArray::number(first.processId());
+    const bool started = waitFor(
+        [&] {
+            QFile lock(data + "/rfconsole.lock");
+            return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == pid;
+        },
+        30000);
+    if (!started) {
+        first.kill();
+        first.waitForFinished();
+    }
+    ASSERT_TRUE(started);
+
+    const ProcessResult second = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(second.err.count("saves nothing"), 1) << second.err.toStdString();
+
+    // A folder took the options file's name: no save can replace it.
+    QFile::remove(settingsFile());
+    ASSERT_TRUE(QDir().mkpath(settingsFile()));
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    const bool ended = first.waitForFinished(15000);
+    if (!ended) {
+        first.kill();
+        first.waitForFinished();
+    }
+    ASSERT_TRUE(ended);
+    const QString err = QString::fromUtf8(first.readAllStandardError());
+    EXPECT_EQ(err.count("Options not saved"), 1) << err.toStdString();
 }
 
 // A logout sends SIGTERM, a closed terminal SIGHUP, Ctrl+C SIGINT: each ended the program at

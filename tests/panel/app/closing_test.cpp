@@ -1,6 +1,7 @@
-// The main window with the program's pages on the simulator and a calibration run going:
-// closing the window asks first, a logout stops the run and says so, and the run's log
-// stays on the calibration page when the operator looks at another page.
+// Closing the main window with the program's pages on the simulator: with a calibration run
+// going the window asks first, a logout stops the run and says so; the run's log stays on the
+// calibration page when the operator looks at another page; what the close failed to save is
+// not tried again at the exit.
 #include "simulatorstart.h"
 
 #include "../calibration/calibratorsupport.h"
@@ -12,11 +13,15 @@
 #include "calibration/calibrationpanelsettingswidget.h"
 #include "calibration/instrumentcalibrator.h"
 #include "controls/doublespinbox.h"
+#include "plots/annotatedplot.h"
+#include "plots/plotsettings.h"
 
 #include <logger.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,7 +72,7 @@ private:
     QString m_text;
 };
 
-class CalibrationCloseTest : public ::testing::Test
+class ClosingTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { ScreenFactory::registerProgramScreens(); }
@@ -112,7 +117,7 @@ protected:
 // Closing the window a few seconds into a run closed it at once: the run stopped before
 // the window asked whether it might, and its points were gone. The operator is asked now:
 // going on keeps the window and the run; stopping ends the run before the window closes.
-TEST_F(CalibrationCloseTest, ClosingTheWindowDuringARunAsksFirst)
+TEST_F(ClosingTest, ClosingTheWindowDuringARunAsksFirst)
 {
     QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
     QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
@@ -141,7 +146,7 @@ TEST_F(CalibrationCloseTest, ClosingTheWindowDuringARunAsksFirst)
 
 // A logout (SIGTERM) cannot wait for an answer: the run is stopped without a question, and
 // the record says that its points were not applied.
-TEST_F(CalibrationCloseTest, LogoutDuringARunStopsItAndSaysSo)
+TEST_F(ClosingTest, LogoutDuringARunStopsItAndSaysSo)
 {
     QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
     QSignalSpy records(&Logger::instance(), &Logger::logged);
@@ -164,7 +169,7 @@ TEST_F(CalibrationCloseTest, LogoutDuringARunStopsItAndSaysSo)
 
 // The log pane emptied whenever the page was shown again, so a look at the spectrum during
 // a session lost the record of the run.
-TEST_F(CalibrationCloseTest, LogPaneKeepsTheRunAfterAVisitToAnotherPage)
+TEST_F(ClosingTest, LogPaneKeepsTheRunAfterAVisitToAnotherPage)
 {
     QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
     ASSERT_NO_FATAL_FAILURE(startRun(10e6, 50e6, 10e6));
@@ -182,6 +187,41 @@ TEST_F(CalibrationCloseTest, LogPaneKeepsTheRunAfterAVisitToAnotherPage)
     QCoreApplication::processEvents();
     EXPECT_TRUE(log->toPlainText().startsWith(runLog)) << log->toPlainText().toStdString();
     EXPECT_TRUE(log->isVisible());
+}
+
+// The plot colour file that could not be saved when the window closed was tried again at the
+// exit, and the terminal told of it twice.
+TEST_F(ClosingTest, PlotSettingsTheCloseCouldNotSaveAreNotTriedAgainAtTheExit)
+{
+    AnnotatedPlot::PlotSettings &plots = AnnotatedPlot::settings();
+    const QString plotFile = plots.filePath();
+    ASSERT_FALSE(plotFile.isEmpty()) << "the simulator's plots chose the file";
+    // The operator picked another curve colour; then a folder took the file's name.
+    const QColor before = plots.getCurveColor(0);
+    plots.setColorCurve(0, before == Qt::magenta ? Qt::cyan : Qt::magenta);
+    QFile::remove(plotFile);
+    ASSERT_TRUE(QDir().mkpath(plotFile));
+
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    QTimer notice; // "Files not saved" is acknowledged
+    QObject::connect(&notice, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    notice.start(10);
+    EXPECT_TRUE(window.close());
+    notice.stop();
+    // The end of the program's event loop.
+    QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+    QDir(plotFile).removeRecursively();
+    plots.setColorCurve(0, before);
+
+    QStringList told;
+    for (const QList<QVariant> &record : qAsConst(records)) {
+        if (record.at(0).toString().contains(QDir::toNativeSeparators(plotFile)))
+            told << record.at(0).toString();
+    }
+    EXPECT_EQ(told.filter(QStringLiteral("Plot settings file")).size(), 1) << told.join('|').toStdString();
 }
 
 } // namespace
