@@ -7,7 +7,6 @@
 #include "../calibration/calibratorsupport.h"
 
 #include "app/screenfactory.h"
-#include "base/applicationoptions.h"
 #include "calibration/calibrationpanel.h"
 #include "calibration/calibrationpaneldrivewidget.h"
 #include "calibration/calibrationpanelsettingswidget.h"
@@ -79,10 +78,6 @@ protected:
 
     void SetUp() override
     {
-        Options options = load_from_cache();
-        options.mainwindow_geometry.clear();
-        options.full_screen_on_start = false;
-        save_to_cache(options);
         ASSERT_TRUE(startSimulator(window));
         window.collection().onChangeContentWidgetType(CalibrationContent);
         page = dynamic_cast<CalibrationPanel *>(window.collection().page(CalibrationContent));

@@ -197,6 +197,40 @@ template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
     return true;
 }
 
+// Starts the program in home and waits until its lock file names it (the lock of an earlier
+// run may still be there): its window is up. A program that does not get there is ended.
+bool startProgramInHome(QProcess &program, const QProcessEnvironment &environment, const QString &home)
+{
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(home);
+    program.start(RFC_PROGRAM, QStringList());
+    if (!program.waitForStarted())
+        return false;
+    const QString lockFile = home + "/.local/share/Vestrel/Spectrum analyzer/rfconsole.lock";
+    const QByteArray pid = QByteArray::number(program.processId());
+    const bool started = waitFor(
+        [&] {
+            QFile lock(lockFile);
+            return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == pid;
+        },
+        30000);
+    if (!started) {
+        program.kill();
+        program.waitForFinished();
+    }
+    return started;
+}
+
+// Waits for the program to end; one that has not ended by then is killed.
+bool endsWithin(QProcess &program, int timeoutMs)
+{
+    if (program.waitForFinished(timeoutMs))
+        return true;
+    program.kill();
+    program.waitForFinished();
+    return false;
+}
+
 } // namespace
 
 // Two programs on one home: whichever closed last wrote its options and scheme files over
@@ -251,25 +285,8 @@ TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHas
 // tried again at the exit, with a second line.
 TEST_F(StartupTest, TerminalTellsEachThingOnce)
 {
-    const QString data = m_home.path() + "/.local/share/Vestrel/Spectrum analyzer";
     QProcess first;
-    first.setProcessEnvironment(environment());
-    first.setWorkingDirectory(m_home.path());
-    first.start(RFC_PROGRAM, QStringList());
-    ASSERT_TRUE(first.waitForStarted());
-    const QByteArray pid = QByteArray::number(first.processId());
-    const bool started = waitFor(
-        [&] {
-            QFile lock(data + "/rfconsole.lock");
-            return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == pid;
-        },
-        30000);
-    if (!started) {
-        first.kill();
-        first.waitForFinished();
-    }
-    ASSERT_TRUE(started);
-
+    ASSERT_TRUE(startProgramInHome(first, environment(), m_home.path()));
     const ProcessResult second = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
     EXPECT_EQ(second.err.count("saves nothing"), 1) << second.err.toStdString();
@@ -278,12 +295,7 @@ TEST_F(StartupTest, TerminalTellsEachThingOnce)
     QFile::remove(settingsFile());
     ASSERT_TRUE(QDir().mkpath(settingsFile()));
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    const bool ended = first.waitForFinished(15000);
-    if (!ended) {
-        first.kill();
-        first.waitForFinished();
-    }
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(endsWithin(first, 15000));
     const QString err = QString::fromUtf8(first.readAllStandardError());
     EXPECT_EQ(err.count("Options not saved"), 1) << err.toStdString();
 }
@@ -297,28 +309,11 @@ TEST_F(StartupTest, TerminationSignalsCloseTheWindowAndKeepWhatTheCloseSaves)
         SCOPED_TRACE(signalNumber);
         QFile::remove(settingsFile());
         QProcess program;
-        program.setProcessEnvironment(environment());
-        program.setWorkingDirectory(m_home.path());
-        program.start(RFC_PROGRAM, QStringList());
-        ASSERT_TRUE(program.waitForStarted());
-        // The lock file names its holder; the one of an earlier run may still be there.
-        const QByteArray pid = QByteArray::number(program.processId());
-        const bool started = waitFor(
-            [&] {
-                QFile lock(data + "/rfconsole.lock");
-                return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == pid;
-            },
-            30000);
-        EXPECT_TRUE(started);
+        ASSERT_TRUE(startProgramInHome(program, environment(), m_home.path()));
         ::kill(static_cast<pid_t>(program.processId()), signalNumber);
         QElapsedTimer closing;
         closing.start();
-        const bool ended = program.waitForFinished(15000);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(endsWithin(program, 15000));
         EXPECT_LT(closing.elapsed(), 11000);
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
