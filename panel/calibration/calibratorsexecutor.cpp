@@ -105,15 +105,15 @@ bool CalibratorSexecutor::isRunning()
 {
     if (!m_model)
         throw objectError(QT_TRANSLATE_NOOP("QObject", "instrument model is not set"));
-    try {
-        if (engine().isCalibrationStepCompleted(m_stepSucceeded))
-            return false;
-    } catch (...) {
+    bool completed = false;
+    if (!m_model->runReportingErrors(
+            [&] { completed = engine().isCalibrationStepCompleted(m_stepSucceeded); })) {
         // The step cannot be followed any further: it ends as failed, reported once.
-        m_model->setInstrError();
         m_stepSucceeded = false;
         return false;
     }
+    if (completed)
+        return false;
     ++m_pollCount;
     if (m_pollCount > m_pollLimit && m_pollCount == m_pollLimit + 1)
         throw objectError(QT_TRANSLATE_NOOP("QObject", "Measurement result not received. Timeout expired"));
