@@ -4,6 +4,7 @@
 #include "calibration/calibrationkittablemodel.h"
 #include "engine/instrumentmodel.h"
 #include "engine/runtimeerror.h"
+#include "exceptions.h"
 
 #include <QCoreApplication>
 
@@ -153,7 +154,7 @@ void CalibratorSexecutor::updateSettingIfExists(const QString &name, SettingStat
 {
     try {
         engine().updateSetting(m_channel, name.toStdString(), state);
-    } catch (...) {
-        // A setting this instrument does not have.
+    } catch (const signalAnalyzer::InvParameterException &) {
+        // The channel's instrument has no such setting; any other failure is the caller's.
     }
 }
