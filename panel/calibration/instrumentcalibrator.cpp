@@ -139,11 +139,7 @@ void InstrumentCalibrator::resetAnalyzer()
 {
     if (!m_model)
         return;
-    try {
-        m_model->engine().preset();
-    } catch (...) {
-        m_model->setInstrError();
-    }
+    m_model->runReportingErrors([&] { m_model->engine().preset(); });
 }
 
 void InstrumentCalibrator::setApplyConfirmer(ApplyConfirmer confirmer)
@@ -383,15 +379,12 @@ void InstrumentCalibrator::onApplyCalibration()
         emit applyDeclined();
         return;
     }
-    try {
+    InstrumentModel::runReportingErrors(m_model, [&] {
         ok = applyCalibrationPoints(m_points, channel());
         if (ok)
             logUserMessage(tr("Calibration results were successfully applied"),
                            LoggerUserMessageType::Information, noticeTime);
-    } catch (...) {
-        if (m_model)
-            m_model->setInstrError();
-    }
+    });
     emit calibrationApplied(ok);
 }
 
@@ -400,15 +393,12 @@ void InstrumentCalibrator::onImportCalibrData(const QString &path)
     collectSettings();
     if (!m_model)
         return;
-    try {
+    m_model->runReportingErrors([&] {
         if (m_model->engine().importCalibrationFile(m_settings.channel, path.toStdString()))
             emit calibrDataImported(path);
         else
             Logger::instance().log(tr("Import %1 failed").arg(path));
-    } catch (...) {
-        if (m_model)
-            m_model->setInstrError();
-    }
+    });
 }
 
 void InstrumentCalibrator::onExportCalibrData(const QString &path)
@@ -416,15 +406,12 @@ void InstrumentCalibrator::onExportCalibrData(const QString &path)
     collectSettings();
     if (!m_model)
         return;
-    try {
+    m_model->runReportingErrors([&] {
         if (m_model->engine().exportCalibrationFile(m_settings.channel, path.toStdString()))
             emit calibrDataExported(path);
         else
             Logger::instance().log(tr("Export %1 failed").arg(path));
-    } catch (...) {
-        if (m_model)
-            m_model->setInstrError();
-    }
+    });
 }
 
 void InstrumentCalibrator::onSaveVerificationLog(const QString &path)
@@ -442,15 +429,13 @@ void InstrumentCalibrator::onResetCalibrToNull()
     collectSettings();
     if (m_settings.channel >= 100 || !m_model)
         return;
-    try {
+    m_model->runReportingErrors([&] {
         if (m_model->saveCalibrations(CalibrationTable(m_settings.channel))) {
             emit clearCalibrationTable();
             logUserMessage(tr("Calibration data was reset to NULL"), LoggerUserMessageType::Information,
                            noticeTime);
         }
-    } catch (...) {
-        m_model->setInstrError();
-    }
+    });
 }
 
 // ---- reference instrument ----
