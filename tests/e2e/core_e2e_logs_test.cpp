@@ -43,25 +43,38 @@ bool measure(MeasureCore &core, const Options &options)
     return receiveTrace(spectrum, trace, 30s);
 }
 
+class EngineLogs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+        // The run that crashes is this test again in a child process, which finds the folder here.
+        const char *const inherited = std::getenv(rootVariable);
+        root = inherited ? fs::path(inherited)
+                         : fs::temp_directory_path() / ("rfc_e2e_logs_" + std::to_string(::getpid()));
+        ::setenv(rootVariable, root.c_str(), 1);
+        fs::remove_all(root);
+        fs::create_directories(root / "work");
+        fs::create_directories(root / "logs");
+        options.workingDirectory = (root / "work").string() + "/";
+    }
+    void TearDown() override
+    {
+        fs::remove_all(root);
+        ::unsetenv(rootVariable);
+    }
+
+    static constexpr const char *rootVariable = "RFC_E2E_LOGS_ROOT";
+    fs::path root;
+    Options options;
+};
+
 // Each start emptied the engine's logs, so the start after a crash erased the engine's record
 // of it. A run killed while measuring leaves its logs; the next run keeps them as "<name>.1"
 // and writes its own beside them.
-TEST(EngineLogs, TheRunAfterACrashKeepsTheLogsOfTheRunThatCrashed)
+TEST_F(EngineLogs, TheRunAfterACrashKeepsTheLogsOfTheRunThatCrashed)
 {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    // The run that crashes is this test again in a child process, which finds the folder here.
-    const char *const rootVariable = "RFC_E2E_LOGS_ROOT";
-    const char *const inherited = std::getenv(rootVariable);
-    const fs::path root = inherited
-                              ? fs::path(inherited)
-                              : fs::temp_directory_path() / ("rfc_e2e_logs_" + std::to_string(::getpid()));
-    ::setenv(rootVariable, root.c_str(), 1);
-    fs::remove_all(root);
-    fs::create_directories(root / "work");
-    fs::create_directories(root / "logs");
-    Options options;
-    options.workingDirectory = (root / "work").string() + "/";
-
     const auto measureThenCrash = [&] {
         MeasureCore core;
         measure(core, options);
@@ -89,8 +102,6 @@ TEST(EngineLogs, TheRunAfterACrashKeepsTheLogsOfTheRunThatCrashed)
         EXPECT_EQ(own.rfind("-- logger started --\n", 0), 0u) << own;
         EXPECT_NE(own.find("-- logger destroyed --"), std::string::npos) << own;
     }
-    fs::remove_all(root);
-    ::unsetenv(rootVariable);
 }
 
 } // namespace

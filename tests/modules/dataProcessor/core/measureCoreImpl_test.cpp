@@ -381,7 +381,9 @@ TEST(CoreReferenceFile, TheWaitForAReferenceFileGrowsWithTheFile)
     timeouts.request = 1ms;
     MeasureCore::impl engine(defaultAgentFactory(), timeouts);
     engine.simulate();
-    EXPECT_TRUE(engine.setCalibrationReferenceFile(1, "open", file));
+    bool read = false;
+    EXPECT_EQ(textOf([&] { read = engine.setCalibrationReferenceFile(1, "open", file); }), "no exception");
+    EXPECT_TRUE(read);
     EXPECT_FALSE(engine.setCalibrationReferenceFile(1, "open", file + ".missing"));
     std::filesystem::remove_all(dir);
 }
