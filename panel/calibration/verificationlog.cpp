@@ -89,26 +89,16 @@ LogNotWritten::LogNotWritten(const QString &path, Reason reason)
 
 QString LogNotWritten::text() const
 {
-    QString why;
-    switch (m_reason) {
-    case Reason::FolderMissing:
-        why = objectText(QT_TRANSLATE_NOOP("QObject", "the folder does not exist"));
-        break;
-    case Reason::NotRegularFile:
-        why = objectText(QT_TRANSLATE_NOOP("QObject", "it is not a regular file"));
-        break;
-    case Reason::NoPermission:
-        why = objectText(QT_TRANSLATE_NOOP("QObject", "no permission to write into the folder"));
-        break;
-    case Reason::NotCreated:
-        why = objectText(QT_TRANSLATE_NOOP("QObject", "the file cannot be created"));
-        break;
-    case Reason::WriteFailed:
-        why = objectText(QT_TRANSLATE_NOOP("QObject", "writing failed, the disk may be full"));
-        break;
-    }
+    // In the order of Reason.
+    static const char *const reasons[] = {
+        QT_TRANSLATE_NOOP("QObject", "the folder does not exist"),
+        QT_TRANSLATE_NOOP("QObject", "it is not a regular file"),
+        QT_TRANSLATE_NOOP("QObject", "no permission to write into the folder"),
+        QT_TRANSLATE_NOOP("QObject", "the file cannot be created"),
+        QT_TRANSLATE_NOOP("QObject", "writing failed, the disk may be full"),
+    };
     return objectText(QT_TRANSLATE_NOOP("QObject", "Verification log %1 could not be saved: %2."))
-        .arg(QDir::toNativeSeparators(m_path), why);
+        .arg(QDir::toNativeSeparators(m_path), objectText(reasons[static_cast<int>(m_reason)]));
 }
 
 void LogWriter::setPointDescLabel(const QString &label)

@@ -11,8 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -25,12 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
-
-std::string bytesOf(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Configures the simulator and measures until a spectrum arrives.
 bool measure(MeasureCore &core, const Options &options)
