@@ -9,7 +9,6 @@
 
 #include <logger.h>
 
-#include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -186,7 +185,7 @@ bool InstrumentModel::schemeWasChanged(const SchemeConfiguration *scheme) const
 
 void InstrumentModel::configInstrument()
 {
-    try {
+    runReportingErrors([&] {
         bool configured = false;
         if (!m_config.empty()) {
             try {
@@ -207,9 +206,7 @@ void InstrumentModel::configInstrument()
         setInstrumentChannels();
         m_ok = !m_config.empty();
         waitInstrumentReady(0);
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 void InstrumentModel::setInstrumentChannels()
@@ -263,15 +260,13 @@ void InstrumentModel::onSchemeChanged()
 
 void InstrumentModel::onInstrumentInitialized()
 {
-    try {
+    runReportingErrors([&] {
         if (m_ok) {
             emit updateModel();
             emit activeChannelChanged();
             subscribeProgress();
         }
-    } catch (...) {
-        setInstrError();
-    }
+    });
     // Busy ends with the configuration whatever happened here, or every page stays refused.
     if (!configJobRunning())
         m_busy = false;
@@ -315,14 +310,7 @@ bool InstrumentModel::runSelftest(std::function<void(bool)> done)
 {
     if (engineJobRunning())
         return false;
-    auto work = [this] {
-        try {
-            return m_engine->selftest();
-        } catch (...) {
-            setInstrError();
-            return false;
-        }
-    };
+    auto work = [this] { return runReportingErrors([this] { return m_engine->selftest(); }); };
     auto *executor = funcHelpers::execAsyncAndCall(this, work, [this, done] {
         const bool result = m_selftestJob.result();
         m_selftestJob = QFuture<bool>();
@@ -359,6 +347,7 @@ void InstrumentModel::onStart()
         updateAllControls();
         emit clearMessage();
     } catch (...) {
+        // A start that failed half way is taken back before the operator is told.
         emit stopCommand();
         setInstrError();
     }
@@ -449,12 +438,8 @@ void InstrumentModel::restart()
 {
     if (!m_ok)
         return;
-    try {
-        emit startCommand();
-    } catch (const signalAnalyzer::Exception &e) {
-        qDebug() << "restart : " << e.what();
-        emit stopCommand();
-    }
+    // What the start throws is the operator's message; a started measurement stops with it.
+    runReportingErrors([&] { emit startCommand(); });
 }
 
 // ---- per-page configuration ----
@@ -475,15 +460,13 @@ void InstrumentModel::saveInstrumentState(ContentWidgetType type)
 
 void InstrumentModel::restoreInstrumentState(ContentWidgetType type)
 {
-    try {
+    runReportingErrors([&] {
         const ProducerConfig &kept = m_pageConfigs[type];
         if (!kept.empty()) {
             m_engine->updateConfiguration(kept);
             m_config = kept;
         }
-    } catch (...) {
-        setInstrError();
-    }
+    });
     emit setChannel();
     emit updateControl();
 }

@@ -166,7 +166,7 @@ TEST_F(DataFolderTest, LockThatNoRunningProgramHoldsIsTakenOver)
         it.value()(lockFile());
         makeOld(lockFile());
         const QString err = runShowingOnce();
-        EXPECT_FALSE(err.contains("Another rfconsole")) << err.toStdString();
+        EXPECT_FALSE(err.contains("Another window of the program")) << err.toStdString();
         EXPECT_TRUE(optionsSaved()) << "the close saves";
         EXPECT_FALSE(QFileInfo(lockFile()).exists() || QFileInfo(lockFile()).isSymLink())
             << "the lock goes with the program";
@@ -212,13 +212,14 @@ TEST_F(DataFolderTest, LockHeldByARunningProgramIsKeptWhateverItHolds)
     holdLock(holder, lockFile());
 
     const QString readOnly = runShowingOnce();
-    EXPECT_TRUE(readOnly.contains("Another rfconsole uses the data folder")) << readOnly.toStdString();
+    EXPECT_TRUE(readOnly.contains("Another window of the program uses the data folder"))
+        << readOnly.toStdString();
     EXPECT_FALSE(QFileInfo::exists(optionsFile())) << "the read-only start saved its options";
     EXPECT_EQ(bytesOf(lockFile()), garbage);
 
     endProcess(holder);
     const QString taken = runShowingOnce();
-    EXPECT_FALSE(taken.contains("Another rfconsole")) << taken.toStdString();
+    EXPECT_FALSE(taken.contains("Another window of the program")) << taken.toStdString();
     EXPECT_TRUE(optionsSaved());
 }
 
@@ -240,7 +241,7 @@ TEST_F(DataFolderTest, ReadOnlyWindowTriesTheLockAgainAtClose)
             [&] {
                 program.waitForReadyRead(20);
                 err += program.readAllStandardError();
-                return err.contains("Another rfconsole uses the data folder");
+                return err.contains("Another window of the program uses the data folder");
             },
             30000);
         EXPECT_TRUE(readOnly) << err.toStdString();
