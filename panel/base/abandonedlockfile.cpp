@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
@@ -36,8 +37,9 @@ void letYoungFileSettle(const QByteArray &name)
         QThread::msleep(static_cast<unsigned long>(AbandonedLockFile::settleMs - age));
 }
 
-// True when the content is what QLockFile writes: QLockFile has then judged the holder
-// it names to be running (or it would have removed the file itself).
+// True when the content is what QLockFile writes and names a holder on this machine:
+// QLockFile has then judged that holder to be running (or it would have removed the file
+// itself). A holder on another machine is judged by its lock alone.
 bool namesItsHolder(const QString &path, const struct stat &info)
 {
     if (info.st_size <= 0 || info.st_size > AbandonedLockFile::maxLockBytes)
@@ -45,7 +47,9 @@ bool namesItsHolder(const QString &path, const struct stat &info)
     qint64 pid = 0;
     QString hostname;
     QString application;
-    return QLockFile(path).getLockInfo(&pid, &hostname, &application) && pid > 0;
+    if (!QLockFile(path).getLockInfo(&pid, &hostname, &application) || pid <= 0)
+        return false;
+    return hostname.isEmpty() || hostname == QSysInfo::machineHostName();
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)

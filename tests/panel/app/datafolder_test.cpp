@@ -145,13 +145,18 @@ protected:
 } // namespace
 
 // A lock file that no running program holds (an empty file left by a crash between creating
-// and writing it, garbage, an empty folder, a dangling link) made every start read-only for
-// good. It is taken over: the program saves at close, and its lock goes with it.
+// and writing it, garbage, one naming a holder on another machine, an empty folder, a
+// dangling link) made every start read-only for good. It is taken over: the program saves at close, and its
+// lock goes with it.
 TEST_F(DataFolderTest, LockThatNoRunningProgramHoldsIsTakenOver)
 {
     const QMap<QString, std::function<void(const QString &)>> abandoned{
         {"empty file", [](const QString &path) { writeBytes(path, QByteArray()); }},
         {"garbage", [](const QString &path) { writeBytes(path, QByteArray(100, '\x9c')); }},
+        {"a holder on another machine that holds nothing",
+         [](const QString &path) {
+             writeBytes(path, QByteArray::number(qint64(::getpid())) + "\nrfconsole\nbench-pc-elsewhere\n");
+         }},
         {"empty folder", [](const QString &path) { QDir().mkpath(path); }},
         {"dangling link",
          [this](const QString &path) {
@@ -194,8 +199,9 @@ TEST_F(DataFolderTest, LockThatCannotBeTakenOverIsNamedAndSavesGoOn)
         EXPECT_TRUE(err.contains("Remove the file when no other window")) << err.toStdString();
         EXPECT_TRUE(optionsSaved());
         EXPECT_TRUE(QFileInfo::exists(lockFile()));
-        if (QFileInfo(lockFile()).isDir())
+        if (QFileInfo(lockFile()).isDir()) {
             EXPECT_EQ(bytesOf(lockFile() + "/kept"), QByteArray("kept"));
+        }
         QDir(lockFile()).removeRecursively();
         QFile::remove(lockFile());
     }
