@@ -6,6 +6,7 @@
 #include "engine/parameterscalecontroller.h"
 #include "engine/rawcapturetext.h"
 #include "engine/restarter.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <logger.h>
 

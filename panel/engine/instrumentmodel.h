@@ -296,7 +296,8 @@ private:
     QString m_title;
     QString m_configName;
     signalAnalyzer::ProducerConfig m_config;
-    const SchemeConfiguration *m_scheme = nullptr;
+    // The start page may rename or drop the configuration while it runs.
+    QPointer<const SchemeConfiguration> m_scheme;
     QMap<ContentWidgetType, signalAnalyzer::ProducerConfig> m_pageConfigs;
     // Pages delete their grids and may cut every connection of a grid first: the guarded
     // pointer forgets a deleted grid without relying on its destroyed signal.
