@@ -84,4 +84,72 @@ TEST_F(PageSettingsWalkTest, PresetAndTypedLevelStayOnTheirPage)
     window.close();
 }
 
+// The engine settings a page shows on its first visit, whatever page came before it and
+// whatever was set there.
+class FirstVisitTest : public PageSettingsWalkTest
+{
+protected:
+    struct Walk
+    {
+        const char *what;
+        ContentWidgetType before;
+        const char *key;   // set on the page before, through its side bar; none when empty
+        const char *typed; // as the operator types it
+        ContentWidgetType page;
+    };
+
+    // Done, the page before (with its setting typed), then the page itself for the first
+    // time: the states of the keys there, as text.
+    std::string firstVisit(const Walk &walk, const QStringList &keys)
+    {
+        QStringList states;
+        {
+            MainWindow window;
+            EXPECT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+            EXPECT_TRUE(show(window, walk.before) && runs(window));
+            if (*walk.key) {
+                DoubleSpinBoxSetting *editor = editorOf(window, walk.before, walk.key);
+                EXPECT_NE(editor, nullptr) << walk.key;
+                if (editor)
+                    type(editor, walk.typed);
+            }
+            EXPECT_TRUE(show(window, walk.page) && runs(window));
+            InstrumentModel *model = window.collection().model();
+            for (const QString &key : keys) {
+                const signalAnalyzer::SettingHolder holder = model->info(key);
+                states << key + " " +
+                              (holder ? QString::fromStdString(holder->state().toString(true)) : "none");
+            }
+            window.close();
+        }
+        runDeferredDeletes();
+        // No page of this walk comes back from its configuration file in the next one.
+        for (const QString &file : configFiles(folder))
+            QFile::remove(folder + "/" + file);
+        return states.join(", ").toStdString();
+    }
+};
+
+TEST_F(FirstVisitTest, PageStartsFromTheSchemesSettingsNotFromThePageBefore)
+{
+    const QStringList keys{"meas_type", "Fcenter", "Fspan", "RBW", "T", "display_block_size"};
+    const Walk walks[] = {
+        {"modulation after the spectrum", SpectrumContent, "", "", ModulationContent},
+        {"modulation after the IQ page at RBW 100 Hz", IqContent, "RBW", "100", ModulationContent},
+        {"modulation after the phase-noise page", PhaseNoiseContent, "", "", ModulationContent},
+        {"network analyser after the spectrum", SpectrumContent, "", "", NetworkAnalyzerContent},
+        {"network analyser after a spectrum at RBW 100 Hz", SpectrumContent, "RBW", "100",
+         NetworkAnalyzerContent},
+    };
+    QMap<ContentWidgetType, std::string> firstSeen;
+    for (const Walk &walk : walks) {
+        SCOPED_TRACE(walk.what);
+        const std::string states = firstVisit(walk, keys);
+        if (!firstSeen.contains(walk.page))
+            firstSeen.insert(walk.page, states);
+        else
+            EXPECT_EQ(states, firstSeen.value(walk.page));
+    }
+}
+
 } // namespace
