@@ -124,8 +124,7 @@ protected:
         }
         runDeferredDeletes();
         // No page of this walk comes back from its configuration file in the next one.
-        for (const QString &file : configFiles(folder))
-            QFile::remove(folder + "/" + file);
+        removeConfigurations();
         return states.join(", ").toStdString();
     }
 };

@@ -75,4 +75,40 @@ TEST_F(ConfigurationSwitchTest, RenamedConfigurationComesBackWholeAfterAnotherWa
     window.close();
 }
 
+// The configuration that runs is dropped with its entry's close button while another is
+// current; that one is filled by a new search and run: the window goes on with it.
+TEST_F(ConfigurationSwitchTest, DroppedRunningConfigurationMakesWayForTheNextOne)
+{
+    MainWindow window;
+    ASSERT_TRUE(pressDone(window));
+    ASSERT_TRUE(shown(window, SpectrumContent));
+    ASSERT_TRUE(runs(window));
+    ASSERT_TRUE(show(window, NetworkAnalyzerContent));
+    ASSERT_TRUE(runs(window));
+
+    ASSERT_TRUE(show(window, InstrumentSelectionContent));
+    createNewConfiguration(window);
+    const QString next = currentName(window);
+    auto *list = startPage(window)->findChild<QListWidget *>("availableSchemes_listWidget");
+    QPushButton *close = nullptr;
+    for (auto *button : list->findChildren<QPushButton *>("CloseButton"))
+        if (button->property("scheme_config_name").toString() == "VSA3 config")
+            close = button;
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_EQ(currentName(window), next);
+    EXPECT_FALSE(QFile::exists(folder + "/VSA3 config.json"));
+
+    QTest::mouseClick(startPage(window)->findChild<QPushButton *>("restartSearch_pushButton"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pressDone(window));
+    ASSERT_TRUE(shown(window, SpectrumContent));
+    ASSERT_TRUE(runs(window));
+    for (ContentWidgetType type : {NetworkAnalyzerContent, CalibrationContent, ModulationContent}) {
+        ASSERT_TRUE(show(window, type));
+        EXPECT_TRUE(window.collection().model()->isOk());
+    }
+    window.close();
+}
+
 } // namespace

@@ -27,16 +27,37 @@ protected:
     static constexpr int searchTimeoutMs = 10000;
     static constexpr int configurationTimeoutMs = 30000;
 
-    static void SetUpTestSuite() { ScreenFactory::registerProgramScreens(); }
+    static void SetUpTestSuite()
+    {
+        ScreenFactory::registerProgramScreens();
+        processHome();
+    }
+    // A home of the test process's own, kept to its end: the program keeps paths into it
+    // (the plot colours' file) for the life of the process.
+    static PrivateHome &processHome()
+    {
+        static PrivateHome home;
+        return home;
+    }
 
     void SetUp() override
     {
-        folder = freshConfigFolder();
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(folder);
+        removeConfigurations();
         Options options = load_from_cache();
         options.demoMode = false;
         options.mainwindow_geometry.clear();
         options.full_screen_on_start = false;
         save_to_cache(options);
+    }
+
+    // Only the configuration files go: the program's own folders beside them stay, as
+    // the program made them at its start.
+    void removeConfigurations() const
+    {
+        for (const QString &file : configFiles(folder))
+            QFile::remove(folder + "/" + file);
     }
 
     static InstrumentSelectionWidget *startPage(MainWindow &window)
@@ -134,6 +155,5 @@ protected:
         return holder ? holder->state().doubleValue : -1.0;
     }
 
-    PrivateHome home;
     QString folder;
 };
