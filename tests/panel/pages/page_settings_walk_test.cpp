@@ -57,7 +57,7 @@ TEST_F(PageSettingsWalkTest, PresetAndTypedLevelStayOnTheirPage)
     const QList<AnnotatedPlot *> spectrum = plotsOf(window, SpectrumContent);
     ASSERT_EQ(spectrum.size(), 1);
     DoubleSpinBoxSetting *level = spectrum.first()->yAxisMaxDoubleSpinBox();
-    type(level, "3");
+    typeInto(level, "3");
     ASSERT_DOUBLE_EQ(axisTop(spectrum.first()), 3.0);
     EXPECT_EQ(levelTops(window, others), before);
     QTest::mouseClick(window.collection().stdToolbarWidget()->presetButton(), Qt::LeftButton);
@@ -111,7 +111,7 @@ protected:
                 DoubleSpinBoxSetting *editor = editorOf(window, walk.before, walk.key);
                 EXPECT_NE(editor, nullptr) << walk.key;
                 if (editor)
-                    type(editor, walk.typed);
+                    typeInto(editor, walk.typed);
             }
             EXPECT_TRUE(show(window, walk.page) && runs(window));
             InstrumentModel *model = window.collection().model();

@@ -38,7 +38,7 @@ TEST_F(ConfigurationSwitchTest, RenamedConfigurationComesBackWholeAfterAnotherWa
     ASSERT_TRUE(runs(window));
     DoubleSpinBoxSetting *span = editorOf(window, ModulationContent, "Fspan");
     ASSERT_NE(span, nullptr);
-    type(span, "2 MHz");
+    typeInto(span, "2 MHz");
     ASSERT_DOUBLE_EQ(engineValue(window, "Fspan"), 2e6);
     ASSERT_TRUE(show(window, PhaseNoiseContent));
     ASSERT_TRUE(show(window, IqContent));

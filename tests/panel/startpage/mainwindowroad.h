@@ -6,6 +6,8 @@
 
 #include "startpagetestsupport.h"
 
+#include "../controls/operatortyping.h"
+
 #include "app/mainwindow.h"
 #include "app/screencollection.h"
 #include "app/screenfactory.h"
@@ -141,13 +143,6 @@ protected:
             if (model->getName(editor) == key)
                 return editor;
         return nullptr;
-    }
-    static void type(DoubleSpinBoxSetting *editor, const QString &text)
-    {
-        editor->findChild<QLineEdit *>()->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Enter);
-        QCoreApplication::processEvents();
     }
     static double engineValue(MainWindow &window, const char *key)
     {
