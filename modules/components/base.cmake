@@ -6,6 +6,7 @@ rfc_engine_component(base
     ${PROJECT_SOURCE_DIR}/modules/common/mathHelpers.cpp
     ${PROJECT_SOURCE_DIR}/modules/common/engineLogger.cpp
     ${PROJECT_SOURCE_DIR}/modules/common/storedText.cpp
+    ${PROJECT_SOURCE_DIR}/modules/common/usableCores.cpp
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/parameters/parameters.cpp
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/processing/blocks/blockCache.cpp
     ${PROJECT_SOURCE_DIR}/modules/dataProcessor/processing/blocks/fftwBuffer.cpp

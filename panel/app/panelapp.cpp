@@ -33,6 +33,9 @@ namespace {
 // The maker's web address; the settings store does not depend on it.
 constexpr const char *organisationDomain = "vestrel.example";
 
+// Whether the options were written (or tried) since the start.
+bool optionsSaveTried = false;
+
 // Far above any style sheet; a theme file is read within it.
 constexpr qint64 maxThemeFileBytes = 4 * 1024 * 1024;
 
@@ -146,7 +149,10 @@ PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
 
 PanelApp::~PanelApp()
 {
-    saveOptions();
+    // The window's close saved them already (and told of a failure); only a program that
+    // ends without that close saves them here.
+    if (!optionsSaveTried)
+        saveOptions();
     // Objects released with deleteLater while the window closed: the event loop has
     // ended and would never delete them.
     sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -174,8 +180,7 @@ void PanelApp::lockDataFolder()
     const QString folder = dataFolder();
     if (DataFolderLock::acquire(folder) != DataFolderLock::State::HeldByOther)
         return;
-    Logger::instance().warning(
-        QStringLiteral("Another rfconsole uses the data folder %1: this one saves nothing").arg(folder));
+    // The notice is the record too: the terminal and the log file get it once.
     Logger::instance().logUserMessage(readOnlyNotice(), LoggerUserMessageType::Warning, 0);
 }
 
@@ -284,6 +289,7 @@ void PanelApp::setTheme()
 
 bool PanelApp::saveOptions()
 {
+    optionsSaveTried = true;
     if (!DataFolderLock::savesAllowed())
         return true; // nothing of this window is saved, as it says
     return save_to_environment(load_from_cache(), organisation, application);

@@ -46,7 +46,7 @@ public:
     QString language() const;
 
     // Writes the cached options to the store now; false when that failed (or the store's
-    // file is left alone, see options_store_problem). Also done at destruction.
+    // file is left alone, see options_store_problem). At destruction only when not done before.
     static bool saveOptions();
     QString styleSheetPath() const;
     // Where the program's log file "rfconsole.log" is written.

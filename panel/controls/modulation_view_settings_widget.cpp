@@ -66,11 +66,8 @@ void ModulationViewSettingsWidget::onUpdateModel()
 
 void ModulationViewSettingsWidget::createGeneratorFolder()
 {
-    try {
-        panelFolders::createGeneratorFolder(this, tr("Generator"));
-    } catch (const std::exception &) {
-        setMessage();
-    }
+    InstrumentModel::runReportingErrors(model(),
+                                        [&] { panelFolders::createGeneratorFolder(this, tr("Generator")); });
 }
 
 void ModulationViewSettingsWidget::createSimulatorFolder()

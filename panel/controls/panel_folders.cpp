@@ -158,7 +158,7 @@ void createSimulatorFolder(SettingsWidget *panel, const QString &title)
 {
     auto *grid = new QGridLayout;
     panel->createFolder(title, grid);
-    try {
+    InstrumentModel::runReportingErrors(panel->model(), [&] {
         panel->createEnumControl("sim_shape", grid);
         panel->createDoubleControl("sim_F", grid);
         panel->createDoubleControl("sim_noise_level", grid);
@@ -166,9 +166,7 @@ void createSimulatorFolder(SettingsWidget *panel, const QString &title)
         panel->createDoubleControl("sim_FM_deviation", grid);
         panel->createDoubleControl("sim_PM_deviation", grid);
         panel->createDoubleControl("sim_AM_depth", grid);
-    } catch (const std::exception &) {
-        panel->setMessage();
-    }
+    });
 }
 
 namespace {
@@ -219,6 +217,7 @@ void buildFolders(SettingsWidget *panel, const QMetaObject &context, const std::
                     row.then(editor, grid);
             }
         } catch (const std::exception &error) {
+            // A folder may take the failure itself (and show it in its own way).
             if (onError)
                 onError(error);
             else

@@ -10,7 +10,6 @@
 
 #include <logger.h>
 
-#include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -188,7 +187,7 @@ bool InstrumentModel::schemeWasChanged(const SchemeConfiguration *scheme) const
 void InstrumentModel::configInstrument()
 {
     m_startConfig = ProducerConfig();
-    try {
+    runReportingErrors([&] {
         bool configured = false;
         if (!m_config.empty()) {
             try {
@@ -212,9 +211,7 @@ void InstrumentModel::configInstrument()
         // What a page shown for the first time starts from: the settings of the scheme as
         // it was configured, not those another page left behind.
         m_startConfig = configured ? m_engine->getConfiguration() : m_config;
-    } catch (...) {
-        setInstrError();
-    }
+    });
 }
 
 void InstrumentModel::setInstrumentChannels()
@@ -269,15 +266,13 @@ void InstrumentModel::onSchemeChanged()
 
 void InstrumentModel::onInstrumentInitialized()
 {
-    try {
+    runReportingErrors([&] {
         if (m_ok) {
             emit updateModel();
             emit activeChannelChanged();
             subscribeProgress();
         }
-    } catch (...) {
-        setInstrError();
-    }
+    });
     // Busy ends with the configuration whatever happened here, or every page stays refused.
     if (!configJobRunning())
         m_busy = false;
@@ -321,14 +316,7 @@ bool InstrumentModel::runSelftest(std::function<void(bool)> done)
 {
     if (engineJobRunning())
         return false;
-    auto work = [this] {
-        try {
-            return m_engine->selftest();
-        } catch (...) {
-            setInstrError();
-            return false;
-        }
-    };
+    auto work = [this] { return runReportingErrors([this] { return m_engine->selftest(); }); };
     auto *executor = funcHelpers::execAsyncAndCall(this, work, [this, done] {
         const bool result = m_selftestJob.result();
         m_selftestJob = QFuture<bool>();
@@ -365,6 +353,7 @@ void InstrumentModel::onStart()
         updateAllControls();
         emit clearMessage();
     } catch (...) {
+        // A start that failed half way is taken back before the operator is told.
         emit stopCommand();
         setInstrError();
     }
@@ -455,12 +444,8 @@ void InstrumentModel::restart()
 {
     if (!m_ok)
         return;
-    try {
-        emit startCommand();
-    } catch (const signalAnalyzer::Exception &e) {
-        qDebug() << "restart : " << e.what();
-        emit stopCommand();
-    }
+    // What the start throws is the operator's message; a started measurement stops with it.
+    runReportingErrors([&] { emit startCommand(); });
 }
 
 // ---- per-page configuration ----
@@ -482,7 +467,7 @@ void InstrumentModel::saveInstrumentState(ContentWidgetType type)
 
 void InstrumentModel::restoreInstrumentState(ContentWidgetType type)
 {
-    try {
+    runReportingErrors([&] {
         const ProducerConfig &kept = m_pageConfigs[type];
         if (!kept.empty()) {
             m_engine->updateConfiguration(kept);
@@ -493,9 +478,7 @@ void InstrumentModel::restoreInstrumentState(ContentWidgetType type)
             m_config = m_startConfig;
             m_engineAtStart = true;
         }
-    } catch (...) {
-        setInstrError();
-    }
+    });
     emit setChannel();
     emit updateControl();
 }

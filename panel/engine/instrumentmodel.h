@@ -146,6 +146,12 @@ public:
     // the result is a default one. A call without a result gives false when it threw.
     template <typename Call> auto runReportingErrors(Call &&call) const
     {
+        return runReportingErrors(this, std::forward<Call>(call));
+    }
+    // The same for a caller whose model may be gone: the call runs all the same, and what
+    // it throws is reported only where there is a model to tell.
+    template <typename Call> static auto runReportingErrors(const InstrumentModel *model, Call &&call)
+    {
         using Result = std::invoke_result_t<Call>;
         try {
             if constexpr (std::is_void_v<Result>) {
@@ -155,7 +161,8 @@ public:
                 return std::forward<Call>(call)();
             }
         } catch (...) {
-            reportError(std::current_exception());
+            if (model)
+                model->reportError(std::current_exception());
             if constexpr (std::is_void_v<Result>)
                 return false;
             else

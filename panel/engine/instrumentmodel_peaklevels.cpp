@@ -37,7 +37,7 @@ InstrumentModel::PeakLevelBounds InstrumentModel::peakLevelBounds()
     PeakLevelBounds bounds;
     if (!m_ok)
         return bounds;
-    try {
+    runReportingErrors([&] {
         const SettingHolder threshold = m_engine->getSetting(m_activeChannel, thresholdName);
         if (const auto *setting = threshold ? threshold.get<SettingDouble>() : nullptr) {
             bounds.known = true;
@@ -45,9 +45,7 @@ InstrumentModel::PeakLevelBounds InstrumentModel::peakLevelBounds()
             bounds.thresholdHigh = setting->high();
             bounds.thresholdNow = setting->value();
         }
-    } catch (...) {
-        setInstrError();
-    }
+    });
     return bounds;
 }
 
@@ -81,16 +79,14 @@ void InstrumentModel::dropLinearExcursions(const DeviceSettings &settings)
     // The engine's default in dB takes its place; without an engine to ask, the value is dropped.
     bool defaultKnown = false;
     double excursionDefault = 0.0;
-    try {
+    runReportingErrors([&] {
         const SettingHolder excursion =
             m_ok ? m_engine->getSetting(m_activeChannel, excursionName) : SettingHolder();
         if (const auto *setting = excursion ? excursion.get<SettingDouble>() : nullptr) {
             defaultKnown = true;
             excursionDefault = setting->defaultValue();
         }
-    } catch (...) {
-        setInstrError();
-    }
+    });
     const auto drop = [&](InstrumentConfiguration &config) {
         rewriteStates(config,
                       [&](const std::string &name, const SettingState &state) -> std::optional<SettingState> {

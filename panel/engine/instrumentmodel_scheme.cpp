@@ -57,7 +57,7 @@ ProducerConfig InstrumentModel::getConfigFromScheme(const SchemeConfiguration *s
     ProducerConfig result;
     if (!scheme)
         return result;
-    try {
+    runReportingErrors([&] {
         for (const IInstrumentScheme *instrumentScheme : scheme->instrumentSchemes()) {
             const IPrimaryInstrument *primary =
                 instrumentScheme ? instrumentScheme->primaryInstrument() : nullptr;
@@ -78,8 +78,6 @@ ProducerConfig InstrumentModel::getConfigFromScheme(const SchemeConfiguration *s
             }
             result.add(config);
         }
-    } catch (...) {
-        setInstrError();
-    }
+    });
     return result;
 }

@@ -422,6 +422,8 @@ void InstrumentModel::checkState() const
     if (m_activeChannel == 0 || !m_ok || isSimulator())
         return;
     State state = stateUnknown;
+    // Each kind of failure means something else here: a missing channel, an engine error to
+    // report, or (anything else) an instrument that no longer answers.
     try {
         state = m_engine->hardwareState(m_activeChannel);
         if (m_started && state == stateStopped)

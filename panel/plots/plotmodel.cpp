@@ -190,7 +190,7 @@ void PlotModel::updatePlotData(ITracePlot *plot)
         return;
     bool lastBlock = false;
     bool received = false;
-    try {
+    InstrumentModel::runReportingErrors(m_instrumentModel, [&] {
         const QList<int> channels = m_traces.keys();
         for (int channel : channels) {
             auto it = m_traces.find(channel);
@@ -205,10 +205,7 @@ void PlotModel::updatePlotData(ITracePlot *plot)
             m_instrumentModel->setDataAccepted();
         if (lastBlock && !m_instrumentModel->isStartedCycle())
             emit m_instrumentModel->sampleFinished();
-    } catch (...) {
-        if (m_instrumentModel)
-            m_instrumentModel->setInstrError();
-    }
+    });
 }
 
 bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
@@ -322,7 +319,8 @@ void PlotModel::onHolderChanged(const QString &hold)
 {
     bool reported = false;
     for (Trace &trace : m_traces) {
-        // A hold that one parameter does not offer must not keep it from the others.
+        // A hold that one parameter does not offer must not keep it from the others, and the
+        // operator hears of it once for all traces: more than the one reporting helper does.
         try {
             trace.setHoldType(hold);
         } catch (...) {
