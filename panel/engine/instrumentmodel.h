@@ -303,8 +303,14 @@ private:
     QString m_title;
     QString m_configName;
     signalAnalyzer::ProducerConfig m_config;
-    const SchemeConfiguration *m_scheme = nullptr;
+    // The start page may rename or drop the configuration while it runs.
+    QPointer<const SchemeConfiguration> m_scheme;
     QMap<ContentWidgetType, signalAnalyzer::ProducerConfig> m_pageConfigs;
+    // The engine's settings right after the scheme was configured, and whether the engine
+    // still runs them (no page has been left since): a page shown for the first time starts
+    // from them.
+    signalAnalyzer::ProducerConfig m_startConfig;
+    bool m_engineAtStart = false;
     // Pages delete their grids and may cut every connection of a grid first: the guarded
     // pointer forgets a deleted grid without relying on its destroyed signal.
     struct KeptGridView
