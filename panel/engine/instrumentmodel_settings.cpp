@@ -211,7 +211,11 @@ void InstrumentModel::setEnabledChannels(QList<int> chans)
 
 int InstrumentModel::channelCount() const
 {
-    return runReportingErrors([&] { return m_engine->channelCount(); });
+    const int engineChannels = runReportingErrors([&] { return m_engine->channelCount(); });
+    // The simulator has channels of its own; standing in for the operator's scheme, it
+    // offers only the channels the scheme has.
+    const int schemeChannels = isSimulator() ? schemeChannelCount() : 0;
+    return schemeChannels > 0 ? std::min(engineChannels, schemeChannels) : engineChannels;
 }
 
 QColor InstrumentModel::channelColor(int channel) const

@@ -203,7 +203,9 @@ void PlotModel::updatePlotData(ITracePlot *plot)
             return;
         if (received)
             m_instrumentModel->setDataAccepted();
-        if (lastBlock && !m_instrumentModel->isStartedCycle())
+        // Only a running single measurement ends here: a cycle paused for a change of
+        // channels also delivers its last block, and must come back afterwards.
+        if (lastBlock && m_instrumentModel->isStarted() && !m_instrumentModel->isStartedCycle())
             emit m_instrumentModel->sampleFinished();
     } catch (...) {
         if (m_instrumentModel)

@@ -1,0 +1,98 @@
+// The settings side bars of the measurement pages in the main window, on the simulator
+// standing in for the start page's scheme (a two-channel VSA3): the channel switches and
+// the measurement type, as the operator uses them.
+#include "simulatorstart.h"
+
+#include "app/screencollection.h"
+#include "app/screenfactory.h"
+#include "base/icontentwidget.h"
+#include "controls/activechannelselectioncombobox.h"
+#include "controls/comboboxsetting.h"
+#include "controls/drivewidget.h"
+#include "controls/enabledchanselectioncheckbox.h"
+#include "controls/settingswidget.h"
+#include "engine/instrumentmodel.h"
+
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsRoadTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ScreenFactory::registerProgramScreens(); }
+
+    void SetUp() override
+    {
+        window.show();
+        ASSERT_TRUE(startSimulator(window));
+        model = window.collection().model();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->isStartedCycle(); }, configurationTimeoutMs));
+    }
+
+    QWidget *panel(ContentWidgetType type) { return window.collection().page(type)->settingsWidget(); }
+    // Waits for the given number of the run-control bar's ticks: data has come in between.
+    bool ticks(int count)
+    {
+        QSignalSpy tick(window.collection().driveWidget(), &DriveWidget::updateSignal);
+        return QTest::qWaitFor([&] { return tick.count() >= count; }, 5000);
+    }
+
+    // Where the operator clicks a check box: on its box.
+    static QPoint indicatorOf(QCheckBox *box)
+    {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+    }
+
+    MainWindow window;
+    InstrumentModel *model = nullptr;
+};
+
+// Ticking and unticking a channel switch pauses the cycle for the change and resumes it:
+// the measurement never ends by itself.
+TEST_F(SettingsRoadTest, SwitchingAChannelKeepsMeasuring)
+{
+    const auto switches = panel(SpectrumContent)->findChildren<EnabledChanSelectionCheckBox *>();
+    ASSERT_GE(switches.size(), 2);
+    EnabledChanSelectionCheckBox *second = switches.at(1);
+    for (int click = 0; click < 10; ++click) {
+        SCOPED_TRACE(click);
+        ASSERT_TRUE(ticks(2)) << "the run-control bar does not tick";
+        const bool wasChecked = second->isChecked();
+        QTest::mouseClick(second, Qt::LeftButton, {}, indicatorOf(second));
+        ASSERT_NE(second->isChecked(), wasChecked);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->isStartedCycle(); }, 3000))
+            << "the measurement stopped at a click on channel 2";
+        if (!model->isStartedCycle())
+            return;
+    }
+}
+
+// The VSA3 of the start page's scheme has two channels: the simulator's third and fourth
+// are neither offered as switches nor as the active channel, on any page.
+TEST_F(SettingsRoadTest, OnlyTheSchemesChannelsAreOffered)
+{
+    EXPECT_EQ(model->channelCount(), 2);
+    for (ContentWidgetType type : {SpectrumContent, ModulationContent, IqContent, PhaseNoiseContent}) {
+        window.collection().onChangeContentWidgetType(type);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(window.collection().page(type)->widgetTitle().toStdString());
+        QStringList offered;
+        for (auto *box : panel(type)->findChildren<EnabledChanSelectionCheckBox *>())
+            offered << box->text();
+        EXPECT_EQ(offered, (QStringList{"1", "2"}));
+        auto *active = panel(type)->findChild<ActiveChannelSelectionComboBox *>();
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->count(), 2);
+    }
+}
+
+} // namespace
