@@ -6,12 +6,16 @@
 #include "app/screencollection.h"
 #include "app/screenfactory.h"
 #include "base/icontentwidget.h"
+#include "base/iplotdata.h"
 #include "controls/activechannelselectioncombobox.h"
 #include "controls/comboboxsetting.h"
 #include "controls/drivewidget.h"
 #include "controls/enabledchanselectioncheckbox.h"
 #include "controls/settingswidget.h"
 #include "engine/instrumentmodel.h"
+#include "plots/annotatedplot.h"
+
+#include <QAbstractItemView>
 
 #include <QCheckBox>
 #include <QSignalSpy>
@@ -20,6 +24,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -93,6 +99,67 @@ TEST_F(SettingsRoadTest, OnlyTheSchemesChannelsAreOffered)
         ASSERT_NE(active, nullptr);
         EXPECT_EQ(active->count(), 2);
     }
+}
+
+// The network analyser's "S parameter" type, chosen on the IQ page or set by the network
+// analyser's page, stays there: the modulation and phase-noise pages, opened for the first
+// time next, measure the simulator's signal.
+TEST_F(SettingsRoadTest, AnotherPagesMeasurementTypeStaysOnItsPage)
+{
+    const struct
+    {
+        ContentWidgetType from;
+        ContentWidgetType to;
+    } roads[] = {{IqContent, ModulationContent},
+                 {NetworkAnalyzerContent, ModulationContent},
+                 {NetworkAnalyzerContent, PhaseNoiseContent}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(QString("%1 to %2").arg(road.from).arg(road.to).toStdString());
+        window.collection().onChangeContentWidgetType(road.from);
+        QCoreApplication::processEvents();
+        if (road.from == IqContent) {
+            ComboBoxSetting *type = nullptr;
+            for (auto *editor : panel(IqContent)->findChildren<ComboBoxSetting *>())
+                if (model->getName(editor) == "meas_type")
+                    type = editor;
+            ASSERT_NE(type, nullptr);
+            type->setCurrentIndex(type->findText("S parameter"));
+        }
+        ASSERT_EQ(model->info("meas_type")->state().longValue, 2);
+        window.collection().onChangeContentWidgetType(road.to);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model->info("meas_type")->state().longValue, 0);
+    }
+}
+
+// The AM graph of the modulation page, opened after the IQ page measured S parameters,
+// reads the simulator's 20 % depth and draws its curve.
+TEST_F(SettingsRoadTest, ModulationPageAfterSParametersOnTheIqPageReadsTheSignal)
+{
+    window.collection().onChangeContentWidgetType(IqContent);
+    QCoreApplication::processEvents();
+    for (auto *editor : panel(IqContent)->findChildren<ComboBoxSetting *>())
+        if (model->getName(editor) == "meas_type")
+            editor->setCurrentIndex(editor->findText("S parameter"));
+    ASSERT_TRUE(ticks(3));
+    window.collection().onChangeContentWidgetType(ModulationContent);
+    QWidget *page = window.collection().page(ModulationContent)->widget();
+    QString index;
+    const auto readsDepth = [&] {
+        for (auto *table : page->findChildren<QAbstractItemView *>("ResultsTable")) {
+            const QModelIndexList found = table->model()->match(table->model()->index(0, 0), Qt::DisplayRole,
+                                                                "Modulation index", 1, Qt::MatchExactly);
+            if (!found.isEmpty())
+                index = found.first().siblingAtColumn(found.first().column() + 1).data().toString().trimmed();
+        }
+        return std::abs(index.section(' ', 0, 0).toDouble() - 20.0) < 1.0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(readsDepth, 8000)) << "shown " << index.toStdString();
+    bool curve = false;
+    for (auto *plot : page->findChildren<AnnotatedPlot *>())
+        for (int channel : plot->curvesChannels())
+            curve = curve || (plot->data(channel) && plot->data(channel)->dataSize() > 0);
+    EXPECT_TRUE(curve) << "the modulation page's graphs draw nothing";
 }
 
 } // namespace
