@@ -389,9 +389,11 @@ void ScreenCollection::setAvailableGridWidgets(QWidget *widget)
     disconnect(creator, nullptr, nullptr, nullptr);
     connect(creator, &GridWidgetCreator::gridWidgetCreationRequested, gridView,
             &GridView::onAddGridWidgetClicked);
-    connect(gridView, &GridView::availableWidgetTypesUpdated, creator,
-            &GridWidgetCreator::setAvailableGridWidgets);
-    creator->setAvailableGridWidgets(gridView->availableWidgetsTypes());
+    // A full grid takes no further graph: the list then offers none.
+    disconnect(m_offeredTypes);
+    m_offeredTypes = connect(gridView, &GridView::offeredWidgetTypesUpdated, creator,
+                             &GridWidgetCreator::setAvailableGridWidgets);
+    creator->setAvailableGridWidgets(gridView->offeredWidgetTypes());
 }
 
 void ScreenCollection::alignTopWidgets(IContentWidget *page)

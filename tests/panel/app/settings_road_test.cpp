@@ -5,6 +5,7 @@
 
 #include "app/screencollection.h"
 #include "app/screenfactory.h"
+#include "app/stdtoplinewidget.h"
 #include "base/icontentwidget.h"
 #include "base/iplotdata.h"
 #include "controls/activechannelselectioncombobox.h"
@@ -13,9 +14,13 @@
 #include "controls/enabledchanselectioncheckbox.h"
 #include "controls/settingswidget.h"
 #include "engine/instrumentmodel.h"
+#include "pages/grid_view.h"
+#include "pages/grid_widget_creator.h"
 #include "plots/annotatedplot.h"
 
 #include <QAbstractItemView>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QCheckBox>
 #include <QSignalSpy>
@@ -160,6 +165,38 @@ TEST_F(SettingsRoadTest, ModulationPageAfterSParametersOnTheIqPageReadsTheSignal
         for (int channel : plot->curvesChannels())
             curve = curve || (plot->data(channel) && plot->data(channel)->dataSize() > 0);
     EXPECT_TRUE(curve) << "the modulation page's graphs draw nothing";
+}
+
+// Graphs are added from the "+" list until the grid holds its most; the list then offers
+// nothing more, and offers again once a graph is closed.
+TEST_F(SettingsRoadTest, AFullGridOffersNoFurtherGraph)
+{
+    for (ContentWidgetType type : {ModulationContent, NetworkAnalyzerContent}) {
+        window.collection().onChangeContentWidgetType(type);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(window.collection().page(type)->widgetTitle().toStdString());
+        auto *grid = qobject_cast<GridView *>(window.collection().page(type)->widget());
+        ASSERT_NE(grid, nullptr);
+        GridWidgetCreator *creator = window.collection().stdToolbarWidget()->gridWidgetCreator();
+        QListWidget *list = creator->gridWidgetsListWidget();
+        while (grid->count() < grid->maxNumWidgets()) {
+            QTest::mouseClick(creator->addWidgetButton(), Qt::LeftButton);
+            ASSERT_TRUE(list->isVisible());
+            ASSERT_GT(list->count(), 0) << "nothing offered with " << grid->count() << " graphs";
+            const QRect first = list->visualItemRect(list->item(0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+        }
+        QTest::mouseClick(creator->addWidgetButton(), Qt::LeftButton);
+        EXPECT_EQ(list->count(), 0) << "offered: " << list->item(0)->text().toStdString();
+        list->hide();
+
+        const auto closeButtons = grid->findChildren<QPushButton *>("FrameCloseButton");
+        ASSERT_FALSE(closeButtons.isEmpty());
+        QTest::mouseClick(closeButtons.last(), Qt::LeftButton);
+        QTest::mouseClick(creator->addWidgetButton(), Qt::LeftButton);
+        EXPECT_GT(list->count(), 0) << "nothing offered after a graph was closed";
+        list->hide();
+    }
 }
 
 } // namespace
