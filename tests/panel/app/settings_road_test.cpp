@@ -10,8 +10,10 @@
 #include "base/iplotdata.h"
 #include "controls/activechannelselectioncombobox.h"
 #include "controls/comboboxsetting.h"
+#include "controls/doublespinboxsetting.h"
 #include "controls/drivewidget.h"
 #include "controls/enabledchanselectioncheckbox.h"
+#include "controls/foldingwidget.h"
 #include "controls/settingswidget.h"
 #include "engine/instrumentmodel.h"
 #include "pages/grid_view.h"
@@ -22,7 +24,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -197,6 +202,39 @@ TEST_F(SettingsRoadTest, AFullGridOffersNoFurtherGraph)
         EXPECT_GT(list->count(), 0) << "nothing offered after a graph was closed";
         list->hide();
     }
+}
+
+// Under either theme a value the operator cannot edit (the measurement time) is drawn as
+// text: no underline, also while the pointer rests on it.
+TEST_F(SettingsRoadTest, ReadOnlyValuesShowNoUnderlineUnderThePointer)
+{
+    for (const char *theme : {"light", "dark"}) {
+        SCOPED_TRACE(theme);
+        QFile sheet(QString(":/stylesheets/%1_large.theme").arg(theme));
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        int seen = 0;
+        for (auto *folder : panel(SpectrumContent)->findChildren<FoldingWidget *>()) {
+            folder->expand();
+            QCoreApplication::processEvents();
+            for (auto *value : folder->findChildren<DoubleSpinBoxSetting *>()) {
+                if (!value->isReadOnly() || !value->isVisible())
+                    continue;
+                ++seen;
+                SCOPED_TRACE(model->getName(value).toStdString());
+                QTest::mouseMove(value);
+                QCoreApplication::processEvents();
+                const QImage picture = value->grab().toImage();
+                const QRgb background = picture.pixel(0, 0);
+                int underline = 0;
+                for (int x = 0; x < picture.width(); ++x)
+                    underline += picture.pixel(x, picture.height() - 1) != background ? 1 : 0;
+                EXPECT_EQ(underline, 0) << "under the pointer: " << value->underMouse();
+            }
+        }
+        EXPECT_GT(seen, 0) << "no read-only value on the spectrum page";
+    }
+    qApp->setStyleSheet(QString());
 }
 
 } // namespace
