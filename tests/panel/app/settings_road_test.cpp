@@ -6,8 +6,10 @@
 #include "app/screencollection.h"
 #include "app/screenfactory.h"
 #include "app/stdtoplinewidget.h"
+#include "base/applicationoptions.h"
 #include "base/icontentwidget.h"
 #include "base/iplotdata.h"
+#include "chartpane.h"
 #include "controls/activechannelselectioncombobox.h"
 #include "controls/comboboxsetting.h"
 #include "controls/doublespinboxsetting.h"
@@ -19,6 +21,8 @@
 #include "pages/grid_view.h"
 #include "pages/grid_widget_creator.h"
 #include "plots/annotatedplot.h"
+#include "plots/plot_trace_info_widget.h"
+#include "plots/readablecolor.h"
 
 #include <QAbstractItemView>
 #include <QListWidget>
@@ -32,6 +36,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <qwt_plot_curve.h>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +240,35 @@ TEST_F(SettingsRoadTest, ReadOnlyValuesShowNoUnderlineUnderThePointer)
         EXPECT_GT(seen, 0) << "no read-only value on the spectrum page";
     }
     qApp->setStyleSheet(QString());
+}
+
+// Under the light theme a trace the stored trace list brings in a colour of the dark
+// theme's palette (Cornsilk) is drawn, and named on the strip, readable on the white plot.
+TEST_F(SettingsRoadTest, StoredPaleTraceIsReadableOnTheLightThemesPlot)
+{
+    Options options = load_from_cache();
+    const Options kept = options;
+    options.color_theme = 1;
+    save_to_cache(options);
+    window.collection().onChangeContentWidgetType(NetworkAnalyzerContent);
+    QCoreApplication::processEvents();
+    AnnotatedPlot *plot =
+        window.collection().page(NetworkAnalyzerContent)->widget()->findChild<AnnotatedPlot *>();
+    ASSERT_NE(plot, nullptr);
+    PlotTraceInfoWidget *traces = plot->traceInfoWidget();
+    ASSERT_NE(traces, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !traces->isEmpty(); }, 5000));
+    const QString parameter = traces->getTraceInfo(plot->curvesChannels().value(0)).paramId;
+    const int index = plot->availableTraceIndex();
+    emit traces->addPlotTraceRequest(index, parameter, QColor("Cornsilk"));
+    QCoreApplication::processEvents();
+    save_to_cache(kept);
+
+    ASSERT_TRUE(traces->containsTraceInfo(index));
+    const QColor shown = traces->getTraceInfo(index).color;
+    EXPECT_GE(readableColor::contrast(shown, Qt::white), 3.0) << shown.name().toStdString();
+    ASSERT_NE(plot->plotWidget()->curve(index), nullptr);
+    EXPECT_EQ(plot->plotWidget()->curve(index)->pen().color(), shown);
 }
 
 } // namespace
