@@ -180,6 +180,8 @@ signals:
     // The engine reports results in other units from now on.
     void unitsChanged();
     void enabledChannelsChanged();
+    // The engine measures another type ("meas_type": scalar, IQ, S parameters) from now on.
+    void measurementTypeChanged();
     void sampleFinished() const;
     void start() const;
     void startCommand() const;

@@ -106,6 +106,12 @@ template <typename T> void InstrumentModel::updateSetting(const QString &name, T
 {
     if (!m_ok)
         return;
+    const bool measurementType = name == QLatin1String("meas_type");
+    long typeBefore = -1;
+    if (measurementType) {
+        if (const SettingHolder type = info(name))
+            typeBefore = type->state().longValue;
+    }
     runReportingErrors([&] {
         bool changed = false;
         m_engine->updateSettingCheckResult(m_activeChannel, name.toStdString(), SettingState(value), changed);
@@ -113,6 +119,8 @@ template <typename T> void InstrumentModel::updateSetting(const QString &name, T
             updateAllControls();
         updateState(name, SettingState(value));
         emit clearMessage();
+        if (measurementType && SettingState(value).longValue != typeBefore)
+            emit measurementTypeChanged();
     });
 }
 

@@ -271,4 +271,46 @@ TEST_F(SettingsRoadTest, StoredPaleTraceIsReadableOnTheLightThemesPlot)
     EXPECT_EQ(plot->plotWidget()->curve(index)->pen().color(), shown);
 }
 
+// "S parameter" chosen on the IQ page gives its IQ spectrum no data: the graph then shows
+// neither the old curve nor readings (no "A -200.00 dBm"); back to "IQ", both return.
+TEST_F(SettingsRoadTest, IqGraphWithoutDataShowsNoReading)
+{
+    window.collection().onChangeContentWidgetType(IqContent);
+    QWidget *page = window.collection().page(IqContent)->widget();
+    ComboBoxSetting *type = nullptr;
+    for (auto *editor : panel(IqContent)->findChildren<ComboBoxSetting *>())
+        if (model->getName(editor) == "meas_type")
+            type = editor;
+    ASSERT_NE(type, nullptr);
+    auto *table = page->findChild<QAbstractItemView *>("ResultsTable");
+    AnnotatedPlot *plot = page->findChild<AnnotatedPlot *>();
+    ASSERT_TRUE(table && plot);
+    const auto reading = [&](const QString &name) {
+        const QAbstractItemModel *cells = table->model();
+        for (int row = 0; row < cells->rowCount(); ++row)
+            for (int column = 0; column + 1 < cells->columnCount(); ++column)
+                if (cells->index(row, column).data().toString().trimmed() == name)
+                    return cells->index(row, column + 1).data().toString().trimmed();
+        return QString("(none)");
+    };
+    const auto points = [&] {
+        int count = 0;
+        for (int channel : plot->curvesChannels())
+            count += plot->data(channel) ? plot->data(channel)->dataSize() : 0;
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return points() > 0 && reading("A").endsWith("dBm"); }, 8000))
+        << points() << " A: " << reading("A").toStdString();
+
+    type->setCurrentIndex(type->findText("S parameter"));
+    ASSERT_TRUE(ticks(8));
+    EXPECT_EQ(points(), 0);
+    for (const char *name : {"F", "A", "Power"})
+        EXPECT_EQ(reading(name).toStdString(), "") << name;
+
+    type->setCurrentIndex(type->findText("IQ"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return points() > 0 && reading("A").endsWith("dBm"); }, 8000))
+        << "A: " << reading("A").toStdString();
+}
+
 } // namespace
