@@ -425,6 +425,7 @@ void ScreenCollection::fitSidebarWidth()
     // move the page and its buttons).
     QFrame *sidebar = m_form->sidebarFrame;
     sidebar->setMinimumWidth(0);
+    sidebar->setMaximumWidth(QWIDGETSIZE_MAX);
     int needed = sidebar->minimumSizeHint().width();
     for (FoldingWidget *folder : sidebar->findChildren<FoldingWidget *>()) {
         // Other pages' panels stay in the frame, hidden.
@@ -438,7 +439,9 @@ void ScreenCollection::fitSidebarWidth()
         contents->hide();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    sidebar->setMinimumWidth(qMax(sidebarLeastWidth, needed));
+    // Held at that width while the page is shown: a control that shows up later (a note
+    // under a folder's fields) wraps or narrows instead of widening the side bar.
+    sidebar->setFixedWidth(qMax(sidebarLeastWidth, needed));
 }
 
 void ScreenCollection::showSidebar(bool visible)

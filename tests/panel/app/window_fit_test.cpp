@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
@@ -234,6 +235,20 @@ TEST_P(WindowFitTest, CalibrationSideBarKeepsItsWidthAsFoldersOpen)
             EXPECT_EQ(content->width(), pageWidth) << title << (open ? " open" : " closed");
         }
     }
+    // The operator's own settings bring further fields and a note on the frequency range.
+    FoldingWidget *settings = nullptr;
+    for (FoldingWidget *folder : folders)
+        if (folder->contentsWidget()->findChild<QCheckBox *>())
+            settings = folder;
+    ASSERT_NE(settings, nullptr);
+    settings->expand();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->contentsWidget()->isVisible(); }, 2000));
+    QCheckBox *defaults = settings->contentsWidget()->findChild<QCheckBox *>();
+    QTest::mouseClick(defaults, Qt::LeftButton, {}, QPoint(4, defaults->height() / 2));
+    ASSERT_FALSE(defaults->isChecked());
+    settle();
+    EXPECT_EQ(sidebar->width(), sidebarWidth) << "own settings";
+    EXPECT_EQ(content->width(), pageWidth) << "own settings";
 }
 
 TEST_P(WindowFitTest, SideBarAndPlotKeepTheirWidthsAsFoldersOpen)
