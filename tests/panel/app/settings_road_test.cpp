@@ -1,6 +1,7 @@
-// The settings side bars of the measurement pages in the main window, on the simulator
-// standing in for the start page's scheme (a two-channel VSA3): the channel switches and
-// the measurement type, as the operator uses them.
+// The measurement pages in the main window, on the simulator standing in for the start
+// page's scheme (a two-channel VSA3), as the operator uses them: the channel switches and
+// the measurement type of the side bars, the readings beside the curves, the add-graph
+// list, read-only values and the colours of stored traces.
 #include "simulatorstart.h"
 
 #include "app/screencollection.h"
