@@ -24,11 +24,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -308,29 +311,64 @@ void PanelApp::setupLogging()
     qInstallMessageHandler(routeQtMessage);
 }
 
-void PanelApp::parseCommandLine()
+struct PanelApp::CommandLineOptions
 {
-    QCommandLineParser parser;
+    QCommandLineOption techno;
+    QCommandLineOption theme;
+    QCommandLineOption verbose;
+};
+
+PanelApp::CommandLineOptions PanelApp::addCommandLineOptions(QCommandLineParser &parser)
+{
     parser.setApplicationDescription("signal analyzer panel");
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption technoOption("t", "techno switch");
-    const QCommandLineOption themeOption("m", tr("custom theme file"), tr("file"));
-    const QCommandLineOption verboseOption(
-        "verbose", tr("also write information and debug records to the terminal (as %1=1 does); "
-                      "they always go to the log file in %2")
-                       .arg(QString::fromLatin1(verboseVariable), logDirectory()));
-    parser.addOption(technoOption);
-    parser.addOption(themeOption);
-    parser.addOption(verboseOption);
+    CommandLineOptions options{
+        QCommandLineOption("t", "techno switch"),
+        QCommandLineOption("m", tr("custom theme file"), tr("file")),
+        QCommandLineOption("verbose",
+                           tr("also write information and debug records to the terminal (as %1=1 does); "
+                              "they always go to the log file in %2")
+                               .arg(QString::fromLatin1(verboseVariable), logDirectory()))};
+    parser.addOption(options.techno);
+    parser.addOption(options.theme);
+    parser.addOption(options.verbose);
+    return options;
+}
+
+void PanelApp::answerInformationRequest(int &argc, char **argv)
+{
+    static const char *const requests[] = {"-h", "--help", "-?", "--help-all", "-v", "--version"};
+    const auto asked = [&](const char *argument) {
+        return std::any_of(std::begin(requests), std::end(requests),
+                           [&](const char *request) { return std::strcmp(argument, request) == 0; });
+    };
+    if (!std::any_of(argv + std::min(argc, 1), argv + argc, asked))
+        return;
+    // A core application needs no display; the names only shape the texts (the log folder
+    // named in the help is not made).
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(tr("Spectrum analyzer"));
+    QCoreApplication::setApplicationVersion(applicationVersionText);
+    QCoreApplication::setOrganizationName(tr("Vestrel"));
+    QCommandLineParser parser;
+    addCommandLineOptions(parser);
+    // Ends the process after the text (or after refusing the command line).
+    parser.process(core);
+}
+
+void PanelApp::parseCommandLine()
+{
+    QCommandLineParser parser;
+    const CommandLineOptions options = addCommandLineOptions(parser);
     parser.process(m_arguments);
 
-    m_techno = parser.isSet(technoOption);
+    m_techno = parser.isSet(options.techno);
     // One switch for the whole program: the parts that widen their own records read it too.
-    if (parser.isSet(verboseOption))
+    if (parser.isSet(options.verbose))
         qputenv(verboseVariable, "1");
-    if (parser.isSet(themeOption)) {
-        const QString file = parser.value(themeOption);
+    if (parser.isSet(options.theme)) {
+        const QString file = parser.value(options.theme);
         QByteArray content;
         const QString reason = readStyleSheet(file, content);
         if (!reason.isEmpty())

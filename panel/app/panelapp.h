@@ -7,6 +7,7 @@
 #include <ostream>
 
 struct Options;
+class QCommandLineParser;
 
 // Qt version gate of the program. The number of a version text "a.b.c" is
 // (a << 16) | (b << 8) | c; a text with a part that has no digits gives 0.
@@ -38,6 +39,11 @@ public:
 
     PanelApp(int &argc, char **argv);
     ~PanelApp() override;
+
+    // Answers "--help" and "--version" before the application object exists: the text is
+    // printed and the process ends, without a display and without making any file or
+    // folder. Returns when the command line asks for neither.
+    static void answerInformationRequest(int &argc, char **argv);
 
     // Command line, then translations, then the style sheet; may throw RuntimeError.
     void setup();
@@ -73,6 +79,8 @@ private:
     void closeMainWindow();
     void setOptions(const Options &options);
     void parseCommandLine();
+    struct CommandLineOptions;
+    static CommandLineOptions addCommandLineOptions(QCommandLineParser &parser);
     void setupLogging();
     void setLanguage();
     void setTheme();

@@ -100,6 +100,7 @@ public:
     int activeChannel() const;
     void appendEnabledChan(int channel);
     QList<int> enabledChannels() const;
+    // The engine's channels; under the simulator no more than the scheme set has.
     int channelCount() const;
     QColor channelColor(int channel) const;
 
@@ -186,6 +187,8 @@ signals:
     // The engine reports results in other units from now on.
     void unitsChanged();
     void enabledChannelsChanged();
+    // The engine measures another type ("meas_type": scalar, IQ, S parameters) from now on.
+    void measurementTypeChanged();
     void sampleFinished() const;
     void start() const;
     void startCommand() const;
@@ -265,6 +268,8 @@ private:
     bool loadScheme(const SchemeConfiguration *scheme);
     bool setDeviceConnections(const SchemeConfiguration *scheme);
     bool schemeWasChanged(const SchemeConfiguration *scheme) const;
+    // The channels of the scheme's primary instruments; 0 without a scheme.
+    int schemeChannelCount() const;
     void configInstrument();
     void setInstrumentChannels();
     void setIdMessage(const signalAnalyzer::InstrumentConfiguration &cfg);
