@@ -16,7 +16,11 @@
 #include "plots/plotdoublespinbox.h"
 #include "plots/spectrumplot.h"
 
+#include "chartpane.h"
+#include "columnreducedcurve.h"
+
 #include <QAction>
+#include <qwt_scale_map.h>
 
 #include <algorithm>
 #include <cmath>
@@ -232,6 +236,63 @@ TEST_F(SpectrumMarkersTest, PeakSearchFindsAPeakNearTheSpansEdge)
     trigger("peak search");
     EXPECT_NEAR(markers->activeMarker().value().x(), tone, 500.0)
         << markers->activeMarker().xValueStr().toStdString() << "; peaks" << listed();
+}
+
+// The tone a few bins inside either edge of a 100 kHz span: the trace reaches both edges, the
+// line by the edge is drawn to its peak, and a marker on it reads the level A reads, the total
+// power not below it.
+TEST_F(SpectrumMarkersTest, TraceCoversTheSpanAndAPeakByEitherEdgeReadsAsA)
+{
+    type(plot->spanEditor(), 100e3);
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const double inside : {-3e3, 3e3}) {
+        const bool byTheRightEdge = inside < 0.0;
+        SCOPED_TRACE(byTheRightEdge ? "right edge" : "left edge");
+        const double centre = tone + (byTheRightEdge ? -50e3 : 50e3) - inside;
+        type(plot->centerEditor(), centre);
+        const double low = centre - 50e3;
+        const double high = centre + 50e3;
+        const IPlotData *trace = plot->data(plot->curvesChannels().value(0, 1));
+        ASSERT_NE(trace, nullptr);
+        // The trace of this span, from a bin at or below its start to one at or above its stop
+        // (a bin more when that makes the count of bins even).
+        const auto edges = [&] {
+            const double first = trace->dataSample(0).x();
+            const double last = trace->dataSample(unsigned(trace->dataSize() - 1)).x();
+            const double bin = trace->dataSample(1).x() - first;
+            return first <= low + 1.0 && first > low - bin && last >= high - 1.0 && last < high + 2.0 * bin;
+        };
+        EXPECT_TRUE(waitFor(edges, 3000)) << "trace " << trace->dataSample(0).x() << " .. "
+                                          << trace->dataSample(unsigned(trace->dataSize() - 1)).x()
+                                          << " for the span " << low << " .. " << high;
+
+        // What the plot draws reaches the canvas's right edge and the tone's peak.
+        ColumnReducedCurve *curve = nullptr;
+        for (QwtPlotItem *item : plot->plotWidget()->itemList(QwtPlotItem::Rtti_PlotCurve))
+            curve = curve ? curve : dynamic_cast<ColumnReducedCurve *>(item);
+        ASSERT_NE(curve, nullptr);
+        plot->plotWidget()->replot();
+        plot->plotWidget()->grab();
+        const QwtScaleMap xMap = plot->plotWidget()->canvasMap(QwtPlot::xBottom);
+        const QPolygonF &drawn = curve->drawnPoints();
+        ASSERT_FALSE(drawn.isEmpty());
+        EXPECT_GE(drawn.last().x(), xMap.transform(high) - 2.0)
+            << "drawn to " << xMap.invTransform(drawn.last().x());
+        EXPECT_LE(drawn.first().x(), xMap.transform(low) + 2.0)
+            << "drawn from " << xMap.invTransform(drawn.first().x());
+
+        addFirstMarkerOnTheTone();
+        const MarkerData &marker = markers->markers().front();
+        const auto agrees = [&] {
+            return std::abs(marker.value().y() - readout("A")) < 0.05 &&
+                   readout("Power") > readout("A") - 0.05;
+        };
+        EXPECT_TRUE(waitFor(agrees, 3000)) << "marker " << marker.value().y() << " at " << marker.value().x()
+                                           << ", A " << readout("A") << ", Power " << readout("Power");
+        trigger("hide all markers");
+    }
 }
 
 // Markers on peaks read the peak's level as the A readout does, whatever bin the peak
