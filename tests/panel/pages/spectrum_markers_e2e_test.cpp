@@ -1,7 +1,7 @@
 // Markers of the spectrum page on the engine's simulator, driven through the marker tool
 // bar, the markers table and the span and centre fields under the plot, as the operator
-// does: new markers after a span change, deleted delta markers, peaks near the span's edge
-// and the level a marker on a peak reads.
+// does: new markers after a span change, deleted delta markers, peaks near the span's edge,
+// the level a marker on a peak reads, and the readings under the plot in every hold mode.
 #include "grid_page_fixture.h"
 
 #include "engine/parametersmodel.h"
@@ -20,6 +20,7 @@
 #include "columnreducedcurve.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <qwt_scale_map.h>
 
 #include <algorithm>
@@ -292,6 +293,33 @@ TEST_F(SpectrumMarkersTest, TraceCoversTheSpanAndAPeakByEitherEdgeReadsAsA)
         EXPECT_TRUE(waitFor(agrees, 3000)) << "marker " << marker.value().y() << " at " << marker.value().x()
                                            << ", A " << readout("A") << ", Power " << readout("Power");
         trigger("hide all markers");
+    }
+}
+
+// A steady tone read in every hold mode the settings panel offers: F stays on the tone as in
+// Sample, at a coarse and at a fine resolution.
+TEST_F(SpectrumMarkersTest, FrequencyReadsTheSameInEveryHoldMode)
+{
+    // The side panel builds its folders when the model announces its settings.
+    emit model.updateModel();
+    QComboBox *holds = nullptr;
+    for (QComboBox *combo : page->settingsWidget()->findChildren<QComboBox *>())
+        holds = combo->findData(QStringLiteral("MaxHold")) >= 0 ? combo : holds;
+    ASSERT_NE(holds, nullptr);
+    type(plot->spanEditor(), 1e6);
+    QSignalSpy readings(results, &QAbstractItemModel::dataChanged);
+    for (const double rbw : {10e3, 1e3}) {
+        model.updateSetting<double>("RBW", rbw);
+        for (int i = 0; i < holds->count(); ++i) {
+            const QString hold = holds->itemData(i).toString();
+            SCOPED_TRACE(hold.toStdString() + ", RBW " + std::to_string(rbw));
+            holds->setCurrentIndex(i);
+            // Readings taken under the new hold, then the last of them.
+            readings.clear();
+            ASSERT_TRUE(waitFor([&] { return readings.count() >= 5; }, 8000));
+            EXPECT_NEAR(readout("F"), tone, 30.0) << "A " << readout("A");
+        }
+        holds->setCurrentIndex(0);
     }
 }
 
