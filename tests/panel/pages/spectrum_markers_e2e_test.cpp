@@ -323,6 +323,22 @@ TEST_F(SpectrumMarkersTest, FrequencyReadsTheSameInEveryHoldMode)
     }
 }
 
+// A centre typed with a decimal comma under the plot is the frequency meant: the engine takes
+// 58.5 MHz, not 585 MHz bounded into the band, and the span stays.
+TEST_F(SpectrumMarkersTest, CentreTypedWithADecimalCommaIsTheFrequencyMeant)
+{
+    type(plot->spanEditor(), 1e6);
+    PlotDoubleSpinBox *centre = plot->centerEditor();
+    centre->setFocus();
+    centre->selectAll();
+    QTest::keyClicks(centre, QStringLiteral("58,5 MHz"));
+    QTest::keyClick(centre, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return std::abs(model.state("Fcenter").doubleValue - 58.5e6) < 1.0; }, 5000))
+        << "centre " << model.state("Fcenter").doubleValue;
+    EXPECT_NEAR(model.state("Fspan").doubleValue, 1e6, 1.0);
+    EXPECT_NEAR(centre->value(), 58.5e6, 1.0);
+}
+
 // Markers on peaks read the peak's level as the A readout does, whatever bin the peak
 // falls in: the tone within 0.05 dB of A, the two equal side bands alike.
 TEST_F(SpectrumMarkersTest, PeakMarkersReadTheCorrectedLevel)
