@@ -225,6 +225,10 @@ bool MarkerData::updateFromData(int channel)
     rereadStaleReference(*curve);
     if (isConnectedToPeak())
         return updatePeakPosition();
+    // The peak it followed is gone (its list was renewed, in another unit or after a pause):
+    // the marker looks for it again instead of standing free.
+    if (m_behaviour == FollowPeak)
+        m_behaviour = SeekPeak;
     if (curve->hasPeaks() && m_behaviour == SeekPeak)
         return tryConnectToPeak(channel);
     if (!curve->plotData())

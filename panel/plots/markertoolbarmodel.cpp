@@ -39,7 +39,6 @@ MarkerToolBarModel::MarkerToolBarModel(PlotModelInterface *plotModel)
     m_activeChannel = instrument->activeChannel();
     connect(instrument, &InstrumentModel::activeChannelChanged, this,
             &MarkerToolBarModel::onActiveChannelChanged);
-    connect(instrument, &InstrumentModel::activeChannelChanged, this, &MarkerToolBarModel::hideTable);
     connect(instrument, &InstrumentModel::enabledChannelsChanged, this,
             &MarkerToolBarModel::onEnabledChannelsChanged);
     connect(instrument, &InstrumentModel::start, this, &MarkerToolBarModel::onStart);
@@ -354,9 +353,14 @@ void MarkerToolBarModel::onActiveChannelChanged()
     InstrumentModel *instrument = instrumentModel();
     if (!instrument)
         return;
+    // The model announces the active channel again after changes that keep it (an amplitude
+    // unit, for one): the table and the markers stay as they are then.
     const int channel = instrument->activeChannel();
     if (channel == m_activeChannel)
         return;
+    // Another channel's trace: the table of this one's markers goes, and its button with it.
+    if (m_tableShown)
+        showMarkersTable(false);
     if (!m_curves.contains(channel)) {
         Logger::instance().info(QString("Curve is empty for changed active channel %1").arg(channel),
                                 LOGGER_LOCATION);

@@ -4,6 +4,8 @@
 // the level a marker on a peak reads, and the readings under the plot in every hold mode.
 #include "grid_page_fixture.h"
 
+#include "base/applicationoptions.h"
+#include "controls/doublespinbox.h"
 #include "engine/parametersmodel.h"
 #include "pages/grid_view.h"
 #include "pages/panorama_view.h"
@@ -110,6 +112,41 @@ protected:
             5000))
             << "no marker found the tone";
     }
+    // Types into a marker's frequency cell of the markers table and presses Enter, as the
+    // operator edits it.
+    void typeIntoMarkerCell(int row, const QString &text)
+    {
+        MarkersTable *table = spectrum->markersTable();
+        showWindow();
+        ASSERT_TRUE(table->isVisible());
+        const QModelIndex cell = table->model()->index(row, 1);
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        auto *editor = table->findChild<DoubleSpinBox *>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void showWindow()
+    {
+        if (window.isVisible())
+            return;
+        window.resize(1280, 800);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    // Three markers, the table shown by itself, the first marker (on the tone) picked in it.
+    void threeMarkersTheFirstPicked()
+    {
+        addFirstMarkerOnTheTone();
+        trigger("add new marker");
+        trigger("add new marker");
+        ASSERT_TRUE(markers->isTableShown());
+        spectrum->markersTable()->setCurrentIndex(spectrum->markersTable()->model()->index(0, 0));
+        ASSERT_EQ(markers->activeMarkerIndex(), 0);
+    }
     QString cell(int row, int column) const
     {
         const QAbstractItemModel *table = spectrum->markersTable()->model();
@@ -138,12 +175,42 @@ protected:
     // A resolution fine enough for the engine to list the side bands at a 100 kHz span.
     void resolveTheSideBands() { model.updateSetting<double>("RBW", 1000.0); }
 
+    QAction *action(const char *text) const
+    {
+        const QString wanted = QCoreApplication::translate("MarkerToolBar", text);
+        for (QAction *candidate : spectrum->markerToolBar()->actions()) {
+            if (candidate->text() == wanted)
+                return candidate;
+        }
+        return nullptr;
+    }
+    // As the settings page does with its amplitude unit box; the unit stored before comes back
+    // at the end of the test.
+    void setPowerUnit(int unit)
+    {
+        Options options = load_from_cache();
+        if (!m_storedOptions)
+            m_storedOptions = std::make_unique<Options>(options);
+        options.power_unit = unit;
+        save_to_cache(options);
+        model.setOptions();
+    }
+    void TearDown() override
+    {
+        GridPageFixture::TearDown();
+        if (m_storedOptions) {
+            save_to_cache(*m_storedOptions);
+            model.setOptions();
+        }
+    }
+
     PanoramaView *spectrum = nullptr;
     MarkerToolBarModel *markers = nullptr;
     SpectrumPlot *plot = nullptr;
     ParametersModel *results = nullptr;
     double tone = 0.0;
     double modulation = 0.0;
+    std::unique_ptr<Options> m_storedOptions;
 };
 
 // A marker on the tone at the wide span, then a narrow span typed: every new marker takes
@@ -337,6 +404,67 @@ TEST_F(SpectrumMarkersTest, CentreTypedWithADecimalCommaIsTheFrequencyMeant)
         << "centre " << model.state("Fcenter").doubleValue;
     EXPECT_NEAR(model.state("Fspan").doubleValue, 1e6, 1.0);
     EXPECT_NEAR(centre->value(), 58.5e6, 1.0);
+}
+
+// The peak commands move a delta marker as they move a plain one: from the flank of the tone
+// (where a new delta marker stands, or where the operator typed a plain one) to the side band on
+// its right, and back to the tone on the left.
+TEST_F(SpectrumMarkersTest, DeltaAndPlainMarkersFollowThePeakCommandsAlike)
+{
+    resolveTheSideBands();
+    type(plot->spanEditor(), 100e3);
+    for (const bool delta : {false, true}) {
+        SCOPED_TRACE(delta ? "delta marker" : "plain marker");
+        threeMarkersTheFirstPicked();
+        if (delta)
+            trigger("delta marker");
+        else
+            typeIntoMarkerCell(0, QString::number(tone + 5e3, 'f', 0));
+        settle();
+        const MarkerData &marker = markers->activeMarker();
+        ASSERT_EQ(marker.isDelta(), delta);
+        ASSERT_GT(marker.currentState().position.x(), tone + 1e3);
+        ASSERT_LT(marker.currentState().position.x(), tone + modulation - 1e3);
+        trigger("move to right peak");
+        settle();
+        EXPECT_NEAR(marker.currentState().position.x(), tone + modulation, 0.1 * modulation)
+            << "peaks" << listed();
+        trigger("move to left peak");
+        settle();
+        EXPECT_NEAR(marker.currentState().position.x(), tone, 0.1 * modulation) << "peaks" << listed();
+        trigger("hide all markers");
+    }
+}
+
+// A change of the amplitude unit keeps the markers table shown, its button lit, and the marker
+// on the tone tracking it, reading in the new unit.
+TEST_F(SpectrumMarkersTest, AmplitudeUnitChangeKeepsTheTableAndPeakTracking)
+{
+    addFirstMarkerOnTheTone();
+    trigger("add new marker");
+    trigger("add new marker");
+    ASSERT_TRUE(markers->isTableShown());
+    ASSERT_TRUE(spectrum->markersTable()->isVisibleTo(spectrum->markersTable()->parentWidget()));
+    markers->onSetActiveMarker(0);
+    ASSERT_TRUE(action("peak tracking")->isChecked());
+    const double toneLevel = readout("A");
+
+    // On the settings page, as the operator sets it there.
+    page->setActive(false);
+    setPowerUnit(2);
+    page->setActive(true);
+    const MarkerData &first = markers->markers().front();
+    const double watts = std::pow(10.0, toneLevel / 10.0) / 1000.0;
+    EXPECT_TRUE(waitFor([&] { return std::abs(first.value().y() - watts) < 0.05 * watts; }, 5000))
+        << first.value().y() << " W against " << watts;
+    settle();
+    EXPECT_TRUE(markers->isTableShown());
+    EXPECT_TRUE(spectrum->markersTable()->isVisibleTo(spectrum->markersTable()->parentWidget()));
+    EXPECT_TRUE(action("hide marker's table")->isChecked());
+    EXPECT_TRUE(action("peak tracking")->isChecked());
+    EXPECT_FALSE(waitFor([&] { return !first.isConnectedToPeak(); }, 2000))
+        << "the marker let go of the tone";
+    EXPECT_NEAR(first.value().x(), tone, 0.1 * modulation);
 }
 
 // Markers on peaks read the peak's level as the A readout does, whatever bin the peak
