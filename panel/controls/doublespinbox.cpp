@@ -507,14 +507,24 @@ void DoubleSpinBox::keepRefusedLetters(const QString &typed)
     edit->setCursorPosition(cursor + typed.size());
 }
 
+QString DoubleSpinBox::refusalOf(const QString &text) const
+{
+    const QString suffix = unknownSuffix(text);
+    if (suffix.isEmpty())
+        return QString();
+    if (suffix == text.trimmed())
+        return tr("\"%1\" is not a number; the value is unchanged").arg(suffix);
+    return tr("Unit \"%1\" is not understood; the value is unchanged").arg(suffix);
+}
+
 void DoubleSpinBox::refuseUnknownSuffix()
 {
-    const QString suffix = unknownSuffix(lineEdit()->text());
-    if (suffix.isEmpty())
+    const QString refusal = refusalOf(lineEdit()->text());
+    if (refusal.isEmpty())
         return;
     // The base turns down the text and shows the committed value again.
-    QToolTip::showText(mapToGlobal(QPoint(0, height())),
-                       tr("Unit \"%1\" is not understood; the value is unchanged").arg(suffix), this);
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), refusal, this);
+    emit textRefused(refusal);
 }
 
 void DoubleSpinBox::stepBy(int steps)

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QToolTip>
 #include <qwt_scale_map.h>
 
 #include <algorithm>
@@ -140,6 +141,9 @@ protected:
     // Three markers, the table shown by itself, the first marker (on the tone) picked in it.
     void threeMarkersTheFirstPicked()
     {
+        // The model announces its settings, as after a scheme's loading: the plot names its x
+        // unit to the markers and their table.
+        emit model.updateModel();
         addFirstMarkerOnTheTone();
         trigger("add new marker");
         trigger("add new marker");
@@ -433,6 +437,64 @@ TEST_F(SpectrumMarkersTest, DeltaAndPlainMarkersFollowThePeakCommandsAlike)
         settle();
         EXPECT_NEAR(marker.currentState().position.x(), tone, 0.1 * modulation) << "peaks" << listed();
         trigger("hide all markers");
+    }
+}
+
+// A marker the span no longer takes in reads no level and leaves the plot; it reads again, on
+// its tone, when the span takes it back.
+TEST_F(SpectrumMarkersTest, MarkerOutsideTheSpanReadsNoLevel)
+{
+    threeMarkersTheFirstPicked();
+    const QString outside = QCoreApplication::translate("MarkerData", "outside the span");
+    type(plot->centerEditor(), tone - 20e6);
+    EXPECT_TRUE(waitFor([&] { return cell(0, 2) == outside; }, 3000)) << cell(0, 2).toStdString();
+    EXPECT_TRUE(std::isnan(markers->markers().front().value().y()));
+    EXPECT_NEAR(markers->markers().front().value().x(), tone, 0.1 * modulation);
+    // The side bands' markers went with it.
+    EXPECT_EQ(plot->markersCount(), 0) << "their symbols are off the plot";
+
+    type(plot->centerEditor(), tone);
+    EXPECT_TRUE(waitFor([&] { return cell(0, 2).trimmed().endsWith("dBm"); }, 5000))
+        << cell(0, 2).toStdString();
+    EXPECT_TRUE(
+        waitFor([&] { return std::abs(markers->markers().front().value().y() - readout("A")) < 0.5; }, 5000))
+        << markers->markers().front().value().y() << " against A " << readout("A");
+    // Every marker the span takes in is on the plot again.
+    const auto inSpan = [&] {
+        int count = 0;
+        for (const MarkerData &marker : markers->markers())
+            count += marker.isEnabled() && !std::isnan(marker.value().y()) ? 1 : 0;
+        return count;
+    };
+    EXPECT_TRUE(waitFor([&] { return inSpan() >= 1 && plot->markersCount() == inSpan(); }, 3000))
+        << plot->markersCount() << " on the plot, " << inSpan() << " in the span";
+}
+
+// A position typed into the markers table that cannot be taken (beyond the span, or no number)
+// leaves the marker where it is, and the operator is told why by the cell.
+TEST_F(SpectrumMarkersTest, RefusedMarkerPositionIsSaid)
+{
+    threeMarkersTheFirstPicked();
+    const struct
+    {
+        const char *typed;
+        const char *told;
+    } cases[] = {{"300 MHz", "outside the span"}, {"abc", "is not a number"}, {"58 MHz", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const double before = markers->markers().front().currentState().position.x();
+        QToolTip::hideText();
+        typeIntoMarkerCell(0, QString::fromUtf8(c.typed));
+        settle();
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        if (c.told) {
+            EXPECT_TRUE(told.contains(QString::fromUtf8(c.told))) << told.toStdString();
+            EXPECT_NEAR(markers->markers().front().currentState().position.x(), before, 0.1 * modulation);
+            EXPECT_TRUE(cell(0, 2).trimmed().endsWith("dBm")) << cell(0, 2).toStdString();
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+            EXPECT_NEAR(markers->markers().front().currentState().position.x(), 58e6, 0.01 * modulation);
+        }
     }
 }
 
