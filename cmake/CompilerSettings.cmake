@@ -12,6 +12,13 @@ elseif(NOT RFC_SANITIZE STREQUAL "")
   message(FATAL_ERROR "RFC_SANITIZE must be empty, thread or address")
 endif()
 
+# lld links the test programs in less than half the CPU time of GNU ld (Debian package lld).
+find_program(RFC_LLD NAMES ld.lld)
+mark_as_advanced(RFC_LLD)
+if(RFC_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Fuzz harnesses (fuzz/): every target gets coverage instrumentation and the memory
 # sanitizers; the harnesses link libFuzzer's driver.
 option(RFC_BUILD_FUZZERS "Build the libFuzzer harnesses in fuzz/ (clang only)" OFF)
