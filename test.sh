@@ -7,6 +7,7 @@
 #   ./test.sh --sanitize thread-gui   the GUI tests that start worker threads (label "gui_threads")
 #                                     under ThreadSanitizer
 # Each sanitizer has a build folder of its own: build-address, build-thread, build-thread-gui.
+# The builds carry line tables only (-g1).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -54,6 +55,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions/lsan.supp print_
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1 halt_on_error=1}"
 
 # shellcheck disable=SC2046
-cmake -S . -B "$build_dir" $(rfc_generator_args) "${config[@]}" -DBUILD_TESTING=ON
+cmake -S . -B "$build_dir" $(rfc_generator_args) "${config[@]}" -DBUILD_TESTING=ON \
+  -DRFC_LINE_TABLES_ONLY=ON
 cmake --build "$build_dir" -j "$(rfc_jobs)" "${build_target[@]}"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(rfc_jobs)" --timeout 600 "${test_selection[@]}"
