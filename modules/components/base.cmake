@@ -6,6 +6,7 @@ rfc_engine_component(base
     mathHelpers.cpp
     engineLogger.cpp
     storedText.cpp
+    usableCores.cpp
   FOLDER dataProcessor/parameters
     parameters.cpp
     parameterInfo.cpp

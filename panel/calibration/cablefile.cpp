@@ -1,110 +1,90 @@
 #include "calibration/cablefile.h"
 
 #include <QCoreApplication>
-#include <QRegExp>
 #include <QTextStream>
 
 namespace {
 
-const QString numberPattern = QStringLiteral("[\\+\\-]?[0-9]*(\\.[0-9]*)?([eE][\\+\\-]?[0-9]+)?");
-
-// Two numbers separated by exactly one tab, comma, semicolon or space.
-QRegExp lineExpression()
+bool isDigit(QChar c)
 {
-    return QRegExp(QStringLiteral("\\s*(%1)[\\t,; ](%1)\\s*").arg(numberPattern), Qt::CaseSensitive,
-                   QRegExp::RegExp2);
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-bool isSeparator(QChar c)
+bool isSign(QChar c)
 {
-    return c == QLatin1Char('\t') || c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char(' ');
+    return c == QLatin1Char('+') || c == QLatin1Char('-');
 }
 
-// The number expression read backwards, one character at a time; every state but Dead
-// has read the end of a number.
-enum class NumberTail {
-    Start,
-    Digits,
-    SignAfterDigits,
-    Exponent,
-    MantissaDigits,
-    Point,
-    IntegerDigits,
-    Sign,
-    Dead
-};
-
-NumberTail stepBack(NumberTail state, QChar c)
+// A separator other than the comma, which may also be a decimal mark.
+bool isPlainSeparator(QChar c)
 {
-    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    const bool sign = c == QLatin1Char('+') || c == QLatin1Char('-');
-    const bool exponent = c == QLatin1Char('e') || c == QLatin1Char('E');
-    const bool point = c == QLatin1Char('.');
-    switch (state) {
-    case NumberTail::Start:
-        return digit   ? NumberTail::Digits
-               : point ? NumberTail::Point
-               : sign  ? NumberTail::Sign
-                       : NumberTail::Dead;
-    case NumberTail::Digits: // of the fraction, the integer part or the exponent
-        if (digit)
-            return NumberTail::Digits;
-        return point      ? NumberTail::Point
-               : sign     ? NumberTail::SignAfterDigits
-               : exponent ? NumberTail::Exponent
-                          : NumberTail::Dead;
-    case NumberTail::SignAfterDigits: // of the exponent, or the number's own
-        return exponent ? NumberTail::Exponent : NumberTail::Dead;
-    case NumberTail::Exponent:
-    case NumberTail::MantissaDigits:
-        return digit   ? NumberTail::MantissaDigits
-               : point ? NumberTail::Point
-               : sign  ? NumberTail::Sign
-                       : NumberTail::Dead;
-    case NumberTail::Point:
-    case NumberTail::IntegerDigits:
-        return digit ? NumberTail::IntegerDigits : sign ? NumberTail::Sign : NumberTail::Dead;
-    case NumberTail::Sign:
-    case NumberTail::Dead:
-        break;
+    return c == QLatin1Char('\t') || c == QLatin1Char(';') || c == QLatin1Char(' ');
+}
+
+// The whole text is one number: an optional sign, digits with an optional fraction after a
+// point (at least one digit in all), an optional exponent.
+bool readNumber(const QString &text, double &out)
+{
+    const int size = text.size();
+    int i = 0;
+    if (i < size && isSign(text.at(i)))
+        ++i;
+    int digits = 0;
+    for (; i < size && isDigit(text.at(i)); ++i)
+        ++digits;
+    if (i < size && text.at(i) == QLatin1Char('.')) {
+        for (++i; i < size && isDigit(text.at(i)); ++i)
+            ++digits;
     }
-    return NumberTail::Dead;
-}
-
-// Where the line expression's leftmost match starts, or -1 when the line has none. QRegExp
-// tries one start after another and scans on from each, which on a long line of digits takes
-// hours; started here it finds the same match in one scan. A match needs a separator, so
-// there is one at the first separator at the latest, and a match starting before it is blanks,
-// then a number that ends at that separator.
-int leftmostMatchStart(const QString &line)
-{
-    int separator = 0;
-    while (separator < line.size() && !isSeparator(line.at(separator)))
-        ++separator;
-    if (separator == line.size())
-        return -1;
-    int start = separator;
-    for (NumberTail state = NumberTail::Start; start > 0; --start) {
-        state = stepBack(state, line.at(start - 1));
-        if (state == NumberTail::Dead)
-            break;
+    if (digits == 0)
+        return false;
+    if (i < size && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        ++i;
+        if (i < size && isSign(text.at(i)))
+            ++i;
+        const int exponentStart = i;
+        while (i < size && isDigit(text.at(i)))
+            ++i;
+        if (i == exponentStart)
+            return false;
     }
-    while (start > 0 && line.at(start - 1).isSpace())
-        --start;
-    return start;
-}
-
-constexpr int frequencyCapture = 1;
-constexpr int coefficientCapture = 4;
-
-bool captureToDouble(const QRegExp &match, int capture, double &out)
-{
-    const QString text = match.cap(capture);
-    if (text.isEmpty())
+    if (i != size)
         return false;
     bool ok = false;
     out = text.toDouble(&ok);
     return ok;
+}
+
+// A line is read whole: blanks, a frequency, one separator, a coefficient, blanks. With a
+// tab, semicolon or space between them the numbers may carry a decimal comma, as a locale
+// with a comma for the decimal mark writes them; a comma between them leaves only the point.
+// A frequency has no minus sign: "-0,75" is a loss written with a decimal comma, not a pair.
+bool readLine(const QString &line, double &frequency, double &coefficient)
+{
+    const QString text = line.trimmed();
+    int separator = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (!isPlainSeparator(text.at(i)))
+            continue;
+        if (separator >= 0)
+            return false;
+        separator = i;
+    }
+    QString first;
+    QString second;
+    if (separator >= 0) {
+        first = text.left(separator).replace(QLatin1Char(','), QLatin1Char('.'));
+        second = text.mid(separator + 1).replace(QLatin1Char(','), QLatin1Char('.'));
+    } else {
+        separator = text.indexOf(QLatin1Char(','));
+        if (separator < 0 || text.indexOf(QLatin1Char(','), separator + 1) >= 0)
+            return false;
+        first = text.left(separator);
+        second = text.mid(separator + 1);
+    }
+    if (first.startsWith(QLatin1Char('-')))
+        return false;
+    return readNumber(first, frequency) && readNumber(second, coefficient);
 }
 
 } // namespace
@@ -119,15 +99,11 @@ Content read(const QString &path)
     if (result.status != StoredFile::ReadStatus::Ok)
         return result;
     QTextStream in(&bytes, QIODevice::ReadOnly);
-    QRegExp expression = lineExpression();
     while (!in.atEnd()) {
         const QString line = in.readLine();
         double frequency = 0;
         double coefficient = 0;
-        const int start = leftmostMatchStart(line);
-        const bool found = start >= 0 && expression.indexIn(line, start) >= 0;
-        if (!found || !captureToDouble(expression, frequencyCapture, frequency) ||
-            !captureToDouble(expression, coefficientCapture, coefficient)) {
+        if (!readLine(line, frequency, coefficient)) {
             ++result.badLines;
             if (result.firstBadLines.size() < quotedBadLines)
                 result.firstBadLines.append(line.left(quotedLineLength));

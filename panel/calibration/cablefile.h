@@ -9,7 +9,9 @@
 
 // The cable correction file of the amplitude calibrator: per line a frequency and the loss
 // of the cable between the reference generator and the measured input, two numbers
-// separated by one tab, comma, semicolon or space. Lines of any other form are skipped.
+// separated by one tab, comma, semicolon or space, with a decimal point, or a decimal comma
+// unless the comma separates them. A line is read whole; lines of any other form are skipped
+// and counted.
 namespace CableFile {
 
 // Largest file read: a real one holds a few hundred short lines.

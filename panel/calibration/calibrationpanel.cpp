@@ -453,7 +453,7 @@ void CalibrationPanel::setActive(bool active)
             m_calibrator->onScreenChanged();
         return;
     }
-    m_log->clear();
+    // The log keeps the session's runs while other pages are looked at; "Clear log" empties it.
     m_settings->setupChannel();
     if (m_kitModel)
         m_kitModel->activate();
@@ -471,7 +471,8 @@ bool CalibrationPanel::mayCloseProgram(bool ask)
         Logger::instance().warning(
             QStringLiteral("The program closes during a calibration run: the run is stopped, "
                            "its points are not applied"));
-    m_calibrator->onStopCalibration();
+    // The run reads the engine that goes with the window: it ends before the window closes.
+    m_calibrator->onResetModel();
     return true;
 }
 

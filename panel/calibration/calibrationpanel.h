@@ -79,7 +79,7 @@ public:
     // Asked before the program closes, since a calibration run in progress is lost with it:
     // with ask the operator chooses to stop the run and close (true) or to go on with it
     // (false); without (a logout, which cannot wait for an answer) the run is stopped and
-    // the log says that its points were not applied.
+    // the log says that its points were not applied. A stopped run has ended on return.
     bool mayCloseProgram(bool ask);
     // True: stop and close. By default a message box asks the operator.
     using CloseQuestion = std::function<bool()>;

@@ -283,26 +283,20 @@ void CalibrationSmodel::onImportCalibrData(const QString &filePath)
 {
     if (!m_model)
         return;
-    try {
+    m_model->runReportingErrors([&] {
         if (!m_model->engine().importCalibrationFile(calibrationTypeChannel(), filePath.toStdString()))
             throw RuntimeError(QCoreApplication::translate("QObject", "Incorrect calibration file"));
         Logger::instance().log(tr("Import %1 completed").arg(filePath));
-    } catch (...) {
-        if (m_model)
-            m_model->setInstrError();
-    }
+    });
 }
 
 void CalibrationSmodel::onExportCalibrData(const QString &filePath)
 {
     if (!m_model)
         return;
-    try {
+    m_model->runReportingErrors([&] {
         if (!m_model->engine().exportCalibrationFile(calibrationTypeChannel(), filePath.toStdString()))
             throw RuntimeError(QCoreApplication::translate("QObject", "Incorrect calibration file"));
         Logger::instance().log(tr("Export %1 completed").arg(filePath));
-    } catch (...) {
-        if (m_model)
-            m_model->setInstrError();
-    }
+    });
 }

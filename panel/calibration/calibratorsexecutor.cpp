@@ -4,6 +4,7 @@
 #include "calibration/calibrationkittablemodel.h"
 #include "engine/instrumentmodel.h"
 #include "engine/runtimeerror.h"
+#include "exceptions.h"
 
 #include <QCoreApplication>
 
@@ -105,15 +106,15 @@ bool CalibratorSexecutor::isRunning()
 {
     if (!m_model)
         throw objectError(QT_TRANSLATE_NOOP("QObject", "instrument model is not set"));
-    try {
-        if (engine().isCalibrationStepCompleted(m_stepSucceeded))
-            return false;
-    } catch (...) {
+    bool completed = false;
+    if (!m_model->runReportingErrors(
+            [&] { completed = engine().isCalibrationStepCompleted(m_stepSucceeded); })) {
         // The step cannot be followed any further: it ends as failed, reported once.
-        m_model->setInstrError();
         m_stepSucceeded = false;
         return false;
     }
+    if (completed)
+        return false;
     ++m_pollCount;
     if (m_pollCount > m_pollLimit && m_pollCount == m_pollLimit + 1)
         throw objectError(QT_TRANSLATE_NOOP("QObject", "Measurement result not received. Timeout expired"));
@@ -153,7 +154,7 @@ void CalibratorSexecutor::updateSettingIfExists(const QString &name, SettingStat
 {
     try {
         engine().updateSetting(m_channel, name.toStdString(), state);
-    } catch (...) {
-        // A setting this instrument does not have.
+    } catch (const signalAnalyzer::InvParameterException &) {
+        // The channel's instrument has no such setting; any other failure is the caller's.
     }
 }

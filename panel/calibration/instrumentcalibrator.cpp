@@ -13,7 +13,6 @@
 #include "schemes/instrumentfactory.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QMessageBox>
 #include <QThread>
 #include <QWidget>
@@ -88,8 +87,6 @@ InstrumentCalibrator::InstrumentCalibrator(CalibrationType type, QObject *parent
             Qt::QueuedConnection);
     connect(this, &InstrumentCalibrator::calibrationStepPassed, this,
             &InstrumentCalibrator::onCalibrationStepPassed);
-    if (parent)
-        parent->installEventFilter(this);
 }
 
 InstrumentCalibrator::~InstrumentCalibrator()
@@ -142,11 +139,7 @@ void InstrumentCalibrator::resetAnalyzer()
 {
     if (!m_model)
         return;
-    try {
-        m_model->engine().preset();
-    } catch (...) {
-        m_model->setInstrError();
-    }
+    m_model->runReportingErrors([&] { m_model->engine().preset(); });
 }
 
 void InstrumentCalibrator::setApplyConfirmer(ApplyConfirmer confirmer)
@@ -168,13 +161,6 @@ void InstrumentCalibrator::setReferenceAnalyzer(IcalibratingSA *analyzer)
     m_analyzerId = -1;
     m_analyzer = analyzer;
     releaseChosen(previous);
-}
-
-bool InstrumentCalibrator::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parent() && event->type() == QEvent::Close)
-        onResetModel();
-    return false;
 }
 
 QString InstrumentCalibrator::typeName(int grammaticalCase) const
@@ -393,15 +379,12 @@ void InstrumentCalibrator::onApplyCalibration()
         emit applyDeclined();
         return;
     }
-    try {
+    InstrumentModel::runReportingErrors(m_model, [&] {
         ok = applyCalibrationPoints(m_points, channel());
         if (ok)
             logUserMessage(tr("Calibration results were successfully applied"),
                            LoggerUserMessageType::Information, noticeTime);
-    } catch (...) {
-        if (m_model)
-            m_model->setInstrError();
-    }
+    });
     emit calibrationApplied(ok);
 }
 
@@ -410,15 +393,12 @@ void InstrumentCalibrator::onImportCalibrData(const QString &path)
     collectSettings();
     if (!m_model)
         return;
-    try {
+    m_model->runReportingErrors([&] {
         if (m_model->engine().importCalibrationFile(m_settings.channel, path.toStdString()))
             emit calibrDataImported(path);
         else
             Logger::instance().log(tr("Import %1 failed").arg(path));
-    } catch (...) {
-        if (m_model)
-            m_model->setInstrError();
-    }
+    });
 }
 
 void InstrumentCalibrator::onExportCalibrData(const QString &path)
@@ -426,21 +406,21 @@ void InstrumentCalibrator::onExportCalibrData(const QString &path)
     collectSettings();
     if (!m_model)
         return;
-    try {
+    m_model->runReportingErrors([&] {
         if (m_model->engine().exportCalibrationFile(m_settings.channel, path.toStdString()))
             emit calibrDataExported(path);
         else
             Logger::instance().log(tr("Export %1 failed").arg(path));
-    } catch (...) {
-        if (m_model)
-            m_model->setInstrError();
-    }
+    });
 }
 
 void InstrumentCalibrator::onSaveVerificationLog(const QString &path)
 {
     try {
         m_log.write(path);
+    } catch (const verification::LogNotWritten &error) {
+        // Only the save failed: the operator is told why, and the measurement goes on.
+        logUserMessage(error.text(), LoggerUserMessageType::Error, 0);
     } catch (...) {
         if (m_model)
             m_model->setInstrError();
@@ -452,15 +432,13 @@ void InstrumentCalibrator::onResetCalibrToNull()
     collectSettings();
     if (m_settings.channel >= 100 || !m_model)
         return;
-    try {
+    m_model->runReportingErrors([&] {
         if (m_model->saveCalibrations(CalibrationTable(m_settings.channel))) {
             emit clearCalibrationTable();
             logUserMessage(tr("Calibration data was reset to NULL"), LoggerUserMessageType::Information,
                            noticeTime);
         }
-    } catch (...) {
-        m_model->setInstrError();
-    }
+    });
 }
 
 // ---- reference instrument ----

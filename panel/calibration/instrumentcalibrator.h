@@ -105,8 +105,6 @@ public:
     bool applyCalibrationPoints(const std::vector<signalAnalyzer::CalibrationTable::Point> &points,
                                 int channel);
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 signals:
     void generatorChosen(const QString &address, bool ok);
     void cableCalibrDataFileSet(const QString &filePath, bool ok);

@@ -66,12 +66,8 @@ bool InstrumentCalibrator::receiveLevel(SubscriptionOrder &order, double &level,
 
 void InstrumentCalibrator::updateSetting(const std::string &key, SettingState state)
 {
-    try {
-        engineUpdateSetting(m_settings.channel, key, state);
-    } catch (...) {
-        if (m_model)
-            m_model->setInstrError();
-    }
+    InstrumentModel::runReportingErrors(m_model,
+                                        [&] { engineUpdateSetting(m_settings.channel, key, state); });
 }
 
 void InstrumentCalibrator::updateSettingIfExists(const std::string &key, SettingState state)

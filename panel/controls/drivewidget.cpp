@@ -195,13 +195,11 @@ void DriveWidget::onUpdateModel()
 {
     if (!m_model)
         return;
-    try {
+    m_model->runReportingErrors([&] {
         const signalAnalyzer::SettingHolder holder = m_model->info("cycle");
         if (holder)
             m_cycleBox->setChecked(holder.getValue<signalAnalyzer::SettingBool>());
-    } catch (const std::exception &) {
-        m_model->setInstrError();
-    }
+    });
 }
 
 void DriveWidget::onSaveCommand() const

@@ -109,10 +109,13 @@ void setDecimals(QWidget *editor, int decimals)
 
 void setReadOnly(QWidget *editor)
 {
-    // Shown as a value, not as a field: no step buttons, and the themes draw no box.
+    // Shown as a value, not as a field: no step buttons, the themes draw no box or
+    // underline, and neither the pointer nor the Tab key gives it the focus (which would
+    // select its text).
     if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(editor)) {
         spinBox->setReadOnly(true);
         spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        spinBox->setFocusPolicy(Qt::NoFocus);
     }
 }
 
@@ -158,7 +161,7 @@ void createSimulatorFolder(SettingsWidget *panel, const QString &title)
 {
     auto *grid = new QGridLayout;
     panel->createFolder(title, grid);
-    try {
+    InstrumentModel::runReportingErrors(panel->model(), [&] {
         panel->createEnumControl("sim_shape", grid);
         panel->createDoubleControl("sim_F", grid);
         panel->createDoubleControl("sim_noise_level", grid);
@@ -166,9 +169,7 @@ void createSimulatorFolder(SettingsWidget *panel, const QString &title)
         panel->createDoubleControl("sim_FM_deviation", grid);
         panel->createDoubleControl("sim_PM_deviation", grid);
         panel->createDoubleControl("sim_AM_depth", grid);
-    } catch (const std::exception &) {
-        panel->setMessage();
-    }
+    });
 }
 
 namespace {
@@ -219,6 +220,7 @@ void buildFolders(SettingsWidget *panel, const QMetaObject &context, const std::
                     row.then(editor, grid);
             }
         } catch (const std::exception &error) {
+            // A folder may take the failure itself (and show it in its own way).
             if (onError)
                 onError(error);
             else

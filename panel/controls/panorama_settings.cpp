@@ -77,11 +77,8 @@ void PanoramaSettings::onUpdateModel()
 
 void PanoramaSettings::createGeneratorFolder()
 {
-    try {
-        panelFolders::createGeneratorFolder(this, tr("Generator"));
-    } catch (const std::exception &) {
-        setMessage();
-    }
+    InstrumentModel::runReportingErrors(model(),
+                                        [&] { panelFolders::createGeneratorFolder(this, tr("Generator")); });
 }
 
 void PanoramaSettings::createSimulatorFolder()

@@ -6,10 +6,10 @@
 #include "engine/parameterscalecontroller.h"
 #include "engine/rawcapturetext.h"
 #include "engine/restarter.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <logger.h>
 
-#include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -186,7 +186,8 @@ bool InstrumentModel::schemeWasChanged(const SchemeConfiguration *scheme) const
 
 void InstrumentModel::configInstrument()
 {
-    try {
+    m_startConfig = ProducerConfig();
+    runReportingErrors([&] {
         bool configured = false;
         if (!m_config.empty()) {
             try {
@@ -207,9 +208,10 @@ void InstrumentModel::configInstrument()
         setInstrumentChannels();
         m_ok = !m_config.empty();
         waitInstrumentReady(0);
-    } catch (...) {
-        setInstrError();
-    }
+        // What a page shown for the first time starts from: the settings of the scheme as
+        // it was configured, not those another page left behind.
+        m_startConfig = configured ? m_engine->getConfiguration() : m_config;
+    });
 }
 
 void InstrumentModel::setInstrumentChannels()
@@ -246,6 +248,7 @@ void InstrumentModel::waitInstrumentReady(int seconds) const
 
 void InstrumentModel::onInstrumentConfigured()
 {
+    m_engineAtStart = true;
     m_forceChannelUpdate = true;
     deserializeGridViews(m_gridViewCollection, true);
     initParameterScaleController();
@@ -263,15 +266,13 @@ void InstrumentModel::onSchemeChanged()
 
 void InstrumentModel::onInstrumentInitialized()
 {
-    try {
+    runReportingErrors([&] {
         if (m_ok) {
             emit updateModel();
             emit activeChannelChanged();
             subscribeProgress();
         }
-    } catch (...) {
-        setInstrError();
-    }
+    });
     // Busy ends with the configuration whatever happened here, or every page stays refused.
     if (!configJobRunning())
         m_busy = false;
@@ -315,14 +316,7 @@ bool InstrumentModel::runSelftest(std::function<void(bool)> done)
 {
     if (engineJobRunning())
         return false;
-    auto work = [this] {
-        try {
-            return m_engine->selftest();
-        } catch (...) {
-            setInstrError();
-            return false;
-        }
-    };
+    auto work = [this] { return runReportingErrors([this] { return m_engine->selftest(); }); };
     auto *executor = funcHelpers::execAsyncAndCall(this, work, [this, done] {
         const bool result = m_selftestJob.result();
         m_selftestJob = QFuture<bool>();
@@ -359,6 +353,7 @@ void InstrumentModel::onStart()
         updateAllControls();
         emit clearMessage();
     } catch (...) {
+        // A start that failed half way is taken back before the operator is told.
         emit stopCommand();
         setInstrError();
     }
@@ -449,12 +444,8 @@ void InstrumentModel::restart()
 {
     if (!m_ok)
         return;
-    try {
-        emit startCommand();
-    } catch (const signalAnalyzer::Exception &e) {
-        qDebug() << "restart : " << e.what();
-        emit stopCommand();
-    }
+    // What the start throws is the operator's message; a started measurement stops with it.
+    runReportingErrors([&] { emit startCommand(); });
 }
 
 // ---- per-page configuration ----
@@ -471,19 +462,23 @@ void InstrumentModel::saveInstrumentState(ContentWidgetType type)
         if (!config.empty())
             m_pageConfigs[type] = std::move(config);
     });
+    m_engineAtStart = false;
 }
 
 void InstrumentModel::restoreInstrumentState(ContentWidgetType type)
 {
-    try {
+    runReportingErrors([&] {
         const ProducerConfig &kept = m_pageConfigs[type];
         if (!kept.empty()) {
             m_engine->updateConfiguration(kept);
             m_config = kept;
+            m_engineAtStart = false;
+        } else if (!m_engineAtStart && !m_startConfig.empty()) {
+            m_engine->updateConfiguration(m_startConfig);
+            m_config = m_startConfig;
+            m_engineAtStart = true;
         }
-    } catch (...) {
-        setInstrError();
-    }
+    });
     emit setChannel();
     emit updateControl();
 }

@@ -100,6 +100,7 @@ public:
     int activeChannel() const;
     void appendEnabledChan(int channel);
     QList<int> enabledChannels() const;
+    // The engine's channels; under the simulator no more than the scheme set has.
     int channelCount() const;
     QColor channelColor(int channel) const;
 
@@ -146,6 +147,12 @@ public:
     // the result is a default one. A call without a result gives false when it threw.
     template <typename Call> auto runReportingErrors(Call &&call) const
     {
+        return runReportingErrors(this, std::forward<Call>(call));
+    }
+    // The same for a caller whose model may be gone: the call runs all the same, and what
+    // it throws is reported only where there is a model to tell.
+    template <typename Call> static auto runReportingErrors(const InstrumentModel *model, Call &&call)
+    {
         using Result = std::invoke_result_t<Call>;
         try {
             if constexpr (std::is_void_v<Result>) {
@@ -155,7 +162,8 @@ public:
                 return std::forward<Call>(call)();
             }
         } catch (...) {
-            reportError(std::current_exception());
+            if (model)
+                model->reportError(std::current_exception());
             if constexpr (std::is_void_v<Result>)
                 return false;
             else
@@ -179,6 +187,8 @@ signals:
     // The engine reports results in other units from now on.
     void unitsChanged();
     void enabledChannelsChanged();
+    // The engine measures another type ("meas_type": scalar, IQ, S parameters) from now on.
+    void measurementTypeChanged();
     void sampleFinished() const;
     void start() const;
     void startCommand() const;
@@ -258,6 +268,8 @@ private:
     bool loadScheme(const SchemeConfiguration *scheme);
     bool setDeviceConnections(const SchemeConfiguration *scheme);
     bool schemeWasChanged(const SchemeConfiguration *scheme) const;
+    // The channels of the scheme's primary instruments; 0 without a scheme.
+    int schemeChannelCount() const;
     void configInstrument();
     void setInstrumentChannels();
     void setIdMessage(const signalAnalyzer::InstrumentConfiguration &cfg);
@@ -296,8 +308,14 @@ private:
     QString m_title;
     QString m_configName;
     signalAnalyzer::ProducerConfig m_config;
-    const SchemeConfiguration *m_scheme = nullptr;
+    // The start page may rename or drop the configuration while it runs.
+    QPointer<const SchemeConfiguration> m_scheme;
     QMap<ContentWidgetType, signalAnalyzer::ProducerConfig> m_pageConfigs;
+    // The engine's settings right after the scheme was configured, and whether the engine
+    // still runs them (no page has been left since): a page shown for the first time starts
+    // from them.
+    signalAnalyzer::ProducerConfig m_startConfig;
+    bool m_engineAtStart = false;
     // Pages delete their grids and may cut every connection of a grid first: the guarded
     // pointer forgets a deleted grid without relying on its destroyed signal.
     struct KeptGridView

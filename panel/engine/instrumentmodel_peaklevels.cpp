@@ -37,7 +37,7 @@ InstrumentModel::PeakLevelBounds InstrumentModel::peakLevelBounds()
     PeakLevelBounds bounds;
     if (!m_ok)
         return bounds;
-    try {
+    runReportingErrors([&] {
         const SettingHolder threshold = m_engine->getSetting(m_activeChannel, thresholdName);
         if (const auto *setting = threshold ? threshold.get<SettingDouble>() : nullptr) {
             bounds.known = true;
@@ -45,9 +45,7 @@ InstrumentModel::PeakLevelBounds InstrumentModel::peakLevelBounds()
             bounds.thresholdHigh = setting->high();
             bounds.thresholdNow = setting->value();
         }
-    } catch (...) {
-        setInstrError();
-    }
+    });
     return bounds;
 }
 
@@ -81,16 +79,14 @@ void InstrumentModel::dropLinearExcursions(const DeviceSettings &settings)
     // The engine's default in dB takes its place; without an engine to ask, the value is dropped.
     bool defaultKnown = false;
     double excursionDefault = 0.0;
-    try {
+    runReportingErrors([&] {
         const SettingHolder excursion =
             m_ok ? m_engine->getSetting(m_activeChannel, excursionName) : SettingHolder();
         if (const auto *setting = excursion ? excursion.get<SettingDouble>() : nullptr) {
             defaultKnown = true;
             excursionDefault = setting->defaultValue();
         }
-    } catch (...) {
-        setInstrError();
-    }
+    });
     const auto drop = [&](InstrumentConfiguration &config) {
         rewriteStates(config,
                       [&](const std::string &name, const SettingState &state) -> std::optional<SettingState> {
@@ -119,8 +115,9 @@ void InstrumentModel::carryPeakLevelsToUnit(int unit, const PeakLevelBounds &bou
         for (auto *cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
             carryPeakLevels(*cfg, from, unit, bounds);
     }
-    for (auto *cfg = m_config.top(); cfg; cfg = ProducerConfig::next(cfg))
-        carryPeakLevels(*cfg, from, unit, bounds);
+    for (ProducerConfig *kept : {&m_config, &m_startConfig})
+        for (auto *cfg = kept->top(); cfg; cfg = ProducerConfig::next(cfg))
+            carryPeakLevels(*cfg, from, unit, bounds);
 }
 
 // The engine gives both settings its new unit's defaults; the operator's threshold is

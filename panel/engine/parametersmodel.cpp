@@ -70,15 +70,12 @@ void ParametersModel::setActive(bool on)
 
 void ParametersModel::onHolderChanged(const QString &hold)
 {
-    try {
+    InstrumentModel::runReportingErrors(m_model, [&] {
         for (Param &param : m_params) {
             if (!param.order.isEmpty())
                 param.order.setHold(hold.toStdString());
         }
-    } catch (const std::exception &) {
-        if (m_model)
-            m_model->setInstrError();
-    }
+    });
 }
 
 void ParametersModel::setAllParameters()
@@ -124,7 +121,7 @@ bool ParametersModel::addParameter(int row, int column, const char *name, bool e
 {
     if (!m_model)
         return false;
-    try {
+    return m_model->runReportingErrors([&] {
         signalAnalyzer::SubscriptionOrder order = m_model->subscribeData(name, m_model->activeChannel());
         if (order.isEmpty())
             return false;
@@ -143,33 +140,39 @@ bool ParametersModel::addParameter(int row, int column, const char *name, bool e
         }
         m_params.emplace_back(row, column, name, order, scale, title);
         return true;
-    } catch (const std::exception &) {
-        m_model->setInstrError();
-        return false;
-    }
+    });
 }
 
 void ParametersModel::updateValues()
 {
     bool received = false;
-    try {
+    InstrumentModel::runReportingErrors(m_model, [&] {
         for (Param &param : m_params) {
             double value = 0.0;
             if (param.order.receive(value, 0)) {
                 param.value = value;
                 param.text = param.scale.formatValue(value);
+                param.withdrawn = false;
                 received = true;
             }
         }
-    } catch (const std::exception &) {
-        if (m_model)
-            m_model->setInstrError();
-    }
+    });
     if (!received || m_rows <= 0 || m_columns <= 0)
         return;
     emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
     if (m_model)
         m_model->setDataAccepted();
+}
+
+void ParametersModel::withdrawValues()
+{
+    bool changed = false;
+    for (Param &param : m_params) {
+        changed = changed || !param.withdrawn;
+        param.withdrawn = true;
+    }
+    if (changed && m_rows > 0 && m_columns > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
 }
 
 const ParametersModel::Param &ParametersModel::parameter(const QModelIndex &index) const
@@ -217,6 +220,8 @@ QVariant ParametersModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const Param &param = parameter(index);
     if (index.column() % 2 == 1) {
+        if (param.withdrawn)
+            return QString();
         if (!param.text.isNull())
             return param.text;
         // Nothing received yet: a copy formats, so that painting leaves the scale fresh.

@@ -386,7 +386,7 @@ void MarkerToolBarModel::onEnabledChannelsChanged()
 
 void MarkerToolBarModel::getPeaks()
 {
-    try {
+    InstrumentModel::runReportingErrors(instrumentModel(), [&] {
         const QList<int> channels = m_curves.keys();
         for (int channel : channels) {
             auto it = m_curves.find(channel);
@@ -398,10 +398,7 @@ void MarkerToolBarModel::getPeaks()
             if (it != m_curves.end())
                 it->receiveNewPeaks();
         }
-    } catch (const std::exception &) {
-        if (instrumentModel())
-            instrumentModel()->setInstrError();
-    }
+    });
 }
 
 void MarkerToolBarModel::resetPeaks()

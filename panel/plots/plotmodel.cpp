@@ -6,6 +6,7 @@
 #include "engine/instrumentmodel.h"
 #include "logger.h"
 #include "mathHelpers.h"
+#include "plots/annotatedplot.h"
 #include "plots/irregular_plot_data.h"
 #include "plots/itraceplot.h"
 #include "plots/markertoolbarmodel.h"
@@ -190,7 +191,7 @@ void PlotModel::updatePlotData(ITracePlot *plot)
         return;
     bool lastBlock = false;
     bool received = false;
-    try {
+    InstrumentModel::runReportingErrors(m_instrumentModel, [&] {
         const QList<int> channels = m_traces.keys();
         for (int channel : channels) {
             auto it = m_traces.find(channel);
@@ -203,12 +204,11 @@ void PlotModel::updatePlotData(ITracePlot *plot)
             return;
         if (received)
             m_instrumentModel->setDataAccepted();
-        if (lastBlock && !m_instrumentModel->isStartedCycle())
+        // Only a running single measurement ends here: a cycle paused for a change of
+        // channels also delivers its last block, and must come back afterwards.
+        if (lastBlock && m_instrumentModel->isStarted() && !m_instrumentModel->isStartedCycle())
             emit m_instrumentModel->sampleFinished();
-    } catch (...) {
-        if (m_instrumentModel)
-            m_instrumentModel->setInstrError();
-    }
+    });
 }
 
 bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
@@ -243,6 +243,8 @@ bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, cons
             curveColor = plot->spareCurveColor();
         if (!curveColor.isValid())
             curveColor = m_instrumentModel->channelColor(plot->curveCount());
+        // A stored trace may bring the colour of the other theme.
+        curveColor = AnnotatedPlot::readableCurveColor(curveColor);
 
         plot->addData(data, channel, curveColor, channel == m_instrumentModel->activeChannel());
         plot->addTraceInfo(channel, info, curveColor, order);
@@ -322,7 +324,8 @@ void PlotModel::onHolderChanged(const QString &hold)
 {
     bool reported = false;
     for (Trace &trace : m_traces) {
-        // A hold that one parameter does not offer must not keep it from the others.
+        // A hold that one parameter does not offer must not keep it from the others, and the
+        // operator hears of it once for all traces: more than the one reporting helper does.
         try {
             trace.setHoldType(hold);
         } catch (...) {

@@ -148,6 +148,9 @@ bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
 {
     if (m_filePath.isEmpty() || m_leftAlone || !DataFolderLock::savesAllowed())
         return true;
+    const QByteArray content = ownContent();
+    if (content == m_lastSaveContent)
+        return m_lastSaveWritten;
     bool saved = false;
     try {
         QHash<QString, QVariant> colors;
@@ -172,7 +175,17 @@ bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
         if (tellOperator)
             StoredFileNotice::saveFailed(m_filePath);
     }
+    m_lastSaveContent = content;
+    m_lastSaveWritten = saved;
     return saved;
+}
+
+QByteArray AnnotatedPlot::PlotSettings::ownContent() const
+{
+    QByteArray content = m_themeName.toUtf8() + (linearYScale ? ";linear" : ";log");
+    for (const QColor &color : m_colors)
+        content += ';' + QByteArray::number(color.rgba());
+    return content;
 }
 
 void AnnotatedPlot::PlotSettings::setColorCurve(int n, const QColor &color)

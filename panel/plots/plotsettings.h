@@ -26,7 +26,9 @@ public:
     // cannot be opened, is left alone and not saved to. Either way the operator is told.
     void loadSettings();
     // Nothing is written while no file has been chosen or while the file is left alone.
-    // False when the file could not be written; the operator is told when asked.
+    // False when the file could not be written; the operator is told when asked. The same
+    // settings are not written twice: the window's close saves them and the end of the
+    // program would repeat that, a failure and its record included.
     bool saveSettings(bool tellOperator = false) const;
 
     // Largest plot colour file read; a real one is a few kilobytes.
@@ -44,4 +46,9 @@ private:
     QString m_filePath;
     QString m_themeName = "dark";
     bool m_leftAlone = false; // the file could not be read and is not written either
+    // Theme, scale and colours, as compared between saves.
+    QByteArray ownContent() const;
+    // The settings of the last save and whether it wrote them.
+    mutable QByteArray m_lastSaveContent;
+    mutable bool m_lastSaveWritten = false;
 };

@@ -120,6 +120,28 @@ TEST_F(StartupTest, VersionOptionPrintsTheApplicationVersion)
     EXPECT_TRUE(result.out.contains("1.0.0.18")) << result.out.toStdString();
 }
 
+// Asked for its help or version on a terminal without a display, the program prints the
+// text and ends, and leaves the home folder as it was.
+TEST_F(StartupTest, HelpAndVersionNeedNoDisplayAndMakeNothing)
+{
+    const struct
+    {
+        const char *option;
+        const char *printed;
+    } requests[] = {
+        {"--help", "--verbose"}, {"-h", "-m <file>"}, {"--version", "1.0.0.18"}, {"-v", "1.0.0.18"}};
+    for (const auto &request : requests) {
+        SCOPED_TRACE(request.option);
+        const ProcessResult result = run(RFC_PROGRAM, {request.option},
+                                         {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains(request.printed)) << result.out.toStdString();
+        EXPECT_EQ(QDir(m_home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList())
+            << "made in the home folder";
+    }
+}
+
 TEST_F(StartupTest, UnknownOptionIsRefused)
 {
     const ProcessResult result = run(RFC_PROGRAM, {"--no-such-option"});
@@ -197,6 +219,40 @@ template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
     return true;
 }
 
+// Starts the program in home and waits until its lock file names it (the lock of an earlier
+// run may still be there): its window is up. A program that does not get there is ended.
+bool startProgramInHome(QProcess &program, const QProcessEnvironment &environment, const QString &home)
+{
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(home);
+    program.start(RFC_PROGRAM, QStringList());
+    if (!program.waitForStarted())
+        return false;
+    const QString lockFile = home + "/.local/share/Vestrel/Spectrum analyzer/rfconsole.lock";
+    const QByteArray pid = QByteArray::number(program.processId());
+    const bool started = waitFor(
+        [&] {
+            QFile lock(lockFile);
+            return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == pid;
+        },
+        30000);
+    if (!started) {
+        program.kill();
+        program.waitForFinished();
+    }
+    return started;
+}
+
+// Waits for the program to end; one that has not ended by then is killed.
+bool endsWithin(QProcess &program, int timeoutMs)
+{
+    if (program.waitForFinished(timeoutMs))
+        return true;
+    program.kill();
+    program.waitForFinished();
+    return false;
+}
+
 } // namespace
 
 // Two programs on one home: whichever closed last wrote its options and scheme files over
@@ -227,7 +283,8 @@ TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHas
     }();
     const ProcessResult second = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
-    EXPECT_TRUE(second.err.contains("Another rfconsole uses the data folder")) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("Another window of the program uses the data folder"))
+        << second.err.toStdString();
     QFile options(settingsFile());
     ASSERT_TRUE(options.open(QIODevice::ReadOnly));
     EXPECT_EQ(options.readAll(), firstSaved) << "the second program wrote the options";
@@ -245,6 +302,26 @@ TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHas
     EXPECT_EQ(saved.value("color_theme").toInt(), 1);
 }
 
+// The terminal said things twice: a second program's warning came as a record of its own and
+// again as the record of its notice, and the options that a logout's close could not save were
+// tried again at the exit, with a second line.
+TEST_F(StartupTest, TerminalTellsEachThingOnce)
+{
+    QProcess first;
+    ASSERT_TRUE(startProgramInHome(first, environment(), m_home.path()));
+    const ProcessResult second = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(second.err.count("saves nothing"), 1) << second.err.toStdString();
+
+    // A folder took the options file's name: no save can replace it.
+    QFile::remove(settingsFile());
+    ASSERT_TRUE(QDir().mkpath(settingsFile()));
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(endsWithin(first, 15000));
+    const QString err = QString::fromUtf8(first.readAllStandardError());
+    EXPECT_EQ(err.count("Options not saved"), 1) << err.toStdString();
+}
+
 // A logout sends SIGTERM, a closed terminal SIGHUP, Ctrl+C SIGINT: each ended the program at
 // once and nothing the close saves was saved. Now they close the window like its close button.
 TEST_F(StartupTest, TerminationSignalsCloseTheWindowAndKeepWhatTheCloseSaves)
@@ -254,28 +331,11 @@ TEST_F(StartupTest, TerminationSignalsCloseTheWindowAndKeepWhatTheCloseSaves)
         SCOPED_TRACE(signalNumber);
         QFile::remove(settingsFile());
         QProcess program;
-        program.setProcessEnvironment(environment());
-        program.setWorkingDirectory(m_home.path());
-        program.start(RFC_PROGRAM, QStringList());
-        ASSERT_TRUE(program.waitForStarted());
-        // The lock file names its holder; the one of an earlier run may still be there.
-        const QByteArray pid = QByteArray::number(program.processId());
-        const bool started = waitFor(
-            [&] {
-                QFile lock(data + "/rfconsole.lock");
-                return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == pid;
-            },
-            30000);
-        EXPECT_TRUE(started);
+        ASSERT_TRUE(startProgramInHome(program, environment(), m_home.path()));
         ::kill(static_cast<pid_t>(program.processId()), signalNumber);
         QElapsedTimer closing;
         closing.start();
-        const bool ended = program.waitForFinished(15000);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(endsWithin(program, 15000));
         EXPECT_LT(closing.elapsed(), 11000);
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();

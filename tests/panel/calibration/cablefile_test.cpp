@@ -2,7 +2,7 @@
 #include "calibration/instrumentcalibrator.h"
 
 #include <QCoreApplication>
-#include <QRegExp>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -41,9 +41,31 @@ TEST(CableFileTest, LinesAcceptedAndRefused)
         bool accepted;
         double frequency, coefficient;
     } rows[] = {
-        {"1e9;-0.5", true, 1e9, -0.5},        {"2e9,-0.7", true, 2e9, -0.7}, {"3e9\t0.25", true, 3e9, 0.25},
-        {"  4.5E+9 1.5  ", true, 4.5e9, 1.5}, {"1e9  -0.5", false, 0, 0},    {"", false, 0, 0},
-        {"frequency;loss", false, 0, 0},      {"1e9;", false, 0, 0},
+        {"1e9;-0.5", true, 1e9, -0.5},
+        {"2e9,-0.7", true, 2e9, -0.7},
+        {"3e9\t0.25", true, 3e9, 0.25},
+        {"  4.5E+9 1.5  ", true, 4.5e9, 1.5},
+        {"1e6;-0.5", true, 1e6, -0.5},
+        {"1e9  -0.5", false, 0, 0},
+        {"", false, 0, 0},
+        {"frequency;loss", false, 0, 0},
+        {"1e9;", false, 0, 0},
+        // A line is read whole, not a pair found somewhere in it.
+        {"1 2 3", false, 0, 0},
+        {"1e9;-0.5;", false, 0, 0},
+        {"1e9;-0.5 dB", false, 0, 0},
+        {"cable 1e9;-0.5", false, 0, 0},
+        // A decimal comma, as a Russian locale writes the numbers, is read as the number it is
+        // where the comma cannot be the separator, and never as another number.
+        {"10000000\t-0,75", true, 1e7, -0.75},
+        {"1,5E+09;-0,25", true, 1.5e9, -0.25},
+        {"10000000 0,5", true, 1e7, 0.5},
+        {"-0,75", false, 0, 0},
+        {"1e7,-0,75", false, 0, 0},
+        {"1e7\t-0,7,5", false, 0, 0},
+        {"1,0e7\t-0.75", true, 1e7, -0.75},
+        {"1.0,5e7\t-0.75", false, 0, 0},
+        {"-1e9;0.5", false, 0, 0},
     };
     QTemporaryDir dir;
     for (const Row &row : rows) {
@@ -89,25 +111,28 @@ TEST(CableFileTest, BadLinesAreSkippedAndLookupTakesTheFirstWithinTolerance)
 TEST(CableFileTest, LongLinesAreReadInOneScan)
 {
     const QString digits(1 << 19, QLatin1Char('7'));
-    const QString text = digits + "\n"                   // no separator at all
-                         + digits + "x1e9;0.25\n"        // the pair after a letter
-                         + digits + "\f3e9\t0.75\n"      // the pair after a blank
-                         + digits + "e;" + digits + "\n" // a number cut by a letter: no pair
+    const QString blanks(1 << 19, QLatin1Char(' '));
+    const QString text = digits + "\n"                          // no separator at all
+                         + digits + "x1e9;0.25\n"               // a pair after a letter: not the whole line
+                         + blanks + "3e9\t0.75" + blanks + "\n" // a pair between blanks
+                         + digits + "e;" + digits + "\n"        // a number cut by a letter
                          + "2e9;-0.5\n";
     QTemporaryDir dir;
     InstrumentCalibrator calibrator(CalibrationType::Calibration);
     load(calibrator, writeFile(dir, text));
-    const QList<QPair<double, double>> expected{{1e9, 0.25}, {3e9, 0.75}, {2e9, -0.5}};
+    const QList<QPair<double, double>> expected{{3e9, 0.75}, {2e9, -0.5}};
     EXPECT_EQ(calibrator.cableCalibrData(), expected);
 }
 
-// Random lines of the characters that matter to the line expression: the pairs are those of
-// searching each line with the expression from its start.
-TEST(CableFileTest, LinesReadAsTheLineExpressionFindsThem)
+// Random lines of the characters that matter: the pairs are those of the lines that two
+// anchored expressions take whole, one for a comma between the numbers (points only), one for
+// a tab, semicolon or space (decimal point or comma), and whose frequency has no minus sign.
+TEST(CableFileTest, LinesReadAsTheAnchoredExpressionsTakeThem)
 {
-    const QString number = QStringLiteral("[\\+\\-]?[0-9]*(\\.[0-9]*)?([eE][\\+\\-]?[0-9]+)?");
-    QRegExp expression(QStringLiteral("\\s*(%1)[\\t,; ](%1)\\s*").arg(number), Qt::CaseSensitive,
-                       QRegExp::RegExp2);
+    const QString withPoint = QStringLiteral("[\\+\\-]?[0-9]*(?:\\.[0-9]*)?(?:[eE][\\+\\-]?[0-9]+)?");
+    const QString withPointOrComma = QStringLiteral("[\\+\\-]?[0-9]*(?:[.,][0-9]*)?(?:[eE][\\+\\-]?[0-9]+)?");
+    const QRegularExpression commaBetween(QStringLiteral("^(%1),(%1)$").arg(withPoint));
+    const QRegularExpression otherBetween(QStringLiteral("^(%1)[\\t; ](%1)$").arg(withPointOrComma));
     const QString alphabet = QStringLiteral("0123456789+-.eE \t,;x\u00a0\f");
     std::mt19937 random(7);
     QString text;
@@ -118,20 +143,47 @@ TEST(CableFileTest, LinesReadAsTheLineExpressionFindsThem)
         for (int k = 0; k < length; ++k)
             line += alphabet.at(static_cast<int>(random() % static_cast<unsigned>(alphabet.size())));
         text += line + "\n";
-        if (expression.indexIn(line) < 0)
+        QRegularExpressionMatch match = commaBetween.match(line.trimmed());
+        if (!match.hasMatch())
+            match = otherBetween.match(line.trimmed());
+        if (!match.hasMatch() || match.captured(1).startsWith(QLatin1Char('-')))
             continue;
         bool frequencyOk = false;
         bool coefficientOk = false;
-        const double frequency = expression.cap(1).toDouble(&frequencyOk);
-        const double coefficient = expression.cap(4).toDouble(&coefficientOk);
+        const double frequency = match.captured(1).replace(',', '.').toDouble(&frequencyOk);
+        const double coefficient = match.captured(2).replace(',', '.').toDouble(&coefficientOk);
         if (frequencyOk && coefficientOk)
             expected.append({frequency, coefficient});
     }
-    ASSERT_GT(expected.size(), 1000);
+    ASSERT_GT(expected.size(), 500);
     QTemporaryDir dir;
     InstrumentCalibrator calibrator(CalibrationType::Calibration);
     load(calibrator, writeFile(dir, text));
     EXPECT_EQ(calibrator.cableCalibrData(), expected);
+}
+
+// A file written with decimal commas and a comma between the numbers can be read no way at
+// all: it is refused as a whole, and the record names its lines.
+TEST(CableFileTest, FileOfOnlyBadLinesIsRefusedAndItsLinesReported)
+{
+    QTemporaryDir dir;
+    InstrumentCalibrator calibrator(CalibrationType::Calibration);
+    load(calibrator, writeFile(dir, "1e9;0.5\n"));
+    QSignalSpy set(&calibrator, &InstrumentCalibrator::cableCalibrDataFileSet);
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    load(calibrator, writeFile(dir, "10000000,-0,75\n20000000,-0,8\n-0,75\n\n1 2 3\n"));
+    ASSERT_EQ(set.count(), 1);
+    EXPECT_FALSE(set.at(0).at(1).toBool());
+    EXPECT_TRUE(calibrator.cableCalibrData().isEmpty());
+    QStringList texts;
+    for (const QList<QVariant> &record : qAsConst(records))
+        texts << record.at(0).toString();
+    const QStringList reports = texts.filter(QStringLiteral("Not managed to read"));
+    ASSERT_EQ(reports.size(), 1) << texts.join('|').toStdString();
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("5 line(s)"))) << reports.first().toStdString();
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("\"10000000,-0,75\"")))
+        << reports.first().toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("empty or has an invalid format")).size(), 1);
 }
 
 // A 4 MB file of bad lines held the window for seconds and wrote one record per line, each

@@ -64,8 +64,12 @@ TEST(CalibratorSexecutorTest, RefusedSettingsAndBadSweeps)
     FakeEngine &engine = *scripted.engine;
     CalibratorSexecutor executor;
     executor.setInstrumentModel(&scripted.model)->setCalibrationConnectionType(CalibrationConnectionThrough);
-    engine.refusedSettings = {"VNA_step_count"};
+    engine.missingSettings = {"VNA_step_count"};
     EXPECT_TRUE(executor.start(sweep(60e6, 6e9, 100e6))) << "a setting the instrument lacks is skipped";
+    engine.missingSettings.clear();
+    engine.refusedSettings = {"VNA_step_count"};
+    EXPECT_THROW(executor.start(sweep(60e6, 6e9, 100e6)), std::runtime_error)
+        << "any other failure of a setting that may be missing is not swallowed";
     engine.refusedSettings = {"F0"};
     engine.calibrationRun.clear();
     EXPECT_THROW(executor.start(sweep(60e6, 6e9, 100e6)), std::runtime_error);

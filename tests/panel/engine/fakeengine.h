@@ -5,6 +5,8 @@
 
 #include "base/engineaccess.h"
 
+#include "exceptions.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -35,9 +37,12 @@ public:
     std::string simulatorError;
     std::string engineVersion = "1.0.0";
 
-    // Settings written with updateSetting (the last state of each); the refused ones throw.
+    // Settings written with updateSetting (the last state of each); the refused ones throw a
+    // plain failure (a time-out, say), the missing ones what the engine says of a setting
+    // the instrument does not have.
     std::map<std::string, signalAnalyzer::SettingState> written;
     std::vector<std::string> refusedSettings;
+    std::vector<std::string> missingSettings;
     // Channels of the calibration tables handed to saveCalibrations, in order.
     std::vector<int> savedChannels;
     // Answer of calibration file import and export.
@@ -147,6 +152,8 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (std::find(refusedSettings.begin(), refusedSettings.end(), name) != refusedSettings.end())
             throw std::runtime_error("refused " + name);
+        if (std::find(missingSettings.begin(), missingSettings.end(), name) != missingSettings.end())
+            throw signalAnalyzer::InvParameterException(name);
         written[name] = state;
     }
     void updateSettingCheckResult(int, const std::string &, signalAnalyzer::SettingState,

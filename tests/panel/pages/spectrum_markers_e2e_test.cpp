@@ -218,12 +218,15 @@ TEST_F(SpectrumMarkersTest, PeakSearchFindsAPeakNearTheSpansEdge)
 {
     type(plot->spanEditor(), 100e3);
     type(plot->centerEditor(), tone - 47e3);
-    // The operator sees the tone by the right edge of the new trace.
+    // The operator sees the tone by the right edge of the new trace (not of one measured at
+    // the new span before the centre moved, which ends 50 kHz above the tone).
     ASSERT_TRUE(waitFor(
         [&] {
             const IPlotData *trace = plot->data(plot->curvesChannels().value(0, 1));
-            return trace && trace->dataSize() > 10 &&
-                   trace->dataSample(unsigned(trace->dataSize() - 1)).x() > tone - 1000.0;
+            if (!trace || trace->dataSize() <= 10)
+                return false;
+            const double right = trace->dataSample(unsigned(trace->dataSize() - 1)).x();
+            return right > tone - 1000.0 && right < tone + 10e3;
         },
         5000));
     trigger("add new marker");

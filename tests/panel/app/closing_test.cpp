@@ -1,0 +1,222 @@
+// Closing the main window with the program's pages on the simulator: with a calibration run
+// going the window asks first, a logout stops the run and says so; the run's log stays on the
+// calibration page when the operator looks at another page; what the close failed to save is
+// not tried again at the exit.
+#include "simulatorstart.h"
+
+#include "../calibration/calibratorsupport.h"
+
+#include "app/screenfactory.h"
+#include "calibration/calibrationpanel.h"
+#include "calibration/calibrationpaneldrivewidget.h"
+#include "calibration/calibrationpanelsettingswidget.h"
+#include "calibration/instrumentcalibrator.h"
+#include "controls/doublespinbox.h"
+#include "plots/annotatedplot.h"
+#include "plots/plotsettings.h"
+
+#include <logger.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int runTimeoutMs = 60000;
+
+// Answers the question asked before the window closes during a run by pressing the button
+// of the given text, as the operator does; counts the questions.
+class CloseQuestionAnswer : public QObject
+{
+public:
+    explicit CloseQuestionAnswer(const QString &button) : m_button(button)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &CloseQuestionAnswer::look);
+        m_timer.start();
+    }
+    int questions() const { return m_questions; }
+    QString text() const { return m_text; }
+
+private:
+    void look()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        ++m_questions;
+        m_text = box->text();
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == m_button) {
+                button->click();
+                return;
+            }
+        }
+        box->reject();
+    }
+
+    QTimer m_timer;
+    QString m_button;
+    int m_questions = 0;
+    QString m_text;
+};
+
+class ClosingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ScreenFactory::registerProgramScreens(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(startSimulator(window));
+        window.collection().onChangeContentWidgetType(CalibrationContent);
+        page = dynamic_cast<CalibrationPanel *>(window.collection().page(CalibrationContent));
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(window.collection().currentType(), CalibrationContent);
+        // The reference is the one the operator would have chosen with "Select".
+        page->calibrator()->setReferenceGenerator(&generator);
+        emit page->calibrator()->generatorChosen(generator.description().path, true);
+    }
+
+    // Types the range into the settings panel and presses the start button.
+    void startRun(double start, double stop, double step)
+    {
+        CalibrationPanelSettingsWidget *settings = page->settingsPanel();
+        settings->useDefaultsBox()->setChecked(false);
+        const std::pair<const char *, double> values[] = {
+            {"startFrequency", start}, {"stopFrequency", stop}, {"step", step}};
+        for (const auto &value : values)
+            settings->findChild<DoubleSpinBox *>(value.first)->setValue(value.second);
+        auto *startButton = page->driveWidget()->findChild<QPushButton *>("calibrate_pushButton");
+        ASSERT_NE(startButton, nullptr);
+        ASSERT_TRUE(startButton->isEnabled());
+        QTest::mouseClick(startButton, Qt::LeftButton);
+        ASSERT_TRUE(page->calibrator()->isCalibrationRunning());
+    }
+
+    testsupport::FakeGenerator generator;
+    MainWindow window;
+    CalibrationPanel *page = nullptr;
+};
+
+// Closing the window a few seconds into a run closed it at once: the run stopped before
+// the window asked whether it might, and its points were gone. The operator is asked now:
+// going on keeps the window and the run; stopping ends the run before the window closes.
+TEST_F(ClosingTest, ClosingTheWindowDuringARunAsksFirst)
+{
+    QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
+    ASSERT_NO_FATAL_FAILURE(startRun(10e6, 249e6, 1e6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, runTimeoutMs));
+    {
+        CloseQuestionAnswer goOn(QStringLiteral("Go on with the calibration"));
+        EXPECT_FALSE(window.close());
+        EXPECT_EQ(goOn.questions(), 1);
+        EXPECT_TRUE(goOn.text().contains(QStringLiteral("calibration run is in progress")))
+            << goOn.text().toStdString();
+    }
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(page->calibrator()->isCalibrationRunning()) << "going on keeps the run";
+    const int stepsWhenAsked = steps.count();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return steps.count() > stepsWhenAsked; }, runTimeoutMs));
+    EXPECT_TRUE(finished.isEmpty());
+
+    CloseQuestionAnswer stop(QStringLiteral("Stop and close"));
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(stop.questions(), 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(page->calibrator()->isCalibrationRunning()) << "the run ends before the window goes";
+    EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
+}
+
+// A logout (SIGTERM) cannot wait for an answer: the run is stopped without a question, and
+// the record says that its points were not applied.
+TEST_F(ClosingTest, LogoutDuringARunStopsItAndSaysSo)
+{
+    QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    ASSERT_NO_FATAL_FAILURE(startRun(10e6, 249e6, 1e6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, runTimeoutMs));
+    CloseQuestionAnswer answer(QStringLiteral("Go on with the calibration"));
+    window.closeForSignal();
+    EXPECT_EQ(answer.questions(), 0) << "a logout is not asked";
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(page->calibrator()->isCalibrationRunning());
+    EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
+    QStringList warnings;
+    for (const QList<QVariant> &record : qAsConst(records)) {
+        if (record.at(1).value<LoggerMessageType>() == LoggerMessageType::Warning)
+            warnings << record.at(0).toString();
+    }
+    EXPECT_EQ(warnings.filter(QStringLiteral("The program closes during a calibration run")).size(), 1)
+        << warnings.join('|').toStdString();
+}
+
+// The log pane emptied whenever the page was shown again, so a look at the spectrum during
+// a session lost the record of the run.
+TEST_F(ClosingTest, LogPaneKeepsTheRunAfterAVisitToAnotherPage)
+{
+    QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
+    ASSERT_NO_FATAL_FAILURE(startRun(10e6, 50e6, 10e6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, runTimeoutMs));
+    QPlainTextEdit *log = page->logText();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log->toPlainText().contains(QStringLiteral("finished")); }, 5000))
+        << log->toPlainText().toStdString();
+    const QString runLog = log->toPlainText();
+
+    window.collection().onChangeContentWidgetType(SpectrumContent);
+    ASSERT_EQ(window.collection().currentType(), SpectrumContent);
+    window.collection().onChangeContentWidgetType(CalibrationContent);
+    ASSERT_EQ(window.collection().currentType(), CalibrationContent);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log->toPlainText().startsWith(runLog)) << log->toPlainText().toStdString();
+    EXPECT_TRUE(log->isVisible());
+}
+
+// The plot colour file that could not be saved when the window closed was tried again at the
+// exit, and the terminal told of it twice.
+TEST_F(ClosingTest, PlotSettingsTheCloseCouldNotSaveAreNotTriedAgainAtTheExit)
+{
+    AnnotatedPlot::PlotSettings &plots = AnnotatedPlot::settings();
+    const QString plotFile = plots.filePath();
+    ASSERT_FALSE(plotFile.isEmpty()) << "the simulator's plots chose the file";
+    // The operator picked another curve colour; then a folder took the file's name.
+    const QColor before = plots.getCurveColor(0);
+    plots.setColorCurve(0, before == Qt::magenta ? Qt::cyan : Qt::magenta);
+    QFile::remove(plotFile);
+    ASSERT_TRUE(QDir().mkpath(plotFile));
+
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    QTimer notice; // "Files not saved" is acknowledged
+    QObject::connect(&notice, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    notice.start(10);
+    EXPECT_TRUE(window.close());
+    notice.stop();
+    // The end of the program's event loop.
+    QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+    QDir(plotFile).removeRecursively();
+    plots.setColorCurve(0, before);
+
+    QStringList told;
+    for (const QList<QVariant> &record : qAsConst(records)) {
+        if (record.at(0).toString().contains(QDir::toNativeSeparators(plotFile)))
+            told << record.at(0).toString();
+    }
+    EXPECT_EQ(told.filter(QStringLiteral("Plot settings file")).size(), 1) << told.join('|').toStdString();
+}
+
+} // namespace
