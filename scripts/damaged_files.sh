@@ -10,12 +10,12 @@
 #   scripts/damaged_files.sh [BUILD_DIR] [KILL_ROUNDS]
 #   DAMAGE_CASES="config-fifo options-cut" scripts/damaged_files.sh ...   # only these cases
 #
-# BUILD_DIR defaults to build (as run.sh builds it), KILL_ROUNDS to 10. Device nodes are
+# BUILD_DIR defaults to build-test (as test.sh builds it), KILL_ROUNDS to 10. Device nodes are
 # made only inside the temporary home (a zero device of its own, which needs root; the
 # device cases are skipped otherwise). Ends with status 1 when any check failed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="${1:-$root/build-test}"
 rounds="${2:-10}"
 
 if [ "${3:-}" != "--inside" ]; then

@@ -9,7 +9,7 @@
 #
 #   scripts/page_load.sh [BUILD_DIR]
 #
-# BUILD_DIR defaults to build (as run.sh builds it).
+# BUILD_DIR defaults to build-test (as test.sh builds it).
 # PAGE_WINDOW: seconds measured per page (default 15).
 # PAGE_SETTLE: seconds a page runs before its window opens (default 5).
 # PAGE_SHOTS: a folder where a screenshot of each page is saved, to check what was measured.
@@ -24,7 +24,7 @@
 # with xdotool.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="${1:-$root/build-test}"
 screen=1280x800
 
 if [ "${2:-}" != "--inside" ]; then

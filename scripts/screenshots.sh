@@ -5,7 +5,7 @@
 #
 #   scripts/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
 #
-# BUILD_DIR defaults to build (as run.sh builds it), OUTPUT_DIR to screenshots/.
+# BUILD_DIR defaults to build-test (as test.sh builds it), OUTPUT_DIR to screenshots/.
 # SHOT_LANGUAGE=ru takes them in Russian (file names end in -ru).
 # SHOT_SCREEN=WxH sets the virtual display's size (default 1600x900).
 # SHOT_FIRST_START=1 shows a first start as it is: no full-screen option, the window at the
@@ -14,7 +14,7 @@
 # The inner part (--inside) runs under xvfb-run; it drives the window with xdotool.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="${1:-$root/build-test}"
 out="${2:-$root/screenshots}"
 screen="${SHOT_SCREEN:-1600x900}"
 first_start="${SHOT_FIRST_START:-0}"
