@@ -49,6 +49,9 @@ function(rfc_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   if(RFC_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RFC_UNITY_TESTS_BATCH})
+    # In a batch every test file is an included file, so GCC takes a test fixture in an
+    # anonymous namespace (the tests derive from it) for one shared through a header.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   rfc_use_sanitizer_defaults(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)

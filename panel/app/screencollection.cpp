@@ -5,6 +5,7 @@
 #include "base/icontentwidget.h"
 #include "base/itoolbarwidget.h"
 #include "calibration/calibrationproblemtext.h"
+#include "controls/collapsepanetitle.h"
 #include "controls/drivewidget.h"
 #include "controls/foldingwidget.h"
 #include "controls/statuswidget.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QProgressBar>
+#include <QStyle>
 
 #include <stdexcept>
 
@@ -417,6 +419,21 @@ void ScreenCollection::fixMinHeight(QWidget *first, QWidget *second)
     second->setMinimumHeight(height);
 }
 
+namespace {
+
+// The side bar's width at which a folder's title reads whole: the panel may sit in a scroll
+// area, whose own least width leaves the titles out. The title stands with the same margin on
+// either side, and the scroll bar may take its room on the right.
+int wholeTitleWidth(QWidget *sidebar, FoldingWidget *folder)
+{
+    QWidget *title = folder->title();
+    const int margin = qMax(0, title->mapTo(sidebar, QPoint(0, 0)).x());
+    const int scrollBar = sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sidebar);
+    return title->sizeHint().width() + 2 * margin + scrollBar;
+}
+
+} // namespace
+
 void ScreenCollection::fitSidebarWidth()
 {
     // As wide as the page's side-bar controls need with any one settings folder open, and
@@ -430,7 +447,10 @@ void ScreenCollection::fitSidebarWidth()
     for (FoldingWidget *folder : sidebar->findChildren<FoldingWidget *>()) {
         // Other pages' panels stay in the frame, hidden.
         QWidget *contents = folder->contentsWidget();
-        if (!folder->isVisibleTo(sidebar) || !contents->isHidden())
+        if (!folder->isVisibleTo(sidebar))
+            continue;
+        needed = qMax(needed, wholeTitleWidth(sidebar, folder));
+        if (!contents->isHidden())
             continue;
         // Opened for the measure only: nothing is painted before it closes again.
         contents->show();

@@ -225,6 +225,8 @@ TEST_P(WindowFitTest, CalibrationSideBarKeepsItsWidthAsFoldersOpen)
     ASSERT_GE(folders.size(), 3);
     for (FoldingWidget *folder : folders) {
         const std::string title = folder->title()->text().toStdString();
+        // Held at one width, the side bar still leaves every folder's title whole.
+        EXPECT_GE(folder->title()->width(), folder->title()->sizeHint().width()) << title;
         for (bool open : {true, false}) {
             QTest::mouseClick(folder->title(), Qt::LeftButton);
             // The folder opens on the next turn of the event loop.
