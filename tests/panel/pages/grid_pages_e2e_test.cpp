@@ -451,7 +451,7 @@ TEST_F(GridPagesTest, MarkersFollowAnAmplitudeUnitChange)
     markers->onSetActiveMarker(2);
     markers->onSetDistanceMarker(true);
     ASSERT_TRUE(markers->markers()[2].isDelta());
-    ASSERT_TRUE(waitFor([] { return true; }, 300));
+    ASSERT_TRUE(waitForTicks());
 
     const double toneDbm = markers->markers()[0].value().y();
     const QPointF anchorDbm = markers->markers()[2].currentState().refPosition;

@@ -119,7 +119,8 @@ protected:
         }
         return out;
     }
-    static void settle() { QTest::qWait(300); }
+    // The markers have followed a few new traces.
+    void settle() { EXPECT_TRUE(waitForTicks()) << "the drive widget stopped ticking"; }
     // The peaks the marker model tracks, for messages.
     std::string listed() const
     {
