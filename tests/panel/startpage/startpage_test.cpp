@@ -66,10 +66,11 @@ protected:
         return types;
     }
 
+    // The search starts with the page and with a restart, and keeps the restart button
+    // disabled until it has ended.
     static bool waitForSearchEnd(QWidget *page)
     {
         auto *restart = page->findChild<QPushButton *>("restartSearch_pushButton");
-        QTest::qWait(50);
         return QTest::qWaitFor([&]() { return restart->isEnabled(); }, searchTimeoutMs);
     }
 
