@@ -51,18 +51,21 @@ inline void runDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Releases every scheme, instrument, channel and widget the factories keep.
+inline void releaseSchemeObjects()
+{
+    InstrumentSelector::instance()->setCurrentScheme(nullptr);
+    InstrumentFactory::clearSchemes();
+    InstrumentFactory::clearInstruments();
+    InstrumentFactory::clearChannels();
+    InstrumentWidgetFactory::clearWidgets();
+    runDeferredDeletes();
+}
+
 class SchemeTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        InstrumentSelector::instance()->setCurrentScheme(nullptr);
-        InstrumentFactory::clearSchemes();
-        InstrumentFactory::clearInstruments();
-        InstrumentFactory::clearChannels();
-        InstrumentWidgetFactory::clearWidgets();
-        runDeferredDeletes();
-    }
+    void TearDown() override { releaseSchemeObjects(); }
 
     LogRecorder log;
 };

@@ -90,12 +90,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
         // The page builds its own objects from the file.
-        InstrumentSelector::instance()->setCurrentScheme(nullptr);
-        InstrumentFactory::clearSchemes();
-        InstrumentFactory::clearInstruments();
-        InstrumentFactory::clearChannels();
-        InstrumentWidgetFactory::clearWidgets();
-        runDeferredDeletes();
+        releaseSchemeObjects();
     }
 
     PrivateHome home;
