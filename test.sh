@@ -7,6 +7,8 @@
 #   ./test.sh --sanitize thread-gui   the GUI tests that start worker threads (label "gui_threads")
 #                                     under ThreadSanitizer
 # Each sanitizer has a build folder of its own: build-address, build-thread, build-thread-gui.
+# The builds carry line tables only (-g1). ccache, when installed, caches the compiles
+# (RFC_CCACHE=0 builds without it, as a fresh CI machine does).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -53,7 +55,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1 fast_unwind_on_malloc=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions/lsan.supp print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1 halt_on_error=1}"
 
+compiler_launcher=""
+if [ "${RFC_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null 2>&1; then
+  compiler_launcher="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+fi
+
 # shellcheck disable=SC2046
-cmake -S . -B "$build_dir" $(rfc_generator_args) "${config[@]}" -DBUILD_TESTING=ON
+cmake -S . -B "$build_dir" $(rfc_generator_args) "${config[@]}" -DBUILD_TESTING=ON \
+  -DRFC_LINE_TABLES_ONLY=ON -DCMAKE_CXX_COMPILER_LAUNCHER="$compiler_launcher"
 cmake --build "$build_dir" -j "$(rfc_jobs)" "${build_target[@]}"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(rfc_jobs)" --timeout 600 "${test_selection[@]}"

@@ -3,8 +3,9 @@
 // of a data processor as the engine runs it for a simulator channel: the setting rules' settings,
 // every output subscribed, the four spectra and every parameter computed on them made by the
 // frequency-domain processors of the real spectrum branch factory. BM_DemodulationPathOverFloor
-// runs that path beside its floor, in turn, and prints their ratio (goal <= 1.3): the floor is the
-// same path without spectra plus bare transforms of the four spectra's sizes.
+// runs that path beside its floor, in turn, and prints their ratio (goal <= 1.3, each case in a
+// process of its own) and the path's page faults per measurement: the floor is the same path
+// without spectra plus bare transforms of the four spectra's sizes.
 // BM_DemodulationPathPeakMemory measures the resident memory the path takes for a record of up
 // to 2^25 samples with the modulation page's outputs.
 
@@ -18,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "actor/mchain.h"
 #include "dataProcessor/demodulation/butterworth.h"
@@ -38,6 +41,15 @@ using namespace signalAnalyzer;
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
+
+// Minor page faults of the process so far: a block taken fresh from the system faults once per
+// page on first touch.
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 std::vector<float> fmSignal(unsigned n, double dt)
 {
@@ -346,9 +358,12 @@ void BM_DemodulationPathOverFloor(benchmark::State &state)
     Clock::duration realTime{};
     Clock::duration complexTime{};
     Clock::duration realPairTime{};
+    long pathFaults = 0;
     bool completed = true;
     for (auto _ : state) {
+        const long faultsBefore = minorPageFaults();
         pathTime += timed([&] { completed &= path.feed(blocks); });
+        pathFaults += minorPageFaults() - faultsBefore;
         demodulationTime += timed([&] { completed &= demodulation.feed(blocks); });
         realTime += timed([&] { transforms.run(3, false); });
         complexTime += timed([&] { transforms.run(0, true); });
@@ -368,6 +383,9 @@ void BM_DemodulationPathOverFloor(benchmark::State &state)
     state.counters["floor_ms"] = floor;
     state.counters["demod_ms"] = ms(demodulationTime);
     state.counters["fft_ms"] = ms(realTime) + ms(complexTime);
+    // Page faults of one measurement of the path (its blocks taken fresh from the system).
+    state.counters["path_faults"] =
+        static_cast<double>(pathFaults) / (static_cast<double>(state.iterations()) * (batch + 1));
 }
 BENCHMARK(BM_DemodulationPathOverFloor)
     ->ArgNames({"measurement", "block"})

@@ -12,6 +12,21 @@ elseif(NOT RFC_SANITIZE STREQUAL "")
   message(FATAL_ERROR "RFC_SANITIZE must be empty, thread or address")
 endif()
 
+# Debug information reduced to line tables and function names (-g1): backtraces and sanitizer
+# reports keep their files, lines and inlined frames, and compiling takes a quarter less CPU time
+# with objects a fifth the size. test.sh builds so; full debug information (-g) is the default.
+option(RFC_LINE_TABLES_ONLY "Debug information: line tables and function names only (-g1)" OFF)
+if(RFC_LINE_TABLES_ONLY)
+  add_compile_options(-g1)
+endif()
+
+# lld links the test programs in less than half the CPU time of GNU ld (Debian package lld).
+find_program(RFC_LLD NAMES ld.lld)
+mark_as_advanced(RFC_LLD)
+if(RFC_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Fuzz harnesses (fuzz/): every target gets coverage instrumentation and the memory
 # sanitizers; the harnesses link libFuzzer's driver.
 option(RFC_BUILD_FUZZERS "Build the libFuzzer harnesses in fuzz/ (clang only)" OFF)

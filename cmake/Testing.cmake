@@ -27,6 +27,14 @@ set(RFC_THREADED_GUI_TESTS
   panel_pages_tests             # pages on the running simulator
   CACHE INTERNAL "")
 
+# RFC_UNITY_TESTS compiles the sources of each test program in batches of eight, one translation
+# unit each, so that the Qt, GoogleTest and engine headers are read once a batch: the test
+# programs build in about half the CPU time. Names at file scope (anonymous namespaces too) must
+# then differ between the files of one program; a file that keeps such a name is compiled apart
+# (SKIP_UNITY_BUILD_INCLUSION in its folder's list). -DRFC_UNITY_TESTS=OFF compiles file by file.
+option(RFC_UNITY_TESTS "Compile each test program's sources in batches" ON)
+set(RFC_UNITY_TESTS_BATCH 8 CACHE STRING "Sources per batch of RFC_UNITY_TESTS")
+
 # rfc_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [LABELS <labels...>])
 # QT tests get the shared Qt test main (offscreen platform, test-mode standard paths)
 # and the label "gui" ("gui_threads" for those above); engine-only builds skip them.
@@ -39,6 +47,9 @@ function(rfc_add_gtest name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
+  if(RFC_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RFC_UNITY_TESTS_BATCH})
+  endif()
   rfc_use_sanitizer_defaults(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(T_QT)

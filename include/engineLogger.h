@@ -4,8 +4,16 @@
 // cooperation and may be written from several worker threads at once: each
 // record is formatted on the caller's side, then written and flushed as a whole
 // under the logger's mutex, so records never interleave within a line.
+//
+// The file of the previous run is kept: the first logger of a file in a process
+// moves the file it finds to "<name>.1" (replacing an older one) and starts a new
+// file; the loggers after it in the same process (the next measurement's, a new
+// configuration's) go on writing that file. At maxFileBytes the file is moved to
+// "<name>.1" as well and a new one starts, so a log never takes more than about
+// twice that.
 
 #include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <ostream>
@@ -20,7 +28,9 @@ namespace signalAnalyzer {
 class MEASURECORE_EXPORT Logger
 {
 public:
-    Logger(std::string prefix, std::string fileName);
+    static constexpr std::uint64_t defaultMaxFileBytes = 10 * 1024 * 1024;
+
+    Logger(std::string prefix, std::string fileName, std::uint64_t maxFileBytes = defaultMaxFileBytes);
     // Writes the record "-- logger destroyed --" when the file is open.
     ~Logger();
 
@@ -29,10 +39,10 @@ public:
     Logger(Logger &&) = delete;
     Logger &operator=(Logger &&) = delete;
 
-    // Opens (truncates) the file unless it is open already or the name is empty,
-    // and writes the start line. Only a regular file is written, and never through
-    // a link: a name that leads to anything else leaves the logger silent, as a
-    // failed open does; a later init() tries again.
+    // Opens the file unless it is open already or the name is empty, and writes
+    // the start line. Only a regular file is written, moved aside or replaced, and
+    // never through a link: a name that leads to anything else leaves the logger
+    // silent, as a failed open does; a later init() tries again.
     void init();
 
     // One record on a line of its own: the prefix, each argument preceded by a
@@ -51,11 +61,17 @@ public:
 
 private:
     void writeRecord(const std::string &record) const noexcept;
+    // Both under m_mutex.
+    void append(const std::string &text) const noexcept;
+    void startNewFile() const noexcept;
 
     std::string m_fileName;
     std::string m_prefix;
+    std::uint64_t m_maxFileBytes;
     // The open file; -1 while nothing can be written.
-    int m_fd = -1;
+    mutable int m_fd = -1;
+    // What the open file holds.
+    mutable std::uint64_t m_fileBytes = 0;
     mutable std::mutex m_mutex;
     // Lets log() skip formatting cheaply while nothing can be written.
     std::atomic<bool> m_open{false};

@@ -8,13 +8,14 @@
 # with SIGKILL at random moments while it closes and checks that every kept file parses.
 #
 #   scripts/damaged_files.sh [BUILD_DIR] [KILL_ROUNDS]
+#   DAMAGE_CASES="config-fifo options-cut" scripts/damaged_files.sh ...   # only these cases
 #
-# BUILD_DIR defaults to build (as run.sh builds it), KILL_ROUNDS to 10. Device nodes are
+# BUILD_DIR defaults to build-test (as test.sh builds it), KILL_ROUNDS to 10. Device nodes are
 # made only inside the temporary home (a zero device of its own, which needs root; the
 # device cases are skipped otherwise). Ends with status 1 when any check failed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="${1:-$root/build-test}"
 rounds="${2:-10}"
 
 if [ "${3:-}" != "--inside" ]; then
@@ -161,6 +162,10 @@ damage() {
     config-padded-100MB) edit_config "$without_scheme; config['padding'] = 'x' * 100_000_000" ;;
     config-bad-grid-row) edit_config "grids = config['simulatorSettings']['gridViewCollection']
 grids['AdjustableGridView_IQ']['WidgetPlacementData'] = {'0': [999999, -5]}" ;;
+    config-setting-list) edit_config "page = config['simulatorSettings']['page_1']
+page['instrument_1']['settings']['Fcenter_0'] = [1, 2, 3]" ;;
+    config-trace-list-15MB-text) edit_config "config['simulatorSettings']['traceInfoWidgetCollection'] = 'x' * 15_000_000" ;;
+    config-channel-2147483647) edit_config "config['simulatorSettings']['activeChannel'] = 2147483647" ;;
     config-fifo) rm "$config"; mkfifo "$config" ;;
     config-link-to-device) zero_device || return 1; rm "$config"; ln -s "$HOME/zero" "$config" ;;
     plot-cut) head -c 300 "$work/base/$plot" > "$plot" ;;
@@ -210,11 +215,12 @@ for file in "$config" "$plot" "$options"; do
 done
 
 printf '%-26s %8s %6s %8s %9s  %-34s %s\n' case shown done peak closed "damaged bytes" "node / notice"
-for kind in config-empty config-cut config-not-json config-array config-wrong-shape config-without-scheme \
-            config-padded-100MB config-bad-grid-row config-fifo config-link-to-device plot-cut plot-wrong-shape \
+for kind in ${DAMAGE_CASES:-config-empty config-cut config-not-json config-array config-wrong-shape config-without-scheme \
+            config-padded-100MB config-bad-grid-row config-setting-list config-trace-list-15MB-text \
+            config-channel-2147483647 config-fifo config-link-to-device plot-cut plot-wrong-shape \
             plot-fifo plot-link-to-device options-empty options-cut options-random options-fifo \
             options-link-to-device catalogue-fifo catalogue-link-to-device catalogue-long-line \
-            table-link-to-device table-fifo table-cut table-bad-point; do
+            table-link-to-device table-fifo table-cut table-bad-point}; do
   fresh_home "$work/$kind"
   if ! damage "$kind"; then
     printf '%-26s skipped: no device node can be made here\n' "$kind"

@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, when any is missing.
 # Sourced by run.sh and test.sh.
 
-RFC_PACKAGES=(cmake ninja-build g++ pkg-config clang-format
+RFC_PACKAGES=(cmake ninja-build g++ lld pkg-config clang-format
   qtbase5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools libqwt-qt5-dev
   libfftw3-dev libfast-float-dev libasio-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core breeze-icon-theme)

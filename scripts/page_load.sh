@@ -9,17 +9,22 @@
 #
 #   scripts/page_load.sh [BUILD_DIR]
 #
-# BUILD_DIR defaults to build (as run.sh builds it).
+# BUILD_DIR defaults to build-test (as test.sh builds it).
 # PAGE_WINDOW: seconds measured per page (default 15).
 # PAGE_SETTLE: seconds a page runs before its window opens (default 5).
 # PAGE_SHOTS: a folder where a screenshot of each page is saved, to check what was measured.
+# PAGE_RBW: resolution bandwidths (Hz, with k or M: "61k 30.5k 15.3k 7.63k 1k 100") for a
+# record-size sweep: after the walk at the pages' own settings the program is started again
+# once per value, with every page's "RBW" set to it (and its record time left to follow) in
+# the configuration that the walk before saved, and the walk repeated. Each line names the RBW and the record size (samples) that
+# the page's data processor took last ("FFT size" of its log).
 # The pages are those of the top line (spectrum, phase noise, modulation, IQ, network
 # analyser) with their default graphs, then the calibration and settings pages of the
 # other-pages list. The inner part (--inside) runs under xvfb-run and drives the window
 # with xdotool.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="${1:-$root/build-test}"
 screen=1280x800
 
 if [ "${2:-}" != "--inside" ]; then
@@ -45,11 +50,22 @@ color_theme=1
 full_screen_on_start=true
 CONF
 
-cd "$build/bin"
-./rfconsole > "$home/rfconsole.log" 2>&1 &
-pid=$!
-cleanup() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"; }
+data="$XDG_DATA_HOME/Vestrel/Spectrum analyzer"
+pid=""
+stop_program() {
+  [ -n "$pid" ] || return 0
+  # SIGTERM closes the window as an operator would: the configuration is saved.
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+cleanup() { stop_program; rm -rf "$home"; }
 trap cleanup EXIT
+
+start_program() {
+  (cd "$build/bin" && exec ./rfconsole > "$home/rfconsole.log" 2>&1) &
+  pid=$!
+}
 
 # One line per thread: id, CPU ticks so far (utime + stime), name. The name in stat may
 # hold spaces and parentheses, so the fields are counted from the last ')'.
@@ -64,7 +80,14 @@ thread_ticks() {
 
 status_kib() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$pid/status"; }
 
-printf '%-18s %-18s %8s %6s %9s %10s  %s\n' page busiest-thread "share%" "gui%" "process%" "VmHWM-MiB" "load-1/5/15"
+printf '%-18s %7s %9s %-18s %8s %6s %9s %10s  %s\n' page rbw record busiest-thread "share%" "gui%" "process%" \
+  "VmHWM-MiB" "load-1/5/15"
+rbw_label=default
+
+# The record size the data processor took last, from its log.
+record_size() {
+  grep -a 'FFT size' "$data/logs/DP.log" 2>/dev/null | tail -n 1 | awk '{ print $NF }' || true
+}
 
 # Lets the page run, then measures one window of it.
 measure() {
@@ -77,7 +100,7 @@ measure() {
   after="$(thread_ticks)"
   end="$(date +%s.%N)"
   [ -z "${PAGE_SHOTS:-}" ] || import -window root "$PAGE_SHOTS/$page.png"
-  awk -v page="$page" -v gui="$pid" -v hz="$(getconf CLK_TCK)" -v seconds="$(echo "$end - $start" | bc)" \
+  awk -v page="$page" -v rbw="$rbw_label" -v record="$(record_size)" -v gui="$pid" -v hz="$(getconf CLK_TCK)" -v seconds="$(echo "$end - $start" | bc)" \
       -v hwm="$(status_kib VmHWM)" -v load="$(cut -d' ' -f1-3 /proc/loadavg | tr ' ' /)" '
     FNR == NR { was[$1] = $2; next }
     {
@@ -88,7 +111,8 @@ measure() {
     }
     END {
       if (name == "") name = "-"
-      printf "%-18s %-18s %8.1f %6.1f %9.1f %10.1f  %s\n", page, name, 100 * most / hz / seconds,
+      if (record == "") record = "-"
+      printf "%-18s %7s %9s %-18s %8.1f %6.1f %9.1f %10.1f  %s\n", page, rbw, record, name, 100 * most / hz / seconds,
              100 * main / hz / seconds, 100 * total / hz / seconds, hwm / 1024, load
     }' <(echo "$before") <(echo "$after")
 }
@@ -102,14 +126,6 @@ green_box() {
   convert "$home/screen.png" -crop "$1" -fill black -fuzz 8% +opaque '#137313' \
     -trim -format '%w %h %X %Y\n' info: 2>/dev/null
 }
-
-window="$(timeout 60 xdotool search --sync --onlyvisible --classname rfconsole | head -1)"
-[ -n "$window" ] || { echo "rfconsole showed no window; its output:" >&2; cat "$home/rfconsole.log" >&2; exit 1; }
-xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
-sleep 2
-read -r w h x y < <(green_box "$screen+0+0")
-click "$((x + w / 2))" "$((y + h / 2))"
-measure spectrum
 
 # The left edges of the five page buttons of the top line, in order: each starts with the
 # page icon (#3daee9); the add-graph button before them has an icon of the same colour where
@@ -125,25 +141,50 @@ page_buttons() {
     awk -F'[,:]' '/#FFFFFF|white/ { if (seen == 0 || $1 > last + 20) print $1; seen = 1; last = $1 }' | tail -n 5
 }
 
-read -r w h x y < <(green_box "${screen%x*}x90+0+0")
-top=$((y + h / 2))
-index=1
-for name in phase-noise modulation iq network-analyser; do
-  left="$(page_buttons "$((top - 5))" "$((x))" 10 | sed -n "$((index + 1))p")"
-  [ -n "$left" ] || { echo "no page button $index in the top line" >&2; exit 1; }
-  click "$((left + 30))" "$top"
-  measure "$name"
-  index=$((index + 1))
-done
+# Starts the program, opens every page in turn and measures it, and closes the program.
+walk() {
+  start_program
+  window="$(timeout 60 xdotool search --sync --onlyvisible --classname rfconsole | head -1)"
+  [ -n "$window" ] || { echo "rfconsole showed no window; its output:" >&2; cat "$home/rfconsole.log" >&2; exit 1; }
+  xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
+  sleep 2
+  read -r w h x y < <(green_box "$screen+0+0")
+  click "$((x + w / 2))" "$((y + h / 2))"
+  measure spectrum
 
-# The other-pages list hangs from its button, just left of Preset (which moves with the
-# top line of each page); calibration and settings are its second and third entries
-# ("Calibration panel" takes two lines).
-for page in "calibration 54" "settings 86"; do
-  read -r name below <<< "$page"
   read -r w h x y < <(green_box "${screen%x*}x90+0+0")
-  click "$((x - 30))" "$((y + h / 2))"
-  sleep 1
-  click "$((x + 30))" "$((y + h + below))"
-  measure "$name"
+  top=$((y + h / 2))
+  index=1
+  for name in phase-noise modulation iq network-analyser; do
+    left="$(page_buttons "$((top - 5))" "$((x))" 10 | sed -n "$((index + 1))p")"
+    [ -n "$left" ] || { echo "no page button $index in the top line" >&2; exit 1; }
+    click "$((left + 30))" "$top"
+    measure "$name"
+    index=$((index + 1))
+  done
+
+  # The other-pages list hangs from its button, just left of Preset (which moves with the
+  # top line of each page); calibration and settings are its second and third entries
+  # ("Calibration panel" takes two lines).
+  for page in "calibration 54" "settings 86"; do
+    read -r name below <<< "$page"
+    read -r w h x y < <(green_box "${screen%x*}x90+0+0")
+    click "$((x - 30))" "$((y + h / 2))"
+    sleep 1
+    click "$((x + 30))" "$((y + h + below))"
+    measure "$name"
+  done
+  stop_program
+}
+
+walk
+for rbw in ${PAGE_RBW:-}; do
+  config="$data/VSA3 config.json"
+  [ -f "$config" ] || { echo "no saved configuration to set the RBW in" >&2; exit 1; }
+  rbw_hz="$(awk -v v="$rbw" 'BEGIN { m = 1; if (v ~ /[kK]$/) m = 1e3; if (v ~ /M$/) m = 1e6; printf "%.10g", v * m }')"
+  # The record time ("T") follows the RBW when the configuration does not give it.
+  sed -i -E -e "s/(\"RBW_[0-9]+\": \"d: )[^\"]*/\\1$rbw_hz/" -e '/"T_[0-9]+": /d' "$config"
+  rm -f "$data/logs/DP.log"
+  rbw_label="$rbw"
+  walk
 done

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Starts the real rfconsole under a virtual X display in a fresh temporary home, once per
-# colour theme, and saves screenshots of the start page, the spectrum page (on the built-in
-# simulator) and the settings page for review.
+# colour theme, and saves screenshots of the start page, the spectrum and network-analyser
+# pages (on the built-in simulator), the settings page and the calibration page for review.
 #
 #   scripts/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
 #
-# BUILD_DIR defaults to build (as run.sh builds it), OUTPUT_DIR to screenshots/.
+# BUILD_DIR defaults to build-test (as test.sh builds it), OUTPUT_DIR to screenshots/.
 # SHOT_LANGUAGE=ru takes them in Russian (file names end in -ru).
 # SHOT_SCREEN=WxH sets the virtual display's size (default 1600x900).
 # SHOT_FIRST_START=1 shows a first start as it is: no full-screen option, the window at the
@@ -14,7 +14,7 @@
 # The inner part (--inside) runs under xvfb-run; it drives the window with xdotool.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="${1:-$root/build-test}"
 out="${2:-$root/screenshots}"
 screen="${SHOT_SCREEN:-1600x900}"
 first_start="${SHOT_FIRST_START:-0}"
@@ -108,6 +108,16 @@ for _ in 1 2 3 4; do
 done
 sleep 2
 shot spectrum-markers
+
+# The network analyser's page: the last of the page buttons left of Preset, found by its
+# icon (the page icons' blue, #3DAEE9) on the top line's middle row.
+read -r w h x y < <(green_box "${screen%x*}x90+0+0")
+import -window root "$home/screen.png"
+page_icon_x="$(convert "$home/screen.png" -crop "$((x))x1+0+$((y + h / 2))" +repage txt:- |
+  grep -i '#3DAEE9' | tail -1 | cut -d, -f1)"
+xdotool mousemove "$((page_icon_x + 40))" "$((y + h / 2))" click 1
+sleep 6
+shot network-analyser
 
 # The other-pages button sits just left of Preset; the settings page is the third entry
 # of its list (start page, calibration, settings).

@@ -696,6 +696,10 @@
 <context>
     <name>DoubleSpinBox</name>
     <message>
+        <source>&quot;%1&quot; is not a number; the value is unchanged</source>
+        <translation>«%1» — не число; значение не изменено</translation>
+    </message>
+    <message>
         <source>&quot;%1&quot; is out of range; the value is %2</source>
         <translation>«%1» вне допустимого диапазона; значение: %2</translation>
     </message>
@@ -1501,6 +1505,13 @@
     </message>
 </context>
 <context>
+    <name>MarkerData</name>
+    <message>
+        <source>outside the span</source>
+        <translation>вне полосы</translation>
+    </message>
+</context>
+<context>
     <name>MarkerToolBar</name>
     <message>
         <source>peak search</source>
@@ -1549,6 +1560,10 @@
 </context>
 <context>
     <name>MarkerToolBarModel</name>
+    <message>
+        <source>%1 is outside the span %2 to %3; the marker stays</source>
+        <translation>%1 вне полосы от %2 до %3; маркер остаётся на месте</translation>
+    </message>
     <message>
         <source>Frequency</source>
         <translation>Частота</translation>
@@ -1610,6 +1625,10 @@
 </context>
 <context>
     <name>PanelApp</name>
+    <message>
+        <source>The lock file %1 cannot be taken over nor removed: this window saves as usual, but cannot tell whether another one uses the data folder. Remove the file when no other window of the program runs.</source>
+        <translation>Файл блокировки %1 нельзя ни занять, ни удалить: это окно сохраняет как обычно, но не может определить, использует ли папку данных другое окно. Удалите этот файл, когда другие окна программы не запущены.</translation>
+    </message>
     <message>
         <source>Another window of the program uses the data folder %1. This window saves nothing: options, schemes and page layouts changed here are lost when it closes.</source>
         <translation>Другое окно программы использует папку данных %1. Это окно ничего не сохраняет: параметры, схемы и раскладки страниц, изменённые здесь, будут потеряны при его закрытии.</translation>
@@ -2290,6 +2309,34 @@ Do you want to delete it anyway?</source>
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>value of %1</source>
+        <translation>значение %1</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>папка не существует</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>no permission to write into the folder</source>
+        <translation>нет права записи в папку</translation>
+    </message>
+    <message>
+        <source>the file cannot be created</source>
+        <translation>файл не удаётся создать</translation>
+    </message>
+    <message>
+        <source>writing failed, the disk may be full</source>
+        <translation>запись не удалась, возможно, диск переполнен</translation>
+    </message>
+    <message>
+        <source>Verification log %1 could not be saved: %2.</source>
+        <translation>Журнал поверки %1 не удалось сохранить: %2.</translation>
+    </message>
     <message>
         <source>%1 %2 simulated</source>
         <comment>demo instrument operation</comment>

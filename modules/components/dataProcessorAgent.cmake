@@ -2,8 +2,9 @@
 # demodulation, S-parameter and raw-saving paths) and the subscription manager
 # agent that starts one "data processor" cooperation per measurement.
 rfc_engine_component(dataProcessorAgent
-  SOURCES
-    ${PROJECT_SOURCE_DIR}/modules/dataProcessor/agent/acknowledgementPacer.cpp
-    ${PROJECT_SOURCE_DIR}/modules/dataProcessor/agent/dataProcessor.cpp
-    ${PROJECT_SOURCE_DIR}/modules/dataProcessor/subscriptionManager/subscriptionManager.cpp
+  FOLDER dataProcessor/agent
+    acknowledgementPacer.cpp
+    dataProcessor.cpp
+  FOLDER dataProcessor/subscriptionManager
+    subscriptionManager.cpp
   DEPS mc_spectrum mc_demod mc_messaging mc_instruments mc_dsp mc_settings mc_base)

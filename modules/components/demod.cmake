@@ -1,20 +1,22 @@
 # Demodulation (Butterworth low-pass, demodulator, demodulation processor), S-parameter scale
 # processors and raw data saving.
-set(RFC_DEMOD_DIR ${PROJECT_SOURCE_DIR}/modules/dataProcessor)
 rfc_engine_component(demod
-  SOURCES
-    ${RFC_DEMOD_DIR}/demodulation/demodulator.cpp
-    ${RFC_DEMOD_DIR}/demodulation/demodulationProcessor.cpp
-    ${RFC_DEMOD_DIR}/sparams/calcProcessorBase.cpp
-    ${RFC_DEMOD_DIR}/sparams/calcProcessorScales.cpp
-    ${RFC_DEMOD_DIR}/raw/rawDataSaver.cpp
+  FOLDER dataProcessor/demodulation
+    demodulator.cpp
+    demodulationProcessor.cpp
+  FOLDER dataProcessor/sparams
+    calcProcessorBase.cpp
+    calcProcessorScales.cpp
+  FOLDER dataProcessor/raw
+    rawDataSaver.cpp
   DEPS mc_dsp mc_messaging mc_settings mc_base)
 
 # The per-sample loops of demodulation (conversions, centring, phases) are written to vectorize;
 # no contraction into fused multiply-add, so that every clone of a loop rounds alike.
+set(RFC_DEMOD_DIR ${PROJECT_SOURCE_DIR}/modules/dataProcessor/demodulation)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(
-      ${RFC_DEMOD_DIR}/demodulation/demodulator.cpp
-      ${RFC_DEMOD_DIR}/demodulation/demodulationProcessor.cpp
+      ${RFC_DEMOD_DIR}/demodulator.cpp
+      ${RFC_DEMOD_DIR}/demodulationProcessor.cpp
     PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math;-ffp-contract=off")
 endif()

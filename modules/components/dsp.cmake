@@ -1,16 +1,20 @@
 # Signal-processing foundations: numeric functions, sine table, aligned blocks,
 # FFT over FFTW, window table, holds, display decimator, spectrum slice.
-set(RFC_DSP_DIR ${PROJECT_SOURCE_DIR}/modules/dataProcessor/processing)
 rfc_engine_component(dsp
-  SOURCES
-    ${RFC_DSP_DIR}/math/signalStats.cpp
-    ${RFC_DSP_DIR}/math/phaseUnwrapper.cpp
-    ${RFC_DSP_DIR}/math/sineTable.cpp
-    ${RFC_DSP_DIR}/fft/cpu.cpp
-    ${RFC_DSP_DIR}/fft/fftProcessor.cpp
-    ${RFC_DSP_DIR}/window/scaledWindow.cpp
-    ${RFC_DSP_DIR}/holds/paramHolder.cpp
-    ${RFC_DSP_DIR}/holds/scalarHolder.cpp
-    ${RFC_DSP_DIR}/decimator.cpp
-    ${RFC_DSP_DIR}/spectrum/spectrumProcessor.cpp
+  FOLDER dataProcessor/processing/math
+    signalStats.cpp
+    phaseUnwrapper.cpp
+    sineTable.cpp
+  FOLDER dataProcessor/processing/fft
+    cpu.cpp
+    fftProcessor.cpp
+  FOLDER dataProcessor/processing/window
+    scaledWindow.cpp
+  FOLDER dataProcessor/processing/holds
+    paramHolder.cpp
+    scalarHolder.cpp
+  FOLDER dataProcessor/processing
+    decimator.cpp
+  FOLDER dataProcessor/processing/spectrum
+    spectrumProcessor.cpp
   DEPS mc_base ${FFTW3F_THREADS_LIBRARY} PkgConfig::FFTW3F)

@@ -1,10 +1,11 @@
 # Digitizer contract (modules/common/oscInterface.h), the oscilloscope adapter and the
 # built-in simulated digitizer "oscSim" with its signal generators.
 rfc_engine_component(sim
-  SOURCES
-    ${PROJECT_SOURCE_DIR}/modules/instruments/sim/signalGenerators.cpp
-    ${PROJECT_SOURCE_DIR}/modules/instruments/sim/oscSim.cpp
-    ${PROJECT_SOURCE_DIR}/modules/instruments/oscilloscope/oscilloscope.cpp
+  FOLDER instruments/sim
+    signalGenerators.cpp
+    oscSim.cpp
+  FOLDER instruments/oscilloscope
+    oscilloscope.cpp
   DEPS mc_base mc_settings mc_dsp mc_instruments mc_messaging)
 
 # The per-sample loops of the signal generators are written to vectorize

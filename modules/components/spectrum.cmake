@@ -2,15 +2,15 @@
 # FFT calculation and the frequency-domain processor.
 set(RFC_SPECTRUM_DIR ${PROJECT_SOURCE_DIR}/modules/dataProcessor/spectrum)
 rfc_engine_component(spectrum
-  SOURCES
-    ${RFC_SPECTRUM_DIR}/phaseNoiseSettings.cpp
-    ${RFC_SPECTRUM_DIR}/phaseNoiseLeakage.cpp
-    ${RFC_SPECTRUM_DIR}/parameterCalculator.cpp
-    ${RFC_SPECTRUM_DIR}/scalarCalculators.cpp
-    ${RFC_SPECTRUM_DIR}/arrayCalculators.cpp
-    ${RFC_SPECTRUM_DIR}/fftCalculation.cpp
-    ${RFC_SPECTRUM_DIR}/frequencyDomainProcessor.cpp
-    ${RFC_SPECTRUM_DIR}/spectrumBranchFactory.cpp
+  FOLDER dataProcessor/spectrum
+    phaseNoiseSettings.cpp
+    phaseNoiseLeakage.cpp
+    parameterCalculator.cpp
+    scalarCalculators.cpp
+    arrayCalculators.cpp
+    fftCalculation.cpp
+    frequencyDomainProcessor.cpp
+    spectrumBranchFactory.cpp
   DEPS mc_dsp mc_base mc_messaging mc_instruments mc_settings)
 # The per-bin loops of the FFT calculation (window, power, hold, units) are written to vectorize;
 # no contraction into fused multiply-add, so that every clone of a loop rounds alike.

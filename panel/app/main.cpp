@@ -9,6 +9,7 @@ int main(int argc, char **argv)
 {
     if (!checkQtVersion(argc > 0 ? argv[0] : nullptr))
         return -1;
+    PanelApp::answerInformationRequest(argc, argv);
     ScreenFactory::registerProgramScreens();
     try {
         PanelApp app(argc, argv);

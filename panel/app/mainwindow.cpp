@@ -96,6 +96,13 @@ void MainWindow::markTitleWhenSavingNothing()
         setWindowTitle(windowTitle() + mark);
 }
 
+void MainWindow::unmarkTitle()
+{
+    const QString mark = readOnlyTitleMark();
+    if (windowTitle().endsWith(mark))
+        setWindowTitle(windowTitle().chopped(mark.size()));
+}
+
 QString MainWindow::readOnlyTitleMark()
 {
     return tr(" - read-only, nothing is saved (another window uses the data folder)");
@@ -110,6 +117,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // A window that saves nothing may have become the only one since it started.
+    if (PanelApp::tryDataFolderAgain())
+        unmarkTitle();
     QStringList unsaved;
     if (auto *startPage = m_collection.instrumentSelectionWidget()) {
         const QString file = startPage->clearInstrumentSchemes();

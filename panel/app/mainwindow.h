@@ -45,6 +45,7 @@ private:
     void storeOptions();
     void tellUnsavedFiles(const QStringList &files);
     void markTitleWhenSavingNothing();
+    void unmarkTitle();
 
     static constexpr int unsavedNoticeMs = 15000;
     void setFullScreenMode(bool fullScreen);

@@ -4,6 +4,7 @@
 #include "app/terminationsignals.h"
 #include "base/applicationoptions.h"
 #include "base/datafolderlock.h"
+#include "base/leftovertemporaries.h"
 #include "base/panelresources.h"
 #include "base/storedfilenotice.h"
 #include "base/verbosity.h"
@@ -17,15 +18,20 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QPalette>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -139,6 +145,10 @@ bool checkQtVersion(const char * /*programPath*/)
 
 PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // A file size limit (ulimit -f, a service's limit) would end the program at the first
+    // write beyond it, the engine's captures included, and leave half-written files behind;
+    // ignored, such a write fails with EFBIG and every save reports it as a failed write.
+    std::signal(SIGXFSZ, SIG_IGN);
     // From the start on: a logout while the window is built still closes it properly.
     auto *terminationSignals = new TerminationSignals(this);
     connect(terminationSignals, &TerminationSignals::received, this, &PanelApp::onTerminationSignal);
@@ -174,14 +184,71 @@ void PanelApp::init()
     lockDataFolder();
 }
 
+// Saves cut short (kill -9, a file size limit) leave their temporary files; the program
+// holding the data folder is the only one that saves there, so none of them is being
+// written, unless some process still has it open.
+void PanelApp::removeLeftoverTemporaries(const Options &options)
+{
+    if (DataFolderLock::state() != DataFolderLock::State::Held)
+        return;
+    const QFileInfo optionsFile(options_file_path(organisation, application));
+    QStringList removed = LeftoverTemporaries::remove(
+        optionsFile.absolutePath(), LeftoverTemporaries::optionsSavePattern(optionsFile.fileName()));
+    if (!options.data_directory.isEmpty())
+        removed +=
+            LeftoverTemporaries::remove(options.data_directory, LeftoverTemporaries::rawCapturePattern());
+    if (!removed.isEmpty())
+        Logger::instance().info(QStringLiteral("Temporary files of interrupted saves removed: %1")
+                                    .arg(removed.join(QStringLiteral(", "))));
+}
+
 // Before anything is saved: a second program on the same folder saves nothing.
 void PanelApp::lockDataFolder()
 {
+    DataFolderLock::acquire(dataFolder());
+}
+
+// Told once the language is set; the notice waits for the first status widget. The notice is
+// the record too: the terminal and the log file get it once.
+void PanelApp::reportDataFolderLock()
+{
+    switch (DataFolderLock::state()) {
+    case DataFolderLock::State::HeldByOther:
+        Logger::instance().logUserMessage(readOnlyNotice(), LoggerUserMessageType::Warning, 0);
+        break;
+    case DataFolderLock::State::Blocked:
+        Logger::instance().logUserMessage(blockedLockNotice(), LoggerUserMessageType::Warning, 0);
+        break;
+    case DataFolderLock::State::Held:
+    case DataFolderLock::State::Unavailable:
+        break;
+    }
+}
+
+bool PanelApp::tryDataFolderAgain()
+{
+    if (DataFolderLock::savesAllowed())
+        return true;
     const QString folder = dataFolder();
-    if (DataFolderLock::acquire(folder) != DataFolderLock::State::HeldByOther)
-        return;
-    // The notice is the record too: the terminal and the log file get it once.
-    Logger::instance().logUserMessage(readOnlyNotice(), LoggerUserMessageType::Warning, 0);
+    if (DataFolderLock::tryAgain() == DataFolderLock::State::HeldByOther) {
+        Logger::instance().warning(
+            QStringLiteral(
+                "Another rfconsole still uses the data folder %1: the changes of this one are not saved")
+                .arg(folder));
+        return false;
+    }
+    Logger::instance().warning(
+        QStringLiteral("The other rfconsole has ended: this one saves its changes in the data folder %1")
+            .arg(folder));
+    return true;
+}
+
+QString PanelApp::blockedLockNotice()
+{
+    return tr("The lock file %1 cannot be taken over nor removed: this window saves as usual, but cannot "
+              "tell whether another one uses the data folder. Remove the file when no other window of the "
+              "program runs.")
+        .arg(QDir::toNativeSeparators(DataFolderLock::lockFilePath()));
 }
 
 QString PanelApp::readOnlyNotice()
@@ -211,9 +278,11 @@ void PanelApp::setup()
 {
     parseCommandLine();
     setupLogging();
+    removeLeftoverTemporaries(load_from_cache());
     setLanguage();
     setTheme();
     reportOptionsStoreProblem();
+    reportDataFolderLock();
 }
 
 // Told once the language is set; the notice waits for the first status widget.
@@ -242,29 +311,64 @@ void PanelApp::setupLogging()
     qInstallMessageHandler(routeQtMessage);
 }
 
-void PanelApp::parseCommandLine()
+struct PanelApp::CommandLineOptions
 {
-    QCommandLineParser parser;
+    QCommandLineOption techno;
+    QCommandLineOption theme;
+    QCommandLineOption verbose;
+};
+
+PanelApp::CommandLineOptions PanelApp::addCommandLineOptions(QCommandLineParser &parser)
+{
     parser.setApplicationDescription("signal analyzer panel");
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption technoOption("t", "techno switch");
-    const QCommandLineOption themeOption("m", tr("custom theme file"), tr("file"));
-    const QCommandLineOption verboseOption(
-        "verbose", tr("also write information and debug records to the terminal (as %1=1 does); "
-                      "they always go to the log file in %2")
-                       .arg(QString::fromLatin1(verboseVariable), logDirectory()));
-    parser.addOption(technoOption);
-    parser.addOption(themeOption);
-    parser.addOption(verboseOption);
+    CommandLineOptions options{
+        QCommandLineOption("t", "techno switch"),
+        QCommandLineOption("m", tr("custom theme file"), tr("file")),
+        QCommandLineOption("verbose",
+                           tr("also write information and debug records to the terminal (as %1=1 does); "
+                              "they always go to the log file in %2")
+                               .arg(QString::fromLatin1(verboseVariable), logDirectory()))};
+    parser.addOption(options.techno);
+    parser.addOption(options.theme);
+    parser.addOption(options.verbose);
+    return options;
+}
+
+void PanelApp::answerInformationRequest(int &argc, char **argv)
+{
+    static const char *const requests[] = {"-h", "--help", "-?", "--help-all", "-v", "--version"};
+    const auto asked = [&](const char *argument) {
+        return std::any_of(std::begin(requests), std::end(requests),
+                           [&](const char *request) { return std::strcmp(argument, request) == 0; });
+    };
+    if (!std::any_of(argv + std::min(argc, 1), argv + argc, asked))
+        return;
+    // A core application needs no display; the names only shape the texts (the log folder
+    // named in the help is not made).
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(tr("Spectrum analyzer"));
+    QCoreApplication::setApplicationVersion(applicationVersionText);
+    QCoreApplication::setOrganizationName(tr("Vestrel"));
+    QCommandLineParser parser;
+    addCommandLineOptions(parser);
+    // Ends the process after the text (or after refusing the command line).
+    parser.process(core);
+}
+
+void PanelApp::parseCommandLine()
+{
+    QCommandLineParser parser;
+    const CommandLineOptions options = addCommandLineOptions(parser);
     parser.process(m_arguments);
 
-    m_techno = parser.isSet(technoOption);
+    m_techno = parser.isSet(options.techno);
     // One switch for the whole program: the parts that widen their own records read it too.
-    if (parser.isSet(verboseOption))
+    if (parser.isSet(options.verbose))
         qputenv(verboseVariable, "1");
-    if (parser.isSet(themeOption)) {
-        const QString file = parser.value(themeOption);
+    if (parser.isSet(options.theme)) {
+        const QString file = parser.value(options.theme);
         QByteArray content;
         const QString reason = readStyleSheet(file, content);
         if (!reason.isEmpty())

@@ -7,6 +7,7 @@
 #include <ostream>
 
 struct Options;
+class QCommandLineParser;
 
 // Qt version gate of the program. The number of a version text "a.b.c" is
 // (a << 16) | (b << 8) | c; a text with a part that has no digits gives 0.
@@ -39,6 +40,11 @@ public:
     PanelApp(int &argc, char **argv);
     ~PanelApp() override;
 
+    // Answers "--help" and "--version" before the application object exists: the text is
+    // printed and the process ends, without a display and without making any file or
+    // folder. Returns when the command line asks for neither.
+    static void answerInformationRequest(int &argc, char **argv);
+
     // Command line, then translations, then the style sheet; may throw RuntimeError.
     void setup();
     bool isTechno() const;
@@ -56,6 +62,12 @@ public:
     static QString dataFolder();
     // What a window that saves nothing says: another program uses the data folder.
     static QString readOnlyNotice();
+    // What a window says when the lock file could neither be made nor taken over.
+    static QString blockedLockNotice();
+    // For a window that saves nothing, before it discards its changes: takes the data folder
+    // when the other program has ended meanwhile, and says on the terminal which it did.
+    // True when this window may save.
+    static bool tryDataFolderAgain();
 
     // Longest a close after SIGTERM, SIGHUP or SIGINT may take before the program ends anyway.
     static constexpr int signalExitDeadlineMs = 10000;
@@ -67,11 +79,15 @@ private:
     void closeMainWindow();
     void setOptions(const Options &options);
     void parseCommandLine();
+    struct CommandLineOptions;
+    static CommandLineOptions addCommandLineOptions(QCommandLineParser &parser);
     void setupLogging();
     void setLanguage();
     void setTheme();
     void reportOptionsStoreProblem();
     void lockDataFolder();
+    void reportDataFolderLock();
+    void removeLeftoverTemporaries(const Options &options);
 
     QStringList m_arguments;
     QString m_language;

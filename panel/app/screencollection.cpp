@@ -6,6 +6,7 @@
 #include "base/itoolbarwidget.h"
 #include "calibration/calibrationproblemtext.h"
 #include "controls/drivewidget.h"
+#include "controls/foldingwidget.h"
 #include "controls/statuswidget.h"
 #include "engine/instrumentmodel.h"
 #include "pages/grid_view.h"
@@ -389,9 +390,11 @@ void ScreenCollection::setAvailableGridWidgets(QWidget *widget)
     disconnect(creator, nullptr, nullptr, nullptr);
     connect(creator, &GridWidgetCreator::gridWidgetCreationRequested, gridView,
             &GridView::onAddGridWidgetClicked);
-    connect(gridView, &GridView::availableWidgetTypesUpdated, creator,
-            &GridWidgetCreator::setAvailableGridWidgets);
-    creator->setAvailableGridWidgets(gridView->availableWidgetsTypes());
+    // A full grid takes no further graph: the list then offers none.
+    disconnect(m_offeredTypes);
+    m_offeredTypes = connect(gridView, &GridView::offeredWidgetTypesUpdated, creator,
+                             &GridWidgetCreator::setAvailableGridWidgets);
+    creator->setAvailableGridWidgets(gridView->offeredWidgetTypes());
 }
 
 void ScreenCollection::alignTopWidgets(IContentWidget *page)
@@ -416,11 +419,29 @@ void ScreenCollection::fixMinHeight(QWidget *first, QWidget *second)
 
 void ScreenCollection::fitSidebarWidth()
 {
-    // As wide as the page's side-bar controls need, and never below a width at which the
-    // titles of the settings folders stay whole; the page takes the rest of the window.
+    // As wide as the page's side-bar controls need with any one settings folder open, and
+    // never below a width at which the titles of the folders stay whole; the page takes
+    // the rest of the window. Opening a folder then never widens the side bar (which would
+    // move the page and its buttons).
     QFrame *sidebar = m_form->sidebarFrame;
     sidebar->setMinimumWidth(0);
-    sidebar->setMinimumWidth(qMax(sidebarLeastWidth, sidebar->layout()->totalMinimumSize().width()));
+    sidebar->setMaximumWidth(QWIDGETSIZE_MAX);
+    int needed = sidebar->minimumSizeHint().width();
+    for (FoldingWidget *folder : sidebar->findChildren<FoldingWidget *>()) {
+        // Other pages' panels stay in the frame, hidden.
+        QWidget *contents = folder->contentsWidget();
+        if (!folder->isVisibleTo(sidebar) || !contents->isHidden())
+            continue;
+        // Opened for the measure only: nothing is painted before it closes again.
+        contents->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        needed = qMax(needed, sidebar->minimumSizeHint().width());
+        contents->hide();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Held at that width while the page is shown: a control that shows up later (a note
+    // under a folder's fields) wraps or narrows instead of widening the side bar.
+    sidebar->setFixedWidth(qMax(sidebarLeastWidth, needed));
 }
 
 void ScreenCollection::showSidebar(bool visible)

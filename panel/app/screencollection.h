@@ -102,6 +102,8 @@ private:
     ContentWidgetType m_previousType = ContentWidgetTypeNone;
     ContentWidgetType m_defaultPage = SpectrumContent;
     StdTopLineWidget *m_topLine = nullptr;
+    // The shown page's grid telling the add-graph list what it offers.
+    QMetaObject::Connection m_offeredTypes;
     InstrumentSelectionWidget *m_startPage = nullptr;
     Ui::MainWindow *m_form = nullptr;
     QWidget *m_window = nullptr;

@@ -331,6 +331,9 @@ void CalibrationPanelSettingsWidget::setModel(InstrumentModel *model)
     m_channelModel->setModel(model);
     if (!model)
         return;
+    // The panel's folders are built once with it, not from the engine's settings: a new
+    // configuration must not delete them from under the fields this panel keeps.
+    disconnect(model, &InstrumentModel::resetModel, this, &SettingsWidget::onResetModel);
     connect(model, &InstrumentModel::updateModel, m_channelModel,
             &CalibrationChannelSelectionModel::onUpdateModel);
     // A newly configured scheme brings the channels' ranges.

@@ -418,6 +418,9 @@ void InstrumentCalibrator::onSaveVerificationLog(const QString &path)
 {
     try {
         m_log.write(path);
+    } catch (const verification::LogNotWritten &error) {
+        // Only the save failed: the operator is told why, and the measurement goes on.
+        logUserMessage(error.text(), LoggerUserMessageType::Error, 0);
     } catch (...) {
         if (m_model)
             m_model->setInstrError();

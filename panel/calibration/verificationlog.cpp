@@ -1,8 +1,11 @@
 #include "calibration/verificationlog.h"
 
 #include <atomicfile.h>
+#include <storedfile.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cmath>
@@ -53,7 +56,50 @@ QString Header::write() const
     return text;
 }
 
-RuntimeError::RuntimeError(const QString &message) : std::runtime_error(message.toStdString()) {}
+namespace {
+
+std::string recordText(const QString &path, LogNotWritten::Reason reason)
+{
+    const QString text = reason == LogNotWritten::Reason::WriteFailed
+                             ? QStringLiteral("Error writing file %1")
+                             : QStringLiteral("Error opening file %1");
+    return text.arg(path).toStdString();
+}
+
+// Why a file could not be opened or made, from what is at its place.
+LogNotWritten::Reason whyNotOpened(const QString &path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return LogNotWritten::Reason::FolderMissing;
+    if (!StoredFile::isReplaceable(path))
+        return LogNotWritten::Reason::NotRegularFile;
+    if (!folder.isWritable())
+        return LogNotWritten::Reason::NoPermission;
+    return LogNotWritten::Reason::NotCreated;
+}
+
+} // namespace
+
+LogNotWritten::LogNotWritten(const QString &path, Reason reason)
+    : std::runtime_error(recordText(path, reason)), m_path(path), m_reason(reason)
+{
+}
+
+QString LogNotWritten::text() const
+{
+    // In the order of Reason.
+    static const char *const reasons[] = {
+        QT_TRANSLATE_NOOP("QObject", "the folder does not exist"),
+        QT_TRANSLATE_NOOP("QObject", "it is not a regular file"),
+        QT_TRANSLATE_NOOP("QObject", "no permission to write into the folder"),
+        QT_TRANSLATE_NOOP("QObject", "the file cannot be created"),
+        QT_TRANSLATE_NOOP("QObject", "writing failed, the disk may be full"),
+    };
+    return objectText(QT_TRANSLATE_NOOP("QObject", "Verification log %1 could not be saved: %2."))
+        .arg(QDir::toNativeSeparators(m_path), objectText(reasons[static_cast<int>(m_reason)]));
+}
 
 void LogWriter::setPointDescLabel(const QString &label)
 {
@@ -160,11 +206,11 @@ void LogWriter::writeText(const QString &path) const
     case AtomicFile::Outcome::Written:
         return;
     case AtomicFile::Outcome::NotOpened:
-        throw RuntimeError(QStringLiteral("Error opening file %1").arg(path));
+        throw LogNotWritten(path, whyNotOpened(path));
     case AtomicFile::Outcome::WriteFailed:
         break;
     }
-    throw RuntimeError(QStringLiteral("Error writing file %1").arg(path));
+    throw LogNotWritten(path, LogNotWritten::Reason::WriteFailed);
 }
 
 } // namespace verification

@@ -29,10 +29,22 @@ struct Header
     QString write() const;
 };
 
-class RuntimeError : public std::runtime_error
+// A log that could not be saved, and why. what() is the record for the program's log:
+// "Error opening file <path>" or "Error writing file <path>"; text() tells the operator.
+class LogNotWritten : public std::runtime_error
 {
 public:
-    explicit RuntimeError(const QString &message);
+    enum class Reason { FolderMissing, NotRegularFile, NoPermission, NotCreated, WriteFailed };
+
+    LogNotWritten(const QString &path, Reason reason);
+
+    const QString &path() const { return m_path; }
+    Reason reason() const { return m_reason; }
+    QString text() const;
+
+private:
+    QString m_path;
+    Reason m_reason;
 };
 
 // Points of a run in groups under headers, written as a column-aligned text file with
@@ -65,7 +77,7 @@ public:
     void addMeasurement(const QString &description, double measured);
     void addMeasurement(double measured);
     void reset();
-    // Throws RuntimeError when the file cannot be opened for writing.
+    // Written whole or not at all; throws LogNotWritten when the file cannot be saved.
     void write(const QString &path) const;
 
     const QList<Group> &groups() const { return m_groups; }

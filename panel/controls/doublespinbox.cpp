@@ -17,13 +17,21 @@ std::map<UnitType, DoubleSpinBox::UnitInfo> DoubleSpinBox::_unitInfoMap;
 
 namespace {
 
-const QString strictNumber = QStringLiteral("[\\+\\-]?[0-9]+(\\.[0-9]*)?([eE][\\+\\-]?[0-9]+)?");
-const QString lenientNumber = QStringLiteral("[\\+\\-]?[0-9]*(\\.[0-9]*)?([eE][\\+\\-]?[0-9]*)?");
+// The decimal separator is a point or a comma: a comma typed where a point is meant is the
+// same number, never a digit dropped (58,5 MHz is not 585 MHz).
+const QString strictNumber = QStringLiteral("[\\+\\-]?[0-9]+([\\.,][0-9]*)?([eE][\\+\\-]?[0-9]+)?");
+const QString lenientNumber = QStringLiteral("[\\+\\-]?[0-9]*([\\.,][0-9]*)?([eE][\\+\\-]?[0-9]*)?");
 const QString inputFrame = QStringLiteral("\\s*(%1)\\s*%2\\s*");
 const QString leadingNumber = QStringLiteral("\\s*(%1)\\s*");
 // The micro sign and the Greek small mu: keyboards give either.
 const QChar microSign(0x00B5);
 const QChar greekMu(0x03BC);
+
+// A typed number read with either decimal separator; 0 when it is none.
+double numberOf(QString text)
+{
+    return text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
 
 // "[Ss]" for "s": the unit letters in either case.
 QString eitherCase(const QString &letters)
@@ -326,8 +334,14 @@ QString DoubleSpinBox::unknownSuffix(const QString &text) const
 
 QValidator::State DoubleSpinBox::validate(QString &text, int &pos) const
 {
-    if (!m_unit)
+    if (!m_unit) {
+        // Without a unit the number alone, in the form this box shows it, with either separator.
+        if (QRegExp(leadingNumber.arg(strictNumber)).exactMatch(text))
+            return QValidator::Acceptable;
+        if (QRegExp(leadingNumber.arg(lenientNumber)).exactMatch(text))
+            return QValidator::Intermediate;
         return QDoubleSpinBox::validate(text, pos);
+    }
     if (QRegExp(m_acceptablePattern).exactMatch(text))
         return unknownSuffix(text).isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
     if (QRegExp(m_intermediatePattern).exactMatch(text))
@@ -358,14 +372,14 @@ double DoubleSpinBox::typedValue(const QString &text) const
         const QString suffix = text.mid(pattern.pos(1) + pattern.cap(1).size()).trimmed();
         const auto known = m_unit->inputSuffixes.find(suffix);
         if (known != m_unit->inputSuffixes.end()) {
-            value = pattern.cap(1).toDouble();
+            value = numberOf(pattern.cap(1));
             setFactorOrder(known->second);
             value /= m_factor;
             decided = true;
         }
     }
     if (!decided) {
-        value = text.toDouble();
+        value = numberOf(text.trimmed());
         if (m_showUnit)
             setFactor(value);
         else
@@ -493,14 +507,24 @@ void DoubleSpinBox::keepRefusedLetters(const QString &typed)
     edit->setCursorPosition(cursor + typed.size());
 }
 
+QString DoubleSpinBox::refusalOf(const QString &text) const
+{
+    const QString suffix = unknownSuffix(text);
+    if (suffix.isEmpty())
+        return QString();
+    if (suffix == text.trimmed())
+        return tr("\"%1\" is not a number; the value is unchanged").arg(suffix);
+    return tr("Unit \"%1\" is not understood; the value is unchanged").arg(suffix);
+}
+
 void DoubleSpinBox::refuseUnknownSuffix()
 {
-    const QString suffix = unknownSuffix(lineEdit()->text());
-    if (suffix.isEmpty())
+    const QString refusal = refusalOf(lineEdit()->text());
+    if (refusal.isEmpty())
         return;
     // The base turns down the text and shows the committed value again.
-    QToolTip::showText(mapToGlobal(QPoint(0, height())),
-                       tr("Unit \"%1\" is not understood; the value is unchanged").arg(suffix), this);
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), refusal, this);
+    emit textRefused(refusal);
 }
 
 void DoubleSpinBox::stepBy(int steps)

@@ -71,6 +71,9 @@ public:
     // The text after the number when it is a suffix the unit does not know ("xs" in
     // "500 xs"); empty when the text is a number with a known suffix or none.
     QString unknownSuffix(const QString &text) const;
+    // What the operator is told when a text cannot be taken (no number, or a suffix that is not
+    // understood); empty when it can.
+    QString refusalOf(const QString &text) const;
 
     // The decimal exponent of x (floor of log10|x|, exact at powers of ten); 0 for |x| up
     // to 1e-13 and for non-finite values.
@@ -78,6 +81,8 @@ public:
 
 signals:
     void editingFinishedWithChanges(double newValue);
+    // A typed text was turned down at commit; the message says why (also shown by the field).
+    void textRefused(const QString &message);
 
 public slots:
     // Shows a value and commits it (reported when it differs from the committed one).

@@ -22,6 +22,8 @@ QWidget *DoubleSpinBoxItemDelegate::createEditor(QWidget *parent, const QStyleOp
                                                  const QModelIndex &index) const
 {
     auto *box = new DoubleSpinBox(parent);
+    // The editor closes as it refuses a text: the view is to say why, by the cell.
+    connect(box, &DoubleSpinBox::textRefused, this, &DoubleSpinBoxItemDelegate::entryRefused);
     box->setDecimals(editorDecimals);
     box->setRange(m_editorMinimum, m_editorMaximum);
     setEditorValue(box, index);

@@ -31,6 +31,9 @@ public:
 
 signals:
     void blockTableUpdates(bool block, QModelIndex index);
+    // A typed text could not be taken (no number, or a unit not understood); the cell keeps
+    // its value and the message says why, for the view to show.
+    void entryRefused(const QString &message);
 
 protected:
     void editorOpened(const QModelIndex &index) override;

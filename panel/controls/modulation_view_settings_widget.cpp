@@ -25,6 +25,22 @@ void ModulationViewSettingsWidget::setModel(InstrumentModel *model)
         connect(model, &InstrumentModel::updateModel, this, &ModulationViewSettingsWidget::onUpdateModel);
 }
 
+bool ModulationViewSettingsWidget::offersMeasurementType() const
+{
+    return model() && (model()->isVNA() || model()->isSimulator());
+}
+
+void ModulationViewSettingsWidget::setActive(bool active)
+{
+    if (!active && offersMeasurementType()) {
+        if (const signalAnalyzer::SettingHolder type = model()->info("meas_type"))
+            m_measurementType = type->state().longValue;
+    }
+    SettingsWidget::setActive(active);
+    if (active && offersMeasurementType())
+        model()->updateSetting<long>("meas_type", m_measurementType);
+}
+
 void ModulationViewSettingsWidget::onUpdateModel()
 {
     if (!model())

@@ -15,6 +15,10 @@ public:
     explicit ModulationViewSettingsWidget(QWidget *parent = nullptr);
 
     void setModel(InstrumentModel *model) override;
+    // The page keeps its own measurement type: the one it was left with, at first
+    // "Scalar"; another page's type (the network analyser's S parameters) never
+    // carries over to it.
+    void setActive(bool active) override;
     QWidget *measurementTypeEditor() const { return m_measTypeEditor; }
 
 public slots:
@@ -27,5 +31,8 @@ private:
     void createGeneratorFolder();
     void createSimulatorFolder();
 
+    bool offersMeasurementType() const;
+
     QWidget *m_measTypeEditor = nullptr;
+    long m_measurementType = 0;
 };

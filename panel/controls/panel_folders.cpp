@@ -109,10 +109,13 @@ void setDecimals(QWidget *editor, int decimals)
 
 void setReadOnly(QWidget *editor)
 {
-    // Shown as a value, not as a field: no step buttons, and the themes draw no box.
+    // Shown as a value, not as a field: no step buttons, the themes draw no box or
+    // underline, and neither the pointer nor the Tab key gives it the focus (which would
+    // select its text).
     if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(editor)) {
         spinBox->setReadOnly(true);
         spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        spinBox->setFocusPolicy(Qt::NoFocus);
     }
 }
 

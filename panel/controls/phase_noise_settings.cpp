@@ -25,6 +25,10 @@ void PhaseNoiseSettings::setActive(bool active)
     SettingsWidget::setActive(active);
     if (!active || !model())
         return;
+    // The page measures the signal itself: another page's type (the network analyser's
+    // S parameters) must not carry over to it.
+    if (model()->isVNA() || model()->isSimulator())
+        model()->updateSetting<long>("meas_type", panelFolders::kScalarMeasurement);
     const signalAnalyzer::SettingHolder window = model()->info("window");
     if (!window)
         return;

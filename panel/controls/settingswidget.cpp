@@ -9,6 +9,7 @@
 #include "controls/doublespinboxsetting.h"
 #include "controls/editorrefresh.h"
 #include "controls/foldingwidget.h"
+#include "controls/panel_folders.h"
 #include "controls/settingedits.h"
 #include "controls/spinboxsetting.h"
 #include "engine/instrumentmodel.h"
@@ -243,9 +244,7 @@ DoubleSpinBoxSetting *SettingsWidget::createDoubleControl(const QString &key, QG
     const QString unit = DoubleSpinBoxSetting::shownUnit(key, setting.unit());
     const bool knownUnit = editor->setUnitType(unit);
     if (!setting.isEditable()) {
-        // Shown as a value, not as a field: no step buttons, and the themes draw no box.
-        editor->setReadOnly(true);
-        editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        panelFolders::setReadOnly(editor);
     }
     const int row = appendControl(layout, editor, new QLabel(satr(setting.longName()), parent));
     if (!knownUnit) {

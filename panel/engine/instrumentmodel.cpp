@@ -6,6 +6,7 @@
 #include "engine/parameterscalecontroller.h"
 #include "engine/rawcapturetext.h"
 #include "engine/restarter.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <logger.h>
 
@@ -185,6 +186,7 @@ bool InstrumentModel::schemeWasChanged(const SchemeConfiguration *scheme) const
 
 void InstrumentModel::configInstrument()
 {
+    m_startConfig = ProducerConfig();
     runReportingErrors([&] {
         bool configured = false;
         if (!m_config.empty()) {
@@ -206,6 +208,9 @@ void InstrumentModel::configInstrument()
         setInstrumentChannels();
         m_ok = !m_config.empty();
         waitInstrumentReady(0);
+        // What a page shown for the first time starts from: the settings of the scheme as
+        // it was configured, not those another page left behind.
+        m_startConfig = configured ? m_engine->getConfiguration() : m_config;
     });
 }
 
@@ -243,6 +248,7 @@ void InstrumentModel::waitInstrumentReady(int seconds) const
 
 void InstrumentModel::onInstrumentConfigured()
 {
+    m_engineAtStart = true;
     m_forceChannelUpdate = true;
     deserializeGridViews(m_gridViewCollection, true);
     initParameterScaleController();
@@ -456,6 +462,7 @@ void InstrumentModel::saveInstrumentState(ContentWidgetType type)
         if (!config.empty())
             m_pageConfigs[type] = std::move(config);
     });
+    m_engineAtStart = false;
 }
 
 void InstrumentModel::restoreInstrumentState(ContentWidgetType type)
@@ -465,6 +472,11 @@ void InstrumentModel::restoreInstrumentState(ContentWidgetType type)
         if (!kept.empty()) {
             m_engine->updateConfiguration(kept);
             m_config = kept;
+            m_engineAtStart = false;
+        } else if (!m_engineAtStart && !m_startConfig.empty()) {
+            m_engine->updateConfiguration(m_startConfig);
+            m_config = m_startConfig;
+            m_engineAtStart = true;
         }
     });
     emit setChannel();

@@ -100,6 +100,7 @@ public:
     int activeChannel() const;
     void appendEnabledChan(int channel);
     QList<int> enabledChannels() const;
+    // The engine's channels; under the simulator no more than the scheme set has.
     int channelCount() const;
     QColor channelColor(int channel) const;
 
@@ -186,6 +187,8 @@ signals:
     // The engine reports results in other units from now on.
     void unitsChanged();
     void enabledChannelsChanged();
+    // The engine measures another type ("meas_type": scalar, IQ, S parameters) from now on.
+    void measurementTypeChanged();
     void sampleFinished() const;
     void start() const;
     void startCommand() const;
@@ -265,6 +268,8 @@ private:
     bool loadScheme(const SchemeConfiguration *scheme);
     bool setDeviceConnections(const SchemeConfiguration *scheme);
     bool schemeWasChanged(const SchemeConfiguration *scheme) const;
+    // The channels of the scheme's primary instruments; 0 without a scheme.
+    int schemeChannelCount() const;
     void configInstrument();
     void setInstrumentChannels();
     void setIdMessage(const signalAnalyzer::InstrumentConfiguration &cfg);
@@ -303,8 +308,14 @@ private:
     QString m_title;
     QString m_configName;
     signalAnalyzer::ProducerConfig m_config;
-    const SchemeConfiguration *m_scheme = nullptr;
+    // The start page may rename or drop the configuration while it runs.
+    QPointer<const SchemeConfiguration> m_scheme;
     QMap<ContentWidgetType, signalAnalyzer::ProducerConfig> m_pageConfigs;
+    // The engine's settings right after the scheme was configured, and whether the engine
+    // still runs them (no page has been left since): a page shown for the first time starts
+    // from them.
+    signalAnalyzer::ProducerConfig m_startConfig;
+    bool m_engineAtStart = false;
     // Pages delete their grids and may cut every connection of a grid first: the guarded
     // pointer forgets a deleted grid without relying on its destroyed signal.
     struct KeptGridView

@@ -4,6 +4,7 @@
 #include "base/engineaccess.h"
 #include "engine/devicesettingshash.h"
 #include "logger.h"
+#include "schemes/schemeconfiguration.h"
 
 #include <QDebug>
 
@@ -162,6 +163,9 @@ void InstrumentModel::save()
     // While a configuration runs the engine object is being replaced.
     if (!m_ok || m_busy)
         return;
+    // Saved under the name the configuration has now: the operator may have renamed it.
+    if (m_scheme)
+        m_configName = m_scheme->configName();
     if (m_configName.isEmpty()) {
         Logger::instance().critical("Scheme config name is empty!", LOGGER_LOCATION);
         return;

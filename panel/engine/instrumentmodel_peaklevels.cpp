@@ -115,8 +115,9 @@ void InstrumentModel::carryPeakLevelsToUnit(int unit, const PeakLevelBounds &bou
         for (auto *cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
             carryPeakLevels(*cfg, from, unit, bounds);
     }
-    for (auto *cfg = m_config.top(); cfg; cfg = ProducerConfig::next(cfg))
-        carryPeakLevels(*cfg, from, unit, bounds);
+    for (ProducerConfig *kept : {&m_config, &m_startConfig})
+        for (auto *cfg = kept->top(); cfg; cfg = ProducerConfig::next(cfg))
+            carryPeakLevels(*cfg, from, unit, bounds);
 }
 
 // The engine gives both settings its new unit's defaults; the operator's threshold is

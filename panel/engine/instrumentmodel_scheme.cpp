@@ -32,6 +32,20 @@ bool InstrumentModel::haveInstrument(ModuleTypes type) const
     return false;
 }
 
+int InstrumentModel::schemeChannelCount() const
+{
+    int channels = 0;
+    if (!m_scheme)
+        return channels;
+    for (const IInstrumentScheme *instrumentScheme : m_scheme->instrumentSchemes()) {
+        const IPrimaryInstrument *primary =
+            instrumentScheme ? instrumentScheme->primaryInstrument() : nullptr;
+        if (primary)
+            channels += primary->numChans();
+    }
+    return channels;
+}
+
 bool InstrumentModel::loadScheme(const SchemeConfiguration *scheme)
 {
     m_configName = scheme->configName();

@@ -106,6 +106,12 @@ template <typename T> void InstrumentModel::updateSetting(const QString &name, T
 {
     if (!m_ok)
         return;
+    const bool measurementType = name == QLatin1String("meas_type");
+    long typeBefore = -1;
+    if (measurementType) {
+        if (const SettingHolder type = info(name))
+            typeBefore = type->state().longValue;
+    }
     runReportingErrors([&] {
         bool changed = false;
         m_engine->updateSettingCheckResult(m_activeChannel, name.toStdString(), SettingState(value), changed);
@@ -113,6 +119,8 @@ template <typename T> void InstrumentModel::updateSetting(const QString &name, T
             updateAllControls();
         updateState(name, SettingState(value));
         emit clearMessage();
+        if (measurementType && SettingState(value).longValue != typeBefore)
+            emit measurementTypeChanged();
     });
 }
 
@@ -211,7 +219,11 @@ void InstrumentModel::setEnabledChannels(QList<int> chans)
 
 int InstrumentModel::channelCount() const
 {
-    return runReportingErrors([&] { return m_engine->channelCount(); });
+    const int engineChannels = runReportingErrors([&] { return m_engine->channelCount(); });
+    // The simulator has channels of its own; standing in for the operator's scheme, it
+    // offers only the channels the scheme has.
+    const int schemeChannels = isSimulator() ? schemeChannelCount() : 0;
+    return schemeChannels > 0 ? std::min(engineChannels, schemeChannels) : engineChannels;
 }
 
 QColor InstrumentModel::channelColor(int channel) const

@@ -152,6 +152,7 @@ void ParametersModel::updateValues()
             if (param.order.receive(value, 0)) {
                 param.value = value;
                 param.text = param.scale.formatValue(value);
+                param.withdrawn = false;
                 received = true;
             }
         }
@@ -161,6 +162,17 @@ void ParametersModel::updateValues()
     emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
     if (m_model)
         m_model->setDataAccepted();
+}
+
+void ParametersModel::withdrawValues()
+{
+    bool changed = false;
+    for (Param &param : m_params) {
+        changed = changed || !param.withdrawn;
+        param.withdrawn = true;
+    }
+    if (changed && m_rows > 0 && m_columns > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
 }
 
 const ParametersModel::Param &ParametersModel::parameter(const QModelIndex &index) const
@@ -208,6 +220,8 @@ QVariant ParametersModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const Param &param = parameter(index);
     if (index.column() % 2 == 1) {
+        if (param.withdrawn)
+            return QString();
         if (!param.text.isNull())
             return param.text;
         // Nothing received yet: a copy formats, so that painting leaves the scale fresh.

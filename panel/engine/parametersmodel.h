@@ -55,6 +55,8 @@ public:
         // The value as formatted when it arrived; null until the first value. The scale's
         // prefix hysteresis steps once per received value, never per repaint.
         QString text;
+        // Withdrawn: the data it was measured on is no longer shown; empty until the next value.
+        bool withdrawn = false;
     };
 
     // The unit type that takes its unit text from the engine's parameter description.
@@ -69,6 +71,9 @@ public:
     int maxColumns() const { return m_maxColumns; }
     void setActive(bool on);
     void updateValues();
+    // Empties every value cell until its next value arrives (a reading without the data it
+    // belongs to shows none).
+    void withdrawValues();
     const Param &parameter(const QModelIndex &index) const;
     const std::vector<Param> &parameters() const { return m_params; }
 

@@ -114,6 +114,7 @@ IGridViewWidget *GridView::addGridWidget(IGridViewWidget *widget, int row, bool 
         }
         emit widgetCreated(widget->gridWidgetType());
     }
+    emit offeredWidgetTypesUpdated(offeredWidgetTypes());
     return widget;
 }
 
@@ -172,11 +173,17 @@ void GridView::setAvailableWidgetsTypes(const QList<GridWidgetType> &types, bool
     m_availableTypes = types;
     m_fixedList = fixed;
     emit availableWidgetTypesUpdated(m_availableTypes);
+    emit offeredWidgetTypesUpdated(offeredWidgetTypes());
 }
 
 QList<GridWidgetType> GridView::availableWidgetsTypes() const
 {
     return m_availableTypes;
+}
+
+QList<GridWidgetType> GridView::offeredWidgetTypes() const
+{
+    return m_grid->count() < m_maxNumWidgets ? m_availableTypes : QList<GridWidgetType>();
 }
 
 void GridView::setInstrumentModel(InstrumentModel *model, DriveWidget *driveWidget,
@@ -265,6 +272,7 @@ void GridView::onGridWidgetClosed(GridViewFrame *frame)
     }
     returnAvailableType(widget->gridWidgetType());
     GridWidgetFactory::clearWidget(widget);
+    emit offeredWidgetTypesUpdated(offeredWidgetTypes());
 }
 
 void GridView::setGridViewActive(bool active)

@@ -42,6 +42,8 @@ public:
     int maxNumWidgets() const;
     void setAvailableWidgetsTypes(const QList<GridWidgetType> &types, bool fixed);
     QList<GridWidgetType> availableWidgetsTypes() const;
+    // What the add-graph list offers: the available types, none while the grid is full.
+    QList<GridWidgetType> offeredWidgetTypes() const;
     void setInstrumentModel(InstrumentModel *model, DriveWidget *driveWidget, SettingsWidget *settingsWidget);
     bool checkGridViewFull() const;
     QObject *gridObject() override;
@@ -57,6 +59,8 @@ public:
 
 signals:
     void availableWidgetTypesUpdated(QList<GridWidgetType> types);
+    // The offered types may have changed: the available ones, or the number of graphs.
+    void offeredWidgetTypesUpdated(QList<GridWidgetType> types);
     void widgetCreated(GridWidgetType type);
     void activateContent(bool isActive);
 

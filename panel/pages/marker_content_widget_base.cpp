@@ -3,6 +3,7 @@
 #include "pages/markers_table_fit.h"
 
 #include "base/funchelpers.h"
+#include "base/iplotdata.h"
 #include "engine/instrumentmodel.h"
 #include "pages/marker_widget_base_slot_handler.h"
 #include "pages/parameters_table.h"
@@ -230,6 +231,19 @@ void MarkerContentWidgetBase::connectInstrumentModel(InstrumentModel *model)
         return;
     QObject::connect(model, &InstrumentModel::enabledChannelsChanged, m_slotHandler,
                      &MarkerWidgetBaseSlotHandler::onEnabledChannelsChanged);
+    // Curves of another measurement type are not this one's: they go, and new data draws anew.
+    if (m_plot)
+        QObject::connect(model, &InstrumentModel::measurementTypeChanged, m_plot, &AnnotatedPlot::resetData);
+}
+
+bool MarkerContentWidgetBase::showsPoints() const
+{
+    for (int index : m_plot->curvesChannels()) {
+        const IPlotData *data = m_plot->data(index);
+        if (data && data->dataSize() > 0)
+            return true;
+    }
+    return false;
 }
 
 void MarkerContentWidgetBase::activateTraceInfoSubscriptions(bool active)
@@ -361,6 +375,10 @@ void MarkerContentWidgetBase::onUpdate()
         return;
     m_plotModel->updatePlotData(m_plot);
     updateParameters();
+    // Readings belong to the curves they were measured on: a graph that draws nothing
+    // (another measurement type gives it no data) reads nothing either.
+    if (m_plot && !showsPoints() && m_parametersTable && m_parametersTable->model())
+        m_parametersTable->model()->withdrawValues();
     if (m_plot)
         m_plot->replot();
     if (m_markerModel)

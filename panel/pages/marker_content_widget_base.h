@@ -68,6 +68,8 @@ protected:
     void activateSettingsView(bool) override {}
     void onSetActive() override;
 
+    // Some curve of the plot holds points.
+    bool showsPoints() const;
     virtual void createPlot();
     virtual void createParametersView();
     virtual void createMarkerToolBar();

@@ -137,12 +137,17 @@ AnnotatedPlot::PlotSettings &AnnotatedPlot::settings()
 
 QColor AnnotatedPlot::defaultCurveColor(unsigned n)
 {
-    const QColor colour = settings().getCurveColor(n);
     // The stored defaults suit the dark theme's black plots; on the light theme's white
     // ones a pale default turns deep enough to be seen.
-    if (load_from_cache().color_theme == lightThemeValue)
-        return readableColor::on(colour, Qt::white);
-    return colour;
+    return readableCurveColor(settings().getCurveColor(n));
+}
+
+QColor AnnotatedPlot::readableCurveColor(const QColor &colour)
+{
+    if (!colour.isValid())
+        return colour;
+    const bool light = load_from_cache().color_theme == lightThemeValue;
+    return readableColor::on(colour, light ? Qt::white : Qt::black);
 }
 
 int AnnotatedPlot::numDefaultColors()

@@ -75,6 +75,10 @@ public:
     // The process-wide palette and linear-y flag.
     static PlotSettings &settings();
     static QColor defaultCurveColor(unsigned n);
+    // The colour as the plots of the current theme draw a curve in it: deepened where it
+    // would be pale on the light theme's white, brightened where it would be dark on the
+    // dark theme's black (a stored trace keeps the colour of the theme it was made in).
+    static QColor readableCurveColor(const QColor &colour);
     static int numDefaultColors();
     static void setDefaultColor(int n, const QColor &color);
 

@@ -1,12 +1,14 @@
 #include "plots/curve_data.h"
 
 #include "base/funchelpers.h"
+#include "base/levelunits.h"
 #include "logger.h"
 #include "plots/marker_data.h"
 #include "plots/plotmodelinterface.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -58,9 +60,8 @@ void CurveData::receiveNewPeaks()
 void CurveData::setPeaks(const signalAnalyzer::ParameterXY &list)
 {
     std::vector<signalAnalyzer::Point> fresh(list.buffer(), list.buffer() + list.size());
-    const double xSpan = m_plotModel ? m_plotModel->xHigh() - m_plotModel->xLow() : 0.0;
     const double ySpan = m_plotModel ? m_plotModel->yHigh() - m_plotModel->yLow() : 0.0;
-    const QPointF epsilon(xSpan / 90.0, ySpan / 10.0);
+    const QPointF epsilon = peakTolerance();
 
     for (int i = 0; i < m_peaks.size();) {
         PeakData &peak = *m_peaks[i];
@@ -98,6 +99,19 @@ void CurveData::setPeaks(const signalAnalyzer::ParameterXY &list)
         m_peaks.append(peak);
         peak->updateIndex(m_peaks.size() - 1);
     }
+}
+
+QPointF CurveData::peakTolerance() const
+{
+    const double xSpan = m_plotModel ? m_plotModel->xHigh() - m_plotModel->xLow() : 0.0;
+    const double ySpan = m_plotModel ? m_plotModel->yHigh() - m_plotModel->yLow() : 0.0;
+    const levelUnits::LevelUnit unit =
+        m_plotModel ? levelUnits::levelUnitOf(m_plotModel->unitName()) : levelUnits::LevelUnit::Other;
+    // A linear level (W, V) may stand far above the axis (a tone above the reference level), and
+    // its steps from one list to the next grow with it: a peak is known by its place alone.
+    if (unit == levelUnits::LevelUnit::Watt || unit == levelUnits::LevelUnit::Volt)
+        return QPointF(xSpan / 90.0, std::numeric_limits<double>::infinity());
+    return QPointF(xSpan / 90.0, ySpan / 10.0);
 }
 
 QList<PeakData *> CurveData::peaks() const

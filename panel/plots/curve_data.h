@@ -39,6 +39,9 @@ public:
     bool setMarkerToPeak(MarkerData *marker, int peakIndex);
 
 private:
+    // How far a listed peak may move from one list to the next and still be the same peak.
+    QPointF peakTolerance() const;
+
     PlotModelInterface *m_plotModel = nullptr;
     int m_channel = -1;
     IPlotData *m_plotData = nullptr;

@@ -5,7 +5,11 @@
 #include "plots/peakreading.h"
 #include "plots/plotmodelinterface.h"
 
+#include <QCoreApplication>
+
 #include <cfloat>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -99,6 +103,8 @@ QString MarkerData::xValueStr() const
 
 QString MarkerData::yValueStr() const
 {
+    if (std::isnan(value().y()))
+        return QCoreApplication::translate("MarkerData", "outside the span");
     if (m_delta)
         return levelUnits::formatLevelDifference(m_unitScaleY, value().y());
     return m_unitScaleY.formatValue(value().y());
@@ -215,6 +221,50 @@ void MarkerData::moveToCenter(int channel)
     setPosition(curve->plotData()->middlePoint());
 }
 
+bool MarkerData::isInSpan(double x, double low, double high)
+{
+    // Rounding of the span's edges must not take a marker typed onto an edge out of it.
+    const double slack = 1e-9 * std::fabs(high - low);
+    return x >= low - slack && x <= high + slack;
+}
+
+bool MarkerData::readsOutsideSpan(const CurveData &curve)
+{
+    if (!m_plotModel)
+        return false;
+    const double low = m_plotModel->xLow();
+    const double high = m_plotModel->xHigh();
+    if (!(high > low))
+        return false;
+    // The trace as well: after a new span it may still hold another span's samples, or not yet
+    // reach this one's end, and its nearest sample is no reading of a place beyond it.
+    const IPlotData *trace = curve.plotData();
+    const unsigned count = trace ? static_cast<unsigned>(trace->dataSize()) : 0u;
+    const auto out = [&](double x) {
+        if (!isInSpan(x, low, high))
+            return true;
+        if (count < 2)
+            return false;
+        const double first = trace->dataSample(0).x();
+        const double last = trace->dataSample(count - 1).x();
+        const double bin = std::fabs(trace->dataSample(1).x() - first);
+        return x < first - bin || x > last + bin;
+    };
+    const bool markerOut = out(m_current.position.x());
+    const bool referenceOut = m_delta && out(m_current.refPosition.x());
+    if (!markerOut && !referenceOut)
+        return false;
+    // No level is read where nothing is measured: the trace's last level would pass for one.
+    if (markerOut)
+        m_current.position.setY(std::numeric_limits<double>::quiet_NaN());
+    if (referenceOut) {
+        m_current.refPosition.setY(std::numeric_limits<double>::quiet_NaN());
+        // Read again once the span takes it in.
+        m_referenceStale = true;
+    }
+    return true;
+}
+
 bool MarkerData::updateFromData(int channel)
 {
     if (!m_enabled || m_beeingMoved)
@@ -222,11 +272,18 @@ bool MarkerData::updateFromData(int channel)
     const CurveData *curve = curveFor(channel);
     if (!curve)
         return false;
+    if (readsOutsideSpan(*curve))
+        return true;
     rereadStaleReference(*curve);
     if (isConnectedToPeak())
         return updatePeakPosition();
-    if (curve->hasPeaks() && m_behaviour == SeekPeak)
-        return tryConnectToPeak(channel);
+    // The peak it followed is gone (its list was renewed, in another unit or after a pause):
+    // the marker looks for it again instead of standing free.
+    if (m_behaviour == FollowPeak)
+        m_behaviour = SeekPeak;
+    // Until its peak is found again the marker reads the trace where it stands.
+    if (curve->hasPeaks() && m_behaviour == SeekPeak && tryConnectToPeak(channel))
+        return true;
     if (!curve->plotData())
         return false;
     m_channel = resolve(channel);
@@ -333,9 +390,20 @@ bool MarkerData::tryConnectToPeak(int channel)
     CurveData curve = *found;
     PeakData *best = nullptr;
     double bestY = -DBL_MAX;
+    // Where the marker stands (a delta marker's value is an offset from its reference); a marker
+    // that read no level beyond the span is near a peak by its place alone.
+    const QPointF place = m_current.position;
+    const bool levelKnown = !std::isnan(place.y());
+    double bestDistance = DBL_MAX;
     for (PeakData *peak : curve.peaks()) {
-        if (peak->isNear(value()) && peak->value().y() > bestY) {
+        const QPointF probe(place.x(), levelKnown ? place.y() : peak->value().y());
+        if (!peak->isNear(probe))
+            continue;
+        // The strongest near peak; without a level of its own, the nearest.
+        const double distance = std::fabs(peak->value().x() - place.x());
+        if (levelKnown ? peak->value().y() > bestY : distance < bestDistance) {
             bestY = peak->value().y();
+            bestDistance = distance;
             best = peak;
         }
     }

@@ -48,6 +48,9 @@ public:
     State previousState() const { return m_previous; }
     bool isDummy() const { return m_channel < 0; }
 
+    // Whether x lies in the measured span low .. high (its edges included).
+    static bool isInSpan(double x, double low, double high);
+
     double xRange() const;
     double yRange() const;
     void setPosition(const QPointF &point);
@@ -78,6 +81,9 @@ public:
     bool tryConnectToPeak(int channel);
 
 private:
+    // A marker (or a delta marker's reference) beyond the plot's span reads no level (NaN);
+    // true when either is beyond it.
+    bool readsOutsideSpan(const CurveData &curve);
     // The curve record of the channel (the marker's own for a negative one), or null.
     const CurveData *curveFor(int channel) const;
     int resolve(int channel) const { return channel < 0 ? m_channel : channel; }

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -79,11 +80,16 @@ void MarkersTable::setModel(MarkerToolBarModel *model)
             [this](const QModelIndex &index) { QAbstractItemView::setCurrentIndex(index); });
     connect(model, &MarkerToolBarModel::showTable, this, &QWidget::show);
     connect(model, &MarkerToolBarModel::hideTable, this, &QWidget::hide);
+    // Told once the editor has closed: the focus going back to the table would hide it.
+    connect(model, &MarkerToolBarModel::positionRefused, this, &MarkersTable::tellRefusal,
+            Qt::QueuedConnection);
 
     auto *delegate = new PositionDelegate(this);
     delegate->setEditorRange(minimumPosition, maximumPosition);
     connect(delegate, &DoubleSpinBoxItemDelegate::blockTableUpdates, model,
             &MarkerToolBarModel::onBlockTableUpdates);
+    connect(delegate, &DoubleSpinBoxItemDelegate::entryRefused, this, &MarkersTable::tellRefusal,
+            Qt::QueuedConnection);
     setItemDelegateForColumn(1, delegate);
 
     QTableView::setModel(model);
@@ -95,6 +101,13 @@ void MarkersTable::setModel(MarkerToolBarModel *model)
     connect(model, &QAbstractItemModel::dataChanged, this, &MarkersTable::fitReadings);
     connect(model, &QAbstractItemModel::rowsInserted, this, &MarkersTable::fitReadings);
     sizeColumns();
+}
+
+void MarkersTable::tellRefusal(const QString &message)
+{
+    const QRect cell = visualRect(currentIndex());
+    QToolTip::showText(viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint()), message,
+                       viewport());
 }
 
 void MarkersTable::changeEvent(QEvent *event)

@@ -20,6 +20,8 @@ public:
 
 public slots:
     void onXunitChanged(const QString &unit);
+    // Shows why a typed position was not taken, by the edited cell.
+    void tellRefusal(const QString &message);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -39,7 +39,6 @@ MarkerToolBarModel::MarkerToolBarModel(PlotModelInterface *plotModel)
     m_activeChannel = instrument->activeChannel();
     connect(instrument, &InstrumentModel::activeChannelChanged, this,
             &MarkerToolBarModel::onActiveChannelChanged);
-    connect(instrument, &InstrumentModel::activeChannelChanged, this, &MarkerToolBarModel::hideTable);
     connect(instrument, &InstrumentModel::enabledChannelsChanged, this,
             &MarkerToolBarModel::onEnabledChannelsChanged);
     connect(instrument, &InstrumentModel::start, this, &MarkerToolBarModel::onStart);
@@ -129,8 +128,19 @@ bool MarkerToolBarModel::setData(const QModelIndex &index, const QVariant &value
     if (slot < 0 || index.column() != 1)
         return true;
     const MarkerData &marker = m_markers[static_cast<size_t>(slot)];
-    changeMarkerPosition(slot, QPointF(value.toDouble(), marker.value().y()), marker.channel());
+    const double x = value.toDouble();
     m_tableUpdatesBlocked = false;
+    // A place beyond the measured span has no level to read: the marker stays, and the
+    // operator is told why.
+    if (m_plotModel && !MarkerData::isInSpan(x, m_plotModel->xLow(), m_plotModel->xHigh())) {
+        const UnitScale scale(m_xUnit, 3);
+        emit positionRefused(tr("%1 is outside the span %2 to %3; the marker stays")
+                                 .arg(scale.formatValue(x).trimmed(),
+                                      scale.formatValue(m_plotModel->xLow()).trimmed(),
+                                      scale.formatValue(m_plotModel->xHigh()).trimmed()));
+        return true;
+    }
+    changeMarkerPosition(slot, QPointF(x, marker.value().y()), marker.channel());
     return true;
 }
 
@@ -354,9 +364,14 @@ void MarkerToolBarModel::onActiveChannelChanged()
     InstrumentModel *instrument = instrumentModel();
     if (!instrument)
         return;
+    // The model announces the active channel again after changes that keep it (an amplitude
+    // unit, for one): the table and the markers stay as they are then.
     const int channel = instrument->activeChannel();
     if (channel == m_activeChannel)
         return;
+    // Another channel's trace: the table of this one's markers goes, and its button with it.
+    if (m_tableShown)
+        showMarkersTable(false);
     if (!m_curves.contains(channel)) {
         Logger::instance().info(QString("Curve is empty for changed active channel %1").arg(channel),
                                 LOGGER_LOCATION);
@@ -451,8 +466,13 @@ void MarkerToolBarModel::updateMarkerVisibility(int slot, bool visible)
         return;
     }
     const MarkerData &marker = m_markers[static_cast<size_t>(slot)];
-    emit showMarker(mainCode(slot), marker.currentState().position);
-    if (marker.isDelta())
+    // A marker beyond the measured span has no place on the plot: it shows again when the span
+    // takes it in.
+    if (std::isnan(marker.currentState().position.y()))
+        emit hideMarker(mainCode(slot));
+    else
+        emit showMarker(mainCode(slot), marker.currentState().position);
+    if (marker.isDelta() && !std::isnan(marker.currentState().refPosition.y()))
         emit showMarker(deltaCode(slot), marker.currentState().refPosition);
     else
         emit hideMarker(deltaCode(slot));

@@ -86,6 +86,8 @@ signals:
     void setCurrentIndex(const QModelIndex &index);
     void showTable();
     void hideTable();
+    // A position typed into the table was not taken; the message says why.
+    void positionRefused(const QString &message);
 
 public slots:
     void onStart();

@@ -6,6 +6,7 @@
 #include "engine/instrumentmodel.h"
 #include "logger.h"
 #include "mathHelpers.h"
+#include "plots/annotatedplot.h"
 #include "plots/irregular_plot_data.h"
 #include "plots/itraceplot.h"
 #include "plots/markertoolbarmodel.h"
@@ -203,7 +204,9 @@ void PlotModel::updatePlotData(ITracePlot *plot)
             return;
         if (received)
             m_instrumentModel->setDataAccepted();
-        if (lastBlock && !m_instrumentModel->isStartedCycle())
+        // Only a running single measurement ends here: a cycle paused for a change of
+        // channels also delivers its last block, and must come back afterwards.
+        if (lastBlock && m_instrumentModel->isStarted() && !m_instrumentModel->isStartedCycle())
             emit m_instrumentModel->sampleFinished();
     });
 }
@@ -240,6 +243,8 @@ bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, cons
             curveColor = plot->spareCurveColor();
         if (!curveColor.isValid())
             curveColor = m_instrumentModel->channelColor(plot->curveCount());
+        // A stored trace may bring the colour of the other theme.
+        curveColor = AnnotatedPlot::readableCurveColor(curveColor);
 
         plot->addData(data, channel, curveColor, channel == m_instrumentModel->activeChannel());
         plot->addTraceInfo(channel, info, curveColor, order);

@@ -75,7 +75,9 @@ void SpectrumPlot::bindReferenceLevel()
 
 void SpectrumPlot::onReferenceLevel(double level)
 {
-    if (!m_model || !m_model->applyReferenceLevel(level))
+    // The reference level is a setting of the page shown: a graph of a page left behind keeps
+    // the level its page runs with.
+    if (!m_model || !m_model->isActive() || !m_model->applyReferenceLevel(level))
         return;
     setYaxisScale(m_model->yLow(), m_model->yHigh());
     replot();
@@ -115,8 +117,10 @@ void SpectrumPlot::onUpdateModel()
     const QString reference = m_model->xReferenceName();
     if (!reference.isEmpty())
         createXlabel(m_reference, reference);
-    if (!m_reference && m_model->instrumentModel())
-        m_model->instrumentModel()->addSettingWidget("ref_level", yAxisMaxDoubleSpinBox());
+    // Only where the axis top is the reference level: elsewhere (IQ, S-parameter graphs) the
+    // box edits the graph's own axis and must not show another value.
+    if (!m_model->refLevelSetting().isEmpty() && m_model->instrumentModel())
+        m_model->instrumentModel()->addSettingWidget(m_model->refLevelSetting(), yAxisMaxDoubleSpinBox());
 }
 
 void SpectrumPlot::onChangeXaxisScale(double min, double max)

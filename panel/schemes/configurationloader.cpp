@@ -1,6 +1,7 @@
 #include "schemes/configurationloader.h"
 
 #include "base/gridwidgettype.h"
+#include "base/storeddevicesettings.h"
 #include "base/storedfilenotice.h"
 #include "schemes/schemeconfiguration.h"
 
@@ -93,7 +94,10 @@ void ConfigurationLoader::loadConfiguration()
         config->setConfigFilePath(file.absoluteFilePath());
         config->setConfigFileInfo(file);
         m_found.append(config);
-        const QStringList refused = refusedStoredGridLayoutEntries(config->schemeConfigCollection());
+        QStringList refused = refusedStoredGridLayoutEntries(config->schemeConfigCollection());
+        refused += refusedStoredDeviceSettings(config->deviceSettings(), QStringLiteral("deviceSettings"));
+        refused +=
+            refusedStoredDeviceSettings(config->simulatorSettings(), QStringLiteral("simulatorSettings"));
         if (!refused.isEmpty())
             keepPartlyUsed(file.absoluteFilePath(), refused);
     }

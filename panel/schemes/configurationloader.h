@@ -41,7 +41,8 @@ public:
     };
     QList<UnreadFile> unreadFiles() const { return m_unread; }
     // Files read and used, but with parts refused (stored graph layouts naming graphs or
-    // rows that do not exist): reason lists the parts, keptAs holds the bytes as read.
+    // rows that do not exist, stored device settings of the wrong kind): reason lists the
+    // parts, keptAs holds the bytes as read.
     QList<UnreadFile> partlyUsedFiles() const { return m_partlyUsed; }
     // One text naming every file of the last pass that could not be read or was used in
     // part; empty when all were read whole.

@@ -32,12 +32,6 @@ using namespace std::chrono_literals;
 using namespace e2e;
 namespace fs = std::filesystem;
 
-std::string bytesOf(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::string> namesIn(const fs::path &dir)
 {
     std::vector<std::string> names;

@@ -273,8 +273,15 @@ TEST_P(EnginePlans, SpectraKeepComingWithTheCarrierInPlace)
         }
         const ParameterY &s = got[k];
         EXPECT_NEAR(peakOf(s).frequency, kCarrierHz, 3 * rbw + s.dx());
-        // The trace covers the span the instrument took.
-        EXPECT_NEAR(s.dx() * s.size(), span, 0.05 * span);
+        // The trace covers the span the instrument took: from a point at or below its start to
+        // one at or beyond its stop, a few points more at most.
+        const double start = cached("Fcenter").doubleValue - 0.5 * span;
+        const double stop = start + span;
+        const double last = s.x0() + s.dx() * (s.size() - 1);
+        EXPECT_LE(s.x0(), start + 1e-9 * span);
+        EXPECT_GT(s.x0(), start - 2.0 * s.dx());
+        EXPECT_GE(last, stop - 1e-9 * span);
+        EXPECT_LT(last, stop + 3.0 * s.dx());
         EXPECT_NEAR(s.x0() + 0.5 * s.dx() * s.size(), cached("Fcenter").doubleValue, 0.05 * span);
     }
 }

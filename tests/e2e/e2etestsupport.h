@@ -8,6 +8,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace signalAnalyzer {
@@ -19,6 +23,13 @@ using Clock = std::chrono::steady_clock;
 inline double dbm(double amplitude)
 {
     return 10.0 * std::log10(amplitude * amplitude / 2.0 / 0.05);
+}
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string bytesOf(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Polls the subscription as the GUI's 200 ms tick does, for at most timeout: up to

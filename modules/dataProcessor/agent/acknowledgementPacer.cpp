@@ -13,7 +13,8 @@ AcknowledgementPacer::AcknowledgementPacer(double share, std::chrono::millisecon
 void AcknowledgementPacer::restart(double threadSeconds, Clock::time_point now)
 {
     _accountedThreadSeconds = threadSeconds;
-    _last = now;
+    _accountEnd = now;
+    _sentSinceRestart = false;
 }
 
 std::chrono::milliseconds AcknowledgementPacer::delay(double threadSeconds, Clock::time_point now)
@@ -22,13 +23,24 @@ std::chrono::milliseconds AcknowledgementPacer::delay(double threadSeconds, Cloc
     _accountedThreadSeconds = threadSeconds;
     const auto spread = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(busy > 0.0 ? busy / _share : 0.0));
-    const Clock::time_point earliest = std::min(_last + spread, now + Clock::duration(_longest));
-    if (earliest - now < _shortest) {
-        _last = now;
+    // The wall time since the account's end (the last acknowledgement, or where the busy time
+    // carried on ends) covers the new work first.
+    const Clock::time_point paced = std::min(_accountEnd + spread, now + Clock::duration(_longest));
+    Clock::time_point due = paced;
+    if (_sentSinceRestart)
+        due = std::max(due, _lastSent + _interval);
+    const bool intervalWaits = _sentSinceRestart && _lastSent + _interval > now;
+    _sentSinceRestart = true;
+    if (!intervalWaits && due - now < _shortest) {
+        // Not worth a wait yet: the busy time stays on the account for the records to come.
+        // Idle wall time is not saved up for later work.
+        _accountEnd = std::max(paced, now);
+        _lastSent = now;
         return std::chrono::milliseconds(0);
     }
-    _last = earliest;
-    return std::chrono::ceil<std::chrono::milliseconds>(earliest - now);
+    _accountEnd = due;
+    _lastSent = due;
+    return std::chrono::ceil<std::chrono::milliseconds>(due - now);
 }
 
 } // namespace signalAnalyzer

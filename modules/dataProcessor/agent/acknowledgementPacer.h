@@ -4,7 +4,10 @@
 // stays below a share of a core. The acquisition loop reads on when its processors have
 // acknowledged; without pacing it keeps the thread busy with records faster than anyone can
 // look at them. The thread time spent since the last acknowledgement is spread over at least
-// busy / share of wall time after it; the numbers of every record stay as they are.
+// busy / share of wall time after it; busy time too short to be worth a wait is carried into
+// the next record's account, so that a stream of short records is paced like a long one.
+// Acknowledgements are also kept a shortest interval apart, so that the acquisition reads no
+// faster than its results are looked at. The numbers of every record stay as they are.
 
 #include <chrono>
 
@@ -15,12 +18,14 @@ class AcknowledgementPacer
 public:
     using Clock = std::chrono::steady_clock;
 
-    // share: the largest busy share of the thread; shortest: waits below it are not made;
-    // longest: no wait is longer.
+    // share: the largest busy share of the thread; shortest: waits below it that the share
+    // alone asks for are not made (their time stays on the account); longest: no wait is longer.
     AcknowledgementPacer(double share, std::chrono::milliseconds shortest, std::chrono::milliseconds longest);
 
     // Starts the account anew (a new acquisition), with the thread's time and the wall time.
     void restart(double threadSeconds, Clock::time_point now);
+    // Acknowledgements from now on are at least this far apart (0: no such limit).
+    void setShortestInterval(Clock::duration interval) { _interval = interval; }
     // The wait before the acknowledgement due now; zero to send it at once.
     std::chrono::milliseconds delay(double threadSeconds, Clock::time_point now);
 
@@ -28,9 +33,13 @@ private:
     double _share;
     std::chrono::milliseconds _shortest;
     std::chrono::milliseconds _longest;
+    Clock::duration _interval{0};
     double _accountedThreadSeconds = 0.0;
-    // When the last acknowledgement went, or goes when it is pending.
-    Clock::time_point _last;
+    // Where the account of busy time ends: the wall time that the work booked so far needs.
+    Clock::time_point _accountEnd;
+    // When the last acknowledgement went, or goes when it is pending; none since a restart.
+    Clock::time_point _lastSent;
+    bool _sentSinceRestart = false;
 };
 
 } // namespace signalAnalyzer

@@ -249,6 +249,7 @@ void DataProcessor::onSetFrequencyRange(const MsgFrequencyRange &range)
 {
     runReportingErrors([&] {
         writeLog("Recv MsgFrequencyRange: ", range.fstart, " ", range.fstop);
+        _pacer.setShortestInterval(shortestScanInterval / std::max(1, range.steps));
         if (!range.range.empty() && !_scaleProcessors.empty())
             _measurementSize = static_cast<unsigned>(range.range.size());
         _frequencyDomainProcessor->setFrequencyRange(range);

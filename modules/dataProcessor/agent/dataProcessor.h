@@ -49,8 +49,13 @@ public:
     // more is acknowledged late enough to keep the thread's load at this share, so that the
     // acquisition loop does not keep the thread busy with records nobody can look at.
     static constexpr double maxBusyShare = 0.2;
-    // Shorter waits are not worth a timer: the acknowledgement goes at once.
+    // Shorter waits are not worth a timer: the acknowledgement goes at once and the busy time
+    // is carried into the next record's account.
     static constexpr std::chrono::milliseconds shortestPacing{20};
+    // A whole scan (one record without a down-converter) is read at most this often: the GUI
+    // looks at the results every 200 ms, and records read faster than that only cost the
+    // acquisition and the processing. The steps of a scan share the interval.
+    static constexpr std::chrono::milliseconds shortestScanInterval{200};
     // A record that costs seconds (the largest records) is not followed by a pause of many
     // more: the operator sees the next measurement start within a second, and such records
     // cost the thread what their processing takes.

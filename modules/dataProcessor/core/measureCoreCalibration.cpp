@@ -2,11 +2,15 @@
 
 #include "dataProcessor/core/measureCoreImpl.h"
 #include "dataProcessor/core/measureCoreReceive.h"
+#include "instruments/touchstone/touchstone.h"
 
 #include <cmath>
+#include <cstdint>
 #include <locale>
 #include <sstream>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace signalAnalyzer {
 
@@ -56,7 +60,24 @@ bool MeasureCore::impl::setCalibrationReferenceFile(int channel, const std::stri
 {
     checkObject();
     waitReady();
-    return requestChannel<bool, MsgCalibrationReferenceFile>(channel, first, second);
+    return requestChannelWithin<bool, MsgCalibrationReferenceFile>(referenceFileTimeout(second), channel,
+                                                                   first, second);
+}
+
+std::chrono::milliseconds MeasureCore::impl::referenceFileTimeout(const std::string &file) const
+{
+    // Only the size is looked at here; the instrument refuses what is no regular file itself.
+    // A file above the reader's bound is refused from its size, without being read.
+    struct stat info
+    {
+    };
+    std::uint64_t size = 0;
+    if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uint64_t>(info.st_size) <= TouchstoneFileParser::maxFileBytes)
+        size = static_cast<std::uint64_t>(info.st_size);
+    constexpr std::uint64_t mebibyte = 1 << 20;
+    const auto mebibytes = static_cast<std::chrono::milliseconds::rep>((size + mebibyte - 1) / mebibyte);
+    return m_timeouts.request + m_timeouts.referenceFilePerMebibyte * mebibytes;
 }
 
 namespace {

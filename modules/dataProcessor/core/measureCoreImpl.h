@@ -57,6 +57,10 @@ struct CoreTimeouts
     std::chrono::milliseconds longRequest{20000}; // self-test results, calibration file import/export
     std::chrono::milliseconds request{3000 * instrumentedSlowdown}; // one channel request
     std::chrono::milliseconds silence{3000 * instrumentedSlowdown}; // between replies of several instruments
+    // A calibration reference file is read while its request waits: the wait grows by this much
+    // per MiB of the file (10 MiB/s, which a slow disk on a busy machine still reads and
+    // converts), so that every file the reader admits is read in time (1 GiB: 100 s more).
+    std::chrono::milliseconds referenceFilePerMebibyte{100 * instrumentedSlowdown};
 };
 
 class MeasureCore::impl
@@ -181,6 +185,9 @@ private:
     template <class R, class Req, class... A>
     R request(const actor::Mbox &mbox, std::chrono::milliseconds timeout, A &&...args);
     template <class R, class Req, class... A> R requestChannel(int channel, A &&...args);
+    template <class R, class Req, class... A>
+    R requestChannelWithin(std::chrono::milliseconds timeout, int channel, A &&...args);
+    std::chrono::milliseconds referenceFileTimeout(const std::string &file) const;
 
     actor::Mbox channelMbox(int channel) const;
     bool channelHasMbox(int channel) const { return m_channelsInfo.hasMbox(channel); }

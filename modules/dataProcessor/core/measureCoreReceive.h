@@ -107,9 +107,15 @@ R MeasureCore::impl::request(const actor::Mbox &mbox, std::chrono::milliseconds 
 
 template <class R, class Req, class... A> R MeasureCore::impl::requestChannel(int channel, A &&...args)
 {
+    return requestChannelWithin<R, Req>(m_timeouts.request, channel, std::forward<A>(args)...);
+}
+
+template <class R, class Req, class... A>
+R MeasureCore::impl::requestChannelWithin(std::chrono::milliseconds timeout, int channel, A &&...args)
+{
     checkMessages();
     const actor::Mbox mailbox = channelMbox(channel);
-    return request<R, Req>(mailbox, m_timeouts.request, m_channelsInfo.instrumentChannel(channel),
+    return request<R, Req>(mailbox, timeout, m_channelsInfo.instrumentChannel(channel),
                            std::forward<A>(args)...);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 
@@ -735,6 +736,12 @@ void FFTcalc::calcDecimationFactor()
     if (p.scanStep == 0)
         p.decimation =
             static_cast<int>(decimationFactor(truncClamped<unsigned>(rangePoints), p.displayBlockSize));
+    // The display decimator draws the extremes of every group of bins at the group's start: the
+    // slice that ends the range reaches a group further, so that its last point stands at or
+    // beyond the range's stop.
+    const bool endsTheRange = p.scanSteps <= 1 || p.scanStep == p.scanSteps - 1;
+    if (endsTheRange && p.decimation > 1 && i1 > i0 && i1 < outputLimit())
+        i1 = static_cast<int>(std::min<long>(static_cast<long>(i1) + p.decimation - 1, outputLimit()));
     const long n = static_cast<long>(i1) - i0;
     if (p.scanSteps > 1 && n > 0) {
         const int d = p.decimation;
@@ -755,6 +762,15 @@ void FFTcalc::calcDecimationFactor()
     }
     setStartStopIndexes(i0, i1);
     _nextFrequency = p.f0 + p.dF * (i1 - i0);
+}
+
+long FFTcalc::outputLimit() const
+{
+    // A real transform publishes no bin from N/2 on (they mirror those below); before a size is
+    // set, no bound.
+    if (size() == 0)
+        return std::numeric_limits<long>::max();
+    return static_cast<long>(_complex ? size() : size() / 2);
 }
 
 void FFTcalc::calcENBW()

@@ -112,6 +112,8 @@ public:
     template <typename T> void setFFTscaleFactor(double rf);
     void setStartStopIndexes(int i0, int i1);
     void calcDecimationFactor();
+    // The end (exclusive) of the bins a slice may take.
+    long outputLimit() const;
     void calcENBW();
     void calcPowerSpectrum(const std::complex<float> *in, unsigned n, float *out);
     void processSpectrum(float *power);

@@ -52,6 +52,32 @@ double ParameterCalcBase::binCalibration(const std::complex<float> *x, long j) c
     return _spectrumParams->calibrationOfBin(static_cast<long>(x - _outBegin) + j);
 }
 
+namespace {
+
+// Offset from the middle bin of the vertex of the parabola through three bins' powers, each
+// raised to the exponent that makes a window's main lobe close to a parabola.
+double parabolaVertex(double below, double at, double above)
+{
+    const double ym = std::pow(below, parabolaExponent);
+    const double y0 = std::pow(at, parabolaExponent);
+    const double yp = std::pow(above, parabolaExponent);
+    const double den = 2.0 * (2.0 * y0 - ym - yp);
+    return den != 0.0 ? (yp - ym) / den : 0.0;
+}
+
+// Bin k moved by the offset d. Equal neighbours or a flat top leave no usable curvature: the bin
+// itself. A true peak lies within one bin of its strongest bin.
+double binPosition(int k, double d)
+{
+    if (!std::isfinite(d))
+        d = 0.0;
+    d = coerce(d, -1.0, 1.0);
+    const double position = k + d;
+    return position > 0.0 ? position : 0.0;
+}
+
+} // namespace
+
 double ParameterCalcBase::frequencyEstimator(int k, const std::complex<float> *x) const
 {
     if (k == 0 || std::abs(k) >= size() - 1 || !readable(x, k - 1) || !readable(x, k + 1))
@@ -63,26 +89,22 @@ double ParameterCalcBase::frequencyEstimator(int k, const std::complex<float> *x
         if (den != std::complex<float>(0.0f, 0.0f))
             d = -static_cast<double>((num / den).real());
     } else {
-        const double y0 = std::pow(static_cast<double>(math::norm(x[k])), parabolaExponent);
-        const double ym = std::pow(static_cast<double>(math::norm(x[k - 1])), parabolaExponent);
-        const double yp = std::pow(static_cast<double>(math::norm(x[k + 1])), parabolaExponent);
-        const double den = 2.0 * (2.0 * y0 - ym - yp);
-        if (den != 0.0)
-            d = (yp - ym) / den;
+        d = parabolaVertex(static_cast<double>(math::norm(x[k - 1])), static_cast<double>(math::norm(x[k])),
+                           static_cast<double>(math::norm(x[k + 1])));
     }
-    // Equal neighbours or a flat top leave no usable curvature: keep the bin itself. A true
-    // peak lies within one bin of its strongest bin.
-    if (!std::isfinite(d))
-        d = 0.0;
-    d = coerce(d, -1.0, 1.0);
-    const double position = k + d;
-    return position > 0.0 ? position : 0.0;
+    return binPosition(k, d);
+}
+
+double ParameterCalcBase::frequencyEstimator(int k, const float *power) const
+{
+    if (!power || k <= 0 || k >= spectrumSize() - 1)
+        return k;
+    return binPosition(k, parabolaVertex(static_cast<double>(power[k - 1]), static_cast<double>(power[k]),
+                                         static_cast<double>(power[k + 1])));
 }
 
 double ParameterCalcBase::estimateFrequency(int k, const std::complex<float> *x) const
 {
-    if (_spectrumParams->holdActive)
-        return spectrumIndex2frequency(k);
     return spectrumIndex2frequency(frequencyEstimator(k, x));
 }
 

@@ -63,7 +63,10 @@ public:
     double spectrumIndex2frequency(double index) const { return f0() + dF() * index; }
     // Interpolated bin position (slice index) of a peak at slice bin k; never below 0.
     double frequencyEstimator(int k, const std::complex<float> *x) const;
-    // Frequency of the peak at slice bin k; without interpolation while a hold is applied.
+    // The same from the slice's power spectrum (a held one), for the windows whose main lobe the
+    // parabola fits; the complex estimator's rectangle-window rule needs the phases.
+    double frequencyEstimator(int k, const float *power) const;
+    // Frequency of the peak at slice bin k, interpolated between bins whatever the hold.
     double estimateFrequency(int k, const std::complex<float> *x) const;
     // Seven-bin power around slice bin k from the complex spectrum (FFT gain and the
     // calibration of bin k applied).

@@ -47,11 +47,23 @@ void ParameterCalcFrequency::reset()
     _spectrumParams->calculatedFrequency = 0.0;
 }
 
-void ParameterCalcFrequency::spectrumProcess(const float *, const std::complex<float> *first,
+void ParameterCalcFrequency::spectrumProcess(const float *power, const std::complex<float> *first,
                                              const std::complex<float> *)
 {
-    // Under a hold the estimate takes the peak bin itself, without interpolation.
+    // Under a hold the line is the held spectrum's, placed between its bins as without a hold:
+    // the frequency does not move with the hold mode.
+    SpectrumParams &p = *_spectrumParams;
+    if (p.holdActive && power && p.window != Rectangle) {
+        if (p.newMaximum)
+            p.calculatedFrequency = spectrumIndex2frequency(frequencyEstimator(p.peakIndex, power));
+        return;
+    }
     calcPeakFrequency(first);
+}
+
+bool ParameterCalcFrequency::readsPowerSpectrum() const
+{
+    return _spectrumParams->holdActive;
 }
 
 void ParameterCalcFrequency::sendResult()

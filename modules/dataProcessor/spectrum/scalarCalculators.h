@@ -29,6 +29,8 @@ public:
     void spectrumProcess(const float *power, const std::complex<float> *first,
                          const std::complex<float> *end) override;
     void sendResult() override;
+    // Under a hold the line is found on the held power spectrum.
+    bool readsPowerSpectrum() const override;
 };
 
 // "power", "IQ_RMS": the total power of the scan's blocks, in dBm or W. "AM_RMS", "FM_RMS",

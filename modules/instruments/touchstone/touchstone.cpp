@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,9 +72,37 @@ bool readInParts(int fd, char *to, std::size_t size)
     return std::all_of(whole.begin(), whole.end(), [](char ok) { return ok != 0; });
 }
 
+// The first bytes of a file, judged before the whole file is read: a file that is no Touchstone
+// file (a disk image, a file of NUL bytes) is refused before up to maxFileBytes are read.
+constexpr std::size_t kHeadBytes = std::size_t(64) << 10;
+static_assert(kHeadBytes > touchstone::kMaxLineLength, "the head holds a whole first line");
+
+// Called with the head of the file (all of it when the file is no larger) and whether that is the
+// whole file; throws to refuse the file.
+using HeadCheck = std::function<void(const char *head, std::size_t size, bool wholeFile)>;
+
+// Reads the head and hands it to checkHead; an exception of the check leaves with the file closed.
+ReadStatus checkFileHead(int fd, std::size_t fileSize, const HeadCheck &checkHead)
+{
+    std::vector<char> head(std::min(fileSize, kHeadBytes));
+    bool failed = false;
+    const std::size_t got = readAt(fd, head.data(), head.size(), 0, failed);
+    if (failed)
+        return ReadStatus::ReadError;
+    try {
+        checkHead(head.data(), got, got == fileSize);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    return ReadStatus::Ok;
+}
+
 // Reads at most maxBytes bytes: a larger file is refused by the size it has when opened,
-// before its buffer is taken, and one that grows past the bound while read.
-ReadStatus readRegularFile(const std::string &fileName, std::size_t maxBytes, FileBytes &bytes)
+// before its buffer is taken, and one that grows past the bound while read. checkHead judges
+// the file's first bytes before the rest is read.
+ReadStatus readRegularFile(const std::string &fileName, std::size_t maxBytes, const HeadCheck &checkHead,
+                           FileBytes &bytes)
 {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -88,6 +117,10 @@ ReadStatus readRegularFile(const std::string &fileName, std::size_t maxBytes, Fi
     if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
         ::close(fd);
         return ReadStatus::TooLarge;
+    }
+    if (checkFileHead(fd, static_cast<std::size_t>(info.st_size), checkHead) != ReadStatus::Ok) {
+        ::close(fd);
+        return ReadStatus::ReadError;
     }
     // Straight into one buffer of the size the file has now; a file that grows meanwhile is
     // read on to its end.
@@ -185,7 +218,16 @@ void TouchstoneFileParser::parse()
     // The whole file is read at once: line splitting and number conversion then
     // run over memory, which is what makes large files fast to read.
     FileBytes text;
-    switch (readRegularFile(m_fileName, static_cast<std::size_t>(maxFileBytes), text)) {
+    const auto checkHead = [this](const char *head, std::size_t size, bool wholeFile) {
+        m_ok = false;
+        m_values.clear();
+        m_sawOptionLine = false;
+        m_lastFrequency = -1.0F;
+        setColumnCount();
+        if (!wholeFile)
+            checkWholeLines(head, size);
+    };
+    switch (readRegularFile(m_fileName, static_cast<std::size_t>(maxFileBytes), checkHead, text)) {
     case ReadStatus::CannotOpen:
         return;
     case ReadStatus::NotRegular:
@@ -198,11 +240,6 @@ void TouchstoneFileParser::parse()
         break;
     }
 
-    m_ok = false;
-    m_values.clear();
-    m_sawOptionLine = false;
-    m_lastFrequency = -1.0F;
-    setColumnCount();
     // A row takes at least two characters per number.
     m_values.reserve(text.size / 8);
 
@@ -221,6 +258,23 @@ void TouchstoneFileParser::parse()
         throw;
     }
     m_ok = m_columns != 0 && m_values.size() >= m_columns;
+}
+
+void TouchstoneFileParser::checkWholeLines(const char *head, std::size_t size) const
+{
+    // A last line cut off by the end of the head is judged with the file, unless it is too
+    // long to be a Touchstone line already.
+    const char *end = head + size;
+    const char *lastLineEnd = static_cast<const char *>(::memrchr(head, '\n', size));
+    const char *cut = lastLineEnd ? lastLineEnd + 1 : head;
+    if (static_cast<std::size_t>(end - cut) <= touchstone::kMaxLineLength)
+        end = cut;
+    std::vector<float> values;
+    touchstone::RowReader reader(m_columns, values, touchstone::RowState{});
+    if (!reader.readLines(head, end)) {
+        const touchstone::LineFailure &failure = *reader.failure();
+        fail("touchstone file", failure.what, failure.line, failure.begin, failure.end);
+    }
 }
 
 std::string TouchstoneFileParser::quotedName() const

@@ -2,6 +2,7 @@
 
 #include "measurecore_export.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@ namespace signalAnalyzer {
 // constructor; a malformed file throws InvObjectException naming the file and the
 // line, so a parser object that exists never holds a half-read table. Only regular
 // files are read: a FIFO, a directory or a device is refused with InvObjectException,
-// and so is a file larger than maxFileBytes.
+// and so is a file larger than maxFileBytes. The whole lines of a large file's first
+// 64 KiB are judged before the rest is read: a file that does not begin as a Touchstone
+// file is refused without being read whole.
 class MEASURECORE_EXPORT TouchstoneFileParser
 {
 public:
@@ -42,6 +45,8 @@ public:
     unsigned nextToken(std::string &line, unsigned &position) const;
 
 private:
+    // Throws as parse() would for the first failing line among the whole lines of head.
+    void checkWholeLines(const char *head, std::size_t size) const;
     std::string quotedName() const;
     [[noreturn]] void fail(const std::string &object, const std::string &what, unsigned lineNumber,
                            const char *begin, const char *end) const;

@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "usableCores.h"
+
 namespace signalAnalyzer::touchstone {
 
 namespace {
@@ -353,7 +355,7 @@ bool RowReader::failAt(std::string what, unsigned line, const char *begin, const
 
 unsigned threadsForLargeText()
 {
-    return std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+    return std::min(kMaxThreads, usableCores());
 }
 
 void runAtOnce(unsigned count, const std::function<void(unsigned)> &job)
@@ -379,7 +381,9 @@ void runAtOnce(unsigned count, const std::function<void(unsigned)> &job)
 RowsRead readRows(const char *text, std::size_t size, unsigned columns, std::vector<float> &values,
                   unsigned pieces)
 {
-    std::vector<Piece> cut = cutAtLineEnds(text, size, pieces > 0 ? pieces : piecesFor(size));
+    // With one core to run on, cutting the text only adds the merging of the pieces.
+    const unsigned count = pieces > 0 ? pieces : threadsForLargeText() > 1 ? piecesFor(size) : 1;
+    std::vector<Piece> cut = cutAtLineEnds(text, size, count);
     if (cut.size() == 1) {
         RowReader reader(columns, values, RowState{});
         reader.readLines(text, text + size);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -169,20 +170,97 @@ TEST_F(EngineLoggerTest, LinkInPlaceOfTheFileIsNotWrittenThrough)
     EXPECT_FALSE(fs::exists(dangling));
 }
 
-TEST_F(EngineLoggerTest, SecondRunTruncates)
+// Each start of the program emptied the engine's logs, so the next start erased the record of a
+// run that had crashed. The first logger of a file in a process moves the previous run's file to
+// "<name>.1" (in place of an older one); the loggers after it in the process append.
+TEST_F(EngineLoggerTest, PreviousRunIsKeptAndLaterLoggersOfTheRunAppend)
 {
     const std::string file = path("run.log");
+    const std::string older = path("run.log.1");
+    {
+        std::ofstream(older) << "the run before the previous one\n";
+        std::ofstream(file) << "-- logger started --\n crashed here\n";
+    }
     {
         Logger first("", file);
         first.init();
-        first.log("first run");
+        first.log("first cooperation");
     }
     {
         Logger second("", file);
         second.init();
-        second.log("second run");
+        second.log("second cooperation");
     }
-    EXPECT_EQ(read(file), "-- logger started --\n second run\n -- logger destroyed --\n");
+    EXPECT_EQ(read(older), "-- logger started --\n crashed here\n");
+    EXPECT_EQ(read(file), "-- logger started --\n first cooperation\n -- logger destroyed --\n"
+                          "-- logger started --\n second cooperation\n -- logger destroyed --\n");
+}
+
+// At its bound the file is moved to "<name>.1" and a new one starts: the newest records are
+// always in the file, the ones before them in "<name>.1", and the two never grow past the bound
+// by more than one record.
+TEST_F(EngineLoggerTest, FileIsBoundedInSize)
+{
+    constexpr std::uint64_t bound = 300;
+    const std::string file = path("bounded.log");
+    {
+        Logger logger("", file, bound);
+        logger.init();
+        for (int i = 0; i < 100; ++i)
+            logger.log("record", i);
+    }
+    const std::string newest = read(file);
+    const std::string before = read(file + ".1");
+    for (const std::string *content : {&newest, &before}) {
+        EXPECT_LE(content->size(), bound + 16) << *content;
+        EXPECT_GT(content->size(), bound / 2) << *content;
+    }
+    EXPECT_NE(newest.find(" record 99\n -- logger destroyed --\n"), std::string::npos) << newest;
+    // The two files hold the records in order, without a gap between them.
+    std::istringstream lines(before + newest);
+    std::string line;
+    int next = -1;
+    while (std::getline(lines, line)) {
+        if (line.rfind(" record ", 0) != 0)
+            continue;
+        const int index = std::stoi(line.substr(8));
+        if (next >= 0) {
+            EXPECT_EQ(index, next) << line;
+        }
+        next = index + 1;
+    }
+    EXPECT_EQ(next, 100);
+}
+
+// Moving the previous file aside follows no link: a link in place of the file stays and nothing
+// is written through it, and a link in place of "<name>.1" is replaced, not written through.
+TEST_F(EngineLoggerTest, MovingThePreviousFileAsideFollowsNoLink)
+{
+    const std::string precious = path("someone_elses.txt");
+    std::ofstream(precious) << "precious";
+
+    const std::string linked = path("linked.log");
+    fs::create_symlink(precious, linked);
+    {
+        Logger logger("", linked);
+        logger.init();
+        logger.log("record");
+    }
+    EXPECT_TRUE(fs::is_symlink(linked));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(linked + ".1")));
+
+    // Moved aside at the start of the run, then again at a bound the second logger passes.
+    const std::string file = path("instruments.log");
+    std::ofstream(file) << "previous run\n";
+    fs::create_symlink(precious, file + ".1");
+    for (std::uint64_t bound : {Logger::defaultMaxFileBytes, std::uint64_t{40}}) {
+        Logger logger("", file, bound);
+        logger.init();
+        logger.log("a record long enough to pass the bound");
+    }
+    EXPECT_EQ(read(precious), "precious");
+    EXPECT_FALSE(fs::is_symlink(file + ".1"));
+    EXPECT_TRUE(fs::is_regular_file(file));
 }
 
 TEST_F(EngineLoggerTest, TwoThreadsWriteOnlyWholeLines)

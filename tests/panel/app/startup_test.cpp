@@ -123,6 +123,28 @@ TEST_F(StartupTest, VersionOptionPrintsTheApplicationVersion)
     EXPECT_TRUE(result.out.contains("1.0.0.18")) << result.out.toStdString();
 }
 
+// Asked for its help or version on a terminal without a display, the program prints the
+// text and ends, and leaves the home folder as it was.
+TEST_F(StartupTest, HelpAndVersionNeedNoDisplayAndMakeNothing)
+{
+    const struct
+    {
+        const char *option;
+        const char *printed;
+    } requests[] = {
+        {"--help", "--verbose"}, {"-h", "-m <file>"}, {"--version", "1.0.0.18"}, {"-v", "1.0.0.18"}};
+    for (const auto &request : requests) {
+        SCOPED_TRACE(request.option);
+        const ProcessResult result = run(RFC_PROGRAM, {request.option},
+                                         {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains(request.printed)) << result.out.toStdString();
+        EXPECT_EQ(QDir(m_home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList())
+            << "made in the home folder";
+    }
+}
+
 TEST_F(StartupTest, UnknownOptionIsRefused)
 {
     const ProcessResult result = run(RFC_PROGRAM, {"--no-such-option"});

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
@@ -204,6 +205,52 @@ TEST_P(WindowFitTest, SideBarKeepsASensibleShareOfAWideWindow)
 // On a 1280 x 800 screen nothing moves sideways while the operator opens a measurement
 // page's settings folders one after another and closes them again: the side bar and the
 // page (its plot) keep their widths.
+// The calibration page's side bar as well: opening and closing its folders (the settings
+// folder holds the widest controls) leaves it, and the page beside it, as wide as before.
+TEST_P(WindowFitTest, CalibrationSideBarKeepsItsWidthAsFoldersOpen)
+{
+    MainWindow window;
+    ASSERT_TRUE(startSimulator(window));
+    ScreenCollection &collection = window.collection();
+    collection.onChangeContentWidgetType(CalibrationContent);
+    window.resize(1280, 740);
+    settle();
+    auto *sidebar = window.findChild<QFrame *>("sidebarFrame");
+    auto *content = window.findChild<QFrame *>("contentFrame");
+    ASSERT_TRUE(sidebar && content);
+    const int sidebarWidth = sidebar->width();
+    const int pageWidth = content->width();
+    const auto folders =
+        collection.page(CalibrationContent)->settingsWidget()->findChildren<FoldingWidget *>();
+    ASSERT_GE(folders.size(), 3);
+    for (FoldingWidget *folder : folders) {
+        const std::string title = folder->title()->text().toStdString();
+        for (bool open : {true, false}) {
+            QTest::mouseClick(folder->title(), Qt::LeftButton);
+            // The folder opens on the next turn of the event loop.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return folder->contentsWidget()->isVisible() == open; }, 2000))
+                << title;
+            settle();
+            EXPECT_EQ(sidebar->width(), sidebarWidth) << title << (open ? " open" : " closed");
+            EXPECT_EQ(content->width(), pageWidth) << title << (open ? " open" : " closed");
+        }
+    }
+    // The operator's own settings bring further fields and a note on the frequency range.
+    FoldingWidget *settings = nullptr;
+    for (FoldingWidget *folder : folders)
+        if (folder->contentsWidget()->findChild<QCheckBox *>())
+            settings = folder;
+    ASSERT_NE(settings, nullptr);
+    settings->expand();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->contentsWidget()->isVisible(); }, 2000));
+    QCheckBox *defaults = settings->contentsWidget()->findChild<QCheckBox *>();
+    QTest::mouseClick(defaults, Qt::LeftButton, {}, QPoint(4, defaults->height() / 2));
+    ASSERT_FALSE(defaults->isChecked());
+    settle();
+    EXPECT_EQ(sidebar->width(), sidebarWidth) << "own settings";
+    EXPECT_EQ(content->width(), pageWidth) << "own settings";
+}
+
 TEST_P(WindowFitTest, SideBarAndPlotKeepTheirWidthsAsFoldersOpen)
 {
     MainWindow window;

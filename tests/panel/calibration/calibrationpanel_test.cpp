@@ -18,7 +18,10 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -323,6 +326,55 @@ TEST_F(CalibrationPanelTest, CableFileWithDecimalCommasCorrectsEveryPointOfTheRu
     for (const QString &line : qAsConst(applied))
         EXPECT_TRUE(line.startsWith(QStringLiteral("Applying cable calibr coeff: -0.75 for freq: ")))
             << line.toStdString();
+}
+
+// Saving the verification log into a folder that does not exist read "std exception in library
+// Error opening file ..." and stopped the measurement. The operator, who typed the name into the
+// Log button's file dialog, now reads which file could not be saved and why; the measurement
+// goes on.
+TEST_F(CalibrationPanelTest, VerificationLogThatCannotBeSavedIsNamedAndTheMeasurementGoesOn)
+{
+    const Options options = load_from_cache();
+    setRange(10e6, 30e6, 10e6);
+    ASSERT_TRUE(run());
+    simulatorModel().onStart();
+    ASSERT_TRUE(simulatorModel().isStarted());
+    QTemporaryDir dir;
+    const QString file = dir.filePath("gone/channel 1.txt");
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = dialog ? dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
+        if (!name)
+            return;
+        look.stop();
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    look.start();
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    QSignalSpy messages(&simulatorModel(), &InstrumentModel::setMessage);
+    QSignalSpy stops(&simulatorModel(), &InstrumentModel::stopCommand);
+    QPushButton *logButton = nullptr;
+    for (QPushButton *button : page.settingsPanel()->findChildren<QPushButton *>()) {
+        if (button->text() == "Log")
+            logButton = button;
+    }
+    ASSERT_TRUE(logButton);
+    QTest::mouseClick(logButton, Qt::LeftButton);
+    look.stop();
+    testsupport::turnEventLoop();
+
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.at(0).at(0).toString(),
+              "Verification log " + file + " could not be saved: the folder does not exist.");
+    EXPECT_EQ(messages.count(), 0) << messages.value(0).value(0).toString().toStdString();
+    EXPECT_EQ(stops.count(), 0);
+    EXPECT_TRUE(simulatorModel().isStarted());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("gone")));
+    simulatorModel().onStop();
+    save_to_cache(options);
 }
 
 // "Select" lets the operator choose the reference in the instrument selection dialog, which

@@ -107,9 +107,12 @@ TEST(VerificationLogTest, UnwritableFileThrowsAndResetKeepsHeader)
     try {
         log.write(missing);
         ADD_FAILURE() << "no error for a file that cannot be created";
-    } catch (const verification::RuntimeError &error) {
-        // The text the operator and callers know for a file that cannot be opened or made.
+    } catch (const verification::LogNotWritten &error) {
+        // The record for the program's log, and the reason for the operator.
         EXPECT_EQ(QString::fromUtf8(error.what()), "Error opening file " + missing);
+        EXPECT_EQ(error.reason(), verification::LogNotWritten::Reason::FolderMissing);
+        EXPECT_EQ(error.text(),
+                  "Verification log " + missing + " could not be saved: the folder does not exist.");
     }
     log.reset();
     EXPECT_TRUE(log.groups().isEmpty());
@@ -129,7 +132,12 @@ TEST(VerificationLogTest, SaveThroughALinkOntoAFifoIsRefused)
     ASSERT_GE(reader, 0);
     verification::LogWriter log = receiverLog();
     log.addMeasurement("x", 1);
-    EXPECT_THROW(log.write(QFile::decodeName(link)), verification::RuntimeError);
+    try {
+        log.write(QFile::decodeName(link));
+        ADD_FAILURE() << "no error for a link onto a FIFO";
+    } catch (const verification::LogNotWritten &error) {
+        EXPECT_EQ(error.reason(), verification::LogNotWritten::Reason::NotRegularFile);
+    }
     char byte = 0;
     EXPECT_LE(::read(reader, &byte, 1), 0) << "the log went into the FIFO";
     ::close(reader);

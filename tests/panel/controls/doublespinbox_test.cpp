@@ -313,6 +313,39 @@ TEST(DoubleSpinBox, UnitSelectionByText)
     EXPECT_FALSE(box.hasUnit()) << "a unit without a row clears the unit";
 }
 
+// A decimal comma typed key by key is the decimal point it stands for, in every kind of field:
+// never dropped (58,5 MHz once became 585 MHz), never a digit lost.
+TEST(DoubleSpinBox, DecimalCommaIsReadAsTheDecimalPoint)
+{
+    const struct
+    {
+        UnitType unit; // UnitNone: a field without a unit
+        bool showUnit;
+        const char *typed;
+        double committed;
+    } cases[] = {
+        {UnitHertz, true, "58,5 MHz", 58.5e6}, {UnitHertz, true, "2,5 k", 2500.0},
+        {UnitHertz, true, "1,5e3", 1500.0},    {UnitHertz, true, "0,75", 0.75},
+        {UnitHertz, false, "1,5", 1500.0},     {UnitSeconds, true, "0,5 ms", 5e-4},
+        {UnitDbm, true, "-3,25 dBm", -3.25},   {UnitNone, true, "2,5", 2.5},
+        {UnitNone, true, "-0,125", -0.125},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto box = field(c.unit);
+        box->setDecimals(3);
+        box->fixValue(c.unit == UnitHertz && !c.showUnit ? 1000.0 : 1.0);
+        box->setShowUnit(c.showUnit);
+        QSignalSpy reported(box.get(), &DoubleSpinBox::editingFinishedWithChanges);
+        box->selectAll();
+        QTest::keyClicks(box.get(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(str(box->findChild<QLineEdit *>()->text()), c.typed) << "every key kept";
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        ASSERT_EQ(reported.count(), 1);
+        EXPECT_NEAR(reported.at(0).at(0).toDouble(), c.committed, std::abs(c.committed) * 1e-12);
+    }
+}
+
 TEST(DoubleSpinBox, TypingAndEnterCommitsThroughTheBaseWidget)
 {
     auto box = field(UnitHertz);

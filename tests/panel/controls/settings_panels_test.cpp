@@ -125,9 +125,10 @@ TEST_F(SettingsPanelsTest, ActivationPutsTheEngineIntoThePagesMeasurementType)
         {"IQ", [&] { return std::unique_ptr<SettingsWidget>(makePanel<IQsettingsWidget>()); }, 1},
         {"network analyser", [&] { return std::unique_ptr<SettingsWidget>(makePanel<VNAsettingsWidget>()); },
          2},
+        // Both measure the signal itself: another page's S parameters must not carry over.
         {"modulation",
-         [&] { return std::unique_ptr<SettingsWidget>(makePanel<ModulationViewSettingsWidget>()); }, -1},
-        {"phase noise", [&] { return std::unique_ptr<SettingsWidget>(makePanel<PhaseNoiseSettings>()); }, -1},
+         [&] { return std::unique_ptr<SettingsWidget>(makePanel<ModulationViewSettingsWidget>()); }, 0},
+        {"phase noise", [&] { return std::unique_ptr<SettingsWidget>(makePanel<PhaseNoiseSettings>()); }, 0},
     };
     for (const Case &c : cases) {
         auto panel = c.make();
@@ -141,6 +142,19 @@ TEST_F(SettingsPanelsTest, ActivationPutsTheEngineIntoThePagesMeasurementType)
         model.updateSetting<long>("meas_type", 0);
         EXPECT_EQ(measurementType(), 0) << c.panel << ": deactivation writes nothing";
     }
+}
+
+// The modulation page keeps the type the operator chose on it, whatever other pages set
+// in between.
+TEST_F(SettingsPanelsTest, ModulationPageComesBackToItsOwnMeasurementType)
+{
+    auto panel = makePanel<ModulationViewSettingsWidget>();
+    panel->setActive(true);
+    model.updateSetting<long>("meas_type", 1);
+    panel->setActive(false);
+    model.updateSetting<long>("meas_type", 2);
+    panel->setActive(true);
+    EXPECT_EQ(measurementType(), 1);
 }
 
 // A value the spectrum panel cannot take is never changed without a word: typed beyond an

@@ -3,6 +3,8 @@
 // page stay bound to the engine's settings.
 #include "grid_page_fixture.h"
 
+#include "../controls/operatortyping.h"
+
 #include "base/iplotdata.h"
 #include "controls/doublespinboxsetting.h"
 #include "engine/restarter.h"
@@ -83,13 +85,6 @@ protected:
         }
         return nullptr;
     }
-    static void type(DoubleSpinBoxSetting *editor, const QString &text)
-    {
-        editor->findChild<QLineEdit *>()->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Enter);
-        QCoreApplication::processEvents();
-    }
 
     std::vector<std::unique_ptr<ContentWidgetBase>> pages;
 };
@@ -128,7 +123,7 @@ TEST_F(PageSwitchTest, ModulationPageAfterTheSpectrumPageMeasuresWithItsOwnSetti
     ASSERT_TRUE(holder);
     EXPECT_DOUBLE_EQ(centre->maximum(), holder.get<signalAnalyzer::SettingDouble>()->high());
     for (const QString &text : {QString("58 MHz"), QString("58000000")}) {
-        type(centre, text);
+        typeInto(centre, text);
         EXPECT_DOUBLE_EQ(engineValue("Fcenter"), 58e6) << text.toStdString();
         // The editor is refreshed from the engine on the model's updates: that the typed value
         // stays can only be seen after some of them, so this wait has a fixed length.

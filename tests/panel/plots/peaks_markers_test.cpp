@@ -282,6 +282,32 @@ TEST_F(MarkerOnCurve, AttachedMarkerFollowsItsPeakAndSeeksAfterLosingIt)
     EXPECT_TRUE(marker.isConnectedToPeak());
 }
 
+// A delta marker whose peak left the list seeks it again where it stands, as a plain marker
+// does, not where its offset from the reference would put it.
+TEST_F(MarkerOnCurve, DeltaMarkerSeeksItsLostPeakWhereItStands)
+{
+    for (const bool delta : {false, true}) {
+        SCOPED_TRACE(delta ? "delta marker" : "plain marker");
+        MarkerData marker(0, curves, 1);
+        marker.setModel(&model);
+        marker.setPosition({50, -50});
+        if (delta) {
+            ASSERT_TRUE(marker.setDelta(true));
+        }
+        marker.setPosition({65, -50});
+        ASSERT_TRUE(marker.moveToPeak(Qt::LeftToRight, 0, 100, -1));
+        ASSERT_EQ(marker.connectedPeak()->value().x(), 70);
+
+        curves[1].setPeaks(peakList({{30, -10}}));
+        EXPECT_FALSE(marker.isConnectedToPeak());
+        curves[1].setPeaks(peakList({{30, -10}, {71, -20}}));
+        marker.updateFromData(-1);
+        ASSERT_TRUE(marker.isConnectedToPeak());
+        EXPECT_EQ(marker.connectedPeak()->value().x(), 71);
+        curves[1].setPeaks(peakList({{30, -10}, {70, -20}}));
+    }
+}
+
 TEST_F(MarkerOnCurve, FreeMarkerSnapsToLocalMaximumOnlyInsideTheWindow)
 {
     // Step xRange / 8500 = 1: the twelve probes cover x - 6 .. x + 5.

@@ -16,10 +16,12 @@ namespace {
 constexpr std::size_t headerBytes = blockAlignment;
 
 // Blocks from this size on are kept for reuse when released (see BlockCache); beside the
-// largest, up to 256 MB and 16 of them.
-constexpr std::size_t cachedFrom = std::size_t(1) << 20;
+// largest, up to 256 MB and 32 of them. From 128 KiB on the system allocator maps a block
+// afresh or gives the top of its heap back on release, so even a short measurement's blocks
+// (256 and 512 KiB at 65536 samples) would fault in every page each measurement.
+constexpr std::size_t cachedFrom = std::size_t(64) << 10;
 constexpr std::size_t cacheLimitBytes = std::size_t(256) << 20;
-constexpr std::size_t cacheLimitBlocks = 16;
+constexpr std::size_t cacheLimitBlocks = 32;
 
 void freeAll(const std::vector<void *> &blocks)
 {

@@ -8,16 +8,12 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <thread>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/cpu.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "exceptions.h"
+#include "usableCores.h"
 
 namespace signalAnalyzer {
 
@@ -43,23 +39,6 @@ bool libraryThreadsReady()
 {
     static const bool ready = fftwf_init_threads() != 0;
     return ready;
-}
-
-// The cores this process may run on: those of its affinity mask where the system tells them
-// (a process bound to a few cores gains nothing from more threads, each split of the transform
-// only adds their hand-overs), else every core of the machine.
-unsigned usableCores()
-{
-#if defined(__linux__)
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-        const int count = CPU_COUNT(&allowed);
-        if (count > 0)
-            return static_cast<unsigned>(count);
-    }
-#endif
-    return std::thread::hardware_concurrency();
 }
 
 // Threads of a plan for n points.

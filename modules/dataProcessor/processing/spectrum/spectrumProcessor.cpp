@@ -1,6 +1,7 @@
 #include "dataProcessor/processing/spectrum/spectrumProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "mathHelpers.h"
 
@@ -9,6 +10,8 @@ namespace signalAnalyzer {
 namespace {
 // Below this IF the input is complex baseband.
 constexpr double basebandIF = 0.001;
+// An edge within this share of a bin of a bin's frequency stands on that bin.
+constexpr double edgeSlack = 1e-6;
 } // namespace
 
 void SpectrumProcessor::setFrequencyRange(double fMin, double fMax, int scanSteps)
@@ -20,8 +23,17 @@ void SpectrumProcessor::setFrequencyRange(double fMin, double fMax, int scanStep
 
 bool SpectrumProcessor::curStepFrequencyWindow(double &lo, double &hi) const
 {
+    bool loIsRangeEdge = false;
+    bool hiIsRangeEdge = false;
+    return stepWindow(lo, hi, loIsRangeEdge, hiIsRangeEdge);
+}
+
+bool SpectrumProcessor::stepWindow(double &lo, double &hi, bool &loIsRangeEdge, bool &hiIsRangeEdge) const
+{
     if (!_rightFreqMode) {
         // The step's band clipped to the range, moved to the IF.
+        loIsRangeEdge = _RF - _stepHalfSpan <= _fMin;
+        hiIsRangeEdge = _RF + _stepHalfSpan >= _fMax;
         const double a = std::max(_RF - _stepHalfSpan, _fMin);
         const double b = std::min(_RF + _stepHalfSpan, _fMax);
         lo = _IF + a - _RF;
@@ -29,6 +41,8 @@ bool SpectrumProcessor::curStepFrequencyWindow(double &lo, double &hi) const
     } else {
         lo = _fMin;
         hi = isScanMode() ? _rightFreq - _stepHalfSpan : _fmaxFFT;
+        loIsRangeEdge = true;
+        hiIsRangeEdge = hi >= _fMax;
         hi = std::min(hi, _fMax);
     }
     return hi > lo;
@@ -40,10 +54,14 @@ void SpectrumProcessor::getBlockWindowIndexes(int &i0, int &i1) const
     i1 = 0;
     double lo = 0.0;
     double hi = 0.0;
-    if (!curStepFrequencyWindow(lo, hi) || !(_dF > 0.0))
+    bool loIsRangeEdge = false;
+    bool hiIsRangeEdge = false;
+    if (!stepWindow(lo, hi, loIsRangeEdge, hiIsRangeEdge) || !(_dF > 0.0))
         return;
-    int a = divideRounded(lo, _dF);
-    int b = divideRounded(hi, _dF);
+    // The range's own edges are covered: the bin at or below its start, the bin at or above
+    // its stop (a bin's worth of rounding must not cut a line standing by the edge).
+    int a = loIsRangeEdge ? truncClamped<int>(std::floor(lo / _dF + edgeSlack)) : divideRounded(lo, _dF);
+    int b = hiIsRangeEdge ? truncClamped<int>(std::ceil(hi / _dF - edgeSlack) + 1.0) : divideRounded(hi, _dF);
     const int n = static_cast<int>(_fftSize);
     if (_IF < basebandIF) {
         // Complex baseband: the FFT output has its halves swapped.

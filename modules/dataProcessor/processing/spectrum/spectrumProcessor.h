@@ -51,10 +51,16 @@ public:
     // The current step's band in the frequencies of the block's FFT; false when
     // it is empty.
     bool curStepFrequencyWindow(double &lo, double &hi) const;
-    // First and end bin [i0, i1) of the slice to publish; (0, 0) for an empty band.
+    // First and end bin [i0, i1) of the slice to publish; (0, 0) for an empty band. Where the
+    // band ends at the range's start or stop, the slice takes the bin at or beyond it, so that
+    // the published spectrum covers the whole range; between two steps the band's edges are
+    // rounded to the nearest bin, so that the steps meet without overlapping.
     void getBlockWindowIndexes(int &i0, int &i1) const;
 
 private:
+    // As curStepFrequencyWindow, with whether each edge is the range's own.
+    bool stepWindow(double &lo, double &hi, bool &loIsRangeEdge, bool &hiIsRangeEdge) const;
+
     int _scanSteps = 1;
     double _fMin = 0.0;
     double _fMax = 1e21;

@@ -54,6 +54,55 @@ TEST_F(AcknowledgementPacerTest, BusyShareOverManyRecordsStaysBelowTheLimit)
     EXPECT_GE(thread / wall, 0.19);
 }
 
+// Records of 1 to 4 ms each, each too short to ask for a wait of its own: their busy time
+// adds up on the account until it is worth one, so the thread stays at its share as with
+// long records.
+TEST_F(AcknowledgementPacerTest, ManyShortRecordsArePacedLikeLongOnes)
+{
+    for (const std::chrono::microseconds record : {1000us, 2500us, 4000us}) {
+        pacer.restart(0.0, t0);
+        Clock::time_point now = t0;
+        double thread = 0.0;
+        int waits = 0;
+        for (int n = 0; n < 1000; ++n) {
+            now += record;
+            thread += std::chrono::duration<double>(record).count();
+            const std::chrono::milliseconds wait = pacer.delay(thread, now);
+            if (wait > 0ms) {
+                EXPECT_GE(wait, 20ms);
+                ++waits;
+            }
+            now += wait;
+        }
+        const double wall = std::chrono::duration<double>(now - t0).count();
+        EXPECT_LE(thread / wall, 0.2 + 1e-3) << record.count() << " us";
+        EXPECT_GE(thread / wall, 0.19) << record.count() << " us";
+        EXPECT_GT(waits, 0);
+    }
+}
+
+// Cheap records are acknowledged no more often than the shortest interval allows; the
+// first one after a restart goes at once.
+TEST_F(AcknowledgementPacerTest, AcknowledgementsKeepTheShortestIntervalApart)
+{
+    pacer.setShortestInterval(200ms);
+    EXPECT_EQ(pacer.delay(0.0001, t0 + 1ms), 0ms);
+    Clock::time_point now = t0 + 1ms;
+    double thread = 0.0001;
+    for (int n = 0; n < 20; ++n) {
+        now += 1ms;
+        thread += 0.0001;
+        const std::chrono::milliseconds wait = pacer.delay(thread, now);
+        EXPECT_EQ(wait, 199ms);
+        now += wait;
+    }
+    EXPECT_EQ(now - t0, 1ms + 20 * 200ms);
+    // Once the interval has passed the next one goes at once.
+    EXPECT_EQ(pacer.delay(thread + 0.0001, now + 250ms), 0ms);
+    pacer.restart(thread, now + 251ms);
+    EXPECT_EQ(pacer.delay(thread + 0.0002, now + 252ms), 0ms);
+}
+
 // A large record that took 8 s to process is followed by the next one within a second, not
 // after the 32 s its share would ask for.
 TEST_F(AcknowledgementPacerTest, CostlyRecordWaitsAtMostTheLongestPause)

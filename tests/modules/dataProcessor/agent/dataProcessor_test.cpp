@@ -208,6 +208,31 @@ TEST_F(DataProcessorTest, ProgressOfALongRecordShowsItsProcessing)
     EXPECT_EQ(results<ParameterY>(spectrum).size(), 1u);
 }
 
+// Cheap records that come back to back, as from an instrument that reads on at once: each is
+// processed as it comes, but the acknowledgements that let the instrument read on come no
+// faster than the GUI looks at the results (the first at once).
+TEST_F(DataProcessorTest, CheapRecordsAreAcknowledgedNoFasterThanTheResultsAreLookedAt)
+{
+    interrupt->clear();
+    start();
+    auto spectrum = subscribe("spectrum");
+    configure(1024);
+    sync();
+    constexpr int records = 4;
+    const auto sent = std::chrono::steady_clock::now();
+    for (int i = 0; i < records; ++i)
+        messanger::send<MeasResult>(mbox, realBlock(0, 1024, true));
+    std::chrono::steady_clock::time_point last;
+    const std::size_t came =
+        messanger::receive(messanger::from(instrument).handle_n(records).empty_timeout(5s),
+                           [&](const MsgProcessed &) { last = std::chrono::steady_clock::now(); })
+            .handled;
+    ASSERT_EQ(came, static_cast<std::size_t>(records));
+    EXPECT_EQ(results<ParameterY>(spectrum).size(), static_cast<std::size_t>(records));
+    // A wait may come late, never early.
+    EXPECT_GE(last - sent, (records - 1) * DataProcessor::shortestScanInterval);
+}
+
 // Released large blocks are kept for the next record of their size; once the record has
 // become smaller, the first record of the new size gives them back: the buffers of a large
 // record (its samples, the transform's output, the window's weights) do not stay with a small one.

@@ -358,6 +358,41 @@ TEST(CoreDefaultWaits, DISABLED_TwentySecondsForReadinessAndFarewells)
     EXPECT_LT(destruction, 25s);
 }
 
+// A valid reference file timed out when it took the simulator more than the 3 s of a request to
+// read (a two-port file of 449 MB on a busy machine). The wait now grows with the file. Here the
+// real simulator reads a file of about 10 MiB, and the request's own wait is far too short for it.
+TEST(CoreReferenceFile, TheWaitForAReferenceFileGrowsWithTheFile)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("rfc_core_reference_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "reference.s2p").string();
+    {
+        std::ofstream out(file);
+        out << "# Hz S RI R 50\n";
+        for (int row = 0; row < 120000; ++row) {
+            out << 1e6 + row * 1e3;
+            for (int column = 0; column < 8; ++column)
+                out << ' ' << 0.123456789 * column - 0.5;
+            out << '\n';
+        }
+    }
+    CoreTimeouts timeouts;
+    timeouts.request = 1ms;
+    MeasureCore::impl engine(defaultAgentFactory(), timeouts);
+    engine.simulate();
+    // The first instrument call waits for readiness, then reads the settings within the short
+    // wait; whether that reading came in time does not matter here.
+    try {
+        engine.settingCollection(1);
+    } catch (const TimeoutException &) {
+    }
+    bool read = false;
+    EXPECT_EQ(textOf([&] { read = engine.setCalibrationReferenceFile(1, "open", file); }), "no exception");
+    EXPECT_TRUE(read);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(CoreTest, OptionsGetTrailingSlashes)
 {
     const struct

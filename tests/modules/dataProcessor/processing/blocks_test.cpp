@@ -84,6 +84,24 @@ TEST(FFTWbuffer, LargeBlockOfTheSameSizeIsReused)
     EXPECT_EQ(second.get()[n - 1], 2.0f);
 }
 
+// The blocks of a short measurement (a 65536-sample record's: 256 and 512 KiB) are as large as
+// those the system allocator maps afresh and gives back on every release: they are kept too, so
+// each measurement of the same configuration takes the blocks of the one before.
+TEST(FFTWbuffer, MeasurementSizedBlocksAreKeptForReuse)
+{
+    for (const std::size_t bytes : {std::size_t(64) << 10, std::size_t(256) << 10, std::size_t(512) << 10}) {
+        fft_release_kept_blocks();
+        void *p = fft_alloc(bytes);
+        ASSERT_NE(p, nullptr);
+        fft_free(p);
+        EXPECT_EQ(fft_kept_bytes(), bytes) << bytes;
+        EXPECT_EQ(fft_alloc(bytes), p) << bytes;
+        EXPECT_EQ(fft_kept_bytes(), 0u) << bytes;
+        fft_free(p);
+    }
+    fft_release_kept_blocks();
+}
+
 // A long record's storage is larger than the cache's bound for the other blocks; the smaller
 // blocks released after it must not push it out, or every record takes its storage fresh from
 // the system, a page fault per page.

@@ -108,12 +108,12 @@ TEST(SpectrumProcessor, DirectBlocks)
     EXPECT_EQ(i0, 1);
     EXPECT_EQ(i1, 511);
 
-    // A range inside the FFT: fMin to fMax.
+    // A range inside the FFT: fMin to fMax, the bin at fMax included.
     SpectrumProcessor q = makeProcessor(10e3, 300e3, 1);
     q.setRightFreq(5e6);
     q.getBlockWindowIndexes(i0, i1);
     EXPECT_EQ(i0, 10);
-    EXPECT_EQ(i1, 300);
+    EXPECT_EQ(i1, 301);
 
     // In scan mode the direct block ends half a step below its right frequency.
     SpectrumProcessor s = makeProcessor(10e3, 1e9, 5);
@@ -124,4 +124,41 @@ TEST(SpectrumProcessor, DirectBlocks)
     s.getBlockWindowIndexes(i0, i1);
     EXPECT_EQ(i0, 10);
     EXPECT_EQ(i1, 200);
+}
+
+// The range's edges between bins: the slice takes the bin at or below the start and the bin
+// at or above the stop, whichever way rounding would go, so a line standing a bin inside
+// either edge keeps both its neighbours. Between two scan steps the edges round to the
+// nearest bin, so that the steps meet.
+TEST(SpectrumProcessor, SliceCoversTheRangesEdgesBetweenBins)
+{
+    const struct
+    {
+        const char *what;
+        double fMin, fMax;
+        int steps;
+        bool direct;
+        double rf;
+        int i0, i1;
+    } cases[] = {
+        {"direct, start rounds up, stop rounds down", 10.4e3, 300.3e3, 1, true, 0.0, 10, 302},
+        {"direct, start rounds down, stop rounds up", 10.6e3, 300.6e3, 1, true, 0.0, 10, 302},
+        // IF 200 kHz, steps 100 kHz wide: the step at RF 1.05 MHz ends at the range's stop.
+        {"by RF, the range's stop inside the step", 0.95e6, 1.0803e6, 1, false, 1.05e6, 150, 232},
+        {"by RF, a step between two others", 0.0, 1e9, 5, false, 1.05e6, 150, 250},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SpectrumProcessor p = makeProcessor(c.fMin, c.fMax, c.steps);
+        p.setIF(200e3);
+        p.setIFspan(100e3);
+        if (c.direct)
+            p.setRightFreq(5e6);
+        else
+            p.setRF(c.rf);
+        int i0 = -1, i1 = -1;
+        p.getBlockWindowIndexes(i0, i1);
+        EXPECT_EQ(i0, c.i0);
+        EXPECT_EQ(i1, c.i1);
+    }
 }

@@ -93,19 +93,27 @@ TEST(ParameterCalculators, AmplitudeFrequencyPower)
     EXPECT_NEAR(p[0], dbm(0.4), 0.05);
 }
 
-// Under a hold the frequency is the peak bin's own (no interpolation), never 0 Hz.
-TEST(ParameterCalculators, FrequencyUnderHoldIsThePeakBin)
+// A steady tone between bins reads the same frequency in every hold mode, interpolated between
+// the bins as without a hold, never 0 Hz; with the rectangle window as well.
+TEST(ParameterCalculators, FrequencyIsTheSameInEveryHoldMode)
 {
-    Rig rig(N, dT);
-    Subscription &frequency = rig.subscribe("frequency", "MaxHold");
-    rig.start(directSettings(dT, Hann));
-    const double f = 1000.3 * dF;
-    for (int i = 0; i < 3; ++i)
-        rig.feed(tones(N, dT, {{0.4, f}}));
-    const auto fr = frequency.values();
-    ASSERT_EQ(fr.size(), 3u);
-    for (float v : fr)
-        EXPECT_NEAR(v, 1000 * dF, 1e-3 * dF);
+    for (const ScaledWindow window : {Hann, Rectangle}) {
+        for (const char *hold : {"Sample", "MaxHold", "MinHold", "AvgHold"}) {
+            SCOPED_TRACE(std::string(hold) + (window == Hann ? ", Hann" : ", rectangle"));
+            Rig rig(N, dT);
+            Subscription &frequency = rig.subscribe("frequency", hold);
+            // The amplitude calculator makes the hold's power spectrum linear for the calculators.
+            rig.subscribe("amplitude", hold);
+            rig.start(directSettings(dT, window));
+            const double f = 1000.3 * dF;
+            for (int i = 0; i < 3; ++i)
+                rig.feed(tones(N, dT, {{0.4, f}}));
+            const auto fr = frequency.values();
+            ASSERT_EQ(fr.size(), 3u);
+            for (float v : fr)
+                EXPECT_NEAR(v, f, 0.05 * dF);
+        }
+    }
 }
 
 // Harmonics at -40 and -50 dBc: THD = 10 log10(1e-4 + 1e-5) = -39.59 dB.
@@ -413,9 +421,15 @@ TEST_F(BaseFixture, InterpolationEdges)
     output({{0, 0}, {0, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
     EXPECT_GE(calc.frequencyEstimator(2, out.data()), 1.0);
     EXPECT_LE(calc.frequencyEstimator(2, out.data()), 3.0);
-    // Under a hold the peak bin itself.
+    // Under a hold as without one; from a held power spectrum the same parabola.
     params.holdActive = true;
-    EXPECT_DOUBLE_EQ(calc.estimateFrequency(3, nullptr), 1030.0);
+    output({{0, 0}, {0, 0}, {0.5f, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 0}, {0, 0}});
+    EXPECT_DOUBLE_EQ(calc.estimateFrequency(3, out.data()), 1030.0);
+    output({{0, 0}, {0, 0}, {0.5f, 0}, {1, 0}, {0.7f, 0}, {0, 0}, {0, 0}, {0, 0}});
+    const std::vector<float> power = {0.0f, 0.0f, 0.25f, 1.0f, 0.49f, 0.0f, 0.0f, 0.0f};
+    EXPECT_GT(calc.frequencyEstimator(3, out.data()), 3.0);
+    EXPECT_NEAR(calc.frequencyEstimator(3, power.data()), calc.frequencyEstimator(3, out.data()), 1e-6);
+    EXPECT_DOUBLE_EQ(calc.frequencyEstimator(7, power.data()), 7.0);
 }
 
 TEST_F(BaseFixture, SevenBinPowerAndConversions)

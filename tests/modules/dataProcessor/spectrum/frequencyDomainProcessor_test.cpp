@@ -152,9 +152,11 @@ TEST(FrequencyDomainProcessor, ThreeStepScanMarksAndProgress)
     const double dF = 1.0 / (ScanRig::n * ScanRig::dt);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(results[i].isLastScanBlock(), i % 3 == 2) << i;
-        // Each step shows its own band: the step's RF minus the IF, plus its first bin.
+        // Each step shows its own band: the step's RF minus the IF, plus its first bin. The
+        // first step starts at the bin at or below the range's start (204.8 bins above the IF).
         const double rf = 1.05e6 + 1e5 * (i % 3);
-        EXPECT_NEAR(results[i].x0(), rf - ScanRig::IF + 205 * dF, 1e-6);
+        const int firstBin = i % 3 == 0 ? 204 : 205;
+        EXPECT_NEAR(results[i].x0(), rf - ScanRig::IF + firstBin * dF, 1e-6);
         EXPECT_NEAR(at(results[i], rf), dbm(0.5), 0.05);
     }
 }
@@ -280,6 +282,26 @@ TEST(FrequencyDomainProcessor, DecimatedStepsContinueTheGrid)
         const double end = results[k].x0() + results[k].dx() * results[k].size();
         EXPECT_NEAR(results[k + 1].x0(), end, results[k].dx() / rig.fdp.spectrumParams().decimation) << k;
         EXPECT_EQ(results[k].size() % 2, 0u);
+    }
+}
+
+// Decimated for a plot of 64 points, the scan's trace still spans its whole range: the first
+// point at or below its start, the last at or beyond its stop.
+TEST(FrequencyDomainProcessor, DecimatedScanReachesTheRangesEdges)
+{
+    for (const double fMax : {1.3e6, 1.2993e6}) {
+        SCOPED_TRACE(fMax);
+        ScanRig rig("spectrum", false, 64);
+        rig.begin(1.0004e6, fMax);
+        for (int k = 0; k < 3; ++k)
+            rig.step(k);
+        const auto results = rig.sub->arrays();
+        ASSERT_EQ(results.size(), 3u);
+        ASSERT_GT(rig.fdp.spectrumParams().decimation, 1);
+        const auto &last = results.back();
+        ASSERT_GT(last.size(), 1u);
+        EXPECT_LE(results.front().x0(), 1.0004e6);
+        EXPECT_GE(last.x0() + last.dx() * (last.size() - 1), fMax);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -199,4 +201,28 @@ TEST(TouchstoneRows, LargeTextsAreCutWithoutAsking)
     EXPECT_EQ(describe(read.result.failure),
               "frequency lower than the row before at line " + std::to_string(badLine));
     expectAsOneReader(bad, 0);
+}
+
+// A process bound to one core reads a large text with one thread, and reads it as one reader.
+TEST(TouchstoneRows, OneCoreToRunOnGivesOneThread)
+{
+    cpu_set_t was;
+    ASSERT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &was))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned threads = threadsForLargeText();
+    std::string text = kOption;
+    for (int n = 0; text.size() < 2 * kPiecesFrom; ++n)
+        text += row(1e6 + 1e3 * n, 0.001 * n, 0.5);
+    expectAsOneReader(text, 0);
+    sched_setaffinity(0, sizeof was, &was);
+    EXPECT_EQ(threads, 1u);
+    if (CPU_COUNT(&was) > 1) {
+        EXPECT_GT(threadsForLargeText(), 1u);
+    }
 }

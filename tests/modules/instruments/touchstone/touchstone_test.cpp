@@ -215,6 +215,51 @@ TEST_F(TouchstoneHostileFiles, FilesAboveTheBoundAreRefusedFromTheirSize)
     }
 }
 
+// The largest bytes the program held at any time since the last call; 0 where that cannot be told.
+std::size_t peakResidentBytesSinceLastCall()
+{
+    std::size_t peak = 0;
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmHWM:", 0) == 0)
+                peak = std::stoul(line.substr(6)) * 1024;
+        }
+    }
+    // Writing 5 starts the peak afresh from what the program holds now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return peak;
+}
+
+// A file of 1 GiB of NUL bytes (under the bound) was read whole before its first line was judged.
+// A file that does not begin as a Touchstone file is now refused from its first bytes: the
+// program never holds the file in memory. The files are sparse: they take no room on disk.
+TEST_F(TouchstoneHostileFiles, FileNotBeginningAsTouchstoneIsRefusedBeforeItIsReadWhole)
+{
+    const struct
+    {
+        const char *file;
+        std::string head;
+        std::string detail; // expected start of the detail
+    } cases[] = {
+        {"nul.s1p", "", "line longer than 16384 characters (" + path("nul.s1p") + ", line 1): \\x00\\x00"},
+        {"html.s2p", "<!DOCTYPE html>\n", "data row before the option line"},
+        {"ghz.s2p", "! exported\n# GHz S RI R 50\n1 0 0 0 0 0 0 0 0\n", "parse error in #option string"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = write(c.file, c.head);
+        ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(TouchstoneFileParser::maxFileBytes)), 0);
+        peakResidentBytesSinceLastCall();
+        const std::string detail = parseError(file);
+        const std::size_t peak = peakResidentBytesSinceLastCall();
+        EXPECT_EQ(detail.rfind(c.detail, 0), 0U) << detail.substr(0, 200);
+        EXPECT_LT(peak, TouchstoneFileParser::maxFileBytes / 2) << "the file was read whole";
+        std::filesystem::remove(file);
+    }
+}
+
 TEST_F(TouchstoneHostileFiles, ErrorTextsQuoteShortAndEscaped)
 {
     const std::string huge = write("huge.s1p", kOption + "1e9 " + std::string(10000, 'x') + " 0\n");

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// What stands at the path of a lock file that QLockFile could not create, and whether a
+// running program holds it. QLockFile takes over a lock only when its content names a
+// holder that no longer runs; an empty file (a crash between creating and writing it),
+// garbage, a folder or a link would otherwise keep the lock taken for good.
+class AbandonedLockFile
+{
+public:
+    enum class Outcome {
+        Gone,        // nothing is there (any more): try again
+        Removed,     // it was no running program's and is gone now: try again
+        Held,        // a running program holds it, or its content names one that runs
+        NotRemovable // something no holder made (a FIFO, a folder with files, a read-only folder)
+    };
+
+    // A holder writes its content right after creating the file; a younger file is given
+    // this long before it counts as abandoned.
+    static constexpr int settleMs = 2000;
+    // Content beyond this is never a lock file's (process id, program and host names).
+    static constexpr qint64 maxLockBytes = 4096;
+
+    // Removes what is at path unless a running program holds it. A link is removed itself,
+    // never what it leads to; a folder only when it is empty.
+    static Outcome clear(const QString &path);
+    // True when nothing or a regular file (not a link) is at path.
+    static bool isRegularOrMissing(const QString &path);
+};

@@ -1,0 +1,139 @@
+#include "base/leftovertemporaries.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using FileId = std::pair<dev_t, ino_t>;
+
+struct Candidate
+{
+    QByteArray name;
+    FileId id;
+};
+
+qint64 millisecondsOf(const timespec &time)
+{
+    return static_cast<qint64>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+}
+
+qint64 ageMs(const struct stat &info)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return millisecondsOf(now) - millisecondsOf(info.st_mtim);
+}
+
+// Names in the folder open as fd that match pattern and are old regular files.
+std::vector<Candidate> findCandidates(int folder, const QRegularExpression &pattern)
+{
+    std::vector<Candidate> found;
+    const int listed = ::dup(folder);
+    if (listed < 0)
+        return found;
+    DIR *dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return found;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!pattern.match(QFile::decodeName(name)).hasMatch())
+            continue;
+        struct stat info
+        {
+        };
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (ageMs(info) < LeftoverTemporaries::settleMs)
+            continue;
+        found.push_back(Candidate{name, FileId(info.st_dev, info.st_ino)});
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// The files among wanted that a running process has open (its writer, a QLockFile holder).
+// Only processes this program may look into are seen, which are the operator's own.
+std::set<FileId> openFiles(const std::set<FileId> &wanted)
+{
+    std::set<FileId> open;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &process : processes) {
+        if (!process.front().isDigit())
+            continue;
+        const QString fdFolder = QStringLiteral("/proc/") + process + QStringLiteral("/fd");
+        const QStringList descriptors = QDir(fdFolder).entryList(QDir::Files | QDir::System);
+        for (const QString &descriptor : descriptors) {
+            struct stat info
+            {
+            };
+            const QByteArray path = QFile::encodeName(fdFolder + QLatin1Char('/') + descriptor);
+            if (::stat(path.constData(), &info) != 0)
+                continue;
+            const FileId id(info.st_dev, info.st_ino);
+            if (wanted.count(id))
+                open.insert(id);
+        }
+    }
+    return open;
+}
+
+} // namespace
+
+QStringList LeftoverTemporaries::remove(const QString &folder, const QRegularExpression &pattern)
+{
+    QStringList removed;
+    const int dir =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return removed;
+    const std::vector<Candidate> candidates = findCandidates(dir, pattern);
+    if (!candidates.empty()) {
+        std::set<FileId> wanted;
+        for (const Candidate &candidate : candidates)
+            wanted.insert(candidate.id);
+        const std::set<FileId> open = openFiles(wanted);
+        for (const Candidate &candidate : candidates) {
+            if (open.count(candidate.id))
+                continue;
+            // Still the file looked at: a name given to a new file meanwhile is not removed.
+            struct stat now
+            {
+            };
+            if (::fstatat(dir, candidate.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+                FileId(now.st_dev, now.st_ino) != candidate.id)
+                continue;
+            if (::unlinkat(dir, candidate.name.constData(), 0) == 0)
+                removed.append(QFile::decodeName(candidate.name));
+        }
+    }
+    ::close(dir);
+    removed.sort();
+    return removed;
+}
+
+QRegularExpression LeftoverTemporaries::optionsSavePattern(const QString &optionsFileName)
+{
+    // QTemporaryFile's name, the store's lock beside it, and the store's own temporary
+    // where the file system cannot make unnamed ones.
+    return QRegularExpression(QStringLiteral("^%1\\.saving-[A-Za-z0-9]{6}(\\.lock|\\.[A-Za-z0-9]{6})?$")
+                                  .arg(QRegularExpression::escape(optionsFileName)));
+}
+
+QRegularExpression LeftoverTemporaries::rawCapturePattern()
+{
+    // "." + the capture's file name ("1.bin", "1_2.txt", "S11.txt") + mkostemp's six characters.
+    return QRegularExpression(QStringLiteral("^\\.[^./][^/]*\\.(txt|bin)\\.[A-Za-z0-9]{6}$"));
+}

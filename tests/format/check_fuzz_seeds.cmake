@@ -1,0 +1,23 @@
+# Fails naming every fuzz harness <name>_fuzz of fuzz/CMakeLists.txt without seeds in
+# fuzz/corpus/<name>/.
+#   cmake -DROOT=<source tree> -P check_fuzz_seeds.cmake
+file(READ ${ROOT}/fuzz/CMakeLists.txt declarations)
+string(REGEX MATCHALL "\nrfc_add_fuzzer\\([A-Za-z0-9_]+" calls "${declarations}")
+set(unseeded "")
+foreach(call IN LISTS calls)
+  string(REGEX REPLACE ".*\\(" "" harness "${call}")
+  string(REGEX REPLACE "_fuzz$" "" name "${harness}")
+  file(GLOB seeds ${ROOT}/fuzz/corpus/${name}/*)
+  if(NOT seeds)
+    list(APPEND unseeded "${harness} (fuzz/corpus/${name}/)")
+  endif()
+endforeach()
+list(LENGTH calls harnesses)
+if(harnesses EQUAL 0)
+  message(FATAL_ERROR "no rfc_add_fuzzer() found in fuzz/CMakeLists.txt")
+endif()
+if(unseeded)
+  string(REPLACE ";" "\n  " listing "${unseeded}")
+  message(FATAL_ERROR "Fuzz harnesses without seeds:\n  ${listing}")
+endif()
+message(STATUS "${harnesses} fuzz harnesses have their seeds")

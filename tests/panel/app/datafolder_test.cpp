@@ -1,0 +1,365 @@
+// The data folder as the operator meets it: the real program in child processes, each with
+// a temporary home, and what a crash, kill -9 or a file size limit left there.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Dates a file (not what a link leads to) a minute back: no save is writing it now.
+void makeOld(const QString &path)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 60;
+    times[1] = times[0];
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// True when another process holds the lock on the file (flock's own holder, for one).
+bool lockedByOther(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+class DataFolderTest : public ::testing::Test
+{
+protected:
+    QString home() const { return m_home.path(); }
+    QString data() const { return home() + "/.local/share/Vestrel/Spectrum analyzer"; }
+    QString lockFile() const { return data() + "/rfconsole.lock"; }
+    QString optionsFolder() const { return home() + "/.config/Vestrel"; }
+    QString optionsFile() const { return optionsFolder() + "/Spectrum analyzer.conf"; }
+    QString captures() const { return home() + "/Documents/Vestrel/Spectrum analyzer"; }
+    bool optionsSaved() const
+    {
+        return !QSettings(optionsFile(), QSettings::IniFormat)
+                    .value("mainwindow_geometry")
+                    .toByteArray()
+                    .isEmpty();
+    }
+
+    void startProgram(QProcess &process, const QString &program, const QStringList &arguments,
+                      const QMap<QString, QString> &extra = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home());
+        environment.insert("XDG_CONFIG_HOME", home() + "/.config");
+        environment.insert("XDG_DATA_HOME", home() + "/.local/share");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            environment.insert(it.key(), it.value());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home());
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForStarted()) << program.toStdString();
+    }
+
+    // The real program's steps: the window shows and closes as by its close button.
+    QString runShowingOnce()
+    {
+        QProcess probe;
+        startProgram(probe, RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+        const bool ended = probe.waitForFinished(60000);
+        if (!ended) {
+            probe.kill();
+            probe.waitForFinished();
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.exitCode(), 0);
+        return QString::fromUtf8(probe.readAllStandardError());
+    }
+
+    // A process that holds the lock on path (as a running program holds its lock file) until
+    // it is ended.
+    void holdLock(QProcess &holder, const QString &path)
+    {
+        startProgram(holder, "sh", {"-c", "exec 9<\"$0\" && flock -n 9 && exec sleep 120", path});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lockedByOther(path); }, 10000));
+    }
+
+    static void endProcess(QProcess &process)
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    // SIGTERM, as a logout sends it: true when the program ended by itself.
+    static bool closeBySignal(QProcess &program)
+    {
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        const bool ended = program.waitForFinished(15000);
+        if (!ended)
+            endProcess(program);
+        return ended;
+    }
+
+    // The configuration a first start writes, in place before the start.
+    QString placeFirstConfiguration()
+    {
+        const QString config = data() + "/VSA3 config.json";
+        writeBytes(config, bytesOf(RFC_TEST_SOURCE_DIR "/panel/app/data/VSA3 config.json"));
+        return config;
+    }
+
+    QTemporaryDir m_home;
+};
+
+} // namespace
+
+// A lock file that no running program holds (an empty file left by a crash between creating
+// and writing it, garbage, one naming a holder on another machine, an empty folder, a
+// dangling link) made every start read-only for good. It is taken over: the program saves at close, and its
+// lock goes with it.
+TEST_F(DataFolderTest, LockThatNoRunningProgramHoldsIsTakenOver)
+{
+    const QMap<QString, std::function<void(const QString &)>> abandoned{
+        {"empty file", [](const QString &path) { writeBytes(path, QByteArray()); }},
+        {"garbage", [](const QString &path) { writeBytes(path, QByteArray(100, '\x9c')); }},
+        {"a holder on another machine that holds nothing",
+         [](const QString &path) {
+             writeBytes(path, QByteArray::number(qint64(::getpid())) + "\nrfconsole\nbench-pc-elsewhere\n");
+         }},
+        {"empty folder", [](const QString &path) { QDir().mkpath(path); }},
+        {"dangling link",
+         [this](const QString &path) {
+             ::symlink(QFile::encodeName(home() + "/nowhere").constData(),
+                       QFile::encodeName(path).constData());
+         }},
+    };
+    for (auto it = abandoned.cbegin(); it != abandoned.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        QFile::remove(optionsFile());
+        QDir().mkpath(data());
+        it.value()(lockFile());
+        makeOld(lockFile());
+        const QString err = runShowingOnce();
+        EXPECT_FALSE(err.contains("Another window of the program")) << err.toStdString();
+        EXPECT_TRUE(optionsSaved()) << "the close saves";
+        EXPECT_FALSE(QFileInfo(lockFile()).exists() || QFileInfo(lockFile()).isSymLink())
+            << "the lock goes with the program";
+        EXPECT_FALSE(QFileInfo::exists(home() + "/nowhere")) << "nothing is made through the link";
+    }
+}
+
+// What stands in the lock's place and cannot be removed (a folder with files, a FIFO) is
+// named to the operator, who may remove it; saves go on, and it stays as it was.
+TEST_F(DataFolderTest, LockThatCannotBeTakenOverIsNamedAndSavesGoOn)
+{
+    const QMap<QString, std::function<void(const QString &)>> blocking{
+        {"folder with a file", [](const QString &path) { writeBytes(path + "/kept", "kept"); }},
+        {"FIFO", [](const QString &path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
+    };
+    for (auto it = blocking.cbegin(); it != blocking.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        QFile::remove(optionsFile());
+        QDir().mkpath(data());
+        it.value()(lockFile());
+        const QString err = runShowingOnce();
+        EXPECT_TRUE(
+            err.contains(QString("The lock file %1 cannot be taken over nor removed").arg(lockFile())))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains("Remove the file when no other window")) << err.toStdString();
+        EXPECT_TRUE(optionsSaved());
+        EXPECT_TRUE(QFileInfo::exists(lockFile()));
+        if (QFileInfo(lockFile()).isDir()) {
+            EXPECT_EQ(bytesOf(lockFile() + "/kept"), QByteArray("kept"));
+        }
+        QDir(lockFile()).removeRecursively();
+        QFile::remove(lockFile());
+    }
+}
+
+// A lock held by a running program stays its own, whatever the file holds; the start saves
+// nothing. Once that program has ended the next start takes the lock over.
+TEST_F(DataFolderTest, LockHeldByARunningProgramIsKeptWhateverItHolds)
+{
+    const QByteArray garbage(100, '\x9c');
+    writeBytes(lockFile(), garbage);
+    makeOld(lockFile());
+    QProcess holder;
+    holdLock(holder, lockFile());
+
+    const QString readOnly = runShowingOnce();
+    EXPECT_TRUE(readOnly.contains("Another window of the program uses the data folder"))
+        << readOnly.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(optionsFile())) << "the read-only start saved its options";
+    EXPECT_EQ(bytesOf(lockFile()), garbage);
+
+    endProcess(holder);
+    const QString taken = runShowingOnce();
+    EXPECT_FALSE(taken.contains("Another window of the program")) << taken.toStdString();
+    EXPECT_TRUE(optionsSaved());
+}
+
+// A read-only window stayed read-only after the other one had gone, and dropped its changes
+// at close. It tries the lock again at close and says which it did.
+TEST_F(DataFolderTest, ReadOnlyWindowTriesTheLockAgainAtClose)
+{
+    for (const bool holderEnds : {false, true}) {
+        SCOPED_TRACE(holderEnds ? "the other program has ended" : "the other program still runs");
+        QFile::remove(optionsFile());
+        writeBytes(lockFile(), "held elsewhere\n");
+        makeOld(lockFile());
+        QProcess holder;
+        holdLock(holder, lockFile());
+        QProcess program;
+        startProgram(program, RFC_PROGRAM, {});
+        QByteArray err;
+        const bool readOnly = QTest::qWaitFor(
+            [&] {
+                program.waitForReadyRead(20);
+                err += program.readAllStandardError();
+                return err.contains("Another window of the program uses the data folder");
+            },
+            30000);
+        EXPECT_TRUE(readOnly) << err.toStdString();
+        if (holderEnds)
+            endProcess(holder);
+        ASSERT_TRUE(closeBySignal(program));
+        EXPECT_EQ(program.exitCode(), 0);
+        err += program.readAllStandardError();
+        if (holderEnds) {
+            EXPECT_TRUE(err.contains("The other rfconsole has ended: this one saves its changes"))
+                << err.toStdString();
+            EXPECT_TRUE(optionsSaved());
+            EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock taken at close goes with the program";
+        } else {
+            EXPECT_TRUE(err.contains("Another rfconsole still uses the data folder")) << err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(optionsFile()));
+            endProcess(holder);
+        }
+    }
+}
+
+// A file size limit ended the program (SIGXFSZ, status 153) at the first write beyond it,
+// losing the save and leaving the lock and temporary files. Now the write fails like on a
+// full disk: the program closes normally, says which file was not saved, leaves nothing.
+TEST_F(DataFolderTest, FileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
+{
+    // The configuration the close writes (about 600 bytes) is beyond the limit.
+    const QString config = placeFirstConfiguration();
+    const QByteArray before = bytesOf(config);
+    QProcess program;
+    startProgram(program, "prlimit", {"--fsize=450", RFC_PROGRAM});
+    const QByteArray pid = QByteArray::number(program.processId());
+    const bool started = QTest::qWaitFor([&] { return bytesOf(lockFile()).startsWith(pid + '\n'); }, 30000);
+    EXPECT_TRUE(started);
+    ASSERT_TRUE(closeBySignal(program));
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QString("File %1 could not be saved").arg(config))) << err.toStdString();
+    EXPECT_EQ(bytesOf(config), before);
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+    const QStringList left = QDir(data()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(left, QStringList{"VSA3 config.json"});
+    const QStringList options = QDir(optionsFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_TRUE(options.isEmpty() || options == QStringList{"Spectrum analyzer.conf"})
+        << options.join(", ").toStdString();
+}
+
+// Saves cut short (kill -9 during the options save, a capture stopped by a size limit) left
+// their temporary files for good. A start removes those of this program's own names in its
+// own folders, unless a process has one open or it is being written now; links stay.
+TEST_F(DataFolderTest, TemporariesOfCutSavesAreRemovedAtStart)
+{
+    const QString options = optionsFolder() + "/Spectrum analyzer.conf";
+    const QStringList stale = {options + ".saving-AbC123", options + ".saving-AbC123.lock",
+                               options + ".saving-dHRVQp.SdGadb", captures() + "/.1_2.bin.q1W2e3",
+                               captures() + "/.S11.txt.Zx9Yw8"};
+    const QStringList kept = {options + ".saving-Young1", optionsFolder() + "/other.conf.saving-AbC123",
+                              captures() + "/.S21.txt.Open12", captures() + "/.notes.txt",
+                              captures() + "/1_2.bin"};
+    for (const QString &file : stale + kept)
+        writeBytes(file, "part");
+    const QString link = captures() + "/.1.bin.Link12";
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(home() + "/target").constData(), QFile::encodeName(link).constData()), 0);
+    writeBytes(home() + "/target", "target");
+    for (const QString &file : stale + kept + QStringList{link})
+        makeOld(file);
+    writeBytes(options + ".saving-Young1", "being written");
+    QProcess reader; // has the capture open, as its writer would
+    reader.setStandardInputFile(captures() + "/.S21.txt.Open12");
+    startProgram(reader, "sleep", {"120"});
+
+    runShowingOnce();
+    endProcess(reader);
+    for (const QString &file : stale)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(bytesOf(home() + "/target"), QByteArray("target"));
+}
+
+// Values of the wrong kind in a stored configuration (a setting that is a list, a trace
+// list that is a text, an active channel no instrument has) were dropped without a word and
+// the file rewritten at close. They are named to the operator, and the file as read stays.
+TEST_F(DataFolderTest, ConfigurationValuesOfTheWrongKindAreToldAndTheFileAsReadIsKept)
+{
+    const QString config = placeFirstConfiguration();
+    QJsonObject root = QJsonDocument::fromJson(bytesOf(config)).object();
+    ASSERT_TRUE(root.contains("VSA3 config"));
+    QJsonObject content = root.value("VSA3 config").toObject();
+    const QJsonObject settings{
+        {"maxChannelsCount", 2}, {"Fspan_1", "d: 1000000"}, {"Fcenter_0", QJsonArray{1, 2, 3}}};
+    content.insert(
+        "simulatorSettings",
+        QJsonObject{{"activeChannel", 2147483647},
+                    {"traceInfoWidgetCollection", QString(4096, 'x')},
+                    {"gridViewCollection", QJsonObject()},
+                    {"page_1", QJsonObject{{"name", "SpectrumPanorama"},
+                                           {"instrument_1", QJsonObject{{"settings", settings}}}}}});
+    root.insert("VSA3 config", content);
+    const QByteArray stored = QJsonDocument(root).toJson();
+    writeBytes(config, stored);
+
+    const QString err = runShowingOnce();
+    EXPECT_TRUE(err.contains(QString("File %1 holds values that cannot be used").arg(config)))
+        << err.toStdString();
+    for (const char *entry :
+         {"simulatorSettings/activeChannel", "simulatorSettings/traceInfoWidgetCollection",
+          "simulatorSettings/page_1/instrument_1/settings/Fcenter_0"})
+        EXPECT_TRUE(err.contains(entry)) << entry;
+    EXPECT_FALSE(err.contains("Fspan_1")) << "a value of the right kind is used";
+    EXPECT_EQ(bytesOf(config + ".damaged"), stored);
+}

@@ -1,0 +1,120 @@
+#include "base/storeddevicesettings.h"
+
+#include <QVariantList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Hash = QHash<QString, QVariant>;
+
+// The shape the instrument model writes: addresses, one page with its settings, the active
+// channel, the unit and the opaque grid and trace-list collections.
+Hash written()
+{
+    const Hash settings{{"maxChannelsCount", 2}, {"Fcenter_0", "d: 58000000"}, {"LPF_0", "b: 0"}};
+    return Hash{
+        {"instrument_1", Hash{{"osc", Hash{{"type", "oscSim"}, {"channel", 0}}},
+                              {"dconv_1", Hash{{"type", "dconvSim"}, {"channel", 1}}}}},
+        {"page_1", Hash{{"name", "SpectrumPanorama"}, {"instrument_1", Hash{{"settings", settings}}}}},
+        {"activeChannel", 2.0},
+        {"powerUnit", 0.0},
+        {"peakExcursionUnit", "dB"},
+        {"gridViewCollection", Hash{{"AdjustableGridView_IQ", Hash()}}},
+        {"traceInfoWidgetCollection", Hash()}};
+}
+
+} // namespace
+
+TEST(StoredDeviceSettings, WhatTheModelWritesIsUsedWhole)
+{
+    EXPECT_TRUE(refusedStoredDeviceSettings(written(), "deviceSettings").isEmpty());
+    EXPECT_TRUE(refusedStoredDeviceSettings(Hash(), "deviceSettings").isEmpty());
+}
+
+// Each entry the reader would drop for its kind is named by its path, once.
+TEST(StoredDeviceSettings, EntriesOfTheWrongKindAreNamedByTheirPath)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(Hash &)> damage;
+        QStringList refused;
+    };
+    const auto page = [](Hash &hash, const std::function<void(Hash &)> &change) {
+        Hash p = hash.value("page_1").toHash();
+        change(p);
+        hash["page_1"] = p;
+    };
+    const auto pageSettings = [page](Hash &hash, const QString &key, const QVariant &value) {
+        page(hash, [&](Hash &p) {
+            Hash instrument = p.value("instrument_1").toHash();
+            Hash settings = instrument.value("settings").toHash();
+            settings[key] = value;
+            instrument["settings"] = settings;
+            p["instrument_1"] = instrument;
+        });
+    };
+    const std::vector<Case> cases{
+        {"a setting that is a list",
+         [&](Hash &h) {
+             pageSettings(h, "Fcenter_0", QVariantList{1, 2, 3});
+         },
+         {"value of s/page_1/instrument_1/settings/Fcenter_0"}},
+        {"a setting that is a number",
+         [&](Hash &h) { pageSettings(h, "Fspan_1", 5.0); },
+         {"value of s/page_1/instrument_1/settings/Fspan_1"}},
+        {"a channel count that is a text",
+         [&](Hash &h) { pageSettings(h, "maxChannelsCount", "two"); },
+         {"value of s/page_1/instrument_1/settings/maxChannelsCount"}},
+        {"a trace list that is a text",
+         [](Hash &h) { h["traceInfoWidgetCollection"] = QString(4096, 'x'); },
+         {"value of s/traceInfoWidgetCollection"}},
+        {"a grid collection that is a list",
+         [](Hash &h) { h["gridViewCollection"] = QVariantList{1}; },
+         {"value of s/gridViewCollection"}},
+        {"the largest channel number",
+         [](Hash &h) { h["activeChannel"] = 2147483647.0; },
+         {"value of s/activeChannel"}},
+        {"channel 0", [](Hash &h) { h["activeChannel"] = 0.0; }, {"value of s/activeChannel"}},
+        {"a channel of two and a half",
+         [](Hash &h) { h["activeChannel"] = 2.5; },
+         {"value of s/activeChannel"}},
+        {"a channel that is a text", [](Hash &h) { h["activeChannel"] = "1"; }, {"value of s/activeChannel"}},
+        {"a unit that is a text", [](Hash &h) { h["powerUnit"] = "W"; }, {"value of s/powerUnit"}},
+        {"an instrument that is a number",
+         [](Hash &h) { h["instrument_1"] = 5.0; },
+         {"value of s/instrument_1"}},
+        {"an address that is a text",
+         [](Hash &h) {
+             h["instrument_1"] = Hash{{"osc", "SIM::1"}};
+         },
+         {"value of s/instrument_1/osc"}},
+        {"a page that is a list", [](Hash &h) { h["page_1"] = QVariantList(); }, {"value of s/page_1"}},
+        {"a page name that is a number",
+         [&](Hash &h) { page(h, [](Hash &p) { p["name"] = 3.0; }); },
+         {"value of s/page_1/name"}},
+        {"page settings that are a text",
+         [&](Hash &h) { page(h, [](Hash &p) {
+                            p["instrument_1"] = Hash{{"settings", "Fcenter_0=1"}};
+                        }); },
+         {"value of s/page_1/instrument_1/settings"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Hash hash = written();
+        c.damage(hash);
+        EXPECT_EQ(refusedStoredDeviceSettings(hash, "s"), c.refused);
+    }
+}
+
+// Without a stored channel count the reader's own check against the instrument decides.
+TEST(StoredDeviceSettings, ActiveChannelWithoutAStoredChannelCountNeedsOnlyToBeAChannel)
+{
+    EXPECT_TRUE(refusedStoredDeviceSettings(Hash{{"activeChannel", 7.0}}, "s").isEmpty());
+    EXPECT_EQ(refusedStoredDeviceSettings(Hash{{"activeChannel", -1.0}}, "s"),
+              QStringList{"value of s/activeChannel"});
+}

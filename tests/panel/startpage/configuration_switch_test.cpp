@@ -1,0 +1,114 @@
+// The operator's walk between scheme configurations in the main window: creating one,
+// renaming one, going back to one and running it again with "Done", on the simulated module
+// search and the engine's simulator.
+#include "mainwindowroad.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+class ConfigurationSwitchTest : public MainWindowRoad
+{
+protected:
+    QJsonObject savedContent(const QString &name) const
+    {
+        QFile file(folder + "/" + name + ".json");
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object().value(name).toObject();
+    }
+};
+
+// Rename the configuration that ran, create another one, go back to the first and press
+// "Done": the engine is configured again for it with every page taking part (the
+// calibration page was never opened), and the configuration comes back whole under its new
+// name.
+TEST_F(ConfigurationSwitchTest, RenamedConfigurationComesBackWholeAfterAnotherWasCreated)
+{
+    MainWindow window;
+    ASSERT_TRUE(pressDone(window));
+    ASSERT_TRUE(shown(window, SpectrumContent));
+    ASSERT_TRUE(runs(window));
+    const QString firstName = currentName(window);
+    ASSERT_EQ(firstName, "VSA3 config");
+
+    // The modulation page gets a span of its own, typed into its side bar.
+    ASSERT_TRUE(show(window, ModulationContent));
+    ASSERT_TRUE(runs(window));
+    DoubleSpinBoxSetting *span = editorOf(window, ModulationContent, "Fspan");
+    ASSERT_NE(span, nullptr);
+    typeInto(span, "2 MHz");
+    ASSERT_DOUBLE_EQ(engineValue(window, "Fspan"), 2e6);
+    ASSERT_TRUE(show(window, PhaseNoiseContent));
+    ASSERT_TRUE(show(window, IqContent));
+
+    // Renamed on the start page, then left for a new one: its file carries the pages.
+    ASSERT_TRUE(show(window, InstrumentSelectionContent));
+    rename(window, "Bench A");
+    ASSERT_EQ(currentName(window), "Bench A");
+    createNewConfiguration(window);
+    ASSERT_NE(currentName(window), "Bench A");
+    EXPECT_FALSE(QFile::exists(folder + "/" + firstName + ".json"));
+    const QJsonObject saved = savedContent("Bench A");
+    const QJsonObject settings = saved.value("simulatorSettings").toObject();
+    EXPECT_TRUE(settings.contains("gridViewCollection")) << saved.keys().join(", ").toStdString();
+    EXPECT_TRUE(settings.contains("page_1")) << settings.keys().join(", ").toStdString();
+
+    // Back to it and "Done": the modulation page measures with its own span again.
+    ASSERT_TRUE(chooseSaved(window, "Bench A"));
+    ASSERT_TRUE(pressDone(window));
+    ASSERT_TRUE(shown(window, SpectrumContent));
+    ASSERT_TRUE(runs(window));
+    ASSERT_TRUE(show(window, ModulationContent));
+    ASSERT_TRUE(runs(window));
+    EXPECT_DOUBLE_EQ(engineValue(window, "Fspan"), 2e6);
+
+    // Once more without a rename, and the calibration page opens on the running scheme.
+    ASSERT_TRUE(show(window, InstrumentSelectionContent));
+    createNewConfiguration(window);
+    ASSERT_TRUE(chooseSaved(window, "Bench A"));
+    ASSERT_TRUE(pressDone(window));
+    ASSERT_TRUE(shown(window, SpectrumContent));
+    ASSERT_TRUE(runs(window));
+    ASSERT_TRUE(show(window, CalibrationContent));
+    window.close();
+}
+
+// The configuration that runs is dropped with its entry's close button while another is
+// current; that one is filled by a new search and run: the window goes on with it.
+TEST_F(ConfigurationSwitchTest, DroppedRunningConfigurationMakesWayForTheNextOne)
+{
+    MainWindow window;
+    ASSERT_TRUE(pressDone(window));
+    ASSERT_TRUE(shown(window, SpectrumContent));
+    ASSERT_TRUE(runs(window));
+    ASSERT_TRUE(show(window, NetworkAnalyzerContent));
+    ASSERT_TRUE(runs(window));
+
+    ASSERT_TRUE(show(window, InstrumentSelectionContent));
+    createNewConfiguration(window);
+    const QString next = currentName(window);
+    auto *list = startPage(window)->findChild<QListWidget *>("availableSchemes_listWidget");
+    QPushButton *close = nullptr;
+    for (auto *button : list->findChildren<QPushButton *>("CloseButton"))
+        if (button->property("scheme_config_name").toString() == "VSA3 config")
+            close = button;
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_EQ(currentName(window), next);
+    EXPECT_FALSE(QFile::exists(folder + "/VSA3 config.json"));
+
+    QTest::mouseClick(startPage(window)->findChild<QPushButton *>("restartSearch_pushButton"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pressDone(window));
+    ASSERT_TRUE(shown(window, SpectrumContent));
+    ASSERT_TRUE(runs(window));
+    for (ContentWidgetType type : {NetworkAnalyzerContent, CalibrationContent, ModulationContent}) {
+        ASSERT_TRUE(show(window, type));
+        EXPECT_TRUE(window.collection().model()->isOk());
+    }
+    window.close();
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#pragma once
+
+// The main window on the operator's road: "Done" on the start page, the page buttons, the
+// side bars' editors; the simulated module search and the engine's simulator stand in for
+// the hardware, in a home of the test's own.
+
+#include "startpagetestsupport.h"
+
+#include "../controls/operatortyping.h"
+
+#include "app/mainwindow.h"
+#include "app/screencollection.h"
+#include "app/screenfactory.h"
+#include "base/applicationoptions.h"
+#include "base/icontentwidget.h"
+#include "controls/doublespinboxsetting.h"
+#include "engine/instrumentmodel.h"
+#include "startpage/instrumentselectionwidget.h"
+#include "startpage/schemedisplaywidget.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+class MainWindowRoad : public SchemeTest
+{
+protected:
+    static constexpr int searchTimeoutMs = 10000;
+    static constexpr int configurationTimeoutMs = 30000;
+
+    static void SetUpTestSuite()
+    {
+        ScreenFactory::registerProgramScreens();
+        processHome();
+    }
+    // A home of the test process's own, kept to its end: the program keeps paths into it
+    // (the plot colours' file) for the life of the process.
+    static PrivateHome &processHome()
+    {
+        static PrivateHome home;
+        return home;
+    }
+
+    void SetUp() override
+    {
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(folder);
+        removeConfigurations();
+        Options options = load_from_cache();
+        options.demoMode = false;
+        options.mainwindow_geometry.clear();
+        options.full_screen_on_start = false;
+        save_to_cache(options);
+    }
+
+    // Only the configuration files go: the program's own folders beside them stay, as
+    // the program made them at its start.
+    void removeConfigurations() const
+    {
+        for (const QString &file : configFiles(folder))
+            QFile::remove(folder + "/" + file);
+    }
+
+    static InstrumentSelectionWidget *startPage(MainWindow &window)
+    {
+        return window.collection().instrumentSelectionWidget();
+    }
+    static QPushButton *action(MainWindow &window)
+    {
+        return startPage(window)->findChild<QPushButton *>("action_pushButton");
+    }
+    static QString currentName(MainWindow &window)
+    {
+        const SchemeConfiguration *current =
+            startPage(window)->findChild<SchemeDisplayWidget *>()->currentSchemeConfig();
+        return current ? current->configName() : QString();
+    }
+
+    static bool pressDone(MainWindow &window)
+    {
+        QPushButton *button = action(window);
+        return QTest::qWaitFor([&] { return button->isVisible() && button->text() == "Done"; },
+                               searchTimeoutMs) &&
+               (QTest::mouseClick(button, Qt::LeftButton), true);
+    }
+    static bool shown(MainWindow &window, ContentWidgetType type)
+    {
+        return QTest::qWaitFor([&] { return window.collection().currentType() == type; },
+                               configurationTimeoutMs);
+    }
+    // The operator's click on a page's button in the top line.
+    static bool show(MainWindow &window, ContentWidgetType type)
+    {
+        window.collection().onChangeContentWidgetType(type);
+        return shown(window, type);
+    }
+    static bool runs(MainWindow &window)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                InstrumentModel *model = window.collection().model();
+                return model->isOk() && !model->isBusy() && model->isStarted();
+            },
+            configurationTimeoutMs);
+    }
+
+    // The menu's controls, as the operator uses them.
+    static void createNewConfiguration(MainWindow &window)
+    {
+        QTest::mouseClick(startPage(window)->findChild<QPushButton *>("createNewConfig_pushButton"),
+                          Qt::LeftButton);
+    }
+    static void rename(MainWindow &window, const QString &name)
+    {
+        auto *field = startPage(window)->findChild<QLineEdit *>("configName_lineEdit");
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    static bool chooseSaved(MainWindow &window, const QString &name)
+    {
+        auto *list = startPage(window)->findChild<QListWidget *>("availableSchemes_listWidget");
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem *item = list->item(row);
+            if (item->data(Qt::UserRole).toString() != name)
+                continue;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(item).center());
+            return QTest::qWaitFor([&] { return currentName(window) == name; }, searchTimeoutMs);
+        }
+        return false;
+    }
+
+    // The editor of the page's side bar bound to that engine setting.
+    static DoubleSpinBoxSetting *editorOf(MainWindow &window, ContentWidgetType type, const QString &key)
+    {
+        IContentWidget *page = window.collection().page(type);
+        InstrumentModel *model = window.collection().model();
+        if (!page || !page->settingsWidget())
+            return nullptr;
+        for (auto *editor : page->settingsWidget()->findChildren<DoubleSpinBoxSetting *>())
+            if (model->getName(editor) == key)
+                return editor;
+        return nullptr;
+    }
+    static double engineValue(MainWindow &window, const char *key)
+    {
+        const signalAnalyzer::SettingHolder holder = window.collection().model()->info(key);
+        return holder ? holder->state().doubleValue : -1.0;
+    }
+
+    QString folder;
+};
