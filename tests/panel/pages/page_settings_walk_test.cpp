@@ -1,6 +1,6 @@
 // Each page keeps its own engine settings on the operator's road through the main window:
 // the Preset button and the level boxes of the graphs, on the engine's simulator.
-#include "../startpage/mainwindowroad.h"
+#include "mainwindowroad.h"
 
 #include "app/stdtoplinewidget.h"
 #include "plots/annotatedplot.h"

@@ -3,7 +3,7 @@
 // page stay bound to the engine's settings.
 #include "grid_page_fixture.h"
 
-#include "../controls/operatortyping.h"
+#include "operatortyping.h"
 
 #include "base/iplotdata.h"
 #include "controls/doublespinboxsetting.h"
