@@ -1,9 +1,10 @@
 #include "logger.h"
 
+#include "qtwaits.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDynamicPropertyChangeEvent>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 namespace {
+
+using testsupport::processEventsUntil;
 
 // Records every dynamic property set on it, in order, with the value seen then.
 class ProbeWidget : public QWidget
@@ -39,14 +42,6 @@ protected:
         return QWidget::event(event);
     }
 };
-
-void processEventsUntil(const std::function<bool()> &done, int timeoutMs = 2000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 std::vector<QByteArray> names(const ProbeWidget &probe)
 {

@@ -13,7 +13,7 @@ endif()
 
 set(internal_roots "${ROOT}/modules" "${ROOT}/modules/common")
 set(outside_dirs panel benchkit chartpane formtools logger
-                 tests/panel tests/benchkit tests/chartpane tests/formtools tests/logger)
+                 tests/panel tests/support tests/benchkit tests/chartpane tests/formtools tests/logger)
 
 set(violations "")
 

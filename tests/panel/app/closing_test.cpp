@@ -4,7 +4,7 @@
 // not tried again at the exit.
 #include "simulatorstart.h"
 
-#include "../calibration/calibratorsupport.h"
+#include "calibratorsupport.h"
 
 #include "app/screenfactory.h"
 #include "calibration/calibrationpanel.h"

@@ -1,7 +1,7 @@
 // The application settings page on the simulator: what opening it does (nothing), units
 // that reach the engine at once, language and theme kept for the next start, the
 // self-test, and the controls held back while the model is not ready.
-#include "../engine/fakeengine.h"
+#include "fakeengine.h"
 
 #include "app/panelsettingsview.h"
 #include "base/applicationoptions.h"

@@ -3,7 +3,7 @@
 #include "fakepage.h"
 #include "simulatorstart.h"
 
-#include "../engine/fakeengine.h"
+#include "fakeengine.h"
 
 #include "app/mainwindow.h"
 #include "app/panelsettingsview.h"

@@ -1,5 +1,7 @@
 // Start and shutdown of the program in child processes, each with a temporary home so the
 // settings store is fresh.
+#include "qtwaits.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <sys/stat.h>
 
 namespace {
+
+using testsupport::processEventsUntil;
 
 struct ProcessResult
 {
@@ -206,19 +209,6 @@ TEST_F(StartupTest, TerminalIsQuietUnlessAskedAndTheStartLineNamesBothQtVersions
 
 namespace {
 
-// Waits until condition holds, up to timeoutMs; true when it did.
-template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 // Starts the program in home and waits until its lock file names it (the lock of an earlier
 // run may still be there): its window is up. A program that does not get there is ended.
 bool startProgramInHome(QProcess &program, const QProcessEnvironment &environment, const QString &home)
@@ -230,7 +220,7 @@ bool startProgramInHome(QProcess &program, const QProcessEnvironment &environmen
         return false;
     const QString lockFile = home + "/.local/share/Vestrel/Spectrum analyzer/rfconsole.lock";
     const QByteArray pid = QByteArray::number(program.processId());
-    const bool started = waitFor(
+    const bool started = processEventsUntil(
         [&] {
             QFile lock(lockFile);
             return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == pid;
@@ -267,7 +257,8 @@ TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHas
     first.setWorkingDirectory(m_home.path());
     first.start(RFC_PROGRAM, QStringList());
     ASSERT_TRUE(first.waitForStarted());
-    const bool locked = waitFor([&] { return QFileInfo::exists(data + "/rfconsole.lock"); }, 30000);
+    const bool locked =
+        processEventsUntil([&] { return QFileInfo::exists(data + "/rfconsole.lock"); }, 30000);
     if (!locked) {
         first.kill();
         first.waitForFinished();

@@ -1,7 +1,8 @@
 #include "base/funchelpers.h"
 
+#include "qtwaits.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QPointF>
@@ -142,10 +143,7 @@ TEST(ExecAsyncAndCall, WorkOnAPoolThreadCompletionOnTheContextThread)
         });
     ASSERT_NE(executor, nullptr);
     EXPECT_EQ(executor->parent(), &context);
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    testsupport::processEventsUntil([&] { return done; });
     ASSERT_TRUE(done);
     EXPECT_NE(workThread, QThread::currentThread());
     EXPECT_EQ(doneThread, QThread::currentThread());
@@ -167,10 +165,7 @@ TEST(ExecAsyncAndCall, CompletionMayBeAMemberOfTheContext)
     auto *executor = funcHelpers::execAsyncAndCall(
         &context, [] {}, &Finisher::finish);
     ASSERT_NE(executor, nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    while (!context.finishedOn && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    testsupport::processEventsUntil([&] { return context.finishedOn != nullptr; });
     EXPECT_EQ(context.finishedOn, QThread::currentThread());
 }
 

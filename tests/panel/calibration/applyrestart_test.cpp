@@ -6,8 +6,8 @@
 #include "engine/instrumentengine.h"
 #include "engine/instrumentmodel.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "qtwaits.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -21,10 +21,7 @@ TEST(ApplyRestartTest, AppliedTableReadsBackFromANewEngineObject)
     InstrumentModel model(std::make_shared<InstrumentEngine>());
     QSignalSpy configured(&model, &InstrumentModel::updateModel);
     model.setScheme(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    while (configured.isEmpty() && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    testsupport::processEventsUntil([&] { return !configured.isEmpty(); }, 30000);
     ASSERT_FALSE(configured.isEmpty());
 
     InstrumentCalibrator calibrator(CalibrationType::Calibration);

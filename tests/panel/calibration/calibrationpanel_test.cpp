@@ -1,5 +1,6 @@
 // The calibration page on the simulator with a stand-in reference generator.
 #include "calibratorsupport.h"
+#include "log_recorder.h"
 #include "simulatormodel.h"
 
 #include "base/applicationoptions.h"
@@ -250,15 +251,9 @@ TEST_F(CalibrationPanelTest, LeavingThePageStopsARun)
 TEST_F(CalibrationPanelTest, RunWritesNoWarnings)
 {
     setRange(10e6, 50e6, 10e6);
-    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    const LogRecorder log;
     ASSERT_TRUE(run());
-    QStringList warnings;
-    for (const QList<QVariant> &record : records) {
-        const auto type = record.at(1).value<LoggerMessageType>();
-        if (type == LoggerMessageType::Warning || type == LoggerMessageType::Critical)
-            warnings.append(record.at(0).toString());
-    }
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
+    EXPECT_TRUE(log.warnings().isEmpty()) << log.warnings().join('|').toStdString();
 }
 
 // Closing the window during a run dropped the run without a word. The operator is asked

@@ -140,8 +140,7 @@ protected:
 
     bool waitFinished(QSignalSpy &finished, int ms = 60000)
     {
-        processEventsUntil([&] { return finished.count() > 0; }, ms);
-        return finished.count() > 0;
+        return processEventsUntil([&] { return finished.count() > 0; }, ms);
     }
 
     FixedSettings settings;

@@ -1,4 +1,4 @@
-#include "../pages/simulator_fixture.h"
+#include "simulator_fixture.h"
 
 #include "controls/collapsepanetitle.h"
 #include "controls/comboboxsetting.h"

@@ -2,10 +2,10 @@
 #include "controls/statuswidget.h"
 
 #include "logger.h"
+#include "qtwaits.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -23,17 +23,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
-void processEventsUntil(const std::function<bool()> &done, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testsupport::processEventsUntil;
 
 void notify(QObject *widget, const QString &text, const QString &icon, int displayTimeMs)
 {

@@ -4,18 +4,15 @@
 #include "engine/restarter.h"
 
 #include "exceptions.h"
+#include "qtwaits.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 using namespace signalAnalyzer;
 
@@ -36,12 +33,7 @@ ProducerConfig simulatorConfig(int instruments)
 bool tickUntilProgress(InstrumentModel &model)
 {
     QSignalSpy progress(&model, &InstrumentModel::progressTick);
-    for (int i = 0; i < 100 && progress.isEmpty(); ++i) {
-        model.onUpdateSignal();
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return !progress.isEmpty();
+    return testsupport::tickUntil([&] { model.onUpdateSignal(); }, [&] { return !progress.isEmpty(); });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "simulator_fixture.h"
 
-#include "../engine/fakeengine.h"
+#include "fakeengine.h"
 
 #include "controls/drivewidget.h"
 #include "controls/settingswidget.h"

@@ -408,7 +408,7 @@ TEST_F(DisplaySettingsTest, MarkersTableLeavesAxisAndReadingsWholeOnA1280Screen)
         if (!spectrum->markersTable()->isVisible())
             markers->onShowMarkersTable(); // as the tool bar's table button
         ASSERT_TRUE(waitFor([&] { return spectrum->markersTable()->isVisible(); }, 2000));
-        waitFor([] { return false; }, 300); // a few ticks of readings
+        ASSERT_TRUE(waitForTicks()); // a few ticks of readings
 
         const auto whole = [](QWidget *widget) {
             return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();

@@ -11,7 +11,7 @@
 #include "pages/grid_widget_factory.h"
 #include "plots/annotatedplot.h"
 
-#include <QTest>
+#include <QSignalSpy>
 #include <QWidget>
 
 #include <functional>
@@ -41,6 +41,13 @@ protected:
         page->setModel(&model, &drive);
         page->setActive(true);
         return static_cast<GridView *>(page->widget());
+    }
+    // Runs the event loop until the drive widget has ticked count more times: the shown
+    // page has read the engine's data and moved its markers that often since.
+    bool waitForTicks(int count = 2, int milliseconds = 10000)
+    {
+        QSignalSpy ticks(&drive, &DriveWidget::updateSignal);
+        return waitFor([&] { return ticks.count() >= count; }, milliseconds);
     }
 
     QWidget window;

@@ -1,5 +1,6 @@
 // The grid pages on the engine's simulator, driven by the real drive widget.
 #include "grid_page_fixture.h"
+#include "log_recorder.h"
 
 #include "app/panelsettingsview.h"
 #include "base/applicationoptions.h"
@@ -22,8 +23,6 @@
 #include "plots/marker_data.h"
 #include "plots/markertoolbarmodel.h"
 #include "plots/plot_trace_info_widget.h"
-
-#include <logger.h>
 
 #include <QComboBox>
 #include <QSignalSpy>
@@ -154,16 +153,10 @@ TEST_F(GridPagesTest, GraphsReleasedAfterTheirPagesWriteNoWarnings)
     GridView *grid = show(ModulationView::createWidget(&window));
     ASSERT_GE(grid->count(), 2);
     page->setActive(false);
-    QSignalSpy records(&Logger::instance(), &Logger::logged);
+    const LogRecorder log;
     page.reset();
     GridWidgetFactory::clearWidgets();
-    QStringList warnings;
-    for (const QList<QVariant> &record : records) {
-        const auto type = record.at(1).value<LoggerMessageType>();
-        if (type == LoggerMessageType::Warning || type == LoggerMessageType::Critical)
-            warnings.append(record.at(0).toString());
-    }
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
+    EXPECT_TRUE(log.warnings().isEmpty()) << log.warnings().join('|').toStdString();
 }
 
 TEST_F(GridPagesTest, PageLayoutGoesIntoTheDeviceSettingsAndComesBack)
@@ -451,7 +444,7 @@ TEST_F(GridPagesTest, MarkersFollowAnAmplitudeUnitChange)
     markers->onSetActiveMarker(2);
     markers->onSetDistanceMarker(true);
     ASSERT_TRUE(markers->markers()[2].isDelta());
-    ASSERT_TRUE(waitFor([] { return true; }, 300));
+    ASSERT_TRUE(waitForTicks());
 
     const double toneDbm = markers->markers()[0].value().y();
     const QPointF anchorDbm = markers->markers()[2].currentState().refPosition;

@@ -1,9 +1,13 @@
 // Each page keeps its own engine settings on the operator's road through the main window:
 // the Preset button and the level boxes of the graphs, on the engine's simulator.
-#include "../startpage/mainwindowroad.h"
+#include "mainwindowroad.h"
+#include "qtwaits.h"
 
 #include "app/stdtoplinewidget.h"
+#include "controls/drivewidget.h"
 #include "plots/annotatedplot.h"
+
+#include <QSignalSpy>
 
 #include <qwt_plot.h>
 
@@ -62,7 +66,9 @@ TEST_F(PageSettingsWalkTest, PresetAndTypedLevelStayOnTheirPage)
     EXPECT_EQ(levelTops(window, others), before);
     QTest::mouseClick(window.collection().stdToolbarWidget()->presetButton(), Qt::LeftButton);
     ASSERT_TRUE(runs(window));
-    QTest::qWait(500); // a few ticks of the measurement after the preset
+    QSignalSpy ticks(window.collection().driveWidget(), &DriveWidget::updateSignal);
+    // A few ticks of the measurement after the preset.
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return ticks.count() >= 3; }));
 
     EXPECT_DOUBLE_EQ(level->value(), axisTop(spectrum.first()));
     const QMap<QString, QPair<double, double>> after = levelTops(window, others);

@@ -1,18 +1,16 @@
 // Switching between pages after the instrument was configured, on the engine's
 // simulator: every page measures with its own settings, and the editors of the
 // page stay bound to the engine's settings.
-#include "simulator_fixture.h"
+#include "grid_page_fixture.h"
 
-#include "../controls/operatortyping.h"
+#include "operatortyping.h"
 
 #include "base/iplotdata.h"
 #include "controls/doublespinboxsetting.h"
-#include "controls/drivewidget.h"
 #include "engine/restarter.h"
 #include "pages/demodulation_osc_view.h"
 #include "pages/grid_page.h"
 #include "pages/grid_view.h"
-#include "pages/grid_widget_factory.h"
 #include "pages/iq_view.h"
 #include "pages/modulation_view.h"
 #include "pages/panorama_view.h"
@@ -31,15 +29,9 @@
 
 namespace {
 
-class PageSwitchTest : public SimulatorFixture
+class PageSwitchTest : public GridPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        SimulatorFixture::SetUp();
-        drive.setModel(&model);
-        model.onCycle(true);
-    }
     void TearDown() override
     {
         for (auto &page : pages) {
@@ -47,7 +39,7 @@ protected:
                 page->setActive(false);
         }
         pages.clear();
-        GridWidgetFactory::clearWidgets();
+        GridPageFixture::TearDown();
     }
     // Pages are made before the instrument reports itself ready, as the main window does.
     ContentWidgetBase *add(IContentWidget *created)
@@ -94,8 +86,6 @@ protected:
         return nullptr;
     }
 
-    QWidget window;
-    DriveWidget drive;
     std::vector<std::unique_ptr<ContentWidgetBase>> pages;
 };
 

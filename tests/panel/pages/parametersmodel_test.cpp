@@ -27,6 +27,20 @@ protected:
         parameters->setParamsInfo(infos);
         return parameters;
     }
+    // Starts a measurement, polls the table as the drive widget's ticks do until it reports
+    // a value, and stops; true when a value came.
+    bool measureUntilAValueCame(ParametersModel &parameters)
+    {
+        QSignalSpy changed(&parameters, &QAbstractItemModel::dataChanged);
+        parameters.setActive(true);
+        model.onCycle(true);
+        model.onStart();
+        EXPECT_TRUE(model.isStarted());
+        const bool measured =
+            tickUntil([&] { parameters.updateValues(); }, [&] { return changed.count() > 0; }, 5000);
+        model.onStop();
+        return measured;
+    }
 
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
@@ -133,14 +147,7 @@ TEST_F(ParametersModelTest, PollingReportsNewValuesOnlyWhenTheyCame)
     parameters->updateValues();
     EXPECT_EQ(changed.count(), 0) << "nothing measured yet";
 
-    parameters->setActive(true);
-    model.onCycle(true);
-    model.onStart();
-    ASSERT_TRUE(model.isStarted());
-    const bool measured =
-        tickUntil([&] { parameters->updateValues(); }, [&] { return changed.count() > 0; }, 5000);
-    model.onStop();
-    ASSERT_TRUE(measured);
+    ASSERT_TRUE(measureUntilAValueCame(*parameters));
     EXPECT_GT(parameters->parameters().front().value, 0.0);
     const QString shown = parameters->data(parameters->index(0, 1)).toString();
     EXPECT_TRUE(shown.contains("Hz")) << shown.toStdString();
@@ -159,14 +166,7 @@ TEST_F(ParametersModelTest, RepaintsLeaveTheShownValueAlone)
     signalAnalyzer::SubscriptionOrder spectrum = model.subscribeData("spectrum", model.activeChannel());
     ASSERT_FALSE(spectrum.isEmpty());
     spectrum.setEnabled(true);
-    QSignalSpy changed(parameters.get(), &QAbstractItemModel::dataChanged);
-    parameters->setActive(true);
-    model.onCycle(true);
-    model.onStart();
-    ASSERT_TRUE(model.isStarted());
-    const bool measured =
-        tickUntil([&] { parameters->updateValues(); }, [&] { return changed.count() > 0; }, 5000);
-    model.onStop();
+    const bool measured = measureUntilAValueCame(*parameters);
     model.unsubscribeData(spectrum);
     ASSERT_TRUE(measured);
     ASSERT_GT(parameters->parameters().front().value, 0.0);

@@ -165,7 +165,8 @@ protected:
         }
         return out;
     }
-    static void settle() { QTest::qWait(300); }
+    // The markers have followed a few new traces.
+    void settle() { EXPECT_TRUE(waitForTicks()) << "the drive widget stopped ticking"; }
     // The peaks the marker model tracks, for messages.
     std::string listed() const
     {
@@ -228,8 +229,12 @@ TEST_F(SpectrumMarkersTest, NewMarkersTakeUnmarkedPeaksAfterASpanChange)
     const IPlotData *trace = plot->data(plot->curvesChannels().value(0, 1));
     ASSERT_NE(trace, nullptr);
     const double bin = trace->dataSample(1).x() - trace->dataSample(0).x();
-    // The operator sees the new trace with the first marker on the tone before adding.
-    ASSERT_TRUE(waitFor([&] { return std::abs(markers->markers().front().value().x() - tone) < bin; }, 5000))
+    // The operator sees the new trace, whole, with the first marker on the tone before adding.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return trace->dataSize() > 2 && std::abs(markers->markers().front().value().x() - tone) < bin;
+        },
+        5000))
         << "the first marker at " << markers->markers().front().value().x();
     for (int i = 0; i < 3; ++i)
         trigger("add new marker");

@@ -7,10 +7,9 @@
 #include "plots/regularplotdata.h"
 #include "simulator_suite.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "qtwaits.h"
+
 #include <QSignalSpy>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -47,16 +46,7 @@ protected:
     // Ticks like the drive widget until done() or the time runs out.
     bool tickUntil(int ms, const std::function<bool()> &done)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) {
-            model->updatePlotData(plot.get());
-            QCoreApplication::processEvents();
-            if (done())
-                return true;
-            QThread::msleep(tickMs);
-        }
-        return false;
+        return testsupport::tickUntil([this] { model->updatePlotData(plot.get()); }, done, ms, tickMs);
     }
 
     size_t curveSize() const { return plot->data(1) ? plot->data(1)->dataSize() : 0; }

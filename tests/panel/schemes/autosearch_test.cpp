@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
 
+#include "qtwaits.h"
 #include "schemetestsupport.h"
 
 namespace {
@@ -46,13 +46,9 @@ public:
                 });
     }
 
-    bool waitFinished(int timeoutMs = 5000)
+    bool waitFinished()
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!finished && timer.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return finished;
+        return testsupport::processEventsUntil([this] { return finished; });
     }
 
     QStringList events;
@@ -151,10 +147,7 @@ TEST_F(AutoSearchTest, OwnerDeletedMidRunEndsTheRunCleanly)
     QObject::connect(search, &AutoSearch::found, [&emittedFound] { ++emittedFound; });
     QObject::connect(search, &AutoSearch::autoSearchFinished, [&emittedFinished] { ++emittedFinished; });
     ASSERT_TRUE(search->find());
-    QElapsedTimer timer;
-    timer.start();
-    while (recorder.events.filter("found").isEmpty() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    testsupport::processEventsUntil([&] { return !recorder.events.filter("found").isEmpty(); });
     ASSERT_FALSE(recorder.events.filter("found").isEmpty());
     delete owner; // waits for the run, which stops before the next module
     EXPECT_TRUE(search.isNull());

@@ -66,10 +66,11 @@ protected:
         return types;
     }
 
+    // The search starts with the page and with a restart, and keeps the restart button
+    // disabled until it has ended.
     static bool waitForSearchEnd(QWidget *page)
     {
         auto *restart = page->findChild<QPushButton *>("restartSearch_pushButton");
-        QTest::qWait(50);
         return QTest::qWaitFor([&]() { return restart->isEnabled(); }, searchTimeoutMs);
     }
 
@@ -89,12 +90,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
         // The page builds its own objects from the file.
-        InstrumentSelector::instance()->setCurrentScheme(nullptr);
-        InstrumentFactory::clearSchemes();
-        InstrumentFactory::clearInstruments();
-        InstrumentFactory::clearChannels();
-        InstrumentWidgetFactory::clearWidgets();
-        runDeferredDeletes();
+        releaseSchemeObjects();
     }
 
     PrivateHome home;

@@ -3,7 +3,7 @@
 // Shared pieces of the start-page tests: the scheme model fixture, themes, clicks and a
 // clean configuration folder.
 
-#include "../schemes/schemetestsupport.h"
+#include "schemetestsupport.h"
 
 #include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/schemeconfiguration.h"

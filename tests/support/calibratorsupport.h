@@ -8,7 +8,7 @@
 #include "calibration/instruments/icalibratingsa.h"
 #include "engine/instrumentmodel.h"
 
-#include "../engine/fakeengine.h"
+#include "fakeengine.h"
 
 #include <atomic>
 #include <memory>

@@ -7,15 +7,14 @@
 #include "engine/instrumentmodel.h"
 #include "plots/annotatedplot.h"
 
+#include "qtwaits.h"
+
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 // Loads the default scheme (the simulator when no hardware answers) into the model.
 inline void loadDefaultScheme(InstrumentModel &model)
@@ -36,24 +35,17 @@ protected:
         ASSERT_TRUE(model.isSimulator());
     }
 
-    // Calls tick every 50 ms until done answers true; false when time runs out.
+    // Calls tick as the drive widget's timer does until done or the time is up.
     static bool tickUntil(const std::function<void()> &tick, const std::function<bool()> &done,
                           int milliseconds)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            tick();
-            QCoreApplication::processEvents();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return testsupport::tickUntil(tick, done, milliseconds);
     }
-    // Runs the event loop (drive widget ticks included) until done or the time is up.
+    // Runs the event loop (drive widget ticks included) and asks done at a steady pace
+    // until it answers true or the time is up.
     static bool waitFor(const std::function<bool()> &done, int milliseconds)
     {
-        return tickUntil([] { QTest::qWait(20); }, done, milliseconds);
+        return testsupport::pollUntil(done, milliseconds);
     }
     // Some curve of the plot has points.
     static bool hasCurve(AnnotatedPlot *plot)

@@ -8,6 +8,8 @@
 #include "engine/instrumentengine.h"
 #include "engine/instrumentmodel.h"
 
+#include "qtwaits.h"
+
 #include <atomic>
 #include <map>
 #include <memory>
@@ -15,27 +17,9 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
-#include <functional>
-
 namespace testsupport {
-
-inline void processEventsUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// Lets queued connections (refresh fan-out, queued expansion) run.
-inline void turnEventLoop(int times = 3)
-{
-    for (int i = 0; i < times; ++i)
-        QCoreApplication::processEvents();
-}
 
 class ScriptedSimulator : public InstrumentEngine
 {

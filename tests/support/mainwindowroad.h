@@ -6,7 +6,7 @@
 
 #include "startpagetestsupport.h"
 
-#include "../controls/operatortyping.h"
+#include "operatortyping.h"
 
 #include "app/mainwindow.h"
 #include "app/screencollection.h"

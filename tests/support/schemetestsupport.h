@@ -7,62 +7,34 @@
 #include "schemes/instrumentselector.h"
 #include "schemes/instrumentwidgetfactory.h"
 
+#include "log_recorder.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QList>
-#include <QPair>
 #include <QString>
 
 #include <gtest/gtest.h>
-
-#include <logger.h>
-
-class LogRecorder
-{
-public:
-    LogRecorder()
-    {
-        m_connection = QObject::connect(&Logger::instance(), &Logger::logged,
-                                        [this](const QString &message, LoggerMessageType type) {
-                                            m_records.append({type, message});
-                                        });
-    }
-    ~LogRecorder() { QObject::disconnect(m_connection); }
-
-    // Records of that kind whose text contains part.
-    int count(LoggerMessageType type, const QString &part) const
-    {
-        int n = 0;
-        for (const auto &record : m_records)
-            if (record.first == type && record.second.contains(part))
-                ++n;
-        return n;
-    }
-    bool has(LoggerMessageType type, const QString &part) const { return count(type, part) > 0; }
-    void clear() { m_records.clear(); }
-
-private:
-    QList<QPair<LoggerMessageType, QString>> m_records;
-    QMetaObject::Connection m_connection;
-};
 
 inline void runDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Releases every scheme, instrument, channel and widget the factories keep.
+inline void releaseSchemeObjects()
+{
+    InstrumentSelector::instance()->setCurrentScheme(nullptr);
+    InstrumentFactory::clearSchemes();
+    InstrumentFactory::clearInstruments();
+    InstrumentFactory::clearChannels();
+    InstrumentWidgetFactory::clearWidgets();
+    runDeferredDeletes();
+}
+
 class SchemeTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        InstrumentSelector::instance()->setCurrentScheme(nullptr);
-        InstrumentFactory::clearSchemes();
-        InstrumentFactory::clearInstruments();
-        InstrumentFactory::clearChannels();
-        InstrumentWidgetFactory::clearWidgets();
-        runDeferredDeletes();
-    }
+    void TearDown() override { releaseSchemeObjects(); }
 
     LogRecorder log;
 };

@@ -1,0 +1,52 @@
+#pragma once
+
+// Waits of the Qt tests. Each runs the event loop until the state a test needs is
+// reached; the time-outs only end a wait that would never end, so they are generous
+// (the tests share a loaded machine) and no test waits for a fixed time.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <functional>
+
+namespace testsupport {
+
+// Runs the event loop until done answers true; false when the time-out came first.
+inline bool processEventsUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+// Calls tick, then runs the event loop for periodMs and asks done, as the drive widget's
+// timer paces a page, until done answers true; false when the time-out came first.
+inline bool tickUntil(const std::function<void()> &tick, const std::function<bool()> &done,
+                      int timeoutMs = 10000, int periodMs = 50)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        tick();
+        QTest::qWait(periodMs);
+        if (done())
+            return true;
+    } while (timer.elapsed() < timeoutMs);
+    return false;
+}
+
+// Runs the event loop and asks done every periodMs, until it answers true; false when the
+// time-out came first. For a done with steps of its own (add a marker, look where it
+// went): they are taken at a steady pace, each after the events pending before it ran.
+inline bool pollUntil(const std::function<bool()> &done, int timeoutMs = 10000, int periodMs = 50)
+{
+    return tickUntil([] {}, done, timeoutMs, periodMs);
+}
+
+// Lets queued connections (refresh fan-out, queued expansion) run.
+inline void turnEventLoop(int times = 3)
+{
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace testsupport
