@@ -1,12 +1,13 @@
 #include "base/abandonedlockfile.h"
 
+#include "base/fileage.h"
+
 #include <QFile>
 #include <QLockFile>
 #include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,11 +16,6 @@
 namespace {
 
 using Outcome = AbandonedLockFile::Outcome;
-
-qint64 millisecondsOf(const timespec &time)
-{
-    return static_cast<qint64>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
-}
 
 // Waits until the file at name is older than settleMs (at most that long); a file dated
 // in the future is not waited for.
@@ -30,9 +26,7 @@ void letYoungFileSettle(const QByteArray &name)
     };
     if (::lstat(name.constData(), &info) != 0)
         return;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 age = millisecondsOf(now) - millisecondsOf(info.st_mtim);
+    const qint64 age = fileAgeMs(info);
     if (age >= 0 && age < AbandonedLockFile::settleMs)
         QThread::msleep(static_cast<unsigned long>(AbandonedLockFile::settleMs - age));
 }

@@ -1,10 +1,11 @@
 #include "base/leftovertemporaries.h"
 
+#include "base/fileage.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
@@ -22,18 +23,6 @@ struct Candidate
     QByteArray name;
     FileId id;
 };
-
-qint64 millisecondsOf(const timespec &time)
-{
-    return static_cast<qint64>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
-}
-
-qint64 ageMs(const struct stat &info)
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return millisecondsOf(now) - millisecondsOf(info.st_mtim);
-}
 
 // Names in the folder open as fd that match pattern and are old regular files.
 std::vector<Candidate> findCandidates(int folder, const QRegularExpression &pattern)
@@ -56,7 +45,7 @@ std::vector<Candidate> findCandidates(int folder, const QRegularExpression &patt
         };
         if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
-        if (ageMs(info) < LeftoverTemporaries::settleMs)
+        if (fileAgeMs(info) < LeftoverTemporaries::settleMs)
             continue;
         found.push_back(Candidate{name, FileId(info.st_dev, info.st_ino)});
     }

@@ -38,7 +38,7 @@ void IQsettingsWidget::onUpdateModel()
 {
     if (!model())
         return;
-    const bool vnaOrSimulator = model()->isVNA() || model()->isSimulator();
+    const bool vnaOrSimulator = offersMeasurementType();
     m_measTypeEditor = panelFolders::updateMeasurementTypeEditor(this, m_measTypeEditor, vnaOrSimulator);
     m_measTypeShown = vnaOrSimulator && m_measTypeEditor;
     using Row = panelFolders::FolderRow;

@@ -25,11 +25,6 @@ void ModulationViewSettingsWidget::setModel(InstrumentModel *model)
         connect(model, &InstrumentModel::updateModel, this, &ModulationViewSettingsWidget::onUpdateModel);
 }
 
-bool ModulationViewSettingsWidget::offersMeasurementType() const
-{
-    return model() && (model()->isVNA() || model()->isSimulator());
-}
-
 void ModulationViewSettingsWidget::setActive(bool active)
 {
     if (!active && offersMeasurementType()) {

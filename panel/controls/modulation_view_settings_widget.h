@@ -31,8 +31,6 @@ private:
     void createGeneratorFolder();
     void createSimulatorFolder();
 
-    bool offersMeasurementType() const;
-
     QWidget *m_measTypeEditor = nullptr;
     long m_measurementType = 0;
 };

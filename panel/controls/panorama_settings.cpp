@@ -42,7 +42,7 @@ void PanoramaSettings::setActive(bool active)
 
 bool PanoramaSettings::checkVNXUsed() const
 {
-    return model() && (model()->isVNA() || model()->isSimulator());
+    return offersMeasurementType();
 }
 
 void PanoramaSettings::onUpdateModel()

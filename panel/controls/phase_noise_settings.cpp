@@ -27,7 +27,7 @@ void PhaseNoiseSettings::setActive(bool active)
         return;
     // The page measures the signal itself: another page's type (the network analyser's
     // S parameters) must not carry over to it.
-    if (model()->isVNA() || model()->isSimulator())
+    if (offersMeasurementType())
         model()->updateSetting<long>("meas_type", panelFolders::kScalarMeasurement);
     const signalAnalyzer::SettingHolder window = model()->info("window");
     if (!window)

@@ -105,6 +105,11 @@ InstrumentModel *SettingsWidget::model() const
     return m_model;
 }
 
+bool SettingsWidget::offersMeasurementType() const
+{
+    return m_model && (m_model->isVNA() || m_model->isSimulator());
+}
+
 ChannelSelectionWidget *SettingsWidget::channelSelectionWidget() const
 {
     return m_channelSelectionWidget;

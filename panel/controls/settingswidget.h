@@ -72,6 +72,9 @@ public slots:
     void onHoldTypeChanged(const QString &holdType);
 
 protected:
+    // The engine measures either the signal or S parameters here (a network analyser, or the
+    // simulator standing in for one): the pages choose or set the measurement type.
+    bool offersMeasurementType() const;
     ChannelSelectionWidget *channelSelectionWidget() const;
     // The panels that show a channel selector hand it over here, before setModel.
     void setChannelSelectionWidget(ChannelSelectionWidget *selector);

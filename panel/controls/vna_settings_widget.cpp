@@ -35,7 +35,7 @@ void VNAsettingsWidget::connectFullSpanButton()
 void VNAsettingsWidget::setActive(bool active)
 {
     SettingsWidget::setActive(active);
-    if (active && model() && (model()->isVNA() || model()->isSimulator()))
+    if (active && offersMeasurementType())
         model()->updateSetting<long>("meas_type", panelFolders::kSParameterMeasurement);
 }
 
