@@ -26,6 +26,7 @@
 #include <QStyle>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -164,6 +165,10 @@ void ScreenCollection::onModelSchemeLoadFinished()
 {
     updateDefaultPage();
     emit schemeLoadFinished();
+    // The page the operator asked for while the configuration was applied, once the start
+    // page has shown the default one.
+    if (m_typeAfterConfiguration != ContentWidgetTypeNone)
+        setCurrent(std::exchange(m_typeAfterConfiguration, ContentWidgetTypeNone));
 }
 
 void ScreenCollection::updateDefaultPage()
@@ -194,7 +199,15 @@ void ScreenCollection::setCurrent(ContentWidgetType type)
 
 void ScreenCollection::switchTo(ContentWidgetType type)
 {
-    if (type == ContentWidgetTypeNone || type == m_requestedType)
+    if (type == ContentWidgetTypeNone)
+        return;
+    // The engine is being replaced off the GUI thread: a page neither binds to it nor takes
+    // its settings before the configuration is done.
+    if (m_model->isBusy()) {
+        m_typeAfterConfiguration = type;
+        return;
+    }
+    if (type == m_requestedType)
         return;
     m_previousType = m_requestedType;
     m_requestedType = type;

@@ -73,7 +73,8 @@ private slots:
 
 private:
     // Switches pages one at a time: a page asked for while another switch runs (a click
-    // taken in by the event loop the switch runs) is shown once that switch is done.
+    // taken in by the event loop the switch runs) is shown once that switch is done, one
+    // asked for while a configuration is applied once that is done.
     void setCurrent(ContentWidgetType type);
     void switchTo(ContentWidgetType type);
     void createInstrumentModel();
@@ -109,6 +110,8 @@ private:
     QWidget *m_window = nullptr;
     ContentWidgetType m_shownType = ContentWidgetTypeNone;
     ContentWidgetType m_queuedType = ContentWidgetTypeNone;
+    // Asked for while the model applied a configuration; shown when it is done.
+    ContentWidgetType m_typeAfterConfiguration = ContentWidgetTypeNone;
     bool m_switching = false;
     const SchemeConfiguration *m_configuration = nullptr;
     bool m_pagesCreated = false;

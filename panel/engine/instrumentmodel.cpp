@@ -147,10 +147,16 @@ void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
     m_config = ProducerConfig();
     const SchemeConfiguration *previousScheme = m_scheme;
     m_scheme = scheme;
+    // The pages' settings belong to their configuration: another one starts from its own
+    // stored ones, or, without any, from its scheme's settings at each page's first visit.
+    const QMap<ContentWidgetType, ProducerConfig> previousPageConfigs = m_pageConfigs;
+    if (scheme != previousScheme)
+        m_pageConfigs.clear();
     if (scheme) {
         if (!loadScheme(scheme)) {
             m_config = previousConfig;
             m_scheme = previousScheme;
+            m_pageConfigs = previousPageConfigs;
             // A later save must not write the kept configuration under the failed scheme's name.
             m_configName = previousName;
             emit schemeLoadFinished();
