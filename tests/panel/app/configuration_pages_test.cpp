@@ -14,9 +14,9 @@ namespace {
 class ConfigurationPagesTest : public MainWindowRoad
 {
 protected:
-    // The impatient operator: the measurement pages asked for one after the other, as
-    // long as the configuration is applied (a real click where the page's button is
-    // shown); the last one asked for.
+    // The impatient operator: the measurement pages asked for one after the other as long
+    // as the configuration is applied, by a click where the page's button is shown, else
+    // by the request the top line's buttons send; the last one asked for.
     static ContentWidgetType askForPagesWhileConfiguring(MainWindow &window)
     {
         const QList<ContentWidgetType> pages{ModulationContent, IqContent, SpectrumContent,
@@ -56,23 +56,26 @@ TEST_F(ConfigurationPagesTest, PagesAskedForWhileAConfigurationIsAppliedFollowIt
 {
     for (const bool switching : {true, false}) {
         SCOPED_TRACE(switching ? "configuration switch" : "first configuration of a window");
-        MainWindow window;
-        window.show();
-        if (switching) {
-            ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
-            const QString running = currentName(window);
-            ASSERT_TRUE(show(window, InstrumentSelectionContent));
-            createNewConfiguration(window);
-            ASSERT_TRUE(chooseSaved(window, running));
-        }
-        ASSERT_TRUE(pressDone(window));
-        ASSERT_TRUE(window.collection().model()->isBusy()) << "no configuration applied";
-        const ContentWidgetType last = askForPagesWhileConfiguring(window);
+        {
+            MainWindow window;
+            window.show();
+            if (switching) {
+                ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+                const QString running = currentName(window);
+                ASSERT_TRUE(show(window, InstrumentSelectionContent));
+                createNewConfiguration(window);
+                ASSERT_TRUE(chooseSaved(window, running));
+            }
+            ASSERT_TRUE(pressDone(window));
+            ASSERT_TRUE(window.collection().model()->isBusy()) << "no configuration applied";
+            const ContentWidgetType last = askForPagesWhileConfiguring(window);
 
-        EXPECT_TRUE(shown(window, last));
-        EXPECT_TRUE(runs(window));
-        EXPECT_EQ(activePages(window), QList<ContentWidgetType>{last});
-        window.close();
+            EXPECT_TRUE(shown(window, last));
+            EXPECT_TRUE(runs(window));
+            EXPECT_EQ(activePages(window), QList<ContentWidgetType>{last});
+            window.close();
+        }
+        runDeferredDeletes();
     }
 }
 
