@@ -25,7 +25,11 @@ std::chrono::milliseconds AcknowledgementPacer::delay(double threadSeconds, Cloc
         std::chrono::duration<double>(busy > 0.0 ? busy / _share : 0.0));
     // The wall time since the account's end (the last acknowledgement, or where the busy time
     // carried on ends) covers the new work first.
-    const Clock::time_point paced = std::min(_accountEnd + spread, now + Clock::duration(_longest));
+    // No acknowledgement goes longer after the one before it (or after now, when that one has
+    // gone) than the longest wait: an account that already reaches past now, while the one before
+    // is pending, is not stretched by a whole longest wait more.
+    const Clock::time_point latest = (_sentSinceRestart ? std::max(now, _lastSent) : now) + _longest;
+    const Clock::time_point paced = std::min(_accountEnd + spread, latest);
     Clock::time_point due = paced;
     if (_sentSinceRestart)
         due = std::max(due, _lastSent + _interval);

@@ -48,7 +48,8 @@ public:
     // Largest share of a core the processing of one record may take: a record that cost
     // more is acknowledged late enough to keep the thread's load at this share, so that the
     // acquisition loop does not keep the thread busy with records nobody can look at.
-    static constexpr double maxBusyShare = 0.2;
+    // A little under a fifth: the few messages handled after an acknowledgement are not booked.
+    static constexpr double maxBusyShare = 0.18;
     // Shorter waits are not worth a timer: the acknowledgement goes at once and the busy time
     // is carried into the next record's account.
     static constexpr std::chrono::milliseconds shortestPacing{20};
@@ -56,10 +57,12 @@ public:
     // looks at the results every 200 ms, and records read faster than that only cost the
     // acquisition and the processing. The steps of a scan share the interval.
     static constexpr std::chrono::milliseconds shortestScanInterval{200};
-    // A record that costs seconds (the largest records) is not followed by a pause of many
-    // more: the operator sees the next measurement start within a second, and such records
-    // cost the thread what their processing takes.
-    static constexpr std::chrono::milliseconds longestPacing{1000};
+    // No wait is longer. The instrument reads the next record while this one is processed and
+    // takes an acknowledgement that comes during that read as leave to go on at once: only a
+    // wait that outlasts the next record's read keeps the share. A record of 2^25 samples reads
+    // in about 3 s and costs the thread about 0.9 s here, which asks for 5 s between records;
+    // the bound leaves room for a machine half as fast.
+    static constexpr std::chrono::milliseconds longestPacing{10000};
     // From this measurement size on the processing after a record's last block takes long
     // enough to be shown: the acquisition fills the progress up to 1 - processingShareOfProgress,
     // the spectra of the measurement the rest.

@@ -1,8 +1,11 @@
 #include "dataProcessor/agent/acknowledgementPacer.h"
+#include "dataProcessor/agent/dataProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 
 using namespace signalAnalyzer;
 using namespace std::chrono_literals;
@@ -117,6 +120,62 @@ TEST_F(AcknowledgementPacerTest, RestartDropsTheAccount)
     EXPECT_GT(pacer.delay(0.5, t0 + 500ms), 0ms);
     pacer.restart(0.5, t0 + 600ms);
     EXPECT_EQ(pacer.delay(0.502, t0 + 610ms), 0ms);
+}
+
+// The acquisition as the instrument runs it, in simulated time: a record reads for `read`
+// while the thread works `duringRead` on its blocks, then the thread works `afterRead` on
+// its spectra and asks the pacer when to acknowledge. The next record starts at the end of
+// a read when an acknowledgement came during it (the instrument reads on at once), else at
+// the next acknowledgement. The first record is read on at once, as after the cheap record
+// that a new configuration starts with. Gives the thread's busy share over the records after
+// the first ten.
+double pipelinedBusyShare(std::chrono::milliseconds read, double duringRead, double afterRead)
+{
+    AcknowledgementPacer pacer{DataProcessor::maxBusyShare, DataProcessor::shortestPacing,
+                               DataProcessor::longestPacing};
+    const Clock::time_point t0{};
+    pacer.restart(0.0, t0);
+    std::deque<Clock::time_point> acknowledgements{t0}; // sent, not yet taken by the instrument
+    Clock::time_point start = t0;
+    Clock::time_point threadFree = t0;
+    double thread = 0.0;
+    Clock::time_point steadyStart;
+    double steadyThread = 0.0;
+    for (int record = 0; record < 60; ++record) {
+        if (record == 10) {
+            steadyStart = start;
+            steadyThread = thread;
+        }
+        const Clock::time_point end = start + read;
+        thread += duringRead + afterRead;
+        const Clock::time_point done =
+            std::max(end, threadFree) +
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(afterRead));
+        threadFree = done;
+        const bool cameDuringRead = !acknowledgements.empty() && acknowledgements.front() <= end;
+        acknowledgements.push_back(done + pacer.delay(thread, done));
+        start = cameDuringRead ? end : std::max(end, acknowledgements.front());
+        acknowledgements.pop_front();
+    }
+    return (thread - steadyThread) / std::chrono::duration<double>(start - steadyStart).count();
+}
+
+// From the shortest records to the longest (2^26 samples read in about 6 s), with the
+// processor's own limits: the instrument reading on during the processing does not take the
+// thread over its share.
+TEST(AcknowledgementPacing, ThreadStaysAtItsShareWhileTheNextRecordIsRead)
+{
+    struct Case
+    {
+        std::chrono::milliseconds read;
+        double duringRead;
+        double afterRead;
+    };
+    for (const Case &c : {Case{1ms, 0.001, 0.002}, Case{10ms, 0.005, 0.02}, Case{90ms, 0.02, 0.06},
+                          Case{700ms, 0.1, 0.2}, Case{3000ms, 0.3, 0.6}, Case{6000ms, 0.5, 1.2}}) {
+        SCOPED_TRACE(c.read.count());
+        EXPECT_LE(pipelinedBusyShare(c.read, c.duringRead, c.afterRead), DataProcessor::maxBusyShare + 1e-3);
+    }
 }
 
 } // namespace
