@@ -19,7 +19,8 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // share: the largest busy share of the thread; shortest: waits below it that the share
-    // alone asks for are not made (their time stays on the account); longest: no wait is longer.
+    // alone asks for are not made (their time stays on the account); longest: no acknowledgement goes
+    // later than this after the one before it (or after now, when that one has gone).
     AcknowledgementPacer(double share, std::chrono::milliseconds shortest, std::chrono::milliseconds longest);
 
     // Starts the account anew (a new acquisition), with the thread's time and the wall time.
