@@ -657,6 +657,13 @@ RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, unsigned n, double mean, dou
         x[k] = static_cast<float>((x[k] - mean) * scale);
 }
 
+// shiftAndScale with a scale of 1, by which a product is its factor exactly: the same values.
+RFC_WIDE_VECTOR_CLONES void shift(float *x, unsigned n, double mean)
+{
+    for (unsigned k = 0; k < n; ++k)
+        x[k] = static_cast<float>(x[k] - mean);
+}
+
 // Centres the n values on the mean: x = (x - mean) * scale. The samples of a blanked block (zero
 // baseband samples, no signal) become 0: centred with the rest they would put a step of the
 // signal's whole mean level into the spectrum.
@@ -664,7 +671,12 @@ void centreOn(float *x, const SignalRuns &runs, unsigned n, double mean, double 
 {
     forEachRun(
         runs, n, [x](unsigned from, unsigned to) { std::fill(x + from, x + to, 0.0f); },
-        [x, mean, scale](unsigned from, unsigned to) { shiftAndScale(x + from, to - from, mean, scale); });
+        [x, mean, scale](unsigned from, unsigned to) {
+            if (scale == 1.0)
+                shift(x + from, to - from, mean);
+            else
+                shiftAndScale(x + from, to - from, mean, scale);
+        });
 }
 
 // centreOn the mean of x[from .. to).

@@ -277,7 +277,8 @@ RFC_WIDE_VECTOR_CLONES void windowWithMoments(const float *x, const float *w, un
             const Doubles8 v = wd * __builtin_convertvector(xf, Doubles8); // exact: a product of two floats
             s1[g] += wd * v;
             s2[g] += v * v;
-            const Floats8 yf = __builtin_convertvector(v, Floats8);
+            // The float product is that exact product rounded once, as converting v would round it.
+            const Floats8 yf = wf * xf;
             std::memcpy(y + i + 8 * g, &yf, sizeof yf);
         }
     }
