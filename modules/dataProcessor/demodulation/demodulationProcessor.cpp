@@ -597,31 +597,36 @@ double signalMean(const float *x, const SignalRuns &runs, unsigned from, unsigne
     return meanOfSum(sumOf(x, from, to), runs, from, to);
 }
 
-// The envelope 2|z| of the n samples into a and, in the same pass, its sum as sumOf takes it: the
-// same partial sums in the same order.
-RFC_WIDE_VECTOR_CLONES double envelopeWithSum(const std::complex<float> *z, unsigned n, float *a)
+// out[i] = value(i) for i in [from, to) and, in the same pass, the sum of those values as sumOf
+// takes it: the same partial sums in the same order.
+template <class Value>
+RFC_CLONE_INLINE double valuesWithSum(std::size_t from, std::size_t to, float *out, Value value)
 {
-    const auto envelope = [z](std::size_t i) {
-        return static_cast<float>(2.0 * static_cast<double>(math::mod(z[i])));
-    };
     LaneSums lanes;
-    std::size_t i = 0;
-    for (; i + LaneSums::width <= n; i += LaneSums::width) {
+    std::size_t i = from;
+    for (; i + LaneSums::width <= to; i += LaneSums::width) {
         for (unsigned j = 0; j < LaneSums::width; ++j)
-            a[i + j] = envelope(i + j);
-        lanes.add(a + i);
+            out[i + j] = value(i + j);
+        lanes.add(out + i);
     }
     double rest = 0.0;
-    for (; i < n; ++i) {
-        a[i] = envelope(i);
-        rest += a[i];
+    for (; i < to; ++i) {
+        out[i] = value(i);
+        rest += out[i];
     }
     return lanes.total(rest);
 }
 
+// The envelope 2|z| of the n samples into a, and its sum.
+RFC_WIDE_VECTOR_CLONES double envelopeWithSum(const std::complex<float> *z, unsigned n, float *a)
+{
+    return valuesWithSum(0, n, a, [z](std::size_t i) {
+        return static_cast<float>(2.0 * static_cast<double>(math::mod(z[i])));
+    });
+}
+
 // The FM spectrum's input f[i] for i in [1, n - 1) (instantaneousFrequency written out so that
-// the loop vectorizes: the same operations, and 0 for a zero sample) and, in the same pass, the
-// sum of those values as sumOf takes it: the same partial sums in the same order.
+// the loop vectorizes: the same operations, and 0 for a zero sample), and the sum of those values.
 RFC_WIDE_VECTOR_CLONES double frequenciesWithSum(const std::complex<float> *z, unsigned n, double scale,
                                                  float *f)
 {
@@ -635,20 +640,7 @@ RFC_WIDE_VECTOR_CLONES double frequenciesWithSum(const std::complex<float> *z, u
         const float step = (re * dI - im * dR) / power;
         return static_cast<float>(static_cast<double>(power == 0.0f ? 0.0f : step) * scale);
     };
-    LaneSums lanes;
-    const unsigned to = n - 1;
-    std::size_t i = 1;
-    for (; i + LaneSums::width <= to; i += LaneSums::width) {
-        for (unsigned j = 0; j < LaneSums::width; ++j)
-            f[i + j] = frequency(i + j);
-        lanes.add(f + i);
-    }
-    double rest = 0.0;
-    for (; i < to; ++i) {
-        f[i] = frequency(i);
-        rest += f[i];
-    }
-    return lanes.total(rest);
+    return valuesWithSum(1, n - 1, f, frequency);
 }
 
 RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, unsigned n, double mean, double scale)
