@@ -45,42 +45,24 @@ bool isBlank(const std::complex<float> &z)
     return (z.real() == 0.0f) & (z.imag() == 0.0f);
 }
 
-// One of the n samples is blank. Groups of samples are tested at once, so that the test
-// vectorizes, and the search stops at the first group that holds one (a measurement of several
-// blocks starts with them).
-bool anyBlankSample(const std::complex<float> *z, unsigned n)
-{
-    constexpr unsigned group = 64;
-    const float *parts = reinterpret_cast<const float *>(z);
-    unsigned i = 0;
-    for (; i + group <= n; i += group) {
-        const float *g = parts + 2 * static_cast<std::size_t>(i);
-        unsigned hits = 0;
-        for (unsigned j = 0; j < group; ++j)
-            hits |= static_cast<unsigned>((g[2 * j] == 0.0f) & (g[2 * j + 1] == 0.0f));
-        if (hits != 0)
-            return true;
-    }
-    for (; i < n; ++i)
-        if (isBlank(z[i]))
-            return true;
-    return false;
-}
+using SignalRuns = DemodulateProcessor::SignalRuns;
 
 // The first sample at or after `from` that is blank (or, with blank false, that carries signal),
 // n when none is. Whole groups of samples are tested at once, so that the scan vectorizes; the
 // group that holds the sample is then searched one by one.
-template <bool blank> unsigned nextSample(const std::complex<float> *z, unsigned from, unsigned n)
+RFC_WIDE_VECTOR_CLONES unsigned nextSample(const std::complex<float> *z, unsigned from, unsigned n,
+                                           bool blank)
 {
     constexpr unsigned group = 16;
     const float *parts = reinterpret_cast<const float *>(z);
+    const unsigned wanted = blank ? 1u : 0u;
     unsigned i = from;
     for (; i + group <= n; i += group) {
         const float *g = parts + 2 * static_cast<std::size_t>(i);
         unsigned hits = 0;
         for (unsigned j = 0; j < group; ++j) {
             const unsigned isBlankSample = static_cast<unsigned>((g[2 * j] == 0.0f) & (g[2 * j + 1] == 0.0f));
-            hits |= blank ? isBlankSample : isBlankSample ^ 1u;
+            hits |= isBlankSample ^ wanted ^ 1u;
         }
         if (hits != 0)
             break;
@@ -90,21 +72,46 @@ template <bool blank> unsigned nextSample(const std::complex<float> *z, unsigned
     return i;
 }
 
+// The runs of the n samples that carry signal, in one scan.
+void findSignalRuns(const std::complex<float> *z, unsigned n, SignalRuns &runs)
+{
+    runs.clear();
+    unsigned i = 0;
+    while (i < n) {
+        const unsigned signalFrom = nextSample(z, i, n, false);
+        const unsigned blankFrom = nextSample(z, signalFrom, n, true);
+        if (blankFrom > signalFrom)
+            runs.emplace_back(signalFrom, blankFrom);
+        i = blankFrom;
+    }
+}
+
+// The samples of [from, to) that carry signal.
+unsigned signalCount(const SignalRuns &runs, unsigned from, unsigned to)
+{
+    unsigned count = 0;
+    for (const auto &run : runs) {
+        const unsigned a = std::max(run.first, from);
+        const unsigned b = std::min(run.second, to);
+        count += b > a ? b - a : 0u;
+    }
+    return count;
+}
+
 // Calls blank(from, to) for every run of blank samples among the n and signal(from, to) for every
 // run of samples with signal, in order: the per-sample loops then run over whole runs.
 template <class Blank, class Signal>
-void forEachRun(const std::complex<float> *z, unsigned n, Blank &&blank, Signal &&signal)
+void forEachRun(const SignalRuns &runs, unsigned n, Blank &&blank, Signal &&signal)
 {
     unsigned i = 0;
-    while (i < n) {
-        const unsigned signalFrom = nextSample<false>(z, i, n);
-        if (signalFrom > i)
-            blank(i, signalFrom);
-        const unsigned blankFrom = nextSample<true>(z, signalFrom, n);
-        if (blankFrom > signalFrom)
-            signal(signalFrom, blankFrom);
-        i = blankFrom;
+    for (const auto &run : runs) {
+        if (run.first > i)
+            blank(i, run.first);
+        signal(run.first, run.second);
+        i = run.second;
     }
+    if (i < n)
+        blank(i, n);
 }
 
 // Samples of a block on its time grid in storage the view does not own: what the display
@@ -485,7 +492,8 @@ void DemodulateProcessor::processBlock(ParameterAligned<std::complex<float>> &&m
     if (!_iqSpectrum)
         return;
     // Blanked samples need their own handling in the conversions; most measurements have none.
-    const bool anyBlank = anyBlankSample(measurement.get(), measurement.size());
+    // Where they lie is found once for the three.
+    findSignalRuns(measurement.get(), measurement.size(), _signalRuns);
     // A branch without subscriptions ignores its input: it is not made. The three inputs are
     // made one after the other in one kept block.
     int stages = 1;
@@ -497,17 +505,17 @@ void DemodulateProcessor::processBlock(ParameterAligned<std::complex<float>> &&m
             _stageReport(static_cast<double>(++done) / stages);
     };
     if (_modSpectra[0]->active()) {
-        convertIQ2AM(measurement, anyBlank);
+        convertIQ2AM(measurement, _signalRuns);
         _modSpectra[0]->processBlock(std::move(_realInput));
         stageDone();
     }
     if (_modSpectra[1]->active()) {
-        convertIQ2FM(measurement, anyBlank);
+        convertIQ2FM(measurement, _signalRuns);
         _modSpectra[1]->processBlock(std::move(_realInput));
         stageDone();
     }
     if (_modSpectra[2]->active()) {
-        convertIQ2PM(measurement, anyBlank);
+        convertIQ2PM(measurement, _signalRuns);
         _modSpectra[2]->processBlock(std::move(_realInput));
         stageDone();
     }
@@ -534,46 +542,45 @@ namespace {
 // sum is plain, in double, with sixteen partial sums held in vectors so that the additions
 // overlap: the running-average recurrence gives the same value to the last bits or so, but its
 // division per sample made it the largest single cost of a 2^20-sample measurement.
-typedef float Floats4 __attribute__((vector_size(16)));
-typedef double Doubles4 __attribute__((vector_size(32)));
+// Eight lanes a vector: one register of the widest clone, whose loads and conversions then go
+// whole (groups of four made the compiler piece each vector together).
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef double Doubles8 __attribute__((vector_size(64)));
 
 // The sixteen partial sums: add() takes the next sixteen values, total() gives their sum with
-// the remainder, always in the same order.
+// the remainder, always in the same order: value j of a group of sixteen goes to sum j, the
+// sums of j, j + 4, j + 8 and j + 12 are added first, then those four.
 struct LaneSums
 {
     static constexpr unsigned width = 16;
-    Doubles4 sums[4] = {};
+    Doubles8 sums[2] = {};
 
     RFC_CLONE_INLINE void add(const float *x)
     {
-#pragma GCC unroll 4
-        for (unsigned g = 0; g < 4; ++g) {
-            Floats4 v;
-            std::memcpy(&v, x + 4 * g, sizeof v);
-            sums[g] += __builtin_convertvector(v, Doubles4);
+        for (unsigned g = 0; g < 2; ++g) {
+            Floats8 v;
+            std::memcpy(&v, x + 8 * g, sizeof v);
+            sums[g] += __builtin_convertvector(v, Doubles8);
         }
     }
 
     RFC_CLONE_INLINE double total(double rest) const
     {
-        const Doubles4 s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        double s[4];
+        for (unsigned l = 0; l < 4; ++l)
+            s[l] = (sums[0][l] + sums[0][4 + l]) + (sums[1][l] + sums[1][4 + l]);
         return ((s[0] + s[1]) + (s[2] + s[3])) + rest;
     }
 };
 
 // total / the number of samples in [from, to) that carry signal.
-double meanOfSum(double total, const std::complex<float> *z, unsigned from, unsigned to, bool anyBlank)
+double meanOfSum(double total, const SignalRuns &runs, unsigned from, unsigned to)
 {
-    unsigned blank = 0;
-    if (anyBlank)
-        for (unsigned k = from; k < to; ++k)
-            blank += isBlank(z[k]) ? 1u : 0u;
-    const unsigned count = to - from - blank;
+    const unsigned count = signalCount(runs, from, to);
     return count > 0 ? total / static_cast<double>(count) : 0.0;
 }
 
-RFC_WIDE_VECTOR_CLONES double signalMean(const float *x, const std::complex<float> *z, unsigned from,
-                                         unsigned to, bool anyBlank)
+RFC_WIDE_VECTOR_CLONES double sumOf(const float *x, unsigned from, unsigned to)
 {
     LaneSums lanes;
     std::size_t i = from;
@@ -582,14 +589,46 @@ RFC_WIDE_VECTOR_CLONES double signalMean(const float *x, const std::complex<floa
     double rest = 0.0;
     for (; i < to; ++i)
         rest += x[i];
-    return meanOfSum(lanes.total(rest), z, from, to, anyBlank);
+    return lanes.total(rest);
+}
+
+double signalMean(const float *x, const SignalRuns &runs, unsigned from, unsigned to)
+{
+    return meanOfSum(sumOf(x, from, to), runs, from, to);
+}
+
+// out[i] = value(i) for i in [from, to) and, in the same pass, the sum of those values as sumOf
+// takes it: the same partial sums in the same order.
+template <class Value>
+RFC_CLONE_INLINE double valuesWithSum(std::size_t from, std::size_t to, float *out, Value value)
+{
+    LaneSums lanes;
+    std::size_t i = from;
+    for (; i + LaneSums::width <= to; i += LaneSums::width) {
+        for (unsigned j = 0; j < LaneSums::width; ++j)
+            out[i + j] = value(i + j);
+        lanes.add(out + i);
+    }
+    double rest = 0.0;
+    for (; i < to; ++i) {
+        out[i] = value(i);
+        rest += out[i];
+    }
+    return lanes.total(rest);
+}
+
+// The envelope 2|z| of the n samples into a, and its sum.
+RFC_WIDE_VECTOR_CLONES double envelopeWithSum(const std::complex<float> *z, unsigned n, float *a)
+{
+    return valuesWithSum(0, n, a, [z](std::size_t i) {
+        return static_cast<float>(2.0 * static_cast<double>(math::mod(z[i])));
+    });
 }
 
 // The FM spectrum's input f[i] for i in [1, n - 1) (instantaneousFrequency written out so that
-// the loop vectorizes: the same operations, and 0 for a zero sample) and, in the same pass, the
-// mean of those values as signalMean takes it: the same partial sums in the same order.
-RFC_WIDE_VECTOR_CLONES double frequenciesWithMean(const std::complex<float> *z, unsigned n, double scale,
-                                                  bool anyBlank, float *f)
+// the loop vectorizes: the same operations, and 0 for a zero sample), and the sum of those values.
+RFC_WIDE_VECTOR_CLONES double frequenciesWithSum(const std::complex<float> *z, unsigned n, double scale,
+                                                 float *f)
 {
     const float *p = reinterpret_cast<const float *>(z);
     const auto frequency = [p, scale](std::size_t i) {
@@ -601,20 +640,7 @@ RFC_WIDE_VECTOR_CLONES double frequenciesWithMean(const std::complex<float> *z, 
         const float step = (re * dI - im * dR) / power;
         return static_cast<float>(static_cast<double>(power == 0.0f ? 0.0f : step) * scale);
     };
-    LaneSums lanes;
-    const unsigned to = n - 1;
-    std::size_t i = 1;
-    for (; i + LaneSums::width <= to; i += LaneSums::width) {
-        for (unsigned j = 0; j < LaneSums::width; ++j)
-            f[i + j] = frequency(i + j);
-        lanes.add(f + i);
-    }
-    double rest = 0.0;
-    for (; i < to; ++i) {
-        f[i] = frequency(i);
-        rest += f[i];
-    }
-    return meanOfSum(lanes.total(rest), z, 1, to, anyBlank);
+    return valuesWithSum(1, n - 1, f, frequency);
 }
 
 RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, unsigned n, double mean, double scale)
@@ -623,36 +649,44 @@ RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, unsigned n, double mean, dou
         x[k] = static_cast<float>((x[k] - mean) * scale);
 }
 
+// shiftAndScale with a scale of 1, by which a product is its factor exactly: the same values.
+RFC_WIDE_VECTOR_CLONES void shift(float *x, unsigned n, double mean)
+{
+    for (unsigned k = 0; k < n; ++k)
+        x[k] = static_cast<float>(x[k] - mean);
+}
+
 // Centres the n values on the mean: x = (x - mean) * scale. The samples of a blanked block (zero
 // baseband samples, no signal) become 0: centred with the rest they would put a step of the
 // signal's whole mean level into the spectrum.
-void centreOn(float *x, const std::complex<float> *z, unsigned n, double mean, bool anyBlank, double scale)
+void centreOn(float *x, const SignalRuns &runs, unsigned n, double mean, double scale)
 {
-    if (!anyBlank) {
-        shiftAndScale(x, n, mean, scale);
-        return;
-    }
     forEachRun(
-        z, n, [x](unsigned from, unsigned to) { std::fill(x + from, x + to, 0.0f); },
-        [x, mean, scale](unsigned from, unsigned to) { shiftAndScale(x + from, to - from, mean, scale); });
+        runs, n, [x](unsigned from, unsigned to) { std::fill(x + from, x + to, 0.0f); },
+        [x, mean, scale](unsigned from, unsigned to) {
+            if (scale == 1.0)
+                shift(x + from, to - from, mean);
+            else
+                shiftAndScale(x + from, to - from, mean, scale);
+        });
 }
 
 // centreOn the mean of x[from .. to).
-void centre(float *x, const std::complex<float> *z, unsigned n, unsigned from, unsigned to, bool anyBlank)
+void centre(float *x, const SignalRuns &runs, unsigned n, unsigned from, unsigned to)
 {
     if (to <= from)
         return;
-    centreOn(x, z, n, signalMean(x, z, from, to, anyBlank), anyBlank, 1.0);
+    centreOn(x, runs, n, signalMean(x, runs, from, to), 1.0);
 }
 
 // The unwrapped phases of the n samples, 0 for the blank ones (no signal, no phase): each run of
 // samples with signal goes to the unwrapper whole, which takes it in vector groups; the unwrapper
 // passes over the blanks. The same values as unwrapping sample by sample.
-void unwrapAroundBlanks(PhaseUnwrapper<float> &unwrapper, const float *phase, const std::complex<float> *z,
+void unwrapAroundBlanks(PhaseUnwrapper<float> &unwrapper, const float *phase, const SignalRuns &runs,
                         unsigned n, float *out)
 {
     forEachRun(
-        z, n, [out](unsigned from, unsigned to) { std::fill(out + from, out + to, 0.0f); },
+        runs, n, [out](unsigned from, unsigned to) { std::fill(out + from, out + to, 0.0f); },
         [&unwrapper, phase, out](unsigned from, unsigned to) {
             unwrapper.unwrap(to - from, phase + from, out + from);
         });
@@ -661,27 +695,26 @@ void unwrapAroundBlanks(PhaseUnwrapper<float> &unwrapper, const float *phase, co
 } // namespace
 
 ParameterAligned<float> &
-DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank)
+DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement,
+                                  const SignalRuns &runs)
 {
     ParameterAligned<float> &out = realBlockLike(measurement);
     const unsigned n = measurement.size();
-    const std::complex<float> *z = measurement.get();
     float *a = out.get();
-    for (unsigned i = 0; i < n; ++i)
-        a[i] = static_cast<float>(2.0 * static_cast<double>(math::mod(z[i])));
     // The AM signal is a fraction of the carrier: the envelope 2|z| is in volts, and its mean is
     // the carrier level. Relative to it, spectrum and rms read the same for every carrier level.
-    const double level = signalMean(a, z, 0, n, anyBlank);
+    const double level = meanOfSum(envelopeWithSum(measurement.get(), n, a), runs, 0, n);
     if (!(level > 0.0)) {
         std::fill(a, a + n, 0.0f);
         return out;
     }
-    centreOn(a, z, n, level, anyBlank, 1.0 / level);
+    centreOn(a, runs, n, level, 1.0 / level);
     return out;
 }
 
 ParameterAligned<float> &
-DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank)
+DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement,
+                                  const SignalRuns &runs)
 {
     ParameterAligned<float> &out = realBlockLike(measurement);
     const unsigned n = measurement.size();
@@ -693,10 +726,10 @@ DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &m
         return out;
     }
     const double scale = inverseTwoPi / (2.0 * measurement.dx());
-    const double mean = frequenciesWithMean(z, n, scale, anyBlank, f);
+    const double mean = meanOfSum(frequenciesWithSum(z, n, scale, f), runs, 1, n - 1);
     f[0] = f[1];
     f[n - 1] = f[n - 2];
-    centreOn(f, z, n, mean, anyBlank, 1.0);
+    centreOn(f, runs, n, mean, 1.0);
     return out;
 }
 
@@ -721,7 +754,8 @@ float DemodulateProcessor::convertPhase(float radians) const
 }
 
 ParameterAligned<float> &
-DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement, bool anyBlank)
+DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement,
+                                  const SignalRuns &runs)
 {
     ParameterAligned<float> &out = realBlockLike(measurement);
     const unsigned n = measurement.size();
@@ -736,11 +770,8 @@ DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &m
         phasesOf(n, z, p);
     // Blank samples have no phase: they do not pass the unwrapper, which stays continuous over
     // the samples that carry signal. The unwrapper may write over its input.
-    if (anyBlank)
-        unwrapAroundBlanks(_unwrapper, phase, z, n, p);
-    else
-        _unwrapper.unwrap(n, phase, p);
-    centre(p, z, n, 0, n, anyBlank);
+    unwrapAroundBlanks(_unwrapper, phase, runs, n, p);
+    centre(p, runs, n, 0, n);
     // The centred deviation goes into the phase unit: folding the absolute phase into 0..180
     // degrees would bend a deviation that crosses half a turn.
     if (_phaseUnit != PhaseUnit::radian)

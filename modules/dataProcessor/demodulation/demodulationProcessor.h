@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dataProcessor/demodulation/demodulationTypes.h"
@@ -43,6 +44,9 @@ class DemodulateProcessor
 {
 public:
     enum InputDataType : int { Unknown = 0, RealSamples = 1, ComplexSamples = 2 };
+    // Runs of the samples of a measurement that carry signal, [first, second) each, in order; the
+    // samples around them are blank (zero).
+    using SignalRuns = std::vector<std::pair<unsigned, unsigned>>;
     // Measurements from this size on keep no phases for the PM spectrum (see preparePhases).
     static constexpr unsigned keptPhasesBelow = 1u << 22;
 
@@ -93,11 +97,11 @@ private:
     // The real input of a demodulated spectrum, made in _realInput.
     ParameterAligned<float> &realBlockLike(const ParameterAligned<std::complex<float>> &measurement);
     ParameterAligned<float> &convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement,
-                                          bool anyBlank);
+                                          const SignalRuns &runs);
     ParameterAligned<float> &convertIQ2FM(const ParameterAligned<std::complex<float>> &measurement,
-                                          bool anyBlank);
+                                          const SignalRuns &runs);
     ParameterAligned<float> &convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement,
-                                          bool anyBlank);
+                                          const SignalRuns &runs);
     void preparePhases();
     void storePhases(unsigned n, const float *phases);
     // A spectrum of a demodulated signal is made.
@@ -151,6 +155,9 @@ private:
     // spectrum is subscribed: the demodulator computes them once per block, and the PM
     // spectrum's input reuses them. Empty otherwise.
     std::vector<float> _phases;
+    // Where the samples of the measurement being converted carry signal: found once, read by the
+    // three conversions.
+    SignalRuns _signalRuns;
     // The real input of the AM, FM and PM spectra, made in turn; kept from one measurement to
     // the next unless a spectrum takes its storage. Until a measurement is complete it holds the
     // per-block outputs (see blockOutput).

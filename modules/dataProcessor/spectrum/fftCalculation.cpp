@@ -245,30 +245,41 @@ RFC_WIDE_VECTOR_CLONES PowerPass powerPass(const std::complex<float> *in, unsign
 // x windowed by w into y (which may be x itself), with the sums of w^2 x and (w x)^2 over the n
 // samples in double.
 // Sixteen independent sums of each kind, held in vectors of the compiler's own (so that they
-// stay in registers, whatever the clone's width), keep the additions' chains short.
-typedef float Floats4 __attribute__((vector_size(16)));
-typedef double Doubles4 __attribute__((vector_size(32)));
+// stay in registers, whatever the clone's width), keep the additions' chains short: sample j of
+// a group of sixteen goes to sum j; the sums of j, j + 4, j + 8 and j + 12 are added first, then
+// those four. Eight lanes a vector, one register of the widest clone: its loads and conversions
+// then go whole.
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef double Doubles8 __attribute__((vector_size(64)));
+
+RFC_CLONE_INLINE double laneTotal(const Doubles8 (&sums)[2])
+{
+    double s[4];
+    for (unsigned l = 0; l < 4; ++l)
+        s[l] = (sums[0][l] + sums[0][4 + l]) + (sums[1][l] + sums[1][4 + l]);
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
 
 RFC_WIDE_VECTOR_CLONES void windowWithMoments(const float *x, const float *w, unsigned n, float *y,
                                               double &weighted, double &squares)
 {
-    constexpr unsigned groups = 4;
-    Doubles4 s1[groups] = {};
-    Doubles4 s2[groups] = {};
+    constexpr unsigned groups = 2;
+    Doubles8 s1[groups] = {};
+    Doubles8 s2[groups] = {};
     std::size_t i = 0;
-    for (; i + 4 * groups <= n; i += 4 * groups) {
-#pragma GCC unroll 4
+    for (; i + 8 * groups <= n; i += 8 * groups) {
         for (unsigned g = 0; g < groups; ++g) {
-            Floats4 xf;
-            Floats4 wf;
-            std::memcpy(&xf, x + i + 4 * g, sizeof xf);
-            std::memcpy(&wf, w + i + 4 * g, sizeof wf);
-            const Doubles4 wd = __builtin_convertvector(wf, Doubles4);
-            const Doubles4 v = wd * __builtin_convertvector(xf, Doubles4); // exact: a product of two floats
+            Floats8 xf;
+            Floats8 wf;
+            std::memcpy(&xf, x + i + 8 * g, sizeof xf);
+            std::memcpy(&wf, w + i + 8 * g, sizeof wf);
+            const Doubles8 wd = __builtin_convertvector(wf, Doubles8);
+            const Doubles8 v = wd * __builtin_convertvector(xf, Doubles8); // exact: a product of two floats
             s1[g] += wd * v;
             s2[g] += v * v;
-            const Floats4 yf = __builtin_convertvector(v, Floats4);
-            std::memcpy(y + i + 4 * g, &yf, sizeof yf);
+            // The float product is that exact product rounded once, as converting v would round it.
+            const Floats8 yf = wf * xf;
+            std::memcpy(y + i + 8 * g, &yf, sizeof yf);
         }
     }
     double t1 = 0.0;
@@ -280,10 +291,8 @@ RFC_WIDE_VECTOR_CLONES void windowWithMoments(const float *x, const float *w, un
         t2 += yi * yi;
         y[i] = static_cast<float>(yi);
     }
-    const Doubles4 a = (s1[0] + s1[1]) + (s1[2] + s1[3]);
-    const Doubles4 b = (s2[0] + s2[1]) + (s2[2] + s2[3]);
-    weighted = ((a[0] + a[1]) + (a[2] + a[3])) + t1;
-    squares = ((b[0] + b[1]) + (b[2] + b[3])) + t2;
+    weighted = laneTotal(s1) + t1;
+    squares = laneTotal(s2) + t2;
 }
 
 RFC_WIDE_VECTOR_CLONES void applyWeights(float *x, const float *w, unsigned n)
@@ -309,12 +318,14 @@ RFC_VECTOR_CLONES double sumAndLargest(const float *x, unsigned n, float &larges
     return total;
 }
 
-// The windowed real and imaginary parts of n complex samples.
-RFC_VECTOR_CLONES void splitWindowed(const std::complex<float> *x, const float *w, unsigned n, float *a,
-                                     float *b)
+// The windowed real and imaginary parts of n complex samples. The outputs share no storage with
+// the samples read (the caller may place them in the samples' own storage ahead of those read):
+// said so, the loop vectorizes.
+RFC_WIDE_VECTOR_CLONES void splitWindowed(const std::complex<float> *__restrict x, const float *__restrict w,
+                                          unsigned n, float *__restrict a, float *__restrict b)
 {
     const float *xf = reinterpret_cast<const float *>(x);
-    for (unsigned i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         a[i] = xf[2 * i] * w[i];
         b[i] = xf[2 * i + 1] * w[i];
     }

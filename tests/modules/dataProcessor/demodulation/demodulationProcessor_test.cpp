@@ -170,6 +170,18 @@ protected:
         return p.setSubscription(order);
     }
 
+    // A processor (with the fake spectra) with the outputs subscribed, set up for measurements of
+    // the given size.
+    DemodulateProcessor started(std::initializer_list<const char *> outputs, unsigned measurement)
+    {
+        DemodulateProcessor p = make(true);
+        for (const char *name : outputs)
+            EXPECT_TRUE(subscribe(p, name)) << name;
+        p.setMeasurementSize(measurement);
+        p.setCalcParameters(settings());
+        return p;
+    }
+
     std::vector<ParameterY> arrays(const std::string &name)
     {
         std::vector<ParameterY> out;
@@ -487,6 +499,45 @@ TEST_F(DemodulationProcessorTest, SpectraGetZeroMeanSignals)
     EXPECT_LT(hi, 80.0f);
 }
 
+// Zero samples inside a measurement (a blanked stretch of complex input) carry no signal: the
+// AM, FM and PM inputs are 0 there and centred on the samples around them, which each run of
+// signal reaches whole, up to the stretch and on from it.
+TEST_F(DemodulationProcessorTest, SpectrumInputsAroundABlankStretch)
+{
+    DemodulateProcessor p = started({"spectrumAM", "spectrumFM", "spectrumPM", "spectrumIQ"}, 2 * blockSize);
+    const unsigned blankFrom = blockSize + 1000;
+    const unsigned blankTo = blockSize + 1500;
+    const auto tone = [](double t) {
+        return std::polar(0.5 * (1.0 + 0.3 * std::cos(2 * pi * 1e3 * t)), 2 * pi * 1.25e4 * t);
+    };
+    const auto withBlank = [&](double t) {
+        const double i = t / dT;
+        return i >= blankFrom - 0.5 && i < blankTo - 0.5 ? std::complex<double>() : tone(t);
+    };
+    EXPECT_FALSE(p.demodulate(complexBlock(0, blockSize, tone)));
+    EXPECT_TRUE(p.demodulate(complexBlock(blockSize, blockSize, withBlank)));
+    for (int t : {SpectrumBranch::AM, SpectrumBranch::FM, SpectrumBranch::PM}) {
+        ASSERT_EQ(spectra.realBlocks[t].size(), 1u) << t;
+        const std::vector<float> &v = spectra.realBlocks[t][0];
+        ASSERT_EQ(v.size(), 2 * blockSize) << t;
+        double sum = 0.0;
+        double squares = 0.0;
+        unsigned count = 0;
+        for (unsigned i = 0; i < v.size(); ++i) {
+            if (i >= blankFrom && i < blankTo) {
+                ASSERT_EQ(v[i], 0.0f) << t << " at " << i;
+            } else if (t != SpectrumBranch::FM || (i > 0 && i + 1 < v.size())) {
+                sum += v[i];
+                squares += double(v[i]) * v[i];
+                ++count;
+            }
+        }
+        const double rms = std::sqrt(squares / count);
+        EXPECT_GT(rms, 0.0) << t;
+        EXPECT_NEAR(sum / count, 0.0, 1e-3 * rms) << t;
+    }
+}
+
 // Spectra that leave the storage of their input with the processor get the same storage every
 // measurement: nothing is allocated and faulted in afresh. Blocks of the same sizes taken in
 // between (as other work would take them) must not change that.
@@ -681,11 +732,7 @@ TEST_F(DemodulationProcessorTest, PmSpectrumInputWithoutKeptPhases)
 
 TEST_F(DemodulationProcessorTest, ResetAndErrorsReachOnlyWaveformAndDepthOrders)
 {
-    DemodulateProcessor p = make(true);
-    for (const char *name : {"AM", "AM_index", "signal_I", "IQ_variance"})
-        ASSERT_TRUE(subscribe(p, name));
-    p.setMeasurementSize(2 * blockSize);
-    p.setCalcParameters(settings());
+    DemodulateProcessor p = started({"AM", "AM_index", "signal_I", "IQ_variance"}, 2 * blockSize);
     const auto tone = [](double t) { return std::polar(1.0, 2 * pi * 1e3 * t); };
     p.demodulate(complexBlock(0, blockSize, tone));
     p.demodulate(complexBlock(blockSize, blockSize, tone));
