@@ -43,6 +43,11 @@ double MarkerData::xRange() const
     return m_plotModel ? m_plotModel->xHigh() - m_plotModel->xLow() : rangeWithoutModelX;
 }
 
+double MarkerData::recordBinWidth() const
+{
+    return m_plotModel ? m_plotModel->recordBinWidth() : 0.0;
+}
+
 double MarkerData::yRange() const
 {
     return m_plotModel ? m_plotModel->yHigh() - m_plotModel->yLow() : rangeWithoutModelY;
@@ -176,7 +181,8 @@ QPointF MarkerData::lineReadingAt(const IPlotData &trace, const QPointF &point) 
     if (std::fabs(sample.x() - point.x()) > halfStep || !(sample.y() > trace.dataSample(i - 1).y()) ||
         !(sample.y() >= trace.dataSample(i + 1).y()))
         return point;
-    return peakReading::interpolated(trace, sample, levelUnits::levelUnitOf(m_unitScaleY.unitName()));
+    return peakReading::interpolated(trace, sample, levelUnits::levelUnitOf(m_unitScaleY.unitName()),
+                                     recordBinWidth());
 }
 
 QPointF MarkerData::readingOf(const PeakData &peak) const
@@ -185,7 +191,7 @@ QPointF MarkerData::readingOf(const PeakData &peak) const
     if (!curve || !curve->plotData())
         return peak.value();
     return peakReading::interpolated(*curve->plotData(), peak.value(),
-                                     levelUnits::levelUnitOf(m_unitScaleY.unitName()));
+                                     levelUnits::levelUnitOf(m_unitScaleY.unitName()), recordBinWidth());
 }
 
 PeakData *MarkerData::disconnectFromPeak()

@@ -91,6 +91,7 @@ private:
     double deltaStartX(double anchorX) const;
     // Where a marker on the peak stands: the line between the trace's samples.
     QPointF readingOf(const PeakData &peak) const;
+    double recordBinWidth() const;
     QPointF lineReadingAt(const IPlotData &trace, const QPointF &point) const;
 
     int m_index;

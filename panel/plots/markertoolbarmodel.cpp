@@ -786,8 +786,9 @@ bool MarkerToolBarModel::placeOnTraceLine(MarkerData &marker, int channel, bool 
         trace, [&](double x) { return x < low || x > high || (skipMarked && taken(x)); });
     if (i < 0)
         return false;
-    const QPointF line = peakReading::interpolated(trace, trace.dataSample(static_cast<unsigned>(i)),
-                                                   levelUnits::levelUnitOf(m_yUnit));
+    const QPointF line =
+        peakReading::interpolated(trace, trace.dataSample(static_cast<unsigned>(i)), levelUnits::levelUnitOf(m_yUnit),
+                                  m_plotModel ? m_plotModel->recordBinWidth() : 0.0);
     if (!(line.y() > above) || std::fabs(line.x() - marker.currentState().position.x()) < lobe / 3.0)
         return false;
     marker.disconnectFromPeak();
