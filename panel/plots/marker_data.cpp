@@ -58,6 +58,14 @@ void MarkerData::setPosition(const QPointF &point)
     m_previous.position = m_current.position;
     m_current.position = point;
     m_beeingMoved = false;
+    m_awaitingTrace = false;
+}
+
+void MarkerData::awaitTrace(int channel, double x)
+{
+    m_channel = resolve(channel);
+    setPosition(QPointF(x, std::numeric_limits<double>::quiet_NaN()));
+    m_awaitingTrace = true;
 }
 
 void MarkerData::setRefPosition(const QPointF &point)
@@ -108,6 +116,9 @@ QString MarkerData::xValueStr() const
 
 QString MarkerData::yValueStr() const
 {
+    // Nothing measured yet where it will stand.
+    if (m_awaitingTrace)
+        return QString();
     if (std::isnan(value().y()))
         return QCoreApplication::translate("MarkerData", "outside the span");
     if (m_delta)
@@ -276,7 +287,7 @@ bool MarkerData::updateFromData(int channel)
     if (!m_enabled || m_beeingMoved)
         return false;
     const CurveData *curve = curveFor(channel);
-    if (!curve)
+    if (!curve || m_awaitingTrace)
         return false;
     if (readsOutsideSpan(*curve))
         return true;

@@ -101,7 +101,8 @@ bool samplesAreBins(const IPlotData &trace, double binWidth)
     return spacing < 2.0 * binWidth * (1.0 - spacingRounding);
 }
 
-QPointF interpolated(const IPlotData &trace, const QPointF &binPeak, levelUnits::LevelUnit unit, double binWidth)
+QPointF interpolated(const IPlotData &trace, const QPointF &binPeak, levelUnits::LevelUnit unit,
+                     double binWidth)
 {
     if (trace.dataSize() < 3 || !samplesAreBins(trace, binWidth))
         return binPeak;
