@@ -147,32 +147,39 @@ TEST_F(SpectrumMarkersWindowTest, MarkerOnTheToneReadsTheSpectrumAtEverySpan)
 
 // A marker added after a new span, while the trace is reset and not yet refilled, waits for
 // the trace with no level, and then takes the place a marker added with the trace takes:
-// the strongest line no marker holds (a side band of the tone), not the span's edge.
+// the strongest line no marker holds (the tone's other side band), not the span's edge. The
+// lines the peak list held before the new span carry markers already.
 TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheTraceIsRefilledLandsAsWithATrace)
 {
     typeSpan("10 MHz");
     ASSERT_TRUE(traceCoversTheSpan());
     trigger("add new marker");
     trigger("peak search");
+    trigger("add new marker");
     ASSERT_TRUE(waitForTicks(2));
-    ASSERT_NEAR(markers->markers().front().value().x(), tone, 0.1 * modulation);
+    const MarkerData &onTone = markers->markers()[0];
+    const MarkerData &onSideBand = markers->markers()[1];
+    ASSERT_NEAR(onTone.value().x(), tone, 0.1 * modulation);
+    ASSERT_NEAR(std::abs(onSideBand.value().x() - tone), modulation, 0.1 * modulation);
 
     typeSpan("2 MHz");
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return trace()->dataSize() == 0; }))
         << "the trace was not reset";
     trigger("add new marker");
-    const MarkerData &added = markers->activeMarker();
-    ASSERT_NE(&added, &markers->markers().front());
-    EXPECT_TRUE(added.yValueStr().isEmpty()) << added.yValueStr().toStdString();
+    ASSERT_EQ(markers->markersCount(), 3);
+    const MarkerData &added = markers->markers()[2];
+    EXPECT_TRUE(added.yValueStr().isEmpty())
+        << "a level before the trace: " << added.yValueStr().toStdString();
 
     ASSERT_TRUE(traceCoversTheSpan());
     ASSERT_TRUE(waitForTicks(2));
     const double spacing = trace()->dataSample(1).x() - trace()->dataSample(0).x();
-    EXPECT_NEAR(std::abs(added.value().x() - tone), modulation, 2.0 * spacing)
-        << "at " << added.xValueStr().toStdString();
-    EXPECT_FALSE(std::isnan(added.value().y()));
+    EXPECT_NEAR(added.value().x() - tone, tone - onSideBand.value().x(), 2.0 * spacing)
+        << "at " << added.xValueStr().toStdString() << ", the side band's marker at "
+        << onSideBand.xValueStr().toStdString();
     EXPECT_TRUE(added.yValueStr().trimmed().endsWith("dBm")) << added.yValueStr().toStdString();
-    EXPECT_NEAR(markers->markers().front().value().x(), tone, 0.1 * modulation);
+    EXPECT_NEAR(added.value().y(), onSideBand.value().y(), 1.0);
+    EXPECT_NEAR(onTone.value().x(), tone, 0.1 * modulation);
 }
 
 } // namespace
