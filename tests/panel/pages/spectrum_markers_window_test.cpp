@@ -2,6 +2,7 @@
 // the side bar as the operator does: the level a marker on the tone reads at every span, the
 // trace reduced for display or not, and a marker added while the trace is being refilled.
 #include "mainwindowroad.h"
+#include "marker_tool_bar_action.h"
 #include "qtwaits.h"
 
 #include "base/iplotdata.h"
@@ -60,15 +61,10 @@ protected:
     }
     void trigger(const char *text)
     {
-        const QString wanted = QCoreApplication::translate("MarkerToolBar", text);
-        for (QAction *action : spectrum->markerToolBar()->actions()) {
-            if (action->text() == wanted) {
-                ASSERT_TRUE(action->isEnabled()) << text;
-                action->trigger();
-                return;
-            }
-        }
-        FAIL() << "no action " << text;
+        QAction *button = markerToolBarAction(spectrum->markerToolBar(), text);
+        ASSERT_NE(button, nullptr) << "no action " << text;
+        ASSERT_TRUE(button->isEnabled()) << text;
+        button->trigger();
     }
     const IPlotData *trace() const { return spectrum->plot()->data(1); }
     // The span typed into the side bar; the engine takes it (the full span clamps it).
