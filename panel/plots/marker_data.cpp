@@ -43,6 +43,11 @@ double MarkerData::xRange() const
     return m_plotModel ? m_plotModel->xHigh() - m_plotModel->xLow() : rangeWithoutModelX;
 }
 
+double MarkerData::recordBinWidth() const
+{
+    return m_plotModel ? m_plotModel->recordBinWidth() : 0.0;
+}
+
 double MarkerData::yRange() const
 {
     return m_plotModel ? m_plotModel->yHigh() - m_plotModel->yLow() : rangeWithoutModelY;
@@ -53,6 +58,14 @@ void MarkerData::setPosition(const QPointF &point)
     m_previous.position = m_current.position;
     m_current.position = point;
     m_beeingMoved = false;
+    m_awaitingTrace = false;
+}
+
+void MarkerData::awaitTrace(int channel, double x)
+{
+    m_channel = resolve(channel);
+    setPosition(QPointF(x, std::numeric_limits<double>::quiet_NaN()));
+    m_awaitingTrace = true;
 }
 
 void MarkerData::setRefPosition(const QPointF &point)
@@ -103,6 +116,9 @@ QString MarkerData::xValueStr() const
 
 QString MarkerData::yValueStr() const
 {
+    // Nothing measured yet where it will stand.
+    if (m_awaitingTrace)
+        return QString();
     if (std::isnan(value().y()))
         return QCoreApplication::translate("MarkerData", "outside the span");
     if (m_delta)
@@ -176,7 +192,8 @@ QPointF MarkerData::lineReadingAt(const IPlotData &trace, const QPointF &point) 
     if (std::fabs(sample.x() - point.x()) > halfStep || !(sample.y() > trace.dataSample(i - 1).y()) ||
         !(sample.y() >= trace.dataSample(i + 1).y()))
         return point;
-    return peakReading::interpolated(trace, sample, levelUnits::levelUnitOf(m_unitScaleY.unitName()));
+    return peakReading::interpolated(trace, sample, levelUnits::levelUnitOf(m_unitScaleY.unitName()),
+                                     recordBinWidth());
 }
 
 QPointF MarkerData::readingOf(const PeakData &peak) const
@@ -185,7 +202,7 @@ QPointF MarkerData::readingOf(const PeakData &peak) const
     if (!curve || !curve->plotData())
         return peak.value();
     return peakReading::interpolated(*curve->plotData(), peak.value(),
-                                     levelUnits::levelUnitOf(m_unitScaleY.unitName()));
+                                     levelUnits::levelUnitOf(m_unitScaleY.unitName()), recordBinWidth());
 }
 
 PeakData *MarkerData::disconnectFromPeak()
@@ -270,7 +287,7 @@ bool MarkerData::updateFromData(int channel)
     if (!m_enabled || m_beeingMoved)
         return false;
     const CurveData *curve = curveFor(channel);
-    if (!curve)
+    if (!curve || m_awaitingTrace)
         return false;
     if (readsOutsideSpan(*curve))
         return true;

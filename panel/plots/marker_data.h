@@ -65,6 +65,11 @@ public:
     // For a y unit change with no known conversion: the delta anchor takes the curve's
     // level at its x from the next data on.
     void rereadReferenceAtNextData() { m_referenceStale = true; }
+    // A new marker whose trace is being refilled (after a new span or record) stands at x on
+    // the channel with no level until the trace holds samples again and the marker model
+    // places it; any placement ends the wait.
+    void awaitTrace(int channel, double x);
+    bool awaitsTrace() const { return m_awaitingTrace; }
 
     bool isConnectedToPeak() const;
     PeakData *connectedPeak() const;
@@ -91,6 +96,7 @@ private:
     double deltaStartX(double anchorX) const;
     // Where a marker on the peak stands: the line between the trace's samples.
     QPointF readingOf(const PeakData &peak) const;
+    double recordBinWidth() const;
     QPointF lineReadingAt(const IPlotData &trace, const QPointF &point) const;
 
     int m_index;
@@ -101,6 +107,7 @@ private:
     Behaviour m_behaviour = Free;
     bool m_delta = false;
     bool m_referenceStale = false;
+    bool m_awaitingTrace = false;
     std::weak_ptr<PeakData> m_peak;
     PlotModelInterface *m_plotModel = nullptr;
     State m_current;

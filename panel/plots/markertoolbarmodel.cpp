@@ -437,6 +437,7 @@ void MarkerToolBarModel::onUpdate()
 bool MarkerToolBarModel::updateFromData(int channel, bool activeOnly)
 {
     if (activeOnly && &activeMarker() != &m_dummyMarker) {
+        placeAwaitingMarker(activeMarker());
         const bool moved = activeMarker().updateFromData(channel);
         if (moved)
             updateMarkerVisibility(m_activeMarker, true);
@@ -445,6 +446,7 @@ bool MarkerToolBarModel::updateFromData(int channel, bool activeOnly)
     bool moved = false;
     for (size_t slot = 0; slot < m_markers.size(); ++slot) {
         MarkerData &marker = m_markers[slot];
+        placeAwaitingMarker(marker);
         if (marker.updateFromData(-1)) {
             updateMarkerVisibility(static_cast<int>(slot), true);
             moved = true;
@@ -608,6 +610,12 @@ void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
 {
     auto it = m_curves.find(channel);
     if (it != m_curves.end()) {
+        // A trace reset for a new span or record and not refilled yet has no sample to stand
+        // on, and its peak list may still be the old span's: the marker waits for the trace.
+        if (!it->plotData() || it->plotData()->dataSize() == 0) {
+            marker.awaitTrace(channel, (m_xAxisLow + m_xAxisHigh) * 0.5);
+            return;
+        }
         // Which peaks carry markers is asked of the markers themselves: a peak's own count
         // may outlive a marker that moved on.
         for (PeakData *peak : it->sortedPeaks(Qt::YAxis, Qt::DescendingOrder)) {
@@ -629,6 +637,15 @@ void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
         marker.moveTo(0, (m_xAxisLow + m_xAxisHigh) * 0.5);
 }
 
+void MarkerToolBarModel::placeAwaitingMarker(MarkerData &marker)
+{
+    if (!marker.isEnabled() || !marker.awaitsTrace())
+        return;
+    auto it = m_curves.constFind(marker.channel());
+    if (it != m_curves.constEnd() && it->plotData() && it->plotData()->dataSize() > 0)
+        findSpotForNewMarker(marker, marker.channel());
+}
+
 bool MarkerToolBarModel::isPeakMarked(const PeakData &peak, const MarkerData &except) const
 {
     // A marker within a sample of the peak's bin stands on it, attached or not.
@@ -639,7 +656,7 @@ bool MarkerToolBarModel::isPeakMarked(const PeakData &peak, const MarkerData &ex
         near = std::fabs(data->dataSample(1).x() - data->dataSample(0).x());
     }
     for (const MarkerData &other : m_markers) {
-        if (&other == &except || !other.isEnabled())
+        if (&other == &except || !other.isEnabled() || other.awaitsTrace())
             continue;
         if (other.connectedPeak() == &peak)
             return true;
@@ -773,8 +790,8 @@ bool MarkerToolBarModel::placeOnTraceLine(MarkerData &marker, int channel, bool 
     const double lobe = 3.0 * std::fabs(trace.dataSample(1).x() - trace.dataSample(0).x());
     const auto taken = [&](double x) {
         for (const MarkerData &other : m_markers) {
-            if (&other != &marker && other.isEnabled() && other.channel() == channel &&
-                std::fabs(other.currentState().position.x() - x) < lobe)
+            if (&other != &marker && other.isEnabled() && !other.awaitsTrace() &&
+                other.channel() == channel && std::fabs(other.currentState().position.x() - x) < lobe)
                 return true;
         }
         return false;
@@ -787,7 +804,8 @@ bool MarkerToolBarModel::placeOnTraceLine(MarkerData &marker, int channel, bool 
     if (i < 0)
         return false;
     const QPointF line = peakReading::interpolated(trace, trace.dataSample(static_cast<unsigned>(i)),
-                                                   levelUnits::levelUnitOf(m_yUnit));
+                                                   levelUnits::levelUnitOf(m_yUnit),
+                                                   m_plotModel ? m_plotModel->recordBinWidth() : 0.0);
     if (!(line.y() > above) || std::fabs(line.x() - marker.currentState().position.x()) < lobe / 3.0)
         return false;
     marker.disconnectFromPeak();

@@ -129,6 +129,8 @@ private:
     int addMarkerToVector();
     MarkerData createNewMarker(int index, int channel);
     void findSpotForNewMarker(MarkerData &marker, int channel);
+    // Places a new marker that waited for its trace, once the trace holds samples again.
+    void placeAwaitingMarker(MarkerData &marker);
     // Whether a shown marker other than the given one stands on the peak.
     bool isPeakMarked(const PeakData &peak, const MarkerData &except) const;
     bool setMarkerToPeak();

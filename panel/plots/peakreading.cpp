@@ -11,6 +11,8 @@ namespace {
 // How far the search may step from the listed bin to the trace's own maximum: the trace of
 // a later block may hold the line a bin aside.
 constexpr int maximumSteps = 2;
+// Relative rounding allowed in comparing a trace's sample spacing with a bin width.
+constexpr double spacingRounding = 1e-6;
 
 // The power raised to the fit's exponent, from a level in the unit; levels in any unit other
 // than watts and volts are logarithmic (dBm, dB).
@@ -89,9 +91,20 @@ bool standsAbove(const IPlotData &trace, int i, int distance)
 
 } // namespace
 
-QPointF interpolated(const IPlotData &trace, const QPointF &binPeak, levelUnits::LevelUnit unit)
+bool samplesAreBins(const IPlotData &trace, double binWidth)
 {
-    if (trace.dataSize() < 3)
+    if (!(binWidth > 0.0) || trace.dataSize() < 2)
+        return true;
+    const double spacing = std::fabs(trace.dataSample(1).x() - trace.dataSample(0).x());
+    // A whole record's FFT has bins just under 2 widths apart at most; a reduced trace's
+    // samples lie 2 or more apart. The margin covers rounding only.
+    return spacing < 2.0 * binWidth * (1.0 - spacingRounding);
+}
+
+QPointF interpolated(const IPlotData &trace, const QPointF &binPeak, levelUnits::LevelUnit unit,
+                     double binWidth)
+{
+    if (trace.dataSize() < 3 || !samplesAreBins(trace, binWidth))
         return binPeak;
     const int i = climb(trace, nearestSample(trace, binPeak.x()));
     if (i < 0)

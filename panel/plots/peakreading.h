@@ -23,8 +23,17 @@ constexpr double lobeExponent = 0.065;
 
 // The line near the trace point binPeak (levels in the unit given), interpolated between
 // the samples of the trace; binPeak itself when the trace has no local maximum within a
-// sample of it, or the maximum is its first or last sample.
-QPointF interpolated(const IPlotData &trace, const QPointF &binPeak, levelUnits::LevelUnit unit);
+// sample of it, the maximum is its first or last sample, or the samples are no bins
+// (samplesAreBins with the bin width given; 0 takes them for bins).
+QPointF interpolated(const IPlotData &trace, const QPointF &binPeak, levelUnits::LevelUnit unit,
+                     double binWidth = 0.0);
+
+// Whether neighbouring samples of the trace are neighbouring bins of an analysis whose bins
+// are 1 to 2 times binWidth apart. A spectrum reduced for display holds the minimum and
+// maximum of each group of bins instead: its samples are 2 or more bin widths apart, and a
+// parabola through them follows no line's lobe (it reads up to dB above every bin). True
+// when binWidth is not positive (not known) or the trace has fewer than two samples.
+bool samplesAreBins(const IPlotData &trace, double binWidth);
 
 // The strongest sample of the trace that stands above its neighbours and that skip does not
 // pass over (skip gets the sample's x); -1 when there is none. The engine's peak lists leave

@@ -88,6 +88,20 @@ int PlotModel::nsamplesMax() const
     return m_nsamplesMax;
 }
 
+double PlotModel::recordBinWidth() const
+{
+    // The spectra of the demodulated signals and the network analyser's sweeps come from
+    // records of their own.
+    if (m_modulationType != OscillogramTrace || !m_instrumentModel)
+        return 0.0;
+    // Asked of the engine: the record time follows the resolution bandwidth and the window.
+    const signalAnalyzer::SettingHolder recordTime = m_instrumentModel->info(QStringLiteral("T"));
+    if (!recordTime || recordTime->state().type != signalAnalyzer::SettingState::Double)
+        return 0.0;
+    const double seconds = recordTime->state().doubleValue;
+    return seconds > 0.0 ? 1.0 / seconds : 0.0;
+}
+
 void PlotModel::setInstrumentModel(InstrumentModel *model)
 {
     if (m_instrumentModel)

@@ -31,6 +31,7 @@ public:
     double yLow() const override;
     double yHigh() const override;
     int nsamplesMax() const override;
+    double recordBinWidth() const override;
     void setInstrumentModel(InstrumentModel *model) override;
     InstrumentModel *instrumentModel() const override;
     void onStart() override;

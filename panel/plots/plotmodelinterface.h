@@ -21,6 +21,10 @@ public:
     virtual double yLow() const = 0;
     virtual double yHigh() const = 0;
     virtual int nsamplesMax() const = 0;
+    // The bin spacing of the analysis behind the plot's spectra, 1 / the record time (the
+    // FFT spans at least half the record, so a bin is 1 to 2 of these); 0 when the plot
+    // shows no spectrum of the analyser's record.
+    virtual double recordBinWidth() const { return 0.0; }
     virtual void setInstrumentModel(InstrumentModel *model) = 0;
     virtual InstrumentModel *instrumentModel() const = 0;
     virtual void onStart() = 0;

@@ -3,6 +3,7 @@
 // does: new markers after a span change, deleted delta markers, peaks near the span's edge,
 // the level a marker on a peak reads, and the readings under the plot in every hold mode.
 #include "grid_page_fixture.h"
+#include "marker_tool_bar_action.h"
 
 #include "base/applicationoptions.h"
 #include "controls/doublespinbox.h"
@@ -66,15 +67,10 @@ protected:
     }
     void trigger(const char *text)
     {
-        const QString wanted = QCoreApplication::translate("MarkerToolBar", text);
-        for (QAction *action : spectrum->markerToolBar()->actions()) {
-            if (action->text() == wanted) {
-                ASSERT_TRUE(action->isEnabled()) << text;
-                action->trigger();
-                return;
-            }
-        }
-        FAIL() << "no action " << text;
+        QAction *button = action(text);
+        ASSERT_NE(button, nullptr) << "no action " << text;
+        ASSERT_TRUE(button->isEnabled()) << text;
+        button->trigger();
     }
     // Types a frequency into an editor under the plot and waits for the engine's new span.
     void type(PlotDoubleSpinBox *editor, double hertz)
@@ -180,15 +176,7 @@ protected:
     // A resolution fine enough for the engine to list the side bands at a 100 kHz span.
     void resolveTheSideBands() { model.updateSetting<double>("RBW", 1000.0); }
 
-    QAction *action(const char *text) const
-    {
-        const QString wanted = QCoreApplication::translate("MarkerToolBar", text);
-        for (QAction *candidate : spectrum->markerToolBar()->actions()) {
-            if (candidate->text() == wanted)
-                return candidate;
-        }
-        return nullptr;
-    }
+    QAction *action(const char *text) const { return markerToolBarAction(spectrum->markerToolBar(), text); }
     // As the settings page does with its amplitude unit box; the unit stored before comes back
     // at the end of the test.
     void setPowerUnit(int unit)

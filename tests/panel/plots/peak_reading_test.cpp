@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -52,17 +53,17 @@ double inUnit(double milliwatts, LevelUnit unit)
     }
 }
 
-// A trace of 100 Hz bins from 1 MHz.
+// A trace of 100 Hz bins from 1 MHz (or of samples spacing apart).
 struct Trace
 {
-    Trace(const std::vector<double> &milliwatts, LevelUnit unit)
+    Trace(const std::vector<double> &milliwatts, LevelUnit unit, double spacing = dx)
     {
         std::vector<float> y;
         for (double p : milliwatts)
             y.push_back(static_cast<float>(inUnit(p, unit)));
         data.alloc(static_cast<unsigned>(y.size()));
         data.setX0(x0);
-        data.setData(IPlotData::PlotData(y.data(), static_cast<unsigned>(y.size()), nullptr, x0, dx));
+        data.setData(IPlotData::PlotData(y.data(), static_cast<unsigned>(y.size()), nullptr, x0, spacing));
     }
     QPointF bin(int k) const { return data.dataSample(static_cast<unsigned>(k)); }
 
@@ -108,6 +109,49 @@ TEST(PeakReading, ClimbsToTheTracesMaximumAndKeepsPointsWithoutOne)
     EXPECT_EQ(peakReading::interpolated(edge.data, last, LevelUnit::Dbm), last);
     const QPointF tooShort(1.0, 2.0);
     EXPECT_EQ(peakReading::interpolated(RegularPlotData(), tooShort, LevelUnit::Dbm), tooShort);
+}
+
+// The spectrum reduced for display as the engine reduces it: the minimum and the maximum of
+// each group of 2 x factor bins, in the order they come.
+std::vector<double> reduced(const std::vector<double> &bins, int factor)
+{
+    std::vector<double> out;
+    for (size_t g = 0; g + 2 * factor <= bins.size(); g += 2 * factor) {
+        const auto first = bins.begin() + static_cast<long>(g);
+        const auto extremes = std::minmax_element(first, first + 2 * factor);
+        const bool maximumFirst = extremes.second < extremes.first;
+        out.push_back(maximumFirst ? *extremes.second : *extremes.first);
+        out.push_back(maximumFirst ? *extremes.first : *extremes.second);
+    }
+    return out;
+}
+
+// A trace reduced for display holds no neighbouring bins to read a line between: a marker
+// on it reads the strongest sample, the strongest bin, where a parabola through the samples
+// read up to dB above every bin. The bins of a whole record lie 1 to 2 bin widths apart.
+TEST(PeakReading, TraceReducedForDisplayReadsItsStrongestBin)
+{
+    const std::vector<double> bins = blackmanSpectrum(0.3);
+    const double strongest = 10.0 * std::log10(*std::max_element(bins.begin(), bins.end()));
+    for (int factor : {2, 4}) {
+        SCOPED_TRACE(factor);
+        const Trace trace(reduced(bins, factor), LevelUnit::Dbm, factor * Trace::dx);
+        int top = 0;
+        for (unsigned i = 0; i < trace.data.dataSize(); ++i)
+            top = trace.data.dataSample(i).y() > trace.bin(top).y() ? int(i) : top;
+        EXPECT_FALSE(peakReading::samplesAreBins(trace.data, Trace::dx));
+        const QPointF read = peakReading::interpolated(trace.data, trace.bin(top), LevelUnit::Dbm, Trace::dx);
+        EXPECT_EQ(read, trace.bin(top));
+        EXPECT_NEAR(read.y(), strongest, 1e-4);
+    }
+    const Trace whole(bins, LevelUnit::Dbm);
+    EXPECT_TRUE(peakReading::samplesAreBins(whole.data, Trace::dx));
+    EXPECT_TRUE(peakReading::samplesAreBins(whole.data, 0.0)) << "no bin width known";
+    EXPECT_TRUE(peakReading::samplesAreBins(whole.data, Trace::dx / 1.99))
+        << "a record's FFT of just over half of it";
+    EXPECT_FALSE(peakReading::samplesAreBins(whole.data, Trace::dx / 2.0));
+    EXPECT_NEAR(peakReading::interpolated(whole.data, whole.bin(toneBin), LevelUnit::Dbm, Trace::dx).y(),
+                toneDbm, 0.01);
 }
 
 // The strongest line no marker holds: not a bump on a stronger line's skirt, nothing on a

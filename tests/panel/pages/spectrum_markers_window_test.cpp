@@ -1,0 +1,181 @@
+// Markers of the main window's spectrum page on the engine's simulator, the span typed into
+// the side bar as the operator does: the level a marker on the tone reads at every span, the
+// trace reduced for display or not, and a marker added while the trace is being refilled.
+#include "mainwindowroad.h"
+#include "marker_tool_bar_action.h"
+#include "qtwaits.h"
+
+#include "base/iplotdata.h"
+#include "controls/drivewidget.h"
+#include "pages/grid_view.h"
+#include "pages/panorama_view.h"
+#include "plots/annotatedplot.h"
+#include "plots/marker_data.h"
+#include "plots/markertoolbar.h"
+#include "plots/markertoolbarmodel.h"
+
+#include <QAction>
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace {
+
+// The simulator's tone on channel 1: its default shape "AM" has a carrier of 0.5 V into
+// 50 ohm, +3.98 dBm.
+const double toneLevelDbm = 10.0 * std::log10(0.5 * 0.5 / 2.0 / 50.0 / 1e-3);
+
+class SpectrumMarkersWindowTest : public MainWindowRoad
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowRoad::SetUp();
+        window = std::make_unique<MainWindow>();
+        ASSERT_TRUE(pressDone(*window));
+        ASSERT_TRUE(shown(*window, SpectrumContent));
+        ASSERT_TRUE(runs(*window));
+        IContentWidget *page = window->collection().page(SpectrumContent);
+        ASSERT_NE(page, nullptr);
+        spectrum = dynamic_cast<PanoramaView *>(
+            static_cast<GridView *>(page->widget())->getWidget(SpectrumPanoramaGrid));
+        ASSERT_NE(spectrum, nullptr);
+        markers = spectrum->markerModel();
+        ASSERT_NE(markers, nullptr);
+        tone = engineValue(*window, "sim_F");
+        modulation = engineValue(*window, "sim_Fmodulation");
+        ASSERT_TRUE(waitForTicks(2));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        window.reset();
+        runDeferredDeletes();
+    }
+
+    bool waitForTicks(int count)
+    {
+        QSignalSpy ticks(window->collection().driveWidget(), &DriveWidget::updateSignal);
+        return testsupport::processEventsUntil([&] { return ticks.count() >= count; });
+    }
+    void trigger(const char *text)
+    {
+        QAction *button = markerToolBarAction(spectrum->markerToolBar(), text);
+        ASSERT_NE(button, nullptr) << "no action " << text;
+        ASSERT_TRUE(button->isEnabled()) << text;
+        button->trigger();
+    }
+    const IPlotData *trace() const { return spectrum->plot()->data(1); }
+    // The span typed into the side bar; the engine takes it (the full span clamps it).
+    void typeSpan(const char *text)
+    {
+        DoubleSpinBoxSetting *editor = editorOf(*window, SpectrumContent, "Fspan");
+        ASSERT_NE(editor, nullptr);
+        typeInto(editor, text);
+    }
+    // The trace covers the span the engine measures.
+    bool traceCoversTheSpan()
+    {
+        return testsupport::processEventsUntil([&] {
+            const IPlotData *data = trace();
+            const double low = engineValue(*window, "F0");
+            const double high = engineValue(*window, "F1");
+            return data && data->dataSize() > 2 &&
+                   std::abs(data->dataSample(0).x() - low) < 0.02 * (high - low) &&
+                   std::abs(data->dataSample(unsigned(data->dataSize() - 1)).x() - high) <
+                       0.02 * (high - low);
+        });
+    }
+    // The strongest bin of the spectrum the plot holds, as the engine published it.
+    double peakBin() const
+    {
+        double top = -INFINITY;
+        for (unsigned i = 0; i < trace()->dataSize(); ++i)
+            top = std::max(top, trace()->dataSample(i).y());
+        return top;
+    }
+    std::unique_ptr<MainWindow> window;
+    PanoramaView *spectrum = nullptr;
+    MarkerToolBarModel *markers = nullptr;
+    double tone = 0.0;
+    double modulation = 0.0;
+};
+
+// A marker moved to the peak reads what the spectrum has: the tone's level where the trace
+// holds the analysis's bins themselves (read between them), the strongest bin where the trace
+// is reduced for display (the minimum and maximum of groups of bins), never above the tone.
+TEST_F(SpectrumMarkersWindowTest, MarkerOnTheToneReadsTheSpectrumAtEverySpan)
+{
+    const struct
+    {
+        const char *span;
+        bool reduced; // at the default resolution bandwidth and display points
+    } cases[] = {{"1 MHz", false}, {"10 MHz", false}, {"16 MHz", true},
+                 {"30 MHz", true}, {"58 MHz", true},  {"250 MHz", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.span);
+        typeSpan(c.span);
+        ASSERT_TRUE(traceCoversTheSpan());
+        const double spacing = trace()->dataSample(1).x() - trace()->dataSample(0).x();
+        // A bin of the whole record is 1 to 2 times 1 / T wide.
+        ASSERT_EQ(spacing * engineValue(*window, "T") > 1.99, c.reduced) << "sample spacing " << spacing;
+        trigger("add new marker");
+        trigger("peak search");
+        ASSERT_TRUE(waitForTicks(2));
+        const MarkerData &marker = markers->activeMarker();
+        const double bin = peakBin();
+        const double read = marker.value().y();
+        EXPECT_NEAR(marker.value().x(), tone, 2.0 * spacing);
+        EXPECT_LE(read, toneLevelDbm + 0.1) << "bin " << bin;
+        EXPECT_GE(read, bin - 0.1);
+        if (c.reduced)
+            EXPECT_NEAR(read, bin, 0.1);
+        else
+            EXPECT_NEAR(read, toneLevelDbm, 0.1) << "bin " << bin;
+        // As the plot and the markers table show it.
+        EXPECT_TRUE(marker.yValueStr().trimmed().endsWith("dBm")) << marker.yValueStr().toStdString();
+        EXPECT_NEAR(marker.yValueStr().split(' ', Qt::SkipEmptyParts).value(0).toDouble(), read, 0.001)
+            << marker.yValueStr().toStdString();
+        trigger("hide all markers");
+    }
+}
+
+// A marker added after a new span, while the trace is reset and not yet refilled, waits for
+// the trace with no level, and then takes the place a marker added with the trace takes:
+// the strongest line no marker holds (the tone's other side band), not the span's edge. The
+// lines the peak list held before the new span carry markers already.
+TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheTraceIsRefilledLandsAsWithATrace)
+{
+    typeSpan("10 MHz");
+    ASSERT_TRUE(traceCoversTheSpan());
+    trigger("add new marker");
+    trigger("peak search");
+    trigger("add new marker");
+    ASSERT_TRUE(waitForTicks(2));
+    const MarkerData &onTone = markers->markers()[0];
+    const MarkerData &onSideBand = markers->markers()[1];
+    ASSERT_NEAR(onTone.value().x(), tone, 0.1 * modulation);
+    ASSERT_NEAR(std::abs(onSideBand.value().x() - tone), modulation, 0.1 * modulation);
+
+    typeSpan("2 MHz");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return trace()->dataSize() == 0; }))
+        << "the trace was not reset";
+    trigger("add new marker");
+    ASSERT_EQ(markers->markersCount(), 3);
+    const MarkerData &added = markers->markers()[2];
+    EXPECT_TRUE(added.yValueStr().isEmpty())
+        << "a level before the trace: " << added.yValueStr().toStdString();
+
+    ASSERT_TRUE(traceCoversTheSpan());
+    ASSERT_TRUE(waitForTicks(2));
+    const double spacing = trace()->dataSample(1).x() - trace()->dataSample(0).x();
+    EXPECT_NEAR(added.value().x() - tone, tone - onSideBand.value().x(), 2.0 * spacing)
+        << "at " << added.xValueStr().toStdString() << ", the side band's marker at "
+        << onSideBand.xValueStr().toStdString();
+    EXPECT_TRUE(added.yValueStr().trimmed().endsWith("dBm")) << added.yValueStr().toStdString();
+    EXPECT_NEAR(added.value().y(), onSideBand.value().y(), 1.0);
+    EXPECT_NEAR(onTone.value().x(), tone, 0.1 * modulation);
+}
+
+} // namespace
