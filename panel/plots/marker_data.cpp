@@ -292,8 +292,10 @@ bool MarkerData::updateFromData(int channel)
     if (readsOutsideSpan(*curve))
         return true;
     rereadStaleReference(*curve);
-    if (isConnectedToPeak())
-        return updatePeakPosition();
+    if (isConnectedToPeak()) {
+        setPosition(readingOf(*connectedPeak()));
+        return true;
+    }
     // The peak it followed is gone (its list was renewed, in another unit or after a pause):
     // the marker looks for it again instead of standing free.
     if (m_behaviour == FollowPeak)
@@ -311,21 +313,6 @@ bool MarkerData::updateFromData(int channel)
             curve->plotData()->precisePointValue(m_current.position, xRange() / followTolerance);
     m_current.position = lineReadingAt(*curve->plotData(), m_current.position);
     return true;
-}
-
-bool MarkerData::updatePeakPosition()
-{
-    if (std::shared_ptr<PeakData> peak = m_peak.lock()) {
-        setPosition(readingOf(*peak));
-        return true;
-    }
-    m_behaviour = SeekPeak;
-    if (tryConnectToPeak(m_channel)) {
-        if (PeakData *peak = connectedPeak())
-            setPosition(readingOf(*peak));
-        return true;
-    }
-    return false;
 }
 
 QPointF MarkerData::findBestPointInRange(int count, const QPointF &point, const CurveData &curve) const

@@ -79,7 +79,6 @@ public:
     void moveTo(int channel, double x);
     void moveToCenter(int channel);
     bool updateFromData(int channel);
-    bool updatePeakPosition();
     QPointF findBestPointInRange(int count, const QPointF &point, const CurveData &curve) const;
     bool moveToPeak(Qt::LayoutDirection direction, double low, double high, int channel);
     bool toMaxPeak(int channel);
