@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <utility>
 
+#include "dataProcessor/processing/math/laneSums.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/processing/vectorClones.h"
 #include "mathHelpers.h"
@@ -539,39 +539,9 @@ void DemodulateProcessor::sendVariance(const ParameterAligned<std::complex<float
 namespace {
 
 // Mean of x[i] over i in [from, to) where z[i] carries signal; x must be 0 where z is blank. The
-// sum is plain, in double, with sixteen partial sums held in vectors so that the additions
-// overlap: the running-average recurrence gives the same value to the last bits or so, but its
-// division per sample made it the largest single cost of a 2^20-sample measurement.
-// Eight lanes a vector: one register of the widest clone, whose loads and conversions then go
-// whole (groups of four made the compiler piece each vector together).
-typedef float Floats8 __attribute__((vector_size(32)));
-typedef double Doubles8 __attribute__((vector_size(64)));
-
-// The sixteen partial sums: add() takes the next sixteen values, total() gives their sum with
-// the remainder, always in the same order: value j of a group of sixteen goes to sum j, the
-// sums of j, j + 4, j + 8 and j + 12 are added first, then those four.
-struct LaneSums
-{
-    static constexpr unsigned width = 16;
-    Doubles8 sums[2] = {};
-
-    RFC_CLONE_INLINE void add(const float *x)
-    {
-        for (unsigned g = 0; g < 2; ++g) {
-            Floats8 v;
-            std::memcpy(&v, x + 8 * g, sizeof v);
-            sums[g] += __builtin_convertvector(v, Doubles8);
-        }
-    }
-
-    RFC_CLONE_INLINE double total(double rest) const
-    {
-        double s[4];
-        for (unsigned l = 0; l < 4; ++l)
-            s[l] = (sums[0][l] + sums[0][4 + l]) + (sums[1][l] + sums[1][4 + l]);
-        return ((s[0] + s[1]) + (s[2] + s[3])) + rest;
-    }
-};
+// sum is plain, in double, in LaneSums: the running-average recurrence gives the same value to
+// the last bits or so, but its division per sample made it the largest single cost of a
+// 2^20-sample measurement.
 
 // total / the number of samples in [from, to) that carry signal.
 double meanOfSum(double total, const SignalRuns &runs, unsigned from, unsigned to)

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "dataProcessor/processing/decimator.h"
+#include "dataProcessor/processing/math/laneSums.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/processing/math/range.h"
 #include "dataProcessor/processing/vectorClones.h"
@@ -243,40 +244,23 @@ RFC_WIDE_VECTOR_CLONES PowerPass powerPass(const std::complex<float> *in, unsign
 }
 
 // x windowed by w into y (which may be x itself), with the sums of w^2 x and (w x)^2 over the n
-// samples in double.
-// Sixteen independent sums of each kind, held in vectors of the compiler's own (so that they
-// stay in registers, whatever the clone's width), keep the additions' chains short: sample j of
-// a group of sixteen goes to sum j; the sums of j, j + 4, j + 8 and j + 12 are added first, then
-// those four. Eight lanes a vector, one register of the widest clone: its loads and conversions
-// then go whole.
-typedef float Floats8 __attribute__((vector_size(32)));
-typedef double Doubles8 __attribute__((vector_size(64)));
-
-RFC_CLONE_INLINE double laneTotal(const Doubles8 (&sums)[2])
-{
-    double s[4];
-    for (unsigned l = 0; l < 4; ++l)
-        s[l] = (sums[0][l] + sums[0][4 + l]) + (sums[1][l] + sums[1][4 + l]);
-    return (s[0] + s[1]) + (s[2] + s[3]);
-}
-
+// samples in double, each kind in LaneSums.
 RFC_WIDE_VECTOR_CLONES void windowWithMoments(const float *x, const float *w, unsigned n, float *y,
                                               double &weighted, double &squares)
 {
-    constexpr unsigned groups = 2;
-    Doubles8 s1[groups] = {};
-    Doubles8 s2[groups] = {};
+    LaneSums s1;
+    LaneSums s2;
     std::size_t i = 0;
-    for (; i + 8 * groups <= n; i += 8 * groups) {
-        for (unsigned g = 0; g < groups; ++g) {
+    for (; i + LaneSums::width <= n; i += LaneSums::width) {
+        for (unsigned g = 0; g < 2; ++g) {
             Floats8 xf;
             Floats8 wf;
             std::memcpy(&xf, x + i + 8 * g, sizeof xf);
             std::memcpy(&wf, w + i + 8 * g, sizeof wf);
             const Doubles8 wd = __builtin_convertvector(wf, Doubles8);
             const Doubles8 v = wd * __builtin_convertvector(xf, Doubles8); // exact: a product of two floats
-            s1[g] += wd * v;
-            s2[g] += v * v;
+            s1.sums[g] += wd * v;
+            s2.sums[g] += v * v;
             // The float product is that exact product rounded once, as converting v would round it.
             const Floats8 yf = wf * xf;
             std::memcpy(y + i + 8 * g, &yf, sizeof yf);
@@ -291,8 +275,8 @@ RFC_WIDE_VECTOR_CLONES void windowWithMoments(const float *x, const float *w, un
         t2 += yi * yi;
         y[i] = static_cast<float>(yi);
     }
-    weighted = laneTotal(s1) + t1;
-    squares = laneTotal(s2) + t2;
+    weighted = s1.total(t1);
+    squares = s2.total(t2);
 }
 
 RFC_WIDE_VECTOR_CLONES void applyWeights(float *x, const float *w, unsigned n)

@@ -77,20 +77,21 @@ bool readInParts(int fd, char *to, std::size_t size)
 constexpr std::size_t kHeadBytes = std::size_t(64) << 10;
 static_assert(kHeadBytes > touchstone::kMaxLineLength, "the head holds a whole first line");
 
-// Called with the head of the file (all of it when the file is no larger) and whether that is the
-// whole file; throws to refuse the file.
+// Called with the head of a file larger than kHeadBytes; for a file no larger (read and parsed
+// whole next) with no bytes and wholeFile set. Throws to refuse the file.
 using HeadCheck = std::function<void(const char *head, std::size_t size, bool wholeFile)>;
 
 // Reads the head and hands it to checkHead; an exception of the check leaves with the file closed.
 ReadStatus checkFileHead(int fd, std::size_t fileSize, const HeadCheck &checkHead)
 {
-    std::vector<char> head(std::min(fileSize, kHeadBytes));
+    const bool wholeFile = fileSize <= kHeadBytes;
+    std::vector<char> head(wholeFile ? 0 : kHeadBytes);
     bool failed = false;
     const std::size_t got = readAt(fd, head.data(), head.size(), 0, failed);
     if (failed)
         return ReadStatus::ReadError;
     try {
-        checkHead(head.data(), got, got == fileSize);
+        checkHead(head.data(), got, wholeFile);
     } catch (...) {
         ::close(fd);
         throw;

@@ -131,9 +131,10 @@ std::vector<Piece> cutAtLineEnds(const char *text, std::size_t size, unsigned co
     return pieces;
 }
 
+// With one core to run on, cutting the text only adds the merging of the pieces.
 unsigned piecesFor(std::size_t size)
 {
-    if (size < kPiecesFrom)
+    if (size < kPiecesFrom || threadsForLargeText() == 1)
         return 1;
     return static_cast<unsigned>(std::clamp<std::size_t>(size / kPieceBytes, 2, kMaxPieces));
 }
@@ -381,9 +382,7 @@ void runAtOnce(unsigned count, const std::function<void(unsigned)> &job)
 RowsRead readRows(const char *text, std::size_t size, unsigned columns, std::vector<float> &values,
                   unsigned pieces)
 {
-    // With one core to run on, cutting the text only adds the merging of the pieces.
-    const unsigned count = pieces > 0 ? pieces : threadsForLargeText() > 1 ? piecesFor(size) : 1;
-    std::vector<Piece> cut = cutAtLineEnds(text, size, count);
+    std::vector<Piece> cut = cutAtLineEnds(text, size, pieces > 0 ? pieces : piecesFor(size));
     if (cut.size() == 1) {
         RowReader reader(columns, values, RowState{});
         reader.readLines(text, text + size);
