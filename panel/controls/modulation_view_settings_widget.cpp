@@ -11,8 +11,6 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include <exception>
-
 ModulationViewSettingsWidget::ModulationViewSettingsWidget(QWidget *parent) : SettingsWidget(parent)
 {
     setChannelSelectionWidget(panelFolders::addChannelSelector(this));
