@@ -174,10 +174,7 @@ void PanelApp::init()
     // Problems with the stored files are found before any window can show them.
     Logger::instance().keepNoticesForFirstStatusWidget();
     const Options options = load_from_environment(organisation, application);
-    setApplicationName(tr("Spectrum analyzer"));
-    setApplicationVersion(applicationVersionText);
-    setOrganizationName(tr("Vestrel"));
-    setOrganizationDomain(organisationDomain);
+    nameProgram();
     save_to_cache(options);
     addFontFallbacks();
     setOptions(options);
@@ -336,6 +333,15 @@ PanelApp::CommandLineOptions PanelApp::addCommandLineOptions(QCommandLineParser 
     return options;
 }
 
+// The names the folders, the window and the help text go by.
+void PanelApp::nameProgram()
+{
+    setApplicationName(tr("Spectrum analyzer"));
+    setApplicationVersion(applicationVersionText);
+    setOrganizationName(tr("Vestrel"));
+    setOrganizationDomain(organisationDomain);
+}
+
 void PanelApp::answerInformationRequest(int &argc, char **argv)
 {
     static const char *const requests[] = {"-h", "--help", "-?", "--help-all", "-v", "--version"};
@@ -348,9 +354,7 @@ void PanelApp::answerInformationRequest(int &argc, char **argv)
     // A core application needs no display; the names only shape the texts (the log folder
     // named in the help is not made).
     QCoreApplication core(argc, argv);
-    QCoreApplication::setApplicationName(tr("Spectrum analyzer"));
-    QCoreApplication::setApplicationVersion(applicationVersionText);
-    QCoreApplication::setOrganizationName(tr("Vestrel"));
+    nameProgram();
     QCommandLineParser parser;
     addCommandLineOptions(parser);
     // Ends the process after the text (or after refusing the command line).

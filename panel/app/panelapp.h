@@ -79,6 +79,7 @@ private:
     void closeMainWindow();
     void setOptions(const Options &options);
     void parseCommandLine();
+    static void nameProgram();
     struct CommandLineOptions;
     static CommandLineOptions addCommandLineOptions(QCommandLineParser &parser);
     void setupLogging();

@@ -26,38 +26,42 @@ Lock &processLock()
     return lock;
 }
 
-DataFolderLock::State hold(Lock &lock)
+// Takes the lock file at path, or tells who keeps it.
+DataFolderLock::State take(QLockFile &file, const QString &path)
 {
     using State = DataFolderLock::State;
-    lock.file = std::make_unique<QLockFile>(lock.path);
-    // Held for the whole run: only a holder that no longer runs makes the lock stale.
-    lock.file->setStaleLockTime(0);
     for (int attempt = 0; attempt < maxTakeOverAttempts; ++attempt) {
         // QLockFile reads what stands at the path: anything but a regular file (a FIFO
         // would block it) is looked at first.
-        if (AbandonedLockFile::isRegularOrMissing(lock.path)) {
-            if (lock.file->tryLock(0))
+        if (AbandonedLockFile::isRegularOrMissing(path)) {
+            if (file.tryLock(0))
                 return State::Held;
-            if (lock.file->error() != QLockFile::LockFailedError) {
-                lock.file.reset();
+            if (file.error() != QLockFile::LockFailedError)
                 return State::Unavailable;
-            }
         }
-        switch (AbandonedLockFile::clear(lock.path)) {
+        switch (AbandonedLockFile::clear(path)) {
         case AbandonedLockFile::Outcome::Gone:
         case AbandonedLockFile::Outcome::Removed:
             continue;
         case AbandonedLockFile::Outcome::Held:
-            lock.file.reset();
             return State::HeldByOther;
         case AbandonedLockFile::Outcome::NotRemovable:
-            lock.file.reset();
             return State::Blocked;
         }
     }
     // Made anew at every look: others are starting on the folder.
-    lock.file.reset();
     return State::HeldByOther;
+}
+
+DataFolderLock::State hold(Lock &lock)
+{
+    lock.file = std::make_unique<QLockFile>(lock.path);
+    // Held for the whole run: only a holder that no longer runs makes the lock stale.
+    lock.file->setStaleLockTime(0);
+    const DataFolderLock::State state = take(*lock.file, lock.path);
+    if (state != DataFolderLock::State::Held)
+        lock.file.reset();
+    return state;
 }
 
 } // namespace

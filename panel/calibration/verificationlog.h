@@ -38,7 +38,6 @@ public:
 
     LogNotWritten(const QString &path, Reason reason);
 
-    const QString &path() const { return m_path; }
     Reason reason() const { return m_reason; }
     QString text() const;
 

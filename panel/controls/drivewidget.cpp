@@ -13,8 +13,6 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace {
 constexpr int buttonRowSpacing = 6;
 constexpr int runButtonStretch = 10;

@@ -11,9 +11,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include <exception>
-
-ModulationViewSettingsWidget::ModulationViewSettingsWidget(QWidget *parent) : SettingsWidget(parent)
+ModulationViewSettingsWidget::ModulationViewSettingsWidget(QWidget *parent)
+    : SettingsWidget(parent), m_measurementType(panelFolders::kScalarMeasurement)
 {
     setChannelSelectionWidget(panelFolders::addChannelSelector(this));
 }
@@ -40,10 +39,9 @@ void ModulationViewSettingsWidget::onUpdateModel()
 {
     if (!model())
         return;
-    const bool vna = model()->isVNA();
     m_measTypeEditor =
-        panelFolders::updateMeasurementTypeEditor(this, m_measTypeEditor, vna || model()->isSimulator());
-    if (vna)
+        panelFolders::updateMeasurementTypeEditor(this, m_measTypeEditor, offersMeasurementType());
+    if (model()->isVNA())
         createGeneratorFolder();
     using Row = panelFolders::FolderRow;
     const auto centreDecimals = [](QWidget *centre, QGridLayout *) {

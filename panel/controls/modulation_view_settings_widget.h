@@ -32,5 +32,5 @@ private:
     void createSimulatorFolder();
 
     QWidget *m_measTypeEditor = nullptr;
-    long m_measurementType = 0;
+    long m_measurementType;
 };

@@ -11,8 +11,6 @@
 #include <QGridLayout>
 #include <QPushButton>
 
-#include <exception>
-
 PanoramaSettings::PanoramaSettings(QWidget *parent) : SettingsWidget(parent)
 {
     setChannelSelectionWidget(panelFolders::addChannelSelector(this));
@@ -40,14 +38,9 @@ void PanoramaSettings::setActive(bool active)
         model()->updateSetting<long>("meas_type", panelFolders::kScalarMeasurement);
 }
 
-bool PanoramaSettings::checkVNXUsed() const
-{
-    return offersMeasurementType();
-}
-
 void PanoramaSettings::onUpdateModel()
 {
-    m_vnaOrSimulator = checkVNXUsed();
+    m_vnaOrSimulator = offersMeasurementType();
     using Row = panelFolders::FolderRow;
     panelFolders::buildFolders(
         this, staticMetaObject,

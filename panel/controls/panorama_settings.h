@@ -21,7 +21,6 @@ public slots:
     void onUpdateModel();
 
 private:
-    bool checkVNXUsed() const;
     void createFullSpanButton();
     void createGeneratorFolder();
     void createSimulatorFolder();
