@@ -7,6 +7,7 @@
 #include "base/leftovertemporaries.h"
 #include "base/panelresources.h"
 #include "base/storedfilenotice.h"
+#include "base/storedvaluekinds.h"
 #include "base/verbosity.h"
 
 #include "base/translationloader.h"
@@ -288,6 +289,15 @@ void PanelApp::reportOptionsStoreProblem()
     const OptionsStoreProblem problem = options_store_problem();
     if (problem.file.isEmpty())
         return;
+    if (!problem.leftOutKeys.isEmpty()) {
+        QStringList values;
+        for (const QString &key : problem.leftOutKeys)
+            values.append(storedValue::refusedText(key));
+        Logger::instance().logUserMessage(
+            StoredFileNotice::partlyUsedText(problem.file, values.join(QStringLiteral(", ")), problem.keptAs),
+            LoggerUserMessageType::Warning, 0);
+        return;
+    }
     StoredFileNotice::unread(problem.file, problem.reason, problem.keptAs,
                              problem.leftAlone ? tr("Default options are used and not saved to it.")
                                                : tr("Default options are used."));

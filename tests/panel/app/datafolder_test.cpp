@@ -349,6 +349,16 @@ TEST_F(DataFolderTest, ConfigurationValuesOfTheWrongKindAreToldAndTheFileAsReadI
                     {"gridViewCollection", QJsonObject()},
                     {"page_1", QJsonObject{{"name", "SpectrumPanorama"},
                                            {"instrument_1", QJsonObject{{"settings", settings}}}}}});
+    // One level deeper: the graph layout, a page's grid that is a text, the y ranges, the
+    // instrument's channel.
+    content.insert(
+        "deviceSettings",
+        QJsonObject{
+            {"instrument_1", QJsonObject{{"osc", QJsonObject{{"type", "oscSim"}, {"channel", "first"}}}}},
+            {"gridViewCollection",
+             QJsonObject{{"AdjustableGridView_SpectrumPanorama",
+                          QJsonObject{{"WidgetPlacementData", QJsonArray{1, 11}}, {"YRanges", "-120..10"}}},
+                         {"AdjustableGridView_IQ", "spectrum"}}}});
     root.insert("VSA3 config", content);
     const QByteArray stored = QJsonDocument(root).toJson();
     writeBytes(config, stored);
@@ -358,8 +368,81 @@ TEST_F(DataFolderTest, ConfigurationValuesOfTheWrongKindAreToldAndTheFileAsReadI
         << err.toStdString();
     for (const char *entry :
          {"simulatorSettings/activeChannel", "simulatorSettings/traceInfoWidgetCollection",
-          "simulatorSettings/page_1/instrument_1/settings/Fcenter_0"})
+          "simulatorSettings/page_1/instrument_1/settings/Fcenter_0",
+          "deviceSettings/instrument_1/osc/channel",
+          "deviceSettings/gridViewCollection/AdjustableGridView_SpectrumPanorama/WidgetPlacementData",
+          "deviceSettings/gridViewCollection/AdjustableGridView_SpectrumPanorama/YRanges",
+          "deviceSettings/gridViewCollection/AdjustableGridView_IQ"})
         EXPECT_TRUE(err.contains(entry)) << entry;
     EXPECT_FALSE(err.contains("Fspan_1")) << "a value of the right kind is used";
     EXPECT_EQ(bytesOf(config + ".damaged"), stored);
+}
+
+// Options of the wrong kind (a theme that is a word, a unit the program does not have) were
+// replaced by defaults without a word, and the close wrote the defaults over them. They are
+// named, and the file as read stays beside it.
+TEST_F(DataFolderTest, OptionsOfTheWrongKindAreToldAndTheFileAsReadIsKept)
+{
+    const QByteArray stored = "[General]\ncolor_theme=dark\npower_unit=mW\napp_language=en\n";
+    writeBytes(optionsFile(), stored);
+
+    const QString err = runShowingOnce();
+    EXPECT_TRUE(err.contains(QString("File %1 holds values that cannot be used").arg(optionsFile())))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("value of color_theme")) << err.toStdString();
+    EXPECT_TRUE(err.contains("value of power_unit")) << err.toStdString();
+    EXPECT_FALSE(err.contains("value of app_language")) << err.toStdString();
+    EXPECT_EQ(bytesOf(optionsFile() + ".damaged"), stored);
+    EXPECT_TRUE(optionsSaved()) << "the close saves what was used";
+}
+
+// A configuration read within the reader's bound (16 MiB) was written back indented at
+// several times its size: the next start refused it and moved it aside, and every page of it
+// was lost. At the largest size read, what the close writes is within the bound (so the next
+// start reads it) and holds all that was read.
+TEST_F(DataFolderTest, ConfigurationOfTheLargestSizeReadIsReadBackAfterTheClose)
+{
+    const QString config = placeFirstConfiguration();
+    const QJsonObject content =
+        QJsonDocument::fromJson(bytesOf(config)).object().value("VSA3 config").toObject();
+    const qint64 bound = 16 * 1024 * 1024;
+    // Graphs of many traces each: members in the hundreds per object, as the program keeps them.
+    constexpr int tracesPerGraph = 400;
+    QByteArray graphText = "{";
+    for (int i = 0; i < tracesPerGraph; ++i)
+        graphText += (i ? ",\"" : "\"") + QString("TraceInfo(index %1)").arg(i).toLatin1() +
+                     "\":{\"ParameterId\":\"spectrum\",\"TraceColor\":\"#ff8000\",\"TraceIndex\":" +
+                     QByteArray::number(i) + "}";
+    graphText += "}";
+    const QJsonObject graph = QJsonDocument::fromJson(graphText).object();
+    ASSERT_EQ(graph.size(), tracesPerGraph);
+    const auto graphName = [](int i) { return QString("Graph_%1").arg(i, 5, 10, QChar('0')); };
+    // Written as text, the way the members are counted to come within 64 KiB of the bound.
+    QByteArray stored = "{\"VSA3 config\":" + QJsonDocument(content).toJson(QJsonDocument::Compact);
+    stored.chop(1);
+    stored += ",\"simulatorSettings\":{\"traceInfoWidgetCollection\":{";
+    const QByteArray end = "}}}}";
+    const qint64 perGraph = graphName(0).size() + 4 + graphText.size();
+    const int count = static_cast<int>((bound - 64 * 1024 - stored.size() - end.size()) / perGraph);
+    for (int i = 0; i < count; ++i)
+        stored += (i ? ",\"" : "\"") + graphName(i).toLatin1() + "\":" + graphText;
+    stored += end;
+    ASSERT_TRUE(QJsonDocument::fromJson(stored).isObject());
+    ASSERT_LE(stored.size(), bound);
+    ASSERT_GT(stored.size(), bound - 128 * 1024);
+    writeBytes(config, stored);
+
+    const QString err = runShowingOnce();
+    EXPECT_FALSE(err.contains("could not be saved")) << err.toStdString();
+    EXPECT_LE(QFileInfo(config).size(), bound);
+    EXPECT_FALSE(QFileInfo::exists(config + ".damaged"));
+    const QJsonObject written = QJsonDocument::fromJson(bytesOf(config)).object();
+    const QJsonObject graphs = written.value("VSA3 config")
+                                   .toObject()
+                                   .value("simulatorSettings")
+                                   .toObject()
+                                   .value("traceInfoWidgetCollection")
+                                   .toObject();
+    EXPECT_EQ(graphs.size(), count);
+    EXPECT_EQ(graphs.value(graphName(count - 1)).toObject(), graph);
 }
