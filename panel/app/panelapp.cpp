@@ -195,9 +195,15 @@ void PanelApp::removeLeftoverTemporaries(const Options &options)
     if (!options.data_directory.isEmpty())
         removed +=
             LeftoverTemporaries::remove(options.data_directory, LeftoverTemporaries::rawCapturePattern());
-    if (!removed.isEmpty())
-        Logger::instance().info(QStringLiteral("Temporary files of interrupted saves removed: %1")
-                                    .arg(removed.join(QStringLiteral(", "))));
+    if (removed.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString &file : qAsConst(removed))
+        shown.append(QDir::toNativeSeparators(file));
+    Logger::instance().logUserMessage(
+        tr("Temporary files left by saves of this program that were cut short are removed: %1")
+            .arg(shown.join(QStringLiteral(", "))),
+        LoggerUserMessageType::Information, 0);
 }
 
 // Before anything is saved: a second program on the same folder saves nothing.
@@ -276,8 +282,9 @@ void PanelApp::setup()
 {
     parseCommandLine();
     setupLogging();
-    removeLeftoverTemporaries(load_from_cache());
     setLanguage();
+    // Told in the operator's language: after the translations are installed.
+    removeLeftoverTemporaries(load_from_cache());
     setTheme();
     reportOptionsStoreProblem();
     reportDataFolderLock();

@@ -314,7 +314,8 @@ bool isCompleteOptionsFile(const QString &file)
 QString uniqueTemporaryName(const QString &file)
 {
     QDir().mkpath(QFileInfo(file).absolutePath()); // a first save makes the folder
-    QTemporaryFile temporary(file + QStringLiteral(".saving-XXXXXX"));
+    QTemporaryFile temporary(file + QLatin1String(LeftoverTemporaries::optionsSaveInfix) +
+                             QStringLiteral("XXXXXX"));
     temporary.setAutoRemove(false);
     if (!temporary.open())
         return QString();

@@ -296,44 +296,66 @@ TEST_F(DataFolderTest, FileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
         << options.join(", ").toStdString();
 }
 
-// Saves cut short (kill -9 during the options save, a capture stopped by a size limit) left
-// their temporary files for good. A start removes those of this program's own names in its
-// own folders, unless a process has one open or it is being written now; links stay.
-TEST_F(DataFolderTest, TemporariesOfCutSavesAreRemovedAtStart)
+// Saves cut short (kill -9 during the options save, a capture stopped by a size limit) leave
+// their temporary files. A start removed every hidden ".<name>.(txt|bin).XXXXXX" of the capture
+// folder, the operator's ".notes.txt.backup" among them, and told only the log. Now it removes
+// only names that carry the program's mark, names each one to the operator, and leaves
+// whatever resembles them (the names of earlier versions included), links and files in use.
+TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
 {
     const QString options = optionsFolder() + "/Spectrum analyzer.conf";
-    const QStringList stale = {options + ".saving-AbC123", options + ".saving-AbC123.lock",
-                               options + ".saving-dHRVQp.SdGadb", captures() + "/.1_2.bin.q1W2e3",
-                               captures() + "/.S11.txt.Zx9Yw8"};
-    const QStringList kept = {options + ".saving-Young1", optionsFolder() + "/other.conf.saving-AbC123",
-                              captures() + "/.S21.txt.Open12", captures() + "/.notes.txt",
+    const QStringList stale = {
+        options + ".rfconsole-saving-AbC123", options + ".rfconsole-saving-AbC123.lock",
+        options + ".rfconsole-saving-dHRVQp.SdGadb", captures() + "/.1_2.bin.measurecore-capture-q1W2e3",
+        captures() + "/.S11.txt.measurecore-capture-Zx9Yw8"};
+    const QStringList kept = {options + ".rfconsole-saving-Young1",
+                              options + ".saving-AbC123",
+                              options + ".saving-AbC123.lock",
+                              options + ".saving-backup",
+                              optionsFolder() + "/other.conf.rfconsole-saving-AbC123",
+                              captures() + "/.S21.txt.measurecore-capture-Open12",
+                              captures() + "/.notes.txt.backup",
+                              captures() + "/.notes.txt.aB3dE9",
+                              captures() + "/.data.bin.Zz9Yy8",
+                              captures() + "/.1_2.bin.q1W2e3",
+                              captures() + "/.notes.txt",
                               captures() + "/1_2.bin"};
     for (const QString &file : stale + kept)
         writeBytes(file, "part");
-    const QString link = captures() + "/.1.bin.Link12";
+    const QString link = captures() + "/.1.bin.measurecore-capture-Link12";
     ASSERT_EQ(
         ::symlink(QFile::encodeName(home() + "/target").constData(), QFile::encodeName(link).constData()), 0);
     writeBytes(home() + "/target", "target");
     for (const QString &file : stale + kept + QStringList{link})
         makeOld(file);
-    writeBytes(options + ".saving-Young1", "being written");
+    writeBytes(options + ".rfconsole-saving-Young1", "being written");
     QProcess reader; // has the capture open, as its writer would
-    reader.setStandardInputFile(captures() + "/.S21.txt.Open12");
+    reader.setStandardInputFile(captures() + "/.S21.txt.measurecore-capture-Open12");
     startProgram(reader, "sleep", {"120"});
 
     runShowingOnce();
     endProcess(reader);
-    for (const QString &file : stale)
+    const QString log = QString::fromUtf8(bytesOf(data() + "/logs/rfconsole.log"));
+    for (const QString &file : stale) {
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
-    for (const QString &file : kept)
-        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_TRUE(log.contains(file)) << "named: " << file.toStdString();
+    }
+    EXPECT_TRUE(log.contains("Temporary files left by saves of this program that were cut short are removed"))
+        << log.toStdString();
+    for (const QString &file : kept) {
+        EXPECT_EQ(bytesOf(file), file.endsWith("Young1") ? QByteArray("being written") : QByteArray("part"))
+            << file.toStdString();
+        EXPECT_FALSE(log.contains(file)) << file.toStdString();
+    }
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(bytesOf(home() + "/target"), QByteArray("target"));
 }
 
 // Values of the wrong kind in a stored configuration (a setting that is a list, a trace
-// list that is a text, an active channel no instrument has) were dropped without a word and
-// the file rewritten at close. They are named to the operator, and the file as read stays.
+// list that is a text, an active channel no instrument has; one level deeper a graph layout
+// that is a list, a grid that is a text, y ranges that are a text, an instrument channel that
+// is a word) were dropped without a word and the file rewritten at close. They are named to
+// the operator, and the file as read stays.
 TEST_F(DataFolderTest, ConfigurationValuesOfTheWrongKindAreToldAndTheFileAsReadIsKept)
 {
     const QString config = placeFirstConfiguration();
