@@ -79,22 +79,39 @@ void checkInstrument(const Hash &instrument, const QString &path, QStringList &r
     }
 }
 
-// A stored y range: both ends numbers, the unit a text.
-void checkYRanges(const Hash &ranges, const QString &path, QStringList &refused)
+// Each entry of entries is an object, checked as check says.
+template <typename Check>
+void checkEntries(const Hash &entries, const QString &path, QStringList &refused, Check check)
 {
-    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
-        const QString range = joined(path, it.key());
-        if (!isObject(it.value())) {
-            refuse(range, refused);
-            continue;
-        }
-        const Hash ends = it.value().toHash();
-        for (const char *end : {"low", "high"})
-            if (!readsAsDouble(ends.value(QLatin1String(end))))
-                refuse(joined(range, QLatin1String(end)), refused);
-        if (ends.contains(QStringLiteral("unit")) && !readsAsText(ends.value(QStringLiteral("unit"))))
-            refuse(joined(range, QStringLiteral("unit")), refused);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (isObject(it.value()))
+            check(it.value().toHash(), joined(path, it.key()), refused);
+        else
+            refuse(joined(path, it.key()), refused);
     }
+}
+
+// The member key of hash, when there, is an object of objects, each checked as check says.
+template <typename Check>
+void checkCollection(const Hash &hash, const QString &key, const QString &path, QStringList &refused,
+                     Check check)
+{
+    if (!hash.contains(key))
+        return;
+    if (isObject(hash.value(key)))
+        checkEntries(hash.value(key).toHash(), joined(path, key), refused, check);
+    else
+        refuse(joined(path, key), refused);
+}
+
+// A stored y range: both ends numbers, the unit a text.
+void checkYRange(const Hash &ends, const QString &path, QStringList &refused)
+{
+    for (const char *end : {"low", "high"})
+        if (!readsAsDouble(ends.value(QLatin1String(end))))
+            refuse(joined(path, QLatin1String(end)), refused);
+    if (ends.contains(QStringLiteral("unit")) && !readsAsText(ends.value(QStringLiteral("unit"))))
+        refuse(joined(path, QStringLiteral("unit")), refused);
 }
 
 // One page's grid: its layout (rows of graph kinds, whose values gridwidgettype checks) and
@@ -113,57 +130,27 @@ void checkGridView(const Hash &grid, const QString &path, QStringList &refused)
                     refuse(joined(joined(path, layoutKey), row.key()), refused);
         }
     }
-    const QString rangesKey = QLatin1String(gridYRangesKey);
-    if (grid.contains(rangesKey)) {
-        if (isObject(grid.value(rangesKey)))
-            checkYRanges(grid.value(rangesKey).toHash(), joined(path, rangesKey), refused);
-        else
-            refuse(joined(path, rangesKey), refused);
-    }
+    checkCollection(grid, QLatin1String(gridYRangesKey), path, refused, checkYRange);
 }
 
-// One graph's trace list: each trace an object with a whole-number index, a parameter text
-// and a colour.
+// A trace of a graph's list: a whole-number index, a parameter text and a colour.
+void checkTrace(const Hash &info, const QString &path, QStringList &refused)
+{
+    const QString index = QStringLiteral("TraceIndex");
+    const QString parameter = QStringLiteral("ParameterId");
+    const QString color = QStringLiteral("TraceColor");
+    if (!readsAsInt(info.value(index)))
+        refuse(joined(path, index), refused);
+    if (info.contains(parameter) && !readsAsText(info.value(parameter)))
+        refuse(joined(path, parameter), refused);
+    if (info.contains(color) && !QColor(info.value(color).toString()).isValid())
+        refuse(joined(path, color), refused);
+}
+
+// One graph's trace list: an object per trace.
 void checkTraceList(const Hash &traces, const QString &path, QStringList &refused)
 {
-    for (auto it = traces.cbegin(); it != traces.cend(); ++it) {
-        const QString trace = joined(path, it.key());
-        if (!isObject(it.value())) {
-            refuse(trace, refused);
-            continue;
-        }
-        const Hash info = it.value().toHash();
-        const QString index = QStringLiteral("TraceIndex");
-        const QString parameter = QStringLiteral("ParameterId");
-        const QString color = QStringLiteral("TraceColor");
-        if (!readsAsInt(info.value(index)))
-            refuse(joined(trace, index), refused);
-        if (info.contains(parameter) && !readsAsText(info.value(parameter)))
-            refuse(joined(trace, parameter), refused);
-        if (info.contains(color) && !QColor(info.value(color).toString()).isValid())
-            refuse(joined(trace, color), refused);
-    }
-}
-
-// A collection of objects, one per grid or graph, each checked as check says.
-template <typename Check>
-void checkCollection(const Hash &hash, const QString &key, const QString &path, QStringList &refused,
-                     Check check)
-{
-    if (!hash.contains(key))
-        return;
-    const QString member = joined(path, key);
-    if (!isObject(hash.value(key))) {
-        refuse(member, refused);
-        return;
-    }
-    const Hash entries = hash.value(key).toHash();
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        if (isObject(it.value()))
-            check(it.value().toHash(), joined(member, it.key()), refused);
-        else
-            refuse(joined(member, it.key()), refused);
-    }
+    checkEntries(traces, path, refused, checkTrace);
 }
 
 // Entries "<prefix>1", "<prefix>2", ... as the reader walks them: it stops at the first
