@@ -325,6 +325,19 @@ TEST_F(OptionsStore, FailedSaveAnswersFalseAndKeepsTheOldFile)
     EXPECT_EQ(bytesOf(settings().fileName()), before) << bytesOf(settings().fileName()).size();
 }
 
+// The options' reader takes at most maxOptionsFileBytes: a save that would write more is
+// refused (the caller tells the operator), and the old file and nothing else stays.
+TEST_F(OptionsStore, SaveBeyondTheReadersBoundIsRefusedAndKeepsTheOldFile)
+{
+    Options options;
+    ASSERT_TRUE(save_to_settings(options, settings()));
+    const QByteArray before = bytesOf(settings().fileName());
+    options.data_directory = QString(static_cast<int>(maxOptionsFileBytes), 'd');
+    EXPECT_FALSE(save_to_settings(options, settings()));
+    EXPECT_EQ(bytesOf(settings().fileName()), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"options.ini"});
+}
+
 // Two programs saving at once: a save made its temporary file under a fixed name and removed
 // whatever was there first, which could be the other save's file.
 TEST_F(OptionsStore, SaveLeavesTemporaryFilesOfOthersAndNoneOfItsOwn)
