@@ -41,7 +41,7 @@ bool isOwnFolder(int folder)
     return ::fstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
-// Names in the folder open as fd that match pattern and are old regular files.
+// Names in the folder open as fd that match pattern and are old regular files of this user.
 std::vector<Candidate> findCandidates(int folder, const QRegularExpression &pattern)
 {
     std::vector<Candidate> found;
