@@ -1,6 +1,7 @@
 #include "collectiontojsonsaver.h"
 
 #include "atomicfile.h"
+#include "collectionfromjsonloader.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -45,7 +46,7 @@ QJsonValue toJsonValue(const QString &key, const QVariant &value)
 } // namespace
 
 CollectionToJsonSaver::CollectionToJsonSaver(const QString &fileName, QFile *file)
-    : m_fileName(fileName), m_file(file)
+    : m_fileName(fileName), m_file(file), m_maxBytes(CollectionFromJsonLoader::defaultMaxBytes)
 {
 }
 
@@ -68,7 +69,14 @@ bool CollectionToJsonSaver::saveCollection(const QString &name, const QHash<QStr
 {
     if (!ICollectionSaver::setFileName(name, jsonSuffix, m_fileName))
         return false;
-    const QByteArray content = QJsonDocument(toJson(name, hash)).toJson(QJsonDocument::Indented);
+    const QJsonDocument document(toJson(name, hash));
+    // Indentation grows with the depth: a nested collection read compact within the bound may
+    // take several times as much indented.
+    QByteArray content = document.toJson(QJsonDocument::Indented);
+    if (content.size() > m_maxBytes)
+        content = document.toJson(QJsonDocument::Compact);
+    if (content.size() > m_maxBytes)
+        return false; // the reader would refuse it: the earlier file stays
 
     if (m_file) {
         // A caller's file is written as the caller prepared it (opened or not).

@@ -10,7 +10,9 @@
 class QFile;
 
 // Writes a collection as an indented JSON document whose one top-level member, named
-// after the collection, holds an object of the values.
+// after the collection, holds an object of the values. Never a file its reader would refuse
+// for its size: what does not fit the bound indented is written compact, what does not fit
+// compact is not written.
 class BENCHKIT_EXPORT CollectionToJsonSaver : public ICollectionSaver
 {
 public:
@@ -20,9 +22,13 @@ public:
     ~CollectionToJsonSaver() override;
 
     QFileInfo savedFileInfo() const override;
-    // False when the file cannot be written; a private file is replaced atomically, so
-    // the earlier file then stays as it was.
+    // False when the file cannot be written or the collection is larger than the bound; a
+    // private file is replaced atomically, so the earlier file then stays as it was.
     bool saveCollection(const QString &name, const QHash<QString, QVariant> &hash) override;
+
+    // The largest file written: the bound of the file's reader (CollectionFromJsonLoader's
+    // own by default).
+    void setMaxBytes(qint64 maxBytes) { m_maxBytes = maxBytes; }
 
     // The JSON form of a collection: {name: {key: value...}}.
     static QJsonObject toJson(const QString &name, const QHash<QString, QVariant> &hash);
@@ -31,4 +37,5 @@ private:
     QString m_fileName;
     QFile *m_file = nullptr;
     QFileInfo m_fileInfo;
+    qint64 m_maxBytes;
 };

@@ -31,6 +31,11 @@ struct MEASURECORE_EXPORT RawCapture
     std::string detail;
 
     bool saved() const { return problem == Problem::None; }
+
+    // A capture is written to "." + its file name + temporaryInfix + six letters or digits,
+    // beside its final file, and renamed when whole. No other program writes such a name,
+    // so what a capture cut short leaves can be told from anybody else's files.
+    static constexpr const char *temporaryInfix = ".measurecore-capture-";
 };
 
 } // namespace signalAnalyzer

@@ -7,6 +7,7 @@
 #include "base/leftovertemporaries.h"
 #include "base/panelresources.h"
 #include "base/storedfilenotice.h"
+#include "base/storedvaluekinds.h"
 #include "base/verbosity.h"
 
 #include "base/translationloader.h"
@@ -194,9 +195,15 @@ void PanelApp::removeLeftoverTemporaries(const Options &options)
     if (!options.data_directory.isEmpty())
         removed +=
             LeftoverTemporaries::remove(options.data_directory, LeftoverTemporaries::rawCapturePattern());
-    if (!removed.isEmpty())
-        Logger::instance().info(QStringLiteral("Temporary files of interrupted saves removed: %1")
-                                    .arg(removed.join(QStringLiteral(", "))));
+    if (removed.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString &file : qAsConst(removed))
+        shown.append(QDir::toNativeSeparators(file));
+    Logger::instance().logUserMessage(
+        tr("Temporary files left by saves of this program that were cut short are removed: %1")
+            .arg(shown.join(QStringLiteral(", "))),
+        LoggerUserMessageType::Information, 0);
 }
 
 // Before anything is saved: a second program on the same folder saves nothing.
@@ -275,8 +282,9 @@ void PanelApp::setup()
 {
     parseCommandLine();
     setupLogging();
-    removeLeftoverTemporaries(load_from_cache());
     setLanguage();
+    // Told in the operator's language: after the translations are installed.
+    removeLeftoverTemporaries(load_from_cache());
     setTheme();
     reportOptionsStoreProblem();
     reportDataFolderLock();
@@ -288,6 +296,15 @@ void PanelApp::reportOptionsStoreProblem()
     const OptionsStoreProblem problem = options_store_problem();
     if (problem.file.isEmpty())
         return;
+    if (!problem.leftOutKeys.isEmpty()) {
+        QStringList values;
+        for (const QString &key : problem.leftOutKeys)
+            values.append(storedValue::refusedText(key));
+        Logger::instance().logUserMessage(
+            StoredFileNotice::partlyUsedText(problem.file, values.join(QStringLiteral(", ")), problem.keptAs),
+            LoggerUserMessageType::Warning, 0);
+        return;
+    }
     StoredFileNotice::unread(problem.file, problem.reason, problem.keptAs,
                              problem.leftAlone ? tr("Default options are used and not saved to it.")
                                                : tr("Default options are used."));

@@ -1,7 +1,9 @@
 #include "base/applicationoptions.h"
 
 #include "base/datafolderlock.h"
+#include "base/leftovertemporaries.h"
 #include "base/storedfilenotice.h"
+#include "base/storedvaluekinds.h"
 #include "base/translationloader.h"
 
 #include <logger.h>
@@ -115,6 +117,42 @@ std::mutex &cacheMutex()
     return mutex;
 }
 
+// Values of the wrong kind are replaced by defaults, which the next save writes over them:
+// the file as read is kept beside it.
+void keepIfPartlyUsed(const QString &file, QSettings &settings, OptionsStoreProblem &problem)
+{
+    const QStringList leftOut = options_left_out(settings);
+    if (leftOut.isEmpty())
+        return;
+    problem.file = file;
+    problem.leftOutKeys = leftOut;
+    problem.keptAs = StoredFile::keepCopy(file);
+    Logger::instance().warning(QStringLiteral("Options file %1: values of %2 left out; kept as read in %3")
+                                   .arg(file, leftOut.join(QStringLiteral(", ")), problem.keptAs));
+}
+
+// One value the store reads from one line: no list (a text with commas), no byte array.
+bool isSingleValue(const QVariant &value)
+{
+    return storedValue::readsAsText(value) && value.type() != QVariant::ByteArray;
+}
+
+bool isOneOf(const QVariant &value, const QStringList &texts)
+{
+    return isSingleValue(value) && texts.contains(value.toString(), Qt::CaseInsensitive);
+}
+
+bool isFlag(const QVariant &value)
+{
+    return value.type() == QVariant::Bool || isOneOf(value, {QStringLiteral("true"), QStringLiteral("false"),
+                                                             QStringLiteral("1"), QStringLiteral("0")});
+}
+
+bool isWholeNumber(const QVariant &value)
+{
+    return isSingleValue(value) && storedValue::readsAsInt(value);
+}
+
 } // namespace
 
 Options::Options() : app_language(TranslationLoader::defaultLanguage()) {}
@@ -168,6 +206,7 @@ std::shared_ptr<QSettings> open_options_store(const QString &file, OptionsStoreP
         problem.leftAlone = problem.keptAs.isEmpty();
         return problem.leftAlone ? detachedStore() : std::make_shared<QSettings>(file, QSettings::IniFormat);
     }
+    keepIfPartlyUsed(file, *settings, problem);
     return settings;
 }
 
@@ -210,6 +249,34 @@ Options load_from_settings(QSettings &settings, const QString &defaultDataDirect
     return options;
 }
 
+QStringList options_left_out(QSettings &settings)
+{
+    QStringList leftOut;
+    const auto check = [&](const QString &key, bool (*fits)(const QVariant &)) {
+        if (settings.contains(key) && !fits(settings.value(key)))
+            leftOut.append(key);
+    };
+    check(keyGeometry, [](const QVariant &value) {
+        return value.type() == QVariant::ByteArray || value.toString().isEmpty();
+    });
+    for (const QString &flag : {keyDemoMode, keyAutoInitialization, keyFullScreen})
+        check(flag, isFlag);
+    for (const QString &number : {keyColorTheme, keyFontType})
+        check(number, isWholeNumber);
+    check(keyPowerUnit, [](const QVariant &value) {
+        return isOneOf(value, {QStringLiteral("dBm"), QStringLiteral("V"), QStringLiteral("W")});
+    });
+    check(keyPhaseUnit, [](const QVariant &value) {
+        return isOneOf(value, {QStringLiteral("rad"), QStringLiteral("360"), QStringLiteral("180")});
+    });
+    check(keyDataDirectory, isSingleValue);
+    check(keyLanguage, [](const QVariant &value) {
+        return isSingleValue(value) && TranslationLoader::supportedLanguages().contains(value.toString());
+    });
+    leftOut.sort();
+    return leftOut;
+}
+
 namespace {
 
 void writeOptions(const Options &options, QSettings &settings)
@@ -247,7 +314,8 @@ bool isCompleteOptionsFile(const QString &file)
 QString uniqueTemporaryName(const QString &file)
 {
     QDir().mkpath(QFileInfo(file).absolutePath()); // a first save makes the folder
-    QTemporaryFile temporary(file + QStringLiteral(".saving-XXXXXX"));
+    QTemporaryFile temporary(file + QLatin1String(LeftoverTemporaries::optionsSaveInfix) +
+                             QStringLiteral("XXXXXX"));
     temporary.setAutoRemove(false);
     if (!temporary.open())
         return QString();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -39,6 +40,9 @@ struct OptionsStoreProblem
     QString reason;         // in the operator's language
     QString keptAs;         // where the damaged bytes are now; empty when left in place
     bool leftAlone = false; // the file is neither read nor ever written
+    // Read, but these keys hold values of the wrong kind, which are left out (see
+    // options_left_out); keptAs then holds a copy of the file as read.
+    QStringList leftOutKeys;
 };
 
 // The file of the native store of these names (QSettings' own choice on this system).
@@ -58,6 +62,10 @@ constexpr long long maxOptionsFileBytes = 1024 * 1024;
 // file is no regular file (it is never replaced) and answers false then and whenever
 // the store could not be written.
 Options load_from_settings(QSettings &settings, const QString &defaultDataDirectory);
+// The keys whose values load_from_settings cannot use and replaces by defaults: a flag that
+// is no "true" or "false", a number that is none, a unit or language the program does not
+// have, a geometry that is no byte array, a data folder that is no single text. Sorted.
+QStringList options_left_out(QSettings &settings);
 bool save_to_settings(const Options &options, QSettings &settings);
 
 // The process-wide cached record. Copies in and out are serialised by one lock, since

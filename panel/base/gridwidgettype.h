@@ -28,6 +28,8 @@ bool isGridWidgetType(int value);
 
 // The member of a stored grid that holds its layout: row number -> list of graph kinds.
 inline constexpr const char *gridPlacementKey = "WidgetPlacementData";
+// The member of a stored grid that holds the y range of each graph, keyed by its kind's number.
+inline constexpr const char *gridYRangesKey = "YRanges";
 
 // What a grid would refuse in the stored graph layouts anywhere inside hash (members
 // gridPlacementKey): a row that is no number or

@@ -2,6 +2,8 @@
 
 #include "base/fileage.h"
 
+#include <rawCapture.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -24,7 +26,22 @@ struct Candidate
     FileId id;
 };
 
-// Names in the folder open as fd that match pattern and are old regular files.
+// A regular file of this user with no second name: removing it touches nobody else's data.
+bool isOwnSingleFile(const struct stat &info)
+{
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1;
+}
+
+// A folder of this user: in anybody else's folder the program keeps nothing of its own.
+bool isOwnFolder(int folder)
+{
+    struct stat info
+    {
+    };
+    return ::fstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+// Names in the folder open as fd that match pattern and are old regular files of this user.
 std::vector<Candidate> findCandidates(int folder, const QRegularExpression &pattern)
 {
     std::vector<Candidate> found;
@@ -43,7 +60,7 @@ std::vector<Candidate> findCandidates(int folder, const QRegularExpression &patt
         struct stat info
         {
         };
-        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !isOwnSingleFile(info))
             continue;
         if (fileAgeMs(info) < LeftoverTemporaries::settleMs)
             continue;
@@ -54,7 +71,8 @@ std::vector<Candidate> findCandidates(int folder, const QRegularExpression &patt
 }
 
 // The files among wanted that a running process has open (its writer, a QLockFile holder).
-// Only processes this program may look into are seen, which are the operator's own.
+// Only processes this program may look into are seen, which are the operator's own; the
+// files looked for are this user's, so only those processes (and the system's) may write them.
 std::set<FileId> openFiles(const std::set<FileId> &wanted)
 {
     std::set<FileId> open;
@@ -88,6 +106,10 @@ QStringList LeftoverTemporaries::remove(const QString &folder, const QRegularExp
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
         return removed;
+    if (!isOwnFolder(dir)) {
+        ::close(dir);
+        return removed;
+    }
     const std::vector<Candidate> candidates = findCandidates(dir, pattern);
     if (!candidates.empty()) {
         std::set<FileId> wanted;
@@ -105,7 +127,7 @@ QStringList LeftoverTemporaries::remove(const QString &folder, const QRegularExp
                 FileId(now.st_dev, now.st_ino) != candidate.id)
                 continue;
             if (::unlinkat(dir, candidate.name.constData(), 0) == 0)
-                removed.append(QFile::decodeName(candidate.name));
+                removed.append(QDir(folder).filePath(QFile::decodeName(candidate.name)));
         }
     }
     ::close(dir);
@@ -117,12 +139,16 @@ QRegularExpression LeftoverTemporaries::optionsSavePattern(const QString &option
 {
     // QTemporaryFile's name, the store's lock beside it, and the store's own temporary
     // where the file system cannot make unnamed ones.
-    return QRegularExpression(QStringLiteral("^%1\\.saving-[A-Za-z0-9]{6}(\\.lock|\\.[A-Za-z0-9]{6})?$")
-                                  .arg(QRegularExpression::escape(optionsFileName)));
+    return QRegularExpression(QStringLiteral("^%1%2[A-Za-z0-9]{6}(\\.lock|\\.[A-Za-z0-9]{6})?$")
+                                  .arg(QRegularExpression::escape(optionsFileName),
+                                       QRegularExpression::escape(QLatin1String(optionsSaveInfix))));
 }
 
 QRegularExpression LeftoverTemporaries::rawCapturePattern()
 {
-    // "." + the capture's file name ("1.bin", "1_2.txt", "S11.txt") + mkostemp's six characters.
-    return QRegularExpression(QStringLiteral("^\\.[^./][^/]*\\.(txt|bin)\\.[A-Za-z0-9]{6}$"));
+    // "." + the capture's file name ("1.bin", "1_2.txt", "S11.txt") + the engine's mark +
+    // mkostemp's six characters.
+    return QRegularExpression(
+        QStringLiteral("^\\.[^./][^/]*\\.(txt|bin)%1[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(QLatin1String(signalAnalyzer::RawCapture::temporaryInfix))));
 }

@@ -4,17 +4,24 @@
 #include <QStringList>
 
 // Temporary files that a save leaves behind when the program is ended while it writes
-// (kill -9, a power cut): the options store's "<file>.saving-XXXXXX" with its ".lock", a
-// raw capture's ".<name>.bin.XXXXXX". Nobody else removes them.
+// (kill -9, a power cut): the options store's "<file>.rfconsole-saving-XXXXXX" with its
+// ".lock", a raw capture's ".<name>.bin.measurecore-capture-XXXXXX". Nobody else removes them.
+// Their names carry a mark no other program writes; files of any other name, those of
+// earlier versions without the mark included, are never removed: they cannot be told from
+// the operator's own.
 class LeftoverTemporaries
 {
 public:
     // A writer touches its file as it writes; a younger one may be in the middle of a save.
     static constexpr int settleMs = 2000;
 
-    // Removes from folder the regular files named as pattern says (the whole name) that no
-    // running process has open and that are older than settleMs. A folder that is a link,
-    // links and anything but regular files are left alone. Answers the names removed.
+    // What the options store's save puts between the file's name and the six random characters.
+    static constexpr const char *optionsSaveInfix = ".rfconsole-saving-";
+
+    // Removes from folder the files named as pattern says (the whole name) that are this
+    // user's own: only in a folder of this user (not reached through a link), only regular
+    // files of this user with no other name (hard link), that no running process has open
+    // and that are older than settleMs. Answers the paths removed.
     static QStringList remove(const QString &folder, const QRegularExpression &pattern);
 
     // The temporaries of a save of the options file named optionsFileName (a name, no folder).

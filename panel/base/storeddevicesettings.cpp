@@ -1,35 +1,21 @@
 #include "base/storeddevicesettings.h"
 
-#include <QObject>
+#include "base/contentwidgettype.h"
+#include "base/gridwidgettype.h"
+#include "base/storedvaluekinds.h"
+
+#include <QColor>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
+using namespace storedValue;
 using Hash = QHash<QString, QVariant>;
 
 const QString settingsKey = QStringLiteral("settings");
 const QString channelCountKey = QStringLiteral("maxChannelsCount");
-
-bool isObject(const QVariant &value)
-{
-    return value.type() == QVariant::Hash || value.type() == QVariant::Map;
-}
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.type()) {
-    case QVariant::Int:
-    case QVariant::UInt:
-    case QVariant::LongLong:
-    case QVariant::ULongLong:
-    case QVariant::Double:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // A whole number within [low, high].
 bool isWholeNumberWithin(const QVariant &value, double low, double high)
@@ -47,7 +33,7 @@ QString joined(const QString &path, const QString &key)
 
 void refuse(const QString &path, QStringList &refused)
 {
-    refused.append(QObject::tr("value of %1").arg(path));
+    refused.append(storedValue::refusedText(path));
 }
 
 void checkSettings(const Hash &settings, const QString &path, QStringList &refused)
@@ -60,20 +46,111 @@ void checkSettings(const Hash &settings, const QString &path, QStringList &refus
     }
 }
 
+// The address of a module: "type" and "visaAddressString" are read as texts, the numbers
+// ("channel", the crate's "slot" and "crate", "mezNum") as whole numbers.
+void checkAddress(const Hash &address, const QString &path, QStringList &refused)
+{
+    for (auto it = address.cbegin(); it != address.cend(); ++it) {
+        const QString &key = it.key();
+        const bool text = key == QLatin1String("type") || key == QLatin1String("visaAddressString");
+        const bool number = key == QLatin1String("channel") || key == QLatin1String("slot") ||
+                            key == QLatin1String("crate") || key == QLatin1String("mezNum");
+        if ((text && !readsAsText(it.value())) || (number && !readsAsInt(it.value())))
+            refuse(joined(path, key), refused);
+    }
+}
+
 // "instrument_N" of the top level (addresses, maybe "settings") or of a page ("settings").
 void checkInstrument(const Hash &instrument, const QString &path, QStringList &refused)
 {
     for (auto it = instrument.cbegin(); it != instrument.cend(); ++it) {
+        const QString member = joined(path, it.key());
         if (it.key() == settingsKey) {
             if (isObject(it.value()))
-                checkSettings(it.value().toHash(), joined(path, it.key()), refused);
+                checkSettings(it.value().toHash(), member, refused);
             else
-                refuse(joined(path, it.key()), refused);
-        } else if ((it.key() == QLatin1String("osc") || it.key().startsWith(QLatin1String("dconv"))) &&
-                   !isObject(it.value())) {
-            refuse(joined(path, it.key()), refused);
+                refuse(member, refused);
+        } else if (it.key() == QLatin1String("osc") || it.key().startsWith(QLatin1String("dconv"))) {
+            if (isObject(it.value()))
+                checkAddress(it.value().toHash(), member, refused);
+            else
+                refuse(member, refused);
         }
     }
+}
+
+// Each entry of entries is an object, checked as check says.
+template <typename Check>
+void checkEntries(const Hash &entries, const QString &path, QStringList &refused, Check check)
+{
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (isObject(it.value()))
+            check(it.value().toHash(), joined(path, it.key()), refused);
+        else
+            refuse(joined(path, it.key()), refused);
+    }
+}
+
+// The member key of hash, when there, is an object of objects, each checked as check says.
+template <typename Check>
+void checkCollection(const Hash &hash, const QString &key, const QString &path, QStringList &refused,
+                     Check check)
+{
+    if (!hash.contains(key))
+        return;
+    if (isObject(hash.value(key)))
+        checkEntries(hash.value(key).toHash(), joined(path, key), refused, check);
+    else
+        refuse(joined(path, key), refused);
+}
+
+// A stored y range: both ends numbers, the unit a text.
+void checkYRange(const Hash &ends, const QString &path, QStringList &refused)
+{
+    for (const char *end : {"low", "high"})
+        if (!readsAsDouble(ends.value(QLatin1String(end))))
+            refuse(joined(path, QLatin1String(end)), refused);
+    if (ends.contains(QStringLiteral("unit")) && !readsAsText(ends.value(QStringLiteral("unit"))))
+        refuse(joined(path, QStringLiteral("unit")), refused);
+}
+
+// One page's grid: its layout (rows of graph kinds, whose values gridwidgettype checks) and
+// its graphs' y ranges.
+void checkGridView(const Hash &grid, const QString &path, QStringList &refused)
+{
+    const QString layoutKey = QLatin1String(gridPlacementKey);
+    if (grid.contains(layoutKey)) {
+        const QVariant layout = grid.value(layoutKey);
+        if (!isObject(layout)) {
+            refuse(joined(path, layoutKey), refused);
+        } else {
+            const Hash rows = layout.toHash();
+            for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+                if (!isList(row.value()))
+                    refuse(joined(joined(path, layoutKey), row.key()), refused);
+        }
+    }
+    checkCollection(grid, QLatin1String(gridYRangesKey), path, refused, checkYRange);
+}
+
+// A trace of a graph's list: a whole-number index, a parameter text and a colour.
+void checkTrace(const Hash &info, const QString &path, QStringList &refused)
+{
+    const QString index = QStringLiteral("TraceIndex");
+    const QString parameter = QStringLiteral("ParameterId");
+    const QString color = QStringLiteral("TraceColor");
+    if (!readsAsInt(info.value(index)))
+        refuse(joined(path, index), refused);
+    if (info.contains(parameter) && !readsAsText(info.value(parameter)))
+        refuse(joined(path, parameter), refused);
+    if (info.contains(color) && !QColor(info.value(color).toString()).isValid())
+        refuse(joined(path, color), refused);
+}
+
+// One graph's trace list: an object per trace.
+void checkTraceList(const Hash &traces, const QString &path, QStringList &refused)
+{
+    checkEntries(traces, path, refused, checkTrace);
 }
 
 // Entries "<prefix>1", "<prefix>2", ... as the reader walks them: it stops at the first
@@ -119,7 +196,9 @@ QStringList refusedStoredDeviceSettings(const QHash<QString, QVariant> &hash, co
     checkSequence(hash, QStringLiteral("page_"), name, refused, [&](const Hash &page, const QString &path) {
         for (auto it = page.cbegin(); it != page.cend(); ++it) {
             if (it.key() == QLatin1String("name")) {
-                if (it.value().type() != QVariant::String)
+                // A page the program does not have is dropped with its settings.
+                if (it.value().type() != QVariant::String ||
+                    contentWidgetTypeFromString(it.value().toString()) == ContentWidgetTypeNone)
                     refuse(joined(path, it.key()), refused);
             } else if (it.key().startsWith(QLatin1String("instrument_"))) {
                 if (isObject(it.value()))
@@ -129,11 +208,8 @@ QStringList refusedStoredDeviceSettings(const QHash<QString, QVariant> &hash, co
             }
         }
     });
-    for (const char *key : {"gridViewCollection", "traceInfoWidgetCollection"}) {
-        const QString member = QLatin1String(key);
-        if (hash.contains(member) && !isObject(hash.value(member)))
-            refuse(joined(name, member), refused);
-    }
+    checkCollection(hash, QStringLiteral("gridViewCollection"), name, refused, checkGridView);
+    checkCollection(hash, QStringLiteral("traceInfoWidgetCollection"), name, refused, checkTraceList);
     const QString activeChannel = QStringLiteral("activeChannel");
     if (hash.contains(activeChannel) &&
         !isWholeNumberWithin(hash.value(activeChannel), 1, storedChannelCount(hash)))
@@ -141,6 +217,9 @@ QStringList refusedStoredDeviceSettings(const QHash<QString, QVariant> &hash, co
     const QString powerUnit = QStringLiteral("powerUnit");
     if (hash.contains(powerUnit) && !isNumber(hash.value(powerUnit)))
         refuse(joined(name, powerUnit), refused);
+    const QString excursionUnit = QStringLiteral("peakExcursionUnit");
+    if (hash.contains(excursionUnit) && !readsAsText(hash.value(excursionUnit)))
+        refuse(joined(name, excursionUnit), refused);
     refused.sort();
     return refused;
 }

@@ -5,12 +5,17 @@
 #include <QStringList>
 #include <QVariant>
 
-// What the reader of a scheme's stored device (or simulator) settings would drop as being
-// of the wrong kind: an entry that must be an object and is not ("instrument_1", "page_2",
-// their "settings", "gridViewCollection", "traceInfoWidgetCollection"), a setting value that
-// is no text, an "activeChannel" that is no channel number (at most the stored channel count
-// of the first instrument), a "powerUnit" that is no number. One text each, in the
-// operator's language, naming the entry by its path from name, e.g.
+// What the readers of a scheme's stored device (or simulator) settings would drop as being
+// of the wrong kind, at any depth: an entry that must be an object and is not
+// ("instrument_1", "page_2", their "settings" and module addresses, "gridViewCollection" and
+// each grid in it, a grid's layout and y ranges, "traceInfoWidgetCollection", each graph's
+// trace list and each trace in it), a layout row that is no list, a setting value that is no
+// text, a module address's "type" that is no text or "channel" no whole number, a y range
+// whose ends are no numbers, a trace whose index is no whole number or whose colour is none,
+// a page name the program does not have, an "activeChannel" that is no channel number (at
+// most the stored channel count of the first instrument), a "powerUnit" that is no number.
+// One text each, in the operator's language, naming the entry by its path from name, e.g.
 // "value of simulatorSettings/page_1/instrument_1/settings/Fcenter_0"; empty when the
-// reader drops nothing for such a reason.
+// readers drop nothing for such a reason. The graph kinds inside a layout are checked by
+// refusedStoredGridLayoutEntries.
 QStringList refusedStoredDeviceSettings(const QHash<QString, QVariant> &hash, const QString &name);

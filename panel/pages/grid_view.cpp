@@ -332,9 +332,10 @@ bool GridView::deserializeValue(const QString &, const QVariant &value)
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
         bool ok = false;
         const int row = it.key().toInt(&ok, 10);
+        // The loader named the refused entries to the operator: the rest of the layout is used.
         if (!ok) {
             Logger::instance().critical("RowIndex is not an int!", LOGGER_LOCATION);
-            return false;
+            continue;
         }
         ordered[row] = it.value().toList();
     }
@@ -351,7 +352,7 @@ bool GridView::deserializeValue(const QString &, const QVariant &value)
             const int type = entry.toInt(&ok);
             if (!ok) {
                 Logger::instance().critical("Failed to cast widgetType to int", LOGGER_LOCATION);
-                return false;
+                continue;
             }
             // A stored layout is outside input: a graph kind that does not exist is
             // refused before it becomes a GridWidgetType.

@@ -24,8 +24,7 @@ class GridView : public QWidget, public IGridView
 public:
     static constexpr int kRows = 2;
     static constexpr const char *kPlacementKey = gridPlacementKey;
-    // The y range of each graph, keyed by its grid widget type number.
-    static constexpr const char *kYRangesKey = "YRanges";
+    static constexpr const char *kYRangesKey = gridYRangesKey;
 
     GridView(int maxNumWidgets, bool createAvailable, ContentWidgetType type,
              const QList<GridWidgetType> &availableTypes, QWidget *parent = nullptr);

@@ -167,6 +167,7 @@ bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
         plot.insert(m_themeName, colors);
         plot.insert(linearKey, linearYScale);
         CollectionToJsonSaver saver(m_filePath);
+        saver.setMaxBytes(maxFileBytes); // never a file the next start refuses
         saved = saver.saveCollection(collectionName, plot);
     } catch (const std::exception &) {
     }

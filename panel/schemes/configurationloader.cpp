@@ -4,6 +4,7 @@
 #include "base/storeddevicesettings.h"
 #include "base/storedfilenotice.h"
 #include "schemes/schemeconfiguration.h"
+#include "schemes/storedschemeentries.h"
 
 #include <collectionfromjsonloader.h>
 
@@ -94,7 +95,8 @@ void ConfigurationLoader::loadConfiguration()
         config->setConfigFilePath(file.absoluteFilePath());
         config->setConfigFileInfo(file);
         m_found.append(config);
-        QStringList refused = refusedStoredGridLayoutEntries(config->schemeConfigCollection());
+        QStringList refused = refusedStoredSchemeEntries(config->schemeConfigCollection());
+        refused += refusedStoredGridLayoutEntries(config->schemeConfigCollection());
         refused += refusedStoredDeviceSettings(config->deviceSettings(), QStringLiteral("deviceSettings"));
         refused +=
             refusedStoredDeviceSettings(config->simulatorSettings(), QStringLiteral("simulatorSettings"));

@@ -3,6 +3,7 @@
 #include "base/datafolderlock.h"
 #include "base/funchelpers.h"
 #include "base/serializationlog.h"
+#include "schemes/configurationloader.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/iinstrument.h"
 #include "schemes/instrumentfactory.h"
@@ -276,6 +277,7 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         return true;
     }
     CollectionToJsonSaver saver(target);
+    saver.setMaxBytes(ConfigurationLoader::maxFileBytes); // never a file the next start refuses
     // The new file is complete before the old one goes, so a failed save loses nothing.
     if (!saveCollection(&saver))
         return false;

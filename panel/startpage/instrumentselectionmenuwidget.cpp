@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidgetItem>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <logger.h>
@@ -145,5 +146,18 @@ void InstrumentSelectionMenuWidget::onDeleteConfigClicked()
         Logger::instance().critical(QStringLiteral("deleteConfigButton is nullptr!"), LOGGER_LOCATION);
         return;
     }
-    emit configDeletionRequested(button->property(configNameProperty).toString());
+    const QString name = button->property(configNameProperty).toString();
+    if (confirmDeletion(name))
+        emit configDeletionRequested(name);
+}
+
+bool InstrumentSelectionMenuWidget::confirmDeletion(const QString &name)
+{
+    // The configuration goes with its file, and nothing brings either back: one stray click
+    // on the small button must not do that.
+    const auto answer = QMessageBox::question(
+        window(), tr("Delete configuration"),
+        tr("Delete the configuration \"%1\" and its saved file? This cannot be undone.").arg(name),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
 }

@@ -47,6 +47,8 @@ private:
     void onNameEditingFinished();
     void addConfigsListWidgetItem(const QString &name);
     void onDeleteConfigClicked();
+    // Asks the operator, naming the configuration; true for yes.
+    bool confirmDeletion(const QString &name);
 
     Ui::InstrumentSelectionMenuWidget *m_ui;
     QString m_currentName;

@@ -4,6 +4,7 @@
 
 #include "collectiontestsupport.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -202,4 +203,43 @@ TEST_F(JsonCollectionTest, ReadOnlyFolderAnswersFalseAndKeepsTheOldFile)
     if (!readOnly)
         GTEST_SKIP() << "folder permissions do not stop this user from writing";
     EXPECT_EQ(readAll(path("ro/cfg.json")), old);
+}
+
+// A deeply nested collection read within the reader's bound was written back indented at
+// several times its size, beyond the bound: the next start refused the file. What the
+// writer produces always reads back: indented when it fits, compact when only that fits,
+// and a collection too large even compact is refused with the old file kept.
+TEST_F(JsonCollectionTest, WrittenFilesAlwaysFitTheReadersBound)
+{
+    Hash nested{{"leaf", 1}};
+    for (int depth = 0; depth < 12; ++depth)
+        nested = Hash{{"level", nested}, {"n", depth}};
+    const Hash collection{{"a", nested}, {"b", nested}};
+    const qint64 compact =
+        QJsonDocument(CollectionToJsonSaver::toJson("cfg", collection)).toJson(QJsonDocument::Compact).size();
+    const qint64 indented = QJsonDocument(CollectionToJsonSaver::toJson("cfg", collection))
+                                .toJson(QJsonDocument::Indented)
+                                .size();
+    ASSERT_GT(indented, 2 * compact);
+
+    for (const qint64 bound : {indented, compact, indented - 1}) {
+        SCOPED_TRACE(bound);
+        QFile::remove(path("cfg.json"));
+        CollectionToJsonSaver saver(path("cfg.json"));
+        saver.setMaxBytes(bound);
+        ASSERT_TRUE(saver.saveCollection("cfg", collection));
+        EXPECT_LE(QFileInfo(path("cfg.json")).size(), bound);
+        CollectionFromJsonLoader loader(path("cfg.json"));
+        loader.setMaxBytes(bound);
+        Hash read;
+        ASSERT_TRUE(loader.loadCollection("cfg", read));
+        EXPECT_EQ(read.value("cfg").toHash().value("a").toHash().value("n").toInt(), 11);
+    }
+
+    const QByteArray old = R"({"cfg": {"old": 1}})";
+    writeAll(path("cfg.json"), old);
+    CollectionToJsonSaver tooLarge(path("cfg.json"));
+    tooLarge.setMaxBytes(compact - 1);
+    EXPECT_FALSE(tooLarge.saveCollection("cfg", collection));
+    EXPECT_EQ(readAll(path("cfg.json")), old);
 }

@@ -27,7 +27,8 @@ int createTemporary(const std::string &target, std::string &temporary)
 {
     const std::size_t slash = target.rfind('/');
     const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-    std::string pattern = target.substr(0, nameAt) + "." + target.substr(nameAt) + ".XXXXXX";
+    std::string pattern =
+        target.substr(0, nameAt) + "." + target.substr(nameAt) + RawCapture::temporaryInfix + "XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return -1;

@@ -56,6 +56,12 @@ int firstLongLine(std::string const &text, std::size_t maxLength)
     return 0;
 }
 
+// What its reader takes: a file the store writes must read back.
+bool withinReadBounds(std::string const &text, std::size_t maxBytes, std::size_t maxLineLength)
+{
+    return text.size() <= maxBytes && firstLongLine(text, maxLineLength) == 0;
+}
+
 const char *const kCatalogTemporaryName = ".calibrations.tmp";
 
 // Written beside the table files and renamed over the target: a short fixed
@@ -184,6 +190,10 @@ bool CalibrationsCatalog::save() const
     std::string content;
     for (const auto &entry : m_entries)
         content += entry.id + "\n" + entry.fileName + "\n";
+    // Beyond the bounds (an identity longer than a line may be) the next start could not read
+    // the catalogue and would lose every stored calibration: the old one stays.
+    if (!withinReadBounds(content, maxFileBytes, maxLineLength))
+        return false;
     return storedText::replaceFile(catalogFileName(), m_path + kCatalogTemporaryName, content);
 }
 
@@ -321,7 +331,11 @@ bool CalibrationStore::saveCalibrationTable(CalibrationTable const &table, IdFil
     std::ostringstream out;
     out.imbue(std::locale::classic());
     calibration::outputTable(out, table, entry.id);
-    return storedText::replaceFile(path(entry.fileName), path(kTemporaryName), out.str());
+    const std::string text = out.str();
+    // A table its reader would refuse would replace one it can read.
+    if (!withinReadBounds(text, maxTableBytes, maxTableLineLength))
+        return false;
+    return storedText::replaceFile(path(entry.fileName), path(kTemporaryName), text);
 }
 
 void CalibrationStore::readCalibrationFile(int channel, std::string const &file, std::string const &key)

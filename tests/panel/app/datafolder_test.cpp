@@ -296,44 +296,66 @@ TEST_F(DataFolderTest, FileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
         << options.join(", ").toStdString();
 }
 
-// Saves cut short (kill -9 during the options save, a capture stopped by a size limit) left
-// their temporary files for good. A start removes those of this program's own names in its
-// own folders, unless a process has one open or it is being written now; links stay.
-TEST_F(DataFolderTest, TemporariesOfCutSavesAreRemovedAtStart)
+// Saves cut short (kill -9 during the options save, a capture stopped by a size limit) leave
+// their temporary files. A start removed every hidden ".<name>.(txt|bin).XXXXXX" of the capture
+// folder, the operator's ".notes.txt.backup" among them, and told only the log. Now it removes
+// only names that carry the program's mark, names each one to the operator, and leaves
+// whatever resembles them (the names of earlier versions included), links and files in use.
+TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
 {
     const QString options = optionsFolder() + "/Spectrum analyzer.conf";
-    const QStringList stale = {options + ".saving-AbC123", options + ".saving-AbC123.lock",
-                               options + ".saving-dHRVQp.SdGadb", captures() + "/.1_2.bin.q1W2e3",
-                               captures() + "/.S11.txt.Zx9Yw8"};
-    const QStringList kept = {options + ".saving-Young1", optionsFolder() + "/other.conf.saving-AbC123",
-                              captures() + "/.S21.txt.Open12", captures() + "/.notes.txt",
+    const QStringList stale = {
+        options + ".rfconsole-saving-AbC123", options + ".rfconsole-saving-AbC123.lock",
+        options + ".rfconsole-saving-dHRVQp.SdGadb", captures() + "/.1_2.bin.measurecore-capture-q1W2e3",
+        captures() + "/.S11.txt.measurecore-capture-Zx9Yw8"};
+    const QStringList kept = {options + ".rfconsole-saving-Young1",
+                              options + ".saving-AbC123",
+                              options + ".saving-AbC123.lock",
+                              options + ".saving-backup",
+                              optionsFolder() + "/other.conf.rfconsole-saving-AbC123",
+                              captures() + "/.S21.txt.measurecore-capture-Open12",
+                              captures() + "/.notes.txt.backup",
+                              captures() + "/.notes.txt.aB3dE9",
+                              captures() + "/.data.bin.Zz9Yy8",
+                              captures() + "/.1_2.bin.q1W2e3",
+                              captures() + "/.notes.txt",
                               captures() + "/1_2.bin"};
     for (const QString &file : stale + kept)
         writeBytes(file, "part");
-    const QString link = captures() + "/.1.bin.Link12";
+    const QString link = captures() + "/.1.bin.measurecore-capture-Link12";
     ASSERT_EQ(
         ::symlink(QFile::encodeName(home() + "/target").constData(), QFile::encodeName(link).constData()), 0);
     writeBytes(home() + "/target", "target");
     for (const QString &file : stale + kept + QStringList{link})
         makeOld(file);
-    writeBytes(options + ".saving-Young1", "being written");
+    writeBytes(options + ".rfconsole-saving-Young1", "being written");
     QProcess reader; // has the capture open, as its writer would
-    reader.setStandardInputFile(captures() + "/.S21.txt.Open12");
+    reader.setStandardInputFile(captures() + "/.S21.txt.measurecore-capture-Open12");
     startProgram(reader, "sleep", {"120"});
 
     runShowingOnce();
     endProcess(reader);
-    for (const QString &file : stale)
+    const QString log = QString::fromUtf8(bytesOf(data() + "/logs/rfconsole.log"));
+    for (const QString &file : stale) {
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
-    for (const QString &file : kept)
-        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_TRUE(log.contains(file)) << "named: " << file.toStdString();
+    }
+    EXPECT_TRUE(log.contains("Temporary files left by saves of this program that were cut short are removed"))
+        << log.toStdString();
+    for (const QString &file : kept) {
+        EXPECT_EQ(bytesOf(file), file.endsWith("Young1") ? QByteArray("being written") : QByteArray("part"))
+            << file.toStdString();
+        EXPECT_FALSE(log.contains(file)) << file.toStdString();
+    }
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(bytesOf(home() + "/target"), QByteArray("target"));
 }
 
 // Values of the wrong kind in a stored configuration (a setting that is a list, a trace
-// list that is a text, an active channel no instrument has) were dropped without a word and
-// the file rewritten at close. They are named to the operator, and the file as read stays.
+// list that is a text, an active channel no instrument has; one level deeper a graph layout
+// that is a list, a grid that is a text, y ranges that are a text, an instrument channel that
+// is a word) were dropped without a word and the file rewritten at close. They are named to
+// the operator, and the file as read stays.
 TEST_F(DataFolderTest, ConfigurationValuesOfTheWrongKindAreToldAndTheFileAsReadIsKept)
 {
     const QString config = placeFirstConfiguration();
@@ -349,6 +371,16 @@ TEST_F(DataFolderTest, ConfigurationValuesOfTheWrongKindAreToldAndTheFileAsReadI
                     {"gridViewCollection", QJsonObject()},
                     {"page_1", QJsonObject{{"name", "SpectrumPanorama"},
                                            {"instrument_1", QJsonObject{{"settings", settings}}}}}});
+    // One level deeper: the graph layout, a page's grid that is a text, the y ranges, the
+    // instrument's channel.
+    content.insert(
+        "deviceSettings",
+        QJsonObject{
+            {"instrument_1", QJsonObject{{"osc", QJsonObject{{"type", "oscSim"}, {"channel", "first"}}}}},
+            {"gridViewCollection",
+             QJsonObject{{"AdjustableGridView_SpectrumPanorama",
+                          QJsonObject{{"WidgetPlacementData", QJsonArray{1, 11}}, {"YRanges", "-120..10"}}},
+                         {"AdjustableGridView_IQ", "spectrum"}}}});
     root.insert("VSA3 config", content);
     const QByteArray stored = QJsonDocument(root).toJson();
     writeBytes(config, stored);
@@ -358,8 +390,81 @@ TEST_F(DataFolderTest, ConfigurationValuesOfTheWrongKindAreToldAndTheFileAsReadI
         << err.toStdString();
     for (const char *entry :
          {"simulatorSettings/activeChannel", "simulatorSettings/traceInfoWidgetCollection",
-          "simulatorSettings/page_1/instrument_1/settings/Fcenter_0"})
+          "simulatorSettings/page_1/instrument_1/settings/Fcenter_0",
+          "deviceSettings/instrument_1/osc/channel",
+          "deviceSettings/gridViewCollection/AdjustableGridView_SpectrumPanorama/WidgetPlacementData",
+          "deviceSettings/gridViewCollection/AdjustableGridView_SpectrumPanorama/YRanges",
+          "deviceSettings/gridViewCollection/AdjustableGridView_IQ"})
         EXPECT_TRUE(err.contains(entry)) << entry;
     EXPECT_FALSE(err.contains("Fspan_1")) << "a value of the right kind is used";
     EXPECT_EQ(bytesOf(config + ".damaged"), stored);
+}
+
+// Options of the wrong kind (a theme that is a word, a unit the program does not have) were
+// replaced by defaults without a word, and the close wrote the defaults over them. They are
+// named, and the file as read stays beside it.
+TEST_F(DataFolderTest, OptionsOfTheWrongKindAreToldAndTheFileAsReadIsKept)
+{
+    const QByteArray stored = "[General]\ncolor_theme=dark\npower_unit=mW\napp_language=en\n";
+    writeBytes(optionsFile(), stored);
+
+    const QString err = runShowingOnce();
+    EXPECT_TRUE(err.contains(QString("File %1 holds values that cannot be used").arg(optionsFile())))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("value of color_theme")) << err.toStdString();
+    EXPECT_TRUE(err.contains("value of power_unit")) << err.toStdString();
+    EXPECT_FALSE(err.contains("value of app_language")) << err.toStdString();
+    EXPECT_EQ(bytesOf(optionsFile() + ".damaged"), stored);
+    EXPECT_TRUE(optionsSaved()) << "the close saves what was used";
+}
+
+// A configuration read within the reader's bound (16 MiB) was written back indented at
+// several times its size: the next start refused it and moved it aside, and every page of it
+// was lost. At the largest size read, what the close writes is within the bound (so the next
+// start reads it) and holds all that was read.
+TEST_F(DataFolderTest, ConfigurationOfTheLargestSizeReadIsReadBackAfterTheClose)
+{
+    const QString config = placeFirstConfiguration();
+    const QJsonObject content =
+        QJsonDocument::fromJson(bytesOf(config)).object().value("VSA3 config").toObject();
+    const qint64 bound = 16 * 1024 * 1024;
+    // Graphs of many traces each: members in the hundreds per object, as the program keeps them.
+    constexpr int tracesPerGraph = 400;
+    QByteArray graphText = "{";
+    for (int i = 0; i < tracesPerGraph; ++i)
+        graphText += (i ? ",\"" : "\"") + QString("TraceInfo(index %1)").arg(i).toLatin1() +
+                     "\":{\"ParameterId\":\"spectrum\",\"TraceColor\":\"#ff8000\",\"TraceIndex\":" +
+                     QByteArray::number(i) + "}";
+    graphText += "}";
+    const QJsonObject graph = QJsonDocument::fromJson(graphText).object();
+    ASSERT_EQ(graph.size(), tracesPerGraph);
+    const auto graphName = [](int i) { return QString("Graph_%1").arg(i, 5, 10, QChar('0')); };
+    // Written as text, the way the members are counted to come within 64 KiB of the bound.
+    QByteArray stored = "{\"VSA3 config\":" + QJsonDocument(content).toJson(QJsonDocument::Compact);
+    stored.chop(1);
+    stored += ",\"simulatorSettings\":{\"traceInfoWidgetCollection\":{";
+    const QByteArray end = "}}}}";
+    const qint64 perGraph = graphName(0).size() + 4 + graphText.size();
+    const int count = static_cast<int>((bound - 64 * 1024 - stored.size() - end.size()) / perGraph);
+    for (int i = 0; i < count; ++i)
+        stored += (i ? ",\"" : "\"") + graphName(i).toLatin1() + "\":" + graphText;
+    stored += end;
+    ASSERT_TRUE(QJsonDocument::fromJson(stored).isObject());
+    ASSERT_LE(stored.size(), bound);
+    ASSERT_GT(stored.size(), bound - 128 * 1024);
+    writeBytes(config, stored);
+
+    const QString err = runShowingOnce();
+    EXPECT_FALSE(err.contains("could not be saved")) << err.toStdString();
+    EXPECT_LE(QFileInfo(config).size(), bound);
+    EXPECT_FALSE(QFileInfo::exists(config + ".damaged"));
+    const QJsonObject written = QJsonDocument::fromJson(bytesOf(config)).object();
+    const QJsonObject graphs = written.value("VSA3 config")
+                                   .toObject()
+                                   .value("simulatorSettings")
+                                   .toObject()
+                                   .value("traceInfoWidgetCollection")
+                                   .toObject();
+    EXPECT_EQ(graphs.size(), count);
+    EXPECT_EQ(graphs.value(graphName(count - 1)).toObject(), graph);
 }

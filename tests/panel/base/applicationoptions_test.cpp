@@ -215,6 +215,65 @@ TEST(OptionsFile, DamagedFileIsMovedAsideWithItsBytesAndTheStoreStartsEmpty)
     EXPECT_EQ(store->value("power_unit").toString(), "dBm");
 }
 
+// Values of the wrong kind were replaced by defaults without a word, and the next save wrote
+// the defaults over them. Each is named; the file as read is kept beside it and still used.
+TEST(OptionsFile, ValuesOfTheWrongKindAreNamedAndTheFileAsReadIsKept)
+{
+    struct Case
+    {
+        const char *line;
+        const char *key;
+    };
+    const Case cases[] = {
+        {"color_theme=dark", "color_theme"},
+        {"font_type=1.5", "font_type"},
+        {"demoMode=maybe", "demoMode"},
+        {"auto_initialization=true, false", "auto_initialization"},
+        {"power_unit=mW", "power_unit"},
+        {"phase_unit=90", "phase_unit"},
+        {"app_language=de", "app_language"},
+        {"data_directory=/data/a, /data/b", "data_directory"},
+        {"mainwindow_geometry=wide", "mainwindow_geometry"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Spectrum analyzer.conf");
+    Options written;
+    written.data_directory = dir.filePath("data");
+    {
+        QSettings store(file, QSettings::IniFormat);
+        ASSERT_TRUE(save_to_settings(written, store));
+    }
+    const QByteArray whole = bytesOf(file);
+    {
+        OptionsStoreProblem problem;
+        open_options_store(file, problem);
+        EXPECT_TRUE(problem.file.isEmpty()) << "what the program writes is used whole";
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        QFile::remove(file + ".damaged");
+        QList<QByteArray> lines = whole.split('\n');
+        for (QByteArray &line : lines)
+            if (line.startsWith(QByteArray(c.key) + '='))
+                line = c.line;
+        const QByteArray stored = lines.join('\n');
+        ASSERT_TRUE(stored.contains(c.line));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(stored);
+        }
+        OptionsStoreProblem problem;
+        const std::shared_ptr<QSettings> store = open_options_store(file, problem);
+        EXPECT_EQ(problem.leftOutKeys, QStringList{c.key});
+        EXPECT_EQ(problem.file, file);
+        EXPECT_EQ(problem.keptAs, file + ".damaged");
+        EXPECT_EQ(bytesOf(file + ".damaged"), stored);
+        EXPECT_FALSE(problem.leftAlone);
+        EXPECT_EQ(store->fileName(), file);
+    }
+}
+
 // A FIFO in place of the options file blocked the program before any window; a link to
 // one was replaced by a regular file at exit.
 TEST(OptionsFile, FifoOrLinkToOneIsLeftAloneWithoutWaitingAndNeverWritten)
@@ -264,6 +323,19 @@ TEST_F(OptionsStore, FailedSaveAnswersFalseAndKeepsTheOldFile)
 
     EXPECT_FALSE(stored);
     EXPECT_EQ(bytesOf(settings().fileName()), before) << bytesOf(settings().fileName()).size();
+}
+
+// The options' reader takes at most maxOptionsFileBytes: a save that would write more is
+// refused (the caller tells the operator), and the old file and nothing else stays.
+TEST_F(OptionsStore, SaveBeyondTheReadersBoundIsRefusedAndKeepsTheOldFile)
+{
+    Options options;
+    ASSERT_TRUE(save_to_settings(options, settings()));
+    const QByteArray before = bytesOf(settings().fileName());
+    options.data_directory = QString(static_cast<int>(maxOptionsFileBytes), 'd');
+    EXPECT_FALSE(save_to_settings(options, settings()));
+    EXPECT_EQ(bytesOf(settings().fileName()), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"options.ini"});
 }
 
 // Two programs saving at once: a save made its temporary file under a fixed name and removed

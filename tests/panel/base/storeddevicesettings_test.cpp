@@ -23,8 +23,33 @@ Hash written()
         {"activeChannel", 2.0},
         {"powerUnit", 0.0},
         {"peakExcursionUnit", "dB"},
-        {"gridViewCollection", Hash{{"AdjustableGridView_IQ", Hash()}}},
-        {"traceInfoWidgetCollection", Hash()}};
+        {"gridViewCollection",
+         Hash{{"AdjustableGridView_IQ", Hash()},
+              {"AdjustableGridView_Spectrum",
+               Hash{{"WidgetPlacementData", Hash{{"0", QVariantList{1.0, 11.0}}}},
+                    {"YRanges", Hash{{"1", Hash{{"low", -120.0}, {"high", 10.0}, {"unit", "dBm"}}}}}}}}},
+        {"traceInfoWidgetCollection",
+         Hash{{"Spectrum_1",
+               Hash{{"TraceInfo(index 0)",
+                     Hash{{"TraceIndex", 0.0}, {"ParameterId", "spectrum"}, {"TraceColor", "#ff8000"}}}}}}}};
+}
+
+// The hash at the path (members joined by "/") inside hash, changed by change.
+void changeAt(Hash &hash, const QStringList &path, const std::function<void(QVariant &)> &change)
+{
+    QVariant &member = hash[path.first()];
+    if (path.size() == 1) {
+        change(member);
+        return;
+    }
+    Hash inner = member.toHash();
+    changeAt(inner, path.mid(1), change);
+    member = inner;
+}
+
+void setAt(Hash &hash, const QString &path, const QVariant &value)
+{
+    changeAt(hash, path.split('/'), [&](QVariant &member) { member = value; });
 }
 
 } // namespace
@@ -97,6 +122,56 @@ TEST(StoredDeviceSettings, EntriesOfTheWrongKindAreNamedByTheirPath)
         {"a page name that is a number",
          [&](Hash &h) { page(h, [](Hash &p) { p["name"] = 3.0; }); },
          {"value of s/page_1/name"}},
+        {"the instrument channel that is a text",
+         [](Hash &h) { setAt(h, "instrument_1/osc/channel", "first"); },
+         {"value of s/instrument_1/osc/channel"}},
+        {"a module type that is an object",
+         [](Hash &h) { setAt(h, "instrument_1/dconv_1/type", Hash()); },
+         {"value of s/instrument_1/dconv_1/type"}},
+        {"a grid that is a text",
+         [](Hash &h) { setAt(h, "gridViewCollection/AdjustableGridView_Spectrum", "0: 1, 11"); },
+         {"value of s/gridViewCollection/AdjustableGridView_Spectrum"}},
+        {"a graph layout that is a list",
+         [](Hash &h) {
+             setAt(h, "gridViewCollection/AdjustableGridView_Spectrum/WidgetPlacementData", QVariantList{1});
+         },
+         {"value of s/gridViewCollection/AdjustableGridView_Spectrum/WidgetPlacementData"}},
+        {"a layout row that is a text",
+         [](Hash &h) {
+             setAt(h, "gridViewCollection/AdjustableGridView_Spectrum/WidgetPlacementData/0", "1");
+         },
+         {"value of s/gridViewCollection/AdjustableGridView_Spectrum/WidgetPlacementData/0"}},
+        {"y ranges that are a number",
+         [](Hash &h) { setAt(h, "gridViewCollection/AdjustableGridView_Spectrum/YRanges", 5.0); },
+         {"value of s/gridViewCollection/AdjustableGridView_Spectrum/YRanges"}},
+        {"a y range that is a list",
+         [](Hash &h) {
+             setAt(h, "gridViewCollection/AdjustableGridView_Spectrum/YRanges/1", QVariantList{-1, 1});
+         },
+         {"value of s/gridViewCollection/AdjustableGridView_Spectrum/YRanges/1"}},
+        {"a y range end that is a word",
+         [](Hash &h) { setAt(h, "gridViewCollection/AdjustableGridView_Spectrum/YRanges/1/low", "bottom"); },
+         {"value of s/gridViewCollection/AdjustableGridView_Spectrum/YRanges/1/low"}},
+        {"a graph's trace list that is a number",
+         [](Hash &h) { setAt(h, "traceInfoWidgetCollection/Spectrum_1", 3.0); },
+         {"value of s/traceInfoWidgetCollection/Spectrum_1"}},
+        {"a trace that is a text",
+         [](Hash &h) { setAt(h, "traceInfoWidgetCollection/Spectrum_1/TraceInfo(index 0)", "spectrum"); },
+         {"value of s/traceInfoWidgetCollection/Spectrum_1/TraceInfo(index 0)"}},
+        {"a trace index that is a word",
+         [](Hash &h) {
+             setAt(h, "traceInfoWidgetCollection/Spectrum_1/TraceInfo(index 0)/TraceIndex", "first");
+         },
+         {"value of s/traceInfoWidgetCollection/Spectrum_1/TraceInfo(index 0)/TraceIndex"}},
+        {"a trace colour that is no colour",
+         [](Hash &h) { setAt(h, "traceInfoWidgetCollection/Spectrum_1/TraceInfo(index 0)/TraceColor", 7.0); },
+         {"value of s/traceInfoWidgetCollection/Spectrum_1/TraceInfo(index 0)/TraceColor"}},
+        {"a page the program does not have",
+         [&](Hash &h) { page(h, [](Hash &p) { p["name"] = "Oscilloscope"; }); },
+         {"value of s/page_1/name"}},
+        {"an excursion unit that is a list",
+         [](Hash &h) { h["peakExcursionUnit"] = QVariantList{"dB"}; },
+         {"value of s/peakExcursionUnit"}},
         {"page settings that are a text",
          [&](Hash &h) { page(h, [](Hash &p) {
                             p["instrument_1"] = Hash{{"settings", "Fcenter_0=1"}};

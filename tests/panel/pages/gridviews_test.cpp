@@ -27,11 +27,14 @@ public:
     QStringList messages;
 };
 
-// A layout the grid refuses: its row number is not a number.
+// A layout whose one row the grid refuses, saying so each time it reads the layout: its row
+// number is not a number.
 VariantHash refusedLayout()
 {
     return VariantHash{{GridView::kPlacementKey, VariantHash{{"first", QVariantList{1}}}}};
 }
+
+const QString layoutRead = QStringLiteral("RowIndex is not an int!");
 
 } // namespace
 
@@ -75,10 +78,10 @@ TEST_F(GridViewsTest, LateGridGetsItsStoredLayoutOnce)
 
     LogCounter log;
     model->addGridView(view.get());
-    EXPECT_EQ(log.count("Not managed to properly deserialize gridView: " + name), 1);
+    EXPECT_EQ(log.count(layoutRead), 1);
     model->addGridView(view.get());
     EXPECT_EQ(log.count("already added to InstrumentModel"), 1);
-    EXPECT_EQ(log.count("Not managed to properly deserialize gridView"), 1);
+    EXPECT_EQ(log.count(layoutRead), 1);
 
     // A grid without stored data is only mentioned.
     auto other = makeView(IqContent);
@@ -99,9 +102,9 @@ TEST_F(GridViewsTest, ConfigurationAppliesLayoutsAgainEvenToDeserializedGrids)
 
     LogCounter log;
     EXPECT_TRUE(model->deserializeGridViews(hash.value("gridViewCollection").toHash(), false));
-    EXPECT_EQ(log.count("Not managed to properly deserialize gridView"), 0);
+    EXPECT_EQ(log.count(layoutRead), 0);
     configure();
-    EXPECT_EQ(log.count("Not managed to properly deserialize gridView"), 1);
+    EXPECT_EQ(log.count(layoutRead), 1);
 }
 
 TEST_F(GridViewsTest, StoredLayoutsAndTraceListsOfUnbuiltPagesSurviveASave)

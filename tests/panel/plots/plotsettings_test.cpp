@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <logger.h>
 
@@ -248,6 +249,63 @@ TEST_F(PlotSettingsTest, FailedSaveKeepsTheOldFileAndIsTold)
     std::signal(SIGXFSZ, handler);
 
     EXPECT_FALSE(stored);
+    EXPECT_EQ(bytesOf(file), before);
+    ASSERT_EQ(notices.texts().size(), 1);
+    EXPECT_TRUE(notices.texts().first().contains(QDir::toNativeSeparators(file)));
+}
+
+// Members of others read within the 1 MiB bound were written back indented, beyond it: the
+// next start moved the file aside. What a save writes reads back, or the save is refused and
+// told, the old file kept.
+TEST_F(PlotSettingsTest, SavedFileStaysWithinTheReadersBound)
+{
+    // Members in key order: a JSON object is built fast that way.
+    const auto nested = [](int count) {
+        QVariantMap members;
+        for (int i = 0; i < count; ++i)
+            members.insert(QString("%1").arg(i, 6, 10, QChar('0')),
+                           QVariantMap{{"a", QVariantMap{{"b", 1}}}});
+        return QJsonObject::fromVariantMap(members);
+    };
+    const auto writeCompact = [this](const QJsonObject &plot) {
+        QDir(dir.path()).mkpath("config");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QJsonDocument(QJsonObject{{"Plot", plot}}).toJson(QJsonDocument::Compact));
+    };
+    const qint64 bound = AnnotatedPlot::PlotSettings::maxFileBytes;
+
+    // Near the bound compact, far beyond it indented.
+    const QJsonObject others = nested(20000);
+    writeCompact(QJsonObject{{"others", others}});
+    ASSERT_LT(bytesOf(file).size(), bound - 8 * 1024);
+    ASSERT_GT(QJsonDocument(QJsonObject{{"Plot", QJsonObject{{"others", others}}}}).toJson().size(), bound);
+    {
+        AnnotatedPlot::PlotSettings settings;
+        settings.setConfigPath(calibrations);
+        settings.setColorCurve(1, Qt::red);
+        EXPECT_TRUE(settings.saveSettings(true));
+    }
+    EXPECT_LE(bytesOf(file).size(), bound);
+    EXPECT_EQ(readFile().value("others").toObject(), others);
+
+    // So near that the own colours do not fit even compact.
+    const auto compactSize = [&](int count) {
+        return QJsonDocument(QJsonObject{{"Plot", QJsonObject{{"others", nested(count)}}}})
+            .toJson(QJsonDocument::Compact)
+            .size();
+    };
+    const int perMember = compactSize(2) - compactSize(1);
+    const int count = 1 + static_cast<int>((bound - 64 - compactSize(1)) / perMember);
+    ASSERT_LE(compactSize(count), bound - 64);
+    ASSERT_GT(compactSize(count), bound - 64 - perMember);
+    writeCompact(QJsonObject{{"others", nested(count)}});
+    const QByteArray before = bytesOf(file);
+    AnnotatedPlot::PlotSettings settings;
+    settings.setConfigPath(calibrations);
+    settings.setColorCurve(1, Qt::red);
+    NoticeSpy notices;
+    EXPECT_FALSE(settings.saveSettings(true));
     EXPECT_EQ(bytesOf(file), before);
     ASSERT_EQ(notices.texts().size(), 1);
     EXPECT_TRUE(notices.texts().first().contains(QDir::toNativeSeparators(file)));

@@ -2,6 +2,7 @@
 // renaming one, going back to one and running it again with "Done", on the simulated module
 // search and the engine's simulator.
 #include "mainwindowroad.h"
+#include "messageboxanswer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -95,6 +96,13 @@ TEST_F(ConfigurationSwitchTest, DroppedRunningConfigurationMakesWayForTheNextOne
         if (button->property("scheme_config_name").toString() == "VSA3 config")
             close = button;
     ASSERT_NE(close, nullptr);
+    // Asked first: "No" keeps the configuration and its file.
+    QString question;
+    testsupport::answerNextMessageBox(QMessageBox::No, &question);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(question.contains("\"VSA3 config\"")) << question.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + "/VSA3 config.json"));
+    testsupport::answerNextMessageBox(QMessageBox::Yes);
     QTest::mouseClick(close, Qt::LeftButton);
     ASSERT_EQ(currentName(window), next);
     EXPECT_FALSE(QFile::exists(folder + "/VSA3 config.json"));

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <logger.h>
+
+#include "messageboxanswer.h"
 
 namespace {
 
@@ -81,11 +84,18 @@ TEST_F(MenuTest, NameListsReplaceTheEntriesUnlessEmpty)
     EXPECT_EQ(list()->itemWidget(list()->item(0))->objectName(), "ConfigListItemWidget");
 }
 
-TEST_F(MenuTest, CloseButtonOfAnEntryAsksToDeleteThatConfiguration)
+// One click on the small close button deleted a configuration and its file at once. The
+// operator is asked first, the question naming the configuration; only "Yes" deletes.
+TEST_F(MenuTest, CloseButtonOfAnEntryDeletesThatConfigurationOnlyOnceConfirmed)
 {
     QSignalSpy deletion(&menu, &InstrumentSelectionMenuWidget::configDeletionRequested);
     QWidget *entry = list()->itemWidget(list()->item(1));
-    QTest::mouseClick(entry->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QString question;
+        testsupport::answerNextMessageBox(answer, &question);
+        QTest::mouseClick(entry->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+        EXPECT_EQ(question, "Delete the configuration \"Beta\" and its saved file? This cannot be undone.");
+    }
     ASSERT_EQ(deletion.size(), 1);
     EXPECT_EQ(deletion.last().first().toString(), "Beta");
 }

@@ -3,6 +3,8 @@
 #include "schemes/autosearch.h"
 #include "schemes/instrument_selector_dialog.h"
 
+#include "messageboxanswer.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -53,16 +55,6 @@ protected:
         QTableWidget *t = table(dialog);
         const QRect cell = t->visualRect(t->model()->index(row, 0));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    }
-
-    // Answers the next modal message box with the given button.
-    static void answerNextBox(QMessageBox::StandardButton button)
-    {
-        QTimer::singleShot(0, [button]() {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
-                    box->button(button)->click();
-        });
     }
 };
 
@@ -135,7 +127,8 @@ TEST_F(SelectorDialogTest, OkAndDoubleClickGiveTheRowCancelGivesNothing)
             QTest::keyClick(t, Qt::Key_Down);
             if (t->selectionModel()->selectedRows().isEmpty() || t->currentRow() != c.row)
                 t->selectRow(c.row);
-            answerNextBox(QMessageBox::No); // were the selection not taken, the question would wait
+            testsupport::answerNextMessageBox(
+                QMessageBox::No); // were the selection not taken, the question would wait
             QTest::mouseClick(dialog.findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
         } else {
             clickRow(dialog, c.row);
@@ -165,17 +158,17 @@ TEST_F(SelectorDialogTest, OkWithoutAChoiceAsksOrExplains)
     InstrumentSelectorDialog dialog;
     dialog.show();
     ASSERT_TRUE(searchGenerators(dialog));
-    answerNextBox(QMessageBox::No);
+    testsupport::answerNextMessageBox(QMessageBox::No);
     QTest::mouseClick(dialog.findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible()); // "No": still open for a choice
-    answerNextBox(QMessageBox::Yes);
+    testsupport::answerNextMessageBox(QMessageBox::Yes);
     QTest::mouseClick(dialog.findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.getSelectedInstrument().isEmpty());
 
     InstrumentSelectorDialog empty;
     empty.show();
-    answerNextBox(QMessageBox::Ok);
+    testsupport::answerNextMessageBox(QMessageBox::Ok);
     QTest::mouseClick(empty.findChild<QPushButton *>("okPushButton"), Qt::LeftButton);
     EXPECT_EQ(empty.result(), QDialog::Accepted);
     EXPECT_TRUE(empty.getSelectedInstrument().isEmpty());

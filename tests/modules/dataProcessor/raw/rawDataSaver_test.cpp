@@ -343,8 +343,9 @@ TEST_F(RawDataSaverTest, FailedWriteKeepsTheEarlierCaptureAndLeavesNothing)
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"1.bin", "1.txt"}));
 }
 
-// Until its last block a capture has no name in the folder; a folder that does not exist is
-// reported, not passed over.
+// Until its last block a capture has no name in the folder, only a temporary one that carries
+// the engine's mark (so that what a cut capture leaves can be told from anybody's files); a
+// folder that does not exist is reported, not passed over.
 TEST_F(RawDataSaverTest, CapturesAppearWholeOrAreReported)
 {
     for (const DataSaver::FileFormat format : {DataSaver::Binary, DataSaver::Text}) {
@@ -358,6 +359,12 @@ TEST_F(RawDataSaverTest, CapturesAppearWholeOrAreReported)
         saver.save(2, v);
         EXPECT_FALSE(fs::exists(dir / "5.txt"));
         EXPECT_FALSE(fs::exists(dir / "5.bin"));
+        const std::vector<std::string> temporaries = namesIn(dir);
+        const std::string marked =
+            std::string(format == DataSaver::Binary ? ".5.bin" : ".5.txt") + RawCapture::temporaryInfix;
+        ASSERT_EQ(temporaries.size(), 1u);
+        EXPECT_EQ(temporaries.front().substr(0, marked.size()), marked);
+        EXPECT_EQ(temporaries.front().size(), marked.size() + 6);
         EXPECT_FALSE(saver.takeOutcome());
         saver.setEnabled(false);
         EXPECT_TRUE(saver.takeOutcome()->saved());

@@ -448,7 +448,7 @@ TEST_F(CalibrationStoreTest, CatalogueThatCannotBeWrittenStaysAsItWasAndTheTable
 {
     CalibrationStore store;
     store.setInstrumentId(1, "DEV-A");
-    store.setInstrumentId(2, std::string(6000, 'B'));
+    store.setInstrumentId(2, std::string(3000, 'B'));
     store.setPath(m_dir);
     ASSERT_TRUE(store.setCalibrationTable(table(1, {{1e9, 1.0}})));
     const std::string before = readFile(m_dir + "calibrations.txt");
@@ -459,7 +459,7 @@ TEST_F(CalibrationStoreTest, CatalogueThatCannotBeWrittenStaysAsItWasAndTheTable
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto handler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = saved;
-    limit.rlim_cur = 4096; // like a disk that fills up after 4 KiB
+    limit.rlim_cur = 2048; // like a disk that fills up after 2 KiB
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     const bool stored = store.setCalibrationTable(table(2, {{1e9, 2.0}}));
     ::setrlimit(RLIMIT_FSIZE, &saved);
@@ -472,4 +472,37 @@ TEST_F(CalibrationStoreTest, CatalogueThatCannotBeWrittenStaysAsItWasAndTheTable
     EXPECT_TRUE(store.calibrationTable(2).points().empty());
     // No temporary file is left behind: the catalogue and the one table.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+}
+
+// A catalogue or table its reader would refuse (a line beyond its bound, a file beyond its
+// size) replaced a readable one: the next start lost every stored calibration, or the
+// channel's. Such a save is refused and reported; what was stored stays usable.
+TEST_F(CalibrationStoreTest, WhatItsReaderWouldRefuseIsNeverWritten)
+{
+    CalibrationStore store;
+    store.setInstrumentId(1, "DEV-A");
+    store.setInstrumentId(2, std::string(CalibrationsCatalog::maxLineLength + 1, 'B'));
+    store.setPath(m_dir);
+    ASSERT_TRUE(store.setCalibrationTable(table(1, {{1e9, 1.0}})));
+    const std::string catalogue = readFile(m_dir + "calibrations.txt");
+    const std::string tableFile = m_dir + store.catalog()->getIdPath("DEV-A");
+    const std::string stored = readFile(tableFile);
+    store.takeProblems();
+
+    EXPECT_FALSE(store.setCalibrationTable(table(2, {{1e9, 2.0}})));
+    EXPECT_EQ(kinds(store.takeProblems()), std::vector<Kind>{Kind::CatalogueNotSaved});
+    EXPECT_EQ(readFile(m_dir + "calibrations.txt"), catalogue);
+
+    // Points of 22 bytes each ("1.23457e+08\t-0.123457\n"), just enough of them to pass the bound.
+    const CalibrationTable::Points many(CalibrationStore::maxTableBytes / 22 + 1, {1.234567e14, -0.1234567});
+    EXPECT_FALSE(store.setCalibrationTable(table(1, many)));
+    EXPECT_EQ(kinds(store.takeProblems()), std::vector<Kind>{Kind::TableNotSaved});
+    EXPECT_EQ(readFile(tableFile), stored);
+
+    CalibrationStore again;
+    again.setInstrumentId(1, "DEV-A");
+    again.setPath(m_dir);
+    EXPECT_TRUE(again.takeProblems().empty());
+    ASSERT_EQ(again.calibrationTable(1).points().size(), 1U);
+    EXPECT_DOUBLE_EQ(again.calibrationTable(1).points()[0].value, 1.0);
 }
