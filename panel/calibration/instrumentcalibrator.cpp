@@ -212,6 +212,7 @@ void InstrumentCalibrator::onStartCalibration(CalibrationType type)
     collectSettings();
     m_runOnSimulator = m_model->isSimulator();
     m_runOnVNA = m_model->isVNA();
+    m_levelUnit = publishedLevelUnit();
     const bool clearTable = m_settingsWidget->clearTableOnStart();
     if (clearTable) {
         m_points.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/levelunits.h"
 #include "base/moduledescription.h"
 #include "calibration/calbrationstepdata.h"
 #include "calibration/calibrationsettings.h"
@@ -154,6 +155,8 @@ private:
     void engineUpdateSetting(int channel, const std::string &key, signalAnalyzer::SettingState state);
     // A subscription of the run's channel; throws when the engine refuses it.
     signalAnalyzer::SubscriptionOrder subscribe(const std::string &name);
+    // The unit the engine publishes the run's level readings in, as its catalogue says.
+    levelUnits::LevelUnit publishedLevelUnit() const;
     bool checkCalibrationHalted();
     void notify(const QString &message, LoggerUserMessageType type, int duration);
     void configInstrument();
@@ -221,6 +224,7 @@ private:
     bool m_receiverMode = true;
     // Taken on the GUI thread at start, read by the worker.
     bool m_runOnSimulator = true;
+    levelUnits::LevelUnit m_levelUnit = levelUnits::LevelUnit::Dbm;
     bool m_runOnVNA = false;
     ReferenceChooser m_chooser;
     ApplyConfirmer m_confirmer;

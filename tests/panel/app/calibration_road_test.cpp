@@ -1,0 +1,150 @@
+// The calibration page of the main window on the engine's simulator, on the operator's road:
+// the amplitude unit chosen on the settings page, a run, its table and log, and Apply with
+// the stored table read back from the application data folder.
+#include "mainwindowroad.h"
+
+#include "calibratorsupport.h"
+
+#include "calibration/calibrationpanel.h"
+#include "calibration/calibrationpaneldrivewidget.h"
+#include "calibration/calibrationpanelsettingswidget.h"
+#include "calibration/calibrationtablemodel.h"
+#include "calibration/instrumentcalibrator.h"
+#include "controls/doublespinbox.h"
+
+#include <logger.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace {
+
+constexpr int calibrationRunTimeoutMs = 60000;
+
+class CalibrationRoadTest : public MainWindowRoad
+{
+protected:
+    // The settings page's amplitude unit box, as the operator picks an entry.
+    static bool chooseAmplitudeUnit(MainWindow &window, int unit)
+    {
+        if (!show(window, SettingsContent))
+            return false;
+        auto *box =
+            window.collection().page(SettingsContent)->widget()->findChild<QComboBox *>("powerUnitsCombo");
+        if (!box || !box->isEnabled())
+            return false;
+        box->setCurrentIndex(unit);
+        return load_from_cache().power_unit == unit;
+    }
+
+    // The calibration page with the reference the operator would have chosen with "Select".
+    CalibrationPanel *calibrationPage(MainWindow &window)
+    {
+        if (!show(window, CalibrationContent))
+            return nullptr;
+        auto *page = dynamic_cast<CalibrationPanel *>(window.collection().page(CalibrationContent));
+        if (page) {
+            page->calibrator()->setReferenceGenerator(&generator);
+            emit page->calibrator()->generatorChosen(generator.description().path, true);
+        }
+        return page;
+    }
+
+    // Types the range into the settings panel, presses the start button and waits for the end.
+    static bool runCalibration(CalibrationPanel *page, double start, double stop, double step)
+    {
+        CalibrationPanelSettingsWidget *settings = page->settingsPanel();
+        settings->useDefaultsBox()->setChecked(false);
+        const std::pair<const char *, double> values[] = {
+            {"startFrequency", start}, {"stopFrequency", stop}, {"step", step}};
+        for (const auto &value : values)
+            settings->findChild<DoubleSpinBox *>(value.first)->setValue(value.second);
+        QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
+        QTest::mouseClick(page->driveWidget()->calibrateButton(), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return !finished.isEmpty(); }, calibrationRunTimeoutMs);
+    }
+
+    // The data lines of the stored calibration tables in the application data folder.
+    QStringList storedTableLines() const
+    {
+        QStringList lines;
+        QDirIterator files(folder + "/calibrations", QDir::Files);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (QFileInfo(file).fileName() == "calibrations.txt" || !file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    lines << QString::fromLatin1(line.trimmed());
+        }
+        return lines;
+    }
+
+    testsupport::FakeGenerator generator;
+};
+
+// Each point of a run in watts read "-20.000 dB ERROR": the level the engine published in
+// watts was compared with the generator's level in dBm. Readings, the level window, the
+// results table, the log and the stored table do not depend on the unit the pages show.
+TEST_F(CalibrationRoadTest, RunsInEveryAmplitudeUnitCorrectAlikeAndApply)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    const struct
+    {
+        const char *unit;
+        int option;
+    } units[] = {{"W", 2}, {"V", 1}, {"dBm", 0}};
+    for (const auto &u : units) {
+        SCOPED_TRACE(u.unit);
+        ASSERT_TRUE(chooseAmplitudeUnit(window, u.option));
+        CalibrationPanel *page = calibrationPage(window);
+        ASSERT_NE(page, nullptr);
+        QSignalSpy records(&Logger::instance(), &Logger::logged);
+        QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+        ASSERT_TRUE(runCalibration(page, 10e6, 100e6, 10e6));
+
+        CalibrationTableModel *results = page->resultsModel();
+        ASSERT_EQ(results->rowCount(), 10);
+        for (int row = 0; row < results->rowCount(); ++row) {
+            const double correction = results->index(row, 3).data(Qt::UserRole).toDouble();
+            EXPECT_LT(std::fabs(correction), 0.2) << results->index(row, 1).data().toString().toStdString();
+            EXPECT_TRUE(results->index(row, 4).data().toString().isEmpty())
+                << results->index(row, 1).data().toString().toStdString();
+        }
+        QStringList logged;
+        for (const QList<QVariant> &record : qAsConst(records))
+            logged << record.at(0).toString();
+        EXPECT_TRUE(logged.filter("outsteps window").isEmpty()) << logged.join('|').toStdString();
+        QStringList told;
+        for (const QList<QVariant> &notice : qAsConst(notices))
+            told << notice.at(0).toString();
+        EXPECT_TRUE(told.contains("Calibration finished successfully")) << told.join('|').toStdString();
+        EXPECT_NEAR(page->calibrator()->verificationLog().groups().at(0).points.at(0).measured, -20.0, 0.2)
+            << "the log holds levels in dBm";
+
+        ASSERT_EQ(page->calibrator()->runPointsOutsideWindow(), 0);
+        QPushButton *apply = page->driveWidget()->applyButton();
+        ASSERT_TRUE(apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        const signalAnalyzer::CalibrationTable::Points stored =
+            window.collection().model()->getCalibrations(1).points();
+        ASSERT_EQ(stored.size(), 10u);
+        for (const auto &point : stored)
+            EXPECT_LT(std::fabs(point.value), 0.2) << point.frequency;
+        EXPECT_GE(storedTableLines().size(), 10) << "the table is in the application data folder";
+
+        emit page->settingsPanel()->resetToNullCalibrationClicked();
+        ASSERT_TRUE(window.collection().model()->getCalibrations(1).points().empty());
+    }
+    window.close();
+    runDeferredDeletes();
+}
+
+} // namespace
