@@ -26,7 +26,6 @@ namespace {
 
 constexpr int noticeTime = 5000;
 constexpr int warningTime = 10000;
-constexpr int applySettleMs = 200;
 constexpr int readySeconds = 6;
 // How soon a paused run sees the operator's resume or stop.
 constexpr int pausePollMs = 50;
@@ -358,7 +357,10 @@ bool InstrumentCalibrator::applyCalibrationPoints(const std::vector<CalibrationT
     table.setPoints(points);
     if (!m_model->saveCalibrations(table))
         return false;
-    QThread::msleep(applySettleMs);
+    // No time to let anything settle: saveCalibrations returns once the engine has stored the
+    // table (it answers the question for problems after that), and the reading below is
+    // answered after it too. The wait is for an engine that does not answer yet, and ends as
+    // soon as it does.
     m_model->waitInstrumentReady(readySeconds);
     if (!samePoints(points, m_model->getCalibrations(channel).points())) {
         logUserMessage(tr("The stored calibration of channel %1 differs from the applied one").arg(channel),
