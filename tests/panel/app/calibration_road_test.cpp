@@ -11,14 +11,24 @@
 #include "calibration/calibrationtablemodel.h"
 #include "calibration/instrumentcalibrator.h"
 #include "controls/doublespinbox.h"
+#include "pages/grid_view.h"
+#include "plots/annotatedplot.h"
+#include "plots/plotmodel.h"
 
 #include <logger.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <qwt_plot.h>
 
 #include <cmath>
 
@@ -143,6 +153,138 @@ TEST_F(CalibrationRoadTest, RunsInEveryAmplitudeUnitCorrectAlikeAndApply)
         emit page->settingsPanel()->resetToNullCalibrationClicked();
         ASSERT_TRUE(window.collection().model()->getCalibrations(1).points().empty());
     }
+    window.close();
+    runDeferredDeletes();
+}
+
+// The y ranges of the pages' graphs in the stored configuration: "page grid/graph kind" to
+// "low:high".
+QMap<QString, QString> storedYRanges(const QString &file)
+{
+    QFile config(file);
+    QMap<QString, QString> ranges;
+    if (!config.open(QIODevice::ReadOnly))
+        return ranges;
+    const QJsonObject top = QJsonDocument::fromJson(config.readAll()).object();
+    for (const QJsonValue &configuration : top) {
+        const QJsonObject grids = configuration.toObject()
+                                      .value("simulatorSettings")
+                                      .toObject()
+                                      .value("gridViewCollection")
+                                      .toObject();
+        for (auto grid = grids.begin(); grid != grids.end(); ++grid) {
+            const QJsonObject graphs = grid.value().toObject().value(GridView::kYRangesKey).toObject();
+            for (auto graph = graphs.begin(); graph != graphs.end(); ++graph)
+                ranges[grid.key() + "/" + graph.key()] =
+                    QString("%1:%2")
+                        .arg(graph.value().toObject().value("low").toDouble())
+                        .arg(graph.value().toObject().value("high").toDouble());
+        }
+    }
+    return ranges;
+}
+
+// The first graph of a page, once it shows a curve.
+AnnotatedPlot *firstGraph(MainWindow &window, ContentWidgetType type)
+{
+    auto *plot = window.collection().page(type)->widget()->findChild<AnnotatedPlot *>();
+    if (!plot || !QTest::qWaitFor([&] { return !plot->curvesChannels().isEmpty(); }, 10000))
+        return nullptr;
+    return plot;
+}
+
+// "Stop and close" during a calibration run saves like any close: the graphs' level ranges
+// of the pages, the network analyser's among them, and the plot colours are in their files.
+// A network analyser's range was gone two starts later: a start that did not open a page
+// saved its graphs without the ranges it had read for them. They stay now, and the graph
+// shows its range when the page is opened at last.
+TEST_F(CalibrationRoadTest, StopAndCloseDuringARunSavesLikeAClose)
+{
+    const struct
+    {
+        ContentWidgetType page;
+        const char *grid;
+        double low, high;
+    } ranges[] = {{NetworkAnalyzerContent, "Network analyzer", -70, -10},
+                  {IqContent, "IQ", -80, -20},
+                  {ModulationContent, "ModulationView", -60, 5}};
+    AnnotatedPlot::PlotSettings &plotColours = AnnotatedPlot::settings();
+    const QColor colourBefore = plotColours.getCurveColor(0);
+    const QColor colour = colourBefore == Qt::magenta ? Qt::cyan : Qt::magenta;
+    QString file;
+    {
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        file = folder + "/" + currentName(window) + ".json";
+        for (const auto &r : ranges) {
+            SCOPED_TRACE(r.grid);
+            ASSERT_TRUE(show(window, r.page) && runs(window));
+            AnnotatedPlot *plot = firstGraph(window, r.page);
+            ASSERT_NE(plot, nullptr);
+            plot->setYaxisScale(r.low, r.high);
+        }
+        plotColours.setColorCurve(0, colour);
+        CalibrationPanel *page = calibrationPage(window);
+        ASSERT_NE(page, nullptr);
+        CalibrationPanelSettingsWidget *settings = page->settingsPanel();
+        settings->useDefaultsBox()->setChecked(false);
+        settings->findChild<DoubleSpinBox *>("stopFrequency")->setValue(249e6);
+        settings->findChild<DoubleSpinBox *>("step")->setValue(1e6);
+        QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+        QTest::mouseClick(page->driveWidget()->calibrateButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 2; }, calibrationRunTimeoutMs));
+        QTimer answer; // the operator's answer to the question the close asks
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            for (QAbstractButton *button : box ? box->buttons() : QList<QAbstractButton *>())
+                if (button->text() == "Stop and close")
+                    button->click();
+        });
+        answer.start(10);
+        ASSERT_TRUE(window.close());
+        EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
+    }
+    runDeferredDeletes();
+    const QMap<QString, QString> saved = storedYRanges(file);
+    for (const auto &r : ranges) {
+        QStringList found;
+        for (auto it = saved.begin(); it != saved.end(); ++it)
+            if (it.key().contains(r.grid))
+                found << it.value();
+        EXPECT_TRUE(found.contains(QString("%1:%2").arg(r.low).arg(r.high))) << r.grid;
+    }
+    QFile colours(plotColours.filePath());
+    ASSERT_TRUE(colours.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(colours.readAll().contains(QByteArray::number(colour.rgba()))) << "plot colours saved";
+    plotColours.setColorCurve(0, colourBefore);
+
+    {
+        MainWindow window; // a start that opens none of those pages
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        window.close();
+    }
+    runDeferredDeletes();
+    const auto text = [](const QMap<QString, QString> &ranges) {
+        QStringList entries;
+        for (auto it = ranges.begin(); it != ranges.end(); ++it)
+            entries << it.key() + " " + it.value();
+        return entries.join(", ").toStdString();
+    };
+    EXPECT_EQ(text(storedYRanges(file)), text(saved));
+
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    ASSERT_TRUE(show(window, NetworkAnalyzerContent) && runs(window));
+    AnnotatedPlot *plot = firstGraph(window, NetworkAnalyzerContent);
+    ASSERT_NE(plot, nullptr);
+    double low = 0.0;
+    double high = 0.0;
+    plot->axisScale(QwtPlot::yLeft, low, high);
+    EXPECT_EQ(low, -70.0);
+    EXPECT_EQ(high, -10.0);
     window.close();
     runDeferredDeletes();
 }
