@@ -128,6 +128,14 @@ bool InstrumentCalibrator::isCalibrationRunning() const
     return m_executor && m_executor->isRunning();
 }
 
+bool InstrumentCalibrator::hasUnappliedResults() const
+{
+    // The run's points are queued to this thread ahead of the report of its end: once the
+    // run no longer counts as running, every point is here.
+    return !isCalibrationRunning() && m_runType == CalibrationType::Calibration &&
+           m_runEnd == RunEnd::Completed && !m_runApplied && !m_points.empty();
+}
+
 bool InstrumentCalibrator::isOrdinaryChannel()
 {
     collectSettings();
@@ -205,6 +213,8 @@ void InstrumentCalibrator::onStartCalibration(CalibrationType type)
             m_model->onStop();
     }
     m_type = type;
+    m_runType = type;
+    m_runApplied = false;
     m_pause = false;
     m_stop = false;
     m_screenChanged = false;
@@ -388,6 +398,7 @@ void InstrumentCalibrator::onApplyCalibration()
             logUserMessage(tr("Calibration results were successfully applied"),
                            LoggerUserMessageType::Information, noticeTime);
     });
+    m_runApplied = m_runApplied || ok;
     emit calibrationApplied(ok);
 }
 

@@ -93,6 +93,9 @@ public:
     // Where the run on the worker is: running, or how the last one ended.
     enum class RunEnd { None, Running, Completed, Stopped, Failed };
     RunEnd runEnd() const { return m_runEnd; }
+    // A calibration run ended well and its points were not applied since: Apply would store
+    // them, and the program's close would lose them.
+    bool hasUnappliedResults() const;
     // The procedures, run on the worker; a negative status means failed.
     long calibrate();
     long calibrateGenerator();
@@ -207,6 +210,9 @@ private:
     QPointer<InstrumentModel> m_model;
     verification::LogWriter m_log;
     CalibrationType m_type;
+    // The kind of the last run started, and whether its points were applied since.
+    CalibrationType m_runType = CalibrationType::Calibration;
+    bool m_runApplied = false;
     CalibrationSettings m_settings;
     std::vector<signalAnalyzer::CalibrationTable::Point> m_points;
     int m_pointsOutsideWindow = 0;

@@ -23,12 +23,15 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -69,6 +72,45 @@ private:
     QString m_button;
     int m_questions = 0;
     QString m_text;
+};
+
+// Plays the operator at each question box the close shows: answer names the button to press
+// for a box's text (none: the box stays open); each box shown is counted once.
+class CloseQuestionScript : public QObject
+{
+public:
+    using Answer = std::function<QString(const QString &text)>;
+    explicit CloseQuestionScript(Answer answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &CloseQuestionScript::look);
+        m_timer.start();
+    }
+    QStringList texts() const { return m_texts; }
+
+private:
+    void look()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (box != m_shown) {
+            m_shown = box;
+            m_texts << box->text();
+        }
+        const QString button = m_answer(box->text());
+        for (QAbstractButton *candidate : box->buttons()) {
+            if (!button.isEmpty() && candidate->text() == button) {
+                candidate->click();
+                return;
+            }
+        }
+    }
+
+    QTimer m_timer;
+    Answer m_answer;
+    QPointer<QMessageBox> m_shown;
+    QStringList m_texts;
 };
 
 class ClosingTest : public ::testing::Test
@@ -160,6 +202,79 @@ TEST_F(ClosingTest, LogoutDuringARunStopsItAndSaysSo)
     }
     EXPECT_EQ(warnings.filter(QStringLiteral("The program closes during a calibration run")).size(), 1)
         << warnings.join('|').toStdString();
+}
+
+// The question about a run stayed on screen after the run had ended by itself, answering a
+// run that was no more. It goes when the run ends, and the points the run left, not applied
+// yet, are asked about in its place.
+TEST_F(ClosingTest, QuestionOfARunThatEndsByItselfGivesWayToTheOneAboutItsPoints)
+{
+    QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
+    ASSERT_NO_FATAL_FAILURE(startRun(10e6, 100e6, 2e6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 1; }, runTimeoutMs));
+    CloseQuestionScript operatorAnswers([](const QString &text) {
+        // The question about the run is left open; the run ends meanwhile.
+        return text.contains(QStringLiteral("has finished")) ? QStringLiteral("Go back") : QString();
+    });
+    EXPECT_FALSE(window.close());
+    const QStringList asked = operatorAnswers.texts();
+    ASSERT_EQ(asked.size(), 2) << asked.join('|').toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("is in progress"))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[1].contains(QStringLiteral("has finished"))) << asked[1].toStdString();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no question is left open";
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(page->calibrator()->hasUnappliedResults());
+}
+
+// Closing after a finished run, before "Apply calibration", lost its points without a
+// question. Going back keeps window and points; "Apply and close" stores them, then closes.
+TEST_F(ClosingTest, FinishedRunNotAppliedIsAskedAboutAtTheClose)
+{
+    QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
+    ASSERT_NO_FATAL_FAILURE(startRun(10e6, 50e6, 10e6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, runTimeoutMs));
+    InstrumentModel *model = window.collection().model();
+    ASSERT_TRUE(model->getCalibrations(1).points().empty());
+    for (const char *button : {"Go back", "Apply and close"}) {
+        SCOPED_TRACE(button);
+        CloseQuestionScript operatorAnswers([button](const QString &) { return QString(button); });
+        const bool closed = window.close();
+        ASSERT_EQ(operatorAnswers.texts().size(), 1);
+        EXPECT_TRUE(operatorAnswers.texts()[0].contains(QStringLiteral("(points: 5)")))
+            << operatorAnswers.texts()[0].toStdString();
+        const bool applying = QString(button) == "Apply and close";
+        EXPECT_EQ(closed, applying);
+        EXPECT_EQ(window.isVisible(), !applying);
+        EXPECT_EQ(model->getCalibrations(1).points().size(), applying ? 5u : 0u);
+    }
+    model->saveCalibrations(signalAnalyzer::CalibrationTable(1));
+}
+
+// A logout while the question is on screen: the question goes without an answer, the run
+// stops and the window closes; nothing more is asked.
+TEST_F(ClosingTest, LogoutWhileTheCloseQuestionIsOpenClosesWithoutAnAnswer)
+{
+    QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    ASSERT_NO_FATAL_FAILURE(startRun(10e6, 249e6, 1e6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, runTimeoutMs));
+    bool loggedOut = false;
+    CloseQuestionScript logout([&](const QString &) {
+        // The termination signal arrives in the question's own event loop.
+        if (!loggedOut) {
+            loggedOut = true;
+            window.closeForSignal();
+        }
+        return QString();
+    });
+    window.close();
+    EXPECT_TRUE(loggedOut);
+    EXPECT_EQ(logout.texts().size(), 1) << logout.texts().join('|').toStdString();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(page->calibrator()->isCalibrationRunning());
+    EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // The log pane emptied whenever the page was shown again, so a look at the spectrum during
