@@ -213,9 +213,12 @@ TEST_F(ClosingTest, QuestionOfARunThatEndsByItselfGivesWayToTheOneAboutItsPoints
     QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
     ASSERT_NO_FATAL_FAILURE(startRun(10e6, 100e6, 2e6));
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 1; }, runTimeoutMs));
-    CloseQuestionScript operatorAnswers([](const QString &text) {
-        // The question about the run is left open; the run ends meanwhile.
-        return text.contains(QStringLiteral("has finished")) ? QStringLiteral("Go back") : QString();
+    CloseQuestionScript operatorAnswers([&finished](const QString &text) {
+        if (text.contains(QStringLiteral("has finished")))
+            return QStringLiteral("Go back");
+        // The question about the run is left open while the run goes on; one that outlives
+        // the run is answered, or the close would wait for good.
+        return finished.isEmpty() ? QString() : QStringLiteral("Go on with the calibration");
     });
     EXPECT_FALSE(window.close());
     const QStringList asked = operatorAnswers.texts();
