@@ -3,6 +3,7 @@
 // the stored table read back from the application data folder.
 #include "mainwindowroad.h"
 
+#include "calibrationpagesupport.h"
 #include "calibratorsupport.h"
 
 #include "calibration/calibrationpanel.h"
@@ -10,23 +11,16 @@
 #include "calibration/calibrationpanelsettingswidget.h"
 #include "calibration/calibrationtablemodel.h"
 #include "calibration/instrumentcalibrator.h"
-#include "controls/doublespinbox.h"
 #include "pages/grid_view.h"
 #include "plots/annotatedplot.h"
-#include "plots/plotmodel.h"
 
 #include <logger.h>
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <qwt_plot.h>
 
@@ -68,12 +62,7 @@ protected:
     // Types the range into the settings panel, presses the start button and waits for the end.
     static bool runCalibration(CalibrationPanel *page, double start, double stop, double step)
     {
-        CalibrationPanelSettingsWidget *settings = page->settingsPanel();
-        settings->useDefaultsBox()->setChecked(false);
-        const std::pair<const char *, double> values[] = {
-            {"startFrequency", start}, {"stopFrequency", stop}, {"step", step}};
-        for (const auto &value : values)
-            settings->findChild<DoubleSpinBox *>(value.first)->setValue(value.second);
+        typeCalibrationRange(page->settingsPanel(), start, stop, step);
         QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
         QTest::mouseClick(page->driveWidget()->calibrateButton(), Qt::LeftButton);
         return QTest::qWaitFor([&] { return !finished.isEmpty(); }, calibrationRunTimeoutMs);
@@ -227,21 +216,11 @@ TEST_F(CalibrationRoadTest, StopAndCloseDuringARunSavesLikeAClose)
         plotColours.setColorCurve(0, colour);
         CalibrationPanel *page = calibrationPage(window);
         ASSERT_NE(page, nullptr);
-        CalibrationPanelSettingsWidget *settings = page->settingsPanel();
-        settings->useDefaultsBox()->setChecked(false);
-        settings->findChild<DoubleSpinBox *>("stopFrequency")->setValue(249e6);
-        settings->findChild<DoubleSpinBox *>("step")->setValue(1e6);
+        typeCalibrationRange(page->settingsPanel(), 10e6, 249e6, 1e6);
         QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
         QTest::mouseClick(page->driveWidget()->calibrateButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 2; }, calibrationRunTimeoutMs));
-        QTimer answer; // the operator's answer to the question the close asks
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            for (QAbstractButton *button : box ? box->buttons() : QList<QAbstractButton *>())
-                if (button->text() == "Stop and close")
-                    button->click();
-        });
-        answer.start(10);
+        CloseQuestionScript stop(QStringLiteral("Stop and close"));
         ASSERT_TRUE(window.close());
         EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
     }

@@ -4,6 +4,8 @@
 // not tried again at the exit.
 #include "simulatorstart.h"
 
+#include "calibrationpagesupport.h"
+
 #include "calibratorsupport.h"
 
 #include "app/screenfactory.h"
@@ -37,82 +39,6 @@ namespace {
 
 constexpr int runTimeoutMs = 60000;
 
-// Answers the question asked before the window closes during a run by pressing the button
-// of the given text, as the operator does; counts the questions.
-class CloseQuestionAnswer : public QObject
-{
-public:
-    explicit CloseQuestionAnswer(const QString &button) : m_button(button)
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &CloseQuestionAnswer::look);
-        m_timer.start();
-    }
-    int questions() const { return m_questions; }
-    QString text() const { return m_text; }
-
-private:
-    void look()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        ++m_questions;
-        m_text = box->text();
-        for (QAbstractButton *button : box->buttons()) {
-            if (button->text() == m_button) {
-                button->click();
-                return;
-            }
-        }
-        box->reject();
-    }
-
-    QTimer m_timer;
-    QString m_button;
-    int m_questions = 0;
-    QString m_text;
-};
-
-// Plays the operator at each question box the close shows: answer names the button to press
-// for a box's text (none: the box stays open); each box shown is counted once.
-class CloseQuestionScript : public QObject
-{
-public:
-    using Answer = std::function<QString(const QString &text)>;
-    explicit CloseQuestionScript(Answer answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &CloseQuestionScript::look);
-        m_timer.start();
-    }
-    QStringList texts() const { return m_texts; }
-
-private:
-    void look()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        if (box != m_shown) {
-            m_shown = box;
-            m_texts << box->text();
-        }
-        const QString button = m_answer(box->text());
-        for (QAbstractButton *candidate : box->buttons()) {
-            if (!button.isEmpty() && candidate->text() == button) {
-                candidate->click();
-                return;
-            }
-        }
-    }
-
-    QTimer m_timer;
-    Answer m_answer;
-    QPointer<QMessageBox> m_shown;
-    QStringList m_texts;
-};
-
 class ClosingTest : public ::testing::Test
 {
 protected:
@@ -133,12 +59,7 @@ protected:
     // Types the range into the settings panel and presses the start button.
     void startRun(double start, double stop, double step)
     {
-        CalibrationPanelSettingsWidget *settings = page->settingsPanel();
-        settings->useDefaultsBox()->setChecked(false);
-        const std::pair<const char *, double> values[] = {
-            {"startFrequency", start}, {"stopFrequency", stop}, {"step", step}};
-        for (const auto &value : values)
-            settings->findChild<DoubleSpinBox *>(value.first)->setValue(value.second);
+        typeCalibrationRange(page->settingsPanel(), start, stop, step);
         auto *startButton = page->driveWidget()->findChild<QPushButton *>("calibrate_pushButton");
         ASSERT_NE(startButton, nullptr);
         ASSERT_TRUE(startButton->isEnabled());
@@ -161,11 +82,11 @@ TEST_F(ClosingTest, ClosingTheWindowDuringARunAsksFirst)
     ASSERT_NO_FATAL_FAILURE(startRun(10e6, 249e6, 1e6));
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, runTimeoutMs));
     {
-        CloseQuestionAnswer goOn(QStringLiteral("Go on with the calibration"));
+        CloseQuestionScript goOn(QStringLiteral("Go on with the calibration"));
         EXPECT_FALSE(window.close());
-        EXPECT_EQ(goOn.questions(), 1);
-        EXPECT_TRUE(goOn.text().contains(QStringLiteral("calibration run is in progress")))
-            << goOn.text().toStdString();
+        ASSERT_EQ(goOn.texts().size(), 1);
+        EXPECT_TRUE(goOn.texts()[0].contains(QStringLiteral("calibration run is in progress")))
+            << goOn.texts()[0].toStdString();
     }
     EXPECT_TRUE(window.isVisible());
     ASSERT_TRUE(page->calibrator()->isCalibrationRunning()) << "going on keeps the run";
@@ -173,9 +94,9 @@ TEST_F(ClosingTest, ClosingTheWindowDuringARunAsksFirst)
     EXPECT_TRUE(QTest::qWaitFor([&] { return steps.count() > stepsWhenAsked; }, runTimeoutMs));
     EXPECT_TRUE(finished.isEmpty());
 
-    CloseQuestionAnswer stop(QStringLiteral("Stop and close"));
+    CloseQuestionScript stop(QStringLiteral("Stop and close"));
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(stop.questions(), 1);
+    EXPECT_EQ(stop.texts().size(), 1);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(page->calibrator()->isCalibrationRunning()) << "the run ends before the window goes";
     EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
@@ -189,9 +110,9 @@ TEST_F(ClosingTest, LogoutDuringARunStopsItAndSaysSo)
     QSignalSpy records(&Logger::instance(), &Logger::logged);
     ASSERT_NO_FATAL_FAILURE(startRun(10e6, 249e6, 1e6));
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, runTimeoutMs));
-    CloseQuestionAnswer answer(QStringLiteral("Go on with the calibration"));
+    CloseQuestionScript answer(QStringLiteral("Go on with the calibration"));
     window.closeForSignal();
-    EXPECT_EQ(answer.questions(), 0) << "a logout is not asked";
+    EXPECT_EQ(answer.texts().size(), 0) << "a logout is not asked";
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(page->calibrator()->isCalibrationRunning());
     EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
@@ -242,7 +163,7 @@ TEST_F(ClosingTest, FinishedRunNotAppliedIsAskedAboutAtTheClose)
     ASSERT_TRUE(model->getCalibrations(1).points().empty());
     for (const char *button : {"Go back", "Apply and close"}) {
         SCOPED_TRACE(button);
-        CloseQuestionScript operatorAnswers([button](const QString &) { return QString(button); });
+        CloseQuestionScript operatorAnswers{QString(button)};
         const bool closed = window.close();
         ASSERT_EQ(operatorAnswers.texts().size(), 1);
         EXPECT_TRUE(operatorAnswers.texts()[0].contains(QStringLiteral("(points: 5)")))
