@@ -112,10 +112,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Work in progress is lost with the program: the operator may rather go on with it.
     for (CalibrationPanel *page : findChildren<CalibrationPanel *>()) {
-        if (!page->mayCloseProgram(!m_closingForSignal)) {
+        if (page->mayCloseProgram(!m_closingForSignal))
+            continue;
+        // A logout that came while the operator was asked (its own close is no more than a
+        // call inside this one) does not wait for the answer.
+        if (!m_closingForSignal) {
             event->ignore();
             return;
         }
+        page->mayCloseProgram(false);
     }
     // A window that saves nothing may have become the only one since it started.
     if (PanelApp::tryDataFolderAgain())

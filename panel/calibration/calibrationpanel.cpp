@@ -463,20 +463,66 @@ void CalibrationPanel::setActive(bool active)
 
 bool CalibrationPanel::mayCloseProgram(bool ask)
 {
-    if (!m_calibrator || !m_calibrator->isCalibrationRunning())
+    if (!m_calibrator)
         return true;
-    if (ask && !(m_closeQuestion ? m_closeQuestion() : askStopRunAndClose()))
-        return false;
-    if (!ask)
+    if (m_calibrator->isCalibrationRunning())
+        return mayCloseDuringRun(ask);
+    if (m_calibrator->hasUnappliedResults())
+        return mayCloseWithUnappliedResults(ask);
+    return true;
+}
+
+bool CalibrationPanel::mayCloseDuringRun(bool ask)
+{
+    if (!ask) {
         Logger::instance().warning(
             QStringLiteral("The program closes during a calibration run: the run is stopped, "
                            "its points are not applied"));
+    } else {
+        switch (askBeforeClose(CloseCase::RunInProgress)) {
+        case CloseAnswer::GoBack:
+            return false;
+        case CloseAnswer::RunEnded:
+            // What the run left behind may still be lost.
+            return mayCloseProgram(ask);
+        default:
+            break;
+        }
+    }
     // The run reads the engine that goes with the window: it ends before the window closes.
     m_calibrator->onResetModel();
     return true;
 }
 
-bool CalibrationPanel::askStopRunAndClose()
+bool CalibrationPanel::mayCloseWithUnappliedResults(bool ask)
+{
+    if (!ask) {
+        Logger::instance().warning(QStringLiteral("The program closes after a calibration run whose %1 "
+                                                  "points were not applied: they are not stored")
+                                       .arg(m_calibrator->collectedPoints().size()));
+        return true;
+    }
+    switch (askBeforeClose(CloseCase::ResultsNotApplied)) {
+    case CloseAnswer::GoBack:
+        return false;
+    case CloseAnswer::ApplyAndClose:
+        // A table the operator declines or the engine refuses keeps the window open: the
+        // operator reads why and decides again.
+        m_calibrator->onApplyCalibration();
+        return !m_calibrator->hasUnappliedResults();
+    default:
+        return true;
+    }
+}
+
+CalibrationPanel::CloseAnswer CalibrationPanel::askBeforeClose(CloseCase what)
+{
+    if (m_closeQuestion)
+        return m_closeQuestion(what);
+    return what == CloseCase::RunInProgress ? askAboutRun() : askAboutUnappliedResults();
+}
+
+CalibrationPanel::CloseAnswer CalibrationPanel::askAboutRun()
 {
     QMessageBox box(
         QMessageBox::Question, tr("Calibration in progress"),
@@ -487,8 +533,36 @@ bool CalibrationPanel::askStopRunAndClose()
     QPushButton *goOn = box.addButton(tr("Go on with the calibration"), QMessageBox::RejectRole);
     box.setDefaultButton(goOn);
     box.setEscapeButton(goOn);
+    // A question about a run that is no more would answer nothing.
+    bool ended = false;
+    connect(m_calibrator, &InstrumentCalibrator::calibrationFinished, &box, [&box, &ended] {
+        if (!box.isVisible())
+            return;
+        ended = true;
+        box.reject();
+    });
     box.exec();
-    return box.clickedButton() == stop;
+    if (ended)
+        return CloseAnswer::RunEnded;
+    return box.clickedButton() == stop ? CloseAnswer::Close : CloseAnswer::GoBack;
+}
+
+CalibrationPanel::CloseAnswer CalibrationPanel::askAboutUnappliedResults()
+{
+    QMessageBox box(QMessageBox::Question, tr("Calibration not applied"),
+                    tr("The calibration run has finished, but its results are not applied yet (points: "
+                       "%1). They are lost when the program closes.")
+                        .arg(m_calibrator->collectedPoints().size()),
+                    QMessageBox::NoButton, this);
+    QPushButton *apply = box.addButton(tr("Apply and close"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(tr("Close without applying"), QMessageBox::DestructiveRole);
+    QPushButton *back = box.addButton(tr("Go back"), QMessageBox::RejectRole);
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    if (box.clickedButton() == apply)
+        return CloseAnswer::ApplyAndClose;
+    return box.clickedButton() == discard ? CloseAnswer::Close : CloseAnswer::GoBack;
 }
 
 // ---- run notifications ----

@@ -76,13 +76,20 @@ public:
     CalibrationKitTableModel *kitModel() const { return m_kitModel; }
     CalibrationKitWidget *kitWidget() const { return m_kitWidget; }
 
-    // Asked before the program closes, since a calibration run in progress is lost with it:
-    // with ask the operator chooses to stop the run and close (true) or to go on with it
-    // (false); without (a logout, which cannot wait for an answer) the run is stopped and
-    // the log says that its points were not applied. A stopped run has ended on return.
+    // Asked before the program closes, since a calibration run in progress and the points of
+    // a finished one not applied yet are lost with it. With ask the operator chooses: stop
+    // the run and close, or go on with it; apply the points and close, close without them,
+    // or go back. A run that ends by itself while asked about takes its question away, and
+    // the points it left are asked about. Without ask (a logout, which cannot wait for an
+    // answer) a run is stopped, nothing is applied and the log says so. A stopped run has
+    // ended on return.
     bool mayCloseProgram(bool ask);
-    // True: stop and close. By default a message box asks the operator.
-    using CloseQuestion = std::function<bool()>;
+    enum class CloseCase { RunInProgress, ResultsNotApplied };
+    // Close: stop the run and close, or close without applying. RunEnded: the run ended
+    // while the question was open.
+    enum class CloseAnswer { GoBack, Close, ApplyAndClose, RunEnded };
+    // By default a message box asks the operator.
+    using CloseQuestion = std::function<CloseAnswer(CloseCase)>;
     void setCloseQuestion(CloseQuestion question) { m_closeQuestion = std::move(question); }
 
 public slots:
@@ -110,7 +117,11 @@ private:
     void onLogged(const QString &message, LoggerMessageType type);
     // The model sizes the header's titles bare; the header's style adds padding and border.
     void fitResultsHeader();
-    bool askStopRunAndClose();
+    bool mayCloseDuringRun(bool ask);
+    bool mayCloseWithUnappliedResults(bool ask);
+    CloseAnswer askBeforeClose(CloseCase what);
+    CloseAnswer askAboutRun();
+    CloseAnswer askAboutUnappliedResults();
 
     InstrumentModel *m_model = nullptr;
     InstrumentCalibrator *m_calibrator = nullptr;

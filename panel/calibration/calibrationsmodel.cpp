@@ -15,9 +15,15 @@ namespace {
 
 constexpr int noticeTime = 5000;
 
-QString exceptionText(const std::exception &e)
+QString exceptionText(std::exception_ptr error)
 {
-    return QString::fromLocal8Bit(e.what());
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QString();
+    }
 }
 
 } // namespace
@@ -34,6 +40,13 @@ CalibrationSmodel::~CalibrationSmodel() = default;
 void CalibrationSmodel::writeLog(const QString &text)
 {
     Logger::instance().log(text);
+}
+
+void CalibrationSmodel::reportFailure(const QString &what, std::exception_ptr error) const
+{
+    writeLog(QStringLiteral("%1: %2").arg(what, exceptionText(error)));
+    if (m_model)
+        m_model->reportError(error);
 }
 
 void CalibrationSmodel::setInstrumentModel(InstrumentModel *model)
@@ -71,8 +84,8 @@ void CalibrationSmodel::onCalibrationStypeCnaged(int index)
         m_details = CalibrationStypeCollection::calibrationStypeDetailsByIndex(m_type, index);
         emit switchCalibrationKit(m_type != CalibrationStypeNormalization);
         resetConnections();
-    } catch (const std::exception &e) {
-        writeLog(QStringLiteral("calibration type unknown: %1").arg(exceptionText(e)));
+    } catch (...) {
+        reportFailure(QStringLiteral("calibration type unknown"), std::current_exception());
     }
 }
 
@@ -160,8 +173,8 @@ void CalibrationSmodel::onCalibrationKitSelect(const CalibrationKit &kit)
         m_executor->setCalibrationKit(kit);
         if (nextNotReadyConnectionIndex() < 0)
             emit lastCalibrationStepFinished();
-    } catch (const std::exception &e) {
-        writeLog(QStringLiteral("calibration kit file bad: %1").arg(exceptionText(e)));
+    } catch (...) {
+        reportFailure(QStringLiteral("calibration kit file bad"), std::current_exception());
     }
 }
 
@@ -172,8 +185,8 @@ void CalibrationSmodel::onCalibrate(const CalibrationSettings &settings)
     try {
         startCalibration(settings);
         tickProgress();
-    } catch (const std::exception &e) {
-        writeLog(QStringLiteral("calibration start error: %1").arg(exceptionText(e)));
+    } catch (...) {
+        reportFailure(QStringLiteral("calibration start error"), std::current_exception());
     }
 }
 
@@ -209,8 +222,8 @@ void CalibrationSmodel::timerEvent(QTimerEvent *)
     try {
         if (!m_executor || !m_executor->isRunning())
             stepFinished(m_executor && m_executor->finishState());
-    } catch (const std::exception &e) {
-        writeLog(QStringLiteral("Execution process fails: %1").arg(exceptionText(e)));
+    } catch (...) {
+        reportFailure(QStringLiteral("Execution process fails"), std::current_exception());
         stepFinished(false);
     }
 }
@@ -249,8 +262,8 @@ void CalibrationSmodel::onFinish()
         m_executor->applyCalibrations();
         writeLog(QStringLiteral("Calibration finished"));
         emit calibrationFinished();
-    } catch (const std::exception &e) {
-        writeLog(QStringLiteral("calibration error: %1").arg(exceptionText(e)));
+    } catch (...) {
+        reportFailure(QStringLiteral("calibration error"), std::current_exception());
     }
 }
 
@@ -263,8 +276,8 @@ void CalibrationSmodel::onCancel()
         stepFinished(false);
         writeLog(QStringLiteral("Calibration cancelled"));
         emit calibrationFinished();
-    } catch (const std::exception &e) {
-        writeLog(QStringLiteral("calibration error: %1").arg(exceptionText(e)));
+    } catch (...) {
+        reportFailure(QStringLiteral("calibration error"), std::current_exception());
     }
 }
 

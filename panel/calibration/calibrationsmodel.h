@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,9 @@ private:
     void tickProgress();
     void stepFinished(bool ok);
     static void writeLog(const QString &text);
+    // A failure the operator reads on the model's error road; the calibration log keeps
+    // what was being done.
+    void reportFailure(const QString &what, std::exception_ptr error) const;
 
     CalibrationStype m_type = CalibrationStypeOnePort;
     CalibrationStypeDetails m_details = CalibrationStypeDetailsNone;

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int noticeTime = 5000;
 constexpr int warningTime = 10000;
-constexpr int applySettleMs = 200;
 constexpr int readySeconds = 6;
 // How soon a paused run sees the operator's resume or stop.
 constexpr int pausePollMs = 50;
@@ -129,6 +128,14 @@ bool InstrumentCalibrator::isCalibrationRunning() const
     return m_executor && m_executor->isRunning();
 }
 
+bool InstrumentCalibrator::hasUnappliedResults() const
+{
+    // The run's points are queued to this thread ahead of the report of its end: once the
+    // run no longer counts as running, every point is here.
+    return !isCalibrationRunning() && m_runType == CalibrationType::Calibration &&
+           m_runEnd == RunEnd::Completed && !m_runApplied && !m_points.empty();
+}
+
 bool InstrumentCalibrator::isOrdinaryChannel()
 {
     collectSettings();
@@ -206,12 +213,15 @@ void InstrumentCalibrator::onStartCalibration(CalibrationType type)
             m_model->onStop();
     }
     m_type = type;
+    m_runType = type;
+    m_runApplied = false;
     m_pause = false;
     m_stop = false;
     m_screenChanged = false;
     collectSettings();
     m_runOnSimulator = m_model->isSimulator();
     m_runOnVNA = m_model->isVNA();
+    m_levelUnit = publishedLevelUnit();
     const bool clearTable = m_settingsWidget->clearTableOnStart();
     if (clearTable) {
         m_points.clear();
@@ -357,7 +367,10 @@ bool InstrumentCalibrator::applyCalibrationPoints(const std::vector<CalibrationT
     table.setPoints(points);
     if (!m_model->saveCalibrations(table))
         return false;
-    QThread::msleep(applySettleMs);
+    // No time to let anything settle: saveCalibrations returns once the engine has stored the
+    // table (it answers the question for problems after that), and the reading below is
+    // answered after it too. The wait is for an engine that does not answer yet, and ends as
+    // soon as it does.
     m_model->waitInstrumentReady(readySeconds);
     if (!samePoints(points, m_model->getCalibrations(channel).points())) {
         logUserMessage(tr("The stored calibration of channel %1 differs from the applied one").arg(channel),
@@ -385,6 +398,7 @@ void InstrumentCalibrator::onApplyCalibration()
             logUserMessage(tr("Calibration results were successfully applied"),
                            LoggerUserMessageType::Information, noticeTime);
     });
+    m_runApplied = m_runApplied || ok;
     emit calibrationApplied(ok);
 }
 

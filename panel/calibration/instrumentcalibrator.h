@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/levelunits.h"
 #include "base/moduledescription.h"
 #include "calibration/calbrationstepdata.h"
 #include "calibration/calibrationsettings.h"
@@ -92,6 +93,9 @@ public:
     // Where the run on the worker is: running, or how the last one ended.
     enum class RunEnd { None, Running, Completed, Stopped, Failed };
     RunEnd runEnd() const { return m_runEnd; }
+    // A calibration run ended well and its points were not applied since: Apply would store
+    // them, and the program's close would lose them.
+    bool hasUnappliedResults() const;
     // The procedures, run on the worker; a negative status means failed.
     long calibrate();
     long calibrateGenerator();
@@ -154,6 +158,8 @@ private:
     void engineUpdateSetting(int channel, const std::string &key, signalAnalyzer::SettingState state);
     // A subscription of the run's channel; throws when the engine refuses it.
     signalAnalyzer::SubscriptionOrder subscribe(const std::string &name);
+    // The unit the engine publishes the run's level readings in, as its catalogue says.
+    levelUnits::LevelUnit publishedLevelUnit() const;
     bool checkCalibrationHalted();
     void notify(const QString &message, LoggerUserMessageType type, int duration);
     void configInstrument();
@@ -204,6 +210,9 @@ private:
     QPointer<InstrumentModel> m_model;
     verification::LogWriter m_log;
     CalibrationType m_type;
+    // The kind of the last run started, and whether its points were applied since.
+    CalibrationType m_runType = CalibrationType::Calibration;
+    bool m_runApplied = false;
     CalibrationSettings m_settings;
     std::vector<signalAnalyzer::CalibrationTable::Point> m_points;
     int m_pointsOutsideWindow = 0;
@@ -221,6 +230,7 @@ private:
     bool m_receiverMode = true;
     // Taken on the GUI thread at start, read by the worker.
     bool m_runOnSimulator = true;
+    levelUnits::LevelUnit m_levelUnit = levelUnits::LevelUnit::Dbm;
     bool m_runOnVNA = false;
     ReferenceChooser m_chooser;
     ApplyConfirmer m_confirmer;

@@ -59,6 +59,16 @@ SubscriptionOrder InstrumentCalibrator::subscribe(const std::string &name)
     return order;
 }
 
+levelUnits::LevelUnit InstrumentCalibrator::publishedLevelUnit() const
+{
+    // The engine publishes levels in the amplitude unit of its options (dBm, V or W), the one
+    // the pages display; the run compares them with its levels in dBm.
+    if (!m_model)
+        return levelUnits::LevelUnit::Other;
+    const std::string unit = m_model->parameterInfo(QString::fromStdString(m_aName)).unitY();
+    return levelUnits::levelUnitOf(QString::fromStdString(unit));
+}
+
 bool InstrumentCalibrator::receiveLevel(SubscriptionOrder &order, double &level, long timeoutMs)
 {
     return order.receive(level, timeoutMs);
@@ -223,6 +233,8 @@ void InstrumentCalibrator::notifyGeneratorError(ViStatus status)
 
 void InstrumentCalibrator::startReceiverRun(ReceiverRun &run)
 {
+    if (m_levelUnit == levelUnits::LevelUnit::Other)
+        throw RuntimeError(tr("the engine gives its levels in no known unit"));
     // The engine refuses subscriptions while it measures; a page left running (or
     // restarted behind the page switch) must not leave the run with empty orders.
     m_model->engine().stop();
@@ -334,13 +346,14 @@ bool InstrumentCalibrator::measureReceiverPoint(double f, ReceiverRun &run, doub
     for (int attempt = 0; attempt < s.averagingCount; ++attempt) {
         if (checkCalibrationHalted())
             return false;
-        double level = 0;
-        if (!receiveLevel(run.levelOrder, level, readingTimeoutMs)) {
+        double reading = 0;
+        if (!receiveLevel(run.levelOrder, reading, readingTimeoutMs)) {
             if (++run.readFailures >= maxMissedReadings)
                 throw RuntimeError(tr("Not managed to read data"));
             continue;
         }
         run.readFailures = 0;
+        const double level = levelUnits::toDbm(m_levelUnit, reading);
         lastLevel = level;
         const double frequencyError = std::fabs(f - measuredFrequency);
         const double frequencyWindow = f > s.step ? 0.01 * f : 0.5 * f;

@@ -335,13 +335,27 @@ CalibrationTable InstrumentModel::getCalibrations(int channel) const
     });
 }
 
+namespace {
+
+bool isUnsavedCalibration(const CalibrationProblem &problem)
+{
+    return problem.kind == CalibrationProblem::Kind::CatalogueNotSaved ||
+           problem.kind == CalibrationProblem::Kind::TableNotSaved;
+}
+
+} // namespace
+
 bool InstrumentModel::saveCalibrations(const CalibrationTable &t)
 {
     return runReportingErrors([&] {
         m_engine->saveCalibrations(t);
         // The engine stores the table on its own thread; the question after it is
-        // answered once the table was written or refused.
-        return !reportCalibrationProblems();
+        // answered once the table was written or refused. Without an answer the save is
+        // unknown: the question's failure is the operator's message and the save failed.
+        const std::vector<CalibrationProblem> problems = m_engine->calibrationProblems();
+        if (!problems.empty())
+            emit calibrationProblemsFound(problems);
+        return std::none_of(problems.cbegin(), problems.cend(), isUnsavedCalibration);
     });
 }
 
@@ -356,10 +370,7 @@ bool InstrumentModel::reportCalibrationProblems() const
     if (problems.empty())
         return false;
     emit calibrationProblemsFound(problems);
-    return std::any_of(problems.cbegin(), problems.cend(), [](const signalAnalyzer::CalibrationProblem &p) {
-        return p.kind == signalAnalyzer::CalibrationProblem::Kind::CatalogueNotSaved ||
-               p.kind == signalAnalyzer::CalibrationProblem::Kind::TableNotSaved;
-    });
+    return std::any_of(problems.cbegin(), problems.cend(), isUnsavedCalibration);
 }
 
 QString InstrumentModel::calibrFsubscriptionName() const

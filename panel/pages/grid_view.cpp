@@ -290,12 +290,19 @@ QHash<QString, QVariant> GridView::serialize() const
     QHash<QString, QVariant> ranges;
     for (GridViewFrame *frame : m_grid->getFrameWidgets()) {
         IGridViewWidget *widget = frame->frameWidget();
-        const PlotModel *model = widget ? plotModelOf(widget) : nullptr;
-        if (!model || model->yRangeUnit().isEmpty())
+        if (!widget)
             continue;
-        ranges.insert(QString::number(static_cast<int>(widget->gridWidgetType())),
-                      QHash<QString, QVariant>{
-                          {"low", model->yLow()}, {"high", model->yHigh()}, {"unit", model->yRangeUnit()}});
+        const QString key = QString::number(static_cast<int>(widget->gridWidgetType()));
+        const PlotModel *model = plotModelOf(widget);
+        double low = 0.0;
+        double high = 0.0;
+        QString unit;
+        // A graph of a page not shown in this run has no trace: what was read for it is
+        // saved again, not dropped.
+        if (model && model->savedYRange(low, high, unit))
+            ranges.insert(key, QHash<QString, QVariant>{{"low", low}, {"high", high}, {"unit", unit}});
+        else if (m_pendingYRanges.contains(key))
+            ranges.insert(key, m_pendingYRanges.value(key));
     }
     data.insert(kYRangesKey, ranges);
     return data;

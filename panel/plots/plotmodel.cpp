@@ -420,6 +420,22 @@ void PlotModel::keepYRange(double low, double high, const QString &unit)
     m_keptYRange = {true, low, high, unit};
 }
 
+bool PlotModel::savedYRange(double &low, double &high, QString &unit) const
+{
+    if (!m_engineUnit.isEmpty()) {
+        low = m_yLow;
+        high = m_yHigh;
+        unit = m_engineUnit;
+        return true;
+    }
+    if (!m_keptYRange.valid)
+        return false;
+    low = m_keptYRange.low;
+    high = m_keptYRange.high;
+    unit = m_keptYRange.unit;
+    return true;
+}
+
 double PlotModel::referenceLevelAsY(double level) const
 {
     return levelUnits::convert(levelUnits::LevelUnit::Dbm, levelUnits::levelUnitOf(m_unitText), level);

@@ -76,6 +76,9 @@ public:
     // catalogue's bounds when the first trace of that unit arrives (at once when the
     // traces are already there). A range of another unit is dropped.
     void keepYRange(double low, double high, const QString &unit);
+    // The y range a saved layout holds: the one shown once a trace named the unit, before
+    // that the one kept from the layout read. False when there is neither.
+    bool savedYRange(double &low, double &high, QString &unit) const;
     // The reference level (the top of a level plot, set in dB against 1 mW) in the plot's
     // y unit, and back: in V or W the top is the level's voltage or power.
     double referenceLevelAsY(double level) const;

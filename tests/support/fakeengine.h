@@ -248,6 +248,7 @@ public:
     }
     std::vector<signalAnalyzer::CalibrationProblem> calibrationProblems() override
     {
+        record("calibrationProblems");
         return std::exchange(problems, {});
     }
     std::vector<signalAnalyzer::RawCapture> rawCaptures() override

@@ -329,8 +329,11 @@ ParameterInfo ConvertParameterInfo::convert(int powerUnit, int phaseUnit, const 
 {
     const std::string unit = info.unitY();
     if (unit == "dBm") {
+        // Total powers ("power", and "IQ_RMS" of the same calculator) are published in watts
+        // when levels are read in volts.
         if (powerUnit == 1)
-            return info.name() == "power" ? convertDBm2W(info) : convertDBm2V(info);
+            return info.name() == "power" || info.name() == "IQ_RMS" ? convertDBm2W(info)
+                                                                     : convertDBm2V(info);
         if (powerUnit == 2)
             return convertDBm2W(info);
         return info;

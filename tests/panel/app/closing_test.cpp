@@ -4,6 +4,8 @@
 // not tried again at the exit.
 #include "simulatorstart.h"
 
+#include "calibrationpagesupport.h"
+
 #include "calibratorsupport.h"
 
 #include "app/screenfactory.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,46 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int runTimeoutMs = 60000;
-
-// Answers the question asked before the window closes during a run by pressing the button
-// of the given text, as the operator does; counts the questions.
-class CloseQuestionAnswer : public QObject
-{
-public:
-    explicit CloseQuestionAnswer(const QString &button) : m_button(button)
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &CloseQuestionAnswer::look);
-        m_timer.start();
-    }
-    int questions() const { return m_questions; }
-    QString text() const { return m_text; }
-
-private:
-    void look()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        ++m_questions;
-        m_text = box->text();
-        for (QAbstractButton *button : box->buttons()) {
-            if (button->text() == m_button) {
-                button->click();
-                return;
-            }
-        }
-        box->reject();
-    }
-
-    QTimer m_timer;
-    QString m_button;
-    int m_questions = 0;
-    QString m_text;
-};
 
 class ClosingTest : public ::testing::Test
 {
@@ -91,12 +59,7 @@ protected:
     // Types the range into the settings panel and presses the start button.
     void startRun(double start, double stop, double step)
     {
-        CalibrationPanelSettingsWidget *settings = page->settingsPanel();
-        settings->useDefaultsBox()->setChecked(false);
-        const std::pair<const char *, double> values[] = {
-            {"startFrequency", start}, {"stopFrequency", stop}, {"step", step}};
-        for (const auto &value : values)
-            settings->findChild<DoubleSpinBox *>(value.first)->setValue(value.second);
+        typeCalibrationRange(page->settingsPanel(), start, stop, step);
         auto *startButton = page->driveWidget()->findChild<QPushButton *>("calibrate_pushButton");
         ASSERT_NE(startButton, nullptr);
         ASSERT_TRUE(startButton->isEnabled());
@@ -119,11 +82,11 @@ TEST_F(ClosingTest, ClosingTheWindowDuringARunAsksFirst)
     ASSERT_NO_FATAL_FAILURE(startRun(10e6, 249e6, 1e6));
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, runTimeoutMs));
     {
-        CloseQuestionAnswer goOn(QStringLiteral("Go on with the calibration"));
+        CloseQuestionScript goOn(QStringLiteral("Go on with the calibration"));
         EXPECT_FALSE(window.close());
-        EXPECT_EQ(goOn.questions(), 1);
-        EXPECT_TRUE(goOn.text().contains(QStringLiteral("calibration run is in progress")))
-            << goOn.text().toStdString();
+        ASSERT_EQ(goOn.texts().size(), 1);
+        EXPECT_TRUE(goOn.texts()[0].contains(QStringLiteral("calibration run is in progress")))
+            << goOn.texts()[0].toStdString();
     }
     EXPECT_TRUE(window.isVisible());
     ASSERT_TRUE(page->calibrator()->isCalibrationRunning()) << "going on keeps the run";
@@ -131,9 +94,9 @@ TEST_F(ClosingTest, ClosingTheWindowDuringARunAsksFirst)
     EXPECT_TRUE(QTest::qWaitFor([&] { return steps.count() > stepsWhenAsked; }, runTimeoutMs));
     EXPECT_TRUE(finished.isEmpty());
 
-    CloseQuestionAnswer stop(QStringLiteral("Stop and close"));
+    CloseQuestionScript stop(QStringLiteral("Stop and close"));
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(stop.questions(), 1);
+    EXPECT_EQ(stop.texts().size(), 1);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(page->calibrator()->isCalibrationRunning()) << "the run ends before the window goes";
     EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
@@ -147,9 +110,9 @@ TEST_F(ClosingTest, LogoutDuringARunStopsItAndSaysSo)
     QSignalSpy records(&Logger::instance(), &Logger::logged);
     ASSERT_NO_FATAL_FAILURE(startRun(10e6, 249e6, 1e6));
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, runTimeoutMs));
-    CloseQuestionAnswer answer(QStringLiteral("Go on with the calibration"));
+    CloseQuestionScript answer(QStringLiteral("Go on with the calibration"));
     window.closeForSignal();
-    EXPECT_EQ(answer.questions(), 0) << "a logout is not asked";
+    EXPECT_EQ(answer.texts().size(), 0) << "a logout is not asked";
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(page->calibrator()->isCalibrationRunning());
     EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
@@ -160,6 +123,82 @@ TEST_F(ClosingTest, LogoutDuringARunStopsItAndSaysSo)
     }
     EXPECT_EQ(warnings.filter(QStringLiteral("The program closes during a calibration run")).size(), 1)
         << warnings.join('|').toStdString();
+}
+
+// The question about a run stayed on screen after the run had ended by itself, answering a
+// run that was no more. It goes when the run ends, and the points the run left, not applied
+// yet, are asked about in its place.
+TEST_F(ClosingTest, QuestionOfARunThatEndsByItselfGivesWayToTheOneAboutItsPoints)
+{
+    QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
+    ASSERT_NO_FATAL_FAILURE(startRun(10e6, 100e6, 2e6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 1; }, runTimeoutMs));
+    CloseQuestionScript operatorAnswers([&finished](const QString &text) {
+        if (text.contains(QStringLiteral("has finished")))
+            return QStringLiteral("Go back");
+        // The question about the run is left open while the run goes on; one that outlives
+        // the run is answered, or the close would wait for good.
+        return finished.isEmpty() ? QString() : QStringLiteral("Go on with the calibration");
+    });
+    EXPECT_FALSE(window.close());
+    const QStringList asked = operatorAnswers.texts();
+    ASSERT_EQ(asked.size(), 2) << asked.join('|').toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("is in progress"))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[1].contains(QStringLiteral("has finished"))) << asked[1].toStdString();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no question is left open";
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(page->calibrator()->hasUnappliedResults());
+}
+
+// Closing after a finished run, before "Apply calibration", lost its points without a
+// question. Going back keeps window and points; "Apply and close" stores them, then closes.
+TEST_F(ClosingTest, FinishedRunNotAppliedIsAskedAboutAtTheClose)
+{
+    QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
+    ASSERT_NO_FATAL_FAILURE(startRun(10e6, 50e6, 10e6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, runTimeoutMs));
+    InstrumentModel *model = window.collection().model();
+    ASSERT_TRUE(model->getCalibrations(1).points().empty());
+    for (const char *button : {"Go back", "Apply and close"}) {
+        SCOPED_TRACE(button);
+        CloseQuestionScript operatorAnswers{QString(button)};
+        const bool closed = window.close();
+        ASSERT_EQ(operatorAnswers.texts().size(), 1);
+        EXPECT_TRUE(operatorAnswers.texts()[0].contains(QStringLiteral("(points: 5)")))
+            << operatorAnswers.texts()[0].toStdString();
+        const bool applying = QString(button) == "Apply and close";
+        EXPECT_EQ(closed, applying);
+        EXPECT_EQ(window.isVisible(), !applying);
+        EXPECT_EQ(model->getCalibrations(1).points().size(), applying ? 5u : 0u);
+    }
+    model->saveCalibrations(signalAnalyzer::CalibrationTable(1));
+}
+
+// A logout while the question is on screen: the question goes without an answer, the run
+// stops and the window closes; nothing more is asked.
+TEST_F(ClosingTest, LogoutWhileTheCloseQuestionIsOpenClosesWithoutAnAnswer)
+{
+    QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    ASSERT_NO_FATAL_FAILURE(startRun(10e6, 249e6, 1e6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, runTimeoutMs));
+    bool loggedOut = false;
+    CloseQuestionScript logout([&](const QString &) {
+        // The termination signal arrives in the question's own event loop.
+        if (!loggedOut) {
+            loggedOut = true;
+            window.closeForSignal();
+        }
+        return QString();
+    });
+    window.close();
+    EXPECT_TRUE(loggedOut);
+    EXPECT_EQ(logout.texts().size(), 1) << logout.texts().join('|').toStdString();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(page->calibrator()->isCalibrationRunning());
+    EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // The log pane emptied whenever the page was shown again, so a look at the spectrum during

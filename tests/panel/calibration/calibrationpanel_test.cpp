@@ -262,9 +262,10 @@ TEST_F(CalibrationPanelTest, ClosingTheProgramDuringARunAsksFirst)
 {
     int questions = 0;
     bool stopAndClose = false;
-    page.setCloseQuestion([&] {
+    page.setCloseQuestion([&](CalibrationPanel::CloseCase what) {
         ++questions;
-        return stopAndClose;
+        EXPECT_EQ(what, CalibrationPanel::CloseCase::RunInProgress);
+        return stopAndClose ? CalibrationPanel::CloseAnswer::Close : CalibrationPanel::CloseAnswer::GoBack;
     });
     EXPECT_TRUE(page.mayCloseProgram(true)) << "nothing runs";
     EXPECT_EQ(questions, 0);
@@ -294,6 +295,59 @@ TEST_F(CalibrationPanelTest, ClosingTheProgramDuringARunAsksFirst)
     EXPECT_EQ(questions, 2) << "a logout is not asked";
     processEventsUntil([&] { return finished.count() > 0; }, 30000);
     EXPECT_FALSE(page.calibrator()->isCalibrationRunning());
+}
+
+// Closing after a run had finished, before "Apply calibration", lost its points without a
+// word. The operator is asked as during a run: going back keeps the points and the window,
+// closing without them stores nothing, applying stores them first; a logout cannot wait for
+// an answer and leaves a record. Nothing is asked once the points are applied.
+TEST_F(CalibrationPanelTest, ClosingWithAFinishedRunNotAppliedAsksFirst)
+{
+    using Answer = CalibrationPanel::CloseAnswer;
+    const struct
+    {
+        const char *what;
+        bool ask;
+        Answer answer;
+        bool closes;
+        std::size_t stored;
+    } cases[] = {
+        {"go back", true, Answer::GoBack, false, 0},
+        {"close without applying", true, Answer::Close, true, 0},
+        {"apply and close", true, Answer::ApplyAndClose, true, 5},
+        {"logout", false, Answer::GoBack, true, 0},
+    };
+    setRange(10e6, 50e6, 10e6);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(run());
+        ASSERT_TRUE(page.calibrator()->hasUnappliedResults());
+        QList<CalibrationPanel::CloseCase> asked;
+        page.setCloseQuestion([&](CalibrationPanel::CloseCase what) {
+            asked << what;
+            return c.answer;
+        });
+        QSignalSpy records(&Logger::instance(), &Logger::logged);
+        EXPECT_EQ(page.mayCloseProgram(c.ask), c.closes);
+        EXPECT_EQ(asked,
+                  c.ask ? QList<CalibrationPanel::CloseCase>{CalibrationPanel::CloseCase::ResultsNotApplied}
+                        : QList<CalibrationPanel::CloseCase>{});
+        EXPECT_EQ(simulatorModel().getCalibrations(1).points().size(), c.stored);
+        EXPECT_EQ(page.calibrator()->hasUnappliedResults(), c.stored == 0);
+        QStringList warnings;
+        for (const QList<QVariant> &record : qAsConst(records)) {
+            if (record.at(1).value<LoggerMessageType>() == LoggerMessageType::Warning)
+                warnings << record.at(0).toString();
+        }
+        EXPECT_EQ(warnings.filter("were not applied").size(), c.ask ? 0 : 1)
+            << warnings.join('|').toStdString();
+        if (c.stored > 0) {
+            asked.clear();
+            EXPECT_TRUE(page.mayCloseProgram(true));
+            EXPECT_TRUE(asked.isEmpty()) << "applied points are asked about no more";
+        }
+        simulatorModel().saveCalibrations(signalAnalyzer::CalibrationTable(1));
+    }
 }
 
 // A cable file written where the comma is the decimal mark ("10000000<TAB>-0,75") loaded with

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using testsupport::processEventsUntil;
 using testsupport::ScriptedModel;
 
@@ -123,7 +126,7 @@ TEST_F(SmodelTest, StepIsBookedOnTheStepStartedAndCancelDrainsTheLateReport)
     EXPECT_LT(engine.pendingPolls, before) << "the late report was taken in before the next step";
 }
 
-TEST_F(SmodelTest, NormalizationNeedsNoKitAndBadRequestsAreOnlyLogged)
+TEST_F(SmodelTest, NormalizationNeedsNoKit)
 {
     QSignalSpy kit(&model, &CalibrationSmodel::switchCalibrationKit);
     model.setCalibrationStype(CalibrationStypeNormalization);
@@ -132,17 +135,80 @@ TEST_F(SmodelTest, NormalizationNeedsNoKitAndBadRequestsAreOnlyLogged)
     EXPECT_FALSE(kit.at(0).at(0).toBool());
     EXPECT_TRUE(model.finishButtonEnabled());
     EXPECT_EQ(model.steps().size(), 1u);
+}
 
+// The failures of an S-parameter calibration went only to the log file: the operator reads
+// each of them now, on the model's error road, and the log still says what was being done.
+TEST_F(SmodelTest, EveryFailureIsTheOperatorsMessage)
+{
     QSignalSpy records(&Logger::instance(), &Logger::logged);
-    model.setCalibrationStype(CalibrationStypeTwoPortFull);
-    model.onCalibrationStypeCnaged(0); // two port full has no directions
-    ASSERT_GE(records.count(), 1);
-    EXPECT_TRUE(records.last().at(0).toString().startsWith("calibration type unknown"));
-    model.setCalibrationStype(CalibrationStypeOnePort);
-    model.onCalibrationStypeCnaged(-1); // one port without a direction has no steps
-    EXPECT_EQ(model.currentConnection(), CalibrationConnectionNone);
-    model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
-    EXPECT_EQ(records.last().at(0).toString(), "calibration start error: select connection");
+    QSignalSpy errors(&scripted.model, &InstrumentModel::setMessage);
+    const auto recorded = [&](const QString &start) {
+        QStringList texts;
+        for (const auto &args : records)
+            texts << args.at(0).toString();
+        return std::any_of(texts.cbegin(), texts.cend(),
+                           [&](const QString &t) { return t.startsWith(start); })
+                   ? QString()
+                   : texts.join('|');
+    };
+    const auto lastError = [&] { return errors.isEmpty() ? QString() : errors.last().at(0).toString(); };
+    const struct
+    {
+        const char *what;
+        std::function<void()> fail;
+        QString record;
+        QString message;
+    } cases[] = {
+        {"a kind without that direction",
+         [&] {
+             model.setCalibrationStype(CalibrationStypeTwoPortFull);
+             model.onCalibrationStypeCnaged(0);
+         },
+         "calibration type unknown: ", ""},
+        {"a kit without standards",
+         [&] {
+             model.setCalibrationStype(CalibrationStypeOnePort);
+             model.onCalibrationStypeCnaged(0);
+             model.onCalibrationKitSelect(CalibrationKit{"empty kit", {}});
+         },
+         "calibration kit file bad: Calibration kit not accepted", "Calibration kit not accepted"},
+        {"a start without a step",
+         [&] {
+             model.onCalibrationStypeCnaged(-1);
+             model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
+         },
+         "calibration start error: select connection", "select connection"},
+        {"a step without a report",
+         [&] {
+             model.onCalibrationStypeCnaged(0);
+             model.executor()->setPollLimit(3);
+             engine.pendingPolls = 1000;
+             QSignalSpy finished(&model, &CalibrationSmodel::calibrationStepFinished);
+             model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
+             processEventsUntil([&] { return finished.count() > 0; }, 3000);
+         },
+         "Execution process fails: Measurement result not received. Timeout expired",
+         "Measurement result not received. Timeout expired"},
+        {"a finish before every step",
+         [&] {
+             engine.pendingPolls = 0;
+             model.onFinish();
+         },
+         "calibration error: not all connections passed", "not all connections passed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        records.clear();
+        errors.clear();
+        c.fail();
+        const QString missing = recorded(c.record);
+        EXPECT_TRUE(missing.isEmpty()) << missing.toStdString();
+        ASSERT_EQ(errors.count(), 1);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(lastError(), c.message);
+        }
+    }
 }
 
 TEST_F(SmodelTest, StoredCalibrationOfTheKind)

@@ -113,6 +113,12 @@ TEST(CalibrationApplyTest, GoodTableReadsBackAndResetEmptiesIt)
     const CalibrationTable::Points stored = model.getCalibrations(2).points();
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_NEAR(stored[1].value, -0.25, 1e-9);
+    // Apply reads the stored table back at once, without a pause: each of twenty tables applied
+    // one after the other reads back as applied.
+    for (int i = 1; i <= 20; ++i) {
+        const CalibrationTable::Points next{{100e6, 0.01 * i}, {200e6 + 1e6 * i, -0.02 * i}};
+        ASSERT_TRUE(calibrator.applyCalibrationPoints(next, 2)) << i;
+    }
 
     QSignalSpy cleared(&calibrator, &InstrumentCalibrator::clearCalibrationTable);
     calibrator.onResetCalibrToNull();

@@ -263,6 +263,16 @@ TEST_F(ModelTest, StoredCalibrationProblemsAreHandedOnOnceAndTellWhetherASaveFai
     model->getCalibrations(1);
     EXPECT_TRUE(model->saveCalibrations(CalibrationTable(1)));
     EXPECT_EQ(reported.size(), 2u) << "nothing new, nothing handed on";
+
+    // Without the engine's answer nobody knows whether the table was stored: the save
+    // failed, and the operator reads why.
+    recorder->clear();
+    engine->onCall = [](const std::string &call) {
+        if (call == "calibrationProblems")
+            throw TimeoutException("calibrationProblems");
+    };
+    EXPECT_FALSE(model->saveCalibrations(CalibrationTable(1)));
+    EXPECT_EQ(recorder->messages, QStringList{"timeout expired"});
 }
 
 TEST_F(ModelTest, ChannelColoursWrapAroundThePalette)

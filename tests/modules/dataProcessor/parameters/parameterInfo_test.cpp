@@ -205,6 +205,8 @@ TEST(ConvertParameterInfo, PowerUnits)
     EXPECT_EQ(powerV.units(), (std::vector<std::string>{"W"}));
     EXPECT_EQ(powerV.yMin(), -100.0);
     EXPECT_EQ(powerV.yMax(), 0.0);
+    // The RMS of the IQ signal is a total power too: its calculator publishes watts.
+    EXPECT_EQ(ConvertParameterInfo::convert(volts, row("IQ_RMS")).unitY(), "W");
     const ParameterInfo amplitudeV = ConvertParameterInfo::convert(volts, row("amplitude"));
     EXPECT_EQ(amplitudeV.units(), (std::vector<std::string>{"V"}));
     EXPECT_EQ(amplitudeV.yMin(), -100.0);

@@ -1,0 +1,271 @@
+// The calibration page of the main window on the engine's simulator, on the operator's road:
+// the amplitude unit chosen on the settings page, a run, its table and log, and Apply with
+// the stored table read back from the application data folder.
+#include "mainwindowroad.h"
+
+#include "calibrationpagesupport.h"
+#include "calibratorsupport.h"
+
+#include "calibration/calibrationpanel.h"
+#include "calibration/calibrationpaneldrivewidget.h"
+#include "calibration/calibrationpanelsettingswidget.h"
+#include "calibration/calibrationtablemodel.h"
+#include "calibration/instrumentcalibrator.h"
+#include "pages/grid_view.h"
+#include "plots/annotatedplot.h"
+
+#include <logger.h>
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <qwt_plot.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int calibrationRunTimeoutMs = 60000;
+
+class CalibrationRoadTest : public MainWindowRoad
+{
+protected:
+    // The settings page's amplitude unit box, as the operator picks an entry.
+    static bool chooseAmplitudeUnit(MainWindow &window, int unit)
+    {
+        if (!show(window, SettingsContent))
+            return false;
+        auto *box =
+            window.collection().page(SettingsContent)->widget()->findChild<QComboBox *>("powerUnitsCombo");
+        if (!box || !box->isEnabled())
+            return false;
+        box->setCurrentIndex(unit);
+        return load_from_cache().power_unit == unit;
+    }
+
+    // The calibration page with the reference the operator would have chosen with "Select".
+    CalibrationPanel *calibrationPage(MainWindow &window)
+    {
+        if (!show(window, CalibrationContent))
+            return nullptr;
+        auto *page = dynamic_cast<CalibrationPanel *>(window.collection().page(CalibrationContent));
+        if (page) {
+            page->calibrator()->setReferenceGenerator(&generator);
+            emit page->calibrator()->generatorChosen(generator.description().path, true);
+        }
+        return page;
+    }
+
+    // Types the range into the settings panel, presses the start button and waits for the end.
+    static bool runCalibration(CalibrationPanel *page, double start, double stop, double step)
+    {
+        typeCalibrationRange(page->settingsPanel(), start, stop, step);
+        QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
+        QTest::mouseClick(page->driveWidget()->calibrateButton(), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return !finished.isEmpty(); }, calibrationRunTimeoutMs);
+    }
+
+    // The data lines of the stored calibration tables in the application data folder.
+    QStringList storedTableLines() const
+    {
+        QStringList lines;
+        QDirIterator files(folder + "/calibrations", QDir::Files);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (QFileInfo(file).fileName() == "calibrations.txt" || !file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    lines << QString::fromLatin1(line.trimmed());
+        }
+        return lines;
+    }
+
+    testsupport::FakeGenerator generator;
+};
+
+// Each point of a run in watts read "-20.000 dB ERROR": the level the engine published in
+// watts was compared with the generator's level in dBm. Readings, the level window, the
+// results table, the log and the stored table do not depend on the unit the pages show.
+TEST_F(CalibrationRoadTest, RunsInEveryAmplitudeUnitCorrectAlikeAndApply)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    const struct
+    {
+        const char *unit;
+        int option;
+    } units[] = {{"W", 2}, {"V", 1}, {"dBm", 0}};
+    for (const auto &u : units) {
+        SCOPED_TRACE(u.unit);
+        ASSERT_TRUE(chooseAmplitudeUnit(window, u.option));
+        CalibrationPanel *page = calibrationPage(window);
+        ASSERT_NE(page, nullptr);
+        QSignalSpy records(&Logger::instance(), &Logger::logged);
+        QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+        ASSERT_TRUE(runCalibration(page, 10e6, 100e6, 10e6));
+
+        CalibrationTableModel *results = page->resultsModel();
+        ASSERT_EQ(results->rowCount(), 10);
+        for (int row = 0; row < results->rowCount(); ++row) {
+            const double correction = results->index(row, 3).data(Qt::UserRole).toDouble();
+            EXPECT_LT(std::fabs(correction), 0.2) << results->index(row, 1).data().toString().toStdString();
+            EXPECT_TRUE(results->index(row, 4).data().toString().isEmpty())
+                << results->index(row, 1).data().toString().toStdString();
+        }
+        QStringList logged;
+        for (const QList<QVariant> &record : qAsConst(records))
+            logged << record.at(0).toString();
+        EXPECT_TRUE(logged.filter("outsteps window").isEmpty()) << logged.join('|').toStdString();
+        QStringList told;
+        for (const QList<QVariant> &notice : qAsConst(notices))
+            told << notice.at(0).toString();
+        EXPECT_TRUE(told.contains("Calibration finished successfully")) << told.join('|').toStdString();
+        EXPECT_NEAR(page->calibrator()->verificationLog().groups().at(0).points.at(0).measured, -20.0, 0.2)
+            << "the log holds levels in dBm";
+
+        ASSERT_EQ(page->calibrator()->runPointsOutsideWindow(), 0);
+        QPushButton *apply = page->driveWidget()->applyButton();
+        ASSERT_TRUE(apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        const signalAnalyzer::CalibrationTable::Points stored =
+            window.collection().model()->getCalibrations(1).points();
+        ASSERT_EQ(stored.size(), 10u);
+        for (const auto &point : stored)
+            EXPECT_LT(std::fabs(point.value), 0.2) << point.frequency;
+        EXPECT_GE(storedTableLines().size(), 10) << "the table is in the application data folder";
+
+        emit page->settingsPanel()->resetToNullCalibrationClicked();
+        ASSERT_TRUE(window.collection().model()->getCalibrations(1).points().empty());
+    }
+    window.close();
+    runDeferredDeletes();
+}
+
+// The y ranges of the pages' graphs in the stored configuration: "page grid/graph kind" to
+// "low:high".
+QMap<QString, QString> storedYRanges(const QString &file)
+{
+    QFile config(file);
+    QMap<QString, QString> ranges;
+    if (!config.open(QIODevice::ReadOnly))
+        return ranges;
+    const QJsonObject top = QJsonDocument::fromJson(config.readAll()).object();
+    for (const QJsonValue &configuration : top) {
+        const QJsonObject grids = configuration.toObject()
+                                      .value("simulatorSettings")
+                                      .toObject()
+                                      .value("gridViewCollection")
+                                      .toObject();
+        for (auto grid = grids.begin(); grid != grids.end(); ++grid) {
+            const QJsonObject graphs = grid.value().toObject().value(GridView::kYRangesKey).toObject();
+            for (auto graph = graphs.begin(); graph != graphs.end(); ++graph)
+                ranges[grid.key() + "/" + graph.key()] =
+                    QString("%1:%2")
+                        .arg(graph.value().toObject().value("low").toDouble())
+                        .arg(graph.value().toObject().value("high").toDouble());
+        }
+    }
+    return ranges;
+}
+
+// The first graph of a page, once it shows a curve.
+AnnotatedPlot *firstGraph(MainWindow &window, ContentWidgetType type)
+{
+    auto *plot = window.collection().page(type)->widget()->findChild<AnnotatedPlot *>();
+    if (!plot || !QTest::qWaitFor([&] { return !plot->curvesChannels().isEmpty(); }, 10000))
+        return nullptr;
+    return plot;
+}
+
+// "Stop and close" during a calibration run saves like any close: the graphs' level ranges
+// of the pages, the network analyser's among them, and the plot colours are in their files.
+// A network analyser's range was gone two starts later: a start that did not open a page
+// saved its graphs without the ranges it had read for them. They stay now, and the graph
+// shows its range when the page is opened at last.
+TEST_F(CalibrationRoadTest, StopAndCloseDuringARunSavesLikeAClose)
+{
+    const struct
+    {
+        ContentWidgetType page;
+        const char *grid;
+        double low, high;
+    } ranges[] = {{NetworkAnalyzerContent, "Network analyzer", -70, -10},
+                  {IqContent, "IQ", -80, -20},
+                  {ModulationContent, "ModulationView", -60, 5}};
+    AnnotatedPlot::PlotSettings &plotColours = AnnotatedPlot::settings();
+    const QColor colourBefore = plotColours.getCurveColor(0);
+    const QColor colour = colourBefore == Qt::magenta ? Qt::cyan : Qt::magenta;
+    QString file;
+    {
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        file = folder + "/" + currentName(window) + ".json";
+        for (const auto &r : ranges) {
+            SCOPED_TRACE(r.grid);
+            ASSERT_TRUE(show(window, r.page) && runs(window));
+            AnnotatedPlot *plot = firstGraph(window, r.page);
+            ASSERT_NE(plot, nullptr);
+            plot->setYaxisScale(r.low, r.high);
+        }
+        plotColours.setColorCurve(0, colour);
+        CalibrationPanel *page = calibrationPage(window);
+        ASSERT_NE(page, nullptr);
+        typeCalibrationRange(page->settingsPanel(), 10e6, 249e6, 1e6);
+        QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+        QTest::mouseClick(page->driveWidget()->calibrateButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 2; }, calibrationRunTimeoutMs));
+        CloseQuestionScript stop(QStringLiteral("Stop and close"));
+        ASSERT_TRUE(window.close());
+        EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
+    }
+    runDeferredDeletes();
+    const QMap<QString, QString> saved = storedYRanges(file);
+    for (const auto &r : ranges) {
+        QStringList found;
+        for (auto it = saved.begin(); it != saved.end(); ++it)
+            if (it.key().contains(r.grid))
+                found << it.value();
+        EXPECT_TRUE(found.contains(QString("%1:%2").arg(r.low).arg(r.high))) << r.grid;
+    }
+    QFile colours(plotColours.filePath());
+    ASSERT_TRUE(colours.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(colours.readAll().contains(QByteArray::number(colour.rgba()))) << "plot colours saved";
+    plotColours.setColorCurve(0, colourBefore);
+
+    {
+        MainWindow window; // a start that opens none of those pages
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        window.close();
+    }
+    runDeferredDeletes();
+    const auto text = [](const QMap<QString, QString> &ranges) {
+        QStringList entries;
+        for (auto it = ranges.begin(); it != ranges.end(); ++it)
+            entries << it.key() + " " + it.value();
+        return entries.join(", ").toStdString();
+    };
+    EXPECT_EQ(text(storedYRanges(file)), text(saved));
+
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    ASSERT_TRUE(show(window, NetworkAnalyzerContent) && runs(window));
+    AnnotatedPlot *plot = firstGraph(window, NetworkAnalyzerContent);
+    ASSERT_NE(plot, nullptr);
+    double low = 0.0;
+    double high = 0.0;
+    plot->axisScale(QwtPlot::yLeft, low, high);
+    EXPECT_EQ(low, -70.0);
+    EXPECT_EQ(high, -10.0);
+    window.close();
+    runDeferredDeletes();
+}
+
+} // namespace
