@@ -192,7 +192,7 @@ double pipelinedBusyShare(std::chrono::milliseconds read, double duringRead, dou
 
 // From the shortest records to the longest (2^26 samples read in about 6 s), with the
 // processor's own limits: the instrument reading on during the processing does not take the
-// thread over its share.
+// processing over its share, even where a record costs several seconds.
 TEST(AcknowledgementPacing, ThreadStaysAtItsShareWhileTheNextRecordIsRead)
 {
     struct Case
@@ -202,7 +202,9 @@ TEST(AcknowledgementPacing, ThreadStaysAtItsShareWhileTheNextRecordIsRead)
         double afterRead;
     };
     for (const Case &c : {Case{1ms, 0.001, 0.002}, Case{10ms, 0.005, 0.02}, Case{90ms, 0.02, 0.06},
-                          Case{700ms, 0.1, 0.2}, Case{3000ms, 0.3, 0.6}, Case{6000ms, 0.5, 1.2}}) {
+                          Case{700ms, 0.1, 0.2}, Case{3000ms, 0.3, 0.6}, Case{6000ms, 0.5, 1.2},
+                          // 2^26 samples with the transform helpers' time, on a busy machine.
+                          Case{6000ms, 1.0, 3.5}}) {
         SCOPED_TRACE(c.read.count());
         EXPECT_LE(pipelinedBusyShare(c.read, c.duringRead, c.afterRead), DataProcessor::maxBusyShare + 1e-3);
     }
