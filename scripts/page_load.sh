@@ -3,7 +3,9 @@
 # display (1280 x 800) in a fresh temporary home, opens every page on the built-in simulator
 # and prints, per page, its busiest thread (name from /proc/PID/task/*/comm) with that
 # thread's share of one core over a fixed window (utime + stime from /proc/PID/task/*/stat),
-# the GUI thread's share (the main thread, whose id is the process's), the whole process's
+# the data processing's share (its "data processing" threads and the "fft helper" threads that
+# run the parallel parts of its long transforms), the GUI thread's share (the main thread,
+# whose id is the process's), the whole process's
 # share, the peak memory so far (VmHWM) and the machine's load average
 # at the end of the window (the figures are only comparable at a similar load).
 #
@@ -80,8 +82,8 @@ thread_ticks() {
 
 status_kib() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$pid/status"; }
 
-printf '%-18s %7s %9s %-18s %8s %6s %9s %10s  %s\n' page rbw record busiest-thread "share%" "gui%" "process%" \
-  "VmHWM-MiB" "load-1/5/15"
+printf '%-18s %7s %9s %-18s %8s %11s %6s %9s %10s  %s\n' page rbw record busiest-thread "share%" "processing%" \
+  "gui%" "process%" "VmHWM-MiB" "load-1/5/15"
 rbw_label=default
 
 # The record size the data processor took last, from its log.
@@ -107,13 +109,15 @@ measure() {
       used = $2 - ($1 in was ? was[$1] : 0)
       total += used
       if ($1 == gui) main = used
+      if ($3 == "data_processing" || $3 == "fft_helper") processing += used
       if (used > most) { most = used; name = $3 }
     }
     END {
       if (name == "") name = "-"
       if (record == "") record = "-"
-      printf "%-18s %7s %9s %-18s %8.1f %6.1f %9.1f %10.1f  %s\n", page, rbw, record, name, 100 * most / hz / seconds,
-             100 * main / hz / seconds, 100 * total / hz / seconds, hwm / 1024, load
+      printf "%-18s %7s %9s %-18s %8.1f %11.1f %6.1f %9.1f %10.1f  %s\n", page, rbw, record, name,
+             100 * most / hz / seconds, 100 * processing / hz / seconds, 100 * main / hz / seconds,
+             100 * total / hz / seconds, hwm / 1024, load
     }' <(echo "$before") <(echo "$after")
 }
 

@@ -20,6 +20,8 @@ constexpr const char *controllerCoop = "controller";
 namespace threads {
 constexpr const char *acquisition = "acquisition";
 constexpr const char *dataProcessing = "data processing";
+// The threads that run the parallel parts of long transforms for the data processors.
+constexpr const char *transformHelper = "fft helper";
 constexpr const char *subscriptions = "subscriptions";
 constexpr const char *controller = "controller";
 } // namespace threads

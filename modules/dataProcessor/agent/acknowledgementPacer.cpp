@@ -12,17 +12,27 @@ AcknowledgementPacer::AcknowledgementPacer(double share, std::chrono::millisecon
 
 void AcknowledgementPacer::restart(double threadSeconds, Clock::time_point now)
 {
+    // The work since the last acknowledgement (a record cut short) and the waits still owed
+    // (an acknowledgement dropped) stay on the account: the acknowledgements after the
+    // restart pay for them. The next measurement itself starts at once.
+    _accountEnd = _booking ? std::max(_accountEnd + book(threadSeconds), now) : now;
     _accountedThreadSeconds = threadSeconds;
-    _accountEnd = now;
+    _booking = true;
     _sentSinceRestart = false;
+}
+
+AcknowledgementPacer::Clock::duration AcknowledgementPacer::book(double threadSeconds)
+{
+    const double busy = threadSeconds - _accountedThreadSeconds;
+    _accountedThreadSeconds = threadSeconds;
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(busy > 0.0 ? busy / _share : 0.0));
 }
 
 std::chrono::milliseconds AcknowledgementPacer::delay(double threadSeconds, Clock::time_point now)
 {
-    const double busy = threadSeconds - _accountedThreadSeconds;
-    _accountedThreadSeconds = threadSeconds;
-    const auto spread = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(busy > 0.0 ? busy / _share : 0.0));
+    const Clock::duration spread = book(threadSeconds);
+    _booking = true;
     // The wall time since the account's end (the last acknowledgement, or where the busy time
     // carried on ends) covers the new work first.
     // No acknowledgement goes longer after the one before it (or after now, when that one has

@@ -1,13 +1,13 @@
 #pragma once
 
-// Paces a data processor's acknowledgements to its instrument so that the processing thread
-// stays below a share of a core. The acquisition loop reads on when its processors have
-// acknowledged; without pacing it keeps the thread busy with records faster than anyone can
-// look at them. The thread time spent since the last acknowledgement is spread over at least
-// busy / share of wall time after it; busy time too short to be worth a wait is carried into
-// the next record's account, so that a stream of short records is paced like a long one.
-// Acknowledgements are also kept a shortest interval apart, so that the acquisition reads no
-// faster than its results are looked at. The numbers of every record stay as they are.
+// Paces a data processor's acknowledgements to its instrument so that the processing (its
+// thread and the helpers that work for it) stays below a share of a core. The acquisition loop reads on when
+// its processors have acknowledged; without pacing it keeps the thread busy with records faster than anyone
+// can look at them. The thread time spent since the last acknowledgement is spread over at least busy / share
+// of wall time after it; busy time too short to be worth a wait is carried into the next record's account, so
+// that a stream of short records is paced like a long one. Acknowledgements are also kept a shortest interval
+// apart, so that the acquisition reads no faster than its results are looked at. The numbers of every record
+// stay as they are.
 
 #include <chrono>
 
@@ -23,7 +23,8 @@ public:
     // later than this after the one before it (or after now, when that one has gone).
     AcknowledgementPacer(double share, std::chrono::milliseconds shortest, std::chrono::milliseconds longest);
 
-    // Starts the account anew (a new acquisition), with the thread's time and the wall time.
+    // A new acquisition, with the processing's CPU time and the wall time: pending waits are
+    // dropped, what was worked and owed before stays on the account.
     void restart(double threadSeconds, Clock::time_point now);
     // Acknowledgements from now on are at least this far apart (0: no such limit).
     void setShortestInterval(Clock::duration interval) { _interval = interval; }
@@ -31,6 +32,9 @@ public:
     std::chrono::milliseconds delay(double threadSeconds, Clock::time_point now);
 
 private:
+    // The wall time that the work since the last booking needs at the share.
+    Clock::duration book(double threadSeconds);
+
     double _share;
     std::chrono::milliseconds _shortest;
     std::chrono::milliseconds _longest;
@@ -41,6 +45,8 @@ private:
     // When the last acknowledgement went, or goes when it is pending; none since a restart.
     Clock::time_point _lastSent;
     bool _sentSinceRestart = false;
+    // False until the first restart opens the account.
+    bool _booking = false;
 };
 
 } // namespace signalAnalyzer

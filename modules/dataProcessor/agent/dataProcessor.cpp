@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "dataProcessor/processing/fft/transformHelpers.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/sparams/calcProcessorBase.h"
 #include "dataProcessor/sparams/calcProcessorScales.h"
@@ -317,26 +318,15 @@ void DataProcessor::onPacedProcessed(const MsgPacedProcessed &message)
         messanger::send<MsgProcessed>(_instrumentMbox);
 }
 
-namespace {
-
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-} // namespace
-
 std::chrono::milliseconds DataProcessor::acknowledgementDelay()
 {
-    return _pacer.delay(threadSeconds(), std::chrono::steady_clock::now());
+    return _pacer.delay(processingCpuSeconds(), std::chrono::steady_clock::now());
 }
 
 void DataProcessor::dropPendingAcknowledgements()
 {
     ++_acquisition;
-    _pacer.restart(threadSeconds(), std::chrono::steady_clock::now());
+    _pacer.restart(processingCpuSeconds(), std::chrono::steady_clock::now());
 }
 
 // ---- blocks ----

@@ -59,10 +59,10 @@ public:
     static constexpr std::chrono::milliseconds shortestScanInterval{200};
     // No wait is longer. The instrument reads the next record while this one is processed and
     // takes an acknowledgement that comes during that read as leave to go on at once: only a
-    // wait that outlasts the next record's read keeps the share. A record of 2^25 samples reads
-    // in about 3 s and costs the thread about 0.9 s here, which asks for 5 s between records;
-    // the bound leaves room for a machine half as fast.
-    static constexpr std::chrono::milliseconds longestPacing{10000};
+    // wait that outlasts the next record's read keeps the share. A record of 2^26 samples costs
+    // the processing (its thread and the transform helpers) 1 to 4.5 s of CPU time, more on a
+    // busy machine, which asks for up to 25 s between records; the bound leaves some room above.
+    static constexpr std::chrono::milliseconds longestPacing{30000};
     // From this measurement size on the processing after a record's last block takes long
     // enough to be shown: the acquisition fills the progress up to 1 - processingShareOfProgress,
     // the spectra of the measurement the rest.

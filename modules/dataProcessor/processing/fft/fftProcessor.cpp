@@ -11,6 +11,7 @@
 
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/cpu.h"
+#include "dataProcessor/processing/fft/transformHelpers.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "exceptions.h"
 #include "usableCores.h"
@@ -34,10 +35,16 @@ std::mutex &plannerMutex()
 constexpr unsigned threadedFrom = 1u << 21;
 constexpr unsigned maxTransformThreads = 4;
 
-// The library's threads are set up once, on the first plan; the planner lock is held.
+// The library's threads are set up once, on the first plan; the planner lock is held. Its
+// parallel loops run on the transform helpers, which book their CPU time to the caller.
 bool libraryThreadsReady()
 {
-    static const bool ready = fftwf_init_threads() != 0;
+    static const bool ready = [] {
+        if (fftwf_init_threads() == 0)
+            return false;
+        useTransformHelpers();
+        return true;
+    }();
     return ready;
 }
 

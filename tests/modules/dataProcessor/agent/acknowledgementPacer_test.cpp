@@ -63,6 +63,7 @@ TEST_F(AcknowledgementPacerTest, BusyShareOverManyRecordsStaysBelowTheLimit)
 TEST_F(AcknowledgementPacerTest, ManyShortRecordsArePacedLikeLongOnes)
 {
     for (const std::chrono::microseconds record : {1000us, 2500us, 4000us}) {
+        AcknowledgementPacer pacer{0.2, 20ms, 1000ms};
         pacer.restart(0.0, t0);
         Clock::time_point now = t0;
         double thread = 0.0;
@@ -115,11 +116,40 @@ TEST_F(AcknowledgementPacerTest, CostlyRecordWaitsAtMostTheLongestPause)
     EXPECT_EQ(pacer.delay(8.002, t0 + 9001ms), 0ms);
 }
 
-TEST_F(AcknowledgementPacerTest, RestartDropsTheAccount)
+// A restart (a setting changed) drops the pending acknowledgement, not what the work before
+// it owes: 0.5 s of work asked for 2.5 s at a fifth (1 s at the longest), and the first
+// acknowledgement after the restart goes when that second is over.
+TEST_F(AcknowledgementPacerTest, RestartKeepsWhatTheWorkBeforeItOwes)
 {
-    EXPECT_GT(pacer.delay(0.5, t0 + 500ms), 0ms);
+    EXPECT_EQ(pacer.delay(0.5, t0 + 500ms), 1000ms);
     pacer.restart(0.5, t0 + 600ms);
-    EXPECT_EQ(pacer.delay(0.502, t0 + 610ms), 0ms);
+    EXPECT_EQ(pacer.delay(0.502, t0 + 610ms), 900ms);
+    // Once it is paid, cheap work goes at once again.
+    EXPECT_EQ(pacer.delay(0.503, t0 + 2000ms), 0ms);
+}
+
+// Records cut short by restarts (a setting changed each time a record is half processed) are
+// charged like whole ones, with the processor's own limits.
+TEST(AcknowledgementPacing, RecordsCutShortAreCharged)
+{
+    AcknowledgementPacer pacer{DataProcessor::maxBusyShare, DataProcessor::shortestPacing,
+                               DataProcessor::longestPacing};
+    const Clock::time_point t0{};
+    pacer.restart(0.0, t0);
+    Clock::time_point now = t0;
+    double thread = 0.0;
+    for (int change = 0; change < 40; ++change) {
+        // A record is cut short by a change after 0.3 s of work ...
+        now += 300ms;
+        thread += 0.3;
+        pacer.restart(thread, now);
+        // ... and the record of the new settings is processed in full and acknowledged.
+        now += 300ms;
+        thread += 0.3;
+        now += pacer.delay(thread, now);
+    }
+    const double wall = std::chrono::duration<double>(now - t0).count();
+    EXPECT_LE(thread / wall, DataProcessor::maxBusyShare + 1e-3);
 }
 
 // The acquisition as the instrument runs it, in simulated time: a record reads for `read`
@@ -162,7 +192,7 @@ double pipelinedBusyShare(std::chrono::milliseconds read, double duringRead, dou
 
 // From the shortest records to the longest (2^26 samples read in about 6 s), with the
 // processor's own limits: the instrument reading on during the processing does not take the
-// thread over its share.
+// processing over its share, even where a record costs several seconds.
 TEST(AcknowledgementPacing, ThreadStaysAtItsShareWhileTheNextRecordIsRead)
 {
     struct Case
@@ -172,7 +202,9 @@ TEST(AcknowledgementPacing, ThreadStaysAtItsShareWhileTheNextRecordIsRead)
         double afterRead;
     };
     for (const Case &c : {Case{1ms, 0.001, 0.002}, Case{10ms, 0.005, 0.02}, Case{90ms, 0.02, 0.06},
-                          Case{700ms, 0.1, 0.2}, Case{3000ms, 0.3, 0.6}, Case{6000ms, 0.5, 1.2}}) {
+                          Case{700ms, 0.1, 0.2}, Case{3000ms, 0.3, 0.6}, Case{6000ms, 0.5, 1.2},
+                          // 2^26 samples with the transform helpers' time, on a busy machine.
+                          Case{6000ms, 1.0, 3.5}}) {
         SCOPED_TRACE(c.read.count());
         EXPECT_LE(pipelinedBusyShare(c.read, c.duringRead, c.afterRead), DataProcessor::maxBusyShare + 1e-3);
     }

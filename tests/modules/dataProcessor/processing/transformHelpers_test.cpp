@@ -1,0 +1,160 @@
+#include "dataProcessor/processing/fft/transformHelpers.h"
+
+#include "dataProcessor/processing/fft/fftProcessor.h"
+#include "usableCores.h"
+
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <complex>
+#include <thread>
+#include <vector>
+
+using namespace signalAnalyzer;
+
+namespace {
+
+double ownCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// A job of a parallel loop: burns `seconds` of its thread's CPU time and counts its runs.
+struct BusyJob
+{
+    double seconds = 0.0;
+    // Each job is run by one thread; the loop's end orders it before the caller's look.
+    int runs = 0;
+    // A job that makes a loop of its own: the jobs of that inner loop.
+    std::vector<BusyJob> *inner = nullptr;
+};
+
+void runLoop(std::vector<BusyJob> &jobs);
+
+void *burn(char *data)
+{
+    auto &job = *reinterpret_cast<BusyJob *>(data);
+    const double until = ownCpuSeconds() + job.seconds;
+    while (ownCpuSeconds() < until) {
+    }
+    if (job.inner)
+        runLoop(*job.inner);
+    ++job.runs;
+    return nullptr;
+}
+
+void runLoop(std::vector<BusyJob> &jobs)
+{
+    runParallelLoop(burn, reinterpret_cast<char *>(jobs.data()), sizeof(BusyJob),
+                    static_cast<int>(jobs.size()));
+}
+
+std::vector<BusyJob> busyJobs(int count, double seconds)
+{
+    std::vector<BusyJob> jobs(static_cast<std::size_t>(count));
+    for (BusyJob &job : jobs)
+        job.seconds = seconds;
+    return jobs;
+}
+
+int totalRuns(const std::vector<BusyJob> &jobs)
+{
+    int runs = 0;
+    for (const BusyJob &job : jobs) {
+        EXPECT_EQ(job.runs, 1);
+        runs += job.runs;
+    }
+    return runs;
+}
+
+// What a loop of `jobs` cost the calling thread: its processing time and its own CPU time.
+struct Cost
+{
+    double processing;
+    double own;
+};
+
+Cost costOf(std::vector<BusyJob> &jobs)
+{
+    const double processingBefore = processingCpuSeconds();
+    const double ownBefore = ownCpuSeconds();
+    runLoop(jobs);
+    return {processingCpuSeconds() - processingBefore, ownCpuSeconds() - ownBefore};
+}
+
+// Every job runs once, and the whole loop's CPU time is booked to the caller, whichever
+// threads ran its jobs: also the inner loops that jobs make on helper threads.
+TEST(TransformHelpers, TheCallerIsChargedForEveryJobOfItsLoops)
+{
+    std::vector<BusyJob> flat = busyJobs(4, 0.03);
+    const Cost flatCost = costOf(flat);
+    EXPECT_EQ(totalRuns(flat), 4);
+    EXPECT_GE(flatCost.processing, 4 * 0.03 * 0.95);
+    EXPECT_LT(flatCost.processing, 4 * 0.03 * 1.5);
+
+    std::vector<std::vector<BusyJob>> inner(3, busyJobs(3, 0.02));
+    std::vector<BusyJob> outer = busyJobs(3, 0.02);
+    for (std::size_t i = 0; i < outer.size(); ++i)
+        outer[i].inner = &inner[i];
+    const Cost nestedCost = costOf(outer);
+    EXPECT_EQ(totalRuns(outer), 3);
+    for (const std::vector<BusyJob> &jobs : inner)
+        EXPECT_EQ(totalRuns(jobs), 3);
+    EXPECT_GE(nestedCost.processing, 12 * 0.02 * 0.95);
+    EXPECT_GE(nestedCost.processing, nestedCost.own);
+}
+
+// Processors on several threads share the helpers; each is charged its own loops only.
+TEST(TransformHelpers, LoopsOfSeveralThreadsAreChargedApart)
+{
+    const std::vector<double> jobSeconds{0.04, 0.01, 0.02};
+    std::vector<double> charged(jobSeconds.size());
+    std::vector<std::thread> processors;
+    for (std::size_t p = 0; p < jobSeconds.size(); ++p) {
+        processors.emplace_back([&, p] {
+            double processing = 0.0;
+            for (int loop = 0; loop < 5; ++loop) {
+                std::vector<BusyJob> jobs = busyJobs(4, jobSeconds[p]);
+                processing += costOf(jobs).processing;
+                EXPECT_EQ(totalRuns(jobs), 4);
+            }
+            charged[p] = processing;
+        });
+    }
+    for (std::thread &processor : processors)
+        processor.join();
+    for (std::size_t p = 0; p < jobSeconds.size(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_GE(charged[p], 20 * jobSeconds[p] * 0.95);
+        EXPECT_LT(charged[p], 20 * jobSeconds[p] * 1.5);
+    }
+}
+
+// A transform long enough to run on several threads charges their time to the thread that
+// asked for it.
+TEST(TransformHelpers, ThreadedTransformChargesItsHelpers)
+{
+    if (usableCores() < 4)
+        GTEST_SKIP() << "transforms run on one thread with fewer than four usable cores";
+    constexpr unsigned n = 1u << 22;
+    FFTprocessor fft;
+    fft.setSize(n);
+    ASSERT_TRUE(fft.ok());
+    std::vector<float> input(n, 0.0f);
+    for (unsigned i = 0; i < n; ++i)
+        input[i] = static_cast<float>(i % 977) * 1e-3f;
+    std::vector<std::complex<float>> output(n / 2 + 1);
+    double helpers = 0.0;
+    for (int run = 0; run < 3; ++run) {
+        const double processingBefore = processingCpuSeconds();
+        const double ownBefore = ownCpuSeconds();
+        fft.process(input.data(), output.data());
+        helpers += (processingCpuSeconds() - processingBefore) - (ownCpuSeconds() - ownBefore);
+    }
+    EXPECT_GT(helpers, 0.0);
+}
+
+} // namespace
