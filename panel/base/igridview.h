@@ -15,4 +15,7 @@ public:
     // Whether the grid holds a stored layout already.
     virtual bool isDeserialized() const = 0;
     virtual void setDeserialized(bool deserialized) = 0;
+    // Back to the page's own graphs at their default ranges, as in a configuration that
+    // stores no layout for the grid.
+    virtual void showDefaultLayout() = 0;
 };

@@ -147,16 +147,25 @@ void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
     m_config = ProducerConfig();
     const SchemeConfiguration *previousScheme = m_scheme;
     m_scheme = scheme;
-    // The pages' settings belong to their configuration: another one starts from its own
-    // stored ones, or, without any, from its scheme's settings at each page's first visit.
+    // The pages' settings and graphs belong to their configuration: another one starts from
+    // its own stored ones, or, without any, from its scheme's settings at each page's first
+    // visit and with each page's own graphs.
     const QMap<ContentWidgetType, ProducerConfig> previousPageConfigs = m_pageConfigs;
-    if (scheme != previousScheme)
+    const VariantHash previousGridViews = m_gridViewCollection;
+    const VariantHash previousTraceInfos = m_traceInfoCollection;
+    const bool anotherConfiguration = scheme != previousScheme;
+    if (anotherConfiguration) {
         m_pageConfigs.clear();
+        m_gridViewCollection.clear();
+        m_traceInfoCollection.clear();
+    }
     if (scheme) {
         if (!loadScheme(scheme)) {
             m_config = previousConfig;
             m_scheme = previousScheme;
             m_pageConfigs = previousPageConfigs;
+            m_gridViewCollection = previousGridViews;
+            m_traceInfoCollection = previousTraceInfos;
             // A later save must not write the kept configuration under the failed scheme's name.
             m_configName = previousName;
             emit schemeLoadFinished();
@@ -164,6 +173,7 @@ void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
         }
     }
 
+    m_gridsOfAnotherConfiguration = m_gridsOfAnotherConfiguration || anotherConfiguration;
     emit resetModel();
     m_busy = true;
     // The engine object is replaced on the pool: no engine command until it is ready.
@@ -257,6 +267,10 @@ void InstrumentModel::onInstrumentConfigured()
     m_engineAtStart = true;
     m_forceChannelUpdate = true;
     deserializeGridViews(m_gridViewCollection, true);
+    if (std::exchange(m_gridsOfAnotherConfiguration, false)) {
+        showDefaultLayoutsWhereNoneStored();
+        emit anotherConfigurationRuns();
+    }
     initParameterScaleController();
     onSchemeChanged();
     reportCalibrationProblems();

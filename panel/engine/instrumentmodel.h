@@ -203,6 +203,9 @@ signals:
     void modelDeleted();
     void progressTick(int value) const;
     void schemeLoadFinished();
+    // Another configuration runs from now on: what a page keeps for the whole window (the
+    // phase-noise plot's level range) goes back to where a new page starts.
+    void anotherConfigurationRuns();
     // Stored calibrations the engine refused, read in part or could not store; emitted on
     // the thread that asked (connect directly: the operator is told at once).
     void calibrationProblemsFound(const std::vector<signalAnalyzer::CalibrationProblem> &problems) const;
@@ -286,6 +289,9 @@ private:
     void waitForEngineJobs();
     VariantHash traceInfoCollection() const;
     VariantHash gridViewLayouts() const;
+    // After a switch to another configuration: the grids it stores no layout for would still
+    // show the graphs, ranges and markers of the one before.
+    void showDefaultLayoutsWhereNoneStored();
     QList<IGridView *> liveGridViews() const;
 
     int m_activeChannel = -1;
@@ -325,6 +331,8 @@ private:
     };
     QList<KeptGridView> m_gridViews;
     VariantHash m_gridViewCollection;
+    // Another configuration was set since the grids last took their layouts.
+    bool m_gridsOfAnotherConfiguration = false;
     VariantHash m_traceInfoCollection;
     ContentWidgetType m_contentType = ContentWidgetTypeNone;
     bool m_forceChannelUpdate = true;

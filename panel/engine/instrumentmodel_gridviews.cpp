@@ -53,6 +53,13 @@ bool InstrumentModel::deserializeGridViews(const VariantHash &collection, bool f
     return true;
 }
 
+void InstrumentModel::showDefaultLayoutsWhereNoneStored()
+{
+    for (IGridView *view : liveGridViews())
+        if (!m_gridViewCollection.contains(view->serializableObjectName()))
+            view->showDefaultLayout();
+}
+
 VariantHash InstrumentModel::gridViewLayouts() const
 {
     // Layouts of pages not built yet keep what was read, so saving early loses nothing.

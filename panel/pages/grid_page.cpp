@@ -34,6 +34,7 @@ QWidget *GridPage::createContentView()
 {
     m_gridView = new GridView(kMaxGraphs, false, m_contentWidgetType, {}, m_parentWidget);
     m_gridView->setAvailableWidgetsTypes(offeredTypes(), offeredListFixed());
+    m_gridView->setDefaultWidgetTypes(defaultTypes());
     return m_gridView;
 }
 
@@ -63,10 +64,8 @@ void GridPage::setModelToSettingsWidget(InstrumentModel *model)
 
 void GridPage::configureViews()
 {
-    if (!m_gridView || m_gridView->count() != 0)
-        return;
-    for (GridWidgetType type : defaultTypes())
-        m_gridView->addGridWidget(type, -1, true, false);
+    if (m_gridView && m_gridView->count() == 0)
+        m_gridView->showDefaultLayout();
 }
 
 void GridPage::activateContentView(bool active)

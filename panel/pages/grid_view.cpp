@@ -222,6 +222,15 @@ void GridView::setDeserialized(bool deserialized)
     m_deserialized = deserialized;
 }
 
+void GridView::showDefaultLayout()
+{
+    // New graphs: a graph kept would keep the ranges and markers it was given meanwhile.
+    clearWidgets();
+    m_pendingYRanges.clear();
+    for (GridWidgetType type : qAsConst(m_defaultTypes))
+        addGridWidget(type, -1, true, false);
+}
+
 void GridView::takeAvailableType(GridWidgetType type)
 {
     if (m_fixedList)

@@ -40,6 +40,8 @@ public:
     void setMaxNumWidgets(int maximum);
     int maxNumWidgets() const;
     void setAvailableWidgetsTypes(const QList<GridWidgetType> &types, bool fixed);
+    // The graphs the page shows where no layout is stored.
+    void setDefaultWidgetTypes(const QList<GridWidgetType> &types) { m_defaultTypes = types; }
     QList<GridWidgetType> availableWidgetsTypes() const;
     // What the add-graph list offers: the available types, none while the grid is full.
     QList<GridWidgetType> offeredWidgetTypes() const;
@@ -48,6 +50,7 @@ public:
     QObject *gridObject() override;
     bool isDeserialized() const override;
     void setDeserialized(bool deserialized) override;
+    void showDefaultLayout() override;
     AdjustableGridView *grid() const { return m_grid; }
     ContentWidgetType contentWidgetType() const { return m_contentWidgetType; }
 
@@ -78,6 +81,7 @@ private:
     AdjustableGridView *m_grid = nullptr;
     int m_maxNumWidgets = 0;
     QList<GridWidgetType> m_availableTypes;
+    QList<GridWidgetType> m_defaultTypes;
     // Saved y ranges of graphs that have no plot model yet, by grid widget type number.
     QHash<QString, QVariant> m_pendingYRanges;
     InstrumentModel *m_model = nullptr;

@@ -88,10 +88,15 @@ void PhaseNoiseView::connectDriveWidget()
 
 void PhaseNoiseView::configureViews()
 {
-    if (m_settingsWidget && m_model) {
+    if (!m_model)
+        return;
+    if (m_settingsWidget)
         QObject::connect(m_settingsWidget, &SettingsWidget::clearMessage, m_model,
                          &InstrumentModel::clearMessage, Qt::UniqueConnection);
-    }
+    // The grid pages get new graphs for another configuration; this page keeps its plot.
+    if (AnnotatedPlot *plot = m_contentPage ? m_contentPage->plot() : nullptr)
+        QObject::connect(m_model, &InstrumentModel::anotherConfigurationRuns, plot,
+                         &AnnotatedPlot::resetYaxisScale, Qt::UniqueConnection);
 }
 
 void PhaseNoiseView::activateContentView(bool active)

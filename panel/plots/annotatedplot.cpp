@@ -1345,11 +1345,18 @@ void AnnotatedPlot::onPlotAxisMouseReleased(int axis, QPointF pt, int)
 
 void AnnotatedPlot::onPlotAxisDoubleClicked(int axis, QPointF)
 {
-    if (axis != QwtPlot::yLeft || !m_model)
+    if (axis != QwtPlot::yLeft)
+        return;
+    resetYaxisScale();
+    m_axisDragging = false;
+}
+
+void AnnotatedPlot::resetYaxisScale()
+{
+    if (!m_model)
         return;
     m_model->resetYScale();
     setYaxisScale(m_model->yLow(), m_model->yHigh());
-    m_axisDragging = false;
 }
 
 void AnnotatedPlot::updateYAxisScale(int axis, const QPointF &pt)

@@ -190,6 +190,8 @@ public slots:
     void onAddMarker();
     void onSetActiveMarker(int index);
     void onSetYstep(double step);
+    // The level axis back to the range its parameter starts with.
+    void resetYaxisScale();
     void onSetYaxisType(int isLinear);
     void onRescale();
     void onXlowChanged(double val);

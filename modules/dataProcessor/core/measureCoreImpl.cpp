@@ -19,6 +19,28 @@ std::atomic<int> g_simulatorCounter{1};
 
 const char *const kInstrumentsCoop = names::instrumentsCoop;
 
+bool givesState(const InstrumentConfigurationImpl &config, const char *name)
+{
+    return config.settingVal(name, 0).isValid();
+}
+
+// The settings the built-in simulator starts from, however it is configured: its tone in
+// view at a resolution that shows it. A configuration's own states win; its band counts as
+// one, so that stored edges are not moved by a centre and span of the simulator's.
+void addSimulatorStates(InstrumentConfigurationImpl &config)
+{
+    const std::pair<const char *, double> own[] = {
+        {"RBW", 10000.0}, {"IF_bandwidth", 1e6}, {"AM_t1", 0.0006}};
+    for (const auto &[name, value] : own)
+        if (!givesState(config, name))
+            config.setState(name, SettingState(value), 0);
+    for (const char *band : {"F0", "F1", "Fcenter", "Fspan"})
+        if (givesState(config, band))
+            return;
+    config.setState("Fspan", SettingState(1e7), 0);
+    config.setState("Fcenter", SettingState(5.8e7), 0);
+}
+
 // Sets the flag for the scope of a close, restoring it on every way out.
 class ClosingScope
 {
@@ -206,10 +228,13 @@ std::unique_ptr<actor::Coop> MeasureCore::impl::createInstruments(const Producer
     for (const InstrumentConfiguration *c = config.top(); c; c = c->next()) {
         if (!c->impl())
             continue;
+        InstrumentConfigurationImpl start = *c->impl();
+        if (start.isSimulator())
+            addSimulatorStates(start);
         auto flag = std::make_shared<std::atomic_flag>();
         flag->clear();
         InstrumentAgentInfo info = m_factory->makeInstrument(
-            *coop, *c->impl(), m_producerChannel, m_instrumentManagerMbox, *log, flag, m_storedOptions);
+            *coop, start, m_producerChannel, m_instrumentManagerMbox, *log, flag, m_storedOptions);
         addInstrument(info.maxChans, info.mbox, flag);
         m_instrumentTypes.push_back(info.type);
         m_channelTotal += static_cast<int>(info.maxUserChans);
@@ -249,11 +274,7 @@ InstrumentConfigurationImpl MeasureCore::impl::simulatorConfig()
     const int number = g_simulatorCounter.fetch_add(1);
     InstrumentConfigurationImpl config;
     config.setAddress(InstrumentAddress("oscSim", "simulator_" + std::to_string(number), 1), 0);
-    config.setState("RBW", SettingState(10000.0), 0);
-    config.setState("Fspan", SettingState(1e7), 0);
-    config.setState("Fcenter", SettingState(5.8e7), 0);
-    config.setState("IF_bandwidth", SettingState(1e6), 0);
-    config.setState("AM_t1", SettingState(0.0006), 0);
+    addSimulatorStates(config);
     return config;
 }
 

@@ -250,7 +250,7 @@ bool InstrumentSA::applyConfigState(const ChannelSetting &key, const SettingStat
         const SettingOwner owner = m_settings.getOwner(name);
         if (owner == OwnerFixed)
             throw InvParameterException(name);
-        if (isRulesOwner(owner) && !m_settingsManager.isValidValue(msg))
+        if (!takesStoredState(key, state))
             return true;
         updateSetting(msg);
     } catch (const InvParameterException &) {
@@ -260,7 +260,29 @@ bool InstrumentSA::applyConfigState(const ChannelSetting &key, const SettingStat
     return true;
 }
 
+// A stored state goes the road of a request: the rules clamp it into its limits and the
+// settings coupled to it follow, as they do for a typed value. Left out is what no request
+// of the operator's could carry: a state the setting holds already, one of another kind, and
+// one of a setting the operator cannot edit, which follows from the others (the record time
+// from the resolution).
+bool InstrumentSA::takesStoredState(const ChannelSetting &key, const SettingState &state) const
+{
+    const Setting *s = findSetting(key.name, key.channel);
+    if (!s)
+        return true; // an unknown one is logged on its way
+    const SettingState held = s->state();
+    return s->isEditable() && held.type == state.type && !held.isEqual(state);
+}
+
 void InstrumentSA::parseConfigParams(const SettingStateMap &map)
+{
+    applyConfigStates(map);
+    // No record time is read from a configuration: it is the one the resolution gives, not
+    // the one a measurement since may have rounded it to.
+    m_settingsManager.deriveRecordTime();
+}
+
+void InstrumentSA::applyConfigStates(const SettingStateMap &map)
 {
     // States are applied in key order; a setting whose range depends on one
     // that comes later (a time window on "RBW", which sets the record time)

@@ -82,9 +82,11 @@ private:
     void initDownConverter(const InstrumentAddress &address, int index);
     void onSession(const CarrierSession &session);
     void parseConfigParams(const SettingStateMap &map);
+    void applyConfigStates(const SettingStateMap &map);
     // Applies one configuration state; false when the setting refused it as
     // not settable (reported through handleError).
     bool applyConfigState(const ChannelSetting &key, const SettingState &state);
+    bool takesStoredState(const ChannelSetting &key, const SettingState &state) const;
     void onUpdateConfig(const InstrumentConfigurationImpl &newConfig);
     void updateConfig(InstrumentConfigurationImpl &cfg) const;
     void resetInstruments();

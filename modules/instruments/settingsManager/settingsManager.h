@@ -101,6 +101,9 @@ public:
     bool setPhaseUnit(PhaseUnit unit);
     void setDisableScanUser(bool disable);
     void setDisableScanInternal(bool disable);
+    // The digitizer's record time as the resolution and window give it, as a change of either
+    // sets it; time windows that end with the record follow.
+    void deriveRecordTime() { updateRBW(); }
 
     // ---- lookups on the group ----
     SettingDouble *settingDouble(const std::string &name, int channel) const;

@@ -1,13 +1,17 @@
 // The pages and the scheme configurations in the main window, on the simulated module search
-// and the engine's simulator: pages asked for while a configuration is applied, and the
-// pages' own settings of each configuration.
+// and the engine's simulator: pages asked for while a configuration is applied, the pages'
+// own settings of each configuration and where a page starts at its first visit.
 #include "mainwindowroad.h"
 
 #include "app/stdtoplinewidget.h"
+#include "engine/devicesettingshash.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -85,7 +89,8 @@ TEST_F(ConfigurationPagesTest, PagesAskedForWhileAConfigurationIsAppliedFollowIt
 class ConfigurationPageSettingsTest : public ConfigurationPagesTest
 {
 protected:
-    void writeConfiguration(const QString &name) const
+    // The configuration's file, with the stored settings given.
+    void writeConfiguration(const QString &name, const QJsonObject &simulatorSettings = {}) const
     {
         QFile scheme(RFC_TEST_SOURCE_DIR "/panel/app/data/VSA3 config.json");
         ASSERT_TRUE(scheme.open(QIODevice::ReadOnly));
@@ -93,6 +98,8 @@ protected:
             QJsonDocument::fromJson(scheme.readAll()).object().value("VSA3 config").toObject();
         ASSERT_FALSE(content.isEmpty());
         content.insert("isConfigNameNotAutoChangeable", true);
+        if (!simulatorSettings.isEmpty())
+            content.insert("simulatorSettings", simulatorSettings);
         QFile file(folder + "/" + name + ".json");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(QJsonObject{{name, content}}).toJson());
@@ -146,6 +153,181 @@ TEST_F(ConfigurationPageSettingsTest, AnotherConfigurationsPagesStartFromTheirSc
 
     ASSERT_TRUE(run(window, "Bench A"));
     EXPECT_EQ(pageSettings(window), benchA);
+    window.close();
+}
+
+// A resolution stored for the spectrum page finer than the longest record allows, once
+// alone and once beside a record time that does not fit it: each configuration, run, measures
+// as typing that resolution on the page does.
+TEST_F(ConfigurationPageSettingsTest, StoredResolutionMeetsTheRulesOfATypedOne)
+{
+    const auto storedSpectrum = [](const QJsonObject &settings) {
+        const DeviceSettingsHash::Hash simulator = DeviceSettingsHash::addressEntry(
+            signalAnalyzer::InstrumentAddress("oscSim", "simulator_1", 1), 0);
+        QJsonObject pageSettings = settings;
+        pageSettings.insert("maxChannelsCount", 4);
+        return QJsonObject{
+            {"instrument_1", QJsonObject{{"osc", QJsonObject::fromVariantHash(simulator)}}},
+            {"page_1", QJsonObject{{"name", "SpectrumPanorama"},
+                                   {"instrument_1", QJsonObject{{"settings", pageSettings}}}}}};
+    };
+    writeConfiguration("Resolution alone", storedSpectrum({{"RBW_0", "d: 10"}}));
+    writeConfiguration("Resolution and record", storedSpectrum({{"RBW_0", "d: 10"}, {"T_0", "d: 6e-05"}}));
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return action(window)->isVisible(); }, searchTimeoutMs));
+    // The resolution in force, the side bar's and the record it takes.
+    const auto measuredWith = [&] {
+        DoubleSpinBoxSetting *editor = editorOf(window, SpectrumContent, "RBW");
+        const double record = engineValue(window, "T");
+        return QString("RBW %1, side bar \"%2\", record %3 s of %4 samples")
+            .arg(engineValue(window, "RBW"))
+            .arg(editor ? editor->text() : QString())
+            .arg(record)
+            .arg(std::llround(record / engineValue(window, "dT")))
+            .toStdString();
+    };
+
+    ASSERT_TRUE(run(window, "Resolution alone"));
+    const std::string alone = measuredWith();
+    ASSERT_TRUE(run(window, "Resolution and record"));
+    const std::string withRecord = measuredWith();
+
+    DoubleSpinBoxSetting *editor = editorOf(window, SpectrumContent, "RBW");
+    typeInto(editor, "1 kHz");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineValue(window, "RBW") > 100.0; }, configurationTimeoutMs));
+    typeInto(editor, "10 Hz");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineValue(window, "RBW") < 100.0; }, configurationTimeoutMs));
+    const std::string typed = measuredWith();
+    EXPECT_EQ(alone, typed);
+    EXPECT_EQ(withRecord, typed);
+    window.close();
+}
+
+// The first visit of each measurement page in a configuration, a new one or one gone back to:
+// the band and resolution the engine measures with, and the level ranges of the page's plots.
+class ConfigurationFirstVisitTest : public ConfigurationPagesTest
+{
+protected:
+    static QList<ContentWidgetType> measurementPages()
+    {
+        return {SpectrumContent, PhaseNoiseContent, ModulationContent, IqContent, NetworkAnalyzerContent};
+    }
+
+    // What the shown page measures with and what its plots' level axes read.
+    static std::string reading(MainWindow &window, ContentWidgetType type)
+    {
+        QStringList levels;
+        QWidget *content = window.collection().page(type)->widget();
+        const auto lows = content->findChildren<DoubleSpinBox *>("AnnotatedPlot_yAxisMinDoubleSpinBox");
+        const auto highs = content->findChildren<DoubleSpinBox *>("AnnotatedPlot_yAxisMaxDoubleSpinBox");
+        for (int i = 0; i < lows.size() && i < highs.size(); ++i)
+            levels << QString("%1:%2").arg(lows.at(i)->value()).arg(highs.at(i)->value());
+        return QString("Fcenter %1, Fspan %2, RBW %3, levels %4")
+            .arg(engineValue(window, "Fcenter"), 0, 'g', 12)
+            .arg(engineValue(window, "Fspan"), 0, 'g', 12)
+            .arg(engineValue(window, "RBW"), 0, 'g', 12)
+            .arg(levels.join(' '))
+            .toStdString();
+    }
+
+    // Shows the page and reads it once the measurement runs there.
+    static std::string visit(MainWindow &window, ContentWidgetType type)
+    {
+        if (!show(window, type) || !runs(window))
+            return "page not shown";
+        return reading(window, type);
+    }
+
+    // What each page reads at its first visit in a window on a fresh home: the settings and
+    // graphs the scheme was configured with.
+    std::map<ContentWidgetType, std::string> firstVisitsInAFreshHome()
+    {
+        std::map<ContentWidgetType, std::string> readings;
+        {
+            MainWindow window;
+            window.show();
+            if (!pressDone(window) || !shown(window, SpectrumContent) || !runs(window))
+                return readings;
+            for (ContentWidgetType type : measurementPages())
+                readings[type] = visit(window, type);
+            window.close();
+        }
+        runDeferredDeletes();
+        removeConfigurations();
+        return readings;
+    }
+
+    // The operator's level range, typed into the first plot's axis of the shown page.
+    static void typeLevels(MainWindow &window, ContentWidgetType type, const QString &low,
+                           const QString &high)
+    {
+        QWidget *content = window.collection().page(type)->widget();
+        typeInto(content->findChild<DoubleSpinBox *>("AnnotatedPlot_yAxisMinDoubleSpinBox"), low);
+        typeInto(content->findChild<DoubleSpinBox *>("AnnotatedPlot_yAxisMaxDoubleSpinBox"), high);
+    }
+
+    // The close button of the configuration's entry in the list.
+    static void dropConfiguration(MainWindow &window, const QString &name)
+    {
+        auto *list = startPage(window)->findChild<QListWidget *>("availableSchemes_listWidget");
+        for (auto *button : list->findChildren<QPushButton *>("CloseButton"))
+            if (button->property("scheme_config_name").toString() == name)
+                QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+TEST_F(ConfigurationFirstVisitTest, PagesNotVisitedInAConfigurationGoneBackToStartFromItsScheme)
+{
+    const std::map<ContentWidgetType, std::string> fresh = firstVisitsInAFreshHome();
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    typeInto(editorOf(window, SpectrumContent, "Fcenter"), "30 MHz");
+    ASSERT_TRUE(show(window, NetworkAnalyzerContent) && runs(window));
+    typeLevels(window, NetworkAnalyzerContent, "-30", "0");
+    const std::string spectrum = visit(window, SpectrumContent);
+    const std::string networkAnalyser = visit(window, NetworkAnalyzerContent);
+    ASSERT_NE(spectrum, fresh.at(SpectrumContent));
+    ASSERT_NE(networkAnalyser, fresh.at(NetworkAnalyzerContent));
+
+    const QString first = currentName(window);
+    ASSERT_TRUE(show(window, InstrumentSelectionContent));
+    createNewConfiguration(window);
+    ASSERT_TRUE(chooseSaved(window, first));
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    for (ContentWidgetType type : {PhaseNoiseContent, ModulationContent, IqContent})
+        EXPECT_EQ(visit(window, type), fresh.at(type)) << contentWidgetTypeToString(type).toStdString();
+    EXPECT_EQ(visit(window, SpectrumContent), spectrum);
+    EXPECT_EQ(visit(window, NetworkAnalyzerContent), networkAnalyser);
+    window.close();
+}
+
+// The configuration that ran is left for a new one, which the module search makes: every
+// page of the new one starts from its scheme, with none of the settings, graphs and level
+// ranges the pages had before.
+TEST_F(ConfigurationFirstVisitTest, EveryPageOfANewConfigurationStartsFromItsScheme)
+{
+    const std::map<ContentWidgetType, std::string> fresh = firstVisitsInAFreshHome();
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    for (ContentWidgetType type : measurementPages()) {
+        ASSERT_TRUE(show(window, type) && runs(window));
+        typeInto(editorOf(window, type, "Fcenter"), "30 MHz");
+        typeLevels(window, type, "-30", "0");
+        ASSERT_NE(visit(window, type), fresh.at(type)) << contentWidgetTypeToString(type).toStdString();
+    }
+
+    const QString first = currentName(window);
+    ASSERT_TRUE(show(window, InstrumentSelectionContent));
+    createNewConfiguration(window);
+    dropConfiguration(window, first);
+    QTest::mouseClick(startPage(window)->findChild<QPushButton *>("restartSearch_pushButton"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    for (ContentWidgetType type : measurementPages())
+        EXPECT_EQ(visit(window, type), fresh.at(type)) << contentWidgetTypeToString(type).toStdString();
     window.close();
 }
 

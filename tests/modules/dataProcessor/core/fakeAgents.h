@@ -45,6 +45,8 @@ struct Script
     std::vector<std::string> settingLog; // "name value" of every setting request, under mutex
     std::mutex mutex;
     std::vector<std::string> presets;
+    // The configuration each instrument was made with, in creation order.
+    std::vector<InstrumentConfigurationImpl> instrumentConfigs;
 };
 
 inline const char *kBroadcast = "instruments request";
@@ -241,11 +243,15 @@ public:
     {
         return coop.make_agent<SubscriptionManager>(producer, m_script)->so_direct_mbox();
     }
-    InstrumentAgentInfo makeInstrument(actor::Coop &coop, const InstrumentConfigurationImpl &,
+    InstrumentAgentInfo makeInstrument(actor::Coop &coop, const InstrumentConfigurationImpl &config,
                                        const actor::MchainPtr &producer, const actor::Mbox &, Logger &,
                                        std::shared_ptr<std::atomic_flag>, const Options &) override
     {
         const int index = m_script->instrumentsMade++;
+        {
+            std::lock_guard<std::mutex> lock(m_script->mutex);
+            m_script->instrumentConfigs.push_back(config);
+        }
         InstrumentAgentInfo info;
         info.mbox = coop.make_agent<Instrument>(producer, m_script, index)->so_direct_mbox();
         info.maxChans = m_script->maxChans;

@@ -145,6 +145,33 @@ TEST_F(CoreTest, SimulatorResourcesCount)
     EXPECT_TRUE(MeasureCore::impl::simulatorConfig().settingVal("Fcenter", 1).doubleValue == 5.8e7);
 }
 
+// The simulator configured by its address starts from the settings simulate() gives it: its
+// tone in view. Where the configuration gives states of its own they win, its band edges
+// over the simulator's centre and span.
+TEST_F(CoreTest, ConfiguredSimulatorStartsFromTheSimulatorsSettings)
+{
+    ProducerConfig config = configOf({"simulator_1", "simulator_2"});
+    InstrumentConfiguration *own = ProducerConfig::next(config.top());
+    own->setState("RBW", SettingState(100.0), 0);
+    own->setState("F0", SettingState(1e6), 0);
+    own->setState("F1", SettingState(2e6), 0);
+    core->setConfig(config);
+
+    const auto states = [](const InstrumentConfigurationImpl &c) {
+        std::string text;
+        for (const auto &[key, state] : c.settingStateMap())
+            text += key.name + " " + state.toString(true) + "; ";
+        return text;
+    };
+    std::lock_guard<std::mutex> lock(script->mutex);
+    ASSERT_EQ(script->instrumentConfigs.size(), 2u);
+    EXPECT_EQ(states(script->instrumentConfigs[0]), states(MeasureCore::impl::simulatorConfig()));
+    EXPECT_EQ(
+        states(script->instrumentConfigs[1]),
+        "AM_t1 d: 0.000600; F0 d: 1000000.000000; F1 d: 2000000.000000; IF_bandwidth d: 1000000.000000; "
+        "RBW d: 100.000000; ");
+}
+
 TEST_F(CoreTest, SettingCacheFollowsTheInstrument)
 {
     core->setConfig(configOf({"simulator_1", "simulator_2"}));

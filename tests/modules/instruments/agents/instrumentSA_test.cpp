@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iomanip>
 #include <iterator>
+#include <sstream>
 
 #include <atomic>
 #include <chrono>
@@ -725,3 +727,89 @@ TEST_F(InstrumentSAConfigTest, SavedConfigurationIsRestoredWhole)
     EXPECT_DOUBLE_EQ(valueOf("AM_t1"), 0.005);
     EXPECT_DOUBLE_EQ(valueOf("AM_t0"), 0.004);
 }
+
+// A stored value meets the rules a typed one does: the limits clamp it and the settings
+// coupled to it follow. The agent starts from each case's stored states; after a preset
+// the same values are typed (requested one by one, those the operator can edit), and the
+// two must end alike.
+struct StoredCase
+{
+    const char *name;
+    std::vector<std::pair<std::string, SettingState>> stored;
+    std::vector<std::pair<std::string, SettingState>> typed;
+};
+
+void PrintTo(const StoredCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// A record time or sample period reads 0 with the state's six decimals.
+std::string fullText(const SettingState &state)
+{
+    if (state.type != SettingState::Double)
+        return state.toString(true);
+    std::ostringstream text;
+    text << std::setprecision(10) << state.doubleValue;
+    return text.str();
+}
+
+class StoredValueRulesTest : public InstrumentSAConfigTest, public ::testing::WithParamInterface<StoredCase>
+{
+protected:
+    // The settings the cases touch and those coupled to them, as the agent holds them.
+    std::string outcome()
+    {
+        const std::set<std::string> watched{"RBW", "T",  "dT",    "Fcenter",        "Fspan",
+                                            "F0",  "F1", "AM_t1", "phase_noise_F0", "window"};
+        std::string text;
+        for (const SettingHolder &h : messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(
+                 m_agent->so_direct_mbox(), 3s, 1))
+            if (h->channel() == 0 && watched.count(h->shortName()))
+                text += h->shortName() + " " + fullText(h->state()) + "; ";
+        return text;
+    }
+};
+
+TEST_P(StoredValueRulesTest, EndsAsTypingTheSameValues)
+{
+    InstrumentConfigurationImpl config = simulatorConfig();
+    for (const auto &[name, state] : GetParam().stored)
+        config.setState(name, state, 0);
+    ASSERT_EQ(startAgent(config), InstrumentReady);
+    const std::string stored = outcome();
+
+    messanger::send<MsgPreset>(m_broadcast);
+    for (const auto &[name, state] : GetParam().typed)
+        request(0, name, state);
+    EXPECT_EQ(stored, outcome());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredValueRulesTest,
+    ::testing::Values(
+        // Below the finest resolution the record allows, with no record time stored.
+        StoredCase{"RbwBelowItsLimitAlone", {{"RBW", SettingState(10.0)}}, {{"RBW", SettingState(10.0)}}},
+        StoredCase{"RbwAboveItsLimit", {{"RBW", SettingState(1e12)}}, {{"RBW", SettingState(1e12)}}},
+        // The record time follows the resolution: one stored beside it does not hold.
+        StoredCase{"RbwWithARecordThatDoesNotFitIt",
+                   {{"RBW", SettingState(10.0)}, {"T", SettingState(6e-5)}},
+                   {{"RBW", SettingState(10.0)}}},
+        // The simulator's sample period is fixed.
+        StoredCase{"SamplePeriodTheDigitizerDoesNotOffer", {{"dT", SettingState(1e-8)}}, {}},
+        StoredCase{
+            "CentreBeyondTheBand", {{"Fcenter", SettingState(1e12)}}, {{"Fcenter", SettingState(1e12)}}},
+        StoredCase{"BandEdgesBothInside",
+                   {{"F0", SettingState(1e7)}, {"F1", SettingState(2e7)}},
+                   {{"F0", SettingState(1e7)}, {"F1", SettingState(2e7)}}},
+        StoredCase{
+            "SpanWiderThanTheBandAlone", {{"Fspan", SettingState(1e12)}}, {{"Fspan", SettingState(1e12)}}},
+        StoredCase{
+            "TimeWindowBeyondTheRecord", {{"AM_t1", SettingState(10.0)}}, {{"AM_t1", SettingState(10.0)}}},
+        // The lowest phase-noise offset sets the resolution.
+        StoredCase{"PhaseNoiseOffsetBeyondItsList",
+                   {{"phase_noise_F0", SettingState(99L)}},
+                   {{"phase_noise_F0", SettingState(99L)}}},
+        // A value of another kind than its setting's is no value of it.
+        StoredCase{"ResolutionOfAnotherKind", {{"RBW", SettingState(true)}}, {}}),
+    [](const ::testing::TestParamInfo<StoredCase> &info) { return std::string(info.param.name); });
