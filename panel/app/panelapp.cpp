@@ -144,12 +144,18 @@ bool checkQtVersion(const char * /*programPath*/)
     return ok;
 }
 
-PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
+void ignoreFileSizeLimitSignal()
 {
     // A file size limit (ulimit -f, a service's limit) would end the program at the first
-    // write beyond it, the engine's captures included, and leave half-written files behind;
-    // ignored, such a write fails with EFBIG and every save reports it as a failed write.
+    // write beyond it (the start line to a log file past it, the engine's captures) and
+    // leave half-written files behind; ignored, such a write fails with EFBIG and every
+    // save reports it as a failed write.
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
+{
+    ignoreFileSizeLimitSignal(); // again, for a program whose main did not
     // From the start on: a logout while the window is built still closes it properly.
     auto *terminationSignals = new TerminationSignals(this);
     connect(terminationSignals, &TerminationSignals::received, this, &PanelApp::onTerminationSignal);

@@ -22,6 +22,9 @@ bool checkQtVersion(const char *runtimeVersionText, std::ostream &out,
 // The check on the running Qt, written to standard output. The argument (the program
 // path) is not used.
 bool checkQtVersion(const char *programPath);
+// A file size limit (ulimit -f) ends the program at the first write beyond it, standard
+// output included; ignored, such a write fails with EFBIG. Called before anything is written.
+void ignoreFileSizeLimitSignal();
 
 // The application object: command line, language, palette and theme, techno mode.
 // The options are read from the settings store at construction and written back when

@@ -296,6 +296,34 @@ TEST_F(DataFolderTest, FileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
         << options.join(", ").toStdString();
 }
 
+// Standard output going to a file already past the size limit: the start line was written
+// before the limit's signal was ignored, and the program died (SIGXFSZ, status 153) before
+// its window. The line is lost instead; the program runs and closes as usual.
+TEST_F(DataFolderTest, StandardOutputPastTheSizeLimitDoesNotEndTheProgram)
+{
+    constexpr qint64 limit = 1024 * 1024;
+    const QString output = home() + "/terminal.log";
+    {
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(2 * limit)); // sparse: nothing of it is written
+    }
+    QProcess program;
+    program.setStandardOutputFile(output, QIODevice::Append);
+    startProgram(program, "prlimit", {QString("--fsize=%1").arg(limit), RFC_PROGRAM});
+    const QByteArray pid = QByteArray::number(program.processId());
+    const bool started = QTest::qWaitFor(
+        [&] { return bytesOf(lockFile()).startsWith(pid + '\n') || program.state() == QProcess::NotRunning; },
+        30000);
+    EXPECT_TRUE(started);
+    ASSERT_EQ(program.state(), QProcess::Running) << "ended by the size limit at its first line";
+    ASSERT_TRUE(closeBySignal(program));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(QFileInfo(output).size(), 2 * limit);
+    EXPECT_TRUE(optionsSaved());
+}
+
 // Saves cut short (kill -9 during the options save, a capture stopped by a size limit) leave
 // their temporary files. A start removed every hidden ".<name>.(txt|bin).XXXXXX" of the capture
 // folder, the operator's ".notes.txt.backup" among them, and told only the log. Now it removes

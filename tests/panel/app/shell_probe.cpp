@@ -39,6 +39,7 @@ void reportWhenExposed(MainWindow &window, bool closeAfter)
 
 int main(int argc, char **argv)
 {
+    ignoreFileSizeLimitSignal(); // before the first line is written
     if (!checkQtVersion(argc > 0 ? argv[0] : nullptr))
         return -1;
     ScreenFactory::registerProgramScreens();
