@@ -78,15 +78,20 @@ protected:
     void startProgram(QProcess &process, const QString &program, const QStringList &arguments,
                       const QMap<QString, QString> &extra = {})
     {
+        startProgramIn(home(), process, program, arguments, extra);
+    }
+    static void startProgramIn(const QString &homeFolder, QProcess &process, const QString &program,
+                               const QStringList &arguments, const QMap<QString, QString> &extra = {})
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home());
-        environment.insert("XDG_CONFIG_HOME", home() + "/.config");
-        environment.insert("XDG_DATA_HOME", home() + "/.local/share");
+        environment.insert("HOME", homeFolder);
+        environment.insert("XDG_CONFIG_HOME", homeFolder + "/.config");
+        environment.insert("XDG_DATA_HOME", homeFolder + "/.local/share");
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home());
+        process.setWorkingDirectory(homeFolder);
         process.start(program, arguments);
         ASSERT_TRUE(process.waitForStarted()) << program.toStdString();
     }
@@ -229,8 +234,35 @@ TEST_F(DataFolderTest, LockHeldByARunningProgramIsKeptWhateverItHolds)
     EXPECT_TRUE(optionsSaved());
 }
 
+// A lock file whose content names a running program of this name, while nobody holds its
+// OS lock (the same process id given again after a kill -9 in a container, a lock copied
+// from another home), made every start read-only for good. A live holder keeps its OS lock
+// on the file for its whole run, so that lock decides: such a file is taken over, and the
+// running program it names keeps its own.
+TEST_F(DataFolderTest, LockNamingARunningProgramThatHoldsNothingIsTakenOver)
+{
+    QTemporaryDir otherHome;
+    QProcess other;
+    startProgramIn(otherHome.path(), other, RFC_PROGRAM, {});
+    const QString otherLock = otherHome.path() + "/.local/share/Vestrel/Spectrum analyzer/rfconsole.lock";
+    const QByteArray pid = QByteArray::number(other.processId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(otherLock).startsWith(pid + '\n'); }, 30000));
+    EXPECT_TRUE(lockedByOther(otherLock)) << "the running program holds no OS lock on its lock file";
+
+    writeBytes(lockFile(), bytesOf(otherLock));
+    makeOld(lockFile());
+    const QString err = runShowingOnce();
+    EXPECT_FALSE(err.contains("Another window of the program")) << err.toStdString();
+    EXPECT_TRUE(optionsSaved());
+    EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock goes with the program";
+    EXPECT_TRUE(lockedByOther(otherLock)) << "the running program keeps its lock";
+    EXPECT_TRUE(closeBySignal(other));
+    EXPECT_EQ(other.exitCode(), 0);
+}
+
 // A read-only window stayed read-only after the other one had gone, and dropped its changes
-// at close. It tries the lock again at close and says which it did.
+// at close. It tries the lock again at close and says which it did (having changed nothing,
+// it then writes nothing; TwoWindowsTest has a window with changes).
 TEST_F(DataFolderTest, ReadOnlyWindowTriesTheLockAgainAtClose)
 {
     for (const bool holderEnds : {false, true}) {
