@@ -248,7 +248,8 @@ bool PanelApp::tryDataFolderAgain()
         return false;
     }
     Logger::instance().warning(
-        QStringLiteral("The other rfconsole has ended: this one saves its changes in the data folder %1")
+        QStringLiteral("The other rfconsole has ended: this one saves its changes in the data folder %1, "
+                       "none of them over a file saved there since this one read it")
             .arg(folder));
     return true;
 }

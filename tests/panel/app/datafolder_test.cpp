@@ -1,6 +1,8 @@
 // The data folder as the operator meets it: the real program in child processes, each with
 // a temporary home, and what a crash, kill -9 or a file size limit left there.
+#include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -147,6 +149,125 @@ protected:
     QTemporaryDir m_home;
 };
 
+// A window of the program in a child process, with what it has written so far.
+struct Window
+{
+    QProcess process;
+    QByteArray out;
+    QByteArray err;
+
+    void collect()
+    {
+        out += process.readAllStandardOutput();
+        err += process.readAllStandardError();
+    }
+    // Waits for a line of the probe on standard output; false when the window ended first.
+    bool waitFor(const char *line, int timeoutMs = 90000)
+    {
+        const auto seen = [&] {
+            return out.contains('\n' + QByteArray(line) + '\n');
+        }; // after the start line
+        const bool endedOrSeen = QTest::qWaitFor(
+            [&] {
+                process.waitForReadyRead(20);
+                collect();
+                return seen() || process.state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+        return endedOrSeen && seen();
+    }
+    // Closed as at a logout (SIGTERM); true when it ended by itself with status 0.
+    bool close()
+    {
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        const bool ended = process.waitForFinished(15000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        collect();
+        return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+};
+
+// Two windows on one home, each started as the program: the first holds the data folder,
+// the second is read-only until it closes. A window with changes n leaves a span of n MHz
+// on its spectrum page, phase unit n and a first curve colour of its own (shell_probe).
+class TwoWindowsTest : public DataFolderTest
+{
+protected:
+    QString configFile() const { return data() + "/VSA3 config.json"; }
+    QString plotFile() const { return data() + "/config/plot_settings.json"; }
+    static QString beside(const QString &file) { return file + ".conflict"; }
+
+    void start(Window &window, int changes)
+    {
+        startProgram(window.process, RFC_SHELL_PROBE, {}, {{"RFC_PROBE_CHANGES", QString::number(changes)}});
+    }
+    // The files of an earlier run: a configuration with page settings, the options, the colours.
+    void saveEarlierRun()
+    {
+        Window earlier;
+        start(earlier, earlierChanges);
+        ASSERT_TRUE(earlier.waitFor("changed")) << earlier.out.toStdString();
+        ASSERT_TRUE(earlier.close()) << earlier.err.toStdString();
+        for (const QString &file : {configFile(), optionsFile(), plotFile()})
+            ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    }
+    void freshHome() const
+    {
+        QDir(home()).removeRecursively();
+        QDir().mkpath(home());
+    }
+
+    // The changes of window n in the three files (or in what was kept beside them).
+    static void expectChangesOf(int n, const QString &config, const QString &options, const QString &plot)
+    {
+        EXPECT_EQ(storedSpan(config), QString("d: %1").arg(n * 1000000)) << config.toStdString();
+        const QStringList phaseUnits{"rad", "360", "180"};
+        EXPECT_EQ(QSettings(options, QSettings::IniFormat).value("phase_unit").toString(),
+                  phaseUnits.at(n % 3))
+            << options.toStdString();
+        const QJsonObject plotColours = QJsonDocument::fromJson(bytesOf(plot)).object();
+        EXPECT_EQ(plotColours.value("Plot").toObject().value("dark").toObject().value("0").toDouble(),
+                  double(QColor(0x10 * n, 0x20, 0x30).rgba()))
+            << plot.toStdString();
+    }
+    // The span stored for the spectrum page (the only page with settings of its own here).
+    static QString storedSpan(const QString &config)
+    {
+        const QJsonObject root = QJsonDocument::fromJson(bytesOf(config)).object();
+        return root.value("VSA3 config")
+            .toObject()
+            .value("simulatorSettings")
+            .toObject()
+            .value("page_1")
+            .toObject()
+            .value("instrument_1")
+            .toObject()
+            .value("settings")
+            .toObject()
+            .value("Fspan_0")
+            .toString();
+    }
+    // Every file of the home but the logs, with its bytes.
+    QMap<QString, QByteArray> filesOfHome() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(home(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!file.contains("/logs/"))
+                files.insert(file, bytesOf(file));
+        }
+        return files;
+    }
+
+    static constexpr int earlierChanges = 4;
+    static constexpr int firstChanges = 2;
+    static constexpr int secondChanges = 3;
+};
+
 } // namespace
 
 // A lock file that no running program holds (an empty file left by a crash between creating
@@ -291,7 +412,7 @@ TEST_F(DataFolderTest, ReadOnlyWindowTriesTheLockAgainAtClose)
         if (holderEnds) {
             EXPECT_TRUE(err.contains("The other rfconsole has ended: this one saves its changes"))
                 << err.toStdString();
-            EXPECT_TRUE(optionsSaved());
+            EXPECT_FALSE(QFileInfo::exists(optionsFile())) << "no change of its own, yet options written";
             EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock taken at close goes with the program";
         } else {
             EXPECT_TRUE(err.contains("Another rfconsole still uses the data folder")) << err.toStdString();
@@ -527,4 +648,66 @@ TEST_F(DataFolderTest, ConfigurationOfTheLargestSizeReadIsReadBackAfterTheClose)
                                    .toObject();
     EXPECT_EQ(graphs.size(), count);
     EXPECT_EQ(graphs.value(graphName(count - 1)).toObject(), graph);
+}
+
+// The second window's close took the lock once the first one had gone and wrote its older
+// state over the first one's newer save, without a word. Now the first window's changes
+// stay in every file its close saved, in both close orders; the second window's own
+// changes are kept beside them under a new name, which it names, or (while the first one
+// still runs) are not saved, as it says.
+TEST_F(TwoWindowsTest, SecondWindowNeverWritesOverTheFirstWindowsNewerSave)
+{
+    for (const bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst ? "the first window closes first" : "the second window closes first");
+        freshHome();
+        saveEarlierRun();
+        Window first;
+        Window second;
+        start(first, firstChanges);
+        ASSERT_TRUE(first.waitFor("changed")) << first.out.toStdString();
+        start(second, secondChanges);
+        ASSERT_TRUE(second.waitFor("changed")) << second.out.toStdString();
+        EXPECT_TRUE(second.err.contains("Another window of the program uses the data folder"));
+
+        Window &closesFirst = firstClosesFirst ? first : second;
+        Window &closesLast = firstClosesFirst ? second : first;
+        ASSERT_TRUE(closesFirst.close()) << closesFirst.err.toStdString();
+        ASSERT_TRUE(closesLast.close()) << closesLast.err.toStdString() << closesLast.process.exitCode();
+
+        expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+        for (const QString &file : {configFile(), optionsFile(), plotFile()}) {
+            const QString told =
+                QString("File %1 was saved by another window after this one read it: it stays "
+                        "as it is, and the changes of this window are kept in %2.")
+                    .arg(file, beside(file));
+            EXPECT_EQ(second.err.contains(told.toUtf8()), firstClosesFirst) << second.err.toStdString();
+            EXPECT_EQ(QFileInfo::exists(beside(file)), firstClosesFirst) << file.toStdString();
+        }
+        if (firstClosesFirst)
+            expectChangesOf(secondChanges, beside(configFile()), beside(optionsFile()), beside(plotFile()));
+        else
+            EXPECT_TRUE(second.err.contains("Another rfconsole still uses the data folder"));
+    }
+}
+
+// A read-only window that changed nothing took the lock at its close and wrote its own
+// older state over the other window's save. It writes nothing now: the files stay as the
+// other window left them, byte for byte, and no file is added.
+TEST_F(TwoWindowsTest, SecondWindowWithoutChangesWritesNothing)
+{
+    saveEarlierRun();
+    Window first;
+    Window second;
+    start(first, firstChanges);
+    ASSERT_TRUE(first.waitFor("changed")) << first.out.toStdString();
+    start(second, 0);
+    ASSERT_TRUE(second.waitFor("settled")) << second.out.toStdString();
+    ASSERT_TRUE(first.close()) << first.err.toStdString();
+    const QMap<QString, QByteArray> saved = filesOfHome();
+
+    ASSERT_TRUE(second.close()) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("The other rfconsole has ended")) << second.err.toStdString();
+    EXPECT_EQ(filesOfHome().keys(), saved.keys());
+    EXPECT_TRUE(filesOfHome() == saved) << "a file was written";
+    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
 }

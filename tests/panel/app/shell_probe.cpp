@@ -3,11 +3,29 @@
 // application object):
 //   RFC_PROBE_GEOMETRY=x,y,w,h  move the shown window there, then close it
 //   RFC_PROBE_REPORT=1          print "shown x,y,w,h" once the window is exposed, then close it
-// Without either the window stays open like the real program's.
+//   RFC_PROBE_CHANGES=N         once shown, change what a close saves as the operator does:
+//                               "Done", then on the spectrum page a span of N MHz, the phase
+//                               unit N on the settings page and the first curve colour; print
+//                               "changed" and stay open (while measuring)
+//   RFC_PROBE_CHANGES=0         change nothing; print "settled" once the start page offers
+//                               "Done" and stay open
+//   RFC_PROBE_MEASURE=1         once shown, "Done"; print "measuring" once the spectrum page
+//                               measures and stay open
+// Without any of them the window stays open like the real program's.
 #include "app/mainwindow.h"
 #include "app/panelapp.h"
+#include "app/screencollection.h"
 #include "app/screenfactory.h"
+#include "base/icontentwidget.h"
+#include "controls/doublespinboxsetting.h"
+#include "engine/instrumentmodel.h"
+#include "operatortyping.h"
+#include "plots/annotatedplot.h"
+#include "startpage/instrumentselectionwidget.h"
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -35,6 +53,79 @@ void reportWhenExposed(MainWindow &window, bool closeAfter)
     timer->start(0);
 }
 
+constexpr int configurationTimeoutMs = 60000;
+
+// The start page's action button once it offers "Done" (the module search has ended).
+QPushButton *doneButton(MainWindow &window)
+{
+    InstrumentSelectionWidget *startPage = window.collection().instrumentSelectionWidget();
+    auto *button = startPage ? startPage->findChild<QPushButton *>("action_pushButton") : nullptr;
+    const bool offered =
+        button && QTest::qWaitFor([&] { return button->isVisible() && button->text() == "Done"; },
+                                  configurationTimeoutMs);
+    return offered ? button : nullptr;
+}
+
+bool pressDone(MainWindow &window)
+{
+    QPushButton *button = doneButton(window);
+    if (button)
+        QTest::mouseClick(button, Qt::LeftButton);
+    return button;
+}
+
+bool measuring(MainWindow &window)
+{
+    return QTest::qWaitFor(
+        [&] {
+            InstrumentModel *model = window.collection().model();
+            return window.collection().currentType() == SpectrumContent && model->isOk() &&
+                   !model->isBusy() && model->isStarted();
+        },
+        configurationTimeoutMs);
+}
+
+DoubleSpinBoxSetting *editorOf(MainWindow &window, ContentWidgetType type, const QString &key)
+{
+    IContentWidget *page = window.collection().page(type);
+    if (!page || !page->settingsWidget())
+        return nullptr;
+    for (auto *editor : page->settingsWidget()->findChildren<DoubleSpinBoxSetting *>())
+        if (window.collection().model()->getName(editor) == key)
+            return editor;
+    return nullptr;
+}
+
+void reportSettled(MainWindow &window)
+{
+    std::cout << (doneButton(window) ? "settled" : "not settled") << std::endl;
+}
+
+void startMeasuring(MainWindow &window)
+{
+    std::cout << (pressDone(window) && measuring(window) ? "measuring" : "not measuring") << std::endl;
+}
+
+// What the operator changes in a window: the configuration (a page's span), the options
+// (a unit) and the plot colours. Says what it could not change.
+void makeChanges(MainWindow &window, int n)
+{
+    if (!pressDone(window) || !measuring(window)) {
+        std::cout << "not measuring" << std::endl;
+        return;
+    }
+    DoubleSpinBoxSetting *span = editorOf(window, SpectrumContent, "Fspan");
+    auto *phaseUnit = window.findChild<QComboBox *>("phaseUnitsCombo");
+    if (!span || !phaseUnit) {
+        std::cout << "no span editor or phase unit" << std::endl;
+        return;
+    }
+    typeInto(span, QString("%1 MHz").arg(n));
+    phaseUnit->setCurrentIndex(n % phaseUnit->count());
+    AnnotatedPlot::setDefaultColor(0, QColor(0x10 * n, 0x20, 0x30));
+    std::cout << "changed" << std::endl;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,6 +146,16 @@ int main(int argc, char **argv)
             reportWhenExposed(window, true);
         } else if (qEnvironmentVariableIntValue("RFC_PROBE_REPORT") == 1) {
             reportWhenExposed(window, true);
+        } else if (qEnvironmentVariableIsSet("RFC_PROBE_CHANGES")) {
+            const int changes = qEnvironmentVariableIntValue("RFC_PROBE_CHANGES");
+            QTimer::singleShot(0, &window, [&window, changes] {
+                if (changes > 0)
+                    makeChanges(window, changes);
+                else
+                    reportSettled(window);
+            });
+        } else if (qEnvironmentVariableIntValue("RFC_PROBE_MEASURE") == 1) {
+            QTimer::singleShot(0, &window, [&window] { startMeasuring(window); });
         }
         return app.exec();
     } catch (const std::exception &error) {
