@@ -75,10 +75,17 @@ public:
     // Longest a close after SIGTERM, SIGHUP or SIGINT may take before the program ends anyway.
     static constexpr int signalExitDeadlineMs = 10000;
 
+    // The X display is gone and Qt ends the program when this returns: the window closes
+    // as at a logout first (a calibration run is stopped, not applied; what a close saves
+    // is saved). Only on the GUI thread, once.
+    void onDisplayLost();
+    // Qt's own exit status after a lost display; the deadline of that close ends with it too.
+    static constexpr int displayLostExitStatus = 1;
+
 private:
     void init();
     void onTerminationSignal(int signalNumber);
-    void startExitDeadline(int signalNumber);
+    void startExitDeadline(const QString &what, int exitStatus);
     void closeMainWindow();
     void setOptions(const Options &options);
     void parseCommandLine();

@@ -190,19 +190,20 @@ struct Window
     }
 };
 
-// Two windows on one home, each started as the program: the first holds the data folder,
-// the second is read-only until it closes. A window with changes n leaves a span of n MHz
-// on its spectrum page, phase unit n and a first curve colour of its own (shell_probe).
-class TwoWindowsTest : public DataFolderTest
+// Windows of the program, each started as the program and changed as the operator does: a
+// window with changes n leaves a span of n MHz on its spectrum page, phase unit n and a
+// first curve colour of its own (shell_probe).
+class ChangedWindowTest : public DataFolderTest
 {
 protected:
     QString configFile() const { return data() + "/VSA3 config.json"; }
     QString plotFile() const { return data() + "/config/plot_settings.json"; }
     static QString beside(const QString &file) { return file + ".conflict"; }
 
-    void start(Window &window, int changes)
+    void start(Window &window, int changes, QMap<QString, QString> environment = {})
     {
-        startProgram(window.process, RFC_SHELL_PROBE, {}, {{"RFC_PROBE_CHANGES", QString::number(changes)}});
+        environment.insert("RFC_PROBE_CHANGES", QString::number(changes));
+        startProgram(window.process, RFC_SHELL_PROBE, {}, environment);
     }
     // The files of an earlier run: a configuration with page settings, the options, the colours.
     void saveEarlierRun()
@@ -266,6 +267,54 @@ protected:
     static constexpr int earlierChanges = 4;
     static constexpr int firstChanges = 2;
     static constexpr int secondChanges = 3;
+};
+
+// Two windows on one home: the first holds the data folder, the second is read-only until
+// it closes.
+class TwoWindowsTest : public ChangedWindowTest
+{
+};
+
+// A window on an X display of the test's own (Xvfb), which the test ends as a crash of the
+// X server or a dropped network display would.
+class LostDisplayTest : public ChangedWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        if (!m_server.waitForStarted())
+            GTEST_SKIP() << "no Xvfb";
+        // Xvfb writes the number of the display it chose once it accepts clients.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                m_server.waitForReadyRead(20);
+                m_display += m_server.readAllStandardOutput();
+                return m_display.endsWith('\n') || m_server.state() == QProcess::NotRunning;
+            },
+            30000));
+        ASSERT_TRUE(m_display.endsWith('\n')) << m_server.readAllStandardError().toStdString();
+    }
+    void TearDown() override { endProcess(m_server); }
+
+    QMap<QString, QString> onTheDisplay() const
+    {
+        return {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":" + QString::fromLatin1(m_display.trimmed())}};
+    }
+    void loseTheDisplay() { endProcess(m_server); }
+    // The window ends by itself once its display is gone; false when it had to be killed.
+    static bool endsByItself(Window &window)
+    {
+        const bool ended = window.process.waitForFinished(30000);
+        if (!ended)
+            endProcess(window.process);
+        window.collect();
+        return ended;
+    }
+
+private:
+    QProcess m_server;
+    QByteArray m_display;
 };
 
 } // namespace
@@ -709,5 +758,44 @@ TEST_F(TwoWindowsTest, SecondWindowWithoutChangesWritesNothing)
     EXPECT_TRUE(second.err.contains("The other rfconsole has ended")) << second.err.toStdString();
     EXPECT_EQ(filesOfHome().keys(), saved.keys());
     EXPECT_TRUE(filesOfHome() == saved) << "a file was written";
+    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+}
+
+// The X display went (the server killed, a network display dropped) while the program
+// measured: Qt's xcb platform ended it at once with status 1, and the window's changes were
+// lost with it. The window saves as at a logout before Qt ends the program.
+TEST_F(LostDisplayTest, LostDisplaySavesTheWindowAsALogoutWould)
+{
+    Window window;
+    start(window, firstChanges, onTheDisplay());
+    ASSERT_TRUE(window.waitFor("changed")) << window.out.toStdString() << window.err.toStdString();
+
+    loseTheDisplay();
+    ASSERT_TRUE(endsByItself(window)) << window.err.toStdString();
+    EXPECT_EQ(window.process.exitStatus(), QProcess::NormalExit) << window.err.toStdString();
+    EXPECT_EQ(window.process.exitCode(), 1) << "Qt's own status after a lost display";
+    EXPECT_TRUE(window.err.contains("The display is lost: the window saves as at a logout"))
+        << window.err.toStdString();
+    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+    EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock goes with the program";
+}
+
+// The same during a calibration run: the run is stopped, not applied, as at a logout, and
+// the record says so; what the close saves is saved.
+TEST_F(LostDisplayTest, LostDisplayDuringACalibrationRunStopsItAndSaves)
+{
+    Window window;
+    QMap<QString, QString> environment = onTheDisplay();
+    environment.insert("RFC_PROBE_CALIBRATE", "1");
+    start(window, firstChanges, environment);
+    ASSERT_TRUE(window.waitFor("calibrating")) << window.out.toStdString() << window.err.toStdString();
+
+    loseTheDisplay();
+    ASSERT_TRUE(endsByItself(window)) << window.err.toStdString();
+    EXPECT_EQ(window.process.exitStatus(), QProcess::NormalExit) << window.err.toStdString();
+    EXPECT_EQ(window.process.exitCode(), 1);
+    EXPECT_TRUE(window.err.contains("The program closes during a calibration run: the run is stopped, its "
+                                    "points are not applied"))
+        << window.err.toStdString();
     expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
 }

@@ -9,6 +9,10 @@
 //                               "changed" and stay open (while measuring)
 //   RFC_PROBE_CHANGES=0         change nothing; print "settled" once the start page offers
 //                               "Done" and stay open
+//   RFC_PROBE_CALIBRATE=1       with RFC_PROBE_CHANGES=N: after the changes, start an
+//                               amplitude calibration run on the calibration page (a stand-in
+//                               generator as its reference); print "calibrating" once it has
+//                               passed a few points
 //   RFC_PROBE_MEASURE=1         once shown, "Done"; print "measuring" once the spectrum page
 //                               measures and stay open
 // Without any of them the window stays open like the real program's.
@@ -17,14 +21,22 @@
 #include "app/screencollection.h"
 #include "app/screenfactory.h"
 #include "base/icontentwidget.h"
+#include "calibration/calibrationpanel.h"
+#include "calibration/calibrationpaneldrivewidget.h"
+#include "calibration/calibrationpanelsettingswidget.h"
+#include "calibration/instrumentcalibrator.h"
+#include "calibratorsupport.h"
+#include "controls/doublespinbox.h"
 #include "controls/doublespinboxsetting.h"
 #include "engine/instrumentmodel.h"
 #include "operatortyping.h"
 #include "plots/annotatedplot.h"
 #include "startpage/instrumentselectionwidget.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -126,6 +138,34 @@ void makeChanges(MainWindow &window, int n)
     std::cout << "changed" << std::endl;
 }
 
+// An amplitude calibration run over the simulator's input, as the operator starts it on the
+// calibration page, with a generator standing in for the one "Select" would offer.
+void startCalibrationRun(MainWindow &window)
+{
+    static testsupport::FakeGenerator generator;
+    window.collection().onChangeContentWidgetType(CalibrationContent);
+    auto *page = dynamic_cast<CalibrationPanel *>(window.collection().page(CalibrationContent));
+    if (!page || window.collection().currentType() != CalibrationContent) {
+        std::cout << "no calibration page" << std::endl;
+        return;
+    }
+    page->calibrator()->setReferenceGenerator(&generator);
+    emit page->calibrator()->generatorChosen(generator.description().path, true);
+    CalibrationPanelSettingsWidget *settings = page->settingsPanel();
+    settings->useDefaultsBox()->setChecked(false);
+    const std::pair<const char *, double> range[] = {
+        {"startFrequency", 10e6}, {"stopFrequency", 249e6}, {"step", 1e6}};
+    for (const auto &value : range)
+        settings->findChild<DoubleSpinBox *>(value.first)->setValue(value.second);
+    QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    auto *start = page->driveWidget()->findChild<QPushButton *>("calibrate_pushButton");
+    if (start && start->isEnabled())
+        QTest::mouseClick(start, Qt::LeftButton);
+    const bool running = page->calibrator()->isCalibrationRunning() &&
+                         QTest::qWaitFor([&] { return steps.count() >= 3; }, configurationTimeoutMs);
+    std::cout << (running ? "calibrating" : "not calibrating") << std::endl;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -153,6 +193,8 @@ int main(int argc, char **argv)
                     makeChanges(window, changes);
                 else
                     reportSettled(window);
+                if (qEnvironmentVariableIntValue("RFC_PROBE_CALIBRATE") == 1)
+                    startCalibrationRun(window);
             });
         } else if (qEnvironmentVariableIntValue("RFC_PROBE_MEASURE") == 1) {
             QTimer::singleShot(0, &window, [&window] { startMeasuring(window); });
