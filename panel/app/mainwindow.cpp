@@ -177,7 +177,8 @@ void MainWindow::tellUnsavedFiles(const QStringList &files, const QStringList &k
         return;
     }
     const QString title = files.isEmpty() ? tr("Changes kept beside newer files") : tr("Files not saved");
-    QMessageBox box(QMessageBox::Warning, title, (texts + keptBeside).join(QLatin1Char('\n')),
+    // One paragraph per file: each names two long paths.
+    QMessageBox box(QMessageBox::Warning, title, (texts + keptBeside).join(QStringLiteral("\n\n")),
                     QMessageBox::Ok, this);
     // The program is closing: the notice must not keep it open for good.
     QTimer::singleShot(unsavedNoticeMs, &box, &QMessageBox::accept);

@@ -15,6 +15,8 @@
 //                               passed a few points
 //   RFC_PROBE_MEASURE=1         once shown, "Done"; print "measuring" once the spectrum page
 //                               measures and stay open
+//   RFC_PROBE_CLOSE_ON_INPUT=1  a line on standard input closes the window as its close
+//                               button does (not as a logout)
 // Without any of them the window stays open like the real program's.
 #include "app/mainwindow.h"
 #include "app/panelapp.h"
@@ -37,6 +39,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -196,7 +199,15 @@ int main(int argc, char **argv)
                 if (qEnvironmentVariableIntValue("RFC_PROBE_CALIBRATE") == 1)
                     startCalibrationRun(window);
             });
-        } else if (qEnvironmentVariableIntValue("RFC_PROBE_MEASURE") == 1) {
+        }
+        if (qEnvironmentVariableIntValue("RFC_PROBE_CLOSE_ON_INPUT") == 1) {
+            auto *input = new QSocketNotifier(0, QSocketNotifier::Read, &window);
+            QObject::connect(input, &QSocketNotifier::activated, &window, [&window, input] {
+                input->setEnabled(false);
+                window.close();
+            });
+        }
+        if (qEnvironmentVariableIntValue("RFC_PROBE_MEASURE") == 1) {
             QTimer::singleShot(0, &window, [&window] { startMeasuring(window); });
         }
         return app.exec();
