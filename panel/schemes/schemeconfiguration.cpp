@@ -54,17 +54,34 @@ bool buildConfigPath(const QString &dir, const QString &name, QString &path)
     return true;
 }
 
-// The member names of schemes and instruments carry the ids this run gave them, so two runs
-// write the same configuration under other names: changes are told without them.
-QJsonObject withoutRunIds(const QJsonObject &object)
+// Settings the engine sets itself while it measures (the operator cannot): their stored
+// value tells when the save happened, not what the operator chose.
+const QStringList engineOwnSettings{QStringLiteral("update_at_scan_finish")};
+
+// A stored setting is keyed "<setting>_<channel>".
+bool isEngineOwnSetting(const QString &key)
+{
+    const int underscore = key.lastIndexOf(QLatin1Char('_'));
+    bool numbered = false;
+    if (underscore > 0)
+        key.mid(underscore + 1).toInt(&numbered);
+    return numbered && engineOwnSettings.contains(key.left(underscore));
+}
+
+// A configuration as far as the operator changes it. The member names of schemes and
+// instruments carry the ids this run gave them, so two runs write the same configuration
+// under other names; settings the engine keeps itself are left out.
+QJsonObject operatorsPart(const QJsonObject &object)
 {
     static const QRegularExpression runId(QStringLiteral("\\b(instrId|schemeId|m_id): -?\\d+"));
     QJsonObject result;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (isEngineOwnSetting(it.key()))
+            continue;
         QString key = it.key();
         key.replace(runId, QStringLiteral("\\1: #"));
         result.insert(key,
-                      it.value().isObject() ? QJsonValue(withoutRunIds(it.value().toObject())) : it.value());
+                      it.value().isObject() ? QJsonValue(operatorsPart(it.value().toObject())) : it.value());
     }
     return result;
 }
@@ -320,7 +337,7 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         return false;
     }
     const QJsonObject json = CollectionToJsonSaver::toJson(m_configName, content);
-    switch (SaveGuard::decide(file, bytes, withoutRunIds(json) != withoutRunIds(savedJson()))) {
+    switch (SaveGuard::decide(file, bytes, operatorsPart(json) != operatorsPart(savedJson()))) {
     case SaveGuard::Decision::Skip:
         Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
                                     .arg(m_configName, file),

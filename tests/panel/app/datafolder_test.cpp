@@ -740,25 +740,37 @@ TEST_F(TwoWindowsTest, SecondWindowNeverWritesOverTheFirstWindowsNewerSave)
 }
 
 // A read-only window that changed nothing took the lock at its close and wrote its own
-// older state over the other window's save. It writes nothing now: the files stay as the
-// other window left them, byte for byte, and no file is added.
+// older state over the other window's save. It writes nothing now, whether it only showed
+// the start page or measured as well: the files stay as the other window left them, byte
+// for byte, and no file is added.
 TEST_F(TwoWindowsTest, SecondWindowWithoutChangesWritesNothing)
 {
-    saveEarlierRun();
-    Window first;
-    Window second;
-    start(first, firstChanges);
-    ASSERT_TRUE(first.waitFor("changed")) << first.out.toStdString();
-    start(second, 0);
-    ASSERT_TRUE(second.waitFor("settled")) << second.out.toStdString();
-    ASSERT_TRUE(first.close()) << first.err.toStdString();
-    const QMap<QString, QByteArray> saved = filesOfHome();
+    struct Way
+    {
+        QMap<QString, QString> environment;
+        const char *line; // the probe's, once the window is there
+    };
+    const Way ways[] = {{{{"RFC_PROBE_CHANGES", "0"}}, "settled"},
+                        {{{"RFC_PROBE_MEASURE", "1"}}, "measuring"}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.line);
+        freshHome();
+        saveEarlierRun();
+        Window first;
+        Window second;
+        start(first, firstChanges);
+        ASSERT_TRUE(first.waitFor("changed")) << first.out.toStdString();
+        startProgram(second.process, RFC_SHELL_PROBE, {}, way.environment);
+        ASSERT_TRUE(second.waitFor(way.line)) << second.out.toStdString();
+        ASSERT_TRUE(first.close()) << first.err.toStdString();
+        const QMap<QString, QByteArray> saved = filesOfHome();
 
-    ASSERT_TRUE(second.close()) << second.err.toStdString();
-    EXPECT_TRUE(second.err.contains("The other rfconsole has ended")) << second.err.toStdString();
-    EXPECT_EQ(filesOfHome().keys(), saved.keys());
-    EXPECT_TRUE(filesOfHome() == saved) << "a file was written";
-    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+        ASSERT_TRUE(second.close()) << second.err.toStdString();
+        EXPECT_TRUE(second.err.contains("The other rfconsole has ended")) << second.err.toStdString();
+        EXPECT_EQ(filesOfHome().keys(), saved.keys());
+        EXPECT_TRUE(filesOfHome() == saved) << "a file was written";
+        expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+    }
 }
 
 // The X display went (the server killed, a network display dropped) while the program
