@@ -69,6 +69,7 @@ CollectionFromJsonLoader::Status toStatus(StoredFile::ReadStatus status)
 
 bool CollectionFromJsonLoader::loadCollection(const QString &name, QHash<QString, QVariant> &hash)
 {
+    m_bytesRead.clear();
     QByteArray content;
     if (m_file) {
         // A caller's file is read in pieces, never past the bound.
@@ -97,6 +98,7 @@ bool CollectionFromJsonLoader::loadCollection(const QString &name, QHash<QString
             return false;
     }
 
+    m_bytesRead = content;
     const QJsonDocument document = QJsonDocument::fromJson(content);
     if (!document.isObject()) {
         m_status = Status::NotJsonObject;

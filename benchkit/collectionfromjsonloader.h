@@ -3,6 +3,7 @@
 #include "benchkit_export.h"
 #include "icollectionsaver.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -30,6 +31,9 @@ public:
 
     void setMaxBytes(qint64 maxBytes) { m_maxBytes = maxBytes; }
     Status status() const { return m_status; }
+    // The bytes the last load read whole (empty when it read none): what a caller compares
+    // the file with later to tell whether someone else has written it since.
+    QByteArray bytesRead() const { return m_bytesRead; }
 
     static QHash<QString, QVariant> fromJson(const QJsonObject &object);
 
@@ -38,4 +42,5 @@ private:
     QFile *m_file = nullptr;
     qint64 m_maxBytes = defaultMaxBytes;
     Status m_status = Status::Ok;
+    QByteArray m_bytesRead;
 };

@@ -65,17 +65,23 @@ QJsonObject CollectionToJsonSaver::toJson(const QString &name, const QHash<QStri
     return QJsonObject{{name, values}};
 }
 
-bool CollectionToJsonSaver::saveCollection(const QString &name, const QHash<QString, QVariant> &hash)
+QByteArray CollectionToJsonSaver::documentFor(const QString &name, const QHash<QString, QVariant> &hash) const
 {
-    if (!ICollectionSaver::setFileName(name, jsonSuffix, m_fileName))
-        return false;
     const QJsonDocument document(toJson(name, hash));
     // Indentation grows with the depth: a nested collection read compact within the bound may
     // take several times as much indented.
     QByteArray content = document.toJson(QJsonDocument::Indented);
     if (content.size() > m_maxBytes)
         content = document.toJson(QJsonDocument::Compact);
-    if (content.size() > m_maxBytes)
+    return content.size() > m_maxBytes ? QByteArray() : content;
+}
+
+bool CollectionToJsonSaver::saveCollection(const QString &name, const QHash<QString, QVariant> &hash)
+{
+    if (!ICollectionSaver::setFileName(name, jsonSuffix, m_fileName))
+        return false;
+    const QByteArray content = documentFor(name, hash);
+    if (content.isEmpty())
         return false; // the reader would refuse it: the earlier file stays
 
     if (m_file) {

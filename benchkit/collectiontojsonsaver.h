@@ -29,6 +29,9 @@ public:
     // The largest file written: the bound of the file's reader (CollectionFromJsonLoader's
     // own by default).
     void setMaxBytes(qint64 maxBytes) { m_maxBytes = maxBytes; }
+    // The bytes saveCollection writes for the collection; empty when they do not fit the
+    // bound (a caller compares them with a file before it writes them).
+    QByteArray documentFor(const QString &name, const QHash<QString, QVariant> &hash) const;
 
     // The JSON form of a collection: {name: {key: value...}}.
     static QJsonObject toJson(const QString &name, const QHash<QString, QVariant> &hash);

@@ -7,6 +7,7 @@
 
 int main(int argc, char **argv)
 {
+    ignoreFileSizeLimitSignal(); // before the first line is written
     if (!checkQtVersion(argc > 0 ? argv[0] : nullptr))
         return -1;
     PanelApp::answerInformationRequest(argc, argv);

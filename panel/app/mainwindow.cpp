@@ -2,6 +2,7 @@
 
 #include "base/applicationoptions.h"
 #include "base/datafolderlock.h"
+#include "base/saveguard.h"
 #include "calibration/calibrationpanel.h"
 #include "startpage/instrumentselectionwidget.h"
 #include "ui_mainwindow.h"
@@ -59,6 +60,8 @@ void MainWindow::setup()
     show();
     m_collection.init(m_ui, this);
     setFullScreenMode(m_fullScreen);
+    // What the start set itself is no change of the operator's (SaveGuard).
+    remember_options_as_read(load_from_cache());
     m_ready = true;
 }
 
@@ -139,8 +142,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (qobject_cast<PanelApp *>(QCoreApplication::instance()) && !options_store_problem().leftAlone &&
         !PanelApp::saveOptions())
         unsaved.append(options_file_path(PanelApp::organisation, PanelApp::application));
-    if (!unsaved.isEmpty())
-        tellUnsavedFiles(unsaved);
+    const QStringList keptBeside = SaveGuard::takeKeptTexts();
+    if (!unsaved.isEmpty() || !keptBeside.isEmpty())
+        tellUnsavedFiles(unsaved, keptBeside);
     event->accept();
 }
 
@@ -160,16 +164,21 @@ void MainWindow::closeForSignal()
     close();
 }
 
-void MainWindow::tellUnsavedFiles(const QStringList &files)
+// keptBeside: the texts of the files saved beside newer ones (SaveGuard), which the terminal
+// has had already.
+void MainWindow::tellUnsavedFiles(const QStringList &files, const QStringList &keptBeside)
 {
     QStringList texts;
     for (const QString &file : files)
         texts.append(StoredFileNotice::saveFailedText(file));
     if (m_closingForSignal) { // a logout: nobody is there to read a notice
-        Logger::instance().warning(texts.join(QLatin1Char('\n')));
+        if (!texts.isEmpty())
+            Logger::instance().warning(texts.join(QLatin1Char('\n')));
         return;
     }
-    QMessageBox box(QMessageBox::Warning, tr("Files not saved"), texts.join(QLatin1Char('\n')),
+    const QString title = files.isEmpty() ? tr("Changes kept beside newer files") : tr("Files not saved");
+    // One paragraph per file: each names two long paths.
+    QMessageBox box(QMessageBox::Warning, title, (texts + keptBeside).join(QStringLiteral("\n\n")),
                     QMessageBox::Ok, this);
     // The program is closing: the notice must not keep it open for good.
     QTimer::singleShot(unsavedNoticeMs, &box, &QMessageBox::accept);

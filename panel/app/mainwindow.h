@@ -43,7 +43,7 @@ private:
     void setup();
     void restoreOptions();
     void storeOptions();
-    void tellUnsavedFiles(const QStringList &files);
+    void tellUnsavedFiles(const QStringList &files, const QStringList &keptBeside);
     void markTitleWhenSavingNothing();
     void unmarkTitle();
 

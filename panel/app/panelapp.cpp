@@ -23,6 +23,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -72,6 +73,16 @@ void addFontFallbacks()
 // information only the log file (unless the operator asked for everything).
 thread_local bool routingQtMessage = false;
 
+// Qt's xcb platform writes this warning when the connection to the X server breaks (the
+// server ended, a network display dropped) and ends the program with exit(1) right after
+// it, from the event loop, without closing the window: both its own check of the
+// connection and its Xlib I/O error handler do.
+bool saysDisplayIsLost(QtMsgType type, const QString &message)
+{
+    return (type == QtWarningMsg || type == QtCriticalMsg) &&
+           message.startsWith(QLatin1String("The X11 connection broke"));
+}
+
 void routeQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (routingQtMessage) { // a message raised while logging: no second trip through the logger
@@ -98,6 +109,10 @@ void routeQtMessage(QtMsgType type, const QMessageLogContext &, const QString &m
         break;
     }
     routingQtMessage = false;
+    if (saysDisplayIsLost(type, message)) {
+        if (auto *app = qobject_cast<PanelApp *>(QCoreApplication::instance()))
+            app->onDisplayLost();
+    }
 }
 
 } // namespace
@@ -144,12 +159,18 @@ bool checkQtVersion(const char * /*programPath*/)
     return ok;
 }
 
-PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
+void ignoreFileSizeLimitSignal()
 {
     // A file size limit (ulimit -f, a service's limit) would end the program at the first
-    // write beyond it, the engine's captures included, and leave half-written files behind;
-    // ignored, such a write fails with EFBIG and every save reports it as a failed write.
+    // write beyond it (the start line to a log file past it, the engine's captures) and
+    // leave half-written files behind; ignored, such a write fails with EFBIG and every
+    // save reports it as a failed write.
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
+{
+    ignoreFileSizeLimitSignal(); // again, for a program whose main did not
     // From the start on: a logout while the window is built still closes it properly.
     auto *terminationSignals = new TerminationSignals(this);
     connect(terminationSignals, &TerminationSignals::received, this, &PanelApp::onTerminationSignal);
@@ -242,7 +263,8 @@ bool PanelApp::tryDataFolderAgain()
         return false;
     }
     Logger::instance().warning(
-        QStringLiteral("The other rfconsole has ended: this one saves its changes in the data folder %1")
+        QStringLiteral("The other rfconsole has ended: this one saves its changes in the data folder %1, "
+                       "none of them over a file saved there since this one read it")
             .arg(folder));
     return true;
 }
@@ -431,19 +453,33 @@ void PanelApp::onTerminationSignal(int signalNumber)
         return;
     m_terminating = true;
     Logger::instance().info(QStringLiteral("Signal %1 received: the window closes").arg(signalNumber));
-    startExitDeadline(signalNumber);
+    startExitDeadline(QStringLiteral("closing after signal %1").arg(signalNumber), 128 + signalNumber);
+    closeMainWindow();
+}
+
+void PanelApp::onDisplayLost()
+{
+    // Called from Qt's event processing, which ends the program once this returns: the
+    // close happens now, on this thread, or not at all.
+    if (m_terminating || QThread::currentThread() != thread())
+        return;
+    m_terminating = true;
+    Logger::instance().warning(
+        QStringLiteral("The display is lost: the window saves as at a logout, then the program ends"));
+    startExitDeadline(QStringLiteral("saving after the display was lost"), displayLostExitStatus);
     closeMainWindow();
 }
 
 // A close that hangs (a device that does not answer) must not keep a logout waiting: the
 // program ends after the deadline whatever it is doing. The saves replace their files whole,
 // so one cut short loses nothing that was saved before.
-void PanelApp::startExitDeadline(int signalNumber)
+void PanelApp::startExitDeadline(const QString &what, int exitStatus)
 {
-    std::thread([signalNumber] {
+    const QByteArray text = what.toLocal8Bit();
+    std::thread([text, exitStatus] {
         std::this_thread::sleep_for(std::chrono::milliseconds(signalExitDeadlineMs));
-        std::fprintf(stderr, "closing after signal %d took too long, ended\n", signalNumber);
-        std::_Exit(128 + signalNumber);
+        std::fprintf(stderr, "%s took too long, ended\n", text.constData());
+        std::_Exit(exitStatus);
     }).detach();
 }
 

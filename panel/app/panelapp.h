@@ -22,6 +22,9 @@ bool checkQtVersion(const char *runtimeVersionText, std::ostream &out,
 // The check on the running Qt, written to standard output. The argument (the program
 // path) is not used.
 bool checkQtVersion(const char *programPath);
+// A file size limit (ulimit -f) ends the program at the first write beyond it, standard
+// output included; ignored, such a write fails with EFBIG. Called before anything is written.
+void ignoreFileSizeLimitSignal();
 
 // The application object: command line, language, palette and theme, techno mode.
 // The options are read from the settings store at construction and written back when
@@ -72,10 +75,17 @@ public:
     // Longest a close after SIGTERM, SIGHUP or SIGINT may take before the program ends anyway.
     static constexpr int signalExitDeadlineMs = 10000;
 
+    // The X display is gone and Qt ends the program when this returns: the window closes
+    // as at a logout first (a calibration run is stopped, not applied; what a close saves
+    // is saved). Only on the GUI thread, once.
+    void onDisplayLost();
+    // Qt's own exit status after a lost display; the deadline of that close ends with it too.
+    static constexpr int displayLostExitStatus = 1;
+
 private:
     void init();
     void onTerminationSignal(int signalNumber);
-    void startExitDeadline(int signalNumber);
+    void startExitDeadline(const QString &what, int exitStatus);
     void closeMainWindow();
     void setOptions(const Options &options);
     void parseCommandLine();

@@ -3,11 +3,14 @@
 #include "base/fileage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,19 +34,24 @@ void letYoungFileSettle(const QByteArray &name)
         QThread::msleep(static_cast<unsigned long>(AbandonedLockFile::settleMs - age));
 }
 
-// True when the content is what QLockFile writes and names a holder on this machine:
-// QLockFile has then judged that holder to be running (or it would have removed the file
-// itself). A holder on another machine is judged by its lock alone.
-bool namesItsHolder(const QString &path, const struct stat &info)
+enum class TextSays { Nothing, RunningHolder, NoRunningHolder };
+
+// What QLockFile's content says of its holder, for a file system where no OS lock can be
+// tested. A holder on another machine cannot be looked at and counts as running; on this
+// one, the process id must belong to a running program of the name written (a reused id,
+// this program's own included, does not).
+TextSays holderByText(const QString &path, const struct stat &info)
 {
     if (info.st_size <= 0 || info.st_size > AbandonedLockFile::maxLockBytes)
-        return false;
+        return TextSays::Nothing;
     qint64 pid = 0;
     QString hostname;
     QString application;
     if (!QLockFile(path).getLockInfo(&pid, &hostname, &application) || pid <= 0)
-        return false;
-    return hostname.isEmpty() || hostname == QSysInfo::machineHostName();
+        return TextSays::Nothing;
+    if (!hostname.isEmpty() && hostname != QSysInfo::machineHostName())
+        return TextSays::RunningHolder;
+    return AbandonedLockFile::runsAs(pid, application) ? TextSays::RunningHolder : TextSays::NoRunningHolder;
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -51,8 +59,38 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A regular file: held while a running program keeps its lock on it (QLockFile's holder
-// does for its whole run), or while its content names a running holder.
+// Removes the file at name while it still is the one opened: a program that took over the
+// name meanwhile keeps its own file.
+Outcome removeIfStill(const QByteArray &name, const struct stat &opened)
+{
+    struct stat now
+    {
+    };
+    if (::lstat(name.constData(), &now) != 0 || !sameFile(now, opened))
+        return Outcome::Gone;
+    return ::unlink(name.constData()) == 0 || errno == ENOENT ? Outcome::Removed : Outcome::NotRemovable;
+}
+
+// Where no OS lock can be tested (flock refused with anything but "held", as on some
+// network file systems), the content alone tells whether a running holder keeps the file.
+Outcome clearByText(const QString &path, const QByteArray &name, const struct stat &opened)
+{
+    switch (holderByText(path, opened)) {
+    case TextSays::RunningHolder:
+        return Outcome::Held;
+    case TextSays::NoRunningHolder:
+        return removeIfStill(name, opened);
+    case TextSays::Nothing:
+        break;
+    }
+    return Outcome::NotRemovable;
+}
+
+// A regular file: held while a running program keeps its OS lock on it. QLockFile's holder
+// takes that lock right after creating the file and keeps it for its whole run, so on a
+// local file system the lock decides, whatever the content names: a process id reused
+// after a kill -9 (as in a container, where the next start gets the same one) or a lock
+// copied from another home names a running program that holds nothing.
 Outcome clearRegularFile(const QString &path, const QByteArray &name)
 {
     letYoungFileSettle(name);
@@ -63,8 +101,6 @@ Outcome clearRegularFile(const QString &path, const QByteArray &name)
         return errno == ENOENT ? Outcome::Gone : Outcome::NotRemovable;
     if (!S_ISREG(before.st_mode))
         return Outcome::Gone; // replaced meanwhile: looked at again
-    if (namesItsHolder(path, before))
-        return Outcome::Held;
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? Outcome::Gone : Outcome::NotRemovable;
@@ -75,20 +111,11 @@ Outcome clearRegularFile(const QString &path, const QByteArray &name)
         ::close(fd);
         return Outcome::Gone;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        return held ? Outcome::Held : Outcome::NotRemovable;
-    }
-    // Removed while this lock is held, and only if the name still leads to this file: a
-    // program that took over the name meanwhile keeps its own file.
-    struct stat now
-    {
-    };
-    Outcome outcome = Outcome::Gone;
-    if (::lstat(name.constData(), &now) == 0 && sameFile(now, opened))
-        outcome =
-            ::unlink(name.constData()) == 0 || errno == ENOENT ? Outcome::Removed : Outcome::NotRemovable;
+    Outcome outcome = Outcome::Held;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        outcome = removeIfStill(name, opened); // while this lock is held
+    else if (errno != EWOULDBLOCK)
+        outcome = clearByText(path, name, opened);
     ::close(fd);
     return outcome;
 }
@@ -120,4 +147,22 @@ bool AbandonedLockFile::isRegularOrMissing(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return errno == ENOENT;
     return S_ISREG(info.st_mode);
+}
+
+bool AbandonedLockFile::runsAs(qint64 pid, const QString &application)
+{
+    if (pid <= 0 || pid > INT_MAX || pid == ::getpid())
+        return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    char program[PATH_MAX];
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    const ssize_t length = ::readlink(link.constData(), program, sizeof program - 1);
+    if (length <= 0)
+        return true; // another user's: it may be the holder
+    QByteArray target(program, static_cast<int>(length));
+    const QByteArray deleted(" (deleted)"); // a program file replaced while it runs
+    if (target.endsWith(deleted))
+        target.chop(deleted.size());
+    return QFileInfo(QFile::decodeName(target)).fileName() == QFileInfo(application).fileName();
 }

@@ -5,14 +5,16 @@
 // What stands at the path of a lock file that QLockFile could not create, and whether a
 // running program holds it. QLockFile takes over a lock only when its content names a
 // holder that no longer runs; an empty file (a crash between creating and writing it),
-// garbage, a folder or a link would otherwise keep the lock taken for good.
+// garbage, a folder, a link, or content naming a running program that holds nothing (a
+// reused process id, a lock copied from elsewhere) would otherwise keep it taken for good.
 class AbandonedLockFile
 {
 public:
     enum class Outcome {
         Gone,        // nothing is there (any more): try again
         Removed,     // it was no running program's and is gone now: try again
-        Held,        // a running program holds it, or its content names one that runs
+        Held,        // a running program holds its OS lock on it, or (where no OS lock can be
+                     // tested) its content names one that runs
         NotRemovable // something no holder made (a FIFO, a folder with files, a read-only folder)
     };
 
@@ -27,4 +29,7 @@ public:
     static Outcome clear(const QString &path);
     // True when nothing or a regular file (not a link) is at path.
     static bool isRegularOrMissing(const QString &path);
+    // True when process pid runs, is not this one, and runs a program file of the name of
+    // application (a process of another user, whose program cannot be looked at, counts).
+    static bool runsAs(qint64 pid, const QString &application);
 };

@@ -1,7 +1,9 @@
 #include "base/applicationoptions.h"
 
 #include "base/datafolderlock.h"
+#include "base/filebaseline.h"
 #include "base/leftovertemporaries.h"
+#include "base/saveguard.h"
 #include "base/storedfilenotice.h"
 #include "base/storedvaluekinds.h"
 #include "base/translationloader.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -153,6 +156,22 @@ bool isWholeNumber(const QVariant &value)
     return isSingleValue(value) && storedValue::readsAsInt(value);
 }
 
+// Set by remember_options_as_read, then by every save that wrote the file.
+std::unique_ptr<Options> &optionsAsRead()
+{
+    static std::unique_ptr<Options> options;
+    return options;
+}
+
+bool sameButPlace(const Options &a, const Options &b)
+{
+    return a.auto_initialization == b.auto_initialization &&
+           a.full_screen_on_start == b.full_screen_on_start && a.app_language == b.app_language &&
+           a.color_theme == b.color_theme && a.font_type == b.font_type && a.demoMode == b.demoMode &&
+           a.data_directory == b.data_directory && a.power_unit == b.power_unit &&
+           a.phase_unit == b.phase_unit;
+}
+
 } // namespace
 
 Options::Options() : app_language(TranslationLoader::defaultLanguage()) {}
@@ -187,6 +206,11 @@ std::shared_ptr<QSettings> open_options_store(const QString &file, OptionsStoreP
         reason = StoredFileNotice::reason(status);
         break;
     }
+    // What a later save compares the file with: another window may write it meanwhile.
+    if (status == StoredFile::ReadStatus::Ok && !damaged)
+        FileBaseline::record(file, content);
+    else
+        FileBaseline::recordMissing(file);
     if (!reason.isEmpty()) {
         problem.file = file;
         problem.reason = reason;
@@ -200,6 +224,7 @@ std::shared_ptr<QSettings> open_options_store(const QString &file, OptionsStoreP
     if (settings->status() == QSettings::FormatError) {
         // Lines of the right form that the store still cannot parse.
         settings.reset();
+        FileBaseline::recordMissing(file);
         problem.file = file;
         problem.reason = StoredFileNotice::damagedContent();
         problem.keptAs = StoredFile::keepAside(file);
@@ -324,7 +349,7 @@ QString uniqueTemporaryName(const QString &file)
 
 } // namespace
 
-bool save_to_settings(const Options &options, QSettings &settings)
+bool save_to_settings(const Options &options, QSettings &settings, bool ownChanges)
 {
     const QString file = settings.fileName();
     if (!StoredFile::isReplaceable(file)) {
@@ -349,11 +374,21 @@ bool save_to_settings(const Options &options, QSettings &settings)
         out.sync();
         complete = out.status() == QSettings::NoError && isCompleteOptionsFile(temporary);
     }
+    QByteArray written;
+    if (complete)
+        complete = StoredFile::read(temporary, maxOptionsFileBytes, written) == StoredFile::ReadStatus::Ok;
+    const SaveGuard::Decision decision =
+        complete ? SaveGuard::decide(file, written, ownChanges) : SaveGuard::Decision::Write;
+    if (decision != SaveGuard::Decision::Write) {
+        QFile::remove(temporary);
+        return decision == SaveGuard::Decision::Skip || !SaveGuard::keepBeside(file, written).isEmpty();
+    }
     if (!complete || !StoredFile::replaceWith(temporary, file)) {
         QFile::remove(temporary);
         Logger::instance().warning(QStringLiteral("Options not saved to %1").arg(file));
         return false;
     }
+    FileBaseline::record(file, written);
     // The store reads the new file back, so that it holds what was saved.
     settings.sync();
     return true;
@@ -373,7 +408,17 @@ bool save_to_environment(const Options &options, const QString &organisation, co
     // A file left alone at start is never written, nor one another program saves to.
     if (storeProblem().leftAlone || !DataFolderLock::savesAllowed())
         return false;
-    return save_to_settings(options, *settings);
+    std::unique_ptr<Options> &asRead = optionsAsRead();
+    const bool ownChanges = !asRead || !sameButPlace(options, *asRead);
+    if (!save_to_settings(options, *settings, ownChanges))
+        return false;
+    asRead = std::make_unique<Options>(options);
+    return true;
+}
+
+void remember_options_as_read(const Options &options)
+{
+    optionsAsRead() = std::make_unique<Options>(options);
 }
 
 std::shared_ptr<Options> get_cache()

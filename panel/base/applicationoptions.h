@@ -30,8 +30,13 @@ struct Options
 std::shared_ptr<QSettings> get_environment(const QString &organisation, const QString &application);
 Options load_from_environment(const QString &organisation, const QString &application);
 // False when the store could not be written (the file named by the store is kept as it
-// was); see save_to_settings.
+// was); see save_to_settings. The operator's changes are those made since
+// remember_options_as_read.
 bool save_to_environment(const Options &options, const QString &organisation, const QString &application);
+// The options as the window found them, once its start has set what it sets itself; until
+// then every save counts as holding changes. The window's size and place are no change of
+// the operator's that a save keeps beside a newer file.
+void remember_options_as_read(const Options &options);
 
 // What opening the store found wrong with its file; file is empty when nothing was.
 struct OptionsStoreProblem
@@ -60,13 +65,15 @@ constexpr long long maxOptionsFileBytes = 1024 * 1024;
 // The same reading and writing on any settings object. defaultDataDirectory is created
 // and used when the store names no data folder. Saving writes nothing when the store's
 // file is no regular file (it is never replaced) and answers false then and whenever
-// the store could not be written.
+// the store could not be written. A file written by another program since this one read
+// it is not replaced (SaveGuard); ownChanges tells whether options holds changes of this
+// window's own.
 Options load_from_settings(QSettings &settings, const QString &defaultDataDirectory);
 // The keys whose values load_from_settings cannot use and replaces by defaults: a flag that
 // is no "true" or "false", a number that is none, a unit or language the program does not
 // have, a geometry that is no byte array, a data folder that is no single text. Sorted.
 QStringList options_left_out(QSettings &settings);
-bool save_to_settings(const Options &options, QSettings &settings);
+bool save_to_settings(const Options &options, QSettings &settings, bool ownChanges = true);
 
 // The process-wide cached record. Copies in and out are serialised by one lock, since
 // the engine-configuration and self-test workers read the cache from the thread pool.

@@ -18,6 +18,7 @@ struct Lock
     QString path;
     DataFolderLock::State state = DataFolderLock::State::Unavailable;
     bool taken = false;
+    bool late = false;
 };
 
 Lock &processLock()
@@ -81,8 +82,10 @@ DataFolderLock::State DataFolderLock::acquire(const QString &folder)
 DataFolderLock::State DataFolderLock::tryAgain()
 {
     Lock &lock = processLock();
-    if (lock.taken && lock.state == State::HeldByOther)
+    if (lock.taken && lock.state == State::HeldByOther) {
         lock.state = hold(lock);
+        lock.late = lock.state != State::HeldByOther;
+    }
     return lock.state;
 }
 
@@ -99,4 +102,9 @@ QString DataFolderLock::lockFilePath()
 bool DataFolderLock::savesAllowed()
 {
     return processLock().state != State::HeldByOther;
+}
+
+bool DataFolderLock::takenLate()
+{
+    return processLock().late;
 }

@@ -31,4 +31,7 @@ public:
     static QString lockFilePath();
     // False while another program holds the data folder.
     static bool savesAllowed();
+    // True when this program saves only since tryAgain: what the other program
+    // saved meanwhile is newer than what this one read (see SaveGuard).
+    static bool takenLate();
 };

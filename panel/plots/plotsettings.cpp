@@ -1,8 +1,11 @@
 #include "plots/plotsettings.h"
 
+#include "atomicfile.h"
 #include "base/curvepalette.h"
 #include "base/datafolderlock.h"
+#include "base/filebaseline.h"
 #include "base/iconprovider.h"
+#include "base/saveguard.h"
 #include "base/storedfilenotice.h"
 #include "collectionfromjsonloader.h"
 #include "collectiontojsonsaver.h"
@@ -47,13 +50,18 @@ bool hasPlotShape(const QHash<QString, QVariant> &top)
     return true;
 }
 
-// The file's "Plot" object; reason tells why a file that is there was not read.
-PlotFile readPlotObject(const QString &path, QHash<QString, QVariant> &plot, QString *reason = nullptr)
+// The file's "Plot" object; reason tells why a file that is there was not read, bytes holds
+// what was read.
+PlotFile readPlotObject(const QString &path, QHash<QString, QVariant> &plot, QString *reason = nullptr,
+                        QByteArray *bytes = nullptr)
 {
     QHash<QString, QVariant> top;
     CollectionFromJsonLoader loader(path);
     loader.setMaxBytes(AnnotatedPlot::PlotSettings::maxFileBytes);
-    if (!loader.loadCollection(QString(), top)) {
+    const bool loaded = loader.loadCollection(QString(), top);
+    if (bytes)
+        *bytes = loader.bytesRead();
+    if (!loaded) {
         switch (loader.status()) {
         case CollectionFromJsonLoader::Status::Missing:
             return PlotFile::Missing;
@@ -117,7 +125,13 @@ void AnnotatedPlot::PlotSettings::loadSettings()
     m_themeName = IconProvider::instance()->isDark() ? "dark" : "light";
     QHash<QString, QVariant> plot;
     QString reason;
-    const PlotFile result = readPlotObject(m_filePath, plot, &reason);
+    QByteArray bytes;
+    const PlotFile result = readPlotObject(m_filePath, plot, &reason, &bytes);
+    // What a later save compares the file with: another window may write it meanwhile.
+    if (result == PlotFile::Read)
+        FileBaseline::record(m_filePath, bytes);
+    else
+        FileBaseline::recordMissing(m_filePath);
     if (result == PlotFile::Damaged || result == PlotFile::LeftAlone) {
         QString keptAs;
         if (result == PlotFile::Damaged)
@@ -131,6 +145,7 @@ void AnnotatedPlot::PlotSettings::loadSettings()
         Logger::instance().warning(QStringLiteral("Plot settings file %1 not read").arg(m_filePath));
         StoredFileNotice::unread(m_filePath, reason, keptAs, usedInstead);
     }
+    m_readContent = ownContent();
     if (result != PlotFile::Read)
         return;
     linearYScale = plot.value(linearKey).toBool();
@@ -142,6 +157,7 @@ void AnnotatedPlot::PlotSettings::loadSettings()
         if (ok)
             m_colors[static_cast<size_t>(i)] = QColor::fromRgba(rgba);
     }
+    m_readContent = ownContent();
 }
 
 bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
@@ -166,9 +182,7 @@ bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
             throw std::runtime_error("plot settings file not replaceable");
         plot.insert(m_themeName, colors);
         plot.insert(linearKey, linearYScale);
-        CollectionToJsonSaver saver(m_filePath);
-        saver.setMaxBytes(maxFileBytes); // never a file the next start refuses
-        saved = saver.saveCollection(collectionName, plot);
+        saved = writeGuarded(plot, content);
     } catch (const std::exception &) {
     }
     if (!saved) {
@@ -179,6 +193,30 @@ bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
     m_lastSaveContent = content;
     m_lastSaveWritten = saved;
     return saved;
+}
+
+// Another window may have saved the file since this one read it: it is not written over.
+bool AnnotatedPlot::PlotSettings::writeGuarded(const QHash<QString, QVariant> &plot,
+                                               const QByteArray &content) const
+{
+    CollectionToJsonSaver saver(m_filePath);
+    saver.setMaxBytes(maxFileBytes); // never a file the next start refuses
+    const QByteArray bytes = saver.documentFor(collectionName, plot);
+    if (bytes.isEmpty())
+        return false;
+    switch (SaveGuard::decide(m_filePath, bytes, content != m_readContent)) {
+    case SaveGuard::Decision::Skip:
+        return true;
+    case SaveGuard::Decision::KeepBeside:
+        return !SaveGuard::keepBeside(m_filePath, bytes).isEmpty();
+    case SaveGuard::Decision::Write:
+        break;
+    }
+    if (!AtomicFile::write(m_filePath, bytes))
+        return false;
+    FileBaseline::record(m_filePath, bytes);
+    m_readContent = content;
+    return true;
 }
 
 QByteArray AnnotatedPlot::PlotSettings::ownContent() const

@@ -3,8 +3,11 @@
 #include "base/curvepalette.h"
 #include "plots/annotatedplot.h"
 
+#include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 
@@ -48,6 +51,9 @@ private:
     bool m_leftAlone = false; // the file could not be read and is not written either
     // Theme, scale and colours, as compared between saves.
     QByteArray ownContent() const;
+    bool writeGuarded(const QHash<QString, QVariant> &plot, const QByteArray &content) const;
+    // The settings as read or last written: what tells the changes made in this window.
+    mutable QByteArray m_readContent;
     // The settings of the last save and whether it wrote them.
     mutable QByteArray m_lastSaveContent;
     mutable bool m_lastSaveWritten = false;

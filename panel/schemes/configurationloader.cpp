@@ -1,5 +1,6 @@
 #include "schemes/configurationloader.h"
 
+#include "base/filebaseline.h"
 #include "base/gridwidgettype.h"
 #include "base/storeddevicesettings.h"
 #include "base/storedfilenotice.h"
@@ -92,6 +93,8 @@ void ConfigurationLoader::loadConfiguration()
             refuse(file.absoluteFilePath(), readFailureReason(loader.status()));
             continue;
         }
+        // What a later save compares the file with: another window may write it meanwhile.
+        FileBaseline::record(file.absoluteFilePath(), loader.bytesRead());
         config->setConfigFilePath(file.absoluteFilePath());
         config->setConfigFileInfo(file);
         m_found.append(config);

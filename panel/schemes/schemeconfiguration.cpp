@@ -1,7 +1,9 @@
 #include "schemes/schemeconfiguration.h"
 
 #include "base/datafolderlock.h"
+#include "base/filebaseline.h"
 #include "base/funchelpers.h"
+#include "base/saveguard.h"
 #include "base/serializationlog.h"
 #include "schemes/configurationloader.h"
 #include "schemes/i_instrument_scheme.h"
@@ -9,12 +11,15 @@
 #include "schemes/instrumentfactory.h"
 #include "schemes/iprimaryinstrument.h"
 
+#include <atomicfile.h>
 #include <collectiontojsonsaver.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -47,6 +52,38 @@ bool buildConfigPath(const QString &dir, const QString &name, QString &path)
         return false;
     path = candidate;
     return true;
+}
+
+// Settings the engine sets itself while it measures (the operator cannot): their stored
+// value tells when the save happened, not what the operator chose.
+const QStringList engineOwnSettings{QStringLiteral("update_at_scan_finish")};
+
+// A stored setting is keyed "<setting>_<channel>".
+bool isEngineOwnSetting(const QString &key)
+{
+    const int underscore = key.lastIndexOf(QLatin1Char('_'));
+    bool numbered = false;
+    if (underscore > 0)
+        key.mid(underscore + 1).toInt(&numbered);
+    return numbered && engineOwnSettings.contains(key.left(underscore));
+}
+
+// A configuration as far as the operator changes it. The member names of schemes and
+// instruments carry the ids this run gave them, so two runs write the same configuration
+// under other names; settings the engine keeps itself are left out.
+QJsonObject operatorsPart(const QJsonObject &object)
+{
+    static const QRegularExpression runId(QStringLiteral("\\b(instrId|schemeId|m_id): -?\\d+"));
+    QJsonObject result;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (isEngineOwnSetting(it.key()))
+            continue;
+        QString key = it.key();
+        key.replace(runId, QStringLiteral("\\1: #"));
+        result.insert(key,
+                      it.value().isObject() ? QJsonValue(operatorsPart(it.value().toObject())) : it.value());
+    }
+    return result;
 }
 
 void refuseName(const QString &name, const QString &location)
@@ -276,13 +313,53 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
             LOGGER_LOCATION);
         return true;
     }
-    CollectionToJsonSaver saver(target);
-    saver.setMaxBytes(ConfigurationLoader::maxFileBytes); // never a file the next start refuses
-    // The new file is complete before the old one goes, so a failed save loses nothing.
-    if (!saveCollection(&saver))
+    const QHash<QString, QVariant> content = contentToSave();
+    if (content.isEmpty()) {
+        // Emptied by the operator in this run: its file goes with it.
+        const bool keepOld = std::exchange(m_readWithoutScheme, false);
+        if (!oldPath.isEmpty() && !keepOld && !deleteOldConfigFile(oldPath))
+            Logger::instance().warning(
+                QStringLiteral("Not managed to remove emptied config file: %1").arg(oldPath),
+                LOGGER_LOCATION);
+        m_fileInfo = QFileInfo();
+        return true;
+    }
+    QString file = target;
+    if (!ICollectionSaver::setFileName(m_configName, QStringLiteral("json"), file))
         return false;
-    const QFileInfo written = saver.savedFileInfo();
-    const bool sameFile = !written.filePath().isEmpty() && written.absoluteFilePath() == oldPath;
+    CollectionToJsonSaver saver(file);
+    saver.setMaxBytes(ConfigurationLoader::maxFileBytes); // never a file the next start refuses
+    const QByteArray bytes = saver.documentFor(m_configName, content);
+    if (bytes.isEmpty()) {
+        Logger::instance().warning(
+            QStringLiteral("Config: %1 - larger than the next start would read, not saved").arg(m_configName),
+            LOGGER_LOCATION);
+        return false;
+    }
+    const QJsonObject json = CollectionToJsonSaver::toJson(m_configName, content);
+    switch (SaveGuard::decide(file, bytes, operatorsPart(json) != operatorsPart(savedJson()))) {
+    case SaveGuard::Decision::Skip:
+        Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
+                                    .arg(m_configName, file),
+                                LOGGER_LOCATION);
+        return true;
+    case SaveGuard::Decision::KeepBeside:
+        return !SaveGuard::keepBeside(file, bytes).isEmpty();
+    case SaveGuard::Decision::Write:
+        break;
+    }
+    // The new file is complete before the old one goes, so a failed save loses nothing.
+    if (!AtomicFile::write(file, bytes)) {
+        Logger::instance().warning(
+            QStringLiteral("Not managed to save collection of config with name: %1 - status is ERROR")
+                .arg(m_configName),
+            LOGGER_LOCATION);
+        return false;
+    }
+    FileBaseline::record(file, bytes);
+    markSaved(content);
+    const QFileInfo written(file);
+    const bool sameFile = written.absoluteFilePath() == oldPath;
     // The file of a configuration read without any scheme is not ours to remove: it
     // stays when the configuration is saved under another name.
     const bool keepOld = std::exchange(m_readWithoutScheme, false);
@@ -296,23 +373,47 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
     return true;
 }
 
+QHash<QString, QVariant> SchemeConfiguration::contentToSave() const
+{
+    QHash<QString, QVariant> content = serialize();
+    if (content.isEmpty())
+        return content;
+    if (!m_deviceSettings.isEmpty())
+        content.insert(deviceSettingsKey, m_deviceSettings);
+    if (!m_simulatorSettings.isEmpty())
+        content.insert(simulatorSettingsKey, m_simulatorSettings);
+    content.insert(nameLockKey, m_nameLock);
+    return content;
+}
+
+// What was last read or saved, in the form a save writes: the same form tells "no change".
+QJsonObject SchemeConfiguration::savedJson() const
+{
+    if (m_savedCollection.size() != 1)
+        return QJsonObject();
+    return CollectionToJsonSaver::toJson(m_savedCollection.cbegin().key(),
+                                         m_savedCollection.cbegin().value().toHash());
+}
+
+void SchemeConfiguration::markSaved(const QHash<QString, QVariant> &content)
+{
+    m_savedCollection = {{m_configName, content}};
+    m_heldContent = true;
+    setChanged(false);
+}
+
 bool SchemeConfiguration::saveCollection(ICollectionSaver *saver)
 {
     if (!saver) {
         Logger::instance().critical(QStringLiteral("ICollectionSaver is nullptr!"), LOGGER_LOCATION);
         return false;
     }
-    QHash<QString, QVariant> content = serialize();
+    const QHash<QString, QVariant> content = contentToSave();
     if (content.isEmpty()) {
         Logger::instance().info(QStringLiteral("Can't save config collection - it's empty!"),
                                 LOGGER_LOCATION);
         return true;
     }
-    if (!m_deviceSettings.isEmpty())
-        content.insert(deviceSettingsKey, m_deviceSettings);
-    if (!m_simulatorSettings.isEmpty())
-        content.insert(simulatorSettingsKey, m_simulatorSettings);
-    content.insert(nameLockKey, m_nameLock);
     if (!saver->saveCollection(m_configName, content)) {
         Logger::instance().warning(
             QStringLiteral("Not managed to save collection of config with name: %1 - status is ERROR")
@@ -320,9 +421,7 @@ bool SchemeConfiguration::saveCollection(ICollectionSaver *saver)
             LOGGER_LOCATION);
         return false;
     }
-    m_savedCollection = {{m_configName, content}};
-    m_heldContent = true;
-    setChanged(false);
+    markSaved(content);
     return true;
 }
 
@@ -398,7 +497,17 @@ bool SchemeConfiguration::deleteOldConfigFile(const QString &path)
         return true; // the file is the other program's as well
     if (!checkFileExists(path))
         return true;
-    return QFile::remove(path);
+    if (FileBaseline::compare(path) == FileBaseline::Disk::Changed) {
+        // Saved by another window since this one read it: that save stays.
+        Logger::instance().info(
+            QStringLiteral("Config file %1 changed on disk since it was read: it is not removed").arg(path),
+            LOGGER_LOCATION);
+        return true;
+    }
+    if (!QFile::remove(path))
+        return false;
+    FileBaseline::recordMissing(path);
+    return true;
 }
 
 QHash<QString, QVariant> SchemeConfiguration::serialize() const

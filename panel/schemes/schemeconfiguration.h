@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -76,6 +77,11 @@ public:
 
 private:
     void copySettingsFrom(const SchemeConfiguration &other);
+    // The schemes with the settings hashes, as a save writes them; empty without a
+    // saveable scheme.
+    QHash<QString, QVariant> contentToSave() const;
+    QJsonObject savedJson() const;
+    void markSaved(const QHash<QString, QVariant> &content);
     IInstrumentScheme *takeSchemeForRestore(QList<IInstrumentScheme *> &reusable);
     bool restoreScheme(const QString &key, const QVariant &value, QList<IInstrumentScheme *> &reusable);
 

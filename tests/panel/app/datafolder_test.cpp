@@ -1,6 +1,8 @@
 // The data folder as the operator meets it: the real program in child processes, each with
 // a temporary home, and what a crash, kill -9 or a file size limit left there.
+#include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -78,15 +80,20 @@ protected:
     void startProgram(QProcess &process, const QString &program, const QStringList &arguments,
                       const QMap<QString, QString> &extra = {})
     {
+        startProgramIn(home(), process, program, arguments, extra);
+    }
+    static void startProgramIn(const QString &homeFolder, QProcess &process, const QString &program,
+                               const QStringList &arguments, const QMap<QString, QString> &extra = {})
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home());
-        environment.insert("XDG_CONFIG_HOME", home() + "/.config");
-        environment.insert("XDG_DATA_HOME", home() + "/.local/share");
+        environment.insert("HOME", homeFolder);
+        environment.insert("XDG_CONFIG_HOME", homeFolder + "/.config");
+        environment.insert("XDG_DATA_HOME", homeFolder + "/.local/share");
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home());
+        process.setWorkingDirectory(homeFolder);
         process.start(program, arguments);
         ASSERT_TRUE(process.waitForStarted()) << program.toStdString();
     }
@@ -140,6 +147,174 @@ protected:
     }
 
     QTemporaryDir m_home;
+};
+
+// A window of the program in a child process, with what it has written so far.
+struct Window
+{
+    QProcess process;
+    QByteArray out;
+    QByteArray err;
+
+    void collect()
+    {
+        out += process.readAllStandardOutput();
+        err += process.readAllStandardError();
+    }
+    // Waits for a line of the probe on standard output; false when the window ended first.
+    bool waitFor(const char *line, int timeoutMs = 90000)
+    {
+        const auto seen = [&] {
+            return out.contains('\n' + QByteArray(line) + '\n');
+        }; // after the start line
+        const bool endedOrSeen = QTest::qWaitFor(
+            [&] {
+                process.waitForReadyRead(20);
+                collect();
+                return seen() || process.state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+        return endedOrSeen && seen();
+    }
+    // Closed as at a logout (SIGTERM); true when it ended by itself with status 0.
+    bool close()
+    {
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        const bool ended = process.waitForFinished(15000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        collect();
+        return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+};
+
+// Windows of the program, each started as the program and changed as the operator does: a
+// window with changes n leaves a span of n MHz on its spectrum page, phase unit n and a
+// first curve colour of its own (shell_probe).
+class ChangedWindowTest : public DataFolderTest
+{
+protected:
+    QString configFile() const { return data() + "/VSA3 config.json"; }
+    QString plotFile() const { return data() + "/config/plot_settings.json"; }
+    static QString beside(const QString &file) { return file + ".conflict"; }
+
+    void start(Window &window, int changes, QMap<QString, QString> environment = {})
+    {
+        environment.insert("RFC_PROBE_CHANGES", QString::number(changes));
+        startProgram(window.process, RFC_SHELL_PROBE, {}, environment);
+    }
+    // The files of an earlier run: a configuration with page settings, the options, the colours.
+    void saveEarlierRun()
+    {
+        Window earlier;
+        start(earlier, earlierChanges);
+        ASSERT_TRUE(earlier.waitFor("changed")) << earlier.out.toStdString();
+        ASSERT_TRUE(earlier.close()) << earlier.err.toStdString();
+        for (const QString &file : {configFile(), optionsFile(), plotFile()})
+            ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    }
+    void freshHome() const
+    {
+        QDir(home()).removeRecursively();
+        QDir().mkpath(home());
+    }
+
+    // The changes of window n in the three files (or in what was kept beside them).
+    static void expectChangesOf(int n, const QString &config, const QString &options, const QString &plot)
+    {
+        EXPECT_EQ(storedSpan(config), QString("d: %1").arg(n * 1000000)) << config.toStdString();
+        const QStringList phaseUnits{"rad", "360", "180"};
+        EXPECT_EQ(QSettings(options, QSettings::IniFormat).value("phase_unit").toString(),
+                  phaseUnits.at(n % 3))
+            << options.toStdString();
+        const QJsonObject plotColours = QJsonDocument::fromJson(bytesOf(plot)).object();
+        EXPECT_EQ(plotColours.value("Plot").toObject().value("dark").toObject().value("0").toDouble(),
+                  double(QColor(0x10 * n, 0x20, 0x30).rgba()))
+            << plot.toStdString();
+    }
+    // The span stored for the spectrum page (the only page with settings of its own here).
+    static QString storedSpan(const QString &config)
+    {
+        const QJsonObject root = QJsonDocument::fromJson(bytesOf(config)).object();
+        return root.value("VSA3 config")
+            .toObject()
+            .value("simulatorSettings")
+            .toObject()
+            .value("page_1")
+            .toObject()
+            .value("instrument_1")
+            .toObject()
+            .value("settings")
+            .toObject()
+            .value("Fspan_0")
+            .toString();
+    }
+    // Every file of the home but the logs, with its bytes.
+    QMap<QString, QByteArray> filesOfHome() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(home(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!file.contains("/logs/"))
+                files.insert(file, bytesOf(file));
+        }
+        return files;
+    }
+
+    static constexpr int earlierChanges = 4;
+    static constexpr int firstChanges = 2;
+    static constexpr int secondChanges = 3;
+};
+
+// Two windows on one home: the first holds the data folder, the second is read-only until
+// it closes.
+class TwoWindowsTest : public ChangedWindowTest
+{
+};
+
+// A window on an X display of the test's own (Xvfb), which the test ends as a crash of the
+// X server or a dropped network display would.
+class LostDisplayTest : public ChangedWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        if (!m_server.waitForStarted())
+            GTEST_SKIP() << "no Xvfb";
+        // Xvfb writes the number of the display it chose once it accepts clients.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                m_server.waitForReadyRead(20);
+                m_display += m_server.readAllStandardOutput();
+                return m_display.endsWith('\n') || m_server.state() == QProcess::NotRunning;
+            },
+            30000));
+        ASSERT_TRUE(m_display.endsWith('\n')) << m_server.readAllStandardError().toStdString();
+    }
+    void TearDown() override { endProcess(m_server); }
+
+    QMap<QString, QString> onTheDisplay() const
+    {
+        return {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":" + QString::fromLatin1(m_display.trimmed())}};
+    }
+    void loseTheDisplay() { endProcess(m_server); }
+    // The window ends by itself once its display is gone; false when it had to be killed.
+    static bool endsByItself(Window &window)
+    {
+        const bool ended = window.process.waitForFinished(30000);
+        if (!ended)
+            endProcess(window.process);
+        window.collect();
+        return ended;
+    }
+
+private:
+    QProcess m_server;
+    QByteArray m_display;
 };
 
 } // namespace
@@ -229,8 +404,35 @@ TEST_F(DataFolderTest, LockHeldByARunningProgramIsKeptWhateverItHolds)
     EXPECT_TRUE(optionsSaved());
 }
 
+// A lock file whose content names a running program of this name, while nobody holds its
+// OS lock (the same process id given again after a kill -9 in a container, a lock copied
+// from another home), made every start read-only for good. A live holder keeps its OS lock
+// on the file for its whole run, so that lock decides: such a file is taken over, and the
+// running program it names keeps its own.
+TEST_F(DataFolderTest, LockNamingARunningProgramThatHoldsNothingIsTakenOver)
+{
+    QTemporaryDir otherHome;
+    QProcess other;
+    startProgramIn(otherHome.path(), other, RFC_PROGRAM, {});
+    const QString otherLock = otherHome.path() + "/.local/share/Vestrel/Spectrum analyzer/rfconsole.lock";
+    const QByteArray pid = QByteArray::number(other.processId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(otherLock).startsWith(pid + '\n'); }, 30000));
+    EXPECT_TRUE(lockedByOther(otherLock)) << "the running program holds no OS lock on its lock file";
+
+    writeBytes(lockFile(), bytesOf(otherLock));
+    makeOld(lockFile());
+    const QString err = runShowingOnce();
+    EXPECT_FALSE(err.contains("Another window of the program")) << err.toStdString();
+    EXPECT_TRUE(optionsSaved());
+    EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock goes with the program";
+    EXPECT_TRUE(lockedByOther(otherLock)) << "the running program keeps its lock";
+    EXPECT_TRUE(closeBySignal(other));
+    EXPECT_EQ(other.exitCode(), 0);
+}
+
 // A read-only window stayed read-only after the other one had gone, and dropped its changes
-// at close. It tries the lock again at close and says which it did.
+// at close. It tries the lock again at close and says which it did (having changed nothing,
+// it then writes nothing; TwoWindowsTest has a window with changes).
 TEST_F(DataFolderTest, ReadOnlyWindowTriesTheLockAgainAtClose)
 {
     for (const bool holderEnds : {false, true}) {
@@ -259,7 +461,7 @@ TEST_F(DataFolderTest, ReadOnlyWindowTriesTheLockAgainAtClose)
         if (holderEnds) {
             EXPECT_TRUE(err.contains("The other rfconsole has ended: this one saves its changes"))
                 << err.toStdString();
-            EXPECT_TRUE(optionsSaved());
+            EXPECT_FALSE(QFileInfo::exists(optionsFile())) << "no change of its own, yet options written";
             EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock taken at close goes with the program";
         } else {
             EXPECT_TRUE(err.contains("Another rfconsole still uses the data folder")) << err.toStdString();
@@ -294,6 +496,34 @@ TEST_F(DataFolderTest, FileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
     const QStringList options = QDir(optionsFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     EXPECT_TRUE(options.isEmpty() || options == QStringList{"Spectrum analyzer.conf"})
         << options.join(", ").toStdString();
+}
+
+// Standard output going to a file already past the size limit: the start line was written
+// before the limit's signal was ignored, and the program died (SIGXFSZ, status 153) before
+// its window. The line is lost instead; the program runs and closes as usual.
+TEST_F(DataFolderTest, StandardOutputPastTheSizeLimitDoesNotEndTheProgram)
+{
+    constexpr qint64 limit = 1024 * 1024;
+    const QString output = home() + "/terminal.log";
+    {
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(2 * limit)); // sparse: nothing of it is written
+    }
+    QProcess program;
+    program.setStandardOutputFile(output, QIODevice::Append);
+    startProgram(program, "prlimit", {QString("--fsize=%1").arg(limit), RFC_PROGRAM});
+    const QByteArray pid = QByteArray::number(program.processId());
+    const bool started = QTest::qWaitFor(
+        [&] { return bytesOf(lockFile()).startsWith(pid + '\n') || program.state() == QProcess::NotRunning; },
+        30000);
+    EXPECT_TRUE(started);
+    ASSERT_EQ(program.state(), QProcess::Running) << "ended by the size limit at its first line";
+    ASSERT_TRUE(closeBySignal(program));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(QFileInfo(output).size(), 2 * limit);
+    EXPECT_TRUE(optionsSaved());
 }
 
 // Saves cut short (kill -9 during the options save, a capture stopped by a size limit) leave
@@ -467,4 +697,117 @@ TEST_F(DataFolderTest, ConfigurationOfTheLargestSizeReadIsReadBackAfterTheClose)
                                    .toObject();
     EXPECT_EQ(graphs.size(), count);
     EXPECT_EQ(graphs.value(graphName(count - 1)).toObject(), graph);
+}
+
+// The second window's close took the lock once the first one had gone and wrote its older
+// state over the first one's newer save, without a word. Now the first window's changes
+// stay in every file its close saved, in both close orders; the second window's own
+// changes are kept beside them under a new name, which it names, or (while the first one
+// still runs) are not saved, as it says.
+TEST_F(TwoWindowsTest, SecondWindowNeverWritesOverTheFirstWindowsNewerSave)
+{
+    for (const bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst ? "the first window closes first" : "the second window closes first");
+        freshHome();
+        saveEarlierRun();
+        Window first;
+        Window second;
+        start(first, firstChanges);
+        ASSERT_TRUE(first.waitFor("changed")) << first.out.toStdString();
+        start(second, secondChanges);
+        ASSERT_TRUE(second.waitFor("changed")) << second.out.toStdString();
+        EXPECT_TRUE(second.err.contains("Another window of the program uses the data folder"));
+
+        Window &closesFirst = firstClosesFirst ? first : second;
+        Window &closesLast = firstClosesFirst ? second : first;
+        ASSERT_TRUE(closesFirst.close()) << closesFirst.err.toStdString();
+        ASSERT_TRUE(closesLast.close()) << closesLast.err.toStdString() << closesLast.process.exitCode();
+
+        expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+        for (const QString &file : {configFile(), optionsFile(), plotFile()}) {
+            const QString told =
+                QString("File %1 was saved by another window after this one read it: it stays "
+                        "as it is, and the changes of this window are kept in %2.")
+                    .arg(file, beside(file));
+            EXPECT_EQ(second.err.contains(told.toUtf8()), firstClosesFirst) << second.err.toStdString();
+            EXPECT_EQ(QFileInfo::exists(beside(file)), firstClosesFirst) << file.toStdString();
+        }
+        if (firstClosesFirst)
+            expectChangesOf(secondChanges, beside(configFile()), beside(optionsFile()), beside(plotFile()));
+        else
+            EXPECT_TRUE(second.err.contains("Another rfconsole still uses the data folder"));
+    }
+}
+
+// A read-only window that changed nothing took the lock at its close and wrote its own
+// older state over the other window's save. It writes nothing now, whether it only showed
+// the start page or measured as well: the files stay as the other window left them, byte
+// for byte, and no file is added.
+TEST_F(TwoWindowsTest, SecondWindowWithoutChangesWritesNothing)
+{
+    struct Way
+    {
+        QMap<QString, QString> environment;
+        const char *line; // the probe's, once the window is there
+    };
+    const Way ways[] = {{{{"RFC_PROBE_CHANGES", "0"}}, "settled"},
+                        {{{"RFC_PROBE_MEASURE", "1"}}, "measuring"}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.line);
+        freshHome();
+        saveEarlierRun();
+        Window first;
+        Window second;
+        start(first, firstChanges);
+        ASSERT_TRUE(first.waitFor("changed")) << first.out.toStdString();
+        startProgram(second.process, RFC_SHELL_PROBE, {}, way.environment);
+        ASSERT_TRUE(second.waitFor(way.line)) << second.out.toStdString();
+        ASSERT_TRUE(first.close()) << first.err.toStdString();
+        const QMap<QString, QByteArray> saved = filesOfHome();
+
+        ASSERT_TRUE(second.close()) << second.err.toStdString();
+        EXPECT_TRUE(second.err.contains("The other rfconsole has ended")) << second.err.toStdString();
+        EXPECT_EQ(filesOfHome().keys(), saved.keys());
+        EXPECT_TRUE(filesOfHome() == saved) << "a file was written";
+        expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+    }
+}
+
+// The X display went (the server killed, a network display dropped) while the program
+// measured: Qt's xcb platform ended it at once with status 1, and the window's changes were
+// lost with it. The window saves as at a logout before Qt ends the program.
+TEST_F(LostDisplayTest, LostDisplaySavesTheWindowAsALogoutWould)
+{
+    Window window;
+    start(window, firstChanges, onTheDisplay());
+    ASSERT_TRUE(window.waitFor("changed")) << window.out.toStdString() << window.err.toStdString();
+
+    loseTheDisplay();
+    ASSERT_TRUE(endsByItself(window)) << window.err.toStdString();
+    EXPECT_EQ(window.process.exitStatus(), QProcess::NormalExit) << window.err.toStdString();
+    EXPECT_EQ(window.process.exitCode(), 1) << "Qt's own status after a lost display";
+    EXPECT_TRUE(window.err.contains("The display is lost: the window saves as at a logout"))
+        << window.err.toStdString();
+    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+    EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock goes with the program";
+}
+
+// The same during a calibration run: the run is stopped, not applied, as at a logout, and
+// the record says so; what the close saves is saved.
+TEST_F(LostDisplayTest, LostDisplayDuringACalibrationRunStopsItAndSaves)
+{
+    Window window;
+    QMap<QString, QString> environment = onTheDisplay();
+    environment.insert("RFC_PROBE_CALIBRATE", "1");
+    start(window, firstChanges, environment);
+    ASSERT_TRUE(window.waitFor("calibrating")) << window.out.toStdString() << window.err.toStdString();
+
+    loseTheDisplay();
+    ASSERT_TRUE(endsByItself(window)) << window.err.toStdString();
+    EXPECT_EQ(window.process.exitStatus(), QProcess::NormalExit) << window.err.toStdString();
+    EXPECT_EQ(window.process.exitCode(), 1);
+    EXPECT_TRUE(window.err.contains("The program closes during a calibration run: the run is stopped, its "
+                                    "points are not applied"))
+        << window.err.toStdString();
+    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
 }

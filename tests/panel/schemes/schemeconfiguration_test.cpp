@@ -1,5 +1,7 @@
 #include "schemes/schemeconfiguration.h"
 
+#include "base/filebaseline.h"
+
 #include <collectionfromjsonloader.h>
 
 #include <QDir>
@@ -75,6 +77,7 @@ protected:
         CollectionFromJsonLoader loader(file);
         if (!config->loadCollection(&loader))
             return nullptr;
+        FileBaseline::record(file, loader.bytesRead()); // as ConfigurationLoader does
         config->setConfigFilePath(file);
         config->setConfigFileInfo(QFileInfo(file));
         return config;

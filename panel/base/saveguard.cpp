@@ -1,0 +1,124 @@
+#include "base/saveguard.h"
+
+#include "base/datafolderlock.h"
+#include "base/filebaseline.h"
+
+#include <logger.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+std::mutex &keptMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QStringList &keptTexts()
+{
+    static QStringList texts;
+    return texts;
+}
+
+bool writeAll(int fd, const QByteArray &content)
+{
+    const char *data = content.constData();
+    qint64 left = content.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return ::fsync(fd) == 0;
+}
+
+// Made by this call alone (O_EXCL, which never follows a link either) and written whole;
+// false when the name is taken or the write failed (nothing is left behind then).
+bool writeNewFile(const QString &name, const QByteArray &content, bool &taken)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    taken = fd < 0 && errno == EEXIST;
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, content);
+    if (::close(fd) != 0 || !written) {
+        ::unlink(encoded.constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SaveGuard::Decision SaveGuard::decide(const QString &path, const QByteArray &content, bool ownChanges)
+{
+    switch (FileBaseline::compare(path)) {
+    case FileBaseline::Disk::NotRegular: // the save's own checks refuse it and say so
+        return Decision::Write;
+    case FileBaseline::Disk::AsSeen:
+        return ownChanges || !DataFolderLock::takenLate() ? Decision::Write : Decision::Skip;
+    case FileBaseline::Disk::Changed:
+        break;
+    }
+    // Removed behind the back of the window that holds the folder since its start: writing
+    // it again replaces nothing. A window that took the folder late would bring back a file
+    // the other one removed (renamed, emptied).
+    if (!DataFolderLock::takenLate() && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return Decision::Write;
+    if (!ownChanges || FileBaseline::holds(path, content))
+        return Decision::Skip;
+    return Decision::KeepBeside;
+}
+
+QString SaveGuard::keepBeside(const QString &path, const QByteArray &content)
+{
+    const QString base = path + QLatin1String(besideSuffix);
+    for (int counter = 0; counter < maxBesideNames; ++counter) {
+        const QString name = counter == 0 ? base : base + QLatin1Char('.') + QString::number(counter);
+        bool taken = false;
+        if (writeNewFile(name, content, taken)) {
+            const QString text = keptBesideText(path, name);
+            Logger::instance().warning(text);
+            std::lock_guard<std::mutex> lock(keptMutex());
+            keptTexts().append(text);
+            return name;
+        }
+        if (!taken)
+            break;
+    }
+    Logger::instance().warning(
+        QStringLiteral("File %1 changed on disk since it was read; the changes of this window could not be "
+                       "kept beside it")
+            .arg(path));
+    return QString();
+}
+
+QString SaveGuard::keptBesideText(const QString &file, const QString &keptAs)
+{
+    return QCoreApplication::translate("SaveGuard",
+                                       "File %1 was saved by another window after this one read it: it stays "
+                                       "as it is, and the changes of this window are kept in %2.")
+        .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(keptAs));
+}
+
+QStringList SaveGuard::takeKeptTexts()
+{
+    std::lock_guard<std::mutex> lock(keptMutex());
+    QStringList texts;
+    texts.swap(keptTexts());
+    return texts;
+}
