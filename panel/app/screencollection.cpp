@@ -445,6 +445,22 @@ int wholeTitleWidth(QWidget *sidebar, FoldingWidget *folder)
     return title->sizeHint().width() + 2 * margin + scrollBar;
 }
 
+// Brings the layouts under root up to date at once, the innermost first, so that root's
+// size hints count what it holds now. A layout recomputes on its layout request only while
+// its widget is visible: the side bar is still hidden when it is filled after a page without
+// one (the start page, the settings page), and would report the sizes of that page.
+void updateLayouts(QWidget *root)
+{
+    const QList<QWidget *> inner = root->findChildren<QWidget *>();
+    // Each widget comes after its ancestors in that list.
+    for (auto it = inner.crbegin(); it != inner.crend(); ++it) {
+        if (QLayout *layout = (*it)->layout())
+            layout->activate();
+    }
+    if (root->layout())
+        root->layout()->activate();
+}
+
 } // namespace
 
 void ScreenCollection::fitSidebarWidth()
@@ -456,6 +472,7 @@ void ScreenCollection::fitSidebarWidth()
     QFrame *sidebar = m_form->sidebarFrame;
     sidebar->setMinimumWidth(0);
     sidebar->setMaximumWidth(QWIDGETSIZE_MAX);
+    updateLayouts(sidebar);
     int needed = sidebar->minimumSizeHint().width();
     for (FoldingWidget *folder : sidebar->findChildren<FoldingWidget *>()) {
         // Other pages' panels stay in the frame, hidden.
@@ -467,11 +484,11 @@ void ScreenCollection::fitSidebarWidth()
             continue;
         // Opened for the measure only: nothing is painted before it closes again.
         contents->show();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        updateLayouts(sidebar);
         needed = qMax(needed, sidebar->minimumSizeHint().width());
         contents->hide();
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    updateLayouts(sidebar);
     // Held at that width while the page is shown: a control that shows up later (a note
     // under a folder's fields) wraps or narrows instead of widening the side bar.
     sidebar->setFixedWidth(qMax(sidebarLeastWidth, needed));

@@ -1,6 +1,7 @@
 // The main window with the program's own pages on the simulator: every page fits a
 // 1280-pixel screen with its controls whole, and on a wide screen the side bar keeps to
 // its share.
+#include "mainwindowroad.h"
 #include "simulatorstart.h"
 
 #include "app/screenfactory.h"
@@ -43,6 +44,54 @@ void PrintTo(const Look &look, std::ostream *out)
     *out << look.theme << " theme, " << look.language;
 }
 
+// The program as it starts under a theme's style sheet and in a language.
+void applyLook(const Look &look)
+{
+    QFile sheet(QString(":/stylesheets/%1_large.theme").arg(look.theme));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    TranslationLoader::instance()->load(QString::fromLatin1(look.language));
+}
+
+void resetLook()
+{
+    TranslationLoader::instance()->load(QStringLiteral("en"));
+    qApp->setStyleSheet(QString());
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Buttons and labels under root narrower than their text needs, as "name: width < needed".
+QStringList cutControls(QWidget &root)
+{
+    QStringList cut;
+    const auto check = [&](QWidget *control, const QString &text) {
+        if (text.isEmpty() || !control->isVisibleTo(&root))
+            return;
+        const int needed = control->minimumSizeHint().width();
+        if (control->width() < needed)
+            cut << QString("%1 \"%2\": %3 < %4")
+                       .arg(control->metaObject()->className(), text)
+                       .arg(control->width())
+                       .arg(needed);
+    };
+    for (auto *button : root.findChildren<QAbstractButton *>()) {
+        // A page title the top line shortened on purpose is whole in its tool tip.
+        const bool shortened = button->text().endsWith(QChar(0x2026)) && !button->toolTip().isEmpty();
+        if (!shortened)
+            check(button, button->text());
+    }
+    for (auto *label : root.findChildren<QLabel *>()) {
+        if (!label->wordWrap())
+            check(label, label->text());
+    }
+    return cut;
+}
+
 // Under each theme's style sheet and in each language, as the program starts.
 class WindowFitTest : public ::testing::TestWithParam<Look>
 {
@@ -55,51 +104,10 @@ protected:
         options.mainwindow_geometry.clear();
         options.full_screen_on_start = false;
         save_to_cache(options);
-        QFile sheet(QString(":/stylesheets/%1_large.theme").arg(GetParam().theme));
-        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-        TranslationLoader::instance()->load(QString::fromLatin1(GetParam().language));
+        applyLook(GetParam());
     }
 
-    void TearDown() override
-    {
-        TranslationLoader::instance()->load(QStringLiteral("en"));
-        qApp->setStyleSheet(QString());
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    // Buttons and labels of the shown page, tool bar and side bar narrower than their text
-    // needs, as "name: width < needed".
-    static QStringList cutControls(QWidget &window)
-    {
-        QStringList cut;
-        const auto check = [&](QWidget *control, const QString &text) {
-            if (text.isEmpty() || !control->isVisibleTo(&window))
-                return;
-            const int needed = control->minimumSizeHint().width();
-            if (control->width() < needed)
-                cut << QString("%1 \"%2\": %3 < %4")
-                           .arg(control->metaObject()->className(), text)
-                           .arg(control->width())
-                           .arg(needed);
-        };
-        for (auto *button : window.findChildren<QAbstractButton *>()) {
-            // A page title the top line shortened on purpose is whole in its tool tip.
-            const bool shortened = button->text().endsWith(QChar(0x2026)) && !button->toolTip().isEmpty();
-            if (!shortened)
-                check(button, button->text());
-        }
-        for (auto *label : window.findChildren<QLabel *>()) {
-            if (!label->wordWrap())
-                check(label, label->text());
-        }
-        return cut;
-    }
+    void TearDown() override { resetLook(); }
 };
 
 // The program's measurement pages and the settings and calibration pages, at the smallest
@@ -300,6 +308,115 @@ TEST_P(WindowFitTest, SideBarAndPlotKeepTheirWidthsAsFoldersOpen)
         }
     }
 }
+
+// The main window on the operator's roads back to a page with a side bar: from a page
+// without one (the settings page), and through the start page where "Done" applies a
+// configuration again, the same one after a round trip or a new one. The side bar comes
+// back as wide as the page had it, its texts whole.
+class SideBarRoadTest : public MainWindowRoad, public ::testing::WithParamInterface<Look>
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowRoad::SetUp();
+        applyLook(GetParam());
+    }
+    void TearDown() override
+    {
+        resetLook();
+        MainWindowRoad::TearDown();
+    }
+
+    // Started on the simulator on a 1280 x 800 screen, with the width of the side bar of
+    // every page that has one, reached from a page with a side bar.
+    void start(MainWindow &window)
+    {
+        window.resize(1280, 740);
+        ASSERT_TRUE(applyConfiguration(window));
+        sidebar = window.findChild<QFrame *>("sidebarFrame");
+        ASSERT_NE(sidebar, nullptr);
+        for (ContentWidgetType type : window.collection().pageTypes()) {
+            if (!window.collection().page(type)->settingsWidget())
+                continue;
+            ASSERT_TRUE(show(window, type));
+            settle();
+            widths.insert(type, sidebar->width());
+            expectWhole(window, "from a page with a side bar");
+        }
+    }
+    // "Done", in the language of the test, and the default page measuring.
+    static bool applyConfiguration(MainWindow &window)
+    {
+        QPushButton *button = action(window);
+        const QString done = QCoreApplication::translate("InstrumentSelectionWidget", "Done");
+        if (!QTest::qWaitFor([&] { return button->isVisible() && button->text() == done; }, searchTimeoutMs))
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return shown(window, SpectrumContent) && runs(window);
+    }
+    void expectWhole(MainWindow &window, const std::string &road)
+    {
+        const std::string page =
+            window.collection().page(window.collection().currentType())->widgetTitle().toStdString();
+        EXPECT_EQ(sidebar->width(), widths.value(window.collection().currentType(), sidebar->width()))
+            << page << " " << road;
+        EXPECT_GE(sidebar->width(), sidebar->minimumSizeHint().width()) << page << " " << road;
+        const QStringList cut = cutControls(*sidebar);
+        EXPECT_TRUE(cut.isEmpty()) << page << " " << road << ": " << cut.join("; ").toStdString();
+    }
+
+    QFrame *sidebar = nullptr;
+    QHash<ContentWidgetType, int> widths;
+};
+
+TEST_P(SideBarRoadTest, SideBarKeepsItsWidthAfterThePagesWithoutOne)
+{
+    MainWindow window;
+    ASSERT_NO_FATAL_FAILURE(start(window));
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
+        ASSERT_TRUE(show(window, SettingsContent));
+        ASSERT_TRUE(show(window, it.key()));
+        settle();
+        expectWhole(window, "after the settings page");
+    }
+    const ContentWidgetType before = window.collection().currentType();
+    ASSERT_TRUE(show(window, InstrumentSelectionContent));
+    QTest::mouseClick(action(window), Qt::LeftButton); // "Back": nothing changed
+    ASSERT_TRUE(shown(window, before));
+    settle();
+    expectWhole(window, "back from the start page");
+}
+
+TEST_P(SideBarRoadTest, SideBarKeepsItsWidthWhenDoneAppliesAConfigurationAgain)
+{
+    MainWindow window;
+    ASSERT_NO_FATAL_FAILURE(start(window));
+    for (const bool newConfiguration : {false, true}) {
+        const std::string road = newConfiguration ? "after a new configuration" : "after a round trip";
+        const QString running = currentName(window);
+        ASSERT_TRUE(show(window, InstrumentSelectionContent));
+        createNewConfiguration(window);
+        if (newConfiguration) // filled by a new search
+            QTest::mouseClick(startPage(window)->findChild<QPushButton *>("restartSearch_pushButton"),
+                              Qt::LeftButton);
+        else
+            ASSERT_TRUE(chooseSaved(window, running));
+        ASSERT_TRUE(applyConfiguration(window)) << road;
+        settle();
+        expectWhole(window, road);
+        ASSERT_TRUE(show(window, CalibrationContent));
+        settle();
+        expectWhole(window, road);
+        ASSERT_TRUE(show(window, SpectrumContent));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, SideBarRoadTest,
+                         ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "ru"},
+                                           Look{"light", "ru"}),
+                         [](const ::testing::TestParamInfo<Look> &info) {
+                             return std::string(info.param.theme) + "_" + info.param.language;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, WindowFitTest,
                          ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "ru"},
