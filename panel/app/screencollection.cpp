@@ -470,6 +470,12 @@ void ScreenCollection::fitSidebarWidth()
     // the rest of the window. Opening a folder then never widens the side bar (which would
     // move the page and its buttons).
     QFrame *sidebar = m_form->sidebarFrame;
+    // A folder shown for the measure lays out every visible widget above it, the window
+    // too, which would grow to the side bar's height with that folder open and stay so.
+    QLayout *windowLayout = sidebar->window()->layout();
+    const bool windowLaidOut = windowLayout && windowLayout->isEnabled();
+    if (windowLaidOut)
+        windowLayout->setEnabled(false);
     sidebar->setMinimumWidth(0);
     sidebar->setMaximumWidth(QWIDGETSIZE_MAX);
     updateLayouts(sidebar);
@@ -489,6 +495,8 @@ void ScreenCollection::fitSidebarWidth()
         contents->hide();
     }
     updateLayouts(sidebar);
+    if (windowLaidOut)
+        windowLayout->setEnabled(true);
     // Held at that width while the page is shown: a control that shows up later (a note
     // under a folder's fields) wraps or narrows instead of widening the side bar.
     sidebar->setFixedWidth(qMax(sidebarLeastWidth, needed));
