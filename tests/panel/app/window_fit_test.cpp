@@ -12,6 +12,10 @@
 #include "controls/collapsepanetitle.h"
 #include "controls/foldingwidget.h"
 #include "controls/settingswidget.h"
+#include "engine/parametersmodel.h"
+#include "pages/grid_view.h"
+#include "pages/grid_view_frame.h"
+#include "pages/parameters_table.h"
 #include "plots/annotatedplot.h"
 
 #include <QAbstractButton>
@@ -24,6 +28,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -187,6 +192,112 @@ TEST_P(WindowFitTest, StartPageNoticeTakesOneLineOnA1280PixelScreen)
     const int lineWidth = int(std::ceil(QFontMetricsF(notice->font()).horizontalAdvance(text)));
     EXPECT_LE(lineWidth, notice->contentsRect().width())
         << text.toStdString() << " in " << notice->width() << " of " << window.width();
+}
+
+// The readings under a graph that do not show whole, as "text: width < needed", and the
+// graph itself when it is wider than its frame and scrolls sideways.
+QStringList cutReadings(GridViewFrame *frame)
+{
+    QStringList cut;
+    auto *area = frame->findChild<QScrollArea *>();
+    if (area && area->widget() && area->widget()->width() > area->viewport()->width())
+        cut << QString("the graph: %1 < %2").arg(area->viewport()->width()).arg(area->widget()->width());
+    for (auto *table : frame->findChildren<ParametersTable *>()) {
+        if (!table->isVisible() || !table->model())
+            continue;
+        if (table->visibleRegion().boundingRect() != table->rect())
+            cut << QString("the readings row: %1 of %2 shown")
+                       .arg(table->visibleRegion().boundingRect().width())
+                       .arg(table->width());
+        const QFontMetrics metrics(table->font());
+        const QAbstractItemModel *readings = table->model();
+        int rowWidth = 0;
+        for (int column = 0; column < readings->columnCount(); ++column) {
+            rowWidth += table->columnWidth(column);
+            const QString text = readings->index(0, column).data().toString().trimmed();
+            if (table->columnWidth(column) < metrics.horizontalAdvance(text))
+                cut << QString("%1: %2 < %3")
+                           .arg(text)
+                           .arg(table->columnWidth(column))
+                           .arg(metrics.horizontalAdvance(text));
+        }
+        if (rowWidth > table->viewport()->width())
+            cut << QString("the readings row: %1 < %2").arg(table->viewport()->width()).arg(rowWidth);
+    }
+    return cut;
+}
+
+// The modulation page with four graphs on a 1280 x 800 screen: each graph fits its place
+// in the grid, and the readings under it show whole once they read the signal. The two
+// graphs added to the page's own are the first ones the add-graph list offers, then the
+// last ones.
+TEST_P(WindowFitTest, ModulationPageWithFourGraphsShowsItsReadingsWholeOnA1280PixelScreen)
+{
+    MainWindow window;
+    ASSERT_TRUE(startSimulator(window));
+    ScreenCollection &collection = window.collection();
+    collection.onChangeContentWidgetType(ModulationContent);
+    window.resize(1280, 740);
+    auto *grid = qobject_cast<GridView *>(collection.page(ModulationContent)->widget());
+    ASSERT_NE(grid, nullptr);
+    for (const bool firstOffered : {true, false}) {
+        SCOPED_TRACE(firstOffered ? "the first graphs offered" : "the last graphs offered");
+        QList<GridWidgetType> added;
+        while (grid->count() < 4 && !grid->offeredWidgetTypes().isEmpty()) {
+            const QList<GridWidgetType> offered = grid->offeredWidgetTypes();
+            added << (firstOffered ? offered.first() : offered.last());
+            grid->onAddGridWidgetClicked(added.last());
+        }
+        ASSERT_EQ(grid->count(), 4);
+        settle();
+        QList<GridViewFrame *> frames;
+        for (auto *frame : grid->findChildren<GridViewFrame *>())
+            if (frame->isVisible() && frame->frameWidget())
+                frames << frame;
+        ASSERT_EQ(frames.size(), 4);
+        const auto allRead = [&] {
+            for (GridViewFrame *frame : frames) {
+                for (auto *table : frame->findChildren<ParametersTable *>())
+                    if (table->model() && table->model()->rowCount() > 0 &&
+                        table->model()->index(0, 1).data().toString().trimmed().isEmpty())
+                        return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(allRead, configurationTimeoutMs));
+        settle();
+        for (GridViewFrame *frame : frames) {
+            const std::string title = frame->title().toStdString();
+            const QStringList readings = cutReadings(frame);
+            EXPECT_TRUE(readings.isEmpty()) << title << ": " << readings.join("; ").toStdString();
+            const QStringList controls = cutControls(*frame);
+            EXPECT_TRUE(controls.isEmpty()) << title << ": " << controls.join("; ").toStdString();
+        }
+        for (GridWidgetType type : added)
+            grid->removeGridWidget(grid->getWidget(type));
+        settle();
+    }
+}
+
+// On a 1280 x 800 screen the window keeps its size from page to page: a page's side bar,
+// measured with each of its folders open, does not stretch the window meanwhile.
+TEST_P(WindowFitTest, WindowKeepsItsSizeFromPageToPageOnA1280PixelScreen)
+{
+    MainWindow window;
+    window.resize(1280, 740);
+    ASSERT_TRUE(startSimulator(window));
+    ScreenCollection &collection = window.collection();
+    window.resize(1280, 740);
+    settle();
+    for (ContentWidgetType type : collection.pageTypes()) {
+        if (type == InstrumentSelectionContent)
+            continue;
+        collection.onChangeContentWidgetType(type);
+        settle();
+        EXPECT_EQ(window.width(), 1280) << collection.page(type)->widgetTitle().toStdString();
+        EXPECT_EQ(window.height(), 740) << collection.page(type)->widgetTitle().toStdString();
+        window.resize(1280, 740);
+    }
 }
 
 // On a 2560-pixel screen the page gets the room: the side bar stays near its own width,
