@@ -33,6 +33,22 @@ namespace {
 // The side bar's least width, at which the titles of the settings folders stay whole.
 constexpr int sidebarLeastWidth = 256;
 
+// Brings the layouts under root up to date at once, the innermost first, so that root's
+// size hints count what it holds now. A layout recomputes on its layout request only while
+// its widget is visible: the side bar is still hidden when it is filled after a page without
+// one (the start page, the settings page), and would report the sizes of that page.
+void updateLayouts(QWidget *root)
+{
+    const QList<QWidget *> inner = root->findChildren<QWidget *>();
+    // Each widget comes after its ancestors in that list.
+    for (auto it = inner.crbegin(); it != inner.crend(); ++it) {
+        if (QLayout *layout = (*it)->layout())
+            layout->activate();
+    }
+    if (root->layout())
+        root->layout()->activate();
+}
+
 } // namespace
 
 ScreenCollection::ScreenCollection(QWidget *parent) : ScreenCollection(parent, new InstrumentModel(parent)) {}
@@ -358,7 +374,9 @@ bool ScreenCollection::setContentWidget(IContentWidget *page)
         QWidget *topRight = page->topRightWidget();
         setWidgetIntoFrame(topRight, m_form->sidebarTopFrame);
         if (topRight) {
-            QCoreApplication::processEvents();
+            // Measured at once: a turn of the event loop here would paint the window half
+            // switched (the new page under the old top line, without its side bar).
+            updateLayouts(topRight);
             const QMargins margins = m_form->sidebarTopFrame->layout()->contentsMargins();
             m_form->sidebarTopFrame->setMinimumHeight(topRight->minimumSizeHint().height() + margins.top() +
                                                       margins.bottom());
@@ -443,22 +461,6 @@ int wholeTitleWidth(QWidget *sidebar, FoldingWidget *folder)
     const int margin = qMax(0, title->mapTo(sidebar, QPoint(0, 0)).x());
     const int scrollBar = sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sidebar);
     return title->sizeHint().width() + 2 * margin + scrollBar;
-}
-
-// Brings the layouts under root up to date at once, the innermost first, so that root's
-// size hints count what it holds now. A layout recomputes on its layout request only while
-// its widget is visible: the side bar is still hidden when it is filled after a page without
-// one (the start page, the settings page), and would report the sizes of that page.
-void updateLayouts(QWidget *root)
-{
-    const QList<QWidget *> inner = root->findChildren<QWidget *>();
-    // Each widget comes after its ancestors in that list.
-    for (auto it = inner.crbegin(); it != inner.crend(); ++it) {
-        if (QLayout *layout = (*it)->layout())
-            layout->activate();
-    }
-    if (root->layout())
-        root->layout()->activate();
 }
 
 } // namespace
