@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real rfconsole under a virtual X display in a fresh temporary home, once per
 # colour theme, and saves screenshots of the start page, the spectrum and network-analyser
-# pages (on the built-in simulator), the settings page and the calibration page for review.
+# pages (on the built-in simulator), the settings page and the calibration page for review,
+# then of the roads that apply a configuration again (a round trip through the start page,
+# a new configuration) and of the modulation page with four graphs.
 #
 #   scripts/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
 #
@@ -205,3 +207,82 @@ shot calibration-finished
 side_bar_click 129 51
 sleep 3
 shot calibration-applied
+
+# ---- roads back to the measurement pages ----------------------------------------------
+# The other pages' list: $1 is the entry's height below Preset's lower edge ("Scheme
+# selection" first).
+open_other_page() {
+  read -r w h x y < <(green_box "${screen%x*}x90+0+0")
+  xdotool mousemove "$((x - 18))" "$((y + h / 2))" click 1
+  sleep 1
+  xdotool mousemove "$((x - 18 + 60))" "$((y + h + $1))" click 1
+  sleep 2
+}
+# On the start page, the top of "Create new configuration": the first control of the left
+# column under the title, where the column's colour first changes.
+new_configuration_top() {
+  import -window root "$home/screen.png"
+  convert "$home/screen.png" -crop "1x$((${screen#*x} - 60))+30+60" +repage txt:- |
+    awk '{ split($1, at, /[,:]/) } NR == 2 { background = $3 }
+         NR > 2 && $3 != background && !found { print at[2] + 60; found = 1 }'
+}
+# "Done", then at most half a minute until Preset shows in the top line: the configuration
+# is applied and a measurement page shown.
+press_done() {
+  read -r w h x y < <(green_box "$screen+0+0")
+  xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 1
+  for _ in $(seq 30); do
+    sleep 1
+    read -r w h x y < <(green_box "${screen%x*}x90+0+0")
+    [ "$x" -ge 0 ] && break
+  done
+  sleep 4
+}
+# A round trip: a new configuration, then the saved one again (the first entry of the
+# saved configurations' list) and "Done".
+open_other_page 15
+top="$(new_configuration_top)"
+xdotool mousemove 60 "$((top + 14))" click 1
+sleep 2
+xdotool mousemove 60 "$((top + 150))" click 1
+sleep 2
+press_done
+shot round-trip
+# A new configuration filled by a new search: "Restart instrument search" stands at the
+# right end of the start page's bottom row while the empty scheme offers no "Done".
+open_other_page 15
+read -r w h x y < <(green_box "$screen+0+0")
+bottom_row=$((y + h / 2))
+top="$(new_configuration_top)"
+xdotool mousemove 60 "$((top + 14))" click 1
+sleep 2
+xdotool mousemove "$((right - 40))" "$bottom_row" click 1
+sleep 6
+shot new-configuration-searched
+press_done
+shot new-configuration
+
+# The modulation page, the third of the page buttons from the right (network analyser,
+# IQ, modulation), found by their icons as the network analyser's above; then two graphs
+# more, each the first one the list of "add graph" (the top line's first icon) offers.
+icon_columns() {
+  read -r w h x y < <(green_box "${screen%x*}x90+0+0")
+  import -window root "$home/screen.png"
+  convert "$home/screen.png" -crop "$((x))x1+0+$((y + h / 2))" +repage txt:- |
+    grep -i '#3DAEE9' | cut -d, -f1 |
+    awk 'NR == 1 || $1 > last + 20 { if (NR > 1) print first; first = $1 } { last = $1 } END { print first }'
+}
+read -r w h x y < <(green_box "${screen%x*}x90+0+0")
+icon_row=$((y + h / 2))
+list_row=$((y + h + 22))
+xdotool mousemove "$(($(icon_columns | tail -3 | sed -n 1p) + 40))" "$icon_row" click 1
+sleep 6
+for _ in 1 2; do
+  add_graph_x="$(icon_columns | sed -n 1p)"
+  xdotool mousemove "$((add_graph_x + 6))" "$icon_row" click 1
+  sleep 1
+  xdotool mousemove "$((add_graph_x + 50))" "$list_row" click 1
+  sleep 3
+done
+sleep 3
+shot modulation-four-graphs

@@ -33,6 +33,22 @@ namespace {
 // The side bar's least width, at which the titles of the settings folders stay whole.
 constexpr int sidebarLeastWidth = 256;
 
+// Brings the layouts under root up to date at once, the innermost first, so that root's
+// size hints count what it holds now. A layout recomputes on its layout request only while
+// its widget is visible: the side bar is still hidden when it is filled after a page without
+// one (the start page, the settings page), and would report the sizes of that page.
+void updateLayouts(QWidget *root)
+{
+    const QList<QWidget *> inner = root->findChildren<QWidget *>();
+    // Each widget comes after its ancestors in that list.
+    for (auto it = inner.crbegin(); it != inner.crend(); ++it) {
+        if (QLayout *layout = (*it)->layout())
+            layout->activate();
+    }
+    if (root->layout())
+        root->layout()->activate();
+}
+
 } // namespace
 
 ScreenCollection::ScreenCollection(QWidget *parent) : ScreenCollection(parent, new InstrumentModel(parent)) {}
@@ -358,7 +374,9 @@ bool ScreenCollection::setContentWidget(IContentWidget *page)
         QWidget *topRight = page->topRightWidget();
         setWidgetIntoFrame(topRight, m_form->sidebarTopFrame);
         if (topRight) {
-            QCoreApplication::processEvents();
+            // Measured at once: a turn of the event loop here would paint the window half
+            // switched (the new page under the old top line, without its side bar).
+            updateLayouts(topRight);
             const QMargins margins = m_form->sidebarTopFrame->layout()->contentsMargins();
             m_form->sidebarTopFrame->setMinimumHeight(topRight->minimumSizeHint().height() + margins.top() +
                                                       margins.bottom());
@@ -454,8 +472,15 @@ void ScreenCollection::fitSidebarWidth()
     // the rest of the window. Opening a folder then never widens the side bar (which would
     // move the page and its buttons).
     QFrame *sidebar = m_form->sidebarFrame;
+    // A folder shown for the measure lays out every visible widget above it, the window
+    // too, which would grow to the side bar's height with that folder open and stay so.
+    QLayout *windowLayout = sidebar->window()->layout();
+    const bool windowLaidOut = windowLayout && windowLayout->isEnabled();
+    if (windowLaidOut)
+        windowLayout->setEnabled(false);
     sidebar->setMinimumWidth(0);
     sidebar->setMaximumWidth(QWIDGETSIZE_MAX);
+    updateLayouts(sidebar);
     int needed = sidebar->minimumSizeHint().width();
     for (FoldingWidget *folder : sidebar->findChildren<FoldingWidget *>()) {
         // Other pages' panels stay in the frame, hidden.
@@ -467,11 +492,13 @@ void ScreenCollection::fitSidebarWidth()
             continue;
         // Opened for the measure only: nothing is painted before it closes again.
         contents->show();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        updateLayouts(sidebar);
         needed = qMax(needed, sidebar->minimumSizeHint().width());
         contents->hide();
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    updateLayouts(sidebar);
+    if (windowLaidOut)
+        windowLayout->setEnabled(true);
     // Held at that width while the page is shown: a control that shows up later (a note
     // under a folder's fields) wraps or narrows instead of widening the side bar.
     sidebar->setFixedWidth(qMax(sidebarLeastWidth, needed));

@@ -8,6 +8,7 @@
 #include "plots/plotsettings.h"
 #include "plots/readablecolor.h"
 #include "plots/scaledraw.h"
+#include "plots/signaturegrid.h"
 #include "plots/simpleplotpicker.h"
 #include "plots/simplescaleengine.h"
 
@@ -41,7 +42,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -792,27 +792,18 @@ void AnnotatedPlot::addSignature(int row, int column, const QString &label, Plot
 
 void AnnotatedPlot::distributeSignatures()
 {
-    auto *grid = new QGridLayout();
-    grid->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new SignatureGrid(this);
     for (size_t i = 0; i < m_signatures.size(); ++i) {
-        const int row = static_cast<int>(i) / m_signatureColumns;
-        const int column = 2 * (static_cast<int>(i) % m_signatureColumns);
         const LabeledWidget &cell = m_signatures[i];
-        if (cell.widget) {
-            auto *label = new QLabel(cell.label, this);
-            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid->addWidget(label, row, column);
-            grid->addWidget(cell.widget, row, column + 1);
-            // Its width follows its font, which the theme sets only when it is polished.
-            cell.widget->installEventFilter(this);
-            fitSignatureWidth(cell.widget);
-        }
-        if (row == 0) {
-            grid->setColumnStretch(column, i == 0 ? 1 : 10);
-            grid->setColumnStretch(column + 1, 1);
-        }
+        if (!cell.widget)
+            continue;
+        grid->addCell(static_cast<int>(i) / m_signatureColumns, static_cast<int>(i) % m_signatureColumns,
+                      cell.label, cell.widget);
+        // Its width follows its font, which the theme sets only when it is polished.
+        cell.widget->installEventFilter(this);
+        fitSignatureWidth(cell.widget);
     }
-    m_mainLayout->addLayout(grid);
+    m_mainLayout->addWidget(grid);
 }
 
 // An axis editor may narrow down to what a long value of it needs ("-123.456 MHz"), not to

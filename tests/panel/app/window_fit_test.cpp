@@ -1,6 +1,7 @@
 // The main window with the program's own pages on the simulator: every page fits a
 // 1280-pixel screen with its controls whole, and on a wide screen the side bar keeps to
 // its share.
+#include "mainwindowroad.h"
 #include "simulatorstart.h"
 
 #include "app/screenfactory.h"
@@ -11,6 +12,10 @@
 #include "controls/collapsepanetitle.h"
 #include "controls/foldingwidget.h"
 #include "controls/settingswidget.h"
+#include "engine/parametersmodel.h"
+#include "pages/grid_view.h"
+#include "pages/grid_view_frame.h"
+#include "pages/parameters_table.h"
 #include "plots/annotatedplot.h"
 
 #include <QAbstractButton>
@@ -23,6 +28,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,6 +49,54 @@ void PrintTo(const Look &look, std::ostream *out)
     *out << look.theme << " theme, " << look.language;
 }
 
+// The program as it starts under a theme's style sheet and in a language.
+void applyLook(const Look &look)
+{
+    QFile sheet(QString(":/stylesheets/%1_large.theme").arg(look.theme));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    TranslationLoader::instance()->load(QString::fromLatin1(look.language));
+}
+
+void resetLook()
+{
+    TranslationLoader::instance()->load(QStringLiteral("en"));
+    qApp->setStyleSheet(QString());
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Buttons and labels under root narrower than their text needs, as "name: width < needed".
+QStringList cutControls(QWidget &root)
+{
+    QStringList cut;
+    const auto check = [&](QWidget *control, const QString &text) {
+        if (text.isEmpty() || !control->isVisibleTo(&root))
+            return;
+        const int needed = control->minimumSizeHint().width();
+        if (control->width() < needed)
+            cut << QString("%1 \"%2\": %3 < %4")
+                       .arg(control->metaObject()->className(), text)
+                       .arg(control->width())
+                       .arg(needed);
+    };
+    for (auto *button : root.findChildren<QAbstractButton *>()) {
+        // A page title the top line shortened on purpose is whole in its tool tip.
+        const bool shortened = button->text().endsWith(QChar(0x2026)) && !button->toolTip().isEmpty();
+        if (!shortened)
+            check(button, button->text());
+    }
+    for (auto *label : root.findChildren<QLabel *>()) {
+        if (!label->wordWrap())
+            check(label, label->text());
+    }
+    return cut;
+}
+
 // Under each theme's style sheet and in each language, as the program starts.
 class WindowFitTest : public ::testing::TestWithParam<Look>
 {
@@ -55,51 +109,10 @@ protected:
         options.mainwindow_geometry.clear();
         options.full_screen_on_start = false;
         save_to_cache(options);
-        QFile sheet(QString(":/stylesheets/%1_large.theme").arg(GetParam().theme));
-        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-        TranslationLoader::instance()->load(QString::fromLatin1(GetParam().language));
+        applyLook(GetParam());
     }
 
-    void TearDown() override
-    {
-        TranslationLoader::instance()->load(QStringLiteral("en"));
-        qApp->setStyleSheet(QString());
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    // Buttons and labels of the shown page, tool bar and side bar narrower than their text
-    // needs, as "name: width < needed".
-    static QStringList cutControls(QWidget &window)
-    {
-        QStringList cut;
-        const auto check = [&](QWidget *control, const QString &text) {
-            if (text.isEmpty() || !control->isVisibleTo(&window))
-                return;
-            const int needed = control->minimumSizeHint().width();
-            if (control->width() < needed)
-                cut << QString("%1 \"%2\": %3 < %4")
-                           .arg(control->metaObject()->className(), text)
-                           .arg(control->width())
-                           .arg(needed);
-        };
-        for (auto *button : window.findChildren<QAbstractButton *>()) {
-            // A page title the top line shortened on purpose is whole in its tool tip.
-            const bool shortened = button->text().endsWith(QChar(0x2026)) && !button->toolTip().isEmpty();
-            if (!shortened)
-                check(button, button->text());
-        }
-        for (auto *label : window.findChildren<QLabel *>()) {
-            if (!label->wordWrap())
-                check(label, label->text());
-        }
-        return cut;
-    }
+    void TearDown() override { resetLook(); }
 };
 
 // The program's measurement pages and the settings and calibration pages, at the smallest
@@ -179,6 +192,112 @@ TEST_P(WindowFitTest, StartPageNoticeTakesOneLineOnA1280PixelScreen)
     const int lineWidth = int(std::ceil(QFontMetricsF(notice->font()).horizontalAdvance(text)));
     EXPECT_LE(lineWidth, notice->contentsRect().width())
         << text.toStdString() << " in " << notice->width() << " of " << window.width();
+}
+
+// The readings under a graph that do not show whole, as "text: width < needed", and the
+// graph itself when it is wider than its frame and scrolls sideways.
+QStringList cutReadings(GridViewFrame *frame)
+{
+    QStringList cut;
+    auto *area = frame->findChild<QScrollArea *>();
+    if (area && area->widget() && area->widget()->width() > area->viewport()->width())
+        cut << QString("the graph: %1 < %2").arg(area->viewport()->width()).arg(area->widget()->width());
+    for (auto *table : frame->findChildren<ParametersTable *>()) {
+        if (!table->isVisible() || !table->model())
+            continue;
+        if (table->visibleRegion().boundingRect() != table->rect())
+            cut << QString("the readings row: %1 of %2 shown")
+                       .arg(table->visibleRegion().boundingRect().width())
+                       .arg(table->width());
+        const QFontMetrics metrics(table->font());
+        const QAbstractItemModel *readings = table->model();
+        int rowWidth = 0;
+        for (int column = 0; column < readings->columnCount(); ++column) {
+            rowWidth += table->columnWidth(column);
+            const QString text = readings->index(0, column).data().toString().trimmed();
+            if (table->columnWidth(column) < metrics.horizontalAdvance(text))
+                cut << QString("%1: %2 < %3")
+                           .arg(text)
+                           .arg(table->columnWidth(column))
+                           .arg(metrics.horizontalAdvance(text));
+        }
+        if (rowWidth > table->viewport()->width())
+            cut << QString("the readings row: %1 < %2").arg(table->viewport()->width()).arg(rowWidth);
+    }
+    return cut;
+}
+
+// The modulation page with four graphs on a 1280 x 800 screen: each graph fits its place
+// in the grid, and the readings under it show whole once they read the signal. The two
+// graphs added to the page's own are the first ones the add-graph list offers, then the
+// last ones.
+TEST_P(WindowFitTest, ModulationPageWithFourGraphsShowsItsReadingsWholeOnA1280PixelScreen)
+{
+    MainWindow window;
+    ASSERT_TRUE(startSimulator(window));
+    ScreenCollection &collection = window.collection();
+    collection.onChangeContentWidgetType(ModulationContent);
+    window.resize(1280, 740);
+    auto *grid = qobject_cast<GridView *>(collection.page(ModulationContent)->widget());
+    ASSERT_NE(grid, nullptr);
+    for (const bool firstOffered : {true, false}) {
+        SCOPED_TRACE(firstOffered ? "the first graphs offered" : "the last graphs offered");
+        QList<GridWidgetType> added;
+        while (grid->count() < 4 && !grid->offeredWidgetTypes().isEmpty()) {
+            const QList<GridWidgetType> offered = grid->offeredWidgetTypes();
+            added << (firstOffered ? offered.first() : offered.last());
+            grid->onAddGridWidgetClicked(added.last());
+        }
+        ASSERT_EQ(grid->count(), 4);
+        settle();
+        QList<GridViewFrame *> frames;
+        for (auto *frame : grid->findChildren<GridViewFrame *>())
+            if (frame->isVisible() && frame->frameWidget())
+                frames << frame;
+        ASSERT_EQ(frames.size(), 4);
+        const auto allRead = [&] {
+            for (GridViewFrame *frame : frames) {
+                for (auto *table : frame->findChildren<ParametersTable *>())
+                    if (table->model() && table->model()->rowCount() > 0 &&
+                        table->model()->index(0, 1).data().toString().trimmed().isEmpty())
+                        return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(allRead, configurationTimeoutMs));
+        settle();
+        for (GridViewFrame *frame : frames) {
+            const std::string title = frame->title().toStdString();
+            const QStringList readings = cutReadings(frame);
+            EXPECT_TRUE(readings.isEmpty()) << title << ": " << readings.join("; ").toStdString();
+            const QStringList controls = cutControls(*frame);
+            EXPECT_TRUE(controls.isEmpty()) << title << ": " << controls.join("; ").toStdString();
+        }
+        for (GridWidgetType type : added)
+            grid->removeGridWidget(grid->getWidget(type));
+        settle();
+    }
+}
+
+// On a 1280 x 800 screen the window keeps its size from page to page: a page's side bar,
+// measured with each of its folders open, does not stretch the window meanwhile.
+TEST_P(WindowFitTest, WindowKeepsItsSizeFromPageToPageOnA1280PixelScreen)
+{
+    MainWindow window;
+    window.resize(1280, 740);
+    ASSERT_TRUE(startSimulator(window));
+    ScreenCollection &collection = window.collection();
+    window.resize(1280, 740);
+    settle();
+    for (ContentWidgetType type : collection.pageTypes()) {
+        if (type == InstrumentSelectionContent)
+            continue;
+        collection.onChangeContentWidgetType(type);
+        settle();
+        EXPECT_EQ(window.width(), 1280) << collection.page(type)->widgetTitle().toStdString();
+        EXPECT_EQ(window.height(), 740) << collection.page(type)->widgetTitle().toStdString();
+        window.resize(1280, 740);
+    }
 }
 
 // On a 2560-pixel screen the page gets the room: the side bar stays near its own width,
@@ -300,6 +419,115 @@ TEST_P(WindowFitTest, SideBarAndPlotKeepTheirWidthsAsFoldersOpen)
         }
     }
 }
+
+// The main window on the operator's roads back to a page with a side bar: from a page
+// without one (the settings page), and through the start page where "Done" applies a
+// configuration again, the same one after a round trip or a new one. The side bar comes
+// back as wide as the page had it, its texts whole.
+class SideBarRoadTest : public MainWindowRoad, public ::testing::WithParamInterface<Look>
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowRoad::SetUp();
+        applyLook(GetParam());
+    }
+    void TearDown() override
+    {
+        resetLook();
+        MainWindowRoad::TearDown();
+    }
+
+    // Started on the simulator on a 1280 x 800 screen, with the width of the side bar of
+    // every page that has one, reached from a page with a side bar.
+    void start(MainWindow &window)
+    {
+        window.resize(1280, 740);
+        ASSERT_TRUE(applyConfiguration(window));
+        sidebar = window.findChild<QFrame *>("sidebarFrame");
+        ASSERT_NE(sidebar, nullptr);
+        for (ContentWidgetType type : window.collection().pageTypes()) {
+            if (!window.collection().page(type)->settingsWidget())
+                continue;
+            ASSERT_TRUE(show(window, type));
+            settle();
+            widths.insert(type, sidebar->width());
+            expectWhole(window, "from a page with a side bar");
+        }
+    }
+    // "Done", in the language of the test, and the default page measuring.
+    static bool applyConfiguration(MainWindow &window)
+    {
+        QPushButton *button = action(window);
+        const QString done = QCoreApplication::translate("InstrumentSelectionWidget", "Done");
+        if (!QTest::qWaitFor([&] { return button->isVisible() && button->text() == done; }, searchTimeoutMs))
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return shown(window, SpectrumContent) && runs(window);
+    }
+    void expectWhole(MainWindow &window, const std::string &road)
+    {
+        const std::string page =
+            window.collection().page(window.collection().currentType())->widgetTitle().toStdString();
+        EXPECT_EQ(sidebar->width(), widths.value(window.collection().currentType(), sidebar->width()))
+            << page << " " << road;
+        EXPECT_GE(sidebar->width(), sidebar->minimumSizeHint().width()) << page << " " << road;
+        const QStringList cut = cutControls(*sidebar);
+        EXPECT_TRUE(cut.isEmpty()) << page << " " << road << ": " << cut.join("; ").toStdString();
+    }
+
+    QFrame *sidebar = nullptr;
+    QHash<ContentWidgetType, int> widths;
+};
+
+TEST_P(SideBarRoadTest, SideBarKeepsItsWidthAfterThePagesWithoutOne)
+{
+    MainWindow window;
+    ASSERT_NO_FATAL_FAILURE(start(window));
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
+        ASSERT_TRUE(show(window, SettingsContent));
+        ASSERT_TRUE(show(window, it.key()));
+        settle();
+        expectWhole(window, "after the settings page");
+    }
+    const ContentWidgetType before = window.collection().currentType();
+    ASSERT_TRUE(show(window, InstrumentSelectionContent));
+    QTest::mouseClick(action(window), Qt::LeftButton); // "Back": nothing changed
+    ASSERT_TRUE(shown(window, before));
+    settle();
+    expectWhole(window, "back from the start page");
+}
+
+TEST_P(SideBarRoadTest, SideBarKeepsItsWidthWhenDoneAppliesAConfigurationAgain)
+{
+    MainWindow window;
+    ASSERT_NO_FATAL_FAILURE(start(window));
+    for (const bool newConfiguration : {false, true}) {
+        const std::string road = newConfiguration ? "after a new configuration" : "after a round trip";
+        const QString running = currentName(window);
+        ASSERT_TRUE(show(window, InstrumentSelectionContent));
+        createNewConfiguration(window);
+        if (newConfiguration) // filled by a new search
+            QTest::mouseClick(startPage(window)->findChild<QPushButton *>("restartSearch_pushButton"),
+                              Qt::LeftButton);
+        else
+            ASSERT_TRUE(chooseSaved(window, running));
+        ASSERT_TRUE(applyConfiguration(window)) << road;
+        settle();
+        expectWhole(window, road);
+        ASSERT_TRUE(show(window, CalibrationContent));
+        settle();
+        expectWhole(window, road);
+        ASSERT_TRUE(show(window, SpectrumContent));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, SideBarRoadTest,
+                         ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "ru"},
+                                           Look{"light", "ru"}),
+                         [](const ::testing::TestParamInfo<Look> &info) {
+                             return std::string(info.param.theme) + "_" + info.param.language;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, WindowFitTest,
                          ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "ru"},

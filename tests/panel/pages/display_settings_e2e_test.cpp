@@ -5,6 +5,7 @@
 
 #include "base/applicationoptions.h"
 #include "base/iplotdata.h"
+#include "base/translationloader.h"
 #include "controls/doublespinboxsetting.h"
 #include "mathHelpers.h"
 #include "pages/demodulation_osc_view.h"
@@ -24,6 +25,7 @@
 #include "plots/spectrumplot.h"
 
 #include <QFile>
+#include <QFontMetrics>
 
 #include <qwt_plot.h>
 
@@ -70,6 +72,36 @@ protected:
                 return editor;
         }
         return nullptr;
+    }
+    // The plot beside the markers table keeps the width it needs; its axis editors, the
+    // readings row under the page and the table's readings show whole.
+    static void expectRoomBesideMarkersTable(PanoramaView *spectrum)
+    {
+        const auto whole = [](QWidget *widget) {
+            return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
+        };
+        auto *plot = dynamic_cast<SpectrumPlot *>(spectrum->plot());
+        ASSERT_NE(plot, nullptr);
+        EXPECT_GE(plot->width(), plot->minimumSizeHint().width()) << "the table takes the plot's room";
+        for (QWidget *editor :
+             {static_cast<QWidget *>(plot->xLowEditor()), static_cast<QWidget *>(plot->xHighEditor())})
+            EXPECT_TRUE(whole(editor))
+                << editor->objectName().toStdString() << " " << editor->visibleRegion().boundingRect().width()
+                << " of " << editor->width();
+        ParametersTable *readings = spectrum->parametersTable();
+        ASSERT_NE(readings, nullptr);
+        EXPECT_TRUE(whole(readings)) << readings->visibleRegion().boundingRect().width() << " of "
+                                     << readings->width();
+        MarkersTable *table = spectrum->markersTable();
+        EXPECT_TRUE(whole(table)) << table->visibleRegion().boundingRect().width() << " of "
+                                  << table->width();
+        const QFontMetrics metrics(table->font());
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                const QString text = table->model()->index(row, column).data().toString().trimmed();
+                EXPECT_GE(table->columnWidth(column), metrics.horizontalAdvance(text)) << text.toStdString();
+            }
+        }
     }
     static std::pair<double, double> yAxis(const AnnotatedPlot *plot)
     {
@@ -383,53 +415,66 @@ TEST_F(DisplaySettingsTest, TypedAxisTopAppliesAtOnceInEveryUnit)
 }
 
 // On a 1280 x 800 screen the spectrum page (beside the side bar) is some 930 pixels wide.
-// With four markers and their table open, in either theme, the table leaves the plot
-// room: the axis editors under it and the readings row under the page stay whole.
+// With four markers and their table open, in either theme and language, the table leaves
+// the plot room: the plot keeps the width it needs, the axis editors under it and the
+// readings row under the page stay whole, and so do the table's own readings. Also once a
+// narrowed span leaves markers outside it, whose reading is the table's longest.
 TEST_F(DisplaySettingsTest, MarkersTableLeavesAxisAndReadingsWholeOnA1280Screen)
 {
+    const double span = engineSetting("Fspan")->value();
     for (const char *sheet : {":/stylesheets/light_large.theme", ":/stylesheets/dark_large.theme"}) {
-        SCOPED_TRACE(sheet);
-        QFile file(sheet);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-        window.setStyleSheet(QString::fromUtf8(file.readAll()));
-        GridView *grid = show(SpectrumView::createWidget(&window));
-        auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
-        ASSERT_NE(spectrum, nullptr);
-        grid->setParent(&window);
-        grid->setGeometry(0, 0, 930, 690);
-        grid->show();
-        window.resize(930, 690);
-        window.show();
-        ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 5000));
-        MarkerToolBarModel *markers = spectrum->markerModel();
-        for (int i = 0; i < 4; ++i)
-            markers->onAddMarker();
-        QCoreApplication::processEvents();
-        if (!spectrum->markersTable()->isVisible())
-            markers->onShowMarkersTable(); // as the tool bar's table button
-        ASSERT_TRUE(waitFor([&] { return spectrum->markersTable()->isVisible(); }, 2000));
-        ASSERT_TRUE(waitForTicks()); // a few ticks of readings
+        for (const char *language : {"en", "ru"}) {
+            SCOPED_TRACE(std::string(sheet) + ", " + language);
+            TranslationLoader::instance()->load(QString::fromLatin1(language));
+            QFile file(sheet);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+            window.setStyleSheet(QString::fromUtf8(file.readAll()));
+            GridView *grid = show(SpectrumView::createWidget(&window));
+            // The page's own span, narrowed below in the run before.
+            model.updateSetting<double>("Fspan", span);
+            auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
+            ASSERT_NE(spectrum, nullptr);
+            grid->setParent(&window);
+            grid->setGeometry(0, 0, 930, 690);
+            grid->show();
+            window.resize(930, 690);
+            window.show();
+            ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 5000));
+            MarkerToolBarModel *markers = spectrum->markerModel();
+            for (int i = 0; i < 4; ++i)
+                markers->onAddMarker();
+            QCoreApplication::processEvents();
+            if (!spectrum->markersTable()->isVisible())
+                markers->onShowMarkersTable(); // as the tool bar's table button
+            ASSERT_TRUE(waitFor([&] { return spectrum->markersTable()->isVisible(); }, 2000));
+            ASSERT_TRUE(waitForTicks()); // a few ticks of readings
+            expectRoomBesideMarkersTable(spectrum);
 
-        const auto whole = [](QWidget *widget) {
-            return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
-        };
-        auto *plot = dynamic_cast<SpectrumPlot *>(spectrum->plot());
-        ASSERT_NE(plot, nullptr);
-        for (QWidget *editor :
-             {static_cast<QWidget *>(plot->xLowEditor()), static_cast<QWidget *>(plot->xHighEditor())})
-            EXPECT_TRUE(whole(editor))
-                << editor->objectName().toStdString() << " " << editor->visibleRegion().boundingRect().width()
-                << " of " << editor->width();
-        ParametersTable *readings = spectrum->parametersTable();
-        ASSERT_NE(readings, nullptr);
-        EXPECT_TRUE(whole(readings)) << readings->visibleRegion().boundingRect().width() << " of "
-                                     << readings->width();
-        EXPECT_LE(spectrum->markersTable()->width(), grid->width() / 3) << "the table takes the plot's room";
-        page->setActive(false);
-        page.reset();
-        GridWidgetFactory::clearWidgets();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // The last marker typed to a place of its own, then a span narrowed around the
+            // tone: that marker stands outside it.
+            MarkersTable *table = spectrum->markersTable();
+            QAbstractItemModel *rows = table->model();
+            ASSERT_TRUE(rows->setData(rows->index(rows->rowCount() - 1, 1), 57.5e6, Qt::EditRole));
+            model.updateSetting<double>("Fspan", 5e3);
+            const QString outside = QCoreApplication::translate("MarkerData", "outside the span");
+            const auto readsOutside = [&] {
+                for (int row = 0; row < rows->rowCount(); ++row)
+                    if (rows->index(row, 2).data().toString().trimmed() == outside)
+                        return true;
+                return false;
+            };
+            EXPECT_TRUE(waitFor(readsOutside, 8000));
+            ASSERT_TRUE(waitForTicks());
+            expectRoomBesideMarkersTable(spectrum);
+
+            page->setActive(false);
+            page.reset();
+            GridWidgetFactory::clearWidgets();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
+    TranslationLoader::instance()->load(QStringLiteral("en"));
+    model.updateSetting<double>("Fspan", span);
 }
 
 // The FM graph's y range set by the operator stays when its page is left and shown again,
