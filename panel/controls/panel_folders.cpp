@@ -57,7 +57,7 @@ void writeFromEditor(SettingsWidget *panel, QObject *sender, const char *key, do
         Logger::instance().critical("DoubleSetting is nullptr!", where);
         return;
     }
-    panel->model()->updateSetting<double>(key, factor * editor->value());
+    panel->model()->queueSetting<double>(key, factor * editor->value());
 }
 
 QWidget *updateMeasurementTypeEditor(SettingsWidget *panel, QWidget *editor, bool wanted)

@@ -41,6 +41,9 @@ InstrumentModel::InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject *
     resetChannelColors();
     connect(this, &InstrumentModel::instrumentInitialized, this, &InstrumentModel::onInstrumentInitialized);
     m_scaleController = new ParameterScaleController(this);
+    m_settingWrites = new SettingWriteQueue(m_engine, this);
+    connect(m_settingWrites, &SettingWriteQueue::written, this, &InstrumentModel::applySettingWrite);
+    connect(m_settingWrites, &SettingWriteQueue::idle, this, &InstrumentModel::onSettingWritesDone);
     m_calibrationsPath = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/calibrations/";
     QDir().mkpath(m_calibrationsPath);
     QDir().mkpath(m_calibrationsPath + "../logs/");
@@ -125,12 +128,17 @@ bool InstrumentModel::engineJobRunning() const
 
 void InstrumentModel::waitForEngineJobs()
 {
+    m_settingWrites->discardPending();
+    m_settingWrites->waitForWriteInFlight();
     m_configJob.waitForFinished();
     m_selftestJob.waitForFinished();
 }
 
 void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
 {
+    // The edits belong to the configuration they were made in.
+    m_settingWrites->finishAll();
+    m_readSettings.clear();
     if (engineJobRunning()) {
         // Replacing the engine under a running job would pull it away from that job.
         m_pendingScheme = scheme;
@@ -309,6 +317,8 @@ void InstrumentModel::setOptions()
         m_optionsPending = true;
         return;
     }
+    // A level typed before the unit changed is in the unit it was typed in.
+    m_settingWrites->finishAll();
     runReportingErrors([&] {
         setOptionsKeepingPeakLevels();
         // Parameter descriptions carry their units: the cached ones are stale now.
@@ -322,6 +332,7 @@ bool InstrumentModel::runSelftest(std::function<void(bool)> done)
 {
     if (engineJobRunning())
         return false;
+    m_settingWrites->finishAll();
     auto work = [this] { return runReportingErrors([this] { return m_engine->selftest(); }); };
     auto *executor = funcHelpers::execAsyncAndCall(this, work, [this, done] {
         const bool result = m_selftestJob.result();
@@ -398,7 +409,8 @@ void InstrumentModel::onSaveData()
 
 void InstrumentModel::reportRawCaptures()
 {
-    if (!m_rawCapturesAwaited || engineJobRunning())
+    // Asked again at a later tick: the engine answers only after a write in flight.
+    if (!m_rawCapturesAwaited || engineJobRunning() || !m_settingWrites->isIdle())
         return;
     std::vector<RawCapture> captures;
     try {
@@ -420,6 +432,7 @@ void InstrumentModel::onPreset()
 {
     if (!m_ok)
         return;
+    m_settingWrites->finishAll();
     runReportingErrors([&] {
         m_engine->preset();
         emit updateControl();
@@ -430,6 +443,7 @@ void InstrumentModel::onFullSpan()
 {
     if (!m_ok)
         return;
+    m_settingWrites->finishAll();
     runReportingErrors([&] {
         m_engine->fullSpan();
         emit updateControl();
@@ -440,6 +454,7 @@ void InstrumentModel::onCaptureSignal()
 {
     if (!m_ok)
         return;
+    m_settingWrites->finishAll();
     runReportingErrors([&] {
         m_engine->captureSignal();
         emit clearMessage();
@@ -463,6 +478,8 @@ void InstrumentModel::setContentWidget(ContentWidgetType type)
 
 void InstrumentModel::saveInstrumentState(ContentWidgetType type)
 {
+    // The page's settings include the edits made on it.
+    m_settingWrites->finishAll();
     runReportingErrors([&] {
         ProducerConfig config = m_engine->getConfiguration();
         if (!config.empty())
@@ -473,6 +490,8 @@ void InstrumentModel::saveInstrumentState(ContentWidgetType type)
 
 void InstrumentModel::restoreInstrumentState(ContentWidgetType type)
 {
+    m_settingWrites->finishAll();
+    m_readSettings.clear();
     runReportingErrors([&] {
         const ProducerConfig &kept = m_pageConfigs[type];
         if (!kept.empty()) {

@@ -52,15 +52,18 @@ protected:
         return titles;
     }
 
-    // The engine's present value, not the model's cache.
+    // The engine's present value, not the model's cache, once the edits on their way are
+    // written.
     long longSetting(const QString &key)
     {
+        EXPECT_TRUE(testsupport::settingsWritten(model));
         const signalAnalyzer::SettingHolder holder = model.info(key);
         return holder ? holder->state().longValue : -1;
     }
     long measurementType() { return longSetting("meas_type"); }
     double doubleSetting(const QString &key)
     {
+        EXPECT_TRUE(testsupport::settingsWritten(model));
         const signalAnalyzer::SettingHolder holder = model.info(key);
         return holder ? holder->state().doubleValue : -1.0;
     }
