@@ -256,6 +256,9 @@ void InstrumentModel::waitInstrumentReady(int seconds) const
             if (seconds <= 0 || std::chrono::steady_clock::now() > deadline)
                 throw;
         }
+        // The engine tells no moment at which it takes requests again, and a request its
+        // busy agents do not take comes back at once as a time-out: the pause spaces the
+        // questions instead of asking without end until the deadline.
         std::this_thread::sleep_for(retryPause);
     }
 }
