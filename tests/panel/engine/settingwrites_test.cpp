@@ -79,6 +79,22 @@ public:
         std::lock_guard<std::mutex> call(m_call);
         note("setOptions");
     }
+    void updateConfiguration(const ProducerConfig &) override
+    {
+        std::lock_guard<std::mutex> call(m_call);
+        note("updateConfiguration");
+    }
+    void captureSignal() override
+    {
+        std::lock_guard<std::mutex> call(m_call);
+        note("captureSignal");
+    }
+    bool selftest() override
+    {
+        std::lock_guard<std::mutex> call(m_call);
+        note("selftest");
+        return true;
+    }
 
     void setGate(bool open)
     {
@@ -200,10 +216,22 @@ TEST_F(SettingWritesTest, EngineCallsThatDependOnTheSettingsComeAfterTheEdits)
     } roads[] = {
         {"a setting written for its caller", [&] { model->updateSetting<double>("Fspan", 5e5); },
          "write Fspan " + SettingState(5e5).toString(false)},
+        {"centred on a marker", [&] { model->centerAround(7e6); },
+         "write Fcenter " + SettingState(7e6).toString(false)},
         {"the page left", [&] { model->saveInstrumentState(SpectrumContent); }, "getConfiguration"},
+        {"the page shown again", [&] { model->restoreInstrumentState(SpectrumContent); },
+         "updateConfiguration"},
         {"Preset", [&] { model->onPreset(); }, "preset"},
         {"full span", [&] { model->onFullSpan(); }, "fullSpan"},
+        {"signal capture", [&] { model->onCaptureSignal(); }, "captureSignal"},
         {"new units", [&] { model->setOptions(); }, "setOptions"},
+        {"self-test",
+         [&] {
+             bool done = false;
+             ASSERT_TRUE(model->runSelftest([&](bool) { done = true; }));
+             ASSERT_TRUE(testsupport::processEventsUntil([&] { return done; }));
+         },
+         "selftest"},
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.road);
