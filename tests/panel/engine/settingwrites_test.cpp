@@ -60,39 +60,17 @@ public:
     }
     ProducerConfig getConfiguration() override
     {
-        std::lock_guard<std::mutex> call(m_call);
-        note("getConfiguration");
+        taken("getConfiguration");
         return configuration;
     }
-    void preset() override
-    {
-        std::lock_guard<std::mutex> call(m_call);
-        note("preset");
-    }
-    void fullSpan() override
-    {
-        std::lock_guard<std::mutex> call(m_call);
-        note("fullSpan");
-    }
-    void setOptions(const signalAnalyzer::Options &) override
-    {
-        std::lock_guard<std::mutex> call(m_call);
-        note("setOptions");
-    }
-    void updateConfiguration(const ProducerConfig &) override
-    {
-        std::lock_guard<std::mutex> call(m_call);
-        note("updateConfiguration");
-    }
-    void captureSignal() override
-    {
-        std::lock_guard<std::mutex> call(m_call);
-        note("captureSignal");
-    }
+    void preset() override { taken("preset"); }
+    void fullSpan() override { taken("fullSpan"); }
+    void setOptions(const signalAnalyzer::Options &) override { taken("setOptions"); }
+    void updateConfiguration(const ProducerConfig &) override { taken("updateConfiguration"); }
+    void captureSignal() override { taken("captureSignal"); }
     bool selftest() override
     {
-        std::lock_guard<std::mutex> call(m_call);
-        note("selftest");
+        taken("selftest");
         return true;
     }
 
@@ -137,8 +115,10 @@ public:
     std::string refused;
 
 private:
-    void note(const char *what)
+    // A call other than a setting write, taken in its turn.
+    void taken(const char *what)
     {
+        std::lock_guard<std::mutex> call(m_call);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_log.push_back(what);
     }
