@@ -310,6 +310,8 @@ private:
     bool m_cycle = true;
     bool m_busy = false;
     bool m_controlsUpToDate = false;
+    // The controls wait for the edits on their way before they are refreshed.
+    bool m_refreshAfterWrites = false;
     bool m_dataAccepted = false;
     // A raw capture was asked for; its outcome has (seen) started to arrive.
     bool m_rawCapturesAwaited = false;

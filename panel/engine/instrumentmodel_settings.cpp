@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 using namespace signalAnalyzer;
 
@@ -185,12 +186,9 @@ void InstrumentModel::applySettingWrite(const SettingWriteQueue::Outcome &outcom
 
 void InstrumentModel::onSettingWritesDone()
 {
-    // The refresh held back while the edits were on their way; while cycling, the first
-    // data after them brings it.
-    if (!m_controlsUpToDate && !m_startedCycle) {
-        m_controlsUpToDate = true;
-        emit updateControl();
-    }
+    // The refresh held back while the edits were on their way.
+    if (std::exchange(m_refreshAfterWrites, false))
+        updateAllControls();
 }
 
 void InstrumentModel::centerAround(double frequency)
@@ -216,10 +214,12 @@ void InstrumentModel::updateAllControls()
 {
     // While cycling, the controls are refreshed at the first data after the change, and
     // while edits are on their way to the engine, once they are all written.
-    if (m_startedCycle || !m_settingWrites->isIdle()) {
+    if (m_startedCycle) {
         m_controlsUpToDate = false;
+    } else if (!m_settingWrites->isIdle()) {
+        m_refreshAfterWrites = true;
     } else {
-        m_controlsUpToDate = true;
+        m_refreshAfterWrites = false;
         emit updateControl();
     }
 }
