@@ -69,11 +69,11 @@ bool DoubleSpinBox::eventFilter(QObject *watched, QEvent *event)
     if (watched != lineEdit())
         return QDoubleSpinBox::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress)
-        m_selectionIsCommits = false;
+        m_selectionFromCommit = false;
     if (event->type() != QEvent::MouseButtonDblClick ||
         static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
         return false;
-    m_selectionIsCommits = false;
+    m_selectionFromCommit = false;
     // A double click selects the whole entry, as a triple click does: when the operator
     // triple-clicks a field entry after entry, the platform takes his first click as the
     // double click of the last one as often as not, and typing over a selected word would
@@ -431,7 +431,7 @@ bool DoubleSpinBox::isBeingEdited() const
     if (isReadOnly())
         return false;
     const QLineEdit *edit = lineEdit();
-    return edit->isModified() || (hasFocus() && edit->hasSelectedText() && !m_selectionIsCommits);
+    return edit->isModified() || (hasFocus() && edit->hasSelectedText() && !m_selectionFromCommit);
 }
 
 void DoubleSpinBox::setDoubleValue(double value)
@@ -476,7 +476,7 @@ void DoubleSpinBox::onEditingFinished()
     // The edit has ended: values shown from now on replace the text (a commit leaves the
     // text selected, and may leave the operator's own text when it reads as the value).
     lineEdit()->setModified(false);
-    m_selectionIsCommits = true;
+    m_selectionFromCommit = true;
     if (!isValueChanged())
         return;
     const double current = value();
@@ -490,7 +490,7 @@ void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
     if (commit)
         refuseUnknownSuffix();
     const QString before = lineEdit()->text();
-    m_selectionIsCommits = false;
+    m_selectionFromCommit = false;
     m_boundedEntry.clear();
     m_boundedMessage.clear();
     QDoubleSpinBox::keyPressEvent(event);
@@ -503,7 +503,7 @@ void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
 void DoubleSpinBox::focusInEvent(QFocusEvent *event)
 {
     // Tab selects the whole entry to be typed over.
-    m_selectionIsCommits = false;
+    m_selectionFromCommit = false;
     QDoubleSpinBox::focusInEvent(event);
 }
 

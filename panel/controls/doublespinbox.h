@@ -140,7 +140,7 @@ private:
     static std::map<UnitType, UnitInfo> _unitInfoMap;
 
     // The selection in the field is the one a commit leaves, not the operator's.
-    bool m_selectionIsCommits = false;
+    bool m_selectionFromCommit = false;
     QString m_boundedEntry;   // a typed text taken as a bound, until the next key
     QString m_boundedMessage; // what the operator was told of it
     QElapsedTimer m_boundedClock;

@@ -52,17 +52,20 @@ void SettingWriteQueue::finishAll()
 {
     if (isIdle())
         return;
-    // Edits made while these are told join the end of the line, not a thread of their own.
-    m_finishing = true;
+    // Edits made while these are told join the end of the line, not a thread of their own;
+    // an outcome's handler may finish the line itself.
+    const bool outer = std::exchange(m_finishing, true);
     takeWriteInFlight();
     while (!m_waiting.empty()) {
         const Write write = std::move(m_waiting.front());
         m_waiting.pop_front();
         emit written(runWrite(m_engine, write));
     }
-    m_finishing = false;
-    // The caller's own engine call comes first; idle work (a refresh, a configuration
-    // set meanwhile) only after it.
+    m_finishing = outer;
+    if (outer)
+        return;
+    // The caller's own engine call comes first; the refresh held back for the edits only
+    // after it.
     QMetaObject::invokeMethod(this, &SettingWriteQueue::announceIdle, Qt::QueuedConnection);
 }
 

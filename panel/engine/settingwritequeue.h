@@ -38,7 +38,7 @@ public:
         std::exception_ptr error;
     };
 
-    SettingWriteQueue(std::shared_ptr<EngineAccess> engine, QObject *parent = nullptr);
+    explicit SettingWriteQueue(std::shared_ptr<EngineAccess> engine, QObject *parent = nullptr);
     // Waits for the write in flight; the ones not started are dropped.
     ~SettingWriteQueue() override;
 
