@@ -20,8 +20,9 @@ using namespace signalAnalyzer;
 
 namespace {
 
-// Takes one call at a time, as the engine's call lock does, and holds each setting write at
-// a gate until the test opens it.
+// Holds each setting write at a gate until the test opens it. A read waits for the write at
+// the gate, as the engine's call lock makes it; the other calls are only logged, so that one
+// made before a write it should follow shows in the log.
 class HeldEngine : public FakeEngine
 {
 public:
@@ -115,10 +116,8 @@ public:
     std::string refused;
 
 private:
-    // A call other than a setting write, taken in its turn.
     void taken(const char *what)
     {
-        std::lock_guard<std::mutex> call(m_call);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_log.push_back(what);
     }
