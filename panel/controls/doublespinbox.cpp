@@ -1,11 +1,13 @@
 #include "controls/doublespinbox.h"
 
 #include "base/funchelpers.h"
+#include "controls/operatorentry.h"
 
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegExp>
 #include <QToolTip>
 
@@ -59,6 +61,27 @@ DoubleSpinBox::DoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
     // must not become the value before its unit is typed.
     setKeyboardTracking(false);
     connect(this, &QDoubleSpinBox::editingFinished, this, &DoubleSpinBox::onEditingFinished);
+    lineEdit()->installEventFilter(this);
+}
+
+bool DoubleSpinBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != lineEdit())
+        return QDoubleSpinBox::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress)
+        m_selectionFromCommit = false;
+    if (event->type() != QEvent::MouseButtonDblClick ||
+        static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+        return false;
+    m_selectionFromCommit = false;
+    // A double click selects the whole entry, as a triple click does: when the operator
+    // triple-clicks a field entry after entry, the platform takes his first click as the
+    // double click of the last one as often as not, and typing over a selected word would
+    // leave a part of the old value in the field. The line edit takes the click first: it
+    // times the triple click from it.
+    static_cast<QObject *>(lineEdit())->event(event);
+    lineEdit()->selectAll();
+    return true;
 }
 
 struct DoubleSpinBox::UnitRow
@@ -403,7 +426,28 @@ QString DoubleSpinBox::textFromValue(double value) const
     return QStringLiteral("%1e%2").arg(number).arg(3 * m_factorOrder);
 }
 
+bool DoubleSpinBox::isBeingEdited() const
+{
+    if (isReadOnly())
+        return false;
+    const QLineEdit *edit = lineEdit();
+    return edit->isModified() || (hasFocus() && edit->hasSelectedText() && !m_selectionFromCommit);
+}
+
 void DoubleSpinBox::setDoubleValue(double value)
+{
+    refreshKeepingEdit([&] { showValue(value); });
+}
+
+void DoubleSpinBox::refreshKeepingEdit(const std::function<void()> &refresh)
+{
+    if (isBeingEdited())
+        operatorEntry::showUnderEdit(lineEdit(), refresh);
+    else
+        refresh();
+}
+
+void DoubleSpinBox::showValue(double value)
 {
     setFactor(value);
     applyBaseDecimals();
@@ -416,7 +460,7 @@ void DoubleSpinBox::setDoubleValue(double value)
 
 void DoubleSpinBox::setValue(double value)
 {
-    setDoubleValue(value);
+    showValue(value);
     onEditingFinished();
 }
 
@@ -429,6 +473,10 @@ bool DoubleSpinBox::isValueChanged() const
 
 void DoubleSpinBox::onEditingFinished()
 {
+    // The edit has ended: values shown from now on replace the text (a commit leaves the
+    // text selected, and may leave the operator's own text when it reads as the value).
+    lineEdit()->setModified(false);
+    m_selectionFromCommit = true;
     if (!isValueChanged())
         return;
     const double current = value();
@@ -442,6 +490,7 @@ void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
     if (commit)
         refuseUnknownSuffix();
     const QString before = lineEdit()->text();
+    m_selectionFromCommit = false;
     m_boundedEntry.clear();
     m_boundedMessage.clear();
     QDoubleSpinBox::keyPressEvent(event);
@@ -449,6 +498,13 @@ void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
         reportClampedEntry(before);
     else if (lineEdit()->text() == before)
         keepRefusedLetters(event->text());
+}
+
+void DoubleSpinBox::focusInEvent(QFocusEvent *event)
+{
+    // Tab selects the whole entry to be typed over.
+    m_selectionFromCommit = false;
+    QDoubleSpinBox::focusInEvent(event);
 }
 
 void DoubleSpinBox::focusOutEvent(QFocusEvent *event)
@@ -502,8 +558,10 @@ void DoubleSpinBox::keepRefusedLetters(const QString &typed)
         text.remove(cursor, edit->selectedText().size());
     }
     text.insert(cursor, typed);
-    // Set as a whole, the text is kept although the validator refuses it.
+    // Set as a whole, the text is kept although the validator refuses it; it is still
+    // the operator's.
     edit->setText(text);
+    edit->setModified(true);
     edit->setCursorPosition(cursor + typed.size());
 }
 

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
 #include <map>
 
 // The GUI's numeric entry field: shows a value in a physical unit with an SI prefix chosen
@@ -58,6 +59,10 @@ public:
 
     // Shows a value and records it as committed, without any signal.
     void fixValue(double value);
+    // The operator is at work in the field: he has typed since the last commit, or holds
+    // a selection he made (a triple click before typing over it). A value shown meanwhile
+    // leaves his text as it is.
+    bool isBeingEdited() const;
     double fixedValue() const { return m_fixedValue; }
     // Locks the display order to exponent / 3 (truncated); a later call moves the lock.
     void fixFactorOrder(int exponent);
@@ -91,11 +96,18 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    // Shows a value, picking the display order from its magnitude (unless locked).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Shows a value, picking the display order from its magnitude (unless locked); while
+    // the field is being edited, the value goes under the operator's text.
     void setDoubleValue(double value);
+    // Runs a refresh of the field (value, step, range, unit): while the field is being
+    // edited, the operator's text stays over what it shows.
+    void refreshKeepingEdit(const std::function<void()> &refresh);
 
 private:
+    void showValue(double value);
     static constexpr double baseRangeLimit = 1e18;
     static constexpr int baseDecimals = 9;
 
@@ -127,6 +139,8 @@ private:
     double typedValue(const QString &text) const;
     static std::map<UnitType, UnitInfo> _unitInfoMap;
 
+    // The selection in the field is the one a commit leaves, not the operator's.
+    bool m_selectionFromCommit = false;
     QString m_boundedEntry;   // a typed text taken as a bound, until the next key
     QString m_boundedMessage; // what the operator was told of it
     QElapsedTimer m_boundedClock;

@@ -97,20 +97,26 @@ void DoubleSpinBoxSetting::onUpdate(InstrumentModel *model)
     const auto *setting = holder ? holder.get<signalAnalyzer::SettingDouble>() : nullptr;
     if (!setting)
         return;
+    // A new step or unit shows the value anew, as a new value does.
+    refreshKeepingEdit([&] { showSetting(model, *setting); });
+}
+
+void DoubleSpinBoxSetting::showSetting(InstrumentModel *model, const signalAnalyzer::SettingDouble &setting)
+{
     if (m_levelInAmplitudeUnit) {
-        followAmplitudeUnit(model, *setting);
+        followAmplitudeUnit(model, setting);
         return;
     }
     // The engine gives some settings in the power or phase unit of the options, which
     // the operator may change after the panel is built; a new unit comes with its decimals.
     const UnitType unitBefore = unitType();
-    if (setUnitType(shownUnit(model->getName(this), setting->unit())) && unitType() != unitBefore)
-        setDecimals(setting->decimals());
+    if (setUnitType(shownUnit(model->getName(this), setting.unit())) && unitType() != unitBefore)
+        setDecimals(setting.decimals());
     // A read-only setting keeps the step and range the panel gave it.
-    if (setting->isEditable()) {
-        setSingleStep(setting->increment());
-        setRange(setting->low(), setting->high());
+    if (setting.isEditable()) {
+        setSingleStep(setting.increment());
+        setRange(setting.low(), setting.high());
     }
     const QSignalBlocker blocker(this);
-    fixValue(setting->value());
+    fixValue(setting.value());
 }

@@ -36,6 +36,7 @@ public slots:
 private:
     double shownValue(double engineValue) const;
     double engineValue(double shown) const;
+    void showSetting(InstrumentModel *model, const signalAnalyzer::SettingDouble &setting);
     void followAmplitudeUnit(InstrumentModel *model, const signalAnalyzer::SettingDouble &setting);
 
     bool m_levelInAmplitudeUnit = false;

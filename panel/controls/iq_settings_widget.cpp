@@ -54,18 +54,12 @@ void IQsettingsWidget::onUpdateModel()
                                   {Row::Double, "ref_offset"},
                                   {Row::HoldType},
                                   {Row::Ystep},
-                                  {Row::YaxisType}}}},
-                               folderErrorHandler());
+                                  {Row::YaxisType}}}});
     if (model()->isSimulator())
         createSimulatorFolder();
     else if (model()->isVNA())
         createGeneratorFolder();
     panelFolders::finishFolders(this, channelSelectionWidget());
-}
-
-panelFolders::FolderErrorHandler IQsettingsWidget::folderErrorHandler()
-{
-    return [this](const std::exception &error) { emit setMessage(tr(error.what())); };
 }
 
 void IQsettingsWidget::createSimulatorFolder()
@@ -77,16 +71,15 @@ void IQsettingsWidget::createSimulatorFolder()
     };
     panelFolders::buildFolders(
         this, staticMetaObject,
-        {{QT_TR_NOOP("Simulator"), {{Row::Enum, "sim_shape"}, {Row::Custom, nullptr, linkedEditors}}}},
-        folderErrorHandler());
+        {{QT_TR_NOOP("Simulator"), {{Row::Enum, "sim_shape"}, {Row::Custom, nullptr, linkedEditors}}}});
 }
 
 void IQsettingsWidget::createGeneratorFolder()
 {
     try {
         panelFolders::setDecimals(panelFolders::createGeneratorFolder(this, tr("Generator")), 6);
-    } catch (const std::exception &error) {
-        folderErrorHandler()(error);
+    } catch (const std::exception &) {
+        setMessage();
     }
 }
 

@@ -26,8 +26,6 @@ public slots:
 private:
     void createSimulatorFolder();
     void createGeneratorFolder();
-    // Engine errors of this panel's folders are shown translated.
-    panelFolders::FolderErrorHandler folderErrorHandler();
 
     QWidget *m_measTypeEditor = nullptr;
     bool m_measTypeShown = false;

@@ -57,7 +57,7 @@ void writeFromEditor(SettingsWidget *panel, QObject *sender, const char *key, do
         Logger::instance().critical("DoubleSetting is nullptr!", where);
         return;
     }
-    panel->model()->updateSetting<double>(key, factor * editor->value());
+    panel->model()->queueSetting<double>(key, factor * editor->value());
 }
 
 QWidget *updateMeasurementTypeEditor(SettingsWidget *panel, QWidget *editor, bool wanted)
@@ -205,8 +205,7 @@ QWidget *makeRowEditor(SettingsWidget *panel, const FolderRow &row, QGridLayout 
 
 } // namespace
 
-void buildFolders(SettingsWidget *panel, const QMetaObject &context, const std::vector<Folder> &folders,
-                  const FolderErrorHandler &onError)
+void buildFolders(SettingsWidget *panel, const QMetaObject &context, const std::vector<Folder> &folders)
 {
     for (const Folder &folder : folders) {
         auto *grid = new QGridLayout;
@@ -219,12 +218,8 @@ void buildFolders(SettingsWidget *panel, const QMetaObject &context, const std::
                 if (row.then)
                     row.then(editor, grid);
             }
-        } catch (const std::exception &error) {
-            // A folder may take the failure itself (and show it in its own way).
-            if (onError)
-                onError(error);
-            else
-                panel->setMessage();
+        } catch (const std::exception &) {
+            panel->setMessage();
         }
     }
 }

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 
-#include <exception>
 #include <functional>
 #include <vector>
 
@@ -96,14 +95,10 @@ struct Folder
     bool autoCollapse = true;
 };
 
-// What a panel does with an engine error that ends a folder (called inside the catch).
-using FolderErrorHandler = std::function<void(const std::exception &)>;
-
 // Makes the folders in order, titles translated in the panel class's context (`context`,
 // its staticMetaObject). An engine error ends the folder it happens in (the later folders
-// are still made) and goes to onError, by default the panel's setMessage().
-void buildFolders(SettingsWidget *panel, const QMetaObject &context, const std::vector<Folder> &folders,
-                  const FolderErrorHandler &onError = {});
+// are still made) and goes to the operator through the panel's setMessage().
+void buildFolders(SettingsWidget *panel, const QMetaObject &context, const std::vector<Folder> &folders);
 
 // A `then` that gives a double editor this many decimals.
 std::function<void(QWidget *, QGridLayout *)> withDecimals(int decimals);

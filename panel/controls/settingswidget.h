@@ -57,7 +57,6 @@ public:
     void setMessage();
 
 signals:
-    void setMessage(const QString &message);
     void clearMessage();
     void setYstep(double value);
     void setHoldType(const QString &holdType);

@@ -1,8 +1,10 @@
 #include "controls/spinboxsetting.h"
 
+#include "controls/operatorentry.h"
 #include "engine/instrumentmodel.h"
 
 #include <QDebug>
+#include <QLineEdit>
 
 SpinBoxSetting::SpinBoxSetting(QWidget *parent) : QSpinBox(parent)
 {
@@ -11,7 +13,16 @@ SpinBoxSetting::SpinBoxSetting(QWidget *parent) : QSpinBox(parent)
 
 void SpinBoxSetting::setState(signalAnalyzer::SettingState state)
 {
-    setValue(static_cast<int>(state.longValue));
+    showValue(static_cast<int>(state.longValue));
+}
+
+void SpinBoxSetting::showValue(int value)
+{
+    // What the operator is typing stays in the field; the value goes under it.
+    if (lineEdit()->isModified())
+        operatorEntry::showUnderEdit(lineEdit(), [&] { setValue(value); });
+    else
+        setValue(value);
 }
 
 void SpinBoxSetting::onUpdate(InstrumentModel *model)
@@ -28,10 +39,12 @@ void SpinBoxSetting::onUpdate(InstrumentModel *model)
     if (!setting)
         return;
     qDebug() << "SpinBoxSetting::onUpdate, setting value:" << setting->value();
-    setValue(static_cast<int>(setting->value()));
+    showValue(static_cast<int>(setting->value()));
 }
 
 void SpinBoxSetting::onEditingFinished()
 {
+    // A commit whose text already read as the value leaves the field marked as typed in.
+    lineEdit()->setModified(false);
     emit editingFinishedWithChanges(value());
 }

@@ -23,4 +23,7 @@ signals:
 public slots:
     void onUpdate(InstrumentModel *model);
     void onEditingFinished();
+
+private:
+    void showValue(int value);
 };

@@ -41,6 +41,9 @@ InstrumentModel::InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject *
     resetChannelColors();
     connect(this, &InstrumentModel::instrumentInitialized, this, &InstrumentModel::onInstrumentInitialized);
     m_scaleController = new ParameterScaleController(this);
+    m_settingWrites = new SettingWriteQueue(m_engine, this);
+    connect(m_settingWrites, &SettingWriteQueue::written, this, &InstrumentModel::applySettingWrite);
+    connect(m_settingWrites, &SettingWriteQueue::idle, this, &InstrumentModel::onSettingWritesDone);
     m_calibrationsPath = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/calibrations/";
     QDir().mkpath(m_calibrationsPath);
     QDir().mkpath(m_calibrationsPath + "../logs/");
@@ -125,12 +128,17 @@ bool InstrumentModel::engineJobRunning() const
 
 void InstrumentModel::waitForEngineJobs()
 {
+    m_settingWrites->discardPending();
+    m_settingWrites->waitForWriteInFlight();
     m_configJob.waitForFinished();
     m_selftestJob.waitForFinished();
 }
 
 void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
 {
+    // The edits belong to the configuration they were made in.
+    m_settingWrites->finishAll();
+    m_readSettings.clear();
     if (engineJobRunning()) {
         // Replacing the engine under a running job would pull it away from that job.
         m_pendingScheme = scheme;
@@ -258,6 +266,9 @@ void InstrumentModel::waitInstrumentReady(int seconds) const
             if (seconds <= 0 || std::chrono::steady_clock::now() > deadline)
                 throw;
         }
+        // The engine tells no moment at which it takes requests again, and a request its
+        // busy agents do not take comes back at once as a time-out: the pause spaces the
+        // questions instead of asking without end until the deadline.
         std::this_thread::sleep_for(retryPause);
     }
 }
@@ -323,6 +334,8 @@ void InstrumentModel::setOptions()
         m_optionsPending = true;
         return;
     }
+    // A level typed before the unit changed is in the unit it was typed in.
+    m_settingWrites->finishAll();
     runReportingErrors([&] {
         setOptionsKeepingPeakLevels();
         // Parameter descriptions carry their units: the cached ones are stale now.
@@ -336,6 +349,7 @@ bool InstrumentModel::runSelftest(std::function<void(bool)> done)
 {
     if (engineJobRunning())
         return false;
+    m_settingWrites->finishAll();
     auto work = [this] { return runReportingErrors([this] { return m_engine->selftest(); }); };
     auto *executor = funcHelpers::execAsyncAndCall(this, work, [this, done] {
         const bool result = m_selftestJob.result();
@@ -412,7 +426,8 @@ void InstrumentModel::onSaveData()
 
 void InstrumentModel::reportRawCaptures()
 {
-    if (!m_rawCapturesAwaited || engineJobRunning())
+    // Asked again at a later tick: the engine answers only after a write in flight.
+    if (!m_rawCapturesAwaited || engineJobRunning() || !m_settingWrites->isIdle())
         return;
     std::vector<RawCapture> captures;
     try {
@@ -434,6 +449,7 @@ void InstrumentModel::onPreset()
 {
     if (!m_ok)
         return;
+    m_settingWrites->finishAll();
     runReportingErrors([&] {
         m_engine->preset();
         emit updateControl();
@@ -444,6 +460,7 @@ void InstrumentModel::onFullSpan()
 {
     if (!m_ok)
         return;
+    m_settingWrites->finishAll();
     runReportingErrors([&] {
         m_engine->fullSpan();
         emit updateControl();
@@ -454,6 +471,7 @@ void InstrumentModel::onCaptureSignal()
 {
     if (!m_ok)
         return;
+    m_settingWrites->finishAll();
     runReportingErrors([&] {
         m_engine->captureSignal();
         emit clearMessage();
@@ -477,6 +495,8 @@ void InstrumentModel::setContentWidget(ContentWidgetType type)
 
 void InstrumentModel::saveInstrumentState(ContentWidgetType type)
 {
+    // The page's settings include the edits made on it.
+    m_settingWrites->finishAll();
     runReportingErrors([&] {
         ProducerConfig config = m_engine->getConfiguration();
         if (!config.empty())
@@ -487,6 +507,8 @@ void InstrumentModel::saveInstrumentState(ContentWidgetType type)
 
 void InstrumentModel::restoreInstrumentState(ContentWidgetType type)
 {
+    m_settingWrites->finishAll();
+    m_readSettings.clear();
     runReportingErrors([&] {
         const ProducerConfig &kept = m_pageConfigs[type];
         if (!kept.empty()) {

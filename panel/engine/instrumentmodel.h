@@ -21,6 +21,7 @@
 #include "base/applicationoptions.h"
 #include "base/contentwidgettype.h"
 #include "base/moduletypes.h"
+#include "engine/settingwritequeue.h"
 #include "measureCore.h"
 
 class EngineAccess;
@@ -86,9 +87,15 @@ public:
     QString getName(const ISettingWidget *w) const;
     signalAnalyzer::SettingHolder info(const QString &name);
     signalAnalyzer::SettingHolder info(const ISettingWidget *w);
-    // An edit of the setting: the setting controls' edits arrive here by the name
-    // their owners bound them under.
+    // Writes the setting and returns once the engine has taken it, after the edits still
+    // on their way: for callers that go on with the engine's new state.
     template <typename T> void updateSetting(const QString &name, T value);
+    // An operator's edit of the setting: the setting controls' edits arrive here by the
+    // name their owners bound them under. It joins the line of edits to the engine and
+    // returns at once; the controls show the engine's answer when the line is empty.
+    template <typename T> void queueSetting(const QString &name, T value);
+    // No edit is on its way to the engine.
+    bool settingsWritten() const;
     void centerAround(double frequency);
     signalAnalyzer::SettingState state(const QString &name) const;
     void updateState(const QString &name, signalAnalyzer::SettingState s);
@@ -278,6 +285,11 @@ private:
     void setIdMessage(const signalAnalyzer::InstrumentConfiguration &cfg);
     void setProgress();
     void sendUpdateToControl(const QString &name, const signalAnalyzer::SettingState &s);
+    // Tells the model and the controls what became of a setting write.
+    void applySettingWrite(const SettingWriteQueue::Outcome &outcome);
+    void onSettingWritesDone();
+    // The setting as the engine holds it; while an edit is being written, as last read.
+    signalAnalyzer::SettingHolder readSetting(const QString &name);
     bool readDeviceSettings(const VariantHash &hash, DeviceSettings &out) const;
     // Everything but the configuration itself.
     void applyDeviceSettings(const DeviceSettings &settings);
@@ -304,6 +316,8 @@ private:
     bool m_cycle = true;
     bool m_busy = false;
     bool m_controlsUpToDate = false;
+    // The controls wait for the edits on their way before they are refreshed.
+    bool m_refreshAfterWrites = false;
     bool m_dataAccepted = false;
     // A raw capture was asked for; its outcome has (seen) started to arrive.
     bool m_rawCapturesAwaited = false;
@@ -345,6 +359,12 @@ private:
     // One engine job on the pool at a time: a scheme set meanwhile waits here
     // (the latest wins), and so does an options change.
     std::shared_ptr<EngineAccess> m_engine;
+    // The operator's edits on their way to the engine; engine calls that depend on the
+    // settings finish them first.
+    SettingWriteQueue *m_settingWrites = nullptr;
+    // The settings as last read, by channel and name: the engine answers a read only after
+    // the write in flight, and the GUI thread does not wait for it.
+    QHash<QString, signalAnalyzer::SettingHolder> m_readSettings;
     signalAnalyzer::Options m_configOptions; // read on the GUI thread for the pool job
     QFuture<void> m_configJob;
     QFuture<bool> m_selftestJob;

@@ -170,6 +170,7 @@ void InstrumentModel::save()
         Logger::instance().critical("Scheme config name is empty!", LOGGER_LOCATION);
         return;
     }
+    m_settingWrites->finishAll();
     runReportingErrors([&] {
         ProducerConfig running = m_engine->getConfiguration();
         if (!running.empty())

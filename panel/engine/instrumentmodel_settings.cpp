@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 using namespace signalAnalyzer;
 
@@ -86,12 +87,35 @@ SettingHolder InstrumentModel::info(const QString &name)
     if (!m_ok)
         return {};
     return runReportingErrors([&]() -> SettingHolder {
-        SettingHolder holder = m_engine->getSetting(m_activeChannel, name.toStdString());
+        SettingHolder holder = readSetting(name);
         if (!holder)
             return {};
+        // An edit on its way is what the engine will hold: the controls show it, not the
+        // value it replaces.
+        if (const auto pending = m_settingWrites->pendingState(m_activeChannel, name)) {
+            try {
+                holder->setState(*pending);
+            } catch (...) {
+                // A setting that takes no state shows what the engine holds.
+            }
+        }
         updateState(name, holder->state());
         return holder;
     });
+}
+
+SettingHolder InstrumentModel::readSetting(const QString &name)
+{
+    const QString key = QString::number(m_activeChannel) + QLatin1Char('/') + name;
+    if (!m_settingWrites->isIdle()) {
+        const auto kept = m_readSettings.constFind(key);
+        if (kept != m_readSettings.cend())
+            return *kept;
+    }
+    SettingHolder holder = m_engine->getSetting(m_activeChannel, name.toStdString());
+    if (holder)
+        m_readSettings.insert(key, holder);
+    return holder;
 }
 
 SettingHolder InstrumentModel::info(const ISettingWidget *w)
@@ -106,27 +130,66 @@ template <typename T> void InstrumentModel::updateSetting(const QString &name, T
 {
     if (!m_ok)
         return;
-    const bool measurementType = name == QLatin1String("meas_type");
-    long typeBefore = -1;
-    if (measurementType) {
-        if (const SettingHolder type = info(name))
-            typeBefore = type->state().longValue;
-    }
-    runReportingErrors([&] {
-        bool changed = false;
-        m_engine->updateSettingCheckResult(m_activeChannel, name.toStdString(), SettingState(value), changed);
-        if (changed)
-            updateAllControls();
-        updateState(name, SettingState(value));
-        emit clearMessage();
-        if (measurementType && SettingState(value).longValue != typeBefore)
-            emit measurementTypeChanged();
-    });
+    m_settingWrites->finishAll();
+    if (!m_ok)
+        return;
+    applySettingWrite(m_settingWrites->writeNow({m_activeChannel, name, SettingState(value)}));
+}
+
+template <typename T> void InstrumentModel::queueSetting(const QString &name, T value)
+{
+    if (!m_ok)
+        return;
+    m_settingWrites->enqueue({m_activeChannel, name, SettingState(value)});
+    // The plots and the other controls of the setting follow the edit at once, as they
+    // would follow the engine: a second edit (the other edge of a zoom) builds on it.
+    updateState(name, SettingState(value));
 }
 
 template void InstrumentModel::updateSetting<bool>(const QString &, bool);
 template void InstrumentModel::updateSetting<long>(const QString &, long);
 template void InstrumentModel::updateSetting<double>(const QString &, double);
+template void InstrumentModel::queueSetting<bool>(const QString &, bool);
+template void InstrumentModel::queueSetting<long>(const QString &, long);
+template void InstrumentModel::queueSetting<double>(const QString &, double);
+
+bool InstrumentModel::settingsWritten() const
+{
+    return m_settingWrites->isIdle();
+}
+
+void InstrumentModel::applySettingWrite(const SettingWriteQueue::Outcome &outcome)
+{
+    if (outcome.error) {
+        reportError(outcome.error);
+        // A model without its engine takes no edits: those still queued go with it. The
+        // controls that showed the refused edit show the engine's settings again.
+        if (!m_ok)
+            m_settingWrites->discardPending();
+        else
+            updateAllControls();
+        return;
+    }
+    const SettingWriteQueue::Write &write = outcome.write;
+    runReportingErrors([&] {
+        if (outcome.changedOthers)
+            updateAllControls();
+        // The controls show the active channel, and a later edit of the same setting, still
+        // on its way, shows its own value.
+        if (write.channel == m_activeChannel && !m_settingWrites->pendingState(write.channel, write.name))
+            updateState(write.name, write.state);
+        emit clearMessage();
+        if (write.name == QLatin1String("meas_type") && write.state.longValue != outcome.typeBefore)
+            emit measurementTypeChanged();
+    });
+}
+
+void InstrumentModel::onSettingWritesDone()
+{
+    // The refresh held back while the edits were on their way.
+    if (std::exchange(m_refreshAfterWrites, false))
+        updateAllControls();
+}
 
 void InstrumentModel::centerAround(double frequency)
 {
@@ -149,16 +212,21 @@ void InstrumentModel::updateState(const QString &name, SettingState s)
 
 void InstrumentModel::updateAllControls()
 {
-    // While cycling, the controls are refreshed at the first data after the change.
-    if (m_startedCycle)
+    // While cycling, the controls are refreshed at the first data after the change, and
+    // while edits are on their way to the engine, once they are all written.
+    if (m_startedCycle) {
         m_controlsUpToDate = false;
-    else
+    } else if (!m_settingWrites->isIdle()) {
+        m_refreshAfterWrites = true;
+    } else {
+        m_refreshAfterWrites = false;
         emit updateControl();
+    }
 }
 
 void InstrumentModel::setDataAccepted()
 {
-    if (!m_controlsUpToDate) {
+    if (!m_controlsUpToDate && m_settingWrites->isIdle()) {
         m_controlsUpToDate = true;
         emit updateControl();
     }

@@ -90,7 +90,7 @@ void SpectrumPlot::onAxisTopEdited()
         return;
     const double level = m_model->yAsReferenceLevel(m_model->yHigh());
     if (std::isfinite(level))
-        m_model->instrumentModel()->updateSetting<double>(m_model->refLevelSetting(), level);
+        m_model->instrumentModel()->queueSetting<double>(m_model->refLevelSetting(), level);
 }
 
 PlotModel *SpectrumPlot::model() const

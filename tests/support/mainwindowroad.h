@@ -7,6 +7,7 @@
 #include "startpagetestsupport.h"
 
 #include "operatortyping.h"
+#include "qtwaits.h"
 
 #include "app/mainwindow.h"
 #include "app/screencollection.h"
@@ -144,8 +145,10 @@ protected:
                 return editor;
         return nullptr;
     }
+    // The engine's value, once the edits on their way are written.
     static double engineValue(MainWindow &window, const char *key)
     {
+        EXPECT_TRUE(testsupport::settingsWritten(*window.collection().model()));
         const signalAnalyzer::SettingHolder holder = window.collection().model()->info(key);
         return holder ? holder->state().doubleValue : -1.0;
     }

@@ -42,6 +42,13 @@ inline bool pollUntil(const std::function<bool()> &done, int timeoutMs = 10000, 
     return tickUntil([] {}, done, timeoutMs, periodMs);
 }
 
+// Runs the event loop until the instrument model has written every setting edit queued
+// to the engine and told the outcome; false when the time-out came first.
+template <typename Model> bool settingsWritten(Model &model, int timeoutMs = 10000)
+{
+    return processEventsUntil([&] { return model.settingsWritten(); }, timeoutMs);
+}
+
 // Lets queued connections (refresh fan-out, queued expansion) run.
 inline void turnEventLoop(int times = 3)
 {

@@ -1,10 +1,13 @@
 #include "controls/doublespinbox.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -358,6 +361,73 @@ TEST(DoubleSpinBox, TypingAndEnterCommitsThroughTheBaseWidget)
     ASSERT_EQ(reported.count(), 1);
     EXPECT_DOUBLE_EQ(reported.at(0).at(0).toDouble(), 2500);
     EXPECT_EQ(str(box->text()), "2.50 kHz");
+}
+
+// A refresh (the engine's value arriving) while the operator types, or holds the entry
+// selected to type over it, leaves his text, cursor and selection as they are; the value
+// under them follows, and the field shows it when his edit ends without a value of his own.
+TEST(DoubleSpinBox, ARefreshLeavesWhatTheOperatorTypesOrSelected)
+{
+    const struct
+    {
+        const char *what;
+        const char *typedBefore; // after selecting the whole entry; empty: selected only
+        const char *typedAfter;  // then Return
+        double sent;             // what the field reports; 0: nothing
+        const char *shownAfter;
+    } cases[] = {
+        {"half typed", "61", " kHz", 61000, "61.00 kHz"},
+        {"selected to type over", "", "61 kHz", 61000, "61.00 kHz"},
+        {"a suffix the field refuses", "61 x", "", 0, "45.00 kHz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto box = field(UnitHertz);
+        box->fixValue(30500);
+        box->show();
+        QApplication::setActiveWindow(box.get());
+        box->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+        QLineEdit *edit = box->findChild<QLineEdit *>();
+        edit->selectAll();
+        QTest::keyClicks(box.get(), QString::fromUtf8(c.typedBefore));
+        const QString text = edit->text();
+        const QString selected = edit->selectedText();
+        ASSERT_TRUE(box->isBeingEdited());
+
+        box->fixValue(45000);
+        EXPECT_EQ(str(edit->text()), str(text));
+        EXPECT_EQ(str(edit->selectedText()), str(selected));
+        QSignalSpy reported(box.get(), &DoubleSpinBox::editingFinishedWithChanges);
+        QTest::keyClicks(box.get(), QString::fromUtf8(c.typedAfter));
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        ASSERT_EQ(reported.count(), c.sent ? 1 : 0);
+        if (c.sent) {
+            EXPECT_DOUBLE_EQ(reported.at(0).at(0).toDouble(), c.sent);
+        }
+        EXPECT_EQ(str(box->text()), c.shownAfter);
+
+        // Once the entry is committed, the engine's answer shows, though the field keeps
+        // the focus and the commit left its text selected.
+        box->fixValue(60000);
+        EXPECT_EQ(str(box->text()), "60.00 kHz");
+    }
+}
+
+// A double click selects the whole entry, as a triple click does: an operator triple-clicking
+// entry after entry has his first click taken as the double click of the one before.
+TEST(DoubleSpinBox, DoubleClickSelectsTheWholeEntry)
+{
+    auto box = field(UnitHertz);
+    box->fixValue(30500);
+    box->show();
+    QLineEdit *edit = box->findChild<QLineEdit *>();
+    // On the decimals, a word of their own.
+    const QPoint decimals(edit->fontMetrics().horizontalAdvance("30.5"), edit->height() / 2);
+    QTest::mouseDClick(edit, Qt::LeftButton, Qt::NoModifier, decimals);
+    EXPECT_EQ(str(edit->selectedText()), "30.50 kHz");
+    QTest::keyClicks(box.get(), "61 kHz");
+    EXPECT_EQ(str(edit->text()), "61 kHz");
 }
 
 } // namespace

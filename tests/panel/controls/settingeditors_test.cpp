@@ -188,8 +188,10 @@ protected:
         return editor;
     }
 
+    // The engine's values, once the edits on their way are written.
     double engineDouble(const QString &key)
     {
+        EXPECT_TRUE(testsupport::settingsWritten(*model));
         const signalAnalyzer::SettingHolder setting = model->info(key);
         const auto *value = setting.get<signalAnalyzer::SettingDouble>();
         return value ? value->value() : -1.0;
@@ -197,6 +199,7 @@ protected:
 
     long engineEnum(const QString &key)
     {
+        EXPECT_TRUE(testsupport::settingsWritten(*model));
         const signalAnalyzer::SettingHolder setting = model->info(key);
         const auto *value = setting.get<signalAnalyzer::SettingEnum>();
         return value ? value->value() : -1;
@@ -237,6 +240,7 @@ TEST_F(EditorsOnSimulator, EditReachesActiveChannelAndComesBackAsPushedState)
     QSignalSpy axisFollows(axis, &PlotDoubleSpinBox::settingsChanged);
     const double newHigh = engineDouble("F1") * 0.5;
     span->setValue(newHigh);
+    ASSERT_TRUE(testsupport::settingsWritten(*model));
     ASSERT_GE(axisFollows.count(), 1);
     EXPECT_NEAR(axisFollows.last().at(0).toDouble(), engineDouble("F1"), 1e-6);
 }

@@ -1,5 +1,6 @@
 // Editor edits reach the instrument model by the setting name the editor is bound under.
 #include "fakeengine.h"
+#include "qtwaits.h"
 
 #include "controls/checkboxsetting.h"
 #include "controls/comboboxsetting.h"
@@ -56,8 +57,15 @@ protected:
         engine->edits.clear();
     }
 
+    void expectNoEdit(const char *why)
+    {
+        ASSERT_TRUE(testsupport::settingsWritten(*model)) << why;
+        EXPECT_TRUE(engine->edits.empty()) << why;
+    }
+
     void expectOneEdit(const std::string &name, const SettingState &value)
     {
+        ASSERT_TRUE(testsupport::settingsWritten(*model)) << name;
         ASSERT_EQ(engine->edits.size(), 1u) << name;
         EXPECT_EQ(engine->edits[0].channel, model->activeChannel()) << name;
         EXPECT_EQ(engine->edits[0].name, name);
@@ -101,7 +109,7 @@ TEST_F(SettingEditsTest, AnEditGoesUnderTheNameBoundAtThatMomentAndOnce)
     DoubleSpinBoxSetting label;
     connectSettingEdits<double>(&label, &DoubleSpinBox::editingFinishedWithChanges, model.get());
     emit label.editingFinishedWithChanges(5.0);
-    EXPECT_TRUE(engine->edits.empty()) << "an editor bound under no name sends nothing";
+    expectNoEdit("an editor bound under no name sends nothing");
 
     // A plot binds its axis label anew at every configuration, perhaps to another setting.
     model->addSettingWidget("AM_t0", &label);
@@ -113,7 +121,7 @@ TEST_F(SettingEditsTest, AnEditGoesUnderTheNameBoundAtThatMomentAndOnce)
 
     model->removeSettingWidget(&label);
     emit label.editingFinishedWithChanges(0.25);
-    EXPECT_TRUE(engine->edits.empty()) << "an unbound editor sends nothing";
+    expectNoEdit("an unbound editor sends nothing");
 }
 
 TEST_F(SettingEditsTest, AnEditorOutlivingTheModelSendsNothing)

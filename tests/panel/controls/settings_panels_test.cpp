@@ -6,9 +6,11 @@
 #include "controls/foldingwidget.h"
 #include "controls/iq_settings_widget.h"
 #include "controls/modulation_view_settings_widget.h"
+#include "controls/panel_folders.h"
 #include "controls/panorama_settings.h"
 #include "controls/phase_noise_settings.h"
 #include "controls/vna_settings_widget.h"
+#include "exceptions.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -52,15 +54,18 @@ protected:
         return titles;
     }
 
-    // The engine's present value, not the model's cache.
+    // The engine's present value, not the model's cache, once the edits on their way are
+    // written.
     long longSetting(const QString &key)
     {
+        EXPECT_TRUE(testsupport::settingsWritten(model));
         const signalAnalyzer::SettingHolder holder = model.info(key);
         return holder ? holder->state().longValue : -1;
     }
     long measurementType() { return longSetting("meas_type"); }
     double doubleSetting(const QString &key)
     {
+        EXPECT_TRUE(testsupport::settingsWritten(model));
         const signalAnalyzer::SettingHolder holder = model.info(key);
         return holder ? holder->state().doubleValue : -1.0;
     }
@@ -420,6 +425,31 @@ TEST_F(SettingsPanelsTest, NetworkAnalyserFoldersCloseOnlyTheLaterOnes)
     EXPECT_EQ(openFolders(), QList<int>({0})) << "opening Frequency closes all later folders";
     open(3);
     EXPECT_EQ(openFolders(), QList<int>({0, 3})) << "opening Simulator closes none";
+}
+
+// A folder whose making fails ends there and tells the operator through the model's error
+// road, the one of every panel: the engine's text as the engine gives it, the measurement
+// stopped. The later folders are still made.
+TEST_F(SettingsPanelsTest, AFolderThatFailsTellsTheOperatorThroughTheModel)
+{
+    SettingsWidget panel;
+    panel.setModel(&model);
+    model.onStart();
+    ASSERT_TRUE(model.isStarted());
+    QSignalSpy messages(&model, &InstrumentModel::setMessage);
+    QSignalSpy stops(&model, &InstrumentModel::stopCommand);
+    const signalAnalyzer::Exception failure("no such generator port");
+    using Row = panelFolders::FolderRow;
+    panelFolders::buildFolders(
+        &panel, SettingsWidget::staticMetaObject,
+        {{"Generator", {{Row::Custom, nullptr, [&](QWidget *, QGridLayout *) { throw failure; }}}},
+         {"Resolution", {{Row::Double, "RBW"}}}});
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toString().toStdString(), failure.what());
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_EQ(folderTitles(panel), (QStringList{"Generator", "Resolution"}));
+    EXPECT_NE(editor<DoubleSpinBoxSetting>(&panel, "RBW"), nullptr);
+    model.onStop();
 }
 
 } // namespace

@@ -227,6 +227,7 @@ TEST_F(PanelWithScriptedSettings, ReadOnlyLongShowsAndSendsNothing)
     points->onUpdate(model);
     EXPECT_EQ(points->value(), 401);
     emit points->editingFinishedWithChanges(500);
+    ASSERT_TRUE(testsupport::settingsWritten(*model));
     EXPECT_TRUE(testsupport::simulatorEngine().extraEdits.empty());
 }
 
@@ -246,6 +247,7 @@ TEST_F(PanelWithScriptedSettings, UnitOutsideTheTableGetsAUnitLabel)
     phase->onUpdate(model);
     EXPECT_DOUBLE_EQ(phase->value(), 45.0);
     phase->setValue(90.0);
+    ASSERT_TRUE(testsupport::settingsWritten(*model));
     EXPECT_EQ(testsupport::simulatorEngine().extraEdits, std::vector<std::string>{"phase_offset"});
 }
 

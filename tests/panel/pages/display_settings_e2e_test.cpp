@@ -59,8 +59,10 @@ protected:
         save_to_cache(options);
         model.setOptions();
     }
+    // The engine's setting, once the edits on their way are written.
     const signalAnalyzer::SettingDouble *engineSetting(const char *name)
     {
+        EXPECT_TRUE(testsupport::settingsWritten(model));
         m_holder = model.info(name);
         return m_holder ? m_holder.get<signalAnalyzer::SettingDouble>() : nullptr;
     }
@@ -292,7 +294,8 @@ TEST_F(DisplaySettingsTest, SideBarReferenceLevelIsInTheAmplitudeUnit)
 }
 
 // The reference level and the top of the level axis are one value: either control moves
-// the axis at once and the other control follows, measuring or stopped.
+// the axis once the engine has the level (the axis box at once) and the other control
+// follows, measuring or stopped.
 TEST_F(DisplaySettingsTest, ReferenceLevelAndAxisTopAreOneValue)
 {
     GridView *grid = show(SpectrumView::createWidget(&window));
@@ -330,7 +333,7 @@ TEST_F(DisplaySettingsTest, ReferenceLevelAndAxisTopAreOneValue)
             plot->yAxisMaxDoubleSpinBox()->setValue(c.level);
         else
             reference->setValue(c.level);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(testsupport::settingsWritten(model));
         EXPECT_DOUBLE_EQ(yAxis(plot).second, c.level);
         EXPECT_DOUBLE_EQ(plot->yAxisMaxDoubleSpinBox()->value(), c.level);
         EXPECT_DOUBLE_EQ(reference->value(), c.level);
