@@ -2,6 +2,7 @@
 // and the engine's simulator: pages asked for while a configuration is applied, the pages'
 // own settings of each configuration and where a page starts at its first visit.
 #include "mainwindowroad.h"
+#include "messageboxanswer.h"
 
 #include "app/stdtoplinewidget.h"
 #include "engine/devicesettingshash.h"
@@ -271,9 +272,13 @@ protected:
     static void dropConfiguration(MainWindow &window, const QString &name)
     {
         auto *list = startPage(window)->findChild<QListWidget *>("availableSchemes_listWidget");
+        // The list is built anew once the configuration is gone: one click, then no button.
         for (auto *button : list->findChildren<QPushButton *>("CloseButton"))
-            if (button->property("scheme_config_name").toString() == name)
+            if (button->property("scheme_config_name").toString() == name) {
+                testsupport::answerNextMessageBox(QMessageBox::Yes);
                 QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
     }
 };
 
