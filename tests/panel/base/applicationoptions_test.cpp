@@ -249,9 +249,13 @@ TEST(OptionsFile, ValuesOfTheWrongKindAreNamedAndTheFileAsReadIsKept)
         open_options_store(file, problem);
         EXPECT_TRUE(problem.file.isEmpty()) << "what the program writes is used whole";
     }
+    // Each case in a folder of its own: QSettings keeps every file it read in a cache of the
+    // process, refreshed only when the file's size or time changes, and two cases write files
+    // of one size within one tick of the file system's clock.
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
-        QFile::remove(file + ".damaged");
+        const QString caseFile = dir.filePath(QString("%1/Spectrum analyzer.conf").arg(c.key));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(caseFile).path()));
         QList<QByteArray> lines = whole.split('\n');
         for (QByteArray &line : lines)
             if (line.startsWith(QByteArray(c.key) + '='))
@@ -259,18 +263,18 @@ TEST(OptionsFile, ValuesOfTheWrongKindAreNamedAndTheFileAsReadIsKept)
         const QByteArray stored = lines.join('\n');
         ASSERT_TRUE(stored.contains(c.line));
         {
-            QFile out(file);
+            QFile out(caseFile);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             out.write(stored);
         }
         OptionsStoreProblem problem;
-        const std::shared_ptr<QSettings> store = open_options_store(file, problem);
+        const std::shared_ptr<QSettings> store = open_options_store(caseFile, problem);
         EXPECT_EQ(problem.leftOutKeys, QStringList{c.key});
-        EXPECT_EQ(problem.file, file);
-        EXPECT_EQ(problem.keptAs, file + ".damaged");
-        EXPECT_EQ(bytesOf(file + ".damaged"), stored);
+        EXPECT_EQ(problem.file, caseFile);
+        EXPECT_EQ(problem.keptAs, caseFile + ".damaged");
+        EXPECT_EQ(bytesOf(caseFile + ".damaged"), stored);
         EXPECT_FALSE(problem.leftAlone);
-        EXPECT_EQ(store->fileName(), file);
+        EXPECT_EQ(store->fileName(), caseFile);
     }
 }
 
