@@ -99,7 +99,12 @@ void DataProcessor::so_define_agent()
 
 void DataProcessor::onSubscribe(const SubscriptionOrder::impl &order)
 {
-    runReportingErrors([&] { subscribeMainParams(order); });
+    runReportingErrors([&] {
+        // Every copy the processors keep stamps its results with the run.
+        SubscriptionOrder::impl stamped(order);
+        stamped.setStampSource(_run);
+        subscribeMainParams(stamped);
+    });
 }
 
 void DataProcessor::subscribeMainParams(const SubscriptionOrder::impl &order)
@@ -170,6 +175,7 @@ void DataProcessor::onConfig(const MsgConfigMbox &message)
         _instrumentMbox = message.instrument;
         if (message.interrupt)
             _interruptor = message.interrupt;
+        _run->store(message.run);
         for (auto &entry : _savers)
             entry.second->reset();
         dropPendingAcknowledgements();

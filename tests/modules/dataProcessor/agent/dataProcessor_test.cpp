@@ -95,12 +95,12 @@ protected:
         return order;
     }
 
-    // The configuration an instrument sends before its blocks.
-    void configure(unsigned fftSize, const SettingStateMap &map = settings(), int steps = 1)
+    // The configuration an instrument sends before the blocks of a measurement run.
+    void configure(unsigned fftSize, const SettingStateMap &map = settings(), int steps = 1, unsigned run = 0)
     {
         messanger::send<MsgFrequencyRange>(mbox, 0.0, 1e6, steps, std::vector<float>{});
         messanger::send<SettingStateMap>(mbox, map);
-        messanger::send<MsgConfigMbox>(mbox, MsgConfigMbox{instrument, interrupt});
+        messanger::send<MsgConfigMbox>(mbox, MsgConfigMbox{instrument, interrupt, run});
         messanger::send<MsgBlockSize>(mbox, fftSize);
     }
 
@@ -305,6 +305,34 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return n;
     });
+
+// Every result carries the measurement run of the blocks it was made of, which the instrument
+// names in the configuration before them: the results of blocks sent before a new run's
+// configuration carry the former run, whenever they are taken.
+TEST_F(DataProcessorTest, ResultsCarryTheRunOfTheirBlocks)
+{
+    interrupt->clear();
+    start();
+    auto progress = subscribe("progress");
+    auto spectrum = subscribe("spectrum");
+    auto peaks = subscribe("peaks");
+    configure(1024, settings(), 1, 7);
+    messanger::send<MeasResult>(mbox, realBlock(0, 1024, true));
+    configure(1024, settings(), 1, 8);
+    messanger::send<MeasResult>(mbox, realBlock(0, 1024, true));
+    messanger::send<MeasResult>(mbox, realBlock(0, 1024, true));
+
+    const auto runs = [](const auto &list) {
+        std::vector<unsigned> out;
+        for (const auto &result : list)
+            out.push_back(result.generation());
+        return out;
+    };
+    const std::vector<unsigned> expected{7, 8, 8};
+    EXPECT_EQ(runs(results<ParameterValFloat>(progress)), expected);
+    EXPECT_EQ(runs(results<ParameterY>(spectrum)), expected);
+    EXPECT_EQ(runs(results<ParameterXY>(peaks)), expected);
+}
 
 TEST_F(DataProcessorTest, RestartedBlockClearsTheInterruptFlag)
 {
