@@ -384,6 +384,14 @@ void DataProcessor::acceptData(const MeasResult &block)
         processor->process(block);
     if (checkInterrupt())
         return;
+    // A sweep's points lie over frequency: there is no signal in time to demodulate, and no
+    // spectrum of one to show (an IQ spectrum made of them would read a level at a made-up
+    // frequency).
+    if (block.isSweep()) {
+        if (block.isLastOscBlock())
+            restartInstrument();
+        return;
+    }
     const bool done = _demodulateProcessor.demodulate(block);
     if (checkInterrupt())
         return;

@@ -54,6 +54,7 @@ MeasResult sweepBlock(unsigned first, unsigned n, bool last, int channel)
         block.buffer()[i] = 0.5f;
     block.setX0(first);
     block.setDx(1.0);
+    block.setSweep();
     block.setChannel({channel});
     if (last)
         block.setLastOscBlock();
@@ -332,6 +333,36 @@ TEST_F(DataProcessorTest, ResultsCarryTheRunOfTheirBlocks)
     EXPECT_EQ(runs(results<ParameterValFloat>(progress)), expected);
     EXPECT_EQ(runs(results<ParameterY>(spectrum)), expected);
     EXPECT_EQ(runs(results<ParameterXY>(peaks)), expected);
+}
+
+// A network analyser's sweep (points over frequency) is no signal in time: the IQ outputs get
+// nothing of it, and its period is still acknowledged.
+TEST_F(DataProcessorTest, SweepIsNoSignalToDemodulate)
+{
+    interrupt->clear();
+    start();
+    auto spectrum = subscribe("spectrumIQ");
+    auto signal = subscribe("signal_I");
+    // The IQ page's settings, under which complex samples in time are demodulated.
+    SettingStateMap map = settings();
+    const auto set = [&map](const char *name, double v) { map[ChannelSetting(name, 0)] = SettingState(v); };
+    set("IQ_t0", 0.0);
+    set("IQ_t1", 1.0);
+    set("IF_bandwidth", 2e4);
+    set("Fcenter", 1e5);
+    set("scan_step", 1e6);
+    set("F0", 5e4);
+    set("F1", 1.5e5);
+    configure(1024, map);
+    // As the instrument sends them outside a scan.
+    for (const bool last : {false, true}) {
+        MeasResult block = sweepBlock(last ? 512 : 0, 512, last, 1);
+        block.setDirect();
+        messanger::send<MeasResult>(mbox, block);
+    }
+    EXPECT_EQ(processedCount(1), 1u);
+    EXPECT_TRUE(results<ParameterY>(spectrum).empty());
+    EXPECT_TRUE(results<ParameterY>(signal).empty());
 }
 
 TEST_F(DataProcessorTest, RestartedBlockClearsTheInterruptFlag)
