@@ -29,16 +29,22 @@ public:
     void setX0(double x0) { m_x0 = x0; }
     int sample() const { return m_sample; }
     void setSample(int sample) { m_sample = sample; }
+    // The instrument's measurement run the result was measured in (see
+    // SubscriptionOrder::generation()): a result of a smaller generation was measured
+    // before a start or a restart, with settings no longer in force.
+    unsigned generation() const { return m_generation; }
+    void setGeneration(unsigned generation) { m_generation = generation; }
     // The first channel of the list; 0 (no channel) when the list is empty.
     int channel() const { return m_channels.empty() ? 0 : m_channels.front(); }
     std::vector<int> channelVector() const { return m_channels; }
     void setChannel(std::vector<int> channels) { m_channels = std::move(channels); }
-    // Copies x0, sample and channels.
+    // Copies x0, sample, generation and channels.
     void assign(const ParameterBase &other);
 
 protected:
     double m_x0 = 0.0;           // abscissa of the first sample or point (s or Hz)
     int m_sample = -1;           // sequence number; -1 until a subscription stamps it
+    unsigned m_generation = 0;   // measurement run; 0 until a data processor stamps it
     std::vector<int> m_channels; // 1-based channels; the first is "the" channel
 };
 
@@ -54,7 +60,7 @@ public:
     // The abscissa one step beyond the last sample: the right edge of the block.
     double x1() const { return m_x0 + m_dx * static_cast<double>(m_size); }
     using ParameterBase::assign;
-    // Copies x0, sample, channels, dx and size.
+    // Copies x0, sample, generation, channels, dx and size.
     void assign(const ParameterBasePeriodic &other);
 
 protected:

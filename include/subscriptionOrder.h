@@ -36,6 +36,11 @@ public:
     bool isEmpty() const;
     // 1-based channel; 0 without one.
     int channel() const;
+    // The measurement run the instrument behind the subscription is in: its count of
+    // starts and of restarts for a setting (a span, a centre, a resolution bandwidth).
+    // Results whose own generation() is smaller were measured before the latest of them
+    // and may still be queued; 0 for an order without an instrument. Lock-free.
+    unsigned generation() const;
     // Throw InvObjectException "SubscriptionOrder" without an order.
     impl *get();
     const impl *get() const;

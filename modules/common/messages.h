@@ -232,6 +232,7 @@ struct MsgConfigMbox
 {
     actor::Mbox instrument;                      // for MsgProcessed replies
     std::shared_ptr<std::atomic_flag> interrupt; // the instrument's processor interruptor
+    unsigned run = 0;                            // the measurement run the next blocks belong to
 };
 
 struct MsgBlockSize

@@ -51,6 +51,10 @@ public:
     DataType dataType() const { return m_type; }
     void setDataType(DataType t) { m_type = t; }
     bool isScalar() const { return m_type == Real; }
+    // Points of a network analyser's sweep, one per frequency of the instrument's range
+    // (x0 and dx count points): no record in time.
+    bool isSweep() const { return m_sweep; }
+    void setSweep() { m_sweep = true; }
 
     // Sizes count samples: a complex sample takes two floats of the buffer.
     void alloc(unsigned n) { ParameterY::alloc(floatsFor(n)); }
@@ -69,6 +73,7 @@ private:
     bool m_firstBlock = false;
     bool m_directBlock = false;
     bool m_restartedBlock = false;
+    bool m_sweep = false;
     DataType m_type = Real;
 };
 

@@ -487,19 +487,6 @@ void AnnotatedPlot::resetData()
     replot();
 }
 
-void AnnotatedPlot::setX0(double x0)
-{
-    for (int index : m_plot->curvesChannels()) {
-        IPlotData *curveData = data(index);
-        if (!curveData) {
-            Logger::instance().critical(QString("IPlotData is empty for chan %1").arg(index),
-                                        LOGGER_LOCATION);
-            continue;
-        }
-        curveData->setX0(x0);
-    }
-}
-
 void AnnotatedPlot::replot()
 {
     m_plot->replot();
@@ -656,10 +643,10 @@ void AnnotatedPlot::onXlowChanged(double val)
 {
     if (!m_model)
         return;
-    if (setXaxisScale(val, m_model->xHigh())) {
-        setX0(val);
+    // The next picture starts where its first block does (a spectrum's at the bin at or below
+    // the span's start), never at the axis's low end.
+    if (setXaxisScale(val, m_model->xHigh()))
         m_model->resetData();
-    }
 }
 
 void AnnotatedPlot::onXhighChanged(double val)

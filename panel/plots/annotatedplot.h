@@ -109,7 +109,6 @@ public:
     QColor spareCurveColor() const override;
     void setCurveColor(int index, const QColor &color, bool saveAsDefault);
     void resetData();
-    void setX0(double x0);
 
     void replot();
     ChartPane *plotWidget() const;

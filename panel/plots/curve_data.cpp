@@ -52,9 +52,18 @@ void CurveData::receiveNewPeaks()
 {
     if (m_orderPeaks.isEmpty())
         return;
+    const unsigned run = m_orderPeaks.generation();
     signalAnalyzer::ParameterXY list;
-    if (m_orderPeaks.receive(list, 0))
-        setPeaks(list);
+    signalAnalyzer::ParameterXY newest;
+    bool found = false;
+    while (m_orderPeaks.receive(list, 0)) {
+        if (list.generation() < run)
+            continue;
+        newest = std::move(list);
+        found = true;
+    }
+    if (found)
+        setPeaks(newest);
 }
 
 void CurveData::setPeaks(const signalAnalyzer::ParameterXY &list)

@@ -28,7 +28,9 @@ public:
     void convertPeaksY(const std::function<double(double)> &convert);
     signalAnalyzer::SubscriptionOrder &orderPeaks() { return m_orderPeaks; }
     void setOrderPeaks(const signalAnalyzer::SubscriptionOrder &order);
-    // Takes at most one queued peak list, without waiting.
+    // Takes the newest queued peak list, without waiting: lists queued before it are out of
+    // date, and those of an earlier measurement run (another span, another record) are no
+    // lists of the trace shown.
     void receiveNewPeaks();
     // Matches the new points to the tracked peaks, so that a drifting peak keeps its
     // identity; peaks without a near point are dropped, unmatched points are added.

@@ -291,6 +291,10 @@ bool MarkerData::updateFromData(int channel)
         return false;
     if (readsOutsideSpan(*curve))
         return true;
+    // A trace started anew for another span holds no sample yet: the marker reads no level
+    // from it until it does.
+    if (!curve->plotData() || curve->plotData()->dataSize() == 0)
+        return false;
     rereadStaleReference(*curve);
     if (isConnectedToPeak()) {
         setPosition(readingOf(*connectedPeak()));

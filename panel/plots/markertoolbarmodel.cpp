@@ -422,12 +422,24 @@ void MarkerToolBarModel::resetPeaks()
         curve.reset();
 }
 
+void MarkerToolBarModel::followMeasurementRun()
+{
+    if (!m_plotModel)
+        return;
+    m_plotModel->followMeasurementRun();
+    if (m_plotModel->pictureCount() == m_pictureCount)
+        return;
+    m_pictureCount = m_plotModel->pictureCount();
+    resetPeaks();
+}
+
 // ---- per tick ----
 
 void MarkerToolBarModel::onUpdate()
 {
     if (m_tableUpdatesBlocked)
         return;
+    followMeasurementRun();
     if (m_usePeaks)
         getPeaks();
     if (updateFromData(-1, false) && m_tableShown && m_markerCount > 0)
@@ -562,6 +574,7 @@ void MarkerToolBarModel::revertActiveMarker()
 
 void MarkerToolBarModel::onAddMarker()
 {
+    followMeasurementRun();
     int slot = reconstructMarker(m_activeChannel);
     if (slot < 0)
         slot = addMarkerToVector();
@@ -722,6 +735,7 @@ void MarkerToolBarModel::clearMarkerData()
 
 void MarkerToolBarModel::changeMarkerPosition(int slot, const QPointF &point, int channel)
 {
+    followMeasurementRun();
     switchActiveMarker(slot);
     MarkerData &marker = activeMarker();
     marker.setPosition(point);
@@ -753,6 +767,7 @@ void MarkerToolBarModel::onMoveToRightPeak()
 {
     if (!m_plotModel)
         return;
+    followMeasurementRun();
     if (activeMarker().moveToPeak(Qt::LeftToRight, m_plotModel->xLow(), m_plotModel->xHigh(), -1))
         updateMarker();
 }
@@ -761,12 +776,14 @@ void MarkerToolBarModel::onMoveToLeftPeak()
 {
     if (!m_plotModel)
         return;
+    followMeasurementRun();
     if (activeMarker().moveToPeak(Qt::RightToLeft, m_plotModel->xLow(), m_plotModel->xHigh(), -1))
         updateMarker();
 }
 
 bool MarkerToolBarModel::setMarkerToPeak()
 {
+    followMeasurementRun();
     MarkerData &marker = activeMarker();
     if (marker.isDummy())
         return false;

@@ -117,6 +117,10 @@ public slots:
     void onXaxisScaleChanged(double low, double high);
 
 private:
+    // Takes up the engine's measurement run before the markers are placed, moved or follow
+    // the data: after a new span the traces hold nothing of the old one, and the peaks
+    // listed for it go.
+    void followMeasurementRun();
     void updateUnits();
     void carryLevelsToUnit(const QString &from, const QString &to);
     void updateMarkerVisibility(int slot, bool visible);
@@ -167,6 +171,8 @@ private:
     QString m_yUnit;
     double m_xAxisLow = 0.0;
     double m_xAxisHigh = 1.0;
+    // The plot model's pictures the peaks belong to.
+    int m_pictureCount = 0;
     // Stands in for the active marker while there is none; bound to this model's
     // curve table, so it never outlives the table it refers to.
     MarkerData m_dummyMarker;

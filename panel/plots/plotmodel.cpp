@@ -199,10 +199,38 @@ double PlotModel::minimumYRange() const
     return m_minimumYRange;
 }
 
+void PlotModel::followMeasurementRun()
+{
+    bool newRun = false;
+    for (Trace &trace : m_traces)
+        newRun = trace.followRun() || newRun;
+    if (!newRun || m_xLowName.isEmpty() || m_xHighName.isEmpty())
+        return;
+    // A run over the same range (a new resolution, a new level) keeps the picture until its
+    // results overwrite it; another range leaves nothing of it to draw or to place markers on.
+    const QPair<double, double> range = measuredXRange();
+    if (range == m_pictureRange)
+        return;
+    m_pictureRange = range;
+    for (Trace &trace : m_traces)
+        trace.startPicture();
+    ++m_pictureCount;
+}
+
+QPair<double, double> PlotModel::measuredXRange() const
+{
+    if (m_instrumentModel) {
+        m_instrumentModel->info(m_xLowName);
+        m_instrumentModel->info(m_xHighName);
+    }
+    return {settingValue(m_xLowName), settingValue(m_xHighName)};
+}
+
 void PlotModel::updatePlotData(ITracePlot *plot)
 {
     if (!m_updatesEnabled || !plot)
         return;
+    followMeasurementRun();
     bool lastBlock = false;
     bool received = false;
     InstrumentModel::runReportingErrors(m_instrumentModel, [&] {

@@ -6,6 +6,9 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPair>
+
+#include <cmath>
 
 namespace signalAnalyzer {
 class ParameterInfo;
@@ -48,6 +51,8 @@ public:
     void setMinimumYRange(double range) override;
     double minimumYRange() const override;
     void updatePlotData(ITracePlot *plot) override;
+    void followMeasurementRun() override;
+    int pictureCount() const override { return m_pictureCount; }
     bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId, int channel,
                   const QColor &color) override;
     bool removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
@@ -104,6 +109,9 @@ protected:
 
 private:
     void setParamScale(const signalAnalyzer::ParameterInfo &info);
+    // The x range the engine measures now, as its settings say; asked of the engine, so the
+    // editors bound to them show it as well.
+    QPair<double, double> measuredXRange() const;
     void onUnitsChanged();
     void fixYscaleUnitOrder();
 
@@ -135,4 +143,7 @@ private:
         QString unit;
     } m_keptYRange;
     QHash<int, Trace> m_traces;
+    // The x range the pictures of the traces were started for.
+    QPair<double, double> m_pictureRange{NAN, NAN};
+    int m_pictureCount = 0;
 };

@@ -72,10 +72,10 @@ int RegularPlotData::dataType() const
 
 void RegularPlotData::setX0(double x0)
 {
-    if (signalAnalyzer::isEqualFloating(x0, m_x0))
-        return;
+    // The abscissa asked for last wins: one asked for before and not yet taken must not place
+    // the next block by another start.
+    m_x0Changed = !signalAnalyzer::isEqualFloating(x0, m_x0);
     m_newX0 = x0;
-    m_x0Changed = true;
 }
 
 void RegularPlotData::reset()

@@ -50,6 +50,22 @@ void Trace::resetData()
     m_receivedBlocks = 0;
 }
 
+void Trace::startPicture()
+{
+    resetData();
+    if (m_series)
+        m_series->reset();
+}
+
+bool Trace::followRun()
+{
+    const unsigned run = m_order.generation();
+    if (run == m_run)
+        return false;
+    m_run = run;
+    return true;
+}
+
 bool Trace::dataReceived() const
 {
     return m_receivedBlocks > 0;
@@ -85,6 +101,10 @@ bool Trace::updateData(IPlotData *data, bool &lastScanBlock)
 
 void Trace::takeArray(IPlotData *data, signalAnalyzer::ParameterY &r, bool &lastScanBlock)
 {
+    // Measured with settings no longer in force (another span, another record), though
+    // delivered after the change.
+    if (r.generation() < m_run)
+        return;
     const bool otherChannel = !r.channelVector().empty() && r.channel() != m_order.channel();
     if (otherChannel)
         qDebug() << "m_order.channel() != msg.channel()";
@@ -117,6 +137,8 @@ void Trace::takeArray(IPlotData *data, signalAnalyzer::ParameterY &r, bool &last
 
 void Trace::takePoints(IPlotData *data, signalAnalyzer::ParameterXY &r, bool &lastScanBlock)
 {
+    if (r.generation() < m_run)
+        return;
     if (r.sample() == 0 || m_receivedBlocks == 0)
         data->reset();
     if (!data->setData(IPlotData::PlotData(nullptr, r.size(), r.buffer(), 0.0, 0.0)))

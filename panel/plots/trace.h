@@ -9,8 +9,8 @@
 class IPlotData;
 
 // One plotted engine result on one channel of one plot: its subscription, the series its
-// results are written into (the plot's curve draws a view of it) and the number of
-// blocks written since the last reset.
+// results are written into (the plot's curve draws a view of it), the number of blocks
+// written since the last reset and the measurement run it takes results of.
 class Trace
 {
 public:
@@ -24,7 +24,12 @@ public:
     bool isEmpty() const;
     void setHoldType(const QString &hold);
     void resetData();
+    // Empties the series as well: its samples belong to another x range.
+    void startPicture();
     bool dataReceived() const;
+    // Takes up the measurement run the instrument is in now; true when it is a new one.
+    // Results of an earlier run are dropped from then on, also those still queued.
+    bool followRun();
     bool operator==(const Trace &other) const;
 
     const std::shared_ptr<IPlotData> &series() const;
@@ -42,4 +47,5 @@ private:
     int m_receivedBlocks = 0;
     // The abscissa where the last block taken began.
     double m_previousX0 = 0.0;
+    unsigned m_run = 0;
 };

@@ -230,6 +230,59 @@ TEST_F(EngineValues, PeakListMatchesTheSpectrumOfTheSameScan)
     EXPECT_GE(strongest->y, dbm(0.5) - 1.2);
 }
 
+// Results measured before a new span may still be queued after the engine has taken it: every
+// result carries the measurement run it was measured in, and a subscription names the run the
+// instrument is in as soon as the change is answered. What a run before it measured covers the
+// former span; what that run or a later one measures covers the new span, peak lists included.
+TEST_F(EngineValues, ResultsOfTheFormerSpanAreKnownByTheirRun)
+{
+    SubscriptionOrder spectrum = core->subscribeData("spectrum", 1);
+    SubscriptionOrder peaks = core->subscribeData("peaks", 1);
+    core->start();
+    ParameterY first;
+    ASSERT_TRUE(receiveTrace(spectrum, first, 10s));
+    const unsigned before = spectrum.generation();
+    EXPECT_GE(before, 1u);
+    EXPECT_EQ(first.generation(), before);
+    const double formerStart = first.x0();
+
+    core->updateSetting(1, "Fspan", SettingState(0.1 * cached("Fspan").doubleValue));
+    const unsigned after = spectrum.generation();
+    EXPECT_GT(after, before);
+    EXPECT_EQ(peaks.generation(), after);
+    const double low = cached("F0").doubleValue;
+    const double high = cached("F1").doubleValue;
+
+    int current = 0;
+    const auto deadline = Clock::now() + 10s;
+    while (current < 3 && Clock::now() < deadline) {
+        ParameterY y;
+        if (spectrum.receive(y, 200) && y.size() > 0) {
+            SCOPED_TRACE(y.generation());
+            if (y.generation() < after) {
+                EXPECT_DOUBLE_EQ(y.x0(), formerStart);
+                continue;
+            }
+            ++current;
+            EXPECT_LE(y.x0(), low);
+            EXPECT_GT(y.x0(), low - 2.0 * y.dx());
+            EXPECT_LT(y.x0() + y.dx() * (y.size() - 1), high + 3.0 * y.dx());
+        }
+        ParameterXY list;
+        while (peaks.receive(list, 0)) {
+            if (list.generation() < after)
+                continue;
+            const double slack = 0.01 * (high - low);
+            for (unsigned k = 0; k < list.size(); ++k) {
+                EXPECT_GE(list.buffer()[k].x, low - slack);
+                EXPECT_LE(list.buffer()[k].x, high + slack);
+            }
+        }
+    }
+    core->stop();
+    EXPECT_EQ(current, 3) << "spectra of the new span";
+}
+
 // Measurement plans of several shapes (record lengths from a few thousand
 // samples to millions, spans narrower and wider than the default, other
 // windows): each keeps delivering spectra scan after scan (no period is left

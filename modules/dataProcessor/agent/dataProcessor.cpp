@@ -100,7 +100,12 @@ void DataProcessor::so_define_agent()
 
 void DataProcessor::onSubscribe(const SubscriptionOrder::impl &order)
 {
-    runReportingErrors([&] { subscribeMainParams(order); });
+    runReportingErrors([&] {
+        // Every copy the processors keep stamps its results with the run.
+        SubscriptionOrder::impl stamped(order);
+        stamped.setStampSource(_run);
+        subscribeMainParams(stamped);
+    });
 }
 
 void DataProcessor::subscribeMainParams(const SubscriptionOrder::impl &order)
@@ -171,6 +176,7 @@ void DataProcessor::onConfig(const MsgConfigMbox &message)
         _instrumentMbox = message.instrument;
         if (message.interrupt)
             _interruptor = message.interrupt;
+        _run->store(message.run);
         for (auto &entry : _savers)
             entry.second->reset();
         dropPendingAcknowledgements();
@@ -368,6 +374,14 @@ void DataProcessor::acceptData(const MeasResult &block)
         processor->process(block);
     if (checkInterrupt())
         return;
+    // A sweep's points lie over frequency: there is no signal in time to demodulate, and no
+    // spectrum of one to show (an IQ spectrum made of them would read a level at a made-up
+    // frequency).
+    if (block.isSweep()) {
+        if (block.isLastOscBlock())
+            restartInstrument();
+        return;
+    }
     const bool done = _demodulateProcessor.demodulate(block);
     if (checkInterrupt())
         return;

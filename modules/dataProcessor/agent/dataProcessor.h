@@ -193,6 +193,9 @@ private:
     unsigned _acquisition = 0;
     // The record size changed: blocks kept for reuse are of the former size.
     bool _keptBlocksStale = false;
+    // The instrument's measurement run of the blocks now processed (MsgConfigMbox): every
+    // result sent through the subscriptions carries it.
+    std::shared_ptr<std::atomic<unsigned>> _run = std::make_shared<std::atomic<unsigned>>(0u);
 };
 
 } // namespace signalAnalyzer

@@ -24,6 +24,9 @@ struct InstrumentAgentInfo
     unsigned maxChans = 0;     // channels the instrument serves (channel map)
     unsigned maxUserChans = 0; // channels the user sees
     InstrumentType type = 0;
+    // The agent's count of measurement runs, which subscriptions of its channels report
+    // (SubscriptionOrder::generation()); null when the agent keeps none.
+    std::shared_ptr<const std::atomic<unsigned>> runs;
 };
 
 class AgentFactory

@@ -41,6 +41,7 @@ public:
         info.maxChans = static_cast<unsigned>(agent->maxChans());
         info.maxUserChans = static_cast<unsigned>(agent->maxUserChans());
         info.type = agent->instrumentType();
+        info.runs = agent->runs();
         return info;
     }
 };

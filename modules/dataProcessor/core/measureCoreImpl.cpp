@@ -235,19 +235,13 @@ std::unique_ptr<actor::Coop> MeasureCore::impl::createInstruments(const Producer
         flag->clear();
         InstrumentAgentInfo info = m_factory->makeInstrument(
             *coop, start, m_producerChannel, m_instrumentManagerMbox, *log, flag, m_storedOptions);
-        addInstrument(info.maxChans, info.mbox, flag);
+        m_channelsInfo.add(info.maxChans, info.mbox, flag, info.runs);
         m_instrumentTypes.push_back(info.type);
         m_channelTotal += static_cast<int>(info.maxUserChans);
     }
     if (m_instrumentTypes.empty())
         throw InvParameterException("ProducerConfig is invalid");
     return coop;
-}
-
-void MeasureCore::impl::addInstrument(unsigned maxChans, const actor::Mbox &mbox,
-                                      std::shared_ptr<std::atomic_flag> flag)
-{
-    m_channelsInfo.add(maxChans, mbox, std::move(flag));
 }
 
 void MeasureCore::impl::updateConfiguration(const ProducerConfig &config)

@@ -165,7 +165,6 @@ private:
     std::unique_ptr<actor::Coop> createInstruments(const ProducerConfig &config);
     void updateConfiguration(const ProducerConfig &config);
     void onConfigurationChanged(const ProducerConfig &config);
-    void addInstrument(unsigned maxChans, const actor::Mbox &mbox, std::shared_ptr<std::atomic_flag> flag);
     void checkReady();
     void shutdownChannel(int channel);
 

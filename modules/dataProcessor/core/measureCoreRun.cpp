@@ -208,6 +208,7 @@ SubscriptionOrder MeasureCore::impl::subscribeData(const std::string &name, int 
     const unsigned capacity = useParameterQueue ? info->maxQueueSize() : 1000u;
     auto order = std::make_unique<SubscriptionOrder::impl>(name, channel - 1);
     order->setMchain(messanger::createMchain(*m_env, capacity));
+    order->setRunSource(m_channelsInfo.channelRuns(channel));
     m_subscriptions.push_back(*order);
     m_processorsConfigured = false;
     return SubscriptionOrder(order.release());

@@ -11,7 +11,8 @@ namespace signalAnalyzer {
 // ---- ParameterBase ----
 
 ParameterBase::ParameterBase(ParameterBase &&other) noexcept
-    : m_x0(other.m_x0), m_sample(other.m_sample), m_channels(std::move(other.m_channels))
+    : m_x0(other.m_x0), m_sample(other.m_sample), m_generation(other.m_generation),
+      m_channels(std::move(other.m_channels))
 {
     other.m_channels.clear();
 }
@@ -21,6 +22,7 @@ ParameterBase &ParameterBase::operator=(ParameterBase &&other) noexcept
     if (this != &other) {
         m_x0 = other.m_x0;
         m_sample = other.m_sample;
+        m_generation = other.m_generation;
         m_channels = std::move(other.m_channels);
         other.m_channels.clear();
     }

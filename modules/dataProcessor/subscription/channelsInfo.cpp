@@ -4,7 +4,8 @@
 
 namespace signalAnalyzer {
 
-void ChannelsInfo::add(unsigned n, actor::Mbox mbox, std::shared_ptr<std::atomic_flag> flag)
+void ChannelsInfo::add(unsigned n, actor::Mbox mbox, std::shared_ptr<std::atomic_flag> flag,
+                       std::shared_ptr<const std::atomic<unsigned>> runs)
 {
     const unsigned index = static_cast<unsigned>(m_channelsPerInstrument.size());
     for (unsigned i = 0; i < n; ++i)
@@ -12,6 +13,7 @@ void ChannelsInfo::add(unsigned n, actor::Mbox mbox, std::shared_ptr<std::atomic
     m_count += static_cast<int>(n);
     m_channelsPerInstrument.push_back(n);
     m_interruptors.push_back(std::move(flag));
+    m_runs.push_back(std::move(runs));
 }
 
 void ChannelsInfo::clear()
@@ -20,6 +22,7 @@ void ChannelsInfo::clear()
     m_count = 0;
     m_channelsPerInstrument.clear();
     m_interruptors.clear();
+    m_runs.clear();
 }
 
 actor::Mbox ChannelsInfo::findMbox(int key) const
@@ -84,6 +87,12 @@ std::shared_ptr<std::atomic_flag> ChannelsInfo::channelInterruptor(int u) const
     if (it == m_channels.end())
         throw OutOfRangeException("channel", u);
     return m_interruptors.at(it->second.instrument);
+}
+
+std::shared_ptr<const std::atomic<unsigned>> ChannelsInfo::channelRuns(int u) const
+{
+    auto it = m_channels.find(u - 1);
+    return it == m_channels.end() ? nullptr : m_runs.at(it->second.instrument);
 }
 
 } // namespace signalAnalyzer

@@ -2,7 +2,8 @@
 
 // Translation between engine-wide user channels (1-based, over all instruments
 // in configuration order) and each instrument's own channels, with the mailbox
-// of the instrument agent that serves a channel and one interrupt flag per instrument.
+// of the instrument agent that serves a channel, one interrupt flag and one count of
+// measurement runs per instrument.
 
 #include <atomic>
 #include <map>
@@ -33,8 +34,10 @@ public:
 
     ChannelsInfo() = default;
 
-    // Appends an instrument with n channels served by mbox, with its interrupt flag.
-    void add(unsigned n, actor::Mbox mbox, std::shared_ptr<std::atomic_flag> flag);
+    // Appends an instrument with n channels served by mbox, with its interrupt flag and its
+    // count of measurement runs (null when the instrument keeps none).
+    void add(unsigned n, actor::Mbox mbox, std::shared_ptr<std::atomic_flag> flag,
+             std::shared_ptr<const std::atomic<unsigned>> runs = nullptr);
     void clear();
 
     // Mailbox of 0-based channel key; empty when there is none.
@@ -52,6 +55,9 @@ public:
     int instrumentChannel(int u) const;
     // Flag of the instrument owning user channel u; OutOfRangeException("channel", u) when none.
     std::shared_ptr<std::atomic_flag> channelInterruptor(int u) const;
+    // Count of measurement runs of the instrument owning user channel u; null when there is
+    // none or the instrument keeps none.
+    std::shared_ptr<const std::atomic<unsigned>> channelRuns(int u) const;
 
     int size() const { return static_cast<int>(m_channels.size()); }
     bool empty() const { return m_channels.empty(); }
@@ -62,6 +68,7 @@ private:
     int m_count = 0;
     std::vector<unsigned> m_channelsPerInstrument;
     std::vector<std::shared_ptr<std::atomic_flag>> m_interruptors;
+    std::vector<std::shared_ptr<const std::atomic<unsigned>>> m_runs;
 };
 
 } // namespace signalAnalyzer

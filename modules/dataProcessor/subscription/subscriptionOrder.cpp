@@ -43,6 +43,8 @@ SubscriptionOrder::impl &SubscriptionOrder::impl::operator=(const impl &other)
     m_savedEnabled = other.m_savedEnabled;
     m_hold = other.m_hold;
     m_shared = other.m_shared;
+    m_runs = other.m_runs;
+    m_stamp = other.m_stamp;
     m_seenEnableVersion = other.m_seenEnableVersion;
     m_seenHoldVersion = other.m_seenHoldVersion;
     return *this;
@@ -265,6 +267,11 @@ bool SubscriptionOrder::isEmpty() const
 int SubscriptionOrder::channel() const
 {
     return m_impl ? m_impl->channel() : 0;
+}
+
+unsigned SubscriptionOrder::generation() const
+{
+    return m_impl ? m_impl->runGeneration() : 0u;
 }
 
 SubscriptionOrder::impl *SubscriptionOrder::get()

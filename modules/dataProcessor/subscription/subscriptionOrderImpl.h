@@ -3,6 +3,7 @@
 // Engine side of a subscription order: the parameter, its channels and the
 // bounded chain shared by all copies, into which data processors post results.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -48,11 +49,19 @@ public:
     int lastSample() const { return m_sampleCounter; }
     int channel() const { return m_channels.empty() ? 0 : m_channels.front() + 1; }
 
+    // The count of measurement runs of the instrument behind the order (its starts and
+    // restarts), which generation() reads; none: 0.
+    void setRunSource(std::shared_ptr<const std::atomic<unsigned>> runs) { m_runs = std::move(runs); }
+    unsigned runGeneration() const { return m_runs ? m_runs->load() : 0u; }
+    // The run of the records being processed, stamped on every result sent through this
+    // copy; none: 0.
+    void setStampSource(std::shared_ptr<const std::atomic<unsigned>> run) { m_stamp = std::move(run); }
+
     // Releases the chain, clears name and channels, restarts numbering.
     void reset();
 
     // Posts a result (as MutableMsg<T>) or a channel error, stamped with the next
-    // sample number; nothing without chain or mailbox.
+    // sample number and the run; nothing without chain or mailbox.
     template <class T> void sendMutable(T value) const;
     template <class T> void send(T value) const { sendMutable<T>(std::move(value)); }
 
@@ -112,6 +121,8 @@ private:
     mutable bool m_enableReceived = false;
 
     std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<const std::atomic<unsigned>> m_runs;
+    std::shared_ptr<const std::atomic<unsigned>> m_stamp;
     mutable unsigned long m_seenEnableVersion = 0;
     mutable unsigned long m_seenHoldVersion = 0;
 
@@ -131,6 +142,7 @@ template <class T> void SubscriptionOrder::impl::sendMutable(T value) const
         messanger::send<MsgChannelError>(mbox(), std::move(value));
     } else {
         value.setSample(m_sampleCounter);
+        value.setGeneration(m_stamp ? m_stamp->load() : 0u);
         messanger::send<messanger::MutableMsg<T>>(mbox(), std::move(value));
     }
     ++m_sampleCounter;

@@ -49,6 +49,10 @@ public:
     // Applies engine options; true when a unit changed. Called directly by the
     // engine core when it creates the agent, and on each Options message.
     bool setOptions(const Options &options);
+    // The count of measurement runs: every start, and every restart for a setting, begins
+    // a new one before the request that caused it is answered. The data processors stamp
+    // the results of a run with it.
+    std::shared_ptr<const std::atomic<unsigned>> runs() const { return m_runs; }
 
     // ---- Instrument<12> ----
     int usedChans() const override;
@@ -171,6 +175,7 @@ private:
     InstrumentType m_instrumentType = 0;
     std::string m_rootPath;
     std::shared_ptr<std::atomic_flag> m_processorInterruptor;
+    std::shared_ptr<std::atomic<unsigned>> m_runs = std::make_shared<std::atomic<unsigned>>(0u);
     // Cleared by setBlockStatus once a block carries the restarted mark.
     mutable bool m_processorsInterrupted = false;
     double m_firstRF = 0.0;

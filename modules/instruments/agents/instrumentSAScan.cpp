@@ -139,7 +139,7 @@ void InstrumentSA::configProcessors()
             continue;
         sendChannel<MsgFrequencyRange>(i, m_settingsManager.f0, m_settingsManager.f1, m_scanSteps, range);
         sendChannel<SettingStateMap>(i, settings);
-        sendChannel<MsgConfigMbox>(i, so_direct_mbox(), m_processorInterruptor);
+        sendChannel<MsgConfigMbox>(i, so_direct_mbox(), m_processorInterruptor, m_runs->load());
         writeLog(m_processorInterruptor ? "configProcessors" : "!!!_processorInterruptor!!!",
                  m_settingsManager.f0, m_settingsManager.f1, m_scanSteps);
         if (m_osc->hasFlashCalibrations())
@@ -157,6 +157,7 @@ void InstrumentSA::start()
     m_endMarkerPending = true;
     m_processedCount = 0;
     resetProcessors();
+    ++*m_runs;
     m_reconfigure = true;
     checkOsc();
     startMeasure();
@@ -384,6 +385,9 @@ void InstrumentSA::restartScan()
 {
     stopProcessors();
     resetProcessors();
+    // Counted at once, not at the start that follows: the request that asked for the restart
+    // is answered before that, and its caller must know results of the former run from then on.
+    ++*m_runs;
     m_reconfigure = true;
     m_continuePending = false;
     dropPendingReads();

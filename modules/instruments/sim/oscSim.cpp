@@ -217,6 +217,7 @@ std::vector<MeasResult> OscSim::readData()
         result.setChannel({i + 1});
         if (m_measType == SParameter) {
             result.setDataType(MeasResult::Complex);
+            result.setSweep();
             result.setDx(1.0);
             if (!m_channelOn[i]) {
                 result.setLastOscBlock();

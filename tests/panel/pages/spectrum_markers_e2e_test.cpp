@@ -72,22 +72,29 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << text;
         button->trigger();
     }
-    // Types a frequency into an editor under the plot and waits for the engine's new span.
+    // What the engine holds now (the model's copy follows it only when asked).
+    double engineValue(const char *setting) { return model.info(setting)->state().doubleValue; }
+    // Types a frequency into an editor under the plot and waits for the engine's new span and
+    // the trace over it: the published spectrum runs from the bin at or below the span's start
+    // to the bin at or beyond its stop, a bin more when that makes the count of bins even.
     void type(PlotDoubleSpinBox *editor, double hertz)
     {
         const char *setting = editor == plot->spanEditor() ? "Fspan" : "Fcenter";
         editor->setValue(hertz);
         ASSERT_TRUE(waitFor(
             [&] {
-                if (std::abs(model.state(setting).doubleValue - hertz) > 1.0)
+                if (std::abs(engineValue(setting) - hertz) > 1.0)
                     return false;
-                const double low = model.state("F0").doubleValue;
-                const double high = model.state("F1").doubleValue;
+                const double low = engineValue("F0");
+                const double high = engineValue("F1");
                 const IPlotData *data = plot->data(plot->curvesChannels().value(0, 1));
-                return model.isStartedCycle() && data && data->dataSize() > 2 &&
-                       std::abs(data->dataSample(0).x() - low) < 0.02 * (high - low) &&
-                       std::abs(data->dataSample(unsigned(data->dataSize() - 1)).x() - high) <
-                           0.02 * (high - low);
+                if (!model.isStartedCycle() || !data || data->dataSize() <= 2)
+                    return false;
+                const double first = data->dataSample(0).x();
+                const double last = data->dataSample(unsigned(data->dataSize() - 1)).x();
+                const double bin = data->dataSample(1).x() - first;
+                return first <= low + 1.0 && first > low - bin && last >= high - 1.0 &&
+                       last < high + 2.0 * bin;
             },
             8000))
             << "the trace over the new span";
@@ -520,6 +527,9 @@ TEST_F(SpectrumMarkersTest, AmplitudeUnitChangeKeepsTheTableAndPeakTracking)
     EXPECT_TRUE(spectrum->markersTable()->isVisibleTo(spectrum->markersTable()->parentWidget()));
     EXPECT_TRUE(action("hide marker's table")->isChecked());
     EXPECT_TRUE(action("peak tracking")->isChecked());
+    // The peaks listed before the change went with the trace's former curve: the marker finds
+    // its tone again in the first list of the measurement in watts, and keeps it.
+    EXPECT_TRUE(waitFor([&] { return first.isConnectedToPeak(); }, 5000)) << "the marker found no peak";
     EXPECT_FALSE(waitFor([&] { return !first.isConnectedToPeak(); }, 2000))
         << "the marker let go of the tone";
     EXPECT_NEAR(first.value().x(), tone, 0.1 * modulation);

@@ -74,18 +74,19 @@ protected:
         ASSERT_NE(editor, nullptr);
         typeInto(editor, text);
     }
-    // The trace covers the span the engine measures.
+    // The trace covers the span the engine measures now.
+    bool coversTheSpan()
+    {
+        const IPlotData *data = trace();
+        const double low = engineValue(*window, "F0");
+        const double high = engineValue(*window, "F1");
+        return data && data->dataSize() > 2 &&
+               std::abs(data->dataSample(0).x() - low) < 0.02 * (high - low) &&
+               std::abs(data->dataSample(unsigned(data->dataSize() - 1)).x() - high) < 0.02 * (high - low);
+    }
     bool traceCoversTheSpan()
     {
-        return testsupport::processEventsUntil([&] {
-            const IPlotData *data = trace();
-            const double low = engineValue(*window, "F0");
-            const double high = engineValue(*window, "F1");
-            return data && data->dataSize() > 2 &&
-                   std::abs(data->dataSample(0).x() - low) < 0.02 * (high - low) &&
-                   std::abs(data->dataSample(unsigned(data->dataSize() - 1)).x() - high) <
-                       0.02 * (high - low);
-        });
+        return testsupport::processEventsUntil([&] { return coversTheSpan(); });
     }
     // The strongest bin of the spectrum the plot holds, as the engine published it.
     double peakBin() const
@@ -141,10 +142,10 @@ TEST_F(SpectrumMarkersWindowTest, MarkerOnTheToneReadsTheSpectrumAtEverySpan)
     }
 }
 
-// A marker added after a new span, while the trace is reset and not yet refilled, waits for
-// the trace with no level, and then takes the place a marker added with the trace takes:
-// the strongest line no marker holds (the tone's other side band), not the span's edge. The
-// lines the peak list held before the new span carry markers already.
+// A marker added the moment a new span is taken, before any tick, waits for the new trace with
+// no level, and then takes the place a marker added with the trace takes: the strongest line
+// no marker holds (the tone's other side band), not the span's edge. The lines the peak list
+// held before the new span carry markers already.
 TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheTraceIsRefilledLandsAsWithATrace)
 {
     typeSpan("10 MHz");
@@ -153,29 +154,40 @@ TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheTraceIsRefilledLandsAsWithA
     trigger("peak search");
     trigger("add new marker");
     ASSERT_TRUE(waitForTicks(2));
-    const MarkerData &onTone = markers->markers()[0];
-    const MarkerData &onSideBand = markers->markers()[1];
-    ASSERT_NEAR(onTone.value().x(), tone, 0.1 * modulation);
-    ASSERT_NEAR(std::abs(onSideBand.value().x() - tone), modulation, 0.1 * modulation);
+    // By slot, looked up at each use: a marker added later may move the markers in memory.
+    const auto marker = [&](size_t slot) -> const MarkerData & { return markers->markers().at(slot); };
+    const size_t onTone = 0;
+    const size_t onSideBand = 1;
+    ASSERT_NEAR(marker(onTone).value().x(), tone, 0.1 * modulation);
+    ASSERT_NEAR(std::abs(marker(onSideBand).value().x() - tone), modulation, 0.1 * modulation);
 
     typeSpan("2 MHz");
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return trace()->dataSize() == 0; }))
-        << "the trace was not reset";
+    // Added as soon as the engine holds the new span: nothing of the former span is left to
+    // stand on. The trace is empty until the new span's spectrum comes, and the marker waits
+    // for it with no level; on a machine slow to take the typing in, that spectrum may be
+    // there already.
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([&] { return std::abs(engineValue(*window, "Fspan") - 2e6) < 1.0; }));
     trigger("add new marker");
     ASSERT_EQ(markers->markersCount(), 3);
-    const MarkerData &added = markers->markers()[2];
-    EXPECT_TRUE(added.yValueStr().isEmpty())
-        << "a level before the trace: " << added.yValueStr().toStdString();
+    const size_t added = 2;
+    if (trace()->dataSize() == 0) {
+        EXPECT_TRUE(marker(added).yValueStr().isEmpty())
+            << "a level before the trace: " << marker(added).yValueStr().toStdString();
+    } else {
+        EXPECT_TRUE(coversTheSpan()) << "a trace of the former span, " << trace()->dataSize() << " points";
+    }
 
     ASSERT_TRUE(traceCoversTheSpan());
     ASSERT_TRUE(waitForTicks(2));
     const double spacing = trace()->dataSample(1).x() - trace()->dataSample(0).x();
-    EXPECT_NEAR(added.value().x() - tone, tone - onSideBand.value().x(), 2.0 * spacing)
-        << "at " << added.xValueStr().toStdString() << ", the side band's marker at "
-        << onSideBand.xValueStr().toStdString();
-    EXPECT_TRUE(added.yValueStr().trimmed().endsWith("dBm")) << added.yValueStr().toStdString();
-    EXPECT_NEAR(added.value().y(), onSideBand.value().y(), 1.0);
-    EXPECT_NEAR(onTone.value().x(), tone, 0.1 * modulation);
+    EXPECT_NEAR(marker(added).value().x() - tone, tone - marker(onSideBand).value().x(), 2.0 * spacing)
+        << "at " << marker(added).xValueStr().toStdString() << ", the side band's marker at "
+        << marker(onSideBand).xValueStr().toStdString();
+    EXPECT_TRUE(marker(added).yValueStr().trimmed().endsWith("dBm"))
+        << marker(added).yValueStr().toStdString();
+    EXPECT_NEAR(marker(added).value().y(), marker(onSideBand).value().y(), 1.0);
+    EXPECT_NEAR(marker(onTone).value().x(), tone, 0.1 * modulation);
 }
 
 } // namespace

@@ -110,6 +110,22 @@ TEST(RegularPlotData, NewX0RestartsAtNextBlockSameX0DoesNot)
     EXPECT_EQ(ys(data), (std::vector<double>{-1000, 5}));
 }
 
+// The start asked for last wins, also when it is the present one: a start asked for before and
+// left pending would place the next block by another's abscissa (a block a bin below a span's
+// start fell before the picture and was dropped).
+TEST(RegularPlotData, StartAskedForLastWins)
+{
+    RegularPlotData data;
+    data.alloc(4);
+    data.setX0(0.0);
+    data.setData(block({1, 2}, 0.0, 1.0));
+    data.setX0(10.0);
+    data.setX0(0.0);
+    data.setData(block({3}, 0.0, 1.0));
+    EXPECT_DOUBLE_EQ(data.x0(), 0.0);
+    EXPECT_EQ(ys(data), (std::vector<double>{3, 2}));
+}
+
 TEST(RegularPlotData, EmptyBufferTakesFirstBlockLength)
 {
     RegularPlotData data;

@@ -2,6 +2,7 @@
 // curve data tick by tick.
 #include "engine/instrumentmodel.h"
 #include "plots/annotatedplot.h"
+#include "plots/marker_data.h"
 #include "plots/markertoolbarmodel.h"
 #include "plots/plotmodel.h"
 #include "plots/regularplotdata.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -137,6 +139,55 @@ TEST_F(PlotModelLiveTest, PassStartingLaterLeavesNoOldPointsBeforeIt)
     EXPECT_NE(data->dataSample(0).y(), 0.6) << "old points stay in front of the picture";
     instrument->onStop();
     model->removeTrace(plot.get(), markers.get(), "AM", 1);
+}
+
+// A new span while measuring leaves nothing of the former one, though spectra measured before
+// it may still be queued: once the engine has taken it the trace holds none of the former
+// span's samples, a marker added then (before any tick) waits for the new trace and lands in
+// the new span, and no picture drawn from then on reaches outside it.
+TEST_F(PlotModelLiveTest, NewSpanLeavesNothingOfTheFormerOne)
+{
+    // As the spectrum plot names them.
+    model->setXlowParameterName("F0");
+    model->setXhighParameterName("F1");
+    ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));
+    model->setActive(true);
+    instrument->onCycle(true);
+    instrument->onStart();
+    ASSERT_TRUE(tickUntil(10000, [&] { return curveSize() > 2; }));
+    const auto engineValue = [&](const char *name) { return instrument->info(name)->state().doubleValue; };
+    const double span = engineValue("Fspan");
+
+    instrument->updateSetting<double>("Fspan", span / 10.0);
+    const double low = engineValue("F0");
+    const double high = engineValue("F1");
+    markers->onAddMarker();
+    EXPECT_EQ(curveSize(), 0u) << "samples of the former span";
+    ASSERT_EQ(markers->markers().size(), 1u);
+    const MarkerData &added = markers->markers().front();
+    EXPECT_TRUE(added.awaitsTrace()) << "placed at " << added.value().x();
+
+    std::string outside;
+    EXPECT_TRUE(tickUntil(10000, [&] {
+        markers->onUpdate();
+        const IPlotData *data = plot->data(1);
+        const unsigned count = static_cast<unsigned>(curveSize());
+        if (count < 2)
+            return false;
+        // The published spectrum runs from the bin at or below the span's start to the bin at or
+        // beyond its stop.
+        const double first = data->dataSample(0).x();
+        const double last = data->dataSample(count - 1).x();
+        const double bin = data->dataSample(1).x() - first;
+        if (first < low - 2.0 * bin || last > high + 3.0 * bin)
+            outside = std::to_string(first) + " .. " + std::to_string(last);
+        return !added.awaitsTrace();
+    }));
+    EXPECT_EQ(outside, "") << "a picture beyond the span " << low << " .. " << high;
+    EXPECT_GE(added.value().x(), low);
+    EXPECT_LE(added.value().x(), high);
+    instrument->onStop();
+    instrument->updateSetting<double>("Fspan", span);
 }
 
 TEST_F(PlotModelLiveTest, SampleFinishedOnlyOutsideCycleMode)

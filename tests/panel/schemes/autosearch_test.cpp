@@ -132,6 +132,9 @@ TEST_F(AutoSearchTest, SecondFindWhileRunningIsRefused)
     search.waitForFinished();
     EXPECT_TRUE(search.find());
     search.cancel();
+    // Ended before the recorder goes (it goes first): a signal the pool thread emits while the
+    // recorder is destroyed leaves its queued call, and with it the connection's slot, behind.
+    search.waitForFinished();
 }
 
 TEST_F(AutoSearchTest, OwnerDeletedMidRunEndsTheRunCleanly)

@@ -1,9 +1,8 @@
 #include "dataProcessor/processing/spectrum/spectrumProcessor.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-
-#include "mathHelpers.h"
 
 namespace signalAnalyzer {
 
@@ -12,6 +11,16 @@ namespace {
 constexpr double basebandIF = 0.001;
 // An edge within this share of a bin of a bin's frequency stands on that bin.
 constexpr double edgeSlack = 1e-6;
+
+// The bin index of a place counted in bins, kept within first .. last. The place stays a
+// double until it is clamped: the range's edges may lie any number of bins away (an open
+// range ends at 1e21 Hz), far beyond what an int holds.
+int clampedBin(double bins, int first, int last)
+{
+    if (std::isnan(bins) || bins <= first)
+        return first;
+    return bins >= last ? last : static_cast<int>(bins);
+}
 } // namespace
 
 void SpectrumProcessor::setFrequencyRange(double fMin, double fMax, int scanSteps)
@@ -60,23 +69,24 @@ void SpectrumProcessor::getBlockWindowIndexes(int &i0, int &i1) const
         return;
     // The range's own edges are covered: the bin at or below its start, the bin at or above
     // its stop (a bin's worth of rounding must not cut a line standing by the edge).
-    int a = loIsRangeEdge ? truncClamped<int>(std::floor(lo / _dF + edgeSlack)) : divideRounded(lo, _dF);
-    int b = hiIsRangeEdge ? truncClamped<int>(std::ceil(hi / _dF - edgeSlack) + 1.0) : divideRounded(hi, _dF);
-    const int n = static_cast<int>(_fftSize);
+    double a = loIsRangeEdge ? std::floor(lo / _dF + edgeSlack) : std::floor(lo / _dF + 0.5);
+    double b = hiIsRangeEdge ? std::ceil(hi / _dF - edgeSlack) + 1.0 : std::floor(hi / _dF + 0.5);
+    const int n = static_cast<int>(std::min<unsigned>(_fftSize, INT_MAX));
+    // Edges beyond the transform's output end at its first or last bin.
     if (_IF < basebandIF) {
         // Complex baseband: the FFT output has its halves swapped.
         if (n < 1)
             return;
         a += n / 2;
         b += n / 2;
-        i0 = coerce(a, 0, n - 1);
-        i1 = coerce(b, i0, n - 1);
+        i0 = clampedBin(a, 0, n - 1);
+        i1 = clampedBin(b, i0, n - 1);
     } else {
         // One-sided real FFT: bin 0 and the bin at N/2 are never published.
         if (n / 2 - 1 < 1)
             return;
-        i0 = coerce(a, 1, n / 2 - 1);
-        i1 = coerce(b, i0, n / 2 - 1);
+        i0 = clampedBin(a, 1, n / 2 - 1);
+        i1 = clampedBin(b, i0, n / 2 - 1);
     }
 }
 

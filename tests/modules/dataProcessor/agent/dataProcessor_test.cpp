@@ -54,6 +54,7 @@ MeasResult sweepBlock(unsigned first, unsigned n, bool last, int channel)
         block.buffer()[i] = 0.5f;
     block.setX0(first);
     block.setDx(1.0);
+    block.setSweep();
     block.setChannel({channel});
     if (last)
         block.setLastOscBlock();
@@ -95,12 +96,12 @@ protected:
         return order;
     }
 
-    // The configuration an instrument sends before its blocks.
-    void configure(unsigned fftSize, const SettingStateMap &map = settings(), int steps = 1)
+    // The configuration an instrument sends before the blocks of a measurement run.
+    void configure(unsigned fftSize, const SettingStateMap &map = settings(), int steps = 1, unsigned run = 0)
     {
         messanger::send<MsgFrequencyRange>(mbox, 0.0, 1e6, steps, std::vector<float>{});
         messanger::send<SettingStateMap>(mbox, map);
-        messanger::send<MsgConfigMbox>(mbox, MsgConfigMbox{instrument, interrupt});
+        messanger::send<MsgConfigMbox>(mbox, MsgConfigMbox{instrument, interrupt, run});
         messanger::send<MsgBlockSize>(mbox, fftSize);
     }
 
@@ -305,6 +306,64 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return n;
     });
+
+// Every result carries the measurement run of the blocks it was made of, which the instrument
+// names in the configuration before them: the results of blocks sent before a new run's
+// configuration carry the former run, whenever they are taken.
+TEST_F(DataProcessorTest, ResultsCarryTheRunOfTheirBlocks)
+{
+    interrupt->clear();
+    start();
+    auto progress = subscribe("progress");
+    auto spectrum = subscribe("spectrum");
+    auto peaks = subscribe("peaks");
+    configure(1024, settings(), 1, 7);
+    messanger::send<MeasResult>(mbox, realBlock(0, 1024, true));
+    configure(1024, settings(), 1, 8);
+    messanger::send<MeasResult>(mbox, realBlock(0, 1024, true));
+    messanger::send<MeasResult>(mbox, realBlock(0, 1024, true));
+
+    const auto runs = [](const auto &list) {
+        std::vector<unsigned> out;
+        for (const auto &result : list)
+            out.push_back(result.generation());
+        return out;
+    };
+    const std::vector<unsigned> expected{7, 8, 8};
+    EXPECT_EQ(runs(results<ParameterValFloat>(progress)), expected);
+    EXPECT_EQ(runs(results<ParameterY>(spectrum)), expected);
+    EXPECT_EQ(runs(results<ParameterXY>(peaks)), expected);
+}
+
+// A network analyser's sweep (points over frequency) is no signal in time: the IQ outputs get
+// nothing of it, and its period is still acknowledged.
+TEST_F(DataProcessorTest, SweepIsNoSignalToDemodulate)
+{
+    interrupt->clear();
+    start();
+    auto spectrum = subscribe("spectrumIQ");
+    auto signal = subscribe("signal_I");
+    // The IQ page's settings, under which complex samples in time are demodulated.
+    SettingStateMap map = settings();
+    const auto set = [&map](const char *name, double v) { map[ChannelSetting(name, 0)] = SettingState(v); };
+    set("IQ_t0", 0.0);
+    set("IQ_t1", 1.0);
+    set("IF_bandwidth", 2e4);
+    set("Fcenter", 1e5);
+    set("scan_step", 1e6);
+    set("F0", 5e4);
+    set("F1", 1.5e5);
+    configure(1024, map);
+    // As the instrument sends them outside a scan.
+    for (const bool last : {false, true}) {
+        MeasResult block = sweepBlock(last ? 512 : 0, 512, last, 1);
+        block.setDirect();
+        messanger::send<MeasResult>(mbox, block);
+    }
+    EXPECT_EQ(processedCount(1), 1u);
+    EXPECT_TRUE(results<ParameterY>(spectrum).empty());
+    EXPECT_TRUE(results<ParameterY>(signal).empty());
+}
 
 TEST_F(DataProcessorTest, RestartedBlockClearsTheInterruptFlag)
 {

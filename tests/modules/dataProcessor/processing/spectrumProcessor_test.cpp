@@ -162,3 +162,33 @@ TEST(SpectrumProcessor, SliceCoversTheRangesEdgesBetweenBins)
         EXPECT_EQ(i1, c.i1);
     }
 }
+
+// A band whose edges lie beyond the transform's output by more bins than an int counts (an
+// open range ends at 1e21 Hz; the IQ page's band is that wide in S-parameter mode) ends at the
+// output's first and last bins: the whole output, never an empty or a wrapped slice.
+TEST(SpectrumProcessor, EdgesBeyondTheOutputEndAtItsFirstAndLastBins)
+{
+    const struct
+    {
+        const char *what;
+        double intermediate;
+        double stepWidth;
+        int i0, i1;
+    } cases[] = {
+        {"complex baseband, the range's stop at 1e21 Hz", 0.0, 4e21, 0, 1023},
+        {"complex baseband, both edges between steps far out", 0.0, 1e20, 0, 1023},
+        {"real FFT by the IF, the range's stop at 1e21 Hz", 200e3, 4e21, 1, 511},
+        {"real FFT by the IF, both edges between steps far out", 200e3, 1e20, 1, 511},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SpectrumProcessor p = makeProcessor(0.0, 1e21, c.stepWidth < 1e21 ? 5 : 1);
+        p.setIF(c.intermediate);
+        p.setIFspan(c.stepWidth);
+        p.setRF(5e20);
+        int i0 = -1, i1 = -1;
+        p.getBlockWindowIndexes(i0, i1);
+        EXPECT_EQ(i0, c.i0);
+        EXPECT_EQ(i1, c.i1);
+    }
+}

@@ -52,6 +52,8 @@ struct ProcessorLog
     bool settingsHaveDT = false;
     std::vector<bool> writeOsc; // "write_osc" of each settings map received
     std::vector<double> rangeStops;
+    // The measurement run of each MsgConfigMbox received.
+    std::vector<unsigned> configRuns;
     std::vector<std::chrono::steady_clock::time_point> blockTimes; // arrival of each block
     // Runs on the processor's thread before its first block is recorded: a slow processor.
     std::function<void()> holdFirstBlock;
@@ -107,7 +109,10 @@ public:
         so_subscribe_self().event([this](const MsgConfigMbox &m) {
             m_instrument = m.instrument;
             m_interrupt = m.interrupt;
-            m_log->update([&] { ++m_log->configMboxes; });
+            m_log->update([&] {
+                ++m_log->configMboxes;
+                m_log->configRuns.push_back(m.run);
+            });
         });
         so_subscribe_self().event(
             [this](const MsgBlockSize &m) { m_log->update([&] { m_log->blockSize = m.size; }); });
@@ -370,9 +375,15 @@ TEST_F(InstrumentSATest, RestartingRequestDuringAcquisitionRepliesAllSettings)
         return m_logs[0]->resets;
     }();
 
+    const unsigned runBefore = m_agent->runs()->load();
+
     // The engine core sets the interrupt flag before a request to a measuring agent.
     m_interrupt->test_and_set();
     const std::vector<SettingHolder> reply = request(0, "F1", SettingState(2e7));
+    // A new measurement run is counted before the answer: the requester knows the results
+    // measured before it from then on.
+    const unsigned runAfter = m_agent->runs()->load();
+    EXPECT_GT(runAfter, runBefore);
     EXPECT_GT(reply.size(), 1u);
     bool hasF1 = false;
     for (const SettingHolder &h : reply)
@@ -386,6 +397,8 @@ TEST_F(InstrumentSATest, RestartingRequestDuringAcquisitionRepliesAllSettings)
     auto &log = *m_logs[0];
     EXPECT_TRUE(log.waitFor([&] { return !log.rangeStops.empty() && log.rangeStops.back() == 2e7; }));
     EXPECT_TRUE(log.waitFor([&] { return log.resets > resetsBefore && log.restartedBlocks >= 1; }));
+    // The processors take the blocks of the restarted scan as of the new run.
+    EXPECT_TRUE(log.waitFor([&] { return !log.configRuns.empty() && log.configRuns.back() >= runAfter; }));
     const int closing = [&] {
         std::lock_guard<std::mutex> lock(log.mutex);
         return log.closingBlocks;
@@ -400,14 +413,17 @@ TEST_F(InstrumentSATest, RequestDuringAcquisitionResumesTheLoop)
     wireAndStart({{1}});
     ASSERT_TRUE(waitClosing(2));
     auto &log = *m_logs[0];
+    const unsigned run = m_agent->runs()->load();
     for (int i = 0; i < 10; ++i) {
         const int closing = [&] {
             std::lock_guard<std::mutex> lock(log.mutex);
             return log.closingBlocks;
         }();
         m_interrupt->test_and_set();
-        // A signal setting of the digitizer: applied without restart, nothing to report.
+        // A signal setting of the digitizer: applied without restart, nothing to report, and the
+        // results go on in the same run.
         EXPECT_TRUE(request(1, "sim_F", SettingState(1e6 + i * 1e5)).empty());
+        EXPECT_EQ(m_agent->runs()->load(), run);
         EXPECT_TRUE(log.waitFor([&] { return log.closingBlocks >= closing + 2; }));
     }
     EXPECT_STREQ(m_agent->stateName(), "running");

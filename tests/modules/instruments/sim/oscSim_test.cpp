@@ -288,6 +288,7 @@ TEST_F(OscSimTest, SParameterModeCountsPoints)
         auto blocks = sim.readData();
         const MeasResult &b = blocks[1];
         EXPECT_EQ(b.dataType(), MeasResult::Complex);
+        EXPECT_TRUE(b.isSweep());
         EXPECT_EQ(b.size(), 100u);
         EXPECT_EQ(b.bufferCapacity(), 200u);
         EXPECT_EQ(b.x0(), 100.0 * r);
