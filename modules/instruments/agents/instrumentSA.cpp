@@ -43,12 +43,6 @@ bool isProcessorOwner(SettingOwner owner)
            owner == OwnerRulesProcessing;
 }
 
-bool isRulesOwner(SettingOwner owner)
-{
-    return owner == OwnerRules || owner == OwnerProcessing || owner == OwnerProcessingRestart ||
-           owner == OwnerRulesProcessing;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
