@@ -505,23 +505,15 @@ TEST_F(AnnotatedPlotTest, YUnitPrefixReachesLabelBoxesAndTickLabels)
     EXPECT_TRUE(plot->measurementsTable()->toText().contains("mV"));
 }
 
-TEST_F(AnnotatedPlotTest, ControlUpdateReportsTheAxisTypeAndXChangesRestartCurves)
+// Where the curves start after a change of the x range is the model's: the next block places
+// them (PlotModelLiveTest.NewSpanLeavesNothingOfTheFormerOne).
+TEST_F(AnnotatedPlotTest, ControlUpdateReportsTheAxisType)
 {
     QSignalSpy types(plot.get(), &AnnotatedPlot::setYaxisType);
     AnnotatedPlot::settings().linearYScale = true;
     plot->onUpdateControl();
     ASSERT_EQ(types.count(), 1);
     EXPECT_EQ(types[0][0].toInt(), 1);
-
-    plot->addData(curveData({1, 2, 3}, 10.0, 1.0), 1, Qt::red, true);
-    instrument->updateState("F1", signalAnalyzer::SettingState(100.0));
-    model->setXhighParameterName("F1");
-    plot->onXlowChanged(20.0);
-    std::vector<float> block{7};
-    plot->data(1)->setData(IPlotData::PlotData(block.data(), 1, nullptr, 20.0, 1.0));
-    // The new x origin took effect with the next block: the curve restarted there.
-    EXPECT_EQ(plot->data(1)->dataSize(), 1u);
-    EXPECT_EQ(plot->data(1)->dataSample(0), QPointF(20.0, 7.0));
 }
 
 } // namespace
