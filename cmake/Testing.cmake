@@ -1,6 +1,76 @@
 # Helpers that declare the test programs (tests/) and the benchmarks (bench/).
 include(GoogleTest)
 
+# Every C++ source under the folders named by rfc_check_sources_under() is built by a target
+# or named by a list this configuration leaves unbuilt (rfc_note_unbuilt_sources), so that a
+# test, benchmark or fuzz harness missing from its folder's CMakeLists.txt fails the configure
+# instead of never running. The top-level list calls rfc_require_listed_sources() last.
+
+# rfc_check_sources_under(<folders...>): folders (relative to the current one) to check.
+function(rfc_check_sources_under)
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(path ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY RFC_CHECKED_SOURCE_FOLDERS ${path})
+  endforeach()
+endfunction()
+
+# rfc_note_unbuilt_sources(<files...>): sources a list names but this configuration does not
+# build (the GUI's tests in engine-only builds, the fuzz harnesses without RFC_BUILD_FUZZERS).
+function(rfc_note_unbuilt_sources)
+  foreach(file IN LISTS ARGN)
+    get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY RFC_UNBUILT_SOURCES ${path})
+  endforeach()
+endfunction()
+
+# The sources of every target of the build, as absolute paths.
+function(rfc_built_sources out)
+  set(built "")
+  set(pending ${PROJECT_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_directory_property(targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\$<")
+          get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+          list(APPEND built ${path})
+        endif()
+      endforeach()
+    endforeach()
+    get_directory_property(subdirs DIRECTORY ${dir} SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+  endwhile()
+  set(${out} ${built} PARENT_SCOPE)
+endfunction()
+
+function(rfc_require_listed_sources)
+  rfc_built_sources(built)
+  get_property(unbuilt GLOBAL PROPERTY RFC_UNBUILT_SOURCES)
+  list(APPEND built ${unbuilt})
+  get_property(folders GLOBAL PROPERTY RFC_CHECKED_SOURCE_FOLDERS)
+  set(unlisted "")
+  foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE found ${folder}/*.cpp ${folder}/*.cc ${folder}/*.cxx ${folder}/*.c)
+    foreach(file IN LISTS found)
+      if(NOT file IN_LIST built)
+        file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${file})
+        list(APPEND unlisted ${shown})
+      endif()
+    endforeach()
+  endforeach()
+  if(unlisted)
+    list(REMOVE_DUPLICATES unlisted)
+    list(SORT unlisted)
+    string(REPLACE ";" "\n  " listing "${unlisted}")
+    message(FATAL_ERROR "C++ sources that no target builds and no list names (list each in "
+                        "the CMakeLists.txt of its folder; a new folder gets one, added to its "
+                        "parent's list):\n  ${listing}")
+  endif()
+endfunction()
+
 # rfc_use_sanitizer_defaults(<target>)
 # In sanitizer builds the program carries the settings and suppressions of tests/sanitizers/,
 # so they hold wherever it runs (test discovery during the build, CTest, by hand).
@@ -44,6 +114,7 @@ function(rfc_add_gtest name)
     return()
   endif()
   if(T_QT AND RFC_ENGINE_ONLY)
+    rfc_note_unbuilt_sources(${T_SOURCES})
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
