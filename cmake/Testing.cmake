@@ -85,6 +85,39 @@ function(rfc_use_sanitizer_defaults target)
   endif()
 endfunction()
 
+# rfc_autogen_as_needed(<target> <sources...>): Qt's code generators (on for the whole GUI
+# build) run for a test or benchmark program only where its sources ask for them: a Qt
+# meta-object in a source or in the header of the same name (AUTOMOC), a form's header
+# included (AUTOUIC), a resource file listed (AUTORCC). A generator step scans every source of
+# its program and holds the program's compiles back until its libraries are built.
+function(rfc_autogen_as_needed target)
+  set(moc OFF)
+  set(uic OFF)
+  set(rcc OFF)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(path MATCHES "\\.qrc$")
+      set(rcc ON)
+      continue()
+    endif()
+    get_filename_component(folder ${path} DIRECTORY)
+    get_filename_component(stem ${path} NAME_WE)
+    foreach(file IN ITEMS ${path} ${folder}/${stem}.h)
+      if(EXISTS ${file})
+        file(STRINGS ${file} meta REGEX "^[ \t]*(Q_OBJECT|Q_GADGET|Q_NAMESPACE)")
+        file(STRINGS ${file} forms REGEX "#include [<\"]ui_")
+        if(meta)
+          set(moc ON)
+        endif()
+        if(forms)
+          set(uic ON)
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${moc} AUTOUIC ${uic} AUTORCC ${rcc})
+endfunction()
+
 # GUI test programs whose tests start worker threads (asynchronous runs, the module search,
 # the engine's configuration, calibration runs, the simulator's acquisition) get the label
 # "gui_threads": ./test.sh --sanitize thread-gui builds and runs them under ThreadSanitizer.
@@ -118,6 +151,7 @@ function(rfc_add_gtest name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
+  rfc_autogen_as_needed(${name} ${T_SOURCES})
   if(RFC_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RFC_UNITY_TESTS_BATCH})
     # In a batch every test file is an included file, so GCC takes a test fixture in an
@@ -155,6 +189,7 @@ endfunction()
 function(rfc_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
+  rfc_autogen_as_needed(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
