@@ -138,6 +138,21 @@ set(RFC_THREADED_GUI_TESTS
 option(RFC_UNITY_TESTS "Compile each test program's sources in batches" ON)
 set(RFC_UNITY_TESTS_BATCH 8 CACHE STRING "Sources per batch of RFC_UNITY_TESTS")
 
+# rfc_compile_as_test_program(<target> <sources...>): how a test program's own sources compile:
+# in batches (RFC_UNITY_TESTS), at -O1 (assertions, fixtures and scripted fakes need no more;
+# they compile in a fifth less CPU time, while the code under test, built in its own libraries,
+# keeps the build's optimisation), and with Qt's code generators only where needed.
+function(rfc_compile_as_test_program target)
+  rfc_autogen_as_needed(${target} ${ARGN})
+  if(RFC_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RFC_UNITY_TESTS_BATCH})
+    # In a batch every test file is an included file, so GCC takes a test fixture in an
+    # anonymous namespace (the tests derive from it) for one shared through a header.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+endfunction()
+
 # rfc_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [LABELS <labels...>])
 # QT tests get the shared Qt test main (offscreen platform, test-mode standard paths)
 # and the label "gui" ("gui_threads" for those above); engine-only builds skip them.
@@ -151,13 +166,7 @@ function(rfc_add_gtest name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  rfc_autogen_as_needed(${name} ${T_SOURCES})
-  if(RFC_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RFC_UNITY_TESTS_BATCH})
-    # In a batch every test file is an included file, so GCC takes a test fixture in an
-    # anonymous namespace (the tests derive from it) for one shared through a header.
-    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  endif()
+  rfc_compile_as_test_program(${name} ${T_SOURCES})
   rfc_use_sanitizer_defaults(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(T_QT)
