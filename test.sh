@@ -7,8 +7,11 @@
 #   ./test.sh --sanitize thread-gui   the GUI tests that start worker threads (label "gui_threads")
 #                                     under ThreadSanitizer
 # Each sanitizer has a build folder of its own: build-address, build-thread, build-thread-gui.
-# The builds carry line tables only (-g1). ccache, when installed, caches the compiles
-# (RFC_CCACHE=0 builds without it, as a fresh CI machine does).
+# They compile each test file on its own (RFC_UNITY_TESTS off), so that a file that compiles
+# only with the includes of the files batched before it fails there; under ThreadSanitizer the
+# engine's tests take about the same CPU time either way. The builds carry line tables only
+# (-g1). ccache, when installed, caches the compiles (RFC_CCACHE=0 builds without it, as a
+# fresh CI machine does).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -27,7 +30,7 @@ rfc_install_dependencies
 build_dir="build-${sanitize:-test}"
 build_target=()
 test_selection=()
-sanitizer_config=(-DCMAKE_BUILD_TYPE=Debug -DRFC_BUILD_BENCHMARKS=OFF)
+sanitizer_config=(-DCMAKE_BUILD_TYPE=Debug -DRFC_BUILD_BENCHMARKS=OFF -DRFC_UNITY_TESTS=OFF)
 case "$sanitize" in
   "") config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   address) config=("${sanitizer_config[@]}" -DRFC_SANITIZE=address -DRFC_ENGINE_ONLY=OFF) ;;
