@@ -11,7 +11,8 @@
 # only with the includes of the files batched before it fails there; under ThreadSanitizer the
 # engine's tests take about the same CPU time either way. The builds carry line tables only
 # (-g1). ccache, when installed, caches the compiles (RFC_CCACHE=0 builds without it, as a
-# fresh CI machine does).
+# fresh CI machine does). RFC_BENCHMARKS=0 leaves the benchmarks of ./test.sh unbuilt (CI,
+# which never runs them); their list is still checked.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -32,7 +33,10 @@ build_target=()
 test_selection=()
 sanitizer_config=(-DCMAKE_BUILD_TYPE=Debug -DRFC_BUILD_BENCHMARKS=OFF -DRFC_UNITY_TESTS=OFF)
 case "$sanitize" in
-  "") config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  "")
+    benchmarks=ON
+    [ "${RFC_BENCHMARKS:-1}" != 0 ] || benchmarks=OFF
+    config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DRFC_BUILD_BENCHMARKS=$benchmarks) ;;
   address) config=("${sanitizer_config[@]}" -DRFC_SANITIZE=address -DRFC_ENGINE_ONLY=OFF) ;;
   thread) config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=ON) ;;
   thread-gui)

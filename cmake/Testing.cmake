@@ -15,7 +15,7 @@ function(rfc_check_sources_under)
 endfunction()
 
 # rfc_note_unbuilt_sources(<files...>): sources a list names but this configuration does not
-# build (the GUI's tests in engine-only builds, the fuzz harnesses without RFC_BUILD_FUZZERS).
+# build (the GUI's tests in engine-only builds, the benchmarks and fuzz harnesses left out).
 function(rfc_note_unbuilt_sources)
   foreach(file IN LISTS ARGN)
     get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -194,9 +194,14 @@ function(rfc_add_gtest name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# rfc_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+# rfc_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): declared only (its sources
+# noted) without RFC_BUILD_BENCHMARKS.
 function(rfc_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT RFC_BUILD_BENCHMARKS)
+    rfc_note_unbuilt_sources(${B_SOURCES})
+    return()
+  endif()
   add_executable(${name} ${B_SOURCES})
   rfc_autogen_as_needed(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
