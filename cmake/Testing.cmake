@@ -6,21 +6,40 @@ include(GoogleTest)
 # test, benchmark or fuzz harness missing from its folder's CMakeLists.txt fails the configure
 # instead of never running. The top-level list calls rfc_require_listed_sources() last.
 
+# rfc_append_paths(<property> <paths...>): the paths, relative to the current folder, appended
+# to a global property as absolute ones.
+function(rfc_append_paths property)
+  foreach(path IN LISTS ARGN)
+    get_filename_component(absolute ${path} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY ${property} ${absolute})
+  endforeach()
+endfunction()
+
 # rfc_check_sources_under(<folders...>): folders (relative to the current one) to check.
 function(rfc_check_sources_under)
-  foreach(folder IN LISTS ARGN)
-    get_filename_component(path ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    set_property(GLOBAL APPEND PROPERTY RFC_CHECKED_SOURCE_FOLDERS ${path})
-  endforeach()
+  rfc_append_paths(RFC_CHECKED_SOURCE_FOLDERS ${ARGN})
 endfunction()
 
 # rfc_note_unbuilt_sources(<files...>): sources a list names but this configuration does not
 # build (the GUI's tests in engine-only builds, the benchmarks and fuzz harnesses left out).
 function(rfc_note_unbuilt_sources)
-  foreach(file IN LISTS ARGN)
-    get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    set_property(GLOBAL APPEND PROPERTY RFC_UNBUILT_SOURCES ${path})
+  rfc_append_paths(RFC_UNBUILT_SOURCES ${ARGN})
+endfunction()
+
+# rfc_fail_naming(<message> <paths...>): fails the configure with the message and the paths
+# (absolute) listed below it relative to the source tree; does nothing without paths.
+function(rfc_fail_naming message)
+  set(shown "")
+  foreach(path IN LISTS ARGN)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    list(APPEND shown ${relative})
   endforeach()
+  if(shown)
+    list(REMOVE_DUPLICATES shown)
+    list(SORT shown)
+    string(REPLACE ";" "\n  " listing "${shown}")
+    message(FATAL_ERROR "${message}:\n  ${listing}")
+  endif()
 endfunction()
 
 # The sources of every target of the build, as absolute paths.
@@ -56,19 +75,12 @@ function(rfc_require_listed_sources)
     file(GLOB_RECURSE found ${folder}/*.cpp ${folder}/*.cc ${folder}/*.cxx ${folder}/*.c)
     foreach(file IN LISTS found)
       if(NOT file IN_LIST built)
-        file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${file})
-        list(APPEND unlisted ${shown})
+        list(APPEND unlisted ${file})
       endif()
     endforeach()
   endforeach()
-  if(unlisted)
-    list(REMOVE_DUPLICATES unlisted)
-    list(SORT unlisted)
-    string(REPLACE ";" "\n  " listing "${unlisted}")
-    message(FATAL_ERROR "C++ sources that no target builds and no list names (list each in "
-                        "the CMakeLists.txt of its folder; a new folder gets one, added to its "
-                        "parent's list):\n  ${listing}")
-  endif()
+  rfc_fail_naming("C++ sources that no target builds and no list names (list each in the \
+CMakeLists.txt of its folder; a new folder gets one, added to its parent's list)" ${unlisted})
 endfunction()
 
 # rfc_use_sanitizer_defaults(<target>)
