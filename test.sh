@@ -7,8 +7,12 @@
 #   ./test.sh --sanitize thread-gui   the GUI tests that start worker threads (label "gui_threads")
 #                                     under ThreadSanitizer
 # Each sanitizer has a build folder of its own: build-address, build-thread, build-thread-gui.
-# The builds carry line tables only (-g1). ccache, when installed, caches the compiles
-# (RFC_CCACHE=0 builds without it, as a fresh CI machine does).
+# The two GUI passes compile each test file on its own (RFC_UNITY_TESTS off), so that a file
+# that compiles only with the includes of the files batched before it fails there. The thread
+# pass, part of CI, keeps the batches: alone its test files take half again the CPU time. The
+# builds carry line tables only (-g1). ccache, when installed, caches the compiles
+# (RFC_CCACHE=0 builds without it, as a fresh CI machine does). RFC_BENCHMARKS=0 leaves the
+# benchmarks of ./test.sh unbuilt (CI, which never runs them); their list is still checked.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -29,11 +33,15 @@ build_target=()
 test_selection=()
 sanitizer_config=(-DCMAKE_BUILD_TYPE=Debug -DRFC_BUILD_BENCHMARKS=OFF)
 case "$sanitize" in
-  "") config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  address) config=("${sanitizer_config[@]}" -DRFC_SANITIZE=address -DRFC_ENGINE_ONLY=OFF) ;;
-  thread) config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=ON) ;;
+  "")
+    benchmarks=ON
+    [ "${RFC_BENCHMARKS:-1}" != 0 ] || benchmarks=OFF
+    config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DRFC_BUILD_BENCHMARKS=$benchmarks) ;;
+  address)
+    config=("${sanitizer_config[@]}" -DRFC_SANITIZE=address -DRFC_ENGINE_ONLY=OFF -DRFC_UNITY_TESTS=OFF) ;;
+  thread) config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=ON -DRFC_UNITY_TESTS=ON) ;;
   thread-gui)
-    config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=OFF)
+    config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=OFF -DRFC_UNITY_TESTS=OFF)
     build_target=(--target threaded_gui_tests)
     test_selection=(-L gui_threads) ;;
   *) echo "unknown sanitizer: $sanitize" >&2; exit 2 ;;

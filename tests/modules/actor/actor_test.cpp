@@ -554,6 +554,7 @@ TEST(ActorDispatcher, DestroyedFromOutsideFinishesQueuedWork)
     std::atomic<int> ran{0};
     {
         actor::Dispatcher dispatcher(2);
+        // Each task takes a moment, so that most are still queued when the dispatcher goes.
         for (int i = 0; i < 20; ++i)
             dispatcher.post([&ran] {
                 std::this_thread::sleep_for(1ms);

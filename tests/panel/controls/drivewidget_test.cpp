@@ -5,6 +5,7 @@
 
 #include "logger.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -14,12 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using testsupport::processEventsUntil;
 using testsupport::simulatorModel;
 using testsupport::turnEventLoop;
 
 namespace {
 
+// Runs the event loop for a fixed time, which only the ticks' rate and checks that something
+// does not happen (a tick, a start) need: they wait a few of the drive's 200 ms tick periods.
 void runEventLoopFor(int milliseconds)
 {
     QElapsedTimer timer;
@@ -92,11 +97,16 @@ TEST_F(DriveWidgetOnSimulator, TicksWhileMeasuringAndNeverAfterStop)
     EXPECT_EQ(ticks.count(), ticksAtStop);
 }
 
-// A button shortcut clicks the button after its short press animation.
+// A button shortcut holds the button down for a short press animation and clicks it at the
+// animation's end; a shortcut of a disabled button holds none down.
 void pressShortcut(DriveWidget &bar, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(bar.windowHandle(), key, modifiers);
-    runEventLoopFor(250);
+    const QList<QAbstractButton *> buttons = bar.findChildren<QAbstractButton *>();
+    const bool released = processEventsUntil([&] {
+        return std::none_of(buttons.cbegin(), buttons.cend(), [](QAbstractButton *b) { return b->isDown(); });
+    });
+    ASSERT_TRUE(released) << "a button stays down after its shortcut";
 }
 
 TEST_F(DriveWidgetOnSimulator, ShortcutsWorkAndF5WhileMeasuringDoesNothing)
@@ -224,6 +234,7 @@ TEST(DriveWidgetTickLog, LogsTheTickTimeOnlyWhenSwitchedOn)
         // A slow receiver stands for a page's replot.
         QObject::connect(&bar, &DriveWidget::updateSignal, [] { QTest::qSleep(30); });
         QStringList tickRecords;
+        QSignalSpy ticks(&bar, &DriveWidget::updateSignal);
         const auto connection =
             QObject::connect(&Logger::instance(), &Logger::logged, [&](const QString &message) {
                 if (message.contains("tick time"))
@@ -232,7 +243,7 @@ TEST(DriveWidgetTickLog, LogsTheTickTimeOnlyWhenSwitchedOn)
         bar.findChild<QCheckBox *>()->setChecked(true);
         buttonWithText(bar, "Start")->click();
         ASSERT_TRUE(model->isStarted());
-        runEventLoopFor(700);
+        ASSERT_TRUE(processEventsUntil([&] { return ticks.count() >= 2; }));
         emit bar.stopCommand();
         turnEventLoop();
         QObject::disconnect(connection);

@@ -112,10 +112,13 @@ TEST_F(ModelTest, SchemeSetDuringAConfigurationRunsAfterIt)
     std::atomic<int> running{0};
     std::atomic<int> mostAtOnce{0};
     std::atomic<int> readiness{0};
+    // The first configuration is held inside its reset until the later schemes are set.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
     engine->onCall = [&](const std::string &call) {
         if (call == "reset") {
             mostAtOnce = std::max(mostAtOnce.load(), ++running);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            released.wait_for(std::chrono::seconds(5));
         }
         if (call == "isRunning") {
             --running;
@@ -128,6 +131,7 @@ TEST_F(ModelTest, SchemeSetDuringAConfigurationRunsAfterIt)
     model->setScheme(nullptr);
     model->setScheme(nullptr);
     model->setScheme(nullptr);
+    release.set_value();
     for (int i = 0; i < 2 && finished.count() < 2; ++i)
         finished.wait(5000);
     QCoreApplication::processEvents();

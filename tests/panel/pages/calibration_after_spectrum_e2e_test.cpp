@@ -12,6 +12,7 @@
 #include "calibration/instrumentcalibrator.h"
 #include "controls/doublespinbox.h"
 #include "controls/drivewidget.h"
+#include "pages/demodulation_osc_view.h"
 #include "pages/grid_view.h"
 #include "pages/grid_widget_factory.h"
 #include "pages/spectrum_view.h"
@@ -33,9 +34,10 @@ TEST_F(CalibrationAfterSpectrumTest, ShortRunGoesToTheEnd)
     GridView *grid = show(SpectrumView::createWidget(&window));
     ASSERT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 2000));
     grid->onAddGridWidgetClicked(OscillogramGrid);
-    IGridViewWidget *oscillogram = grid->getWidget(OscillogramGrid);
+    auto *oscillogram = dynamic_cast<DemodulationOscView *>(grid->getWidget(OscillogramGrid));
     ASSERT_NE(oscillogram, nullptr);
-    waitFor([] { return false; }, 300);
+    // The measurement went on with the added graph before it is closed.
+    ASSERT_TRUE(waitFor([&] { return hasCurve(oscillogram->plot()); }, 10000));
     grid->removeGridWidget(oscillogram);
     ASSERT_TRUE(waitFor([&] { return model.isStartedCycle(); }, 2000));
 

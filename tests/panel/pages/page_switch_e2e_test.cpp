@@ -125,9 +125,9 @@ TEST_F(PageSwitchTest, ModulationPageAfterTheSpectrumPageMeasuresWithItsOwnSetti
     for (const QString &text : {QString("58 MHz"), QString("58000000")}) {
         typeInto(centre, text);
         EXPECT_DOUBLE_EQ(engineValue("Fcenter"), 58e6) << text.toStdString();
-        // The editor is refreshed from the engine on the model's updates: that the typed value
-        // stays can only be seen after some of them, so this wait has a fixed length.
-        waitFor([] { return false; }, 300);
+        // The editor is refreshed from the engine on the model's updates, which the drive's
+        // ticks bring: the typed value has to stay through a few of them.
+        ASSERT_TRUE(waitForTicks(3)) << text.toStdString();
         EXPECT_DOUBLE_EQ(centre->fixedValue(), 58e6) << text.toStdString();
     }
 }

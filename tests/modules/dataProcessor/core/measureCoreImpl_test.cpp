@@ -214,12 +214,17 @@ TEST_F(CoreTest, EscapedHandlerExceptionReachesTheEngineLog)
     struct Boom
     {
     };
+    // Answered after every message sent before it, reports included.
+    struct Ping
+    {
+    };
     struct Thrower final : actor::Agent
     {
         using actor::Agent::Agent;
         void so_define_agent() override
         {
             so_subscribe_self().event([](const Boom &) { throw std::runtime_error("thrower went off"); });
+            so_subscribe_self().event([](const Ping &) {});
         }
     };
     const std::filesystem::path root =
@@ -249,7 +254,7 @@ TEST_F(CoreTest, EscapedHandlerExceptionReachesTheEngineLog)
     // After the instruments are gone a report writes nowhere, and nothing breaks.
     core->close();
     actor::send<Boom>(*thrower);
-    std::this_thread::sleep_for(50ms);
+    EXPECT_NO_THROW((actor::request_value<void, Ping>(*thrower, 5s)));
     core.reset();
     std::filesystem::remove_all(root);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -590,6 +592,7 @@ TEST(OscSimConcurrency, FlagSetFromAnotherThreadEndsReads)
     }
 
     std::atomic<bool> stop{false};
+    std::atomic<int> firstReads{0};
     std::thread other([&] {
         while (!stop.load()) {
             second.readData();
@@ -597,14 +600,18 @@ TEST(OscSimConcurrency, FlagSetFromAnotherThreadEndsReads)
                 second.start();
         }
     });
+    // The flag is set once the first simulator's reads are under way.
     std::thread facade([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (firstReads.load() == 0)
+            std::this_thread::yield();
         flag->test_and_set();
     });
 
     bool interrupted = false;
-    for (int reads = 0; reads < 100000 && !interrupted; ++reads) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!interrupted && std::chrono::steady_clock::now() < deadline) {
         auto blocks = first.readData();
+        ++firstReads;
         interrupted = blocks[0].size() == 0 && !blocks[0].isLastOscBlock();
         if (first.state() == OscState::Paused)
             first.start();
