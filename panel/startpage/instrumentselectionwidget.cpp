@@ -173,6 +173,9 @@ void InstrumentSelectionWidget::setupSchemeWidget()
             &SchemeDisplayWidget::onDeleteSchemeClicked);
     connect(selector, &InstrumentSelector::autoChangeCurrentConfigName, m_schemeDisplay,
             &SchemeDisplayWidget::onAutoChangeCurrentConfigName);
+    // An emptied scheme offers no "Done" and says so, like a new one.
+    connect(m_schemeDisplay, &SchemeDisplayWidget::schemeRemovedByOperator, this,
+            [this] { setNextAction(Proceed); });
 }
 
 void InstrumentSelectionWidget::setupInstrumentsTableWidget()

@@ -5,6 +5,7 @@
 #include "messageboxanswer.h"
 
 #include "schemes/i_instrument_scheme.h"
+#include "schemes/instrumentschemedisplaywidget.h"
 #include "schemes/iprimaryinstrument.h"
 
 #include <QJsonDocument>
@@ -164,8 +165,9 @@ TEST_F(ConfigurationSwitchTest, RestartedSearchFillsTheNewConfigurationUnderANam
 }
 
 // A module placed on the empty scheme of a new configuration left the status "The scheme is
-// empty" beside the "Done" it made possible. The status follows the scheme.
-TEST_F(ConfigurationSwitchTest, EmptySchemeHintGoesOnceAModuleIsPlaced)
+// empty" beside the "Done" it made possible; the scheme removed again left "ready, you may
+// proceed" and "Done" for an empty scheme. The status and the action follow the scheme.
+TEST_F(ConfigurationSwitchTest, StatusAndActionFollowTheSchemeAsAModuleIsPlacedAndRemoved)
 {
     MainWindow window;
     ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
@@ -192,6 +194,16 @@ TEST_F(ConfigurationSwitchTest, EmptySchemeHintGoesOnceAModuleIsPlaced)
     ASSERT_EQ(action(window)->text(), "Done");
     EXPECT_FALSE(action(window)->isHidden());
     EXPECT_EQ(status->text().toStdString(), "Instrument scheme is ready, you may proceed");
+
+    // The scheme removed again: no "Done" for the empty one, and the hint is back.
+    auto *frame = qobject_cast<InstrumentSchemeDisplayWidget *>(
+        current->instrumentSchemes().first()->instrumentSchemeWidget());
+    ASSERT_NE(frame, nullptr);
+    testsupport::answerNextMessageBox(QMessageBox::Yes);
+    QTest::mouseClick(frame->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+    ASSERT_TRUE(startPage(window)->findChild<SchemeDisplayWidget *>()->isCurrentConfigEmpty());
+    EXPECT_TRUE(action(window)->isHidden());
+    EXPECT_EQ(status->text().toStdString(), "The scheme is empty: place a found instrument on it to proceed");
     window.close();
 }
 
