@@ -21,9 +21,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QLabel>
 #include <QMovie>
 #include <QStandardPaths>
 #include <QTableWidgetItem>
+
+#include <utility>
 
 #include <logger.h>
 
@@ -170,6 +173,9 @@ void InstrumentSelectionWidget::setupSchemeWidget()
             &SchemeDisplayWidget::onDeleteSchemeClicked);
     connect(selector, &InstrumentSelector::autoChangeCurrentConfigName, m_schemeDisplay,
             &SchemeDisplayWidget::onAutoChangeCurrentConfigName);
+    // An emptied scheme offers no "Done" and says so, like a new one.
+    connect(m_schemeDisplay, &SchemeDisplayWidget::schemeRemovedByOperator, this,
+            [this] { setNextAction(Proceed); });
 }
 
 void InstrumentSelectionWidget::setupInstrumentsTableWidget()
@@ -220,6 +226,7 @@ void InstrumentSelectionWidget::startBusyLabel(const QString &text)
     setNextAction(NoAction);
     enableInteractableWidgets(false);
     m_ui->instrumentTableHeader_label->setText(text);
+    m_emptySchemeHintShown = false;
 }
 
 void InstrumentSelectionWidget::stopBusyLabel(const QString &text)
@@ -228,6 +235,7 @@ void InstrumentSelectionWidget::stopBusyLabel(const QString &text)
     m_busyMovie->stop();
     enableInteractableWidgets(true);
     m_ui->instrumentTableHeader_label->setText(text);
+    m_emptySchemeHintShown = false;
 }
 
 void InstrumentSelectionWidget::enableInteractableWidgets(bool enabled)
@@ -264,15 +272,22 @@ void InstrumentSelectionWidget::setNextAction(NextActionType type)
 }
 
 // "Done" is offered only for a scheme with instruments on it: on an empty one the status
-// says what the operator can do instead of announcing a scheme ready to proceed with.
+// says what the operator can do instead of announcing a scheme ready to proceed with. That
+// hint goes as soon as it is no longer true (a found module placed on the scheme).
 void InstrumentSelectionWidget::tellWhatAnEmptySchemeNeeds()
 {
     const bool busy = m_busyMovie && m_busyMovie->state() == QMovie::Running;
-    const bool actionOffered = !m_ui->action_pushButton->isHidden();
-    if (busy || actionOffered || !m_schemeDisplay || !m_schemeDisplay->isCurrentConfigEmpty())
+    if (busy)
         return;
-    m_ui->instrumentTableHeader_label->setText(
-        tr("The scheme is empty: place a found instrument on it to proceed"));
+    const bool actionOffered = !m_ui->action_pushButton->isHidden();
+    const bool empty = !actionOffered && m_schemeDisplay && m_schemeDisplay->isCurrentConfigEmpty();
+    QLabel *status = m_ui->instrumentTableHeader_label;
+    if (empty) {
+        status->setText(tr("The scheme is empty: place a found instrument on it to proceed"));
+        m_emptySchemeHintShown = true;
+    } else if (std::exchange(m_emptySchemeHintShown, false)) {
+        status->setText(actionOffered ? tr("Instrument scheme is ready, you may proceed") : QString());
+    }
 }
 
 void InstrumentSelectionWidget::setNextAction(void (InstrumentSelectionWidget::*slot)(),
@@ -699,7 +714,11 @@ void InstrumentSelectionWidget::instrumentSearchFinished(const QVector<ModuleDes
         return;
     }
     if (!tryInsertFoundInstrumentsOnCurrentScheme()) {
-        if (findConfigForFoundInstruments(found)) {
+        // A search the operator restarts on an empty configuration (a new one) fills that
+        // one: going over to a saved configuration of these modules would drop the new one,
+        // and what the operator then changes would be saved into the other.
+        const bool fillCurrent = m_searchRestarted && m_schemeDisplay->isCurrentConfigEmpty();
+        if (!fillCurrent && findConfigForFoundInstruments(found)) {
             tryInsertFoundInstrumentsOnCurrentScheme();
         } else {
             for (IInstrument *instrument : qAsConst(m_foundInstruments)) {

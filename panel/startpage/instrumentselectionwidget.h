@@ -123,6 +123,7 @@ private:
     QList<IInstrument *> m_foundInstruments;
     QHash<int, IInstrument *> m_tableRows;
     bool m_searchRestarted = false;
+    bool m_emptySchemeHintShown = false; // the status says the scheme is empty
     // Set once the schemes are released at closing: a search that reports later is ignored.
     bool m_schemesReleased = false;
     InstrumentType m_typeFilter = InstrumentType::Unknown;

@@ -589,6 +589,8 @@ void SchemeDisplayWidget::onDeleteSchemeClicked(int schemeId, bool withoutReques
             return;
     }
     deleteScheme(scheme);
+    if (!withoutRequest)
+        emit schemeRemovedByOperator();
 }
 
 void SchemeDisplayWidget::deleteScheme(IInstrumentScheme *scheme)

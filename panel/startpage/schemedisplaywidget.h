@@ -68,6 +68,8 @@ signals:
     void currentConfigNameChanged(QString name);
     void newConfigNameInvalid(QString name);
     void configNamesListUpdated(QStringList configsNames);
+    // The operator removed a scheme from the current configuration.
+    void schemeRemovedByOperator();
 
 public slots:
     void onDeleteSchemeClicked(int schemeId, bool withoutRequest);

@@ -180,6 +180,16 @@ struct Window
     bool close()
     {
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        return endsWell();
+    }
+    // Closed as by its close button (started with RFC_PROBE_CLOSE_ON_INPUT).
+    bool closeByButton()
+    {
+        process.write("\n");
+        return endsWell();
+    }
+    bool endsWell()
+    {
         const bool ended = process.waitForFinished(15000);
         if (!ended) {
             process.kill();
@@ -191,8 +201,8 @@ struct Window
 };
 
 // Windows of the program, each started as the program and changed as the operator does: a
-// window with changes n leaves a span of n MHz on its spectrum page, phase unit n and a
-// first curve colour of its own (shell_probe).
+// window with changes n leaves a span of n MHz and a simulator noise level of 10 n % on its
+// spectrum page, phase unit n and a first curve colour of its own (shell_probe).
 class ChangedWindowTest : public DataFolderTest
 {
 protected:
@@ -224,7 +234,10 @@ protected:
     // The changes of window n in the three files (or in what was kept beside them).
     static void expectChangesOf(int n, const QString &config, const QString &options, const QString &plot)
     {
-        EXPECT_EQ(storedSpan(config), QString("d: %1").arg(n * 1000000)) << config.toStdString();
+        EXPECT_EQ(storedSpectrumSetting(config, "Fspan_0"), QString("d: %1").arg(n * 1000000))
+            << config.toStdString();
+        EXPECT_EQ(storedSpectrumSetting(config, "sim_noise_level_1"), QString("d: %1").arg(10 * n))
+            << config.toStdString();
         const QStringList phaseUnits{"rad", "360", "180"};
         EXPECT_EQ(QSettings(options, QSettings::IniFormat).value("phase_unit").toString(),
                   phaseUnits.at(n % 3))
@@ -234,8 +247,8 @@ protected:
                   double(QColor(0x10 * n, 0x20, 0x30).rgba()))
             << plot.toStdString();
     }
-    // The span stored for the spectrum page (the only page with settings of its own here).
-    static QString storedSpan(const QString &config)
+    // A setting stored for the spectrum page (the only page with settings of its own here).
+    static QString storedSpectrumSetting(const QString &config, const QString &key)
     {
         const QJsonObject root = QJsonDocument::fromJson(bytesOf(config)).object();
         return root.value("VSA3 config")
@@ -248,7 +261,7 @@ protected:
             .toObject()
             .value("settings")
             .toObject()
-            .value("Fspan_0")
+            .value(key)
             .toString();
     }
     // Every file of the home but the logs, with its bytes.
@@ -267,6 +280,20 @@ protected:
     static constexpr int earlierChanges = 4;
     static constexpr int firstChanges = 2;
     static constexpr int secondChanges = 3;
+};
+
+// One window at a time on a home, as most operators run the program.
+class OneWindowTest : public ChangedWindowTest
+{
+protected:
+    QStringList conflictFiles() const
+    {
+        QStringList found;
+        QDirIterator it(home(), {"*.conflict*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
 };
 
 // Two windows on one home: the first holds the data folder, the second is read-only until
@@ -697,6 +724,33 @@ TEST_F(DataFolderTest, ConfigurationOfTheLargestSizeReadIsReadBackAfterTheClose)
                                    .toObject();
     EXPECT_EQ(graphs.size(), count);
     EXPECT_EQ(graphs.value(graphName(count - 1)).toObject(), graph);
+}
+
+// The one window that holds the data folder saves at every close, a logout's and the
+// close button's alike, whatever the earlier closes wrote: the guard against another
+// window's newer save never holds back its own, and nothing goes beside the files.
+TEST_F(OneWindowTest, EveryCloseSavesTheWindowsChangesWithoutAConflict)
+{
+    struct Run
+    {
+        int changes;
+        bool logout;
+    };
+    for (const Run &run : {Run{firstChanges, true}, Run{secondChanges, false}, Run{earlierChanges, false},
+                           Run{firstChanges, true}}) {
+        SCOPED_TRACE(QString("%1 changes, %2")
+                         .arg(run.changes)
+                         .arg(run.logout ? "logout" : "close button")
+                         .toStdString());
+        Window window;
+        start(window, run.changes,
+              run.logout ? QMap<QString, QString>()
+                         : QMap<QString, QString>{{"RFC_PROBE_CLOSE_ON_INPUT", "1"}});
+        ASSERT_TRUE(window.waitFor("changed")) << window.out.toStdString() << window.err.toStdString();
+        ASSERT_TRUE(run.logout ? window.close() : window.closeByButton()) << window.err.toStdString();
+        expectChangesOf(run.changes, configFile(), optionsFile(), plotFile());
+        EXPECT_TRUE(conflictFiles().isEmpty()) << conflictFiles().join(", ").toStdString();
+    }
 }
 
 // The second window's close took the lock once the first one had gone and wrote its older

@@ -4,8 +4,9 @@
 //   RFC_PROBE_GEOMETRY=x,y,w,h  move the shown window there, then close it
 //   RFC_PROBE_REPORT=1          print "shown x,y,w,h" once the window is exposed, then close it
 //   RFC_PROBE_CHANGES=N         once shown, change what a close saves as the operator does:
-//                               "Done", then on the spectrum page a span of N MHz, the phase
-//                               unit N on the settings page and the first curve colour; print
+//                               "Done", then on the spectrum page a span of N MHz and a
+//                               simulator noise level of 10 N %, the phase unit N on the
+//                               settings page and the first curve colour; print
 //                               "changed" and stay open (while measuring)
 //   RFC_PROBE_CHANGES=0         change nothing; print "settled" once the start page offers
 //                               "Done" and stay open
@@ -130,12 +131,14 @@ void makeChanges(MainWindow &window, int n)
         return;
     }
     DoubleSpinBoxSetting *span = editorOf(window, SpectrumContent, "Fspan");
+    DoubleSpinBoxSetting *noise = editorOf(window, SpectrumContent, "sim_noise_level");
     auto *phaseUnit = window.findChild<QComboBox *>("phaseUnitsCombo");
-    if (!span || !phaseUnit) {
-        std::cout << "no span editor or phase unit" << std::endl;
+    if (!span || !noise || !phaseUnit) {
+        std::cout << "no span or simulator noise editor or phase unit" << std::endl;
         return;
     }
     typeInto(span, QString("%1 MHz").arg(n));
+    typeInto(noise, QString("%1 %").arg(10 * n));
     phaseUnit->setCurrentIndex(n % phaseUnit->count());
     AnnotatedPlot::setDefaultColor(0, QColor(0x10 * n, 0x20, 0x30));
     std::cout << "changed" << std::endl;

@@ -4,8 +4,14 @@
 #include "mainwindowroad.h"
 #include "messageboxanswer.h"
 
+#include "schemes/i_instrument_scheme.h"
+#include "schemes/instrumentschemedisplaywidget.h"
+#include "schemes/iprimaryinstrument.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QTableWidget>
 
 namespace {
 
@@ -18,6 +24,11 @@ protected:
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QJsonDocument::fromJson(file.readAll()).object().value(name).toObject();
+    }
+    QByteArray savedBytes(const QString &name) const
+    {
+        QFile file(folder + "/" + name + ".json");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
@@ -116,6 +127,83 @@ TEST_F(ConfigurationSwitchTest, DroppedRunningConfigurationMakesWayForTheNextOne
         ASSERT_TRUE(show(window, type));
         EXPECT_TRUE(window.collection().model()->isOk());
     }
+    window.close();
+}
+
+// Create new, then "Restart instrument search": the search went over to the saved
+// configuration of the same modules, named as the new one would be, and dropped the new
+// one; the operator's next changes went into the saved one. The new configuration is filled
+// under a name of its own and starts from its scheme; the saved one keeps its entry and its
+// file, byte for byte.
+TEST_F(ConfigurationSwitchTest, RestartedSearchFillsTheNewConfigurationUnderANameOfItsOwn)
+{
+    MainWindow window;
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    const double freshSpan = engineValue(window, "Fspan");
+    typeInto(editorOf(window, SpectrumContent, "Fspan"), "7 MHz");
+    ASSERT_DOUBLE_EQ(engineValue(window, "Fspan"), 7e6);
+
+    ASSERT_TRUE(show(window, InstrumentSelectionContent));
+    createNewConfiguration(window);
+    const QByteArray saved = savedBytes("VSA3 config");
+    ASSERT_FALSE(saved.isEmpty());
+    QTest::mouseClick(startPage(window)->findChild<QPushButton *>("restartSearch_pushButton"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pressDone(window));
+    EXPECT_EQ(currentName(window).toStdString(), "VSA3 config 1");
+    auto *list = startPage(window)->findChild<QListWidget *>("availableSchemes_listWidget");
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row)
+        names << list->item(row)->data(Qt::UserRole).toString();
+    EXPECT_EQ(names.join(", ").toStdString(), "VSA3 config, VSA3 config 1");
+
+    ASSERT_TRUE(shown(window, SpectrumContent) && runs(window));
+    EXPECT_DOUBLE_EQ(engineValue(window, "Fspan"), freshSpan);
+    window.close();
+    EXPECT_TRUE(savedBytes("VSA3 config") == saved) << "the saved configuration was written over";
+    EXPECT_TRUE(QFile::exists(folder + "/VSA3 config 1.json"));
+}
+
+// A module placed on the empty scheme of a new configuration left the status "The scheme is
+// empty" beside the "Done" it made possible; the scheme removed again left "ready, you may
+// proceed" and "Done" for an empty scheme. The status and the action follow the scheme.
+TEST_F(ConfigurationSwitchTest, StatusAndActionFollowTheSchemeAsAModuleIsPlacedAndRemoved)
+{
+    MainWindow window;
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    ASSERT_TRUE(show(window, InstrumentSelectionContent));
+    createNewConfiguration(window);
+    auto *status = startPage(window)->findChild<QLabel *>("instrumentTableHeader_label");
+    ASSERT_EQ(status->text().toStdString(), "The scheme is empty: place a found instrument on it to proceed");
+
+    QTest::mouseClick(startPage(window)->findChild<QPushButton *>("createNewScheme_pushButton"),
+                      Qt::LeftButton);
+    SchemeConfiguration *current =
+        startPage(window)->findChild<SchemeDisplayWidget *>()->currentSchemeConfig();
+    ASSERT_EQ(current->instrumentSchemes().size(), 1);
+    IPrimaryInstrument *primary = current->instrumentSchemes().first()->primaryInstrument();
+    ASSERT_TRUE(primary && primary->isPlaceholder());
+    clickTile(qobject_cast<InstrumentPlaceholderWidget *>(primary->instrWidget(0)));
+    EXPECT_EQ(status->text().toStdString(), "The scheme is empty: place a found instrument on it to proceed");
+    auto *table = startPage(window)->findChild<QTableWidget *>("foundInstruments_tableWidget");
+    ASSERT_GE(table->rowCount(), 1);
+    ASSERT_EQ(table->item(0, 0)->text(), "VSA3");
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualItemRect(table->item(0, 0)).center());
+
+    ASSERT_EQ(action(window)->text(), "Done");
+    EXPECT_FALSE(action(window)->isHidden());
+    EXPECT_EQ(status->text().toStdString(), "Instrument scheme is ready, you may proceed");
+
+    // The scheme removed again: no "Done" for the empty one, and the hint is back.
+    auto *frame = qobject_cast<InstrumentSchemeDisplayWidget *>(
+        current->instrumentSchemes().first()->instrumentSchemeWidget());
+    ASSERT_NE(frame, nullptr);
+    testsupport::answerNextMessageBox(QMessageBox::Yes);
+    QTest::mouseClick(frame->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+    ASSERT_TRUE(startPage(window)->findChild<SchemeDisplayWidget *>()->isCurrentConfigEmpty());
+    EXPECT_TRUE(action(window)->isHidden());
+    EXPECT_EQ(status->text().toStdString(), "The scheme is empty: place a found instrument on it to proceed");
     window.close();
 }
 
