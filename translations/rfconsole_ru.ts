@@ -158,6 +158,26 @@
 <context>
     <name>CalibrationPanel</name>
     <message>
+        <source>Calibration not applied</source>
+        <translation>Калибровка не применена</translation>
+    </message>
+    <message>
+        <source>The calibration run has finished, but its results are not applied yet (points: %1). They are lost when the program closes.</source>
+        <translation>Калибровка завершена, но её результаты ещё не применены (точек: %1). Они будут потеряны при закрытии программы.</translation>
+    </message>
+    <message>
+        <source>Apply and close</source>
+        <translation>Применить и закрыть</translation>
+    </message>
+    <message>
+        <source>Close without applying</source>
+        <translation>Закрыть без применения</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Вернуться</translation>
+    </message>
+    <message>
         <source>Calibration in progress</source>
         <translation>Идёт калибровка</translation>
     </message>
@@ -968,6 +988,10 @@
 </context>
 <context>
     <name>InstrumentCalibrator</name>
+    <message>
+        <source>the engine gives its levels in no known unit</source>
+        <translation>ядро выдаёт уровни в неизвестных единицах</translation>
+    </message>
     <message numerus="yes">
         <source>Not managed to read %n line(s) of the cable calibration data file, the first: %1</source>
         <translation>
@@ -1277,6 +1301,14 @@
 <context>
     <name>InstrumentSelectionMenuWidget</name>
     <message>
+        <source>Delete configuration</source>
+        <translation>Удаление конфигурации</translation>
+    </message>
+    <message>
+        <source>Delete the configuration &quot;%1&quot; and its saved file? This cannot be undone.</source>
+        <translation>Удалить конфигурацию «%1» вместе с её сохранённым файлом? Это действие нельзя отменить.</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation>Форма</translation>
     </message>
@@ -1492,6 +1524,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Changes kept beside newer files</source>
+        <translation>Изменения сохранены рядом с более новыми файлами</translation>
+    </message>
+    <message>
         <source> - read-only, nothing is saved (another window uses the data folder)</source>
         <translation> - только чтение, ничего не сохраняется (папку данных использует другое окно)</translation>
     </message>
@@ -1625,6 +1661,10 @@
 </context>
 <context>
     <name>PanelApp</name>
+    <message>
+        <source>Temporary files left by saves of this program that were cut short are removed: %1</source>
+        <translation>Удалены временные файлы, оставшиеся от прерванных сохранений этой программы: %1</translation>
+    </message>
     <message>
         <source>The lock file %1 cannot be taken over nor removed: this window saves as usual, but cannot tell whether another one uses the data folder. Remove the file when no other window of the program runs.</source>
         <translation>Файл блокировки %1 нельзя ни занять, ни удалить: это окно сохраняет как обычно, но не может определить, использует ли папку данных другое окно. Удалите этот файл, когда другие окна программы не запущены.</translation>
@@ -2881,6 +2921,13 @@ Do you want to delete it anyway?</source>
     <message>
         <source>Raw oscillogram of channel %1 could not be saved as %2: %3. Files saved before are unchanged.</source>
         <translation>Осциллограмму канала %1 не удалось сохранить как %2: %3. Сохранённые ранее файлы не изменены.</translation>
+    </message>
+</context>
+<context>
+    <name>SaveGuard</name>
+    <message>
+        <source>File %1 was saved by another window after this one read it: it stays as it is, and the changes of this window are kept in %2.</source>
+        <translation>Файл %1 сохранён другим окном после того, как это окно его прочитало: он остаётся как есть, а изменения этого окна сохранены в %2.</translation>
     </message>
 </context>
 <context>
