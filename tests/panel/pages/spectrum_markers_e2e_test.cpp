@@ -72,8 +72,13 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << text;
         button->trigger();
     }
-    // What the engine holds now (the model's copy follows it only when asked).
-    double engineValue(const char *setting) { return model.info(setting)->state().doubleValue; }
+    // What the engine holds once the edits on their way are written: before that the model
+    // answers with the edit for the setting edited and the former span's values for the others.
+    double engineValue(const char *setting)
+    {
+        EXPECT_TRUE(testsupport::settingsWritten(model));
+        return model.info(setting)->state().doubleValue;
+    }
     // Types a frequency into an editor under the plot and waits for the engine's new span and
     // the trace over it: the published spectrum runs from the bin at or below the span's start
     // to the bin at or beyond its stop, a bin more when that makes the count of bins even.
@@ -81,6 +86,8 @@ protected:
     {
         const char *setting = editor == plot->spanEditor() ? "Fspan" : "Fcenter";
         editor->setValue(hertz);
+        // Until the engine has taken the edit, the span and the trace are the former ones.
+        ASSERT_TRUE(testsupport::settingsWritten(model)) << "the edit on its way to the engine";
         ASSERT_TRUE(waitFor(
             [&] {
                 if (std::abs(engineValue(setting) - hertz) > 1.0)
