@@ -98,7 +98,7 @@ TEST_F(PlotPagesTest, PhaseNoisePageShowsTheCurveAndFourValuesInTwoRows)
     EXPECT_EQ(inner->parametersTable()->height(), 2 * ParametersTable::kRowHeight);
     EXPECT_EQ(inner->plot()->curvesChannels(), model.enabledChannels());
     // The first phase-noise curve costs about a CPU-second (a long record, its window and
-    // transform), several seconds when the test shares its cores with others.
+    // transform): up to ten seconds when the test gets an eighth of a core on a busy machine.
     const bool measured = waitFor(
         [&] {
             for (int channel : inner->plot()->curvesChannels()) {
@@ -107,7 +107,7 @@ TEST_F(PlotPagesTest, PhaseNoisePageShowsTheCurveAndFourValuesInTwoRows)
             }
             return false;
         },
-        10000);
+        20000);
     EXPECT_TRUE(measured);
     page->setActive(false);
     EXPECT_TRUE(inner->plot()->curvesChannels().isEmpty()) << "a page left keeps no traces";

@@ -103,7 +103,9 @@ protected:
                 return first <= low + 1.0 && first > low - bin && last >= high - 1.0 &&
                        last < high + 2.0 * bin;
             },
-            8000))
+            // At a resolution of 1 kHz the first record at the new span may take several
+            // seconds on a busy machine (see FrequencyReadsTheSameInEveryHoldMode).
+            20000))
             << "the trace over the new span";
     }
     // Adds the first marker once the peak lists have reached the marker model, as an
@@ -395,9 +397,11 @@ TEST_F(SpectrumMarkersTest, FrequencyReadsTheSameInEveryHoldMode)
             const QString hold = holds->itemData(i).toString();
             SCOPED_TRACE(hold.toStdString() + ", RBW " + std::to_string(rbw));
             holds->setCurrentIndex(i);
-            // Readings taken under the new hold, then the last of them.
+            // Readings taken under the new hold, then the last of them. The engine's records at
+            // 1 kHz are paced to a fifth of a core: half a second each and more, several times
+            // that on a machine busy with other work, the first at a new resolution longest.
             readings.clear();
-            ASSERT_TRUE(waitFor([&] { return readings.count() >= 5; }, 8000));
+            ASSERT_TRUE(waitFor([&] { return readings.count() >= 5; }, 20000));
             EXPECT_NEAR(readout("F"), tone, 30.0) << "A " << readout("A");
         }
         holds->setCurrentIndex(0);
