@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using testsupport::processEventsUntil;
 using testsupport::simulatorModel;
 using testsupport::turnEventLoop;
@@ -92,11 +94,15 @@ TEST_F(DriveWidgetOnSimulator, TicksWhileMeasuringAndNeverAfterStop)
     EXPECT_EQ(ticks.count(), ticksAtStop);
 }
 
-// A button shortcut clicks the button after its short press animation.
+// A button shortcut clicks the button after its short press animation: the button is down
+// until then.
 void pressShortcut(DriveWidget &bar, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(bar.windowHandle(), key, modifiers);
-    runEventLoopFor(250);
+    EXPECT_TRUE(processEventsUntil([&] {
+        const QList<QPushButton *> buttons = bar.findChildren<QPushButton *>();
+        return std::none_of(buttons.cbegin(), buttons.cend(), [](QPushButton *b) { return b->isDown(); });
+    })) << "a button still pressed";
 }
 
 TEST_F(DriveWidgetOnSimulator, ShortcutsWorkAndF5WhileMeasuringDoesNothing)
