@@ -132,7 +132,7 @@ bool MarkerToolBarModel::setData(const QModelIndex &index, const QVariant &value
     m_tableUpdatesBlocked = false;
     // A place beyond the measured span has no level to read: the marker stays, and the
     // operator is told why.
-    if (m_plotModel && !MarkerData::isInSpan(x, m_plotModel->xLow(), m_plotModel->xHigh())) {
+    if (!isInMeasuredSpan(x)) {
         const UnitScale scale(m_xUnit, 3);
         emit positionRefused(tr("%1 is outside the span %2 to %3; the marker stays")
                                  .arg(scale.formatValue(x).trimmed(),
@@ -625,14 +625,17 @@ void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
     if (it != m_curves.end()) {
         // A trace reset for a new span or record and not refilled yet has no sample to stand
         // on, and its peak list may still be the old span's: the marker waits for the trace.
-        if (!it->plotData() || it->plotData()->dataSize() == 0) {
+        // So it does while an edit is on its way to the engine: a new span or centre there
+        // leaves the trace shown now behind.
+        if (!it->plotData() || it->plotData()->dataSize() == 0 || editsOnTheirWay()) {
             marker.awaitTrace(channel, (m_xAxisLow + m_xAxisHigh) * 0.5);
             return;
         }
         // Which peaks carry markers is asked of the markers themselves: a peak's own count
         // may outlive a marker that moved on.
         for (PeakData *peak : it->sortedPeaks(Qt::YAxis, Qt::DescendingOrder)) {
-            if (isPeakMarked(*peak, marker))
+            // The bin the spectrum holds beyond either edge of the span is no place to read.
+            if (isPeakMarked(*peak, marker) || !isInMeasuredSpan(peak->value().x()))
                 continue;
             if (it->setMarkerToPeak(&marker, peak->index()))
                 return;
@@ -652,11 +655,23 @@ void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
 
 void MarkerToolBarModel::placeAwaitingMarker(MarkerData &marker)
 {
-    if (!marker.isEnabled() || !marker.awaitsTrace())
+    if (!marker.isEnabled() || !marker.awaitsTrace() || editsOnTheirWay())
         return;
     auto it = m_curves.constFind(marker.channel());
     if (it != m_curves.constEnd() && it->plotData() && it->plotData()->dataSize() > 0)
         findSpotForNewMarker(marker, marker.channel());
+}
+
+bool MarkerToolBarModel::isInMeasuredSpan(double x) const
+{
+    return !m_plotModel || MarkerData::isInSpan(x, m_plotModel->xLow(), m_plotModel->xHigh());
+}
+
+bool MarkerToolBarModel::editsOnTheirWay() const
+{
+    // Once they are written the engine's new measurement run, if any, is known here.
+    const InstrumentModel *model = instrumentModel();
+    return model && !model->settingsWritten();
 }
 
 bool MarkerToolBarModel::isPeakMarked(const PeakData &peak, const MarkerData &except) const

@@ -133,8 +133,12 @@ private:
     int addMarkerToVector();
     MarkerData createNewMarker(int index, int channel);
     void findSpotForNewMarker(MarkerData &marker, int channel);
-    // Places a new marker that waited for its trace, once the trace holds samples again.
+    // Places a new marker that waited for its trace, once the trace holds samples again and
+    // no edit is on its way to the engine.
     void placeAwaitingMarker(MarkerData &marker);
+    bool isInMeasuredSpan(double x) const;
+    // Setting edits queued for the engine and not written yet.
+    bool editsOnTheirWay() const;
     // Whether a shown marker other than the given one stands on the peak.
     bool isPeakMarked(const PeakData &peak, const MarkerData &except) const;
     bool setMarkerToPeak();

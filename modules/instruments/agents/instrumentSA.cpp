@@ -482,8 +482,15 @@ UpdateStatus InstrumentSA::updateSetting(const MsgSettingState &msg)
     } else {
         status = m_settingsManager.updateSetting(msg);
     }
-    if (status == UpdateStatus::Restart && so_is_in(m_running))
-        restartScan();
+    if (status == UpdateStatus::Restart) {
+        if (so_is_in(m_running))
+            restartScan();
+        else
+            // Taken while no acquisition runs (stopped, or between a restart and its start):
+            // what was measured before, still queued or not, is of the former settings all the
+            // same, and the requester must know it once answered, before the next start.
+            ++*m_runs;
+    }
     return status;
 }
 

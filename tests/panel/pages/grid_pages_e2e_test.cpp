@@ -67,12 +67,14 @@ TEST_F(GridPagesTest, SpectrumPageMeasuresTheSimulatorsTone)
     const signalAnalyzer::SettingHolder tone = model.info("sim_F");
     ASSERT_TRUE(tone);
     const double toneFrequency = tone->state().doubleValue;
+    // The first spectrum (the engine's start and its first record) takes up to two seconds with
+    // four tests to a core; the bound only ends a wait that would never end.
     const bool measured = waitFor(
         [&] {
             return hasCurve(spectrum) && !results->parameters().empty() &&
                    std::abs(results->parameters().front().value - toneFrequency) < 0.01 * toneFrequency;
         },
-        2000);
+        10000);
     EXPECT_TRUE(measured) << "tone at " << toneFrequency << " Hz, measured "
                           << (results->parameters().empty() ? 0.0 : results->parameters().front().value);
     EXPECT_TRUE(spectrum->parametersTable()->isVisibleTo(&window));

@@ -175,6 +175,8 @@ TEST_F(PageSwitchTest, PhaseNoisePageAfterAFullSpanSpectrumShowsItsCurveAndResol
     EXPECT_GT(rbw->maximum(), rbw->fixedValue());
 
     AnnotatedPlot *plot = phaseNoisePage->contentView()->plot();
+    // The first phase-noise curve costs about a CPU-second (a long record, its window and
+    // transform): up to ten seconds when the test gets an eighth of a core on a busy machine.
     const bool measured = waitFor(
         [&] {
             for (int channel : plot->curvesChannels()) {
@@ -183,7 +185,7 @@ TEST_F(PageSwitchTest, PhaseNoisePageAfterAFullSpanSpectrumShowsItsCurveAndResol
             }
             return false;
         },
-        4000);
+        20000);
     EXPECT_TRUE(measured) << "RBW " << engineValue("RBW") << " Fspan " << engineValue("Fspan");
 }
 

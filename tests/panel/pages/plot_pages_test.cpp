@@ -97,6 +97,8 @@ TEST_F(PlotPagesTest, PhaseNoisePageShowsTheCurveAndFourValuesInTwoRows)
     page->setActive(true);
     EXPECT_EQ(inner->parametersTable()->height(), 2 * ParametersTable::kRowHeight);
     EXPECT_EQ(inner->plot()->curvesChannels(), model.enabledChannels());
+    // The first phase-noise curve costs about a CPU-second (a long record, its window and
+    // transform): up to ten seconds when the test gets an eighth of a core on a busy machine.
     const bool measured = waitFor(
         [&] {
             for (int channel : inner->plot()->curvesChannels()) {
@@ -105,7 +107,7 @@ TEST_F(PlotPagesTest, PhaseNoisePageShowsTheCurveAndFourValuesInTwoRows)
             }
             return false;
         },
-        4000);
+        20000);
     EXPECT_TRUE(measured);
     page->setActive(false);
     EXPECT_TRUE(inner->plot()->curvesChannels().isEmpty()) << "a page left keeps no traces";

@@ -72,8 +72,13 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << text;
         button->trigger();
     }
-    // What the engine holds now (the model's copy follows it only when asked).
-    double engineValue(const char *setting) { return model.info(setting)->state().doubleValue; }
+    // What the engine holds once the edits on their way are written: before that the model
+    // answers with the edit for the setting edited and the former span's values for the others.
+    double engineValue(const char *setting)
+    {
+        EXPECT_TRUE(testsupport::settingsWritten(model));
+        return model.info(setting)->state().doubleValue;
+    }
     // Types a frequency into an editor under the plot and waits for the engine's new span and
     // the trace over it: the published spectrum runs from the bin at or below the span's start
     // to the bin at or beyond its stop, a bin more when that makes the count of bins even.
@@ -81,6 +86,8 @@ protected:
     {
         const char *setting = editor == plot->spanEditor() ? "Fspan" : "Fcenter";
         editor->setValue(hertz);
+        // Until the engine has taken the edit, the span and the trace are the former ones.
+        ASSERT_TRUE(testsupport::settingsWritten(model)) << "the edit on its way to the engine";
         ASSERT_TRUE(waitFor(
             [&] {
                 if (std::abs(engineValue(setting) - hertz) > 1.0)
@@ -96,7 +103,9 @@ protected:
                 return first <= low + 1.0 && first > low - bin && last >= high - 1.0 &&
                        last < high + 2.0 * bin;
             },
-            8000))
+            // At a resolution of 1 kHz the first record at the new span may take several
+            // seconds on a busy machine (see FrequencyReadsTheSameInEveryHoldMode).
+            20000))
             << "the trace over the new span";
     }
     // Adds the first marker once the peak lists have reached the marker model, as an
@@ -388,9 +397,11 @@ TEST_F(SpectrumMarkersTest, FrequencyReadsTheSameInEveryHoldMode)
             const QString hold = holds->itemData(i).toString();
             SCOPED_TRACE(hold.toStdString() + ", RBW " + std::to_string(rbw));
             holds->setCurrentIndex(i);
-            // Readings taken under the new hold, then the last of them.
+            // Readings taken under the new hold, then the last of them. The engine's records at
+            // 1 kHz are paced to a fifth of a core: half a second each and more, several times
+            // that on a machine busy with other work, the first at a new resolution longest.
             readings.clear();
-            ASSERT_TRUE(waitFor([&] { return readings.count() >= 5; }, 8000));
+            ASSERT_TRUE(waitFor([&] { return readings.count() >= 5; }, 20000));
             EXPECT_NEAR(readout("F"), tone, 30.0) << "A " << readout("A");
         }
         holds->setCurrentIndex(0);

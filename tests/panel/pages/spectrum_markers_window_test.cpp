@@ -1,6 +1,7 @@
 // Markers of the main window's spectrum page on the engine's simulator, the span typed into
 // the side bar as the operator does: the level a marker on the tone reads at every span, the
-// trace reduced for display or not, and a marker added while the trace is being refilled.
+// trace reduced for display or not, and a marker added while the trace is being refilled or
+// while the new centre is still on its way to the engine.
 #include "mainwindowroad.h"
 #include "marker_tool_bar_action.h"
 #include "qtwaits.h"
@@ -15,7 +16,9 @@
 #include "plots/markertoolbarmodel.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 
@@ -188,6 +191,32 @@ TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheTraceIsRefilledLandsAsWithA
         << marker(added).yValueStr().toStdString();
     EXPECT_NEAR(marker(added).value().y(), marker(onSideBand).value().y(), 1.0);
     EXPECT_NEAR(marker(onTone).value().x(), tone, 0.1 * modulation);
+}
+
+// A marker added the moment the operator's new centre leaves for the engine, before the engine
+// takes it, waits for the new span's trace too: the trace shown then is the former span's, and
+// its strongest line (the tone) lies outside the new span.
+TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheNewCentreIsOnItsWayLandsOnTheNewSpan)
+{
+    typeSpan("1 MHz");
+    ASSERT_TRUE(traceCoversTheSpan());
+    DoubleSpinBoxSetting *centre = editorOf(*window, SpectrumContent, "Fcenter");
+    ASSERT_NE(centre, nullptr);
+    // Typed as typeInto does, without turning the event loop: the edit is queued for the
+    // engine, and the engine's answer comes through the event loop.
+    centre->findChild<QLineEdit *>()->selectAll();
+    QTest::keyClicks(centre, QString::number(tone + 2e6, 'f', 0));
+    QTest::keyClick(centre, Qt::Key_Enter);
+    ASSERT_FALSE(window->collection().model()->settingsWritten()) << "the new centre is not on its way";
+    trigger("add new marker");
+    ASSERT_EQ(markers->markersCount(), 1);
+
+    ASSERT_TRUE(traceCoversTheSpan());
+    ASSERT_TRUE(waitForTicks(2));
+    const MarkerData &marker = markers->markers().front();
+    EXPECT_GE(marker.value().x(), engineValue(*window, "F0")) << marker.xValueStr().toStdString();
+    EXPECT_LE(marker.value().x(), engineValue(*window, "F1")) << marker.xValueStr().toStdString();
+    EXPECT_TRUE(marker.yValueStr().trimmed().endsWith("dBm")) << marker.yValueStr().toStdString();
 }
 
 } // namespace

@@ -407,6 +407,22 @@ TEST_F(InstrumentSATest, RestartingRequestDuringAcquisitionRepliesAllSettings)
     EXPECT_TRUE(waitState("running"));
 }
 
+// A span taken while no acquisition runs (before the start, or between a restart and its start)
+// counts a new measurement run as well, before the answer: results of the former span still
+// queued are known as such before the next start. A setting the processing takes without a
+// restart keeps the run.
+TEST_F(InstrumentSATest, RestartingRequestWhileReadyCountsANewRun)
+{
+    ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
+    const unsigned runBefore = m_agent->runs()->load();
+    EXPECT_GT(request(0, "F1", SettingState(2e7)).size(), 1u);
+    EXPECT_GT(m_agent->runs()->load(), runBefore);
+    const unsigned run = m_agent->runs()->load();
+    EXPECT_TRUE(request(1, "sim_F", SettingState(1e6)).empty());
+    EXPECT_EQ(m_agent->runs()->load(), run);
+    EXPECT_STREQ(m_agent->stateName(), "ready");
+}
+
 TEST_F(InstrumentSATest, RequestDuringAcquisitionResumesTheLoop)
 {
     ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
