@@ -71,7 +71,9 @@ protected:
     {
         SubscriptionOrder order = core->subscribeData(parameter, channel);
         core->start();
-        const auto traces = collectSpectra(order, 4, wait(15s));
+        // Records are paced to a fifth of a core: the four traces of an AM spectrum at RBW
+        // 1 kHz take some 3.4 s of processing, so 17 s at that share on an idle machine.
+        const auto traces = collectSpectra(order, 4, wait(60s));
         core->stop();
         core->unsubscribe(order);
         if (traces.empty())
