@@ -1,5 +1,7 @@
 // The data folder as the operator meets it: the real program in child processes, each with
 // a temporary home, and what a crash, kill -9 or a file size limit left there.
+#include "app/panelapp.h"
+
 #include <QColor>
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +26,9 @@
 #include <unistd.h>
 
 namespace {
+
+// A program closed as at a logout ends by its own deadline at the latest: the wait outlasts it.
+constexpr int closeWaitMs = PanelApp::signalExitDeadlineMs + 5000;
 
 // Dates a file (not what a link leads to) a minute back: no save is writing it now.
 void makeOld(const QString &path)
@@ -132,7 +137,7 @@ protected:
     static bool closeBySignal(QProcess &program)
     {
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-        const bool ended = program.waitForFinished(15000);
+        const bool ended = program.waitForFinished(closeWaitMs);
         if (!ended)
             endProcess(program);
         return ended;
@@ -180,7 +185,7 @@ struct Window
     bool close()
     {
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-        const bool ended = process.waitForFinished(15000);
+        const bool ended = process.waitForFinished(closeWaitMs);
         if (!ended) {
             process.kill();
             process.waitForFinished();
