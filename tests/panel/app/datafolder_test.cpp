@@ -564,12 +564,18 @@ TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
     for (const QString &file : stale + kept + QStringList{link})
         makeOld(file);
     writeBytes(options + ".rfconsole-saving-Young1", "being written");
+    // Its writer goes on writing (without keeping it open) however long the start takes to
+    // look at it: a file written once before the start is old by then in a slow build.
+    QProcess writer;
+    startProgram(writer, "sh",
+                 {"-c", "while touch -c \"$0\"; do sleep 0.2; done", options + ".rfconsole-saving-Young1"});
     QProcess reader; // has the capture open, as its writer would
     reader.setStandardInputFile(captures() + "/.S21.txt.measurecore-capture-Open12");
     startProgram(reader, "sleep", {"120"});
 
     runShowingOnce();
     endProcess(reader);
+    endProcess(writer);
     const QString log = QString::fromUtf8(bytesOf(data() + "/logs/rfconsole.log"));
     for (const QString &file : stale) {
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
