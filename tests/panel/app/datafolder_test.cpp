@@ -103,12 +103,15 @@ protected:
         ASSERT_TRUE(process.waitForStarted()) << program.toStdString();
     }
 
-    // The real program's steps: the window shows and closes as by its close button.
-    QString runShowingOnce()
+    // The real program's steps: the window shows and closes as by its close button. The
+    // probe's own steps are bounded, so the time-out only ends a probe that hangs: a
+    // sanitizer's build takes minutes on a loaded machine.
+    QString runShowingOnce(QMap<QString, QString> extra = {})
     {
         QProcess probe;
-        startProgram(probe, RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
-        const bool ended = probe.waitForFinished(60000);
+        extra.insert("RFC_PROBE_REPORT", "1");
+        startProgram(probe, RFC_SHELL_PROBE, {}, extra);
+        const bool ended = probe.waitForFinished(300000);
         if (!ended) {
             probe.kill();
             probe.waitForFinished();
@@ -167,7 +170,9 @@ struct Window
         err += process.readAllStandardError();
     }
     // Waits for a line of the probe on standard output; false when the window ended first.
-    bool waitFor(const char *line, int timeoutMs = 90000)
+    // The probe's own steps are bounded, so the time-out only ends a wait on a window that
+    // hangs: a sanitizer's build takes minutes to change a window on a loaded machine.
+    bool waitFor(const char *line, int timeoutMs = 300000)
     {
         const auto seen = [&] {
             return out.contains('\n' + QByteArray(line) + '\n');
@@ -695,7 +700,11 @@ TEST_F(DataFolderTest, ConfigurationOfTheLargestSizeReadIsReadBackAfterTheClose)
     ASSERT_GT(stored.size(), bound - 128 * 1024);
     writeBytes(config, stored);
 
-    const QString err = runShowingOnce();
+    // 16 MiB through variants and JSON are millions of allocations: the address sanitizer,
+    // recording each one's whole stack, took over five minutes. Stacks taken by frame
+    // pointers keep that within the probe's bound; leaks are still checked.
+    const QString sanitizerOptions = qEnvironmentVariable("ASAN_OPTIONS");
+    const QString err = runShowingOnce({{"ASAN_OPTIONS", sanitizerOptions + " fast_unwind_on_malloc=1"}});
     EXPECT_FALSE(err.contains("could not be saved")) << err.toStdString();
     EXPECT_LE(QFileInfo(config).size(), bound);
     EXPECT_FALSE(QFileInfo::exists(config + ".damaged"));
