@@ -73,7 +73,14 @@ public:
     static bool tryDataFolderAgain();
 
     // Longest a close after SIGTERM, SIGHUP or SIGINT may take before the program ends anyway.
+    // A sanitizer's build closes tens of times slower (each allocation records its whole
+    // stack), so this bound in real time grows there as the engine's do: only a close that
+    // hangs is cut short in either build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr int signalExitDeadlineMs = 100000;
+#else
     static constexpr int signalExitDeadlineMs = 10000;
+#endif
 
     // The X display is gone and Qt ends the program when this returns: the window closes
     // as at a logout first (a calibration run is stopped, not applied; what a close saves

@@ -1,5 +1,7 @@
 // The data folder as the operator meets it: the real program in child processes, each with
 // a temporary home, and what a crash, kill -9 or a file size limit left there.
+#include "app/panelapp.h"
+
 #include <QColor>
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +26,9 @@
 #include <unistd.h>
 
 namespace {
+
+// A program closed as at a logout ends by its own deadline at the latest: the wait outlasts it.
+constexpr int closeWaitMs = PanelApp::signalExitDeadlineMs + 5000;
 
 // Dates a file (not what a link leads to) a minute back: no save is writing it now.
 void makeOld(const QString &path)
@@ -98,12 +103,15 @@ protected:
         ASSERT_TRUE(process.waitForStarted()) << program.toStdString();
     }
 
-    // The real program's steps: the window shows and closes as by its close button.
-    QString runShowingOnce()
+    // The real program's steps: the window shows and closes as by its close button. The
+    // probe's own steps are bounded, so the time-out only ends a probe that hangs: a
+    // sanitizer's build takes minutes on a loaded machine.
+    QString runShowingOnce(QMap<QString, QString> extra = {})
     {
         QProcess probe;
-        startProgram(probe, RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
-        const bool ended = probe.waitForFinished(60000);
+        extra.insert("RFC_PROBE_REPORT", "1");
+        startProgram(probe, RFC_SHELL_PROBE, {}, extra);
+        const bool ended = probe.waitForFinished(300000);
         if (!ended) {
             probe.kill();
             probe.waitForFinished();
@@ -132,7 +140,7 @@ protected:
     static bool closeBySignal(QProcess &program)
     {
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-        const bool ended = program.waitForFinished(15000);
+        const bool ended = program.waitForFinished(closeWaitMs);
         if (!ended)
             endProcess(program);
         return ended;
@@ -162,7 +170,9 @@ struct Window
         err += process.readAllStandardError();
     }
     // Waits for a line of the probe on standard output; false when the window ended first.
-    bool waitFor(const char *line, int timeoutMs = 90000)
+    // The probe's own steps are bounded, so the time-out only ends a wait on a window that
+    // hangs: a sanitizer's build takes minutes to change a window on a loaded machine.
+    bool waitFor(const char *line, int timeoutMs = 300000)
     {
         const auto seen = [&] {
             return out.contains('\n' + QByteArray(line) + '\n');
@@ -190,7 +200,7 @@ struct Window
     }
     bool endsWell()
     {
-        const bool ended = process.waitForFinished(15000);
+        const bool ended = process.waitForFinished(closeWaitMs);
         if (!ended) {
             process.kill();
             process.waitForFinished();
@@ -586,12 +596,18 @@ TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
     for (const QString &file : stale + kept + QStringList{link})
         makeOld(file);
     writeBytes(options + ".rfconsole-saving-Young1", "being written");
+    // Its writer goes on writing (without keeping it open) however long the start takes to
+    // look at it: a file written once before the start is old by then in a slow build.
+    QProcess writer;
+    startProgram(writer, "sh",
+                 {"-c", "while touch -c \"$0\"; do sleep 0.2; done", options + ".rfconsole-saving-Young1"});
     QProcess reader; // has the capture open, as its writer would
     reader.setStandardInputFile(captures() + "/.S21.txt.measurecore-capture-Open12");
     startProgram(reader, "sleep", {"120"});
 
     runShowingOnce();
     endProcess(reader);
+    endProcess(writer);
     const QString log = QString::fromUtf8(bytesOf(data() + "/logs/rfconsole.log"));
     for (const QString &file : stale) {
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
@@ -711,7 +727,11 @@ TEST_F(DataFolderTest, ConfigurationOfTheLargestSizeReadIsReadBackAfterTheClose)
     ASSERT_GT(stored.size(), bound - 128 * 1024);
     writeBytes(config, stored);
 
-    const QString err = runShowingOnce();
+    // 16 MiB through variants and JSON are millions of allocations: the address sanitizer,
+    // recording each one's whole stack, took over five minutes. Stacks taken by frame
+    // pointers keep that within the probe's bound; leaks are still checked.
+    const QString sanitizerOptions = qEnvironmentVariable("ASAN_OPTIONS");
+    const QString err = runShowingOnce({{"ASAN_OPTIONS", sanitizerOptions + " fast_unwind_on_malloc=1"}});
     EXPECT_FALSE(err.contains("could not be saved")) << err.toStdString();
     EXPECT_LE(QFileInfo(config).size(), bound);
     EXPECT_FALSE(QFileInfo::exists(config + ".damaged"));

@@ -69,7 +69,9 @@ void reportWhenExposed(MainWindow &window, bool closeAfter)
     timer->start(0);
 }
 
-constexpr int configurationTimeoutMs = 60000;
+// Only ends a step whose state never comes: a sanitizer's build on a loaded machine takes
+// over a minute to reach measuring. Tests waiting for the probe's lines wait for two steps.
+constexpr int configurationTimeoutMs = 150000;
 
 // The start page's action button once it offers "Done" (the module search has ended).
 QPushButton *doneButton(MainWindow &window)

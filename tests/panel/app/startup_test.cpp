@@ -1,5 +1,6 @@
 // Start and shutdown of the program in child processes, each with a temporary home so the
 // settings store is fresh.
+#include "app/panelapp.h"
 #include "qtwaits.h"
 
 #include <QDir>
@@ -233,6 +234,9 @@ bool startProgramInHome(QProcess &program, const QProcessEnvironment &environmen
     return started;
 }
 
+// A program closed by a signal ends by its own deadline at the latest: the wait outlasts it.
+constexpr int signalCloseWaitMs = PanelApp::signalExitDeadlineMs + 5000;
+
 // Waits for the program to end; one that has not ended by then is killed.
 bool endsWithin(QProcess &program, int timeoutMs)
 {
@@ -308,7 +312,7 @@ TEST_F(StartupTest, TerminalTellsEachThingOnce)
     QFile::remove(settingsFile());
     ASSERT_TRUE(QDir().mkpath(settingsFile()));
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    ASSERT_TRUE(endsWithin(first, 15000));
+    ASSERT_TRUE(endsWithin(first, signalCloseWaitMs));
     const QString err = QString::fromUtf8(first.readAllStandardError());
     EXPECT_EQ(err.count("Options not saved"), 1) << err.toStdString();
 }
@@ -326,8 +330,8 @@ TEST_F(StartupTest, TerminationSignalsCloseTheWindowAndKeepWhatTheCloseSaves)
         ::kill(static_cast<pid_t>(program.processId()), signalNumber);
         QElapsedTimer closing;
         closing.start();
-        ASSERT_TRUE(endsWithin(program, 15000));
-        EXPECT_LT(closing.elapsed(), 11000);
+        ASSERT_TRUE(endsWithin(program, signalCloseWaitMs));
+        EXPECT_LT(closing.elapsed(), PanelApp::signalExitDeadlineMs + 1000);
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         QSettings saved(settingsFile(), QSettings::IniFormat);
