@@ -25,19 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace e2e;
 
-// Under the sanitizers the engine runs several times slower, and the long records of a
-// fine resolution take the longest: waits grow with it.
-#ifdef RFC_SLOW_ENGINE
-constexpr int kWaitFactor = 10;
-#else
-constexpr int kWaitFactor = 1;
-#endif
-
-constexpr std::chrono::milliseconds wait(std::chrono::milliseconds normal)
-{
-    return normal * kWaitFactor;
-}
-
 constexpr double kPi = 3.14159265358979323846;
 
 // A measured figure for the test record, with four significant digits.

@@ -316,7 +316,7 @@ TEST_P(EnginePlans, SpectraKeepComingWithTheCarrierInPlace)
     ASSERT_DOUBLE_EQ(span, c.span);
     SubscriptionOrder spectrum = core->subscribeData("spectrum", 1);
     core->start();
-    const std::vector<ParameterY> got = collectSpectra(spectrum, 3, 10s);
+    const std::vector<ParameterY> got = collectSpectra(spectrum, 3, wait(10s));
     core->stop();
     ASSERT_EQ(got.size(), 3u);
     for (std::size_t k = 0; k < got.size(); ++k) {
@@ -369,7 +369,7 @@ TEST(EngineCalibration, TableSavedWhileMeasuringCorrectsTheNextStart)
 
         // The peak level of the last of a few spectra.
         const auto peakLevel = [&spectrum]() {
-            const std::vector<ParameterY> spectra = collectSpectra(spectrum, 3, 10s);
+            const std::vector<ParameterY> spectra = collectSpectra(spectrum, 3, wait(10s));
             return spectra.empty() ? std::nanf("") : peakOf(spectra.back()).level;
         };
 

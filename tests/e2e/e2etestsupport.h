@@ -19,6 +19,20 @@ namespace e2e {
 
 using Clock = std::chrono::steady_clock;
 
+// Under the sanitizers the engine runs several times slower, and the long records of a
+// fine resolution take the longest; records are paced to a share of a core, so fewer come
+// in a second as well: waits for results grow with it.
+#ifdef RFC_SLOW_ENGINE
+constexpr int kWaitFactor = 10;
+#else
+constexpr int kWaitFactor = 1;
+#endif
+
+constexpr std::chrono::milliseconds wait(std::chrono::milliseconds normal)
+{
+    return normal * kWaitFactor;
+}
+
 // dBm of a sine of amplitude volts into 50 ohm.
 inline double dbm(double amplitude)
 {
