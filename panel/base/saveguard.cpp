@@ -99,6 +99,10 @@ QString SaveGuard::keepBeside(const QString &path, const QByteArray &content)
         }
         if (!taken)
             break;
+        // Kept there by an earlier save of this window (a switch away and the close): once
+        // is enough, and it has been told.
+        if (!QFileInfo(name).isSymLink() && FileBaseline::holds(name, content))
+            return name;
     }
     Logger::instance().warning(
         QStringLiteral("File %1 changed on disk since it was read; the changes of this window could not be "

@@ -171,6 +171,23 @@ TEST_F(SaveGuardTest, ChangesKeptBesideNeverReplaceWhatIsThere)
     EXPECT_TRUE(SaveGuard::takeKeptTexts().isEmpty()) << "each is told once";
 }
 
+// A window saves a configuration at each switch away from it and at its close: the same
+// changes kept beside a newer file stay one file, told once.
+TEST_F(SaveGuardTest, SameChangesKeptAgainStayOneFile)
+{
+    const QString file = path("VSA3 config.json");
+    writeFile(file, "newer");
+    SaveGuard::takeKeptTexts();
+
+    const QString kept = SaveGuard::keepBeside(file, "own changes");
+    EXPECT_EQ(SaveGuard::keepBeside(file, "own changes"), kept);
+    EXPECT_FALSE(QFileInfo::exists(kept + ".1"));
+    EXPECT_EQ(SaveGuard::takeKeptTexts(), QStringList{SaveGuard::keptBesideText(file, kept)});
+    const QString later = SaveGuard::keepBeside(file, "more changes");
+    EXPECT_EQ(later, file + ".conflict.1");
+    EXPECT_EQ(contentOf(kept), QByteArray("own changes"));
+}
+
 // Where nothing can be made (the folder is gone): nothing is kept, and nothing told as kept.
 TEST_F(SaveGuardTest, ChangesThatCannotBeKeptAreNotToldAsKept)
 {
