@@ -58,9 +58,10 @@ struct CoreTimeouts
     std::chrono::milliseconds request{3000 * instrumentedSlowdown}; // one channel request
     std::chrono::milliseconds silence{3000 * instrumentedSlowdown}; // between replies of several instruments
     // A calibration reference file is read while its request waits: the wait grows by this much
-    // per MiB of the file (10 MiB/s, which a slow disk on a busy machine still reads and
-    // converts), so that every file the reader admits is read in time (1 GiB: 100 s more).
-    std::chrono::milliseconds referenceFilePerMebibyte{100 * instrumentedSlowdown};
+    // per MiB of the file, so that every file the reader admits is read in time (1 GiB: about
+    // 5 min more). The reader converts some 35 MiB/s on one idle core; on a machine at a load of
+    // four times its cores it was seen below 10 MiB/s, so the wait allows a tenth of that rate.
+    std::chrono::milliseconds referenceFilePerMebibyte{300 * instrumentedSlowdown};
 };
 
 class MeasureCore::impl
