@@ -563,18 +563,20 @@ TEST_F(DataFolderTest, StandardOutputPastTheSizeLimitDoesNotEndTheProgram)
     EXPECT_TRUE(optionsSaved());
 }
 
-// Saves cut short (kill -9 during the options save, a capture stopped by a size limit) leave
-// their temporary files. A start removed every hidden ".<name>.(txt|bin).XXXXXX" of the capture
-// folder, the operator's ".notes.txt.backup" among them, and told only the log. Now it removes
-// only names that carry the program's mark, names each one to the operator, and leaves
-// whatever resembles them (the names of earlier versions included), links and files in use.
+// Saves cut short (kill -9 during the options save or a calibration table's, a capture
+// stopped by a size limit) leave their temporary files. A start removed every hidden
+// ".<name>.(txt|bin).XXXXXX" of the capture folder, the operator's ".notes.txt.backup" among them, and told
+// only the log. Now it removes only names that carry the program's mark, names each one to the operator, and
+// leaves whatever resembles them (the names of earlier versions included), links and files in use.
 TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
 {
     const QString options = optionsFolder() + "/Spectrum analyzer.conf";
-    const QStringList stale = {
-        options + ".rfconsole-saving-AbC123", options + ".rfconsole-saving-AbC123.lock",
-        options + ".rfconsole-saving-dHRVQp.SdGadb", captures() + "/.1_2.bin.measurecore-capture-q1W2e3",
-        captures() + "/.S11.txt.measurecore-capture-Zx9Yw8"};
+    const QStringList stale = {options + ".rfconsole-saving-AbC123",
+                               options + ".rfconsole-saving-AbC123.lock",
+                               options + ".rfconsole-saving-dHRVQp.SdGadb",
+                               captures() + "/.1_2.bin.measurecore-capture-q1W2e3",
+                               captures() + "/.S11.txt.measurecore-capture-Zx9Yw8",
+                               data() + "/calibrations/.calibration.measurecore-saving-Q1w2E3"};
     const QStringList kept = {options + ".rfconsole-saving-Young1",
                               options + ".saving-AbC123",
                               options + ".saving-AbC123.lock",
@@ -586,7 +588,10 @@ TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
                               captures() + "/.data.bin.Zz9Yy8",
                               captures() + "/.1_2.bin.q1W2e3",
                               captures() + "/.notes.txt",
-                              captures() + "/1_2.bin"};
+                              captures() + "/1_2.bin",
+                              data() + "/calibrations/.calibration.tmp",
+                              data() + "/calibrations/.calibration.measurecore-saving-Zz9Yy",
+                              data() + "/.calibration.measurecore-saving-Q1w2E3"};
     for (const QString &file : stale + kept)
         writeBytes(file, "part");
     const QString link = captures() + "/.1.bin.measurecore-capture-Link12";

@@ -330,7 +330,9 @@ TEST_F(CalibrationStoreTest, UnusualNamesAndLineEndsLoseNothing)
             EXPECT_DOUBLE_EQ(points.front().value, c.expected[i]) << "channel " << i + 1;
         }
         // Nothing but table files and the catalogue is left in the folder.
-        EXPECT_FALSE(fs::exists(m_dir + ".calibration.tmp"));
+        for (const auto &entry : fs::directory_iterator(m_dir))
+            EXPECT_NE(entry.path().filename().string().rfind(CalibrationTable::savingPrefix, 0), 0u)
+                << entry.path();
     }
 }
 
