@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +54,16 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
+}
+
+// The id of a process that has ended (and has not been given again so soon).
+pid_t endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 // True when another process holds the lock on the file (flock's own holder, for one).
@@ -370,6 +382,14 @@ TEST_F(DataFolderTest, LockThatNoRunningProgramHoldsIsTakenOver)
              writeBytes(path, QByteArray::number(qint64(::getpid())) + "\nrfconsole\nbench-pc-elsewhere\n");
          }},
         {"empty folder", [](const QString &path) { QDir().mkpath(path); }},
+        // A take-over looked for Qt's companion lock "<lock>.rmlock", and waited for good on
+        // a FIFO there.
+        {"a holder that has ended, and a FIFO named like the lock's companion",
+         [](const QString &path) {
+             writeBytes(path, QByteArray::number(qint64(endedProcessId())) + "\nrfconsole\n" +
+                                  QSysInfo::machineHostName().toUtf8() + '\n');
+             ::mkfifo(QFile::encodeName(path + ".rmlock").constData(), 0600);
+         }},
         {"dangling link",
          [this](const QString &path) {
              ::symlink(QFile::encodeName(home() + "/nowhere").constData(),
@@ -388,6 +408,7 @@ TEST_F(DataFolderTest, LockThatNoRunningProgramHoldsIsTakenOver)
         EXPECT_FALSE(QFileInfo(lockFile()).exists() || QFileInfo(lockFile()).isSymLink())
             << "the lock goes with the program";
         EXPECT_FALSE(QFileInfo::exists(home() + "/nowhere")) << "nothing is made through the link";
+        QFile::remove(lockFile() + ".rmlock");
     }
 }
 
