@@ -227,6 +227,12 @@ std::string CalibrationsCatalog::generateFileName() const
 CalibrationsCatalog::iterator CalibrationsCatalog::addTable(std::string id)
 {
     auto it = getIdElement(id);
+    if (it == m_entries.end() || it->fileName.empty()) {
+        // The catalogue is about to be written: another program on this folder (a second
+        // window) may have stored tables since this one read it, and their entries stay.
+        load();
+        it = getIdElement(id);
+    }
     const bool added = it == m_entries.end();
     if (added) {
         m_entries.emplace_back(0, std::move(id));
