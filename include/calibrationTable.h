@@ -50,6 +50,11 @@ public:
 
     bool operator<(CalibrationTable const &other) const { return m_channel < other.m_channel; }
 
+    // The stored tables and their catalogue are written to a file of the calibration folder
+    // named this prefix and six letters or digits, then renamed when whole. No other program
+    // writes such a name, so what a save cut short leaves can be told from anybody else's files.
+    static constexpr const char *savingPrefix = ".calibration.measurecore-saving-";
+
 private:
     int m_channel = 0; // 1-based channel the table belongs to
     Points m_points;

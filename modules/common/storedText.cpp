@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,14 +86,15 @@ bool writeAll(int fd, const std::string &content)
 
 } // namespace
 
-bool replaceFile(const std::string &target, const std::string &temporary, const std::string &content)
+bool replaceFile(const std::string &target, const std::string &temporaryPrefix, const std::string &content)
 {
     if (!isReplaceable(target))
         return false;
-    ::unlink(temporary.c_str()); // a leftover of an interrupted save
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::string temporary = temporaryPrefix + "XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
+    ::fchmod(fd, 0644); // as readable as the file it replaces was made
     const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());

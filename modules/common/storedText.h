@@ -20,11 +20,12 @@ ReadStatus readRegularFile(const std::string &path, std::size_t maxBytes, std::s
 // True when nothing is at path, or a regular file is (directly or through links).
 bool isReplaceable(const std::string &path);
 
-// Replaces target with content: written to temporary (beside the target), flushed to
-// disk, then renamed over the target. On any failure the temporary file is removed, the
-// target stays as it was and the answer is false. A target that is not replaceable
-// (see above) is refused.
-bool replaceFile(const std::string &target, const std::string &temporary, const std::string &content);
+// Replaces target with content: written to a new file named temporaryPrefix and six random
+// letters or digits (beside the target; made by this call alone, so another program's save
+// or a file of the operator's of a similar name is never touched), flushed to disk, then
+// renamed over the target. On any failure the temporary file is removed, the target stays
+// as it was and the answer is false. A target that is not replaceable (see above) is refused.
+bool replaceFile(const std::string &target, const std::string &temporaryPrefix, const std::string &content);
 
 // English reason of a status for the engine's reports.
 const char *describe(ReadStatus status);

@@ -11,6 +11,7 @@
 #include "base/verbosity.h"
 
 #include "base/translationloader.h"
+#include "engine/instrumentmodel.h"
 #include "engine/runtimeerror.h"
 #include <logger.h>
 
@@ -216,6 +217,9 @@ void PanelApp::removeLeftoverTemporaries(const Options &options)
     if (!options.data_directory.isEmpty())
         removed +=
             LeftoverTemporaries::remove(options.data_directory, LeftoverTemporaries::rawCapturePattern());
+    // Without the final separator, through which a link in the folder's place would be followed.
+    removed += LeftoverTemporaries::remove(QDir::cleanPath(InstrumentModel::calibrationsFolder()),
+                                           LeftoverTemporaries::calibrationSavePattern());
     if (removed.isEmpty())
         return;
     QStringList shown;

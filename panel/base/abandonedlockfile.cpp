@@ -139,14 +139,12 @@ AbandonedLockFile::Outcome AbandonedLockFile::clear(const QString &path)
     return clearRegularFile(path, name);
 }
 
-bool AbandonedLockFile::isRegularOrMissing(const QString &path)
+bool AbandonedLockFile::isMissing(const QString &path)
 {
     struct stat info
     {
     };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return errno == ENOENT;
-    return S_ISREG(info.st_mode);
+    return ::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
 }
 
 bool AbandonedLockFile::runsAs(qint64 pid, const QString &application)

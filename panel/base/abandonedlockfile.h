@@ -27,8 +27,8 @@ public:
     // Removes what is at path unless a running program holds it. A link is removed itself,
     // never what it leads to; a folder only when it is empty.
     static Outcome clear(const QString &path);
-    // True when nothing or a regular file (not a link) is at path.
-    static bool isRegularOrMissing(const QString &path);
+    // True when nothing is at path, not even a link.
+    static bool isMissing(const QString &path);
     // True when process pid runs, is not this one, and runs a program file of the name of
     // application (a process of another user, whose program cannot be looked at, counts).
     static bool runsAs(qint64 pid, const QString &application);

@@ -32,9 +32,11 @@ DataFolderLock::State take(QLockFile &file, const QString &path)
 {
     using State = DataFolderLock::State;
     for (int attempt = 0; attempt < maxTakeOverAttempts; ++attempt) {
-        // QLockFile reads what stands at the path: anything but a regular file (a FIFO
-        // would block it) is looked at first.
-        if (AbandonedLockFile::isRegularOrMissing(path)) {
+        // QLockFile is given a free name only. On a file that exists it reads the content and,
+        // when that names a process that has ended, its own companion "<lock>.rmlock" by name,
+        // which blocks for good on a FIFO standing there. What exists is looked at here instead,
+        // without reading anything but the lock file itself.
+        if (AbandonedLockFile::isMissing(path)) {
             if (file.tryLock(0))
                 return State::Held;
             if (file.error() != QLockFile::LockFailedError)

@@ -2,6 +2,7 @@
 
 #include "base/fileage.h"
 
+#include <calibrationTable.h>
 #include <rawCapture.h>
 
 #include <QDir>
@@ -151,4 +152,12 @@ QRegularExpression LeftoverTemporaries::rawCapturePattern()
     return QRegularExpression(
         QStringLiteral("^\\.[^./][^/]*\\.(txt|bin)%1[A-Za-z0-9]{6}$")
             .arg(QRegularExpression::escape(QLatin1String(signalAnalyzer::RawCapture::temporaryInfix))));
+}
+
+QRegularExpression LeftoverTemporaries::calibrationSavePattern()
+{
+    // The store's prefix + mkostemp's six characters.
+    return QRegularExpression(
+        QStringLiteral("^%1[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(QLatin1String(signalAnalyzer::CalibrationTable::savingPrefix))));
 }

@@ -5,7 +5,8 @@
 
 // Temporary files that a save leaves behind when the program is ended while it writes
 // (kill -9, a power cut): the options store's "<file>.rfconsole-saving-XXXXXX" with its
-// ".lock", a raw capture's ".<name>.bin.measurecore-capture-XXXXXX". Nobody else removes them.
+// ".lock", a raw capture's ".<name>.bin.measurecore-capture-XXXXXX", the calibration store's
+// ".calibration.measurecore-saving-XXXXXX". Nobody else removes them.
 // Their names carry a mark no other program writes; files of any other name, those of
 // earlier versions without the mark included, are never removed: they cannot be told from
 // the operator's own.
@@ -28,4 +29,6 @@ public:
     static QRegularExpression optionsSavePattern(const QString &optionsFileName);
     // The temporaries of raw captures.
     static QRegularExpression rawCapturePattern();
+    // The temporaries of the engine's calibration store.
+    static QRegularExpression calibrationSavePattern();
 };

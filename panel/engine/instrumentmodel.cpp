@@ -44,7 +44,7 @@ InstrumentModel::InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject *
     m_settingWrites = new SettingWriteQueue(m_engine, this);
     connect(m_settingWrites, &SettingWriteQueue::written, this, &InstrumentModel::applySettingWrite);
     connect(m_settingWrites, &SettingWriteQueue::idle, this, &InstrumentModel::onSettingWritesDone);
-    m_calibrationsPath = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/calibrations/";
+    m_calibrationsPath = calibrationsFolder();
     QDir().mkpath(m_calibrationsPath);
     QDir().mkpath(m_calibrationsPath + "../logs/");
 }

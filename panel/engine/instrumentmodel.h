@@ -138,6 +138,8 @@ public:
     QString calibrFsubscriptionName() const;
     QString calibrAsubscriptionName() const;
     QString pathInternalCalibrations() const;
+    // Where the engine keeps its calibration tables: "calibrations/" in the application data folder.
+    static QString calibrationsFolder();
     ParameterScaleController *paramsScaleController() const;
     VariantHash deserializedTraceInfosCollection() const;
     void initParameterScaleController();

@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -454,6 +455,12 @@ QString InstrumentModel::calibrAsubscriptionName() const
 QString InstrumentModel::pathInternalCalibrations() const
 {
     return m_calibrationsPath;
+}
+
+QString InstrumentModel::calibrationsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/calibrations/");
 }
 
 ParameterScaleController *InstrumentModel::paramsScaleController() const

@@ -62,11 +62,13 @@ bool withinReadBounds(std::string const &text, std::size_t maxBytes, std::size_t
     return text.size() <= maxBytes && firstLongLine(text, maxLineLength) == 0;
 }
 
-const char *const kCatalogTemporaryName = ".calibrations.tmp";
-
-// Written beside the table files and renamed over the target: a short fixed
-// name, so that a target name of any allowed length can be replaced.
-const char *const kTemporaryName = ".calibration.tmp";
+// Saves are written beside the table files and renamed over the target. The temporary
+// names do not grow with the target's, so that a target name of any allowed length can be
+// replaced; each is unique, so that two programs saving at once never share one.
+std::string temporaryPrefix(std::string const &folder)
+{
+    return folder + CalibrationTable::savingPrefix;
+}
 
 } // namespace
 
@@ -194,7 +196,7 @@ bool CalibrationsCatalog::save() const
     // the catalogue and would lose every stored calibration: the old one stays.
     if (!withinReadBounds(content, maxFileBytes, maxLineLength))
         return false;
-    return storedText::replaceFile(catalogFileName(), m_path + kCatalogTemporaryName, content);
+    return storedText::replaceFile(catalogFileName(), temporaryPrefix(m_path), content);
 }
 
 std::string CalibrationsCatalog::getIdPath(std::string id) const
@@ -225,6 +227,12 @@ std::string CalibrationsCatalog::generateFileName() const
 CalibrationsCatalog::iterator CalibrationsCatalog::addTable(std::string id)
 {
     auto it = getIdElement(id);
+    if (it == m_entries.end() || it->fileName.empty()) {
+        // The catalogue is about to be written: another program on this folder (a second
+        // window) may have stored tables since this one read it, and their entries stay.
+        load();
+        it = getIdElement(id);
+    }
     const bool added = it == m_entries.end();
     if (added) {
         m_entries.emplace_back(0, std::move(id));
@@ -335,7 +343,7 @@ bool CalibrationStore::saveCalibrationTable(CalibrationTable const &table, IdFil
     // A table its reader would refuse would replace one it can read.
     if (!withinReadBounds(text, maxTableBytes, maxTableLineLength))
         return false;
-    return storedText::replaceFile(path(entry.fileName), path(kTemporaryName), text);
+    return storedText::replaceFile(path(entry.fileName), temporaryPrefix(m_path), text);
 }
 
 void CalibrationStore::readCalibrationFile(int channel, std::string const &file, std::string const &key)

@@ -83,8 +83,8 @@ public:
     // and no file of that name exists in the folder.
     std::string generateFileName() const;
     // The entry of id, appended when missing; an entry without a file name gets a
-    // new one and the catalogue file is saved. end() when that save failed (the
-    // catalogue in memory is then as before).
+    // new one and the catalogue file is saved, read again first so that the entries
+    // another program stored meanwhile stay. end() when that save failed.
     iterator addTable(std::string id);
     void removeTable(iterator entry);
 

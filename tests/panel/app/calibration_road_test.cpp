@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int calibrationRunTimeoutMs = 60000;
@@ -142,6 +144,54 @@ TEST_F(CalibrationRoadTest, RunsInEveryAmplitudeUnitCorrectAlikeAndApply)
         emit page->settingsPanel()->resetToNullCalibrationClicked();
         ASSERT_TRUE(window.collection().model()->getCalibrations(1).points().empty());
     }
+    window.close();
+    runDeferredDeletes();
+}
+
+// Applying a calibration stored its table and catalogue through the fixed names
+// ".calibration.tmp" and ".calibrations.tmp" of the calibration folder, removing first
+// whatever had that name: an operator's file, a FIFO. What is there stays now, and the
+// store leaves no temporary file of its own behind.
+TEST_F(CalibrationRoadTest, ApplyLeavesTheOperatorsFilesOfTemporaryLikeNames)
+{
+    const QString calibrations = folder + "/calibrations";
+    ASSERT_TRUE(QDir().mkpath(calibrations));
+    const QString notes = calibrations + "/.calibration.tmp";
+    const QString fifo = calibrations + "/.calibrations.tmp";
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("operator's notes\n");
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // The catalogue is written again only for an identity it does not hold yet.
+    QFile::remove(calibrations + "/calibrations.txt");
+
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    CalibrationPanel *page = calibrationPage(window);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runCalibration(page, 10e6, 30e6, 10e6));
+    QPushButton *apply = page->driveWidget()->applyButton();
+    ASSERT_TRUE(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(window.collection().model()->getCalibrations(1).points().size(), 3u);
+    EXPECT_TRUE(QFileInfo::exists(calibrations + "/calibrations.txt"));
+    EXPECT_GE(storedTableLines().size(), 3);
+
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("operator's notes\n"));
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    const QStringList left =
+        QDir(calibrations)
+            .entryList({".calibration.measurecore-saving-*"}, QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
     window.close();
     runDeferredDeletes();
 }

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +54,16 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
+}
+
+// The id of a process that has ended (and has not been given again so soon).
+pid_t endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 // True when another process holds the lock on the file (flock's own holder, for one).
@@ -370,6 +382,14 @@ TEST_F(DataFolderTest, LockThatNoRunningProgramHoldsIsTakenOver)
              writeBytes(path, QByteArray::number(qint64(::getpid())) + "\nrfconsole\nbench-pc-elsewhere\n");
          }},
         {"empty folder", [](const QString &path) { QDir().mkpath(path); }},
+        // A take-over looked for Qt's companion lock "<lock>.rmlock", and waited for good on
+        // a FIFO there.
+        {"a holder that has ended, and a FIFO named like the lock's companion",
+         [](const QString &path) {
+             writeBytes(path, QByteArray::number(qint64(endedProcessId())) + "\nrfconsole\n" +
+                                  QSysInfo::machineHostName().toUtf8() + '\n');
+             ::mkfifo(QFile::encodeName(path + ".rmlock").constData(), 0600);
+         }},
         {"dangling link",
          [this](const QString &path) {
              ::symlink(QFile::encodeName(home() + "/nowhere").constData(),
@@ -388,6 +408,7 @@ TEST_F(DataFolderTest, LockThatNoRunningProgramHoldsIsTakenOver)
         EXPECT_FALSE(QFileInfo(lockFile()).exists() || QFileInfo(lockFile()).isSymLink())
             << "the lock goes with the program";
         EXPECT_FALSE(QFileInfo::exists(home() + "/nowhere")) << "nothing is made through the link";
+        QFile::remove(lockFile() + ".rmlock");
     }
 }
 
@@ -563,18 +584,20 @@ TEST_F(DataFolderTest, StandardOutputPastTheSizeLimitDoesNotEndTheProgram)
     EXPECT_TRUE(optionsSaved());
 }
 
-// Saves cut short (kill -9 during the options save, a capture stopped by a size limit) leave
-// their temporary files. A start removed every hidden ".<name>.(txt|bin).XXXXXX" of the capture
-// folder, the operator's ".notes.txt.backup" among them, and told only the log. Now it removes
-// only names that carry the program's mark, names each one to the operator, and leaves
-// whatever resembles them (the names of earlier versions included), links and files in use.
+// Saves cut short (kill -9 during the options save or a calibration table's, a capture
+// stopped by a size limit) leave their temporary files. A start removed every hidden
+// ".<name>.(txt|bin).XXXXXX" of the capture folder, the operator's ".notes.txt.backup" among them, and told
+// only the log. Now it removes only names that carry the program's mark, names each one to the operator, and
+// leaves whatever resembles them (the names of earlier versions included), links and files in use.
 TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
 {
     const QString options = optionsFolder() + "/Spectrum analyzer.conf";
-    const QStringList stale = {
-        options + ".rfconsole-saving-AbC123", options + ".rfconsole-saving-AbC123.lock",
-        options + ".rfconsole-saving-dHRVQp.SdGadb", captures() + "/.1_2.bin.measurecore-capture-q1W2e3",
-        captures() + "/.S11.txt.measurecore-capture-Zx9Yw8"};
+    const QStringList stale = {options + ".rfconsole-saving-AbC123",
+                               options + ".rfconsole-saving-AbC123.lock",
+                               options + ".rfconsole-saving-dHRVQp.SdGadb",
+                               captures() + "/.1_2.bin.measurecore-capture-q1W2e3",
+                               captures() + "/.S11.txt.measurecore-capture-Zx9Yw8",
+                               data() + "/calibrations/.calibration.measurecore-saving-Q1w2E3"};
     const QStringList kept = {options + ".rfconsole-saving-Young1",
                               options + ".saving-AbC123",
                               options + ".saving-AbC123.lock",
@@ -586,7 +609,10 @@ TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
                               captures() + "/.data.bin.Zz9Yy8",
                               captures() + "/.1_2.bin.q1W2e3",
                               captures() + "/.notes.txt",
-                              captures() + "/1_2.bin"};
+                              captures() + "/1_2.bin",
+                              data() + "/calibrations/.calibration.tmp",
+                              data() + "/calibrations/.calibration.measurecore-saving-Zz9Yy",
+                              data() + "/.calibration.measurecore-saving-Q1w2E3"};
     for (const QString &file : stale + kept)
         writeBytes(file, "part");
     const QString link = captures() + "/.1.bin.measurecore-capture-Link12";

@@ -105,6 +105,54 @@ TEST_F(CalibrationStoreTest, StoresAndReadsBackTables)
     EXPECT_EQ(again.instrumentId(1), "DEV-B");
 }
 
+// Two programs on one data folder (two windows), each with the catalogue as it read it at
+// its start: the second one to store a table for a new identity wrote its catalogue without
+// the first one's new entry, whose table was then lost to every later start. In either
+// order both tables are found now, and a table stored for an identity the other program
+// stored meanwhile replaces that table instead of starting a second file.
+TEST_F(CalibrationStoreTest, TwoStoresOnOneFolderKeepEachOthersTables)
+{
+    const auto tableFiles = [this] {
+        std::size_t files = 0;
+        for (const auto &entry : fs::directory_iterator(m_dir))
+            files += entry.path().filename() != "calibrations.txt";
+        return files;
+    };
+    const auto expectStored = [this](double a, double b) {
+        CalibrationStore later;
+        later.setInstrumentId(1, "DEV-A");
+        later.setInstrumentId(2, "DEV-B");
+        later.setPath(m_dir);
+        ASSERT_EQ(later.calibrationTable(1).points().size(), 1U);
+        EXPECT_DOUBLE_EQ(later.calibrationTable(1).points()[0].value, a);
+        ASSERT_EQ(later.calibrationTable(2).points().size(), 1U);
+        EXPECT_DOUBLE_EQ(later.calibrationTable(2).points()[0].value, b);
+    };
+    for (const bool firstStoresFirst : {true, false}) {
+        SCOPED_TRACE(firstStoresFirst ? "first stores first" : "second stores first");
+        fs::remove_all(m_dir);
+        fs::create_directory(m_dir);
+        CalibrationStore first;
+        CalibrationStore second;
+        first.setInstrumentId(1, "DEV-A");
+        second.setInstrumentId(1, "DEV-B");
+        second.setInstrumentId(2, "DEV-A");
+        first.setPath(m_dir);
+        second.setPath(m_dir);
+        if (firstStoresFirst)
+            ASSERT_TRUE(first.setCalibrationTable(table(1, {{1e9, 1.5}})));
+        ASSERT_TRUE(second.setCalibrationTable(table(1, {{1e9, 2.5}})));
+        if (!firstStoresFirst)
+            ASSERT_TRUE(first.setCalibrationTable(table(1, {{1e9, 1.5}})));
+        expectStored(1.5, 2.5);
+        EXPECT_EQ(tableFiles(), 2U);
+
+        ASSERT_TRUE(second.setCalibrationTable(table(2, {{1e9, 3.5}})));
+        expectStored(3.5, 2.5);
+        EXPECT_EQ(tableFiles(), 2U) << "one table file per identity";
+    }
+}
+
 TEST_F(CalibrationStoreTest, BadPointLeavesTheStoredFileUnchanged)
 {
     CalibrationStore store;
@@ -330,7 +378,9 @@ TEST_F(CalibrationStoreTest, UnusualNamesAndLineEndsLoseNothing)
             EXPECT_DOUBLE_EQ(points.front().value, c.expected[i]) << "channel " << i + 1;
         }
         // Nothing but table files and the catalogue is left in the folder.
-        EXPECT_FALSE(fs::exists(m_dir + ".calibration.tmp"));
+        for (const auto &entry : fs::directory_iterator(m_dir))
+            EXPECT_NE(entry.path().filename().string().rfind(CalibrationTable::savingPrefix, 0), 0u)
+                << entry.path();
     }
 }
 
