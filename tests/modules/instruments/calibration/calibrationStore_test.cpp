@@ -139,11 +139,13 @@ TEST_F(CalibrationStoreTest, TwoStoresOnOneFolderKeepEachOthersTables)
         second.setInstrumentId(2, "DEV-A");
         first.setPath(m_dir);
         second.setPath(m_dir);
-        if (firstStoresFirst)
+        if (firstStoresFirst) {
             ASSERT_TRUE(first.setCalibrationTable(table(1, {{1e9, 1.5}})));
+        }
         ASSERT_TRUE(second.setCalibrationTable(table(1, {{1e9, 2.5}})));
-        if (!firstStoresFirst)
+        if (!firstStoresFirst) {
             ASSERT_TRUE(first.setCalibrationTable(table(1, {{1e9, 1.5}})));
+        }
         expectStored(1.5, 2.5);
         EXPECT_EQ(tableFiles(), 2U);
 
