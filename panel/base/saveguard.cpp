@@ -4,6 +4,7 @@
 #include "base/filebaseline.h"
 
 #include <logger.h>
+#include <storedfile.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,29 +87,34 @@ SaveGuard::Decision SaveGuard::decide(const QString &path, const QByteArray &con
 
 QString SaveGuard::keepBeside(const QString &path, const QByteArray &content)
 {
-    const QString base = path + QLatin1String(besideSuffix);
-    for (int counter = 0; counter < maxBesideNames; ++counter) {
-        const QString name = counter == 0 ? base : base + QLatin1Char('.') + QString::number(counter);
-        bool taken = false;
-        if (writeNewFile(name, content, taken)) {
-            const QString text = keptBesideText(path, name);
-            Logger::instance().warning(text);
-            std::lock_guard<std::mutex> lock(keptMutex());
-            keptTexts().append(text);
-            return name;
-        }
-        if (!taken)
-            break;
-        // Kept there by an earlier save of this window (a switch away and the close): once
-        // is enough, and it has been told.
-        if (!QFileInfo(name).isSymLink() && FileBaseline::holds(name, content))
-            return name;
+    bool made = false;
+    const QString name =
+        StoredFile::makeAtFreeName(path + QLatin1String(besideSuffix), [&](const QString &candidate) {
+            bool taken = false;
+            made = writeNewFile(candidate, content, taken);
+            if (made)
+                return StoredFile::NameTry::Made;
+            if (!taken)
+                return StoredFile::NameTry::Failed;
+            // Kept there by an earlier save of this window (a switch away and the close): once
+            // is enough, and it has been told.
+            return !QFileInfo(candidate).isSymLink() && FileBaseline::holds(candidate, content)
+                       ? StoredFile::NameTry::Ours
+                       : StoredFile::NameTry::Taken;
+        });
+    if (made) {
+        const QString text = keptBesideText(path, name);
+        Logger::instance().warning(text);
+        std::lock_guard<std::mutex> lock(keptMutex());
+        keptTexts().append(text);
+    } else if (name.isEmpty()) {
+        Logger::instance().warning(
+            QStringLiteral(
+                "File %1 changed on disk since it was read; the changes of this window could not be "
+                "kept beside it")
+                .arg(path));
     }
-    Logger::instance().warning(
-        QStringLiteral("File %1 changed on disk since it was read; the changes of this window could not be "
-                       "kept beside it")
-            .arg(path));
-    return QString();
+    return name;
 }
 
 QString SaveGuard::keptBesideText(const QString &file, const QString &keptAs)

@@ -32,6 +32,4 @@ public:
     static QStringList takeKeptTexts();
 
     static constexpr const char *besideSuffix = ".conflict";
-    // Names tried beside one file before giving up.
-    static constexpr int maxBesideNames = 1000;
 };
