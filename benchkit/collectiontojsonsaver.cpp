@@ -67,7 +67,12 @@ QJsonObject CollectionToJsonSaver::toJson(const QString &name, const QHash<QStri
 
 QByteArray CollectionToJsonSaver::documentFor(const QString &name, const QHash<QString, QVariant> &hash) const
 {
-    const QJsonDocument document(toJson(name, hash));
+    return documentOf(toJson(name, hash));
+}
+
+QByteArray CollectionToJsonSaver::documentOf(const QJsonObject &json) const
+{
+    const QJsonDocument document(json);
     // Indentation grows with the depth: a nested collection read compact within the bound may
     // take several times as much indented.
     QByteArray content = document.toJson(QJsonDocument::Indented);

@@ -3,6 +3,7 @@
 #include "base/datafolderlock.h"
 #include "base/filebaseline.h"
 
+#include <atomicfile.h>
 #include <logger.h>
 #include <storedfile.h>
 
@@ -83,6 +84,29 @@ SaveGuard::Decision SaveGuard::decide(const QString &path, const QByteArray &con
     if (!ownChanges || FileBaseline::holds(path, content))
         return Decision::Skip;
     return Decision::KeepBeside;
+}
+
+SaveGuard::Outcome SaveGuard::write(const QString &path, const QByteArray &content, bool ownChanges,
+                                    const std::function<bool()> &replace)
+{
+    switch (decide(path, content, ownChanges)) {
+    case Decision::Skip:
+        return Outcome::Skipped;
+    case Decision::KeepBeside:
+        return keepBeside(path, content).isEmpty() ? Outcome::NotKept : Outcome::KeptBeside;
+    case Decision::Write:
+        break;
+    }
+    // The new file is complete before the old one goes, so a failed save loses nothing.
+    if (!(replace ? replace() : AtomicFile::write(path, content)))
+        return Outcome::NotWritten;
+    FileBaseline::record(path, content);
+    return Outcome::Written;
+}
+
+bool SaveGuard::succeeded(Outcome outcome)
+{
+    return outcome != Outcome::NotKept && outcome != Outcome::NotWritten;
 }
 
 QString SaveGuard::keepBeside(const QString &path, const QByteArray &content)

@@ -11,7 +11,6 @@
 #include "schemes/instrumentfactory.h"
 #include "schemes/iprimaryinstrument.h"
 
-#include <atomicfile.h>
 #include <collectiontojsonsaver.h>
 
 #include <QCoreApplication>
@@ -305,7 +304,8 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         return true;
     }
     const QString oldPath = m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath();
-    if (!m_heldContent && serialize().isEmpty()) {
+    const QHash<QString, QVariant> content = contentToSave();
+    if (!m_heldContent && content.isEmpty()) {
         // Nothing to write, and nothing the operator removed: a file read without any
         // scheme stays as it is.
         Logger::instance().info(
@@ -313,7 +313,6 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
             LOGGER_LOCATION);
         return true;
     }
-    const QHash<QString, QVariant> content = contentToSave();
     if (content.isEmpty()) {
         // Emptied by the operator in this run: its file goes with it.
         const bool keepOld = std::exchange(m_readWithoutScheme, false);
@@ -329,34 +328,33 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         return false;
     CollectionToJsonSaver saver(file);
     saver.setMaxBytes(ConfigurationLoader::maxFileBytes); // never a file the next start refuses
-    const QByteArray bytes = saver.documentFor(m_configName, content);
+    const QJsonObject json = CollectionToJsonSaver::toJson(m_configName, content);
+    const QByteArray bytes = saver.documentOf(json);
     if (bytes.isEmpty()) {
         Logger::instance().warning(
             QStringLiteral("Config: %1 - larger than the next start would read, not saved").arg(m_configName),
             LOGGER_LOCATION);
         return false;
     }
-    const QJsonObject json = CollectionToJsonSaver::toJson(m_configName, content);
-    switch (SaveGuard::decide(file, bytes, operatorsPart(json) != operatorsPart(savedJson()))) {
-    case SaveGuard::Decision::Skip:
+    switch (SaveGuard::write(file, bytes, operatorsPart(json) != operatorsPart(savedJson()))) {
+    case SaveGuard::Outcome::Skipped:
         Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
                                     .arg(m_configName, file),
                                 LOGGER_LOCATION);
         return true;
-    case SaveGuard::Decision::KeepBeside:
-        return !SaveGuard::keepBeside(file, bytes).isEmpty();
-    case SaveGuard::Decision::Write:
-        break;
-    }
-    // The new file is complete before the old one goes, so a failed save loses nothing.
-    if (!AtomicFile::write(file, bytes)) {
+    case SaveGuard::Outcome::KeptBeside:
+        return true;
+    case SaveGuard::Outcome::NotKept:
+        return false;
+    case SaveGuard::Outcome::NotWritten:
         Logger::instance().warning(
             QStringLiteral("Not managed to save collection of config with name: %1 - status is ERROR")
                 .arg(m_configName),
             LOGGER_LOCATION);
         return false;
+    case SaveGuard::Outcome::Written:
+        break;
     }
-    FileBaseline::record(file, bytes);
     markSaved(content);
     const QFileInfo written(file);
     const bool sameFile = written.absoluteFilePath() == oldPath;
