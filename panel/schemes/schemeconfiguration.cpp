@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -69,20 +70,83 @@ bool isEngineOwnSetting(const QString &key)
 
 // A configuration as far as the operator changes it. The member names of schemes and
 // instruments carry the ids this run gave them, so two runs write the same configuration
-// under other names; settings the engine keeps itself are left out.
-QJsonObject operatorsPart(const QJsonObject &object)
+// under other names; settings the engine keeps itself are left out. Two configurations are
+// compared in that form level by level, without building it: a configuration read at the
+// largest size holds millions of members, nearly all of them on levels that need no change.
+bool sameOperatorsPart(const QJsonObject &a, const QJsonObject &b);
+
+const QRegularExpression &runIdPattern()
 {
     static const QRegularExpression runId(QStringLiteral("\\b(instrId|schemeId|m_id): -?\\d+"));
-    QJsonObject result;
+    return runId;
+}
+
+// The name cannot carry a run id: the pattern is tried only where one may stand.
+bool mayCarryRunId(const QString &key)
+{
+    return key.contains(QLatin1String("instrId: ")) || key.contains(QLatin1String("schemeId: ")) ||
+           key.contains(QLatin1String("m_id: "));
+}
+
+// True when a and b have the same member names in the same order, none of which the
+// operator's form changes.
+bool sameNamesKeptAsTheyAre(const QJsonObject &a, const QJsonObject &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto ia = a.constBegin(), ib = b.constBegin(); ia != a.constEnd(); ++ia, ++ib) {
+        const QString key = ia.key();
+        if (key != ib.key() || isEngineOwnSetting(key) ||
+            (mayCarryRunId(key) && key.contains(runIdPattern())))
+            return false;
+    }
+    return true;
+}
+
+// One level in the operator's form: run ids replaced, the engine's own settings left out.
+// Of members whose names become the same, the last one stays.
+QMap<QString, QJsonValue> operatorsLevel(const QJsonObject &object)
+{
+    QMap<QString, QJsonValue> level;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         if (isEngineOwnSetting(it.key()))
             continue;
         QString key = it.key();
-        key.replace(runId, QStringLiteral("\\1: #"));
-        result.insert(key,
-                      it.value().isObject() ? QJsonValue(operatorsPart(it.value().toObject())) : it.value());
+        if (mayCarryRunId(key))
+            key.replace(runIdPattern(), QStringLiteral("\\1: #"));
+        level.insert(key, it.value());
     }
-    return result;
+    return level;
+}
+
+bool sameOperatorsValue(const QJsonValue &a, const QJsonValue &b)
+{
+    if (a.isObject() != b.isObject())
+        return false;
+    return a.isObject() ? sameOperatorsPart(a.toObject(), b.toObject()) : a == b;
+}
+
+bool sameLevels(const QMap<QString, QJsonValue> &a, const QMap<QString, QJsonValue> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+        const auto other = b.constFind(it.key());
+        if (other == b.constEnd() || !sameOperatorsValue(it.value(), other.value()))
+            return false;
+    }
+    return true;
+}
+
+bool sameOperatorsPart(const QJsonObject &a, const QJsonObject &b)
+{
+    if (!sameNamesKeptAsTheyAre(a, b))
+        return sameLevels(operatorsLevel(a), operatorsLevel(b));
+    for (auto ia = a.constBegin(), ib = b.constBegin(); ia != a.constEnd(); ++ia, ++ib) {
+        if (!sameOperatorsValue(ia.value(), ib.value()))
+            return false;
+    }
+    return true;
 }
 
 void refuseName(const QString &name, const QString &location)
@@ -336,7 +400,7 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
             LOGGER_LOCATION);
         return false;
     }
-    switch (SaveGuard::write(file, bytes, operatorsPart(json) != operatorsPart(savedJson()))) {
+    switch (SaveGuard::write(file, bytes, !sameOperatorsPart(json, savedJson()))) {
     case SaveGuard::Outcome::Skipped:
         Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
                                     .arg(m_configName, file),
