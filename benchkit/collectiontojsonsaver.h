@@ -39,6 +39,9 @@ public:
     static QJsonObject toJson(const QString &name, const QHash<QString, QVariant> &hash);
 
 private:
+    // The least number of bytes indenting adds to a compact document.
+    static qint64 leastIndentation(const QByteArray &compact);
+
     QString m_fileName;
     QFile *m_file = nullptr;
     QFileInfo m_fileInfo;
