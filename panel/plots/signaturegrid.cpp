@@ -35,11 +35,12 @@ void SignatureGrid::addCell(int row, int column, const QString &label, QWidget *
     m_cells.push_back(Cell{row, column, text, editor});
     forgetLeastWidths();
     if (m_narrow) {
-        // Two in a row, the places of the others follow from all cells.
+        // Two to a row, every cell's place depends on all of them.
         arrange(true);
         return;
     }
-    // Three in a row a cell stands at its own place; the layout is redone once at its request.
+    // Three to a row, a cell's place is its own row and column; the layout settles at its
+    // next request, once for all the cells added.
     m_grid->addWidget(text, row, 2 * column);
     m_grid->addWidget(editor, row, 2 * column + 1);
     updateGeometry();
