@@ -384,10 +384,11 @@ bool save_to_settings(const Options &options, QSettings &settings, bool ownChang
     complete = complete &&
                StoredFile::read(temporary, maxOptionsFileBytes, written) == StoredFile::ReadStatus::Ok &&
                isCompleteOptionsFile(written);
-    const SaveGuard::Outcome outcome =
-        complete ? SaveGuard::write(file, written, ownChanges,
-                                    [&] { return StoredFile::replaceWith(temporary, file); })
-                 : SaveGuard::Outcome::NotWritten;
+    const auto replace = [&] { return StoredFile::replaceWith(temporary, file); };
+    SaveGuard::Outcome outcome = SaveGuard::Outcome::NotWritten;
+    if (complete)
+        outcome = SaveGuard::write(
+            file, written, [ownChanges] { return ownChanges; }, replace);
     if (outcome == SaveGuard::Outcome::Written) {
         // The store reads the new file back, so that it holds what was saved.
         settings.sync();

@@ -68,11 +68,17 @@ bool writeNewFile(const QString &name, const QByteArray &content, bool &taken)
 
 SaveGuard::Decision SaveGuard::decide(const QString &path, const QByteArray &content, bool ownChanges)
 {
+    return decide(path, content, [ownChanges] { return ownChanges; });
+}
+
+SaveGuard::Decision SaveGuard::decide(const QString &path, const QByteArray &content,
+                                      const std::function<bool()> &ownChanges)
+{
     switch (FileBaseline::compare(path)) {
     case FileBaseline::Disk::NotRegular: // the save's own checks refuse it and say so
         return Decision::Write;
     case FileBaseline::Disk::AsSeen:
-        return ownChanges || !DataFolderLock::takenLate() ? Decision::Write : Decision::Skip;
+        return !DataFolderLock::takenLate() || ownChanges() ? Decision::Write : Decision::Skip;
     case FileBaseline::Disk::Changed:
         break;
     }
@@ -81,12 +87,13 @@ SaveGuard::Decision SaveGuard::decide(const QString &path, const QByteArray &con
     // the other one removed (renamed, emptied).
     if (!DataFolderLock::takenLate() && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return Decision::Write;
-    if (!ownChanges || FileBaseline::holds(path, content))
+    if (FileBaseline::holds(path, content) || !ownChanges())
         return Decision::Skip;
     return Decision::KeepBeside;
 }
 
-SaveGuard::Outcome SaveGuard::write(const QString &path, const QByteArray &content, bool ownChanges,
+SaveGuard::Outcome SaveGuard::write(const QString &path, const QByteArray &content,
+                                    const std::function<bool()> &ownChanges,
                                     const std::function<bool()> &replace)
 {
     switch (decide(path, content, ownChanges)) {

@@ -24,6 +24,11 @@ public:
     // content: the bytes the save would write to path; ownChanges: they hold changes made
     // in this window since it read the file or last saved it.
     static Decision decide(const QString &path, const QByteArray &content, bool ownChanges);
+    // The same, asking ownChanges only where the decision depends on it (a window that holds
+    // the data folder replaces a file as it last saw it whatever it changed): telling may
+    // take a comparison of the whole content.
+    static Decision decide(const QString &path, const QByteArray &content,
+                           const std::function<bool()> &ownChanges);
 
     enum class Outcome {
         Written,    // content replaced the file and is what this window last saw there
@@ -32,12 +37,12 @@ public:
         NotKept,    // a newer file stays; content could not be kept beside it (the terminal was told)
         NotWritten  // the write failed: the old file stays
     };
-    // The guarded save of content to path: decide, then replace the file (by replace when
-    // given, which renames a complete file of these bytes over path; else through
-    // AtomicFile) or keep content beside it. What replaced the file is recorded
-    // (FileBaseline) for the next save's decision.
-    static Outcome write(const QString &path, const QByteArray &content, bool ownChanges,
-                         const std::function<bool()> &replace = {});
+    // The guarded save of content to path: decide (asking ownChanges only where needed), then
+    // replace the file (by replace when given, which renames a complete file of these bytes
+    // over path; else through AtomicFile) or keep content beside it. What replaced the file
+    // is recorded (FileBaseline) for the next save's decision.
+    static Outcome write(const QString &path, const QByteArray &content,
+                         const std::function<bool()> &ownChanges, const std::function<bool()> &replace = {});
     // False when the changes were neither written nor kept beside.
     static bool succeeded(Outcome outcome);
 

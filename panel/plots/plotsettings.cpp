@@ -203,7 +203,8 @@ bool AnnotatedPlot::PlotSettings::writeGuarded(const QHash<QString, QVariant> &p
     const QByteArray bytes = saver.documentFor(collectionName, plot);
     if (bytes.isEmpty())
         return false;
-    const SaveGuard::Outcome outcome = SaveGuard::write(m_filePath, bytes, content != m_readContent);
+    const SaveGuard::Outcome outcome =
+        SaveGuard::write(m_filePath, bytes, [&] { return content != m_readContent; });
     if (outcome == SaveGuard::Outcome::Written)
         m_readContent = content;
     return SaveGuard::succeeded(outcome);

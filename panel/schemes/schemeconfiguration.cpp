@@ -400,7 +400,7 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
             LOGGER_LOCATION);
         return false;
     }
-    switch (SaveGuard::write(file, bytes, !sameOperatorsPart(json, savedJson()))) {
+    switch (SaveGuard::write(file, bytes, [&] { return !sameOperatorsPart(json, savedJson()); })) {
     case SaveGuard::Outcome::Skipped:
         Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
                                     .arg(m_configName, file),
