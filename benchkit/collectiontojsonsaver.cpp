@@ -67,13 +67,45 @@ QJsonObject CollectionToJsonSaver::toJson(const QString &name, const QHash<QStri
 
 QByteArray CollectionToJsonSaver::documentFor(const QString &name, const QHash<QString, QVariant> &hash) const
 {
-    const QJsonDocument document(toJson(name, hash));
+    return documentOf(toJson(name, hash));
+}
+
+QByteArray CollectionToJsonSaver::documentOf(const QJsonObject &json) const
+{
+    const QJsonDocument document(json);
     // Indentation grows with the depth: a nested collection read compact within the bound may
-    // take several times as much indented.
-    QByteArray content = document.toJson(QJsonDocument::Indented);
-    if (content.size() > m_maxBytes)
-        content = document.toJson(QJsonDocument::Compact);
-    return content.size() > m_maxBytes ? QByteArray() : content;
+    // take several times as much indented. The compact form tells whether the indented one
+    // can fit at all, so that a document near the bound is not written out indented in vain.
+    const QByteArray compact = document.toJson(QJsonDocument::Compact);
+    if (compact.size() > m_maxBytes)
+        return QByteArray();
+    if (compact.size() + leastIndentation(compact) > m_maxBytes)
+        return compact;
+    const QByteArray indented = document.toJson(QJsonDocument::Indented);
+    return indented.size() > m_maxBytes ? compact : indented;
+}
+
+qint64 CollectionToJsonSaver::leastIndentation(const QByteArray &compact)
+{
+    // Indented, every member of an object stands on a line of its own, at least four spaces
+    // in, with a space after its colon: six bytes more than compact at the least.
+    constexpr qint64 leastPerMember = 6;
+    qint64 members = 0;
+    bool inString = false;
+    for (int i = 0; i < compact.size(); ++i) {
+        const char c = compact.at(i);
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character, a quote among them
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ':') {
+            ++members;
+        }
+    }
+    return members * leastPerMember;
 }
 
 bool CollectionToJsonSaver::saveCollection(const QString &name, const QHash<QString, QVariant> &hash)

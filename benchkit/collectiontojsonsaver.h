@@ -32,11 +32,16 @@ public:
     // The bytes saveCollection writes for the collection; empty when they do not fit the
     // bound (a caller compares them with a file before it writes them).
     QByteArray documentFor(const QString &name, const QHash<QString, QVariant> &hash) const;
+    // The same for a collection already in its JSON form (toJson).
+    QByteArray documentOf(const QJsonObject &json) const;
 
     // The JSON form of a collection: {name: {key: value...}}.
     static QJsonObject toJson(const QString &name, const QHash<QString, QVariant> &hash);
 
 private:
+    // The least number of bytes indenting adds to a compact document.
+    static qint64 leastIndentation(const QByteArray &compact);
+
     QString m_fileName;
     QFile *m_file = nullptr;
     QFileInfo m_fileInfo;

@@ -90,23 +90,21 @@ QString linkToFreeDamagedName(const QString &path)
     };
     if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return QString();
-    const QString base = path + QStringLiteral(".damaged");
-    for (int counter = 0; counter < 1000; ++counter) {
-        const QString target = counter == 0 ? base : base + QLatin1Char('.') + QString::number(counter);
+    return makeAtFreeName(path + QStringLiteral(".damaged"), [&](const QString &target) {
         const QByteArray targetName = QFile::encodeName(target);
         if (::link(name.constData(), targetName.constData()) == 0)
-            return target;
+            return NameTry::Made;
         if (errno != EEXIST)
-            return QString();
+            return NameTry::Failed;
         // Kept before (a file used in part at an earlier start and not saved since).
         struct stat taken
         {
         };
-        if (::lstat(targetName.constData(), &taken) == 0 && taken.st_dev == info.st_dev &&
-            taken.st_ino == info.st_ino)
-            return target;
-    }
-    return QString();
+        return ::lstat(targetName.constData(), &taken) == 0 && taken.st_dev == info.st_dev &&
+                       taken.st_ino == info.st_ino
+                   ? NameTry::Ours
+                   : NameTry::Taken;
+    });
 }
 
 } // namespace
@@ -124,6 +122,23 @@ QString keepCopy(const QString &path)
     // Saves replace a file by renaming a new one over its name: the second name keeps the
     // old bytes without copying them.
     return linkToFreeDamagedName(path);
+}
+
+QString makeAtFreeName(const QString &base, const std::function<NameTry(const QString &)> &make)
+{
+    for (int counter = 0; counter < maxNamesBeside; ++counter) {
+        const QString name = counter == 0 ? base : base + QLatin1Char('.') + QString::number(counter);
+        switch (make(name)) {
+        case NameTry::Made:
+        case NameTry::Ours:
+            return name;
+        case NameTry::Failed:
+            return QString();
+        case NameTry::Taken:
+            break;
+        }
+    }
+    return QString();
 }
 
 } // namespace StoredFile

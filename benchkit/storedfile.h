@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Reading and keeping the files the program stores for the operator (configurations,
 // plot colours, options). A stored file is outside input: it may have been replaced by a
 // FIFO, a link to a device or a file of any size, and none of these may block the
@@ -42,5 +44,20 @@ BENCHKIT_EXPORT QString keepAside(const QString &path);
 // name (path + ".damaged", or ".damaged.N") for the same file, so that they survive when a
 // save replaces the file. Returns the new name, or an empty text when none was made.
 BENCHKIT_EXPORT QString keepCopy(const QString &path);
+
+// What one try to make a new file under a name gave.
+enum class NameTry {
+    Made,  // a new file stands there now
+    Ours,  // the name is taken by what the try would have made (kept there before)
+    Taken, // the name is taken by something else: the next one is tried
+    Failed // no file can be made there (no right, a full disk): no other name is tried
+};
+// Names tried beside one file before giving up.
+constexpr int maxNamesBeside = 1000;
+// Tries base, then base + ".1", ".2", ... with make, which makes a new file under the name
+// it is given and never replaces what is there. The name of the file made or found ours, or
+// an empty text when there is none.
+BENCHKIT_EXPORT QString makeAtFreeName(const QString &base,
+                                       const std::function<NameTry(const QString &)> &make);
 
 } // namespace StoredFile

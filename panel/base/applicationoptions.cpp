@@ -163,18 +163,26 @@ std::unique_ptr<Options> &optionsAsRead()
     return options;
 }
 
-bool sameButPlace(const Options &a, const Options &b)
+// The same options but for the window's size and place.
+bool sameButPlace(Options a, const Options &b)
 {
-    return a.auto_initialization == b.auto_initialization &&
-           a.full_screen_on_start == b.full_screen_on_start && a.app_language == b.app_language &&
-           a.color_theme == b.color_theme && a.font_type == b.font_type && a.demoMode == b.demoMode &&
-           a.data_directory == b.data_directory && a.power_unit == b.power_unit &&
-           a.phase_unit == b.phase_unit;
+    a.mainwindow_geometry = b.mainwindow_geometry;
+    return a == b;
 }
 
 } // namespace
 
 Options::Options() : app_language(TranslationLoader::defaultLanguage()) {}
+
+bool Options::operator==(const Options &other) const
+{
+    return fields() == other.fields();
+}
+
+bool Options::operator!=(const Options &other) const
+{
+    return !(*this == other);
+}
 
 QString options_file_path(const QString &organisation, const QString &application)
 {
@@ -320,11 +328,9 @@ void writeOptions(const Options &options, QSettings &settings)
 
 // The store reports success for a file it could write only in part (a full disk): what it
 // wrote must end its last line and hold every key.
-bool isCompleteOptionsFile(const QString &file)
+bool isCompleteOptionsFile(const QByteArray &content)
 {
-    QByteArray content;
-    if (StoredFile::read(file, maxOptionsFileBytes, content) != StoredFile::ReadStatus::Ok ||
-        !looksLikeOptionsFile(content))
+    if (!looksLikeOptionsFile(content))
         return false;
     for (const QString &key : {keyGeometry, keyDemoMode, keyAutoInitialization, keyFullScreen, keyLanguage,
                                keyColorTheme, keyFontType, keyDataDirectory, keyPowerUnit, keyPhaseUnit}) {
@@ -372,26 +378,26 @@ bool save_to_settings(const Options &options, QSettings &settings, bool ownChang
             out.setValue(key, settings.value(key));
         writeOptions(options, out);
         out.sync();
-        complete = out.status() == QSettings::NoError && isCompleteOptionsFile(temporary);
+        complete = out.status() == QSettings::NoError;
     }
     QByteArray written;
+    complete = complete &&
+               StoredFile::read(temporary, maxOptionsFileBytes, written) == StoredFile::ReadStatus::Ok &&
+               isCompleteOptionsFile(written);
+    const auto replace = [&] { return StoredFile::replaceWith(temporary, file); };
+    SaveGuard::Outcome outcome = SaveGuard::Outcome::NotWritten;
     if (complete)
-        complete = StoredFile::read(temporary, maxOptionsFileBytes, written) == StoredFile::ReadStatus::Ok;
-    const SaveGuard::Decision decision =
-        complete ? SaveGuard::decide(file, written, ownChanges) : SaveGuard::Decision::Write;
-    if (decision != SaveGuard::Decision::Write) {
-        QFile::remove(temporary);
-        return decision == SaveGuard::Decision::Skip || !SaveGuard::keepBeside(file, written).isEmpty();
+        outcome = SaveGuard::write(
+            file, written, [ownChanges] { return ownChanges; }, replace);
+    if (outcome == SaveGuard::Outcome::Written) {
+        // The store reads the new file back, so that it holds what was saved.
+        settings.sync();
+        return true;
     }
-    if (!complete || !StoredFile::replaceWith(temporary, file)) {
-        QFile::remove(temporary);
+    QFile::remove(temporary);
+    if (outcome == SaveGuard::Outcome::NotWritten)
         Logger::instance().warning(QStringLiteral("Options not saved to %1").arg(file));
-        return false;
-    }
-    FileBaseline::record(file, written);
-    // The store reads the new file back, so that it holds what was saved.
-    settings.sync();
-    return true;
+    return SaveGuard::succeeded(outcome);
 }
 
 Options load_from_environment(const QString &organisation, const QString &application)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <tuple>
 
 class QSettings;
 
@@ -13,6 +14,9 @@ class QSettings;
 struct Options
 {
     Options();
+
+    bool operator==(const Options &other) const;
+    bool operator!=(const Options &other) const;
 
     QByteArray mainwindow_geometry;
     bool auto_initialization = false;
@@ -24,6 +28,14 @@ struct Options
     QString data_directory;
     int power_unit = 0; // 0 dBm, 1 V, 2 W
     int phase_unit = 0; // 0 radian, 1 degrees 0..360, 2 degrees -180..+180
+
+private:
+    // Every field, for the comparison: a new field goes here too.
+    auto fields() const
+    {
+        return std::tie(mainwindow_geometry, auto_initialization, full_screen_on_start, app_language,
+                        color_theme, font_type, demoMode, data_directory, power_unit, phase_unit);
+    }
 };
 
 // The process-wide store; the names of the first call hold for the whole process.

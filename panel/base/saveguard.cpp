@@ -3,7 +3,9 @@
 #include "base/datafolderlock.h"
 #include "base/filebaseline.h"
 
+#include <atomicfile.h>
 #include <logger.h>
+#include <storedfile.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,11 +68,17 @@ bool writeNewFile(const QString &name, const QByteArray &content, bool &taken)
 
 SaveGuard::Decision SaveGuard::decide(const QString &path, const QByteArray &content, bool ownChanges)
 {
+    return decide(path, content, [ownChanges] { return ownChanges; });
+}
+
+SaveGuard::Decision SaveGuard::decide(const QString &path, const QByteArray &content,
+                                      const std::function<bool()> &ownChanges)
+{
     switch (FileBaseline::compare(path)) {
     case FileBaseline::Disk::NotRegular: // the save's own checks refuse it and say so
         return Decision::Write;
     case FileBaseline::Disk::AsSeen:
-        return ownChanges || !DataFolderLock::takenLate() ? Decision::Write : Decision::Skip;
+        return !DataFolderLock::takenLate() || ownChanges() ? Decision::Write : Decision::Skip;
     case FileBaseline::Disk::Changed:
         break;
     }
@@ -79,36 +87,65 @@ SaveGuard::Decision SaveGuard::decide(const QString &path, const QByteArray &con
     // the other one removed (renamed, emptied).
     if (!DataFolderLock::takenLate() && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return Decision::Write;
-    if (!ownChanges || FileBaseline::holds(path, content))
+    if (FileBaseline::holds(path, content) || !ownChanges())
         return Decision::Skip;
     return Decision::KeepBeside;
 }
 
+SaveGuard::Outcome SaveGuard::write(const QString &path, const QByteArray &content,
+                                    const std::function<bool()> &ownChanges,
+                                    const std::function<bool()> &replace)
+{
+    switch (decide(path, content, ownChanges)) {
+    case Decision::Skip:
+        return Outcome::Skipped;
+    case Decision::KeepBeside:
+        return keepBeside(path, content).isEmpty() ? Outcome::NotKept : Outcome::KeptBeside;
+    case Decision::Write:
+        break;
+    }
+    // The new file is complete before the old one goes, so a failed save loses nothing.
+    if (!(replace ? replace() : AtomicFile::write(path, content)))
+        return Outcome::NotWritten;
+    FileBaseline::record(path, content);
+    return Outcome::Written;
+}
+
+bool SaveGuard::succeeded(Outcome outcome)
+{
+    return outcome != Outcome::NotKept && outcome != Outcome::NotWritten;
+}
+
 QString SaveGuard::keepBeside(const QString &path, const QByteArray &content)
 {
-    const QString base = path + QLatin1String(besideSuffix);
-    for (int counter = 0; counter < maxBesideNames; ++counter) {
-        const QString name = counter == 0 ? base : base + QLatin1Char('.') + QString::number(counter);
-        bool taken = false;
-        if (writeNewFile(name, content, taken)) {
-            const QString text = keptBesideText(path, name);
-            Logger::instance().warning(text);
-            std::lock_guard<std::mutex> lock(keptMutex());
-            keptTexts().append(text);
-            return name;
-        }
-        if (!taken)
-            break;
-        // Kept there by an earlier save of this window (a switch away and the close): once
-        // is enough, and it has been told.
-        if (!QFileInfo(name).isSymLink() && FileBaseline::holds(name, content))
-            return name;
+    bool made = false;
+    const QString name =
+        StoredFile::makeAtFreeName(path + QLatin1String(besideSuffix), [&](const QString &candidate) {
+            bool taken = false;
+            made = writeNewFile(candidate, content, taken);
+            if (made)
+                return StoredFile::NameTry::Made;
+            if (!taken)
+                return StoredFile::NameTry::Failed;
+            // Kept there by an earlier save of this window (a switch away and the close): once
+            // is enough, and it has been told.
+            return !QFileInfo(candidate).isSymLink() && FileBaseline::holds(candidate, content)
+                       ? StoredFile::NameTry::Ours
+                       : StoredFile::NameTry::Taken;
+        });
+    if (made) {
+        const QString text = keptBesideText(path, name);
+        Logger::instance().warning(text);
+        std::lock_guard<std::mutex> lock(keptMutex());
+        keptTexts().append(text);
+    } else if (name.isEmpty()) {
+        Logger::instance().warning(
+            QStringLiteral(
+                "File %1 changed on disk since it was read; the changes of this window could not be "
+                "kept beside it")
+                .arg(path));
     }
-    Logger::instance().warning(
-        QStringLiteral("File %1 changed on disk since it was read; the changes of this window could not be "
-                       "kept beside it")
-            .arg(path));
-    return QString();
+    return name;
 }
 
 QString SaveGuard::keptBesideText(const QString &file, const QString &keptAs)

@@ -441,10 +441,7 @@ void DoubleSpinBox::setDoubleValue(double value)
 
 void DoubleSpinBox::refreshKeepingEdit(const std::function<void()> &refresh)
 {
-    if (isBeingEdited())
-        operatorEntry::showUnderEdit(lineEdit(), refresh);
-    else
-        refresh();
+    operatorEntry::showKeepingEdit(lineEdit(), isBeingEdited(), refresh);
 }
 
 void DoubleSpinBox::showValue(double value)

@@ -25,4 +25,12 @@ void showUnderEdit(QLineEdit *edit, const std::function<void()> &show)
     }
 }
 
+void showKeepingEdit(QLineEdit *edit, bool beingEdited, const std::function<void()> &show)
+{
+    if (beingEdited)
+        showUnderEdit(edit, show);
+    else
+        show();
+}
+
 } // namespace operatorEntry

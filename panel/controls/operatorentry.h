@@ -12,5 +12,8 @@ namespace operatorEntry {
 // modified mark. The value under the text is show's; a text the field refuses at commit
 // falls back to it.
 void showUnderEdit(QLineEdit *edit, const std::function<void()> &show);
+// Runs show: under the operator's text (showUnderEdit) while the field is being edited,
+// plainly otherwise. What counts as being edited is the field's owner's to tell.
+void showKeepingEdit(QLineEdit *edit, bool beingEdited, const std::function<void()> &show);
 
 } // namespace operatorEntry

@@ -19,10 +19,7 @@ void SpinBoxSetting::setState(signalAnalyzer::SettingState state)
 void SpinBoxSetting::showValue(int value)
 {
     // What the operator is typing stays in the field; the value goes under it.
-    if (lineEdit()->isModified())
-        operatorEntry::showUnderEdit(lineEdit(), [&] { setValue(value); });
-    else
-        setValue(value);
+    operatorEntry::showKeepingEdit(lineEdit(), lineEdit()->isModified(), [&] { setValue(value); });
 }
 
 void SpinBoxSetting::onUpdate(InstrumentModel *model)

@@ -1,6 +1,5 @@
 #include "plots/plotsettings.h"
 
-#include "atomicfile.h"
 #include "base/curvepalette.h"
 #include "base/datafolderlock.h"
 #include "base/filebaseline.h"
@@ -204,19 +203,11 @@ bool AnnotatedPlot::PlotSettings::writeGuarded(const QHash<QString, QVariant> &p
     const QByteArray bytes = saver.documentFor(collectionName, plot);
     if (bytes.isEmpty())
         return false;
-    switch (SaveGuard::decide(m_filePath, bytes, content != m_readContent)) {
-    case SaveGuard::Decision::Skip:
-        return true;
-    case SaveGuard::Decision::KeepBeside:
-        return !SaveGuard::keepBeside(m_filePath, bytes).isEmpty();
-    case SaveGuard::Decision::Write:
-        break;
-    }
-    if (!AtomicFile::write(m_filePath, bytes))
-        return false;
-    FileBaseline::record(m_filePath, bytes);
-    m_readContent = content;
-    return true;
+    const SaveGuard::Outcome outcome =
+        SaveGuard::write(m_filePath, bytes, [&] { return content != m_readContent; });
+    if (outcome == SaveGuard::Outcome::Written)
+        m_readContent = content;
+    return SaveGuard::succeeded(outcome);
 }
 
 QByteArray AnnotatedPlot::PlotSettings::ownContent() const

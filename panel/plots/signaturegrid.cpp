@@ -25,6 +25,7 @@ SignatureGrid::SignatureGrid(QWidget *parent) : QWidget(parent)
     m_grid->setContentsMargins(0, 0, 0, 0);
     // One spacing for the grid and for the measure of its arrangements.
     m_grid->setHorizontalSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this));
+    setColumnStretches(m_narrow);
 }
 
 void SignatureGrid::addCell(int row, int column, const QString &label, QWidget *editor)
@@ -32,7 +33,17 @@ void SignatureGrid::addCell(int row, int column, const QString &label, QWidget *
     auto *text = new QLabel(label, this);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_cells.push_back(Cell{row, column, text, editor});
-    arrange(m_narrow);
+    forgetLeastWidths();
+    if (m_narrow) {
+        // Two to a row, every cell's place depends on all of them.
+        arrange(true);
+        return;
+    }
+    // Three to a row, a cell's place is its own row and column; the layout settles at its
+    // next request, once for all the cells added.
+    m_grid->addWidget(text, row, 2 * column);
+    m_grid->addWidget(editor, row, 2 * column + 1);
+    updateGeometry();
 }
 
 // Where each cell stands, as a row and a column of label-and-editor pairs.
@@ -58,9 +69,22 @@ std::vector<SignatureGrid::Place> SignatureGrid::places(bool narrow) const
     return result;
 }
 
+int SignatureGrid::leastWidth(bool narrow) const
+{
+    int &width = m_leastWidths[narrow ? 1 : 0];
+    if (width < 0)
+        width = measureLeastWidth(narrow);
+    return width;
+}
+
+void SignatureGrid::forgetLeastWidths()
+{
+    m_leastWidths.fill(-1);
+}
+
 // The least width of an arrangement, as the grid's layout computes it, from a layout of
 // stand-ins: the cells stay where they are.
-int SignatureGrid::leastWidth(bool narrow) const
+int SignatureGrid::measureLeastWidth(bool narrow) const
 {
     QGridLayout measure;
     measure.setContentsMargins(0, 0, 0, 0);
@@ -86,6 +110,14 @@ void SignatureGrid::arrange(bool narrow)
         m_grid->addWidget(m_cells[i].label, at[i].row, 2 * at[i].column);
         m_grid->addWidget(m_cells[i].editor, at[i].row, 2 * at[i].column + 1);
     }
+    setColumnStretches(narrow);
+    m_grid->activate();
+    updateGeometry();
+    m_arranging = false;
+}
+
+void SignatureGrid::setColumnStretches(bool narrow)
+{
     const int columns = narrow ? narrowColumns : wideColumns;
     for (int column = 0; column < wideColumns; ++column) {
         const bool used = column < columns;
@@ -93,9 +125,6 @@ void SignatureGrid::arrange(bool narrow)
                                  used ? (column == 0 ? firstLabelStretch : otherLabelStretch) : 0);
         m_grid->setColumnStretch(2 * column + 1, used ? editorStretch : 0);
     }
-    m_grid->activate();
-    updateGeometry();
-    m_arranging = false;
 }
 
 QSize SignatureGrid::minimumSizeHint() const
@@ -115,8 +144,18 @@ void SignatureGrid::fitArrangement()
 bool SignatureGrid::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
-    // A new width, or editors and labels that changed size (a theme's font, a language).
-    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+    switch (event->type()) {
+    case QEvent::LayoutRequest: // editors and labels that changed size (a theme's font, a language)
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        forgetLeastWidths();
         fitArrangement();
+        break;
+    case QEvent::Resize:
+        fitArrangement();
+        break;
+    default:
+        break;
+    }
     return handled;
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class QGridLayout;
@@ -46,6 +47,9 @@ private:
 
     std::vector<Place> places(bool narrow) const;
     int leastWidth(bool narrow) const;
+    int measureLeastWidth(bool narrow) const;
+    void forgetLeastWidths();
+    void setColumnStretches(bool narrow);
     void arrange(bool narrow);
     void fitArrangement();
 
@@ -53,4 +57,7 @@ private:
     QGridLayout *m_grid = nullptr;
     bool m_narrow = false;
     bool m_arranging = false;
+    // The least widths two and three in a row (indexed by narrow), measured once per change of
+    // the cells' sizes; negative until then.
+    mutable std::array<int, 2> m_leastWidths{{-1, -1}};
 };

@@ -11,7 +11,6 @@
 #include "schemes/instrumentfactory.h"
 #include "schemes/iprimaryinstrument.h"
 
-#include <atomicfile.h>
 #include <collectiontojsonsaver.h>
 
 #include <QCoreApplication>
@@ -19,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -70,20 +70,83 @@ bool isEngineOwnSetting(const QString &key)
 
 // A configuration as far as the operator changes it. The member names of schemes and
 // instruments carry the ids this run gave them, so two runs write the same configuration
-// under other names; settings the engine keeps itself are left out.
-QJsonObject operatorsPart(const QJsonObject &object)
+// under other names; settings the engine keeps itself are left out. Two configurations are
+// compared in that form level by level, without building it: a configuration read at the
+// largest size holds millions of members, nearly all of them on levels that need no change.
+bool sameOperatorsPart(const QJsonObject &a, const QJsonObject &b);
+
+const QRegularExpression &runIdPattern()
 {
     static const QRegularExpression runId(QStringLiteral("\\b(instrId|schemeId|m_id): -?\\d+"));
-    QJsonObject result;
+    return runId;
+}
+
+// The name cannot carry a run id: the pattern is tried only where one may stand.
+bool mayCarryRunId(const QString &key)
+{
+    return key.contains(QLatin1String("instrId: ")) || key.contains(QLatin1String("schemeId: ")) ||
+           key.contains(QLatin1String("m_id: "));
+}
+
+// True when a and b have the same member names in the same order, none of which the
+// operator's form changes.
+bool sameNamesKeptAsTheyAre(const QJsonObject &a, const QJsonObject &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto ia = a.constBegin(), ib = b.constBegin(); ia != a.constEnd(); ++ia, ++ib) {
+        const QString key = ia.key();
+        if (key != ib.key() || isEngineOwnSetting(key) ||
+            (mayCarryRunId(key) && key.contains(runIdPattern())))
+            return false;
+    }
+    return true;
+}
+
+// One level in the operator's form: run ids replaced, the engine's own settings left out.
+// Of members whose names become the same, the last one stays.
+QMap<QString, QJsonValue> operatorsLevel(const QJsonObject &object)
+{
+    QMap<QString, QJsonValue> level;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         if (isEngineOwnSetting(it.key()))
             continue;
         QString key = it.key();
-        key.replace(runId, QStringLiteral("\\1: #"));
-        result.insert(key,
-                      it.value().isObject() ? QJsonValue(operatorsPart(it.value().toObject())) : it.value());
+        if (mayCarryRunId(key))
+            key.replace(runIdPattern(), QStringLiteral("\\1: #"));
+        level.insert(key, it.value());
     }
-    return result;
+    return level;
+}
+
+bool sameOperatorsValue(const QJsonValue &a, const QJsonValue &b)
+{
+    if (a.isObject() != b.isObject())
+        return false;
+    return a.isObject() ? sameOperatorsPart(a.toObject(), b.toObject()) : a == b;
+}
+
+bool sameLevels(const QMap<QString, QJsonValue> &a, const QMap<QString, QJsonValue> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+        const auto other = b.constFind(it.key());
+        if (other == b.constEnd() || !sameOperatorsValue(it.value(), other.value()))
+            return false;
+    }
+    return true;
+}
+
+bool sameOperatorsPart(const QJsonObject &a, const QJsonObject &b)
+{
+    if (!sameNamesKeptAsTheyAre(a, b))
+        return sameLevels(operatorsLevel(a), operatorsLevel(b));
+    for (auto ia = a.constBegin(), ib = b.constBegin(); ia != a.constEnd(); ++ia, ++ib) {
+        if (!sameOperatorsValue(ia.value(), ib.value()))
+            return false;
+    }
+    return true;
 }
 
 void refuseName(const QString &name, const QString &location)
@@ -305,7 +368,8 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         return true;
     }
     const QString oldPath = m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath();
-    if (!m_heldContent && serialize().isEmpty()) {
+    const QHash<QString, QVariant> content = contentToSave();
+    if (!m_heldContent && content.isEmpty()) {
         // Nothing to write, and nothing the operator removed: a file read without any
         // scheme stays as it is.
         Logger::instance().info(
@@ -313,7 +377,6 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
             LOGGER_LOCATION);
         return true;
     }
-    const QHash<QString, QVariant> content = contentToSave();
     if (content.isEmpty()) {
         // Emptied by the operator in this run: its file goes with it.
         const bool keepOld = std::exchange(m_readWithoutScheme, false);
@@ -329,34 +392,33 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         return false;
     CollectionToJsonSaver saver(file);
     saver.setMaxBytes(ConfigurationLoader::maxFileBytes); // never a file the next start refuses
-    const QByteArray bytes = saver.documentFor(m_configName, content);
+    const QJsonObject json = CollectionToJsonSaver::toJson(m_configName, content);
+    const QByteArray bytes = saver.documentOf(json);
     if (bytes.isEmpty()) {
         Logger::instance().warning(
             QStringLiteral("Config: %1 - larger than the next start would read, not saved").arg(m_configName),
             LOGGER_LOCATION);
         return false;
     }
-    const QJsonObject json = CollectionToJsonSaver::toJson(m_configName, content);
-    switch (SaveGuard::decide(file, bytes, operatorsPart(json) != operatorsPart(savedJson()))) {
-    case SaveGuard::Decision::Skip:
+    switch (SaveGuard::write(file, bytes, [&] { return !sameOperatorsPart(json, savedJson()); })) {
+    case SaveGuard::Outcome::Skipped:
         Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
                                     .arg(m_configName, file),
                                 LOGGER_LOCATION);
         return true;
-    case SaveGuard::Decision::KeepBeside:
-        return !SaveGuard::keepBeside(file, bytes).isEmpty();
-    case SaveGuard::Decision::Write:
-        break;
-    }
-    // The new file is complete before the old one goes, so a failed save loses nothing.
-    if (!AtomicFile::write(file, bytes)) {
+    case SaveGuard::Outcome::KeptBeside:
+        return true;
+    case SaveGuard::Outcome::NotKept:
+        return false;
+    case SaveGuard::Outcome::NotWritten:
         Logger::instance().warning(
             QStringLiteral("Not managed to save collection of config with name: %1 - status is ERROR")
                 .arg(m_configName),
             LOGGER_LOCATION);
         return false;
+    case SaveGuard::Outcome::Written:
+        break;
     }
-    FileBaseline::record(file, bytes);
     markSaved(content);
     const QFileInfo written(file);
     const bool sameFile = written.absoluteFilePath() == oldPath;

@@ -243,3 +243,25 @@ TEST_F(JsonCollectionTest, WrittenFilesAlwaysFitTheReadersBound)
     EXPECT_FALSE(tooLarge.saveCollection("cfg", collection));
     EXPECT_EQ(readAll(path("cfg.json")), old);
 }
+
+// Whether the indented form can fit is judged from the compact one before it is written
+// out; at every bound the document is still the indented one where that fits, else the
+// compact one, else none. Names and texts hold quotes, colons and backslashes, which the
+// judgement must not count as members.
+TEST_F(JsonCollectionTest, IndentedWhereverItFitsAtEveryBound)
+{
+    const Hash inner{{"a:b", "x\\\":y"}, {"\\", QVariantList{1, "\":"}}, {"empty", Hash()}};
+    const Hash collection{{"k\":", inner}, {"n", 2}, {"deep", Hash{{"in", inner}}}};
+    const QJsonDocument document(CollectionToJsonSaver::toJson("cfg", collection));
+    const QByteArray compact = document.toJson(QJsonDocument::Compact);
+    const QByteArray indented = document.toJson(QJsonDocument::Indented);
+    for (qint64 bound = compact.size() - 1; bound <= indented.size() + 1; ++bound) {
+        SCOPED_TRACE(bound);
+        CollectionToJsonSaver saver;
+        saver.setMaxBytes(bound);
+        const QByteArray expected = indented.size() <= bound  ? indented
+                                    : compact.size() <= bound ? compact
+                                                              : QByteArray();
+        EXPECT_EQ(saver.documentFor("cfg", collection), expected);
+    }
+}

@@ -3,6 +3,7 @@
 #include "plots/signaturegrid.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +100,25 @@ TEST_P(SignatureGridTest, StandsTwoToARowWhereThreeDoNotFit)
 
     resizeTo(threeToARow);
     EXPECT_FALSE(grid->isNarrow()) << "three in a row again where they fit";
+}
+
+// The least widths are measured once and kept: wider editors and a larger font (a theme,
+// a language) must still widen what the grid asks for once their layout request is through.
+TEST_P(SignatureGridTest, AsksForTheWidthOfEditorsAndLabelsThatGrew)
+{
+    resizeTo(2000);
+    const int before = grid->minimumSizeHint().width();
+    for (QWidget *editor : editors)
+        editor->setMinimumWidth(200);
+    QCoreApplication::processEvents();
+    const int widerEditors = grid->minimumSizeHint().width();
+    EXPECT_GE(widerEditors, before + 2 * (200 - 120)) << "two editors in a row";
+
+    QFont larger = grid->font();
+    larger.setPointSizeF(larger.pointSizeF() * 3);
+    grid->setFont(larger);
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid->minimumSizeHint().width(), widerEditors) << "labels in a larger font";
 }
 
 INSTANTIATE_TEST_SUITE_P(

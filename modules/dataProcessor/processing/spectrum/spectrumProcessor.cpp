@@ -1,5 +1,7 @@
 #include "dataProcessor/processing/spectrum/spectrumProcessor.h"
 
+#include "mathHelpers.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -11,16 +13,6 @@ namespace {
 constexpr double basebandIF = 0.001;
 // An edge within this share of a bin of a bin's frequency stands on that bin.
 constexpr double edgeSlack = 1e-6;
-
-// The bin index of a place counted in bins, kept within first .. last. The place stays a
-// double until it is clamped: the range's edges may lie any number of bins away (an open
-// range ends at 1e21 Hz), far beyond what an int holds.
-int clampedBin(double bins, int first, int last)
-{
-    if (std::isnan(bins) || bins <= first)
-        return first;
-    return bins >= last ? last : static_cast<int>(bins);
-}
 } // namespace
 
 void SpectrumProcessor::setFrequencyRange(double fMin, double fMax, int scanSteps)
@@ -72,21 +64,23 @@ void SpectrumProcessor::getBlockWindowIndexes(int &i0, int &i1) const
     double a = loIsRangeEdge ? std::floor(lo / _dF + edgeSlack) : std::floor(lo / _dF + 0.5);
     double b = hiIsRangeEdge ? std::ceil(hi / _dF - edgeSlack) + 1.0 : std::floor(hi / _dF + 0.5);
     const int n = static_cast<int>(std::min<unsigned>(_fftSize, INT_MAX));
-    // Edges beyond the transform's output end at its first or last bin.
+    // Edges beyond the transform's output end at its first or last bin. They are clamped
+    // while still doubles: a range's edge may lie any number of bins away (an open range
+    // ends at 1e21 Hz), far beyond what an int holds.
     if (_IF < basebandIF) {
         // Complex baseband: the FFT output has its halves swapped.
         if (n < 1)
             return;
         a += n / 2;
         b += n / 2;
-        i0 = clampedBin(a, 0, n - 1);
-        i1 = clampedBin(b, i0, n - 1);
+        i0 = truncClamped<int>(coerce<double>(a, 0, n - 1));
+        i1 = truncClamped<int>(coerce<double>(b, i0, n - 1));
     } else {
         // One-sided real FFT: bin 0 and the bin at N/2 are never published.
         if (n / 2 - 1 < 1)
             return;
-        i0 = clampedBin(a, 1, n / 2 - 1);
-        i1 = clampedBin(b, i0, n / 2 - 1);
+        i0 = truncClamped<int>(coerce<double>(a, 1, n / 2 - 1));
+        i1 = truncClamped<int>(coerce<double>(b, i0, n / 2 - 1));
     }
 }
 
