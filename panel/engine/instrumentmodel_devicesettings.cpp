@@ -22,6 +22,13 @@ QString pageKey(int number)
     return QStringLiteral("page_%1").arg(number);
 }
 
+// The pages that keep engine settings of their own: the start, settings and calibration pages
+// measure with those of the page shown before them.
+bool keepsPageSettings(ContentWidgetType type)
+{
+    return type >= SpectrumContent && type <= NetworkAnalyzerContent;
+}
+
 // Stored hashes may come back from files as maps.
 bool holdsHash(const QVariant &value)
 {
@@ -45,6 +52,8 @@ VariantHash InstrumentModel::serialize() const
 
         int page = 1;
         for (auto it = m_pageConfigs.cbegin(); it != m_pageConfigs.cend(); ++it) {
+            if (!keepsPageSettings(it.key()))
+                continue;
             VariantHash pageHash;
             int position = 1;
             for (auto *cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
@@ -110,6 +119,10 @@ bool InstrumentModel::readDeviceSettings(const VariantHash &hash, DeviceSettings
                 qDebug() << "unknown ContentWidgetType : " << name;
                 continue;
             }
+            // Earlier saves made on the start page kept the settings shown there under its
+            // name: no page reads them, and the next save leaves them out.
+            if (!keepsPageSettings(type))
+                continue;
             ProducerConfig &pageConfig = out.pageConfigs[type];
             int position = 1;
             for (auto *cfg = out.config.top(); cfg; cfg = ProducerConfig::next(cfg), ++position) {
@@ -177,8 +190,7 @@ void InstrumentModel::save()
             m_config = std::move(running);
         if (m_config.empty())
             return;
-        if (m_contentType != ContentWidgetTypeNone && m_contentType != SettingsContent &&
-            m_contentType != CalibrationContent)
+        if (keepsPageSettings(m_contentType))
             m_pageConfigs[m_contentType] = m_config;
         emit saveDeviceSettings(m_configName, serialize());
     });
