@@ -70,6 +70,7 @@ VariantHash InstrumentModel::serialize() const
         hash["peakExcursionUnit"] = QStringLiteral("dB");
         hash["gridViewCollection"] = gridViewLayouts();
         hash["traceInfoWidgetCollection"] = traceInfoCollection();
+        hash["markerCollection"] = markerCollection();
         return hash;
     });
 }
@@ -97,6 +98,8 @@ bool InstrumentModel::readDeviceSettings(const VariantHash &hash, DeviceSettings
         out.gridViewCollection = hash.value("gridViewCollection").toHash();
         out.hasTraceInfoCollection = hash.contains("traceInfoWidgetCollection");
         out.traceInfoCollection = hash.value("traceInfoWidgetCollection").toHash();
+        out.hasMarkerCollection = hash.contains("markerCollection");
+        out.markerCollection = hash.value("markerCollection").toHash();
 
         if (out.config.empty())
             return true;
@@ -151,6 +154,9 @@ void InstrumentModel::applyDeviceSettings(const DeviceSettings &settings)
     else
         Logger::instance().info("traceInfoWidgetCollection wasn't found in deserializable collection",
                                 LOGGER_LOCATION);
+    // Saved before markers were kept: none stored.
+    if (settings.hasMarkerCollection)
+        m_markerCollection = settings.markerCollection;
     if (settings.config.empty())
         return;
     if (settings.activeChannel > 0) {
