@@ -26,6 +26,9 @@ namespace {
 
 // Share of the available screen a first start takes in each direction.
 constexpr double firstStartShare = 0.9;
+// On a screen narrower than this, that share of its width leaves the top line too narrow for
+// the pages' titles (they would read "Pha…"): a first start takes the whole width there.
+constexpr int narrowScreenWidth = 1280;
 
 } // namespace
 
@@ -33,6 +36,8 @@ QRect MainWindow::firstStartGeometry(const QRect &available, const QSize &minimu
 {
     // Most of the screen, never below what the window needs, never beyond the screen.
     QSize size(qRound(available.width() * firstStartShare), qRound(available.height() * firstStartShare));
+    if (available.width() < narrowScreenWidth)
+        size.setWidth(available.width());
     size = size.expandedTo(minimum).boundedTo(available.size());
     QRect geometry(QPoint(0, 0), size);
     geometry.moveCenter(available.center());
