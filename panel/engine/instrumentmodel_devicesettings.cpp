@@ -29,6 +29,13 @@ bool keepsPageSettings(ContentWidgetType type)
     return type >= SpectrumContent && type <= NetworkAnalyzerContent;
 }
 
+// Earlier saves made while the start page showed kept the settings shown there under its
+// name: no page reads them, so they are neither read nor written again.
+bool isStartPageEntry(ContentWidgetType type)
+{
+    return type == InstrumentSelectionContent;
+}
+
 // Stored hashes may come back from files as maps.
 bool holdsHash(const QVariant &value)
 {
@@ -52,7 +59,7 @@ VariantHash InstrumentModel::serialize() const
 
         int page = 1;
         for (auto it = m_pageConfigs.cbegin(); it != m_pageConfigs.cend(); ++it) {
-            if (!keepsPageSettings(it.key()))
+            if (isStartPageEntry(it.key()))
                 continue;
             VariantHash pageHash;
             int position = 1;
@@ -122,9 +129,7 @@ bool InstrumentModel::readDeviceSettings(const VariantHash &hash, DeviceSettings
                 qDebug() << "unknown ContentWidgetType : " << name;
                 continue;
             }
-            // Earlier saves made on the start page kept the settings shown there under its
-            // name: no page reads them, and the next save leaves them out.
-            if (!keepsPageSettings(type))
+            if (isStartPageEntry(type))
                 continue;
             ProducerConfig &pageConfig = out.pageConfigs[type];
             int position = 1;
