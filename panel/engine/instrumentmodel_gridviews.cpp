@@ -24,13 +24,24 @@ void InstrumentModel::addGridView(IGridView *view)
     deserializeGridViews(m_gridViewCollection, false);
 }
 
+namespace {
+
+// The items of the list whose owners still live.
+template <typename Kept, typename Item>
+QList<Item *> whileOwned(const QList<Kept> &list, QPointer<QObject> Kept::*owner, Item *Kept::*item)
+{
+    QList<Item *> live;
+    for (const Kept &kept : list)
+        if (kept.*owner)
+            live.append(kept.*item);
+    return live;
+}
+
+} // namespace
+
 QList<IGridView *> InstrumentModel::liveGridViews() const
 {
-    QList<IGridView *> views;
-    for (const KeptGridView &kept : m_gridViews)
-        if (kept.object)
-            views.append(kept.view);
-    return views;
+    return whileOwned(m_gridViews, &KeptGridView::object, &KeptGridView::view);
 }
 
 bool InstrumentModel::deserializeGridViews(const VariantHash &collection, bool force)
@@ -89,11 +100,7 @@ void InstrumentModel::removeStoredMarkers(const ISerializable *markers)
 
 QList<ISerializable *> InstrumentModel::liveMarkers() const
 {
-    QList<ISerializable *> live;
-    for (const KeptMarkers &kept : m_markerKeepers)
-        if (kept.owner)
-            live.append(kept.markers);
-    return live;
+    return whileOwned(m_markerKeepers, &KeptMarkers::owner, &KeptMarkers::markers);
 }
 
 VariantHash InstrumentModel::markerCollection() const
