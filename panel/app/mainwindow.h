@@ -22,7 +22,7 @@ public:
     ~MainWindow() override;
 
     // Where a first start puts the window: centred on the available screen area, most of
-    // it (the whole width of a narrow screen), at least the minimum size unless the screen
+    // it (nearly the whole width of a narrow screen), at least the minimum size unless the screen
     // is smaller.
     static QRect firstStartGeometry(const QRect &available, const QSize &minimum);
 
