@@ -184,6 +184,10 @@ TEST_F(CalibrationRoadTest, ApplyWaitsForAFinishedRun)
         ASSERT_TRUE(runCalibration(page, 10e6, 100e6, 10e6));
         EXPECT_TRUE(apply->isEnabled()) << "a finished run";
     }
+    // The last run's whole table is what Apply stores; the close then has nothing to ask.
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(window.collection().model()->getCalibrations(1).points().size(), 10u);
+    emit page->settingsPanel()->resetToNullCalibrationClicked();
     window.close();
     runDeferredDeletes();
 }
