@@ -26,6 +26,11 @@ namespace {
 
 // Share of the available screen a first start takes in each direction.
 constexpr double firstStartShare = 0.9;
+// On a screen narrower than this, that share of its width leaves the top line too narrow for
+// the pages' titles (they would read "Pha…"): a first start takes the whole width there but
+// for the room of the window's frame on either side.
+constexpr int narrowScreenWidth = 1280;
+constexpr int frameAllowance = 8;
 
 } // namespace
 
@@ -33,6 +38,8 @@ QRect MainWindow::firstStartGeometry(const QRect &available, const QSize &minimu
 {
     // Most of the screen, never below what the window needs, never beyond the screen.
     QSize size(qRound(available.width() * firstStartShare), qRound(available.height() * firstStartShare));
+    if (available.width() < narrowScreenWidth)
+        size.setWidth(available.width() - frameAllowance);
     size = size.expandedTo(minimum).boundedTo(available.size());
     QRect geometry(QPoint(0, 0), size);
     geometry.moveCenter(available.center());

@@ -22,7 +22,8 @@ public:
     ~MainWindow() override;
 
     // Where a first start puts the window: centred on the available screen area, most of
-    // it, at least the minimum size unless the screen is smaller.
+    // it (nearly the whole width of a narrow screen), at least the minimum size unless the screen
+    // is smaller.
     static QRect firstStartGeometry(const QRect &available, const QSize &minimum);
 
     void setTechno(bool techno);

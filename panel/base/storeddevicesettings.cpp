@@ -153,6 +153,32 @@ void checkTraceList(const Hash &traces, const QString &path, QStringList &refuse
     checkEntries(traces, path, refused, checkTrace);
 }
 
+// One graph's markers: a list of objects, each with a whole-number channel and a position.
+void checkMarkers(const Hash &graph, const QString &path, QStringList &refused)
+{
+    const QString markersKey = QStringLiteral("markers");
+    if (!graph.contains(markersKey))
+        return;
+    const QString listPath = joined(path, markersKey);
+    if (!isList(graph.value(markersKey))) {
+        refuse(listPath, refused);
+        return;
+    }
+    const QVariantList markers = graph.value(markersKey).toList();
+    for (int i = 0; i < markers.size(); ++i) {
+        const QString entry = joined(listPath, QString::number(i + 1));
+        if (!isObject(markers.at(i))) {
+            refuse(entry, refused);
+            continue;
+        }
+        const Hash marker = markers.at(i).toHash();
+        if (!readsAsInt(marker.value(QStringLiteral("channel"))))
+            refuse(joined(entry, QStringLiteral("channel")), refused);
+        if (!readsAsDouble(marker.value(QStringLiteral("x"))))
+            refuse(joined(entry, QStringLiteral("x")), refused);
+    }
+}
+
 // Entries "<prefix>1", "<prefix>2", ... as the reader walks them: it stops at the first
 // that is missing or no object.
 template <typename Check>
@@ -210,6 +236,7 @@ QStringList refusedStoredDeviceSettings(const QHash<QString, QVariant> &hash, co
     });
     checkCollection(hash, QStringLiteral("gridViewCollection"), name, refused, checkGridView);
     checkCollection(hash, QStringLiteral("traceInfoWidgetCollection"), name, refused, checkTraceList);
+    checkCollection(hash, QStringLiteral("markerCollection"), name, refused, checkMarkers);
     const QString activeChannel = QStringLiteral("activeChannel");
     if (hash.contains(activeChannel) &&
         !isWholeNumberWithin(hash.value(activeChannel), 1, storedChannelCount(hash)))

@@ -9,7 +9,9 @@
 // of the wrong kind, at any depth: an entry that must be an object and is not
 // ("instrument_1", "page_2", their "settings" and module addresses, "gridViewCollection" and
 // each grid in it, a grid's layout and y ranges, "traceInfoWidgetCollection", each graph's
-// trace list and each trace in it), a layout row that is no list, a setting value that is no
+// trace list and each trace in it, "markerCollection", each graph's entry and each marker in
+// its list), a layout row or a graph's markers that are no list, a marker without a
+// whole-number "channel" or a numeric "x", a setting value that is no
 // text, a module address's "type" that is no text or "channel" no whole number, a y range
 // whose ends are no numbers, a trace whose index is no whole number or whose colour is none,
 // a page name the program does not have, an "activeChannel" that is no channel number (at

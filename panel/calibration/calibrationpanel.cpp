@@ -281,8 +281,9 @@ void CalibrationPanel::wire()
     connect(c, &InstrumentCalibrator::calibrationFinished, this, &CalibrationPanel::onCalibrationFinished);
     connect(c, &InstrumentCalibrator::calibrationStarted, d,
             &CalibrationPanelDriveWidget::onCalibrationStarted);
+    // Apply offers the calibrator's table only when it is a whole one.
     connect(c, &InstrumentCalibrator::calibrationFinished, d,
-            &CalibrationPanelDriveWidget::onCalibrationFinished);
+            [d, c](bool ok) { d->onCalibrationFinished(ok, c->hasUnappliedResults()); });
     connect(c, &InstrumentCalibrator::generatorChosen, d, &CalibrationPanelDriveWidget::onGeneratorChosen);
     connect(c, &InstrumentCalibrator::cableCalibrDataFileSet, s,
             &CalibrationPanelSettingsWidget::onCableDataFileSet);

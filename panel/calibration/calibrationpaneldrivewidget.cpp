@@ -108,23 +108,27 @@ void CalibrationPanelDriveWidget::onCalibrationTypeChanged(CalibrationType type)
 void CalibrationPanelDriveWidget::onCalibrationStarted()
 {
     m_running = true;
+    m_applyAvailable = false;
+    m_apply->setEnabled(false);
+    m_apply->setToolTip(tr("Calibration's not done yet"));
     m_calibrate->setText(withType(QT_TR_NOOP("Stop %1")));
     m_pause->setChecked(true);
     m_pause->show();
 }
 
-void CalibrationPanelDriveWidget::onCalibrationFinished(bool ok)
+void CalibrationPanelDriveWidget::onCalibrationFinished(bool ok, bool tableToApply)
 {
     m_running = false;
     m_calibrate->setText(withType(QT_TR_NOOP("Start %1")));
     m_pause->hide();
     m_pause->setChecked(false);
     m_paused = false;
-    if (m_type == CalibrationType::Calibration) {
-        m_applyAvailable = ok;
-        m_apply->setEnabled(ok);
-        m_apply->setToolTip(ok ? tr("Apply calibration results") : tr("Calibration finished with error"));
-    }
+    m_applyAvailable = tableToApply;
+    m_apply->setEnabled(tableToApply && m_type == CalibrationType::Calibration);
+    if (tableToApply)
+        m_apply->setToolTip(tr("Apply calibration results"));
+    else
+        m_apply->setToolTip(ok ? tr("Calibration's not done yet") : tr("Calibration finished with error"));
 }
 
 void CalibrationPanelDriveWidget::onApplyDeclined()

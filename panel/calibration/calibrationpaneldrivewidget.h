@@ -31,8 +31,10 @@ signals:
 
 public slots:
     void onCalibrationTypeChanged(CalibrationType type);
+    // Apply is off from a run's start on: the table is being collected.
     void onCalibrationStarted();
-    void onCalibrationFinished(bool ok);
+    // The run ended, well or not; Apply is offered when the calibrator holds a whole table.
+    void onCalibrationFinished(bool ok, bool tableToApply);
     void onGeneratorChosen(const QString &name, bool ok);
     // The table was not applied after all: Apply is offered again.
     void onApplyDeclined();

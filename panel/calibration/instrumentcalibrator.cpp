@@ -132,8 +132,7 @@ bool InstrumentCalibrator::hasUnappliedResults() const
 {
     // The run's points are queued to this thread ahead of the report of its end: once the
     // run no longer counts as running, every point is here.
-    return !isCalibrationRunning() && m_runType == CalibrationType::Calibration &&
-           m_runEnd == RunEnd::Completed && !m_runApplied && !m_points.empty();
+    return !isCalibrationRunning() && m_tableWhole && !m_points.empty();
 }
 
 bool InstrumentCalibrator::isOrdinaryChannel()
@@ -214,7 +213,6 @@ void InstrumentCalibrator::onStartCalibration(CalibrationType type)
     }
     m_type = type;
     m_runType = type;
-    m_runApplied = false;
     m_pause = false;
     m_stop = false;
     m_screenChanged = false;
@@ -226,6 +224,7 @@ void InstrumentCalibrator::onStartCalibration(CalibrationType type)
     if (clearTable) {
         m_points.clear();
         m_pointsOutsideWindow = 0;
+        m_tableWhole = false;
     }
     m_runPoints = 0;
     m_runPointsOutsideWindow = 0;
@@ -303,6 +302,8 @@ void InstrumentCalibrator::onCalibrationFinished()
                        noticeTime);
     if (m_screenChanged)
         closeReferences();
+    if (m_runEnd == RunEnd::Completed && m_runType == CalibrationType::Calibration)
+        m_tableWhole = true;
     emit calibrationFinished(status == 0);
 }
 
@@ -326,6 +327,7 @@ void InstrumentCalibrator::onCalibrationStepPassed(CalbrationStepData step)
         ++m_runPointsOutsideWindow;
     // A point without a reading has no value; the engine would refuse the whole table.
     if (std::isfinite(step.value)) {
+        m_tableWhole = false;
         m_points.emplace_back(step.frequency, step.value);
         if (!step.ok)
             ++m_pointsOutsideWindow;
@@ -398,7 +400,7 @@ void InstrumentCalibrator::onApplyCalibration()
             logUserMessage(tr("Calibration results were successfully applied"),
                            LoggerUserMessageType::Information, noticeTime);
     });
-    m_runApplied = m_runApplied || ok;
+    m_tableWhole = m_tableWhole && !ok;
     emit calibrationApplied(ok);
 }
 

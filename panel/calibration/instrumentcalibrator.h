@@ -93,8 +93,10 @@ public:
     // Where the run on the worker is: running, or how the last one ended.
     enum class RunEnd { None, Running, Completed, Stopped, Failed };
     RunEnd runEnd() const { return m_runEnd; }
-    // A calibration run ended well and its points were not applied since: Apply would store
-    // them, and the program's close would lose them.
+    // The points are the whole table of a calibration run that ended well and were not
+    // applied since (a later run that stopped or failed before its first point, without
+    // clearing the table, leaves them so): Apply would store them, and the program's close
+    // would lose them.
     bool hasUnappliedResults() const;
     // The procedures, run on the worker; a negative status means failed.
     long calibrate();
@@ -210,9 +212,11 @@ private:
     QPointer<InstrumentModel> m_model;
     verification::LogWriter m_log;
     CalibrationType m_type;
-    // The kind of the last run started, and whether its points were applied since.
+    // The kind of the last run started.
     CalibrationType m_runType = CalibrationType::Calibration;
-    bool m_runApplied = false;
+    // The collected points are the whole table of a finished calibration run, not applied
+    // since: a run's start that clears them, or its first point, ends that.
+    bool m_tableWhole = false;
     CalibrationSettings m_settings;
     std::vector<signalAnalyzer::CalibrationTable::Point> m_points;
     int m_pointsOutsideWindow = 0;

@@ -161,11 +161,13 @@ void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
     const QMap<ContentWidgetType, ProducerConfig> previousPageConfigs = m_pageConfigs;
     const VariantHash previousGridViews = m_gridViewCollection;
     const VariantHash previousTraceInfos = m_traceInfoCollection;
+    const VariantHash previousMarkers = m_markerCollection;
     const bool anotherConfiguration = scheme != previousScheme;
     if (anotherConfiguration) {
         m_pageConfigs.clear();
         m_gridViewCollection.clear();
         m_traceInfoCollection.clear();
+        m_markerCollection.clear();
     }
     if (scheme) {
         if (!loadScheme(scheme)) {
@@ -174,6 +176,7 @@ void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
             m_pageConfigs = previousPageConfigs;
             m_gridViewCollection = previousGridViews;
             m_traceInfoCollection = previousTraceInfos;
+            m_markerCollection = previousMarkers;
             // A later save must not write the kept configuration under the failed scheme's name.
             m_configName = previousName;
             emit schemeLoadFinished();
@@ -282,6 +285,7 @@ void InstrumentModel::onInstrumentConfigured()
         showDefaultLayoutsWhereNoneStored();
         emit anotherConfigurationRuns();
     }
+    restoreStoredMarkers();
     initParameterScaleController();
     onSchemeChanged();
     reportCalibrationProblems();

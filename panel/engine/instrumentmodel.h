@@ -26,6 +26,7 @@
 
 class EngineAccess;
 class IGridView;
+class ISerializable;
 class ISettingWidget;
 class ISubscribedPlot;
 class ParameterScaleController;
@@ -186,6 +187,10 @@ public:
     void save();
     void addGridView(IGridView *view);
     bool deserializeGridViews(const VariantHash &collection, bool force);
+    // A graph's markers, kept with the device settings under their storage name until their
+    // owner goes or removeStoredMarkers; the stored ones are handed to them at once.
+    void addStoredMarkers(QObject *owner, ISerializable *markers);
+    void removeStoredMarkers(const ISerializable *markers);
 
 signals:
     void idMessage(const QString &message) const;
@@ -250,6 +255,8 @@ private:
         VariantHash gridViewCollection;
         bool hasTraceInfoCollection = false;
         VariantHash traceInfoCollection;
+        bool hasMarkerCollection = false;
+        VariantHash markerCollection;
         int activeChannel = 0; // 0: none stored that fits
         int levelUnit = -1;    // power-unit option the stored levels are in; -1: not stored
         // Earlier saves kept the peak excursion in V or W while levels were in V or W.
@@ -307,6 +314,10 @@ private:
     // show the graphs, ranges and markers of the one before.
     void showDefaultLayoutsWhereNoneStored();
     QList<IGridView *> liveGridViews() const;
+    QList<ISerializable *> liveMarkers() const;
+    VariantHash markerCollection() const;
+    // Every graph's markers as the configuration stores them: none where it stores none.
+    void restoreStoredMarkers();
 
     int m_activeChannel = -1;
     mutable std::atomic<bool> m_ok{false};
@@ -350,6 +361,13 @@ private:
     // Another configuration was set since the grids last took their layouts.
     bool m_gridsOfAnotherConfiguration = false;
     VariantHash m_traceInfoCollection;
+    struct KeptMarkers
+    {
+        QPointer<QObject> owner;
+        ISerializable *markers = nullptr;
+    };
+    QList<KeptMarkers> m_markerKeepers;
+    VariantHash m_markerCollection;
     ContentWidgetType m_contentType = ContentWidgetTypeNone;
     bool m_forceChannelUpdate = true;
     QList<int> m_enabledChannels;

@@ -22,6 +22,20 @@ QString pageKey(int number)
     return QStringLiteral("page_%1").arg(number);
 }
 
+// The pages that keep engine settings of their own: the start, settings and calibration pages
+// measure with those of the page shown before them.
+bool keepsPageSettings(ContentWidgetType type)
+{
+    return type >= SpectrumContent && type <= NetworkAnalyzerContent;
+}
+
+// Earlier saves made while the start page showed kept the settings shown there under its
+// name: no page reads them, so they are neither read nor written again.
+bool isStartPageEntry(ContentWidgetType type)
+{
+    return type == InstrumentSelectionContent;
+}
+
 // Stored hashes may come back from files as maps.
 bool holdsHash(const QVariant &value)
 {
@@ -45,6 +59,8 @@ VariantHash InstrumentModel::serialize() const
 
         int page = 1;
         for (auto it = m_pageConfigs.cbegin(); it != m_pageConfigs.cend(); ++it) {
+            if (isStartPageEntry(it.key()))
+                continue;
             VariantHash pageHash;
             int position = 1;
             for (auto *cfg = it.value().top(); cfg; cfg = ProducerConfig::next(cfg))
@@ -61,6 +77,7 @@ VariantHash InstrumentModel::serialize() const
         hash["peakExcursionUnit"] = QStringLiteral("dB");
         hash["gridViewCollection"] = gridViewLayouts();
         hash["traceInfoWidgetCollection"] = traceInfoCollection();
+        hash["markerCollection"] = markerCollection();
         return hash;
     });
 }
@@ -88,6 +105,8 @@ bool InstrumentModel::readDeviceSettings(const VariantHash &hash, DeviceSettings
         out.gridViewCollection = hash.value("gridViewCollection").toHash();
         out.hasTraceInfoCollection = hash.contains("traceInfoWidgetCollection");
         out.traceInfoCollection = hash.value("traceInfoWidgetCollection").toHash();
+        out.hasMarkerCollection = hash.contains("markerCollection");
+        out.markerCollection = hash.value("markerCollection").toHash();
 
         if (out.config.empty())
             return true;
@@ -110,6 +129,8 @@ bool InstrumentModel::readDeviceSettings(const VariantHash &hash, DeviceSettings
                 qDebug() << "unknown ContentWidgetType : " << name;
                 continue;
             }
+            if (isStartPageEntry(type))
+                continue;
             ProducerConfig &pageConfig = out.pageConfigs[type];
             int position = 1;
             for (auto *cfg = out.config.top(); cfg; cfg = ProducerConfig::next(cfg), ++position) {
@@ -138,6 +159,9 @@ void InstrumentModel::applyDeviceSettings(const DeviceSettings &settings)
     else
         Logger::instance().info("traceInfoWidgetCollection wasn't found in deserializable collection",
                                 LOGGER_LOCATION);
+    // Saved before markers were kept: none stored.
+    if (settings.hasMarkerCollection)
+        m_markerCollection = settings.markerCollection;
     if (settings.config.empty())
         return;
     if (settings.activeChannel > 0) {
@@ -177,8 +201,7 @@ void InstrumentModel::save()
             m_config = std::move(running);
         if (m_config.empty())
             return;
-        if (m_contentType != ContentWidgetTypeNone && m_contentType != SettingsContent &&
-            m_contentType != CalibrationContent)
+        if (keepsPageSettings(m_contentType))
             m_pageConfigs[m_contentType] = m_config;
         emit saveDeviceSettings(m_configName, serialize());
     });

@@ -1,7 +1,8 @@
-// The grid views of the pages and their stored layouts.
+// The grid views of the pages, the graphs' markers and their stored forms.
 #include "engine/instrumentmodel.h"
 
 #include "base/igridview.h"
+#include "base/iserializable.h"
 #include "logger.h"
 
 #include <algorithm>
@@ -23,13 +24,24 @@ void InstrumentModel::addGridView(IGridView *view)
     deserializeGridViews(m_gridViewCollection, false);
 }
 
+namespace {
+
+// The items of the list whose owners still live.
+template <typename Kept, typename Item>
+QList<Item *> whileOwned(const QList<Kept> &list, QPointer<QObject> Kept::*owner, Item *Kept::*item)
+{
+    QList<Item *> live;
+    for (const Kept &kept : list)
+        if (kept.*owner)
+            live.append(kept.*item);
+    return live;
+}
+
+} // namespace
+
 QList<IGridView *> InstrumentModel::liveGridViews() const
 {
-    QList<IGridView *> views;
-    for (const KeptGridView &kept : m_gridViews)
-        if (kept.object)
-            views.append(kept.view);
-    return views;
+    return whileOwned(m_gridViews, &KeptGridView::object, &KeptGridView::view);
 }
 
 bool InstrumentModel::deserializeGridViews(const VariantHash &collection, bool force)
@@ -67,4 +79,46 @@ VariantHash InstrumentModel::gridViewLayouts() const
     for (IGridView *view : liveGridViews())
         layouts[view->serializableObjectName()] = view->serialize();
     return layouts;
+}
+
+void InstrumentModel::addStoredMarkers(QObject *owner, ISerializable *markers)
+{
+    if (!owner || !markers || markers->serializableObjectName().isEmpty())
+        return;
+    removeStoredMarkers(markers);
+    m_markerKeepers.append({owner, markers});
+    markers->deserialize(m_markerCollection.value(markers->serializableObjectName()).toHash());
+}
+
+void InstrumentModel::removeStoredMarkers(const ISerializable *markers)
+{
+    m_markerKeepers.erase(
+        std::remove_if(m_markerKeepers.begin(), m_markerKeepers.end(),
+                       [markers](const KeptMarkers &kept) { return !kept.owner || kept.markers == markers; }),
+        m_markerKeepers.end());
+}
+
+QList<ISerializable *> InstrumentModel::liveMarkers() const
+{
+    return whileOwned(m_markerKeepers, &KeptMarkers::owner, &KeptMarkers::markers);
+}
+
+VariantHash InstrumentModel::markerCollection() const
+{
+    // Graphs not built yet keep what was read, so saving early loses nothing.
+    VariantHash collection = m_markerCollection;
+    for (ISerializable *markers : liveMarkers()) {
+        const VariantHash stored = markers->serialize();
+        if (stored.isEmpty())
+            collection.remove(markers->serializableObjectName());
+        else
+            collection[markers->serializableObjectName()] = stored;
+    }
+    return collection;
+}
+
+void InstrumentModel::restoreStoredMarkers()
+{
+    for (ISerializable *markers : liveMarkers())
+        markers->deserialize(m_markerCollection.value(markers->serializableObjectName()).toHash());
 }

@@ -98,6 +98,13 @@ bool GridWidgetBase::graphActive() const
     return isActive();
 }
 
+QString GridWidgetBase::markersStorageName() const
+{
+    return QStringLiteral("%1/%2")
+        .arg(contentWidgetTypeToString(m_contentWidgetType))
+        .arg(static_cast<int>(m_gridWidgetType));
+}
+
 QString GridWidgetBase::graphPlaceName() const
 {
     if (!m_container) {

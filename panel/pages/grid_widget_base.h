@@ -34,6 +34,8 @@ public:
     void setPlotTraceInfoWidget(PlotTraceInfoWidget *widget) override;
     PlotTraceInfoWidget *plotTraceInfoWidget() const override;
     void updateModel() override;
+    // "<page>/<graph kind>": a grid holds one graph of a kind, wherever it stands.
+    QString markersStorageName() const override;
 
 protected:
     void connectDriveWidget() override;

@@ -38,8 +38,10 @@ MarkerContentWidgetBase::~MarkerContentWidgetBase()
             m_markerToolBar->connectModel(nullptr);
         // The marker model goes later but reads the plot model, which goes now: it must not
         // hear the instrument model in between.
-        if (InstrumentModel *instrument = m_markerModel->instrumentModel())
+        if (InstrumentModel *instrument = m_markerModel->instrumentModel()) {
             QObject::disconnect(instrument, nullptr, m_markerModel, nullptr);
+            instrument->removeStoredMarkers(m_markerModel);
+        }
         m_markerModel->deleteLater();
         m_markerModel = nullptr;
     }
@@ -191,6 +193,15 @@ void MarkerContentWidgetBase::setPlotModel(PlotModelInterface *plotModel)
         setModelToMarkersTable(m_markerModel);
     m_markerToolBar->onSetUsePeaks(m_markerToolBarType == MarkerToolBarWithPeaks);
     m_parametersTable->fixHeight();
+    if (m_model) {
+        m_markerModel->setStorageName(markersStorageName());
+        m_model->addStoredMarkers(m_markerModel, m_markerModel);
+    }
+}
+
+QString MarkerContentWidgetBase::markersStorageName() const
+{
+    return contentWidgetTypeToString(m_contentWidgetType);
 }
 
 void MarkerContentWidgetBase::connectMarkerToolbarModel(MarkerToolBarModel *markerModel)

@@ -53,6 +53,8 @@ public:
     virtual void onEnabledChannelsChanged();
     virtual void removePlotTraces();
     virtual QString defaultParameterType() const;
+    // The name the graph's markers are stored under with the scheme's device settings.
+    virtual QString markersStorageName() const;
 
     void setParamsModelInfo(const std::vector<ParametersModel::ParamInfo> &info);
     std::vector<ParametersModel::ParamInfo> paramsInfo() const;

@@ -15,6 +15,8 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -26,6 +28,26 @@ constexpr int mainCode(int slot)
 constexpr int deltaCode(int slot)
 {
     return 2 * slot + 1;
+}
+
+// Keys of the stored markers.
+const char *const markersKey = "markers";
+const char *const activeKey = "active";
+const char *const tableKey = "table";
+const char *const unitKey = "unit";
+const char *const channelKey = "channel";
+const char *const xKey = "x";
+const char *const deltaKey = "delta";
+const char *const referenceXKey = "referenceX";
+const char *const referenceYKey = "referenceY";
+const char *const followsPeakKey = "followsPeak";
+
+// A stored number; NaN when the entry holds none (a level not read stays unread).
+double storedNumber(const QVariant &value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok && std::isfinite(number) ? number : std::numeric_limits<double>::quiet_NaN();
 }
 
 } // namespace
@@ -910,6 +932,96 @@ void MarkerToolBarModel::onBlockTableUpdates(bool block, const QModelIndex &inde
 
 // ---- units and ranges ----
 
+// ---- stored markers ----
+
+QHash<QString, QVariant> MarkerToolBarModel::serialize() const
+{
+    QVariantList stored;
+    int active = -1;
+    for (size_t slot = 0; slot < m_markers.size(); ++slot) {
+        const MarkerData &marker = m_markers[slot];
+        if (!marker.isEnabled() || marker.isDummy())
+            continue;
+        if (static_cast<int>(slot) == m_activeMarker)
+            active = stored.size();
+        const MarkerData::State state = marker.currentState();
+        QHash<QString, QVariant> entry{{channelKey, marker.channel()},
+                                       {xKey, state.position.x()},
+                                       {followsPeakKey, marker.behaviour() != MarkerData::Free}};
+        if (marker.isDelta()) {
+            entry.insert(deltaKey, true);
+            entry.insert(referenceXKey, state.refPosition.x());
+            // A level not read (beyond the span) is read again after the restore.
+            if (std::isfinite(state.refPosition.y()))
+                entry.insert(referenceYKey, state.refPosition.y());
+        }
+        stored.append(entry);
+    }
+    if (stored.isEmpty())
+        return {};
+    return {{markersKey, stored}, {activeKey, active}, {tableKey, m_tableShown}, {unitKey, m_yUnit}};
+}
+
+bool MarkerToolBarModel::deserialize(const QHash<QString, QVariant> &hash)
+{
+    if (!m_markers.empty())
+        clearMarkerData();
+    m_tableAutoShow = true;
+    const QVariantList stored = hash.value(markersKey).toList();
+    if (stored.isEmpty())
+        return true;
+    m_restoredYUnit.clear();
+    const QString unit = hash.value(unitKey).toString();
+    const bool carryLater = m_yUnit.isEmpty() && !unit.isEmpty();
+    for (const QVariant &entry : stored)
+        restoreMarker(entry.toHash());
+    if (carryLater)
+        m_restoredYUnit = unit;
+    else if (!unit.isEmpty() && unit != m_yUnit)
+        carryLevelsToUnit(unit, m_yUnit);
+    bool ok = false;
+    const int active = hash.value(activeKey).toInt(&ok);
+    const int count = static_cast<int>(m_markers.size());
+    switchActiveMarker(ok && active >= 0 && active < count ? active : count - 1);
+    // A table the operator hid stays hidden; otherwise it shows from the third marker on.
+    const bool table = hash.value(tableKey).toBool();
+    m_tableAutoShow = table || m_markerCount < m_minimumRows;
+    showMarkersTable(table && m_markerCount > 0);
+    emit updateToolBar();
+    return true;
+}
+
+bool MarkerToolBarModel::deserializeValue(const QString &, const QVariant &)
+{
+    return false;
+}
+
+bool MarkerToolBarModel::restoreMarker(const QHash<QString, QVariant> &stored)
+{
+    bool channelOk = false;
+    const int channel = stored.value(channelKey).toInt(&channelOk);
+    const double x = storedNumber(stored.value(xKey));
+    if (!channelOk || channel < 0 || std::isnan(x))
+        return false;
+    const int slot = addMarkerToVector();
+    MarkerData &marker = m_markers[static_cast<size_t>(slot)];
+    marker.disconnectFromPeak();
+    marker.awaitTrace(channel, x);
+    if (stored.value(deltaKey).toBool()) {
+        const double referenceX = storedNumber(stored.value(referenceXKey));
+        marker.setDelta(true);
+        marker.setRefPosition(
+            QPointF(std::isnan(referenceX) ? x : referenceX, storedNumber(stored.value(referenceYKey))));
+        if (std::isnan(marker.currentState().refPosition.y()))
+            marker.rereadReferenceAtNextData();
+    }
+    // Where it stood, with no level until its trace is read there.
+    marker.setPosition(QPointF(x, std::numeric_limits<double>::quiet_NaN()));
+    marker.setBehaviour(stored.value(followsPeakKey).toBool() ? MarkerData::SeekPeak : MarkerData::Free);
+    markerCountChanged();
+    return true;
+}
+
 void MarkerToolBarModel::onXunitChanged(const QString &unit)
 {
     m_xUnit = unit;
@@ -918,7 +1030,7 @@ void MarkerToolBarModel::onXunitChanged(const QString &unit)
 
 void MarkerToolBarModel::onYunitChanged(const QString &unit, int)
 {
-    const QString previous = m_yUnit;
+    const QString previous = m_yUnit.isEmpty() ? std::exchange(m_restoredYUnit, QString()) : m_yUnit;
     m_yUnit = unit;
     updateUnits();
     if (!previous.isEmpty() && previous != unit)

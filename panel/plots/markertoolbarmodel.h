@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/iserializable.h"
 #include "plots/curve_data.h"
 #include "plots/marker_data.h"
 
@@ -18,8 +19,9 @@ class PlotModelInterface;
 // The markers of one plot and the peak lists of its curves: carries out the marker
 // tool bar's commands, serves the marker table, and on every tick lets the markers
 // follow the data. Marker symbols on the plot are addressed by code 2 * slot (the
-// marker) and 2 * slot + 1 (a delta marker's reference point).
-class MarkerToolBarModel : public QAbstractTableModel
+// marker) and 2 * slot + 1 (a delta marker's reference point). The markers are kept with
+// the scheme's device settings under the storage name the graph gives.
+class MarkerToolBarModel : public QAbstractTableModel, public ISerializable
 {
     Q_OBJECT
 
@@ -74,6 +76,17 @@ public:
     void clearMarkerData();
     void changeMarkerPosition(int slot, const QPointF &point, int channel);
     void onSetActiveMarker(int slot);
+
+    // The shown markers in their order, the active one and whether the table shows.
+    QHash<QString, QVariant> serialize() const override;
+    // Replaces the markers with the stored ones (an empty hash: none). A marker reads its
+    // trace where it stood once the trace holds samples; one that followed a peak seeks it.
+    bool deserialize(const QHash<QString, QVariant> &hash) override;
+    // The markers are restored as a whole by deserialize.
+    bool deserializeValue(const QString &key, const QVariant &value) override;
+    void setStorageName(const QString &name) { m_storageName = name; }
+    QString serializableObjectName() const override { return m_storageName; }
+    QString serializableClassName() const override { return QStringLiteral("MarkerToolBarModel"); }
 
 signals:
     void showMarker(int index, const QPointF &point);
@@ -146,6 +159,8 @@ private:
     // stands on (when skipMarked), if that line reads above the level given; false when
     // there is none.
     bool placeOnTraceLine(MarkerData &marker, int channel, bool skipMarked, double above);
+    // Adds a shown marker as stored; false when the entry holds no position.
+    bool restoreMarker(const QHash<QString, QVariant> &stored);
     void showMarkersTable(bool on);
     void markerCountChanged();
     void insertMarkerRow();
@@ -177,6 +192,10 @@ private:
     double m_xAxisHigh = 1.0;
     // The plot model's pictures the peaks belong to.
     int m_pictureCount = 0;
+    QString m_storageName;
+    // The level unit of restored markers while the plot has told none yet: their levels are
+    // carried into the plot's unit when it does.
+    QString m_restoredYUnit;
     // Stands in for the active marker while there is none; bound to this model's
     // curve table, so it never outlives the table it refers to.
     MarkerData m_dummyMarker;

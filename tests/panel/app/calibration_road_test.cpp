@@ -196,6 +196,52 @@ TEST_F(CalibrationRoadTest, ApplyLeavesTheOperatorsFilesOfTemporaryLikeNames)
     runDeferredDeletes();
 }
 
+// Apply stays off from a run's start until it has ended with a table to apply: a run under
+// way holds part of its table only, and one stopped or failed leaves no whole one (the table
+// is cleared at every start), so Apply comes back only with the next finished run.
+TEST_F(CalibrationRoadTest, ApplyWaitsForAFinishedRun)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    CalibrationPanel *page = calibrationPage(window);
+    ASSERT_NE(page, nullptr);
+    QPushButton *apply = page->driveWidget()->applyButton();
+    QPushButton *calibrate = page->driveWidget()->calibrateButton();
+    ASSERT_TRUE(runCalibration(page, 10e6, 100e6, 10e6));
+    ASSERT_TRUE(apply->isEnabled()) << "a finished run";
+
+    // Each run starts after a finished one whose table was not applied: one is stopped by the
+    // operator half way, the other fails at once (its reference generator is gone).
+    for (const bool stoppedByOperator : {true, false}) {
+        SCOPED_TRACE(stoppedByOperator ? "stopped" : "failed");
+        if (!stoppedByOperator)
+            page->calibrator()->setReferenceGenerator(nullptr);
+        typeCalibrationRange(page->settingsPanel(), 10e6, 249e6, 1e6);
+        QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+        QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
+        QTest::mouseClick(calibrate, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 2 || !finished.isEmpty(); },
+                                    calibrationRunTimeoutMs));
+        if (stoppedByOperator) {
+            EXPECT_FALSE(apply->isEnabled()) << "while the run is under way";
+            QTest::mouseClick(calibrate, Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, calibrationRunTimeoutMs));
+        EXPECT_FALSE(finished.first().first().toBool());
+        EXPECT_FALSE(apply->isEnabled()) << "after the run ended without a table";
+        page->calibrator()->setReferenceGenerator(&generator);
+        ASSERT_TRUE(runCalibration(page, 10e6, 100e6, 10e6));
+        EXPECT_TRUE(apply->isEnabled()) << "a finished run";
+    }
+    // The last run's whole table is what Apply stores; the close then has nothing to ask.
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(window.collection().model()->getCalibrations(1).points().size(), 10u);
+    emit page->settingsPanel()->resetToNullCalibrationClicked();
+    window.close();
+    runDeferredDeletes();
+}
+
 // The y ranges of the pages' graphs in the stored configuration: "page grid/graph kind" to
 // "low:high".
 QMap<QString, QString> storedYRanges(const QString &file)

@@ -205,6 +205,69 @@ TEST_F(ConfigurationPageSettingsTest, StoredResolutionMeetsTheRulesOfATypedOne)
     window.close();
 }
 
+// The pages stored in a configuration's file: "page_<n>" entries with a "name".
+QStringList storedPageNames(const QString &file, const QString &configuration)
+{
+    QFile config(file);
+    QStringList names;
+    if (!config.open(QIODevice::ReadOnly))
+        return {"unreadable " + file};
+    const QJsonObject settings = QJsonDocument::fromJson(config.readAll())
+                                     .object()
+                                     .value(configuration)
+                                     .toObject()
+                                     .value("simulatorSettings")
+                                     .toObject();
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        if (it.key().startsWith("page_"))
+            names << it.value().toObject().value("name").toString();
+    names.sort();
+    return names;
+}
+
+// A switch to another configuration saves the one left while the start page shows: its file
+// kept a copy of the last page's settings under the start page's name. A file that holds
+// such an entry still loads with its pages' settings, and both files keep measurement pages
+// only.
+TEST_F(ConfigurationPageSettingsTest, FilesKeepOnlyTheMeasurementPagesSettings)
+{
+    const DeviceSettingsHash::Hash simulator =
+        DeviceSettingsHash::addressEntry(signalAnalyzer::InstrumentAddress("oscSim", "simulator_1", 1), 0);
+    const auto page = [](const char *name, const QJsonObject &settings) {
+        QJsonObject withCount = settings;
+        withCount.insert("maxChannelsCount", 4);
+        return QJsonObject{{"name", name}, {"instrument_1", QJsonObject{{"settings", withCount}}}};
+    };
+    writeConfiguration(
+        "Bench A",
+        QJsonObject{{"instrument_1", QJsonObject{{"osc", QJsonObject::fromVariantHash(simulator)}}},
+                    {"page_1", page("InstrumentSelectionWidget", {{"Fcenter_0", "d: 5e+07"}})},
+                    {"page_2", page("SpectrumPanorama", {{"Fcenter_0", "d: 3e+07"}})}});
+    writeConfiguration("Bench B");
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return action(window)->isVisible(); }, searchTimeoutMs));
+
+    ASSERT_TRUE(run(window, "Bench A"));
+    EXPECT_NEAR(engineValue(window, "Fcenter"), 3e7, 1.0);
+    ASSERT_TRUE(run(window, "Bench B"));
+    ASSERT_TRUE(show(window, ModulationContent) && runs(window));
+    ASSERT_TRUE(run(window, "Bench A"));
+    EXPECT_NEAR(engineValue(window, "Fcenter"), 3e7, 1.0);
+    window.close();
+
+    const QStringList measurementPages{"SpectrumPanorama", "PhaseNoiseView", "ModulationView", "IQ",
+                                       "Network analyzer"};
+    for (const QString name : {"Bench A", "Bench B"}) {
+        const QStringList pages = storedPageNames(folder + "/" + name + ".json", name);
+        EXPECT_FALSE(pages.isEmpty()) << name.toStdString();
+        for (const QString &stored : pages)
+            EXPECT_TRUE(measurementPages.contains(stored))
+                << name.toStdString() << ": " << pages.join(", ").toStdString();
+    }
+    EXPECT_TRUE(storedPageNames(folder + "/Bench A.json", "Bench A").contains("SpectrumPanorama"));
+}
+
 // The first visit of each measurement page in a configuration, a new one or one gone back to:
 // the band and resolution the engine measures with, and the level ranges of the page's plots.
 class ConfigurationFirstVisitTest : public ConfigurationPagesTest

@@ -113,6 +113,9 @@ protected:
     }
 
     void TearDown() override { resetLook(); }
+
+    // The pages of a first start on the screen, as FirstStartPageButtonsFitEveryScreen says.
+    static void checkFirstStartPageButtons(const QSize &screen);
 };
 
 // The program's measurement pages and the settings and calibration pages, at the smallest
@@ -172,6 +175,54 @@ TEST_P(WindowFitTest, PageButtonsReadTheirTitlesOnA1280PixelScreen)
             EXPECT_GE(button->width(), button->sizeHint().width()) << text.toStdString();
         }
     }
+}
+
+// A first start without full screen takes the size the program chooses for the screen: the
+// window stays within the screen, and on every page no button or label is cut (a page title
+// the top line shortens keeps its whole title in its tool tip) and each page button keeps
+// four letters of its title at least and stands within the window. The window of a 1152-pixel screen cut the
+// readings under the spectrum and the page titles to their first letters ("Pha…").
+TEST_P(WindowFitTest, FirstStartPageButtonsFitEveryScreen)
+{
+    for (const QSize screen : {QSize(1152, 720), QSize(1280, 800), QSize(1600, 900)}) {
+        SCOPED_TRACE(QString("%1 x %2").arg(screen.width()).arg(screen.height()).toStdString());
+        checkFirstStartPageButtons(screen);
+        runDeferredDeletes();
+    }
+}
+
+void WindowFitTest::checkFirstStartPageButtons(const QSize &screen)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(startSimulator(window));
+    ScreenCollection &collection = window.collection();
+    auto *topLine = window.findChild<StdTopLineWidget *>();
+    ASSERT_NE(topLine, nullptr);
+    for (ContentWidgetType shownType : collection.pageTypes()) {
+        if (shownType == InstrumentSelectionContent)
+            continue;
+        collection.onChangeContentWidgetType(shownType);
+        window.setGeometry(
+            MainWindow::firstStartGeometry(QRect(QPoint(0, 0), screen), window.minimumSizeHint()));
+        settle();
+        SCOPED_TRACE("on " + collection.page(shownType)->widgetTitle().toStdString());
+        EXPECT_LE(window.width(), screen.width());
+        const QStringList cut = cutControls(window);
+        EXPECT_TRUE(cut.isEmpty()) << window.width() << " x " << window.height() << ": "
+                                   << cut.join("; ").toStdString();
+        for (ContentWidgetType type : collection.pageTypes()) {
+            QPushButton *button = topLine->pageButton(type);
+            if (!button)
+                continue;
+            const QString text = button->text();
+            const QString kept = text.endsWith(QChar(0x2026)) ? text.chopped(1).trimmed() : text;
+            EXPECT_GE(kept.size(), 4) << text.toStdString() << " keeps too little of its title";
+            EXPECT_LE(button->mapTo(&window, QPoint(button->width(), 0)).x(), window.width())
+                << text.toStdString() << " beyond the window's edge";
+        }
+    }
+    window.close();
 }
 
 // The start page's line under the scheme says that the scheme is ready on one line where

@@ -31,7 +31,18 @@ Hash written()
         {"traceInfoWidgetCollection",
          Hash{{"Spectrum_1",
                Hash{{"TraceInfo(index 0)",
-                     Hash{{"TraceIndex", 0.0}, {"ParameterId", "spectrum"}, {"TraceColor", "#ff8000"}}}}}}}};
+                     Hash{{"TraceIndex", 0.0}, {"ParameterId", "spectrum"}, {"TraceColor", "#ff8000"}}}}}}},
+        {"markerCollection",
+         Hash{{"SpectrumPanorama/1",
+               Hash{{"markers", QVariantList{Hash{{"channel", 1.0}, {"x", 5.8e7}, {"followsPeak", true}},
+                                             Hash{{"channel", 1.0},
+                                                  {"x", 5.9e7},
+                                                  {"delta", true},
+                                                  {"referenceX", 5.8e7},
+                                                  {"referenceY", -3.0}}}},
+                    {"active", 1.0},
+                    {"table", false},
+                    {"unit", "dBm"}}}}}};
 }
 
 // The hash at the path (members joined by "/") inside hash, changed by change.
@@ -82,6 +93,14 @@ TEST(StoredDeviceSettings, EntriesOfTheWrongKindAreNamedByTheirPath)
             instrument["settings"] = settings;
             p["instrument_1"] = instrument;
         });
+    };
+    // The spectrum graph's markers; its key holds a "/", which setAt would take for a step.
+    const auto spectrumMarkers = [](Hash &hash, const QVariant &markers) {
+        Hash collection = hash.value("markerCollection").toHash();
+        Hash graph = collection.value("SpectrumPanorama/1").toHash();
+        graph["markers"] = markers;
+        collection["SpectrumPanorama/1"] = graph;
+        hash["markerCollection"] = collection;
     };
     const std::vector<Case> cases{
         {"a setting that is a list",
@@ -166,6 +185,20 @@ TEST(StoredDeviceSettings, EntriesOfTheWrongKindAreNamedByTheirPath)
         {"a trace colour that is no colour",
          [](Hash &h) { setAt(h, "traceInfoWidgetCollection/Spectrum_1/TraceInfo(index 0)/TraceColor", 7.0); },
          {"value of s/traceInfoWidgetCollection/Spectrum_1/TraceInfo(index 0)/TraceColor"}},
+        {"a graph's markers that are a text",
+         [&](Hash &h) { spectrumMarkers(h, "two"); },
+         {"value of s/markerCollection/SpectrumPanorama/1/markers"}},
+        {"a marker on no channel number, one that is a number",
+         [&](Hash &h) {
+             spectrumMarkers(h, QVariantList{Hash{{"channel", "first"}, {"x", 1.0}}, 3.0});
+         },
+         {"value of s/markerCollection/SpectrumPanorama/1/markers/1/channel",
+          "value of s/markerCollection/SpectrumPanorama/1/markers/2"}},
+        {"a marker without a place",
+         [&](Hash &h) {
+             spectrumMarkers(h, QVariantList{Hash{{"channel", 1.0}}});
+         },
+         {"value of s/markerCollection/SpectrumPanorama/1/markers/1/x"}},
         {"a page the program does not have",
          [&](Hash &h) { page(h, [](Hash &p) { p["name"] = "Oscilloscope"; }); },
          {"value of s/page_1/name"}},

@@ -58,13 +58,16 @@ TEST(CalibrationPanelDriveWidgetTest, StateTable)
          [](auto &d) { d.calibrateButton()->click(); },
          {true, "Stop calibration", "Start calibration", true, true, false, notDone}},
         {"run finished ok",
-         [](auto &d) { d.onCalibrationFinished(true); },
+         [](auto &d) { d.onCalibrationFinished(true, true); },
+         {true, "Start calibration", "Start calibration", false, false, true, "Apply calibration results"}},
+        {"next run started",
+         [](auto &d) { d.onCalibrationStarted(); },
+         {true, "Stop calibration", "Start calibration", true, true, false, notDone}},
+        {"next run stopped, the table before it kept",
+         [](auto &d) { d.onCalibrationFinished(false, true); },
          {true, "Start calibration", "Start calibration", false, false, true, "Apply calibration results"}},
         {"type to verification",
          [](auto &d) { d.onCalibrationTypeChanged(CalibrationType::Verification); },
-         {true, "Start verification", "Start calibration", false, false, false, "Apply calibration results"}},
-        {"verification finished",
-         [](auto &d) { d.onCalibrationFinished(false); },
          {true, "Start verification", "Start calibration", false, false, false, "Apply calibration results"}},
         {"type back to calibration",
          [](auto &d) { d.onCalibrationTypeChanged(CalibrationType::Calibration); },
@@ -79,13 +82,20 @@ TEST(CalibrationPanelDriveWidgetTest, StateTable)
          [](auto &d) { d.applyButton()->click(); },
          {true, "Start calibration", "Start calibration", false, false, false, notDone}},
         {"run failed",
-         [](auto &d) { d.onCalibrationFinished(false); },
+         [](auto &d) { d.onCalibrationFinished(false, false); },
          {true, "Start calibration", "Start calibration", false, false, false,
           "Calibration finished with error"}},
+        {"verification finished, the table cleared at its start",
+         [](auto &d) {
+             d.onCalibrationTypeChanged(CalibrationType::Verification);
+             d.onCalibrationStarted();
+             d.onCalibrationFinished(true, false);
+             d.onCalibrationTypeChanged(CalibrationType::Calibration);
+         },
+         {true, "Start calibration", "Start calibration", false, false, false, notDone}},
         {"reference lost",
          [](auto &d) { d.onGeneratorChosen("", false); },
-         {false, "Start calibration", "Generator is not chosen", false, false, false,
-          "Calibration finished with error"}},
+         {false, "Start calibration", "Generator is not chosen", false, false, false, notDone}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.event);
@@ -112,7 +122,7 @@ TEST(CalibrationPanelDriveWidgetTest, FinishWhilePausedResetsPause)
     drive.onCalibrationStarted();
     drive.pauseButton()->click();
     EXPECT_TRUE(drive.isPaused());
-    drive.onCalibrationFinished(false);
+    drive.onCalibrationFinished(false, false);
     EXPECT_FALSE(drive.isPaused());
     EXPECT_FALSE(drive.pauseButton()->isChecked());
     drive.onCalibrationStarted();

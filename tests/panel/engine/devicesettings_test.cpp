@@ -63,9 +63,9 @@ TEST_F(DeviceSettingsTest, RoundTripWithTwoInstrumentsAndTwoPages)
     const VariantHash hash = model->serialize();
     QStringList keys = hash.keys();
     keys.sort();
-    EXPECT_EQ(keys,
-              (QStringList{"activeChannel", "gridViewCollection", "instrument_1", "instrument_2", "page_1",
-                           "page_2", "peakExcursionUnit", "powerUnit", "traceInfoWidgetCollection"}));
+    EXPECT_EQ(keys, (QStringList{"activeChannel", "gridViewCollection", "instrument_1", "instrument_2",
+                                 "markerCollection", "page_1", "page_2", "peakExcursionUnit", "powerUnit",
+                                 "traceInfoWidgetCollection"}));
     EXPECT_EQ(hash.value("page_1").toHash().value("name").toString(), "SpectrumPanorama");
     EXPECT_EQ(hash.value("page_2").toHash().value("name").toString(), "IQ");
     EXPECT_EQ(hash.value("activeChannel").toInt(), 1);

@@ -1,0 +1,163 @@
+// The operator's markers on the spectrum and phase-noise pages of the main window, on the
+// simulated module search and the engine's simulator: through a round trip over the start page
+// (another configuration chosen, then the first one again) and through a close and a new start.
+#include "mainwindowroad.h"
+
+#include "pages/grid_view.h"
+#include "pages/marker_content_widget_base.h"
+#include "pages/phase_noise_content_view.h"
+#include "pages/phase_noise_view.h"
+#include "plots/marker_data.h"
+#include "plots/markertoolbar.h"
+#include "plots/markertoolbarmodel.h"
+#include "plots/plotmodelinterface.h"
+
+#include <QAction>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// What the operator sees of a marker: its channel, where it stands and, for a delta marker,
+// where its reference stands.
+struct ShownMarker
+{
+    int channel = 0;
+    bool delta = false;
+    double x = 0.0;
+    double referenceX = 0.0;
+};
+
+class ConfigurationMarkersTest : public MainWindowRoad
+{
+protected:
+    // The page's graph with markers: the spectrum of the spectrum page, the phase-noise plot.
+    static MarkerContentWidgetBase *graph(MainWindow &window, ContentWidgetType type)
+    {
+        IContentWidget *page = window.collection().page(type);
+        if (auto *phaseNoise = dynamic_cast<PhaseNoiseView *>(page))
+            return phaseNoise->contentView();
+        auto *grid = page ? qobject_cast<GridView *>(page->widget()) : nullptr;
+        return grid ? dynamic_cast<MarkerContentWidgetBase *>(grid->getWidget(SpectrumPanoramaGrid))
+                    : nullptr;
+    }
+
+    // The tool bar's button of that text, pressed.
+    static bool press(MainWindow &window, ContentWidgetType type, const char *text)
+    {
+        MarkerContentWidgetBase *shown = graph(window, type);
+        const QString wanted = QCoreApplication::translate("MarkerToolBar", text);
+        for (QAction *action : shown ? shown->markerToolBar()->actions() : QList<QAction *>())
+            if (action->text() == wanted && action->isEnabled()) {
+                action->trigger();
+                return true;
+            }
+        return false;
+    }
+
+    // The shown markers, once each reads its trace (a level of its own).
+    static std::vector<ShownMarker> markersOnTheirTraces(MainWindow &window, ContentWidgetType type)
+    {
+        std::vector<ShownMarker> shown;
+        const auto read = [&] {
+            shown.clear();
+            MarkerContentWidgetBase *page = graph(window, type);
+            if (!page || !page->markerModel())
+                return false;
+            for (const MarkerData &marker : page->markerModel()->markers()) {
+                if (!marker.isEnabled())
+                    continue;
+                const MarkerData::State state = marker.currentState();
+                if (marker.awaitsTrace() || !std::isfinite(state.position.y()))
+                    return false;
+                shown.push_back(
+                    {marker.channel(), marker.isDelta(), state.position.x(), state.refPosition.x()});
+            }
+            return true;
+        };
+        if (!QTest::qWaitFor(read, configurationTimeoutMs))
+            ADD_FAILURE() << "a marker reads no trace";
+        return shown;
+    }
+
+    // The markers stand where they stood: a free one reads the trace close by, within a
+    // thousandth of the span shown.
+    static void expectAsBefore(MainWindow &window, ContentWidgetType type,
+                               const std::vector<ShownMarker> &before)
+    {
+        SCOPED_TRACE(contentWidgetTypeToString(type).toStdString());
+        const std::vector<ShownMarker> now = markersOnTheirTraces(window, type);
+        ASSERT_EQ(now.size(), before.size());
+        const PlotModelInterface *plot = graph(window, type)->plotModel();
+        const double near = 1e-3 * std::fabs(plot->xHigh() - plot->xLow());
+        for (size_t i = 0; i < now.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(now[i].channel, before[i].channel);
+            EXPECT_EQ(now[i].delta, before[i].delta);
+            EXPECT_NEAR(now[i].x, before[i].x, near);
+            if (before[i].delta) {
+                EXPECT_NEAR(now[i].referenceX, before[i].referenceX, near);
+            }
+        }
+    }
+
+    // Two markers on the spectrum, the second a delta marker, and one on the phase-noise plot.
+    static void placeMarkers(MainWindow &window)
+    {
+        ASSERT_TRUE(show(window, SpectrumContent) && runs(window));
+        ASSERT_TRUE(press(window, SpectrumContent, "add new marker"));
+        ASSERT_EQ(markersOnTheirTraces(window, SpectrumContent).size(), 1u);
+        ASSERT_TRUE(press(window, SpectrumContent, "add new marker"));
+        ASSERT_EQ(markersOnTheirTraces(window, SpectrumContent).size(), 2u);
+        ASSERT_TRUE(press(window, SpectrumContent, "delta marker"));
+        ASSERT_TRUE(show(window, PhaseNoiseContent) && runs(window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return press(window, PhaseNoiseContent, "add new marker"); },
+                                    configurationTimeoutMs));
+        ASSERT_EQ(markersOnTheirTraces(window, PhaseNoiseContent).size(), 1u);
+    }
+
+    void expectMarkersAsBefore(MainWindow &window)
+    {
+        ASSERT_TRUE(shown(window, SpectrumContent) && runs(window));
+        expectAsBefore(window, SpectrumContent, spectrum);
+        ASSERT_TRUE(show(window, PhaseNoiseContent) && runs(window));
+        expectAsBefore(window, PhaseNoiseContent, phaseNoise);
+    }
+
+    std::vector<ShownMarker> spectrum;
+    std::vector<ShownMarker> phaseNoise;
+};
+
+TEST_F(ConfigurationMarkersTest, MarkersComeBackAfterAnotherConfigurationAndANewStart)
+{
+    {
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        placeMarkers(window);
+        if (HasFatalFailure())
+            return;
+        phaseNoise = markersOnTheirTraces(window, PhaseNoiseContent);
+        ASSERT_TRUE(show(window, SpectrumContent) && runs(window));
+        spectrum = markersOnTheirTraces(window, SpectrumContent);
+        ASSERT_TRUE(spectrum.at(1).delta);
+
+        const QString first = currentName(window);
+        ASSERT_TRUE(show(window, InstrumentSelectionContent));
+        createNewConfiguration(window);
+        ASSERT_TRUE(chooseSaved(window, first));
+        ASSERT_TRUE(pressDone(window));
+        expectMarkersAsBefore(window);
+        window.close();
+    }
+    runDeferredDeletes();
+
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window));
+    expectMarkersAsBefore(window);
+    window.close();
+}
+
+} // namespace
