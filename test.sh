@@ -59,7 +59,12 @@ export QT_QPA_PLATFORM=offscreen
 # they start as child processes (rfconsole, probes) get them from here.
 suppressions="$PWD/tests/sanitizers"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/tsan.supp}"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1 fast_unwind_on_malloc=0}"
+# The test programs take whole allocation stacks (their own default): the suppression of
+# Qt's JSON parser names a frame far above the allocation. The programs they start take
+# stacks by frame pointers, several times faster; the leaks suppressed there (platform
+# plugin, D-Bus) are rooted in allocations those libraries make themselves, the one frame
+# kept, and what hangs off a suppressed leak is left out with it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions/lsan.supp print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1 halt_on_error=1}"
 

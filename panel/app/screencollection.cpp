@@ -67,6 +67,10 @@ ScreenCollection::ScreenCollection(QWidget *parent, InstrumentModel *model)
 
 ScreenCollection::~ScreenCollection()
 {
+    // The pages unsubscribe from the engine as they go, and a configuration still running
+    // on the pool is replacing it.
+    if (m_model)
+        m_model->waitForEngineJobs();
     for (const Screen &screen : qAsConst(m_screens)) {
         if (screen.content)
             screen.content->setModel(nullptr, nullptr);

@@ -47,6 +47,10 @@ public:
     // The engine reached through the given door (tests script it).
     InstrumentModel(std::shared_ptr<EngineAccess> engine, QObject *parent = nullptr);
     ~InstrumentModel() override;
+    // Waits for the jobs on the pool (a configuration, a self-test, a setting write) and
+    // drops the writes not yet begun. A configuration replaces the engine object: nothing
+    // may reach the engine until it has ended.
+    void waitForEngineJobs();
 
     // Marks.
     bool isOk() const;
@@ -307,7 +311,6 @@ private:
     bool configJobRunning() const;
     bool engineJobRunning() const;
     void runPendingWork();
-    void waitForEngineJobs();
     VariantHash traceInfoCollection() const;
     VariantHash gridViewLayouts() const;
     // After a switch to another configuration: the grids it stores no layout for would still

@@ -13,7 +13,6 @@
 
 #include <collectiontojsonsaver.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -626,9 +625,6 @@ IInstrumentScheme *SchemeConfiguration::takeSchemeForRestore(QList<IInstrumentSc
 bool SchemeConfiguration::restoreScheme(const QString &key, const QVariant &value,
                                         QList<IInstrumentScheme *> &reusable)
 {
-    // Paint and timers may run between schemes; user input waits until the read is over,
-    // so a click cannot drop the configuration being read.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     IInstrumentScheme *scheme = takeSchemeForRestore(reusable);
     if (!scheme) {
         Logger::instance().critical(

@@ -18,7 +18,6 @@
 #include "startpage/schemedisplaywidget.h"
 #include "ui_instrumentselectionwidget.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
@@ -229,6 +228,16 @@ void InstrumentSelectionWidget::startBusyLabel(const QString &text)
     m_emptySchemeHintShown = false;
 }
 
+// The steps of this page run to their end without a turn of the event loop: an event taken
+// in the middle of one (a close, a click, a queued slot) would meet a half-placed scheme,
+// and the step would wait for whatever that event started. The busy state is painted
+// directly instead.
+void InstrumentSelectionWidget::paintBusyState()
+{
+    m_ui->busy_label->repaint();
+    m_ui->instrumentTableHeader_label->repaint();
+}
+
 void InstrumentSelectionWidget::stopBusyLabel(const QString &text)
 {
     m_ui->busy_label->hide();
@@ -332,7 +341,6 @@ void InstrumentSelectionWidget::setDemo(bool)
         options.demoMode = true;
         save_to_cache(options);
     }
-    QCoreApplication::processEvents();
     m_menu->setDemo(true);
 }
 
@@ -381,7 +389,6 @@ void InstrumentSelectionWidget::onInstrumentsInitialized()
     emit changeContentWidget(m_host ? m_host->defaultPage() : SpectrumContent);
     setNextAction(Back);
     stopBusyLabel(tr("Spectrum analyzer is ready"));
-    QCoreApplication::processEvents();
 }
 
 void InstrumentSelectionWidget::goBackward()
@@ -404,13 +411,12 @@ void InstrumentSelectionWidget::onConfigSelected(const QString &configName)
         emit saveSchemes();
     startBusyLabel(tr("Loading scheme %1, please wait...").arg(configName));
     m_schemeDisplay->hide();
-    QCoreApplication::processEvents();
+    paintBusyState();
     if (!m_schemeDisplay->newConfigSelected(configName)) {
         stopBusyLabel(tr("Not managed to load scheme %1").arg(configName));
         setNextAction(NoAction);
         return;
     }
-    QCoreApplication::processEvents();
     tryInsertFoundInstrumentsOnCurrentScheme();
     m_schemeDisplay->show();
     showInstruments(m_foundInstruments);
@@ -638,7 +644,6 @@ bool InstrumentSelectionWidget::tryInsertFoundInstrumentsOnCurrentScheme()
             continue;
         }
         placed = selector->onFoundInstrumentSelected(instrument->instrId(), false) || placed;
-        QCoreApplication::processEvents();
     }
     if (!placed) {
         stopBusyLabel(tr("Instruments for current scheme config were not found"));
@@ -661,7 +666,6 @@ bool InstrumentSelectionWidget::findConfigForFoundInstruments(const QVector<Modu
         if (checkConfigForFoundInstruments(config, found, true).isEmpty())
             continue;
         onConfigSelected(config->configName());
-        QCoreApplication::processEvents();
         return true;
     }
     return false;

@@ -91,6 +91,7 @@ private:
     void setupSchemeConfigLoad();
     void startBusyLabel(const QString &text);
     void stopBusyLabel(const QString &text);
+    void paintBusyState();
     void enableInteractableWidgets(bool enabled);
     void setNextAction(NextActionType type);
     void tellWhatAnEmptySchemeNeeds();

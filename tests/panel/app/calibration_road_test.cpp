@@ -13,6 +13,7 @@
 #include "calibration/instrumentcalibrator.h"
 #include "pages/grid_view.h"
 #include "plots/annotatedplot.h"
+#include "plots/plotsettings.h"
 
 #include <logger.h>
 

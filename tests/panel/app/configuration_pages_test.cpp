@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -82,6 +83,31 @@ TEST_F(ConfigurationPagesTest, PagesAskedForWhileAConfigurationIsAppliedFollowIt
         }
         runDeferredDeletes();
     }
+}
+
+// A window destroyed right after "Done" on a configuration switch: the engine is replaced on
+// the pool meanwhile, and the pages, unsubscribing as they went, reached the engine while
+// there was none (a null engine). The window waits for the configuration before its pages
+// go, and the next window measures on the engine it left.
+TEST_F(ConfigurationPagesTest, WindowDestroyedWhileAConfigurationIsAppliedWaitsForIt)
+{
+    {
+        auto window = std::make_unique<MainWindow>();
+        window->show();
+        ASSERT_TRUE(pressDone(*window) && shown(*window, SpectrumContent) && runs(*window));
+        const QString running = currentName(*window);
+        ASSERT_TRUE(show(*window, InstrumentSelectionContent));
+        createNewConfiguration(*window);
+        ASSERT_TRUE(chooseSaved(*window, running));
+        ASSERT_TRUE(pressDone(*window));
+        ASSERT_TRUE(window->collection().model()->isBusy()) << "no configuration applied";
+        window.reset();
+    }
+    runDeferredDeletes();
+    MainWindow next;
+    next.show();
+    EXPECT_TRUE(pressDone(next) && shown(next, SpectrumContent) && runs(next));
+    next.close();
 }
 
 // Two configurations of the same scheme, in their files and without stored settings. The

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -163,6 +164,38 @@ TEST_F(StartPageTest, SavedConfigurationWithTheExactModuleWinsOverTheNewestOne)
     EXPECT_EQ(currentName(page), "Exact");
     EXPECT_TRUE(editorOf(page)->isCurrentConfigHasPrimaryInstr(false));
     EXPECT_EQ(action(page)->text(), "Done");
+}
+
+// The end of the search places the found modules and may switch the configuration. It
+// turned the event loop in between, so an event queued meanwhile (a close, a click, a
+// slot) ran inside the half-done step, and the step waited for whatever that event
+// started: a probe waiting there for "Done" waited out its whole time-out. Such an event
+// now comes after the step and finds the scheme ready.
+TEST_F(StartPageTest, EventQueuedDuringTheSearchEndComesAfterTheSchemeIsReady)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    ModuleDescription elsewhere = simulated(ModuleTypes::VSA3, 0);
+    elsewhere.path = "SIM::9::INSTR";
+    writeConfig("Exact", simulated(ModuleTypes::VSA3, 0), now.addSecs(-60));
+    writeConfig("Elsewhere", elsewhere, now);
+    QWidget holder;
+    auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+    holder.show();
+    // The search runs on the pool: once it has ended, its reports wait in the queue,
+    // before the event posted next.
+    QThreadPool::globalInstance()->waitForDone();
+    bool ran = false;
+    QString offered; // "Done", or what the page said instead
+    QMetaObject::invokeMethod(
+        page,
+        [&] {
+            ran = true;
+            offered = action(page)->isVisible() ? action(page)->text() : status(page);
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, searchTimeoutMs));
+    EXPECT_EQ(offered.toStdString(), "Done") << "the event ran inside the search's end";
+    EXPECT_EQ(currentName(page), "Exact");
 }
 
 TEST_F(StartPageTest, ModuleThatDiffersInPositionOrSlotDoesNotCount)
