@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,6 +31,9 @@ double threadCpuSeconds()
 
 // CPU seconds that helpers spent on this thread's loops.
 thread_local double t_bookedByHelpers = 0.0;
+
+// Run by this thread before each piece of its parallel loops (setParallelWorkPause).
+thread_local std::function<void()> t_pauseBeforeWork;
 
 // One parallel loop. Jobs are taken by index, by the caller and by the helpers that hold one
 // of its tickets; it lives on the caller's stack until no helper touches it any more.
@@ -141,16 +145,26 @@ void useTransformHelpers()
     fftwf_threads_set_callback(libraryParallelLoop, nullptr);
 }
 
+void setParallelWorkPause(std::function<void()> pause)
+{
+    t_pauseBeforeWork = std::move(pause);
+}
+
 void runParallelLoop(void *(*work)(char *), char *jobs, std::size_t size, int count)
 {
-    if (count <= 0)
-        return;
-    Loop loop;
-    loop.work = work;
-    loop.jobs = jobs;
-    loop.size = size;
-    loop.count = count;
-    helperPool().run(loop);
+    // A paced thread hands its jobs out a few at a time, at most one per thread, and pauses
+    // before each handout: the helpers' time of the jobs before is booked by then.
+    const int piece = t_pauseBeforeWork ? static_cast<int>(maxHelpers) + 1 : count;
+    for (int first = 0; first < count; first += piece) {
+        if (t_pauseBeforeWork)
+            t_pauseBeforeWork();
+        Loop loop;
+        loop.work = work;
+        loop.jobs = jobs + size * static_cast<std::size_t>(first);
+        loop.size = size;
+        loop.count = std::min(piece, count - first);
+        helperPool().run(loop);
+    }
 }
 
 double processingCpuSeconds()

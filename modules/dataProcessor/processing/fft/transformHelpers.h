@@ -6,6 +6,7 @@
 // took, not only by its own thread's share of it.
 
 #include <cstddef>
+#include <functional>
 
 namespace signalAnalyzer {
 
@@ -17,6 +18,11 @@ void useTransformHelpers();
 // the pool's threads take the others; returns when all are done. The CPU time the pool's
 // threads spent on them is booked to the calling thread.
 void runParallelLoop(void *(*work)(char *), char *jobs, std::size_t size, int count);
+
+// Sets the calling thread's pause before parallel work (an empty one: none). While one is set,
+// the thread's parallel loops are run a few jobs at a time, and the pause runs before each of
+// these pieces: a paced processing waits between the pieces of a long transform.
+void setParallelWorkPause(std::function<void()> pause);
 
 // CPU seconds of the calling thread, plus those that helpers spent on its parallel loops.
 double processingCpuSeconds();

@@ -133,6 +133,29 @@ TEST(TransformHelpers, LoopsOfSeveralThreadsAreChargedApart)
     }
 }
 
+// A paced caller's loop runs in pieces of at most one job per thread, the pause before each;
+// by each pause the helpers' time of the pieces before is booked. Without a pause the loop
+// runs whole again.
+TEST(TransformHelpers, APacedLoopPausesBetweenPiecesWithTheirTimeBooked)
+{
+    constexpr double jobSeconds = 0.01;
+    const double start = processingCpuSeconds();
+    std::vector<double> bookedAtPauses;
+    setParallelWorkPause([&] { bookedAtPauses.push_back(processingCpuSeconds() - start); });
+    std::vector<BusyJob> jobs = busyJobs(10, jobSeconds);
+    runLoop(jobs);
+    setParallelWorkPause(nullptr);
+    EXPECT_EQ(totalRuns(jobs), 10);
+    ASSERT_EQ(bookedAtPauses.size(), 3u);
+    EXPECT_GE(bookedAtPauses[1], 4 * jobSeconds * 0.95);
+    EXPECT_GE(bookedAtPauses[2], 8 * jobSeconds * 0.95);
+
+    std::vector<BusyJob> unpaced = busyJobs(10, 0.0);
+    runLoop(unpaced);
+    EXPECT_EQ(totalRuns(unpaced), 10);
+    EXPECT_EQ(bookedAtPauses.size(), 3u);
+}
+
 // A transform long enough to run on several threads charges their time to the thread that
 // asked for it.
 TEST(TransformHelpers, ThreadedTransformChargesItsHelpers)
