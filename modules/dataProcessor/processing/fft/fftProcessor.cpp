@@ -34,6 +34,12 @@ std::mutex &plannerMutex()
 // threads' start costs more than they save.
 constexpr unsigned threadedFrom = 1u << 21;
 constexpr unsigned maxTransformThreads = 4;
+// From this size on a transform is cut into many more jobs than threads: a paced processing
+// runs the jobs one by one and waits between them (setParallelWorkPause), and a job of a
+// transform of tens of millions of points cut once per thread costs up to half a second.
+// The library computes the same numbers however the work is cut.
+constexpr unsigned finelyCutFrom = 1u << 24;
+constexpr int finelyCutJobs = 64;
 
 // The library's threads are set up once, on the first plan; the planner lock is held. Its
 // parallel loops run on the transform helpers, which book their CPU time to the caller.
@@ -48,11 +54,13 @@ bool libraryThreadsReady()
     return ready;
 }
 
-// Threads of a plan for n points.
+// Threads of a plan for n points: the jobs its parallel loops are cut into.
 int transformThreads(unsigned n)
 {
     if (n < threadedFrom)
         return 1;
+    if (n >= finelyCutFrom)
+        return finelyCutJobs;
     return static_cast<int>(std::clamp(usableCores() / 2, 1u, maxTransformThreads));
 }
 

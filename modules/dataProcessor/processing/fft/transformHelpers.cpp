@@ -152,19 +152,24 @@ void setParallelWorkPause(std::function<void()> pause)
 
 void runParallelLoop(void *(*work)(char *), char *jobs, std::size_t size, int count)
 {
-    // A paced thread hands its jobs out a few at a time, at most one per thread, and pauses
-    // before each handout: the helpers' time of the jobs before is booked by then.
-    const int piece = t_pauseBeforeWork ? static_cast<int>(maxHelpers) + 1 : count;
-    for (int first = 0; first < count; first += piece) {
-        if (t_pauseBeforeWork)
+    if (count <= 0)
+        return;
+    if (t_pauseBeforeWork) {
+        // A paced thread runs the jobs itself, one at a time, pausing before each: a helper
+        // would run its jobs unpaced, and the library nests its loops, so that one job may be
+        // half a transform. Under pacing more threads would only make the bursts larger.
+        for (int i = 0; i < count; ++i) {
             t_pauseBeforeWork();
-        Loop loop;
-        loop.work = work;
-        loop.jobs = jobs + size * static_cast<std::size_t>(first);
-        loop.size = size;
-        loop.count = std::min(piece, count - first);
-        helperPool().run(loop);
+            work(jobs + size * static_cast<std::size_t>(i));
+        }
+        return;
     }
+    Loop loop;
+    loop.work = work;
+    loop.jobs = jobs;
+    loop.size = size;
+    loop.count = count;
+    helperPool().run(loop);
 }
 
 double processingCpuSeconds()

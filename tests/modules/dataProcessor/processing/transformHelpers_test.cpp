@@ -133,27 +133,35 @@ TEST(TransformHelpers, LoopsOfSeveralThreadsAreChargedApart)
     }
 }
 
-// A paced caller's loop runs in pieces of at most one job per thread, the pause before each;
-// by each pause the helpers' time of the pieces before is booked. Without a pause the loop
-// runs whole again.
-TEST(TransformHelpers, APacedLoopPausesBetweenPiecesWithTheirTimeBooked)
+// A paced caller runs every job of its loops itself, nested loops' included, with the pause
+// before each job: no helper runs a part of the work unpaced. Once the pause is cleared the
+// loops run without it.
+TEST(TransformHelpers, APacedCallerRunsEveryJobItselfPausingBeforeEach)
 {
-    constexpr double jobSeconds = 0.01;
-    const double start = processingCpuSeconds();
-    std::vector<double> bookedAtPauses;
-    setParallelWorkPause([&] { bookedAtPauses.push_back(processingCpuSeconds() - start); });
-    std::vector<BusyJob> jobs = busyJobs(10, jobSeconds);
-    runLoop(jobs);
+    std::vector<std::vector<BusyJob>> inner(3, busyJobs(2, 0.0));
+    std::vector<BusyJob> outer = busyJobs(3, 0.0);
+    for (std::size_t i = 0; i < outer.size(); ++i)
+        outer[i].inner = &inner[i];
+    std::vector<int> runsAtPauses;
+    const auto runsSoFar = [&] {
+        int runs = 0;
+        for (const BusyJob &job : outer)
+            runs += job.runs;
+        for (const std::vector<BusyJob> &jobs : inner)
+            for (const BusyJob &job : jobs)
+                runs += job.runs;
+        return runs;
+    };
+    setParallelWorkPause([&] { runsAtPauses.push_back(runsSoFar()); });
+    runLoop(outer);
     setParallelWorkPause(nullptr);
-    EXPECT_EQ(totalRuns(jobs), 10);
-    ASSERT_EQ(bookedAtPauses.size(), 3u);
-    EXPECT_GE(bookedAtPauses[1], 4 * jobSeconds * 0.95);
-    EXPECT_GE(bookedAtPauses[2], 8 * jobSeconds * 0.95);
+    // Pauses before outer job 0, its two inner jobs, outer job 1, ...: one job ends between two.
+    EXPECT_EQ(runsAtPauses, (std::vector<int>{0, 0, 1, 3, 3, 4, 6, 6, 7}));
 
-    std::vector<BusyJob> unpaced = busyJobs(10, 0.0);
-    runLoop(unpaced);
-    EXPECT_EQ(totalRuns(unpaced), 10);
-    EXPECT_EQ(bookedAtPauses.size(), 3u);
+    std::vector<BusyJob> jobs = busyJobs(4, 0.0);
+    runLoop(jobs);
+    EXPECT_EQ(totalRuns(jobs), 4);
+    EXPECT_EQ(runsAtPauses.size(), 9u);
 }
 
 // A transform long enough to run on several threads charges their time to the thread that
