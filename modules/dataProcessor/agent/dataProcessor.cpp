@@ -22,6 +22,7 @@
 #include "messanger.h"
 #include "oscInterface.h"
 #include "parameterInfo.h"
+#include "workPause.h"
 
 namespace signalAnalyzer {
 
@@ -60,14 +61,14 @@ std::chrono::steady_clock::duration bookProcessing()
     return shared->budget.book(spent, std::chrono::steady_clock::now());
 }
 
-// The transforms run while it lives pause between their pieces.
-class PacedParallelWork
+// The long steps of work run while it lives pause between their pieces.
+class PacedWork
 {
 public:
-    explicit PacedParallelWork(std::function<void()> pause) { setParallelWorkPause(std::move(pause)); }
-    ~PacedParallelWork() { setParallelWorkPause(nullptr); }
-    PacedParallelWork(const PacedParallelWork &) = delete;
-    PacedParallelWork &operator=(const PacedParallelWork &) = delete;
+    explicit PacedWork(std::function<void()> pause) { setWorkPause(std::move(pause)); }
+    ~PacedWork() { setWorkPause(nullptr); }
+    PacedWork(const PacedWork &) = delete;
+    PacedWork &operator=(const PacedWork &) = delete;
 };
 
 } // namespace
@@ -393,7 +394,7 @@ void DataProcessor::onData(const MeasResult &block)
     paceProcessing();
     if (checkInterrupt())
         return;
-    const PacedParallelWork paced([this] { paceProcessing(); });
+    const PacedWork paced([this] { paceProcessing(); });
     try {
         if (block.size() == 0)
             writeLog("empty block, time ", block.x0(), block.isLastScanBlock() ? " last" : " not last");

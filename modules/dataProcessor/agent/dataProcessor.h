@@ -71,10 +71,10 @@ public:
     // whatever the record size: a record of tens of millions of samples costs seconds, which
     // the processing spreads by waiting between the pieces of its work (blocks, the jobs of a
     // transform, the stages of a demodulation) while the budget is spent (ProcessingBudget).
-    // A little under maxBusyShare: the piece started last and the handling of messages between
-    // the pieces come on top.
-    static constexpr double processingRate = 0.16;
-    static constexpr double processingBurst = 0.2;
+    // Under maxBusyShare: the piece started last comes on top (up to half a second of CPU time at
+    // 2^26 samples: the window's weights, made once per record size).
+    static constexpr double processingRate = 0.15;
+    static constexpr double processingBurst = 0.15;
     // A paced wait is made in slices of this length at most, each ended by a look at the
     // interrupt flag: a restart or a stop cuts it short.
     static constexpr std::chrono::milliseconds pacingSlice{20};

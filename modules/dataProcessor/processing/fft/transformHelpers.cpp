@@ -1,5 +1,6 @@
 #include "dataProcessor/processing/fft/transformHelpers.h"
 #include "engineNames.h"
+#include "workPause.h"
 
 #include <fftw3.h>
 
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,9 +31,6 @@ double threadCpuSeconds()
 
 // CPU seconds that helpers spent on this thread's loops.
 thread_local double t_bookedByHelpers = 0.0;
-
-// Run by this thread before each piece of its parallel loops (setParallelWorkPause).
-thread_local std::function<void()> t_pauseBeforeWork;
 
 // One parallel loop. Jobs are taken by index, by the caller and by the helpers that hold one
 // of its tickets; it lives on the caller's stack until no helper touches it any more.
@@ -145,21 +142,16 @@ void useTransformHelpers()
     fftwf_threads_set_callback(libraryParallelLoop, nullptr);
 }
 
-void setParallelWorkPause(std::function<void()> pause)
-{
-    t_pauseBeforeWork = std::move(pause);
-}
-
 void runParallelLoop(void *(*work)(char *), char *jobs, std::size_t size, int count)
 {
     if (count <= 0)
         return;
-    if (t_pauseBeforeWork) {
+    if (workIsPaced()) {
         // A paced thread runs the jobs itself, one at a time, pausing before each: a helper
         // would run its jobs unpaced, and the library nests its loops, so that one job may be
         // half a transform. Under pacing more threads would only make the bursts larger.
         for (int i = 0; i < count; ++i) {
-            t_pauseBeforeWork();
+            pauseBeforeWork();
             work(jobs + size * static_cast<std::size_t>(i));
         }
         return;

@@ -6,7 +6,6 @@
 // took, not only by its own thread's share of it.
 
 #include <cstddef>
-#include <functional>
 
 namespace signalAnalyzer {
 
@@ -15,14 +14,10 @@ namespace signalAnalyzer {
 void useTransformHelpers();
 
 // Runs work(jobs + size * i) for i in [0, count): the calling thread takes jobs itself and
-// the pool's threads take the others (unless the thread is paced); returns when all are done. The CPU time
+// the pool's threads take the others; returns when all are done. A paced thread (workIsPaced())
+// runs them all itself, one at a time, with its pause before each. The CPU time
 // the pool's threads spent on them is booked to the calling thread.
 void runParallelLoop(void *(*work)(char *), char *jobs, std::size_t size, int count);
-
-// Sets the calling thread's pause before parallel work (an empty one: none). While one is set,
-// the thread runs the jobs of its parallel loops itself, one at a time, and the pause runs
-// before each job: a paced processing waits between the pieces of a long transform.
-void setParallelWorkPause(std::function<void()> pause);
 
 // CPU seconds of the calling thread, plus those that helpers spent on its parallel loops.
 double processingCpuSeconds();

@@ -2,6 +2,7 @@
 
 #include "dataProcessor/processing/fft/fftProcessor.h"
 #include "usableCores.h"
+#include "workPause.h"
 
 #include <gtest/gtest.h>
 
@@ -152,9 +153,9 @@ TEST(TransformHelpers, APacedCallerRunsEveryJobItselfPausingBeforeEach)
                 runs += job.runs;
         return runs;
     };
-    setParallelWorkPause([&] { runsAtPauses.push_back(runsSoFar()); });
+    setWorkPause([&] { runsAtPauses.push_back(runsSoFar()); });
     runLoop(outer);
-    setParallelWorkPause(nullptr);
+    setWorkPause(nullptr);
     // Pauses before outer job 0, its two inner jobs, outer job 1, ...: one job ends between two.
     EXPECT_EQ(runsAtPauses, (std::vector<int>{0, 0, 1, 3, 3, 4, 6, 6, 7}));
 
