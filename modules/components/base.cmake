@@ -7,6 +7,7 @@ rfc_engine_component(base
     engineLogger.cpp
     storedText.cpp
     usableCores.cpp
+    workPause.cpp
   FOLDER dataProcessor/parameters
     parameters.cpp
     parameterInfo.cpp

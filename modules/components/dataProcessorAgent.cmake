@@ -5,6 +5,7 @@ rfc_engine_component(dataProcessorAgent
   FOLDER dataProcessor/agent
     acknowledgementPacer.cpp
     dataProcessor.cpp
+    processingBudget.cpp
   FOLDER dataProcessor/subscriptionManager
     subscriptionManager.cpp
   DEPS mc_spectrum mc_demod mc_messaging mc_instruments mc_dsp mc_settings mc_base)

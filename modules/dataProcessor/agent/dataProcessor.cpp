@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <complex>
 #include <ctime>
+#include <functional>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <utility>
 
+#include "dataProcessor/agent/processingBudget.h"
 #include "dataProcessor/processing/fft/transformHelpers.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/sparams/calcProcessorBase.h"
@@ -18,6 +22,7 @@
 #include "messanger.h"
 #include "oscInterface.h"
 #include "parameterInfo.h"
+#include "workPause.h"
 
 namespace signalAnalyzer {
 
@@ -33,6 +38,38 @@ int receiverIndex(const std::string &quantity)
     const auto it = std::find(names.begin(), names.end(), quantity);
     return it == names.end() ? 0 : static_cast<int>(it - names.begin()) + 1;
 }
+
+// The budget of the whole data processing: every processing thread books its own work into it.
+struct SharedBudget
+{
+    std::mutex mutex;
+    ProcessingBudget budget{DataProcessor::processingRate, DataProcessor::processingBurst};
+};
+
+// The processing time of this thread booked so far.
+thread_local double t_bookedProcessing = 0.0;
+
+// Books this thread's processing since its last booking; the wait before its next piece of work.
+std::chrono::steady_clock::duration bookProcessing()
+{
+    // Never destroyed: a processing thread may still book while the process ends.
+    static SharedBudget *shared = new SharedBudget;
+    const double total = processingCpuSeconds();
+    const double spent = total - t_bookedProcessing;
+    t_bookedProcessing = total;
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    return shared->budget.book(spent, std::chrono::steady_clock::now());
+}
+
+// The long steps of work run while it lives pause between their pieces.
+class PacedWork
+{
+public:
+    explicit PacedWork(std::function<void()> pause) { setWorkPause(std::move(pause)); }
+    ~PacedWork() { setWorkPause(nullptr); }
+    PacedWork(const PacedWork &) = delete;
+    PacedWork &operator=(const PacedWork &) = delete;
+};
 
 } // namespace
 
@@ -60,7 +97,10 @@ DataProcessor::DataProcessor(actor::Context ctx, std::vector<int> channels, Opti
     _frequencyDomainProcessor = std::make_unique<FrequencyDomainProcessor>(_channels, _logger);
     _frequencyDomainProcessor->setOptions(options);
     _demodulateProcessor.setOptions(options);
-    _demodulateProcessor.setStageReport([this](double done) { sendProcessingProgress(done); });
+    _demodulateProcessor.setStageReport([this](double done) {
+        sendProcessingProgress(done);
+        paceProcessing();
+    });
 }
 
 DataProcessor::~DataProcessor() = default;
@@ -335,6 +375,12 @@ void DataProcessor::dropPendingAcknowledgements()
     _pacer.restart(processingCpuSeconds(), std::chrono::steady_clock::now());
 }
 
+void DataProcessor::paceProcessing() const
+{
+    for (auto wait = bookProcessing(); wait.count() > 0 && !checkInterrupt(); wait = bookProcessing())
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(wait, pacingSlice));
+}
+
 // ---- blocks ----
 
 void DataProcessor::onData(const MeasResult &block)
@@ -343,9 +389,12 @@ void DataProcessor::onData(const MeasResult &block)
     if (block.restarted()) {
         resetInterrupt();
         dropPendingAcknowledgements();
-    } else if (checkInterrupt()) {
-        return;
     }
+    // Also before a record read ahead: it waits until the one before is paid for.
+    paceProcessing();
+    if (checkInterrupt())
+        return;
+    const PacedWork paced([this] { paceProcessing(); });
     try {
         if (block.size() == 0)
             writeLog("empty block, time ", block.x0(), block.isLastScanBlock() ? " last" : " not last");
@@ -410,6 +459,7 @@ void DataProcessor::accumulate(const MeasResult &block)
 
 void DataProcessor::processBlock(ParameterAligned<float> &&buffer)
 {
+    paceProcessing();
     if (checkInterrupt())
         return;
     calcStatistics(buffer);

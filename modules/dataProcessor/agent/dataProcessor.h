@@ -12,7 +12,10 @@
 // instrument, which reads on once every channel in use has answered. Blocks
 // dropped while the interrupt flag is set are never acknowledged. An
 // acknowledgement after costly processing is sent late (AcknowledgementPacer),
-// so that the thread stays below maxBusyShare of a core.
+// so that the thread stays below maxBusyShare of a core. Within a record the
+// processing waits between pieces of its work while the budget of the whole
+// data processing is spent (processingRate), so that a single large record is
+// spread over time as well; an interrupt cuts such a wait short.
 
 #include <array>
 #include <atomic>
@@ -63,6 +66,18 @@ public:
     // the processing (its thread and the transform helpers) 1 to 4.5 s of CPU time, more on a
     // busy machine, which asks for up to 25 s between records; the bound leaves some room above.
     static constexpr std::chrono::milliseconds longestPacing{30000};
+    // The data processing of the process (every processing thread with the transform helpers
+    // that work for it) takes at most this many CPU seconds per wall second, plus a burst,
+    // whatever the record size: a record of tens of millions of samples costs seconds, which
+    // the processing spreads by waiting between the pieces of its work (blocks, the jobs of a
+    // transform, the stages of a demodulation) while the budget is spent (ProcessingBudget).
+    // Under maxBusyShare: the piece started last comes on top (up to half a second of CPU time at
+    // 2^26 samples: the window's weights, made once per record size).
+    static constexpr double processingRate = 0.15;
+    static constexpr double processingBurst = 0.15;
+    // A paced wait is made in slices of this length at most, each ended by a look at the
+    // interrupt flag: a restart or a stop cuts it short.
+    static constexpr std::chrono::milliseconds pacingSlice{20};
     // From this measurement size on the processing after a record's last block takes long
     // enough to be shown: the acquisition fills the progress up to 1 - processingShareOfProgress,
     // the spectra of the measurement the rest.
@@ -125,6 +140,8 @@ private:
     std::chrono::milliseconds acknowledgementDelay();
     // A new acquisition, configuration or reset: acknowledgements still pending are void.
     void dropPendingAcknowledgements();
+    // Waits while the processing's budget is spent, unless interrupted.
+    void paceProcessing() const;
 
     // Block processing.
     void acceptData(const MeasResult &block);

@@ -19,6 +19,7 @@
 #include "dataProcessor/spectrum/parameterCalculator.h"
 #include "dataProcessor/spectrum/phaseNoiseLeakage.h"
 #include "mathHelpers.h"
+#include "workPause.h"
 
 namespace signalAnalyzer {
 
@@ -343,6 +344,17 @@ RFC_WIDE_VECTOR_CLONES long firstAbove(const float *x, long from, long to, float
     return firstWhere<16>(x, from, to, [threshold](float value) { return value > threshold; });
 }
 
+// Fills n values; a paced thread pauses between stretches (workPause.h): the first fill of a
+// long record's weights may fault in its pages, which costs a large part of a second.
+void fillPaced(float *values, unsigned n, float value)
+{
+    constexpr unsigned stretch = 1u << 21;
+    for (unsigned i = 0; i < n; i += std::min(stretch, n - i)) {
+        pauseBeforeWork();
+        std::fill(values + i, values + i + std::min(stretch, n - i), value);
+    }
+}
+
 // The n weights of a window: zeros over the first `blank` samples (when fewer than n), the window
 // applied to ones over the rest. The last weights made are kept while a calculation uses them, so
 // that the spectra of one demodulation processor (and channels measured alike) compute and hold
@@ -358,8 +370,8 @@ windowWeights(const std::function<void(unsigned int, float *)> &apply, unsigned 
         weights->alloc(n);
         if (weights->get()) {
             float *w = weights->get();
-            std::fill(w, w + blank, 0.0f);
-            std::fill(w + blank, w + n, 1.0f);
+            fillPaced(w, blank, 0.0f);
+            fillPaced(w + blank, n - blank, 1.0f);
             apply(n - blank, w + blank);
         }
         return weights;
@@ -516,6 +528,7 @@ void FFTcalc::updateWeights()
     _weights = windowWeights(_applyWindow, n, _leadingBlank);
     if (!_weights->get())
         throw std::bad_alloc();
+    pauseBeforeWork();
     const float *w = _weights->get();
     double weight = 0.0;
     for (unsigned i = 0; i < n; ++i)
@@ -529,8 +542,10 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     const unsigned n = size();
     if (n == 0 || buffer.size() < n || !_processor.ok() || _complex)
         return;
-    if (!_weightsValid)
+    if (!_weightsValid) {
         updateWeights();
+        pauseBeforeWork();
+    }
     _fftOut.alloc(n / 2 + 1);
     const float *x = buffer.get();
     const float *w = _weights->get();

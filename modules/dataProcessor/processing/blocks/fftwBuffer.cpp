@@ -1,11 +1,16 @@
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "dataProcessor/processing/blocks/blockCache.h"
 #include "exceptions.h"
+#include "workPause.h"
 
 namespace signalAnalyzer {
 
@@ -22,6 +27,37 @@ constexpr std::size_t headerBytes = blockAlignment;
 constexpr std::size_t cachedFrom = std::size_t(64) << 10;
 constexpr std::size_t cacheLimitBytes = std::size_t(256) << 20;
 constexpr std::size_t cacheLimitBlocks = 32;
+
+// Fresh blocks from this size on ask for huge pages: a record of tens of millions of samples
+// would otherwise fault in hundreds of thousands of small pages on its first pass, which costs
+// the processing more than the pass itself. A paced thread (workPause.h) also touches them
+// at once, a stretch at a time with its pause before each: their first touch, still costly,
+// is then spread like the rest of its work.
+constexpr std::size_t hugePagesFrom = std::size_t(4) << 20;
+constexpr std::size_t touchedStretch = std::size_t(8) << 20;
+
+void preferHugePages(void *base, std::size_t bytes)
+{
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(base) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(base) + bytes) / page * page;
+    // Only advice: where the system has no huge pages the block stays as it is.
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void touchPaced(void *base, std::size_t bytes)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    volatile char *const bytesOf = static_cast<char *>(base);
+    for (std::size_t stretch = 0; stretch < bytes; stretch += touchedStretch) {
+        pauseBeforeWork();
+        const std::size_t end = std::min(bytes, stretch + touchedStretch);
+        // Written as it is: the page is made, the contents (not yet given) are kept.
+        for (std::size_t i = stretch; i < end; i += page)
+            bytesOf[i] = bytesOf[i];
+    }
+}
 
 void freeAll(const std::vector<void *> &blocks)
 {
@@ -43,8 +79,15 @@ void *fft_alloc(std::size_t bytes) noexcept
     if (bytes == 0 || bytes > SIZE_MAX - headerBytes)
         return nullptr;
     void *base = bytes >= cachedFrom ? blockCache().take(bytes) : nullptr;
-    if (!base && posix_memalign(&base, blockAlignment, bytes + headerBytes) != 0)
-        return nullptr;
+    if (!base) {
+        if (posix_memalign(&base, blockAlignment, bytes + headerBytes) != 0)
+            return nullptr;
+        if (bytes >= hugePagesFrom) {
+            preferHugePages(base, bytes + headerBytes);
+            if (workIsPaced())
+                touchPaced(base, bytes + headerBytes);
+        }
+    }
     *static_cast<std::size_t *>(base) = bytes;
     return static_cast<char *>(base) + headerBytes;
 }

@@ -15,6 +15,7 @@
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "exceptions.h"
 #include "usableCores.h"
+#include "workPause.h"
 
 namespace signalAnalyzer {
 
@@ -34,6 +35,12 @@ std::mutex &plannerMutex()
 // threads' start costs more than they save.
 constexpr unsigned threadedFrom = 1u << 21;
 constexpr unsigned maxTransformThreads = 4;
+// From this size on a transform is cut into many more jobs than threads: a paced processing
+// runs the jobs one by one and waits between them (workPause.h), and a job of a
+// transform of tens of millions of points cut once per thread costs up to half a second.
+// The library computes the same numbers however the work is cut.
+constexpr unsigned finelyCutFrom = 1u << 24;
+constexpr int finelyCutJobs = 64;
 
 // The library's threads are set up once, on the first plan; the planner lock is held. Its
 // parallel loops run on the transform helpers, which book their CPU time to the caller.
@@ -48,11 +55,13 @@ bool libraryThreadsReady()
     return ready;
 }
 
-// Threads of a plan for n points.
+// Threads of a plan for n points: the jobs its parallel loops are cut into.
 int transformThreads(unsigned n)
 {
     if (n < threadedFrom)
         return 1;
+    if (n >= finelyCutFrom)
+        return finelyCutJobs;
     return static_cast<int>(std::clamp(usableCores() / 2, 1u, maxTransformThreads));
 }
 
@@ -281,14 +290,28 @@ void FFTprocessor::reset()
 
 void FFTprocessor::process(const float *input, std::complex<float> *output) const
 {
-    if (_plan)
-        _plan->execute(input, output);
+    if (!_plan)
+        return;
+    pauseAroundLongTransform();
+    _plan->execute(input, output);
+    pauseAroundLongTransform();
 }
 
 void FFTprocessor::process(const std::complex<float> *input, std::complex<float> *output) const
 {
-    if (_plan)
-        _plan->execute(input, output);
+    if (!_plan)
+        return;
+    pauseAroundLongTransform();
+    _plan->execute(input, output);
+    pauseAroundLongTransform();
+}
+
+void FFTprocessor::pauseAroundLongTransform() const
+{
+    // A paced processing waits between a long transform and the passes over the record
+    // before and after it (windowing, the spectrum's levels), each of which takes a while.
+    if (_size >= threadedFrom)
+        pauseBeforeWork();
 }
 
 void *FFTprocessor::allocAligned(std::size_t bytes)

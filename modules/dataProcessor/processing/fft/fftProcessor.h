@@ -105,6 +105,9 @@ public:
     static bool cpuSIMDsupport();
 
 private:
+    // The calling thread's pause (workPause.h), for transforms long enough to be worth one.
+    void pauseAroundLongTransform() const;
+
     std::unique_ptr<Plan> _plan;
     unsigned _size = 0;
 };

@@ -1,5 +1,6 @@
 #include "dataProcessor/processing/fft/transformHelpers.h"
 #include "engineNames.h"
+#include "workPause.h"
 
 #include <fftw3.h>
 
@@ -145,6 +146,16 @@ void runParallelLoop(void *(*work)(char *), char *jobs, std::size_t size, int co
 {
     if (count <= 0)
         return;
+    if (workIsPaced()) {
+        // A paced thread runs the jobs itself, one at a time, pausing before each: a helper
+        // would run its jobs unpaced, and the library nests its loops, so that one job may be
+        // half a transform. Under pacing more threads would only make the bursts larger.
+        for (int i = 0; i < count; ++i) {
+            pauseBeforeWork();
+            work(jobs + size * static_cast<std::size_t>(i));
+        }
+        return;
+    }
     Loop loop;
     loop.work = work;
     loop.jobs = jobs;

@@ -105,10 +105,13 @@ protected:
         messanger::send<MsgBlockSize>(mbox, fftSize);
     }
 
-    // Every message sent before has been handled once this returns.
+    // Every message sent before has been handled once this returns. A record's blocks may wait
+    // in between while the processing's budget is spent (seconds after costly work: a large
+    // record, a slow sanitizer build), up to the longest wait an acknowledgement makes.
     void sync()
     {
-        const MsgReady r = messanger::request_value<MsgReady, MsgReadyRequest>(mbox, std::chrono::seconds(5));
+        const MsgReady r = messanger::request_value<MsgReady, MsgReadyRequest>(
+            mbox, std::chrono::duration_cast<std::chrono::seconds>(DataProcessor::longestPacing));
         EXPECT_EQ(r.source, "DataProcessorAgent");
         EXPECT_EQ(r.state, InstrumentWaiting);
     }

@@ -2,6 +2,7 @@
 
 #include "dataProcessor/processing/fft/fftProcessor.h"
 #include "usableCores.h"
+#include "workPause.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,37 @@ TEST(TransformHelpers, LoopsOfSeveralThreadsAreChargedApart)
         EXPECT_GE(charged[p], 20 * jobSeconds[p] * 0.95);
         EXPECT_LT(charged[p], 20 * jobSeconds[p] * 1.5);
     }
+}
+
+// A paced caller runs every job of its loops itself, nested loops' included, with the pause
+// before each job: no helper runs a part of the work unpaced. Once the pause is cleared the
+// loops run without it.
+TEST(TransformHelpers, APacedCallerRunsEveryJobItselfPausingBeforeEach)
+{
+    std::vector<std::vector<BusyJob>> inner(3, busyJobs(2, 0.0));
+    std::vector<BusyJob> outer = busyJobs(3, 0.0);
+    for (std::size_t i = 0; i < outer.size(); ++i)
+        outer[i].inner = &inner[i];
+    std::vector<int> runsAtPauses;
+    const auto runsSoFar = [&] {
+        int runs = 0;
+        for (const BusyJob &job : outer)
+            runs += job.runs;
+        for (const std::vector<BusyJob> &jobs : inner)
+            for (const BusyJob &job : jobs)
+                runs += job.runs;
+        return runs;
+    };
+    setWorkPause([&] { runsAtPauses.push_back(runsSoFar()); });
+    runLoop(outer);
+    setWorkPause(nullptr);
+    // Pauses before outer job 0, its two inner jobs, outer job 1, ...: one job ends between two.
+    EXPECT_EQ(runsAtPauses, (std::vector<int>{0, 0, 1, 3, 3, 4, 6, 6, 7}));
+
+    std::vector<BusyJob> jobs = busyJobs(4, 0.0);
+    runLoop(jobs);
+    EXPECT_EQ(totalRuns(jobs), 4);
+    EXPECT_EQ(runsAtPauses.size(), 9u);
 }
 
 // A transform long enough to run on several threads charges their time to the thread that
