@@ -7,9 +7,10 @@
 #   ./test.sh --sanitize thread-gui   the GUI tests that start worker threads (label "gui_threads")
 #                                     under ThreadSanitizer
 # Each sanitizer has a build folder of its own: build-address, build-thread, build-thread-gui.
-# The two GUI passes compile each test file on its own (RFC_UNITY_TESTS off), so that a file
-# that compiles only with the includes of the files batched before it fails there. The thread
-# pass, part of CI, keeps the batches: alone its test files take half again the CPU time. The
+# The two GUI passes compile each source and test file on its own (RFC_UNITY_LIBS and
+# RFC_UNITY_TESTS off), so that a file that compiles only with the includes of the files
+# batched before it fails there. The first pass and the thread pass, CI's, keep the batches,
+# which take far less CPU time (README.md). The
 # builds carry line tables only (-g1). ccache, when installed, caches the compiles
 # (RFC_CCACHE=0 builds without it, as a fresh CI machine does). RFC_BENCHMARKS=0 leaves the
 # benchmarks of ./test.sh unbuilt (CI, which never runs them); their list is still checked.
@@ -38,10 +39,10 @@ case "$sanitize" in
     [ "${RFC_BENCHMARKS:-1}" != 0 ] || benchmarks=OFF
     config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DRFC_BUILD_BENCHMARKS=$benchmarks) ;;
   address)
-    config=("${sanitizer_config[@]}" -DRFC_SANITIZE=address -DRFC_ENGINE_ONLY=OFF -DRFC_UNITY_TESTS=OFF) ;;
+    config=("${sanitizer_config[@]}" -DRFC_SANITIZE=address -DRFC_ENGINE_ONLY=OFF -DRFC_UNITY_TESTS=OFF -DRFC_UNITY_LIBS=OFF) ;;
   thread) config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=ON -DRFC_UNITY_TESTS=ON) ;;
   thread-gui)
-    config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=OFF -DRFC_UNITY_TESTS=OFF)
+    config=("${sanitizer_config[@]}" -DRFC_SANITIZE=thread -DRFC_ENGINE_ONLY=OFF -DRFC_UNITY_TESTS=OFF -DRFC_UNITY_LIBS=OFF)
     build_target=(--target threaded_gui_tests)
     test_selection=(-L gui_threads) ;;
   *) echo "unknown sanitizer: $sanitize" >&2; exit 2 ;;

@@ -34,3 +34,21 @@ if(RFC_BUILD_FUZZERS)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# RFC_UNITY_LIBS compiles the sources of the project's libraries (the engine's components, the
+# GUI's layers, benchkit, chartpane, formtools, logger) in batches of eight, one translation
+# unit each, so that the Qt, Qwt and engine headers are parsed once a batch rather than once a
+# file. As with RFC_UNITY_TESTS, names at file scope must differ between the files of one
+# library, and a batch hides a missing include; -DRFC_UNITY_LIBS=OFF compiles file by file.
+option(RFC_UNITY_LIBS "Compile each library's sources in batches" ON)
+set(RFC_UNITY_LIBS_BATCH 8 CACHE STRING "Sources per batch of RFC_UNITY_LIBS")
+
+# rfc_compile_in_batches(<target>): the library compiles in batches under RFC_UNITY_LIBS.
+function(rfc_compile_in_batches target)
+  if(RFC_UNITY_LIBS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RFC_UNITY_LIBS_BATCH})
+    # In a batch every source is an included file, so GCC takes a type in an anonymous
+    # namespace, used by a class of the library, for one declared in a header.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()

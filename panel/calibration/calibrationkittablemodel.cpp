@@ -20,7 +20,7 @@ const QString collectionName = QStringLiteral("CalibrationKits");
 const QString kitFileName = QStringLiteral("calibration_kits.json");
 constexpr int connectionRows = 4;
 constexpr int maxConnections = 99;
-constexpr int warningTime = 10000;
+constexpr int kitWarningTime = 10000;
 
 QString kitTr(const char *text)
 {
@@ -334,7 +334,8 @@ void CalibrationKitTableModel::onSave()
     if (!currentKitChanged())
         return;
     if (m_edited && (isDefaultKit(m_current) || m_current.name.trimmed().isEmpty())) {
-        Logger::instance().logUserMessage(tr("Insert kit name"), LoggerUserMessageType::Warning, warningTime);
+        Logger::instance().logUserMessage(tr("Insert kit name"), LoggerUserMessageType::Warning,
+                                          kitWarningTime);
         return;
     }
     // After a removal while editing the index may lie past the list's end.
@@ -344,7 +345,7 @@ void CalibrationKitTableModel::onSave()
     if (!saveToFile())
         Logger::instance().logUserMessage(
             tr("Not managed to write calibration kits to %1").arg(configurationFile()),
-            LoggerUserMessageType::Warning, warningTime);
+            LoggerUserMessageType::Warning, kitWarningTime);
     m_list->updateRow(m_currentIndex);
     const bool wasEdited = m_edited;
     if (wasEdited && m_currentIndex + 1 == static_cast<int>(m_kits.size()))

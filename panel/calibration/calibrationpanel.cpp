@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int noticeTime = 5000;
-constexpr int warningTime = 10000;
+constexpr int panelWarningTime = 10000;
 constexpr int preferredWidth = 1280;
 // Lines the log pane keeps; older ones go, so that a long session does not grow the program.
 constexpr int maxLogLines = 5000;
@@ -588,7 +588,7 @@ void CalibrationPanel::onCalibrationFinished(bool ok)
                                           LoggerUserMessageType::Information, noticeTime);
     else
         Logger::instance().logUserMessage(tr("%1 finished in error, see log for more info").arg(word),
-                                          LoggerUserMessageType::Warning, warningTime);
+                                          LoggerUserMessageType::Warning, panelWarningTime);
 }
 
 void CalibrationPanel::onResultsTableRowInserted(const QModelIndex &, int, int)

@@ -23,7 +23,7 @@ using signalAnalyzer::SubscriptionOrder;
 namespace {
 
 constexpr int errorTime = 0;
-constexpr int warningTime = 10000;
+constexpr int procedureWarningTime = 10000;
 constexpr long readingTimeoutMs = 2000;
 // A reference generator's output settles after it is switched on, before the first point.
 constexpr int firstPointWaitMs = 2000;
@@ -278,7 +278,7 @@ long InstrumentCalibrator::measureReceiverPoints(ReceiverRun &run)
 long InstrumentCalibrator::stoppedByOperator()
 {
     notify(QCoreApplication::translate("QObject", "%1 was stopped by user").arg(typeName()),
-           LoggerUserMessageType::Warning, warningTime);
+           LoggerUserMessageType::Warning, procedureWarningTime);
     m_runEnd = RunEnd::Stopped;
     return -1;
 }
@@ -367,7 +367,7 @@ bool InstrumentCalibrator::measureReceiverPoint(double f, ReceiverRun &run, doub
                                      .arg(number(measuredFrequency), number(f), number(frequencyError),
                                           number(frequencyWindow), typeName().toLower());
             if (!run.warnedFrequency) {
-                notify(text, LoggerUserMessageType::Warning, warningTime);
+                notify(text, LoggerUserMessageType::Warning, procedureWarningTime);
                 run.warnedFrequency = true;
             } else {
                 Logger::instance().log(text);

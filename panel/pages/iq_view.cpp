@@ -3,15 +3,16 @@
 #include "controls/iq_settings_widget.h"
 
 namespace {
-const GridPageKind kind{"IQview",
-                        QT_TRANSLATE_NOOP("IQview", "IQ signal"),
-                        {IqSignalGrid, IqSpectrumGrid},
-                        {IqSpectrumGrid},
-                        false,
-                        [](QWidget *parent) -> SettingsWidget * { return new IQsettingsWidget(parent); }};
+const GridPageKind iqPageKind{
+    "IQview",
+    QT_TRANSLATE_NOOP("IQview", "IQ signal"),
+    {IqSignalGrid, IqSpectrumGrid},
+    {IqSpectrumGrid},
+    false,
+    [](QWidget *parent) -> SettingsWidget * { return new IQsettingsWidget(parent); }};
 } // namespace
 
-IQview::IQview(ContentWidgetType type, QWidget *parent) : GridPage(kind, type, parent) {}
+IQview::IQview(ContentWidgetType type, QWidget *parent) : GridPage(iqPageKind, type, parent) {}
 
 IContentWidget *IQview::createWidget(QWidget *parent)
 {

@@ -3,7 +3,7 @@
 #include "controls/modulation_view_settings_widget.h"
 
 namespace {
-const GridPageKind kind{
+const GridPageKind modulationPageKind{
     "ModulationView",
     QT_TRANSLATE_NOOP("ModulationView", "Modulation view"),
     {SpectrumPanoramaGrid, AmDemodulationGrid, FmDemodulationGrid, PmDemodulationGrid, AmSignalSpectrumGrid,
@@ -14,7 +14,10 @@ const GridPageKind kind{
     QT_TRANSLATE_NOOP("ModulationView", "Modulation")};
 } // namespace
 
-ModulationView::ModulationView(ContentWidgetType type, QWidget *parent) : GridPage(kind, type, parent) {}
+ModulationView::ModulationView(ContentWidgetType type, QWidget *parent)
+    : GridPage(modulationPageKind, type, parent)
+{
+}
 
 IContentWidget *ModulationView::createWidget(QWidget *parent)
 {

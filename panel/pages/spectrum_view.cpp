@@ -3,15 +3,18 @@
 #include "controls/panorama_settings.h"
 
 namespace {
-const GridPageKind kind{"SpectrumView",
-                        QT_TRANSLATE_NOOP("SpectrumView", "Spectrum"),
-                        {SpectrumPanoramaGrid, OscillogramGrid},
-                        {SpectrumPanoramaGrid},
-                        false,
-                        [](QWidget *parent) -> SettingsWidget * { return new PanoramaSettings(parent); }};
+const GridPageKind spectrumPageKind{
+    "SpectrumView",
+    QT_TRANSLATE_NOOP("SpectrumView", "Spectrum"),
+    {SpectrumPanoramaGrid, OscillogramGrid},
+    {SpectrumPanoramaGrid},
+    false,
+    [](QWidget *parent) -> SettingsWidget * { return new PanoramaSettings(parent); }};
 } // namespace
 
-SpectrumView::SpectrumView(ContentWidgetType type, QWidget *parent) : GridPage(kind, type, parent) {}
+SpectrumView::SpectrumView(ContentWidgetType type, QWidget *parent) : GridPage(spectrumPageKind, type, parent)
+{
+}
 
 IContentWidget *SpectrumView::createWidget(QWidget *parent)
 {

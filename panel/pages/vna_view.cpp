@@ -3,15 +3,16 @@
 #include "controls/vna_settings_widget.h"
 
 namespace {
-const GridPageKind kind{"VNAview",
-                        QT_TRANSLATE_NOOP("VNAview", "Network analyzer"),
-                        {SParametersGrid},
-                        {SParametersGrid},
-                        true,
-                        [](QWidget *parent) -> SettingsWidget * { return new VNAsettingsWidget(parent); }};
+const GridPageKind vnaPageKind{
+    "VNAview",
+    QT_TRANSLATE_NOOP("VNAview", "Network analyzer"),
+    {SParametersGrid},
+    {SParametersGrid},
+    true,
+    [](QWidget *parent) -> SettingsWidget * { return new VNAsettingsWidget(parent); }};
 } // namespace
 
-VNAview::VNAview(ContentWidgetType type, QWidget *parent) : GridPage(kind, type, parent) {}
+VNAview::VNAview(ContentWidgetType type, QWidget *parent) : GridPage(vnaPageKind, type, parent) {}
 
 IContentWidget *VNAview::createWidget(QWidget *parent)
 {

@@ -16,7 +16,7 @@ const QStringList textMembers = {"InstrumentName", "Path"};
 const QString connectedChansKey = QStringLiteral("ConnectedChansData");
 
 const QStringList configurationMembers = {"deviceSettings", "simulatorSettings"};
-const QString nameLockKey = QStringLiteral("isConfigNameNotAutoChangeable");
+const QString configurationNameLockKey = QStringLiteral("isConfigNameNotAutoChangeable");
 
 QString joined(const QString &path, const QString &key)
 {
@@ -64,7 +64,7 @@ QStringList refusedStoredSchemeEntries(const QHash<QString, QVariant> &collectio
         for (auto it = content.cbegin(); it != content.cend(); ++it) {
             if (configurationMembers.contains(it.key()))
                 continue;
-            if (it.key() == nameLockKey) {
+            if (it.key() == configurationNameLockKey) {
                 if (!readsAsText(it.value()))
                     refused.append(refusedText(joined(config.key(), it.key())));
                 continue;
