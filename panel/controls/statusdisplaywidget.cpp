@@ -31,14 +31,14 @@ void StatusDisplayWidget::setup()
     // The panel follows the size of its contents.
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto *canvas = new QWidget(this);
-    canvas->setObjectName("CanvasWidget");
-    auto *canvasLayout = new QHBoxLayout(canvas);
+    m_canvas = new QWidget(this);
+    m_canvas->setObjectName("CanvasWidget");
+    auto *canvasLayout = new QHBoxLayout(m_canvas);
     canvasLayout->setContentsMargins(canvasMargin, canvasMargin, canvasMargin, canvasMargin);
     canvasLayout->setSpacing(canvasSpacing);
     canvasLayout->addLayout(setupStatusLabelLayout(), 1);
     canvasLayout->addLayout(setupCloseButtonLayout(), 0);
-    outer->addWidget(canvas, 1);
+    outer->addWidget(m_canvas, 1);
 }
 
 QVBoxLayout *StatusDisplayWidget::setupStatusLabelLayout()
@@ -110,6 +110,14 @@ void StatusDisplayWidget::fitLabelToText()
     const QMargins margins = m_label->contentsMargins();
     const int frame = margins.left() + margins.right() + 2 * m_label->margin();
     m_label->setFixedWidth(qMin(textWidth, m_textWidthLimit) + frame);
+}
+
+void StatusDisplayWidget::fitToContents()
+{
+    // Inner layout first: its size is what the outer, fixed-size layout gives the panel.
+    m_canvas->layout()->activate();
+    m_canvas->updateGeometry();
+    layout()->activate();
 }
 
 QSize StatusDisplayWidget::sizeHint() const

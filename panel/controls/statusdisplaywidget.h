@@ -22,6 +22,9 @@ public:
     // Keeps the whole panel within this width (never narrower than a short line of text),
     // the text wrapping to more lines; the default is the fixed text width limit.
     void setWidthLimit(int panelWidth);
+    // Lays the panel out now for its text and width limit, as its posted layout request
+    // would on the next turn of the event loop.
+    void fitToContents();
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -41,6 +44,7 @@ private:
     QVBoxLayout *setupCloseButtonLayout();
     void fitLabelToText();
 
+    QWidget *m_canvas = nullptr;
     QLabel *m_label = nullptr;
     QWidget *m_closeButton = nullptr;
     int m_textWidthLimit = maximumTextWidth;

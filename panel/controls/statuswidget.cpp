@@ -2,7 +2,6 @@
 
 #include "controls/statusdisplaywidget.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QPixmap>
@@ -18,8 +17,6 @@ const char *const displayTimeProperty = "set_message_display_time_property";
 const char *const changedProperty = "is_changed_property";
 
 constexpr int notificationIconSize = 24;
-// Longest pause for pending events around a resize of the message panel.
-constexpr int eventProcessingMs = 50;
 // Gap between the notification panel and the bottom edge of its area.
 constexpr int panelMargin = 6;
 
@@ -203,11 +200,12 @@ void StatusWidget::onNotificationButtonClicked()
     placeMessagePanel();
 }
 
+// The panel takes its size at once, without a turn of the event loop: an event queued
+// meanwhile (a queued slot, a close, a click) would run inside the notice's half-done
+// display, and a notice may be logged from the middle of any step of the window.
 void StatusWidget::fitMessagePanel()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, eventProcessingMs);
-    m_statusDisplayWidget->resize(m_statusDisplayWidget->minimumSizeHint());
-    QCoreApplication::processEvents(QEventLoop::AllEvents, eventProcessingMs);
+    m_statusDisplayWidget->fitToContents();
 }
 
 void StatusWidget::setMessageArea(QWidget *area)

@@ -12,10 +12,14 @@ AcknowledgementPacer::AcknowledgementPacer(double share, std::chrono::millisecon
 
 void AcknowledgementPacer::restart(double threadSeconds, Clock::time_point now)
 {
-    // The work since the last acknowledgement (a record cut short) and the waits still owed
-    // (an acknowledgement dropped) stay on the account: the acknowledgements after the
-    // restart pay for them. The next measurement itself starts at once.
-    _accountEnd = _booking ? std::max(_accountEnd + book(threadSeconds), now) : now;
+    // The work since the last acknowledgement (a record cut short) and the waits its share
+    // still owes (an acknowledgement dropped) stay on the account: the acknowledgements after
+    // the restart pay for them. A wait only for the shortest interval is no debt: it spaces
+    // acknowledgements, and the first one after a restart goes without it; carried on, it
+    // would grow with every setting changed faster than the interval, and a client that then
+    // waits for a result would wait for all of them. The next measurement starts at once.
+    _accountEnd = _booking ? std::max(_busyEnd + book(threadSeconds), now) : now;
+    _busyEnd = _accountEnd;
     _accountedThreadSeconds = threadSeconds;
     _booking = true;
     _sentSinceRestart = false;
@@ -49,10 +53,12 @@ std::chrono::milliseconds AcknowledgementPacer::delay(double threadSeconds, Cloc
         // Not worth a wait yet: the busy time stays on the account for the records to come.
         // Idle wall time is not saved up for later work.
         _accountEnd = std::max(paced, now);
+        _busyEnd = _accountEnd;
         _lastSent = now;
         return std::chrono::milliseconds(0);
     }
     _accountEnd = due;
+    _busyEnd = paced;
     _lastSent = due;
     return std::chrono::ceil<std::chrono::milliseconds>(due - now);
 }

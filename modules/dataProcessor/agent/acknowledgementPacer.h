@@ -42,6 +42,9 @@ private:
     double _accountedThreadSeconds = 0.0;
     // Where the account of busy time ends: the wall time that the work booked so far needs.
     Clock::time_point _accountEnd;
+    // Where the account would end without the waits for the shortest interval: what a
+    // restart carries on.
+    Clock::time_point _busyEnd;
     // When the last acknowledgement went, or goes when it is pending; none since a restart.
     Clock::time_point _lastSent;
     bool _sentSinceRestart = false;

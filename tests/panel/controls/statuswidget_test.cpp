@@ -143,6 +143,31 @@ TEST_F(StatusWidgetTest, PanelOpensInTheMessageAreaWhileItIsShown)
     EXPECT_EQ(panel->mapTo(&window, QPoint(0, panel->height())).y(), window.height() - 6);
 }
 
+// A notice can be logged from the middle of any step of the window. Showing it turned the
+// event loop to let the panel take its size, so an event queued before it (a queued slot,
+// a close) ran inside that step. The panel now takes its size and place at once.
+TEST_F(StatusWidgetTest, ShowingANoticeRunsNoQueuedEventAndPlacesThePanelAtOnce)
+{
+    QCoreApplication::processEvents();
+    bool queuedRan = false;
+    QMetaObject::invokeMethod(
+        &window, [&] { queuedRan = true; }, Qt::QueuedConnection);
+
+    QString longText;
+    while (panel->fontMetrics().horizontalAdvance(longText) <= 2 * StatusDisplayWidget::maximumTextWidth)
+        longText += "measurement ";
+    notify(status, longText, QString(), 0);
+    EXPECT_FALSE(queuedRan) << "an event queued before the notice ran inside it";
+    ASSERT_TRUE(panel->isVisible());
+    const QRect placed(panel->mapTo(content, QPoint(0, 0)), panel->size());
+    EXPECT_EQ(placed.bottom(), content->height() - 1 - 6) << "placed with its final size";
+    EXPECT_GE(panel->height(), 2 * panel->fontMetrics().lineSpacing()) << "the wrapped lines";
+
+    ASSERT_TRUE(processEventsUntil([&] { return queuedRan; }));
+    EXPECT_EQ(QRect(panel->mapTo(content, QPoint(0, 0)), panel->size()), placed)
+        << "the layout done later changed the panel";
+}
+
 int colourDistance(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());

@@ -152,6 +152,33 @@ TEST(AcknowledgementPacing, RecordsCutShortAreCharged)
     EXPECT_LE(thread / wall, DataProcessor::maxBusyShare + 1e-3);
 }
 
+// A client that changes a setting for every point (a calibration run: a restart, two cheap
+// records, the next point) and then waits for a result: the result comes within the shortest
+// interval. The interval spaced the acknowledgements dropped by the restarts; carried on as a
+// debt it grew with every point, and after some 15 points the reading the client waited for
+// came only seconds later.
+TEST(AcknowledgementPacing, RestartsCarryNoWaitsForTheShortestIntervalOn)
+{
+    AcknowledgementPacer pacer{DataProcessor::maxBusyShare, DataProcessor::shortestPacing,
+                               DataProcessor::longestPacing};
+    pacer.setShortestInterval(DataProcessor::shortestScanInterval);
+    const Clock::time_point t0{};
+    pacer.restart(0.0, t0);
+    Clock::time_point now = t0;
+    double thread = 0.0;
+    std::chrono::milliseconds lastWait{0};
+    for (int point = 0; point < 50; ++point) {
+        now += 5ms;
+        pacer.restart(thread, now);
+        for (int record = 0; record < 2; ++record) {
+            now += 30ms;
+            thread += 0.002;
+            lastWait = pacer.delay(thread, now);
+        }
+        ASSERT_LE(lastWait.count(), DataProcessor::shortestScanInterval.count()) << "point " << point;
+    }
+}
+
 // The acquisition as the instrument runs it, in simulated time: a record reads for `read`
 // while the thread works `duringRead` on its blocks, then the thread works `afterRead` on
 // its spectra and asks the pacer when to acknowledge. The next record starts at the end of
