@@ -352,7 +352,10 @@ actor::ReceiveResult MeasureCore::impl::receiveMessage(std::size_t n, std::optio
             },
             [this](const MsgError &m) { onError(m); },
             [this](const MsgCoopDeregistered &m) { onCoopDeregistered(m); },
-            [this](const MsgDataProcessorStopped &) { m_agentReplied = true; },
+            [this](const MsgDataProcessorStopped &) {
+                m_agentReplied = true;
+                m_processorStopped = true;
+            },
             [this](const MsgCalibrationStepDone &m) {
                 m_agentReplied = true;
                 if (m_calibrationStepState == CalibrationStep::Pending)

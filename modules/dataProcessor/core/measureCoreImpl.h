@@ -205,6 +205,7 @@ private:
     void disableUnusedSubscriptions();
     bool stopAndWait();
     void waitProcessorReady();
+    void waitProcessorStopped();
     void configSubscriptionManager();
 
     void startController();
@@ -234,6 +235,7 @@ private:
     int m_controllerSubscriptionIndex = -1;
     bool m_processorsConfigured = false;
     bool m_agentReplied = false;
+    bool m_processorStopped = false; // MsgDataProcessorStopped seen since the last state request
     bool m_controllerParameterActive = false;
     int m_controllerChannel = -1;
     std::string m_controllerParameter;

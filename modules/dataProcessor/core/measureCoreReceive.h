@@ -44,6 +44,7 @@ MeasureCore::impl::Collected MeasureCore::impl::receiveMessage(std::size_t n, Cl
                 [this](const MsgDataProcessorStopped &) {
                     ++m_standardCount;
                     m_agentReplied = true;
+                    m_processorStopped = true;
                 },
                 [&](const Msg &m) {
                     ++callerCount;

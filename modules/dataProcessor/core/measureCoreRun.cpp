@@ -298,23 +298,30 @@ void MeasureCore::impl::configSubscriptionManager()
 void MeasureCore::impl::waitProcessorReady()
 {
     try {
+        m_processorStopped = false;
         const MsgReady reply =
             request<MsgReady, MsgReadyRequest>(m_subscriptionManagerMbox, m_timeouts.processors);
         if (reply.state == InstrumentFailed) {
             close();
             throw InstrumentException(reply.source, "state = fail");
         }
-        if (reply.state == InstrumentMeasuring) {
-            m_agentReplied = false;
-            receiveMessage(1, m_timeouts.processors);
-            if (!m_agentReplied) {
-                m_agentReplied = true;
-                throw TimeoutException("data processor is busy");
-            }
-        }
+        if (reply.state == InstrumentMeasuring)
+            waitProcessorStopped();
     } catch (...) {
         shutdownChannel(0);
         throw;
+    }
+}
+
+// Other reports reach the producer channel while the data processors wind down (the
+// controller's cooperation leaves on the same stop): only their own notice ends the wait.
+void MeasureCore::impl::waitProcessorStopped()
+{
+    const auto deadline = Clock::now() + m_timeouts.processors;
+    while (!m_processorStopped) {
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero() || receiveMessage(1, left).extracted == 0)
+            throw TimeoutException("data processor is busy");
     }
 }
 

@@ -4,6 +4,7 @@
 // subscription manager and instrument agents whose answers a test scripts.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,9 @@ struct Script
     unsigned maxChans = 2;
     std::vector<bool> selftestOk; // per instrument, in creation order
     bool calibrationStepOk = true;
+    // The data processors measure from a start on and take this long to wind down after a
+    // stop, which first makes the controller's cooperation leave; zero: they stop at once.
+    std::chrono::milliseconds windDown{0};
 
     // Seen by the agents.
     std::atomic<int> settingRequests{0};
@@ -95,7 +99,12 @@ public:
             [this](const std::vector<SubscriptionOrder::impl> &orders) { m_orders = orders; });
         so_subscribe_self().event<MsgConfig>([this] { ++m_script->configs; });
         so_subscribe_self().event([this](const MsgReadyRequest &) {
-            return MsgReady("subscription manager", InstrumentState(m_script->processorState));
+            const int state = m_measuring ? InstrumentMeasuring : m_script->processorState;
+            return MsgReady("subscription manager", InstrumentState(state));
+        });
+        so_subscribe_self().event<WoundDown>([this] {
+            m_measuring = false;
+            messanger::send<MsgDataProcessorStopped>(m_producer);
         });
         so_subscribe_self().event([](const MsgCalibrationTableRequest &r) {
             CalibrationTable t;
@@ -105,18 +114,30 @@ public:
         auto broadcast = so_environment().create_mbox(kBroadcast);
         so_subscribe(broadcast).event<MsgStart>([this] {
             ++m_script->starts;
+            m_measuring = m_script->windDown.count() > 0;
             // Every order gets one result: the engine reads it through its handle.
             for (auto &o : m_orders) {
                 ParameterValFloat v;
                 o.send(v);
             }
         });
-        so_subscribe(broadcast).event<MsgStop>(
-            [this] { messanger::send<MsgDataProcessorStopped>(m_producer); });
+        so_subscribe(broadcast).event<MsgStop>([this] {
+            if (!m_measuring) {
+                messanger::send<MsgDataProcessorStopped>(m_producer);
+                return;
+            }
+            messanger::send<MsgCoopDeregistered>(m_producer, std::string("controller"));
+            actor::send_delayed<WoundDown>(*this, m_script->windDown);
+        });
     }
 
 private:
+    struct WoundDown
+    {
+    };
+
     std::vector<SubscriptionOrder::impl> m_orders;
+    bool m_measuring = false;
 };
 
 class Instrument : public actor::Agent

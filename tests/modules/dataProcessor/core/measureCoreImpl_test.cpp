@@ -305,6 +305,20 @@ TEST_F(CoreTest, PhaseNoiseSubscriptionAdjustsSpanAndRbw)
     core->stop();
 }
 
+// A new configuration of running data processors waits for them to stop, whatever other
+// reports come first: neither it nor the session ends before the processors' own notice.
+TEST_F(CoreTest, ReconfigurationWaitsForTheProcessorsToStop)
+{
+    script->windDown = 100ms;
+    core->setConfig(configOf({"simulator_1"}));
+    core->subscribeData("power", 1, true);
+    core->start();
+    EXPECT_EQ(textOf([&] { core->configure(); }), "no exception");
+    EXPECT_FALSE(core->noInstruments());
+    EXPECT_EQ(script->configs, 2);
+    core->stop();
+}
+
 TEST_F(CoreTest, FailedSubscriptionManagerClosesTheEngine)
 {
     core->setConfig(configOf({"simulator_1"}));
