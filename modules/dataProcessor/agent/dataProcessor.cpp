@@ -19,6 +19,7 @@
 #include "dataProcessor/sparams/calcProcessorScales.h"
 #include "dataProcessor/spectrum/spectrumBranchFactory.h"
 #include "exceptions.h"
+#include "instrumentedBuild.h"
 #include "messanger.h"
 #include "oscInterface.h"
 #include "parameterInfo.h"
@@ -43,7 +44,10 @@ int receiverIndex(const std::string &quantity)
 struct SharedBudget
 {
     std::mutex mutex;
-    ProcessingBudget budget{DataProcessor::processingRate, DataProcessor::processingBurst};
+    // An instrumented build's work costs several times the CPU: its budget grows alike, so that
+    // its records take the wall time the operator's build takes.
+    ProcessingBudget budget{DataProcessor::processingRate * instrumentedSlowdown,
+                            DataProcessor::processingBurst * instrumentedSlowdown};
 };
 
 // The processing time of this thread booked so far.

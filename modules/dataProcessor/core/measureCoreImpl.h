@@ -22,6 +22,7 @@
 #include "dataProcessor/subscription/channelsInfo.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "instrumentConfiguration.h"
+#include "instrumentedBuild.h"
 #include "measureCore.h"
 #include "messages.h"
 #include "options.h"
@@ -38,14 +39,6 @@ constexpr int Failed = 5;
 constexpr int Idle = 6; // no step sent since the last report was taken
 } // namespace CalibrationStep
 
-// A build instrumented by a sanitizer runs the engine several times slower, while the waits
-// below are bounds in real time: there they grow alike, so that a request that times out
-// reports the engine, not the instrumentation.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr int instrumentedSlowdown = 10;
-#else
-constexpr int instrumentedSlowdown = 1;
-#endif
 
 // Bounds of the core's waits. The defaults are the engine's; tests shorten the
 // long ones.
