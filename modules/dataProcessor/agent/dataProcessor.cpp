@@ -40,14 +40,16 @@ int receiverIndex(const std::string &quantity)
     return it == names.end() ? 0 : static_cast<int>(it - names.begin()) + 1;
 }
 
+// An instrumented build's work costs several times the CPU: its budget grows alike, so that
+// its records take the wall time the operator's build takes.
+constexpr double budgetRate = DataProcessor::processingRate * instrumentedSlowdown;
+constexpr double budgetBurst = DataProcessor::processingBurst * instrumentedSlowdown;
+
 // The budget of the whole data processing: every processing thread books its own work into it.
 struct SharedBudget
 {
     std::mutex mutex;
-    // An instrumented build's work costs several times the CPU: its budget grows alike, so that
-    // its records take the wall time the operator's build takes.
-    ProcessingBudget budget{DataProcessor::processingRate * instrumentedSlowdown,
-                            DataProcessor::processingBurst * instrumentedSlowdown};
+    ProcessingBudget budget{budgetRate, budgetBurst};
 };
 
 // The processing time of this thread booked so far.

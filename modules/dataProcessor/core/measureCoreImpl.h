@@ -39,7 +39,6 @@ constexpr int Failed = 5;
 constexpr int Idle = 6; // no step sent since the last report was taken
 } // namespace CalibrationStep
 
-
 // Bounds of the core's waits. The defaults are the engine's; tests shorten the
 // long ones.
 struct CoreTimeouts
