@@ -75,7 +75,7 @@ protected:
         core.start();
         std::vector<float> levels;
         for (const SubscriptionOrder &order : orders) {
-            const std::vector<ParameterY> spectra = collectSpectra(order, 3, 10s);
+            const std::vector<ParameterY> spectra = collectSpectra(order, 3, wait(10s));
             levels.push_back(spectra.empty() ? std::nanf("") : peakOf(spectra.back()).level);
         }
         core.stop();
@@ -277,7 +277,7 @@ TEST_F(EngineCalibrationRoad, PowerUnitSetWhileMeasuringShowsInTheNextResults)
     while (!switched && Clock::now() < deadline)
         switched = receiveTrace(spectrum, s, 1s) && inWatts(s);
     ASSERT_TRUE(switched);
-    for (const ParameterY &later : collectSpectra(spectrum, 3, 10s))
+    for (const ParameterY &later : collectSpectra(spectrum, 3, wait(10s)))
         EXPECT_TRUE(inWatts(later));
     EXPECT_NEAR(peakOf(s).level, std::pow(10.0, dbm / 10.0 - 3.0), 0.1 * std::pow(10.0, dbm / 10.0 - 3.0));
     core.stop();
@@ -285,7 +285,7 @@ TEST_F(EngineCalibrationRoad, PowerUnitSetWhileMeasuringShowsInTheNextResults)
     // Back to dBm right after the stop: the next start measures in dBm.
     core.setOptions(options);
     core.start();
-    const std::vector<ParameterY> after = collectSpectra(spectrum, 3, 10s);
+    const std::vector<ParameterY> after = collectSpectra(spectrum, 3, wait(10s));
     core.stop();
     ASSERT_FALSE(after.empty());
     EXPECT_FALSE(inWatts(after.back()));
@@ -354,7 +354,7 @@ TEST_F(EngineCalibrationRoad, TableCorrectsTheToneOnEverySpan)
         SubscriptionOrder amplitude = core.subscribeData("amplitude", 1);
         SubscriptionOrder power = core.subscribeData("power", 1);
         core.start();
-        const std::vector<ParameterY> spectra = collectSpectra(spectrum, 3, 10s);
+        const std::vector<ParameterY> spectra = collectSpectra(spectrum, 3, wait(10s));
         Levels levels{spectra.empty() ? std::nanf("") : peakOf(spectra.back()).level,
                       settledValue(amplitude, 10s), settledValue(power, 10s)};
         core.stop();

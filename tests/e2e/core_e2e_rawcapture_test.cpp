@@ -56,7 +56,7 @@ protected:
         core.simulate();
         order = core.subscribeData("spectrum", 1);
         core.start();
-        ASSERT_FALSE(collectSpectra(order, 1, 10s).empty()) << "the simulator does not measure";
+        ASSERT_FALSE(collectSpectra(order, 1, wait(10s)).empty()) << "the simulator does not measure";
     }
     void TearDown() override
     {

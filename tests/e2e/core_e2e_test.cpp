@@ -74,7 +74,7 @@ TEST_F(EngineE2E, SpectrumShowsTheToneAndFollowsASettingChange)
     ASSERT_FALSE(spectrum.isEmpty());
     core->start();
 
-    auto first = collectSpectra(spectrum, 5, 10s);
+    auto first = collectSpectra(spectrum, 5, wait(10s));
     ASSERT_GE(first.size(), 3u);
     for (std::size_t i = 1; i < first.size(); ++i)
         EXPECT_GT(first[i].sample(), first[i - 1].sample());
@@ -159,7 +159,7 @@ TEST_F(EngineE2E, ThreadsAreNamedByTheirRoles)
     SubscriptionOrder spectrum = core->subscribeData("spectrum", 1);
     ASSERT_FALSE(spectrum.isEmpty());
     core->start();
-    ASSERT_FALSE(collectSpectra(spectrum, 2, 10s).empty());
+    ASSERT_FALSE(collectSpectra(spectrum, 2, wait(10s)).empty());
     const auto names = [] {
         std::set<std::string> found;
         for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
@@ -238,7 +238,7 @@ TEST_F(EngineE2E, AbsoluteLevelOfASine)
     SubscriptionOrder spectrum = core->subscribeData("spectrum", 1);
     core->start();
     EXPECT_NEAR(settledValue(power, 10s), dbm(0.1), 0.1);
-    auto spectra = collectSpectra(spectrum, 2, 10s);
+    auto spectra = collectSpectra(spectrum, 2, wait(10s));
     ASSERT_FALSE(spectra.empty());
     const Peak peak = peakOf(spectra.back());
     EXPECT_NEAR(peak.frequency, kToneHz, 2 * spectra.back().dx());
