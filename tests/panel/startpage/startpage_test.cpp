@@ -76,6 +76,17 @@ protected:
     }
 
     // A saved configuration whose one scheme has a digitizer with that description.
+    // "Exact" holds the simulated digitizer where the search finds it; "Elsewhere", saved a
+    // minute later, holds one at another address.
+    void writeExactAndNewerElsewhere()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        ModuleDescription elsewhere = simulated(ModuleTypes::VSA3, 0);
+        elsewhere.path = "SIM::9::INSTR";
+        writeConfig("Exact", simulated(ModuleTypes::VSA3, 0), now.addSecs(-60));
+        writeConfig("Elsewhere", elsewhere, now);
+    }
+
     void writeConfig(const QString &name, const ModuleDescription &digitizer, const QDateTime &modified)
     {
         SchemeConfiguration config(name);
@@ -152,11 +163,7 @@ TEST_F(StartPageTest, NewestSavedConfigurationIsCurrentAndMatchedExactly)
 
 TEST_F(StartPageTest, SavedConfigurationWithTheExactModuleWinsOverTheNewestOne)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    ModuleDescription elsewhere = simulated(ModuleTypes::VSA3, 0);
-    elsewhere.path = "SIM::9::INSTR";
-    writeConfig("Exact", simulated(ModuleTypes::VSA3, 0), now.addSecs(-60));
-    writeConfig("Elsewhere", elsewhere, now);
+    writeExactAndNewerElsewhere();
     QWidget holder;
     auto *page = new InstrumentSelectionWidget(nullptr, &holder);
     EXPECT_EQ(currentName(page), "Elsewhere");
@@ -173,11 +180,7 @@ TEST_F(StartPageTest, SavedConfigurationWithTheExactModuleWinsOverTheNewestOne)
 // now comes after the step and finds the scheme ready.
 TEST_F(StartPageTest, EventQueuedDuringTheSearchEndComesAfterTheSchemeIsReady)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    ModuleDescription elsewhere = simulated(ModuleTypes::VSA3, 0);
-    elsewhere.path = "SIM::9::INSTR";
-    writeConfig("Exact", simulated(ModuleTypes::VSA3, 0), now.addSecs(-60));
-    writeConfig("Elsewhere", elsewhere, now);
+    writeExactAndNewerElsewhere();
     QWidget holder;
     auto *page = new InstrumentSelectionWidget(nullptr, &holder);
     holder.show();
