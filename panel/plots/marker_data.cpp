@@ -57,6 +57,7 @@ void MarkerData::setPosition(const QPointF &point)
 {
     m_previous.position = m_current.position;
     m_current.position = point;
+    m_placeX = point.x();
     m_beeingMoved = false;
     m_awaitingTrace = false;
 }
@@ -83,6 +84,7 @@ bool MarkerData::setDelta(bool on)
     if (on) {
         m_current.refPosition = m_current.position;
         m_current.position.setX(deltaStartX(m_current.position.x()));
+        m_placeX = m_current.position.x();
         m_behaviour = Free;
     }
     return true;
@@ -267,7 +269,7 @@ bool MarkerData::readsOutsideSpan(const CurveData &curve)
         const double bin = std::fabs(trace->dataSample(1).x() - first);
         return x < first - bin || x > last + bin;
     };
-    const bool markerOut = out(m_current.position.x());
+    const bool markerOut = out(m_placeX);
     const bool referenceOut = m_delta && out(m_current.refPosition.x());
     if (!markerOut && !referenceOut)
         return false;
@@ -310,11 +312,11 @@ bool MarkerData::updateFromData(int channel)
     if (!curve->plotData())
         return false;
     m_channel = resolve(channel);
+    const QPointF place(m_placeX, m_current.position.y());
     if (curve->hasPeaks())
-        m_current.position = findBestPointInRange(localMaximumProbes, m_current.position, *curve);
+        m_current.position = findBestPointInRange(localMaximumProbes, place, *curve);
     else
-        m_current.position =
-            curve->plotData()->precisePointValue(m_current.position, xRange() / followTolerance);
+        m_current.position = curve->plotData()->precisePointValue(place, xRange() / followTolerance);
     m_current.position = lineReadingAt(*curve->plotData(), m_current.position);
     return true;
 }

@@ -46,6 +46,10 @@ public:
     void setUnitScaleY(const UnitScale &scale) { m_unitScaleY = scale; }
     State currentState() const { return m_current; }
     State previousState() const { return m_previous; }
+    // Where the marker was put (by the operator, a command, its peak or a restore). A free
+    // marker reads the trace around this place at every tick: around its last reading it
+    // would walk on from one noise maximum to the next.
+    double placeX() const { return m_placeX; }
     bool isDummy() const { return m_channel < 0; }
 
     // Whether x lies in the measured span low .. high (its edges included).
@@ -111,6 +115,7 @@ private:
     PlotModelInterface *m_plotModel = nullptr;
     State m_current;
     State m_previous;
+    double m_placeX = 0.0;
     UnitScale m_unitScaleX;
     UnitScale m_unitScaleY;
 };

@@ -945,8 +945,9 @@ QHash<QString, QVariant> MarkerToolBarModel::serialize() const
         if (static_cast<int>(slot) == m_activeMarker)
             active = stored.size();
         const MarkerData::State state = marker.currentState();
+        // Where it was put: a free marker's reading around that place changes with the noise.
         QHash<QString, QVariant> entry{{channelKey, marker.channel()},
-                                       {xKey, state.position.x()},
+                                       {xKey, marker.placeX()},
                                        {followsPeakKey, marker.behaviour() != MarkerData::Free}};
         if (marker.isDelta()) {
             entry.insert(deltaKey, true);

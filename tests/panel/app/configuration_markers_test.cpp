@@ -19,14 +19,16 @@
 
 namespace {
 
-// What the operator sees of a marker: its channel, where it stands and, for a delta marker,
-// where its reference stands.
+// What the operator sees of a marker: its channel, where it reads and, for a delta marker,
+// where its reference stands; and where it was put, which the configuration keeps.
 struct ShownMarker
 {
     int channel = 0;
     bool delta = false;
+    bool free = false;
     double x = 0.0;
     double referenceX = 0.0;
+    double placeX = 0.0;
 };
 
 class ConfigurationMarkersTest : public MainWindowRoad
@@ -71,8 +73,8 @@ protected:
                 const MarkerData::State state = marker.currentState();
                 if (marker.awaitsTrace() || !std::isfinite(state.position.y()))
                     return false;
-                shown.push_back(
-                    {marker.channel(), marker.isDelta(), state.position.x(), state.refPosition.x()});
+                shown.push_back({marker.channel(), marker.isDelta(), marker.behaviour() == MarkerData::Free,
+                                 state.position.x(), state.refPosition.x(), marker.placeX()});
             }
             return true;
         };
@@ -81,8 +83,9 @@ protected:
         return shown;
     }
 
-    // The markers stand where they stood: a free one reads the trace close by, within a
-    // thousandth of the span shown.
+    // The markers stand where they stood and read the trace close by, within a thousandth of
+    // the span shown. A free one reads the strongest sample around its place, which the noise
+    // moves from one picture to the next: so its place is compared, and its reading with it.
     static void expectAsBefore(MainWindow &window, ContentWidgetType type,
                                const std::vector<ShownMarker> &before)
     {
@@ -95,7 +98,11 @@ protected:
             SCOPED_TRACE(i);
             EXPECT_EQ(now[i].channel, before[i].channel);
             EXPECT_EQ(now[i].delta, before[i].delta);
-            EXPECT_NEAR(now[i].x, before[i].x, near);
+            EXPECT_NEAR(now[i].x, before[i].placeX, near);
+            EXPECT_EQ(now[i].free, before[i].free);
+            if (before[i].free) {
+                EXPECT_DOUBLE_EQ(now[i].placeX, before[i].placeX);
+            }
             if (before[i].delta) {
                 EXPECT_NEAR(now[i].referenceX, before[i].referenceX, near);
             }

@@ -223,6 +223,29 @@ TEST_F(MarkerModelTest, DeltaAnchorTakesANewYUnit)
     }
 }
 
+// A free marker put beside a line reads the line; the configuration keeps where it was put,
+// so that each restore does not carry it on by the distance to its reading.
+TEST_F(MarkerModelTest, FreeMarkerIsStoredWhereItWasPut)
+{
+    std::vector<float> y(101, -50.0f);
+    y[30] = -10.0f;
+    data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
+    add(1);
+    markers->onMarkerPositionChanged(0, QPointF(29.7, -50.0), 1);
+    ASSERT_EQ(markers->markers()[0].currentState().position, QPointF(30, -10));
+
+    MarkerToolBarModel restored(&plotModel);
+    restored.setUsePeaks(false);
+    restored.addCurve(1, &data, false);
+    restored.onXaxisScaleChanged(0.0, 100.0);
+    ASSERT_TRUE(restored.deserialize(markers->serialize()));
+    restored.onUpdate();
+    const MarkerData &marker = restored.markers()[0];
+    EXPECT_EQ(marker.placeX(), 29.7);
+    EXPECT_EQ(marker.currentState().position, QPointF(30, -10));
+    EXPECT_EQ(restored.serialize(), markers->serialize());
+}
+
 TEST_F(MarkerModelTest, HideAllClearsRowsAndCommandsWithoutMarkerActOnNothing)
 {
     add(4);

@@ -330,6 +330,26 @@ TEST_F(MarkerOnCurve, FreeMarkerSnapsToLocalMaximumOnlyInsideTheWindow)
     EXPECT_EQ(marker.currentState().position, QPointF(27, 0));
 }
 
+// At every tick a free marker reads the strongest sample around the place it was put, not
+// around its last reading: from there it went on to the next maximum in reach, and so walked
+// through noise, which offers a new one in every picture.
+TEST_F(MarkerOnCurve, FreeMarkerReadsAroundItsPlaceWithoutWalkingOn)
+{
+    std::vector<float> y(101, -50.0f);
+    y[31] = -40.0f; // in the window around 27 (21 .. 32)
+    y[35] = -30.0f; // in the window around 31 only
+    data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
+    MarkerData marker(0, curves, 1);
+    marker.setModel(&model);
+    marker.setPosition({27, 0});
+    for (int tick = 0; tick < 3; ++tick) {
+        SCOPED_TRACE(tick);
+        EXPECT_TRUE(marker.updateFromData(-1));
+        EXPECT_EQ(marker.currentState().position, QPointF(31, -40));
+        EXPECT_EQ(marker.placeX(), 27.0);
+    }
+}
+
 TEST_F(MarkerOnCurve, AttachingCountsConnectedMarkersOnce)
 {
     MarkerData marker(0, curves, 1);
