@@ -90,6 +90,11 @@ Cost costOf(std::vector<BusyJob> &jobs)
 // threads ran its jobs: also the inner loops that jobs make on helper threads.
 TEST(TransformHelpers, TheCallerIsChargedForEveryJobOfItsLoops)
 {
+    // The first loop of the process starts the helper threads, on the caller's clock: under a
+    // sanitizer on a busy machine that costs a good part of the jobs' own time. The bound
+    // below is about the jobs, so the helpers are started first.
+    std::vector<BusyJob> start = busyJobs(4, 0.0);
+    runLoop(start);
     std::vector<BusyJob> flat = busyJobs(4, 0.03);
     const Cost flatCost = costOf(flat);
     EXPECT_EQ(totalRuns(flat), 4);
