@@ -88,7 +88,8 @@ public:
     bool inPlace() const { return _plan && _plan->inPlace(); }
 
     // n/2 + 1 bins from n real samples; nothing is written without a usable plan. The input
-    // is left unchanged unless it shares storage with the output.
+    // is left unchanged unless it shares storage with the output. On a paced thread whose
+    // work is called off it throws WorkCalledOff (workPause.h), the output left undefined.
     void process(const float *input, std::complex<float> *output) const;
     // n bins from n complex samples; nothing is written without a usable plan.
     void process(const std::complex<float> *input, std::complex<float> *output) const;
