@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -91,6 +92,21 @@ SettingStateMap settings(long displayBlockSize = -1)
     map[ChannelSetting("window", 0)] = SettingState(6L);
     if (displayBlockSize >= 0)
         map[ChannelSetting("display_block_size", 0)] = SettingState(displayBlockSize);
+    return map;
+}
+
+// The IQ page's settings, under which complex samples in time are demodulated.
+SettingStateMap iqPageSettings()
+{
+    SettingStateMap map = settings();
+    const auto set = [&map](const char *name, double v) { map[ChannelSetting(name, 0)] = SettingState(v); };
+    set("IQ_t0", 0.0);
+    set("IQ_t1", 1.0);
+    set("IF_bandwidth", 2e4);
+    set("Fcenter", 1e5);
+    set("scan_step", 1e6);
+    set("F0", 5e4);
+    set("F1", 1.5e5);
     return map;
 }
 
@@ -387,17 +403,7 @@ TEST_F(DataProcessorTest, SweepIsNoSignalToDemodulate)
     start();
     auto spectrum = subscribe("spectrumIQ");
     auto signal = subscribe("signal_I");
-    // The IQ page's settings, under which complex samples in time are demodulated.
-    SettingStateMap map = settings();
-    const auto set = [&map](const char *name, double v) { map[ChannelSetting(name, 0)] = SettingState(v); };
-    set("IQ_t0", 0.0);
-    set("IQ_t1", 1.0);
-    set("IF_bandwidth", 2e4);
-    set("Fcenter", 1e5);
-    set("scan_step", 1e6);
-    set("F0", 5e4);
-    set("F1", 1.5e5);
-    configure(1024, map);
+    configure(1024, iqPageSettings());
     // As the instrument sends them outside a scan.
     for (const bool last : {false, true}) {
         MeasResult block = sweepBlock(last ? 512 : 0, 512, last, 1);
@@ -433,20 +439,12 @@ TEST_F(DataProcessorTest, AnInterruptAbandonsALongRecordBetweenItsStages)
     auto progress = subscribe("progress");
     auto am = subscribe("spectrumAM");
     auto iq = subscribe("spectrumIQ");
-    // The IQ page's settings, with the AM spectrum as the first of the record's two stages.
-    SettingStateMap map = settings();
-    const auto set = [&map](const char *name, double v) { map[ChannelSetting(name, 0)] = SettingState(v); };
-    for (const char *t : {"AM", "IQ"}) {
-        set((std::string(t) + "_t0").c_str(), 0.0);
-        set((std::string(t) + "_t1").c_str(), 1.0);
-    }
-    set("IF_bandwidth", 2e4);
-    set("Fcenter", 1e5);
-    set("scan_step", 1e6);
-    set("F0", 5e4);
-    set("F1", 1.5e5);
-    set("AM_f0", 0.0);
-    set("AM_f1", 5e3);
+    // The AM spectrum is the first of the record's two stages.
+    SettingStateMap map = iqPageSettings();
+    const std::pair<const char *, double> amSettings[] = {
+        {"AM_t0", 0.0}, {"AM_t1", 1.0}, {"AM_f0", 0.0}, {"AM_f1", 5e3}};
+    for (const auto &[name, value] : amSettings)
+        map[ChannelSetting(name, 0)] = SettingState(value);
     // Long enough for its processing to be shown: each stage reports its end.
     const unsigned n = DataProcessor::longRecordSamples;
     configure(n, map);

@@ -199,19 +199,34 @@ TEST(TransformHelpers, ACalledOffCallerLeavesTheJobsNotYetBegunUndone)
     EXPECT_EQ(pauses, 7);
 }
 
+// A real transform long enough to run on several threads, and its input.
+class ThreadedTransform : public ::testing::Test
+{
+protected:
+    static constexpr unsigned n = 1u << 22;
+
+    void SetUp() override
+    {
+        if (usableCores() < 4)
+            GTEST_SKIP() << "transforms run on one thread with fewer than four usable cores";
+        fft.setSize(n);
+        ASSERT_TRUE(fft.ok());
+        input.resize(n);
+        for (unsigned i = 0; i < n; ++i)
+            input[i] = static_cast<float>(i % 977) * 1e-3f;
+    }
+
+    // A test that ends early leaves no pause to the tests after it on this thread.
+    void TearDown() override { setWorkPause(nullptr); }
+
+    FFTprocessor fft;
+    std::vector<float> input;
+};
+
 // A transform called off between its jobs throws WorkCalledOff instead of handing out bins of a
 // transform half done; the next one, once the pause is set anew, gives the bins of an unpaced one.
-TEST(TransformHelpers, ATransformCalledOffBetweenItsJobsThrows)
+TEST_F(ThreadedTransform, CalledOffBetweenItsJobsThrows)
 {
-    if (usableCores() < 4)
-        GTEST_SKIP() << "transforms run on one thread with fewer than four usable cores";
-    constexpr unsigned n = 1u << 22;
-    FFTprocessor fft;
-    fft.setSize(n);
-    ASSERT_TRUE(fft.ok());
-    std::vector<float> input(n, 0.0f);
-    for (unsigned i = 0; i < n; ++i)
-        input[i] = static_cast<float>(i % 977) * 1e-3f;
     std::vector<std::complex<float>> unpaced(n / 2 + 1);
     fft.process(input.data(), unpaced.data());
 
@@ -234,24 +249,14 @@ TEST(TransformHelpers, ATransformCalledOffBetweenItsJobsThrows)
     setWorkPause([&] { ++pauses; }, [&] { return calledOff; });
     std::fill(output.begin(), output.end(), std::complex<float>());
     fft.process(input.data(), output.data());
-    setWorkPause(nullptr);
     EXPECT_EQ(pauses, wholePauses);
     EXPECT_EQ(output, unpaced);
 }
 
 // A transform long enough to run on several threads charges their time to the thread that
 // asked for it.
-TEST(TransformHelpers, ThreadedTransformChargesItsHelpers)
+TEST_F(ThreadedTransform, ItChargesItsHelpers)
 {
-    if (usableCores() < 4)
-        GTEST_SKIP() << "transforms run on one thread with fewer than four usable cores";
-    constexpr unsigned n = 1u << 22;
-    FFTprocessor fft;
-    fft.setSize(n);
-    ASSERT_TRUE(fft.ok());
-    std::vector<float> input(n, 0.0f);
-    for (unsigned i = 0; i < n; ++i)
-        input[i] = static_cast<float>(i % 977) * 1e-3f;
     std::vector<std::complex<float>> output(n / 2 + 1);
     double helpers = 0.0;
     for (int run = 0; run < 3; ++run) {
