@@ -88,11 +88,12 @@ public:
     bool inPlace() const { return _plan && _plan->inPlace(); }
 
     // n/2 + 1 bins from n real samples; nothing is written without a usable plan. The input
-    // is left unchanged unless it shares storage with the output. On a paced thread whose
-    // work is called off it throws WorkCalledOff (workPause.h), the output left undefined.
+    // is left unchanged unless it shares storage with the output.
     void process(const float *input, std::complex<float> *output) const;
     // n bins from n complex samples; nothing is written without a usable plan.
     void process(const std::complex<float> *input, std::complex<float> *output) const;
+    // Both throw WorkCalledOff on a paced thread whose work is called off (workPause.h), the
+    // output then undefined.
 
     // 64-byte aligned storage; null on failure. Release with freeAligned.
     static void *allocAligned(std::size_t bytes);
