@@ -67,11 +67,15 @@ std::chrono::steady_clock::duration bookProcessing()
     return shared->budget.book(spent, std::chrono::steady_clock::now());
 }
 
-// The long steps of work run while it lives pause between their pieces.
+// The long steps of work run while it lives pause between their pieces, and leave the record
+// there once it is called off.
 class PacedWork
 {
 public:
-    explicit PacedWork(std::function<void()> pause) { setWorkPause(std::move(pause)); }
+    PacedWork(std::function<void()> pause, std::function<bool()> calledOff)
+    {
+        setWorkPause(std::move(pause), std::move(calledOff));
+    }
     ~PacedWork() { setWorkPause(nullptr); }
     PacedWork(const PacedWork &) = delete;
     PacedWork &operator=(const PacedWork &) = delete;
@@ -104,8 +108,9 @@ DataProcessor::DataProcessor(actor::Context ctx, std::vector<int> channels, Opti
     _frequencyDomainProcessor->setOptions(options);
     _demodulateProcessor.setOptions(options);
     _demodulateProcessor.setStageReport([this](double done) {
+        leaveIfCalledOff();
         sendProcessingProgress(done);
-        paceProcessing();
+        pauseBeforeWork();
     });
 }
 
@@ -400,12 +405,16 @@ void DataProcessor::onData(const MeasResult &block)
     paceProcessing();
     if (checkInterrupt())
         return;
-    const PacedWork paced([this] { paceProcessing(); });
+    // An interrupt (a stop, a restart) calls the record off: its stages and the jobs of its
+    // transforms end at the next piece, so that the stop behind it in the queue is taken soon.
+    const PacedWork paced([this] { paceProcessing(); }, [this] { return checkInterrupt(); });
     try {
         if (block.size() == 0)
             writeLog("empty block, time ", block.x0(), block.isLastScanBlock() ? " last" : " not last");
         else
             acceptData(block);
+    } catch (const WorkCalledOff &) {
+        writeLog("record abandoned on an interrupt, time ", block.x0());
     } catch (const InvParameterException &e) {
         writeLog(e.what());
     } catch (...) {

@@ -15,7 +15,8 @@
 // so that the thread stays below maxBusyShare of a core. Within a record the
 // processing waits between pieces of its work while the budget of the whole
 // data processing is spent (processingRate), so that a single large record is
-// spread over time as well; an interrupt cuts such a wait short.
+// spread over time as well; an interrupt cuts such a wait short and abandons the
+// record between those pieces: nothing more of it is published.
 
 #include <array>
 #include <atomic>

@@ -99,6 +99,7 @@ bool MeasureCore::impl::closeInstrumentManager()
             // The cooperation is gone or going either way.
         }
         m_noInstruments = true;
+        m_processorsStopping = false;
         // The agents of this configuration are gone: their cached settings
         // would only pile up over re-configurations.
         for (int k = 0; k < m_channelsInfo.ninstruments(); ++k) {

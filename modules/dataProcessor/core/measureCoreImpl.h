@@ -228,6 +228,9 @@ private:
     bool m_processorsConfigured = false;
     bool m_agentReplied = false;
     bool m_processorStopped = false; // MsgDataProcessorStopped seen since the last state request
+    // The wait for the data processors' stop expired while they still worked on it: the next
+    // start or configuration waits for them again first.
+    bool m_processorsStopping = false;
     bool m_controllerParameterActive = false;
     int m_controllerChannel = -1;
     std::string m_controllerParameter;

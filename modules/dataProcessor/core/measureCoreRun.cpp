@@ -297,6 +297,7 @@ void MeasureCore::impl::configSubscriptionManager()
 
 void MeasureCore::impl::waitProcessorReady()
 {
+    bool stopping = false;
     try {
         m_processorStopped = false;
         const MsgReady reply =
@@ -305,8 +306,18 @@ void MeasureCore::impl::waitProcessorReady()
             close();
             throw InstrumentException(reply.source, "state = fail");
         }
-        if (reply.state == InstrumentMeasuring)
+        stopping = reply.state == InstrumentMeasuring;
+        if (stopping)
             waitProcessorStopped();
+        m_processorsStopping = false;
+    } catch (const TimeoutException &) {
+        // Data processors that the manager reports at work on their stop (a long record on a
+        // starved core) are no broken engine: the caller is told, the session stays, and the
+        // next start or configuration waits for them again. A manager that does not answer is.
+        m_processorsStopping = stopping;
+        if (!stopping)
+            shutdownChannel(0);
+        throw;
     } catch (...) {
         shutdownChannel(0);
         throw;
@@ -327,9 +338,10 @@ void MeasureCore::impl::waitProcessorStopped()
 
 bool MeasureCore::impl::stopAndWait()
 {
-    if (!m_started)
+    if (m_started)
+        stop();
+    else if (!m_processorsStopping)
         return true;
-    stop();
     waitProcessorReady();
     return true;
 }

@@ -452,7 +452,15 @@ void DemodulateProcessor::completeMeasurement()
     // The measurement is processed where it was assembled: storage that the spectra leave
     // behind serves the next measurement, which starts with the next block.
     _accumulator.clear();
-    processBlock(std::move(static_cast<ParameterAligned<std::complex<float>> &>(_accumulator)));
+    try {
+        processBlock(std::move(static_cast<ParameterAligned<std::complex<float>> &>(_accumulator)));
+    } catch (...) {
+        // A measurement whose spectra were not all made (abandoned or failed) publishes no
+        // depth values, and the next one starts afresh.
+        _demodulator.finishMeasure();
+        _unwrapper.reset();
+        throw;
+    }
     finishMeasure();
 }
 

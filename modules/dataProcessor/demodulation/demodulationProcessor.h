@@ -8,7 +8,7 @@
 // outputs is subscribed. The AM spectrum's input is the envelope relative to the carrier level
 // (so spectrum and "AM_RMS" read alike for every carrier level); the PM spectrum's input is the
 // centred phase in the phase unit of the options. Runs on its data processor's thread; nothing is
-// caught here.
+// caught here: a measurement whose processing throws is dropped, and the exception passes on.
 //
 // Memory: a block is demodulated straight into the measurement being assembled, and its per-block
 // outputs are made in the storage of the spectra's real input, which is filled only once the
@@ -67,7 +67,8 @@ public:
     void sendError(const MsgChannelError &error);
     void setChannels(std::vector<int> channels) { _channels = std::move(channels); }
     // Told the part of a measurement's processing done (0 .. 1) after each of its spectra:
-    // the spectra of a long record take a while after its last block.
+    // the spectra of a long record take a while after its last block. What it throws (an
+    // abandoned record) leaves the measurement's remaining spectra unmade.
     using StageReport = std::function<void(double done)>;
     void setStageReport(StageReport report) { _stageReport = std::move(report); }
 

@@ -8,6 +8,7 @@
 #include "dataProcessor/spectrum/parameterCalculator.h"
 #include "dataProcessor/spectrum/processorRegistry.h"
 #include "exceptions.h"
+#include "workPause.h"
 
 namespace signalAnalyzer {
 
@@ -342,6 +343,9 @@ template <typename F> void FrequencyDomainProcessor::guarded(F &&f)
 {
     try {
         f();
+    } catch (const WorkCalledOff &) {
+        // The record is abandoned, not failed: its owner drops it.
+        throw;
     } catch (const std::bad_alloc &) {
         report(AllocException());
     } catch (const Exception &e) {

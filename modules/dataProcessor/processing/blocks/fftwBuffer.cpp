@@ -32,7 +32,8 @@ constexpr std::size_t cacheLimitBlocks = 32;
 // would otherwise fault in hundreds of thousands of small pages on its first pass, which costs
 // the processing more than the pass itself. A paced thread (workPause.h) also touches them
 // at once, a stretch at a time with its pause before each: their first touch, still costly,
-// is then spread like the rest of its work.
+// is then spread like the rest of its work. Allocation throws nothing: a call-off only stops
+// the touching.
 constexpr std::size_t hugePagesFrom = std::size_t(4) << 20;
 constexpr std::size_t touchedStretch = std::size_t(8) << 20;
 
@@ -51,7 +52,9 @@ void touchPaced(void *base, std::size_t bytes)
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     volatile char *const bytesOf = static_cast<char *>(base);
     for (std::size_t stretch = 0; stretch < bytes; stretch += touchedStretch) {
-        pauseBeforeWork();
+        // A block left untouched after a call-off is as valid as a touched one.
+        if (!pauseUnlessCalledOff())
+            return;
         const std::size_t end = std::min(bytes, stretch + touchedStretch);
         // Written as it is: the page is made, the contents (not yet given) are kept.
         for (std::size_t i = stretch; i < end; i += page)

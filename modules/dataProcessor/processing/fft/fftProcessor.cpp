@@ -294,6 +294,8 @@ void FFTprocessor::process(const float *input, std::complex<float> *output) cons
         return;
     pauseAroundLongTransform();
     _plan->execute(input, output);
+    // A call-off during the transform left some of its jobs undone: its output is no spectrum.
+    leaveIfCalledOff();
     pauseAroundLongTransform();
 }
 
@@ -303,6 +305,8 @@ void FFTprocessor::process(const std::complex<float> *input, std::complex<float>
         return;
     pauseAroundLongTransform();
     _plan->execute(input, output);
+    // A call-off during the transform left some of its jobs undone: its output is no spectrum.
+    leaveIfCalledOff();
     pauseAroundLongTransform();
 }
 

@@ -92,6 +92,8 @@ public:
     void process(const float *input, std::complex<float> *output) const;
     // n bins from n complex samples; nothing is written without a usable plan.
     void process(const std::complex<float> *input, std::complex<float> *output) const;
+    // Both throw WorkCalledOff on a paced thread whose work is called off (workPause.h), the
+    // output then undefined.
 
     // 64-byte aligned storage; null on failure. Release with freeAligned.
     static void *allocAligned(std::size_t bytes);

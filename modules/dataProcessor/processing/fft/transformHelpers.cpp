@@ -150,8 +150,11 @@ void runParallelLoop(void *(*work)(char *), char *jobs, std::size_t size, int co
         // A paced thread runs the jobs itself, one at a time, pausing before each: a helper
         // would run its jobs unpaced, and the library nests its loops, so that one job may be
         // half a transform. Under pacing more threads would only make the bursts larger.
+        // Called from the library's C code: a call-off leaves the remaining jobs undone, and
+        // the transform's caller drops the output (FFTprocessor).
         for (int i = 0; i < count; ++i) {
-            pauseBeforeWork();
+            if (!pauseUnlessCalledOff())
+                return;
             work(jobs + size * static_cast<std::size_t>(i));
         }
         return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -61,6 +62,27 @@ MeasResult sweepBlock(unsigned first, unsigned n, bool last, int channel)
     return block;
 }
 
+// A complex block in time as the IQ page's instrument sends it: n samples of a 1 kHz tone from
+// sample `first` on.
+MeasResult iqBlock(unsigned first, unsigned n, bool last)
+{
+    MeasResult block;
+    block.setDataType(MeasResult::Complex);
+    block.alloc(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const double phase = 2.0 * M_PI * 1e3 * (first + i) * dT;
+        block.buffer()[2 * i] = static_cast<float>(std::cos(phase));
+        block.buffer()[2 * i + 1] = static_cast<float>(std::sin(phase));
+    }
+    block.setDx(dT);
+    block.setX0(first * dT);
+    block.setDirect();
+    block.setChannel({1});
+    if (last)
+        block.setLastOscBlock();
+    return block;
+}
+
 SettingStateMap settings(long displayBlockSize = -1)
 {
     SettingStateMap map;
@@ -70,6 +92,21 @@ SettingStateMap settings(long displayBlockSize = -1)
     map[ChannelSetting("window", 0)] = SettingState(6L);
     if (displayBlockSize >= 0)
         map[ChannelSetting("display_block_size", 0)] = SettingState(displayBlockSize);
+    return map;
+}
+
+// The IQ page's settings, under which complex samples in time are demodulated.
+SettingStateMap iqPageSettings()
+{
+    SettingStateMap map = settings();
+    const auto set = [&map](const char *name, double v) { map[ChannelSetting(name, 0)] = SettingState(v); };
+    set("IQ_t0", 0.0);
+    set("IQ_t1", 1.0);
+    set("IF_bandwidth", 2e4);
+    set("Fcenter", 1e5);
+    set("scan_step", 1e6);
+    set("F0", 5e4);
+    set("F1", 1.5e5);
     return map;
 }
 
@@ -142,6 +179,26 @@ protected:
                            [&](const messanger::MutableMsg<T> &m) { out.push_back(m.get()); });
         return out;
     }
+
+    // Waits for the next result of type T on the order and for those before it; false when none
+    // came. A long record's spectra come seconds after its last block, as its processing is
+    // paced (DataProcessor::processingRate).
+    template <class T>
+    bool nextResult(const std::shared_ptr<SubscriptionOrder::impl> &order, float above = -1.f)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + DataProcessor::longestPacing;
+        bool came = false;
+        while (!came && std::chrono::steady_clock::now() < deadline) {
+            const auto params = messanger::from(order->mchain())
+                                    .handle_n(1)
+                                    .empty_timeout(deadline - std::chrono::steady_clock::now());
+            messanger::receive(params,
+                               [&](const messanger::MutableMsg<T> &m) { came = value(m.get()) > above; });
+        }
+        return came;
+    }
+    static float value(const ParameterValFloat &v) { return v.value(); }
+    static float value(const ParameterY &) { return 0.f; }
 
     std::vector<std::string> errors(const std::shared_ptr<SubscriptionOrder::impl> &order)
     {
@@ -346,17 +403,7 @@ TEST_F(DataProcessorTest, SweepIsNoSignalToDemodulate)
     start();
     auto spectrum = subscribe("spectrumIQ");
     auto signal = subscribe("signal_I");
-    // The IQ page's settings, under which complex samples in time are demodulated.
-    SettingStateMap map = settings();
-    const auto set = [&map](const char *name, double v) { map[ChannelSetting(name, 0)] = SettingState(v); };
-    set("IQ_t0", 0.0);
-    set("IQ_t1", 1.0);
-    set("IF_bandwidth", 2e4);
-    set("Fcenter", 1e5);
-    set("scan_step", 1e6);
-    set("F0", 5e4);
-    set("F1", 1.5e5);
-    configure(1024, map);
+    configure(1024, iqPageSettings());
     // As the instrument sends them outside a scan.
     for (const bool last : {false, true}) {
         MeasResult block = sweepBlock(last ? 512 : 0, 512, last, 1);
@@ -379,6 +426,59 @@ TEST_F(DataProcessorTest, RestartedBlockClearsTheInterruptFlag)
     messanger::send<MeasResult>(mbox, block);
     EXPECT_EQ(processedCount(1), 1u);
     EXPECT_FALSE(interrupt->test_and_set()); // cleared by the processor
+}
+
+// A long record's processing is cut short by an interrupt (a stop, a new configuration): its
+// stages left are abandoned at once, so that the stop queued behind the record is taken long
+// before the record would have ended, and nothing more of it is published. The next record,
+// restarted, is processed whole.
+TEST_F(DataProcessorTest, AnInterruptAbandonsALongRecordBetweenItsStages)
+{
+    interrupt->clear();
+    start();
+    auto progress = subscribe("progress");
+    auto am = subscribe("spectrumAM");
+    auto iq = subscribe("spectrumIQ");
+    // The AM spectrum is the first of the record's two stages.
+    SettingStateMap map = iqPageSettings();
+    const std::pair<const char *, double> amSettings[] = {
+        {"AM_t0", 0.0}, {"AM_t1", 1.0}, {"AM_f0", 0.0}, {"AM_f1", 5e3}};
+    for (const auto &[name, value] : amSettings)
+        map[ChannelSetting(name, 0)] = SettingState(value);
+    // Long enough for its processing to be shown: each stage reports its end.
+    const unsigned n = DataProcessor::longRecordSamples;
+    configure(n, map);
+    const auto sendRecord = [&](bool restarted) {
+        constexpr unsigned blocks = 4;
+        for (unsigned b = 0; b < blocks; ++b) {
+            MeasResult block = iqBlock(b * (n / blocks), n / blocks, b + 1 == blocks);
+            if (restarted && b == 0)
+                block.setRestarted();
+            messanger::send<MeasResult>(mbox, block);
+        }
+    };
+    using Clock = std::chrono::steady_clock;
+
+    const auto sent = Clock::now();
+    sendRecord(false);
+    ASSERT_TRUE(nextResult<ParameterY>(iq));
+    const auto wholeRecord = Clock::now() - sent;
+    EXPECT_EQ(results<ParameterY>(am).size(), 1u);
+    results<ParameterValFloat>(progress);
+
+    sendRecord(false);
+    // 90 % once the record is acquired, 95 % once the AM spectrum is made.
+    ASSERT_TRUE(nextResult<ParameterValFloat>(progress, 90.5f));
+    interrupt->test_and_set();
+    const auto interrupted = Clock::now();
+    sync();
+    EXPECT_LT(Clock::now() - interrupted, wholeRecord / 3);
+    EXPECT_EQ(results<ParameterY>(am).size(), 1u);
+    EXPECT_TRUE(results<ParameterY>(iq).empty());
+
+    sendRecord(true);
+    ASSERT_TRUE(nextResult<ParameterY>(iq));
+    EXPECT_EQ(results<ParameterY>(am).size(), 1u);
 }
 
 // The display block size limits the oscillogram; 0 or a missing setting means 8192.

@@ -319,6 +319,30 @@ TEST_F(CoreTest, ReconfigurationWaitsForTheProcessorsToStop)
     core->stop();
 }
 
+// Data processors still at work on their stop when the wait for them ends (a long record on a
+// starved core) are no broken engine: the caller hears of the time-out, the session stays, and
+// the next configuration waits for them again before it goes on.
+TEST_F(CoreTest, ProcessorsStillStoppingWhenTheWaitEndsKeepTheSession)
+{
+    CoreTimeouts timeouts = shortTimeouts();
+    timeouts.processors = 1000ms;
+    // Longer than one wait, shorter than two.
+    script->windDown = 1500ms;
+    core = std::make_unique<MeasureCore::impl>(std::make_shared<fake::Factory>(script), timeouts);
+    core->setConfig(configOf({"simulator_1"}));
+    core->subscribeData("power", 1, true);
+    core->start();
+    EXPECT_EQ(textOf([&] { core->configure(); }), TimeoutException("data processor is busy").what());
+    EXPECT_FALSE(core->noInstruments());
+    EXPECT_EQ(script->configs, 1);
+
+    EXPECT_EQ(textOf([&] { core->configure(); }), "no exception");
+    EXPECT_FALSE(core->noInstruments());
+    EXPECT_EQ(script->configs, 2);
+    EXPECT_EQ(textOf([&] { core->start(); }), "no exception");
+    core->stop();
+}
+
 TEST_F(CoreTest, FailedSubscriptionManagerClosesTheEngine)
 {
     core->setConfig(configOf({"simulator_1"}));

@@ -8,6 +8,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <complex>
 #include <thread>
 #include <vector>
@@ -170,19 +171,97 @@ TEST(TransformHelpers, APacedCallerRunsEveryJobItselfPausingBeforeEach)
     EXPECT_EQ(runsAtPauses.size(), 9u);
 }
 
+// Once its work is called off, a paced caller leaves the jobs not yet begun undone (nested
+// loops' too) and pauses no more; the call-off holds for the steps above the loop until the
+// pause is set anew, and the loops then run whole again.
+TEST(TransformHelpers, ACalledOffCallerLeavesTheJobsNotYetBegunUndone)
+{
+    std::vector<std::vector<BusyJob>> inner(3, busyJobs(2, 0.0));
+    std::vector<BusyJob> outer = busyJobs(3, 0.0);
+    for (std::size_t i = 0; i < outer.size(); ++i)
+        outer[i].inner = &inner[i];
+    int pauses = 0;
+    bool calledOff = false;
+    // Called off in the pause before the second inner job of outer job 0.
+    setWorkPause([&] { calledOff = ++pauses == 3; }, [&] { return calledOff; });
+    runLoop(outer);
+    EXPECT_EQ(pauses, 3);
+    const std::vector<int> outerRuns{outer[0].runs, outer[1].runs, outer[2].runs};
+    EXPECT_EQ(outerRuns, (std::vector<int>{1, 0, 0})); // job 0 was begun: it returns
+    EXPECT_EQ(inner[0][0].runs, 1);
+    EXPECT_EQ(inner[0][1].runs + inner[1][0].runs + inner[1][1].runs + inner[2][0].runs + inner[2][1].runs,
+              0);
+    calledOff = false;
+    EXPECT_THROW(leaveIfCalledOff(), WorkCalledOff);
+    EXPECT_THROW(pauseBeforeWork(), WorkCalledOff);
+    EXPECT_EQ(pauses, 3);
+
+    setWorkPause([&] { ++pauses; }, [&] { return calledOff; });
+    std::vector<BusyJob> jobs = busyJobs(4, 0.0);
+    runLoop(jobs);
+    setWorkPause(nullptr);
+    EXPECT_EQ(totalRuns(jobs), 4);
+    EXPECT_EQ(pauses, 7);
+}
+
+// A real transform long enough to run on several threads, and its input.
+class ThreadedTransform : public ::testing::Test
+{
+protected:
+    static constexpr unsigned n = 1u << 22;
+
+    void SetUp() override
+    {
+        if (usableCores() < 4)
+            GTEST_SKIP() << "transforms run on one thread with fewer than four usable cores";
+        fft.setSize(n);
+        ASSERT_TRUE(fft.ok());
+        input.resize(n);
+        for (unsigned i = 0; i < n; ++i)
+            input[i] = static_cast<float>(i % 977) * 1e-3f;
+    }
+
+    // A test that ends early leaves no pause to the tests after it on this thread.
+    void TearDown() override { setWorkPause(nullptr); }
+
+    FFTprocessor fft;
+    std::vector<float> input;
+};
+
+// A transform called off between its jobs throws WorkCalledOff instead of handing out bins of a
+// transform half done; the next one, once the pause is set anew, gives the bins of an unpaced one.
+TEST_F(ThreadedTransform, CalledOffBetweenItsJobsThrows)
+{
+    std::vector<std::complex<float>> unpaced(n / 2 + 1);
+    fft.process(input.data(), unpaced.data());
+
+    int pauses = 0;
+    bool calledOff = false;
+    setWorkPause([&] { ++pauses; }, [&] { return calledOff; });
+    std::vector<std::complex<float>> output(n / 2 + 1);
+    fft.process(input.data(), output.data());
+    const int wholePauses = pauses;
+    // One pause before the transform, one after it, one before each of its jobs.
+    ASSERT_GT(wholePauses, 4);
+
+    pauses = 0;
+    setWorkPause([&] { calledOff = ++pauses == 3; }, [&] { return calledOff; });
+    EXPECT_THROW(fft.process(input.data(), output.data()), WorkCalledOff);
+    EXPECT_EQ(pauses, 3);
+
+    pauses = 0;
+    calledOff = false;
+    setWorkPause([&] { ++pauses; }, [&] { return calledOff; });
+    std::fill(output.begin(), output.end(), std::complex<float>());
+    fft.process(input.data(), output.data());
+    EXPECT_EQ(pauses, wholePauses);
+    EXPECT_EQ(output, unpaced);
+}
+
 // A transform long enough to run on several threads charges their time to the thread that
 // asked for it.
-TEST(TransformHelpers, ThreadedTransformChargesItsHelpers)
+TEST_F(ThreadedTransform, ItChargesItsHelpers)
 {
-    if (usableCores() < 4)
-        GTEST_SKIP() << "transforms run on one thread with fewer than four usable cores";
-    constexpr unsigned n = 1u << 22;
-    FFTprocessor fft;
-    fft.setSize(n);
-    ASSERT_TRUE(fft.ok());
-    std::vector<float> input(n, 0.0f);
-    for (unsigned i = 0; i < n; ++i)
-        input[i] = static_cast<float>(i % 977) * 1e-3f;
     std::vector<std::complex<float>> output(n / 2 + 1);
     double helpers = 0.0;
     for (int run = 0; run < 3; ++run) {
