@@ -45,7 +45,9 @@ struct CoreTimeouts
 {
     std::chrono::milliseconds ready{20000};       // first readiness report
     std::chrono::milliseconds farewell{20000};    // MsgBye of both managers at close
-    std::chrono::milliseconds processors{20000};  // subscription manager state, data-processor stop
+    // Subscription manager state, data-processor stop: a stop waits for the piece of a record
+    // under way, which an instrumented build makes several times longer.
+    std::chrono::milliseconds processors{20000 * instrumentedSlowdown};
     std::chrono::milliseconds longRequest{20000}; // self-test results, calibration file import/export
     std::chrono::milliseconds request{3000 * instrumentedSlowdown}; // one channel request
     std::chrono::milliseconds silence{3000 * instrumentedSlowdown}; // between replies of several instruments
