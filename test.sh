@@ -14,16 +14,22 @@
 # builds carry line tables only (-g1). ccache, when installed, caches the compiles
 # (RFC_CCACHE=0 builds without it, as a fresh CI machine does). RFC_BENCHMARKS=0 leaves the
 # benchmarks of ./test.sh unbuilt (CI, which never runs them); their list is still checked.
+# --build-only stops after the build; --test-only runs the tests of a folder built before
+# (CI builds the thread pass while the first pass's tests run).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 
 sanitize=""
+build=1
+run_tests=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) sanitize="${2:-}"; shift 2 ;;
     --sanitize=*) sanitize="${1#*=}"; shift ;;
-    *) echo "usage: $0 [--sanitize address|thread|thread-gui]" >&2; exit 2 ;;
+    --build-only) run_tests=0; shift ;;
+    --test-only) build=0; shift ;;
+    *) echo "usage: $0 [--sanitize address|thread|thread-gui] [--build-only|--test-only]" >&2; exit 2 ;;
   esac
 done
 
@@ -74,8 +80,12 @@ if [ "${RFC_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null 2>&1; then
   compiler_launcher="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
 fi
 
-# shellcheck disable=SC2046
-cmake -S . -B "$build_dir" $(rfc_generator_args) "${config[@]}" -DBUILD_TESTING=ON \
-  -DRFC_LINE_TABLES_ONLY=ON -DCMAKE_CXX_COMPILER_LAUNCHER="$compiler_launcher"
-cmake --build "$build_dir" -j "$(rfc_jobs)" "${build_target[@]}"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(rfc_jobs)" --timeout 600 "${test_selection[@]}"
+if [ "$build" = 1 ]; then
+  # shellcheck disable=SC2046
+  cmake -S . -B "$build_dir" $(rfc_generator_args) "${config[@]}" -DBUILD_TESTING=ON \
+    -DRFC_LINE_TABLES_ONLY=ON -DCMAKE_CXX_COMPILER_LAUNCHER="$compiler_launcher"
+  cmake --build "$build_dir" -j "$(rfc_jobs)" "${build_target[@]}"
+fi
+if [ "$run_tests" = 1 ]; then
+  ctest --test-dir "$build_dir" --output-on-failure -j "$(rfc_jobs)" --timeout 600 "${test_selection[@]}"
+fi
