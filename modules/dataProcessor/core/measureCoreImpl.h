@@ -43,8 +43,8 @@ constexpr int Idle = 6; // no step sent since the last report was taken
 // long ones.
 struct CoreTimeouts
 {
-    std::chrono::milliseconds ready{20000};       // first readiness report
-    std::chrono::milliseconds farewell{20000};    // MsgBye of both managers at close
+    std::chrono::milliseconds ready{20000};    // first readiness report
+    std::chrono::milliseconds farewell{20000}; // MsgBye of both managers at close
     // Subscription manager state, data-processor stop: a stop waits for the piece of a record
     // under way, which an instrumented build makes several times longer.
     std::chrono::milliseconds processors{20000 * instrumentedSlowdown};
