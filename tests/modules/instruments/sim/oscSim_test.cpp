@@ -527,8 +527,13 @@ TEST_F(OscSimTest, ChannelSwitchingAndOtherOperations)
     EXPECT_TRUE(sim.isChannelOn(3));
 
     // The grid of a sweep holds one point per complex sample of its four
-    // blocks: on the RF range given, else 1 MHz apart from 0.
+    // blocks: on the RF range given, else 1 MHz apart from 0. Blocks over time have none.
     sim.setBlockSize(2);
+    for (const long timeMode : {1L, 0L}) {
+        EXPECT_TRUE(update(0, "meas_type", SettingState(timeMode)));
+        EXPECT_TRUE(sim.frequencyRange().empty()) << timeMode;
+    }
+    EXPECT_TRUE(update(0, "meas_type", SettingState(2L)));
     EXPECT_EQ(sim.frequencyRange(), (std::vector<float>{0.0f, 1e6f, 2e6f, 3e6f, 4e6f, 5e6f, 6e6f, 7e6f}));
     sim.setRFfrequencyRange(10e6, 17e6);
     EXPECT_EQ(sim.frequencyRange(),
