@@ -33,8 +33,10 @@ protected:
         return sim.configuration(0).getValue(key, channel);
     }
 
-    // Reads until the period of every switched-on channel has ended.
-    int readPeriod(std::vector<std::vector<MeasResult>> *all = nullptr)
+    // Reads until the period of every switched-on channel has ended: the blocks of every read
+    // go to all, or those of the last read alone to last.
+    int readPeriod(std::vector<std::vector<MeasResult>> *all = nullptr,
+                   std::vector<MeasResult> *last = nullptr)
     {
         int reads = 0;
         do {
@@ -42,6 +44,8 @@ protected:
             ++reads;
             if (all)
                 all->push_back(std::move(blocks));
+            else if (last)
+                *last = std::move(blocks);
         } while (sim.state() == OscState::Acquiring && reads < 10000);
         return reads;
     }
@@ -264,11 +268,12 @@ TEST_F(OscSimTest, BlocksPerSweepOverResolutionBandwidths)
             const int expected = static_cast<int>((samples + block - 1) / block);
             sim.setBlockSize(block);
             sim.start();
-            std::vector<std::vector<MeasResult>> reads;
-            EXPECT_EQ(readPeriod(&reads), expected) << "rbw " << rbw << " block " << block;
-            ASSERT_FALSE(reads.empty());
-            EXPECT_TRUE(reads.back()[1].isLastOscBlock());
-            EXPECT_DOUBLE_EQ(reads.back()[1].x0(), (expected - 1) * static_cast<double>(block) * sim.dt());
+            // Only the last read is looked at: a record of 300 Hz keeps no 80 MB of blocks.
+            std::vector<MeasResult> last;
+            EXPECT_EQ(readPeriod(nullptr, &last), expected) << "rbw " << rbw << " block " << block;
+            ASSERT_FALSE(last.empty());
+            EXPECT_TRUE(last[1].isLastOscBlock());
+            EXPECT_DOUBLE_EQ(last[1].x0(), (expected - 1) * static_cast<double>(block) * sim.dt());
             sim.stop();
         }
     }
