@@ -53,19 +53,22 @@ protected:
 
     void set(int channel, const char *name, SettingState state) { core->updateSetting(channel, name, state); }
 
-    // The highest bin of the first trace after a few have passed (filters settled).
-    Peak settledPeak(const char *parameter, int channel)
+    // The highest bin of each of the first two traces of a run. Each measurement stands on its
+    // own (its first block's filter transient is left out of its spectra): the first trace
+    // reads as every later one does, and the second shows the run goes on so.
+    std::vector<Peak> tracePeaks(const char *parameter, int channel)
     {
         SubscriptionOrder order = core->subscribeData(parameter, channel);
         core->start();
-        // Records are paced to a fifth of a core: the four traces of an AM spectrum at RBW
-        // 1 kHz take some 3.4 s of processing, so 17 s at that share on an idle machine.
-        const auto traces = collectSpectra(order, 4, wait(60s));
+        // Records are paced to a fifth of a core: the two traces of an AM spectrum at RBW
+        // 1 kHz take some 1.7 s of processing, so 9 s at that share on an idle machine.
+        const auto traces = collectSpectra(order, 2, wait(60s));
         core->stop();
         core->unsubscribe(order);
-        if (traces.empty())
-            return Peak();
-        return peakOf(traces.back());
+        std::vector<Peak> peaks;
+        for (const ParameterY &trace : traces)
+            peaks.push_back(peakOf(trace));
+        return peaks;
     }
 
     float settled(const char *parameter, int channel)
@@ -94,9 +97,12 @@ TEST_F(EngineReadings, AmSpectrumReadsTheDepthAgainstTheReference)
     for (double depth : {20.0, 100.0}) {
         SCOPED_TRACE(depth);
         set(1, "sim_AM_depth", SettingState(depth));
-        const Peak peak = settledPeak("spectrumAM", 1);
-        EXPECT_NEAR(peak.frequency, 1e4, 500.0);
-        EXPECT_NEAR(peak.level, 20.0 * std::log10(depth / reference), 0.3);
+        const std::vector<Peak> peaks = tracePeaks("spectrumAM", 1);
+        ASSERT_FALSE(peaks.empty());
+        for (const Peak &peak : peaks) {
+            EXPECT_NEAR(peak.frequency, 1e4, 500.0);
+            EXPECT_NEAR(peak.level, 20.0 * std::log10(depth / reference), 0.3);
+        }
     }
 }
 
@@ -137,8 +143,10 @@ TEST_F(EngineReadings, IqLevelsAgreeWithTheRfSpectrum)
     const float iq = settled("IQ_amplitude", 2);
     EXPECT_NEAR(rf, expected, 0.2);
     EXPECT_NEAR(iq, rf, 0.2);
-    const Peak iqPeak = settledPeak("spectrumIQ", 2);
-    EXPECT_NEAR(iqPeak.level, expected, 0.2);
+    const std::vector<Peak> iqPeaks = tracePeaks("spectrumIQ", 2);
+    ASSERT_FALSE(iqPeaks.empty());
+    for (const Peak &iqPeak : iqPeaks)
+        EXPECT_NEAR(iqPeak.level, expected, 0.2);
 }
 
 // A demodulated tone whose harmonics cannot be measured publishes no THD (a value

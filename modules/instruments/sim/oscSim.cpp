@@ -293,6 +293,10 @@ size_t OscSim::nsamples() const
 
 std::vector<float> OscSim::frequencyRange() const
 {
+    // The other modes' blocks lie over time and nothing reads a grid for them; it would be
+    // four blocks' worth of points made at every configuration and copied to every processor.
+    if (m_measType != SParameter)
+        return {};
     // One point per complex sample of a whole sweep (all its blocks), so that
     // every block of the sweep finds its frequencies; spread evenly over the RF
     // range the engine analyses, from its low edge to its high edge.

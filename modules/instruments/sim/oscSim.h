@@ -47,7 +47,8 @@ public:
     size_t nsamples() const override;
     // The sweep's frequency grid: one point per complex sample of all the
     // blocks of a sweep, evenly over the RF range last given (1 MHz apart from
-    // 0 when none was given).
+    // 0 when none was given). Empty outside the "S parameter" mode, whose
+    // blocks alone lie over frequency.
     std::vector<float> frequencyRange() const override;
     void setRFfrequencyRange(double low, double high) override;
     void setTrigger(TriggerStart trigger) override;

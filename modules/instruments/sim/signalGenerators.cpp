@@ -132,6 +132,9 @@ void generateNoise(double level, float *out, unsigned n)
 
 void addNoise(double level, float *out, unsigned n)
 {
+    // Noise of level zero adds nothing: its draws (a good part of a block's generation) are spared.
+    if (level == 0.0)
+        return;
     details::fillNoise(noiseSeed(addedNoiseCounter), level, out, n, true);
 }
 

@@ -53,7 +53,7 @@ void generateSine(double frequency, double amplitude, double dt, double &phase, 
 void addSine(double frequency, double amplitude, double dt, double &phase, float *out, unsigned n);
 
 // Uniform noise over [-level, level]; each call seeds a fresh engine from the
-// clock and a process-wide counter.
+// clock and a process-wide counter. Added noise of level zero leaves the block as it is.
 void generateNoise(double level, float *out, unsigned n);
 void addNoise(double level, float *out, unsigned n);
 

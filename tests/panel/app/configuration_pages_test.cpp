@@ -169,7 +169,9 @@ TEST_F(ConfigurationPageSettingsTest, AnotherConfigurationsPagesStartFromTheirSc
     ASSERT_TRUE(run(window, "Bench A"));
     const std::string schemes = pageSettings(window);
     ASSERT_TRUE(show(window, IqContent) && runs(window));
-    typeInto(editorOf(window, IqContent, "RBW"), "100");
+    // A value other than the scheme's 10 kHz; a coarser one keeps short the records that the
+    // page measures meanwhile (at 100 Hz they were 2^24 samples long).
+    typeInto(editorOf(window, IqContent, "RBW"), "20 k");
     ASSERT_TRUE(show(window, ModulationContent) && runs(window));
     typeInto(editorOf(window, ModulationContent, "Fspan"), "2 MHz");
     const std::string benchA = pageSettings(window);

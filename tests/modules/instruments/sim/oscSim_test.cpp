@@ -33,8 +33,10 @@ protected:
         return sim.configuration(0).getValue(key, channel);
     }
 
-    // Reads until the period of every switched-on channel has ended.
-    int readPeriod(std::vector<std::vector<MeasResult>> *all = nullptr)
+    // Reads until the period of every switched-on channel has ended: the blocks of every read
+    // go to all, or those of the last read alone to last.
+    int readPeriod(std::vector<std::vector<MeasResult>> *all = nullptr,
+                   std::vector<MeasResult> *last = nullptr)
     {
         int reads = 0;
         do {
@@ -42,6 +44,8 @@ protected:
             ++reads;
             if (all)
                 all->push_back(std::move(blocks));
+            else if (last)
+                *last = std::move(blocks);
         } while (sim.state() == OscState::Acquiring && reads < 10000);
         return reads;
     }
@@ -264,11 +268,12 @@ TEST_F(OscSimTest, BlocksPerSweepOverResolutionBandwidths)
             const int expected = static_cast<int>((samples + block - 1) / block);
             sim.setBlockSize(block);
             sim.start();
-            std::vector<std::vector<MeasResult>> reads;
-            EXPECT_EQ(readPeriod(&reads), expected) << "rbw " << rbw << " block " << block;
-            ASSERT_FALSE(reads.empty());
-            EXPECT_TRUE(reads.back()[1].isLastOscBlock());
-            EXPECT_DOUBLE_EQ(reads.back()[1].x0(), (expected - 1) * static_cast<double>(block) * sim.dt());
+            // Only the last read is looked at: a record of 300 Hz keeps no 80 MB of blocks.
+            std::vector<MeasResult> last;
+            EXPECT_EQ(readPeriod(nullptr, &last), expected) << "rbw " << rbw << " block " << block;
+            ASSERT_FALSE(last.empty());
+            EXPECT_TRUE(last[1].isLastOscBlock());
+            EXPECT_DOUBLE_EQ(last[1].x0(), (expected - 1) * static_cast<double>(block) * sim.dt());
             sim.stop();
         }
     }
@@ -527,8 +532,13 @@ TEST_F(OscSimTest, ChannelSwitchingAndOtherOperations)
     EXPECT_TRUE(sim.isChannelOn(3));
 
     // The grid of a sweep holds one point per complex sample of its four
-    // blocks: on the RF range given, else 1 MHz apart from 0.
+    // blocks: on the RF range given, else 1 MHz apart from 0. Blocks over time have none.
     sim.setBlockSize(2);
+    for (const long timeMode : {1L, 0L}) {
+        EXPECT_TRUE(update(0, "meas_type", SettingState(timeMode)));
+        EXPECT_TRUE(sim.frequencyRange().empty()) << timeMode;
+    }
+    EXPECT_TRUE(update(0, "meas_type", SettingState(2L)));
     EXPECT_EQ(sim.frequencyRange(), (std::vector<float>{0.0f, 1e6f, 2e6f, 3e6f, 4e6f, 5e6f, 6e6f, 7e6f}));
     sim.setRFfrequencyRange(10e6, 17e6);
     EXPECT_EQ(sim.frequencyRange(),

@@ -137,6 +137,9 @@ TEST(SignalGenerators, NoiseStaysWithinLevelAndVaries)
     addNoise(0.05, c.data(), c.size());
     for (float v : c)
         ASSERT_NEAR(v, 1.0f, 0.05f + 1e-6f);
+    std::vector<float> d = c;
+    addNoise(0.0, d.data(), d.size());
+    EXPECT_EQ(d, c);
 }
 
 // The block-wise engine must draw exactly what the standard engine and
