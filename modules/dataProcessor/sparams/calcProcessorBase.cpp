@@ -122,7 +122,7 @@ ParameterXY CalcProcessorBase::makeResult(const MeasResult &block)
     if (block.isLastOscBlock())
         result.setLastScanBlock();
     result.setChannel({});
-    result.alloc(block.size());
+    result.reserve(block.size());
     return result;
 }
 
