@@ -72,12 +72,16 @@ protected:
             result.alloc(to);
             Point *points = result.buffer();
             for (unsigned i = from; i < to; ++i)
-                points[i] = Point(_grid[start + i], y(i));
+                points[i] = Point(gridPoint(static_cast<std::size_t>(start) + i), y(i));
         }
         _order->sendMutable(std::move(result));
         return true;
     }
 
+    // Frequency of grid point i, Hz. Single precision rounds a frequency of tens of MHz by
+    // several Hz, a sizeable part of a fine step: an even grid's points are made exactly from its
+    // ends.
+    double gridPoint(std::size_t i) const;
     // The grid lies on a straight line within the rounding of its single-precision points.
     bool gridIsEven() const { return _gridEven; }
     // Spacing of an even grid, Hz (0 for fewer than two points).
@@ -87,12 +91,11 @@ protected:
     int _receiver = 1;
     Logger &_logger;
     std::vector<float> _frequencies;
-    // The same grid in double: single precision rounds a frequency of tens of MHz by several Hz,
-    // a sizeable part of a fine step, so an even grid is rebuilt exactly from its ends and the
-    // points are published from here.
-    std::vector<double> _grid;
     bool _gridEven = true;
     double _gridStep = 0.0;
+    // The ends of an even grid in double.
+    double _gridFirst = 0.0;
+    double _gridLast = 0.0;
 };
 
 } // namespace signalAnalyzer
