@@ -150,6 +150,9 @@ public:
         if (m_points.size() != n)
             m_points.resize(n);
     }
+    // Storage for n points, none added: a list grown by alloc() up to n is not moved, and its
+    // pages are first touched as it grows.
+    void reserve(unsigned n) { m_points.reserve(n); }
     void addPoint(double x, double y) { m_points.emplace_back(x, y); }
 
     bool isLastScanBlock() const { return m_lastScanBlock; }

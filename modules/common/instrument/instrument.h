@@ -395,6 +395,14 @@ protected:
         return wasSet;
     }
 
+    // The engine raises the flag with a stop too, only to cut a read under way short: the stop
+    // and the next start drop it, as no setting request follows that would resume the loop.
+    void dropInterrupt()
+    {
+        if (m_interruptFlag)
+            m_interruptFlag->clear();
+    }
+
     bool delayRead()
     {
         if (m_delayedRead < 0)

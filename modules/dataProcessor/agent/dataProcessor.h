@@ -39,6 +39,7 @@
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
+#include "instrumentedBuild.h"
 #include "instruments/measResult.h"
 #include "messages.h"
 #include "options.h"
@@ -202,7 +203,9 @@ private:
     std::string _dataDirectory;
     // The block being handled has already been acknowledged to the instrument.
     bool _acknowledged = false;
-    AcknowledgementPacer _pacer{maxBusyShare, shortestPacing, longestPacing};
+    // An instrumented build's records cost several times the CPU: its share grows alike, as the
+    // budget's does, so that its records come as often as in the operator's build.
+    AcknowledgementPacer _pacer{maxBusyShare * instrumentedSlowdown, shortestPacing, longestPacing};
     // The scan position and the time of the last progress value.
     double _progressBase = 0.0;
     double _progressStep = 1.0;

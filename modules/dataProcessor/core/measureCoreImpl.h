@@ -186,6 +186,7 @@ private:
     actor::Mbox channelMbox(int channel) const;
     bool channelHasMbox(int channel) const { return m_channelsInfo.hasMbox(channel); }
     void interruptChannel(int channel);
+    void interruptInstruments();
 
     void updateSettingValue(int channel, const std::string &name, SettingState state);
     const SettingHolder *findCached(int channel, const std::string &name) const;

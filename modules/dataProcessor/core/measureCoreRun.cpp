@@ -30,6 +30,12 @@ void MeasureCore::impl::interruptChannel(int channel)
     m_channelsInfo.channelInterruptor(channel)->test_and_set(std::memory_order_seq_cst);
 }
 
+void MeasureCore::impl::interruptInstruments()
+{
+    for (int k = 0; k < m_channelsInfo.ninstruments(); ++k)
+        interruptChannel(m_channelsInfo.firstInstrumentChannel(k));
+}
+
 // ---- settings ----
 
 // Cached settings carry the instrument's own channel numbers: the user channel
@@ -359,6 +365,10 @@ void MeasureCore::impl::stop()
 {
     if (m_channelsInfo.empty())
         return;
+    // A read under way gives way, as for a setting change: the instruments take the stop, and
+    // their data processors its call-off, without waiting for the read's end.
+    if (m_started)
+        interruptInstruments();
     sendInstruments<MsgStop>();
     stopController();
     m_processorsConfigured = false;

@@ -50,7 +50,6 @@ void CalcProcessorBase::setFrequencyRange(const MsgFrequencyRange &range)
     _frequencies = range.range;
     const std::vector<float> &f = _frequencies;
     const std::size_t n = f.size();
-    _grid.assign(f.begin(), f.end());
     _gridEven = true;
     _gridStep = 0.0;
     if (n < 2)
@@ -71,9 +70,16 @@ void CalcProcessorBase::setFrequencyRange(const MsgFrequencyRange &range)
         }
     }
     _gridStep = step;
-    for (std::size_t i = 0; i < n; ++i)
-        _grid[i] = first + step * double(i);
-    _grid.back() = last;
+    _gridFirst = first;
+    _gridLast = last;
+}
+
+double CalcProcessorBase::gridPoint(std::size_t i) const
+{
+    // Only an even grid of two points or more has a step, never 0.
+    if (_gridStep == 0.0)
+        return double(_frequencies[i]);
+    return i + 1 == _frequencies.size() ? _gridLast : _gridFirst + _gridStep * double(i);
 }
 
 void CalcProcessorBase::reset()
@@ -122,7 +128,7 @@ ParameterXY CalcProcessorBase::makeResult(const MeasResult &block)
     if (block.isLastOscBlock())
         result.setLastScanBlock();
     result.setChannel({});
-    result.alloc(block.size());
+    result.reserve(block.size());
     return result;
 }
 

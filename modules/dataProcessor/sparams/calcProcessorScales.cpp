@@ -264,7 +264,7 @@ bool CalcProcessorGroupDelay::process(const MeasResult &block)
         return false;
     // The derivative needs an even grid; its step comes from the grid's ends, not from two
     // neighbouring single-precision frequencies.
-    if (_grid.size() > 2 && !gridIsEven())
+    if (_frequencies.size() > 2 && !gridIsEven())
         throw InvParameterException("group delay");
     const long start = startIndex(block);
     const unsigned n = block.size();

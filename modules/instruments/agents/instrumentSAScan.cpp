@@ -153,6 +153,8 @@ void InstrumentSA::configProcessors()
 void InstrumentSA::start()
 {
     writeLog("START");
+    // A stop that came in a state that does not take it (a restart under way) left it raised.
+    dropInterrupt();
     calcFrequencyParams();
     m_endMarkerPending = true;
     m_processedCount = 0;
@@ -353,6 +355,7 @@ double InstrumentSA::progress() const
 void InstrumentSA::stop()
 {
     dropPendingReads();
+    dropInterrupt();
     checkOsc();
     m_osc->stop();
     interruptProcessors();

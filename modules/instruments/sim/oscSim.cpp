@@ -41,6 +41,10 @@ constexpr double simFreqHighLimit = 2.5e8;
 // A period in "S parameter" mode is this many blocks long.
 constexpr unsigned sParameterBlocksPerPeriod = 4;
 
+// Samples generated between two looks at the interrupt flag: a read of blocks of 2^18 samples
+// (two per channel in "S parameter" mode) gives way to a stop or a setting within a stretch.
+constexpr unsigned generatedStretch = 1u << 15;
+
 // The frequency axis handed to the data processors when no RF range was
 // given: 1 MHz per point.
 constexpr double frequencyRangeStep = 1e6;
@@ -226,11 +230,8 @@ std::vector<MeasResult> OscSim::readData()
             if (n > 0) {
                 // Two blocks of the channel's signal fill the n complex points.
                 result.alloc(n);
-                generate(i, result.buffer());
-                if (checkInterrupt())
-                    return interrupted();
-                generate(i, result.buffer() + n);
-                if (checkInterrupt())
+                if (!generateUnlessInterrupted(i, result.buffer()) ||
+                    !generateUnlessInterrupted(i, result.buffer() + n))
                     return interrupted();
             }
             result.setX0(static_cast<double>(m_position[i]));
@@ -248,8 +249,7 @@ std::vector<MeasResult> OscSim::readData()
             }
             if (n > 0) {
                 result.alloc(n);
-                generate(i, result.buffer());
-                if (checkInterrupt())
+                if (!generateUnlessInterrupted(i, result.buffer()))
                     return interrupted();
             }
             result.setX0(static_cast<double>(m_position[i]) * m_dt);
@@ -456,9 +456,16 @@ sim::ChannelSignal OscSim::signal(int index) const
     return s;
 }
 
-void OscSim::generate(int index, float *out) const
+bool OscSim::generateUnlessInterrupted(int index, float *out) const
 {
-    sim::generateBlock(signal(index), m_dt, m_phase[index], m_secondPhase[index], out, m_blockSize);
+    const sim::ChannelSignal shape = signal(index);
+    for (unsigned from = 0; from < m_blockSize; from += generatedStretch) {
+        const unsigned n = std::min(generatedStretch, m_blockSize - from);
+        sim::generateBlock(shape, m_dt, m_phase[index], m_secondPhase[index], out + from, n);
+        if (checkInterrupt())
+            return false;
+    }
+    return true;
 }
 
 void OscSim::generateSquare(double F, double A, double &p, float *out) const

@@ -64,8 +64,9 @@ public:
     OscData *data() override { return this; }
     const OscData *data() const override { return this; }
 
-    // One block of m_blockSize samples for channel index, by its shape.
-    void generate(int index, float *out) const;
+    // One block of m_blockSize samples for channel index, by its shape, a stretch at a time;
+    // false, the block unfinished, once the engine asks the read to give way (checkInterrupt).
+    bool generateUnlessInterrupted(int index, float *out) const;
     void generateSquare(double F, double A, double &p, float *out) const;
     void generateSine(double F, double A, double &p, float *out) const;
     void addSine(double F, double A, double &p, float *out) const;

@@ -43,6 +43,9 @@ struct Script
     std::atomic<int> settingRequests{0};
     std::atomic<int> lastSettingChannel{-1};
     std::atomic<int> starts{0};
+    // Stops the instruments took, and those of them that found their interrupt flag raised.
+    std::atomic<int> instrumentStops{0};
+    std::atomic<int> interruptedStops{0};
     std::atomic<int> configs{0};
     std::atomic<int> instrumentsMade{0};
     std::atomic<int> lastExportChannel{-1};
@@ -143,8 +146,10 @@ private:
 class Instrument : public actor::Agent
 {
 public:
-    Instrument(actor::Context ctx, actor::MchainPtr producer, std::shared_ptr<Script> script, int index)
-        : actor::Agent(ctx), m_producer(std::move(producer)), m_script(std::move(script)), m_index(index)
+    Instrument(actor::Context ctx, actor::MchainPtr producer, std::shared_ptr<Script> script, int index,
+               std::shared_ptr<std::atomic_flag> interrupt)
+        : actor::Agent(ctx), m_producer(std::move(producer)), m_script(std::move(script)), m_index(index),
+          m_interrupt(std::move(interrupt))
     {
         m_settings.push_back(doubleSetting("Fspan", 0, 1e6, 1e3, 1e8));
         for (int c = 1; c <= static_cast<int>(m_script->maxChans); ++c)
@@ -198,6 +203,13 @@ public:
         auto broadcast = so_environment().create_mbox(kBroadcast);
         so_subscribe(broadcast).event<MsgIsAlive>(
             [this] { messanger::send<MsgState>(m_producer, std::string("InstrumentSA"), InstrumentReady); });
+        so_subscribe(broadcast).event<MsgStop>([this] {
+            // Taken as the analyser agent takes it: the flag is cleared with the stop.
+            if (m_interrupt->test_and_set())
+                ++m_script->interruptedStops;
+            m_interrupt->clear();
+            ++m_script->instrumentStops;
+        });
         so_subscribe(broadcast).event<MsgPreset>([this] {
             std::lock_guard<std::mutex> lock(m_script->mutex);
             m_script->presets.push_back("preset");
@@ -247,6 +259,7 @@ private:
     actor::MchainPtr m_producer;
     std::shared_ptr<Script> m_script;
     int m_index;
+    std::shared_ptr<std::atomic_flag> m_interrupt;
     std::vector<SettingHolder> m_settings;
 };
 
@@ -266,7 +279,7 @@ public:
     }
     InstrumentAgentInfo makeInstrument(actor::Coop &coop, const InstrumentConfigurationImpl &config,
                                        const actor::MchainPtr &producer, const actor::Mbox &, Logger &,
-                                       std::shared_ptr<std::atomic_flag>, const Options &) override
+                                       std::shared_ptr<std::atomic_flag> interrupt, const Options &) override
     {
         const int index = m_script->instrumentsMade++;
         {
@@ -274,7 +287,8 @@ public:
             m_script->instrumentConfigs.push_back(config);
         }
         InstrumentAgentInfo info;
-        info.mbox = coop.make_agent<Instrument>(producer, m_script, index)->so_direct_mbox();
+        info.mbox =
+            coop.make_agent<Instrument>(producer, m_script, index, std::move(interrupt))->so_direct_mbox();
         info.maxChans = m_script->maxChans;
         info.maxUserChans = m_script->maxChans;
         info.type = 1;

@@ -288,6 +288,29 @@ TEST_F(CoreTest, RunControlConfiguresOncePerStart)
     EXPECT_EQ(core->subscriptionCount(), 0u);
 }
 
+// A stop while measuring raises every instrument's interrupt flag before the stop reaches it, as a
+// setting change does: a read under way (a sweep step of the simulator, two blocks of 2^18
+// samples) gives way, and the stop, with the call-off of the data processors, is not left to wait
+// for the read's end. A stop while nothing measures raises none.
+TEST_F(CoreTest, AStopWhileMeasuringInterruptsEveryInstrumentsRead)
+{
+    core->setConfig(configOf({"simulator_1", "simulator_2"}));
+    core->subscribeData("power", 3, true);
+    const auto stopsTaken = [&](int count) {
+        for (int i = 0; i < 2000 && script->instrumentStops < count; ++i)
+            std::this_thread::sleep_for(5ms);
+        return script->instrumentStops.load();
+    };
+    core->start();
+    core->stop();
+    ASSERT_EQ(stopsTaken(2), 2);
+    EXPECT_EQ(script->interruptedStops, 2);
+
+    core->stop();
+    ASSERT_EQ(stopsTaken(4), 4);
+    EXPECT_EQ(script->interruptedStops, 2);
+}
+
 // At every configuration of the data processors a phase-noise subscription
 // gets its channel's span and resolution bandwidth for the offsets 1 kHz to 1 MHz.
 TEST_F(CoreTest, PhaseNoiseSubscriptionAdjustsSpanAndRbw)

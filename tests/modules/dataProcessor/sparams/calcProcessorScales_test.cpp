@@ -15,6 +15,7 @@
 #include "exceptions.h"
 #include "instruments/touchstone/touchstone.h"
 #include "messanger.h"
+#include "workPause.h"
 
 using namespace signalAnalyzer;
 
@@ -420,6 +421,34 @@ TEST_F(ScaleTest, GroupDelaySmallBlocksAndGridCheck)
     }
     drain();
     EXPECT_TRUE(drain().empty());
+}
+
+// A stop calls the processing off (workPause.h): a block, up to 2^18 points, is left between two
+// pieces of its points, and nothing of it is posted. The next block is made whole, across the
+// pieces' borders.
+TEST_F(ScaleTest, ABlockCalledOffIsLeftBetweenItsPiecesUnposted)
+{
+    constexpr unsigned n = 1u << 18;
+    auto processor = make("S21_log", "log");
+    processor->setFrequencyRange(MsgFrequencyRange(0.0, n - 1.0, 1, grid(n, 0.0, 1.0)));
+    const MeasResult block = nablock(3, 0.0, std::vector<std::complex<float>>(n, {0.5f, 0.0f}), true);
+
+    int looks = 0;
+    // Called off at the second look, once the first piece is made.
+    setWorkPause(nullptr, [&looks] { return ++looks > 1; });
+    EXPECT_THROW(processor->process(block), WorkCalledOff);
+    setWorkPause(nullptr);
+    EXPECT_EQ(looks, 2);
+    EXPECT_TRUE(drain().empty());
+
+    ASSERT_TRUE(processor->process(block));
+    const auto results = drain();
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0].size(), n);
+    for (unsigned i = 0; i < n; ++i) {
+        ASSERT_EQ(results[0].buffer()[i].x, double(i)) << i;
+        ASSERT_NEAR(results[0].buffer()[i].y, -6.0206, 1e-4) << i;
+    }
 }
 
 TEST_F(ScaleTest, AcceptanceAndFit)

@@ -340,6 +340,30 @@ TEST_F(InstrumentSATest, LoopFeedsEachChannelsBlocksToItsProcessors)
     EXPECT_TRUE(m_logs[0]->waitFor([&] { return m_logs[0]->restartedBlocks > restartedBefore; }));
 }
 
+// The engine core raises the interrupt flag with a stop while measuring, so that a read under way
+// gives way. The stop takes the flag: left raised, it would hold the next start's first read back
+// for a setting request that never comes. In S-parameter mode a read is two blocks of the signal
+// per channel.
+TEST_F(InstrumentSATest, AStopThatInterruptedTheReadLeavesTheNextStartReading)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
+    request(0, "meas_type", SettingState(2L));
+    wireAndStart({{1}});
+    auto &log = *m_logs[0];
+    ASSERT_TRUE(log.waitFor([&] { return log.blocks >= 1; }));
+    for (int i = 0; i < 3; ++i) {
+        m_interrupt->test_and_set();
+        messanger::send<MsgStop>(m_broadcast);
+        ASSERT_TRUE(waitState("ready"));
+        const int restarted = [&] {
+            std::lock_guard<std::mutex> lock(log.mutex);
+            return log.restartedBlocks;
+        }();
+        messanger::send<MsgStart>(m_broadcast);
+        EXPECT_TRUE(log.waitFor([&] { return log.restartedBlocks > restarted; })) << "start " << i;
+    }
+}
+
 // A processor that takes long over a block holds the read loop back: the blocks read meanwhile
 // wait in its mailbox, a few of them, not the rest of a record of 16 blocks (the 4 ms record of
 // "RBW" 1000 Hz at 2^18 samples per block). Processor 0 stops at its first block until processor

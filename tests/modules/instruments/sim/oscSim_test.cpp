@@ -314,20 +314,25 @@ TEST_F(OscSimTest, SParameterModeCountsPoints)
     EXPECT_EQ(sim.state(), OscState::Paused);
 }
 
+// Blocks of 1000 samples, and of 100,000, which the simulator generates in stretches so that a
+// read gives way to an interrupt within one of them.
 TEST_F(OscSimTest, SParameterBlockHoldsTwoConsecutiveSignalBlocks)
 {
     update(0, "meas_type", SettingState(2));
     quietSine(1, 1e7);
     sim.switchChan(0, true);
-    sim.setBlockSize(1000);
-    sim.start();
-    auto blocks = sim.readData();
-    const float *x = blocks[0].buffer();
-    // One continuous sine over the 2000 floats: 1e7 Hz at 1 ns is 100 samples a turn.
-    const double d = 2 * 3.141592653589793 * 1e7 * 1e-9;
-    for (unsigned k = 1; k + 1 < 2000; ++k) {
-        // sin(p + d) + sin(p - d) = 2 cos(d) sin(p) holds across the block border too.
-        ASSERT_NEAR(x[k + 1] + x[k - 1], 2 * std::cos(d) * x[k], 2e-6) << k;
+    for (const unsigned n : {1000u, 100000u}) {
+        sim.setBlockSize(n);
+        sim.start();
+        auto blocks = sim.readData();
+        ASSERT_EQ(blocks[0].size(), n);
+        const float *x = blocks[0].buffer();
+        // One continuous sine over the 2n floats: 1e7 Hz at 1 ns is 100 samples a turn.
+        const double d = 2 * 3.141592653589793 * 1e7 * 1e-9;
+        for (unsigned k = 1; k + 1 < 2 * n; ++k) {
+            // sin(p + d) + sin(p - d) = 2 cos(d) sin(p) holds across every border too.
+            ASSERT_NEAR(x[k + 1] + x[k - 1], 2 * std::cos(d) * x[k], 2e-6) << n << " " << k;
+        }
     }
 }
 
