@@ -227,6 +227,8 @@ void DataProcessor::onConfig(const MsgConfigMbox &message)
         _instrumentMbox = message.instrument;
         if (message.interrupt)
             _interruptor = message.interrupt;
+        if (message.interruptions)
+            _interruptions = message.interruptions;
         _run->store(message.run);
         for (auto &entry : _savers)
             entry.second->reset();
@@ -339,9 +341,13 @@ bool DataProcessor::checkInterrupt() const
     return details::isFlagSet(*_interruptor);
 }
 
-void DataProcessor::resetInterrupt()
+void DataProcessor::resetInterrupt(const MeasResult &restarted)
 {
     _interruptor->clear();
+    // Read after the clear: an interruption counted meanwhile has set the flag after it, or is
+    // seen here and set again.
+    if (_interruptions && _interruptions->load() != restarted.interruptionsBefore())
+        _interruptor->test_and_set();
 }
 
 void DataProcessor::restartInstrument()
@@ -398,7 +404,7 @@ void DataProcessor::onData(const MeasResult &block)
 {
     _acknowledged = false;
     if (block.restarted()) {
-        resetInterrupt();
+        resetInterrupt(block);
         dropPendingAcknowledgements();
     }
     // Also before a record read ahead: it waits until the one before is paid for.

@@ -138,7 +138,7 @@ protected:
     {
         messanger::send<MsgFrequencyRange>(mbox, 0.0, 1e6, steps, std::vector<float>{});
         messanger::send<SettingStateMap>(mbox, map);
-        messanger::send<MsgConfigMbox>(mbox, MsgConfigMbox{instrument, interrupt, run});
+        messanger::send<MsgConfigMbox>(mbox, MsgConfigMbox{instrument, interrupt, run, interruptions});
         messanger::send<MsgBlockSize>(mbox, fftSize);
     }
 
@@ -213,6 +213,8 @@ protected:
     actor::MchainPtr instrument = env.create_mchain();
     actor::MchainPtr notices = env.create_mchain();
     std::shared_ptr<std::atomic_flag> interrupt = std::make_shared<std::atomic_flag>();
+    // The instrument's count of interruptions, which restarted blocks carry (none so far).
+    std::shared_ptr<std::atomic<unsigned>> interruptions = std::make_shared<std::atomic<unsigned>>(0u);
     DataProcessor *agent = nullptr;
     actor::Mbox mbox;
 };
@@ -426,6 +428,34 @@ TEST_F(DataProcessorTest, RestartedBlockClearsTheInterruptFlag)
     messanger::send<MeasResult>(mbox, block);
     EXPECT_EQ(processedCount(1), 1u);
     EXPECT_FALSE(interrupt->test_and_set()); // cleared by the processor
+}
+
+// A stop that comes after the instrument sent a restarted block, but before the processor takes
+// that block, stands: the block clears only the interruptions counted before it was sent, so that
+// it and the rest of its record are dropped unacknowledged. The first block sent after the stop
+// clears it.
+TEST_F(DataProcessorTest, AStopBehindARestartedBlockStands)
+{
+    interrupt->clear();
+    start();
+    auto progress = subscribe("progress");
+    configure(1024);
+    MeasResult sentBefore = realBlock(0, 1024, true);
+    sentBefore.setRestarted(interruptions->load());
+    // The stop, as the instrument takes it: counted, then set.
+    interruptions->fetch_add(1);
+    interrupt->test_and_set();
+    messanger::send<MeasResult>(mbox, sentBefore);
+    EXPECT_EQ(processedCount(0), 0u);
+    EXPECT_TRUE(results<ParameterValFloat>(progress).empty());
+    EXPECT_TRUE(interrupt->test_and_set());
+
+    MeasResult sentAfter = realBlock(0, 1024, true);
+    sentAfter.setRestarted(interruptions->load());
+    messanger::send<MeasResult>(mbox, sentAfter);
+    EXPECT_EQ(processedCount(1), 1u);
+    EXPECT_FALSE(results<ParameterValFloat>(progress).empty());
+    EXPECT_FALSE(interrupt->test_and_set());
 }
 
 // A long record's processing is cut short by an interrupt (a stop, a new configuration): its
