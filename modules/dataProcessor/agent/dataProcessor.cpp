@@ -67,8 +67,8 @@ std::chrono::steady_clock::duration bookProcessing()
     return shared->budget.book(spent, std::chrono::steady_clock::now());
 }
 
-// The long steps of work run while it lives pause between their pieces, and leave the record
-// there once it is called off.
+// The long steps of work run while it lives pause between their pieces (when it has a pause),
+// and leave the record there once it is called off.
 class PacedWork
 {
 public:
@@ -233,6 +233,10 @@ void DataProcessor::onConfig(const MsgConfigMbox &message)
         for (auto &entry : _savers)
             entry.second->reset();
         dropPendingAcknowledgements();
+        // A stop behind the configuration leaves the window's weights of a long record to its
+        // first block (FFTcalc::config): they take seconds on a starved core. No pause: a
+        // configuration is never held back by the budget.
+        const PacedWork calledOffOnly(nullptr, [this] { return checkInterrupt(); });
         config();
     });
 }
