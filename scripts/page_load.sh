@@ -4,8 +4,8 @@
 # and prints, per page, its busiest thread (name from /proc/PID/task/*/comm) with that
 # thread's share of one core over a fixed window (utime + stime from /proc/PID/task/*/stat),
 # the data processing's share (its "data processing" threads and the "fft helper" threads that
-# run the parallel parts of its long transforms), the GUI thread's share (the main thread,
-# whose id is the process's), the whole process's
+# make the plans of its transforms and run the parallel parts of its long ones), the GUI
+# thread's share (the main thread, whose id is the process's), the whole process's
 # share, the peak memory so far (VmHWM) and the machine's load average
 # at the end of the window (the figures are only comparable at a similar load).
 #

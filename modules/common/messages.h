@@ -233,6 +233,9 @@ struct MsgConfigMbox
     actor::Mbox instrument;                      // for MsgProcessed replies
     std::shared_ptr<std::atomic_flag> interrupt; // the instrument's processor interruptor
     unsigned run = 0;                            // the measurement run the next blocks belong to
+    // How often the interruptor has been set so far, counted before each setting: a restarted
+    // block clears only an interruption that came before it was sent (MeasResult::restarted).
+    std::shared_ptr<const std::atomic<unsigned>> interruptions = nullptr;
 };
 
 struct MsgBlockSize

@@ -8,7 +8,10 @@
 // between their pieces instead of going on to its end, and its results are never published.
 // Threads without a pause run the steps as they are.
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <utility>
 
 namespace signalAnalyzer {
 
@@ -34,5 +37,28 @@ void pauseBeforeWork();
 bool pauseUnlessCalledOff();
 // Throws WorkCalledOff when the calling thread's work has been called off.
 void leaveIfCalledOff();
+
+// Elements of a long pass over a record (the weights of a window, the levels of a spectrum, the
+// demodulation of a block) between two looks at the call-off: a few milliseconds of work at
+// most, however long the record.
+constexpr std::size_t passStretch = std::size_t(1) << 18;
+
+// Runs pass(from, to) over the consecutive stretches of [begin, end) in order, each of
+// passStretch elements but the last, and leaves the rest undone (WorkCalledOff) once the calling
+// thread's work is called off: for a pass whose stretches together do what one pass over
+// [begin, end) does.
+template <class Pass> void forEachStretch(std::size_t begin, std::size_t end, Pass &&pass)
+{
+    for (std::size_t from = begin; from < end; from += passStretch) {
+        leaveIfCalledOff();
+        pass(from, std::min(end, from + passStretch));
+    }
+}
+
+// The same over [0, n).
+template <class Pass> void forEachStretch(std::size_t n, Pass &&pass)
+{
+    forEachStretch(0, n, std::forward<Pass>(pass));
+}
 
 } // namespace signalAnalyzer

@@ -8,6 +8,7 @@ rfc_engine_component(dsp
   FOLDER dataProcessor/processing/fft
     cpu.cpp
     fftProcessor.cpp
+    planRequest.cpp
     transformHelpers.cpp
   FOLDER dataProcessor/processing/window
     scaledWindow.cpp

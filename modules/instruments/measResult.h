@@ -45,8 +45,15 @@ public:
         m_rfValue = f;
     }
 
+    // The first block after the processors were interrupted, with the count of interruptions
+    // (MsgConfigMbox::interruptions) when it was sent.
     bool restarted() const { return m_restartedBlock; }
-    void setRestarted() { m_restartedBlock = true; }
+    unsigned interruptionsBefore() const { return m_interruptionsBefore; }
+    void setRestarted(unsigned interruptionsBefore = 0)
+    {
+        m_restartedBlock = true;
+        m_interruptionsBefore = interruptionsBefore;
+    }
 
     DataType dataType() const { return m_type; }
     void setDataType(DataType t) { m_type = t; }
@@ -73,6 +80,7 @@ private:
     bool m_firstBlock = false;
     bool m_directBlock = false;
     bool m_restartedBlock = false;
+    unsigned m_interruptionsBefore = 0;
     bool m_sweep = false;
     DataType m_type = Real;
 };

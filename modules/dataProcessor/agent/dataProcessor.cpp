@@ -67,8 +67,8 @@ std::chrono::steady_clock::duration bookProcessing()
     return shared->budget.book(spent, std::chrono::steady_clock::now());
 }
 
-// The long steps of work run while it lives pause between their pieces, and leave the record
-// there once it is called off.
+// The long steps of work run while it lives pause between their pieces (when it has a pause),
+// and leave the record there once it is called off.
 class PacedWork
 {
 public:
@@ -227,10 +227,16 @@ void DataProcessor::onConfig(const MsgConfigMbox &message)
         _instrumentMbox = message.instrument;
         if (message.interrupt)
             _interruptor = message.interrupt;
+        if (message.interruptions)
+            _interruptions = message.interruptions;
         _run->store(message.run);
         for (auto &entry : _savers)
             entry.second->reset();
         dropPendingAcknowledgements();
+        // A stop behind the configuration leaves the window's weights of a long record to its
+        // first block (FFTcalc::config): they take seconds on a starved core. No pause: a
+        // configuration is never held back by the budget.
+        const PacedWork calledOffOnly(nullptr, [this] { return checkInterrupt(); });
         config();
     });
 }
@@ -339,9 +345,13 @@ bool DataProcessor::checkInterrupt() const
     return details::isFlagSet(*_interruptor);
 }
 
-void DataProcessor::resetInterrupt()
+void DataProcessor::resetInterrupt(const MeasResult &restarted)
 {
     _interruptor->clear();
+    // Read after the clear: an interruption counted meanwhile has set the flag after it, or is
+    // seen here and set again.
+    if (_interruptions && _interruptions->load() != restarted.interruptionsBefore())
+        _interruptor->test_and_set();
 }
 
 void DataProcessor::restartInstrument()
@@ -398,7 +408,7 @@ void DataProcessor::onData(const MeasResult &block)
 {
     _acknowledged = false;
     if (block.restarted()) {
-        resetInterrupt();
+        resetInterrupt(block);
         dropPendingAcknowledgements();
     }
     // Also before a record read ahead: it waits until the one before is paid for.

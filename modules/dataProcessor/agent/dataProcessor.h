@@ -134,7 +134,9 @@ private:
     void updateDecimatorInput();
 
     bool checkInterrupt() const;
-    void resetInterrupt();
+    // Clears the interrupt for the restarted block, unless an interruption came after the
+    // block was sent (a stop behind a restart): that one stands.
+    void resetInterrupt(const MeasResult &restarted);
     void restartInstrument();
     // Once after a change of the record size: the released blocks kept for reuse go back.
     void releaseStaleBlocks();
@@ -200,6 +202,8 @@ private:
     actor::Mbox _instrumentMbox;
     Interval _displayInterval{0.0, 1.0}; // s
     std::shared_ptr<std::atomic_flag> _interruptor;
+    // The instrument's count of interruptions (MsgConfigMbox); none before the first.
+    std::shared_ptr<const std::atomic<unsigned>> _interruptions;
     std::string _dataDirectory;
     // The block being handled has already been acknowledged to the instrument.
     bool _acknowledged = false;

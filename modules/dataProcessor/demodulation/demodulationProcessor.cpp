@@ -9,6 +9,7 @@
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/processing/vectorClones.h"
 #include "mathHelpers.h"
+#include "workPause.h"
 
 namespace signalAnalyzer {
 
@@ -72,18 +73,27 @@ RFC_WIDE_VECTOR_CLONES unsigned nextSample(const std::complex<float> *z, unsigne
     return i;
 }
 
-// The runs of the n samples that carry signal, in one scan.
+// The runs of the n samples that carry signal, in one scan, stretch by stretch (workPause.h).
 void findSignalRuns(const std::complex<float> *z, unsigned n, SignalRuns &runs)
 {
     runs.clear();
-    unsigned i = 0;
-    while (i < n) {
-        const unsigned signalFrom = nextSample(z, i, n, false);
-        const unsigned blankFrom = nextSample(z, signalFrom, n, true);
-        if (blankFrom > signalFrom)
-            runs.emplace_back(signalFrom, blankFrom);
-        i = blankFrom;
-    }
+    bool inSignal = false;
+    unsigned runStart = 0;
+    forEachStretch(n, [&](std::size_t from, std::size_t to) {
+        const auto end = static_cast<unsigned>(to);
+        for (unsigned i = static_cast<unsigned>(from); i < end;) {
+            // The next sample where signal starts or ends.
+            i = nextSample(z, i, end, inSignal);
+            if (i == end)
+                break;
+            if (inSignal)
+                runs.emplace_back(runStart, i);
+            runStart = i;
+            inSignal = !inSignal;
+        }
+    });
+    if (inSignal)
+        runs.emplace_back(runStart, n);
 }
 
 // The samples of [from, to) that carry signal.
@@ -562,8 +572,13 @@ RFC_WIDE_VECTOR_CLONES double sumOf(const float *x, unsigned from, unsigned to)
 {
     LaneSums lanes;
     std::size_t i = from;
-    for (; i + LaneSums::width <= to; i += LaneSums::width)
-        lanes.add(x + i);
+    while (i + LaneSums::width <= to) {
+        // A called-off thread leaves the sum between stretches (workPause.h).
+        leaveIfCalledOff();
+        const std::size_t stop = std::min<std::size_t>(to, i + passStretch);
+        for (; i + LaneSums::width <= stop; i += LaneSums::width)
+            lanes.add(x + i);
+    }
     double rest = 0.0;
     for (; i < to; ++i)
         rest += x[i];
@@ -582,10 +597,15 @@ RFC_CLONE_INLINE double valuesWithSum(std::size_t from, std::size_t to, float *o
 {
     LaneSums lanes;
     std::size_t i = from;
-    for (; i + LaneSums::width <= to; i += LaneSums::width) {
-        for (unsigned j = 0; j < LaneSums::width; ++j)
-            out[i + j] = value(i + j);
-        lanes.add(out + i);
+    while (i + LaneSums::width <= to) {
+        // A called-off thread leaves the pass between stretches (workPause.h).
+        leaveIfCalledOff();
+        const std::size_t stop = std::min(to, i + passStretch);
+        for (; i + LaneSums::width <= stop; i += LaneSums::width) {
+            for (unsigned j = 0; j < LaneSums::width; ++j)
+                out[i + j] = value(i + j);
+            lanes.add(out + i);
+        }
     }
     double rest = 0.0;
     for (; i < to; ++i) {
@@ -639,14 +659,17 @@ RFC_WIDE_VECTOR_CLONES void shift(float *x, unsigned n, double mean)
 // signal's whole mean level into the spectrum.
 void centreOn(float *x, const SignalRuns &runs, unsigned n, double mean, double scale)
 {
+    const auto blank = [x](std::size_t from, std::size_t to) { std::fill(x + from, x + to, 0.0f); };
+    const auto signal = [x, mean, scale](std::size_t from, std::size_t to) {
+        const auto m = static_cast<unsigned>(to - from);
+        if (scale == 1.0)
+            shift(x + from, m, mean);
+        else
+            shiftAndScale(x + from, m, mean, scale);
+    };
     forEachRun(
-        runs, n, [x](unsigned from, unsigned to) { std::fill(x + from, x + to, 0.0f); },
-        [x, mean, scale](unsigned from, unsigned to) {
-            if (scale == 1.0)
-                shift(x + from, to - from, mean);
-            else
-                shiftAndScale(x + from, to - from, mean, scale);
-        });
+        runs, n, [&](unsigned from, unsigned to) { forEachStretch(from, to, blank); },
+        [&](unsigned from, unsigned to) { forEachStretch(from, to, signal); });
 }
 
 // centreOn the mean of x[from .. to).
@@ -663,11 +686,13 @@ void centre(float *x, const SignalRuns &runs, unsigned n, unsigned from, unsigne
 void unwrapAroundBlanks(PhaseUnwrapper<float> &unwrapper, const float *phase, const SignalRuns &runs,
                         unsigned n, float *out)
 {
+    const auto blank = [out](std::size_t from, std::size_t to) { std::fill(out + from, out + to, 0.0f); };
+    const auto signal = [&unwrapper, phase, out](std::size_t from, std::size_t to) {
+        unwrapper.unwrap(static_cast<unsigned>(to - from), phase + from, out + from);
+    };
     forEachRun(
-        runs, n, [out](unsigned from, unsigned to) { std::fill(out + from, out + to, 0.0f); },
-        [&unwrapper, phase, out](unsigned from, unsigned to) {
-            unwrapper.unwrap(to - from, phase + from, out + from);
-        });
+        runs, n, [&](unsigned from, unsigned to) { forEachStretch(from, to, blank); },
+        [&](unsigned from, unsigned to) { forEachStretch(from, to, signal); });
 }
 
 } // namespace
@@ -745,7 +770,9 @@ DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &m
     if (_phases.size() == n)
         phase = _phases.data();
     else
-        phasesOf(n, z, p);
+        forEachStretch(n, [z, p](std::size_t from, std::size_t to) {
+            phasesOf(static_cast<unsigned>(to - from), z + from, p + from);
+        });
     // Blank samples have no phase: they do not pass the unwrapper, which stays continuous over
     // the samples that carry signal. The unwrapper may write over its input.
     unwrapAroundBlanks(_unwrapper, phase, runs, n, p);
@@ -753,8 +780,10 @@ DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &m
     // The centred deviation goes into the phase unit: folding the absolute phase into 0..180
     // degrees would bend a deviation that crosses half a turn.
     if (_phaseUnit != PhaseUnit::radian)
-        for (unsigned i = 0; i < n; ++i)
-            p[i] = convertPhase(p[i]);
+        forEachStretch(n, [this, p](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                p[i] = convertPhase(p[i]);
+        });
     return out;
 }
 

@@ -184,9 +184,13 @@ RFC_CLONE_INLINE PowerPass powerPassOf(const std::complex<float> *in, unsigned n
                                        const float *factors, float *held, float *out, float level)
 {
     constexpr unsigned run = 512;
+    static_assert(passStretch % run == 0, "a stretch holds whole runs");
     PowerPass result;
     unsigned topRun = 0;
     for (unsigned start = 0; start < n; start += run) {
+        // A called-off thread leaves the pass between stretches of runs (workPause.h).
+        if (start % passStretch == 0)
+            leaveIfCalledOff();
         const unsigned m = std::min(run, n - start);
         powerOfBins<calibrated, Rule>(in + start, m, gain, floor, calibrated ? factors + start : nullptr,
                                       Rule::holds ? held + start : nullptr, out + start);
@@ -251,20 +255,28 @@ RFC_WIDE_VECTOR_CLONES void windowWithMoments(const float *x, const float *w, un
 {
     LaneSums s1;
     LaneSums s2;
+    static_assert(passStretch % LaneSums::width == 0, "a stretch holds whole groups");
     std::size_t i = 0;
-    for (; i + LaneSums::width <= n; i += LaneSums::width) {
-        for (unsigned g = 0; g < 2; ++g) {
-            Floats8 xf;
-            Floats8 wf;
-            std::memcpy(&xf, x + i + 8 * g, sizeof xf);
-            std::memcpy(&wf, w + i + 8 * g, sizeof wf);
-            const Doubles8 wd = __builtin_convertvector(wf, Doubles8);
-            const Doubles8 v = wd * __builtin_convertvector(xf, Doubles8); // exact: a product of two floats
-            s1.sums[g] += wd * v;
-            s2.sums[g] += v * v;
-            // The float product is that exact product rounded once, as converting v would round it.
-            const Floats8 yf = wf * xf;
-            std::memcpy(y + i + 8 * g, &yf, sizeof yf);
+    while (i + LaneSums::width <= n) {
+        // A called-off thread leaves the pass between stretches (workPause.h); the sums go on
+        // in the same order.
+        leaveIfCalledOff();
+        const std::size_t stop = std::min<std::size_t>(n, i + passStretch);
+        for (; i + LaneSums::width <= stop; i += LaneSums::width) {
+            for (unsigned g = 0; g < 2; ++g) {
+                Floats8 xf;
+                Floats8 wf;
+                std::memcpy(&xf, x + i + 8 * g, sizeof xf);
+                std::memcpy(&wf, w + i + 8 * g, sizeof wf);
+                const Doubles8 wd = __builtin_convertvector(wf, Doubles8);
+                const Doubles8 v =
+                    wd * __builtin_convertvector(xf, Doubles8); // exact: a product of two floats
+                s1.sums[g] += wd * v;
+                s2.sums[g] += v * v;
+                // The float product is that exact product rounded once, as converting v would round it.
+                const Floats8 yf = wf * xf;
+                std::memcpy(y + i + 8 * g, &yf, sizeof yf);
+            }
         }
     }
     double t1 = 0.0;
@@ -316,26 +328,45 @@ RFC_WIDE_VECTOR_CLONES void splitWindowed(const std::complex<float> *__restrict 
     }
 }
 
+// Bins k in [from, to) of the non-negative frequencies of a + j b from the half spectra A and B
+// (as floats), into upper.
+RFC_VECTOR_CLONES void combineUpper(const float *af, const float *bf, unsigned from, unsigned to,
+                                    float *upper)
+{
+    for (unsigned k = from; k < to; ++k) {
+        upper[2 * k] = af[2 * k] - bf[2 * k + 1];
+        upper[2 * k + 1] = af[2 * k + 1] + bf[2 * k];
+    }
+}
+
+// Bins h + k, k in [from, to) (1 <= from), of a + j b from the mirrored half spectra, into out[k].
+RFC_VECTOR_CLONES void combineMirrored(const std::complex<float> *A, const std::complex<float> *B, unsigned h,
+                                       unsigned from, unsigned to, std::complex<float> *out)
+{
+    for (unsigned k = from; k < to; ++k) {
+        const std::complex<float> p = A[h - k];
+        const std::complex<float> q = B[h - k];
+        out[k] = std::complex<float>(p.real() + q.imag(), q.real() - p.imag());
+    }
+}
+
 // The complex spectrum of a + j b from the half spectra A and B (n/2 + 1 bins each), negative
 // frequencies first: out[m] holds bin (m + n/2) mod n.
-RFC_VECTOR_CLONES void combineHalves(const std::complex<float> *A, const std::complex<float> *B, unsigned n,
-                                     std::complex<float> *out)
+void combineHalves(const std::complex<float> *A, const std::complex<float> *B, unsigned n,
+                   std::complex<float> *out)
 {
     const unsigned h = n / 2;
     const float *af = reinterpret_cast<const float *>(A);
     const float *bf = reinterpret_cast<const float *>(B);
     float *upper = reinterpret_cast<float *>(out + h); // bins 0 .. h-1
-    for (unsigned k = 0; k < h; ++k) {
-        upper[2 * k] = af[2 * k] - bf[2 * k + 1];
-        upper[2 * k + 1] = af[2 * k + 1] + bf[2 * k];
-    }
+    forEachStretch(h, [&](std::size_t from, std::size_t to) {
+        combineUpper(af, bf, static_cast<unsigned>(from), static_cast<unsigned>(to), upper);
+    });
     // Bin h (the Nyquist bin) first, then bins h+1 .. n-1 from the mirrored halves.
     out[0] = std::complex<float>(A[h].real() - B[h].imag(), A[h].imag() + B[h].real());
-    for (unsigned k = 1; k < h; ++k) {
-        const std::complex<float> p = A[h - k];
-        const std::complex<float> q = B[h - k];
-        out[k] = std::complex<float>(p.real() + q.imag(), q.real() - p.imag());
-    }
+    forEachStretch(h, [&](std::size_t from, std::size_t to) {
+        combineMirrored(A, B, h, std::max(static_cast<unsigned>(from), 1u), static_cast<unsigned>(to), out);
+    });
 }
 
 // The first of x[from, to) above threshold, or to when none.
@@ -531,8 +562,10 @@ void FFTcalc::updateWeights()
     pauseBeforeWork();
     const float *w = _weights->get();
     double weight = 0.0;
-    for (unsigned i = 0; i < n; ++i)
-        weight += static_cast<double>(w[i]) * static_cast<double>(w[i]);
+    forEachStretch(n, [w, &weight](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            weight += static_cast<double>(w[i]) * static_cast<double>(w[i]);
+    });
     _weightSquareSum = weight;
     _weightsValid = true;
 }
@@ -552,12 +585,18 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     // An in-place transform gets the windowed samples straight in the storage of its bins: the
     // block is read once and the transform works in one array.
     float *windowed = _processor.inPlace() ? reinterpret_cast<float *>(_fftOut.get()) : buffer.get();
-    if (meanSquareWanted())
+    if (meanSquareWanted()) {
         _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, windowed);
-    else if (windowed == x)
-        applyWeights(windowed, w, n);
-    else
-        weightedCopy(x, w, n, windowed);
+    } else {
+        // In stretches: a called-off thread leaves the pass between them (workPause.h).
+        forEachStretch(n, [&](std::size_t from, std::size_t to) {
+            const auto m = static_cast<unsigned>(to - from);
+            if (windowed == x)
+                applyWeights(windowed + from, w + from, m);
+            else
+                weightedCopy(x + from, w + from, m, windowed + from);
+        });
+    }
     _processor.process(windowed, _fftOut.get());
     _fftDone = true;
 }
@@ -620,7 +659,9 @@ void FFTcalc::transformAsReal(std::complex<float> *x, const float *w, unsigned n
     if (_processor.inPlace()) {
         float *a = reinterpret_cast<float *>(_halfI.get());
         float *b = reinterpret_cast<float *>(_halfQ.get());
-        splitWindowed(x, w, n, a, b);
+        forEachStretch(n, [&](std::size_t from, std::size_t to) {
+            splitWindowed(x + from, w + from, static_cast<unsigned>(to - from), a + from, b + from);
+        });
         _processor.process(a, _halfI.get());
         _processor.process(b, _halfQ.get());
     } else {
@@ -647,7 +688,9 @@ void FFTcalc::splitWindowedOverSamples(std::complex<float> *x, const float *w, u
     std::copy(x, x + head, first);
     splitWindowed(first, w, head, a, b);
     for (unsigned i = head; i < n;) {
-        const unsigned len = std::min(i, n - i);
+        // At most a stretch at a time: a called-off thread leaves the pass between them.
+        leaveIfCalledOff();
+        const unsigned len = std::min({i, n - i, static_cast<unsigned>(passStretch)});
         splitWindowed(x + i, w + i, len, a + i, b + i);
         i += len;
     }
@@ -727,10 +770,14 @@ void FFTcalc::updateBinCalibration()
     // 10^(dB / 10) as a float exponential: a scan recomputes every bin at each step.
     constexpr double dbToNaturalLog = 0.23025850929940458; // ln(10) / 10
     factors.resize(_fftOut.size());
-    for (std::size_t j = 0; j < factors.size(); ++j) {
-        const double db = _tuner.getCoefficient(p.freqShift + static_cast<double>(j) * p.dF);
-        factors[j] = db == 0.0 ? 1.0f : std::exp(static_cast<float>(db * dbToNaturalLog));
-    }
+    // Marked stale first: a called-off thread leaves them between stretches (workPause.h).
+    _calibratedDF = 0.0;
+    forEachStretch(factors.size(), [&](std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j) {
+            const double db = _tuner.getCoefficient(p.freqShift + static_cast<double>(j) * p.dF);
+            factors[j] = db == 0.0 ? 1.0f : std::exp(static_cast<float>(db * dbToNaturalLog));
+        }
+    });
     _calibratedShift = p.freqShift;
     _calibratedDF = p.dF;
 }
@@ -940,18 +987,20 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
     float prev = out[0];
     const bool carrierLine = p.skipCarrier && out[0] >= largest;
     if (carrierLine) {
-        for (unsigned i = 1; i < n; ++i) {
-            const float v = out[i];
-            if (v > max) {
-                max = v;
-                maxIndex = static_cast<int>(i);
-                secIndex = -1;
-            } else if ((secIndex == -1 && v > prev) || (secIndex >= 0 && v > secValue)) {
-                secIndex = static_cast<int>(i);
-                secValue = v;
+        forEachStretch(n, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = std::max<std::size_t>(from, 1); i < to; ++i) {
+                const float v = out[i];
+                if (v > max) {
+                    max = v;
+                    maxIndex = static_cast<int>(i);
+                    secIndex = -1;
+                } else if ((secIndex == -1 && v > prev) || (secIndex >= 0 && v > secValue)) {
+                    secIndex = static_cast<int>(i);
+                    secValue = v;
+                }
+                prev = v;
             }
-            prev = v;
-        }
+        });
     } else if (n > 1 && largest > 0.0f) {
         // The first bin holding the largest value above 0.
         maxIndex = static_cast<int>(largestAt);
@@ -1038,19 +1087,24 @@ void FFTcalc::spectrumToW(float *data, unsigned n, double level) const
 void FFTcalc::convertSpectrumUnits(float *data, unsigned n) const
 {
     const double level = _spectrumParams->referenceDbm - _spectrumParams->coherentPowerGainDb;
-    switch (_spectrumParams->powerUnit) {
-    case 0:
-        spectrumToDbm(data, n, level);
-        break;
-    case 1:
-        spectrumToV(data, n, level);
-        break;
-    case 2:
-        spectrumToW(data, n, level);
-        break;
-    default:
-        break;
-    }
+    const int unit = _spectrumParams->powerUnit;
+    // In stretches: a called-off thread leaves the pass between them (workPause.h).
+    forEachStretch(n, [&](std::size_t from, std::size_t to) {
+        const auto m = static_cast<unsigned>(to - from);
+        switch (unit) {
+        case 0:
+            spectrumToDbm(data + from, m, level);
+            break;
+        case 1:
+            spectrumToV(data + from, m, level);
+            break;
+        case 2:
+            spectrumToW(data + from, m, level);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void FFTcalc::calcPeaks(const float *P)
@@ -1071,6 +1125,8 @@ void FFTcalc::calcPeaks(const float *P)
     long scanned = 0;
     long above = 0;
     while (q < end) {
+        // A called-off thread leaves the search between segments (workPause.h).
+        leaveIfCalledOff();
         if (end - q < L) {
             L = static_cast<int>(end - q);
             if (L <= 2)
@@ -1162,26 +1218,33 @@ void FFTcalc::calcPnoise(const float *P)
     p.phaseNoise.resize(static_cast<std::size_t>(count));
     const double ref = -10.0 * std::log10(p.dF * carrier);
     double mean = 0.0;
-    for (int k = 0; k < count; ++k) {
-        const double v = P[b + start + k];
-        p.phaseNoise[static_cast<std::size_t>(k)] = static_cast<float>(10.0 * std::log10(v) + ref);
-        mean += (v - mean) / (k + 1);
-    }
+    forEachStretch(static_cast<std::size_t>(count), [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            const double v = P[b + start + static_cast<long>(k)];
+            p.phaseNoise[k] = static_cast<float>(10.0 * std::log10(v) + ref);
+            mean += (v - mean) / static_cast<double>(k + 1);
+        }
+    });
     p.rmsPhase = std::sqrt(2.0 * count * mean / carrier);
 }
 
 void FFTcalc::config()
 {
-    // The window's weights are made now rather than with the first block: for a long record
-    // they take a good part of a sweep's time.
-    if (!_weightsValid && size() > 0 && _processor.ok())
-        updateWeights();
     SpectrumParams &p = *_spectrumParams;
     p.peaks.resize(static_cast<unsigned>(std::max(p.scanSteps, 1)));
     p.peaks.setActiveRow(0);
     p.peaks.resetAll();
     // A new measurement computes the corrections of its bins afresh.
     p.binCalibration.clear();
+    // The window's weights are made now rather than with the first block: for a long record
+    // they take a good part of a sweep's time. A thread whose work is called off meanwhile
+    // (workPause.h) leaves them to the first block, and the configuration stands.
+    try {
+        if (!_weightsValid && size() > 0 && _processor.ok())
+            updateWeights();
+    } catch (const WorkCalledOff &) {
+        _weightsValid = false;
+    }
 }
 
 void FFTcalc::reset()

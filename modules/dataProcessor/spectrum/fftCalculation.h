@@ -103,6 +103,8 @@ public:
     // peaks. Nothing when the slice is not valid or no transform waits.
     void calcSpectrum(float *out);
 
+    // Ready for a new measurement. Makes the window's weights, unless the thread's work is
+    // called off meanwhile (workPause.h): the first block makes them then.
     void config();
     void reset();
     void scanStart();

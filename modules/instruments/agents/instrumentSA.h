@@ -175,6 +175,8 @@ private:
     InstrumentType m_instrumentType = 0;
     std::string m_rootPath;
     std::shared_ptr<std::atomic_flag> m_processorInterruptor;
+    std::shared_ptr<std::atomic<unsigned>> m_processorInterruptions =
+        std::make_shared<std::atomic<unsigned>>(0u);
     std::shared_ptr<std::atomic<unsigned>> m_runs = std::make_shared<std::atomic<unsigned>>(0u);
     // Cleared by setBlockStatus once a block carries the restarted mark.
     mutable bool m_processorsInterrupted = false;

@@ -139,7 +139,8 @@ void InstrumentSA::configProcessors()
             continue;
         sendChannel<MsgFrequencyRange>(i, m_settingsManager.f0, m_settingsManager.f1, m_scanSteps, range);
         sendChannel<SettingStateMap>(i, settings);
-        sendChannel<MsgConfigMbox>(i, so_direct_mbox(), m_processorInterruptor, m_runs->load());
+        sendChannel<MsgConfigMbox>(i, so_direct_mbox(), m_processorInterruptor, m_runs->load(),
+                                   m_processorInterruptions);
         writeLog(m_processorInterruptor ? "configProcessors" : "!!!_processorInterruptor!!!",
                  m_settingsManager.f0, m_settingsManager.f1, m_scanSteps);
         if (m_osc->hasFlashCalibrations())
@@ -337,7 +338,7 @@ void InstrumentSA::setBlockStatus(MeasResult &block) const
         block.setFirstScanStep(m_firstRF + m_activeDconv->effectiveBandwidth());
     }
     if (m_processorsInterrupted) {
-        block.setRestarted();
+        block.setRestarted(m_processorInterruptions->load());
         m_processorsInterrupted = false;
     }
 }
@@ -364,6 +365,9 @@ void InstrumentSA::stop()
 
 void InstrumentSA::interruptProcessors()
 {
+    // Counted before it is set: a processor that reads the count after clearing the flag for a
+    // block sent before this (DataProcessor::resetInterrupt) sets it again.
+    m_processorInterruptions->fetch_add(1);
     m_processorInterruptor->test_and_set();
     m_processorsInterrupted = true;
 }

@@ -7,10 +7,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
+#include <memory>
 
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/cpu.h"
+#include "dataProcessor/processing/fft/planRequest.h"
 #include "dataProcessor/processing/fft/transformHelpers.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "exceptions.h"
@@ -20,14 +21,6 @@
 namespace signalAnalyzer {
 
 namespace {
-
-// The library's planner is not thread-safe: every plan creation and destruction
-// in the process goes through this one lock. Execution needs no lock.
-std::mutex &plannerMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 
 // Transforms of this many points and more run on several threads of the library: a record of
 // a narrow resolution bandwidth (tens of millions of points) takes a large part of a second on
@@ -42,8 +35,9 @@ constexpr unsigned maxTransformThreads = 4;
 constexpr unsigned finelyCutFrom = 1u << 24;
 constexpr int finelyCutJobs = 64;
 
-// The library's threads are set up once, on the first plan; the planner lock is held. Its
-// parallel loops run on the transform helpers, which book their CPU time to the caller.
+// The library's threads are set up once, on the first plan, on the planner thread (see
+// PlanRequest). Its parallel loops run on the transform helpers, which book their CPU time to
+// the caller.
 bool libraryThreadsReady()
 {
     static const bool ready = [] {
@@ -149,34 +143,30 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
         return;
 
     // The plan is made on arrays of its own with the alignment that the caller
-    // blocks have; estimating leaves their contents untouched.
+    // blocks have; estimating leaves their contents untouched. They are taken here, so that
+    // a size the memory cannot hold fails at once.
     const bool inPlace = !complex && n >= inPlaceFrom && n <= inPlaceTo;
     const std::size_t inBytes = complex ? n * sizeof(fftwf_complex) : n * sizeof(float);
     const std::size_t outBytes = complex ? n * sizeof(fftwf_complex) : (n / 2 + 1) * sizeof(fftwf_complex);
-    AlignedArray in(inPlace ? sizeof(float) : inBytes);
-    AlignedArray out(outBytes);
-    float *const realIn = inPlace ? static_cast<float *>(out.p) : static_cast<float *>(in.p);
-
-    fftwf_plan plan = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(plannerMutex());
+    auto in = std::make_shared<AlignedArray>(inPlace ? sizeof(float) : inBytes);
+    auto out = std::make_shared<AlignedArray>(outBytes);
+    _request = PlanRequest::post([n, complex, inPlace, in, out]() -> fftwf_plan {
+        float *const realIn = inPlace ? static_cast<float *>(out->p) : static_cast<float *>(in->p);
         const bool threaded = libraryThreadsReady();
         if (threaded)
             fftwf_plan_with_nthreads(transformThreads(n));
+        fftwf_plan plan = nullptr;
         if (complex)
-            plan = fftwf_plan_dft_1d(static_cast<int>(n), static_cast<fftwf_complex *>(in.p),
-                                     static_cast<fftwf_complex *>(out.p), FFTW_FORWARD, FFTW_ESTIMATE);
+            plan = fftwf_plan_dft_1d(static_cast<int>(n), static_cast<fftwf_complex *>(in->p),
+                                     static_cast<fftwf_complex *>(out->p), FFTW_FORWARD, FFTW_ESTIMATE);
         else
-            plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), realIn, static_cast<fftwf_complex *>(out.p),
+            plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), realIn, static_cast<fftwf_complex *>(out->p),
                                          FFTW_ESTIMATE);
         // Plans made elsewhere in the process keep the library's default of one thread.
         if (threaded)
             fftwf_plan_with_nthreads(1);
-    }
-    // A valid size that gets no plan means the library ran out of memory.
-    if (!plan)
-        throw AllocException();
-    _handle = plan;
+        return plan;
+    });
     _inPlace = inPlace;
     ++plansBuilt;
 }
@@ -185,57 +175,71 @@ void FFTprocessor::Plan::destroy()
 {
     _scratch.reset();
     _inPlace = false;
-    if (_handle) {
-        std::lock_guard<std::mutex> lock(plannerMutex());
-        fftwf_destroy_plan(_handle);
-        _handle = nullptr;
+    _handle = nullptr;
+    if (_request) {
+        _request->drop();
+        _request.reset();
     }
+}
+
+fftwf_plan FFTprocessor::Plan::handle() const
+{
+    if (!_handle && _request) {
+        _handle = _request->take();
+        // A valid size that gets no plan means the library ran out of memory.
+        if (!_handle)
+            throw AllocException();
+    }
+    return _handle;
 }
 
 void FFTprocessor::Plan::execute(const float *input, std::complex<float> *output) const
 {
-    if (!_handle || _complex || !input || !output)
+    if (!_request || _complex || !input || !output)
         return;
+    const fftwf_plan plan = handle();
     const std::size_t inBytes = _size * sizeof(float);
     const std::size_t outBytes = (_size / 2 + 1) * sizeof(fftwf_complex);
     auto *out = reinterpret_cast<fftwf_complex *>(output);
     if (_inPlace) {
         float *data = reinterpret_cast<float *>(output);
         if (fftwf_alignment_of(data) != 0) {
-            executeThroughScratch(input, output);
+            executeThroughScratch(plan, input, output);
             return;
         }
         if (input != data)
             std::memmove(data, input, inBytes);
-        fftwf_execute_dft_r2c(_handle, data, out);
+        fftwf_execute_dft_r2c(plan, data, out);
         return;
     }
     // The library reads the input without changing it (out-of-place transform).
     float *in = const_cast<float *>(input);
     if (fftwf_alignment_of(in) == 0 && fftwf_alignment_of(reinterpret_cast<float *>(out)) == 0 &&
         !overlaps(input, inBytes, output, outBytes)) {
-        fftwf_execute_dft_r2c(_handle, in, out);
+        fftwf_execute_dft_r2c(plan, in, out);
         return;
     }
-    executeThroughScratch(input, output);
+    executeThroughScratch(plan, input, output);
 }
 
 void FFTprocessor::Plan::execute(const std::complex<float> *input, std::complex<float> *output) const
 {
-    if (!_handle || !_complex || !input || !output)
+    if (!_request || !_complex || !input || !output)
         return;
+    const fftwf_plan plan = handle();
     const std::size_t bytes = _size * sizeof(fftwf_complex);
     auto *in = reinterpret_cast<fftwf_complex *>(const_cast<std::complex<float> *>(input));
     auto *out = reinterpret_cast<fftwf_complex *>(output);
     if (fftwf_alignment_of(reinterpret_cast<float *>(in)) == 0 &&
         fftwf_alignment_of(reinterpret_cast<float *>(out)) == 0 && !overlaps(input, bytes, output, bytes)) {
-        fftwf_execute_dft(_handle, in, out);
+        fftwf_execute_dft(plan, in, out);
         return;
     }
-    executeThroughScratch(input, output);
+    executeThroughScratch(plan, input, output);
 }
 
-void FFTprocessor::Plan::executeThroughScratch(const void *input, std::complex<float> *output) const
+void FFTprocessor::Plan::executeThroughScratch(fftwf_plan plan, const void *input,
+                                               std::complex<float> *output) const
 {
     const std::size_t inBytes = _complex ? _size * sizeof(fftwf_complex) : _size * sizeof(float);
     const std::size_t outBytes =
@@ -246,9 +250,9 @@ void FFTprocessor::Plan::executeThroughScratch(const void *input, std::complex<f
     void *in = _inPlace ? _scratch->output.p : _scratch->input->p;
     std::memcpy(in, input, inBytes);
     if (_complex)
-        fftwf_execute_dft(_handle, static_cast<fftwf_complex *>(in), out);
+        fftwf_execute_dft(plan, static_cast<fftwf_complex *>(in), out);
     else
-        fftwf_execute_dft_r2c(_handle, static_cast<float *>(in), out);
+        fftwf_execute_dft_r2c(plan, static_cast<float *>(in), out);
     std::memcpy(static_cast<void *>(output), out, outBytes);
 }
 

@@ -13,6 +13,8 @@ struct fftwf_plan_s;
 
 namespace signalAnalyzer {
 
+class PlanRequest;
+
 class FFTprocessor
 {
 public:
@@ -28,33 +30,41 @@ public:
         Plan &operator=(const Plan &) = delete;
 
         // Real-to-complex plan of n points (n/2 + 1 bins). The buffers are not
-        // used: the plan is built on its own aligned arrays. Throws
-        // AllocException when the library cannot get memory for the plan.
+        // used: the plan is built on its own aligned arrays, on the planner thread
+        // (PlanRequest); the first execution waits for it. Throws AllocException when
+        // there is no memory for those arrays; a plan the library cannot make throws it
+        // at that execution.
         void setSize(unsigned n, const float *input = nullptr, std::complex<float> *output = nullptr);
         // Complex forward plan of n points (n bins, 0 Hz first, negative
         // frequencies in the upper half).
         void setSizeComplex(unsigned n, const std::complex<float> *input = nullptr,
                             std::complex<float> *output = nullptr);
+        // Never waits for the planner thread.
         void destroy();
-        bool ok() const { return _handle != nullptr; }
+        bool ok() const { return _request != nullptr; }
         bool isComplex() const { return _complex; }
         // A real plan that transforms on its output's storage.
         bool inPlace() const { return _inPlace; }
         unsigned size() const { return _size; }
 
-        // Run the plan; nothing is written without a plan of the matching kind.
+        // Run the plan; nothing is written without a plan of the matching kind. A thread
+        // whose work is called off (workPause.h) may leave the wait for the plan with
+        // WorkCalledOff.
         void execute(const float *input, std::complex<float> *output) const;
         void execute(const std::complex<float> *input, std::complex<float> *output) const;
 
-        // Number of plans built by this process so far (plan reuse is checked by it).
+        // Number of plans asked for by this process so far (plan reuse is checked by it).
         static unsigned long buildCount();
 
     private:
         void build(unsigned n, bool complex);
+        // The plan made, waited for on its first use.
+        fftwf_plan_s *handle() const;
         // Unaligned or overlapping caller buffers go through aligned scratch arrays.
-        void executeThroughScratch(const void *input, std::complex<float> *output) const;
+        void executeThroughScratch(fftwf_plan_s *plan, const void *input, std::complex<float> *output) const;
 
-        fftwf_plan_s *_handle = nullptr;
+        std::shared_ptr<PlanRequest> _request;
+        mutable fftwf_plan_s *_handle = nullptr;
         unsigned _size = 0;
         bool _complex = false;
         bool _inPlace = false;

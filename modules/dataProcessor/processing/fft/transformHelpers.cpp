@@ -172,4 +172,9 @@ double processingCpuSeconds()
     return threadCpuSeconds() + t_bookedByHelpers;
 }
 
+void bookHelperSeconds(double seconds)
+{
+    t_bookedByHelpers += seconds;
+}
+
 } // namespace signalAnalyzer

@@ -20,7 +20,10 @@ void useTransformHelpers();
 // the pool's threads spent on them is booked to the calling thread.
 void runParallelLoop(void *(*work)(char *), char *jobs, std::size_t size, int count);
 
-// CPU seconds of the calling thread, plus those that helpers spent on its parallel loops.
+// CPU seconds of the calling thread, plus those that helpers spent on its parallel loops and
+// those booked to it.
 double processingCpuSeconds();
+// Books CPU seconds that another thread spent on the calling thread's work (its plans).
+void bookHelperSeconds(double seconds);
 
 } // namespace signalAnalyzer

@@ -8,9 +8,12 @@
 // bits of demodulated waveforms and measured values depend on it, so each
 // function states its precision.
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstddef>
+
+#include "workPause.h"
 
 namespace signalAnalyzer {
 namespace math {
@@ -50,7 +53,8 @@ template <typename T> inline T IQ2FM(const std::complex<T> *p)
 }
 
 // Mean and unbiased sample variance by Welford's method, in double.
-// n = 1 gives (x[0], 0); n = 0 gives (0, 0).
+// n = 1 gives (x[0], 0); n = 0 gives (0, 0). A long record's is left between stretches once the
+// thread's work is called off (workPause.h), as are those below.
 template <typename T> inline void stats(unsigned n, const T *x, double &mean, double &variance)
 {
     if (n == 0) {
@@ -60,12 +64,14 @@ template <typename T> inline void stats(unsigned n, const T *x, double &mean, do
     }
     double m = static_cast<double>(x[0]);
     double m2 = 0.0;
-    for (unsigned i = 1; i < n; ++i) {
-        const double v = static_cast<double>(x[i]);
-        const double old = m;
-        m = old + (v - old) / (static_cast<double>(i) + 1.0);
-        m2 += (v - old) * (v - m);
-    }
+    forEachStretch(n, [x, &m, &m2](std::size_t from, std::size_t to) {
+        for (std::size_t i = std::max<std::size_t>(from, 1); i < to; ++i) {
+            const double v = static_cast<double>(x[i]);
+            const double old = m;
+            m = old + (v - old) / (static_cast<double>(i) + 1.0);
+            m2 += (v - old) * (v - m);
+        }
+    });
     mean = m;
     variance = n > 1 ? m2 / (static_cast<double>(n) - 1.0) : 0.0;
 }
@@ -88,18 +94,23 @@ inline void statsComplex(unsigned n, const std::complex<T> *x, double &meanMagni
     const double i0 = static_cast<double>(p[1]);
     constexpr unsigned lanes = 4;
     double sr[lanes] = {}, si[lanes] = {}, srr[lanes] = {}, sri[lanes] = {};
+    static_assert(passStretch % lanes == 0, "a stretch holds whole groups");
     unsigned k = 0;
-    for (; k + lanes <= n; k += lanes) {
-        // A pointer per group: an unsigned 2 (k + j) might wrap, which would keep the compiler
-        // from loading the group as one vector.
-        const T *g = p + 2 * static_cast<std::size_t>(k);
-        for (unsigned j = 0; j < lanes; ++j) {
-            const double a = static_cast<double>(g[2 * j]) - r0;
-            const double b = static_cast<double>(g[2 * j + 1]) - i0;
-            sr[j] += a;
-            si[j] += b;
-            srr[j] += a * a - b * b;
-            sri[j] += a * b;
+    while (k + lanes <= n) {
+        leaveIfCalledOff();
+        const unsigned stop = static_cast<unsigned>(std::min<std::size_t>(n, k + passStretch));
+        for (; k + lanes <= stop; k += lanes) {
+            // A pointer per group: an unsigned 2 (k + j) might wrap, which would keep the
+            // compiler from loading the group as one vector.
+            const T *g = p + 2 * static_cast<std::size_t>(k);
+            for (unsigned j = 0; j < lanes; ++j) {
+                const double a = static_cast<double>(g[2 * j]) - r0;
+                const double b = static_cast<double>(g[2 * j + 1]) - i0;
+                sr[j] += a;
+                si[j] += b;
+                srr[j] += a * a - b * b;
+                sri[j] += a * b;
+            }
         }
     }
     for (; k < n; ++k) {

@@ -1,9 +1,11 @@
 #include "dataProcessor/processing/window/scaledWindow.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 #include "dataProcessor/processing/math/sineTable.h"
+#include "workPause.h"
 
 namespace signalAnalyzer {
 
@@ -35,12 +37,16 @@ void applySymmetric(unsigned int n, T *data, Edge edge, float edgeWeight, Weight
     }
     const unsigned half = n / 2;
     const double period = static_cast<double>(n) - 1.0;
-    for (unsigned k = 1; k < half; ++k) {
-        const double theta = twoPi * static_cast<double>(k) / period;
-        const float w = static_cast<float>(weight(k, theta, period));
-        data[k] *= w;
-        data[n - k] *= w;
-    }
+    // The weights of a long record take a good part of a second: a called-off thread leaves
+    // them between stretches (workPause.h).
+    forEachStretch(half, [&](std::size_t from, std::size_t to) {
+        for (unsigned k = std::max(static_cast<unsigned>(from), 1u); k < to; ++k) {
+            const double theta = twoPi * static_cast<double>(k) / period;
+            const float w = static_cast<float>(weight(k, theta, period));
+            data[k] *= w;
+            data[n - k] *= w;
+        }
+    });
 }
 
 // Cosines of the multiples of theta as the cosine-sum windows use them: formed

@@ -2,7 +2,8 @@
 
 // The table of the eleven FFT windows: names shown to the operator, reference
 // figures (coherent gain, equivalent noise bandwidth, main-lobe width) and the
-// functions that apply each window in place to real or complex samples.
+// functions that apply each window in place to real or complex samples (a thread whose work is
+// called off leaves a long one between stretches: WorkCalledOff, workPause.h).
 // Users build a table where they need one, read it and drop it.
 
 #include <complex>

@@ -6,14 +6,18 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 #include "dataProcessor/agent/dataProcessor.h"
+#include "dataProcessor/processing/blocks/fftwBuffer.h"
+#include "dataProcessor/processing/fft/fftProcessor.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
 #include "exceptions.h"
@@ -138,7 +142,7 @@ protected:
     {
         messanger::send<MsgFrequencyRange>(mbox, 0.0, 1e6, steps, std::vector<float>{});
         messanger::send<SettingStateMap>(mbox, map);
-        messanger::send<MsgConfigMbox>(mbox, MsgConfigMbox{instrument, interrupt, run});
+        messanger::send<MsgConfigMbox>(mbox, MsgConfigMbox{instrument, interrupt, run, interruptions});
         messanger::send<MsgBlockSize>(mbox, fftSize);
     }
 
@@ -213,6 +217,8 @@ protected:
     actor::MchainPtr instrument = env.create_mchain();
     actor::MchainPtr notices = env.create_mchain();
     std::shared_ptr<std::atomic_flag> interrupt = std::make_shared<std::atomic_flag>();
+    // The instrument's count of interruptions, which restarted blocks carry (none so far).
+    std::shared_ptr<std::atomic<unsigned>> interruptions = std::make_shared<std::atomic<unsigned>>(0u);
     DataProcessor *agent = nullptr;
     actor::Mbox mbox;
 };
@@ -428,10 +434,40 @@ TEST_F(DataProcessorTest, RestartedBlockClearsTheInterruptFlag)
     EXPECT_FALSE(interrupt->test_and_set()); // cleared by the processor
 }
 
+// A stop that comes after the instrument sent a restarted block, but before the processor takes
+// that block, stands: the block clears only the interruptions counted before it was sent, so that
+// it and the rest of its record are dropped unacknowledged. The first block sent after the stop
+// clears it.
+TEST_F(DataProcessorTest, AStopBehindARestartedBlockStands)
+{
+    interrupt->clear();
+    start();
+    auto progress = subscribe("progress");
+    configure(1024);
+    MeasResult sentBefore = realBlock(0, 1024, true);
+    sentBefore.setRestarted(interruptions->load());
+    // The stop, as the instrument takes it: counted, then set.
+    interruptions->fetch_add(1);
+    interrupt->test_and_set();
+    messanger::send<MeasResult>(mbox, sentBefore);
+    EXPECT_EQ(processedCount(0), 0u);
+    EXPECT_TRUE(results<ParameterValFloat>(progress).empty());
+    EXPECT_TRUE(interrupt->test_and_set());
+
+    MeasResult sentAfter = realBlock(0, 1024, true);
+    sentAfter.setRestarted(interruptions->load());
+    messanger::send<MeasResult>(mbox, sentAfter);
+    EXPECT_EQ(processedCount(1), 1u);
+    EXPECT_FALSE(results<ParameterValFloat>(progress).empty());
+    EXPECT_FALSE(interrupt->test_and_set());
+}
+
 // A long record's processing is cut short by an interrupt (a stop, a new configuration): its
 // stages left are abandoned at once, so that the stop queued behind the record is taken long
 // before the record would have ended, and nothing more of it is published. The next record,
-// restarted, is processed whole.
+// restarted, is processed whole. The first record of its size is abandoned as soon, while the
+// plans of its transforms are made: on the planner thread, behind the plan of a long transform,
+// which takes a second of CPU time and more.
 TEST_F(DataProcessorTest, AnInterruptAbandonsALongRecordBetweenItsStages)
 {
     interrupt->clear();
@@ -448,19 +484,60 @@ TEST_F(DataProcessorTest, AnInterruptAbandonsALongRecordBetweenItsStages)
     // Long enough for its processing to be shown: each stage reports its end.
     const unsigned n = DataProcessor::longRecordSamples;
     configure(n, map);
-    const auto sendRecord = [&](bool restarted) {
+    const auto recordBlocks = [n](bool restarted) {
         constexpr unsigned blocks = 4;
+        std::vector<MeasResult> record;
         for (unsigned b = 0; b < blocks; ++b) {
-            MeasResult block = iqBlock(b * (n / blocks), n / blocks, b + 1 == blocks);
+            record.push_back(iqBlock(b * (n / blocks), n / blocks, b + 1 == blocks));
             if (restarted && b == 0)
-                block.setRestarted();
-            messanger::send<MeasResult>(mbox, block);
+                record.back().setRestarted();
         }
+        return record;
     };
+    const auto send = [this](const std::vector<MeasResult> &record) {
+        for (const MeasResult &block : record)
+            messanger::send<MeasResult>(mbox, block);
+    };
+    const auto sendRecord = [&](bool restarted) { send(recordBlocks(restarted)); };
     using Clock = std::chrono::steady_clock;
 
+    constexpr unsigned longTransform = 1u << 24;
+    FFTWbuffer<float> longInput;
+    longInput.alloc(longTransform);
+    std::fill(longInput.get(), longInput.get() + longTransform, 0.25f);
+    FFTWbuffer<std::complex<float>> longOutput;
+    longOutput.alloc(longTransform / 2 + 1);
+    const auto longPlanAndTransform = [&] {
+        FFTprocessor fft;
+        fft.setSize(longTransform);
+        fft.process(longInput.get(), longOutput.get());
+    };
+    const auto aloneFrom = Clock::now();
+    longPlanAndTransform();
+    const auto alone = Clock::now() - aloneFrom;
+    const std::vector<MeasResult> first = recordBlocks(true);
+    std::promise<void> asking;
+    std::thread other([&] {
+        asking.set_value();
+        longPlanAndTransform();
+    });
+    asking.get_future().wait();
+    send(first);
+    // Told once its first block is taken, before the plans are asked for.
+    const bool taken = nextResult<ParameterValFloat>(progress);
+    interrupt->test_and_set();
+    const auto firstInterrupted = Clock::now();
+    sync();
+    const auto firstAbandoned = Clock::now() - firstInterrupted;
+    other.join();
+    ASSERT_TRUE(taken);
+    EXPECT_LT(firstAbandoned, alone / 3);
+    EXPECT_TRUE(results<ParameterY>(am).empty());
+    EXPECT_TRUE(results<ParameterY>(iq).empty());
+    results<ParameterValFloat>(progress);
+
     const auto sent = Clock::now();
-    sendRecord(false);
+    sendRecord(true);
     ASSERT_TRUE(nextResult<ParameterY>(iq));
     const auto wholeRecord = Clock::now() - sent;
     EXPECT_EQ(results<ParameterY>(am).size(), 1u);

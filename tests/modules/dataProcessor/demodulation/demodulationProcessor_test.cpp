@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../common/calledOffAtLook.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "exceptions.h"
 #include "messanger.h"
@@ -702,6 +703,57 @@ TEST_F(DemodulationProcessorTest, StorageOfALongRecordIsFreedForAShortOne)
 
 // A measurement without kept phases (a long record's, or one whose PM spectrum was subscribed
 // after it started) gives the PM spectrum the very same input.
+// The conversions of a long measurement into the spectra's inputs (its runs of signal, the AM,
+// FM and PM inputs) look at the call-off between stretches (workPause.h). Called off, the
+// measurement ends there: the inputs not yet made are not handed on, and the next measurement is
+// made whole, as by a processor never called off.
+TEST_F(DemodulationProcessorTest, ALongMeasurementsConversionsEndBetweenStretches)
+{
+    constexpr unsigned n = 4 * passStretch;
+    const auto tone = [](double t) {
+        return std::polar(0.5 * (1.0 + 0.3 * std::cos(2 * pi * 1e3 * t)), 2 * pi * 1.25e4 * t);
+    };
+    const auto measure = [&tone](DemodulateProcessor &p) {
+        bool done = false;
+        for (unsigned b = 0; b < n / passStretch; ++b)
+            done = p.demodulate(complexBlock(b * passStretch, passStretch, tone));
+        return done;
+    };
+    const std::initializer_list<const char *> outputs = {"spectrumAM", "spectrumFM", "spectrumPM",
+                                                         "spectrumIQ"};
+    DemodulateProcessor plain = started(outputs, n);
+    ASSERT_TRUE(measure(plain));
+    const FakeSpectrum::Log whole = spectra;
+    ASSERT_EQ(whole.iqBlocks.size(), 1u);
+
+    spectra = FakeSpectrum::Log();
+    DemodulateProcessor p = started(outputs, n);
+    {
+        CalledOffAtLook counted;
+        ASSERT_TRUE(measure(p));
+        // The runs, two passes for each of AM and FM, three for PM (unwrapped, its mean, centred).
+        EXPECT_GE(counted.looks(), 4 + 2 * 4 + 2 * 4 + 3 * 4);
+    }
+    EXPECT_EQ(spectra.realBlocks, whole.realBlocks);
+
+    spectra = FakeSpectrum::Log();
+    {
+        // In the FM input's first pass.
+        CalledOffAtLook calledOff(4 + 2 * 4 + 2);
+        EXPECT_THROW(measure(p), WorkCalledOff);
+        EXPECT_EQ(calledOff.looks(), 4 + 2 * 4 + 2);
+    }
+    EXPECT_EQ(spectra.realBlocks[SpectrumBranch::AM].size(), 1u);
+    EXPECT_TRUE(spectra.realBlocks[SpectrumBranch::FM].empty());
+    EXPECT_TRUE(spectra.realBlocks[SpectrumBranch::PM].empty());
+    EXPECT_TRUE(spectra.iqBlocks.empty());
+
+    spectra = FakeSpectrum::Log();
+    ASSERT_TRUE(measure(p));
+    EXPECT_EQ(spectra.realBlocks, whole.realBlocks);
+    EXPECT_EQ(spectra.iqBlocks, whole.iqBlocks);
+}
+
 TEST_F(DemodulationProcessorTest, PmSpectrumInputWithoutKeptPhases)
 {
     const Signal x = [](double t) {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
 #include "exceptions.h"
+#include "workPause.h"
 
 using namespace signalAnalyzer;
 using cfloat = std::complex<float>;
@@ -249,8 +251,8 @@ TEST(FFTprocessor, LargeRealTransformsRunInPlaceWhereverTheSamplesAre)
     }
 }
 
-// Several data processors plan on their own threads at once; the planner is
-// shared, so creation and destruction must be serialised inside the wrapper.
+// Several data processors plan on their own threads at once; the library's planner is
+// shared, so its plans are made and destroyed on the planner thread, one at a time.
 TEST(FFTprocessor, PlansMadeOnSeveralThreadsAtOnce)
 {
     const unsigned threads = 4;
@@ -275,6 +277,48 @@ TEST(FFTprocessor, PlansMadeOnSeveralThreadsAtOnce)
     for (auto &w : workers)
         w.join();
     EXPECT_EQ(failures, std::vector<int>(threads, 0));
+}
+
+// Making the plan of a long transform takes a second of CPU time and more, in the library's C
+// code. A thread whose work is called off meanwhile leaves its wait for the plan at once, long
+// before the plan is made; dropped, the processor does not wait for it either. Once its work
+// goes on, the same processor waits for the plan and gives the bins of one never called off.
+TEST(FFTprocessor, AThreadCalledOffLeavesItsWaitForAPlanStillBeingMade)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr unsigned n = 1u << 24;
+    Aligned<float> in(n);
+    realTone(in.data(), n, 1.0, n / 8);
+    Aligned<cfloat> whole(n / 2 + 1);
+    const auto start = Clock::now();
+    {
+        FFTprocessor alone;
+        alone.setSize(n);
+        alone.process(in.data(), whole.data());
+    }
+    const auto planAndTransform = Clock::now() - start;
+
+    // Called off from the third look on: the first two are those of the pause before the
+    // transform, the third one in the wait for the plan.
+    int looks = 0;
+    setWorkPause(nullptr, [&looks] { return ++looks > 2; });
+    Aligned<cfloat> out(n / 2 + 1, sentinel);
+    FFTprocessor fft;
+    const auto asked = Clock::now();
+    fft.setSize(n);
+    EXPECT_THROW(fft.process(in.data(), out.data()), WorkCalledOff);
+    EXPECT_EQ(looks, 3);
+    {
+        FFTprocessor dropped;
+        dropped.setSize(n);
+    }
+    EXPECT_LT(Clock::now() - asked, planAndTransform / 3);
+    EXPECT_EQ(out[n / 8], sentinel);
+
+    setWorkPause(nullptr);
+    fft.process(in.data(), out.data());
+    for (unsigned k = 0; k <= n / 2; ++k)
+        ASSERT_EQ(out[k], whole[k]) << k;
 }
 
 TEST(FFTprocessor, AdjustInputSize)

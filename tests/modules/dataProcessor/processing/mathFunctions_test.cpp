@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "../../common/calledOffAtLook.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/processing/math/phaseUnwrapper.h"
 #include "dataProcessor/processing/math/signalStats.h"
@@ -96,6 +97,40 @@ TEST(MathFunctions, StatsComplexMatchesTheDirectFormulas)
     EXPECT_NEAR(meanMagnitude, std::abs(mean), std::abs(mean) * 1e-4);
     EXPECT_NEAR(varianceMagnitude, std::abs(moment), 1e-4);
     ASSERT_GT(std::abs(moment), 1e-3);
+}
+
+// The statistics of a long record (a measurement's variance) look at the call-off between
+// stretches (workPause.h): not called off, with the same values; called off, no further.
+TEST(MathFunctions, StatisticsOfALongRecordAreLeftBetweenStretches)
+{
+    constexpr unsigned n = 4 * passStretch;
+    std::vector<std::complex<float>> z(n);
+    for (unsigned i = 0; i < n; ++i)
+        z[i] = std::polar(1.0f + 1e-3f * static_cast<float>(i % 7), 0.01f * static_cast<float>(i));
+    const std::vector<float> x(reinterpret_cast<const float *>(z.data()),
+                               reinterpret_cast<const float *>(z.data()) + n);
+    const auto both = [&](double *out) {
+        math::stats(n, x.data(), out[0], out[1]);
+        math::statsComplex(n, z.data(), out[2], out[3]);
+    };
+    double plain[4];
+    both(plain);
+    {
+        CalledOffAtLook counted;
+        double looked[4];
+        both(looked);
+        EXPECT_EQ(std::vector<double>(looked, looked + 4), std::vector<double>(plain, plain + 4));
+        EXPECT_EQ(counted.looks(), 8);
+    }
+    double ignored[2];
+    {
+        CalledOffAtLook calledOff(2);
+        EXPECT_THROW(math::stats(n, x.data(), ignored[0], ignored[1]), WorkCalledOff);
+        EXPECT_EQ(calledOff.looks(), 2);
+    }
+    CalledOffAtLook calledOff(3);
+    EXPECT_THROW(math::statsComplex(n, z.data(), ignored[0], ignored[1]), WorkCalledOff);
+    EXPECT_EQ(calledOff.looks(), 3);
 }
 
 TEST(MathFunctions, ComplexMagnitudePowerAndPhase)

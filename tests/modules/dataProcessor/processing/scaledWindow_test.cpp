@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../../common/calledOffAtLook.h"
 #include "dataProcessor/processing/window/scaledWindow.h"
 
 using namespace signalAnalyzer;
@@ -126,5 +127,29 @@ TEST(ScaledWindow, SmallBlocksAreSafe)
             for (float v : x)
                 EXPECT_TRUE(std::isfinite(v)) << w << " n=" << n;
         }
+    }
+}
+
+// The weights of a long record take a good part of a second: a thread whose work is called off
+// leaves them between stretches of the window's half (workPause.h), with the samples of the
+// stretches not begun as they were. Not called off, the window is the same either way.
+TEST(ScaledWindow, AWindowOfALongRecordIsLeftBetweenStretches)
+{
+    constexpr unsigned n = 8 * passStretch;
+    const std::vector<float> whole = weights(Blackman, n);
+    {
+        CalledOffAtLook counted;
+        EXPECT_EQ(weights(Blackman, n), whole);
+        EXPECT_EQ(counted.looks(), 4);
+    }
+    std::vector<float> x(n, 1.0f);
+    CalledOffAtLook calledOff(2);
+    EXPECT_THROW(ScaledWindowInfo<float>().at(Blackman).apply(n, x.data()), WorkCalledOff);
+    EXPECT_EQ(calledOff.looks(), 2);
+    EXPECT_EQ(x[passStretch - 1], whole[passStretch - 1]);
+    EXPECT_EQ(x[n - 1], whole[n - 1]);
+    for (unsigned k = passStretch; k < n / 2; ++k) {
+        ASSERT_EQ(x[k], 1.0f) << k;
+        ASSERT_EQ(x[n - k], 1.0f) << k;
     }
 }

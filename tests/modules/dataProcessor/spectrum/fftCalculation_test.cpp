@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../common/calledOffAtLook.h"
 #include "dataProcessor/spectrum/fftCalculation.h"
 #include "dataProcessor/spectrum/phaseNoiseLeakage.h"
 #include "dataProcessor/spectrum/processorRegistry.h"
@@ -413,6 +414,110 @@ TEST(FftLargeBlocks, SpectraMatchADoublePrecisionTransform)
                     EXPECT_NEAR(p.blockMeanSquare, squares / weight, squares / weight * 1e-9);
                 }
             }
+}
+
+// A calculation of a long record (the spectrum page's at a narrow resolution), real or complex,
+// on a Blackman window, with the spectrum in dBm.
+struct LongRecord
+{
+    static constexpr unsigned n = 8 * passStretch;
+
+    explicit LongRecord(bool complex) : complex(complex), logger("", ""), calc(logger)
+    {
+        calc.setSpectrumParams(&params);
+        calc.setParameterCalc(calculators);
+        if (complex)
+            calc.setComplex();
+        calc.setSize(n, placeholder.data());
+        calc.setScaledWindow(Blackman);
+    }
+    unsigned bins() const { return complex ? n : n / 2; }
+    void transform()
+    {
+        if (complex) {
+            FFTWbuffer<std::complex<float>> block;
+            block.alloc(n);
+            for (unsigned i = 0; i < n; ++i)
+                block.get()[i] = std::polar(0.5f, 0.37f * static_cast<float>(i % 4096));
+            calc.calcBlock(std::move(block));
+        } else {
+            FFTWbuffer<float> block;
+            block.alloc(n);
+            for (unsigned i = 0; i < n; ++i)
+                block.get()[i] = 0.5f * std::sin(0.37f * static_cast<float>(i % 4096));
+            calc.calcBlock(std::move(block));
+        }
+    }
+    void levels(std::vector<float> &out)
+    {
+        params.dF = 1.0;
+        params.fftScale = 2.0;
+        calc.setStartStopIndexes(0, static_cast<int>(bins()));
+        out.assign(bins(), -12345.0f);
+        calc.calcSpectrum(out.data());
+    }
+    std::vector<float> wholeBlock()
+    {
+        std::vector<float> out;
+        transform();
+        levels(out);
+        return out;
+    }
+
+    bool complex;
+    Logger logger;
+    SpectrumParams params;
+    std::vector<ParameterCalcBase *> calculators;
+    std::vector<float> placeholder = std::vector<float>(n);
+    FFTcalc calc;
+};
+
+// The passes over a long record look at the call-off between stretches (workPause.h): the
+// window's weights, the windowing (and the split and combination of a complex record's halves)
+// and the spectrum's levels. Called off, a pass ends at its next stretch and the block makes no
+// spectrum; the weights left by the configuration are made with the first block. The next block
+// gives the spectrum of a calculation never called off, bit for bit.
+TEST(FftLongRecord, CalledOffPassesEndBetweenStretchesAndTheNextBlockIsWhole)
+{
+    for (const bool complex : {false, true}) {
+        SCOPED_TRACE(complex ? "complex" : "real");
+        LongRecord record(complex);
+        {
+            CalledOffAtLook calledOff(6);
+            record.calc.config();
+            EXPECT_EQ(calledOff.looks(), 6);
+        }
+        EXPECT_EQ(record.calc.weights(), nullptr);
+        std::vector<float> first;
+        {
+            CalledOffAtLook counted;
+            first = record.wholeBlock();
+            // The window's half and the sum of its squared weights; every stretch of the samples
+            // (and of both halves' bins of a complex record); the levels of the bins.
+            const int bins = static_cast<int>(record.bins() / passStretch);
+            EXPECT_GE(counted.looks(), 4 + 8 + (complex ? 8 + 4 + 4 : 8) + bins);
+        }
+        LongRecord plain(complex);
+        plain.calc.config();
+        const std::vector<float> whole = plain.wholeBlock();
+        EXPECT_EQ(first, whole);
+
+        {
+            CalledOffAtLook calledOff(4);
+            EXPECT_THROW(record.transform(), WorkCalledOff);
+            EXPECT_EQ(calledOff.looks(), 4);
+        }
+        EXPECT_FALSE(record.calc.transformPending());
+        record.transform();
+        std::vector<float> out;
+        {
+            CalledOffAtLook calledOff(2);
+            EXPECT_THROW(record.levels(out), WorkCalledOff);
+            EXPECT_EQ(calledOff.looks(), 2);
+        }
+        EXPECT_EQ(out.back(), -12345.0f);
+        EXPECT_EQ(record.wholeBlock(), whole);
+    }
 }
 
 // The storage tests start from the file's plain calculation.

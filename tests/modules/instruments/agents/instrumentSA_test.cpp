@@ -54,6 +54,10 @@ struct ProcessorLog
     std::vector<double> rangeStops;
     // The measurement run of each MsgConfigMbox received.
     std::vector<unsigned> configRuns;
+    // The instrument's count of interruptions (MsgConfigMbox) and the count each restarted block
+    // carried.
+    std::shared_ptr<const std::atomic<unsigned>> interruptions;
+    std::vector<unsigned> restartStamps;
     std::vector<std::chrono::steady_clock::time_point> blockTimes; // arrival of each block
     // Runs on the processor's thread before its first block is recorded: a slow processor.
     std::function<void()> holdFirstBlock;
@@ -98,8 +102,10 @@ public:
                 m_log->blockTimes.push_back(std::chrono::steady_clock::now());
                 for (int c : block.channelVector())
                     m_log->blockChannels.insert(c);
-                if (block.restarted())
+                if (block.restarted()) {
                     ++m_log->restartedBlocks;
+                    m_log->restartStamps.push_back(block.interruptionsBefore());
+                }
                 if (block.isLastOscBlock())
                     ++m_log->closingBlocks;
             });
@@ -112,6 +118,7 @@ public:
             m_log->update([&] {
                 ++m_log->configMboxes;
                 m_log->configRuns.push_back(m.run);
+                m_log->interruptions = m.interruptions;
             });
         });
         so_subscribe_self().event(
@@ -337,7 +344,13 @@ TEST_F(InstrumentSATest, LoopFeedsEachChannelsBlocksToItsProcessors)
     }();
     messanger::send<MsgStart>(m_broadcast);
     ASSERT_TRUE(waitState("running"));
-    EXPECT_TRUE(m_logs[0]->waitFor([&] { return m_logs[0]->restartedBlocks > restartedBefore; }));
+    ASSERT_TRUE(m_logs[0]->waitFor([&] { return m_logs[0]->restartedBlocks > restartedBefore; }));
+    // The stop was counted as an interruption of the processors; the restarted block carries the
+    // count, so that it clears only interruptions that came before it was sent.
+    std::lock_guard<std::mutex> lock(m_logs[0]->mutex);
+    ASSERT_TRUE(m_logs[0]->interruptions);
+    EXPECT_GE(m_logs[0]->interruptions->load(), 1u);
+    EXPECT_EQ(m_logs[0]->restartStamps.back(), m_logs[0]->interruptions->load());
 }
 
 // The engine core raises the interrupt flag with a stop while measuring, so that a read under way
