@@ -456,6 +456,7 @@ void InstrumentModel::onPreset()
     m_settingWrites->finishAll();
     runReportingErrors([&] {
         m_engine->preset();
+        emit settingsTaken();
         emit updateControl();
     });
 }
@@ -467,6 +468,7 @@ void InstrumentModel::onFullSpan()
     m_settingWrites->finishAll();
     runReportingErrors([&] {
         m_engine->fullSpan();
+        emit settingsTaken();
         emit updateControl();
     });
 }

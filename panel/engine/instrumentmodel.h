@@ -201,6 +201,11 @@ signals:
     void setMessage(const QString &message) const;
     void clearMessage();
     void updateControl();
+    // The engine has taken the edits that were on its way (or a preset, a full span), and its
+    // settings read from now on are the ones it measures with. Emitted before the controls
+    // show them: a plot whose span changed starts its picture over at once, so that nothing
+    // shows the new span beside a trace of the former one.
+    void settingsTaken();
     void activeChannelChanged();
     // The engine reports results in other units from now on.
     void unitsChanged();

@@ -161,6 +161,10 @@ bool InstrumentModel::settingsWritten() const
 
 void InstrumentModel::applySettingWrite(const SettingWriteQueue::Outcome &outcome)
 {
+    // With the last edit written the engine's settings are read again, not the ones kept while
+    // edits were on their way.
+    if (m_ok && m_settingWrites->isIdle())
+        emit settingsTaken();
     if (outcome.error) {
         reportError(outcome.error);
         // A model without its engine takes no edits: those still queued go with it. The

@@ -104,12 +104,18 @@ double PlotModel::recordBinWidth() const
 
 void PlotModel::setInstrumentModel(InstrumentModel *model)
 {
-    if (m_instrumentModel)
+    if (m_instrumentModel) {
         disconnect(m_instrumentModel, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged);
+        disconnect(m_instrumentModel, &InstrumentModel::settingsTaken, this,
+                   &PlotModel::followMeasurementRun);
+    }
     m_instrumentModel = model;
-    if (model)
-        connect(model, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged,
-                Qt::UniqueConnection);
+    if (!model)
+        return;
+    connect(model, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged, Qt::UniqueConnection);
+    // Before the controls show a new span: the picture of the former one goes with it.
+    connect(model, &InstrumentModel::settingsTaken, this, &PlotModel::followMeasurementRun,
+            Qt::UniqueConnection);
 }
 
 void PlotModel::onUnitsChanged()
@@ -201,11 +207,21 @@ double PlotModel::minimumYRange() const
 
 void PlotModel::followMeasurementRun()
 {
-    bool newRun = false;
+    // Results of earlier runs are dropped from the moment a new one is seen.
     for (Trace &trace : m_traces)
-        newRun = trace.followRun() || newRun;
-    if (!newRun || m_xLowName.isEmpty() || m_xHighName.isEmpty())
+        m_runUnchecked = trace.followRun() || m_runUnchecked;
+    if (!m_runUnchecked)
         return;
+    if (m_xLowName.isEmpty() || m_xHighName.isEmpty()) {
+        m_runUnchecked = false;
+        return;
+    }
+    // The engine counts the new run when it takes an edit, before the GUI hears of it; until
+    // then the settings read are the ones kept from before the edits, and the range of the run
+    // is learnt once they are written (settingsTaken()).
+    if (m_instrumentModel && !m_instrumentModel->settingsWritten())
+        return;
+    m_runUnchecked = false;
     // A run over the same range (a new resolution, a new level) keeps the picture until its
     // results overwrite it; another range leaves nothing of it to draw or to place markers on.
     const QPair<double, double> range = measuredXRange();

@@ -145,5 +145,7 @@ private:
     QHash<int, Trace> m_traces;
     // The x range the pictures of the traces were started for.
     QPair<double, double> m_pictureRange{NAN, NAN};
+    // A new measurement run was seen whose range is not compared with the picture's yet.
+    bool m_runUnchecked = false;
     int m_pictureCount = 0;
 };

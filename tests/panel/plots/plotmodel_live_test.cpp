@@ -10,7 +10,9 @@
 
 #include "qtwaits.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,84 @@ TEST_F(PlotModelLiveTest, NewSpanLeavesNothingOfTheFormerOne)
     EXPECT_LE(added.value().x(), high);
     instrument->onStop();
     instrument->updateSetting<double>("Fspan", span);
+}
+
+// The operator's new span goes to the engine from a thread of its own. A tick may come after
+// the engine has taken it (and counted a new measurement run) but before the GUI hears the
+// answer, while the settings the GUI reads are still the former ones. Once the answer is heard,
+// measuring or stopped, the trace holds nothing of the former span, before any further tick: a
+// marker added then waits for the new trace and lands in the new span.
+TEST_F(PlotModelLiveTest, TickBeforeTheEnginesAnswerToANewSpanLeavesNothingOfTheFormerOne)
+{
+    model->setXlowParameterName("F0");
+    model->setXhighParameterName("F1");
+    ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));
+    model->setActive(true);
+    instrument->onCycle(true);
+    const auto engineValue = [&](const char *name) { return instrument->info(name)->state().doubleValue; };
+    const double span = engineValue("Fspan");
+    // Samples of the curve beyond the engine's span: the published spectrum runs from the bin at
+    // or below its start to the bin at or beyond its stop.
+    const auto outsideTheSpan = [&]() -> std::string {
+        const IPlotData *data = plot->data(1);
+        const unsigned count = static_cast<unsigned>(curveSize());
+        if (count < 2)
+            return {};
+        const double first = data->dataSample(0).x();
+        const double last = data->dataSample(count - 1).x();
+        const double bin = data->dataSample(1).x() - first;
+        if (first < engineValue("F0") - 2.0 * bin || last > engineValue("F1") + 3.0 * bin)
+            return std::to_string(count) + " samples, " + std::to_string(first) + " .. " +
+                   std::to_string(last);
+        return {};
+    };
+    const struct
+    {
+        const char *name;
+        bool measuring;
+    } cases[] = {{"measuring", true}, {"stopped", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        instrument->onStart();
+        ASSERT_TRUE(tickUntil(10000, [&] { return curveSize() > 2 && outsideTheSpan().empty(); }));
+        if (!c.measuring)
+            instrument->onStop();
+        const unsigned run = model->trace(1)->subscription().generation();
+
+        instrument->queueSetting<double>("Fspan", span / 10.0);
+        // Waited for on this thread: the event loop, which would hear the engine's answer, stands
+        // still until the tick below has run.
+        QElapsedTimer waited;
+        waited.start();
+        while (model->trace(1)->subscription().generation() == run && waited.elapsed() < 10000)
+            QThread::msleep(1);
+        ASSERT_NE(model->trace(1)->subscription().generation(), run) << "the engine took no new span";
+        model->updatePlotData(plot.get());
+        ASSERT_FALSE(instrument->settingsWritten()) << "the answer was heard before the tick";
+
+        ASSERT_TRUE(testsupport::settingsWritten(*instrument));
+        ASSERT_NEAR(engineValue("Fspan"), span / 10.0, 1.0);
+        EXPECT_EQ(outsideTheSpan(), "") << "samples of the former span";
+        markers->onAddMarker();
+        const MarkerData &added = markers->markers().back();
+        EXPECT_TRUE(added.awaitsTrace()) << "placed at " << added.value().x();
+
+        if (!c.measuring)
+            instrument->onStart();
+        std::string outside;
+        EXPECT_TRUE(tickUntil(10000, [&] {
+            markers->onUpdate();
+            if (outside.empty())
+                outside = outsideTheSpan();
+            return curveSize() > 2 && !added.awaitsTrace();
+        }));
+        EXPECT_EQ(outside, "") << "a picture beyond the span";
+        EXPECT_GE(added.value().x(), engineValue("F0"));
+        EXPECT_LE(added.value().x(), engineValue("F1"));
+        instrument->onStop();
+        instrument->updateSetting<double>("Fspan", span);
+        markers->clearMarkerData();
+    }
 }
 
 TEST_F(PlotModelLiveTest, SampleFinishedOnlyOutsideCycleMode)
