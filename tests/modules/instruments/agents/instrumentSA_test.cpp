@@ -37,8 +37,8 @@ namespace {
 
 constexpr auto waitLimit = 10s;
 
-// A moment of the instrument's run as a processor sees it: a block, the block that closes a
-// period, the instrument's stop of its processors (a restart's), the configuration of a start.
+// A moment of the instrument's run as a processor sees it: a block within a period, the block
+// that closes one, the instrument's stop of its processors (a restart's), a start's configuration.
 enum class Moment { Block, ClosingBlock, OwnStop, Configured };
 
 // What one test processor saw.
@@ -139,9 +139,7 @@ public:
                 if (block.isLastOscBlock())
                     ++m_log->closingBlocks;
             });
-            m_log->reached(Moment::Block);
-            if (block.isLastOscBlock())
-                m_log->reached(Moment::ClosingBlock);
+            m_log->reached(block.isLastOscBlock() ? Moment::ClosingBlock : Moment::Block);
             if (block.isLastOscBlock() && m_instrument)
                 messanger::send<MsgProcessed>(m_instrument);
         });
@@ -804,6 +802,8 @@ protected:
 TEST_P(StopDuringRestartTest, LeavesTheInstrumentStoppedAndTheNextStartReading)
 {
     ASSERT_EQ(startAgent(simulatorConfig(), 1, 1), InstrumentReady);
+    // A record of 16 blocks (2^18 samples each), so that blocks come within a period too.
+    request(0, "RBW", SettingState(1000.0));
     wireAndStart({{1}});
     ASSERT_TRUE(waitClosing(1));
     auto &log = *m_logs[0];
