@@ -78,11 +78,16 @@ public:
         so_subscribe(m_broadcast).in(m_ready).template event<MsgStart>(&Self::onStart);
         so_subscribe(m_broadcast).in(m_ready).template event<MsgConfig>(&Self::onConfig);
         so_subscribe(m_broadcast).in(m_ready).template event<MsgReset>(&Self::onReset);
-        so_subscribe(m_broadcast).in(m_ready).in(m_running).template event<MsgStop>(&Self::onStop);
+        // Also while restarting: the stop cancels the restart's start.
+        so_subscribe(m_broadcast)
+            .in(m_ready)
+            .in(m_restarting)
+            .in(m_running)
+            .template event<MsgStop>(&Self::onStop);
 
         inAll(so_subscribe_self()).event(&Self::onSetChannelMbox);
         inAll(so_subscribe_self()).event(&Self::onSettingCollection);
-        so_subscribe_self().in(m_ready).template event<MsgStart>(&Self::onStart);
+        so_subscribe_self().in(m_ready).template event<MsgStart>(&Self::onQueuedStart);
     }
 
     int maxChans() const { return m_maxChans; }
@@ -138,6 +143,7 @@ protected:
 
     void onStart()
     {
+        m_startQueued = false;
         // The agent is running while start() works, so that a start that
         // cannot go on may put it back into ready.
         const bool wasStarted = m_started;
@@ -152,8 +158,17 @@ protected:
         }
     }
 
+    // A restart queues its start behind the requests that came meanwhile: a stop taken before it
+    // cancels it, and an engine's start takes its place.
+    void onQueuedStart()
+    {
+        if (m_startQueued)
+            onStart();
+    }
+
     void onStop()
     {
+        m_startQueued = false;
         try {
             writeLog("---STOP---");
             stop();
@@ -320,6 +335,12 @@ protected:
                 if (mbox)
                     messanger::send<MsgBlockSize>(mbox, n);
         }
+    }
+
+    void queueStart()
+    {
+        m_startQueued = true;
+        messanger::send<MsgStart>(so_direct_mbox());
     }
 
     void readNow() { messanger::send<MsgRead>(so_direct_mbox(), m_readGeneration); }
@@ -511,6 +532,8 @@ protected:
     std::shared_ptr<std::atomic_flag> m_interruptFlag;
     std::unique_ptr<SubscriptionOrder::impl> m_progressOrder;
     bool m_started = false;
+    // A restart's start is on its way (queueStart) and no stop has come since.
+    bool m_startQueued = false;
     int m_delayedRead = -1;
     int m_delayedStart = -1;
     // Generation of the reads armed since the loop last started over.

@@ -154,7 +154,8 @@ void InstrumentSA::configProcessors()
 void InstrumentSA::start()
 {
     writeLog("START");
-    // A stop that came in a state that does not take it (a restart under way) left it raised.
+    // A stop the agent did not take (sent before its session, or while it had failed) may have
+    // left it raised: it would hold the first read back for a request that never comes.
     dropInterrupt();
     calcFrequencyParams();
     m_endMarkerPending = true;
@@ -413,7 +414,9 @@ void InstrumentSA::onRestart()
     try {
         so_change_state(m_ready);
         setDconvParameters();
-        messanger::send<MsgStart>(so_direct_mbox());
+        // Queued, so that the requests that came meanwhile are taken before it, as while stopped;
+        // a stop among them cancels it.
+        queueStart();
     } catch (...) {
         handleCriticalError(ErrorReaction::Stop, errorLocation(source, __LINE__));
     }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -35,6 +36,10 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto waitLimit = 10s;
+
+// A moment of the instrument's run as a processor sees it: a block within a period, the block
+// that closes one, the instrument's stop of its processors (a restart's), a start's configuration.
+enum class Moment { Block, ClosingBlock, OwnStop, Configured };
 
 // What one test processor saw.
 struct ProcessorLog
@@ -61,6 +66,9 @@ struct ProcessorLog
     std::vector<std::chrono::steady_clock::time_point> blockTimes; // arrival of each block
     // Runs on the processor's thread before its first block is recorded: a slow processor.
     std::function<void()> holdFirstBlock;
+    // Runs once on the processor's thread at the next such moment, before the processor answers it.
+    std::optional<std::pair<Moment, std::function<void()>>> hook;
+    bool hookRan = false;
 
     template <class F> void update(F f)
     {
@@ -75,6 +83,28 @@ struct ProcessorLog
     {
         std::unique_lock<std::mutex> lock(mutex);
         return cv.wait_for(lock, limit, pred);
+    }
+
+    void arm(Moment at, std::function<void()> run)
+    {
+        update([&] {
+            hook.emplace(at, std::move(run));
+            hookRan = false;
+        });
+    }
+
+    void reached(Moment moment)
+    {
+        std::function<void()> run;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!hook || hook->first != moment)
+                return;
+            run = std::move(hook->second);
+            hook.reset();
+        }
+        run();
+        update([&] { hookRan = true; });
     }
 };
 
@@ -109,6 +139,7 @@ public:
                 if (block.isLastOscBlock())
                     ++m_log->closingBlocks;
             });
+            m_log->reached(block.isLastOscBlock() ? Moment::ClosingBlock : Moment::Block);
             if (block.isLastOscBlock() && m_instrument)
                 messanger::send<MsgProcessed>(m_instrument);
         });
@@ -120,6 +151,7 @@ public:
                 m_log->configRuns.push_back(m.run);
                 m_log->interruptions = m.interruptions;
             });
+            m_log->reached(Moment::Configured);
         });
         so_subscribe_self().event(
             [this](const MsgBlockSize &m) { m_log->update([&] { m_log->blockSize = m.size; }); });
@@ -135,7 +167,10 @@ public:
             m_log->update([&] { m_log->rangeStops.push_back(m.fstop); });
         });
         so_subscribe_self().event<MsgReset>([this] { m_log->update([&] { ++m_log->resets; }); });
-        so_subscribe_self().event<MsgStop>([this] { m_log->update([&] { ++m_log->stops; }); });
+        so_subscribe_self().event<MsgStop>([this] {
+            m_log->update([&] { ++m_log->stops; });
+            m_log->reached(Moment::OwnStop);
+        });
     }
 
 private:
@@ -164,10 +199,11 @@ protected:
     }
     ~InstrumentSATest() override { std::remove(m_logFile.c_str()); }
 
-    // Registers one analyser agent (and the given processors) and waits for its readiness report.
-    InstrumentState startAgent(const InstrumentConfigurationImpl &config, int processors = 0)
+    // Registers one analyser agent and the given processors on a pool of the given threads and
+    // waits for the agent's readiness report.
+    InstrumentState startAgent(const InstrumentConfigurationImpl &config, int processors = 0, int threads = 2)
     {
-        auto coop = m_env.make_coop("instruments", m_env.make_thread_pool_dispatcher(2));
+        auto coop = m_env.make_coop("instruments", m_env.make_thread_pool_dispatcher(threads));
         m_agent = coop->make_agent<InstrumentSA>(config, m_producer, m_manager, m_logger, m_interrupt);
         for (int i = 0; i < processors; ++i) {
             m_logs.push_back(std::make_shared<ProcessorLog>());
@@ -704,6 +740,117 @@ TEST_F(InstrumentSATest, ChannelListOutOfRangeFailsTheAgent)
     EXPECT_EQ(name, "channel");
     EXPECT_TRUE(waitState("failed"));
 }
+
+// The engine's stop (Stop pressed, a page or configuration switch) at every point of a restart
+// for a setting change: queued behind or before the change, behind it while the period's end
+// waits for it, between the restart's stop and its start, after that start. However it falls,
+// the instrument ends stopped with no read armed, and the next start reads again.
+enum class Sent { SettingThenStop, StopThenSetting, Stop };
+
+struct StopCase
+{
+    const char *name;
+    Moment at;
+    // What the processor's hook sends; with Stop alone the test requests the change itself.
+    Sent sent;
+};
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// The instrument and its processor share one thread, so that what the processor's hook sends
+// lands in the instrument's queue before the instrument handles anything more: the stop falls at
+// the chosen point of the restart every time.
+class StopDuringRestartTest : public InstrumentSATest, public ::testing::WithParamInterface<StopCase>
+{
+protected:
+    void sendRestartingChange() const
+    {
+        m_interrupt->test_and_set(); // as the engine core does before a request to a measuring agent
+        messanger::send<MsgSettingState>(m_agent->so_direct_mbox(), 0, std::string("F1"), SettingState(2e7));
+    }
+
+    void sendEngineStop() const
+    {
+        m_interrupt->test_and_set(); // as the engine core's stop does, to cut a read short
+        messanger::send<MsgStop>(m_broadcast);
+    }
+
+    // Each round trip through the agent's queue is answered after all that the agent queued for
+    // itself before it: three of them take a setting change, the restart it queues and the start
+    // that queues in turn.
+    void passTheRestartsMessages() const
+    {
+        for (int i = 0; i < 3; ++i)
+            messanger::request_value<State, MsgStateRequest>(m_agent->so_direct_mbox(), 3s, 1);
+    }
+
+    InstrumentState reportedState()
+    {
+        messanger::send<MsgIsAlive>(m_broadcast);
+        InstrumentState state = InstrumentWaiting;
+        EXPECT_TRUE(waitProducer<MsgState>([&](const MsgState &m) {
+            state = m.state;
+            return true;
+        }));
+        return state;
+    }
+};
+
+TEST_P(StopDuringRestartTest, LeavesTheInstrumentStoppedAndTheNextStartReading)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 1, 1), InstrumentReady);
+    // A record of 16 blocks (2^18 samples each), so that blocks come within a period too.
+    request(0, "RBW", SettingState(1000.0));
+    wireAndStart({{1}});
+    ASSERT_TRUE(waitClosing(1));
+    auto &log = *m_logs[0];
+    const StopCase &c = GetParam();
+    log.arm(c.at, [this, sent = c.sent] {
+        if (sent == Sent::SettingThenStop)
+            sendRestartingChange();
+        sendEngineStop();
+        if (sent == Sent::StopThenSetting)
+            sendRestartingChange();
+    });
+    if (c.sent == Sent::Stop) {
+        m_interrupt->test_and_set();
+        EXPECT_GT(request(0, "F1", SettingState(2e7)).size(), 1u);
+    }
+    ASSERT_TRUE(log.waitFor([&] { return log.hookRan; }));
+    passTheRestartsMessages();
+
+    EXPECT_STREQ(m_agent->stateName(), "ready");
+    EXPECT_EQ(reportedState(), InstrumentReady);
+
+    const int blocksWhenStopped = [&] {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        return log.blocks;
+    }();
+    messanger::send<MsgStart>(m_broadcast);
+    ASSERT_TRUE(log.waitFor([&] { return log.blocks > blocksWhenStopped; }));
+    EXPECT_STREQ(m_agent->stateName(), "running");
+    EXPECT_EQ(reportedState(), InstrumentMeasuring);
+    // The stop was counted as an interruption of the processors, and the first block of the start
+    // after it carries the count.
+    std::lock_guard<std::mutex> lock(log.mutex);
+    ASSERT_FALSE(log.restartStamps.empty());
+    EXPECT_EQ(log.restartStamps.back(), log.interruptions->load());
+    EXPECT_DOUBLE_EQ(log.rangeStops.back(), 2e7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, StopDuringRestartTest,
+    ::testing::Values(StopCase{"QueuedBehindTheChange", Moment::Block, Sent::SettingThenStop},
+                      StopCase{"QueuedBeforeTheChange", Moment::Block, Sent::StopThenSetting},
+                      // The period's end waits for the request the interrupt announced.
+                      StopCase{"BehindTheChangeAPeriodsEndWaitsFor", Moment::ClosingBlock,
+                               Sent::SettingThenStop},
+                      StopCase{"BetweenTheRestartsStopAndItsStart", Moment::OwnStop, Sent::Stop},
+                      StopCase{"AfterTheRestartsStart", Moment::Configured, Sent::Stop}),
+    [](const ::testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 
