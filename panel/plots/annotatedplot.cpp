@@ -916,6 +916,9 @@ void AnnotatedPlot::onHideMarker(int index)
         // Only a marker that was shown lowers the count, so the count keeps matching
         // the markers on screen (and with it the picker and panner switch).
         if (pair.main->isVisible()) {
+            // A marker off the plot reads nothing: its last reading leaves the corner, before
+            // the count hides the corner when no marker is left.
+            m_measurementsTable->clearRow(measurementsTableRowOf(marker));
             pair.main->setVisible(false);
             setMarkerCount(m_markerCount - 1);
         }
@@ -1115,13 +1118,18 @@ QPointF AnnotatedPlot::getNearestCurvePoint(const QPointF &pt, QwtPlotCurve *cur
     return pt;
 }
 
+int AnnotatedPlot::measurementsTableRowOf(int markerIndex) const
+{
+    if (markerIndex == m_tableMarkers[1])
+        return 1;
+    if (markerIndex == m_tableMarkers[0])
+        return 0;
+    return -1;
+}
+
 void AnnotatedPlot::setMeasurementsTable(int markerIndex, const QPointF &pt, bool delta)
 {
-    int row = -1;
-    if (markerIndex == m_tableMarkers[1])
-        row = 1;
-    else if (markerIndex == m_tableMarkers[0])
-        row = 0;
+    const int row = measurementsTableRowOf(markerIndex);
     if (row < 0)
         return;
     if (delta)

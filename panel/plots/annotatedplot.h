@@ -156,6 +156,8 @@ public:
     QPointF getNearestPointForChannel(const QPointF &pt, int channel, double *dist) const;
     QPointF getNearestCurvePoint(const QPointF &pt, QwtPlotCurve *curve, double *dist) const;
     void setMeasurementsTable(int markerIndex, const QPointF &pt, bool delta);
+    // The corner's row of the marker, -1 when it has none.
+    int measurementsTableRowOf(int markerIndex) const;
     void setMeasurementsTableRow(int markerIndex, const QPointF &pt, int row);
     void setMeasurementsTableDeltaRow(int markerIndex, const QPointF &pt, int row);
     int tableMarker(int row) const;

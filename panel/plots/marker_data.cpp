@@ -60,6 +60,7 @@ void MarkerData::setPosition(const QPointF &point)
     m_placeX = point.x();
     m_beeingMoved = false;
     m_awaitingTrace = false;
+    m_outsideSpan = false;
 }
 
 void MarkerData::awaitTrace(int channel, double x)
@@ -67,6 +68,16 @@ void MarkerData::awaitTrace(int channel, double x)
     m_channel = resolve(channel);
     setPosition(QPointF(x, std::numeric_limits<double>::quiet_NaN()));
     m_awaitingTrace = true;
+}
+
+void MarkerData::dropReading()
+{
+    m_current.position.setY(std::numeric_limits<double>::quiet_NaN());
+    m_outsideSpan = false;
+    if (!m_delta)
+        return;
+    m_current.refPosition.setY(std::numeric_limits<double>::quiet_NaN());
+    m_referenceStale = true;
 }
 
 void MarkerData::setRefPosition(const QPointF &point)
@@ -118,11 +129,11 @@ QString MarkerData::xValueStr() const
 
 QString MarkerData::yValueStr() const
 {
-    // Nothing measured yet where it will stand.
+    // Nothing measured yet where it will stand, or where it stands.
     if (m_awaitingTrace)
         return QString();
     if (std::isnan(value().y()))
-        return QCoreApplication::translate("MarkerData", "outside the span");
+        return m_outsideSpan ? QCoreApplication::translate("MarkerData", "outside the span") : QString();
     if (m_delta)
         return levelUnits::formatLevelDifference(m_unitScaleY, value().y());
     return m_unitScaleY.formatValue(value().y());
@@ -271,7 +282,8 @@ bool MarkerData::readsOutsideSpan(const CurveData &curve)
     };
     const bool markerOut = out(m_placeX);
     const bool referenceOut = m_delta && out(m_current.refPosition.x());
-    if (!markerOut && !referenceOut)
+    m_outsideSpan = markerOut || referenceOut;
+    if (!m_outsideSpan)
         return false;
     // No level is read where nothing is measured: the trace's last level would pass for one.
     if (markerOut)

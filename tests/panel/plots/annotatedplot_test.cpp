@@ -338,6 +338,28 @@ TEST_F(AnnotatedPlotTest, ActiveMarkerPicksItsTableNeighbour)
     EXPECT_TRUE(plainLine.endsWith(" dBm")) << plainLine.toStdString();
 }
 
+// A marker taken off the plot (no reading: beyond the span, or a new trace not read yet) leaves
+// no reading of its own in the corner, while the other marker there reads on.
+TEST_F(AnnotatedPlotTest, HiddenMarkerLeavesNoReadingInTheCorner)
+{
+    plot->onAddMarker();
+    plot->onAddMarker();
+    plot->onSetActiveMarker(0);
+    plot->onShowMarker(0, QPointF(110, -10));
+    plot->onShowMarker(2, QPointF(120, -20));
+    const MeasurementsTable *corner = plot->measurementsTable();
+    ASSERT_TRUE(corner->toText().contains("-10.000")) << corner->toText().toStdString();
+
+    plot->onHideMarker(0);
+    plot->onShowMarker(2, QPointF(120, -21));
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_FALSE(corner->toText().contains("-10.000")) << corner->toText().toStdString();
+    EXPECT_TRUE(corner->toText().contains("-21.000")) << corner->toText().toStdString();
+
+    plot->onHideMarker(2);
+    EXPECT_FALSE(corner->isVisible());
+}
+
 TEST_F(AnnotatedPlotTest, PickerDragReportsNearestCurvePointAndChannel)
 {
     plot->setYaxisScale(-100, 0);
