@@ -251,6 +251,9 @@ TEST_F(SpectrumMarkersWindowTest, MarkersShowNoLevelOfTheFormerSpanWhileTheNewTr
             ASSERT_TRUE(cell(row).contains("dB")) << row << ": " << cell(row).toStdString();
             places.push_back(marker(row).placeX());
         }
+        // A marker on a line is put again where it reads the line at every picture until the
+        // edit is taken, which may move it by a part of a bin; the free one stays put.
+        const double bin = trace()->dataSample(1).x() - trace()->dataSample(0).x();
         ASSERT_TRUE(cornerShowsALevel()) << corner->toText().toStdString();
         ASSERT_TRUE(marker(0).isConnectedToPeak());
         ASSERT_TRUE(marker(1).isConnectedToPeak());
@@ -264,7 +267,8 @@ TEST_F(SpectrumMarkersWindowTest, MarkersShowNoLevelOfTheFormerSpanWhileTheNewTr
         for (int row = 0; row < 3; ++row) {
             EXPECT_TRUE(seen->cells.at(row).isEmpty())
                 << "marker " << row + 1 << " reads " << seen->cells.at(row).toStdString();
-            EXPECT_EQ(seen->places.at(size_t(row)), places.at(size_t(row))) << "marker " << row + 1;
+            EXPECT_NEAR(seen->places.at(size_t(row)), places.at(size_t(row)), row == 2 ? 0.0 : bin)
+                << "marker " << row + 1;
         }
         EXPECT_FALSE(seen->cornerShowsALevel) << corner->toText().toStdString();
         EXPECT_EQ(seen->symbols, 0) << "marker symbols stand at levels of the former trace";
