@@ -94,6 +94,9 @@ bool MarkerData::setDelta(bool on)
     m_delta = on;
     if (on) {
         m_current.refPosition = m_current.position;
+        // An anchor put where nothing is read yet (a new trace) takes its level from the data.
+        if (std::isnan(m_current.refPosition.y()))
+            m_referenceStale = true;
         m_current.position.setX(deltaStartX(m_current.position.x()));
         m_placeX = m_current.position.x();
         m_behaviour = Free;
@@ -412,9 +415,13 @@ bool MarkerData::tryConnectToPeak(int channel)
     CurveData curve = *found;
     PeakData *best = nullptr;
     double bestY = -DBL_MAX;
-    // Where the marker stands (a delta marker's value is an offset from its reference); a marker
-    // that read no level beyond the span is near a peak by its place alone.
-    const QPointF place = m_current.position;
+    // Where the marker stands (a delta marker's value is an offset from its reference). One with
+    // no level of its own (beyond the span before, or its reading dropped for a new trace) takes
+    // the level the trace has there: a far stronger line nearby is not the one it stood on.
+    QPointF place = m_current.position;
+    if (std::isnan(place.y()) && curve.plotData() && curve.plotData()->dataSize() > 0)
+        place.setY(curve.plotData()->precisePointValue(place, xRange() / followTolerance).y());
+    // Without a trace a marker is near a peak by its place alone.
     const bool levelKnown = !std::isnan(place.y());
     double bestDistance = DBL_MAX;
     for (PeakData *peak : curve.peaks()) {

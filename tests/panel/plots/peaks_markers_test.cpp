@@ -400,6 +400,40 @@ TEST_F(MarkerOnCurve, DroppedReadingShowsNoLevelUntilTheNewTrace)
     }
 }
 
+// A marker on a line whose reading was dropped for a new trace finds its own line again, by the
+// level the new trace has where it stands: a far stronger line listed first within reach is not
+// taken for it. A delta marker set up before the new trace is read takes its anchor's level from
+// the trace.
+TEST_F(MarkerOnCurve, DroppedReadingSeeksItsOwnLineAgain)
+{
+    MarkerData marker(0, curves, 1);
+    marker.setModel(&model);
+    ASSERT_TRUE(marker.moveToPeak(Qt::LeftToRight, 50, 100, -1));
+    ASSERT_EQ(marker.connectedPeak()->value().x(), 70);
+
+    curves[1].reset();
+    marker.dropReading();
+    // Only the stronger line is listed yet; every listed peak lies within reach in x.
+    curves[1].setPeaks(peakList({{30, -5}}));
+    marker.updateFromData(-1);
+    EXPECT_FALSE(marker.isConnectedToPeak()) << "took the line at 30";
+    EXPECT_EQ(marker.value(), QPointF(70, -20));
+    curves[1].setPeaks(peakList({{30, -5}, {70, -20}}));
+    EXPECT_TRUE(marker.updateFromData(-1));
+    ASSERT_TRUE(marker.isConnectedToPeak());
+    EXPECT_EQ(marker.connectedPeak()->value().x(), 70);
+
+    FakePlotModel trace(0.0, 100.0, -100.0, 0.0);
+    MarkerData delta(1, curves, 1);
+    delta.setModel(&trace);
+    delta.setPosition({50, -50});
+    delta.dropReading();
+    ASSERT_TRUE(delta.setDelta(true));
+    EXPECT_TRUE(delta.updateFromData(-1));
+    EXPECT_EQ(delta.currentState().refPosition, QPointF(50, -50));
+    EXPECT_FALSE(std::isnan(delta.value().y())) << delta.yValueStr().toStdString();
+}
+
 TEST_F(MarkerOnCurve, AttachingCountsConnectedMarkersOnce)
 {
     MarkerData marker(0, curves, 1);
