@@ -360,6 +360,26 @@ TEST_F(AnnotatedPlotTest, HiddenMarkerLeavesNoReadingInTheCorner)
     EXPECT_FALSE(corner->isVisible());
 }
 
+// A marker made active while the others are off the plot (a new marker waiting for a new trace)
+// is paired again with a neighbour when they come back: the corner reads two markers, and no row
+// stands for none of them.
+TEST_F(AnnotatedPlotTest, CornerPairsAgainWhenMarkersComeBack)
+{
+    for (int i = 0; i < 3; ++i)
+        plot->onAddMarker();
+    for (int code : {0, 2, 4})
+        plot->onHideMarker(code);
+    plot->onSetActiveMarker(2);
+    plot->onShowMarker(0, QPointF(110, -10));
+    plot->onShowMarker(2, QPointF(120, -20));
+    plot->onShowMarker(4, QPointF(130, -30));
+    const QString text = plot->measurementsTable()->toText();
+    EXPECT_EQ(plot->tableMarker(0), 1);
+    EXPECT_EQ(plot->tableMarker(1), 2);
+    EXPECT_TRUE(text.contains("-20.000") && text.contains("-30.000")) << text.toStdString();
+    EXPECT_FALSE(text.contains("0.000 Hz")) << text.toStdString();
+}
+
 TEST_F(AnnotatedPlotTest, PickerDragReportsNearestCurvePointAndChannel)
 {
     plot->setYaxisScale(-100, 0);
