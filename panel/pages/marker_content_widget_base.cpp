@@ -226,6 +226,9 @@ void MarkerContentWidgetBase::connectMarkerToolbarModel(MarkerToolBarModel *mark
         QObject::connect(plotModel, &PlotModel::xUnitChanged, markerModel,
                          &MarkerToolBarModel::onXunitChanged);
         QObject::connect(plotModel, &PlotModel::xUnitChanged, m_plot, &AnnotatedPlot::onXunitChanged);
+        // At once, not at the next tick: a new span's empty plot shows no level of the former.
+        QObject::connect(plotModel, &PlotModel::pictureStarted, markerModel,
+                         &MarkerToolBarModel::onPictureStarted);
         if (m_markersTable)
             QObject::connect(plotModel, &PlotModel::xUnitChanged, m_markersTable,
                              &MarkersTable::onXunitChanged);

@@ -49,6 +49,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -893,9 +894,11 @@ void AnnotatedPlot::onShowMarker(int index, QPointF pt)
     Markers &pair = m_markers[static_cast<size_t>(marker)];
     if (kind == 0) {
         pair.main->setValue(pt);
-        if (!pair.main->isVisible())
+        if (!pair.main->isVisible()) {
+            pair.main->setVisible(true);
             setMarkerCount(m_markerCount + 1);
-        pair.main->setVisible(true);
+            pairTableMarkers();
+        }
         setMeasurementsTable(marker, pt, false);
     } else if (kind == 1) {
         pair.delta->setValue(pt);
@@ -918,6 +921,7 @@ void AnnotatedPlot::onHideMarker(int index)
         if (pair.main->isVisible()) {
             pair.main->setVisible(false);
             setMarkerCount(m_markerCount - 1);
+            pairTableMarkers();
         }
     } else if (kind == 1) {
         pair.delta->setVisible(false);
@@ -946,6 +950,7 @@ void AnnotatedPlot::onClearlMarkers()
     }
     m_markers.clear();
     m_movingMarker = -1;
+    m_activeMarker = -1;
     m_measurementsTable->hide();
     setMarkerCount(0);
     replot();
@@ -955,22 +960,44 @@ void AnnotatedPlot::onSetActiveMarker(int index)
 {
     if (index < 0 || index >= markerPairCount())
         return;
-    for (int j = index + 1; j < markerPairCount(); ++j) {
-        if (m_markers[static_cast<size_t>(j)].isVisible()) {
-            m_tableMarkers[0] = index;
+    m_activeMarker = index;
+    pairTableMarkers();
+}
+
+// The corner reads the active marker and its nearest shown neighbour, the next one first. Paired
+// again whenever a marker comes onto the plot or leaves it.
+void AnnotatedPlot::pairTableMarkers()
+{
+    const int index = m_activeMarker;
+    if (index < 0 || index >= markerPairCount())
+        return;
+    m_tableMarkers[0] = index;
+    m_tableMarkers[1] = -1;
+    for (int j = index + 1; j < markerPairCount() && m_tableMarkers[1] < 0; ++j) {
+        if (m_markers[static_cast<size_t>(j)].isVisible())
             m_tableMarkers[1] = j;
-            return;
-        }
     }
-    for (int j = index - 1; j >= 0; --j) {
+    for (int j = index - 1; j >= 0 && m_tableMarkers[1] < 0; --j) {
         if (m_markers[static_cast<size_t>(j)].isVisible()) {
             m_tableMarkers[0] = j;
             m_tableMarkers[1] = index;
-            return;
         }
     }
-    m_tableMarkers[0] = index;
-    m_tableMarkers[1] = -1;
+    blankUnreadRows();
+}
+
+// A row whose marker is off the plot, or that no marker reads into, shows nothing: neither the
+// last reading of a marker that now reads none, nor another marker's before the pairing.
+void AnnotatedPlot::blankUnreadRows()
+{
+    if (m_markerCount <= 0)
+        return;
+    const int rows = std::min(m_measurementsTable->rowCount(), 2);
+    for (int row = 0; row < rows; ++row) {
+        const int marker = m_tableMarkers[row];
+        if (marker < 0 || !m_markers[static_cast<size_t>(marker)].main->isVisible())
+            m_measurementsTable->clearRow(row);
+    }
 }
 
 void AnnotatedPlot::setMarkerCount(int n)
@@ -1115,13 +1142,18 @@ QPointF AnnotatedPlot::getNearestCurvePoint(const QPointF &pt, QwtPlotCurve *cur
     return pt;
 }
 
+int AnnotatedPlot::measurementsTableRowOf(int markerIndex) const
+{
+    if (markerIndex == m_tableMarkers[1])
+        return 1;
+    if (markerIndex == m_tableMarkers[0])
+        return 0;
+    return -1;
+}
+
 void AnnotatedPlot::setMeasurementsTable(int markerIndex, const QPointF &pt, bool delta)
 {
-    int row = -1;
-    if (markerIndex == m_tableMarkers[1])
-        row = 1;
-    else if (markerIndex == m_tableMarkers[0])
-        row = 0;
+    const int row = measurementsTableRowOf(markerIndex);
     if (row < 0)
         return;
     if (delta)

@@ -156,6 +156,10 @@ public:
     QPointF getNearestPointForChannel(const QPointF &pt, int channel, double *dist) const;
     QPointF getNearestCurvePoint(const QPointF &pt, QwtPlotCurve *curve, double *dist) const;
     void setMeasurementsTable(int markerIndex, const QPointF &pt, bool delta);
+    // The corner's row of the marker, -1 when it has none.
+    int measurementsTableRowOf(int markerIndex) const;
+    void pairTableMarkers();
+    void blankUnreadRows();
     void setMeasurementsTableRow(int markerIndex, const QPointF &pt, int row);
     void setMeasurementsTableDeltaRow(int markerIndex, const QPointF &pt, int row);
     int tableMarker(int row) const;
@@ -240,6 +244,7 @@ private:
     MeasurementsTable *m_measurementsTable = nullptr;
     std::vector<Markers> m_markers;
     int m_tableMarkers[2] = {-1, -1};
+    int m_activeMarker = -1;
     int m_movingMarker = -1;
     int m_markerCount = 0;
     bool m_markerPickerOn = false;

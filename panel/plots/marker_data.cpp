@@ -60,6 +60,7 @@ void MarkerData::setPosition(const QPointF &point)
     m_placeX = point.x();
     m_beeingMoved = false;
     m_awaitingTrace = false;
+    m_outsideSpan = false;
 }
 
 void MarkerData::awaitTrace(int channel, double x)
@@ -67,6 +68,16 @@ void MarkerData::awaitTrace(int channel, double x)
     m_channel = resolve(channel);
     setPosition(QPointF(x, std::numeric_limits<double>::quiet_NaN()));
     m_awaitingTrace = true;
+}
+
+void MarkerData::dropReading()
+{
+    m_current.position.setY(std::numeric_limits<double>::quiet_NaN());
+    m_outsideSpan = false;
+    if (!m_delta)
+        return;
+    m_current.refPosition.setY(std::numeric_limits<double>::quiet_NaN());
+    m_referenceStale = true;
 }
 
 void MarkerData::setRefPosition(const QPointF &point)
@@ -83,6 +94,9 @@ bool MarkerData::setDelta(bool on)
     m_delta = on;
     if (on) {
         m_current.refPosition = m_current.position;
+        // An anchor put where nothing is read yet (a new trace) takes its level from the data.
+        if (std::isnan(m_current.refPosition.y()))
+            m_referenceStale = true;
         m_current.position.setX(deltaStartX(m_current.position.x()));
         m_placeX = m_current.position.x();
         m_behaviour = Free;
@@ -118,11 +132,11 @@ QString MarkerData::xValueStr() const
 
 QString MarkerData::yValueStr() const
 {
-    // Nothing measured yet where it will stand.
+    // Nothing measured yet where it will stand, or where it stands.
     if (m_awaitingTrace)
         return QString();
     if (std::isnan(value().y()))
-        return QCoreApplication::translate("MarkerData", "outside the span");
+        return m_outsideSpan ? QCoreApplication::translate("MarkerData", "outside the span") : QString();
     if (m_delta)
         return levelUnits::formatLevelDifference(m_unitScaleY, value().y());
     return m_unitScaleY.formatValue(value().y());
@@ -271,7 +285,8 @@ bool MarkerData::readsOutsideSpan(const CurveData &curve)
     };
     const bool markerOut = out(m_placeX);
     const bool referenceOut = m_delta && out(m_current.refPosition.x());
-    if (!markerOut && !referenceOut)
+    m_outsideSpan = markerOut || referenceOut;
+    if (!m_outsideSpan)
         return false;
     // No level is read where nothing is measured: the trace's last level would pass for one.
     if (markerOut)
@@ -400,9 +415,13 @@ bool MarkerData::tryConnectToPeak(int channel)
     CurveData curve = *found;
     PeakData *best = nullptr;
     double bestY = -DBL_MAX;
-    // Where the marker stands (a delta marker's value is an offset from its reference); a marker
-    // that read no level beyond the span is near a peak by its place alone.
-    const QPointF place = m_current.position;
+    // Where the marker stands (a delta marker's value is an offset from its reference). One with
+    // no level of its own (beyond the span before, or its reading dropped for a new trace) takes
+    // the level the trace has there: a far stronger line nearby is not the one it stood on.
+    QPointF place = m_current.position;
+    if (std::isnan(place.y()) && curve.plotData() && curve.plotData()->dataSize() > 0)
+        place.setY(curve.plotData()->precisePointValue(place, xRange() / followTolerance).y());
+    // Without a trace a marker is near a peak by its place alone.
     const bool levelKnown = !std::isnan(place.y());
     double bestDistance = DBL_MAX;
     for (PeakData *peak : curve.peaks()) {

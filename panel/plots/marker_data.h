@@ -74,6 +74,10 @@ public:
     // places it; any placement ends the wait.
     void awaitTrace(int channel, double x);
     bool awaitsTrace() const { return m_awaitingTrace; }
+    // The trace was started anew (another span or centre): the levels read from the former
+    // one, a delta anchor's too, are no reading of it. The marker keeps its place and shows no
+    // level until it reads the new trace.
+    void dropReading();
 
     bool isConnectedToPeak() const;
     PeakData *connectedPeak() const;
@@ -111,6 +115,9 @@ private:
     bool m_delta = false;
     bool m_referenceStale = false;
     bool m_awaitingTrace = false;
+    // The level was left unread because the marker or its anchor lies beyond the span; an
+    // unread level otherwise means nothing is read yet.
+    bool m_outsideSpan = false;
     std::weak_ptr<PeakData> m_peak;
     PlotModelInterface *m_plotModel = nullptr;
     State m_current;

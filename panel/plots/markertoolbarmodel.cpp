@@ -449,10 +449,26 @@ void MarkerToolBarModel::followMeasurementRun()
     if (!m_plotModel)
         return;
     m_plotModel->followMeasurementRun();
-    if (m_plotModel->pictureCount() == m_pictureCount)
+    onPictureStarted();
+}
+
+void MarkerToolBarModel::onPictureStarted()
+{
+    if (!m_plotModel || m_plotModel->pictureCount() == m_pictureCount)
         return;
     m_pictureCount = m_plotModel->pictureCount();
     resetPeaks();
+    for (size_t slot = 0; slot < m_markers.size(); ++slot) {
+        MarkerData &marker = m_markers[slot];
+        if (!marker.isEnabled())
+            continue;
+        marker.dropReading();
+        // One beyond the new span says so at once; the others wait for the new trace.
+        marker.updateFromData(-1);
+        updateMarkerVisibility(static_cast<int>(slot), true);
+    }
+    if (m_tableShown && m_markerCount > 0)
+        emit dataChanged(index(0, 0), index(m_markerCount - 1, m_columnCount - 1));
 }
 
 // ---- per tick ----

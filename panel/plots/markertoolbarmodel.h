@@ -128,11 +128,14 @@ public slots:
     void onXunitChanged(const QString &unit);
     void onYunitChanged(const QString &unit, int order);
     void onXaxisScaleChanged(double low, double high);
+    // The plot model started new pictures of the traces: the peaks listed for the former ones
+    // go, and the markers show no level until they read the new ones.
+    void onPictureStarted();
 
 private:
     // Takes up the engine's measurement run before the markers are placed, moved or follow
-    // the data: after a new span the traces hold nothing of the old one, and the peaks
-    // listed for it go.
+    // the data: after a new span the traces hold nothing of the old one, and neither do the
+    // peaks and the markers' readings (onPictureStarted).
     void followMeasurementRun();
     void updateUnits();
     void carryLevelsToUnit(const QString &from, const QString &to);

@@ -231,6 +231,7 @@ void PlotModel::followMeasurementRun()
     for (Trace &trace : m_traces)
         trace.startPicture();
     ++m_pictureCount;
+    emit pictureStarted();
 }
 
 QPair<double, double> PlotModel::measuredXRange() const

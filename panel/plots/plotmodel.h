@@ -99,6 +99,9 @@ public:
 signals:
     void xUnitChanged(const QString &unit);
     void yUnitChanged(const QString &baseUnitName, int order);
+    // The traces started new, empty pictures (another x range is measured): whatever was read
+    // from the former ones is no reading of the new.
+    void pictureStarted();
 
 public slots:
     void onHolderChanged(const QString &hold);

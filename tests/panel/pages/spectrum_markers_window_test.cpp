@@ -1,7 +1,8 @@
 // Markers of the main window's spectrum page on the engine's simulator, the span typed into
 // the side bar as the operator does: the level a marker on the tone reads at every span, the
-// trace reduced for display or not, and a marker added while the trace is being refilled or
-// while the new centre is still on its way to the engine.
+// trace reduced for display or not, a marker added while the trace is being refilled or
+// while the new centre is still on its way to the engine, and the markers already there while
+// the new span's trace is awaited.
 #include "mainwindowroad.h"
 #include "marker_tool_bar_action.h"
 #include "qtwaits.h"
@@ -14,6 +15,7 @@
 #include "plots/marker_data.h"
 #include "plots/markertoolbar.h"
 #include "plots/markertoolbarmodel.h"
+#include "plots/measurementstable.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -191,6 +194,98 @@ TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheTraceIsRefilledLandsAsWithA
         << marker(added).yValueStr().toStdString();
     EXPECT_NEAR(marker(added).value().y(), marker(onSideBand).value().y(), 1.0);
     EXPECT_NEAR(marker(onTone).value().x(), tone, 0.1 * modulation);
+}
+
+// The moment the engine takes a new span or centre the trace is emptied, and until the new
+// trace comes no marker shows a level: not on the plot (symbols, readings in the corner), not
+// in the markers table, not as a delta reading; each keeps its place. The new trace gives them
+// their readings back, and the markers on lines find their lines again.
+TEST_F(SpectrumMarkersWindowTest, MarkersShowNoLevelOfTheFormerSpanWhileTheNewTraceIsAwaited)
+{
+    typeSpan("10 MHz");
+    ASSERT_TRUE(traceCoversTheSpan());
+    trigger("add new marker");
+    trigger("add new marker");
+    trigger("add new marker");
+    // The third one, on the other side band, becomes a delta marker anchored there.
+    trigger("delta marker");
+    ASSERT_TRUE(waitForTicks(2));
+    ASSERT_EQ(markers->markersCount(), 3);
+    ASSERT_TRUE(markers->isTableShown());
+    const auto marker = [&](int row) -> const MarkerData & { return markers->markers().at(size_t(row)); };
+    const auto cell = [&](int row) { return markers->data(markers->index(row, 2)).toString(); };
+    const MeasurementsTable *corner = spectrum->plot()->measurementsTable();
+    const auto cornerShowsALevel = [&] { return corner->isVisible() && corner->toText().contains("dB"); };
+    ASSERT_TRUE(marker(2).isDelta());
+
+    // What the operator sees the moment the engine has taken the edit, before any tick.
+    struct Seen
+    {
+        unsigned tracePoints;
+        QStringList cells;
+        std::vector<double> places;
+        bool cornerShowsALevel;
+        int symbols;
+    };
+    std::optional<Seen> seen;
+    QObject context;
+    QObject::connect(window->collection().model(), &InstrumentModel::settingsTaken, &context, [&] {
+        if (seen)
+            return;
+        seen = Seen{
+            unsigned(trace()->dataSize()), {}, {}, cornerShowsALevel(), spectrum->plot()->markersCount()};
+        for (int row = 0; row < 3; ++row) {
+            seen->cells << cell(row);
+            seen->places.push_back(marker(row).placeX());
+        }
+    });
+    const struct
+    {
+        const char *setting;
+        QString typed;
+    } edits[] = {{"Fspan", "2 MHz"}, {"Fcenter", QString::number(tone + 3e5, 'f', 0)}};
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.setting);
+        std::vector<double> places;
+        for (int row = 0; row < 3; ++row) {
+            ASSERT_TRUE(cell(row).contains("dB")) << row << ": " << cell(row).toStdString();
+            places.push_back(marker(row).placeX());
+        }
+        // A marker on a line is put again where it reads the line at every picture until the
+        // edit is taken, which may move it by a part of a bin; the free one stays put.
+        const double bin = trace()->dataSample(1).x() - trace()->dataSample(0).x();
+        ASSERT_TRUE(cornerShowsALevel()) << corner->toText().toStdString();
+        ASSERT_TRUE(marker(0).isConnectedToPeak());
+        ASSERT_TRUE(marker(1).isConnectedToPeak());
+
+        seen.reset();
+        DoubleSpinBoxSetting *editor = editorOf(*window, SpectrumContent, edit.setting);
+        ASSERT_NE(editor, nullptr);
+        typeInto(editor, edit.typed);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return seen.has_value(); }));
+        EXPECT_EQ(seen->tracePoints, 0u) << "the former trace is still drawn";
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_TRUE(seen->cells.at(row).isEmpty())
+                << "marker " << row + 1 << " reads " << seen->cells.at(row).toStdString();
+            EXPECT_NEAR(seen->places.at(size_t(row)), places.at(size_t(row)), row == 2 ? 0.0 : bin)
+                << "marker " << row + 1;
+        }
+        EXPECT_FALSE(seen->cornerShowsALevel) << corner->toText().toStdString();
+        EXPECT_EQ(seen->symbols, 0) << "marker symbols stand at levels of the former trace";
+
+        ASSERT_TRUE(traceCoversTheSpan());
+        ASSERT_TRUE(waitForTicks(3));
+        for (int row = 0; row < 3; ++row)
+            EXPECT_TRUE(cell(row).contains("dB")) << row << ": " << cell(row).toStdString();
+        EXPECT_TRUE(cornerShowsALevel()) << corner->toText().toStdString();
+        EXPECT_EQ(spectrum->plot()->markersCount(), 3);
+        EXPECT_TRUE(marker(0).isConnectedToPeak());
+        EXPECT_NEAR(marker(0).value().x(), tone, 0.1 * modulation);
+        EXPECT_NEAR(marker(0).value().y(), toneLevelDbm, 1.0);
+        EXPECT_TRUE(marker(1).isConnectedToPeak());
+        EXPECT_NEAR(std::abs(marker(1).value().x() - tone), modulation, 0.1 * modulation);
+        EXPECT_EQ(marker(2).placeX(), places.at(2));
+    }
 }
 
 // A marker added the moment the operator's new centre leaves for the engine, before the engine

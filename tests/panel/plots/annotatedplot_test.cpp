@@ -338,6 +338,48 @@ TEST_F(AnnotatedPlotTest, ActiveMarkerPicksItsTableNeighbour)
     EXPECT_TRUE(plainLine.endsWith(" dBm")) << plainLine.toStdString();
 }
 
+// A marker taken off the plot (no reading: beyond the span, or a new trace not read yet) leaves
+// no reading of its own in the corner, while the other marker there reads on.
+TEST_F(AnnotatedPlotTest, HiddenMarkerLeavesNoReadingInTheCorner)
+{
+    plot->onAddMarker();
+    plot->onAddMarker();
+    plot->onSetActiveMarker(0);
+    plot->onShowMarker(0, QPointF(110, -10));
+    plot->onShowMarker(2, QPointF(120, -20));
+    const MeasurementsTable *corner = plot->measurementsTable();
+    ASSERT_TRUE(corner->toText().contains("-10.000")) << corner->toText().toStdString();
+
+    plot->onHideMarker(0);
+    plot->onShowMarker(2, QPointF(120, -21));
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_FALSE(corner->toText().contains("-10.000")) << corner->toText().toStdString();
+    EXPECT_TRUE(corner->toText().contains("-21.000")) << corner->toText().toStdString();
+
+    plot->onHideMarker(2);
+    EXPECT_FALSE(corner->isVisible());
+}
+
+// A marker made active while the others are off the plot (a new marker waiting for a new trace)
+// is paired again with a neighbour when they come back: the corner reads two markers, and no row
+// stands for none of them.
+TEST_F(AnnotatedPlotTest, CornerPairsAgainWhenMarkersComeBack)
+{
+    for (int i = 0; i < 3; ++i)
+        plot->onAddMarker();
+    for (int code : {0, 2, 4})
+        plot->onHideMarker(code);
+    plot->onSetActiveMarker(2);
+    plot->onShowMarker(0, QPointF(110, -10));
+    plot->onShowMarker(2, QPointF(120, -20));
+    plot->onShowMarker(4, QPointF(130, -30));
+    const QString text = plot->measurementsTable()->toText();
+    EXPECT_EQ(plot->tableMarker(0), 1);
+    EXPECT_EQ(plot->tableMarker(1), 2);
+    EXPECT_TRUE(text.contains("-20.000") && text.contains("-30.000")) << text.toStdString();
+    EXPECT_FALSE(text.contains("0.000 Hz")) << text.toStdString();
+}
+
 TEST_F(AnnotatedPlotTest, PickerDragReportsNearestCurvePointAndChannel)
 {
     plot->setYaxisScale(-100, 0);

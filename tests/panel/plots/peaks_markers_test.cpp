@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -348,6 +349,89 @@ TEST_F(MarkerOnCurve, FreeMarkerReadsAroundItsPlaceWithoutWalkingOn)
         EXPECT_EQ(marker.currentState().position, QPointF(31, -40));
         EXPECT_EQ(marker.placeX(), 27.0);
     }
+}
+
+// A trace started anew (another span or centre) leaves the markers no level of the former one,
+// a delta anchor's included: until the new trace holds samples they show none, and "outside the
+// span" only where the new span does not take them in. They keep their places, and read the new
+// trace there.
+TEST_F(MarkerOnCurve, DroppedReadingShowsNoLevelUntilTheNewTrace)
+{
+    const struct
+    {
+        const char *name;
+        bool delta;
+        double newHigh; // the new span's end; the marker stands at 40, its anchor at 30
+        const char *waiting;
+    } cases[] = {
+        {"plain marker", false, 8500.0, ""},
+        {"delta marker", true, 8500.0, ""},
+        {"beyond the new span", false, 35.0, "outside the span"},
+        {"delta marker beyond, its anchor within", true, 35.0, "outside the span"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkerData marker(0, curves, 1);
+        marker.setModel(&model);
+        marker.setPosition({c.delta ? 30.0 : 40.0, -10});
+        if (c.delta) {
+            ASSERT_TRUE(marker.setDelta(true));
+            marker.setPosition({40, -50});
+        }
+        ASSERT_TRUE(marker.updateFromData(-1));
+        ASSERT_FALSE(marker.yValueStr().isEmpty());
+
+        data.reset();
+        model.m_xHigh = c.newHigh;
+        marker.dropReading();
+        marker.updateFromData(-1);
+        EXPECT_EQ(marker.yValueStr().trimmed(), QString(c.waiting));
+        EXPECT_TRUE(std::isnan(marker.value().y()));
+        EXPECT_EQ(marker.placeX(), 40.0);
+
+        // The new trace, flat at -70.
+        std::vector<float> lower(101, -70.0f);
+        data.setX0(0.0);
+        data.setData(IPlotData::PlotData(lower.data(), 101, nullptr, 0.0, 1.0));
+        model.m_xHigh = 8500.0;
+        EXPECT_TRUE(marker.updateFromData(-1));
+        EXPECT_EQ(marker.value(), c.delta ? QPointF(10, 0) : QPointF(40, -70));
+        EXPECT_EQ(marker.placeX(), 40.0);
+    }
+}
+
+// A marker on a line whose reading was dropped for a new trace finds its own line again, by the
+// level the new trace has where it stands: a far stronger line listed first within reach is not
+// taken for it. A delta marker set up before the new trace is read takes its anchor's level from
+// the trace.
+TEST_F(MarkerOnCurve, DroppedReadingSeeksItsOwnLineAgain)
+{
+    MarkerData marker(0, curves, 1);
+    marker.setModel(&model);
+    ASSERT_TRUE(marker.moveToPeak(Qt::LeftToRight, 50, 100, -1));
+    ASSERT_EQ(marker.connectedPeak()->value().x(), 70);
+
+    curves[1].reset();
+    marker.dropReading();
+    // Only the stronger line is listed yet; every listed peak lies within reach in x.
+    curves[1].setPeaks(peakList({{30, -5}}));
+    marker.updateFromData(-1);
+    EXPECT_FALSE(marker.isConnectedToPeak()) << "took the line at 30";
+    EXPECT_EQ(marker.value(), QPointF(70, -20));
+    curves[1].setPeaks(peakList({{30, -5}, {70, -20}}));
+    EXPECT_TRUE(marker.updateFromData(-1));
+    ASSERT_TRUE(marker.isConnectedToPeak());
+    EXPECT_EQ(marker.connectedPeak()->value().x(), 70);
+
+    FakePlotModel trace(0.0, 100.0, -100.0, 0.0);
+    MarkerData delta(1, curves, 1);
+    delta.setModel(&trace);
+    delta.setPosition({50, -50});
+    delta.dropReading();
+    ASSERT_TRUE(delta.setDelta(true));
+    EXPECT_TRUE(delta.updateFromData(-1));
+    EXPECT_EQ(delta.currentState().refPosition, QPointF(50, -50));
+    EXPECT_FALSE(std::isnan(delta.value().y())) << delta.yValueStr().toStdString();
 }
 
 TEST_F(MarkerOnCurve, AttachingCountsConnectedMarkersOnce)
