@@ -115,7 +115,9 @@ TEST_F(GridPagesTest, NetworkAnalyserPageShowsTheDefaultSParameterTrace)
     EXPECT_EQ(sParameters->plot()->curveCount(), 1);
     ASSERT_NE(sParameters->plot()->traceInfoWidget(), nullptr);
     EXPECT_EQ(sParameters->plot()->traceInfoWidget()->getTraceInfo(0).paramId, "S11_log");
-    EXPECT_TRUE(waitFor([&] { return hasCurve(sParameters); }, 3000));
+    // The first sweep's trace takes up to six seconds with four tests to a core, as long as
+    // after a page switch; the bound only ends a wait that would never end.
+    EXPECT_TRUE(waitFor([&] { return hasCurve(sParameters); }, 10000));
     EXPECT_EQ(grid->availableWidgetsTypes(), QList<GridWidgetType>({SParametersGrid}));
 }
 

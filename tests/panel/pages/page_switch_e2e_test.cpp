@@ -211,7 +211,9 @@ TEST_F(PageSwitchTest, NetworkAnalyserPageAfterAQueuedRestartShowsItsTrace)
     ASSERT_NE(sParameters, nullptr);
     ASSERT_NE(sParameters->plot()->traceInfoWidget(), nullptr);
     EXPECT_FALSE(sParameters->plot()->traceInfoWidget()->getTraceInfo(0).order.isEmpty());
-    EXPECT_TRUE(waitFor([&] { return hasCurve(sParameters); }, 3000));
+    // The first sweep's trace takes up to six seconds with four tests to a core, as long as on a
+    // page opened first; the bound only ends a wait that would never end.
+    EXPECT_TRUE(waitFor([&] { return hasCurve(sParameters); }, 10000));
 }
 
 } // namespace
