@@ -259,27 +259,35 @@ TEST_F(PlotSettingsTest, FailedSaveKeepsTheOldFileAndIsTold)
 // told, the old file kept.
 TEST_F(PlotSettingsTest, SavedFileStaysWithinTheReadersBound)
 {
-    // Members in key order: a JSON object is built fast that way.
-    const auto nested = [](int count) {
-        QVariantMap members;
-        for (int i = 0; i < count; ++i)
+    // Others' members: a few hundred nested ones, whose indentation makes the difference, and a
+    // long text for the bulk. Tens of thousands of small members cost millions of allocations,
+    // each of whose stacks the address sanitizer records: minutes for this test alone.
+    const auto others = [](qint64 textBytes) {
+        QJsonObject members;
+        for (int i = 0; i < 1000; ++i)
             members.insert(QString("%1").arg(i, 6, 10, QChar('0')),
-                           QVariantMap{{"a", QVariantMap{{"b", 1}}}});
-        return QJsonObject::fromVariantMap(members);
+                           QJsonObject{{"a", QJsonObject{{"b", 1}}}});
+        members.insert("text", QString(static_cast<int>(textBytes), QChar('x')));
+        return members;
     };
-    const auto writeCompact = [this](const QJsonObject &plot) {
+    const auto document = [](const QJsonObject &plot) { return QJsonDocument(QJsonObject{{"Plot", plot}}); };
+    const auto compactSize = [&](const QJsonObject &plot) {
+        return static_cast<qint64>(document(plot).toJson(QJsonDocument::Compact).size());
+    };
+    const auto writeCompact = [&](const QJsonObject &plot) {
         QDir(dir.path()).mkpath("config");
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(QJsonDocument(QJsonObject{{"Plot", plot}}).toJson(QJsonDocument::Compact));
+        out.write(document(plot).toJson(QJsonDocument::Compact));
     };
     const qint64 bound = AnnotatedPlot::PlotSettings::maxFileBytes;
+    const qint64 withoutText = compactSize(QJsonObject{{"others", others(0)}});
 
-    // Near the bound compact, far beyond it indented.
-    const QJsonObject others = nested(20000);
-    writeCompact(QJsonObject{{"others", others}});
+    // Near the bound compact, beyond it indented.
+    const QJsonObject near = others(bound - 12 * 1024 - withoutText);
+    writeCompact(QJsonObject{{"others", near}});
     ASSERT_LT(bytesOf(file).size(), bound - 8 * 1024);
-    ASSERT_GT(QJsonDocument(QJsonObject{{"Plot", QJsonObject{{"others", others}}}}).toJson().size(), bound);
+    ASSERT_GT(document(QJsonObject{{"others", near}}).toJson().size(), bound);
     {
         AnnotatedPlot::PlotSettings settings;
         settings.setConfigPath(calibrations);
@@ -287,20 +295,12 @@ TEST_F(PlotSettingsTest, SavedFileStaysWithinTheReadersBound)
         EXPECT_TRUE(settings.saveSettings(true));
     }
     EXPECT_LE(bytesOf(file).size(), bound);
-    EXPECT_EQ(readFile().value("others").toObject(), others);
+    EXPECT_EQ(readFile().value("others").toObject(), near);
 
     // So near that the own colours do not fit even compact.
-    const auto compactSize = [&](int count) {
-        return QJsonDocument(QJsonObject{{"Plot", QJsonObject{{"others", nested(count)}}}})
-            .toJson(QJsonDocument::Compact)
-            .size();
-    };
-    const int perMember = compactSize(2) - compactSize(1);
-    const int count = 1 + static_cast<int>((bound - 64 - compactSize(1)) / perMember);
-    ASSERT_LE(compactSize(count), bound - 64);
-    ASSERT_GT(compactSize(count), bound - 64 - perMember);
-    writeCompact(QJsonObject{{"others", nested(count)}});
+    writeCompact(QJsonObject{{"others", others(bound - 64 - withoutText)}});
     const QByteArray before = bytesOf(file);
+    ASSERT_EQ(before.size(), bound - 64);
     AnnotatedPlot::PlotSettings settings;
     settings.setConfigPath(calibrations);
     settings.setColorCurve(1, Qt::red);
