@@ -54,6 +54,13 @@ case "$sanitize" in
   *) echo "unknown sanitizer: $sanitize" >&2; exit 2 ;;
 esac
 
+# The compiler cache stays in the user's own cache folder: the home below is a fresh one.
+if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null 2>&1; then
+  export CCACHE_DIR
+  CCACHE_DIR=$(ccache --get-config cache_dir 2>/dev/null || true)
+  [ -n "$CCACHE_DIR" ] || unset CCACHE_DIR
+fi
+
 # Tests never see the user's settings or folders.
 test_home=$(mktemp -d)
 trap 'rm -rf "$test_home"' EXIT
