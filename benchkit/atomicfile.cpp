@@ -2,7 +2,9 @@
 
 #include "storedfile.h"
 
-#include <QSaveFile>
+#include <QFile>
+
+#include <cstdio>
 
 namespace AtomicFile {
 
@@ -17,17 +19,19 @@ Outcome writeFile(const QString &fileName, const QByteArray &content)
     // could be a device or a FIFO, which a save must never replace.
     if (!StoredFile::isReplaceable(fileName))
         return Outcome::NotOpened;
-    QSaveFile file(fileName);
-    // Unbuffered, so that a failing write shows in write() itself: QSaveFile does not
-    // notice an error that only happens while its buffer is flushed at commit.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Outcome::NotOpened;
-    if (file.write(content) != content.size() || !file.flush()) {
-        file.cancelWriting();
-        file.commit(); // discards the temporary file
+    StoredFile::WriteError error = StoredFile::WriteError::None;
+    const QString temporary = StoredFile::writeBeside(fileName, temporaryInfix, content, &error);
+    if (temporary.isEmpty())
+        return error == StoredFile::WriteError::NoSpace || error == StoredFile::WriteError::SizeLimit
+                   ? Outcome::WriteFailed
+                   : Outcome::NotOpened;
+    // A rename gives the name to the new file, whatever stood there: a link is replaced, never
+    // followed.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(fileName).constData()) != 0) {
+        QFile::remove(temporary);
         return Outcome::WriteFailed;
     }
-    return file.commit() ? Outcome::Written : Outcome::WriteFailed;
+    return Outcome::Written;
 }
 
 } // namespace AtomicFile

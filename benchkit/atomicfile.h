@@ -7,9 +7,11 @@
 
 namespace AtomicFile {
 
-// Replaces fileName with content through a temporary file renamed over it: on any
-// failure the answer is false and an earlier file stays as it was. Anything but a regular
-// file at fileName (or at the end of its links) is refused and left untouched.
+// Replaces fileName with content through a complete temporary file beside it, renamed over
+// the name: on any failure the answer is false and an earlier file stays as it was. Anything
+// but a regular file at fileName (or at the end of its links) is refused and left untouched;
+// a link to a regular file is replaced by the new file, and the file it leads to stays as it
+// was: no save writes through a link.
 BENCHKIT_EXPORT bool write(const QString &fileName, const QByteArray &content);
 
 enum class Outcome {
@@ -19,5 +21,8 @@ enum class Outcome {
 };
 // The same, telling an open that failed from a write that failed.
 BENCHKIT_EXPORT Outcome writeFile(const QString &fileName, const QByteArray &content);
+
+// What the temporary files of these saves carry between the file's name and six random characters.
+constexpr const char *temporaryInfix = ".saving-";
 
 } // namespace AtomicFile

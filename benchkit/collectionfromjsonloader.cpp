@@ -67,11 +67,19 @@ CollectionFromJsonLoader::Status toStatus(StoredFile::ReadStatus status)
 
 } // namespace
 
+void CollectionFromJsonLoader::setContent(const QByteArray &content)
+{
+    m_content = content;
+    m_hasContent = true;
+}
+
 bool CollectionFromJsonLoader::loadCollection(const QString &name, QHash<QString, QVariant> &hash)
 {
     m_bytesRead.clear();
     QByteArray content;
-    if (m_file) {
+    if (m_hasContent) {
+        content = m_content;
+    } else if (m_file) {
         // A caller's file is read in pieces, never past the bound.
         for (;;) {
             const QByteArray piece = m_file->read(64 * 1024);

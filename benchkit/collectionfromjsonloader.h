@@ -30,6 +30,8 @@ public:
     bool loadCollection(const QString &name, QHash<QString, QVariant> &hash) override;
 
     void setMaxBytes(qint64 maxBytes) { m_maxBytes = maxBytes; }
+    // The document to load, already read (within its bound) by the caller: no file is read.
+    void setContent(const QByteArray &content);
     Status status() const { return m_status; }
     // The bytes the last load read whole (empty when it read none): what a caller compares
     // the file with later to tell whether someone else has written it since.
@@ -43,4 +45,6 @@ private:
     qint64 m_maxBytes = defaultMaxBytes;
     Status m_status = Status::Ok;
     QByteArray m_bytesRead;
+    QByteArray m_content;
+    bool m_hasContent = false;
 };

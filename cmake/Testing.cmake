@@ -166,11 +166,12 @@ function(rfc_compile_as_test_program target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
 endfunction()
 
-# rfc_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [LABELS <labels...>])
+# rfc_add_gtest(<name> SOURCES <files...> LIBS <targets...> [QT] [LABELS <labels...>]
+#               [PRELOAD <library target>])
 # QT tests get the shared Qt test main (offscreen platform, test-mode standard paths)
 # and the label "gui" ("gui_threads" for those above); engine-only builds skip them.
 function(rfc_add_gtest name)
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT" "PRELOAD" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT BUILD_TESTING)
     return()
   endif()
@@ -197,6 +198,13 @@ function(rfc_add_gtest name)
   endif()
   target_compile_definitions(${name} PRIVATE RFC_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}/tests")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_PRELOAD)
+    # PRELOAD <target>: the program starts itself again with that library loaded first
+    # (tests/support's file-system shim), however it was started.
+    add_dependencies(${name} ${T_PRELOAD})
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/filesystem_shim_loader.cpp)
+    target_compile_definitions(${name} PRIVATE RFC_FILESYSTEM_SHIM="$<TARGET_FILE:${T_PRELOAD}>")
+  endif()
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")

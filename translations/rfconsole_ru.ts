@@ -128,8 +128,8 @@
         <translation>Введите название набора</translation>
     </message>
     <message>
-        <source>Not managed to write calibration kits to %1</source>
-        <translation>Не удалось записать калибровочные наборы в %1</translation>
+        <source>Not managed to write calibration kits to %1: %2</source>
+        <translation>Не удалось записать калибровочные наборы в %1: %2</translation>
     </message>
 </context>
 <context>
@@ -2924,13 +2924,6 @@ Do you want to delete it anyway?</source>
     </message>
 </context>
 <context>
-    <name>SaveGuard</name>
-    <message>
-        <source>File %1 was saved by another window after this one read it: it stays as it is, and the changes of this window are kept in %2.</source>
-        <translation>Файл %1 сохранён другим окном после того, как это окно его прочитало: он остаётся как есть, а изменения этого окна сохранены в %2.</translation>
-    </message>
-</context>
-<context>
     <name>SchemeDisplayWidget</name>
     <message>
         <source>Form</source>
@@ -2953,8 +2946,8 @@ Do you want to delete it anyway?</source>
         <translation>Вы действительно хотите удалить %1?</translation>
     </message>
     <message>
-        <source>Scheme configuration %1 could not be saved, its changes are lost</source>
-        <translation>Не удалось сохранить конфигурацию схемы %1, её изменения потеряны</translation>
+        <source>Scheme configuration %1 could not be saved: %2; its changes are lost</source>
+        <translation>Не удалось сохранить конфигурацию схемы %1: %2; её изменения потеряны</translation>
     </message>
 </context>
 <context>
@@ -3086,16 +3079,67 @@ Do you want to delete it anyway?</source>
         <translation>Файл оставлен без изменений.</translation>
     </message>
     <message>
-        <source>File %1 could not be saved; the changes are not on disk.</source>
-        <translation>Файл %1 не удалось сохранить; изменения не записаны на диск.</translation>
-    </message>
-    <message>
         <source>File %1 holds values that cannot be used (%2); they are left out.</source>
         <translation>Файл %1 содержит значения, которые нельзя использовать (%2); они пропущены.</translation>
     </message>
     <message>
         <source>The file as it was is kept in %1.</source>
         <translation>Файл в прежнем виде сохранён в %1.</translation>
+    </message>
+    <message>
+        <source>the file is too large to be saved again within the %1 the program reads</source>
+        <translation>файл слишком велик, чтобы снова сохранить его в пределах %1, которые читает программа</translation>
+    </message>
+    <message>
+        <source>No copy of it could be written, so the file is left as it is and not saved to.</source>
+        <translation>Его копию записать не удалось, поэтому файл оставлен как есть и в него ничего не сохраняется.</translation>
+    </message>
+    <message>
+        <source>File %1 could not be saved: %2; the changes are not on disk.</source>
+        <translation>Файл %1 не удалось сохранить: %2; изменения не записаны на диск.</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>диск заполнен</translation>
+    </message>
+    <message>
+        <source>the file size limit of the program is reached</source>
+        <translation>достигнут предел размера файла для программы</translation>
+    </message>
+    <message>
+        <source>there is no permission to write there</source>
+        <translation>нет прав на запись туда</translation>
+    </message>
+    <message>
+        <source>the file system is read-only</source>
+        <translation>файловая система доступна только для чтения</translation>
+    </message>
+    <message>
+        <source>its folder does not exist</source>
+        <translation>его папка не существует</translation>
+    </message>
+    <message>
+        <source>writing to the disk failed</source>
+        <translation>запись на диск не удалась</translation>
+    </message>
+    <message>
+        <source>it would be larger than the %1 the program reads</source>
+        <translation>он был бы больше %1, которые читает программа</translation>
+    </message>
+    <message>
+        <source>another window saved it meanwhile, and the changes could not be written beside it</source>
+        <translation>другое окно тем временем сохранило его, а изменения не удалось записать рядом с ним</translation>
+    </message>
+    <message>
+        <source>it could not be read, so it is left as it is</source>
+        <translation>его не удалось прочитать, поэтому он оставлен как есть</translation>
+    </message>
+</context>
+<context>
+    <name>StoredFileRoad</name>
+    <message>
+        <source>File %1 was saved by another window after this one read it: it stays as it is, and the changes of this window are kept in %2.</source>
+        <translation>Файл %1 сохранён другим окном после того, как это окно его прочитало: он остаётся как есть, а изменения этого окна сохранены в %2.</translation>
     </message>
 </context>
 <context>

@@ -9,29 +9,40 @@
 
 namespace signalAnalyzer::storedText {
 
-ReadStatus readRegularFile(const std::string &path, std::size_t maxBytes, std::string &text)
+ReadStatus openRegularFile(const std::string &path, std::size_t maxBytes, int &fd, std::size_t &size)
 {
-    text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? ReadStatus::Missing : ReadStatus::ReadError;
     struct stat info
     {
     };
-    if (::fstat(fd, &info) != 0) {
+    ReadStatus status = ReadStatus::Ok;
+    if (::fstat(fd, &info) != 0)
+        status = ReadStatus::ReadError;
+    else if (!S_ISREG(info.st_mode))
+        status = ReadStatus::NotRegular;
+    else if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+        status = ReadStatus::TooLarge;
+    if (status != ReadStatus::Ok) {
         ::close(fd);
-        return ReadStatus::ReadError;
+        fd = -1;
+        return status;
     }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return ReadStatus::NotRegular;
-    }
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        ::close(fd);
-        return ReadStatus::TooLarge;
-    }
+    size = static_cast<std::size_t>(info.st_size);
+    return ReadStatus::Ok;
+}
+
+ReadStatus readRegularFile(const std::string &path, std::size_t maxBytes, std::string &text)
+{
+    text.clear();
+    int fd = -1;
+    std::size_t size = 0;
+    const ReadStatus opened = openRegularFile(path, maxBytes, fd, size);
+    if (opened != ReadStatus::Ok)
+        return opened;
     std::string content;
-    content.reserve(static_cast<std::size_t>(info.st_size));
+    content.reserve(size);
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

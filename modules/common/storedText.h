@@ -1,9 +1,11 @@
 #pragma once
 
 // Reading and replacing the text files the engine keeps in its working directory
-// (calibration catalogue and tables). These are outside input: a name may lead to a
-// FIFO, a device or a file of any size, and none of these may block the engine, fill
-// its memory or be replaced by a save.
+// (calibration catalogue and tables), and the door of its other readers of outside files.
+// These are outside input: a name may lead to a FIFO, a device or a file of any size, and
+// none of these may block the engine, fill its memory or be replaced by a save. The engine
+// links against nothing of the GUI's libraries: this is its own copy of the bounded read
+// and the atomic replace of the GUI's road for a stored file (benchkit's StoredFile).
 
 #include <cstddef>
 #include <string>
@@ -11,6 +13,14 @@
 namespace signalAnalyzer::storedText {
 
 enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, ReadError };
+
+// Opens path for reading without waiting (the open of a FIFO without a writer does not block)
+// and checks what it opened before its first byte is read: a regular file of at most maxBytes
+// bytes. On Ok fd is open for the caller to read and close, and size is the file's size when
+// opened (it may still grow: a reader keeps to the bound); otherwise nothing is left open.
+// The one door of the engine's readers of outside files (the calibration files here, the
+// Touchstone reader with its reading in parts).
+ReadStatus openRegularFile(const std::string &path, std::size_t maxBytes, int &fd, std::size_t &size);
 
 // Reads a whole regular file of at most maxBytes bytes. The open does not wait on a
 // FIFO, and the file is checked before its first byte is read; text is empty unless

@@ -2,7 +2,7 @@
 
 #include "base/applicationoptions.h"
 #include "base/datafolderlock.h"
-#include "base/saveguard.h"
+#include "base/storedfileroad.h"
 #include "calibration/calibrationpanel.h"
 #include "startpage/instrumentselectionwidget.h"
 #include "ui_mainwindow.h"
@@ -67,7 +67,7 @@ void MainWindow::setup()
     show();
     m_collection.init(m_ui, this);
     setFullScreenMode(m_fullScreen);
-    // What the start set itself is no change of the operator's (SaveGuard).
+    // What the start set itself is no change of the operator's (StoredFileRoad).
     remember_options_as_read(load_from_cache());
     m_ready = true;
 }
@@ -149,7 +149,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (qobject_cast<PanelApp *>(QCoreApplication::instance()) && !options_store_problem().leftAlone &&
         !PanelApp::saveOptions())
         unsaved.append(options_file_path(PanelApp::organisation, PanelApp::application));
-    const QStringList keptBeside = SaveGuard::takeKeptTexts();
+    const QStringList keptBeside = StoredFileRoad::takeKeptTexts();
     if (!unsaved.isEmpty() || !keptBeside.isEmpty())
         tellUnsavedFiles(unsaved, keptBeside);
     event->accept();
@@ -171,7 +171,7 @@ void MainWindow::closeForSignal()
     close();
 }
 
-// keptBeside: the texts of the files saved beside newer ones (SaveGuard), which the terminal
+// keptBeside: the texts of the files saved beside newer ones (StoredFileRoad), which the terminal
 // has had already.
 void MainWindow::tellUnsavedFiles(const QStringList &files, const QStringList &keptBeside)
 {

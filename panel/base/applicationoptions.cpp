@@ -1,25 +1,25 @@
 #include "base/applicationoptions.h"
 
 #include "base/datafolderlock.h"
-#include "base/filebaseline.h"
 #include "base/leftovertemporaries.h"
-#include "base/saveguard.h"
 #include "base/storedfilenotice.h"
+#include "base/storedfileroad.h"
 #include "base/storedvaluekinds.h"
 #include "base/translationloader.h"
 
 #include <logger.h>
-#include <storedfile.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <memory>
 #include <mutex>
+
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -100,6 +100,47 @@ bool looksLikeOptionsFile(const QByteArray &content)
     return true;
 }
 
+const QStringList &ownKeys()
+{
+    static const QStringList keys{keyGeometry,  keyDemoMode,   keyAutoInitialization, keyFullScreen,
+                                  keyLanguage,  keyColorTheme, keyFontType,           keyDataDirectory,
+                                  keyPowerUnit, keyPhaseUnit};
+    return keys;
+}
+
+// The bytes of the lines of an options file that hold something of other programs (or of
+// other versions), which every save keeps as they are: all but blank lines, the [General]
+// header (which a save may add or move) and the lines of this program's own keys.
+qint64 bytesOfOthers(const QByteArray &content)
+{
+    qint64 others = 0;
+    bool general = true; // keys before any group, or in [General], may be the program's own
+    for (const QByteArray &rawLine : content.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.isEmpty() || line == "[General]") {
+            general = general || line == "[General]";
+            continue;
+        }
+        if (line.startsWith('['))
+            general = false;
+        const int equals = line.indexOf('=');
+        const bool own =
+            general && equals > 0 && ownKeys().contains(QString::fromUtf8(line.left(equals).trimmed()));
+        if (!own)
+            others += rawLine.size() + 1;
+    }
+    return others;
+}
+
+// A file is read and written within maxOptionsFileBytes, and what a save adds to it (the
+// program's own keys, perhaps absent from the file read) must not push it beyond: reading and
+// saving both ask that the rest of the file leaves room for them. A file that does not is
+// treated as one too large when read, and not written by a save.
+bool leavesRoomForOwnKeys(const QByteArray &content)
+{
+    return bytesOfOthers(content) + optionsOwnKeysRoom <= maxOptionsFileBytes;
+}
+
 // A store that reads nothing and is never written: what the program uses when its file
 // is left alone.
 std::shared_ptr<QSettings> detachedStore()
@@ -121,17 +162,17 @@ std::mutex &cacheMutex()
 }
 
 // Values of the wrong kind are replaced by defaults, which the next save writes over them:
-// the file as read is kept beside it.
-void keepIfPartlyUsed(const QString &file, QSettings &settings, OptionsStoreProblem &problem)
+// the file as read is kept beside it, or, where no copy can be written, never saved to.
+void keepIfPartlyUsed(const StoredFileRoad::Reading &reading, QSettings &settings,
+                      OptionsStoreProblem &problem)
 {
     const QStringList leftOut = options_left_out(settings);
     if (leftOut.isEmpty())
         return;
-    problem.file = file;
+    problem.file = reading.path;
     problem.leftOutKeys = leftOut;
-    problem.keptAs = StoredFile::keepCopy(file);
-    Logger::instance().warning(QStringLiteral("Options file %1: values of %2 left out; kept as read in %3")
-                                   .arg(file, leftOut.join(QStringLiteral(", ")), problem.keptAs));
+    problem.keptAs = StoredFileRoad::keepAsRead(reading);
+    problem.leftAlone = problem.keptAs.isEmpty();
 }
 
 // One value the store reads from one line: no list (a text with commas), no byte array.
@@ -193,38 +234,37 @@ QString options_file_path(const QString &organisation, const QString &applicatio
 std::shared_ptr<QSettings> open_options_store(const QString &file, OptionsStoreProblem &problem)
 {
     problem = OptionsStoreProblem();
-    QByteArray content;
-    const StoredFile::ReadStatus status = StoredFile::read(file, maxOptionsFileBytes, content);
+    // What a later save compares the file with: another window may write it meanwhile.
+    const StoredFileRoad::Reading reading = StoredFileRoad::read(file, maxOptionsFileBytes);
     QString reason;
     bool damaged = false;
-    switch (status) {
+    switch (reading.status) {
     case StoredFile::ReadStatus::Missing:
         break;
     case StoredFile::ReadStatus::Ok:
-        damaged = !looksLikeOptionsFile(content);
+        damaged = !looksLikeOptionsFile(reading.bytes) || !leavesRoomForOwnKeys(reading.bytes);
         if (damaged)
-            reason = StoredFileNotice::damagedContent();
+            reason = looksLikeOptionsFile(reading.bytes)
+                         ? StoredFileNotice::tooLargeToSaveAgain(maxOptionsFileBytes)
+                         : StoredFileNotice::damagedContent();
         break;
     case StoredFile::ReadStatus::TooLarge:
         damaged = true;
-        reason = StoredFileNotice::reason(status);
+        reason = StoredFileNotice::reason(reading.status);
         break;
     case StoredFile::ReadStatus::NotRegular:
     case StoredFile::ReadStatus::ReadError:
-        reason = StoredFileNotice::reason(status);
+        reason = StoredFileNotice::reason(reading.status);
         break;
     }
-    // What a later save compares the file with: another window may write it meanwhile.
-    if (status == StoredFile::ReadStatus::Ok && !damaged)
-        FileBaseline::record(file, content);
-    else
-        FileBaseline::recordMissing(file);
     if (!reason.isEmpty()) {
         problem.file = file;
         problem.reason = reason;
-        problem.keptAs = damaged ? StoredFile::keepAside(file) : QString();
+        if (damaged)
+            problem.keptAs = StoredFileRoad::setAside(reading);
+        else
+            StoredFileRoad::leaveAlone(file);
         problem.leftAlone = problem.keptAs.isEmpty();
-        Logger::instance().warning(QStringLiteral("Options file %1 not read").arg(file));
         if (problem.leftAlone)
             return detachedStore();
     }
@@ -232,14 +272,13 @@ std::shared_ptr<QSettings> open_options_store(const QString &file, OptionsStoreP
     if (settings->status() == QSettings::FormatError) {
         // Lines of the right form that the store still cannot parse.
         settings.reset();
-        FileBaseline::recordMissing(file);
         problem.file = file;
         problem.reason = StoredFileNotice::damagedContent();
-        problem.keptAs = StoredFile::keepAside(file);
+        problem.keptAs = StoredFileRoad::setAside(reading);
         problem.leftAlone = problem.keptAs.isEmpty();
         return problem.leftAlone ? detachedStore() : std::make_shared<QSettings>(file, QSettings::IniFormat);
     }
-    keepIfPartlyUsed(file, *settings, problem);
+    keepIfPartlyUsed(reading, *settings, problem);
     return settings;
 }
 
@@ -341,34 +380,42 @@ bool isCompleteOptionsFile(const QByteArray &content)
     return true;
 }
 
-// A new empty file beside file, made by this call alone (O_EXCL); empty when none could be made.
+// A new empty file beside file, made by this call alone (O_EXCL), for the store to write the
+// options into; empty when none could be made.
 QString uniqueTemporaryName(const QString &file)
 {
     QDir().mkpath(QFileInfo(file).absolutePath()); // a first save makes the folder
-    QTemporaryFile temporary(file + QLatin1String(LeftoverTemporaries::optionsSaveInfix) +
-                             QStringLiteral("XXXXXX"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
-        return QString();
-    return temporary.fileName();
+    return StoredFile::writeBeside(file, LeftoverTemporaries::optionsSaveInfix, QByteArray());
 }
 
-} // namespace
+// The store reports no reason for a write that failed: what this process and its disk show
+// tells it.
+QString whyNotWritten(const QString &folder)
+{
+    struct rlimit limit
+    {
+    };
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur <= static_cast<rlim_t>(maxOptionsFileBytes))
+        return StoredFileNotice::writeReason(StoredFile::WriteError::SizeLimit);
+    struct statvfs disk
+    {
+    };
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && disk.f_bavail == 0)
+        return StoredFileNotice::writeReason(StoredFile::WriteError::NoSpace);
+    return StoredFileNotice::writeReason(StoredFile::WriteError::Other);
+}
 
-bool save_to_settings(const Options &options, QSettings &settings, bool ownChanges)
+// The options as the store writes them, with the keys of others kept: rendered into a file of
+// its own beside the options file and read back. Empty, with the reason told to the road,
+// when that failed.
+QByteArray renderOptions(const Options &options, QSettings &settings)
 {
     const QString file = settings.fileName();
-    if (!StoredFile::isReplaceable(file)) {
-        Logger::instance().warning(QStringLiteral("Options not saved: %1 is no regular file").arg(file));
-        return false;
-    }
-    // Written beside the file (with the keys of others kept) and renamed over it once
-    // complete, so that a failed save leaves the old file as it was.
-    // A name of its own: another save at the same time (a second program) never removes it.
     const QString temporary = uniqueTemporaryName(file);
     if (temporary.isEmpty()) {
-        Logger::instance().warning(QStringLiteral("Options not saved to %1").arg(file));
-        return false;
+        StoredFileRoad::refuseSave(file, whyNotWritten(QFileInfo(file).absolutePath()));
+        return QByteArray();
     }
     bool complete = false;
     {
@@ -381,23 +428,42 @@ bool save_to_settings(const Options &options, QSettings &settings, bool ownChang
         complete = out.status() == QSettings::NoError;
     }
     QByteArray written;
-    complete = complete &&
-               StoredFile::read(temporary, maxOptionsFileBytes, written) == StoredFile::ReadStatus::Ok &&
-               isCompleteOptionsFile(written);
-    const auto replace = [&] { return StoredFile::replaceWith(temporary, file); };
-    SaveGuard::Outcome outcome = SaveGuard::Outcome::NotWritten;
-    if (complete)
-        outcome = SaveGuard::write(
-            file, written, [ownChanges] { return ownChanges; }, replace);
-    if (outcome == SaveGuard::Outcome::Written) {
-        // The store reads the new file back, so that it holds what was saved.
-        settings.sync();
-        return true;
-    }
+    const StoredFile::ReadStatus readBack =
+        complete ? StoredFile::read(temporary, 4 * maxOptionsFileBytes, written)
+                 : StoredFile::ReadStatus::ReadError;
     QFile::remove(temporary);
-    if (outcome == SaveGuard::Outcome::NotWritten)
-        Logger::instance().warning(QStringLiteral("Options not saved to %1").arg(file));
-    return SaveGuard::succeeded(outcome);
+    if (readBack == StoredFile::ReadStatus::Ok && isCompleteOptionsFile(written))
+        return written;
+    StoredFileRoad::refuseSave(file, readBack == StoredFile::ReadStatus::TooLarge
+                                         ? StoredFileNotice::tooLargeToSave(maxOptionsFileBytes)
+                                         : whyNotWritten(QFileInfo(file).absolutePath()));
+    return QByteArray();
+}
+
+} // namespace
+
+bool save_to_settings(const Options &options, QSettings &settings, bool ownChanges)
+{
+    const QString file = settings.fileName();
+    if (StoredFileRoad::isLeftAlone(file))
+        return false;
+    if (!StoredFile::isReplaceable(file)) {
+        StoredFileRoad::refuseSave(file, StoredFileNotice::reason(StoredFile::ReadStatus::NotRegular));
+        return false;
+    }
+    const QByteArray written = renderOptions(options, settings);
+    if (written.isEmpty())
+        return false;
+    // What the next start reads must leave room for the keys a save adds, as the reading asks.
+    if (!leavesRoomForOwnKeys(written)) {
+        StoredFileRoad::refuseSave(file, StoredFileNotice::tooLargeToSave(maxOptionsFileBytes));
+        return false;
+    }
+    const StoredFileRoad::Outcome outcome =
+        StoredFileRoad::save(file, written, maxOptionsFileBytes, [ownChanges] { return ownChanges; });
+    if (outcome == StoredFileRoad::Outcome::Written)
+        settings.sync(); // the store reads the new file back, so that it holds what was saved
+    return StoredFileRoad::succeeded(outcome);
 }
 
 Options load_from_environment(const QString &organisation, const QString &application)

@@ -58,28 +58,35 @@ struct OptionsStoreProblem
     QString keptAs;         // where the damaged bytes are now; empty when left in place
     bool leftAlone = false; // the file is neither read nor ever written
     // Read, but these keys hold values of the wrong kind, which are left out (see
-    // options_left_out); keptAs then holds a copy of the file as read.
+    // options_left_out); keptAs then holds a copy of the file as read (empty when none could
+    // be written: the file is then left alone).
     QStringList leftOutKeys;
 };
 
 // The file of the native store of these names (QSettings' own choice on this system).
 QString options_file_path(const QString &organisation, const QString &application);
-// Opens the store on file. The file is checked before the store touches it: a FIFO or a
-// device (or a link to one) is left alone and would block or be replaced; an empty, cut
-// or garbled file, or one past maxOptionsFileBytes, is moved aside with its bytes
-// (StoredFile::keepAside). The store then starts empty and problem tells why.
+// Opens the store on file, on the road of a stored file (StoredFileRoad). The file is checked
+// before the store touches it: a FIFO or a device (or a link to one) is left alone and would
+// block or be replaced; an empty, cut or garbled file, one past maxOptionsFileBytes, or one
+// whose other keys leave less than optionsOwnKeysRoom of it for the program's own, is moved
+// aside with its bytes. The store then starts empty and problem tells why.
 std::shared_ptr<QSettings> open_options_store(const QString &file, OptionsStoreProblem &problem);
 // The problem found by the first get_environment; empty file when there was none.
 OptionsStoreProblem options_store_problem();
 
+// The options file is read and saved within this bound.
 constexpr long long maxOptionsFileBytes = 1024 * 1024;
+// What the program's own keys may take of the bound: far more than they need (a data folder's
+// path of some thousand characters, escaped, and the window's geometry), so that a file the
+// program read can always be saved again, whatever it adds.
+constexpr long long optionsOwnKeysRoom = 64 * 1024;
 
 // The same reading and writing on any settings object. defaultDataDirectory is created
 // and used when the store names no data folder. Saving writes nothing when the store's
 // file is no regular file (it is never replaced) and answers false then and whenever
-// the store could not be written. A file written by another program since this one read
-// it is not replaced (SaveGuard); ownChanges tells whether options holds changes of this
-// window's own.
+// the store could not be written (StoredFileRoad::failureOf tells why). A file written by
+// another program since this one read it is not replaced; ownChanges tells whether options
+// holds changes of this window's own.
 Options load_from_settings(QSettings &settings, const QString &defaultDataDirectory);
 // The keys whose values load_from_settings cannot use and replaces by defaults: a flag that
 // is no "true" or "false", a number that is none, a unit or language the program does not

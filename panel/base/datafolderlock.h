@@ -32,6 +32,6 @@ public:
     // False while another program holds the data folder.
     static bool savesAllowed();
     // True when this program saves only since tryAgain: what the other program
-    // saved meanwhile is newer than what this one read (see SaveGuard).
+    // saved meanwhile is newer than what this one read (see StoredFileRoad).
     static bool takenLate();
 };

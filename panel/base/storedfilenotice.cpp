@@ -1,6 +1,10 @@
 #include "base/storedfilenotice.h"
 
+#include "base/storedfileroad.h"
+
 #include <logger.h>
+
+#include <QLocale>
 
 #include <QDir>
 
@@ -24,6 +28,12 @@ QString StoredFileNotice::reason(StoredFile::ReadStatus status)
 QString StoredFileNotice::damagedContent()
 {
     return tr("its content is damaged");
+}
+
+QString StoredFileNotice::tooLargeToSaveAgain(qint64 maxBytes)
+{
+    return tr("the file is too large to be saved again within the %1 the program reads")
+        .arg(QLocale().formattedDataSize(maxBytes));
 }
 
 QString StoredFileNotice::unreadText(const QString &file, const QString &reason, const QString &keptAs,
@@ -53,15 +63,59 @@ QString StoredFileNotice::partlyUsedText(const QString &file, const QString &det
     if (!keptAs.isEmpty())
         text +=
             QLatin1Char(' ') + tr("The file as it was is kept in %1.").arg(QDir::toNativeSeparators(keptAs));
+    else
+        text += QLatin1Char(' ') +
+                tr("No copy of it could be written, so the file is left as it is and not saved to.");
     return text;
 }
 
 QString StoredFileNotice::saveFailedText(const QString &file)
 {
-    return tr("File %1 could not be saved; the changes are not on disk.").arg(QDir::toNativeSeparators(file));
+    QString reason = StoredFileRoad::failureOf(file);
+    if (reason.isEmpty())
+        reason = writeReason(StoredFile::WriteError::Other);
+    return tr("File %1 could not be saved: %2; the changes are not on disk.")
+        .arg(QDir::toNativeSeparators(file), reason);
 }
 
 void StoredFileNotice::saveFailed(const QString &file)
 {
     Logger::instance().logUserMessage(saveFailedText(file), LoggerUserMessageType::Error, 0, QString());
+}
+
+QString StoredFileNotice::writeReason(StoredFile::WriteError error)
+{
+    switch (error) {
+    case StoredFile::WriteError::NoSpace:
+        return tr("the disk is full");
+    case StoredFile::WriteError::SizeLimit:
+        return tr("the file size limit of the program is reached");
+    case StoredFile::WriteError::NoPermission:
+        return tr("there is no permission to write there");
+    case StoredFile::WriteError::ReadOnly:
+        return tr("the file system is read-only");
+    case StoredFile::WriteError::NoFolder:
+        return tr("its folder does not exist");
+    case StoredFile::WriteError::NotRegular:
+        return reason(StoredFile::ReadStatus::NotRegular);
+    case StoredFile::WriteError::None:
+    case StoredFile::WriteError::Other:
+        break;
+    }
+    return tr("writing to the disk failed");
+}
+
+QString StoredFileNotice::tooLargeToSave(qint64 maxBytes)
+{
+    return tr("it would be larger than the %1 the program reads").arg(QLocale().formattedDataSize(maxBytes));
+}
+
+QString StoredFileNotice::notKeptBesideReason()
+{
+    return tr("another window saved it meanwhile, and the changes could not be written beside it");
+}
+
+QString StoredFileNotice::leftAloneReason()
+{
+    return tr("it could not be read, so it is left as it is");
 }

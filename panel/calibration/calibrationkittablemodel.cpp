@@ -1,6 +1,7 @@
 #include "calibration/calibrationkittablemodel.h"
 
 #include "base/storedfilenotice.h"
+#include "base/storedfileroad.h"
 
 #include "collectionfromjsonloader.h"
 #include "collectiontojsonsaver.h"
@@ -344,7 +345,8 @@ void CalibrationKitTableModel::onSave()
         m_kits[m_currentIndex] = m_current;
     if (!saveToFile())
         Logger::instance().logUserMessage(
-            tr("Not managed to write calibration kits to %1").arg(configurationFile()),
+            tr("Not managed to write calibration kits to %1: %2")
+                .arg(configurationFile(), StoredFileRoad::failureOf(configurationFile())),
             LoggerUserMessageType::Warning, kitWarningTime);
     m_list->updateRow(m_currentIndex);
     const bool wasEdited = m_edited;
@@ -394,37 +396,42 @@ void CalibrationKitTableModel::addEmptyKit()
 }
 
 // A kit file that cannot be read is never saved over: a damaged one goes aside with its
-// bytes; the operator is told either way.
-void CalibrationKitTableModel::keepUnreadFile(CollectionFromJsonLoader::Status status)
+// bytes, anything else is left alone; the operator is told either way.
+void CalibrationKitTableModel::keepUnreadFile(const StoredFileRoad::Reading &reading)
 {
-    using Status = CollectionFromJsonLoader::Status;
-    if (status == Status::Missing || status == Status::Ok)
-        return;
-    const QString file = configurationFile();
-    QString reason = StoredFileNotice::damagedContent();
-    if (status == Status::NotRegular)
-        reason = StoredFileNotice::reason(StoredFile::ReadStatus::NotRegular);
-    else if (status == Status::ReadError)
-        reason = StoredFileNotice::reason(StoredFile::ReadStatus::ReadError);
-    else if (status == Status::TooLarge)
-        reason = StoredFileNotice::reason(StoredFile::ReadStatus::TooLarge);
-    const bool damaged = status == Status::NotJsonObject || status == Status::TooLarge;
-    const QString keptAs = damaged ? StoredFile::keepAside(file) : QString();
-    StoredFileNotice::unread(file, reason, keptAs, QString());
+    const bool damaged =
+        reading.status == StoredFile::ReadStatus::Ok || reading.status == StoredFile::ReadStatus::TooLarge;
+    const QString reason = reading.status == StoredFile::ReadStatus::Ok
+                               ? StoredFileNotice::damagedContent()
+                               : StoredFileNotice::reason(reading.status);
+    QString keptAs;
+    if (damaged)
+        keptAs = StoredFileRoad::setAside(reading);
+    else
+        StoredFileRoad::leaveAlone(reading.path);
+    StoredFileNotice::unread(reading.path, reason, keptAs, QString());
 }
 
 bool CalibrationKitTableModel::saveToFile()
 {
-    CollectionToJsonSaver saver(configurationFile());
-    return saver.saveCollection(collectionName, m_list->serialize());
+    // Saved when the operator asks: a file left alone at its reading is a save that failed.
+    const StoredFileRoad::Outcome outcome = StoredFileRoad::saveJson(
+        configurationFile(), CollectionToJsonSaver::toJson(collectionName, m_list->serialize()),
+        CollectionFromJsonLoader::defaultMaxBytes, [] { return true; });
+    return outcome != StoredFileRoad::Outcome::LeftAlone && StoredFileRoad::succeeded(outcome);
 }
 
 void CalibrationKitTableModel::loadFromFile()
 {
     QHash<QString, QVariant> hash;
-    CollectionFromJsonLoader loader(configurationFile());
-    if (!loader.loadCollection(collectionName, hash)) {
-        keepUnreadFile(loader.status());
+    const StoredFileRoad::Reading reading =
+        StoredFileRoad::read(configurationFile(), CollectionFromJsonLoader::defaultMaxBytes);
+    if (reading.status == StoredFile::ReadStatus::Missing)
+        return;
+    CollectionFromJsonLoader loader;
+    loader.setContent(reading.bytes);
+    if (reading.status != StoredFile::ReadStatus::Ok || !loader.loadCollection(collectionName, hash)) {
+        keepUnreadFile(reading);
         return;
     }
     std::vector<CalibrationKit> loaded;

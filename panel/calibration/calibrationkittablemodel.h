@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/iserializable.h"
+#include "base/storedfileroad.h"
 #include "calibration/calibrationkit.h"
 #include "collectionfromjsonloader.h"
 
@@ -96,7 +97,7 @@ protected:
 private:
     bool saveToFile();
     void loadFromFile();
-    void keepUnreadFile(CollectionFromJsonLoader::Status status);
+    void keepUnreadFile(const StoredFileRoad::Reading &reading);
 
     std::vector<CalibrationKit> m_kits;
     std::vector<CalibrationKit> m_savedKits;

@@ -2,22 +2,16 @@
 
 #include "base/curvepalette.h"
 #include "base/datafolderlock.h"
-#include "base/filebaseline.h"
 #include "base/iconprovider.h"
-#include "base/saveguard.h"
 #include "base/storedfilenotice.h"
+#include "base/storedfileroad.h"
 #include "collectionfromjsonloader.h"
 #include "collectiontojsonsaver.h"
-
-#include <logger.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QVariant>
-
-#include <exception>
-#include <stdexcept>
 
 namespace {
 
@@ -49,44 +43,33 @@ bool hasPlotShape(const QHash<QString, QVariant> &top)
     return true;
 }
 
-// The file's "Plot" object; reason tells why a file that is there was not read, bytes holds
-// what was read.
-PlotFile readPlotObject(const QString &path, QHash<QString, QVariant> &plot, QString *reason = nullptr,
-                        QByteArray *bytes = nullptr)
+// The file's "Plot" object from what was read of it; reason tells why a file that is there
+// is not used.
+PlotFile plotObjectOf(const StoredFileRoad::Reading &reading, QHash<QString, QVariant> &plot,
+                      QString *reason = nullptr)
 {
-    QHash<QString, QVariant> top;
-    CollectionFromJsonLoader loader(path);
-    loader.setMaxBytes(AnnotatedPlot::PlotSettings::maxFileBytes);
-    const bool loaded = loader.loadCollection(QString(), top);
-    if (bytes)
-        *bytes = loader.bytesRead();
-    if (!loaded) {
-        switch (loader.status()) {
-        case CollectionFromJsonLoader::Status::Missing:
-            return PlotFile::Missing;
-        case CollectionFromJsonLoader::Status::NotRegular:
-            if (reason)
-                *reason = StoredFileNotice::reason(StoredFile::ReadStatus::NotRegular);
-            return PlotFile::LeftAlone;
-        case CollectionFromJsonLoader::Status::ReadError:
-            if (reason)
-                *reason = StoredFileNotice::reason(StoredFile::ReadStatus::ReadError);
-            return PlotFile::LeftAlone;
-        case CollectionFromJsonLoader::Status::TooLarge:
-            if (reason)
-                *reason = StoredFileNotice::reason(StoredFile::ReadStatus::TooLarge);
-            return PlotFile::Damaged;
-        case CollectionFromJsonLoader::Status::Ok:
-        case CollectionFromJsonLoader::Status::NotJsonObject:
-            break;
-        }
+    const auto because = [reason](const QString &text) {
         if (reason)
-            *reason = StoredFileNotice::damagedContent();
+            *reason = text;
+    };
+    switch (reading.status) {
+    case StoredFile::ReadStatus::Missing:
+        return PlotFile::Missing;
+    case StoredFile::ReadStatus::NotRegular:
+    case StoredFile::ReadStatus::ReadError:
+        because(StoredFileNotice::reason(reading.status));
+        return PlotFile::LeftAlone;
+    case StoredFile::ReadStatus::TooLarge:
+        because(StoredFileNotice::reason(reading.status));
         return PlotFile::Damaged;
+    case StoredFile::ReadStatus::Ok:
+        break;
     }
-    if (!hasPlotShape(top)) {
-        if (reason)
-            *reason = StoredFileNotice::damagedContent();
+    QHash<QString, QVariant> top;
+    CollectionFromJsonLoader loader;
+    loader.setContent(reading.bytes);
+    if (!loader.loadCollection(QString(), top) || !hasPlotShape(top)) {
+        because(StoredFileNotice::damagedContent());
         return PlotFile::Damaged;
     }
     plot = top.value(collectionName).toHash();
@@ -124,24 +107,21 @@ void AnnotatedPlot::PlotSettings::loadSettings()
     m_themeName = IconProvider::instance()->isDark() ? "dark" : "light";
     QHash<QString, QVariant> plot;
     QString reason;
-    QByteArray bytes;
-    const PlotFile result = readPlotObject(m_filePath, plot, &reason, &bytes);
     // What a later save compares the file with: another window may write it meanwhile.
-    if (result == PlotFile::Read)
-        FileBaseline::record(m_filePath, bytes);
-    else
-        FileBaseline::recordMissing(m_filePath);
+    const StoredFileRoad::Reading reading = StoredFileRoad::read(m_filePath, maxFileBytes);
+    const PlotFile result = plotObjectOf(reading, plot, &reason);
     if (result == PlotFile::Damaged || result == PlotFile::LeftAlone) {
         QString keptAs;
         if (result == PlotFile::Damaged)
-            keptAs = StoredFile::keepAside(m_filePath);
+            keptAs = StoredFileRoad::setAside(reading);
+        else
+            StoredFileRoad::leaveAlone(m_filePath);
         // A damaged file that could not be moved is left alone as well.
         m_leftAlone = keptAs.isEmpty();
         const QString usedInstead =
             m_leftAlone ? QCoreApplication::translate("AnnotatedPlot",
                                                       "Default plot colours are used and not saved to it.")
                         : QCoreApplication::translate("AnnotatedPlot", "Default plot colours are used.");
-        Logger::instance().warning(QStringLiteral("Plot settings file %1 not read").arg(m_filePath));
         StoredFileNotice::unread(m_filePath, reason, keptAs, usedInstead);
     }
     m_readContent = ownContent();
@@ -166,29 +146,27 @@ bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
     const QByteArray content = ownContent();
     if (content == m_lastSaveContent)
         return m_lastSaveWritten;
+    QHash<QString, QVariant> colors;
+    for (int i = 0; i < colorCount; ++i)
+        colors.insert(QString::number(i), static_cast<uint>(m_colors[static_cast<size_t>(i)].rgba()));
+    // Members of the file other than ours are kept; a file damaged since it was read goes
+    // aside first, one that is no longer a regular file is not replaced.
+    QHash<QString, QVariant> plot;
+    QString refused;
+    const StoredFileRoad::Reading now = StoredFileRoad::look(m_filePath, maxFileBytes);
+    const PlotFile before = plotObjectOf(now, plot, &refused);
+    const bool writable = before == PlotFile::Read || before == PlotFile::Missing ||
+                          (before == PlotFile::Damaged && !StoredFileRoad::setAside(now).isEmpty());
     bool saved = false;
-    try {
-        QHash<QString, QVariant> colors;
-        for (int i = 0; i < colorCount; ++i)
-            colors.insert(QString::number(i), static_cast<uint>(m_colors[static_cast<size_t>(i)].rgba()));
-        QHash<QString, QVariant> plot;
-        // Members of the file other than ours are kept; a file damaged since it was
-        // read goes aside first, one that is no longer a regular file is not replaced.
-        const PlotFile before = readPlotObject(m_filePath, plot);
-        const bool writable = before == PlotFile::Read || before == PlotFile::Missing ||
-                              (before == PlotFile::Damaged && !StoredFile::keepAside(m_filePath).isEmpty());
-        if (!writable)
-            throw std::runtime_error("plot settings file not replaceable");
+    if (!writable) {
+        StoredFileRoad::refuseSave(m_filePath, refused);
+    } else {
         plot.insert(m_themeName, colors);
         plot.insert(linearKey, linearYScale);
         saved = writeGuarded(plot, content);
-    } catch (const std::exception &) {
     }
-    if (!saved) {
-        Logger::instance().warning(QStringLiteral("Plot settings file %1 not saved").arg(m_filePath));
-        if (tellOperator)
-            StoredFileNotice::saveFailed(m_filePath);
-    }
+    if (!saved && tellOperator)
+        StoredFileNotice::saveFailed(m_filePath);
     m_lastSaveContent = content;
     m_lastSaveWritten = saved;
     return saved;
@@ -198,16 +176,12 @@ bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
 bool AnnotatedPlot::PlotSettings::writeGuarded(const QHash<QString, QVariant> &plot,
                                                const QByteArray &content) const
 {
-    CollectionToJsonSaver saver(m_filePath);
-    saver.setMaxBytes(maxFileBytes); // never a file the next start refuses
-    const QByteArray bytes = saver.documentFor(collectionName, plot);
-    if (bytes.isEmpty())
-        return false;
-    const SaveGuard::Outcome outcome =
-        SaveGuard::write(m_filePath, bytes, [&] { return content != m_readContent; });
-    if (outcome == SaveGuard::Outcome::Written)
+    const StoredFileRoad::Outcome outcome =
+        StoredFileRoad::saveJson(m_filePath, CollectionToJsonSaver::toJson(collectionName, plot),
+                                 maxFileBytes, [&] { return content != m_readContent; });
+    if (outcome == StoredFileRoad::Outcome::Written)
         m_readContent = content;
-    return SaveGuard::succeeded(outcome);
+    return StoredFileRoad::succeeded(outcome);
 }
 
 QByteArray AnnotatedPlot::PlotSettings::ownContent() const

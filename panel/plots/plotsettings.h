@@ -24,9 +24,10 @@ public:
 
     // Only the first call with a folder takes effect: it fixes the file and loads it.
     void setConfigPath(const QString &calibrationsPath);
-    // A file that cannot be read is never written over: a damaged one is moved aside
-    // (StoredFile::keepAside) and the defaults are used; one that is no regular file, or
-    // cannot be opened, is left alone and not saved to. Either way the operator is told.
+    // Read on the road of a stored file (StoredFileRoad). A file that cannot be read is never
+    // written over: a damaged one is moved aside and the defaults are used; one that is no
+    // regular file, or cannot be opened, is left alone and not saved to. Either way the
+    // operator is told.
     void loadSettings();
     // Nothing is written while no file has been chosen or while the file is left alone.
     // False when the file could not be written; the operator is told when asked. The same

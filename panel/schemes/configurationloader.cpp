@@ -1,9 +1,9 @@
 #include "schemes/configurationloader.h"
 
-#include "base/filebaseline.h"
 #include "base/gridwidgettype.h"
 #include "base/storeddevicesettings.h"
 #include "base/storedfilenotice.h"
+#include "base/storedfileroad.h"
 #include "schemes/schemeconfiguration.h"
 #include "schemes/storedschemeentries.h"
 
@@ -24,25 +24,6 @@ QDateTime creationTime(const QFileInfo &file)
 {
     const QDateTime birth = file.birthTime();
     return birth.isValid() ? birth : file.metadataChangeTime();
-}
-
-QString readFailureReason(CollectionFromJsonLoader::Status status)
-{
-    switch (status) {
-    case CollectionFromJsonLoader::Status::Missing:
-        return StoredFileNotice::reason(StoredFile::ReadStatus::Missing);
-    case CollectionFromJsonLoader::Status::NotRegular:
-        return StoredFileNotice::reason(StoredFile::ReadStatus::NotRegular);
-    case CollectionFromJsonLoader::Status::TooLarge:
-        return StoredFileNotice::reason(StoredFile::ReadStatus::TooLarge);
-    case CollectionFromJsonLoader::Status::ReadError:
-        return StoredFileNotice::reason(StoredFile::ReadStatus::ReadError);
-    case CollectionFromJsonLoader::Status::Ok:
-    case CollectionFromJsonLoader::Status::NotJsonObject:
-        break;
-    }
-    // Read, but not a configuration: cut, not JSON, or JSON of another shape.
-    return StoredFileNotice::damagedContent();
 }
 
 } // namespace
@@ -82,20 +63,23 @@ void ConfigurationLoader::loadConfiguration()
     const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::System,
                                                   QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &file : files) {
-        CollectionFromJsonLoader loader(file.absoluteFilePath());
-        loader.setMaxBytes(maxFileBytes);
-        auto *config = new SchemeConfiguration(file.completeBaseName(), this);
-        if (!config->loadCollection(&loader)) {
-            Logger::instance().warning(
-                QStringLiteral("Couldn't load SA configuration from file: %1").arg(file.absoluteFilePath()),
-                LOGGER_LOCATION);
-            delete config;
-            refuse(file.absoluteFilePath(), readFailureReason(loader.status()));
+        const QString path = file.absoluteFilePath();
+        // What a later save compares the file with: another window may write it meanwhile.
+        const StoredFileRoad::Reading reading = StoredFileRoad::read(path, maxFileBytes);
+        if (reading.status != StoredFile::ReadStatus::Ok) {
+            refuse(reading, StoredFileNotice::reason(reading.status));
             continue;
         }
-        // What a later save compares the file with: another window may write it meanwhile.
-        FileBaseline::record(file.absoluteFilePath(), loader.bytesRead());
-        config->setConfigFilePath(file.absoluteFilePath());
+        CollectionFromJsonLoader loader;
+        loader.setContent(reading.bytes);
+        auto *config = new SchemeConfiguration(file.completeBaseName(), this);
+        if (!config->loadCollection(&loader)) {
+            // Read, but not a configuration: cut, not JSON, or JSON of another shape.
+            delete config;
+            refuse(reading, StoredFileNotice::damagedContent());
+            continue;
+        }
+        config->setConfigFilePath(path);
         config->setConfigFileInfo(file);
         m_found.append(config);
         QStringList refused = refusedStoredSchemeEntries(config->schemeConfigCollection());
@@ -104,28 +88,30 @@ void ConfigurationLoader::loadConfiguration()
         refused +=
             refusedStoredDeviceSettings(config->simulatorSettings(), QStringLiteral("simulatorSettings"));
         if (!refused.isEmpty())
-            keepPartlyUsed(file.absoluteFilePath(), refused);
+            keepPartlyUsed(reading, refused);
     }
 }
 
-void ConfigurationLoader::refuse(const QString &file, const QString &reason)
+// A file that cannot be read is never given to the start page, whose next save would replace
+// it: a damaged one goes aside with its bytes, anything else stays as it is and is never written.
+void ConfigurationLoader::refuse(const StoredFileRoad::Reading &reading, const QString &reason)
 {
-    const QString keptAs = StoredFile::keepAside(file);
-    if (!keptAs.isEmpty())
-        Logger::instance().warning(QStringLiteral("Unreadable config file %1 moved to %2").arg(file, keptAs),
-                                   LOGGER_LOCATION);
-    m_unread.append(UnreadFile{file, reason, keptAs});
+    const bool damaged =
+        reading.status == StoredFile::ReadStatus::Ok || reading.status == StoredFile::ReadStatus::TooLarge;
+    QString keptAs;
+    if (damaged)
+        keptAs = StoredFileRoad::setAside(reading);
+    else
+        StoredFileRoad::leaveAlone(reading.path);
+    m_unread.append(UnreadFile{reading.path, reason, keptAs});
 }
 
-void ConfigurationLoader::keepPartlyUsed(const QString &file, const QStringList &refused)
+void ConfigurationLoader::keepPartlyUsed(const StoredFileRoad::Reading &reading, const QStringList &refused)
 {
     // The configuration is used without the refused parts, and its next save would write
-    // it without them: the bytes as read stay beside it.
-    const QString keptAs = StoredFile::keepCopy(file);
-    Logger::instance().warning(QStringLiteral("Config file %1: refused %2; kept as read in %3")
-                                   .arg(file, refused.join(QStringLiteral(", ")), keptAs),
-                               LOGGER_LOCATION);
-    m_partlyUsed.append(UnreadFile{file, refused.join(QStringLiteral(", ")), keptAs});
+    // it without them: the bytes as read stay beside it, or the file is never saved to.
+    const QString keptAs = StoredFileRoad::keepAsRead(reading);
+    m_partlyUsed.append(UnreadFile{reading.path, refused.join(QStringLiteral(", ")), keptAs});
 }
 
 QString ConfigurationLoader::unreadFilesNotice() const

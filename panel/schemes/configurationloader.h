@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/storedfileroad.h"
 #include "schemes/iconfiguration.h"
 
 #include <QList>
@@ -8,11 +9,11 @@
 
 class SchemeConfiguration;
 
-// Reads every configuration file of one folder at start; the configurations read are
-// children of the loader. A file that cannot be read is never given to the start page,
-// whose next save would replace it: a damaged regular file is moved aside with its bytes
-// (StoredFile::keepAside), anything else is left as it is, and each is listed in
-// unreadFiles() for the operator.
+// Reads every configuration file of one folder at start, on the road of a stored file
+// (StoredFileRoad); the configurations read are children of the loader. A file that cannot
+// be read is never given to the start page, whose next save would replace it: a damaged
+// regular file is moved aside with its bytes, anything else is left as it is and never
+// written, and each is listed in unreadFiles() for the operator.
 class ConfigurationLoader : public QObject
 {
     Q_OBJECT
@@ -37,7 +38,7 @@ public:
     {
         QString file;   // absolute path as found
         QString reason; // in the operator's language
-        QString keptAs; // where the bytes are now; empty when left in place
+        QString keptAs; // where the bytes are now; empty when left in place (and never written)
     };
     QList<UnreadFile> unreadFiles() const { return m_unread; }
     // Files read and used, but with parts refused (stored graph layouts naming graphs or
@@ -56,8 +57,8 @@ signals:
     void loadFinished();
 
 private:
-    void refuse(const QString &file, const QString &reason);
-    void keepPartlyUsed(const QString &file, const QStringList &refused);
+    void refuse(const StoredFileRoad::Reading &reading, const QString &reason);
+    void keepPartlyUsed(const StoredFileRoad::Reading &reading, const QStringList &refused);
 
     QString m_configSearchPath;
     ConfigSaveType m_type;

@@ -1,10 +1,9 @@
 #include "schemes/schemeconfiguration.h"
 
 #include "base/datafolderlock.h"
-#include "base/filebaseline.h"
 #include "base/funchelpers.h"
-#include "base/saveguard.h"
 #include "base/serializationlog.h"
+#include "base/storedfileroad.h"
 #include "schemes/configurationloader.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/iinstrument.h"
@@ -389,33 +388,21 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
     QString file = target;
     if (!ICollectionSaver::setFileName(m_configName, QStringLiteral("json"), file))
         return false;
-    CollectionToJsonSaver saver(file);
-    saver.setMaxBytes(ConfigurationLoader::maxFileBytes); // never a file the next start refuses
     const QJsonObject json = CollectionToJsonSaver::toJson(m_configName, content);
-    const QByteArray bytes = saver.documentOf(json);
-    if (bytes.isEmpty()) {
-        Logger::instance().warning(
-            QStringLiteral("Config: %1 - larger than the next start would read, not saved").arg(m_configName),
-            LOGGER_LOCATION);
-        return false;
-    }
-    switch (SaveGuard::write(file, bytes, [&] { return !sameOperatorsPart(json, savedJson()); })) {
-    case SaveGuard::Outcome::Skipped:
+    switch (StoredFileRoad::saveJson(file, json, ConfigurationLoader::maxFileBytes,
+                                     [&] { return !sameOperatorsPart(json, savedJson()); })) {
+    case StoredFileRoad::Outcome::Skipped:
         Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
                                     .arg(m_configName, file),
                                 LOGGER_LOCATION);
         return true;
-    case SaveGuard::Outcome::KeptBeside:
+    case StoredFileRoad::Outcome::KeptBeside:
+    case StoredFileRoad::Outcome::LeftAlone: // told when it was read
         return true;
-    case SaveGuard::Outcome::NotKept:
+    case StoredFileRoad::Outcome::NotKept:
+    case StoredFileRoad::Outcome::NotWritten:
         return false;
-    case SaveGuard::Outcome::NotWritten:
-        Logger::instance().warning(
-            QStringLiteral("Not managed to save collection of config with name: %1 - status is ERROR")
-                .arg(m_configName),
-            LOGGER_LOCATION);
-        return false;
-    case SaveGuard::Outcome::Written:
+    case StoredFileRoad::Outcome::Written:
         break;
     }
     markSaved(content);
@@ -432,6 +419,14 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
     Logger::instance().debug(QStringLiteral("m_fileInfo: %1").arg(m_fileInfo.absoluteFilePath()),
                              LOGGER_LOCATION);
     return true;
+}
+
+QString SchemeConfiguration::saveFailure() const
+{
+    QString file = m_configFilePath;
+    if (!ICollectionSaver::setFileName(m_configName, QStringLiteral("json"), file))
+        return QString();
+    return StoredFileRoad::failureOf(file);
 }
 
 QHash<QString, QVariant> SchemeConfiguration::contentToSave() const
@@ -492,16 +487,18 @@ bool SchemeConfiguration::loadCollection(ICollectionLoader *loader)
         Logger::instance().critical(QStringLiteral("ICollectionLoader is nullptr!"), LOGGER_LOCATION);
         return false;
     }
+    // A file that does not read as a configuration is the reader's to tell the operator (once):
+    // here it is only recorded.
     QHash<QString, QVariant> hash;
     if (!loader->loadCollection(m_configName, hash)) {
-        Logger::instance().critical(
+        Logger::instance().info(
             QStringLiteral("Couldn't deserialize scheme: %1 - deserialization finished with error!")
                 .arg(m_configName),
             LOGGER_LOCATION);
         return false;
     }
     if (hash.isEmpty()) {
-        Logger::instance().critical(
+        Logger::instance().info(
             QStringLiteral("Couldn't deserialize scheme: %1 - collection is empty!").arg(m_configName),
             LOGGER_LOCATION);
         return false;
@@ -514,7 +511,7 @@ bool SchemeConfiguration::loadCollection(ICollectionLoader *loader)
             LOGGER_LOCATION);
     const QHash<QString, QVariant> collection{{keys.first(), hash.value(keys.first())}};
     if (!deserialize(collection)) {
-        Logger::instance().critical(
+        Logger::instance().info(
             QStringLiteral("Not managed to deserialize config with name: %1 from collection: %2")
                 .arg(m_configName, variantToLogText(collection)),
             LOGGER_LOCATION);
@@ -558,17 +555,8 @@ bool SchemeConfiguration::deleteOldConfigFile(const QString &path)
         return true; // the file is the other program's as well
     if (!checkFileExists(path))
         return true;
-    if (FileBaseline::compare(path) == FileBaseline::Disk::Changed) {
-        // Saved by another window since this one read it: that save stays.
-        Logger::instance().info(
-            QStringLiteral("Config file %1 changed on disk since it was read: it is not removed").arg(path),
-            LOGGER_LOCATION);
-        return true;
-    }
-    if (!QFile::remove(path))
-        return false;
-    FileBaseline::recordMissing(path);
-    return true;
+    // A file saved by another window since this one read it stays.
+    return StoredFileRoad::removeAsSeen(path);
 }
 
 QHash<QString, QVariant> SchemeConfiguration::serialize() const

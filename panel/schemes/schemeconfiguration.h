@@ -60,6 +60,8 @@ public:
     // Writes the file (JSON only). A failed write answers false and leaves the earlier
     // file as it was; a configuration without saveable schemes removes its file.
     bool saveConfig(const QString &path, ConfigSaveType type) override;
+    // Why the last save of its file failed, in the operator's language; empty when it did not.
+    QString saveFailure() const;
     bool saveCollection(ICollectionSaver *saver) override;
     bool loadCollection(ICollectionLoader *loader) override;
     // Returns to the state last saved or read.

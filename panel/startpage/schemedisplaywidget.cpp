@@ -1,5 +1,6 @@
 #include "startpage/schemedisplaywidget.h"
 
+#include "base/storedfilenotice.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/ichannel.h"
 #include "schemes/instrument_scheme_creator.h"
@@ -230,10 +231,15 @@ void SchemeDisplayWidget::saveLeftConfig(SchemeConfiguration *config)
             .arg(config->configName(), saved ? QStringLiteral("OK") : QStringLiteral("ERROR")),
         LOGGER_LOCATION);
     // The switch goes on; the operator must learn that the changes are not on disk.
-    if (!saved)
-        Logger::instance().logUserMessage(
-            tr("Scheme configuration %1 could not be saved, its changes are lost").arg(config->configName()),
-            LoggerUserMessageType::Warning, 10000, QString());
+    if (saved)
+        return;
+    QString reason = config->saveFailure();
+    if (reason.isEmpty())
+        reason = StoredFileNotice::writeReason(StoredFile::WriteError::Other);
+    Logger::instance().logUserMessage(
+        tr("Scheme configuration %1 could not be saved: %2; its changes are lost")
+            .arg(config->configName(), reason),
+        LoggerUserMessageType::Warning, 10000, QString());
 }
 
 bool SchemeDisplayWidget::setCurrentSchemeConfig(SchemeConfiguration *config, bool loadSchemes)

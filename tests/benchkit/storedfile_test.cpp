@@ -4,8 +4,11 @@
 #include "storedfile.h"
 
 #include "collectiontestsupport.h"
+#include "filesystem_shim.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -115,39 +118,97 @@ TEST_F(StoredFileTest, SavesNeverReplaceAnythingButARegularFile)
     EXPECT_EQ(readAll(path("regular.json")), QByteArray("new"));
 }
 
-TEST_F(StoredFileTest, KeepAsideMovesTheExactBytesToAFreeName)
+// A save through a link to a regular file wrote the file the link leads to (a configuration
+// linked to a file outside the data folder got the new span): the link is replaced instead,
+// and the file it leads to stays as it was.
+TEST_F(StoredFileTest, SavesReplaceALinkAndNeverWriteThroughIt)
 {
-    const QByteArray damaged("{\"cut\": [1, 2\0\xff", 15);
-    writeAll(path("a.json"), damaged);
-    EXPECT_EQ(StoredFile::keepAside(path("a.json")), path("a.json.damaged"));
-    writeAll(path("a.json"), "second");
-    EXPECT_EQ(StoredFile::keepAside(path("a.json")), path("a.json.damaged.1"));
-    EXPECT_FALSE(QFileInfo::exists(path("a.json")));
-    EXPECT_EQ(readAll(path("a.json.damaged")), damaged);
-    EXPECT_EQ(readAll(path("a.json.damaged.1")), QByteArray("second"));
+    QTemporaryDir outside;
+    const QString target = outside.filePath("elsewhere.json");
+    writeAll(target, "outside");
+    const QString link = makeLink("linked.json", target);
 
-    // Only a regular file moves: a FIFO, or a link, stays where it is.
-    const QString fifo = makeFifo("b.json");
-    EXPECT_TRUE(StoredFile::keepAside(fifo).isEmpty());
-    EXPECT_TRUE(isFifo(fifo));
-    const QString link = makeLink("c.json", path("a.json.damaged"));
-    EXPECT_TRUE(StoredFile::keepAside(link).isEmpty());
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_TRUE(StoredFile::keepAside(path("missing.json")).isEmpty());
+    EXPECT_TRUE(AtomicFile::write(link, "saved"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(link), QByteArray("saved"));
+    EXPECT_EQ(readAll(target), QByteArray("outside"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"linked.json"})
+        << "no temporary file left";
 }
 
-// A file still in use keeps its name; the second name holds the bytes once a save has
-// replaced the file, and a second call finds that name again instead of making another.
-TEST_F(StoredFileTest, KeepCopyHoldsTheBytesAsReadThroughTheNextSave)
+// The moves a save is made of, on every kind of file system the shim stands in for: none of
+// them ever replaces what stands at its target, and each tells what it did.
+TEST_F(StoredFileTest, MovesNeverReplaceWhatStandsThere)
 {
-    writeAll(path("d.json"), "as read");
-    EXPECT_EQ(StoredFile::keepCopy(path("d.json")), path("d.json.damaged"));
-    EXPECT_EQ(readAll(path("d.json")), QByteArray("as read"));
-    EXPECT_EQ(StoredFile::keepCopy(path("d.json")), path("d.json.damaged")) << "the same file is kept once";
-    ASSERT_TRUE(AtomicFile::write(path("d.json"), "saved"));
-    EXPECT_EQ(readAll(path("d.json.damaged")), QByteArray("as read"));
-    EXPECT_EQ(StoredFile::keepCopy(path("d.json")), path("d.json.damaged.1"));
-    EXPECT_TRUE(StoredFile::keepCopy(makeFifo("e.json")).isEmpty());
+    for (const filesystemShim::Kind &kind : filesystemShim::kinds()) {
+        SCOPED_TRACE(kind.name);
+        const filesystemShim::Switched shim(kind);
+        ASSERT_TRUE(shim.loaded()) << filesystemShim::missingText();
+        QTemporaryDir dir;
+        const auto at = [&](const char *name) { return dir.filePath(name); };
+        writeAll(at("a"), "a");
+        writeAll(at("taken"), "taken");
+        ASSERT_TRUE(QFile::link(at("nowhere"), at("dangling")));
+
+        EXPECT_EQ(StoredFile::moveNoReplace(at("a"), at("taken")), StoredFile::Move::Taken);
+        EXPECT_EQ(StoredFile::moveNoReplace(at("a"), at("dangling")), StoredFile::Move::Taken);
+        EXPECT_FALSE(QFileInfo::exists(at("nowhere"))) << "nothing made through the link";
+        EXPECT_EQ(readAll(at("taken")), QByteArray("taken"));
+        EXPECT_EQ(StoredFile::moveNoReplace(at("a"), at("b")), StoredFile::Move::Moved);
+        EXPECT_FALSE(QFileInfo::exists(at("a")));
+        EXPECT_EQ(readAll(at("b")), QByteArray("a"));
+
+        const QString away = StoredFile::moveAway(at("b"), ".moved-");
+        EXPECT_TRUE(away.startsWith(at("b.moved-"))) << away.toStdString();
+        EXPECT_EQ(away.size(), at("b.moved-").size() + 6);
+        EXPECT_EQ(readAll(away), QByteArray("a"));
+        EXPECT_FALSE(QFileInfo::exists(at("b")));
+        StoredFile::WriteError error = StoredFile::WriteError::None;
+        EXPECT_TRUE(StoredFile::moveAway(at("b"), ".moved-", &error).isEmpty()) << "nothing there";
+        EXPECT_EQ(error, StoredFile::WriteError::NoFolder);
+
+        const StoredFile::Exchange swapped = StoredFile::exchange(away, at("taken"));
+        EXPECT_EQ(swapped,
+                  kind.noRenameFlags ? StoredFile::Exchange::Unsupported : StoredFile::Exchange::Exchanged);
+        EXPECT_EQ(readAll(at("taken")), QByteArray(kind.noRenameFlags ? "taken" : "a"));
+        EXPECT_EQ(readAll(away), QByteArray(kind.noRenameFlags ? "a" : "taken"));
+    }
+}
+
+// New files (a copy kept beside, a save's temporary) are made by the call alone and written
+// whole, or not at all, with the reason.
+TEST_F(StoredFileTest, NewFilesAreWrittenWholeOrNotAtAll)
+{
+    writeAll(path("taken"), "the operator's");
+    ASSERT_TRUE(QFile::link(path("nowhere"), path("dangling")));
+    EXPECT_EQ(StoredFile::writeNewFile(path("taken"), "new"), StoredFile::NameTry::Taken);
+    EXPECT_EQ(StoredFile::writeNewFile(path("dangling"), "new"), StoredFile::NameTry::Taken);
+    EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
+    EXPECT_EQ(readAll(path("taken")), QByteArray("the operator's"));
+    EXPECT_EQ(StoredFile::writeNewFile(path("new"), "new"), StoredFile::NameTry::Made);
+    EXPECT_EQ(readAll(path("new")), QByteArray("new"));
+
+    const QString beside = StoredFile::writeBeside(path("taken"), ".saving-", "complete");
+    EXPECT_TRUE(beside.startsWith(path("taken.saving-"))) << beside.toStdString();
+    EXPECT_EQ(readAll(beside), QByteArray("complete"));
+
+    StoredFile::WriteError error = StoredFile::WriteError::None;
+    {
+        const FileSizeLimit limit(64);
+        EXPECT_EQ(StoredFile::writeNewFile(path("large"), QByteArray(4096, 'x'), &error),
+                  StoredFile::NameTry::Failed);
+        EXPECT_EQ(error, StoredFile::WriteError::SizeLimit);
+        error = StoredFile::WriteError::None;
+        EXPECT_TRUE(
+            StoredFile::writeBeside(path("taken"), ".saving-", QByteArray(4096, 'x'), &error).isEmpty());
+        EXPECT_EQ(error, StoredFile::WriteError::SizeLimit);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("large")));
+    EXPECT_TRUE(StoredFile::writeBeside(path("no folder/file"), ".saving-", "x", &error).isEmpty());
+    EXPECT_EQ(error, StoredFile::WriteError::NoFolder);
+    const QStringList left = QDir(m_dir.path()).entryList({"*.saving-*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QFileInfo(beside).fileName()}) << "failed writes leave nothing behind";
 }
 
 TEST_F(StoredFileTest, JsonLoaderTellsWhyAFileWasNotRead)

@@ -4,6 +4,7 @@
 
 #include "exceptions.h"
 #include "mathHelpers.h"
+#include "storedText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,8 +13,6 @@
 #include <vector>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace signalAnalyzer {
@@ -25,9 +24,8 @@ constexpr unsigned kTwoPortColumns = 9;
 // Longest piece of an offending line quoted in an error text.
 constexpr std::size_t kQuotedLineLength = 80;
 
-// Reads a whole regular file. Anything else (a FIFO that never ends, a directory, a
-// device such as /dev/zero) is refused before a byte is read; O_NONBLOCK keeps the
-// open of a FIFO from waiting for a writer.
+// What reading a whole file gave; anything but a regular file (a FIFO that never ends, a
+// directory, a device such as /dev/zero) is refused before a byte is read.
 enum class ReadStatus { Ok, CannotOpen, NotRegular, TooLarge, ReadError };
 
 // The bytes of a file, left uninitialised until read.
@@ -99,37 +97,36 @@ ReadStatus checkFileHead(int fd, std::size_t fileSize, const HeadCheck &checkHea
     return ReadStatus::Ok;
 }
 
-// Reads at most maxBytes bytes: a larger file is refused by the size it has when opened,
-// before its buffer is taken, and one that grows past the bound while read. checkHead judges
-// the file's first bytes before the rest is read.
+// Reads at most maxBytes bytes: a larger file is refused by the size it has when opened
+// (storedText's open, which also refuses anything but a regular file without waiting on a
+// FIFO), before its buffer is taken, and one that grows past the bound while read. checkHead
+// judges the file's first bytes before the rest is read.
 ReadStatus readRegularFile(const std::string &fileName, std::size_t maxBytes, const HeadCheck &checkHead,
                            FileBytes &bytes)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    int fd = -1;
+    std::size_t size = 0;
+    switch (storedText::openRegularFile(fileName, maxBytes, fd, size)) {
+    case storedText::ReadStatus::Ok:
+        break;
+    case storedText::ReadStatus::Missing:
+    case storedText::ReadStatus::ReadError:
         return ReadStatus::CannotOpen;
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    case storedText::ReadStatus::NotRegular:
         return ReadStatus::NotRegular;
-    }
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        ::close(fd);
+    case storedText::ReadStatus::TooLarge:
         return ReadStatus::TooLarge;
     }
-    if (checkFileHead(fd, static_cast<std::size_t>(info.st_size), checkHead) != ReadStatus::Ok) {
+    if (checkFileHead(fd, size, checkHead) != ReadStatus::Ok) {
         ::close(fd);
         return ReadStatus::ReadError;
     }
     // Straight into one buffer of the size the file has now; a file that grows meanwhile is
     // read on to its end.
-    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    std::size_t capacity = size + 1;
     bytes.data.reset(new char[capacity]);
     bytes.size = 0;
     // The reading goes on from where the parts end (pread leaves the file offset alone).
-    const auto size = static_cast<std::size_t>(info.st_size);
     const bool readAsParts = size >= touchstone::kPiecesFrom && readInParts(fd, bytes.data.get(), size) &&
                              ::lseek(fd, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
     if (readAsParts) {

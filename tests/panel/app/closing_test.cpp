@@ -255,7 +255,7 @@ TEST_F(ClosingTest, PlotSettingsTheCloseCouldNotSaveAreNotTriedAgainAtTheExit)
         if (record.at(0).toString().contains(QDir::toNativeSeparators(plotFile)))
             told << record.at(0).toString();
     }
-    EXPECT_EQ(told.filter(QStringLiteral("Plot settings file")).size(), 1) << told.join('|').toStdString();
+    EXPECT_EQ(told.filter(QStringLiteral("not saved:")).size(), 1) << told.join('|').toStdString();
 }
 
 } // namespace

@@ -166,6 +166,35 @@ protected:
         return config;
     }
 
+    // The program's environment on a file system without hard links (vfat, exFAT, many network
+    // shares), by the shim of the tests.
+    static QMap<QString, QString> withoutLinks()
+    {
+        return {{"LD_PRELOAD", RFC_FILESYSTEM_SHIM},
+                {"RFC_SHIM_NO_LINKS", "1"},
+                {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}};
+    }
+    // A stored configuration with an active channel that is no number, which is left out.
+    static QByteArray withRefusedActiveChannel(const QByteArray &stored)
+    {
+        QJsonObject root = QJsonDocument::fromJson(stored).object();
+        QJsonObject content = root.value("VSA3 config").toObject();
+        QJsonObject simulator = content.value("simulatorSettings").toObject();
+        simulator.insert("activeChannel", "first");
+        content.insert("simulatorSettings", simulator);
+        root.insert("VSA3 config", content);
+        return QJsonDocument(root).toJson();
+    }
+    // The lines of the terminal's text that name a file (by any part of its path).
+    static QStringList linesNaming(const QString &err, const QString &name)
+    {
+        QStringList found;
+        for (const QString &line : err.split('\n'))
+            if (line.contains(name))
+                found.append(line);
+        return found;
+    }
+
     QTemporaryDir m_home;
 };
 
@@ -546,7 +575,9 @@ TEST_F(DataFolderTest, FileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
     const QString err = QString::fromUtf8(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(err.contains(QString("File %1 could not be saved").arg(config))) << err.toStdString();
+    EXPECT_TRUE(err.contains(
+        QString("File %1 could not be saved: the file size limit of the program is reached").arg(config)))
+        << err.toStdString();
     EXPECT_EQ(bytesOf(config), before);
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
     const QStringList left = QDir(data()).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -715,6 +746,142 @@ TEST_F(DataFolderTest, OptionsOfTheWrongKindAreToldAndTheFileAsReadIsKept)
     EXPECT_FALSE(err.contains("value of app_language")) << err.toStdString();
     EXPECT_EQ(bytesOf(optionsFile() + ".damaged"), stored);
     EXPECT_TRUE(optionsSaved()) << "the close saves what was used";
+}
+
+// Where hard links are refused (vfat, exFAT, many network shares), the copies of an options
+// file and of a configuration used in part were only second hard links: none was made, the
+// close saved both without the refused values, and the notices said "kept as read in " with
+// no name. The copies are written now, each named in its notice.
+TEST_F(DataFolderTest, WhereLinksAreRefusedTheFilesUsedInPartKeepTheirCopies)
+{
+    const QString config = placeFirstConfiguration();
+    const QByteArray storedConfig = withRefusedActiveChannel(bytesOf(config));
+    writeBytes(config, storedConfig);
+    const QByteArray storedOptions = "[General]\ncolor_theme=dark\napp_language=en\n";
+    writeBytes(optionsFile(), storedOptions);
+
+    const QString err = runShowingOnce(withoutLinks());
+    EXPECT_FALSE(err.contains("LD_PRELOAD")) << err.toStdString();
+    EXPECT_EQ(bytesOf(optionsFile() + ".damaged"), storedOptions);
+    EXPECT_EQ(bytesOf(config + ".damaged"), storedConfig);
+    for (const QString &file : {optionsFile(), config})
+        EXPECT_TRUE(err.contains(QString("The file as it was is kept in %1.damaged.").arg(file)))
+            << err.toStdString();
+    EXPECT_TRUE(optionsSaved()) << "the close saves what was used";
+    EXPECT_NE(bytesOf(config), storedConfig) << "the close saves what was used";
+}
+
+// A stored file that is a symbolic link to a file elsewhere: the configuration was written
+// through it (after a change and a close, the file outside the data folder held the new span),
+// while the options replaced the link. One rule holds for every stored file now: it is read
+// through the link, and a save replaces the link, never the file it leads to.
+TEST_F(OneWindowTest, StoredFilesThatAreLinksAreReplacedNeverWrittenThrough)
+{
+    saveEarlierRun();
+    const QString outside = home() + "/outside";
+    QMap<QString, QByteArray> before;
+    for (const QString &file : {configFile(), optionsFile(), plotFile()}) {
+        const QString target = outside + "/" + QFileInfo(file).fileName();
+        writeBytes(target, bytesOf(file));
+        before.insert(target, bytesOf(target));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::link(target, file));
+    }
+    Window window;
+    start(window, firstChanges);
+    ASSERT_TRUE(window.waitFor("changed")) << window.out.toStdString() << window.err.toStdString();
+    ASSERT_TRUE(window.close()) << window.err.toStdString();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(bytesOf(it.key()), it.value()) << it.key().toStdString();
+    for (const QString &file : {configFile(), optionsFile(), plotFile()})
+        EXPECT_FALSE(QFileInfo(file).isSymLink()) << file.toStdString();
+    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+    EXPECT_TRUE(conflictFiles().isEmpty()) << conflictFiles().join(", ").toStdString();
+}
+
+// An options file of exactly 1 MiB was read, but no save could write it again: what the program
+// adds pushed it past its own bound, and the close said only "could not be saved". Reading and
+// saving agree now: such a file is kept aside whole at the start, as one too large, and the
+// close saves the options.
+TEST_F(DataFolderTest, OptionsFileAtTheBoundIsKeptAsideAndTheCloseSaves)
+{
+    const QByteArray head = "[General]\napp_language=en\n[Other]\npadding=";
+    const QByteArray stored = head + QByteArray(int(1024 * 1024 - head.size() - 1), 'p') + "\n";
+    ASSERT_EQ(stored.size(), 1024 * 1024);
+    writeBytes(optionsFile(), stored);
+
+    const QString err = runShowingOnce();
+    EXPECT_TRUE(err.contains(
+        QString("File %1 could not be read: the file is too large to be saved again").arg(optionsFile())))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains("could not be saved")) << err.toStdString();
+    EXPECT_EQ(bytesOf(optionsFile() + ".damaged"), stored);
+    EXPECT_TRUE(optionsSaved());
+    const QString next = runShowingOnce();
+    EXPECT_FALSE(next.contains(optionsFile())) << "read whole at the next start: " << next.toStdString();
+}
+
+// Each refused stored file was reported two to four times on the terminal, in different words
+// (a warning of the loader, one of the reader, a critical record of the parser and the
+// notice). The notice alone names it now, once.
+TEST_F(DataFolderTest, EachRefusedStoredFileIsToldOnceOnTheTerminal)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QString()> place; // the refused file
+        QString mark;                   // what names it on the terminal in any words
+    };
+    const QString plot = data() + "/config/plot_settings.json";
+    const Case cases[] = {
+        {"a damaged configuration",
+         [this] {
+             const QString config = placeFirstConfiguration();
+             writeBytes(config, "{\"VSA3 config\": {\"cut");
+             return config;
+         },
+         "VSA3 config"},
+        {"a configuration used in part",
+         [this] {
+             const QString config = placeFirstConfiguration();
+             writeBytes(config, withRefusedActiveChannel(bytesOf(config)));
+             return config;
+         },
+         "VSA3 config"},
+        {"damaged options",
+         [this] {
+             writeBytes(optionsFile(), "[General\n");
+             return optionsFile();
+         },
+         "Spectrum analyzer.conf"},
+        {"options used in part",
+         [this] {
+             writeBytes(optionsFile(), "[General]\ncolor_theme=dark\n");
+             return optionsFile();
+         },
+         "Spectrum analyzer.conf"},
+        {"damaged plot colours",
+         [&] {
+             writeBytes(plot, "{\"Plot\": [");
+             return plot;
+         },
+         "plot_settings.json"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(home()).removeRecursively();
+        QDir().mkpath(home());
+        const QString file = c.place();
+        // Measuring, so that the plots have read their colours, then closed.
+        Window window;
+        startProgram(window.process, RFC_SHELL_PROBE, {}, {{"RFC_PROBE_MEASURE", "1"}});
+        ASSERT_TRUE(window.waitFor("measuring")) << window.out.toStdString() << window.err.toStdString();
+        ASSERT_TRUE(window.close()) << window.err.toStdString();
+        const QString err = QString::fromUtf8(window.err);
+        const QStringList lines = linesNaming(err, c.mark);
+        EXPECT_EQ(lines.size(), 1) << err.toStdString();
+        EXPECT_TRUE(lines.value(0).contains(file)) << err.toStdString();
+    }
 }
 
 // A configuration read within the reader's bound (16 MiB) was written back indented at

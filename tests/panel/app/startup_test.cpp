@@ -299,7 +299,8 @@ TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHas
 
 // The terminal said things twice: a second program's warning came as a record of its own and
 // again as the record of its notice, and the options that a logout's close could not save were
-// tried again at the exit, with a second line.
+// tried again at the exit, with a second line (and a third, the save's own record). The close
+// names the file once, with the reason.
 TEST_F(StartupTest, TerminalTellsEachThingOnce)
 {
     QProcess first;
@@ -314,7 +315,10 @@ TEST_F(StartupTest, TerminalTellsEachThingOnce)
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     ASSERT_TRUE(endsWithin(first, signalCloseWaitMs));
     const QString err = QString::fromUtf8(first.readAllStandardError());
-    EXPECT_EQ(err.count("Options not saved"), 1) << err.toStdString();
+    EXPECT_EQ(err.count(settingsFile()), 1) << err.toStdString();
+    EXPECT_TRUE(
+        err.contains(QString("File %1 could not be saved: it is not a regular file").arg(settingsFile())))
+        << err.toStdString();
 }
 
 // A logout sends SIGTERM, a closed terminal SIGHUP, Ctrl+C SIGINT: each ended the program at

@@ -1,5 +1,8 @@
 #include "base/applicationoptions.h"
+#include "base/storedfilenotice.h"
 #include "base/translationloader.h"
+
+#include "filesystem_shim.h"
 
 #include <QDir>
 #include <QFile>
@@ -327,6 +330,9 @@ TEST_F(OptionsStore, FailedSaveAnswersFalseAndKeepsTheOldFile)
 
     EXPECT_FALSE(stored);
     EXPECT_EQ(bytesOf(settings().fileName()), before) << bytesOf(settings().fileName()).size();
+    // The close said only that the file could not be saved.
+    EXPECT_TRUE(StoredFileNotice::saveFailedText(settings().fileName()).contains("the file size limit"))
+        << StoredFileNotice::saveFailedText(settings().fileName()).toStdString();
 }
 
 // The options' reader takes at most maxOptionsFileBytes: a save that would write more is
@@ -340,6 +346,126 @@ TEST_F(OptionsStore, SaveBeyondTheReadersBoundIsRefusedAndKeepsTheOldFile)
     EXPECT_FALSE(save_to_settings(options, settings()));
     EXPECT_EQ(bytesOf(settings().fileName()), before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"options.ini"});
+    EXPECT_TRUE(StoredFileNotice::saveFailedText(settings().fileName()).contains("larger than"))
+        << StoredFileNotice::saveFailedText(settings().fileName()).toStdString();
+}
+
+// An options file of exactly 1 MiB was read, but every save was refused: what the program adds
+// pushed it past its own bound, and the file could never be saved again. Reading and saving ask
+// the same now: the rest of the file leaves room for the program's own keys. A file that does
+// not is kept aside whole at its reading, as one too large; one that does is read and saved
+// again with the largest own keys, and read back whole.
+TEST(OptionsFile, ReadingAndSavingAgreeAtTheBound)
+{
+    QTemporaryDir dir;
+    const auto fileOfOthers = [&](const QString &name, qint64 size) {
+        const QString file = dir.filePath(name);
+        const QByteArray head = "[Other]\npadding=";
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(head + QByteArray(static_cast<int>(size - head.size() - 1), 'p') + "\n");
+        return file;
+    };
+
+    const QString atBound = fileOfOthers("at the bound.conf", maxOptionsFileBytes);
+    const QByteArray asWritten = bytesOf(atBound);
+    {
+        OptionsStoreProblem problem;
+        const std::shared_ptr<QSettings> store = open_options_store(atBound, problem);
+        EXPECT_EQ(problem.file, atBound);
+        EXPECT_EQ(problem.keptAs, atBound + ".damaged");
+        EXPECT_EQ(bytesOf(atBound + ".damaged"), asWritten);
+        EXPECT_TRUE(save_to_settings(Options(), *store));
+    }
+
+    const QString withRoom = fileOfOthers("with room.conf", maxOptionsFileBytes - optionsOwnKeysRoom);
+    Options largest;
+    largest.data_directory = "/" + QString(4095, QChar(0x0434)); // a long path, escaped by the store
+    largest.mainwindow_geometry = QByteArray(1024, '\xff');
+    {
+        OptionsStoreProblem problem;
+        const std::shared_ptr<QSettings> store = open_options_store(withRoom, problem);
+        EXPECT_TRUE(problem.file.isEmpty()) << problem.reason.toStdString();
+        EXPECT_TRUE(save_to_settings(largest, *store))
+            << StoredFileNotice::saveFailedText(withRoom).toStdString();
+    }
+    EXPECT_LE(bytesOf(withRoom).size(), maxOptionsFileBytes);
+    OptionsStoreProblem problem;
+    const std::shared_ptr<QSettings> store = open_options_store(withRoom, problem);
+    EXPECT_TRUE(problem.file.isEmpty()) << problem.reason.toStdString();
+    EXPECT_EQ(store->value("Other/padding").toString().size(), maxOptionsFileBytes - optionsOwnKeysRoom - 17);
+}
+
+// Where hard links are refused (vfat, exFAT, network shares) the copy of a file used in part
+// was only a second hard link: it was not made, the file was saved without the refused value
+// at the close, and the notice named no copy. The copy is written now, on every kind of file
+// system.
+TEST(OptionsFile, CopyOfAFileUsedInPartIsKeptOnEveryFileSystem)
+{
+    for (const filesystemShim::Kind &kind : filesystemShim::kinds()) {
+        SCOPED_TRACE(kind.name);
+        const filesystemShim::Switched shim(kind);
+        ASSERT_TRUE(shim.loaded()) << filesystemShim::missingText();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Spectrum analyzer.conf");
+        const QByteArray stored = "[General]\ncolor_theme=dark\npower_unit=W\n";
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(stored);
+        }
+        OptionsStoreProblem problem;
+        const std::shared_ptr<QSettings> store = open_options_store(file, problem);
+        EXPECT_EQ(problem.leftOutKeys, QStringList{"color_theme"});
+        EXPECT_EQ(problem.keptAs, file + ".damaged");
+        EXPECT_FALSE(problem.leftAlone);
+        EXPECT_TRUE(save_to_settings(Options(), *store));
+        EXPECT_EQ(bytesOf(file + ".damaged"), stored) << "the copy holds the file as read after the save";
+        EXPECT_FALSE(bytesOf(file).contains("color_theme=dark"));
+    }
+}
+
+// Another program's save renamed over the options file at the worst moment: between this
+// program's reading of a damaged file and its move aside (the save was then removed), and
+// between a save's decision and its rename (the save was replaced). It stays now; this
+// program's own options go beside it.
+TEST(OptionsFile, AnotherProgramsSaveAtTheWorstMomentStays)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Spectrum analyzer.conf");
+    const QString theirs = dir.filePath("their save");
+    const QByteArray theirBytes = "[General]\npower_unit=W\n";
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    };
+    const filesystemShim::Kind &local = filesystemShim::kinds().front();
+
+    write(file, "garbled");
+    write(theirs, theirBytes);
+    {
+        const filesystemShim::Switched shim(local, QFile::encodeName(file).toStdString(),
+                                            QFile::encodeName(theirs).toStdString());
+        ASSERT_TRUE(shim.loaded()) << filesystemShim::missingText();
+        OptionsStoreProblem problem;
+        open_options_store(file, problem);
+        EXPECT_FALSE(shim.racePending());
+    }
+    EXPECT_EQ(bytesOf(file), theirBytes);
+
+    OptionsStoreProblem problem;
+    const std::shared_ptr<QSettings> opened = open_options_store(file, problem);
+    ASSERT_TRUE(problem.file.isEmpty());
+    write(theirs, theirBytes + "phase_unit=180\n");
+    {
+        const filesystemShim::Switched shim(local, QFile::encodeName(file).toStdString(),
+                                            QFile::encodeName(theirs).toStdString());
+        EXPECT_TRUE(save_to_settings(Options(), *opened));
+        EXPECT_FALSE(shim.racePending());
+    }
+    EXPECT_EQ(bytesOf(file), theirBytes + "phase_unit=180\n");
+    EXPECT_EQ(QSettings(file + ".conflict", QSettings::IniFormat).value("power_unit").toString(), "dBm");
 }
 
 // Two programs saving at once: a save made its temporary file under a fixed name and removed

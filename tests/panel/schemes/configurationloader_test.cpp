@@ -87,10 +87,12 @@ TEST_F(ConfigurationLoaderTest, BadFilesAreSkippedWithTheirPathAndOnlyJsonFilesA
     ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
     loader.load();
     EXPECT_EQ(names(loader.foundConfigurations()), (QStringList{"a", "B"}));
-    EXPECT_TRUE(log.has(LoggerMessageType::Warning,
-                        "Couldn't load SA configuration from file: " + path("broken.json")));
-    EXPECT_TRUE(log.has(LoggerMessageType::Warning,
-                        "Couldn't load SA configuration from file: " + path("empty.json")));
+    // Told to the operator once, by the loader's notice (see unreadFiles); no warning besides.
+    QStringList unread;
+    for (const ConfigurationLoader::UnreadFile &file : loader.unreadFiles())
+        unread.append(file.file);
+    EXPECT_EQ(unread, (QStringList{path("broken.json"), path("empty.json")}));
+    EXPECT_FALSE(log.has(LoggerMessageType::Warning, "broken.json"));
     EXPECT_FALSE(log.has(LoggerMessageType::Warning, "c.json.bak"));
     for (SchemeConfiguration *config : loader.foundConfigurations()) {
         EXPECT_EQ(config->parent(), &loader);

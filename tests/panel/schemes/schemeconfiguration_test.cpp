@@ -1,6 +1,7 @@
 #include "schemes/schemeconfiguration.h"
 
-#include "base/filebaseline.h"
+#include "base/storedfileroad.h"
+#include "filesystem_shim.h"
 
 #include <collectionfromjsonloader.h>
 
@@ -74,10 +75,11 @@ protected:
     std::unique_ptr<SchemeConfiguration> readBack(const QString &file)
     {
         auto config = std::make_unique<SchemeConfiguration>(QFileInfo(file).completeBaseName());
-        CollectionFromJsonLoader loader(file);
+        // Read on the road, as ConfigurationLoader does: a later save compares the file with it.
+        CollectionFromJsonLoader loader;
+        loader.setContent(StoredFileRoad::read(file, CollectionFromJsonLoader::defaultMaxBytes).bytes);
         if (!config->loadCollection(&loader))
             return nullptr;
-        FileBaseline::record(file, loader.bytesRead()); // as ConfigurationLoader does
         config->setConfigFilePath(file);
         config->setConfigFileInfo(QFileInfo(file));
         return config;
@@ -137,6 +139,33 @@ TEST_F(SchemeConfigurationTest, RenameWritesTheNewFileAndRemovesTheOldOne)
     EXPECT_TRUE(QFileInfo::exists(path("New.json")));
     EXPECT_FALSE(QFileInfo::exists(path("Old.json")));
     EXPECT_TRUE(readJson(path("New.json")).contains("New"));
+}
+
+// A configuration saved under a new name removes its old file only as it read it: one that
+// another window saved in the moment between the comparison and the removal was removed.
+TEST_F(SchemeConfigurationTest, RenameLeavesTheOldFileAnotherWindowSavesMeanwhile)
+{
+    std::unique_ptr<SchemeConfiguration> config(makeLabConfig(nullptr, "Old"));
+    ASSERT_TRUE(config->setConfigDir(dir.path()));
+    ASSERT_TRUE(config->saveConfig(QString(), ConfigSaveType::JSON));
+    auto restored = readBack(path("Old.json"));
+    ASSERT_NE(restored, nullptr);
+    const QByteArray theirs = readBytes(path("Old.json")) + "\n"; // saved again by the other window
+    {
+        QFile file(path("their save"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(theirs);
+    }
+
+    ASSERT_TRUE(restored->setConfigName("New", true));
+    const filesystemShim::Switched shim(filesystemShim::kinds().front(),
+                                        QFile::encodeName(path("Old.json")).toStdString(),
+                                        QFile::encodeName(path("their save")).toStdString());
+    ASSERT_TRUE(shim.loaded()) << filesystemShim::missingText();
+    ASSERT_TRUE(restored->saveConfig(QString(), ConfigSaveType::JSON));
+    EXPECT_FALSE(shim.racePending());
+    EXPECT_TRUE(QFileInfo::exists(path("New.json")));
+    EXPECT_EQ(readBytes(path("Old.json")), theirs);
 }
 
 TEST_F(SchemeConfigurationTest, FailedWriteKeepsTheOldFileByteForByte)
