@@ -399,6 +399,7 @@ void InstrumentModel::onStart()
 
 void InstrumentModel::onStop()
 {
+    const bool keepMessage = m_stopKeepsMessage.exchange(false);
     if (!m_ok)
         return;
     runReportingErrors([&] {
@@ -406,7 +407,8 @@ void InstrumentModel::onStop()
         m_started = false;
         m_startedCycle = false;
         emit updateControl();
-        emit clearMessage();
+        if (!keepMessage)
+            emit clearMessage();
     });
 }
 

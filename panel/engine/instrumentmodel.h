@@ -332,6 +332,9 @@ private:
     std::atomic<bool> m_simulator{false};
     QMap<const ISettingWidget *, QString> m_settingWidgets;
     bool m_started = false;
+    // The next stop is one an error asked for (set on the thread that reported it): the
+    // error's message stays on screen through it.
+    mutable std::atomic<bool> m_stopKeepsMessage{false};
     bool m_startedCycle = false;
     bool m_startPending = false;
     bool m_cycle = true;

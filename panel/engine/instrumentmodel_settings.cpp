@@ -614,8 +614,12 @@ void InstrumentModel::reportError(std::exception_ptr error) const
         }
         if (hasText)
             emit setMessage(text);
-        if (stopMeasurement && m_started)
+        if (stopMeasurement && m_started) {
+            // The message says why the measurement stopped: the stop it asks for leaves the
+            // message on screen, for the operator to read.
+            m_stopKeepsMessage = hasText;
             emit stopCommand();
+        }
     } catch (...) {
         // Reporting a failure must never fail itself.
     }
