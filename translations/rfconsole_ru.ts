@@ -2958,6 +2958,25 @@ Do you want to delete it anyway?</source>
     </message>
 </context>
 <context>
+    <name>SettingChangeNotice</name>
+    <message>
+        <source>Stored settings were applied otherwise, as the setting rules require: %1</source>
+        <translation>Сохранённые настройки применены иначе, как требуют правила настроек: %1</translation>
+    </message>
+    <message>
+        <source>%1 set to %2; the setting rules changed %3</source>
+        <translation>%1: задано %2; по правилам настроек изменено: %3</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>вкл.</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>выкл.</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWidget</name>
     <message>
         <source>hold type</source>

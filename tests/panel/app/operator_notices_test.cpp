@@ -1,5 +1,6 @@
 // What the operator reads on the main window's status line, on the simulator: the error that
-// stopped the measurement stays on screen until he acts.
+// stopped the measurement stays on screen until he acts, and a setting the rules changed with
+// an edit of his is named, with what it was and what it is now, in the notice of that edit.
 #include "mainwindowroad.h"
 
 #include "app/stdtoplinewidget.h"
@@ -111,6 +112,49 @@ TEST_F(OperatorNoticesTest, ErrorThatStopsTheMeasurementStaysOnScreen)
     QTest::mouseClick(stop, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 5000))
         << "the operator's stop clears it";
+    window.close();
+}
+
+// A centre typed beyond the band's edge narrowed the span from 10 MHz to 10 kHz, as the rules
+// say, and a span below the narrowest took the narrowest; the notice named only the centre,
+// or nothing. Each edit's notice names every setting the rules changed, with what it was and
+// what it is now; an edit the engine takes as typed, with nothing changed beside it, is told
+// nothing.
+TEST_F(OperatorNoticesTest, SettingsTheRulesChangeWithAnEditAreNamedInItsNotice)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    ASSERT_DOUBLE_EQ(engineValue(window, "Fspan"), 10e6);
+    const struct
+    {
+        const char *key;
+        const char *typed;
+        QStringList told; // the notice holds each; empty: no notice
+    } edits[] = {
+        {"Fcenter", "300 MHz", {"center frequency set to ", "frequency span: 10 MHz \u2192 10 kHz"}},
+        {"Fcenter", "58 MHz", {}},
+        {"Fspan", "6 kHz", {"frequency span set to 6 kHz", "frequency span: 6 kHz \u2192 10 kHz"}},
+        {"Fspan", "2 MHz", {}},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(std::string(edit.key) + " " + edit.typed);
+        QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
+        ASSERT_NO_FATAL_FAILURE(type(window, edit.key, edit.typed));
+        const QStringList told = notices(spy);
+        if (edit.told.isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        for (const QString &part : edit.told)
+            EXPECT_TRUE(told.first().contains(part)) << told.first().toStdString();
+        StatusDisplayWidget *panel = messagePanel(window);
+        EXPECT_TRUE(panel && panel->isVisible() && panel->text() == told.first())
+            << "shown, and not hidden again";
+    }
+    EXPECT_DOUBLE_EQ(engineValue(window, "Fcenter"), 58e6);
+    EXPECT_DOUBLE_EQ(engineValue(window, "Fspan"), 2e6);
     window.close();
 }
 
