@@ -260,7 +260,13 @@ void CalibrationPanel::wire()
             &InstrumentCalibrator::onPauseCalibration);
     connect(d, &CalibrationPanelDriveWidget::applyCalibrationClicked, c,
             &InstrumentCalibrator::onApplyCalibration);
-    connect(c, &InstrumentCalibrator::applyDeclined, d, &CalibrationPanelDriveWidget::onApplyDeclined);
+    connect(c, &InstrumentCalibrator::applyDeclined, d, &CalibrationPanelDriveWidget::onTableNotApplied);
+    // A table whose save failed (a folder that cannot be written) is still the run's: once the
+    // folder is mended, Apply stores it without a second run.
+    connect(c, &InstrumentCalibrator::calibrationApplied, d, [d, c](bool ok) {
+        if (!ok && c->hasUnappliedResults())
+            d->onTableNotApplied();
+    });
     connect(s, &CalibrationPanelSettingsWidget::calibrationTypeChanged, d,
             &CalibrationPanelDriveWidget::onCalibrationTypeChanged);
     connect(s, &CalibrationPanelSettingsWidget::calibrationTypeChanged, r,
