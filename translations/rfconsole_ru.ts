@@ -158,6 +158,14 @@
 <context>
     <name>CalibrationPanel</name>
     <message>
+        <source>The program closes during a calibration run: the run is stopped, its points are not applied</source>
+        <translation>Программа закрывается во время калибровки: калибровка остановлена, её точки не применены</translation>
+    </message>
+    <message>
+        <source>The program closes after a calibration run whose %1 points were not applied: they are not stored</source>
+        <translation>Программа закрывается после калибровки, точки которой (%1) не применены: они не сохраняются</translation>
+    </message>
+    <message>
         <source>Calibration not applied</source>
         <translation>Калибровка не применена</translation>
     </message>
