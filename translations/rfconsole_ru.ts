@@ -158,6 +158,14 @@
 <context>
     <name>CalibrationPanel</name>
     <message>
+        <source>The program closes during a calibration run: the run is stopped, its points are not applied</source>
+        <translation>Программа закрывается во время калибровки: калибровка остановлена, её точки не применены</translation>
+    </message>
+    <message>
+        <source>The program closes after a calibration run whose %1 points were not applied: they are not stored</source>
+        <translation>Программа закрывается после калибровки, точки которой (%1) не применены: они не сохраняются</translation>
+    </message>
+    <message>
         <source>Calibration not applied</source>
         <translation>Калибровка не применена</translation>
     </message>
@@ -2955,6 +2963,25 @@ Do you want to delete it anyway?</source>
     <message>
         <source>can&apos;t create screen</source>
         <translation>не удалось создать страницу</translation>
+    </message>
+</context>
+<context>
+    <name>SettingChangeNotice</name>
+    <message>
+        <source>Stored settings were applied otherwise, as the setting rules require: %1</source>
+        <translation>Сохранённые настройки применены иначе, как требуют правила настроек: %1</translation>
+    </message>
+    <message>
+        <source>%1 set to %2; the setting rules changed %3</source>
+        <translation>%1: задано %2; по правилам настроек изменено: %3</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>вкл.</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>выкл.</translation>
     </message>
 </context>
 <context>

@@ -27,9 +27,10 @@ namespace {
 // Share of the available screen a first start takes in each direction.
 constexpr double firstStartShare = 0.9;
 // On a screen narrower than this, that share of its width leaves the top line too narrow for
-// the pages' titles (they would read "Pha…"): a first start takes the whole width there but
-// for the room of the window's frame on either side.
-constexpr int narrowScreenWidth = 1280;
+// the pages' titles (on a 1280-pixel screen they read "Phase …", "Modula…"; whole, in English
+// and in Russian, from a window of about 1270 pixels): a first start takes the whole width
+// there but for the room of the window's frame on either side.
+constexpr int narrowScreenWidth = 1440;
 constexpr int frameAllowance = 8;
 
 } // namespace

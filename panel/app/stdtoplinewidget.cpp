@@ -324,15 +324,20 @@ GridWidgetCreator *StdTopLineWidget::gridWidgetCreator() const
 
 void StdTopLineWidget::setMessage(const QString &text)
 {
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
+        m_modelMessage = text;
         Logger::instance().logUserMessage(text, 2, 0, QString());
+    }
     qDebug().noquote() << "ERROR " + text;
 }
 
 void StdTopLineWidget::clearMessage()
 {
-    if (m_statusWidget && m_statusWidget->statusDisplayWidget())
-        m_statusWidget->statusDisplayWidget()->hide();
+    auto *panel =
+        m_statusWidget ? qobject_cast<StatusDisplayWidget *>(m_statusWidget->statusDisplayWidget()) : nullptr;
+    if (panel && !m_modelMessage.isEmpty() && panel->text() == m_modelMessage)
+        panel->hide();
+    m_modelMessage.clear();
 }
 
 void StdTopLineWidget::onContentWidgetTypeChanged(ContentWidgetType newWidgetType,

@@ -59,6 +59,8 @@ signals:
 
 public slots:
     void setMessage(const QString &text);
+    // Hides the model's message once what failed works again; a notice shown since, of
+    // anything else, stays for the operator.
     void clearMessage();
     void onContentWidgetTypeChanged(ContentWidgetType newWidgetType, ContentWidgetType previous);
     void showOtherPages();
@@ -84,6 +86,8 @@ private:
     QWidget *m_pageButtonArea = nullptr;
     QWidget *m_otherPagesArea = nullptr;
     StatusWidget *m_statusWidget = nullptr;
+    // The model's last message (an error): the one clearMessage takes away.
+    QString m_modelMessage;
     QPushButton *m_presetButton = nullptr;
     QPushButton *m_otherPagesButton = nullptr;
     InstrumentModel *m_model = nullptr;

@@ -2,6 +2,7 @@
 
 #include "base/deserializationexception.h"
 #include "base/iserializable.h"
+#include "base/printablename.h"
 #include "logger.h"
 
 bool DeserializationHelper::deserialize(ISerializable *object, const QHash<QString, QVariant> &hash)
@@ -19,7 +20,7 @@ bool DeserializationHelper::deserialize(ISerializable *object, const QHash<QStri
                 Logger::instance().critical(
                     QStringLiteral("Deserialization error (object: %1, class: %2): not managed "
                                    "to deserialize parameter: %3")
-                        .arg(objectName, className, key),
+                        .arg(printableName(objectName), className, printableName(key)),
                     LOGGER_LOCATION);
                 return false;
             }

@@ -2,6 +2,7 @@
 
 #include "base/deserializationexception.h"
 #include "base/deserializationhelper.h"
+#include "base/printablename.h"
 
 ISerializable::~ISerializable() = default;
 
@@ -18,7 +19,7 @@ QVariant ISerializable::getValue(const QString &key, const QHash<QString, QVaria
         const QString message =
             QStringLiteral("Error occurred in deserialization of object: %1 of class: %2 - "
                            "collection doesn't contain valueName: %3!")
-                .arg(objectName, className, key);
+                .arg(printableName(objectName), className, printableName(key));
         throw DeserializationException(message.toUtf8().constData());
     }
     return it.value();

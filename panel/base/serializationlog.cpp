@@ -1,6 +1,7 @@
 #include "base/serializationlog.h"
 
 #include "base/iserializable.h"
+#include "base/printablename.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +14,8 @@ void warnUnknownValueName(const ISerializable &object, const QString &key, const
 {
     Logger::instance().warning(
         QStringLiteral("Deserialization warning (object: %1, class: %2): unknown valueName: %3")
-            .arg(object.serializableObjectName(), object.serializableClassName(), key),
+            .arg(printableName(object.serializableObjectName()), object.serializableClassName(),
+                 printableName(key)),
         location);
 }
 

@@ -1,5 +1,7 @@
 #include "base/storedvaluekinds.h"
 
+#include "base/printablename.h"
+
 #include <QObject>
 
 namespace storedValue {
@@ -50,7 +52,7 @@ bool readsAsDouble(const QVariant &value)
 
 QString refusedText(const QString &path)
 {
-    return QObject::tr("value of %1").arg(path);
+    return QObject::tr("value of %1").arg(printableName(path));
 }
 
 } // namespace storedValue

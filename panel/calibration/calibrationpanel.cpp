@@ -260,7 +260,13 @@ void CalibrationPanel::wire()
             &InstrumentCalibrator::onPauseCalibration);
     connect(d, &CalibrationPanelDriveWidget::applyCalibrationClicked, c,
             &InstrumentCalibrator::onApplyCalibration);
-    connect(c, &InstrumentCalibrator::applyDeclined, d, &CalibrationPanelDriveWidget::onApplyDeclined);
+    connect(c, &InstrumentCalibrator::applyDeclined, d, &CalibrationPanelDriveWidget::onTableNotApplied);
+    // A table whose save failed (a folder that cannot be written) is still the run's: once the
+    // folder is mended, Apply stores it without a second run.
+    connect(c, &InstrumentCalibrator::calibrationApplied, d, [d, c](bool ok) {
+        if (!ok && c->hasUnappliedResults())
+            d->onTableNotApplied();
+    });
     connect(s, &CalibrationPanelSettingsWidget::calibrationTypeChanged, d,
             &CalibrationPanelDriveWidget::onCalibrationTypeChanged);
     connect(s, &CalibrationPanelSettingsWidget::calibrationTypeChanged, r,
@@ -476,9 +482,9 @@ bool CalibrationPanel::mayCloseProgram(bool ask)
 bool CalibrationPanel::mayCloseDuringRun(bool ask)
 {
     if (!ask) {
-        Logger::instance().warning(
-            QStringLiteral("The program closes during a calibration run: the run is stopped, "
-                           "its points are not applied"));
+        // Written in the operator's language, as the terminal and the log are read by him.
+        Logger::instance().warning(tr(
+            "The program closes during a calibration run: the run is stopped, its points are not applied"));
     } else {
         switch (askBeforeClose(CloseCase::RunInProgress)) {
         case CloseAnswer::GoBack:
@@ -498,8 +504,8 @@ bool CalibrationPanel::mayCloseDuringRun(bool ask)
 bool CalibrationPanel::mayCloseWithUnappliedResults(bool ask)
 {
     if (!ask) {
-        Logger::instance().warning(QStringLiteral("The program closes after a calibration run whose %1 "
-                                                  "points were not applied: they are not stored")
+        Logger::instance().warning(tr("The program closes after a calibration run whose %1 points were not "
+                                      "applied: they are not stored")
                                        .arg(m_calibrator->collectedPoints().size()));
         return true;
     }

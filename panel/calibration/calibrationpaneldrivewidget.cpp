@@ -131,7 +131,7 @@ void CalibrationPanelDriveWidget::onCalibrationFinished(bool ok, bool tableToApp
         m_apply->setToolTip(ok ? tr("Calibration's not done yet") : tr("Calibration finished with error"));
 }
 
-void CalibrationPanelDriveWidget::onApplyDeclined()
+void CalibrationPanelDriveWidget::onTableNotApplied()
 {
     m_applyAvailable = true;
     m_apply->setEnabled(m_type == CalibrationType::Calibration);

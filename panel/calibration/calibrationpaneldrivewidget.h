@@ -36,8 +36,9 @@ public slots:
     // The run ended, well or not; Apply is offered when the calibrator holds a whole table.
     void onCalibrationFinished(bool ok, bool tableToApply);
     void onGeneratorChosen(const QString &name, bool ok);
-    // The table was not applied after all: Apply is offered again.
-    void onApplyDeclined();
+    // The table was not applied after all (the operator declined, or its save failed): Apply
+    // is offered again, until the table is applied or dropped.
+    void onTableNotApplied();
 
 private:
     void onApplyClicked();

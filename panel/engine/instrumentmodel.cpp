@@ -159,12 +159,14 @@ void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
     // its own stored ones, or, without any, from its scheme's settings at each page's first
     // visit and with each page's own graphs.
     const QMap<ContentWidgetType, ProducerConfig> previousPageConfigs = m_pageConfigs;
+    const QSet<ContentWidgetType> previousPagesAsStored = m_pagesAsStored;
     const VariantHash previousGridViews = m_gridViewCollection;
     const VariantHash previousTraceInfos = m_traceInfoCollection;
     const VariantHash previousMarkers = m_markerCollection;
     const bool anotherConfiguration = scheme != previousScheme;
     if (anotherConfiguration) {
         m_pageConfigs.clear();
+        m_pagesAsStored.clear();
         m_gridViewCollection.clear();
         m_traceInfoCollection.clear();
         m_markerCollection.clear();
@@ -174,6 +176,7 @@ void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
             m_config = previousConfig;
             m_scheme = previousScheme;
             m_pageConfigs = previousPageConfigs;
+            m_pagesAsStored = previousPagesAsStored;
             m_gridViewCollection = previousGridViews;
             m_traceInfoCollection = previousTraceInfos;
             m_markerCollection = previousMarkers;
@@ -238,7 +241,33 @@ void InstrumentModel::configInstrument()
         // What a page shown for the first time starts from: the settings of the scheme as
         // it was configured, not those another page left behind.
         m_startConfig = configured ? m_engine->getConfiguration() : m_config;
+        if (configured)
+            m_configStoredChanges = storedChanges(m_config, m_startConfig);
     });
+}
+
+QList<SettingChangeNotice::Change> InstrumentModel::storedChanges(const ProducerConfig &stored,
+                                                                  const ProducerConfig &now) const
+{
+    return SettingChangeNotice::storedChanges(stored, now, [this](const ChannelSetting &key) {
+        try {
+            return m_engine->getSetting(key.channel > 0 ? key.channel : m_activeChannel, key.name);
+        } catch (...) {
+            // A setting the engine cannot describe is not named.
+            return SettingHolder();
+        }
+    });
+}
+
+void InstrumentModel::tellStoredChanges(const ProducerConfig &stored, const ProducerConfig &now)
+{
+    const QString text = SettingChangeNotice::storedText(storedChanges(stored, now));
+    if (text.isEmpty())
+        return;
+    // Told once the page whose settings they are is shown: the notice then opens beside its
+    // side bar, off the readings under the plot.
+    QMetaObject::invokeMethod(
+        this, [text] { SettingChangeNotice::tell(text); }, Qt::QueuedConnection);
 }
 
 void InstrumentModel::setInstrumentChannels()
@@ -278,6 +307,7 @@ void InstrumentModel::waitInstrumentReady(int seconds) const
 
 void InstrumentModel::onInstrumentConfigured()
 {
+    SettingChangeNotice::tell(SettingChangeNotice::storedText(std::exchange(m_configStoredChanges, {})));
     m_engineAtStart = true;
     m_forceChannelUpdate = true;
     deserializeGridViews(m_gridViewCollection, true);
@@ -399,6 +429,7 @@ void InstrumentModel::onStart()
 
 void InstrumentModel::onStop()
 {
+    const bool keepMessage = m_stopKeepsMessage.exchange(false);
     if (!m_ok)
         return;
     runReportingErrors([&] {
@@ -406,7 +437,8 @@ void InstrumentModel::onStop()
         m_started = false;
         m_startedCycle = false;
         emit updateControl();
-        emit clearMessage();
+        if (!keepMessage)
+            emit clearMessage();
     });
 }
 
@@ -519,6 +551,9 @@ void InstrumentModel::restoreInstrumentState(ContentWidgetType type)
         const ProducerConfig &kept = m_pageConfigs[type];
         if (!kept.empty()) {
             m_engine->updateConfiguration(kept);
+            // Read from the configuration's file: what the rules took otherwise is told once.
+            if (m_pagesAsStored.remove(type))
+                tellStoredChanges(kept, m_engine->getConfiguration());
             m_config = kept;
             m_engineAtStart = false;
         } else if (!m_engineAtStart && !m_startConfig.empty()) {

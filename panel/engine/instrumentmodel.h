@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -21,6 +22,7 @@
 #include "base/applicationoptions.h"
 #include "base/contentwidgettype.h"
 #include "base/moduletypes.h"
+#include "engine/settingchangenotice.h"
 #include "engine/settingwritequeue.h"
 #include "measureCore.h"
 
@@ -305,6 +307,15 @@ private:
     void sendUpdateToControl(const QString &name, const signalAnalyzer::SettingState &s);
     // Tells the model and the controls what became of a setting write.
     void applySettingWrite(const SettingWriteQueue::Outcome &outcome);
+    // An edit of the operator's, with the settings to watch while it is written.
+    SettingWriteQueue::Write operatorWrite(const QString &name, signalAnalyzer::SettingState state) const;
+    // The notice of the settings the rules changed with a write (none: no notice).
+    void tellSettingsChangedWith(const SettingWriteQueue::Outcome &outcome) const;
+    // The stored settings the engine holds otherwise now, and the notice of them.
+    QList<SettingChangeNotice::Change> storedChanges(const signalAnalyzer::ProducerConfig &stored,
+                                                     const signalAnalyzer::ProducerConfig &now) const;
+    void tellStoredChanges(const signalAnalyzer::ProducerConfig &stored,
+                           const signalAnalyzer::ProducerConfig &now);
     void onSettingWritesDone();
     // The setting as the engine holds it; while an edit is being written, as last read.
     signalAnalyzer::SettingHolder readSetting(const QString &name);
@@ -332,6 +343,9 @@ private:
     std::atomic<bool> m_simulator{false};
     QMap<const ISettingWidget *, QString> m_settingWidgets;
     bool m_started = false;
+    // The next stop is one an error asked for (set on the thread that reported it): the
+    // error's message stays on screen through it.
+    mutable std::atomic<bool> m_stopKeepsMessage{false};
     bool m_startedCycle = false;
     bool m_startPending = false;
     bool m_cycle = true;
@@ -352,6 +366,11 @@ private:
     // The start page may rename or drop the configuration while it runs.
     QPointer<const SchemeConfiguration> m_scheme;
     QMap<ContentWidgetType, signalAnalyzer::ProducerConfig> m_pageConfigs;
+    // The pages whose settings come from the configuration's file and have not been applied
+    // since: their first application tells what the setting rules took otherwise.
+    QSet<ContentWidgetType> m_pagesAsStored;
+    // The same of the settings stored with the instruments, told once configured.
+    QList<SettingChangeNotice::Change> m_configStoredChanges;
     // The engine's settings right after the scheme was configured, and whether the engine
     // still runs them (no page has been left since): a page shown for the first time starts
     // from them.

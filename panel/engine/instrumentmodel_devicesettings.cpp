@@ -169,6 +169,7 @@ void InstrumentModel::applyDeviceSettings(const DeviceSettings &settings)
         appendEnabledChan(settings.activeChannel);
     }
     m_pageConfigs = settings.pageConfigs;
+    m_pagesAsStored = QSet<ContentWidgetType>(m_pageConfigs.keyBegin(), m_pageConfigs.keyEnd());
     dropLinearExcursions(settings);
     // Levels stored in another amplitude unit than the one the engine is set to now.
     if (settings.levelUnit >= 0) {

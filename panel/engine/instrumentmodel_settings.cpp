@@ -3,14 +3,17 @@
 
 #include "base/engineaccess.h"
 #include "base/funchelpers.h"
+#include "base/isettingwidget.h"
 #include "engine/restarter.h"
 #include "engine/runtimeerror.h"
+#include "engine/settingchangenotice.h"
 #include "logger.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -70,7 +73,13 @@ void InstrumentModel::createPlotSettings()
 
 void InstrumentModel::addSettingWidget(const QString &name, const ISettingWidget *w)
 {
+    const bool known = m_settingWidgets.contains(w);
     m_settingWidgets.insert(w, name);
+    // An edit looks at the controls the operator sees (operatorWrite): one that is gone must
+    // be forgotten with it, not read. A control bound anew is watched once.
+    const auto *control = dynamic_cast<const QObject *>(w);
+    if (control && !known)
+        connect(control, &QObject::destroyed, this, [this, w] { m_settingWidgets.remove(w); });
 }
 
 void InstrumentModel::removeSettingWidget(const ISettingWidget *w)
@@ -134,14 +143,14 @@ template <typename T> void InstrumentModel::updateSetting(const QString &name, T
     m_settingWrites->finishAll();
     if (!m_ok)
         return;
-    applySettingWrite(m_settingWrites->writeNow({m_activeChannel, name, SettingState(value)}));
+    applySettingWrite(m_settingWrites->writeNow({m_activeChannel, name, SettingState(value), {}}));
 }
 
 template <typename T> void InstrumentModel::queueSetting(const QString &name, T value)
 {
     if (!m_ok)
         return;
-    m_settingWrites->enqueue({m_activeChannel, name, SettingState(value)});
+    m_settingWrites->enqueue(operatorWrite(name, SettingState(value)));
     // The plots and the other controls of the setting follow the edit at once, as they
     // would follow the engine: a second edit (the other edge of a zoom) builds on it.
     updateState(name, SettingState(value));
@@ -176,6 +185,7 @@ void InstrumentModel::applySettingWrite(const SettingWriteQueue::Outcome &outcom
         return;
     }
     const SettingWriteQueue::Write &write = outcome.write;
+    tellSettingsChangedWith(outcome);
     runReportingErrors([&] {
         if (outcome.changedOthers)
             updateAllControls();
@@ -198,7 +208,39 @@ void InstrumentModel::onSettingWritesDone()
 
 void InstrumentModel::centerAround(double frequency)
 {
-    updateSetting<double>(QStringLiteral("Fcenter"), frequency);
+    if (!m_ok)
+        return;
+    m_settingWrites->finishAll();
+    if (!m_ok)
+        return;
+    // The operator's marker command: what the rules change with the centre is told, as for a
+    // typed centre.
+    applySettingWrite(
+        m_settingWrites->writeNow(operatorWrite(QStringLiteral("Fcenter"), SettingState(frequency))));
+}
+
+SettingWriteQueue::Write InstrumentModel::operatorWrite(const QString &name, SettingState state) const
+{
+    SettingWriteQueue::Write write{m_activeChannel, name, state, {}};
+    // The settings whose controls the operator sees: one the edit changes otherwise than its
+    // own definition does (start and stop follow a centre) is told.
+    for (auto it = m_settingWidgets.cbegin(); it != m_settingWidgets.cend(); ++it) {
+        const auto *control = dynamic_cast<const QWidget *>(it.key());
+        if (control && control->isVisible() && it.value() != name && !write.watched.contains(it.value()) &&
+            !SettingChangeNotice::followsFrom(name, it.value()))
+            write.watched << it.value();
+    }
+    return write;
+}
+
+void InstrumentModel::tellSettingsChangedWith(const SettingWriteQueue::Outcome &outcome) const
+{
+    QList<SettingChangeNotice::Change> changes;
+    for (const SettingWriteQueue::Change &change : outcome.watchedChanges) {
+        if (change.after->isEditable())
+            changes.append({change.after, change.before});
+    }
+    SettingChangeNotice::tell(SettingChangeNotice::editText(outcome.taken, outcome.write.state, changes));
 }
 
 SettingState InstrumentModel::state(const QString &name) const
@@ -614,8 +656,12 @@ void InstrumentModel::reportError(std::exception_ptr error) const
         }
         if (hasText)
             emit setMessage(text);
-        if (stopMeasurement && m_started)
+        if (stopMeasurement && m_started) {
+            // The message says why the measurement stopped: the stop it asks for leaves the
+            // message on screen, for the operator to read.
+            m_stopKeepsMessage = hasText;
             emit stopCommand();
+        }
     } catch (...) {
         // Reporting a failure must never fail itself.
     }

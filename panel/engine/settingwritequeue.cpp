@@ -96,11 +96,36 @@ SettingWriteQueue::Outcome SettingWriteQueue::runWrite(const std::shared_ptr<Eng
             if (const SettingHolder type = engine->getSetting(write.channel, name))
                 outcome.typeBefore = type->state().longValue;
         }
+        const std::vector<SettingHolder> before = readSettings(*engine, write.channel, write.watched);
         engine->updateSettingCheckResult(write.channel, name, write.state, outcome.changedOthers);
+        outcome.taken = readSettings(*engine, write.channel, {write.name}).front();
+        const std::vector<SettingHolder> after = readSettings(*engine, write.channel, write.watched);
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (before[i] && after[i] && !after[i]->state().isEqual(before[i]->state()))
+                outcome.watchedChanges.push_back(
+                    Change{write.watched[static_cast<int>(i)], before[i]->state(), after[i]});
+        }
     } catch (...) {
         outcome.error = std::current_exception();
     }
     return outcome;
+}
+
+std::vector<SettingHolder> SettingWriteQueue::readSettings(EngineAccess &engine, int channel,
+                                                           const QStringList &names)
+{
+    // The engine's copies of its settings: no request goes to the instruments. A setting
+    // that cannot be read is left out of the comparison, never the write's failure.
+    std::vector<SettingHolder> settings;
+    settings.reserve(static_cast<size_t>(names.size()));
+    for (const QString &name : names) {
+        try {
+            settings.push_back(engine.getSetting(channel, name.toStdString()));
+        } catch (...) {
+            settings.emplace_back();
+        }
+    }
+    return settings;
 }
 
 void SettingWriteQueue::startNext()

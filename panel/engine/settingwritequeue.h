@@ -3,12 +3,14 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "measureCore.h"
 
@@ -28,11 +30,24 @@ public:
         int channel = 0;
         QString name;
         signalAnalyzer::SettingState state;
+        // Settings of the channel the operator sees: each one the write changes is in the
+        // outcome, as the engine held it just before and just after.
+        QStringList watched;
+    };
+    struct Change
+    {
+        QString name;
+        signalAnalyzer::SettingState before;
+        signalAnalyzer::SettingHolder after;
     };
     struct Outcome
     {
         Write write;
         bool changedOthers = false;
+        // The written setting as the engine took it (empty where it has none).
+        signalAnalyzer::SettingHolder taken;
+        // The watched settings that changed with the write.
+        std::vector<Change> watchedChanges;
         // The measurement type before the write ("meas_type" only; -1: unknown).
         long typeBefore = -1;
         std::exception_ptr error;
@@ -63,6 +78,8 @@ signals:
 
 private:
     static Outcome runWrite(const std::shared_ptr<EngineAccess> &engine, const Write &write);
+    static std::vector<signalAnalyzer::SettingHolder> readSettings(EngineAccess &engine, int channel,
+                                                                   const QStringList &names);
     void startNext();
     void onWriteFinished(quint64 serial);
     // Waits for the write in flight and tells its outcome.

@@ -3,6 +3,7 @@
 #include "base/funchelpers.h"
 #include "base/iconprovider.h"
 #include "base/igridviewwidget.h"
+#include "base/printablename.h"
 #include "controls/colordialogitemdelegate.h"
 #include "controls/comboboxitemdelegate.h"
 #include "controls/pushbuttonitemdelegate.h"
@@ -724,7 +725,7 @@ bool PlotTraceInfoWidget::tryDeserialize()
             Logger::instance().critical(
                 QString(
                     "Deserialization error (object: %1, class: %2): not managed to deserialize parameter: %3")
-                    .arg(serializableObjectName(), serializableClassName(), item.second),
+                    .arg(serializableObjectName(), serializableClassName(), printableName(item.second)),
                 LOGGER_LOCATION);
             Logger::instance().warning(
                 QString("Not managed to properly deserialize %1").arg(serializableObjectName()),

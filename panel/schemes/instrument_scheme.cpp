@@ -1,5 +1,6 @@
 #include "schemes/instrument_scheme.h"
 
+#include "base/printablename.h"
 #include "base/serializationlog.h"
 #include "schemes/instrumentschemedisplaywidget.h"
 #include "schemes/iprimaryinstrument.h"
@@ -166,11 +167,12 @@ bool InstrumentScheme::deserializeValue(const QString &key, const QVariant &valu
         Logger::instance().critical(QStringLiteral("Primary instrument is nullptr!"), LOGGER_LOCATION);
         return false;
     }
-    Logger::instance().info(QStringLiteral("Deserializing primary instr: %1").arg(key), LOGGER_LOCATION);
+    Logger::instance().info(QStringLiteral("Deserializing primary instr: %1").arg(printableName(key)),
+                            LOGGER_LOCATION);
     const bool ok = m_primary->deserialize(value.toHash());
     if (!ok)
         Logger::instance().critical(
-            QStringLiteral("Failed to deserialize primary instr with data: %1").arg(variantToLogText(value)),
+            QStringLiteral("Failed to deserialize primary instr: %1").arg(printableName(key)),
             LOGGER_LOCATION);
     return ok;
 }

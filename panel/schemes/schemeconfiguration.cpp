@@ -2,6 +2,7 @@
 
 #include "base/datafolderlock.h"
 #include "base/funchelpers.h"
+#include "base/printablename.h"
 #include "base/serializationlog.h"
 #include "base/storedfileroad.h"
 #include "schemes/configurationloader.h"
@@ -150,7 +151,8 @@ bool sameOperatorsPart(const QJsonObject &a, const QJsonObject &b)
 void refuseName(const QString &name, const QString &location)
 {
     Logger::instance().critical(
-        QStringLiteral("Config name: %1 can't become a file name in the config folder - refused").arg(name),
+        QStringLiteral("Config name: %1 can't become a file name in the config folder - refused")
+            .arg(printableName(name)),
         location);
 }
 
@@ -310,7 +312,7 @@ bool SchemeConfiguration::removeInstrumentScheme(IInstrumentScheme *scheme)
     if (!m_schemes.contains(scheme)) {
         Logger::instance().warning(
             QStringLiteral("Scheme config: %1 - doesn't contain instrScheme: %2 - can't remove")
-                .arg(m_configName, scheme->toString()),
+                .arg(printableName(m_configName), scheme->toString()),
             LOGGER_LOCATION);
         return false;
     }
@@ -353,7 +355,7 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         // An INI file could not be read back into a configuration.
         Logger::instance().warning(
             QStringLiteral("Config: %1 - only JSON config files are supported, nothing saved")
-                .arg(m_configName),
+                .arg(printableName(m_configName)),
             LOGGER_LOCATION);
         return false;
     }
@@ -361,7 +363,7 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         // Another program keeps its files in this folder; the operator was told at start.
         Logger::instance().info(
             QStringLiteral("Config: %1 - not saved, the data folder is in use by another program")
-                .arg(m_configName),
+                .arg(printableName(m_configName)),
             LOGGER_LOCATION);
         return true;
     }
@@ -371,7 +373,7 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         // Nothing to write, and nothing the operator removed: a file read without any
         // scheme stays as it is.
         Logger::instance().info(
-            QStringLiteral("Config: %1 - holds no scheme, its file is kept").arg(m_configName),
+            QStringLiteral("Config: %1 - holds no scheme, its file is kept").arg(printableName(m_configName)),
             LOGGER_LOCATION);
         return true;
     }
@@ -393,7 +395,7 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
                                      [&] { return !sameOperatorsPart(json, savedJson()); })) {
     case StoredFileRoad::Outcome::Skipped:
         Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
-                                    .arg(m_configName, file),
+                                    .arg(printableName(m_configName), printableName(file)),
                                 LOGGER_LOCATION);
         return true;
     case StoredFileRoad::Outcome::KeptBeside:
@@ -473,7 +475,7 @@ bool SchemeConfiguration::saveCollection(ICollectionSaver *saver)
     if (!saver->saveCollection(m_configName, content)) {
         Logger::instance().warning(
             QStringLiteral("Not managed to save collection of config with name: %1 - status is ERROR")
-                .arg(m_configName),
+                .arg(printableName(m_configName)),
             LOGGER_LOCATION);
         return false;
     }
@@ -493,27 +495,28 @@ bool SchemeConfiguration::loadCollection(ICollectionLoader *loader)
     if (!loader->loadCollection(m_configName, hash)) {
         Logger::instance().info(
             QStringLiteral("Couldn't deserialize scheme: %1 - deserialization finished with error!")
-                .arg(m_configName),
+                .arg(printableName(m_configName)),
             LOGGER_LOCATION);
         return false;
     }
     if (hash.isEmpty()) {
-        Logger::instance().info(
-            QStringLiteral("Couldn't deserialize scheme: %1 - collection is empty!").arg(m_configName),
-            LOGGER_LOCATION);
+        Logger::instance().info(QStringLiteral("Couldn't deserialize scheme: %1 - collection is empty!")
+                                    .arg(printableName(m_configName)),
+                                LOGGER_LOCATION);
         return false;
     }
     // One file holds one configuration: the first member in key order is it.
     const QStringList keys = sortedKeys(hash);
     for (int i = 1; i < keys.size(); ++i)
-        Logger::instance().warning(
-            QStringLiteral("Config file member: %1 skipped - only: %2 is read").arg(keys.at(i), keys.first()),
-            LOGGER_LOCATION);
+        Logger::instance().warning(QStringLiteral("Config file member: %1 skipped - only: %2 is read")
+                                       .arg(printableName(keys.at(i)), printableName(keys.first())),
+                                   LOGGER_LOCATION);
     const QHash<QString, QVariant> collection{{keys.first(), hash.value(keys.first())}};
     if (!deserialize(collection)) {
         Logger::instance().info(
-            QStringLiteral("Not managed to deserialize config with name: %1 from collection: %2")
-                .arg(m_configName, variantToLogText(collection)),
+            // The file itself is named where its reading is given up; its content is no record.
+            QStringLiteral("Not managed to deserialize config with name: %1")
+                .arg(printableName(m_configName)),
             LOGGER_LOCATION);
         return false;
     }
@@ -528,7 +531,7 @@ bool SchemeConfiguration::loadConfig()
     if (m_savedCollection.isEmpty()) {
         Logger::instance().info(
             QStringLiteral("Can't load config with name: %1 from saved collection - it's empty!")
-                .arg(m_configName),
+                .arg(printableName(m_configName)),
             LOGGER_LOCATION);
         return true;
     }
@@ -576,7 +579,7 @@ bool SchemeConfiguration::deserializeValue(const QString &key, const QVariant &v
     if (content.isEmpty()) {
         Logger::instance().critical(
             QStringLiteral("Couldn't deserialize instrScheme with name: %1 - the collection is empty!")
-                .arg(key),
+                .arg(printableName(key)),
             LOGGER_LOCATION);
         return false;
     }
@@ -621,8 +624,7 @@ bool SchemeConfiguration::restoreScheme(const QString &key, const QVariant &valu
     }
     if (!scheme->deserializeScheme(value.toHash())) {
         Logger::instance().critical(
-            QStringLiteral("Failed to deserialize instrScheme with name: %1, collection: %2")
-                .arg(key, variantToLogText(value)),
+            QStringLiteral("Failed to deserialize instrScheme with name: %1").arg(printableName(key)),
             LOGGER_LOCATION);
         return false;
     }
@@ -630,7 +632,7 @@ bool SchemeConfiguration::restoreScheme(const QString &key, const QVariant &valu
         Logger::instance().critical(
             QStringLiteral("Failed to append deserialized instrument scheme with name: %1 to "
                            "schemeCollection of config: %2")
-                .arg(key, m_configName),
+                .arg(printableName(key), printableName(m_configName)),
             LOGGER_LOCATION);
         return false;
     }

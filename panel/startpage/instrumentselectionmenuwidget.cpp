@@ -1,5 +1,6 @@
 #include "startpage/instrumentselectionmenuwidget.h"
 
+#include "base/printablename.h"
 #include "ui_instrumentselectionmenuwidget.h"
 
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ void InstrumentSelectionMenuWidget::setCurrentConfigName(const QString &name)
 void InstrumentSelectionMenuWidget::onNewConfigNameInvalid(const QString &name)
 {
     Logger::instance().logUserMessage(
-        tr("New config name: %1 - is invalid! Please choose another config name").arg(name),
+        tr("New config name: %1 - is invalid! Please choose another config name").arg(printableName(name)),
         LoggerUserMessageType::Warning, invalidNameNoticeMs, QString());
     setCurrentConfigName(m_previousName);
 }

@@ -1,5 +1,6 @@
 #include "startpage/schemedisplaywidget.h"
 
+#include "base/printablename.h"
 #include "base/storedfilenotice.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/ichannel.h"
@@ -152,7 +153,8 @@ SchemeConfiguration *SchemeDisplayWidget::findConfigByName(const QString &name) 
     for (SchemeConfiguration *config : m_configs)
         if (config && config->configName().compare(name, Qt::CaseInsensitive) == 0)
             return config;
-    Logger::instance().critical(QStringLiteral("Config not found for name: %1").arg(name), LOGGER_LOCATION);
+    Logger::instance().critical(QStringLiteral("Config not found for name: %1").arg(printableName(name)),
+                                LOGGER_LOCATION);
     return nullptr;
 }
 
@@ -228,7 +230,7 @@ void SchemeDisplayWidget::saveLeftConfig(SchemeConfiguration *config)
     const bool saved = config->saveConfig(QString(), ConfigSaveType::JSON);
     Logger::instance().info(
         QStringLiteral("Current scheme config: %1 - was saved with status: %2")
-            .arg(config->configName(), saved ? QStringLiteral("OK") : QStringLiteral("ERROR")),
+            .arg(printableName(config->configName()), saved ? QStringLiteral("OK") : QStringLiteral("ERROR")),
         LOGGER_LOCATION);
     // The switch goes on; the operator must learn that the changes are not on disk.
     if (saved)
@@ -238,7 +240,7 @@ void SchemeDisplayWidget::saveLeftConfig(SchemeConfiguration *config)
         reason = StoredFileNotice::writeReason(StoredFile::WriteError::Other);
     Logger::instance().logUserMessage(
         tr("Scheme configuration %1 could not be saved: %2; its changes are lost")
-            .arg(config->configName(), reason),
+            .arg(printableName(config->configName()), reason),
         LoggerUserMessageType::Warning, 10000, QString());
 }
 
@@ -265,7 +267,7 @@ bool SchemeDisplayWidget::setCurrentSchemeConfig(SchemeConfiguration *config, bo
     setChanged(true);
     if (loadSchemes && !config->loadConfig())
         Logger::instance().warning(
-            QStringLiteral("Not managed to load schemeConfig: %1").arg(config->configName()),
+            QStringLiteral("Not managed to load schemeConfig: %1").arg(printableName(config->configName())),
             LOGGER_LOCATION);
     InstrumentSelector::instance()->setCurrentScheme(config);
     displayCurrentSchemeConfig();
@@ -276,12 +278,12 @@ bool SchemeDisplayWidget::newConfigSelected(const QString &name)
 {
     SchemeConfiguration *config = findConfigByName(name);
     if (!config) {
-        Logger::instance().critical(QStringLiteral("Config with name: %1 - ain't found!").arg(name),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Config with name: %1 - ain't found!").arg(printableName(name)), LOGGER_LOCATION);
         return false;
     }
     if (config == m_currentConfig) {
-        Logger::instance().info(QStringLiteral("Config: %1 - is already selected!").arg(name),
+        Logger::instance().info(QStringLiteral("Config: %1 - is already selected!").arg(printableName(name)),
                                 LOGGER_LOCATION);
         return false;
     }
@@ -292,8 +294,8 @@ bool SchemeDisplayWidget::deleteSchemeConfig(const QString &name, bool selectAno
 {
     SchemeConfiguration *config = findConfigByName(name);
     if (!config) {
-        Logger::instance().critical(QStringLiteral("Config with name: %1 - ain't found!").arg(name),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Config with name: %1 - ain't found!").arg(printableName(name)), LOGGER_LOCATION);
         return false;
     }
     bool result = false;
@@ -301,11 +303,11 @@ bool SchemeDisplayWidget::deleteSchemeConfig(const QString &name, bool selectAno
         if (config->isConfigEmpty() && m_configs.size() == 1) {
             Logger::instance().info(
                 QStringLiteral("Won't delete empty scheme config: %1 because it's a last config left")
-                    .arg(name),
+                    .arg(printableName(name)),
                 LOGGER_LOCATION);
             return false;
         }
-        Logger::instance().info(QStringLiteral("Deleting current scheme config: %1").arg(name),
+        Logger::instance().info(QStringLiteral("Deleting current scheme config: %1").arg(printableName(name)),
                                 LOGGER_LOCATION);
         const QList<IInstrumentScheme *> schemes = config->instrumentSchemes();
         for (IInstrumentScheme *scheme : schemes)
@@ -337,8 +339,9 @@ bool SchemeDisplayWidget::deleteConfig(SchemeConfiguration *config)
     m_configs.removeAll(config);
     delete config;
     if (!fileGone)
-        Logger::instance().critical(QStringLiteral("Failed to delete config with name: %1").arg(name),
-                                    LOGGER_LOCATION);
+        Logger::instance().critical(
+            QStringLiteral("Failed to delete config with name: %1").arg(printableName(name)),
+            LOGGER_LOCATION);
     return fileGone;
 }
 
@@ -737,7 +740,7 @@ IInstrumentScheme *SchemeDisplayWidget::getScheme(int schemeId) const
         QStringLiteral(
             "InstrumentScheme with id: %1 - wasn't found in scheme collection of config with name: %2")
             .arg(schemeId)
-            .arg(m_currentConfig->configName()),
+            .arg(printableName(m_currentConfig->configName())),
         LOGGER_LOCATION);
     return nullptr;
 }

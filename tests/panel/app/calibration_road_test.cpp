@@ -243,6 +243,40 @@ TEST_F(CalibrationRoadTest, ApplyWaitsForAFinishedRun)
     runDeferredDeletes();
 }
 
+// After a save that failed (the calibration catalogue's name taken by a folder, so that no
+// table can be stored) Apply was off, and once the folder was mended the run had to be made
+// again. The run stays on offer until it is stored: Apply, after the mend, stores it.
+TEST_F(CalibrationRoadTest, RunWhoseSaveFailedIsAppliedOnceTheFolderIsMended)
+{
+    const QString calibrations = folder + "/calibrations";
+    const QString catalogue = calibrations + "/calibrations.txt";
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    CalibrationPanel *page = calibrationPage(window);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runCalibration(page, 10e6, 50e6, 10e6));
+    QPushButton *apply = page->driveWidget()->applyButton();
+    ASSERT_TRUE(apply->isEnabled());
+
+    QFile::remove(catalogue);
+    ASSERT_TRUE(QDir().mkpath(catalogue));
+    QTest::mouseClick(apply, Qt::LeftButton);
+    InstrumentModel *model = window.collection().model();
+    ASSERT_TRUE(model->getCalibrations(1).points().empty()) << "the save failed";
+    ASSERT_TRUE(page->calibrator()->hasUnappliedResults());
+    ASSERT_TRUE(apply->isEnabled()) << "the run is still to be stored";
+
+    ASSERT_TRUE(QDir(catalogue).removeRecursively());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(model->getCalibrations(1).points().size(), 5u);
+    EXPECT_FALSE(apply->isEnabled()) << "stored: nothing more to apply";
+    EXPECT_FALSE(page->calibrator()->hasUnappliedResults());
+    emit page->settingsPanel()->resetToNullCalibrationClicked();
+    window.close();
+    runDeferredDeletes();
+}
+
 // The y ranges of the pages' graphs in the stored configuration: "page grid/graph kind" to
 // "low:high".
 QMap<QString, QString> storedYRanges(const QString &file)

@@ -9,6 +9,7 @@
 #include "calibratorsupport.h"
 
 #include "app/screenfactory.h"
+#include "base/translationloader.h"
 #include "calibration/calibrationpanel.h"
 #include "calibration/calibrationpaneldrivewidget.h"
 #include "calibration/calibrationpanelsettingswidget.h"
@@ -67,6 +68,21 @@ protected:
         ASSERT_TRUE(page->calibrator()->isCalibrationRunning());
     }
 
+    // The warnings a logout writes to the terminal and the log with the program in Russian.
+    QStringList warningsOfALogoutInRussian()
+    {
+        TranslationLoader::instance()->load(QStringLiteral("ru"));
+        QSignalSpy records(&Logger::instance(), &Logger::logged);
+        window.closeForSignal();
+        TranslationLoader::instance()->load(QStringLiteral("en"));
+        QStringList warnings;
+        for (const QList<QVariant> &record : qAsConst(records)) {
+            if (record.at(1).value<LoggerMessageType>() == LoggerMessageType::Warning)
+                warnings << record.at(0).toString();
+        }
+        return warnings;
+    }
+
     testsupport::FakeGenerator generator;
     MainWindow window;
     CalibrationPanel *page = nullptr;
@@ -123,6 +139,27 @@ TEST_F(ClosingTest, LogoutDuringARunStopsItAndSaysSo)
     }
     EXPECT_EQ(warnings.filter(QStringLiteral("The program closes during a calibration run")).size(), 1)
         << warnings.join('|').toStdString();
+}
+
+// A logout with the program in Russian wrote what it lost in English, on the terminal and in
+// the log: the operator reads it in the program's language, during a run and after one.
+TEST_F(ClosingTest, LogoutTellsWhatItLosesInTheProgramsLanguage)
+{
+    QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    ASSERT_NO_FATAL_FAILURE(startRun(10e6, 249e6, 1e6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, runTimeoutMs));
+    EXPECT_EQ(warningsOfALogoutInRussian().join('|').toStdString(),
+              "Программа закрывается во время калибровки: калибровка остановлена, её точки не применены");
+}
+
+TEST_F(ClosingTest, LogoutAfterARunWhosePointsWereNotAppliedSaysSoInTheProgramsLanguage)
+{
+    QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
+    ASSERT_NO_FATAL_FAILURE(startRun(10e6, 50e6, 10e6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, runTimeoutMs));
+    ASSERT_TRUE(page->calibrator()->hasUnappliedResults());
+    EXPECT_EQ(warningsOfALogoutInRussian().join('|').toStdString(),
+              "Программа закрывается после калибровки, точки которой (5) не применены: они не сохраняются");
 }
 
 // The question about a run stayed on screen after the run had ended by itself, answering a

@@ -7,9 +7,12 @@
 #include "app/stdtoplinewidget.h"
 #include "engine/devicesettingshash.h"
 
+#include <logger.h>
+
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include <cmath>
 #include <map>
@@ -155,6 +158,19 @@ protected:
         return settings.join("; ").toStdString();
     }
 
+    // The simulator's stored settings of a configuration with these settings of its spectrum page.
+    static QJsonObject storedSpectrum(const QJsonObject &settings)
+    {
+        const DeviceSettingsHash::Hash simulator = DeviceSettingsHash::addressEntry(
+            signalAnalyzer::InstrumentAddress("oscSim", "simulator_1", 1), 0);
+        QJsonObject pageSettings = settings;
+        pageSettings.insert("maxChannelsCount", 4);
+        return QJsonObject{
+            {"instrument_1", QJsonObject{{"osc", QJsonObject::fromVariantHash(simulator)}}},
+            {"page_1", QJsonObject{{"name", "SpectrumPanorama"},
+                                   {"instrument_1", QJsonObject{{"settings", pageSettings}}}}}};
+    }
+
     const QList<QPair<ContentWidgetType, QString>> typed{{IqContent, "RBW"}, {ModulationContent, "Fspan"}};
 };
 
@@ -190,16 +206,6 @@ TEST_F(ConfigurationPageSettingsTest, AnotherConfigurationsPagesStartFromTheirSc
 // as typing that resolution on the page does.
 TEST_F(ConfigurationPageSettingsTest, StoredResolutionMeetsTheRulesOfATypedOne)
 {
-    const auto storedSpectrum = [](const QJsonObject &settings) {
-        const DeviceSettingsHash::Hash simulator = DeviceSettingsHash::addressEntry(
-            signalAnalyzer::InstrumentAddress("oscSim", "simulator_1", 1), 0);
-        QJsonObject pageSettings = settings;
-        pageSettings.insert("maxChannelsCount", 4);
-        return QJsonObject{
-            {"instrument_1", QJsonObject{{"osc", QJsonObject::fromVariantHash(simulator)}}},
-            {"page_1", QJsonObject{{"name", "SpectrumPanorama"},
-                                   {"instrument_1", QJsonObject{{"settings", pageSettings}}}}}};
-    };
     writeConfiguration("Resolution alone", storedSpectrum({{"RBW_0", "d: 10"}}));
     writeConfiguration("Resolution and record", storedSpectrum({{"RBW_0", "d: 10"}, {"T_0", "d: 6e-05"}}));
     MainWindow window;
@@ -230,6 +236,48 @@ TEST_F(ConfigurationPageSettingsTest, StoredResolutionMeetsTheRulesOfATypedOne)
     const std::string typed = measuredWith();
     EXPECT_EQ(alone, typed);
     EXPECT_EQ(withRecord, typed);
+    window.close();
+}
+
+// A resolution of 10 Hz and a span of 400 MHz stored for the spectrum page were applied as
+// 19.868 Hz and 249.999 MHz, and saved back so, with no word to the operator (typed, the same
+// values are told). One notice names each stored value the rules took otherwise, with what was
+// stored and what it is now; a configuration whose stored values fit is told nothing.
+TEST_F(ConfigurationPageSettingsTest, StoredValuesTheRulesChangeAreNamedInOneNotice)
+{
+    writeConfiguration("Beyond the limits", storedSpectrum({{"RBW_0", "d: 10"}, {"Fspan_0", "d: 4e+08"}}));
+    writeConfiguration("Within the limits", storedSpectrum({{"RBW_0", "d: 1000"}, {"Fspan_0", "d: 2e+06"}}));
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return action(window)->isVisible(); }, searchTimeoutMs));
+    const struct
+    {
+        const char *configuration;
+        QStringList told; // the notice holds each; empty: no notice
+    } cases[] = {
+        {"Beyond the limits",
+         {"resolution bandwidth: 10 Hz \u2192 19.868 Hz", "frequency span: 400 MHz \u2192 249.99"}},
+        {"Within the limits", {}},
+        // Shown again, the page's settings are the engine's own: nothing more is told.
+        {"Beyond the limits", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.configuration);
+        QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
+        ASSERT_TRUE(run(window, c.configuration));
+        QStringList told;
+        for (const QList<QVariant> &notice : qAsConst(spy)) {
+            if (notice.at(0).toString().startsWith("Stored settings"))
+                told << notice.at(0).toString();
+        }
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        for (const QString &part : c.told)
+            EXPECT_TRUE(told.first().contains(part)) << told.first().toStdString();
+    }
     window.close();
 }
 

@@ -294,12 +294,16 @@ TEST(MainWindowSizing, FirstStartFitsTheAvailableScreen)
         QSize minimum;
         QRect expected;
     } cases[] = {
-        {QRect(0, 0, 1280, 800), QSize(900, 560), QRect(64, 40, 1152, 720)},
+        // Up to 1440 pixels, nine tenths of the width would cut the page titles: the whole
+        // width but for the frame.
+        {QRect(0, 0, 1280, 800), QSize(900, 560), QRect(4, 40, 1272, 720)},
+        {QRect(0, 0, 1366, 768), QSize(900, 560), QRect(4, 38, 1358, 691)},
+        {QRect(0, 0, 1440, 900), QSize(900, 560), QRect(72, 45, 1296, 810)},
         {QRect(0, 0, 1600, 900), QSize(900, 560), QRect(80, 45, 1440, 810)},
-        {QRect(0, 32, 1280, 768), QSize(900, 560), QRect(64, 70, 1152, 691)}, // a panel at the top
-        {QRect(0, 0, 1152, 720), QSize(900, 560), QRect(4, 36, 1144, 648)},   // a narrow screen's width
-        {QRect(0, 0, 1024, 600), QSize(1000, 580), QRect(4, 10, 1016, 580)},  // the minimum still fits
-        {QRect(0, 0, 800, 600), QSize(1000, 700), QRect(0, 0, 800, 600)},     // never beyond the screen
+        {QRect(0, 32, 1280, 768), QSize(900, 560), QRect(4, 70, 1272, 691)}, // a panel at the top
+        {QRect(0, 0, 1152, 720), QSize(900, 560), QRect(4, 36, 1144, 648)},  // a narrow screen's width
+        {QRect(0, 0, 1024, 600), QSize(1000, 580), QRect(4, 10, 1016, 580)}, // the minimum still fits
+        {QRect(0, 0, 800, 600), QSize(1000, 700), QRect(0, 0, 800, 600)},    // never beyond the screen
         {QRect(1920, 0, 2560, 1440), QSize(900, 560), QRect(2048, 72, 2304, 1296)},
     };
     for (const auto &c : cases) {

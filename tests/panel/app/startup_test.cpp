@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -295,6 +297,45 @@ TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHas
     QSettings saved(settingsFile(), QSettings::IniFormat);
     EXPECT_FALSE(saved.value("mainwindow_geometry").toByteArray().isEmpty()) << "a stale lock is taken over";
     EXPECT_EQ(saved.value("color_theme").toInt(), 1);
+}
+
+// A configuration whose name, read from its file, held control characters (escape sequences
+// that clear the screen and set the terminal's title, a NUL) reached the terminal and the log
+// raw, and the whole file's JSON was written in one critical line. The name is printed
+// escaped, and the file refused is named, not dumped.
+TEST_F(StartupTest, ControlCharactersOfAStoredNameAreEscapedOnTheTerminalAndInTheLog)
+{
+    const QString data = m_home.path() + "/.local/share/Vestrel/Spectrum analyzer";
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile scheme(RFC_TEST_SOURCE_DIR "/panel/app/data/VSA3 config.json");
+    ASSERT_TRUE(scheme.open(QIODevice::ReadOnly));
+    const QJsonObject content =
+        QJsonDocument::fromJson(scheme.readAll()).object().value("VSA3 config").toObject();
+    ASSERT_FALSE(content.isEmpty());
+    const QString name = QString("Bench\x1b]0;pwned\x07\x1b[2J") + QChar(0) + " A";
+    QFile file(data + "/Bench A.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{name, content}}).toJson());
+    file.close();
+
+    const ProcessResult result = run(RFC_SHELL_PROBE, {}, {{"RFC_PROBE_REPORT", "1"}});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QFile log(data + "/logs/rfconsole.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    for (const QString &printed : {result.err, logged}) {
+        QStringList raw;
+        for (const QChar c : printed) {
+            if (c.unicode() < 0x20 && c != QLatin1Char('\n'))
+                raw << QString::number(c.unicode(), 16);
+        }
+        EXPECT_TRUE(raw.isEmpty()) << "raw control characters " << raw.join(' ').toStdString();
+        EXPECT_TRUE(printed.contains("Bench\\x1b]0;pwned\\x07\\x1b[2J\\x00 A")) << printed.toStdString();
+        // The file's content, JSON written out, is no record.
+        const QStringList dumps = printed.split('\n').filter("{\"");
+        EXPECT_TRUE(dumps.isEmpty()) << dumps.join('\n').toStdString();
+        EXPECT_TRUE(printed.contains(data + "/Bench A.json")) << "the file is named";
+    }
 }
 
 // The terminal said things twice: a second program's warning came as a record of its own and

@@ -181,10 +181,14 @@ TEST_P(WindowFitTest, PageButtonsReadTheirTitlesOnA1280PixelScreen)
 // window stays within the screen, and on every page no button or label is cut (a page title
 // the top line shortens keeps its whole title in its tool tip) and each page button keeps
 // four letters of its title at least and stands within the window. The window of a 1152-pixel screen cut the
-// readings under the spectrum and the page titles to their first letters ("Pha…").
+// readings under the spectrum and the page titles to their first letters ("Pha…"). From a
+// 1280-pixel screen on, the first thing a new user sees, every page button reads its page's
+// title or short title whole: at nine tenths of 1280 pixels four of the five were cut
+// ("Phase …", "Modula…", "IQ sig…", "Networ…").
 TEST_P(WindowFitTest, FirstStartPageButtonsFitEveryScreen)
 {
-    for (const QSize screen : {QSize(1152, 720), QSize(1280, 800), QSize(1600, 900)}) {
+    for (const QSize screen :
+         {QSize(1152, 720), QSize(1280, 800), QSize(1366, 768), QSize(1440, 900), QSize(1600, 900)}) {
         SCOPED_TRACE(QString("%1 x %2").arg(screen.width()).arg(screen.height()).toStdString());
         checkFirstStartPageButtons(screen);
         runDeferredDeletes();
@@ -218,6 +222,11 @@ void WindowFitTest::checkFirstStartPageButtons(const QSize &screen)
             const QString text = button->text();
             const QString kept = text.endsWith(QChar(0x2026)) ? text.chopped(1).trimmed() : text;
             EXPECT_GE(kept.size(), 4) << text.toStdString() << " keeps too little of its title";
+            const IContentWidget *page = collection.page(type);
+            if (screen.width() >= 1280) {
+                EXPECT_TRUE(text == page->widgetTitle() || text == page->widgetShortTitle())
+                    << text.toStdString() << " for " << page->widgetTitle().toStdString();
+            }
             EXPECT_LE(button->mapTo(&window, QPoint(button->width(), 0)).x(), window.width())
                 << text.toStdString() << " beyond the window's edge";
         }

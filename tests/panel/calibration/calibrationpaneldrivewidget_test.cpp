@@ -76,7 +76,7 @@ TEST(CalibrationPanelDriveWidgetTest, StateTable)
          [](auto &d) { d.applyButton()->click(); },
          {true, "Start calibration", "Start calibration", false, false, false, notDone}},
         {"apply declined by the operator",
-         [](auto &d) { d.onApplyDeclined(); },
+         [](auto &d) { d.onTableNotApplied(); },
          {true, "Start calibration", "Start calibration", false, false, true, "Apply calibration results"}},
         {"apply clicked again",
          [](auto &d) { d.applyButton()->click(); },

@@ -1,0 +1,161 @@
+// What the operator reads on the main window's status line, on the simulator: the error that
+// stopped the measurement stays on screen until he acts, and a setting the rules changed with
+// an edit of his is named, with what it was and what it is now, in the notice of that edit.
+#include "mainwindowroad.h"
+
+#include "app/stdtoplinewidget.h"
+#include "controls/drivewidget.h"
+#include "controls/statusdisplaywidget.h"
+#include "controls/statuswidget.h"
+#include "engine/instrumentengine.h"
+
+#include <logger.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The program's engine, whose instrument fails to take one setting, as a driver whose
+// device stopped answering reports it.
+class FailingWriteEngine : public InstrumentEngine
+{
+public:
+    void updateSettingCheckResult(int channel, const std::string &name, signalAnalyzer::SettingState state,
+                                  bool &changedOthers) override
+    {
+        if (name == failing)
+            throw signalAnalyzer::DriverException("WriteRegister", "the device does not answer", -5);
+        InstrumentEngine::updateSettingCheckResult(channel, name, state, changedOthers);
+    }
+
+    std::string failing = "sim_noise_level";
+};
+
+class OperatorNoticesTest : public MainWindowRoad
+{
+protected:
+    // The notices told since the spy was made.
+    static QStringList notices(const QSignalSpy &spy)
+    {
+        QStringList texts;
+        for (const QList<QVariant> &notice : spy)
+            texts << notice.at(0).toString();
+        return texts;
+    }
+
+    // The status line's message panel of the main window's top line.
+    static StatusDisplayWidget *messagePanel(MainWindow &window)
+    {
+        auto *topLine = window.findChild<StdTopLineWidget *>();
+        return topLine ? qobject_cast<StatusDisplayWidget *>(topLine->statusWidget()->statusDisplayWidget())
+                       : nullptr;
+    }
+
+    // The run-control bar's Stop.
+    static QPushButton *stopButton(MainWindow &window)
+    {
+        for (auto *drive : window.findChildren<DriveWidget *>()) {
+            for (auto *button : drive->findChildren<QPushButton *>()) {
+                if (button->text() == "Stop" && button->isVisible())
+                    return button;
+            }
+        }
+        return nullptr;
+    }
+
+    // Types the text into the spectrum page's editor of the setting and waits until the engine
+    // has taken it.
+    static void type(MainWindow &window, const QString &key, const QString &text)
+    {
+        DoubleSpinBoxSetting *editor = editorOf(window, SpectrumContent, key);
+        ASSERT_NE(editor, nullptr) << key.toStdString();
+        typeInto(editor, text);
+        ASSERT_TRUE(testsupport::settingsWritten(*window.collection().model()));
+        QCoreApplication::processEvents();
+    }
+};
+
+// The message of an error that stopped the measurement was shown and hidden at once: the stop
+// the error asked for cleared it, and only the notice dot was left. It stays until the
+// operator acts; his own stop takes it away.
+TEST_F(OperatorNoticesTest, ErrorThatStopsTheMeasurementStaysOnScreen)
+{
+    auto engine = std::make_shared<FailingWriteEngine>();
+    MainWindow window(nullptr, new InstrumentModel(engine));
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    InstrumentModel *model = window.collection().model();
+    StatusDisplayWidget *panel = messagePanel(window);
+    ASSERT_NE(panel, nullptr);
+
+    DoubleSpinBoxSetting *noise = editorOf(window, SpectrumContent, "sim_noise_level");
+    ASSERT_NE(noise, nullptr);
+    typeInto(noise, "20 %");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isStarted(); }, configurationTimeoutMs))
+        << "the error stops the measurement";
+    const QString error = "WriteRegister driver error: the device does not answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && panel->text() == error; }, 5000))
+        << panel->text().toStdString();
+    // Everything the stop and the error queued has run, and more.
+    QTest::qWait(1000);
+    EXPECT_TRUE(panel->isVisible()) << "the message stays until the operator acts";
+    EXPECT_EQ(panel->text(), error);
+    EXPECT_FALSE(model->isStarted());
+
+    QPushButton *stop = stopButton(window);
+    ASSERT_NE(stop, nullptr);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 5000))
+        << "the operator's stop clears it";
+    window.close();
+}
+
+// A centre typed beyond the band's edge narrowed the span from 10 MHz to 10 kHz, as the rules
+// say, and a span below the narrowest took the narrowest; the notice named only the centre,
+// or nothing. Each edit's notice names every setting the rules changed, with what it was and
+// what it is now; an edit the engine takes as typed, with nothing changed beside it, is told
+// nothing.
+TEST_F(OperatorNoticesTest, SettingsTheRulesChangeWithAnEditAreNamedInItsNotice)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    ASSERT_DOUBLE_EQ(engineValue(window, "Fspan"), 10e6);
+    const struct
+    {
+        const char *key;
+        const char *typed;
+        QStringList told; // the notice holds each; empty: no notice
+    } edits[] = {
+        {"Fcenter", "300 MHz", {"center frequency set to ", "frequency span: 10 MHz \u2192 10 kHz"}},
+        {"Fcenter", "58 MHz", {}},
+        {"Fspan", "6 kHz", {"frequency span set to 6 kHz", "frequency span: 6 kHz \u2192 10 kHz"}},
+        {"Fspan", "2 MHz", {}},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(std::string(edit.key) + " " + edit.typed);
+        QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
+        ASSERT_NO_FATAL_FAILURE(type(window, edit.key, edit.typed));
+        const QStringList told = notices(spy);
+        if (edit.told.isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        for (const QString &part : edit.told)
+            EXPECT_TRUE(told.first().contains(part)) << told.first().toStdString();
+        StatusDisplayWidget *panel = messagePanel(window);
+        EXPECT_TRUE(panel && panel->isVisible() && panel->text() == told.first())
+            << "shown, and not hidden again";
+    }
+    EXPECT_DOUBLE_EQ(engineValue(window, "Fcenter"), 58e6);
+    EXPECT_DOUBLE_EQ(engineValue(window, "Fspan"), 2e6);
+    window.close();
+}
+
+} // namespace
