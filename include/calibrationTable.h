@@ -78,13 +78,20 @@ struct MEASURECORE_EXPORT CalibrationProblem
         TableCut,               // a table that ends in the middle of a line or stops early:
                                 // the points before the damage are used
         TableOfOtherInstrument, // a table file whose identity line names another instrument
-        TableNotSaved           // a table file could not be written; the old one stays
+        TableNotSaved,          // a table file could not be written; the old one stays
+        TableKeptAsRead,        // a table file the store could not use whole was replaced by
+                                // a new table; its bytes are kept in keptAs
+        TableLeftAlone,         // a table file the store could not use whole, whose bytes could
+                                // not be kept: left as it is, the new table is not stored
+        CatalogueKeptAsRead     // the catalogue held entries that cannot be used and was written
+                                // without them; the catalogue as read is kept in keptAs
     };
 
     Kind kind = Kind::TableUnreadable;
     int channel = 0;    // engine channel the table belongs to; 0 for the catalogue
     std::string file;   // the stored file
     std::string detail; // English: the reason, or the offending line
+    std::string keptAs; // where the file's bytes as read are kept (the ...KeptAsRead kinds)
 };
 
 // Evaluates the correction of a table at a frequency. Keeps the segment used last,

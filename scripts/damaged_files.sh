@@ -5,7 +5,8 @@
 # within 20 s, "Done" reaches the measurement, closing ends within 20 s, the peak memory
 # stays under 1 GB, the damaged bytes are kept (in place or as "<file>.damaged"), FIFOs and
 # device nodes stay what they were, and the operator is told. Then it kills the program
-# with SIGKILL at random moments while it closes and checks that every kept file parses.
+# with SIGKILL at random moments while it closes and checks that every kept file parses and
+# that the next start removes the temporary files of a save cut short.
 #
 #   scripts/damaged_files.sh [BUILD_DIR] [KILL_ROUNDS]
 #   DAMAGE_CASES="config-fifo options-cut" scripts/damaged_files.sh ...   # only these cases
@@ -268,7 +269,13 @@ for kind in ${DAMAGE_CASES:-config-empty config-cut config-not-json config-array
 done
 
 # ---- SIGKILL while closing --------------------------------------------------------------
+# The temporary files the program's saves mark as theirs, in every folder it saves into.
+own_temporaries() {
+  find "$HOME/.config/Vestrel" "$HOME/$app" -maxdepth 2 \( -name '*.rfconsole-saving-*' \
+    -o -name '.calibration.measurecore-saving-*' \) 2>/dev/null
+}
 cut=0
+stayed=0
 for round in $(seq 1 "$rounds"); do
   fresh_home "$work/kill-$round"
   with_catalogue
@@ -283,8 +290,21 @@ for round in $(seq 1 "$rounds"); do
   wait "$pid" 2>/dev/null || true
   verdict="$(python3 "$work/parses.py" "$HOME")"
   [ "$verdict" = ok ] || cut=$((cut + 1))
+  # A save cut short leaves its temporary file: the next start removes it (once it is older
+  # than the clean-up's settling time, which the clock of a later start would give it).
+  left=$(own_temporaries | wc -l)
+  if [ "$left" -gt 0 ]; then
+    own_temporaries | while IFS= read -r file; do touch -d '1 minute ago' "$file"; done
+    start
+    if [ -n "$window" ]; then sleep 3; close_window; else kill -9 "$pid"; wait "$pid" 2>/dev/null || true; fi
+    still=$(own_temporaries | wc -l)
+    verdict="$verdict; $left temporary file(s) of the cut save, $still left after the next start"
+    [ "$still" -eq 0 ] || stayed=$((stayed + 1))
+  fi
   echo "kill round $round, ${delay} ms after the close request: $verdict"
 done
+[ "$stayed" -eq 0 ] || failures=$((failures + 1))
 [ "$cut" -eq 0 ] || failures=$((failures + 1))
-echo "damage cases failed: $failures (kill rounds with a file that does not parse: $cut of $rounds)"
+echo "damage cases failed: $failures (kill rounds with a file that does not parse: $cut of $rounds;" \
+  "with a temporary file left after the next start: $stayed)"
 [ "$failures" -eq 0 ]

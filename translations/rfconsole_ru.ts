@@ -515,6 +515,10 @@
         <translation>точки обрываются до конца файла</translation>
     </message>
     <message>
+        <source>no copy of it can be written</source>
+        <translation>его копию записать не удаётся</translation>
+    </message>
+    <message>
         <source>line %1 is cut</source>
         <translation>строка %1 обрезана</translation>
     </message>
@@ -549,6 +553,18 @@
     <message>
         <source>Calibration file %1 of channel %2 could not be written: the stored calibration is unchanged.</source>
         <translation>Файл калибровки %1 канала %2 не удалось записать: сохранённая калибровка не изменилась.</translation>
+    </message>
+    <message>
+        <source>Calibration file %1 of channel %2 could not be used as it was: the new calibration replaces it, and the file as it was is kept in %3.</source>
+        <translation>Файл калибровки %1 канала %2 не удалось использовать в том виде, в каком он был: новая калибровка заменяет его, а файл в прежнем виде сохранён в %3.</translation>
+    </message>
+    <message>
+        <source>Calibration file %1 of channel %2 could not be used, and it cannot be kept aside (%3): it is left as it is, and the new calibration of the channel is not stored.</source>
+        <translation>Файл калибровки %1 канала %2 не удалось использовать, и сохранить его в стороне нельзя (%3): он оставлен как есть, а новая калибровка канала не сохранена.</translation>
+    </message>
+    <message>
+        <source>Calibration catalogue %1 held entries that cannot be used: it is written without them, and the catalogue as it was is kept in %2.</source>
+        <translation>Каталог калибровок %1 содержал записи, которые нельзя использовать: он записан без них, а каталог в прежнем виде сохранён в %2.</translation>
     </message>
 </context>
 <context>

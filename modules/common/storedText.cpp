@@ -95,7 +95,56 @@ bool writeAll(int fd, const std::string &content)
     return true;
 }
 
+// True when a regular file (not a link) at path holds exactly content.
+bool holds(const std::string &path, const std::string &content)
+{
+    struct stat info
+    {
+    };
+    std::string now;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           readRegularFile(path, content.size(), now) == ReadStatus::Ok && now == content;
+}
+
+enum class NameTry { Made, Ours, Taken, Failed };
+
+NameTry writeNewFile(const std::string &name, const std::string &content)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno != EEXIST)
+            return NameTry::Failed;
+        return holds(name, content) ? NameTry::Ours : NameTry::Taken;
+    }
+    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(name.c_str());
+        return NameTry::Failed;
+    }
+    return NameTry::Made;
+}
+
 } // namespace
+
+std::string keepCopy(const std::string &base, const std::string &content, bool &made)
+{
+    made = false;
+    for (int counter = 0; counter < maxNamesBeside; ++counter) {
+        const std::string name = counter == 0 ? base : base + "." + std::to_string(counter);
+        switch (writeNewFile(name, content)) {
+        case NameTry::Made:
+            made = true;
+            return name;
+        case NameTry::Ours:
+            return name;
+        case NameTry::Failed:
+            return std::string();
+        case NameTry::Taken:
+            break;
+        }
+    }
+    return std::string();
+}
 
 bool replaceFile(const std::string &target, const std::string &temporaryPrefix, const std::string &content)
 {

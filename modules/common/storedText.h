@@ -37,6 +37,20 @@ bool isReplaceable(const std::string &path);
 // as it was and the answer is false. A target that is not replaceable (see above) is refused.
 bool replaceFile(const std::string &target, const std::string &temporaryPrefix, const std::string &content);
 
+// What the engine adds to the name of a stored file it could not use whole, for the copy of
+// its bytes that a save keeps beside it before the file is replaced.
+inline constexpr char damagedSuffix[] = ".damaged";
+// Names tried beside one file before giving up.
+inline constexpr int maxNamesBeside = 1000;
+
+// Writes content to a new file named base, else base + ".1", ".2", ...: made by this call
+// alone (O_EXCL, which never follows a link either) and flushed to disk, so that it is a
+// copy of its own also where the file system refuses hard links. A regular file there that
+// holds exactly content already (a copy kept by an earlier try) is used again. The name, and
+// made tells whether this call wrote it; empty when no copy could be written, and nothing is
+// left behind then.
+std::string keepCopy(const std::string &base, const std::string &content, bool &made);
+
 // English reason of a status for the engine's reports.
 const char *describe(ReadStatus status);
 

@@ -9,6 +9,8 @@
 #include "base/storedfilenotice.h"
 #include "base/storedvaluekinds.h"
 #include "base/verbosity.h"
+#include "calibration/calibrationkittablemodel.h"
+#include "plots/plotsettings.h"
 
 #include "base/translationloader.h"
 #include "engine/instrumentmodel.h"
@@ -217,9 +219,16 @@ void PanelApp::removeLeftoverTemporaries(const Options &options)
     if (!options.data_directory.isEmpty())
         removed +=
             LeftoverTemporaries::remove(options.data_directory, LeftoverTemporaries::rawCapturePattern());
+    removed += LeftoverTemporaries::remove(dataFolder(), LeftoverTemporaries::configurationSavePattern());
     // Without the final separator, through which a link in the folder's place would be followed.
-    removed += LeftoverTemporaries::remove(QDir::cleanPath(InstrumentModel::calibrationsFolder()),
-                                           LeftoverTemporaries::calibrationSavePattern());
+    const QString calibrations = QDir::cleanPath(InstrumentModel::calibrationsFolder());
+    removed += LeftoverTemporaries::remove(calibrations, LeftoverTemporaries::calibrationSavePattern());
+    removed += LeftoverTemporaries::remove(
+        calibrations,
+        LeftoverTemporaries::storedFileSavePattern(QLatin1String(CalibrationKitTableModel::fileName)));
+    removed += LeftoverTemporaries::remove(
+        QDir::cleanPath(AnnotatedPlot::PlotSettings::folderBeside(calibrations)),
+        LeftoverTemporaries::storedFileSavePattern(QLatin1String(AnnotatedPlot::PlotSettings::fileName)));
     if (removed.isEmpty())
         return;
     QStringList shown;

@@ -1,7 +1,6 @@
 #include "base/applicationoptions.h"
 
 #include "base/datafolderlock.h"
-#include "base/leftovertemporaries.h"
 #include "base/storedfilenotice.h"
 #include "base/storedfileroad.h"
 #include "base/storedvaluekinds.h"
@@ -385,7 +384,7 @@ bool isCompleteOptionsFile(const QByteArray &content)
 QString uniqueTemporaryName(const QString &file)
 {
     QDir().mkpath(QFileInfo(file).absolutePath()); // a first save makes the folder
-    return StoredFile::writeBeside(file, LeftoverTemporaries::optionsSaveInfix, QByteArray());
+    return StoredFile::writeBeside(file, StoredFileRoad::savingInfix, QByteArray());
 }
 
 // The store reports no reason for a write that failed: what this process and its disk show

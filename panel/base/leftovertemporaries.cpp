@@ -1,6 +1,7 @@
 #include "base/leftovertemporaries.h"
 
 #include "base/fileage.h"
+#include "base/storedfileroad.h"
 
 #include <calibrationTable.h>
 #include <rawCapture.h>
@@ -136,13 +137,37 @@ QStringList LeftoverTemporaries::remove(const QString &folder, const QRegularExp
     return removed;
 }
 
+namespace {
+
+// The road's temporary of a file whose name matches fileNamePattern: the name, the road's mark
+// and six random characters, then what follows.
+QRegularExpression roadSavePattern(const QString &fileNamePattern, const QString &after = QString())
+{
+    return QRegularExpression(QStringLiteral("^%1%2[A-Za-z0-9]{6}%3$")
+                                  .arg(fileNamePattern,
+                                       QRegularExpression::escape(QLatin1String(StoredFileRoad::savingInfix)),
+                                       after));
+}
+
+} // namespace
+
 QRegularExpression LeftoverTemporaries::optionsSavePattern(const QString &optionsFileName)
 {
-    // QTemporaryFile's name, the store's lock beside it, and the store's own temporary
-    // where the file system cannot make unnamed ones.
-    return QRegularExpression(QStringLiteral("^%1%2[A-Za-z0-9]{6}(\\.lock|\\.[A-Za-z0-9]{6})?$")
-                                  .arg(QRegularExpression::escape(optionsFileName),
-                                       QRegularExpression::escape(QLatin1String(optionsSaveInfix))));
+    // The road's temporary, and QSettings' lock beside the file the store renders the options
+    // into and its own temporary where the file system cannot make unnamed ones.
+    return roadSavePattern(QRegularExpression::escape(optionsFileName),
+                           QStringLiteral("(\\.lock|\\.[A-Za-z0-9]{6})?"));
+}
+
+QRegularExpression LeftoverTemporaries::storedFileSavePattern(const QString &fileName)
+{
+    return roadSavePattern(QRegularExpression::escape(fileName));
+}
+
+QRegularExpression LeftoverTemporaries::configurationSavePattern()
+{
+    // The loader takes "*.json" in any letter case.
+    return roadSavePattern(QStringLiteral("[^/]+\\.(?i:json)"));
 }
 
 QRegularExpression LeftoverTemporaries::rawCapturePattern()

@@ -173,7 +173,7 @@ enum class Replaced { Done, ChangedMeanwhile, Failed };
 Replaced replaceByMoves(const QString &temporary, const QString &path, const Seen &seen,
                         StoredFile::WriteError &error)
 {
-    const QString old = StoredFile::moveAway(path, StoredFileRoad::savingInfix, &error);
+    const QString old = StoredFile::moveAway(path, StoredFileRoad::movedInfix, &error);
     if (old.isEmpty()) {
         QFile::remove(temporary);
         return nothingAt(path) ? Replaced::ChangedMeanwhile : Replaced::Failed;
@@ -301,7 +301,7 @@ QString StoredFileRoad::setAside(const Reading &reading)
     StoredFile::Identity now;
     // Only the regular file that was read moves: not a link that led to it.
     const QString moved = damaged && StoredFile::identityOf(path, now) && now == reading.identity
-                              ? StoredFile::moveAway(path, savingInfix)
+                              ? StoredFile::moveAway(path, movedInfix)
                               : QString();
     StoredFile::Identity movedIdentity;
     QString keptAs;
@@ -457,7 +457,7 @@ bool StoredFileRoad::removeAsSeen(const QString &path)
         return true; // saved by another window since this one read it: that save stays
     // Moved away first and looked at where nothing else writes: a save renamed over the name
     // in the meantime is not what gets removed.
-    const QString moved = StoredFile::moveAway(path, savingInfix);
+    const QString moved = StoredFile::moveAway(path, movedInfix);
     if (moved.isEmpty())
         return nothingAt(path);
     if (compareWithSeen(moved, seen) == Disk::AsSeen) {

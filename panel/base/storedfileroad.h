@@ -121,5 +121,10 @@ public:
     static constexpr const char *besideSuffix = ".conflict";
     static constexpr const char *damagedSuffix = ".damaged";
     // What a save's temporary file carries between the file's name and six random characters.
+    // The start-up clean-up removes what a save cut short left under such names.
     static constexpr const char *savingInfix = ".rfconsole-saving-";
+    // What a stored file moved out of its name for a moment carries instead (a file moved
+    // aside, replaced or removed where no other program's save may be lost). Cut short
+    // there, it may be the file's only copy: the clean-up never removes such a name.
+    static constexpr const char *movedInfix = ".rfconsole-moved-";
 };

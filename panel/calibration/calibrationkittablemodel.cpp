@@ -18,7 +18,6 @@
 namespace {
 
 const QString collectionName = QStringLiteral("CalibrationKits");
-const QString kitFileName = QStringLiteral("calibration_kits.json");
 constexpr int connectionRows = 4;
 constexpr int maxConnections = 99;
 constexpr int kitWarningTime = 10000;
@@ -258,7 +257,7 @@ QVariant CalibrationKitTableModel::headerData(int section, Qt::Orientation orien
 
 QString CalibrationKitTableModel::configurationFile() const
 {
-    return QFileInfo(QDir(m_folder), kitFileName).absoluteFilePath();
+    return QFileInfo(QDir(m_folder), QLatin1String(fileName)).absoluteFilePath();
 }
 
 void CalibrationKitTableModel::activate()

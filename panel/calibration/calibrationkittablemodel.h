@@ -64,6 +64,9 @@ public:
 
     void setCalibrationKitPath(const QString &folder) { m_folder = folder; }
     QString configurationFile() const;
+    // The name of the kits' file in its folder (the calibrations folder unless the operator
+    // chose another one in this run).
+    static constexpr const char *fileName = "calibration_kits.json";
     CalibrationKitListModel *listModel() const { return m_list; }
     int currentKitIndex() const { return m_currentIndex; }
     const CalibrationKit &currentKit() const { return m_current; }

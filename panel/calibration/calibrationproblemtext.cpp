@@ -22,6 +22,8 @@ QString CalibrationProblemText::detail(const std::string &detail)
         return tr("no table header");
     if (text == QLatin1String("points stop before the end of the file"))
         return tr("the points stop before the end of the file");
+    if (text == QLatin1String("no copy can be written"))
+        return tr("no copy of it can be written");
     static const QRegularExpression numbered(QStringLiteral("^line (\\d+) (too long|cut)$"));
     const QRegularExpressionMatch match = numbered.match(text);
     if (match.hasMatch()) {
@@ -35,6 +37,7 @@ QString CalibrationProblemText::text(const CalibrationProblem &problem)
 {
     const QString file = QDir::toNativeSeparators(QString::fromStdString(problem.file));
     const QString channel = QString::number(problem.channel);
+    const QString keptAs = QDir::toNativeSeparators(QString::fromStdString(problem.keptAs));
     switch (problem.kind) {
     case CalibrationProblem::Kind::CatalogueUnreadable:
         return tr("Calibration catalogue %1 could not be read (%2): stored calibrations are not used and new "
@@ -66,6 +69,18 @@ QString CalibrationProblemText::text(const CalibrationProblem &problem)
         return tr("Calibration file %1 of channel %2 could not be written: the stored calibration is "
                   "unchanged.")
             .arg(file, channel);
+    case CalibrationProblem::Kind::TableKeptAsRead:
+        return tr("Calibration file %1 of channel %2 could not be used as it was: the new calibration "
+                  "replaces it, and the file as it was is kept in %3.")
+            .arg(file, channel, keptAs);
+    case CalibrationProblem::Kind::TableLeftAlone:
+        return tr("Calibration file %1 of channel %2 could not be used, and it cannot be kept aside (%3): it "
+                  "is left as it is, and the new calibration of the channel is not stored.")
+            .arg(file, channel, detail(problem.detail));
+    case CalibrationProblem::Kind::CatalogueKeptAsRead:
+        return tr("Calibration catalogue %1 held entries that cannot be used: it is written without them, "
+                  "and the catalogue as it was is kept in %2.")
+            .arg(file, keptAs);
     }
     return QString();
 }

@@ -455,7 +455,8 @@ namespace {
 bool isUnsavedCalibration(const CalibrationProblem &problem)
 {
     return problem.kind == CalibrationProblem::Kind::CatalogueNotSaved ||
-           problem.kind == CalibrationProblem::Kind::TableNotSaved;
+           problem.kind == CalibrationProblem::Kind::TableNotSaved ||
+           problem.kind == CalibrationProblem::Kind::TableLeftAlone;
 }
 
 } // namespace

@@ -88,11 +88,9 @@ void AnnotatedPlot::PlotSettings::setConfigPath(const QString &calibrationsPath)
 {
     if (!m_filePath.isEmpty())
         return;
-    QDir dir(calibrationsPath);
-    dir.cdUp();
-    dir.mkdir("config");
-    dir.cd("config");
-    m_filePath = dir.absoluteFilePath("plot_settings.json");
+    const QString folder = folderBeside(calibrationsPath);
+    QDir().mkdir(folder);
+    m_filePath = QDir(folder).absoluteFilePath(QLatin1String(fileName));
     loadSettings();
     // Saved while the application still runs: the logger and the icon provider that
     // the save relies on are gone by the time statics are destroyed.
@@ -100,6 +98,13 @@ void AnnotatedPlot::PlotSettings::setConfigPath(const QString &calibrationsPath)
         QObject::connect(
             app, &QCoreApplication::aboutToQuit, app, [this] { saveSettings(); }, Qt::UniqueConnection);
     }
+}
+
+QString AnnotatedPlot::PlotSettings::folderBeside(const QString &calibrationsPath)
+{
+    QDir dir(calibrationsPath);
+    dir.cdUp();
+    return dir.absoluteFilePath(QStringLiteral("config"));
 }
 
 void AnnotatedPlot::PlotSettings::loadSettings()

@@ -24,6 +24,9 @@ public:
 
     // Only the first call with a folder takes effect: it fixes the file and loads it.
     void setConfigPath(const QString &calibrationsPath);
+    // The folder of the file beside the calibrations folder calibrationsPath, and its name.
+    static QString folderBeside(const QString &calibrationsPath);
+    static constexpr const char *fileName = "plot_settings.json";
     // Read on the road of a stored file (StoredFileRoad). A file that cannot be read is never
     // written over: a damaged one is moved aside and the defaults are used; one that is no
     // regular file, or cannot be opened, is left alone and not saved to. Either way the

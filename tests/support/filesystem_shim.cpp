@@ -11,10 +11,14 @@
 //                                that would change the name P (unlink, rename, renameat2 as
 //                                either name, link as the new one) is preceded by a rename of
 //                                F over P
+//   RFC_SHIM_KILL_AT=P           a save cut short at its last step (kill -9, a power cut): the
+//                                process ends by SIGKILL at the first call that would change
+//                                the name P, its temporary file complete beside P
 // Everything else passes through to the C library unchanged.
 #include "filesystem_shim.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +37,7 @@ struct Switches
     bool noRenameFlags = false;
     std::string racePath;
     std::string raceFile;
+    std::string killPath;
 };
 
 std::mutex &switchesMutex()
@@ -57,6 +62,8 @@ Switches &switches()
             fromEnvironment.racePath = path;
             fromEnvironment.raceFile = file;
         }
+        if (const char *kill = std::getenv("RFC_SHIM_KILL_AT"))
+            fromEnvironment.killPath = kill;
         return fromEnvironment;
     }();
     return current;
@@ -81,10 +88,17 @@ template <typename Function> Function next(const char *name)
 
 using RenameFunction = int (*)(const char *, const char *);
 
-// The other program's save, once, before the first change of the watched name. Names are
-// compared as given: the tests pass the paths the program uses.
+// Before the first change of a watched name: the end of a save cut short there, or the other
+// program's save (once). Names are compared as given: the tests pass the paths the program
+// uses.
 void raceBeforeChangeOf(const char *first, const char *second = nullptr)
 {
+    {
+        std::lock_guard<std::mutex> lock(switchesMutex());
+        const std::string &killPath = switches().killPath;
+        if (!killPath.empty() && ((first && killPath == first) || (second && killPath == second)))
+            ::kill(::getpid(), SIGKILL);
+    }
     std::string from;
     std::string to;
     {

@@ -6,6 +6,7 @@
 #include <locale>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "exceptions.h"
 #include "storedText.h"
@@ -60,6 +61,78 @@ int firstLongLine(std::string const &text, std::size_t maxLength)
 bool withinReadBounds(std::string const &text, std::size_t maxBytes, std::size_t maxLineLength)
 {
     return text.size() <= maxBytes && firstLongLine(text, maxLineLength) == 0;
+}
+
+// A table file as the store reads it: what is wrong with it, if anything, and what it gives.
+struct TableReading
+{
+    storedText::ReadStatus status = storedText::ReadStatus::Missing;
+    bool hasProblem = false;
+    CalibrationProblem::Kind problem = CalibrationProblem::Kind::TableUnreadable;
+    std::string detail;
+    bool used = false; // the table (whole, or up to the damage) is used
+    CalibrationTable table;
+
+    void refuse(CalibrationProblem::Kind kind, std::string text)
+    {
+        hasProblem = true;
+        problem = kind;
+        detail = std::move(text);
+    }
+    // Used whole: no save loses anything of it.
+    bool whole() const { return status == storedText::ReadStatus::Ok && !hasProblem; }
+};
+
+// Reads the table file of channel (catalogued under key); bytes receives what was read.
+TableReading readTable(std::string const &file, int channel, std::string const &key, std::string &bytes)
+{
+    using Kind = CalibrationProblem::Kind;
+    TableReading reading;
+    reading.table = CalibrationTable(channel);
+    reading.status = storedText::readRegularFile(file, CalibrationStore::maxTableBytes, bytes);
+    if (reading.status == storedText::ReadStatus::Missing)
+        return reading;
+    if (reading.status != storedText::ReadStatus::Ok) {
+        reading.refuse(Kind::TableUnreadable, storedText::describe(reading.status));
+        return reading;
+    }
+    if (const int line = firstLongLine(bytes, CalibrationStore::maxTableLineLength)) {
+        reading.refuse(Kind::TableUnreadable, "line " + std::to_string(line) + " too long");
+        return reading;
+    }
+    // A file cut in the middle of a line: that line could hold half a number.
+    std::string text = bytes;
+    std::string cutDetail;
+    if (!text.empty() && text.back() != '\n') {
+        const std::size_t lastEnd = text.rfind('\n');
+        const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        cutDetail = "line " + std::to_string(lines + 1) + " cut";
+        text.erase(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+    }
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    std::string fileId;
+    try {
+        if (!calibration::inputTable(in, reading.table, fileId, 0)) {
+            reading.refuse(Kind::TableUnreadable, "no table header");
+            return reading;
+        }
+    } catch (const Exception &e) {
+        reading.refuse(Kind::TableBadPoint, e.what());
+        return reading;
+    }
+    if (fileId != key) {
+        reading.refuse(Kind::TableOfOtherInstrument, fileId);
+        return reading;
+    }
+    // Reading stops at the first line without a pair of numbers: when that was
+    // before the end, the lines from there on are lost to the table.
+    if (cutDetail.empty() && !in.eof())
+        cutDetail = "points stop before the end of the file";
+    if (!cutDetail.empty())
+        reading.refuse(Kind::TableCut, cutDetail);
+    reading.used = true;
+    return reading;
 }
 
 // Saves are written beside the table files and renamed over the target. The temporary
@@ -139,29 +212,36 @@ void CalibrationsCatalog::load()
     }
     std::istringstream in(text);
     m_entries.clear();
+    std::size_t leftOut = 0;
     while (in.good()) {
         std::string id;
         readLine(in, id);
-        if (!in.good())
-            break; // an identity on an unterminated last line is dropped
+        if (!in.good()) {
+            leftOut += !id.empty(); // an identity on an unterminated last line is dropped
+            break;
+        }
         std::string fileName;
         readLine(in, fileName);
         // The catalogue is a text file anyone can edit: a name that could point
         // outside the working directory, or at the catalogue itself, is never
         // used for reading or writing.
-        if (!fileName.empty() && (!calibration::isPlainFileName(fileName) || fileName == _catalogFileName))
+        if (!fileName.empty() && (!calibration::isPlainFileName(fileName) || fileName == _catalogFileName)) {
             fileName.clear();
+            ++leftOut;
+        }
         m_entries.emplace_back(0, std::move(id), std::move(fileName));
     }
-    dropSharedFileNames();
+    leftOut += dropSharedFileNames();
+    m_asRead = leftOut > 0 ? text : std::string();
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](IdFile const &a, IdFile const &b) { return a.id < b.id; });
 }
 
 // Two entries naming one file would overwrite each other's table: the file
 // stays with the entry whose key its first line holds (else the first one).
-void CalibrationsCatalog::dropSharedFileNames()
+std::size_t CalibrationsCatalog::dropSharedFileNames()
 {
+    std::size_t dropped = 0;
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->fileName.empty())
             continue;
@@ -179,13 +259,17 @@ void CalibrationsCatalog::dropSharedFileNames()
                 break;
             }
         for (IdFile *entry : sharing)
-            if (entry != keeper)
+            if (entry != keeper) {
                 entry->fileName.clear();
+                ++dropped;
+            }
     }
+    return dropped;
 }
 
-bool CalibrationsCatalog::save() const
+bool CalibrationsCatalog::save()
 {
+    m_keptAs.clear();
     // A catalogue that could not be read holds entries this one does not know.
     if (!m_problem.empty())
         return false;
@@ -196,7 +280,29 @@ bool CalibrationsCatalog::save() const
     // the catalogue and would lose every stored calibration: the old one stays.
     if (!withinReadBounds(content, maxFileBytes, maxLineLength))
         return false;
-    return storedText::replaceFile(catalogFileName(), temporaryPrefix(m_path), content);
+    // The entries left out at the reading go with this save: the file as read stays beside it.
+    bool made = false;
+    const std::string keptAs =
+        m_asRead.empty()
+            ? std::string()
+            : storedText::keepCopy(catalogFileName() + storedText::damagedSuffix, m_asRead, made);
+    if (!m_asRead.empty() && keptAs.empty())
+        return false;
+    if (!storedText::replaceFile(catalogFileName(), temporaryPrefix(m_path), content)) {
+        if (made)
+            ::unlink(keptAs.c_str());
+        return false;
+    }
+    m_asRead.clear();
+    m_keptAs = keptAs;
+    return true;
+}
+
+std::string CalibrationsCatalog::takeKeptAs()
+{
+    std::string keptAs;
+    keptAs.swap(m_keptAs);
+    return keptAs;
 }
 
 std::string CalibrationsCatalog::getIdPath(std::string id) const
@@ -310,16 +416,25 @@ bool CalibrationStore::setCalibrationTable(CalibrationTable &&table)
     if (binding == m_bindings.end() || binding->second.id.empty() || !m_catalog)
         return false;
     auto entry = m_catalog->addTable(m_keys[table.channel()]);
+    const std::string catalogueKeptAs = m_catalog->takeKeptAs();
+    if (!catalogueKeptAs.empty())
+        addProblem(CalibrationProblem::Kind::CatalogueKeptAsRead, table.channel(),
+                   m_catalog->catalogFileName(), std::string(), catalogueKeptAs);
     if (entry == m_catalog->end() || !entry->isOk()) {
         addProblem(CalibrationProblem::Kind::CatalogueNotSaved, table.channel(), m_catalog->catalogFileName(),
                    m_catalog->problem().empty() ? "cannot be written" : m_catalog->problem());
         return false;
     }
-    if (saveCalibrationTable(table, *entry)) {
+    switch (writeTable(table, *entry)) {
+    case Saved::Written:
         binding->second.fileName = entry->fileName;
         m_tables.erase(table);
         m_tables.insert(std::move(table));
         return true;
+    case Saved::LeftAlone: // told by writeTable
+        return false;
+    case Saved::Failed:
+        break;
     }
     addProblem(CalibrationProblem::Kind::TableNotSaved, table.channel(), path(entry->fileName),
                "cannot be written");
@@ -328,9 +443,36 @@ bool CalibrationStore::setCalibrationTable(CalibrationTable &&table)
 
 bool CalibrationStore::saveCalibrationTable(CalibrationTable const &table, IdFile const &entry)
 {
+    return writeTable(table, entry) == Saved::Written;
+}
+
+bool CalibrationStore::keepUnusableTable(std::string const &file, int channel, std::string const &key,
+                                         std::string &keptAs, bool &made)
+{
+    std::string bytes;
+    const TableReading reading = readTable(file, channel, key, bytes);
+    // Nothing there, or a table this store uses whole: the save loses nothing. Not a regular
+    // file: the save refuses to replace it anyway.
+    if (reading.status == storedText::ReadStatus::Missing ||
+        reading.status == storedText::ReadStatus::NotRegular || reading.whole())
+        return true;
+    std::string reason = "no copy can be written";
+    if (reading.status == storedText::ReadStatus::Ok) {
+        keptAs = storedText::keepCopy(file + storedText::damagedSuffix, bytes, made);
+        if (!keptAs.empty())
+            return true;
+    } else {
+        reason = storedText::describe(reading.status);
+    }
+    addProblem(CalibrationProblem::Kind::TableLeftAlone, channel, file, reason);
+    return false;
+}
+
+CalibrationStore::Saved CalibrationStore::writeTable(CalibrationTable const &table, IdFile const &entry)
+{
     if (!calibration::isPlainFileName(entry.fileName) ||
         entry.fileName == CalibrationsCatalog::_catalogFileName)
-        return false;
+        return Saved::Failed;
     // Every point is checked before the file is touched: a bad point throws and
     // the stored table stays as it was.
     for (const auto &point : table.points())
@@ -342,77 +484,51 @@ bool CalibrationStore::saveCalibrationTable(CalibrationTable const &table, IdFil
     const std::string text = out.str();
     // A table its reader would refuse would replace one it can read.
     if (!withinReadBounds(text, maxTableBytes, maxTableLineLength))
-        return false;
-    return storedText::replaceFile(path(entry.fileName), temporaryPrefix(m_path), text);
+        return Saved::Failed;
+    const std::string file = path(entry.fileName);
+    std::string keptAs;
+    bool made = false;
+    if (!keepUnusableTable(file, table.channel(), entry.id, keptAs, made))
+        return Saved::LeftAlone;
+    if (!storedText::replaceFile(file, temporaryPrefix(m_path), text)) {
+        // The file stays as it was: a copy of it written just now would only puzzle.
+        if (made)
+            ::unlink(keptAs.c_str());
+        return Saved::Failed;
+    }
+    if (!keptAs.empty())
+        addProblem(CalibrationProblem::Kind::TableKeptAsRead, table.channel(), file, std::string(), keptAs);
+    return Saved::Written;
 }
 
 void CalibrationStore::readCalibrationFile(int channel, std::string const &file, std::string const &key)
 {
     if (file.empty())
         return;
-    std::string text;
-    const storedText::ReadStatus status = storedText::readRegularFile(file, maxTableBytes, text);
-    if (status == storedText::ReadStatus::Missing) {
+    std::string bytes;
+    TableReading reading = readTable(file, channel, key, bytes);
+    if (reading.status == storedText::ReadStatus::Missing) {
         m_tables.insert(CalibrationTable(channel)); // keeps a table already there
         return;
     }
-    if (status != storedText::ReadStatus::Ok) {
-        report("calibration file " + file + " skipped: " + storedText::describe(status));
-        addProblem(CalibrationProblem::Kind::TableUnreadable, channel, file, storedText::describe(status));
-        return;
+    if (reading.hasProblem) {
+        // One bad file must not cost the other channels their tables, nor stop the
+        // measurement: a channel whose table is not used measures uncorrected.
+        if (reading.problem != CalibrationProblem::Kind::TableOfOtherInstrument)
+            report("calibration file " + file + (reading.used ? " read in part: " : " skipped: ") +
+                   reading.detail);
+        addProblem(reading.problem, channel, file, reading.detail);
     }
-    if (const int line = firstLongLine(text, maxTableLineLength)) {
-        const std::string detail = "line " + std::to_string(line) + " too long";
-        report("calibration file " + file + " skipped: " + detail);
-        addProblem(CalibrationProblem::Kind::TableUnreadable, channel, file, detail);
-        return;
-    }
-    // A file cut in the middle of a line: that line could hold half a number.
-    std::string cutDetail;
-    if (!text.empty() && text.back() != '\n') {
-        const std::size_t lastEnd = text.rfind('\n');
-        const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-        cutDetail = "line " + std::to_string(lines + 1) + " cut";
-        text.erase(lastEnd == std::string::npos ? 0 : lastEnd + 1);
-    }
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    CalibrationTable table(channel);
-    std::string fileId;
-    try {
-        if (!calibration::inputTable(in, table, fileId, 0)) {
-            report("calibration file " + file + " skipped: no table header");
-            addProblem(CalibrationProblem::Kind::TableUnreadable, channel, file, "no table header");
-            return;
-        }
-    } catch (const Exception &e) {
-        // One bad file must not cost the other channels their tables, nor stop
-        // the measurement: this channel measures uncorrected.
-        report("calibration file " + file + " skipped: " + e.what());
-        addProblem(CalibrationProblem::Kind::TableBadPoint, channel, file, e.what());
-        return;
-    }
-    if (fileId != key) {
-        addProblem(CalibrationProblem::Kind::TableOfOtherInstrument, channel, file, fileId);
-        return;
-    }
-    // Reading stops at the first line without a pair of numbers: when that was
-    // before the end, the lines from there on are lost to the table.
-    if (cutDetail.empty() && !in.eof())
-        cutDetail = "points stop before the end of the file";
-    if (!cutDetail.empty()) {
-        report("calibration file " + file + " read in part: " + cutDetail);
-        addProblem(CalibrationProblem::Kind::TableCut, channel, file, cutDetail);
-    }
-    m_tables.insert(std::move(table));
+    if (reading.used)
+        m_tables.insert(std::move(reading.table));
 }
 
 void CalibrationStore::addProblem(CalibrationProblem::Kind kind, int channel, std::string const &file,
-                                  std::string const &detail)
+                                  std::string const &detail, std::string const &keptAs)
 {
     if (m_problems.size() >= maxProblems)
         m_problems.erase(m_problems.begin());
-    m_problems.push_back(CalibrationProblem{kind, channel, file, detail});
+    m_problems.push_back(CalibrationProblem{kind, channel, file, detail, keptAs});
 }
 
 std::vector<CalibrationProblem> CalibrationStore::takeProblems()

@@ -68,11 +68,18 @@ public:
     // dropped from its entry, which then gets a new name when a table is stored
     // for it. CRLF line ends read like LF. A catalogue that is no regular file, is
     // larger than maxFileBytes, has a line longer than maxLineLength or cannot be read
-    // is not used and never written over (problem() tells why).
+    // is not used and never written over (problem() tells why). The entries left out (a name
+    // refused so, an identity cut on the last line) would be lost to the next save: that save
+    // first keeps the catalogue as read beside it.
     void load();
     // Writes the catalogue through a temporary file renamed over it; false (the old
-    // catalogue unchanged) when it could not be written or was not readable.
-    bool save() const;
+    // catalogue unchanged) when it could not be written or was not readable. A catalogue read
+    // with entries left out is first kept as read in a new file "calibrations.txt.damaged"
+    // (".1", ... when taken; takeKeptAs names it); where that cannot be written, it is not
+    // written over either.
+    bool save();
+    // Where the last save kept the catalogue as read; empty when it kept nothing. Told once.
+    std::string takeKeptAs();
     // Why the catalogue file was not used; empty when it was.
     std::string const &problem() const { return m_problem; }
     std::string catalogFileName() const { return m_path + _catalogFileName; }
@@ -92,11 +99,14 @@ public:
     iterator end() { return m_entries.end(); }
 
 private:
-    void dropSharedFileNames();
+    // The number of entries whose file name was dropped.
+    std::size_t dropSharedFileNames();
 
     std::string m_path;
     Entries m_entries;
     std::string m_problem;
+    std::string m_asRead; // the file's bytes when entries were left out at its reading
+    std::string m_keptAs;
 };
 
 // Keeps one calibration table per channel on disk in the engine's working directory.
@@ -124,6 +134,11 @@ public:
     // Writes the table to entry's file: all points are checked first, the data go
     // to a temporary file in the same folder that then replaces the old file, so
     // a failure leaves the stored table as it was. True when the file was replaced.
+    // A file there that this store would not use whole (see readCalibrationFile) is
+    // never lost to the save: its bytes are first kept in a new file
+    // "<file>.damaged" (".1", ... when taken), and where they cannot be read or
+    // kept the file is left as it is and the table not stored; either is recorded as
+    // a problem naming the files.
     bool saveCalibrationTable(CalibrationTable const &table, IdFile const &entry);
     // Bounds of a table file: far above any real one (a point is one short line).
     static constexpr std::size_t maxTableBytes = 16 * 1024 * 1024;
@@ -144,13 +159,20 @@ public:
     CalibrationsCatalog const *catalog() const { return m_catalog.get(); }
 
 private:
+    enum class Saved { Written, LeftAlone, Failed };
+    Saved writeTable(CalibrationTable const &table, IdFile const &entry);
+    // Keeps the bytes of the file a save of channel's table (key) would replace when the
+    // store would not use them whole; keptAs names the copy (made tells whether this call
+    // wrote it). False when they cannot be read or kept: the file is then left alone.
+    bool keepUnusableTable(std::string const &file, int channel, std::string const &key, std::string &keptAs,
+                           bool &made);
     void report(std::string const &text) const
     {
         if (m_report)
             m_report(text);
     }
     void addProblem(CalibrationProblem::Kind kind, int channel, std::string const &file,
-                    std::string const &detail);
+                    std::string const &detail, std::string const &keptAs = std::string());
 
     // Problems kept until taken; beyond the bound the oldest go.
     static constexpr std::size_t maxProblems = 64;

@@ -197,6 +197,84 @@ TEST_F(CalibrationRoadTest, ApplyLeavesTheOperatorsFilesOfTemporaryLikeNames)
     runDeferredDeletes();
 }
 
+// A stored table the engine could not use (a point out of bounds) was replaced by the next
+// applied calibration of its channel, and its bytes were lost. They are kept beside it now,
+// and one notice names the copy; a table whose bytes cannot be kept (beyond the reader's
+// bound) is left as it is, the new calibration not stored, and the notice says so.
+TEST_F(CalibrationRoadTest, AStoredTableTheEngineCouldNotUseIsNeverLostToApply)
+{
+    const QString calibrations = folder + "/calibrations";
+    const QString table = calibrations + "/1700000000";
+    const QByteArray badPoint = "OSC: simulator\nF\tA\n10\t1.5\n2000\t25\n";
+    constexpr qint64 maxTableBytes = 16 * 1024 * 1024; // the engine's bound of a table file
+    const struct
+    {
+        const char *name;
+        bool tooLarge;
+    } cases[] = {{"a point out of bounds", false}, {"beyond the reader's bound", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(calibrations).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(calibrations));
+        {
+            QFile catalogue(calibrations + "/calibrations.txt");
+            ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
+            catalogue.write("OSC: simulator\n1700000000\n");
+            QFile file(table);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(badPoint);
+            if (c.tooLarge) { // sparse: nothing of it is written
+                ASSERT_TRUE(file.resize(maxTableBytes + 1));
+            }
+        }
+        const qint64 sizeBefore = QFileInfo(table).size();
+
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        CalibrationPanel *page = calibrationPage(window);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(runCalibration(page, 10e6, 30e6, 10e6));
+        QPushButton *apply = page->driveWidget()->applyButton();
+        ASSERT_TRUE(apply->isEnabled());
+        QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+        QTest::mouseClick(apply, Qt::LeftButton);
+        const QString kept = table + ".damaged";
+        const QString expected =
+            c.tooLarge ? QString("left as it is, and the new calibration of the channel is not stored")
+                       : QString("the file as it was is kept in %1.").arg(kept);
+        QStringList told;
+        (void)QTest::qWaitFor(
+            [&] {
+                told.clear();
+                for (const QList<QVariant> &notice : qAsConst(notices))
+                    told << notice.at(0).toString();
+                return !told.filter(expected).isEmpty();
+            },
+            10000);
+        EXPECT_EQ(told.filter(expected).size(), 1) << told.join('|').toStdString();
+        if (c.tooLarge) {
+            EXPECT_EQ(QFileInfo(table).size(), sizeBefore);
+            EXPECT_FALSE(QFileInfo::exists(kept));
+            EXPECT_TRUE(window.collection().model()->getCalibrations(1).points().empty());
+        } else {
+            QFile copy(kept);
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copy.readAll(), badPoint);
+            QFile stored(table);
+            ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(stored.readAll().startsWith("OSC: simulator\nF\tA\n"));
+            EXPECT_EQ(window.collection().model()->getCalibrations(1).points().size(), 3u);
+            emit page->settingsPanel()->resetToNullCalibrationClicked();
+        }
+        // The run's results not stored are the close's question.
+        CloseQuestionScript discard(QStringLiteral("Close without applying"));
+        window.close();
+        runDeferredDeletes();
+    }
+    QDir(calibrations).removeRecursively();
+}
+
 // Apply stays off from a run's start until it has ended with a table to apply: a run under
 // way holds part of its table only, and one stopped or failed leaves no whole one (the table
 // is cleared at every start), so Apply comes back only with the next finished run.

@@ -620,6 +620,8 @@ TEST_F(DataFolderTest, StandardOutputPastTheSizeLimitDoesNotEndTheProgram)
 // ".<name>.(txt|bin).XXXXXX" of the capture folder, the operator's ".notes.txt.backup" among them, and told
 // only the log. Now it removes only names that carry the program's mark, names each one to the operator, and
 // leaves whatever resembles them (the names of earlier versions included), links and files in use.
+// The saves of the configurations, the plot colours and the calibration kits left theirs for good:
+// they go too, by the same rules.
 TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
 {
     const QString options = optionsFolder() + "/Spectrum analyzer.conf";
@@ -628,29 +630,45 @@ TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
                                options + ".rfconsole-saving-dHRVQp.SdGadb",
                                captures() + "/.1_2.bin.measurecore-capture-q1W2e3",
                                captures() + "/.S11.txt.measurecore-capture-Zx9Yw8",
-                               data() + "/calibrations/.calibration.measurecore-saving-Q1w2E3"};
-    const QStringList kept = {options + ".rfconsole-saving-Young1",
-                              options + ".saving-AbC123",
-                              options + ".saving-AbC123.lock",
-                              options + ".saving-backup",
-                              optionsFolder() + "/other.conf.rfconsole-saving-AbC123",
-                              captures() + "/.S21.txt.measurecore-capture-Open12",
-                              captures() + "/.notes.txt.backup",
-                              captures() + "/.notes.txt.aB3dE9",
-                              captures() + "/.data.bin.Zz9Yy8",
-                              captures() + "/.1_2.bin.q1W2e3",
-                              captures() + "/.notes.txt",
-                              captures() + "/1_2.bin",
-                              data() + "/calibrations/.calibration.tmp",
-                              data() + "/calibrations/.calibration.measurecore-saving-Zz9Yy",
-                              data() + "/.calibration.measurecore-saving-Q1w2E3"};
+                               data() + "/calibrations/.calibration.measurecore-saving-Q1w2E3",
+                               data() + "/VSA3 config.json.rfconsole-saving-AbC123",
+                               data() + "/B.JSON.rfconsole-saving-q1W2e3",
+                               data() + "/config/plot_settings.json.rfconsole-saving-Zx9Yw8",
+                               data() + "/calibrations/calibration_kits.json.rfconsole-saving-Kt1234"};
+    const QStringList kept = {
+        options + ".rfconsole-saving-Young1", options + ".saving-AbC123", options + ".saving-AbC123.lock",
+        options + ".saving-backup", optionsFolder() + "/other.conf.rfconsole-saving-AbC123",
+        captures() + "/.S21.txt.measurecore-capture-Open12", captures() + "/.notes.txt.backup",
+        captures() + "/.notes.txt.aB3dE9", captures() + "/.data.bin.Zz9Yy8", captures() + "/.1_2.bin.q1W2e3",
+        captures() + "/.notes.txt", captures() + "/1_2.bin", data() + "/calibrations/.calibration.tmp",
+        data() + "/calibrations/.calibration.measurecore-saving-Zz9Yy",
+        data() + "/.calibration.measurecore-saving-Q1w2E3",
+        // A stored file moved out of its name for a moment may be its only copy.
+        data() + "/VSA3 config.json.rfconsole-moved-AbC123",
+        data() + "/VSA3 config.json.rfconsole-saving-Short",
+        data() + "/VSA3 config.json.rfconsole-saving-AbC123.bak",
+        data() + "/notes.txt.rfconsole-saving-AbC123", data() + "/config/other.json.rfconsole-saving-AbC123",
+        data() + "/config/plot_settings.json.rfconsole-saving-Open12",
+        data() + "/calibrations/VSA3 config.json.rfconsole-saving-AbC123"};
     for (const QString &file : stale + kept)
         writeBytes(file, "part");
     const QString link = captures() + "/.1.bin.measurecore-capture-Link12";
     ASSERT_EQ(
         ::symlink(QFile::encodeName(home() + "/target").constData(), QFile::encodeName(link).constData()), 0);
     writeBytes(home() + "/target", "target");
-    for (const QString &file : stale + kept + QStringList{link})
+    // In the folder of the configurations: a link, a FIFO and a second name of the operator's file.
+    const QString configLink = data() + "/L.json.rfconsole-saving-Link12";
+    ASSERT_EQ(::symlink(QFile::encodeName(home() + "/target").constData(),
+                        QFile::encodeName(configLink).constData()),
+              0);
+    const QString fifo = data() + "/F.json.rfconsole-saving-Fifo12";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString secondName = data() + "/H.json.rfconsole-saving-Hard12";
+    ASSERT_EQ(
+        ::link(QFile::encodeName(home() + "/target").constData(), QFile::encodeName(secondName).constData()),
+        0);
+    const QStringList others = {link, configLink, fifo, secondName};
+    for (const QString &file : stale + kept + others)
         makeOld(file);
     writeBytes(options + ".rfconsole-saving-Young1", "being written");
     // Its writer goes on writing (without keeping it open) however long the start takes to
@@ -661,9 +679,13 @@ TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
     QProcess reader; // has the capture open, as its writer would
     reader.setStandardInputFile(captures() + "/.S21.txt.measurecore-capture-Open12");
     startProgram(reader, "sleep", {"120"});
+    QProcess plotReader;
+    plotReader.setStandardInputFile(data() + "/config/plot_settings.json.rfconsole-saving-Open12");
+    startProgram(plotReader, "sleep", {"120"});
 
     runShowingOnce();
     endProcess(reader);
+    endProcess(plotReader);
     endProcess(writer);
     const QString log = QString::fromUtf8(bytesOf(data() + "/logs/rfconsole.log"));
     for (const QString &file : stale) {
@@ -675,6 +697,13 @@ TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesAreRemovedAtStartAndNamed)
     for (const QString &file : kept) {
         EXPECT_EQ(bytesOf(file), file.endsWith("Young1") ? QByteArray("being written") : QByteArray("part"))
             << file.toStdString();
+        EXPECT_FALSE(log.contains(file)) << file.toStdString();
+    }
+    for (const QString &file : others) {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::lstat(QFile::encodeName(file).constData(), &info), 0) << file.toStdString();
         EXPECT_FALSE(log.contains(file)) << file.toStdString();
     }
     EXPECT_TRUE(QFileInfo(link).isSymLink());
@@ -964,6 +993,47 @@ TEST_F(OneWindowTest, EveryCloseSavesTheWindowsChangesWithoutAConflict)
         expectChangesOf(run.changes, configFile(), optionsFile(), plotFile());
         EXPECT_TRUE(conflictFiles().isEmpty()) << conflictFiles().join(", ").toStdString();
     }
+}
+
+// A save cut short by kill -9 at its last step leaves its complete temporary file beside the
+// stored file ("<file>.rfconsole-saving-XXXXXX"). The start-up clean-up removed those of the
+// options only: the configurations' and the plot colours' stayed for good. The next start
+// removes them too and names them; the stored files are as the last whole save left them.
+TEST_F(OneWindowTest, TemporariesOfSavesCutShortByAKillGoAtTheNextStart)
+{
+    saveEarlierRun();
+    QStringList cutShort;
+    for (const QString &file : {configFile(), plotFile()}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray before = bytesOf(file);
+        Window window;
+        start(window, firstChanges,
+              {{"LD_PRELOAD", RFC_FILESYSTEM_SHIM},
+               {"RFC_SHIM_KILL_AT", file},
+               {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}});
+        ASSERT_TRUE(window.waitFor("changed")) << window.out.toStdString() << window.err.toStdString();
+        EXPECT_FALSE(window.close()) << "ended by the kill in the middle of its save";
+        EXPECT_EQ(window.process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(bytesOf(file), before);
+        const QFileInfo stored(file);
+        const QStringList left = QDir(stored.path())
+                                     .entryList({stored.fileName() + ".rfconsole-saving-*"},
+                                                QDir::Files | QDir::Hidden | QDir::System);
+        ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+        const QString temporary = stored.path() + "/" + left.first();
+        EXPECT_FALSE(bytesOf(temporary).isEmpty()) << "the save's complete new file";
+        makeOld(temporary); // the next start comes later than the clean-up's settling time
+        cutShort << temporary;
+    }
+
+    runShowingOnce();
+    const QString log = QString::fromUtf8(bytesOf(data() + "/logs/rfconsole.log"));
+    for (const QString &temporary : qAsConst(cutShort)) {
+        EXPECT_FALSE(QFileInfo::exists(temporary)) << temporary.toStdString();
+        EXPECT_TRUE(log.contains(temporary)) << "named: " << temporary.toStdString();
+    }
+    for (const QString &file : {configFile(), plotFile()})
+        EXPECT_TRUE(QJsonDocument::fromJson(bytesOf(file)).isObject()) << file.toStdString();
 }
 
 // The second window's close took the lock once the first one had gone and wrote its older

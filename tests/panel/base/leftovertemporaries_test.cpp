@@ -116,6 +116,53 @@ TEST_F(LeftoverTemporariesTest, OptionsSaveNamesOfEarlierVersionsAndOtherFilesSt
         EXPECT_TRUE(present(name)) << name.toStdString();
 }
 
+// The saves of the configurations ("<name>.json", any letter case) and of single stored files
+// (the plot colours, the calibration kits) by the stored-file road: only their temporaries go;
+// a stored file moved out of its name for a moment (it may be its only copy) stays.
+TEST_F(LeftoverTemporariesTest, RoadSaveNamesOfConfigurationsAndStoredFiles)
+{
+    struct Case
+    {
+        const char *what;
+        QRegularExpression pattern;
+        QStringList own;
+        QStringList alike;
+    };
+    const QString plot = "plot_settings.json";
+    const std::vector<Case> cases = {
+        {"configurations",
+         LeftoverTemporaries::configurationSavePattern(),
+         {"VSA3 config.json.rfconsole-saving-AbC123", "B.JSON.rfconsole-saving-q1W2e3",
+          "a.b.Json.rfconsole-saving-000000"},
+         {"VSA3 config.json", "VSA3 config.json.rfconsole-moved-AbC123",
+          "VSA3 config.json.rfconsole-saving-Short", "VSA3 config.json.rfconsole-saving-AbC123.bak",
+          "notes.txt.rfconsole-saving-AbC123", ".json.rfconsole-saving-AbC123x", "VSA3 config.json.AbC123",
+          "VSA3 config.json.saving-AbC123"}},
+        {"plot colours",
+         LeftoverTemporaries::storedFileSavePattern(plot),
+         {plot + ".rfconsole-saving-Zx9Yw8"},
+         {plot, plot + ".rfconsole-moved-Zx9Yw8", plot + ".rfconsole-saving-Zx9Yw8.lock",
+          "other.json.rfconsole-saving-Zx9Yw8", "xplot_settings.json.rfconsole-saving-Zx9Yw8",
+          "plot_settingsXjson.rfconsole-saving-Zx9Yw8"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : c.own + c.alike) {
+            write(name);
+            makeOld(name);
+        }
+        QStringList expected;
+        for (const QString &name : c.own)
+            expected.append(path(name));
+        expected.sort();
+        EXPECT_EQ(LeftoverTemporaries::remove(m_dir.path(), c.pattern), expected);
+        for (const QString &name : c.alike) {
+            EXPECT_TRUE(present(name)) << name.toStdString();
+            QFile::remove(path(name));
+        }
+    }
+}
+
 // Each case bears the program's own name, yet is not provably a file it left: it stays.
 TEST_F(LeftoverTemporariesTest, WhatIsNotSurelyTheProgramsOwnFileStays)
 {

@@ -1,6 +1,7 @@
 #include "instruments/calibration/calibrationStore.h"
 
 #include "exceptions.h"
+#include "storedText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -452,6 +454,196 @@ TEST_F(CalibrationStoreTest, DamagedTablesAreToldWithTheirFileAndKind)
         }
         EXPECT_TRUE(store.takeProblems().empty()) << c.name << ": problems are taken once";
     }
+}
+
+// A new calibration of a channel whose stored table the store could not use whole (damaged,
+// cut, another instrument's) replaced the file: its bytes were lost. They are kept beside it
+// now, in a written copy, and the problem names both files.
+TEST_F(CalibrationStoreTest, TablesNotUsedWholeAreKeptBesideBeforeANewTableReplacesThem)
+{
+    struct Case
+    {
+        const char *name;
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {"cut", "DEV-A\nF\tA\n1000\t1\n2000\t-2."},
+        {"stops early", "DEV-A\nF\tA\n1000\t1\nxx\n3000\t2\n"},
+        {"out of bounds", "DEV-A\nF\tA\n1000\t1\n2000\t99\n"},
+        {"no header", "DEV-A\nbad\n1000\t1\n"},
+        {"empty", ""},
+        {"other instrument", "DEV-B\nF\tA\n1000\t1\n"},
+        {"endless line", "DEV-A\nF\tA\n" + std::string(CalibrationStore::maxTableLineLength + 1, '1') + "\n"},
+    };
+    const std::string file = m_dir + "T1";
+    const std::string newTable = "DEV-A\nF\tA\n2000\t3\n";
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directory(m_dir);
+        writeFile(m_dir + "calibrations.txt", "DEV-A\nT1\n");
+        writeFile(file, c.content);
+        // A name of the copy is taken already by a link to an outside file: it is not written through.
+        const std::string outside = (m_root / "outside").string();
+        writeFile(outside, "outside");
+        fs::create_symlink(outside, file + ".damaged");
+        CalibrationStore store;
+        store.setInstrumentId(3, "DEV-A");
+        store.setPath(m_dir);
+        store.takeProblems();
+
+        ASSERT_TRUE(store.setCalibrationTable(table(3, {{2e9, 3.0}})));
+        EXPECT_EQ(readFile(file), newTable);
+        EXPECT_EQ(readFile(file + ".damaged.1"), c.content);
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(file + ".damaged.1")));
+        EXPECT_EQ(readFile(outside), "outside");
+        const auto problems = store.takeProblems();
+        ASSERT_EQ(kinds(problems), std::vector<Kind>{Kind::TableKeptAsRead});
+        EXPECT_EQ(problems[0].file, file);
+        EXPECT_EQ(problems[0].channel, 3);
+        EXPECT_EQ(problems[0].keptAs, file + ".damaged.1");
+
+        // The new table is used whole: the next save keeps nothing more.
+        ASSERT_TRUE(store.setCalibrationTable(table(3, {{2e9, 4.0}})));
+        EXPECT_TRUE(store.takeProblems().empty());
+        EXPECT_FALSE(fs::exists(file + ".damaged.2"));
+    }
+}
+
+// Where the bytes of such a table cannot be kept (beyond the reader's bound, unreadable, no
+// copy can be written), the file stays as it is and the new table is not stored.
+TEST_F(CalibrationStoreTest, TablesWhoseBytesCannotBeKeptAreLeftAlone)
+{
+    const std::string file = m_dir + "T1";
+    // A table cut early (points stop at its fourth line), larger than the limit below.
+    std::string padded = "DEV-A\nF\tA\n1000\t1\n";
+    while (padded.size() < 16384)
+        padded += "a note of the operator's\n";
+    struct Case
+    {
+        const char *name;
+        std::function<void()> make;
+        rlim_t sizeLimit; // of the process while the table is stored; 0: none
+        const char *detail;
+    };
+    const std::vector<Case> cases = {
+        {"beyond the bound",
+         [&] {
+             std::ofstream out(file, std::ios::binary);
+             out << "DEV-A\nF\tA\n";
+             out.seekp(static_cast<std::streamoff>(CalibrationStore::maxTableBytes));
+             out << "\n";
+         },
+         0, "too large"},
+        {"no copy can be written", [&] { writeFile(file, padded); }, 8192, "no copy can be written"},
+        {"cannot be read",
+         [&] {
+             writeFile(file, padded);
+             fs::permissions(file, fs::perms::none);
+         },
+         0, "cannot be read"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (::geteuid() == 0 && std::string(c.name) == "cannot be read")
+            continue; // root reads every file
+        fs::remove_all(m_dir);
+        fs::create_directory(m_dir);
+        writeFile(m_dir + "calibrations.txt", "DEV-A\nT1\n");
+        c.make();
+        const auto before = fs::file_size(file);
+        CalibrationStore store;
+        store.setInstrumentId(1, "DEV-A");
+        store.setPath(m_dir);
+        store.takeProblems();
+        const std::size_t used = store.calibrationTable(1).points().size();
+
+        struct rlimit saved
+        {
+        };
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.sizeLimit) {
+            struct rlimit limit = saved;
+            limit.rlim_cur = c.sizeLimit;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        }
+        const bool stored = store.setCalibrationTable(table(1, {{2e9, 3.0}}));
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+
+        EXPECT_FALSE(stored);
+        const auto problems = store.takeProblems();
+        ASSERT_EQ(kinds(problems), std::vector<Kind>{Kind::TableLeftAlone});
+        EXPECT_EQ(problems[0].file, file);
+        EXPECT_EQ(problems[0].detail, c.detail);
+        EXPECT_EQ(store.calibrationTable(1).points().size(), used) << "the table in use stays";
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::file_size(file), before);
+        if (std::string(c.name) != "beyond the bound") {
+            EXPECT_EQ(readFile(file), padded);
+        }
+        // Nothing but the catalogue and the table: no copy cut short, no temporary file.
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+    }
+}
+
+// A catalogue read with entries left out (a name outside the folder, one naming the catalogue,
+// one shared, an identity cut on the last line) was written without them at the next new
+// entry. The catalogue as read is kept beside it first; where that cannot be written, the
+// catalogue is not written either.
+TEST_F(CalibrationStoreTest, CatalogueEntriesLeftOutAreKeptAsReadBeforeItIsWritten)
+{
+    const std::string catalogue = m_dir + "calibrations.txt";
+    const std::string longName = "../" + std::string(4000, 'x');
+    const std::vector<std::pair<const char *, std::string>> cases = {
+        {"name outside the folder", "DEV-X\n" + longName + "\n"},
+        {"name of the catalogue", "DEV-X\ncalibrations.txt\n"},
+        {"shared name", "DEV-X\nshared\nDEV-Y\nshared\n"},
+        {"cut identity", "DEV-X\nx\nDEV-Y"},
+    };
+    for (const auto &[name, asRead] : cases) {
+        SCOPED_TRACE(name);
+        for (const bool copyFails : {false, true}) {
+            SCOPED_TRACE(copyFails ? "the copy cannot be written" : "the copy is written");
+            fs::remove_all(m_dir);
+            fs::create_directory(m_dir);
+            writeFile(catalogue, asRead);
+            CalibrationStore store;
+            store.setInstrumentId(1, "DEV-A");
+            store.setPath(m_dir);
+            store.takeProblems();
+            if (copyFails) // every name of the copy is taken
+                for (int i = 0; i < storedText::maxNamesBeside; ++i)
+                    fs::create_directory(catalogue + ".damaged" +
+                                         (i ? "." + std::to_string(i) : std::string()));
+
+            const bool stored = store.setCalibrationTable(table(1, {{2e9, 3.0}}));
+            const auto problems = store.takeProblems();
+            if (copyFails) {
+                EXPECT_FALSE(stored);
+                EXPECT_EQ(readFile(catalogue), asRead);
+                EXPECT_EQ(kinds(problems), std::vector<Kind>{Kind::CatalogueNotSaved});
+                continue;
+            }
+            ASSERT_TRUE(stored);
+            EXPECT_NE(readFile(catalogue).find("DEV-A\n"), std::string::npos);
+            EXPECT_EQ(readFile(catalogue + ".damaged"), asRead);
+            ASSERT_EQ(kinds(problems), std::vector<Kind>{Kind::CatalogueKeptAsRead});
+            EXPECT_EQ(problems[0].file, catalogue);
+            EXPECT_EQ(problems[0].keptAs, catalogue + ".damaged");
+        }
+    }
+    // A catalogue read whole keeps nothing beside it.
+    fs::remove_all(m_dir);
+    fs::create_directory(m_dir);
+    writeFile(catalogue, "DEV-X\nx\n");
+    CalibrationStore store;
+    store.setInstrumentId(1, "DEV-A");
+    store.setPath(m_dir);
+    ASSERT_TRUE(store.setCalibrationTable(table(1, {{2e9, 3.0}})));
+    EXPECT_TRUE(store.takeProblems().empty());
+    EXPECT_FALSE(fs::exists(catalogue + ".damaged"));
 }
 
 TEST_F(CalibrationStoreTest, FifosInPlaceOfStoredFilesAreRefusedWithoutWaiting)
