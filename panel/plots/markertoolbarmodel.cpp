@@ -262,7 +262,7 @@ bool MarkerToolBarModel::isMarkerDistance() const
 
 bool MarkerToolBarModel::isConnectedToPeak() const
 {
-    return activeMarker().isConnectedToPeak();
+    return activeMarker().followsPeak();
 }
 
 InstrumentModel *MarkerToolBarModel::instrumentModel() const

@@ -1,16 +1,21 @@
-// Markers of the main window's spectrum page on the engine's simulator, the span typed into
-// the side bar as the operator does: the level a marker on the tone reads at every span, the
-// trace reduced for display or not, a marker added while the trace is being refilled or
-// while the new centre is still on its way to the engine, and the markers already there while
-// the new span's trace is awaited.
+// Markers of the main window's spectrum page on the engine's simulator, the settings changed
+// as the operator does: the level a marker on the tone reads at every span, the trace reduced
+// for display or not, a marker added while the trace is being refilled or while the new centre
+// is still on its way to the engine, the markers already there while the trace of a new span,
+// resolution, window, hold, unit, simulated signal or configuration is awaited, and new markers
+// at a fine resolution after all were deleted.
 #include "mainwindowroad.h"
 #include "marker_tool_bar_action.h"
 #include "qtwaits.h"
 
 #include "base/iplotdata.h"
+#include "base/levelunits.h"
+#include "controls/comboboxsetting.h"
 #include "controls/drivewidget.h"
+#include "engine/parametersmodel.h"
 #include "pages/grid_view.h"
 #include "pages/panorama_view.h"
+#include "pages/parameters_table.h"
 #include "plots/annotatedplot.h"
 #include "plots/marker_data.h"
 #include "plots/markertoolbar.h"
@@ -18,11 +23,14 @@
 #include "plots/measurementstable.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -41,13 +49,7 @@ protected:
         ASSERT_TRUE(pressDone(*window));
         ASSERT_TRUE(shown(*window, SpectrumContent));
         ASSERT_TRUE(runs(*window));
-        IContentWidget *page = window->collection().page(SpectrumContent);
-        ASSERT_NE(page, nullptr);
-        spectrum = dynamic_cast<PanoramaView *>(
-            static_cast<GridView *>(page->widget())->getWidget(SpectrumPanoramaGrid));
-        ASSERT_NE(spectrum, nullptr);
-        markers = spectrum->markerModel();
-        ASSERT_NE(markers, nullptr);
+        ASSERT_TRUE(findTheSpectrum());
         tone = engineValue(*window, "sim_F");
         modulation = engineValue(*window, "sim_Fmodulation");
         ASSERT_TRUE(waitForTicks(2));
@@ -60,6 +62,16 @@ protected:
         runDeferredDeletes();
     }
 
+    // The spectrum graph of the spectrum page and its markers.
+    bool findTheSpectrum()
+    {
+        IContentWidget *page = window->collection().page(SpectrumContent);
+        spectrum = page ? dynamic_cast<PanoramaView *>(
+                              static_cast<GridView *>(page->widget())->getWidget(SpectrumPanoramaGrid))
+                        : nullptr;
+        markers = spectrum ? spectrum->markerModel() : nullptr;
+        return markers != nullptr;
+    }
     bool waitForTicks(int count)
     {
         QSignalSpy ticks(window->collection().driveWidget(), &DriveWidget::updateSignal);
@@ -73,6 +85,7 @@ protected:
         button->trigger();
     }
     const IPlotData *trace() const { return spectrum->plot()->data(1); }
+    unsigned tracePoints() const { return trace() ? unsigned(trace()->dataSize()) : 0u; }
     // The span typed into the side bar; the engine takes it (the full span clamps it).
     void typeSpan(const char *text)
     {
@@ -101,6 +114,39 @@ protected:
         for (unsigned i = 0; i < trace()->dataSize(); ++i)
             top = std::max(top, trace()->dataSample(i).y());
         return top;
+    }
+    // What the operator reads of the markers, the plot and the results line under it.
+    struct Screen
+    {
+        unsigned tracePoints = 0;
+        QStringList levels; // the markers table's amplitude cells
+        std::vector<double> places;
+        QStringList results; // the value cells of the results line
+        bool cornerShowsALevel = false;
+        int symbols = 0;
+    };
+    Screen screen() const
+    {
+        Screen seen;
+        seen.tracePoints = tracePoints();
+        for (int row = 0; row < markers->markersCount(); ++row) {
+            seen.levels << markers->data(markers->index(row, 2)).toString();
+            seen.places.push_back(markers->markers().at(size_t(row)).placeX());
+        }
+        const ParametersModel *results = spectrum->parametersTable()->model();
+        for (const ParametersModel::Param &param : results->parameters())
+            seen.results << results->data(results->index(param.row, param.column + 1)).toString();
+        const MeasurementsTable *corner = spectrum->plot()->measurementsTable();
+        seen.cornerShowsALevel =
+            corner->isVisible() && (corner->toText().contains("dB") || corner->toText().contains("W"));
+        seen.symbols = spectrum->plot()->markersCount();
+        return seen;
+    }
+    // A marker's level in dBm, whatever unit the plot shows.
+    double levelDbm(const MarkerData &marker) const
+    {
+        return levelUnits::convert(levelUnits::levelUnitOf(spectrum->plotModel()->unitName()),
+                                   levelUnits::LevelUnit::Dbm, marker.value().y());
     }
     std::unique_ptr<MainWindow> window;
     PanoramaView *spectrum = nullptr;
@@ -198,8 +244,9 @@ TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheTraceIsRefilledLandsAsWithA
 
 // The moment the engine takes a new span or centre the trace is emptied, and until the new
 // trace comes no marker shows a level: not on the plot (symbols, readings in the corner), not
-// in the markers table, not as a delta reading; each keeps its place. The new trace gives them
-// their readings back, and the markers on lines find their lines again.
+// in the markers table, not as a delta reading; each keeps its place. Nor does the results
+// line under the plot show the former span's tone and power. The new trace gives them their
+// readings back, and the markers on lines find their lines again.
 TEST_F(SpectrumMarkersWindowTest, MarkersShowNoLevelOfTheFormerSpanWhileTheNewTraceIsAwaited)
 {
     typeSpan("10 MHz");
@@ -226,6 +273,7 @@ TEST_F(SpectrumMarkersWindowTest, MarkersShowNoLevelOfTheFormerSpanWhileTheNewTr
         std::vector<double> places;
         bool cornerShowsALevel;
         int symbols;
+        QString results{};
     };
     std::optional<Seen> seen;
     QObject context;
@@ -234,6 +282,7 @@ TEST_F(SpectrumMarkersWindowTest, MarkersShowNoLevelOfTheFormerSpanWhileTheNewTr
             return;
         seen = Seen{
             unsigned(trace()->dataSize()), {}, {}, cornerShowsALevel(), spectrum->plot()->markersCount()};
+        seen->results = screen().results.join("").trimmed();
         for (int row = 0; row < 3; ++row) {
             seen->cells << cell(row);
             seen->places.push_back(marker(row).placeX());
@@ -272,6 +321,7 @@ TEST_F(SpectrumMarkersWindowTest, MarkersShowNoLevelOfTheFormerSpanWhileTheNewTr
         }
         EXPECT_FALSE(seen->cornerShowsALevel) << corner->toText().toStdString();
         EXPECT_EQ(seen->symbols, 0) << "marker symbols stand at levels of the former trace";
+        EXPECT_TRUE(seen->results.isEmpty()) << "the results line shows " << seen->results.toStdString();
 
         ASSERT_TRUE(traceCoversTheSpan());
         ASSERT_TRUE(waitForTicks(3));
@@ -312,6 +362,273 @@ TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheNewCentreIsOnItsWayLandsOnT
     EXPECT_GE(marker.value().x(), engineValue(*window, "F0")) << marker.xValueStr().toStdString();
     EXPECT_LE(marker.value().x(), engineValue(*window, "F1")) << marker.xValueStr().toStdString();
     EXPECT_TRUE(marker.yValueStr().trimmed().endsWith("dBm")) << marker.yValueStr().toStdString();
+}
+
+// Three markers on the tone and both side bands at a span of 200 kHz, then, one after
+// another, the changes the operator makes that restart the trace. The moment the GUI takes a
+// change the former trace is gone: the plot is empty, no marker shows a level (table, symbol,
+// corner), the results line under the plot is empty, and each marker stands where it stood
+// and still follows its peak. Nothing of that shows until the new trace comes, which gives
+// every marker its own line back: at the line's frequency and level, on its peak as before.
+// The resolution's change comes last, from 10 kHz to 100 Hz, whose lines are narrower than
+// the places read on the former trace are sure. The reference level is no restart on the
+// simulator (it has no attenuator to set): the trace and its readings go on.
+TEST_F(SpectrumMarkersWindowTest, EveryChangeThatRestartsTheTraceLeavesNothingOfTheFormerOne)
+{
+    typeSpan("200 kHz");
+    DoubleSpinBoxSetting *rbw = editorOf(*window, SpectrumContent, "RBW");
+    ASSERT_NE(rbw, nullptr);
+    typeInto(rbw, "10 kHz");
+    ASSERT_TRUE(traceCoversTheSpan());
+    ASSERT_TRUE(waitForTicks(2));
+    trigger("add new marker");
+    trigger("add new marker");
+    trigger("add new marker");
+    ASSERT_TRUE(waitForTicks(3));
+    ASSERT_EQ(markers->markersCount(), 3);
+    const auto marker = [&](int row) -> const MarkerData & { return markers->markers().at(size_t(row)); };
+    const auto onPeak = [&](int row) {
+        return markers->data(markers->index(row, 0)).toString().contains(QChar(0x2191));
+    };
+    // The line each marker stands on, the level it reads there and whether it follows the line
+    // as a peak (a peak list may leave a line beside a stronger one out: a new marker stands on
+    // it as a free marker).
+    std::vector<double> lines;
+    std::vector<double> levels;
+    std::vector<bool> following;
+    for (int row = 0; row < 3; ++row) {
+        const double x = marker(row).value().x();
+        const double line =
+            std::abs(x - tone) < 0.5 * modulation ? tone : tone + std::copysign(modulation, x - tone);
+        ASSERT_NEAR(x, line, 0.05 * modulation) << "marker " << row + 1;
+        lines.push_back(line);
+        levels.push_back(levelDbm(marker(row)));
+        following.push_back(onPeak(row));
+    }
+    ASSERT_NEAR(lines[0], tone, 1.0);
+    ASSERT_NE(lines[1], lines[2]);
+    ASSERT_TRUE(following[0]);
+
+    // What the operator sees the moment the GUI takes the change: an edit's answer, the start
+    // the change asked for (after the pages took it: the drive widget tells the model first), or
+    // the page shown again.
+    enum Taken { Edit, Start, Page };
+    std::optional<Screen> seen;
+    std::vector<bool> followingSeen;
+    Taken awaited = Edit;
+    const auto look = [&] {
+        seen = screen();
+        followingSeen.clear();
+        for (int row = 0; row < 3; ++row)
+            followingSeen.push_back(onPeak(row));
+    };
+    // Heard after the pages: connected again whenever the pages connect anew.
+    InstrumentModel *model = window->collection().model();
+    std::unique_ptr<QObject> context;
+    const auto listen = [&] {
+        context = std::make_unique<QObject>();
+        QObject::connect(model, &InstrumentModel::settingsTaken, context.get(), [&] {
+            if (awaited == Edit && !seen)
+                look();
+        });
+        QObject::connect(window->collection().driveWidget(), &DriveWidget::start, context.get(), [&] {
+            if (awaited == Start && !seen)
+                look();
+        });
+    };
+    listen();
+    QWidget *sideBar = window->collection().page(SpectrumContent)->settingsWidget();
+    const auto type = [&](const char *key, const QString &text) {
+        return [&, key, text] {
+            DoubleSpinBoxSetting *editor = editorOf(*window, SpectrumContent, key);
+            ASSERT_NE(editor, nullptr) << key;
+            typeInto(editor, text);
+        };
+    };
+    const auto choose = [](QComboBox *combo, const QString &item) {
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(item);
+        ASSERT_GE(index, 0) << item.toStdString();
+        combo->setCurrentIndex(index);
+    };
+    const auto windowBox = [&]() -> QComboBox * {
+        for (auto *editor : sideBar->findChildren<ComboBoxSetting *>())
+            if (model->getName(editor) == "window")
+                return editor;
+        return nullptr;
+    };
+    const auto hold = [&](const char *name) {
+        return [&, name] {
+            for (auto *combo : sideBar->findChildren<QComboBox *>())
+                if (combo->findData(QStringLiteral("MaxHold")) >= 0)
+                    combo->setCurrentIndex(combo->findData(QString(name)));
+        };
+    };
+    // Set on the settings page; the spectrum page's traces start anew when it is shown again.
+    const auto units = [&](const char *unit) {
+        return [&, unit] {
+            ASSERT_TRUE(show(*window, SettingsContent));
+            choose(window->collection()
+                       .page(SettingsContent)
+                       ->widget()
+                       ->findChild<QComboBox *>("powerUnitsCombo"),
+                   unit);
+            window->collection().onChangeContentWidgetType(SpectrumContent);
+            ASSERT_EQ(window->collection().currentType(), SpectrumContent);
+            look();
+        };
+    };
+    // On the start page, a new configuration and back to this one with "Done": the engine is
+    // configured anew for it, its markers come back from what it kept.
+    const auto configuration = [&] {
+        ASSERT_TRUE(show(*window, InstrumentSelectionContent));
+        const QString name = currentName(*window);
+        createNewConfiguration(*window);
+        ASSERT_TRUE(chooseSaved(*window, name));
+        QObject shownAgain;
+        QObject::connect(&window->collection(), &ScreenCollection::contentWidgetTypeChanged, &shownAgain,
+                         [&](ContentWidgetType type) {
+                             // Once the page is shown: the signal comes before it binds anew.
+                             if (type == SpectrumContent)
+                                 QTimer::singleShot(0, &shownAgain, [&] {
+                                     ASSERT_TRUE(findTheSpectrum());
+                                     look();
+                                 });
+                         });
+        ASSERT_TRUE(pressDone(*window));
+        ASSERT_TRUE(shown(*window, SpectrumContent));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return seen.has_value(); }));
+        sideBar = window->collection().page(SpectrumContent)->settingsWidget();
+        listen();
+    };
+    const struct
+    {
+        const char *what;
+        Taken taken;
+        bool restarts;
+        std::function<void()> make;
+    } changes[] = {
+        {"reference level", Edit, false, type("ref_level", "10")},
+        {"window", Edit, true, [&] { choose(windowBox(), "Blackman-Harris"); }},
+        {"hold MaxHold", Start, true, hold("MaxHold")},
+        {"hold Sample", Start, true, hold("Sample")},
+        {"simulator's noise level", Edit, true, type("sim_noise_level", "3")},
+        {"units W", Page, true, units("W")},
+        {"units dBm", Page, true, units("dBm")},
+        {"configuration", Page, true, configuration},
+        {"resolution 100 Hz", Edit, true, type("RBW", "100 Hz")},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(testsupport::settingsWritten(*model));
+        const Screen before = screen();
+        ASSERT_GT(before.tracePoints, 2u);
+        const double bin = trace()->dataSample(1).x() - trace()->dataSample(0).x();
+        seen.reset();
+        awaited = change.taken;
+        change.make();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return seen.has_value(); })) << "never taken";
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_NEAR(seen->places.at(size_t(row)), before.places.at(size_t(row)), bin)
+                << "marker " << row + 1;
+            EXPECT_EQ(followingSeen.at(size_t(row)), following[size_t(row)]) << "marker " << row + 1;
+        }
+        if (!change.restarts) {
+            EXPECT_EQ(seen->tracePoints, before.tracePoints);
+            for (int row = 0; row < 3; ++row)
+                EXPECT_FALSE(seen->levels.at(row).isEmpty()) << "marker " << row + 1;
+            EXPECT_TRUE(seen->cornerShowsALevel);
+            EXPECT_EQ(seen->symbols, 3);
+            continue;
+        }
+        EXPECT_EQ(seen->tracePoints, 0u) << "the former trace is still drawn";
+        for (int row = 0; row < 3; ++row)
+            EXPECT_TRUE(seen->levels.at(row).isEmpty())
+                << "marker " << row + 1 << " reads " << seen->levels.at(row).toStdString();
+        EXPECT_TRUE(seen->results.join("").trimmed().isEmpty())
+            << "the results line shows " << seen->results.join(", ").toStdString();
+        EXPECT_FALSE(seen->cornerShowsALevel);
+        EXPECT_EQ(seen->symbols, 0) << "marker symbols stand at levels of the former trace";
+
+        // Until the new trace comes, at every tick: nothing read, nothing moved.
+        int ticksShowingALevel = 0;
+        int ticksMoved = 0;
+        QObject waiting;
+        QObject::connect(window->collection().driveWidget(), &DriveWidget::updateSignal, &waiting, [&] {
+            const Screen now = screen();
+            if (now.tracePoints > 0)
+                return;
+            ticksShowingALevel += now.cornerShowsALevel || now.symbols > 0 ||
+                                  !now.levels.join("").isEmpty() || !now.results.join("").trimmed().isEmpty();
+            for (int row = 0; row < 3; ++row)
+                ticksMoved += std::abs(now.places.at(size_t(row)) - before.places.at(size_t(row))) > bin;
+        });
+        // The engine's records at 100 Hz take seconds of a fifth of a core each, several times
+        // that on a busy machine.
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] {
+                const QString read = screen().levels.join("|");
+                return coversTheSpan() && read.count("dB") + read.count("W") == 3;
+            },
+            120000));
+        ASSERT_TRUE(waitForTicks(3));
+        EXPECT_EQ(ticksShowingALevel, 0);
+        EXPECT_EQ(ticksMoved, 0);
+        const double newBin = trace()->dataSample(1).x() - trace()->dataSample(0).x();
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(onPeak(row), following[size_t(row)]) << "marker " << row + 1;
+            EXPECT_NEAR(marker(row).value().x(), lines[size_t(row)], newBin)
+                << "marker " << row + 1 << " at " << marker(row).xValueStr().toStdString();
+            EXPECT_NEAR(levelDbm(marker(row)), levels[size_t(row)], 0.5)
+                << "marker " << row + 1 << " reads " << marker(row).yValueStr().toStdString();
+        }
+    }
+}
+
+// At a resolution of 100 Hz new markers go as the walkthrough says, the first on the highest
+// peak (the tone), the next two on the side bands; and so do they once all three are deleted.
+// The tone's lobe spreads over the bin beside its strongest one at this resolution: the peak
+// list leaves it out unless the excursion test looks as far on that side as on the other,
+// over as many bins as this resolution's span holds.
+TEST_F(SpectrumMarkersWindowTest, NewMarkersAfterAllWereDeletedStartAtTheHighestPeak)
+{
+    typeSpan("200 kHz");
+    DoubleSpinBoxSetting *rbw = editorOf(*window, SpectrumContent, "RBW");
+    ASSERT_NE(rbw, nullptr);
+    typeInto(rbw, "100 Hz");
+    // The engine's records at 100 Hz take seconds of a fifth of a core each, several times that
+    // on a busy machine.
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return coversTheSpan(); }, 120000));
+    ASSERT_TRUE(waitForTicks(2));
+    const auto marker = [&](size_t slot) -> const MarkerData & { return markers->markers().at(slot); };
+    const auto expectTheToneAndItsSideBands = [&] {
+        EXPECT_NEAR(marker(0).value().x(), tone, 0.05 * modulation) << marker(0).xValueStr().toStdString();
+        EXPECT_NEAR(marker(0).value().y(), toneLevelDbm, 0.5) << marker(0).yValueStr().toStdString();
+        EXPECT_NEAR(std::abs(marker(1).value().x() - tone), modulation, 0.05 * modulation)
+            << marker(1).xValueStr().toStdString();
+        EXPECT_NEAR(std::abs(marker(2).value().x() - tone), modulation, 0.05 * modulation)
+            << marker(2).xValueStr().toStdString();
+        EXPECT_GT(std::abs(marker(1).value().x() - marker(2).value().x()), modulation);
+    };
+    for (int i = 0; i < 3; ++i)
+        trigger("add new marker");
+    ASSERT_TRUE(waitForTicks(3));
+    ASSERT_EQ(markers->markersCount(), 3);
+    {
+        SCOPED_TRACE("first markers");
+        expectTheToneAndItsSideBands();
+    }
+    for (int i = 0; i < 3; ++i)
+        trigger("delete marker");
+    ASSERT_EQ(markers->markersCount(), 0);
+    ASSERT_TRUE(waitForTicks(3));
+    for (int i = 0; i < 3; ++i) {
+        trigger("add new marker");
+        ASSERT_TRUE(waitForTicks(1));
+    }
+    ASSERT_EQ(markers->markersCount(), 3);
+    SCOPED_TRACE("markers after the deleted ones");
+    expectTheToneAndItsSideBands();
 }
 
 } // namespace
