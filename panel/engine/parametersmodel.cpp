@@ -145,6 +145,10 @@ bool ParametersModel::addParameter(int row, int column, const char *name, bool e
 
 void ParametersModel::updateValues()
 {
+    // As the plot's traces: a value of the run the engine started for an edit is taken once
+    // the GUI has heard that it took the edit.
+    if (m_model && !m_model->settingsWritten())
+        return;
     bool received = false;
     InstrumentModel::runReportingErrors(m_model, [&] {
         for (Param &param : m_params) {

@@ -232,6 +232,11 @@ void PlotModel::updatePlotData(ITracePlot *plot)
     if (!m_updatesEnabled || !plot)
         return;
     followMeasurementRun();
+    // The engine starts the run for an edit before the GUI hears that it took it: results of
+    // that run are taken once it has, or a new span's trace would stand on the former axis and
+    // the markers would read it with the former record's bin width.
+    if (m_instrumentModel && !m_instrumentModel->settingsWritten())
+        return;
     bool lastBlock = false;
     bool received = false;
     InstrumentModel::runReportingErrors(m_instrumentModel, [&] {
