@@ -124,6 +124,7 @@ protected:
         QStringList results; // the value cells of the results line
         bool cornerShowsALevel = false;
         int symbols = 0;
+        std::vector<bool> following; // "↑" in the markers table
     };
     Screen screen() const
     {
@@ -132,6 +133,8 @@ protected:
         for (int row = 0; row < markers->markersCount(); ++row) {
             seen.levels << markers->data(markers->index(row, 2)).toString();
             seen.places.push_back(markers->markers().at(size_t(row)).placeX());
+            seen.following.push_back(
+                markers->data(markers->index(row, 0)).toString().contains(QChar(0x2191)));
         }
         const ParametersModel *results = spectrum->parametersTable()->model();
         for (const ParametersModel::Param &param : results->parameters())
@@ -147,6 +150,104 @@ protected:
     {
         return levelUnits::convert(levelUnits::levelUnitOf(spectrum->plotModel()->unitName()),
                                    levelUnits::LevelUnit::Dbm, marker.value().y());
+    }
+    const MarkerData &marker(int row) const { return markers->markers().at(size_t(row)); }
+    // The sample spacing of the trace shown.
+    double bin() const { return trace()->dataSample(1).x() - trace()->dataSample(0).x(); }
+    // The line a marker stands on (the tone or a side band), the level it reads there and
+    // whether it follows the line as a peak: a peak list may leave a line beside a stronger
+    // one out, and a new marker then stands on it as a free marker.
+    struct Line
+    {
+        double x;
+        double levelDbm;
+        bool following;
+    };
+    // Three new markers at a span of 200 kHz and a resolution of 10 kHz: on the tone and on
+    // both side bands.
+    void markTheToneAndItsSideBands(std::vector<Line> &lines)
+    {
+        typeSpan("200 kHz");
+        DoubleSpinBoxSetting *rbw = editorOf(*window, SpectrumContent, "RBW");
+        ASSERT_NE(rbw, nullptr);
+        typeInto(rbw, "10 kHz");
+        ASSERT_TRUE(traceCoversTheSpan());
+        ASSERT_TRUE(waitForTicks(2));
+        trigger("add new marker");
+        trigger("add new marker");
+        trigger("add new marker");
+        ASSERT_TRUE(waitForTicks(3));
+        ASSERT_EQ(markers->markersCount(), 3);
+        const Screen now = screen();
+        for (int row = 0; row < 3; ++row) {
+            const double x = marker(row).value().x();
+            const double line =
+                std::abs(x - tone) < 0.5 * modulation ? tone : tone + std::copysign(modulation, x - tone);
+            ASSERT_NEAR(x, line, 0.05 * modulation) << "marker " << row + 1;
+            lines.push_back({line, levelDbm(marker(row)), now.following.at(size_t(row))});
+        }
+        ASSERT_NEAR(lines[0].x, tone, 1.0);
+        ASSERT_NE(lines[1].x, lines[2].x);
+        ASSERT_TRUE(lines[0].following);
+    }
+    // The moment a change that restarts the trace is taken: the plot is empty, no marker shows
+    // a level (table, symbol, corner), the results line is empty, and each marker stands where
+    // it stood (a bin of the former trace) and still follows its peak.
+    static void expectNothingOfTheFormerTrace(const Screen &seen, const Screen &before, double bin)
+    {
+        EXPECT_EQ(seen.tracePoints, 0u) << "the former trace is still drawn";
+        for (size_t row = 0; row < 3; ++row) {
+            EXPECT_TRUE(seen.levels.at(int(row)).isEmpty())
+                << "marker " << row + 1 << " reads " << seen.levels.at(int(row)).toStdString();
+            EXPECT_NEAR(seen.places.at(row), before.places.at(row), bin) << "marker " << row + 1;
+            EXPECT_EQ(seen.following.at(row), before.following.at(row)) << "marker " << row + 1;
+        }
+        EXPECT_TRUE(seen.results.join("").trimmed().isEmpty())
+            << "the results line shows " << seen.results.join(", ").toStdString();
+        EXPECT_FALSE(seen.cornerShowsALevel);
+        EXPECT_EQ(seen.symbols, 0) << "marker symbols stand at levels of the former trace";
+    }
+    // Runs the event loop until the new trace (which isNew tells from the former) covers the
+    // span and every marker reads it; at every tick before, nothing is read and no marker moves.
+    void awaitTheNewTrace(
+        const Screen &before, double bin, int timeoutMs,
+        const std::function<bool()> &isNew = [] { return true; })
+    {
+        int ticksShowingALevel = 0;
+        int ticksMoved = 0;
+        QObject waiting;
+        QObject::connect(window->collection().driveWidget(), &DriveWidget::updateSignal, &waiting, [&] {
+            const Screen now = screen();
+            if (now.tracePoints > 0)
+                return;
+            ticksShowingALevel += now.cornerShowsALevel || now.symbols > 0 ||
+                                  !now.levels.join("").isEmpty() || !now.results.join("").trimmed().isEmpty();
+            for (size_t row = 0; row < 3; ++row)
+                ticksMoved += std::abs(now.places.at(row) - before.places.at(row)) > bin;
+        });
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] {
+                const QString read = screen().levels.join("|");
+                return coversTheSpan() && isNew() && read.count("dB") + read.count("W") == 3;
+            },
+            timeoutMs));
+        ASSERT_TRUE(waitForTicks(3));
+        EXPECT_EQ(ticksShowingALevel, 0);
+        EXPECT_EQ(ticksMoved, 0);
+    }
+    // Each marker on its own line, at the line's frequency (within a sample) and level, and on
+    // its peak as before.
+    void expectOnTheirLines(const std::vector<Line> &lines)
+    {
+        const Screen now = screen();
+        for (size_t row = 0; row < 3; ++row) {
+            const MarkerData &read = marker(int(row));
+            EXPECT_EQ(now.following.at(row), lines[row].following) << "marker " << row + 1;
+            EXPECT_NEAR(read.value().x(), lines[row].x, bin())
+                << "marker " << row + 1 << " at " << read.xValueStr().toStdString();
+            EXPECT_NEAR(levelDbm(read), lines[row].levelDbm, 0.5)
+                << "marker " << row + 1 << " reads " << read.yValueStr().toStdString();
+        }
     }
     std::unique_ptr<MainWindow> window;
     PanoramaView *spectrum = nullptr;
@@ -366,62 +467,20 @@ TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheNewCentreIsOnItsWayLandsOnT
 
 // Three markers on the tone and both side bands at a span of 200 kHz, then, one after
 // another, the changes the operator makes that restart the trace. The moment the GUI takes a
-// change the former trace is gone: the plot is empty, no marker shows a level (table, symbol,
-// corner), the results line under the plot is empty, and each marker stands where it stood
-// and still follows its peak. Nothing of that shows until the new trace comes, which gives
-// every marker its own line back: at the line's frequency and level, on its peak as before.
-// The resolution's change comes last, from 10 kHz to 100 Hz, whose lines are narrower than
-// the places read on the former trace are sure. The reference level is no restart on the
-// simulator (it has no attenuator to set): the trace and its readings go on.
+// change the former trace is gone, and nothing of it shows until the new trace comes, which
+// gives every marker its own line back. The reference level is no restart on the simulator
+// (it has no attenuator to set): the trace and its readings go on.
 TEST_F(SpectrumMarkersWindowTest, EveryChangeThatRestartsTheTraceLeavesNothingOfTheFormerOne)
 {
-    typeSpan("200 kHz");
-    DoubleSpinBoxSetting *rbw = editorOf(*window, SpectrumContent, "RBW");
-    ASSERT_NE(rbw, nullptr);
-    typeInto(rbw, "10 kHz");
-    ASSERT_TRUE(traceCoversTheSpan());
-    ASSERT_TRUE(waitForTicks(2));
-    trigger("add new marker");
-    trigger("add new marker");
-    trigger("add new marker");
-    ASSERT_TRUE(waitForTicks(3));
-    ASSERT_EQ(markers->markersCount(), 3);
-    const auto marker = [&](int row) -> const MarkerData & { return markers->markers().at(size_t(row)); };
-    const auto onPeak = [&](int row) {
-        return markers->data(markers->index(row, 0)).toString().contains(QChar(0x2191));
-    };
-    // The line each marker stands on, the level it reads there and whether it follows the line
-    // as a peak (a peak list may leave a line beside a stronger one out: a new marker stands on
-    // it as a free marker).
-    std::vector<double> lines;
-    std::vector<double> levels;
-    std::vector<bool> following;
-    for (int row = 0; row < 3; ++row) {
-        const double x = marker(row).value().x();
-        const double line =
-            std::abs(x - tone) < 0.5 * modulation ? tone : tone + std::copysign(modulation, x - tone);
-        ASSERT_NEAR(x, line, 0.05 * modulation) << "marker " << row + 1;
-        lines.push_back(line);
-        levels.push_back(levelDbm(marker(row)));
-        following.push_back(onPeak(row));
-    }
-    ASSERT_NEAR(lines[0], tone, 1.0);
-    ASSERT_NE(lines[1], lines[2]);
-    ASSERT_TRUE(following[0]);
+    std::vector<Line> lines;
+    ASSERT_NO_FATAL_FAILURE(markTheToneAndItsSideBands(lines));
 
     // What the operator sees the moment the GUI takes the change: an edit's answer, the start
     // the change asked for (after the pages took it: the drive widget tells the model first), or
     // the page shown again.
     enum Taken { Edit, Start, Page };
     std::optional<Screen> seen;
-    std::vector<bool> followingSeen;
     Taken awaited = Edit;
-    const auto look = [&] {
-        seen = screen();
-        followingSeen.clear();
-        for (int row = 0; row < 3; ++row)
-            followingSeen.push_back(onPeak(row));
-    };
     // Heard after the pages: connected again whenever the pages connect anew.
     InstrumentModel *model = window->collection().model();
     std::unique_ptr<QObject> context;
@@ -429,11 +488,11 @@ TEST_F(SpectrumMarkersWindowTest, EveryChangeThatRestartsTheTraceLeavesNothingOf
         context = std::make_unique<QObject>();
         QObject::connect(model, &InstrumentModel::settingsTaken, context.get(), [&] {
             if (awaited == Edit && !seen)
-                look();
+                seen = screen();
         });
         QObject::connect(window->collection().driveWidget(), &DriveWidget::start, context.get(), [&] {
             if (awaited == Start && !seen)
-                look();
+                seen = screen();
         });
     };
     listen();
@@ -475,7 +534,7 @@ TEST_F(SpectrumMarkersWindowTest, EveryChangeThatRestartsTheTraceLeavesNothingOf
                    unit);
             window->collection().onChangeContentWidgetType(SpectrumContent);
             ASSERT_EQ(window->collection().currentType(), SpectrumContent);
-            look();
+            seen = screen();
         };
     };
     // On the start page, a new configuration and back to this one with "Done": the engine is
@@ -492,7 +551,7 @@ TEST_F(SpectrumMarkersWindowTest, EveryChangeThatRestartsTheTraceLeavesNothingOf
                              if (type == SpectrumContent)
                                  QTimer::singleShot(0, &shownAgain, [&] {
                                      ASSERT_TRUE(findTheSpectrum());
-                                     look();
+                                     seen = screen();
                                  });
                          });
         ASSERT_TRUE(pressDone(*window));
@@ -516,108 +575,69 @@ TEST_F(SpectrumMarkersWindowTest, EveryChangeThatRestartsTheTraceLeavesNothingOf
         {"units W", Page, true, units("W")},
         {"units dBm", Page, true, units("dBm")},
         {"configuration", Page, true, configuration},
-        {"resolution 100 Hz", Edit, true, type("RBW", "100 Hz")},
+        {"resolution 1 kHz", Edit, true, type("RBW", "1 kHz")},
     };
     for (const auto &change : changes) {
         SCOPED_TRACE(change.what);
         ASSERT_TRUE(testsupport::settingsWritten(*model));
         const Screen before = screen();
         ASSERT_GT(before.tracePoints, 2u);
-        const double bin = trace()->dataSample(1).x() - trace()->dataSample(0).x();
+        const double formerBin = bin();
         seen.reset();
         awaited = change.taken;
         change.make();
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return seen.has_value(); })) << "never taken";
-        for (int row = 0; row < 3; ++row) {
-            EXPECT_NEAR(seen->places.at(size_t(row)), before.places.at(size_t(row)), bin)
-                << "marker " << row + 1;
-            EXPECT_EQ(followingSeen.at(size_t(row)), following[size_t(row)]) << "marker " << row + 1;
-        }
         if (!change.restarts) {
             EXPECT_EQ(seen->tracePoints, before.tracePoints);
-            for (int row = 0; row < 3; ++row)
-                EXPECT_FALSE(seen->levels.at(row).isEmpty()) << "marker " << row + 1;
+            EXPECT_EQ(seen->levels, before.levels);
+            EXPECT_EQ(seen->following, before.following);
             EXPECT_TRUE(seen->cornerShowsALevel);
             EXPECT_EQ(seen->symbols, 3);
             continue;
         }
-        EXPECT_EQ(seen->tracePoints, 0u) << "the former trace is still drawn";
-        for (int row = 0; row < 3; ++row)
-            EXPECT_TRUE(seen->levels.at(row).isEmpty())
-                << "marker " << row + 1 << " reads " << seen->levels.at(row).toStdString();
-        EXPECT_TRUE(seen->results.join("").trimmed().isEmpty())
-            << "the results line shows " << seen->results.join(", ").toStdString();
-        EXPECT_FALSE(seen->cornerShowsALevel);
-        EXPECT_EQ(seen->symbols, 0) << "marker symbols stand at levels of the former trace";
-
-        // Until the new trace comes, at every tick: nothing read, nothing moved.
-        int ticksShowingALevel = 0;
-        int ticksMoved = 0;
-        QObject waiting;
-        QObject::connect(window->collection().driveWidget(), &DriveWidget::updateSignal, &waiting, [&] {
-            const Screen now = screen();
-            if (now.tracePoints > 0)
-                return;
-            ticksShowingALevel += now.cornerShowsALevel || now.symbols > 0 ||
-                                  !now.levels.join("").isEmpty() || !now.results.join("").trimmed().isEmpty();
-            for (int row = 0; row < 3; ++row)
-                ticksMoved += std::abs(now.places.at(size_t(row)) - before.places.at(size_t(row))) > bin;
-        });
-        // The engine's records at 100 Hz take seconds of a fifth of a core each, several times
-        // that on a busy machine.
-        ASSERT_TRUE(testsupport::processEventsUntil(
-            [&] {
-                const QString read = screen().levels.join("|");
-                return coversTheSpan() && read.count("dB") + read.count("W") == 3;
-            },
-            120000));
-        ASSERT_TRUE(waitForTicks(3));
-        EXPECT_EQ(ticksShowingALevel, 0);
-        EXPECT_EQ(ticksMoved, 0);
-        const double newBin = trace()->dataSample(1).x() - trace()->dataSample(0).x();
-        for (int row = 0; row < 3; ++row) {
-            EXPECT_EQ(onPeak(row), following[size_t(row)]) << "marker " << row + 1;
-            EXPECT_NEAR(marker(row).value().x(), lines[size_t(row)], newBin)
-                << "marker " << row + 1 << " at " << marker(row).xValueStr().toStdString();
-            EXPECT_NEAR(levelDbm(marker(row)), levels[size_t(row)], 0.5)
-                << "marker " << row + 1 << " reads " << marker(row).yValueStr().toStdString();
-        }
+        expectNothingOfTheFormerTrace(*seen, before, formerBin);
+        ASSERT_NO_FATAL_FAILURE(awaitTheNewTrace(before, formerBin, 60000));
+        expectOnTheirLines(lines);
     }
 }
 
-// At a resolution of 100 Hz new markers go as the walkthrough says, the first on the highest
-// peak (the tone), the next two on the side bands; and so do they once all three are deleted.
-// The tone's lobe spreads over the bin beside its strongest one at this resolution: the peak
-// list leaves it out unless the excursion test looks as far on that side as on the other,
-// over as many bins as this resolution's span holds.
-TEST_F(SpectrumMarkersWindowTest, NewMarkersAfterAllWereDeletedStartAtTheHighestPeak)
+// The operator's road of the report: three markers on the tone and its side bands at 200 kHz,
+// then the resolution from 10 kHz to 100 Hz, whose lines are narrower than the places read on
+// the former trace are sure. Nothing of the former trace shows until the new one comes (tens
+// of seconds on a busy machine), and then every marker stands on its own line again. New
+// markers then go as the walkthrough says, the first on the highest peak (the tone), the next
+// two on the side bands, also once all three are deleted: at this resolution the tone's lobe
+// spreads over the bin beside its strongest one, and the peak list left it out.
+TEST_F(SpectrumMarkersWindowTest, AtAResolutionOf100HzMarkersKeepTheirLinesAndNewOnesStartAtTheHighestPeak)
 {
-    typeSpan("200 kHz");
-    DoubleSpinBoxSetting *rbw = editorOf(*window, SpectrumContent, "RBW");
-    ASSERT_NE(rbw, nullptr);
-    typeInto(rbw, "100 Hz");
-    // The engine's records at 100 Hz take seconds of a fifth of a core each, several times that
-    // on a busy machine.
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return coversTheSpan(); }, 120000));
-    ASSERT_TRUE(waitForTicks(2));
-    const auto marker = [&](size_t slot) -> const MarkerData & { return markers->markers().at(slot); };
+    std::vector<Line> lines;
+    ASSERT_NO_FATAL_FAILURE(markTheToneAndItsSideBands(lines));
+    std::optional<Screen> seen;
+    QObject context;
+    QObject::connect(window->collection().model(), &InstrumentModel::settingsTaken, &context, [&] {
+        if (!seen)
+            seen = screen();
+    });
+    const Screen before = screen();
+    const double formerBin = bin();
+    typeInto(editorOf(*window, SpectrumContent, "RBW"), "100 Hz");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return seen.has_value(); }));
+    expectNothingOfTheFormerTrace(*seen, before, formerBin);
+    // The engine's records at 100 Hz take seconds of a fifth of a core each: the first came
+    // after 17 to 97 s with sixteen copies of this test at once on 8 cores (load 50 to 80).
+    ASSERT_NO_FATAL_FAILURE(awaitTheNewTrace(before, formerBin, 300000, [&] { return bin() < 100.0; }));
+    expectOnTheirLines(lines);
+
     const auto expectTheToneAndItsSideBands = [&] {
-        EXPECT_NEAR(marker(0).value().x(), tone, 0.05 * modulation) << marker(0).xValueStr().toStdString();
+        EXPECT_NEAR(marker(0).value().x(), tone, bin()) << marker(0).xValueStr().toStdString();
         EXPECT_NEAR(marker(0).value().y(), toneLevelDbm, 0.5) << marker(0).yValueStr().toStdString();
+        EXPECT_TRUE(marker(0).isConnectedToPeak());
         EXPECT_NEAR(std::abs(marker(1).value().x() - tone), modulation, 0.05 * modulation)
             << marker(1).xValueStr().toStdString();
         EXPECT_NEAR(std::abs(marker(2).value().x() - tone), modulation, 0.05 * modulation)
             << marker(2).xValueStr().toStdString();
         EXPECT_GT(std::abs(marker(1).value().x() - marker(2).value().x()), modulation);
     };
-    for (int i = 0; i < 3; ++i)
-        trigger("add new marker");
-    ASSERT_TRUE(waitForTicks(3));
-    ASSERT_EQ(markers->markersCount(), 3);
-    {
-        SCOPED_TRACE("first markers");
-        expectTheToneAndItsSideBands();
-    }
     for (int i = 0; i < 3; ++i)
         trigger("delete marker");
     ASSERT_EQ(markers->markersCount(), 0);
@@ -627,7 +647,6 @@ TEST_F(SpectrumMarkersWindowTest, NewMarkersAfterAllWereDeletedStartAtTheHighest
         ASSERT_TRUE(waitForTicks(1));
     }
     ASSERT_EQ(markers->markersCount(), 3);
-    SCOPED_TRACE("markers after the deleted ones");
     expectTheToneAndItsSideBands();
 }
 
