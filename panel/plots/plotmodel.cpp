@@ -107,16 +107,26 @@ void PlotModel::setInstrumentModel(InstrumentModel *model)
 {
     if (m_instrumentModel) {
         disconnect(m_instrumentModel, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged);
-        disconnect(m_instrumentModel, &InstrumentModel::settingsTaken, this,
-                   &PlotModel::followMeasurementRun);
+        disconnect(m_instrumentModel, &InstrumentModel::settingsTaken, this, &PlotModel::onSettingsTaken);
     }
     m_instrumentModel = model;
     if (!model)
         return;
     connect(model, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged, Qt::UniqueConnection);
     // Before the controls show the edits: the pictures of the run before them go at once.
-    connect(model, &InstrumentModel::settingsTaken, this, &PlotModel::followMeasurementRun,
-            Qt::UniqueConnection);
+    connect(model, &InstrumentModel::settingsTaken, this, &PlotModel::onSettingsTaken, Qt::UniqueConnection);
+}
+
+void PlotModel::onSettingsTaken()
+{
+    // The x range is asked of the engine: the one kept while the edits were on their way is
+    // the former one, and the markers placed on the new trace go by it.
+    if (m_instrumentModel) {
+        for (const QString &name : {m_xLowName, m_xHighName})
+            if (!name.isEmpty())
+                m_instrumentModel->info(name);
+    }
+    followMeasurementRun();
 }
 
 void PlotModel::onUnitsChanged()

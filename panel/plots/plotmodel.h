@@ -115,6 +115,8 @@ protected:
 
 private:
     void setParamScale(const signalAnalyzer::ParameterInfo &info);
+    // The engine took the edits on their way: the x range and the run it measures now.
+    void onSettingsTaken();
     // Empties the traces' pictures and tells (pictureStarted): the only place that does.
     void startPictures();
     void onUnitsChanged();
