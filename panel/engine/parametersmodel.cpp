@@ -145,15 +145,24 @@ bool ParametersModel::addParameter(int row, int column, const char *name, bool e
 
 void ParametersModel::updateValues()
 {
+    // As the plot's traces: a value of the run the engine started for an edit is taken once
+    // the GUI has heard that it took the edit.
+    if (m_model && !m_model->settingsWritten())
+        return;
     bool received = false;
     InstrumentModel::runReportingErrors(m_model, [&] {
         for (Param &param : m_params) {
-            double value = 0.0;
-            if (param.order.receive(value, 0)) {
-                param.value = value;
-                param.text = param.scale.formatValue(value);
+            signalAnalyzer::ParameterValFloat result;
+            while (param.order.receive(result, 0)) {
+                // Measured before the run the instrument is in now (a start, a restart for a
+                // setting): no reading of the trace shown.
+                if (result.generation() < param.order.generation())
+                    continue;
+                param.value = result.value();
+                param.text = param.scale.formatValue(param.value);
                 param.withdrawn = false;
                 received = true;
+                break;
             }
         }
     });

@@ -72,7 +72,7 @@ public:
     void setActive(bool on);
     void updateValues();
     // Empties every value cell until its next value arrives (a reading without the data it
-    // belongs to shows none).
+    // belongs to shows none: another measurement type, new pictures of the plot).
     void withdrawValues();
     const Param &parameter(const QModelIndex &index) const;
     const std::vector<Param> &parameters() const { return m_params; }

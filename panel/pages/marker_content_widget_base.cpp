@@ -183,6 +183,10 @@ void MarkerContentWidgetBase::setPlotModel(PlotModelInterface *plotModel)
     m_parametersModel = parametersModel;
     configureParametersModel(parametersModel);
     m_parametersTable->setModel(parametersModel);
+    // The results under the plot are read from its pictures: new ones show none of the former.
+    if (auto *model = dynamic_cast<PlotModel *>(plotModel); model && parametersModel)
+        QObject::connect(model, &PlotModel::pictureStarted, parametersModel,
+                         &ParametersModel::withdrawValues);
 
     m_markerModel = new MarkerToolBarModel(plotModel);
     m_markerModel->setObjectName(QString("MarkerToolBarModel__%1").arg(objectName()));
@@ -226,7 +230,7 @@ void MarkerContentWidgetBase::connectMarkerToolbarModel(MarkerToolBarModel *mark
         QObject::connect(plotModel, &PlotModel::xUnitChanged, markerModel,
                          &MarkerToolBarModel::onXunitChanged);
         QObject::connect(plotModel, &PlotModel::xUnitChanged, m_plot, &AnnotatedPlot::onXunitChanged);
-        // At once, not at the next tick: a new span's empty plot shows no level of the former.
+        // At once, not at the next tick: an empty plot shows no level of its former picture.
         QObject::connect(plotModel, &PlotModel::pictureStarted, markerModel,
                          &MarkerToolBarModel::onPictureStarted);
         if (m_markersTable)

@@ -41,6 +41,7 @@ bool CurveData::hasPeaks() const
 void CurveData::reset()
 {
     m_peaks.clear();
+    m_listed = false;
 }
 
 void CurveData::setOrderPeaks(const signalAnalyzer::SubscriptionOrder &order)
@@ -68,6 +69,7 @@ void CurveData::receiveNewPeaks()
 
 void CurveData::setPeaks(const signalAnalyzer::ParameterXY &list)
 {
+    m_listed = true;
     std::vector<signalAnalyzer::Point> fresh(list.buffer(), list.buffer() + list.size());
     const double ySpan = m_plotModel ? m_plotModel->yHigh() - m_plotModel->yLow() : 0.0;
     const QPointF epsilon = peakTolerance();

@@ -23,7 +23,10 @@ public:
     int channel() const { return m_channel; }
     bool isEmpty() const;
     bool hasPeaks() const;
+    // Drops the tracked peaks: their list is no list of the trace any more.
     void reset();
+    // A peak list is subscribed to and none was taken since the last reset.
+    bool awaitsPeakList() const { return !m_orderPeaks.isEmpty() && !m_listed; }
     // Carries every tracked peak into another y unit.
     void convertPeaksY(const std::function<double(double)> &convert);
     signalAnalyzer::SubscriptionOrder &orderPeaks() { return m_orderPeaks; }
@@ -49,4 +52,5 @@ private:
     IPlotData *m_plotData = nullptr;
     signalAnalyzer::SubscriptionOrder m_orderPeaks;
     QList<std::shared_ptr<PeakData>> m_peaks;
+    bool m_listed = false;
 };

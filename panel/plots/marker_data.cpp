@@ -58,6 +58,7 @@ void MarkerData::setPosition(const QPointF &point)
     m_previous.position = m_current.position;
     m_current.position = point;
     m_placeX = point.x();
+    m_lineLevel = std::numeric_limits<double>::quiet_NaN();
     m_beeingMoved = false;
     m_awaitingTrace = false;
     m_outsideSpan = false;
@@ -72,6 +73,8 @@ void MarkerData::awaitTrace(int channel, double x)
 
 void MarkerData::dropReading()
 {
+    if (m_behaviour != Free && std::isfinite(m_current.position.y()))
+        m_lineLevel = m_current.position.y();
     m_current.position.setY(std::numeric_limits<double>::quiet_NaN());
     m_outsideSpan = false;
     if (!m_delta)
@@ -147,7 +150,7 @@ QString MarkerData::description() const
     QString text;
     if (m_delta)
         text += QChar(0x2206);
-    if (isConnectedToPeak())
+    if (followsPeak())
         text += QChar(0x2191);
     return text;
 }
@@ -158,6 +161,8 @@ void MarkerData::convertY(const std::function<double(double)> &convert)
         state->position.setY(convert(state->position.y()));
         state->refPosition.setY(convert(state->refPosition.y()));
     }
+    if (std::isfinite(m_lineLevel))
+        m_lineLevel = convert(m_lineLevel);
 }
 
 void MarkerData::rereadStaleReference(const CurveData &curve)
@@ -321,6 +326,10 @@ bool MarkerData::updateFromData(int channel)
     // the marker looks for it again instead of standing free.
     if (m_behaviour == FollowPeak)
         m_behaviour = SeekPeak;
+    // Seeking its line in a new picture, it waits for the picture's first peak list: where it
+    // stands, a line narrower than the former picture's (a finer resolution) may leave noise.
+    if (seeksItsLine() && curve->awaitsPeakList())
+        return false;
     // Until its peak is found again the marker reads the trace where it stands.
     if (curve->hasPeaks() && m_behaviour == SeekPeak && tryConnectToPeak(channel))
         return true;
@@ -415,11 +424,14 @@ bool MarkerData::tryConnectToPeak(int channel)
     CurveData curve = *found;
     PeakData *best = nullptr;
     double bestY = -DBL_MAX;
-    // Where the marker stands (a delta marker's value is an offset from its reference). One with
-    // no level of its own (beyond the span before, or its reading dropped for a new trace) takes
-    // the level the trace has there: a far stronger line nearby is not the one it stood on.
+    // Where the marker stands (a delta marker's value is an offset from its reference), at the
+    // level of the line it followed before a new picture: a far stronger line nearby is not the
+    // one it stood on, and where it stands a narrower line may leave noise. One with no level of
+    // its own otherwise (beyond the span before) takes the level the trace has there.
     QPointF place = m_current.position;
-    if (std::isnan(place.y()) && curve.plotData() && curve.plotData()->dataSize() > 0)
+    if (seeksItsLine())
+        place.setY(m_lineLevel);
+    else if (std::isnan(place.y()) && curve.plotData() && curve.plotData()->dataSize() > 0)
         place.setY(curve.plotData()->precisePointValue(place, xRange() / followTolerance).y());
     // Without a trace a marker is near a peak by its place alone.
     const bool levelKnown = !std::isnan(place.y());

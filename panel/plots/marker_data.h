@@ -7,7 +7,9 @@
 #include <QPointF>
 #include <QString>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 class IPlotData;
@@ -74,12 +76,16 @@ public:
     // places it; any placement ends the wait.
     void awaitTrace(int channel, double x);
     bool awaitsTrace() const { return m_awaitingTrace; }
-    // The trace was started anew (another span or centre): the levels read from the former
-    // one, a delta anchor's too, are no reading of it. The marker keeps its place and shows no
-    // level until it reads the new trace.
+    // The trace was started anew (a new measurement run, another unit): the levels read from
+    // the former one, a delta anchor's too, are no reading of it. The marker keeps its place and
+    // shows no level until it reads the new trace; one on a line seeks that line there, by the
+    // level it read on it.
     void dropReading();
 
     bool isConnectedToPeak() const;
+    // Set to follow a peak: on it, or seeking it again (its list renewed, the trace started
+    // anew, restored from a configuration), until the operator lets it go or moves it.
+    bool followsPeak() const { return m_behaviour != Free; }
     PeakData *connectedPeak() const;
     PeakData *connectToPeak(const std::shared_ptr<PeakData> &peak);
     PeakData *disconnectFromPeak();
@@ -93,6 +99,9 @@ public:
     bool tryConnectToPeak(int channel);
 
 private:
+    // Dropped its reading on a line it followed and has not found that line again: the level
+    // it read there tells the line from others near its place.
+    bool seeksItsLine() const { return m_behaviour != Free && std::isfinite(m_lineLevel); }
     // A marker (or a delta marker's reference) beyond the plot's span reads no level (NaN);
     // true when either is beyond it.
     bool readsOutsideSpan(const CurveData &curve);
@@ -123,6 +132,9 @@ private:
     State m_current;
     State m_previous;
     double m_placeX = 0.0;
+    // The level of the line it followed when its reading was dropped; NaN once it stands
+    // anywhere again.
+    double m_lineLevel = std::numeric_limits<double>::quiet_NaN();
     UnitScale m_unitScaleX;
     UnitScale m_unitScaleY;
 };

@@ -262,7 +262,7 @@ bool MarkerToolBarModel::isMarkerDistance() const
 
 bool MarkerToolBarModel::isConnectedToPeak() const
 {
-    return activeMarker().isConnectedToPeak();
+    return activeMarker().followsPeak();
 }
 
 InstrumentModel *MarkerToolBarModel::instrumentModel() const
@@ -444,19 +444,8 @@ void MarkerToolBarModel::resetPeaks()
         curve.reset();
 }
 
-void MarkerToolBarModel::followMeasurementRun()
-{
-    if (!m_plotModel)
-        return;
-    m_plotModel->followMeasurementRun();
-    onPictureStarted();
-}
-
 void MarkerToolBarModel::onPictureStarted()
 {
-    if (!m_plotModel || m_plotModel->pictureCount() == m_pictureCount)
-        return;
-    m_pictureCount = m_plotModel->pictureCount();
     resetPeaks();
     for (size_t slot = 0; slot < m_markers.size(); ++slot) {
         MarkerData &marker = m_markers[slot];
@@ -477,7 +466,6 @@ void MarkerToolBarModel::onUpdate()
 {
     if (m_tableUpdatesBlocked)
         return;
-    followMeasurementRun();
     if (m_usePeaks)
         getPeaks();
     if (updateFromData(-1, false) && m_tableShown && m_markerCount > 0)
@@ -612,7 +600,6 @@ void MarkerToolBarModel::revertActiveMarker()
 
 void MarkerToolBarModel::onAddMarker()
 {
-    followMeasurementRun();
     int slot = reconstructMarker(m_activeChannel);
     if (slot < 0)
         slot = addMarkerToVector();
@@ -788,7 +775,6 @@ void MarkerToolBarModel::clearMarkerData()
 
 void MarkerToolBarModel::changeMarkerPosition(int slot, const QPointF &point, int channel)
 {
-    followMeasurementRun();
     switchActiveMarker(slot);
     MarkerData &marker = activeMarker();
     marker.setPosition(point);
@@ -820,7 +806,6 @@ void MarkerToolBarModel::onMoveToRightPeak()
 {
     if (!m_plotModel)
         return;
-    followMeasurementRun();
     if (activeMarker().moveToPeak(Qt::LeftToRight, m_plotModel->xLow(), m_plotModel->xHigh(), -1))
         updateMarker();
 }
@@ -829,14 +814,12 @@ void MarkerToolBarModel::onMoveToLeftPeak()
 {
     if (!m_plotModel)
         return;
-    followMeasurementRun();
     if (activeMarker().moveToPeak(Qt::RightToLeft, m_plotModel->xLow(), m_plotModel->xHigh(), -1))
         updateMarker();
 }
 
 bool MarkerToolBarModel::setMarkerToPeak()
 {
-    followMeasurementRun();
     MarkerData &marker = activeMarker();
     if (marker.isDummy())
         return false;

@@ -128,15 +128,12 @@ public slots:
     void onXunitChanged(const QString &unit);
     void onYunitChanged(const QString &unit, int order);
     void onXaxisScaleChanged(double low, double high);
-    // The plot model started new pictures of the traces: the peaks listed for the former ones
-    // go, and the markers show no level until they read the new ones.
+    // The plot model started new pictures of the traces (PlotModel::pictureStarted, the one
+    // place that decides it): the peaks listed for the former ones go, and the markers show no
+    // level until they read the new ones, those on lines seeking their own lines there.
     void onPictureStarted();
 
 private:
-    // Takes up the engine's measurement run before the markers are placed, moved or follow
-    // the data: after a new span the traces hold nothing of the old one, and neither do the
-    // peaks and the markers' readings (onPictureStarted).
-    void followMeasurementRun();
     void updateUnits();
     void carryLevelsToUnit(const QString &from, const QString &to);
     void updateMarkerVisibility(int slot, bool visible);
@@ -193,8 +190,6 @@ private:
     QString m_yUnit;
     double m_xAxisLow = 0.0;
     double m_xAxisHigh = 1.0;
-    // The plot model's pictures the peaks belong to.
-    int m_pictureCount = 0;
     QString m_storageName;
     // The level unit of restored markers while the plot has told none yet: their levels are
     // carried into the plot's unit when it does.

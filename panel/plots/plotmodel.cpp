@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -106,16 +107,26 @@ void PlotModel::setInstrumentModel(InstrumentModel *model)
 {
     if (m_instrumentModel) {
         disconnect(m_instrumentModel, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged);
-        disconnect(m_instrumentModel, &InstrumentModel::settingsTaken, this,
-                   &PlotModel::followMeasurementRun);
+        disconnect(m_instrumentModel, &InstrumentModel::settingsTaken, this, &PlotModel::onSettingsTaken);
     }
     m_instrumentModel = model;
     if (!model)
         return;
     connect(model, &InstrumentModel::unitsChanged, this, &PlotModel::onUnitsChanged, Qt::UniqueConnection);
-    // Before the controls show a new span: the picture of the former one goes with it.
-    connect(model, &InstrumentModel::settingsTaken, this, &PlotModel::followMeasurementRun,
-            Qt::UniqueConnection);
+    // Before the controls show the edits: the pictures of the run before them go at once.
+    connect(model, &InstrumentModel::settingsTaken, this, &PlotModel::onSettingsTaken, Qt::UniqueConnection);
+}
+
+void PlotModel::onSettingsTaken()
+{
+    // The x range is asked of the engine: the one kept while the edits were on their way is
+    // the former one, and the markers placed on the new trace go by it.
+    if (m_instrumentModel) {
+        for (const QString &name : {m_xLowName, m_xHighName})
+            if (!name.isEmpty())
+                m_instrumentModel->info(name);
+    }
+    followMeasurementRun();
 }
 
 void PlotModel::onUnitsChanged()
@@ -141,6 +152,8 @@ InstrumentModel *PlotModel::instrumentModel() const
 void PlotModel::onStart()
 {
     resetData();
+    // The plot empties its curves for the start: nothing read from them stays either.
+    startPictures();
 }
 
 void PlotModel::resetSubscriptions() {}
@@ -207,40 +220,21 @@ double PlotModel::minimumYRange() const
 
 void PlotModel::followMeasurementRun()
 {
-    // Results of earlier runs are dropped from the moment a new one is seen.
+    // Every new run (a start, or a restart for any setting: span, resolution, window, level,
+    // the simulator's signal) starts new pictures; results of earlier runs are dropped from the
+    // moment it is seen, also those still queued.
+    bool newRun = false;
     for (Trace &trace : m_traces)
-        m_runUnchecked = trace.followRun() || m_runUnchecked;
-    if (!m_runUnchecked)
-        return;
-    if (m_xLowName.isEmpty() || m_xHighName.isEmpty()) {
-        m_runUnchecked = false;
-        return;
-    }
-    // The engine counts the new run when it takes an edit, before the GUI hears of it; until
-    // then the settings read are the ones kept from before the edits, and the range of the run
-    // is learnt once they are written (settingsTaken()).
-    if (m_instrumentModel && !m_instrumentModel->settingsWritten())
-        return;
-    m_runUnchecked = false;
-    // A run over the same range (a new resolution, a new level) keeps the picture until its
-    // results overwrite it; another range leaves nothing of it to draw or to place markers on.
-    const QPair<double, double> range = measuredXRange();
-    if (range == m_pictureRange)
-        return;
-    m_pictureRange = range;
-    for (Trace &trace : m_traces)
-        trace.startPicture();
-    ++m_pictureCount;
-    emit pictureStarted();
+        newRun = trace.followRun() || newRun;
+    if (newRun)
+        startPictures();
 }
 
-QPair<double, double> PlotModel::measuredXRange() const
+void PlotModel::startPictures()
 {
-    if (m_instrumentModel) {
-        m_instrumentModel->info(m_xLowName);
-        m_instrumentModel->info(m_xHighName);
-    }
-    return {settingValue(m_xLowName), settingValue(m_xHighName)};
+    for (Trace &trace : m_traces)
+        trace.startPicture();
+    emit pictureStarted();
 }
 
 void PlotModel::updatePlotData(ITracePlot *plot)
@@ -248,6 +242,11 @@ void PlotModel::updatePlotData(ITracePlot *plot)
     if (!m_updatesEnabled || !plot)
         return;
     followMeasurementRun();
+    // The engine starts the run for an edit before the GUI hears that it took it: results of
+    // that run are taken once it has, or a new span's trace would stand on the former axis and
+    // the markers would read it with the former record's bin width.
+    if (m_instrumentModel && !m_instrumentModel->settingsWritten())
+        return;
     bool lastBlock = false;
     bool received = false;
     InstrumentModel::runReportingErrors(m_instrumentModel, [&] {
@@ -292,7 +291,8 @@ bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, cons
             data = std::make_shared<RegularPlotData>();
         else
             data = std::make_shared<IrregularPlotData>();
-        m_traces.insert(channel, Trace(order, data));
+        // It takes up the run the engine is in: the pictures of the others stay.
+        m_traces.insert(channel, Trace(order, data))->followRun();
         setParamScale(info);
         if (nsamplesMax() != 0)
             data->alloc(static_cast<unsigned>(nsamplesMax()));
@@ -558,7 +558,7 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
     m_catalogueYHigh = high;
     m_scaleText = scale;
     m_unitText = unit;
-    m_engineUnit = QString::fromStdString(info.unitY());
+    const QString formerUnit = std::exchange(m_engineUnit, QString::fromStdString(info.unitY()));
     m_yUnitScale = UnitScale(unit, 3);
     m_yLow = m_defaultYLow = low;
     m_yHigh = m_defaultYHigh = high;
@@ -580,6 +580,9 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
     }
     fixYscaleUnitOrder();
     emit yUnitChanged(unit, m_yUnitOrder);
+    // The pictures hold levels of the former unit.
+    if (!formerUnit.isEmpty() && formerUnit != m_engineUnit)
+        startPictures();
 }
 
 void PlotModel::fixYscaleUnitOrder()

@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPair>
 
 #include <cmath>
 
@@ -51,8 +50,6 @@ public:
     void setMinimumYRange(double range) override;
     double minimumYRange() const override;
     void updatePlotData(ITracePlot *plot) override;
-    void followMeasurementRun() override;
-    int pictureCount() const override { return m_pictureCount; }
     bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId, int channel,
                   const QColor &color) override;
     bool removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
@@ -99,12 +96,18 @@ public:
 signals:
     void xUnitChanged(const QString &unit);
     void yUnitChanged(const QString &baseUnitName, int order);
-    // The traces started new, empty pictures (another x range is measured): whatever was read
-    // from the former ones is no reading of the new.
+    // The traces started new, empty pictures: a new measurement run (a start, or a restart for
+    // any setting), a start of the plot, another level unit. Whatever was read from the former
+    // pictures (marker levels, peak lists, the results under the plot) is no reading of the
+    // new; the one signal for all of them.
     void pictureStarted();
 
 public slots:
     void onHolderChanged(const QString &hold);
+    // Takes up the measurement run the engine is in: results of an earlier run (another span,
+    // another record) are dropped from now on, and a new run starts new, empty pictures of the
+    // traces. Every tick does it first, and so does the engine's taking of edits.
+    void followMeasurementRun();
 
 protected:
     double settingValue(const QString &name) const;
@@ -112,9 +115,10 @@ protected:
 
 private:
     void setParamScale(const signalAnalyzer::ParameterInfo &info);
-    // The x range the engine measures now, as its settings say; asked of the engine, so the
-    // editors bound to them show it as well.
-    QPair<double, double> measuredXRange() const;
+    // The engine took the edits on their way: the x range and the run it measures now.
+    void onSettingsTaken();
+    // Empties the traces' pictures and tells (pictureStarted): the only place that does.
+    void startPictures();
     void onUnitsChanged();
     void fixYscaleUnitOrder();
 
@@ -146,9 +150,4 @@ private:
         QString unit;
     } m_keptYRange;
     QHash<int, Trace> m_traces;
-    // The x range the pictures of the traces were started for.
-    QPair<double, double> m_pictureRange{NAN, NAN};
-    // A new measurement run was seen whose range is not compared with the picture's yet.
-    bool m_runUnchecked = false;
-    int m_pictureCount = 0;
 };

@@ -41,14 +41,6 @@ public:
     virtual void setMinimumYRange(double range) = 0;
     virtual double minimumYRange() const = 0;
     virtual void updatePlotData(ITracePlot *plot) = 0;
-    // Takes up the measurement run the engine is in: results of an earlier run (another span,
-    // another record) are dropped from now on, and when the new run measures another x range
-    // the traces start new, empty pictures (for a run seen while edits are on their way to the
-    // engine, once they are written). Every tick does it first; so does everything that places
-    // a marker on the traces, whenever that happens, and the engine's taking of the edits.
-    virtual void followMeasurementRun() {}
-    // The new pictures started so far: peaks listed before the latest belong to another.
-    virtual int pictureCount() const { return 0; }
     virtual bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                           int channel, const QColor &color) = 0;
     virtual bool removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,

@@ -1172,9 +1172,10 @@ bool FFTcalc::checkExcurse(const float *P, const float *m) const
     const auto standsAbove = [&](float level) {
         return linear ? m[0] > level * ratio : m[0] - level > excursion;
     };
+    // As many bins on either side: [lo, m) and (m, hi).
     const long w = p.excursionBins;
     const float *lo = (m - P) > w ? m - w : P;
-    const float *hi = (end - m) > w ? m + w : end;
+    const float *hi = (end - m) > w ? m + w + 1 : end;
     const float *q = lo;
     if (m - lo >= 2) {
         while (q < m && !standsAbove(*q))

@@ -269,13 +269,19 @@ void FrequencyDomainProcessor::setSize(unsigned n, float *buffer)
     _logger.log("set FFT size", n);
 }
 
-void FrequencyDomainProcessor::config()
+void FrequencyDomainProcessor::updateExcursionBins()
 {
     SpectrumParams &p = _spectrumParams;
     const std::int64_t total = p.totalPoints();
     const int points =
         static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>(total, INT_MAX), INT_MIN));
     p.excursionBins = points < 500 ? std::max(points / 100, 2) : 5;
+}
+
+void FrequencyDomainProcessor::config()
+{
+    SpectrumParams &p = _spectrumParams;
+    updateExcursionBins();
     p.scanStep = 0;
     setNewParams();
     _fftCalc.config();
@@ -393,6 +399,8 @@ template <typename T> void FrequencyDomainProcessor::process(ParameterAligned<T>
 
         // Block parameters.
         _fftCalc.setBlockHeader(block);
+        if (first)
+            updateExcursionBins();
         const bool transmitted = _inputType == AM || _inputType == FM || _inputType == PM;
         const bool direct = block.isDirect() || transmitted;
         if (_inputType == IQ)

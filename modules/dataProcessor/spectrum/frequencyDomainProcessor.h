@@ -72,6 +72,10 @@ private:
     void sendSpectrum();
     void setUserBlockSize(long n);
     void setNewParams();
+    // The half width of the peaks' excursion test, by the bins the span holds: known once a
+    // block of the measurement gives the bin spacing (a configuration still has the former
+    // resolution's).
+    void updateExcursionBins();
     bool passesFilter(const std::string &name) const;
     SubscriptionOrder::impl *targetOrder();
     void report(const Exception &e);

@@ -341,8 +341,8 @@ bool OscSim::updateSetting(const MsgSettingState &change)
         return true;
     }
 
-    // Per-channel signal settings act from the next generated block on; they
-    // never need a restart.
+    // Per-channel signal settings act from the next generated block on. A change restarts a
+    // running scan: a record under way would hold blocks of both signals, a spectrum of neither.
     double *field = nullptr;
     double scale = 1.0;
     if (key == "sim_F")
@@ -364,13 +364,15 @@ bool OscSim::updateSetting(const MsgSettingState &change)
     const int index = std::max(change.channel, 1) - 1;
     checkChan(index);
     if (!field) {
+        const int before = m_shape[index];
         if (m_settings.updateSetting<SettingEnum>(key, state, change.channel))
             m_shape[index] = static_cast<int>(state.longValue);
-        return false;
+        return m_shape[index] != before;
     }
+    const double before = field[index];
     if (m_settings.updateSetting<SettingDouble>(key, state, change.channel))
         field[index] = state.doubleValue * scale;
-    return false;
+    return field[index] != before;
 }
 
 bool OscSim::updateLevel(const MsgSettingState &change)
@@ -378,9 +380,10 @@ bool OscSim::updateLevel(const MsgSettingState &change)
     const int index = std::max(change.channel, 1) - 1;
     checkChan(index);
     SettingState state = change.state;
+    const double before = m_amplitude[index];
     if (m_settings.updateSetting<SettingDouble>(change.name, state, change.channel))
         m_amplitude[index] = peakVolts(state.doubleValue);
-    return false;
+    return m_amplitude[index] != before;
 }
 
 bool OscSim::updateT(SettingState state)

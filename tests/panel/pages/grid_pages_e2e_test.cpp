@@ -407,8 +407,8 @@ TEST_F(GridPagesTest, SpectrumMarkerEditorsFollowThePowerUnit)
 
 // Three markers on the spectrum in dBm, the third a delta marker anchored where it stood;
 // the amplitude unit switched to watts and back on the settings page. Every reading of a
-// marker stays in one unit: the delta's anchor is carried into the new unit with the
-// markers, and the marker on the tone reads the tone's level in that unit.
+// marker stays in one unit: the trace starts anew in the new unit, the delta's anchor reads
+// it where it stood, and the marker on the tone reads the tone's level in that unit.
 TEST_F(GridPagesTest, MarkersFollowAnAmplitudeUnitChange)
 {
     const Options stored = load_from_cache();
@@ -458,10 +458,10 @@ TEST_F(GridPagesTest, MarkersFollowAnAmplitudeUnitChange)
     powerUnits->setCurrentIndex(2);
     ASSERT_TRUE(waitFor(
         [&] { return model.isStartedCycle() && spectrum->plot()->unitLabelText().endsWith("W"); }, 5000));
-    const QPointF anchor = markers->markers()[2].currentState().refPosition;
-    EXPECT_DOUBLE_EQ(anchor.x(), anchorDbm.x());
-    EXPECT_NEAR(anchor.y() / anchorWatts, 1.0, 1e-9)
-        << "anchor " << anchor.y() << " for " << anchorDbm.y() << " dBm";
+    const auto anchor = [&] { return markers->markers()[2].currentState().refPosition; };
+    EXPECT_TRUE(waitFor([&] { return std::abs(anchor().y() / anchorWatts - 1.0) < 0.1; }, 3000))
+        << "anchor " << anchor().y() << " for " << anchorDbm.y() << " dBm";
+    EXPECT_DOUBLE_EQ(anchor().x(), anchorDbm.x());
     const auto toneInWatts = [&] {
         const double y = markers->markers()[0].value().y();
         return std::abs(y / toneWatts - 1.0) < 0.1;
@@ -477,7 +477,8 @@ TEST_F(GridPagesTest, MarkersFollowAnAmplitudeUnitChange)
     powerUnits->setCurrentIndex(0);
     ASSERT_TRUE(waitFor(
         [&] { return model.isStartedCycle() && spectrum->plot()->unitLabelText().endsWith("dBm"); }, 5000));
-    EXPECT_NEAR(markers->markers()[2].currentState().refPosition.y(), anchorDbm.y(), 1e-6);
+    EXPECT_TRUE(waitFor([&] { return std::abs(anchor().y() - anchorDbm.y()) < 0.5; }, 3000))
+        << "anchor " << anchor().y() << " for " << anchorDbm.y() << " dBm";
     EXPECT_TRUE(waitFor([&] { return std::abs(markers->markers()[0].value().y() - toneDbm) < 1.0; }, 3000))
         << "marker 1 at " << markers->markers()[0].value().y() << " dBm, tone " << toneDbm << " dBm";
     save_to_cache(stored);

@@ -1,16 +1,21 @@
-// Markers of the main window's spectrum page on the engine's simulator, the span typed into
-// the side bar as the operator does: the level a marker on the tone reads at every span, the
-// trace reduced for display or not, a marker added while the trace is being refilled or
-// while the new centre is still on its way to the engine, and the markers already there while
-// the new span's trace is awaited.
+// Markers of the main window's spectrum page on the engine's simulator, the settings changed
+// as the operator does: the level a marker on the tone reads at every span, the trace reduced
+// for display or not, a marker added while the trace is being refilled or while the new centre
+// is still on its way to the engine, the markers already there while the trace of a new span,
+// resolution, window, hold, unit, simulated signal or configuration is awaited, and new markers
+// at a fine resolution after all were deleted.
 #include "mainwindowroad.h"
 #include "marker_tool_bar_action.h"
 #include "qtwaits.h"
 
 #include "base/iplotdata.h"
+#include "base/levelunits.h"
+#include "controls/comboboxsetting.h"
 #include "controls/drivewidget.h"
+#include "engine/parametersmodel.h"
 #include "pages/grid_view.h"
 #include "pages/panorama_view.h"
+#include "pages/parameters_table.h"
 #include "plots/annotatedplot.h"
 #include "plots/marker_data.h"
 #include "plots/markertoolbar.h"
@@ -18,11 +23,14 @@
 #include "plots/measurementstable.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -41,13 +49,7 @@ protected:
         ASSERT_TRUE(pressDone(*window));
         ASSERT_TRUE(shown(*window, SpectrumContent));
         ASSERT_TRUE(runs(*window));
-        IContentWidget *page = window->collection().page(SpectrumContent);
-        ASSERT_NE(page, nullptr);
-        spectrum = dynamic_cast<PanoramaView *>(
-            static_cast<GridView *>(page->widget())->getWidget(SpectrumPanoramaGrid));
-        ASSERT_NE(spectrum, nullptr);
-        markers = spectrum->markerModel();
-        ASSERT_NE(markers, nullptr);
+        ASSERT_TRUE(findTheSpectrum());
         tone = engineValue(*window, "sim_F");
         modulation = engineValue(*window, "sim_Fmodulation");
         ASSERT_TRUE(waitForTicks(2));
@@ -60,6 +62,16 @@ protected:
         runDeferredDeletes();
     }
 
+    // The spectrum graph of the spectrum page and its markers.
+    bool findTheSpectrum()
+    {
+        IContentWidget *page = window->collection().page(SpectrumContent);
+        spectrum = page ? dynamic_cast<PanoramaView *>(
+                              static_cast<GridView *>(page->widget())->getWidget(SpectrumPanoramaGrid))
+                        : nullptr;
+        markers = spectrum ? spectrum->markerModel() : nullptr;
+        return markers != nullptr;
+    }
     bool waitForTicks(int count)
     {
         QSignalSpy ticks(window->collection().driveWidget(), &DriveWidget::updateSignal);
@@ -73,6 +85,7 @@ protected:
         button->trigger();
     }
     const IPlotData *trace() const { return spectrum->plot()->data(1); }
+    unsigned tracePoints() const { return trace() ? unsigned(trace()->dataSize()) : 0u; }
     // The span typed into the side bar; the engine takes it (the full span clamps it).
     void typeSpan(const char *text)
     {
@@ -101,6 +114,140 @@ protected:
         for (unsigned i = 0; i < trace()->dataSize(); ++i)
             top = std::max(top, trace()->dataSample(i).y());
         return top;
+    }
+    // What the operator reads of the markers, the plot and the results line under it.
+    struct Screen
+    {
+        unsigned tracePoints = 0;
+        QStringList levels; // the markers table's amplitude cells
+        std::vector<double> places;
+        QStringList results; // the value cells of the results line
+        bool cornerShowsALevel = false;
+        int symbols = 0;
+        std::vector<bool> following; // "↑" in the markers table
+    };
+    Screen screen() const
+    {
+        Screen seen;
+        seen.tracePoints = tracePoints();
+        for (int row = 0; row < markers->markersCount(); ++row) {
+            seen.levels << markers->data(markers->index(row, 2)).toString();
+            seen.places.push_back(markers->markers().at(size_t(row)).placeX());
+            seen.following.push_back(
+                markers->data(markers->index(row, 0)).toString().contains(QChar(0x2191)));
+        }
+        const ParametersModel *results = spectrum->parametersTable()->model();
+        for (const ParametersModel::Param &param : results->parameters())
+            seen.results << results->data(results->index(param.row, param.column + 1)).toString();
+        const MeasurementsTable *corner = spectrum->plot()->measurementsTable();
+        seen.cornerShowsALevel =
+            corner->isVisible() && (corner->toText().contains("dB") || corner->toText().contains("W"));
+        seen.symbols = spectrum->plot()->markersCount();
+        return seen;
+    }
+    // A marker's level in dBm, whatever unit the plot shows.
+    double levelDbm(const MarkerData &marker) const
+    {
+        return levelUnits::convert(levelUnits::levelUnitOf(spectrum->plotModel()->unitName()),
+                                   levelUnits::LevelUnit::Dbm, marker.value().y());
+    }
+    const MarkerData &marker(int row) const { return markers->markers().at(size_t(row)); }
+    // The sample spacing of the trace shown.
+    double bin() const { return trace()->dataSample(1).x() - trace()->dataSample(0).x(); }
+    // The line a marker stands on (the tone or a side band), the level it reads there and
+    // whether it follows the line as a peak: a peak list may leave a line beside a stronger
+    // one out, and a new marker then stands on it as a free marker.
+    struct Line
+    {
+        double x;
+        double levelDbm;
+        bool following;
+    };
+    // Three new markers at a span of 200 kHz and a resolution of 10 kHz: on the tone and on
+    // both side bands.
+    void markTheToneAndItsSideBands(std::vector<Line> &lines)
+    {
+        typeSpan("200 kHz");
+        DoubleSpinBoxSetting *rbw = editorOf(*window, SpectrumContent, "RBW");
+        ASSERT_NE(rbw, nullptr);
+        typeInto(rbw, "10 kHz");
+        ASSERT_TRUE(traceCoversTheSpan());
+        ASSERT_TRUE(waitForTicks(2));
+        trigger("add new marker");
+        trigger("add new marker");
+        trigger("add new marker");
+        ASSERT_TRUE(waitForTicks(3));
+        ASSERT_EQ(markers->markersCount(), 3);
+        const Screen now = screen();
+        for (int row = 0; row < 3; ++row) {
+            const double x = marker(row).value().x();
+            const double line =
+                std::abs(x - tone) < 0.5 * modulation ? tone : tone + std::copysign(modulation, x - tone);
+            ASSERT_NEAR(x, line, 0.05 * modulation) << "marker " << row + 1;
+            lines.push_back({line, levelDbm(marker(row)), now.following.at(size_t(row))});
+        }
+        ASSERT_NEAR(lines[0].x, tone, 1.0);
+        ASSERT_NE(lines[1].x, lines[2].x);
+        ASSERT_TRUE(lines[0].following);
+    }
+    // The moment a change that restarts the trace is taken: the plot is empty, no marker shows
+    // a level (table, symbol, corner), the results line is empty, and each marker stands where
+    // it stood (a bin of the former trace) and still follows its peak.
+    static void expectNothingOfTheFormerTrace(const Screen &seen, const Screen &before, double bin)
+    {
+        EXPECT_EQ(seen.tracePoints, 0u) << "the former trace is still drawn";
+        for (size_t row = 0; row < 3; ++row) {
+            EXPECT_TRUE(seen.levels.at(int(row)).isEmpty())
+                << "marker " << row + 1 << " reads " << seen.levels.at(int(row)).toStdString();
+            EXPECT_NEAR(seen.places.at(row), before.places.at(row), bin) << "marker " << row + 1;
+            EXPECT_EQ(seen.following.at(row), before.following.at(row)) << "marker " << row + 1;
+        }
+        EXPECT_TRUE(seen.results.join("").trimmed().isEmpty())
+            << "the results line shows " << seen.results.join(", ").toStdString();
+        EXPECT_FALSE(seen.cornerShowsALevel);
+        EXPECT_EQ(seen.symbols, 0) << "marker symbols stand at levels of the former trace";
+    }
+    // Runs the event loop until the new trace (which isNew tells from the former) covers the
+    // span and every marker reads it; at every tick before, nothing is read and no marker moves.
+    void awaitTheNewTrace(
+        const Screen &before, double bin, int timeoutMs,
+        const std::function<bool()> &isNew = [] { return true; })
+    {
+        int ticksShowingALevel = 0;
+        int ticksMoved = 0;
+        QObject waiting;
+        QObject::connect(window->collection().driveWidget(), &DriveWidget::updateSignal, &waiting, [&] {
+            const Screen now = screen();
+            if (now.tracePoints > 0)
+                return;
+            ticksShowingALevel += now.cornerShowsALevel || now.symbols > 0 ||
+                                  !now.levels.join("").isEmpty() || !now.results.join("").trimmed().isEmpty();
+            for (size_t row = 0; row < 3; ++row)
+                ticksMoved += std::abs(now.places.at(row) - before.places.at(row)) > bin;
+        });
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] {
+                const QString read = screen().levels.join("|");
+                return coversTheSpan() && isNew() && read.count("dB") + read.count("W") == 3;
+            },
+            timeoutMs));
+        ASSERT_TRUE(waitForTicks(3));
+        EXPECT_EQ(ticksShowingALevel, 0);
+        EXPECT_EQ(ticksMoved, 0);
+    }
+    // Each marker on its own line, at the line's frequency (within a sample) and level, and on
+    // its peak as before.
+    void expectOnTheirLines(const std::vector<Line> &lines)
+    {
+        const Screen now = screen();
+        for (size_t row = 0; row < 3; ++row) {
+            const MarkerData &read = marker(int(row));
+            EXPECT_EQ(now.following.at(row), lines[row].following) << "marker " << row + 1;
+            EXPECT_NEAR(read.value().x(), lines[row].x, bin())
+                << "marker " << row + 1 << " at " << read.xValueStr().toStdString();
+            EXPECT_NEAR(levelDbm(read), lines[row].levelDbm, 0.5)
+                << "marker " << row + 1 << " reads " << read.yValueStr().toStdString();
+        }
     }
     std::unique_ptr<MainWindow> window;
     PanoramaView *spectrum = nullptr;
@@ -198,8 +345,9 @@ TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheTraceIsRefilledLandsAsWithA
 
 // The moment the engine takes a new span or centre the trace is emptied, and until the new
 // trace comes no marker shows a level: not on the plot (symbols, readings in the corner), not
-// in the markers table, not as a delta reading; each keeps its place. The new trace gives them
-// their readings back, and the markers on lines find their lines again.
+// in the markers table, not as a delta reading; each keeps its place. Nor does the results
+// line under the plot show the former span's tone and power. The new trace gives them their
+// readings back, and the markers on lines find their lines again.
 TEST_F(SpectrumMarkersWindowTest, MarkersShowNoLevelOfTheFormerSpanWhileTheNewTraceIsAwaited)
 {
     typeSpan("10 MHz");
@@ -226,6 +374,7 @@ TEST_F(SpectrumMarkersWindowTest, MarkersShowNoLevelOfTheFormerSpanWhileTheNewTr
         std::vector<double> places;
         bool cornerShowsALevel;
         int symbols;
+        QString results{};
     };
     std::optional<Seen> seen;
     QObject context;
@@ -234,6 +383,7 @@ TEST_F(SpectrumMarkersWindowTest, MarkersShowNoLevelOfTheFormerSpanWhileTheNewTr
             return;
         seen = Seen{
             unsigned(trace()->dataSize()), {}, {}, cornerShowsALevel(), spectrum->plot()->markersCount()};
+        seen->results = screen().results.join("").trimmed();
         for (int row = 0; row < 3; ++row) {
             seen->cells << cell(row);
             seen->places.push_back(marker(row).placeX());
@@ -272,6 +422,7 @@ TEST_F(SpectrumMarkersWindowTest, MarkersShowNoLevelOfTheFormerSpanWhileTheNewTr
         }
         EXPECT_FALSE(seen->cornerShowsALevel) << corner->toText().toStdString();
         EXPECT_EQ(seen->symbols, 0) << "marker symbols stand at levels of the former trace";
+        EXPECT_TRUE(seen->results.isEmpty()) << "the results line shows " << seen->results.toStdString();
 
         ASSERT_TRUE(traceCoversTheSpan());
         ASSERT_TRUE(waitForTicks(3));
@@ -312,6 +463,191 @@ TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheNewCentreIsOnItsWayLandsOnT
     EXPECT_GE(marker.value().x(), engineValue(*window, "F0")) << marker.xValueStr().toStdString();
     EXPECT_LE(marker.value().x(), engineValue(*window, "F1")) << marker.xValueStr().toStdString();
     EXPECT_TRUE(marker.yValueStr().trimmed().endsWith("dBm")) << marker.yValueStr().toStdString();
+}
+
+// Three markers on the tone and both side bands at a span of 200 kHz, then, one after
+// another, the changes the operator makes that restart the trace. The moment the GUI takes a
+// change the former trace is gone, and nothing of it shows until the new trace comes, which
+// gives every marker its own line back. The reference level is no restart on the simulator
+// (it has no attenuator to set): the trace and its readings go on.
+TEST_F(SpectrumMarkersWindowTest, EveryChangeThatRestartsTheTraceLeavesNothingOfTheFormerOne)
+{
+    std::vector<Line> lines;
+    ASSERT_NO_FATAL_FAILURE(markTheToneAndItsSideBands(lines));
+
+    // What the operator sees the moment the GUI takes the change: an edit's answer, the start
+    // the change asked for (after the pages took it: the drive widget tells the model first), or
+    // the page shown again.
+    enum Taken { Edit, Start, Page };
+    std::optional<Screen> seen;
+    Taken awaited = Edit;
+    // Heard after the pages: connected again whenever the pages connect anew.
+    InstrumentModel *model = window->collection().model();
+    std::unique_ptr<QObject> context;
+    const auto listen = [&] {
+        context = std::make_unique<QObject>();
+        QObject::connect(model, &InstrumentModel::settingsTaken, context.get(), [&] {
+            if (awaited == Edit && !seen)
+                seen = screen();
+        });
+        QObject::connect(window->collection().driveWidget(), &DriveWidget::start, context.get(), [&] {
+            if (awaited == Start && !seen)
+                seen = screen();
+        });
+    };
+    listen();
+    QWidget *sideBar = window->collection().page(SpectrumContent)->settingsWidget();
+    const auto type = [&](const char *key, const QString &text) {
+        return [&, key, text] {
+            DoubleSpinBoxSetting *editor = editorOf(*window, SpectrumContent, key);
+            ASSERT_NE(editor, nullptr) << key;
+            typeInto(editor, text);
+        };
+    };
+    const auto choose = [](QComboBox *combo, const QString &item) {
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(item);
+        ASSERT_GE(index, 0) << item.toStdString();
+        combo->setCurrentIndex(index);
+    };
+    const auto windowBox = [&]() -> QComboBox * {
+        for (auto *editor : sideBar->findChildren<ComboBoxSetting *>())
+            if (model->getName(editor) == "window")
+                return editor;
+        return nullptr;
+    };
+    const auto hold = [&](const char *name) {
+        return [&, name] {
+            for (auto *combo : sideBar->findChildren<QComboBox *>())
+                if (combo->findData(QStringLiteral("MaxHold")) >= 0)
+                    combo->setCurrentIndex(combo->findData(QString(name)));
+        };
+    };
+    // Set on the settings page; the spectrum page's traces start anew when it is shown again.
+    const auto units = [&](const char *unit) {
+        return [&, unit] {
+            ASSERT_TRUE(show(*window, SettingsContent));
+            choose(window->collection()
+                       .page(SettingsContent)
+                       ->widget()
+                       ->findChild<QComboBox *>("powerUnitsCombo"),
+                   unit);
+            window->collection().onChangeContentWidgetType(SpectrumContent);
+            ASSERT_EQ(window->collection().currentType(), SpectrumContent);
+            seen = screen();
+        };
+    };
+    // On the start page, a new configuration and back to this one with "Done": the engine is
+    // configured anew for it, its markers come back from what it kept.
+    const auto configuration = [&] {
+        ASSERT_TRUE(show(*window, InstrumentSelectionContent));
+        const QString name = currentName(*window);
+        createNewConfiguration(*window);
+        ASSERT_TRUE(chooseSaved(*window, name));
+        QObject shownAgain;
+        QObject::connect(&window->collection(), &ScreenCollection::contentWidgetTypeChanged, &shownAgain,
+                         [&](ContentWidgetType type) {
+                             // Once the page is shown: the signal comes before it binds anew.
+                             if (type == SpectrumContent)
+                                 QTimer::singleShot(0, &shownAgain, [&] {
+                                     ASSERT_TRUE(findTheSpectrum());
+                                     seen = screen();
+                                 });
+                         });
+        ASSERT_TRUE(pressDone(*window));
+        ASSERT_TRUE(shown(*window, SpectrumContent));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return seen.has_value(); }));
+        sideBar = window->collection().page(SpectrumContent)->settingsWidget();
+        listen();
+    };
+    const struct
+    {
+        const char *what;
+        Taken taken;
+        bool restarts;
+        std::function<void()> make;
+    } changes[] = {
+        {"reference level", Edit, false, type("ref_level", "10")},
+        {"window", Edit, true, [&] { choose(windowBox(), "Blackman-Harris"); }},
+        {"hold MaxHold", Start, true, hold("MaxHold")},
+        {"hold Sample", Start, true, hold("Sample")},
+        {"simulator's noise level", Edit, true, type("sim_noise_level", "3")},
+        {"units W", Page, true, units("W")},
+        {"units dBm", Page, true, units("dBm")},
+        {"configuration", Page, true, configuration},
+        {"resolution 1 kHz", Edit, true, type("RBW", "1 kHz")},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(testsupport::settingsWritten(*model));
+        const Screen before = screen();
+        ASSERT_GT(before.tracePoints, 2u);
+        const double formerBin = bin();
+        seen.reset();
+        awaited = change.taken;
+        change.make();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return seen.has_value(); })) << "never taken";
+        if (!change.restarts) {
+            EXPECT_EQ(seen->tracePoints, before.tracePoints);
+            EXPECT_EQ(seen->levels, before.levels);
+            EXPECT_EQ(seen->following, before.following);
+            EXPECT_TRUE(seen->cornerShowsALevel);
+            EXPECT_EQ(seen->symbols, 3);
+            continue;
+        }
+        expectNothingOfTheFormerTrace(*seen, before, formerBin);
+        ASSERT_NO_FATAL_FAILURE(awaitTheNewTrace(before, formerBin, 60000));
+        expectOnTheirLines(lines);
+    }
+}
+
+// The operator's road of the report: three markers on the tone and its side bands at 200 kHz,
+// then the resolution from 10 kHz to 100 Hz, whose lines are narrower than the places read on
+// the former trace are sure. Nothing of the former trace shows until the new one comes (tens
+// of seconds on a busy machine), and then every marker stands on its own line again. New
+// markers then go as the walkthrough says, the first on the highest peak (the tone), the next
+// two on the side bands, also once all three are deleted: at this resolution the tone's lobe
+// spreads over the bin beside its strongest one, and the peak list left it out.
+TEST_F(SpectrumMarkersWindowTest, AtAResolutionOf100HzMarkersKeepTheirLinesAndNewOnesStartAtTheHighestPeak)
+{
+    std::vector<Line> lines;
+    ASSERT_NO_FATAL_FAILURE(markTheToneAndItsSideBands(lines));
+    std::optional<Screen> seen;
+    QObject context;
+    QObject::connect(window->collection().model(), &InstrumentModel::settingsTaken, &context, [&] {
+        if (!seen)
+            seen = screen();
+    });
+    const Screen before = screen();
+    const double formerBin = bin();
+    typeInto(editorOf(*window, SpectrumContent, "RBW"), "100 Hz");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return seen.has_value(); }));
+    expectNothingOfTheFormerTrace(*seen, before, formerBin);
+    // The engine's records at 100 Hz take seconds of a fifth of a core each: the first came
+    // after 17 to 97 s with sixteen copies of this test at once on 8 cores (load 50 to 80).
+    ASSERT_NO_FATAL_FAILURE(awaitTheNewTrace(before, formerBin, 300000, [&] { return bin() < 100.0; }));
+    expectOnTheirLines(lines);
+
+    const auto expectTheToneAndItsSideBands = [&] {
+        EXPECT_NEAR(marker(0).value().x(), tone, bin()) << marker(0).xValueStr().toStdString();
+        EXPECT_NEAR(marker(0).value().y(), toneLevelDbm, 0.5) << marker(0).yValueStr().toStdString();
+        EXPECT_TRUE(marker(0).isConnectedToPeak());
+        EXPECT_NEAR(std::abs(marker(1).value().x() - tone), modulation, 0.05 * modulation)
+            << marker(1).xValueStr().toStdString();
+        EXPECT_NEAR(std::abs(marker(2).value().x() - tone), modulation, 0.05 * modulation)
+            << marker(2).xValueStr().toStdString();
+        EXPECT_GT(std::abs(marker(1).value().x() - marker(2).value().x()), modulation);
+    };
+    for (int i = 0; i < 3; ++i)
+        trigger("delete marker");
+    ASSERT_EQ(markers->markersCount(), 0);
+    ASSERT_TRUE(waitForTicks(3));
+    for (int i = 0; i < 3; ++i) {
+        trigger("add new marker");
+        ASSERT_TRUE(waitForTicks(1));
+    }
+    ASSERT_EQ(markers->markersCount(), 3);
+    expectTheToneAndItsSideBands();
 }
 
 } // namespace

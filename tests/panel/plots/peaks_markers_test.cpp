@@ -434,6 +434,32 @@ TEST_F(MarkerOnCurve, DroppedReadingSeeksItsOwnLineAgain)
     EXPECT_FALSE(std::isnan(delta.value().y())) << delta.yValueStr().toStdString();
 }
 
+// A finer resolution narrows the line a marker followed: where the former trace placed it, the
+// new trace holds noise. Still a peak follower meanwhile ("↑"), the marker finds its line in the
+// new list by the level it read on it, not by the noise where it stands, nor the stronger line.
+TEST_F(MarkerOnCurve, DroppedReadingFindsItsLineByTheLevelItReadThere)
+{
+    MarkerData marker(0, curves, 1);
+    marker.setModel(&model);
+    ASSERT_TRUE(marker.moveToPeak(Qt::LeftToRight, 50, 100, -1));
+    ASSERT_EQ(marker.connectedPeak()->value().x(), 70);
+
+    curves[1].reset();
+    data.reset();
+    marker.dropReading();
+    EXPECT_EQ(marker.description(), QString(QChar(0x2191)));
+    std::vector<float> finer(101, -80.0f);
+    finer[30] = -10.0f;
+    finer[80] = -20.0f;
+    data.setX0(0.0);
+    data.setData(IPlotData::PlotData(finer.data(), 101, nullptr, 0.0, 1.0));
+    curves[1].setPeaks(peakList({{30, -10}, {80, -20}}));
+    EXPECT_TRUE(marker.updateFromData(-1));
+    ASSERT_TRUE(marker.isConnectedToPeak()) << "reads " << marker.value().y() << " at " << marker.value().x();
+    EXPECT_EQ(marker.connectedPeak()->value(), QPointF(80, -20));
+    EXPECT_EQ(marker.description(), QString(QChar(0x2191)));
+}
+
 TEST_F(MarkerOnCurve, AttachingCountsConnectedMarkersOnce)
 {
     MarkerData marker(0, curves, 1);

@@ -773,6 +773,23 @@ TEST_F(FftFixture, ExcursionNeedsADropOnBothSides)
     EXPECT_FALSE(calc.checkExcurse(flat.data(), flat.data() + 10));
 }
 
+// A line whose lobe spreads over the next bin on one side stands above the floor by the
+// excursion within as many bins on that side as on the other: the test looks w bins either
+// way, so a line and its mirror image are taken alike.
+TEST_F(FftFixture, ExcursionLooksAsFarOnEitherSide)
+{
+    params.spectrumSize = 20;
+    params.peakExcursion = 6.0;
+    params.excursionBins = 2;
+    // At 10, 1 dB down on one side, 0.02 dB on the other, 15 dB down two bins away.
+    const std::vector<float> lobe = {-50, -35, -21, -20, -20.02f, -35, -50};
+    std::vector<float> P(20, -60.0f);
+    std::copy(lobe.begin(), lobe.end(), P.begin() + 7);
+    std::vector<float> mirrored(P.rbegin(), P.rend());
+    EXPECT_TRUE(calc.checkExcurse(P.data(), P.data() + 10));
+    EXPECT_TRUE(calc.checkExcurse(mirrored.data(), mirrored.data() + 9));
+}
+
 // The excursion is in dB whatever unit the spectrum is in: a line 10 dB above its floor
 // passes a 6 dB excursion and fails a 12 dB one, in dBm, in volts and in watts.
 TEST_F(FftFixture, ExcursionIsARatioInEveryUnit)

@@ -403,6 +403,26 @@ TEST(FrequencyDomainProcessor, InitialMaximumFrequencyIsSafe)
     EXPECT_GT(results[0].size(), 0u);
 }
 
+// The peaks' excursion test looks as many bins about a peak as the span holds bins for: a
+// measurement configured after a coarse one (few bins, a narrow test) and measured with fine
+// bins takes the fine one's width from its first block, not the coarse one's.
+TEST(FrequencyDomainProcessor, ExcursionWidthFollowsTheResolutionMeasured)
+{
+    const unsigned coarse = 256; // 128 bins over the span
+    Rig rig(coarse, dT);
+    rig.subscribe("spectrum");
+    rig.start(directSettings(dT, Hann));
+    rig.feed(tones(coarse, dT, {{0.5, 40 * rig.dF()}}), true);
+    ASSERT_EQ(rig.fdp.spectrumParams().excursionBins, 2);
+
+    std::vector<float> fine(N);
+    rig.fdp.setSize(N, fine.data());
+    rig.fdp.config();
+    rig.fdp.reset();
+    rig.fdp.processBlock(makeBlock(tones(N, dT, {{0.5, 400.0 / (N * dT)}}), dT, 0.0, true));
+    EXPECT_EQ(rig.fdp.spectrumParams().excursionBins, 5);
+}
+
 } // namespace
 
 #include "dataProcessor/spectrum/spectrumBranchFactory.h"

@@ -483,7 +483,7 @@ TEST_F(InstrumentSATest, RestartingRequestDuringAcquisitionRepliesAllSettings)
 // A span taken while no acquisition runs (before the start, or between a restart and its start)
 // counts a new measurement run as well, before the answer: results of the former span still
 // queued are known as such before the next start. A setting the processing takes without a
-// restart keeps the run.
+// restart keeps the run; a change of the simulated signal counts one, as a span does.
 TEST_F(InstrumentSATest, RestartingRequestWhileReadyCountsANewRun)
 {
     ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
@@ -491,8 +491,10 @@ TEST_F(InstrumentSATest, RestartingRequestWhileReadyCountsANewRun)
     EXPECT_GT(request(0, "F1", SettingState(2e7)).size(), 1u);
     EXPECT_GT(m_agent->runs()->load(), runBefore);
     const unsigned run = m_agent->runs()->load();
-    EXPECT_TRUE(request(1, "sim_F", SettingState(1e6)).empty());
+    EXPECT_EQ(request(0, "peak_threshold", SettingState(-60.0)).size(), 1u);
     EXPECT_EQ(m_agent->runs()->load(), run);
+    EXPECT_GT(request(1, "sim_F", SettingState(1e6)).size(), 1u);
+    EXPECT_GT(m_agent->runs()->load(), run);
     EXPECT_STREQ(m_agent->stateName(), "ready");
 }
 
@@ -509,9 +511,9 @@ TEST_F(InstrumentSATest, RequestDuringAcquisitionResumesTheLoop)
             return log.closingBlocks;
         }();
         m_interrupt->test_and_set();
-        // A signal setting of the digitizer: applied without restart, nothing to report, and the
+        // A setting of the processing: applied without restart, the reply names it, and the
         // results go on in the same run.
-        EXPECT_TRUE(request(1, "sim_F", SettingState(1e6 + i * 1e5)).empty());
+        EXPECT_EQ(request(0, "peak_threshold", SettingState(-60.0 - i)).size(), 1u);
         EXPECT_EQ(m_agent->runs()->load(), run);
         EXPECT_TRUE(log.waitFor([&] { return log.closingBlocks >= closing + 2; }));
     }
@@ -667,8 +669,15 @@ TEST_F(InstrumentSATest, RequestsReplyTheStateActuallyInForce)
     EXPECT_EQ(refused[0]->shortName(), "peak_threshold");
     EXPECT_DOUBLE_EQ(refused[0]->state().doubleValue, threshold.doubleValue);
 
-    // An accepted change of a digitizer setting comes back empty (it holds the request).
-    EXPECT_TRUE(request(1, "sim_F", SettingState(1e6)).empty());
+    // An accepted change of the simulated signal restarts the measurement: the reply is the
+    // whole configuration, the request in force.
+    bool replied = false;
+    for (const SettingHolder &h : request(1, "sim_F", SettingState(1e6)))
+        if (h->shortName() == "sim_F" && h->channel() == 1) {
+            EXPECT_DOUBLE_EQ(h->state().doubleValue, 1e6);
+            replied = true;
+        }
+    EXPECT_TRUE(replied);
 }
 
 // A setting nobody knows is answered without an error, and the log names it.

@@ -347,14 +347,16 @@ TEST_F(OscSimTest, SignalSettingsReachTheGenerator)
     EXPECT_NEAR(zeroCrossings(blocks[0]), 4000, 2);
     EXPECT_NEAR(peak(blocks[0]), 0.1, 1e-3); // channel 1's amplitude
 
-    // A change acts from the next block on, without a restart.
+    // A change acts from the next block on, and restarts a running scan: a record under way
+    // would hold blocks of both signals. The same value again changes nothing.
+    EXPECT_TRUE(update(1, "sim_F", SettingState(1e7)));
     EXPECT_FALSE(update(1, "sim_F", SettingState(1e7)));
     blocks = sim.readData();
     EXPECT_NEAR(zeroCrossings(blocks[0]), 2000, 2);
 
     // Noise of 30 % of the amplitude, stored as a fraction.
-    EXPECT_FALSE(update(1, "sim_shape", SettingState(2)));
-    EXPECT_FALSE(update(1, "sim_noise_level", SettingState(30.0)));
+    EXPECT_TRUE(update(1, "sim_shape", SettingState(2)));
+    EXPECT_TRUE(update(1, "sim_noise_level", SettingState(30.0)));
     EXPECT_DOUBLE_EQ(value("sim_noise_level", 1).doubleValue, 30.0);
     blocks = sim.readData();
     EXPECT_LE(peak(blocks[0]), 0.3f);
@@ -368,7 +370,7 @@ TEST_F(OscSimTest, SignalSettingsReachTheGenerator)
 TEST_F(OscSimTest, UpdateSettingRules)
 {
     // Clamped to the range; stored for the channel only.
-    EXPECT_FALSE(update(2, "sim_F", SettingState(1e9)));
+    EXPECT_TRUE(update(2, "sim_F", SettingState(1e9)));
     EXPECT_DOUBLE_EQ(value("sim_F", 2).doubleValue, 5e8);
     EXPECT_DOUBLE_EQ(value("sim_F", 1).doubleValue, 5.8e7);
     // Channel 0 finds no per-channel setting and changes nothing.
@@ -411,7 +413,7 @@ TEST_F(OscSimTest, UpdateSettingRules)
                           {"sim_FM_deviation", 5e5},
                           {"sim_PM_deviation", 2.5},
                           {"sim_AM_depth", 150.0}}) {
-        EXPECT_FALSE(update(3, key, SettingState(v))) << key;
+        EXPECT_TRUE(update(3, key, SettingState(v))) << key;
         EXPECT_DOUBLE_EQ(
             value(key, 3).doubleValue,
             std::min(v, static_cast<const SettingDouble *>(sim.configuration(0).setting(key, 3))->high()))
