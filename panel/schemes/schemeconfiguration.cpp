@@ -431,6 +431,13 @@ QString SchemeConfiguration::saveFailure() const
     return StoredFileRoad::failureOf(file);
 }
 
+bool SchemeConfiguration::hasOwnChanges() const
+{
+    const QHash<QString, QVariant> content = contentToSave();
+    return !content.isEmpty() &&
+           !sameOperatorsPart(CollectionToJsonSaver::toJson(m_configName, content), savedJson());
+}
+
 QHash<QString, QVariant> SchemeConfiguration::contentToSave() const
 {
     QHash<QString, QVariant> content = serialize();
@@ -554,7 +561,7 @@ bool SchemeConfiguration::mayDropFileWhenEmpty() const
 
 bool SchemeConfiguration::deleteOldConfigFile(const QString &path)
 {
-    if (!DataFolderLock::savesAllowed())
+    if (!DataFolderLock::mayReplaceFiles())
         return true; // the file is the other program's as well
     if (!checkFileExists(path))
         return true;

@@ -56,6 +56,9 @@ public:
 
     bool isChanged() const;
     void setChanged(bool changed);
+    // A save would write what differs from the file as read or last saved, in what the
+    // operator sets (an emptied configuration writes nothing: it removes its file).
+    bool hasOwnChanges() const;
 
     // Writes the file (JSON only). A failed write answers false and leaves the earlier
     // file as it was; a configuration without saveable schemes removes its file.

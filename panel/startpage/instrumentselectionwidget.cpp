@@ -488,6 +488,13 @@ QString InstrumentSelectionWidget::clearInstrumentSchemes()
     return unsaved;
 }
 
+QString InstrumentSelectionWidget::changedConfigurationName()
+{
+    emit saveSchemes();
+    const SchemeConfiguration *current = m_schemeDisplay ? m_schemeDisplay->currentSchemeConfig() : nullptr;
+    return current && current->hasOwnChanges() ? current->configName() : QString();
+}
+
 // ---- module search -----------------------------------------------------------------------
 
 void InstrumentSelectionWidget::setupInstrumentSearch()
