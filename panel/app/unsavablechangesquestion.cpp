@@ -24,7 +24,7 @@ UnsavableChangesQuestion::Answer UnsavableChangesQuestion::ask(QWidget *parent, 
 QString UnsavableChangesQuestion::text(const QString &folder, const QStringList &changes)
 {
     return tr("Another window of the program uses the data folder %1, so this window cannot save there. "
-              "Lost when it closes: %2.\n\nThey can be kept in new files beside the stored ones (named "
-              "\"... .conflict\"); the files of the other window stay as they are.")
+              "Lost when it closes: %2.\n\nThey can be kept in new files beside the stored ones, named as "
+              "they are with \".conflict\" added; the files of the other window stay as they are.")
         .arg(QDir::toNativeSeparators(folder), changes.join(QStringLiteral(", ")));
 }
