@@ -103,8 +103,10 @@ QPushButton *doneButton(MainWindow &window)
     InstrumentSelectionWidget *startPage = window.collection().instrumentSelectionWidget();
     auto *button = startPage ? startPage->findChild<QPushButton *>("action_pushButton") : nullptr;
     const bool offered =
-        button && QTest::qWaitFor([&] { return button->isVisible() && button->text() == "Done"; },
-                                  configurationTimeoutMs);
+        button &&
+        QTest::qWaitFor(
+            [&] { return button->isVisible() && button->text() == InstrumentSelectionWidget::tr("Done"); },
+            configurationTimeoutMs);
     return offered ? button : nullptr;
 }
 
