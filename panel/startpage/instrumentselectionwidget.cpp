@@ -749,6 +749,8 @@ void InstrumentSelectionWidget::instrumentSearchFinished(const QVector<ModuleDes
         return;
     }
     m_schemeDisplay->clearPlaceholderSchemes();
+    if (SchemeConfiguration *current = m_schemeDisplay->currentSchemeConfig())
+        current->rememberAsBuilt();
     showInstruments(m_foundInstruments);
     m_schemeDisplay->show();
     stopBusyLabel(tr("Instrument scheme is ready, you may proceed"));

@@ -693,7 +693,8 @@ TEST_F(TwoWindowsTest, SecondWindowNeverWritesOverTheFirstWindowsNewerSave)
 // close, told only on the terminal. Its close asks now, naming what would be lost, and does
 // what the answer says: the changes are kept beside the files, or lost, or the window stays;
 // a logout at the question keeps them beside, as a logout's close does. The other window's
-// files stay as they are, and a window without changes closes without asking.
+// files stay as they are, and a window without changes closes without asking, also where its
+// configuration is one the module search built and no file holds.
 TEST_F(TwoWindowsTest, WindowThatCannotSaveAsksBeforeItsChangesAreLost)
 {
     enum class Then { Ends, StaysThenLogout, Logout };
@@ -703,19 +704,23 @@ TEST_F(TwoWindowsTest, WindowThatCannotSaveAsksBeforeItsChangesAreLost)
         Then then;
         int changes;
         bool kept;
+        bool earlierRun = true; // else the configuration is new, as the search built it
     };
     // The close that kept the changes names them in its notice, which the operator closes.
     const Answer answers[] = {{"Keep beside the files and close;OK", Then::Ends, secondChanges, true},
                               {"Close and lose them", Then::Ends, secondChanges, false},
                               {"Go back", Then::StaysThenLogout, secondChanges, true},
                               {nullptr, Then::Logout, secondChanges, true},
-                              {nullptr, Then::Ends, 0, false}};
+                              {nullptr, Then::Ends, 0, false},
+                              {nullptr, Then::Ends, 0, false, false}};
     for (const Answer &answer : answers) {
-        SCOPED_TRACE(answer.button    ? answer.button
-                     : answer.changes ? "a logout at the question"
-                                      : "no changes");
+        SCOPED_TRACE(answer.button       ? answer.button
+                     : answer.changes    ? "a logout at the question"
+                     : answer.earlierRun ? "no changes"
+                                         : "no changes to a configuration the search built");
         freshHome();
-        saveEarlierRun();
+        if (answer.earlierRun)
+            saveEarlierRun();
         const QMap<QString, QByteArray> earlier = filesOfHome();
         Window first;
         start(first, firstChanges);
