@@ -165,6 +165,10 @@ PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
     auto *terminationSignals = new TerminationSignals(this);
     connect(terminationSignals, &TerminationSignals::received, this, &PanelApp::onTerminationSignal);
     DisplayLossWatch::watch([this] { onDisplayLost(); });
+    // No widget of the program draws with OpenGL. Made for it, a window goes through the GL
+    // library of the display, which crashes when the display is lost while the window is
+    // made, before anything could be saved; plain windows meet the loss as every other step.
+    setAttribute(Qt::AA_ForceRasterWidgets);
     init();
     for (int i = 0; i < argc; ++i)
         m_arguments << QString::fromUtf8(argv[i]);

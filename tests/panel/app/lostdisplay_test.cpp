@@ -8,8 +8,12 @@ namespace {
 class LostDisplayTest : public ChangedWindowTest
 {
 protected:
-    void SetUp() override
+    void SetUp() override { startServer(); }
+    void TearDown() override { endProcess(m_server); }
+
+    void startServer()
     {
+        m_display.clear();
         m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
         if (!m_server.waitForStarted())
             GTEST_SKIP() << "no Xvfb";
@@ -23,7 +27,6 @@ protected:
             30000));
         ASSERT_TRUE(m_display.endsWith('\n')) << m_server.readAllStandardError().toStdString();
     }
-    void TearDown() override { endProcess(m_server); }
 
     QMap<QString, QString> onTheDisplay() const
     {
@@ -246,4 +249,30 @@ TEST_F(LostDisplayTest, LostDisplayWhileTheWindowIsBuiltSaves)
     expectEndedByTheLoss(window);
     EXPECT_TRUE(optionsSaved()) << window.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock goes with the program";
+}
+
+// Lost while the window was made on the display (its own X window and what draws it), the
+// display took the program down with a crash inside the display's GL library, before anything
+// was saved: five starts in ten. The window is made without that library now, and the loss
+// meets it as any other step: each round saves, wherever in the making the display goes.
+TEST_F(LostDisplayTest, LostDisplayWhileTheWindowIsMadeOnTheDisplaySaves)
+{
+    for (const int afterMs : {0, 25, 50, 100, 150, 200, 300, 400, 600}) {
+        SCOPED_TRACE(afterMs);
+        if (afterMs != 0) {
+            freshHome();
+            ASSERT_NO_FATAL_FAILURE(startServer());
+        }
+        Window window;
+        QMap<QString, QString> environment = onTheDisplay();
+        environment.insert("RFC_PROBE_BUILD_ON_INPUT", "1");
+        start(window, firstChanges, environment);
+        ASSERT_TRUE(window.waitFor("building")) << window.out.toStdString() << window.err.toStdString();
+
+        window.process.write("\n");
+        QTest::qWait(afterMs);
+        loseTheDisplay();
+        expectEndedByTheLoss(window);
+        EXPECT_TRUE(optionsSaved()) << window.err.toStdString();
+    }
 }
