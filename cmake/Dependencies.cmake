@@ -19,7 +19,9 @@ if(NOT RFC_ENGINE_ONLY)
   set(CMAKE_AUTOMOC ON)
   set(CMAKE_AUTOUIC ON)
   set(CMAKE_AUTORCC ON)
-  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Svg Concurrent Test LinguistTools)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Svg Concurrent Test LinguistTools X11Extras)
+  # The state of the program's X connection, to tell a lost display (panel/app).
+  pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
   find_package(Qwt REQUIRED)
 endif()
 

@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh.
 
 RFC_PACKAGES=(cmake ninja-build g++ lld pkg-config clang-format
-  qtbase5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools libqwt-qt5-dev
+  qtbase5-dev libqt5svg5-dev libqt5x11extras5-dev libxcb1-dev qttools5-dev qttools5-dev-tools libqwt-qt5-dev
   libfftw3-dev libfast-float-dev libasio-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core breeze-icon-theme)
 

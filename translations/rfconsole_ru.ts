@@ -1552,16 +1552,32 @@
         <translation>Изменения сохранены рядом с более новыми файлами</translation>
     </message>
     <message>
-        <source> - read-only, nothing is saved (another window uses the data folder)</source>
-        <translation> - только чтение, ничего не сохраняется (папку данных использует другое окно)</translation>
-    </message>
-    <message>
         <source>Spectrum Analyzer</source>
         <translation>Анализатор спектра</translation>
     </message>
     <message>
         <source>Files not saved</source>
         <translation>Файлы не сохранены</translation>
+    </message>
+    <message>
+        <source> - read-only (another window uses the data folder)</source>
+        <translation> - только чтение (папку данных использует другое окно)</translation>
+    </message>
+    <message>
+        <source>the configuration &quot;%1&quot;</source>
+        <translation>конфигурация «%1»</translation>
+    </message>
+    <message>
+        <source>the options</source>
+        <translation>параметры</translation>
+    </message>
+    <message>
+        <source>the plot colours</source>
+        <translation>цвета графиков</translation>
+    </message>
+    <message>
+        <source>Changes kept beside the files</source>
+        <translation>Изменения сохранены рядом с файлами</translation>
     </message>
 </context>
 <context>
@@ -1694,10 +1710,6 @@
         <translation>Файл блокировки %1 нельзя ни занять, ни удалить: это окно сохраняет как обычно, но не может определить, использует ли папку данных другое окно. Удалите этот файл, когда другие окна программы не запущены.</translation>
     </message>
     <message>
-        <source>Another window of the program uses the data folder %1. This window saves nothing: options, schemes and page layouts changed here are lost when it closes.</source>
-        <translation>Другое окно программы использует папку данных %1. Это окно ничего не сохраняет: параметры, схемы и раскладки страниц, изменённые здесь, будут потеряны при его закрытии.</translation>
-    </message>
-    <message>
         <source>Spectrum analyzer</source>
         <translation>Анализатор спектра</translation>
     </message>
@@ -1724,6 +1736,10 @@
     <message>
         <source>Default options are used.</source>
         <translation>Используются настройки по умолчанию.</translation>
+    </message>
+    <message>
+        <source>Another window of the program uses the data folder %1. This window saves nothing there: options, schemes and page layouts changed here can be kept in new files beside the stored ones when it closes.</source>
+        <translation>Другое окно программы использует папку данных %1. Это окно ничего в ней не сохраняет: параметры, схемы и раскладки страниц, изменённые здесь, при его закрытии можно сохранить в новых файлах рядом с сохранёнными.</translation>
     </message>
 </context>
 <context>
@@ -3184,6 +3200,10 @@ Do you want to delete it anyway?</source>
         <source>File %1 was saved by another window after this one read it: it stays as it is, and the changes of this window are kept in %2.</source>
         <translation>Файл %1 сохранён другим окном после того, как это окно его прочитало: он остаётся как есть, а изменения этого окна сохранены в %2.</translation>
     </message>
+    <message>
+        <source>File %1 belongs to the window that uses the data folder: it stays as it is, and the changes of this window are kept in %2.</source>
+        <translation>Файл %1 принадлежит окну, которое использует папку данных: он остаётся как есть, а изменения этого окна сохранены в %2.</translation>
+    </message>
 </context>
 <context>
     <name>TraceCreationUnfoldedWidget</name>
@@ -3213,6 +3233,33 @@ Do you want to delete it anyway?</source>
     <message>
         <source>Number of traces to add</source>
         <translation>Число добавляемых трасс</translation>
+    </message>
+</context>
+<context>
+    <name>UnsavableChangesQuestion</name>
+    <message>
+        <source>Changes cannot be saved</source>
+        <translation>Изменения нельзя сохранить</translation>
+    </message>
+    <message>
+        <source>Keep beside the files and close</source>
+        <translation>Сохранить рядом с файлами и закрыть</translation>
+    </message>
+    <message>
+        <source>Close and lose them</source>
+        <translation>Закрыть и потерять их</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Вернуться</translation>
+    </message>
+    <message>
+        <source>Another window of the program uses the data folder %1, so this window cannot save there. Lost when it closes: %2.
+
+They can be kept in new files beside the stored ones, named as they are with &quot;.conflict&quot; added; the files of the other window stay as they are.</source>
+        <translation>Папку данных %1 использует другое окно программы, поэтому это окно не может сохранять в неё. При закрытии будут потеряны: %2.
+
+Их можно сохранить в новых файлах рядом с сохранёнными, под теми же именами с добавлением «.conflict»; файлы другого окна останутся как есть.</translation>
     </message>
 </context>
 <context>

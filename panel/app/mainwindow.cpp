@@ -8,6 +8,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/panelapp.h"
+#include "app/unsavablechangesquestion.h"
 #include "base/storedfilenotice.h"
 #include "plots/plotsettings.h"
 
@@ -116,26 +117,99 @@ void MainWindow::unmarkTitle()
 
 QString MainWindow::readOnlyTitleMark()
 {
-    return tr(" - read-only, nothing is saved (another window uses the data folder)");
+    return tr(" - read-only (another window uses the data folder)");
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // Work in progress is lost with the program: the operator may rather go on with it.
+    if (!m_saved && !mayClose()) {
+        event->ignore();
+        return;
+    }
+    saveAtClose();
+    event->accept();
+}
+
+// The operator's close asks first about what it would lose: the operator may rather go on. A
+// logout does not wait for answers, also one that came while the operator was asked (its own
+// close is no more than a call inside this one, and the question has been dismissed).
+bool MainWindow::mayClose()
+{
     for (CalibrationPanel *page : findChildren<CalibrationPanel *>()) {
         if (page->mayCloseProgram(!m_closingForSignal))
             continue;
-        // A logout that came while the operator was asked (its own close is no more than a
-        // call inside this one) does not wait for the answer.
-        if (!m_closingForSignal) {
-            event->ignore();
-            return;
-        }
+        if (!m_closingForSignal)
+            return false;
         page->mayCloseProgram(false);
     }
-    // A window that saves nothing may have become the only one since it started.
+    if (m_closingForSignal)
+        return true;
+    // A logout while the operator is asked this goes on as well.
+    return operatorSettlesUnsavableChanges() || m_closingForSignal;
+}
+
+// A window that cannot save names what its close would lose; the operator keeps it beside the
+// files, loses it, or goes back. A window that became the only one since it started saves.
+bool MainWindow::operatorSettlesUnsavableChanges()
+{
+    if (PanelApp::tryDataFolderAgain())
+        return true;
+    const QStringList changes = unsavableChanges();
+    if (changes.isEmpty())
+        return true;
+    switch (UnsavableChangesQuestion::ask(this, PanelApp::dataFolder(), changes)) {
+    case UnsavableChangesQuestion::Answer::KeepBeside:
+        return true;
+    case UnsavableChangesQuestion::Answer::Lose:
+        m_loseUnsavableChanges = true;
+        return true;
+    case UnsavableChangesQuestion::Answer::GoBack:
+        break;
+    }
+    return false;
+}
+
+// What the close would write, named for the operator: the current configuration with the
+// pages' settings, the options, the plot colours.
+QStringList MainWindow::unsavableChanges()
+{
+    QStringList changes;
+    if (auto *startPage = m_collection.instrumentSelectionWidget()) {
+        const QString configuration = startPage->changedConfigurationName();
+        if (!configuration.isEmpty())
+            changes.append(tr("the configuration \"%1\"").arg(configuration));
+    }
+    storeOptions();
+    if (options_changed_since_read(load_from_cache()))
+        changes.append(tr("the options"));
+    if (AnnotatedPlot::settings().hasOwnChanges())
+        changes.append(tr("the plot colours"));
+    return changes;
+}
+
+void MainWindow::saveAsAtLogout()
+{
+    m_closingForSignal = true;
+    if (m_saved)
+        return;
+    for (CalibrationPanel *page : findChildren<CalibrationPanel *>())
+        page->mayCloseProgram(false);
+    saveAtClose();
+}
+
+void MainWindow::saveAtClose()
+{
+    if (m_saved)
+        return;
+    // Before anything can wait for the operator (the notice below): a display lost then finds
+    // the saves done.
+    m_saved = true;
+    // A window that saves nothing may have become the only one since it started; one that
+    // has not keeps its changes beside the other one's files unless the operator let them go.
     if (PanelApp::tryDataFolderAgain())
         unmarkTitle();
+    else
+        keepOrLoseUnsavableChanges();
     QStringList unsaved;
     if (auto *startPage = m_collection.instrumentSelectionWidget()) {
         const QString file = startPage->clearInstrumentSchemes();
@@ -153,7 +227,23 @@ void MainWindow::closeEvent(QCloseEvent *event)
     const QStringList keptBeside = StoredFileRoad::takeKeptTexts();
     if (!unsaved.isEmpty() || !keptBeside.isEmpty())
         tellUnsavedFiles(unsaved, keptBeside);
-    event->accept();
+}
+
+void MainWindow::keepOrLoseUnsavableChanges()
+{
+    const QString folder = PanelApp::dataFolder();
+    if (m_loseUnsavableChanges) {
+        Logger::instance().warning(
+            QStringLiteral("Another rfconsole still uses the data folder %1: the changes of this one are not "
+                           "saved, as the operator chose")
+                .arg(folder));
+        return;
+    }
+    DataFolderLock::keepChangesBeside();
+    Logger::instance().warning(
+        QStringLiteral("Another rfconsole still uses the data folder %1: this one keeps its changes beside "
+                       "the files there")
+            .arg(folder));
 }
 
 void MainWindow::closeForSignal()
@@ -184,7 +274,9 @@ void MainWindow::tellUnsavedFiles(const QStringList &files, const QStringList &k
             Logger::instance().warning(texts.join(QLatin1Char('\n')));
         return;
     }
-    const QString title = files.isEmpty() ? tr("Changes kept beside newer files") : tr("Files not saved");
+    const QString kept = DataFolderLock::keepsChangesBeside() ? tr("Changes kept beside the files")
+                                                              : tr("Changes kept beside newer files");
+    const QString title = files.isEmpty() ? kept : tr("Files not saved");
     // One paragraph per file: each names two long paths.
     QMessageBox box(QMessageBox::Warning, title, (texts + keptBeside).join(QStringLiteral("\n\n")),
                     QMessageBox::Ok, this);
@@ -209,7 +301,9 @@ void MainWindow::storeOptions()
 {
     Options options = load_from_cache();
     options.mainwindow_geometry = saveGeometry();
-    options.demoMode = m_collection.isDemo();
+    // A window still being built has no start page to tell yet: the mode stays as read.
+    if (m_ready)
+        options.demoMode = m_collection.isDemo();
     save_to_cache(options);
 }
 

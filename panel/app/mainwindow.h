@@ -33,6 +33,10 @@ public:
     // The close of a logout (SIGTERM and the like): open dialogs are dismissed and nothing
     // waits for an answer; what a close saves is saved.
     void closeForSignal();
+    // What a logout's close saves, saved now, when no event loop will run again (the display
+    // is lost): from whatever question or dialog the window waits in, also one of a close
+    // under way, and while the window is built. Nothing when the close has saved already.
+    void saveAsAtLogout();
     // Built and shown; the program's event loop runs from here on.
     bool isReady() const { return m_ready; }
 
@@ -42,6 +46,13 @@ protected:
 
 private:
     void setup();
+    bool mayClose();
+    bool operatorSettlesUnsavableChanges();
+    QStringList unsavableChanges();
+    // Writes what the close saves, once; a window that cannot save keeps its changes beside
+    // the files, or loses them when the operator said so.
+    void saveAtClose();
+    void keepOrLoseUnsavableChanges();
     void restoreOptions();
     void storeOptions();
     void tellUnsavedFiles(const QStringList &files, const QStringList &keptBeside);
@@ -56,5 +67,7 @@ private:
     bool m_fullScreen = false;
     bool m_closingForSignal = false;
     bool m_ready = false;
+    bool m_saved = false;
+    bool m_loseUnsavableChanges = false;
     static constexpr int maxDialogsClosedForSignal = 8;
 };

@@ -1,5 +1,6 @@
 #include "app/panelapp.h"
 
+#include "app/displaylosswatch.h"
 #include "app/mainwindow.h"
 #include "app/terminationsignals.h"
 #include "base/applicationoptions.h"
@@ -26,7 +27,6 @@
 #include <QFont>
 #include <QPalette>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,6 +38,7 @@
 #include <iostream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -76,16 +77,6 @@ void addFontFallbacks()
 // information only the log file (unless the operator asked for everything).
 thread_local bool routingQtMessage = false;
 
-// Qt's xcb platform writes this warning when the connection to the X server breaks (the
-// server ended, a network display dropped) and ends the program with exit(1) right after
-// it, from the event loop, without closing the window: both its own check of the
-// connection and its Xlib I/O error handler do.
-bool saysDisplayIsLost(QtMsgType type, const QString &message)
-{
-    return (type == QtWarningMsg || type == QtCriticalMsg) &&
-           message.startsWith(QLatin1String("The X11 connection broke"));
-}
-
 void routeQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (routingQtMessage) { // a message raised while logging: no second trip through the logger
@@ -112,10 +103,6 @@ void routeQtMessage(QtMsgType type, const QMessageLogContext &, const QString &m
         break;
     }
     routingQtMessage = false;
-    if (saysDisplayIsLost(type, message)) {
-        if (auto *app = qobject_cast<PanelApp *>(QCoreApplication::instance()))
-            app->onDisplayLost();
-    }
 }
 
 } // namespace
@@ -177,6 +164,11 @@ PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
     // From the start on: a logout while the window is built still closes it properly.
     auto *terminationSignals = new TerminationSignals(this);
     connect(terminationSignals, &TerminationSignals::received, this, &PanelApp::onTerminationSignal);
+    DisplayLossWatch::watch([this] { onDisplayLost(); });
+    // No widget of the program draws with OpenGL. Made for it, a window goes through the GL
+    // library of the display, which crashes when the display is lost while the window is
+    // made, before anything could be saved; plain windows meet the loss as every other step.
+    setAttribute(Qt::AA_ForceRasterWidgets);
     init();
     for (int i = 0; i < argc; ++i)
         m_arguments << QString::fromUtf8(argv[i]);
@@ -184,6 +176,7 @@ PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
 
 PanelApp::~PanelApp()
 {
+    DisplayLossWatch::stop();
     // The window's close saved them already (and told of a failure); only a program that
     // ends without that close saves them here.
     if (!optionsSaveTried)
@@ -265,16 +258,11 @@ void PanelApp::reportDataFolderLock()
 
 bool PanelApp::tryDataFolderAgain()
 {
-    if (DataFolderLock::savesAllowed())
+    if (DataFolderLock::mayReplaceFiles())
         return true;
     const QString folder = dataFolder();
-    if (DataFolderLock::tryAgain() == DataFolderLock::State::HeldByOther) {
-        Logger::instance().warning(
-            QStringLiteral(
-                "Another rfconsole still uses the data folder %1: the changes of this one are not saved")
-                .arg(folder));
-        return false;
-    }
+    if (DataFolderLock::tryAgain() == DataFolderLock::State::HeldByOther)
+        return false; // the close says what becomes of the changes
     Logger::instance().warning(
         QStringLiteral("The other rfconsole has ended: this one saves its changes in the data folder %1, "
                        "none of them over a file saved there since this one read it")
@@ -292,8 +280,9 @@ QString PanelApp::blockedLockNotice()
 
 QString PanelApp::readOnlyNotice()
 {
-    return tr("Another window of the program uses the data folder %1. This window saves nothing: "
-              "options, schemes and page layouts changed here are lost when it closes.")
+    return tr("Another window of the program uses the data folder %1. This window saves nothing there: "
+              "options, schemes and page layouts changed here can be kept in new files beside the stored "
+              "ones when it closes.")
         .arg(QDir::toNativeSeparators(dataFolder()));
 }
 
@@ -472,15 +461,17 @@ void PanelApp::onTerminationSignal(int signalNumber)
 
 void PanelApp::onDisplayLost()
 {
-    // Called from Qt's event processing, which ends the program once this returns: the
-    // close happens now, on this thread, or not at all.
-    if (m_terminating || QThread::currentThread() != thread())
-        return;
-    m_terminating = true;
+    // Called inside Qt's exit(), which ends the program once this returns: the window saves
+    // now, from whatever question, dialog or building step it is in, or not at all. A close
+    // already under way (a logout's) may wait in a question of its own: it is done here.
     Logger::instance().warning(
         QStringLiteral("The display is lost: the window saves as at a logout, then the program ends"));
-    startExitDeadline(QStringLiteral("saving after the display was lost"), displayLostExitStatus);
-    closeMainWindow();
+    if (!std::exchange(m_terminating, true))
+        startExitDeadline(QStringLiteral("saving after the display was lost"), displayLostExitStatus);
+    if (MainWindow *window = mainWindow())
+        window->saveAsAtLogout();
+    else if (!optionsSaveTried)
+        saveOptions(); // as this object's end would, which never comes
 }
 
 // A close that hangs (a device that does not answer) must not keep a logout waiting: the
@@ -496,13 +487,19 @@ void PanelApp::startExitDeadline(const QString &what, int exitStatus)
     }).detach();
 }
 
-void PanelApp::closeMainWindow()
+MainWindow *PanelApp::mainWindow() const
 {
     MainWindow *window = nullptr;
     for (QWidget *widget : topLevelWidgets()) {
         if (auto *candidate = qobject_cast<MainWindow *>(widget))
             window = candidate;
     }
+    return window;
+}
+
+void PanelApp::closeMainWindow()
+{
+    MainWindow *window = mainWindow();
     if (!window || !window->isReady()) { // still being built: it is closed once it is there
         QTimer::singleShot(50, this, &PanelApp::closeMainWindow);
         return;

@@ -7,6 +7,7 @@
 #include <ostream>
 
 struct Options;
+class MainWindow;
 class QCommandLineParser;
 
 // Qt version gate of the program. The number of a version text "a.b.c" is
@@ -67,9 +68,8 @@ public:
     static QString readOnlyNotice();
     // What a window says when the lock file could neither be made nor taken over.
     static QString blockedLockNotice();
-    // For a window that saves nothing, before it discards its changes: takes the data folder
-    // when the other program has ended meanwhile, and says on the terminal which it did.
-    // True when this window may save.
+    // For a window that saves nothing, at its close: takes the data folder when the other
+    // program has ended meanwhile, and says so on the terminal. True when this window may save.
     static bool tryDataFolderAgain();
 
     // Longest a close after SIGTERM, SIGHUP or SIGINT may take before the program ends anyway.
@@ -82,9 +82,9 @@ public:
     static constexpr int signalExitDeadlineMs = 10000;
 #endif
 
-    // The X display is gone and Qt ends the program when this returns: the window closes
-    // as at a logout first (a calibration run is stopped, not applied; what a close saves
-    // is saved). Only on the GUI thread, once.
+    // The X display is gone and Qt ends the program when this returns (DisplayLossWatch): the
+    // window saves as at a logout first (a calibration run is stopped, not applied; what a
+    // close saves is saved), whatever it waits in. Only on the GUI thread, once.
     void onDisplayLost();
     // Qt's own exit status after a lost display; the deadline of that close ends with it too.
     static constexpr int displayLostExitStatus = 1;
@@ -94,6 +94,8 @@ private:
     void onTerminationSignal(int signalNumber);
     void startExitDeadline(const QString &what, int exitStatus);
     void closeMainWindow();
+    // The program's window, also while it is built; null before it is made.
+    MainWindow *mainWindow() const;
     void setOptions(const Options &options);
     void parseCommandLine();
     static void nameProgram();

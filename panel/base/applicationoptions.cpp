@@ -492,6 +492,12 @@ void remember_options_as_read(const Options &options)
     optionsAsRead() = std::make_unique<Options>(options);
 }
 
+bool options_changed_since_read(const Options &options)
+{
+    const std::unique_ptr<Options> &asRead = optionsAsRead();
+    return !storeProblem().leftAlone && (!asRead || !sameButPlace(options, *asRead));
+}
+
 std::shared_ptr<Options> get_cache()
 {
     static const std::shared_ptr<Options> cache = std::make_shared<Options>();

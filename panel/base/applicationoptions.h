@@ -49,6 +49,9 @@ bool save_to_environment(const Options &options, const QString &organisation, co
 // then every save counts as holding changes. The window's size and place are no change of
 // the operator's that a save keeps beside a newer file.
 void remember_options_as_read(const Options &options);
+// options differ from those remembered as read (or last saved) in more than the window's size
+// and place, and the store would be written.
+bool options_changed_since_read(const Options &options);
 
 // What opening the store found wrong with its file; file is empty when nothing was.
 struct OptionsStoreProblem

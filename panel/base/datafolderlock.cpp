@@ -19,6 +19,7 @@ struct Lock
     DataFolderLock::State state = DataFolderLock::State::Unavailable;
     bool taken = false;
     bool late = false;
+    bool beside = false;
 };
 
 Lock &processLock()
@@ -103,10 +104,27 @@ QString DataFolderLock::lockFilePath()
 
 bool DataFolderLock::savesAllowed()
 {
+    return mayReplaceFiles() || keepsChangesBeside();
+}
+
+bool DataFolderLock::mayReplaceFiles()
+{
     return processLock().state != State::HeldByOther;
 }
 
 bool DataFolderLock::takenLate()
 {
     return processLock().late;
+}
+
+void DataFolderLock::keepChangesBeside()
+{
+    Lock &lock = processLock();
+    lock.beside = lock.state == State::HeldByOther;
+}
+
+bool DataFolderLock::keepsChangesBeside()
+{
+    const Lock &lock = processLock();
+    return lock.beside && lock.state == State::HeldByOther;
 }

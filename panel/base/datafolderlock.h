@@ -29,9 +29,16 @@ public:
     static State state();
     // The lock file of the folder given to acquire.
     static QString lockFilePath();
-    // False while another program holds the data folder.
+    // False while another program holds the data folder, unless this one keeps its changes
+    // beside the files there (keepChangesBeside).
     static bool savesAllowed();
+    // True unless another program holds the data folder: saves may replace and remove files.
+    static bool mayReplaceFiles();
     // True when this program saves only since tryAgain: what the other program
     // saved meanwhile is newer than what this one read (see StoredFileRoad).
     static bool takenLate();
+    // For the close of a program that could not take the folder: its saves write its changes
+    // to new files beside those of the folder (StoredFileRoad), and replace or remove none.
+    static void keepChangesBeside();
+    static bool keepsChangesBeside();
 };

@@ -345,6 +345,9 @@ bool StoredFileRoad::isLeftAlone(const QString &path)
 StoredFileRoad::Decision StoredFileRoad::decide(const QString &path, const QByteArray &content,
                                                 const std::function<bool()> &ownChanges)
 {
+    // The folder is another window's: its files stay as they are, whatever they hold.
+    if (DataFolderLock::keepsChangesBeside())
+        return holds(path, content) || !ownChanges() ? Decision::Skip : Decision::KeepBeside;
     switch (compareWithSeen(path, recalled(path).seen)) {
     case Disk::NotRegular: // the save's own checks refuse it and say so
         return Decision::Write;
@@ -486,10 +489,15 @@ QString StoredFileRoad::keepBeside(const QString &path, const QByteArray &conten
 
 QString StoredFileRoad::keptBesideText(const QString &file, const QString &keptAs)
 {
-    return QCoreApplication::translate("StoredFileRoad",
-                                       "File %1 was saved by another window after this one read it: it stays "
-                                       "as it is, and the changes of this window are kept in %2.")
-        .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(keptAs));
+    const QString text =
+        DataFolderLock::keepsChangesBeside()
+            ? QCoreApplication::translate(
+                  "StoredFileRoad", "File %1 belongs to the window that uses the data folder: it stays as "
+                                    "it is, and the changes of this window are kept in %2.")
+            : QCoreApplication::translate(
+                  "StoredFileRoad", "File %1 was saved by another window after this one read it: it stays "
+                                    "as it is, and the changes of this window are kept in %2.");
+    return text.arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(keptAs));
 }
 
 QStringList StoredFileRoad::takeKeptTexts()

@@ -19,7 +19,8 @@
 //            never written in this run;
 //   save     never beyond what the reader takes, and only over the file as this program last
 //            saw it: one that another program wrote meanwhile stays, and this window's own
-//            changes go beside it ("<file>.conflict");
+//            changes go beside it ("<file>.conflict"); a window that could not take the data
+//            folder (DataFolderLock::keepsChangesBeside) keeps its changes beside every file;
 //   replace  in one step: a complete new file takes the name by a rename, never through a
 //            link (a link in the file's place is replaced, the file it leads to stays), and
 //            each move that must not replace or remove what another program just wrote

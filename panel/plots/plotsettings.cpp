@@ -160,7 +160,9 @@ bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
     QString refused;
     const StoredFileRoad::Reading now = StoredFileRoad::look(m_filePath, maxFileBytes);
     const PlotFile before = plotObjectOf(now, plot, &refused);
+    // A window that only keeps its changes beside the files moves none of them aside.
     const bool writable = before == PlotFile::Read || before == PlotFile::Missing ||
+                          DataFolderLock::keepsChangesBeside() ||
                           (before == PlotFile::Damaged && !StoredFileRoad::setAside(now).isEmpty());
     bool saved = false;
     if (!writable) {
@@ -175,6 +177,11 @@ bool AnnotatedPlot::PlotSettings::saveSettings(bool tellOperator) const
     m_lastSaveContent = content;
     m_lastSaveWritten = saved;
     return saved;
+}
+
+bool AnnotatedPlot::PlotSettings::hasOwnChanges() const
+{
+    return !m_filePath.isEmpty() && !m_leftAlone && ownContent() != m_readContent;
 }
 
 // Another window may have saved the file since this one read it: it is not written over.

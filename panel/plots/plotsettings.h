@@ -37,6 +37,8 @@ public:
     // settings are not written twice: the window's close saves them and the end of the
     // program would repeat that, a failure and its record included.
     bool saveSettings(bool tellOperator = false) const;
+    // The settings differ from those read or last written, and a save would write them.
+    bool hasOwnChanges() const;
 
     // Largest plot colour file read; a real one is a few kilobytes.
     static constexpr qint64 maxFileBytes = 1024 * 1024;

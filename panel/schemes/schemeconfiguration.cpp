@@ -392,7 +392,7 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         return false;
     const QJsonObject json = CollectionToJsonSaver::toJson(m_configName, content);
     switch (StoredFileRoad::saveJson(file, json, ConfigurationLoader::maxFileBytes,
-                                     [&] { return !sameOperatorsPart(json, savedJson()); })) {
+                                     [&] { return !sameOperatorsPart(json, baselineJson()); })) {
     case StoredFileRoad::Outcome::Skipped:
         Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
                                     .arg(printableName(m_configName), printableName(file)),
@@ -429,6 +429,24 @@ QString SchemeConfiguration::saveFailure() const
     if (!ICollectionSaver::setFileName(m_configName, QStringLiteral("json"), file))
         return QString();
     return StoredFileRoad::failureOf(file);
+}
+
+bool SchemeConfiguration::hasOwnChanges() const
+{
+    const QHash<QString, QVariant> content = contentToSave();
+    return !content.isEmpty() &&
+           !sameOperatorsPart(CollectionToJsonSaver::toJson(m_configName, content), baselineJson());
+}
+
+QJsonObject SchemeConfiguration::baselineJson() const
+{
+    return m_savedCollection.isEmpty() ? m_builtJson : savedJson();
+}
+
+void SchemeConfiguration::rememberAsBuilt()
+{
+    if (m_savedCollection.isEmpty())
+        m_builtJson = CollectionToJsonSaver::toJson(m_configName, contentToSave());
 }
 
 QHash<QString, QVariant> SchemeConfiguration::contentToSave() const
@@ -554,7 +572,7 @@ bool SchemeConfiguration::mayDropFileWhenEmpty() const
 
 bool SchemeConfiguration::deleteOldConfigFile(const QString &path)
 {
-    if (!DataFolderLock::savesAllowed())
+    if (!DataFolderLock::mayReplaceFiles())
         return true; // the file is the other program's as well
     if (!checkFileExists(path))
         return true;

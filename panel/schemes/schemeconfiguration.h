@@ -56,6 +56,13 @@ public:
 
     bool isChanged() const;
     void setChanged(bool changed);
+    // A save would write what differs from the file as read or last saved (for one never
+    // read nor saved, from what rememberAsBuilt took), in what the operator sets (an emptied
+    // configuration writes nothing: it removes its file).
+    bool hasOwnChanges() const;
+    // What the module search built into a configuration never read nor saved is no change of
+    // the operator's.
+    void rememberAsBuilt();
 
     // Writes the file (JSON only). A failed write answers false and leaves the earlier
     // file as it was; a configuration without saveable schemes removes its file.
@@ -83,6 +90,8 @@ private:
     // saveable scheme.
     QHash<QString, QVariant> contentToSave() const;
     QJsonObject savedJson() const;
+    // What changes are told against: the file as read or last saved, else as built.
+    QJsonObject baselineJson() const;
     void markSaved(const QHash<QString, QVariant> &content);
     IInstrumentScheme *takeSchemeForRestore(QList<IInstrumentScheme *> &reusable);
     bool restoreScheme(const QString &key, const QVariant &value, QList<IInstrumentScheme *> &reusable);
@@ -96,5 +105,6 @@ private:
     bool m_nameLock = false;
     bool m_heldContent = false;       // held saveable schemes (read or saved) in this run
     bool m_readWithoutScheme = false; // its file held no scheme: a rename keeps that file
+    QJsonObject m_builtJson;          // as rememberAsBuilt took it
     QList<IInstrumentScheme *> m_schemes;
 };

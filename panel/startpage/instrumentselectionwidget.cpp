@@ -488,6 +488,13 @@ QString InstrumentSelectionWidget::clearInstrumentSchemes()
     return unsaved;
 }
 
+QString InstrumentSelectionWidget::changedConfigurationName()
+{
+    emit saveSchemes();
+    const SchemeConfiguration *current = m_schemeDisplay ? m_schemeDisplay->currentSchemeConfig() : nullptr;
+    return current && current->hasOwnChanges() ? current->configName() : QString();
+}
+
 // ---- module search -----------------------------------------------------------------------
 
 void InstrumentSelectionWidget::setupInstrumentSearch()
@@ -742,6 +749,8 @@ void InstrumentSelectionWidget::instrumentSearchFinished(const QVector<ModuleDes
         return;
     }
     m_schemeDisplay->clearPlaceholderSchemes();
+    if (SchemeConfiguration *current = m_schemeDisplay->currentSchemeConfig())
+        current->rememberAsBuilt();
     showInstruments(m_foundInstruments);
     m_schemeDisplay->show();
     stopBusyLabel(tr("Instrument scheme is ready, you may proceed"));

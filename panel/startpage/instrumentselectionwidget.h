@@ -50,6 +50,9 @@ public:
     // Saves the current configuration and drops every scheme; answers the file that
     // could not be saved (empty when the save succeeded).
     QString clearInstrumentSchemes();
+    // The name of the current configuration when it holds changes its save would write,
+    // the pages' settings taken in first; empty otherwise.
+    QString changedConfigurationName();
 
 signals:
     void changeContentWidget(ContentWidgetType type);

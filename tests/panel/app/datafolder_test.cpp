@@ -1,401 +1,12 @@
 // The data folder as the operator meets it: the real program in child processes, each with
 // a temporary home, and what a crash, kill -9 or a file size limit left there.
-#include "app/panelapp.h"
+#include "programwindows.h"
 
-#include <QColor>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QSettings>
 #include <QSysInfo>
-#include <QTemporaryDir>
-#include <QTest>
 
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace {
-
-// A program closed as at a logout ends by its own deadline at the latest: the wait outlasts it.
-constexpr int closeWaitMs = PanelApp::signalExitDeadlineMs + 5000;
-
-// Dates a file (not what a link leads to) a minute back: no save is writing it now.
-void makeOld(const QString &path)
-{
-    timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 60;
-    times[1] = times[0];
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-// The id of a process that has ended (and has not been given again so soon).
-pid_t endedProcessId()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
-
-// True when another process holds the lock on the file (flock's own holder, for one).
-bool lockedByOther(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return locked;
-}
-
-class DataFolderTest : public ::testing::Test
-{
-protected:
-    QString home() const { return m_home.path(); }
-    QString data() const { return home() + "/.local/share/Vestrel/Spectrum analyzer"; }
-    QString lockFile() const { return data() + "/rfconsole.lock"; }
-    QString optionsFolder() const { return home() + "/.config/Vestrel"; }
-    QString optionsFile() const { return optionsFolder() + "/Spectrum analyzer.conf"; }
-    QString captures() const { return home() + "/Documents/Vestrel/Spectrum analyzer"; }
-    bool optionsSaved() const
-    {
-        return !QSettings(optionsFile(), QSettings::IniFormat)
-                    .value("mainwindow_geometry")
-                    .toByteArray()
-                    .isEmpty();
-    }
-
-    void startProgram(QProcess &process, const QString &program, const QStringList &arguments,
-                      const QMap<QString, QString> &extra = {})
-    {
-        startProgramIn(home(), process, program, arguments, extra);
-    }
-    static void startProgramIn(const QString &homeFolder, QProcess &process, const QString &program,
-                               const QStringList &arguments, const QMap<QString, QString> &extra = {})
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", homeFolder);
-        environment.insert("XDG_CONFIG_HOME", homeFolder + "/.config");
-        environment.insert("XDG_DATA_HOME", homeFolder + "/.local/share");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-            environment.insert(it.key(), it.value());
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(homeFolder);
-        process.start(program, arguments);
-        ASSERT_TRUE(process.waitForStarted()) << program.toStdString();
-    }
-
-    // The real program's steps: the window shows and closes as by its close button. The
-    // probe's own steps are bounded, so the time-out only ends a probe that hangs: a
-    // sanitizer's build takes minutes on a loaded machine.
-    QString runShowingOnce(QMap<QString, QString> extra = {})
-    {
-        QProcess probe;
-        extra.insert("RFC_PROBE_REPORT", "1");
-        startProgram(probe, RFC_SHELL_PROBE, {}, extra);
-        const bool ended = probe.waitForFinished(300000);
-        if (!ended) {
-            probe.kill();
-            probe.waitForFinished();
-        }
-        EXPECT_TRUE(ended);
-        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(probe.exitCode(), 0);
-        return QString::fromUtf8(probe.readAllStandardError());
-    }
-
-    // A process that holds the lock on path (as a running program holds its lock file) until
-    // it is ended.
-    void holdLock(QProcess &holder, const QString &path)
-    {
-        startProgram(holder, "sh", {"-c", "exec 9<\"$0\" && flock -n 9 && exec sleep 120", path});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return lockedByOther(path); }, 10000));
-    }
-
-    static void endProcess(QProcess &process)
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-
-    // SIGTERM, as a logout sends it: true when the program ended by itself.
-    static bool closeBySignal(QProcess &program)
-    {
-        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-        const bool ended = program.waitForFinished(closeWaitMs);
-        if (!ended)
-            endProcess(program);
-        return ended;
-    }
-
-    // The configuration a first start writes, in place before the start.
-    QString placeFirstConfiguration()
-    {
-        const QString config = data() + "/VSA3 config.json";
-        writeBytes(config, bytesOf(RFC_TEST_SOURCE_DIR "/panel/app/data/VSA3 config.json"));
-        return config;
-    }
-
-    // The program's environment on a file system without hard links (vfat, exFAT, many network
-    // shares), by the shim of the tests.
-    static QMap<QString, QString> withoutLinks()
-    {
-        return {{"LD_PRELOAD", RFC_FILESYSTEM_SHIM},
-                {"RFC_SHIM_NO_LINKS", "1"},
-                {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}};
-    }
-    // A stored configuration with an active channel that is no number, which is left out.
-    static QByteArray withRefusedActiveChannel(const QByteArray &stored)
-    {
-        QJsonObject root = QJsonDocument::fromJson(stored).object();
-        QJsonObject content = root.value("VSA3 config").toObject();
-        QJsonObject simulator = content.value("simulatorSettings").toObject();
-        simulator.insert("activeChannel", "first");
-        content.insert("simulatorSettings", simulator);
-        root.insert("VSA3 config", content);
-        return QJsonDocument(root).toJson();
-    }
-    // The lines of the terminal's text that name a file (by any part of its path).
-    static QStringList linesNaming(const QString &err, const QString &name)
-    {
-        QStringList found;
-        for (const QString &line : err.split('\n'))
-            if (line.contains(name))
-                found.append(line);
-        return found;
-    }
-
-    QTemporaryDir m_home;
-};
-
-// A window of the program in a child process, with what it has written so far.
-struct Window
-{
-    QProcess process;
-    QByteArray out;
-    QByteArray err;
-
-    void collect()
-    {
-        out += process.readAllStandardOutput();
-        err += process.readAllStandardError();
-    }
-    // Waits for a line of the probe on standard output; false when the window ended first.
-    // The probe's own steps are bounded, so the time-out only ends a wait on a window that
-    // hangs: a sanitizer's build takes minutes to change a window on a loaded machine.
-    bool waitFor(const char *line, int timeoutMs = 300000)
-    {
-        const auto seen = [&] {
-            return out.contains('\n' + QByteArray(line) + '\n');
-        }; // after the start line
-        const bool endedOrSeen = QTest::qWaitFor(
-            [&] {
-                process.waitForReadyRead(20);
-                collect();
-                return seen() || process.state() == QProcess::NotRunning;
-            },
-            timeoutMs);
-        return endedOrSeen && seen();
-    }
-    // Closed as at a logout (SIGTERM); true when it ended by itself with status 0.
-    bool close()
-    {
-        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-        return endsWell();
-    }
-    // Closed as by its close button (started with RFC_PROBE_CLOSE_ON_INPUT).
-    bool closeByButton()
-    {
-        process.write("\n");
-        return endsWell();
-    }
-    bool endsWell()
-    {
-        const bool ended = process.waitForFinished(closeWaitMs);
-        if (!ended) {
-            process.kill();
-            process.waitForFinished();
-        }
-        collect();
-        return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-};
-
-// Windows of the program, each started as the program and changed as the operator does: a
-// window with changes n leaves a span of n MHz and a simulator noise level of 10 n % on its
-// spectrum page, phase unit n and a first curve colour of its own (shell_probe).
-class ChangedWindowTest : public DataFolderTest
-{
-protected:
-    QString configFile() const { return data() + "/VSA3 config.json"; }
-    QString plotFile() const { return data() + "/config/plot_settings.json"; }
-    static QString beside(const QString &file) { return file + ".conflict"; }
-
-    void start(Window &window, int changes, QMap<QString, QString> environment = {})
-    {
-        environment.insert("RFC_PROBE_CHANGES", QString::number(changes));
-        startProgram(window.process, RFC_SHELL_PROBE, {}, environment);
-    }
-    // The files of an earlier run: a configuration with page settings, the options, the colours.
-    void saveEarlierRun()
-    {
-        Window earlier;
-        start(earlier, earlierChanges);
-        ASSERT_TRUE(earlier.waitFor("changed")) << earlier.out.toStdString();
-        ASSERT_TRUE(earlier.close()) << earlier.err.toStdString();
-        for (const QString &file : {configFile(), optionsFile(), plotFile()})
-            ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
-    }
-    void freshHome() const
-    {
-        QDir(home()).removeRecursively();
-        QDir().mkpath(home());
-    }
-
-    // The changes of window n in the three files (or in what was kept beside them).
-    static void expectChangesOf(int n, const QString &config, const QString &options, const QString &plot)
-    {
-        EXPECT_EQ(storedSpectrumSetting(config, "Fspan_0"), QString("d: %1").arg(n * 1000000))
-            << config.toStdString();
-        EXPECT_EQ(storedSpectrumSetting(config, "sim_noise_level_1"), QString("d: %1").arg(10 * n))
-            << config.toStdString();
-        const QStringList phaseUnits{"rad", "360", "180"};
-        EXPECT_EQ(QSettings(options, QSettings::IniFormat).value("phase_unit").toString(),
-                  phaseUnits.at(n % 3))
-            << options.toStdString();
-        const QJsonObject plotColours = QJsonDocument::fromJson(bytesOf(plot)).object();
-        EXPECT_EQ(plotColours.value("Plot").toObject().value("dark").toObject().value("0").toDouble(),
-                  double(QColor(0x10 * n, 0x20, 0x30).rgba()))
-            << plot.toStdString();
-    }
-    // A setting stored for the spectrum page (the only page with settings of its own here).
-    static QString storedSpectrumSetting(const QString &config, const QString &key)
-    {
-        const QJsonObject root = QJsonDocument::fromJson(bytesOf(config)).object();
-        return root.value("VSA3 config")
-            .toObject()
-            .value("simulatorSettings")
-            .toObject()
-            .value("page_1")
-            .toObject()
-            .value("instrument_1")
-            .toObject()
-            .value("settings")
-            .toObject()
-            .value(key)
-            .toString();
-    }
-    // Every file of the home but the logs, with its bytes.
-    QMap<QString, QByteArray> filesOfHome() const
-    {
-        QMap<QString, QByteArray> files;
-        QDirIterator it(home(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (!file.contains("/logs/"))
-                files.insert(file, bytesOf(file));
-        }
-        return files;
-    }
-
-    static constexpr int earlierChanges = 4;
-    static constexpr int firstChanges = 2;
-    static constexpr int secondChanges = 3;
-};
-
-// One window at a time on a home, as most operators run the program.
-class OneWindowTest : public ChangedWindowTest
-{
-protected:
-    QStringList conflictFiles() const
-    {
-        QStringList found;
-        QDirIterator it(home(), {"*.conflict*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << it.next();
-        return found;
-    }
-};
-
-// Two windows on one home: the first holds the data folder, the second is read-only until
-// it closes.
-class TwoWindowsTest : public ChangedWindowTest
-{
-};
-
-// A window on an X display of the test's own (Xvfb), which the test ends as a crash of the
-// X server or a dropped network display would.
-class LostDisplayTest : public ChangedWindowTest
-{
-protected:
-    void SetUp() override
-    {
-        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        if (!m_server.waitForStarted())
-            GTEST_SKIP() << "no Xvfb";
-        // Xvfb writes the number of the display it chose once it accepts clients.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                m_server.waitForReadyRead(20);
-                m_display += m_server.readAllStandardOutput();
-                return m_display.endsWith('\n') || m_server.state() == QProcess::NotRunning;
-            },
-            30000));
-        ASSERT_TRUE(m_display.endsWith('\n')) << m_server.readAllStandardError().toStdString();
-    }
-    void TearDown() override { endProcess(m_server); }
-
-    QMap<QString, QString> onTheDisplay() const
-    {
-        return {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":" + QString::fromLatin1(m_display.trimmed())}};
-    }
-    void loseTheDisplay() { endProcess(m_server); }
-    // The window ends by itself once its display is gone; false when it had to be killed.
-    static bool endsByItself(Window &window)
-    {
-        const bool ended = window.process.waitForFinished(30000);
-        if (!ended)
-            endProcess(window.process);
-        window.collect();
-        return ended;
-    }
-
-private:
-    QProcess m_server;
-    QByteArray m_display;
-};
-
-} // namespace
 
 // A lock file that no running program holds (an empty file left by a crash between creating
 // and writing it, garbage, one naming a holder on another machine, an empty folder, a
@@ -1039,8 +650,8 @@ TEST_F(OneWindowTest, TemporariesOfSavesCutShortByAKillGoAtTheNextStart)
 // The second window's close took the lock once the first one had gone and wrote its older
 // state over the first one's newer save, without a word. Now the first window's changes
 // stay in every file its close saved, in both close orders; the second window's own
-// changes are kept beside them under a new name, which it names, or (while the first one
-// still runs) are not saved, as it says.
+// changes are kept beside them under a new name, which it names: a logout's close keeps
+// them so also while the first window still runs (the files are that window's then).
 TEST_F(TwoWindowsTest, SecondWindowNeverWritesOverTheFirstWindowsNewerSave)
 {
     for (const bool firstClosesFirst : {true, false}) {
@@ -1061,18 +672,96 @@ TEST_F(TwoWindowsTest, SecondWindowNeverWritesOverTheFirstWindowsNewerSave)
         ASSERT_TRUE(closesLast.close()) << closesLast.err.toStdString() << closesLast.process.exitCode();
 
         expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+        expectChangesOf(secondChanges, beside(configFile()), beside(optionsFile()), beside(plotFile()));
         for (const QString &file : {configFile(), optionsFile(), plotFile()}) {
             const QString told =
-                QString("File %1 was saved by another window after this one read it: it stays "
-                        "as it is, and the changes of this window are kept in %2.")
-                    .arg(file, beside(file));
-            EXPECT_EQ(second.err.contains(told.toUtf8()), firstClosesFirst) << second.err.toStdString();
-            EXPECT_EQ(QFileInfo::exists(beside(file)), firstClosesFirst) << file.toStdString();
+                firstClosesFirst
+                    ? QString("File %1 was saved by another window after this one read it: it stays "
+                              "as it is, and the changes of this window are kept in %2.")
+                    : QString("File %1 belongs to the window that uses the data folder: it stays as "
+                              "it is, and the changes of this window are kept in %2.");
+            EXPECT_TRUE(second.err.contains(told.arg(file, beside(file)).toUtf8()))
+                << second.err.toStdString();
         }
-        if (firstClosesFirst)
-            expectChangesOf(secondChanges, beside(configFile()), beside(optionsFile()), beside(plotFile()));
-        else
+        if (!firstClosesFirst) {
             EXPECT_TRUE(second.err.contains("Another rfconsole still uses the data folder"));
+        }
+    }
+}
+
+// A window that cannot save (another window holds the data folder) lost its changes at its
+// close, told only on the terminal. Its close asks now, naming what would be lost, and does
+// what the answer says: the changes are kept beside the files, or lost, or the window stays;
+// a logout at the question keeps them beside, as a logout's close does. The other window's
+// files stay as they are, and a window without changes closes without asking, also where its
+// configuration is one the module search built and no file holds.
+TEST_F(TwoWindowsTest, WindowThatCannotSaveAsksBeforeItsChangesAreLost)
+{
+    enum class Then { Ends, StaysThenLogout, Logout };
+    struct Answer
+    {
+        const char *button; // the operator's, or none
+        Then then;
+        int changes;
+        bool kept;
+        bool earlierRun = true; // else the configuration is new, as the search built it
+    };
+    // The close that kept the changes names them in its notice, which the operator closes.
+    const Answer answers[] = {{"Keep beside the files and close;OK", Then::Ends, secondChanges, true},
+                              {"Close and lose them", Then::Ends, secondChanges, false},
+                              {"Go back", Then::StaysThenLogout, secondChanges, true},
+                              {nullptr, Then::Logout, secondChanges, true},
+                              {nullptr, Then::Ends, 0, false},
+                              {nullptr, Then::Ends, 0, false, false}};
+    for (const Answer &answer : answers) {
+        SCOPED_TRACE(answer.button       ? answer.button
+                     : answer.changes    ? "a logout at the question"
+                     : answer.earlierRun ? "no changes"
+                                         : "no changes to a configuration the search built");
+        freshHome();
+        if (answer.earlierRun)
+            saveEarlierRun();
+        const QMap<QString, QByteArray> earlier = filesOfHome();
+        Window first;
+        start(first, firstChanges);
+        ASSERT_TRUE(first.waitFor("changed")) << first.out.toStdString();
+        Window second;
+        QMap<QString, QString> environment{{"RFC_PROBE_ASK", "close"}};
+        if (answer.button)
+            environment.insert("RFC_PROBE_ANSWER", answer.button);
+        start(second, answer.changes, environment);
+
+        if (answer.changes == 0) {
+            ASSERT_TRUE(second.endsWell()) << second.err.toStdString();
+            EXPECT_FALSE(second.out.contains("asking")) << second.out.toStdString();
+        } else {
+            ASSERT_TRUE(second.waitFor("asking")) << second.out.toStdString() << second.err.toStdString();
+            const QString question = second.lineAfter("question: ");
+            for (const QString &named : {QDir::toNativeSeparators(data()), QString("\"VSA3 config\""),
+                                         QString("the options"), QString("the plot colours")})
+                EXPECT_TRUE(question.contains(named))
+                    << named.toStdString() << " in " << question.toStdString();
+            if (answer.then == Then::StaysThenLogout) {
+                QTest::qWait(1000);
+                EXPECT_EQ(second.process.state(), QProcess::Running) << "the window stays";
+                EXPECT_FALSE(QFileInfo::exists(beside(configFile())));
+            }
+            ASSERT_TRUE(answer.then == Then::Ends ? second.endsWell() : second.close())
+                << second.err.toStdString();
+            // The operator's keeping is told in the close's notice, a logout's on the terminal.
+            EXPECT_EQ(second.out.contains(beside(configFile()).toUtf8()),
+                      answer.kept && answer.then == Then::Ends)
+                << second.out.toStdString();
+        }
+
+        for (const QString &file : {configFile(), optionsFile(), plotFile()}) {
+            EXPECT_EQ(bytesOf(file), earlier.value(file)) << file.toStdString();
+            EXPECT_EQ(QFileInfo::exists(beside(file)), answer.kept) << file.toStdString();
+        }
+        if (answer.kept)
+            expectChangesOf(secondChanges, beside(configFile()), beside(optionsFile()), beside(plotFile()));
+        ASSERT_TRUE(first.close()) << first.err.toStdString();
+        expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
     }
 }
 
@@ -1108,43 +797,4 @@ TEST_F(TwoWindowsTest, SecondWindowWithoutChangesWritesNothing)
         EXPECT_TRUE(filesOfHome() == saved) << "a file was written";
         expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
     }
-}
-
-// The X display went (the server killed, a network display dropped) while the program
-// measured: Qt's xcb platform ended it at once with status 1, and the window's changes were
-// lost with it. The window saves as at a logout before Qt ends the program.
-TEST_F(LostDisplayTest, LostDisplaySavesTheWindowAsALogoutWould)
-{
-    Window window;
-    start(window, firstChanges, onTheDisplay());
-    ASSERT_TRUE(window.waitFor("changed")) << window.out.toStdString() << window.err.toStdString();
-
-    loseTheDisplay();
-    ASSERT_TRUE(endsByItself(window)) << window.err.toStdString();
-    EXPECT_EQ(window.process.exitStatus(), QProcess::NormalExit) << window.err.toStdString();
-    EXPECT_EQ(window.process.exitCode(), 1) << "Qt's own status after a lost display";
-    EXPECT_TRUE(window.err.contains("The display is lost: the window saves as at a logout"))
-        << window.err.toStdString();
-    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
-    EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock goes with the program";
-}
-
-// The same during a calibration run: the run is stopped, not applied, as at a logout, and
-// the record says so; what the close saves is saved.
-TEST_F(LostDisplayTest, LostDisplayDuringACalibrationRunStopsItAndSaves)
-{
-    Window window;
-    QMap<QString, QString> environment = onTheDisplay();
-    environment.insert("RFC_PROBE_CALIBRATE", "1");
-    start(window, firstChanges, environment);
-    ASSERT_TRUE(window.waitFor("calibrating")) << window.out.toStdString() << window.err.toStdString();
-
-    loseTheDisplay();
-    ASSERT_TRUE(endsByItself(window)) << window.err.toStdString();
-    EXPECT_EQ(window.process.exitStatus(), QProcess::NormalExit) << window.err.toStdString();
-    EXPECT_EQ(window.process.exitCode(), 1);
-    EXPECT_TRUE(window.err.contains("The program closes during a calibration run: the run is stopped, its "
-                                    "points are not applied"))
-        << window.err.toStdString();
-    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
 }
