@@ -11,6 +11,8 @@
 // result divided by the cores the process may use. "loaded": two busy loops run beside the
 // engine on the same cores all the while. Counters:
 //   first_s        seconds from the change to the first result of the new run;
+//   whole_s        seconds from the change until its record is done (the progress at 100):
+//                  every graph of the page has its first result;
 //   floor_s        its floor;
 //   ratio          first_s / floor_s;
 //   goal_ratio     first_s / (1.5 * floor_s + 0.5 s): at most 1 meets the goal;
@@ -24,7 +26,7 @@
 //   resident_MB    the resident memory's growth over the engine before the change, one second
 //                  after that result: what the abandoned record left held.
 //
-// SteadyShare/<page>/<record>[/loaded]: after the first result of the record, the CPU time of
+// SteadyShare/<page>/<record>[/loaded]: once the record of the first result is done, the CPU time of
 // the engine's measuring threads ("acquisition", "data processing", "fft helper" for the
 // transforms' parallel parts and their plans, "actor timer") over the next 20 s, as a share of
 // one core: the goal is under 0.2. Also the share of the thread "subscriptions" (the results'
@@ -192,14 +194,30 @@ public:
     // false when it did not come in time.
     bool firstResult()
     {
-        const unsigned run = _orders.front().generation();
+        _run = _orders.front().generation();
         const auto deadline = Clock::now() + std::chrono::minutes(5);
         while (Clock::now() < deadline) {
             unsigned generation = 0;
             const bool came = receiveWaited(generation);
             drainOthers();
-            if (came && generation >= run)
+            if (came && generation >= _run)
                 return true;
+        }
+        return false;
+    }
+
+    // Then waits until the progress (the last order) tells that the record of that result is
+    // done: every result of it made (on the modulation page the FM and PM spectra come after
+    // the AM one).
+    bool recordDone()
+    {
+        const auto deadline = Clock::now() + std::chrono::minutes(5);
+        while (Clock::now() < deadline) {
+            drain(0);
+            drainOthers();
+            if (_progressRun >= _run && _progress >= 100.f)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
     }
@@ -281,7 +299,14 @@ private:
     {
         _orders[i].receiveAll([](ParameterY &) {});
         _orders[i].receiveAll([](ParameterXY &) {});
-        _orders[i].receiveAll([](ParameterValFloat &) {});
+        if (i + 1 < _orders.size()) {
+            _orders[i].receiveAll([](ParameterValFloat &) {});
+            return;
+        }
+        _orders[i].receiveAll([this](ParameterValFloat &progress) {
+            _progress = progress.value();
+            _progressRun = progress.generation();
+        });
     }
 
     void drainOthers()
@@ -294,12 +319,17 @@ private:
     MeasureCore _core;
     std::vector<SubscriptionOrder> _orders;
     bool _pointList = false;
+    // The run of the last first result, and the last progress taken with its run.
+    unsigned _run = 0;
+    float _progress = 0.f;
+    unsigned _progressRun = 0;
 };
 
 struct Figures
 {
     bool ok = false;
     double firstSeconds = 0.0;
+    double wholeSeconds = 0.0;
     double floorSeconds = 0.0;
     double cpuSeconds = 0.0;
     double recordSamples = 0.0;
@@ -323,6 +353,8 @@ Figures measureFirstResult(const Page &page, double rbw, const std::string &fold
     f.ok = run.firstResult();
     f.firstSeconds = seconds(Clock::now() - changed);
     f.cpuSeconds = processCpuSeconds() - cpuBefore;
+    f.ok = f.ok && run.recordDone();
+    f.wholeSeconds = seconds(Clock::now() - changed);
     f.recordSamples = run.recordSamples();
     f.floorSeconds = std::max(run.readFloor(), f.cpuSeconds / usableCores());
     return f;
@@ -351,7 +383,7 @@ Figures measureSteadyShare(const Page &page, double rbw, const std::string &fold
 {
     Figures f;
     PageRun run(page, rbw, folder);
-    if (!run.firstResult())
+    if (!run.firstResult() || !run.recordDone())
         return f;
     constexpr double window = 20.0;
     const auto before = threadCpuByName();
@@ -443,6 +475,7 @@ void BM_FirstResult(benchmark::State &state, const Page *page, double rbw, bool 
         return;
     }
     state.counters["first_s"] = f.firstSeconds;
+    state.counters["whole_s"] = f.wholeSeconds;
     state.counters["floor_s"] = f.floorSeconds;
     state.counters["ratio"] = f.firstSeconds / f.floorSeconds;
     state.counters["goal_ratio"] = f.firstSeconds / (1.5 * f.floorSeconds + 0.5);

@@ -146,7 +146,7 @@ TEST_P(FirstResultOfAChange, ALongRecordInFlightGivesWayAtOnce)
     core.updateSetting(1, "RBW", SettingState(1e4));
     ASSERT_TRUE(pollFor(wait(60s), true));
     const auto took = Clock::now() - changed;
-    EXPECT_LT(took, wait(3s)) << std::chrono::duration<double>(took).count() << " s";
+    EXPECT_LT(took, wait(1500ms)) << std::chrono::duration<double>(took).count() << " s";
     RecordProperty("first_result_ms",
                    static_cast<int>(std::chrono::duration<double, std::milli>(took).count()));
     pollFor(1s, false);
