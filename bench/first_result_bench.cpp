@@ -178,8 +178,10 @@ public:
         if (page.window >= 0)
             _core.updateSetting(1, "window", SettingState(page.window));
         _core.updateSetting(1, "RBW", SettingState(rbw));
-        for (const char *name : page.orders)
+        for (const char *name : page.orders) {
             _orders.push_back(_core.subscribeData(name, 1));
+            _types.push_back(_core.parameterInfo(name).type());
+        }
         _pointList = _core.parameterInfo(page.orders.front()).type() == ParameterInfo::PointList;
         _core.start();
     }
@@ -295,18 +297,20 @@ private:
         return true;
     }
 
+    // Takes the results waiting on order i (a drain of one type drops those of the others).
     void drain(std::size_t i)
     {
-        _orders[i].receiveAll([](ParameterY &) {});
-        _orders[i].receiveAll([](ParameterXY &) {});
-        if (i + 1 < _orders.size()) {
+        if (_types[i] == ParameterInfo::Array)
+            _orders[i].receiveAll([](ParameterY &) {});
+        else if (_types[i] == ParameterInfo::PointList)
+            _orders[i].receiveAll([](ParameterXY &) {});
+        else if (i + 1 < _orders.size())
             _orders[i].receiveAll([](ParameterValFloat &) {});
-            return;
-        }
-        _orders[i].receiveAll([this](ParameterValFloat &progress) {
-            _progress = progress.value();
-            _progressRun = progress.generation();
-        });
+        else
+            _orders[i].receiveAll([this](ParameterValFloat &progress) {
+                _progress = progress.value();
+                _progressRun = progress.generation();
+            });
     }
 
     void drainOthers()
@@ -318,6 +322,7 @@ private:
     const Page &_page;
     MeasureCore _core;
     std::vector<SubscriptionOrder> _orders;
+    std::vector<ParameterInfo::ParamType> _types;
     bool _pointList = false;
     // The run of the last first result, and the last progress taken with its run.
     unsigned _run = 0;
