@@ -150,10 +150,13 @@ TEST_P(FirstResultOfAChange, ALongRecordInFlightGivesWayAtOnce)
     RecordProperty("first_result_ms",
                    static_cast<int>(std::chrono::duration<double, std::milli>(took).count()));
     pollFor(1s, false);
-    // A record of 2^25 samples is 128 MiB of real samples, 256 MiB of complex ones.
+    // A record of 2^25 samples is 128 MiB of real samples, 256 MiB of complex ones. A
+    // sanitizer's shadow memory keeps what the program once touched.
     const double grown = residentMiB() - residentBefore;
-    EXPECT_LT(grown, 120.0);
     RecordProperty("resident_growth_MiB", static_cast<int>(grown));
+    if (kWaitFactor == 1) {
+        EXPECT_LT(grown, 120.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

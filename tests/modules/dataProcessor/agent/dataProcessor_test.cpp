@@ -297,7 +297,9 @@ TEST_F(DataProcessorTest, TheFirstResultOfAChangeIsUnpacedAndItsRepeatsArePaced)
     start();
     auto progress = subscribe("progress");
     auto spectrum = subscribe("spectrum");
-    const unsigned n = 1u << 24;
+    // Long enough that a repeat waits well over its CPU time; shorter where the instrumented
+    // build's budget allows more than a core.
+    const unsigned n = instrumentedSlowdown == 1 ? 1u << 24 : 1u << 21;
     configure(n);
     const MeasResult firstHalf = realBlock(0, n / 2, false);
     const MeasResult lastHalf = realBlock(n / 2, n / 2, true);
