@@ -197,6 +197,7 @@ public:
     bool firstResult()
     {
         _run = _orders.front().generation();
+        _recordDone = false;
         const auto deadline = Clock::now() + std::chrono::minutes(5);
         while (Clock::now() < deadline) {
             unsigned generation = 0;
@@ -217,7 +218,7 @@ public:
         while (Clock::now() < deadline) {
             drain(0);
             drainOthers();
-            if (_progressRun >= _run && _progress >= 100.f)
+            if (_recordDone)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -308,8 +309,9 @@ private:
             _orders[i].receiveAll([](ParameterValFloat &) {});
         else
             _orders[i].receiveAll([this](ParameterValFloat &progress) {
-                _progress = progress.value();
-                _progressRun = progress.generation();
+                // The next record may begin before the poll after the end of this one.
+                if (progress.generation() >= _run && progress.value() >= 100.f)
+                    _recordDone = true;
             });
     }
 
@@ -324,10 +326,9 @@ private:
     std::vector<SubscriptionOrder> _orders;
     std::vector<ParameterInfo::ParamType> _types;
     bool _pointList = false;
-    // The run of the last first result, and the last progress taken with its run.
+    // The run of the last first result, and whether a record of that run is done.
     unsigned _run = 0;
-    float _progress = 0.f;
-    unsigned _progressRun = 0;
+    bool _recordDone = false;
 };
 
 struct Figures
