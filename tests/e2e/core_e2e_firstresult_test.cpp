@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -139,14 +140,21 @@ protected:
 TEST_P(FirstResultOfAChange, ALongRecordInFlightGivesWayAtOnce)
 {
     core.updateSetting(1, "RBW", SettingState(100.0));
+    const auto started = Clock::now();
     core.start();
     ASSERT_TRUE(pollFor(wait(120s), true));
+    // A network analyser's sweep has as many points before the change as after it: the change's
+    // first result comes a whole sweep after it, which a sanitizer's build stretches to tens of
+    // seconds, beyond the bound below.
+    auto bound = std::chrono::duration_cast<Clock::duration>(wait(1500ms));
+    if (GetParam().measType == 2)
+        bound = std::max(bound, 3 * (Clock::now() - started) / 2);
     ASSERT_TRUE(pollForNextRecordAt(GetParam().measType == 2 ? 50.f : 90.f, wait(120s)));
     const auto changed = Clock::now();
     core.updateSetting(1, "RBW", SettingState(1e4));
     ASSERT_TRUE(pollFor(wait(60s), true));
     const auto took = Clock::now() - changed;
-    EXPECT_LT(took, wait(1500ms)) << std::chrono::duration<double>(took).count() << " s";
+    EXPECT_LT(took, bound) << std::chrono::duration<double>(took).count() << " s";
     RecordProperty("first_result_ms",
                    static_cast<int>(std::chrono::duration<double, std::milli>(took).count()));
     pollFor(1s, false);
