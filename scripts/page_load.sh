@@ -4,7 +4,8 @@
 # and prints, per page, its busiest thread (name from /proc/PID/task/*/comm) with that
 # thread's share of one core over a fixed window (utime + stime from /proc/PID/task/*/stat),
 # the data processing's share (its "data processing" threads and the "fft helper" threads that
-# make the plans of its transforms and run the parallel parts of its long ones), the GUI
+# make the plans of its transforms and run the parallel parts of its long ones), the measuring
+# work's share (the data processing with the "acquisition" threads and the "actor timer"), the GUI
 # thread's share (the main thread, whose id is the process's), the whole process's
 # share, the peak memory so far (VmHWM) and the machine's load average
 # at the end of the window (the figures are only comparable at a similar load).
@@ -82,8 +83,8 @@ thread_ticks() {
 
 status_kib() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$pid/status"; }
 
-printf '%-18s %7s %9s %-18s %8s %11s %6s %9s %10s  %s\n' page rbw record busiest-thread "share%" "processing%" \
-  "gui%" "process%" "VmHWM-MiB" "load-1/5/15"
+printf '%-18s %7s %9s %-18s %8s %11s %10s %6s %9s %10s  %s\n' page rbw record busiest-thread "share%" "processing%" \
+  "measuring%" "gui%" "process%" "VmHWM-MiB" "load-1/5/15"
 rbw_label=default
 
 # The record size the data processor took last, from its log.
@@ -110,13 +111,15 @@ measure() {
       total += used
       if ($1 == gui) main = used
       if ($3 == "data_processing" || $3 == "fft_helper") processing += used
+      if ($3 == "data_processing" || $3 == "fft_helper" || $3 == "acquisition" || $3 == "actor_timer") measuring += used
       if (used > most) { most = used; name = $3 }
     }
     END {
       if (name == "") name = "-"
       if (record == "") record = "-"
-      printf "%-18s %7s %9s %-18s %8.1f %11.1f %6.1f %9.1f %10.1f  %s\n", page, rbw, record, name,
-             100 * most / hz / seconds, 100 * processing / hz / seconds, 100 * main / hz / seconds,
+      printf "%-18s %7s %9s %-18s %8.1f %11.1f %10.1f %6.1f %9.1f %10.1f  %s\n", page, rbw, record, name,
+             100 * most / hz / seconds, 100 * processing / hz / seconds, 100 * measuring / hz / seconds,
+             100 * main / hz / seconds,
              100 * total / hz / seconds, hwm / 1024, load
     }' <(echo "$before") <(echo "$after")
 }

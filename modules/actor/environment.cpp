@@ -244,6 +244,11 @@ void Environment::postHousekeeping(std::function<void()> task)
     asio::post(m_timer->context, std::move(task));
 }
 
+void Environment::run_on_timer_thread(std::function<void()> task)
+{
+    postHousekeeping(std::move(task));
+}
+
 void Environment::deliver_delayed(Mbox target, std::chrono::milliseconds delay, Envelope e)
 {
     if (!target)

@@ -58,6 +58,9 @@ public:
 
     // Delivers a message to target after a delay, from the timer thread.
     void deliver_delayed(Mbox target, std::chrono::milliseconds delay, Envelope e);
+    // Runs task on the timer thread, after what is queued there: for what concerns that thread
+    // itself (its owner accounting for its CPU time).
+    void run_on_timer_thread(std::function<void()> task);
 
     // Where escaped handler exceptions are written besides stderr.
     void set_error_logger(std::function<void(const std::string &)> logger);

@@ -236,6 +236,9 @@ struct MsgConfigMbox
     // How often the interruptor has been set so far, counted before each setting: a restarted
     // block clears only an interruption that came before it was sent (MeasResult::restarted).
     std::shared_ptr<const std::atomic<unsigned>> interruptions = nullptr;
+    // The count when this was sent: the configuration is of the run that follows those
+    // interruptions, and only a later one calls its work off.
+    unsigned interruptionsBefore = 0;
 };
 
 struct MsgBlockSize

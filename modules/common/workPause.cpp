@@ -52,4 +52,11 @@ void leaveIfCalledOff()
         throw WorkCalledOff();
 }
 
+std::function<bool()> workCallOffTest()
+{
+    if (t_seenCalledOff)
+        return [] { return true; };
+    return t_calledOff;
+}
+
 } // namespace signalAnalyzer

@@ -23,7 +23,9 @@ struct WorkCalledOff
 };
 
 // Sets the calling thread's pause and the test of its work being called off (empty ones:
-// none). A call-off once seen holds until the next call of this.
+// none). A call-off once seen holds until the next call of this. The test is also run by the
+// threads that take over pieces of the work (the helpers of a transform that runs unpaced), at
+// the same time as the calling thread: it must be safe to run on several threads at once.
 void setWorkPause(std::function<void()> pause, std::function<bool()> calledOff = {});
 // The calling thread has a pause set.
 bool workIsPaced();
@@ -37,6 +39,9 @@ void pauseBeforeWork();
 bool pauseUnlessCalledOff();
 // Throws WorkCalledOff when the calling thread's work has been called off.
 void leaveIfCalledOff();
+// The calling thread's test of its work being called off (empty: none), for the threads that
+// take over pieces of that work (transformHelpers.h).
+std::function<bool()> workCallOffTest();
 
 // Elements of a long pass over a record (the weights of a window, the levels of a spectrum, the
 // demodulation of a block) between two looks at the call-off: a few milliseconds of work at

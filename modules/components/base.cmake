@@ -6,6 +6,7 @@ rfc_engine_component(base
     mathHelpers.cpp
     engineLogger.cpp
     storedText.cpp
+    measuringThreads.cpp
     usableCores.cpp
     workPause.cpp
   FOLDER dataProcessor/parameters

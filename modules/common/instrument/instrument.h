@@ -53,8 +53,12 @@ public:
     static constexpr std::size_t minBlocksAhead = 4;
     static constexpr std::size_t maxBlocksAhead = 32;
     static constexpr std::size_t recordShareAhead = 4;
-    // Milliseconds between two looks at the data processors' progress while a read waits.
+    // Milliseconds between two looks at the data processors' progress while a read waits: the
+    // first look comes soon, each one after it waits twice as long up to the longest pause, so
+    // that processors that pace a long record for seconds cost the timer and the acquisition a
+    // few dozen looks a second, not hundreds.
     static constexpr int processorsBehindPauseMs = 2;
+    static constexpr int processorsBehindLongestPauseMs = 32;
 
     Instrument(actor::Context context, actor::MchainPtr producer, actor::Mbox managerMbox, Logger &logger,
                std::shared_ptr<std::atomic_flag> interrupt)
@@ -314,7 +318,17 @@ protected:
             std::remove_if(m_blocksOnTheirWay.begin(), m_blocksOnTheirWay.end(), handled),
             m_blocksOnTheirWay.end());
         const std::size_t allowed = m_blocksAhead * static_cast<std::size_t>(std::max(channelsInUse, 1));
-        return m_blocksOnTheirWay.size() >= allowed;
+        const bool behind = m_blocksOnTheirWay.size() >= allowed;
+        if (!behind)
+            m_processorsBehindPause = processorsBehindPauseMs;
+        return behind;
+    }
+    // The pause before the next look while the processors are behind.
+    int processorsBehindPause()
+    {
+        const int pause = m_processorsBehindPause;
+        m_processorsBehindPause = std::min(2 * pause, processorsBehindLongestPauseMs);
+        return pause;
     }
     std::size_t blocksOnTheirWay() const { return m_blocksOnTheirWay.size(); }
 
@@ -348,6 +362,20 @@ protected:
     void readDelayed(int ms)
     {
         actor::send_delayed<MsgRead>(*this, std::chrono::milliseconds(ms > 0 ? ms : 0), m_readGeneration);
+    }
+
+    // The next read comes ms after the start of the read that has just ended: the instrument's
+    // pace is a block every pause, whatever the read itself took (the simulator makes its
+    // samples meanwhile), not the pause on top of it.
+    void readAfterPause(int ms, std::chrono::steady_clock::time_point readStarted)
+    {
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - readStarted);
+        const int left = ms - static_cast<int>(took.count());
+        if (left > 0)
+            readDelayed(left);
+        else
+            readNow();
     }
 
     // Makes every read armed so far stale: called whenever the loop starts over or stops, so
@@ -541,6 +569,7 @@ protected:
     // The blocks sent and still held by a data processor's mailbox or handler.
     std::vector<std::weak_ptr<const MeasResult>> m_blocksOnTheirWay;
     std::size_t m_blocksAhead = minBlocksAhead;
+    int m_processorsBehindPause = processorsBehindPauseMs;
     // "instruments request".
     actor::Mbox m_broadcast;
 };

@@ -10,19 +10,12 @@ AcknowledgementPacer::AcknowledgementPacer(double share, std::chrono::millisecon
 {
 }
 
-void AcknowledgementPacer::restart(double threadSeconds, Clock::time_point now)
+void AcknowledgementPacer::open(double threadSeconds, Clock::time_point now)
 {
-    // The work since the last acknowledgement (a record cut short) and the waits its share
-    // still owes (an acknowledgement dropped) stay on the account: the acknowledgements after
-    // the restart pay for them. A wait only for the shortest interval is no debt: it spaces
-    // acknowledgements, and the first one after a restart goes without it; carried on, it
-    // would grow with every setting changed faster than the interval, and a client that then
-    // waits for a result would wait for all of them. The next measurement starts at once.
-    _accountEnd = _booking ? std::max(_busyEnd + book(threadSeconds), now) : now;
-    _busyEnd = _accountEnd;
+    _accountEnd = now;
     _accountedThreadSeconds = threadSeconds;
-    _booking = true;
-    _sentSinceRestart = false;
+    _lastSent = now;
+    _sent = true;
 }
 
 AcknowledgementPacer::Clock::duration AcknowledgementPacer::book(double threadSeconds)
@@ -36,29 +29,26 @@ AcknowledgementPacer::Clock::duration AcknowledgementPacer::book(double threadSe
 std::chrono::milliseconds AcknowledgementPacer::delay(double threadSeconds, Clock::time_point now)
 {
     const Clock::duration spread = book(threadSeconds);
-    _booking = true;
     // The wall time since the account's end (the last acknowledgement, or where the busy time
     // carried on ends) covers the new work first.
     // No acknowledgement goes longer after the one before it (or after now, when that one has
     // gone) than the longest wait: an account that already reaches past now, while the one before
     // is pending, is not stretched by a whole longest wait more.
-    const Clock::time_point latest = (_sentSinceRestart ? std::max(now, _lastSent) : now) + _longest;
+    const Clock::time_point latest = (_sent ? std::max(now, _lastSent) : now) + _longest;
     const Clock::time_point paced = std::min(_accountEnd + spread, latest);
     Clock::time_point due = paced;
-    if (_sentSinceRestart)
+    if (_sent)
         due = std::max(due, _lastSent + _interval);
-    const bool intervalWaits = _sentSinceRestart && _lastSent + _interval > now;
-    _sentSinceRestart = true;
+    const bool intervalWaits = _sent && _lastSent + _interval > now;
+    _sent = true;
     if (!intervalWaits && due - now < _shortest) {
         // Not worth a wait yet: the busy time stays on the account for the records to come.
         // Idle wall time is not saved up for later work.
         _accountEnd = std::max(paced, now);
-        _busyEnd = _accountEnd;
         _lastSent = now;
         return std::chrono::milliseconds(0);
     }
     _accountEnd = due;
-    _busyEnd = paced;
     _lastSent = due;
     return std::chrono::ceil<std::chrono::milliseconds>(due - now);
 }

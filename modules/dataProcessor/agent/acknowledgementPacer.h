@@ -23,9 +23,10 @@ public:
     // later than this after the one before it (or after now, when that one has gone).
     AcknowledgementPacer(double share, std::chrono::milliseconds shortest, std::chrono::milliseconds longest);
 
-    // A new acquisition, with the processing's CPU time and the wall time: pending waits are
-    // dropped, what was worked and owed before stays on the account.
-    void restart(double threadSeconds, Clock::time_point now);
+    // The first result of a change has been acknowledged now, with the processing's CPU time:
+    // the account starts afresh from that acknowledgement. What was worked and owed before it
+    // (that result, records abandoned before it) is not paid for by the repeats.
+    void open(double threadSeconds, Clock::time_point now);
     // Acknowledgements from now on are at least this far apart (0: no such limit).
     void setShortestInterval(Clock::duration interval) { _interval = interval; }
     // The wait before the acknowledgement due now; zero to send it at once.
@@ -42,14 +43,9 @@ private:
     double _accountedThreadSeconds = 0.0;
     // Where the account of busy time ends: the wall time that the work booked so far needs.
     Clock::time_point _accountEnd;
-    // Where the account would end without the waits for the shortest interval: what a
-    // restart carries on.
-    Clock::time_point _busyEnd;
-    // When the last acknowledgement went, or goes when it is pending; none since a restart.
+    // When the last acknowledgement went, or goes when it is pending.
     Clock::time_point _lastSent;
-    bool _sentSinceRestart = false;
-    // False until the first restart opens the account.
-    bool _booking = false;
+    bool _sent = false;
 };
 
 } // namespace signalAnalyzer

@@ -20,6 +20,7 @@
 #include "dataProcessor/spectrum/spectrumBranchFactory.h"
 #include "exceptions.h"
 #include "instrumentedBuild.h"
+#include "measuringThreads.h"
 #include "messanger.h"
 #include "oscInterface.h"
 #include "parameterInfo.h"
@@ -45,26 +46,43 @@ int receiverIndex(const std::string &quantity)
 constexpr double budgetRate = DataProcessor::processingRate * instrumentedSlowdown;
 constexpr double budgetBurst = DataProcessor::processingBurst * instrumentedSlowdown;
 
-// The budget of the whole data processing: every processing thread books its own work into it.
+// The budget of the process's measuring work: the CPU time of every thread that acquires,
+// processes, plans or paces (measuringThreads.h), booked by the processing thread that asks
+// whether to wait.
 struct SharedBudget
 {
     std::mutex mutex;
     ProcessingBudget budget{budgetRate, budgetBurst};
+    // The measuring work booked so far.
+    double booked = 0.0;
 };
 
-// The processing time of this thread booked so far.
-thread_local double t_bookedProcessing = 0.0;
-
-// Books this thread's processing since its last booking; the wait before its next piece of work.
-std::chrono::steady_clock::duration bookProcessing()
+SharedBudget &sharedBudget()
 {
     // Never destroyed: a processing thread may still book while the process ends.
     static SharedBudget *shared = new SharedBudget;
-    const double total = processingCpuSeconds();
-    const double spent = total - t_bookedProcessing;
-    t_bookedProcessing = total;
-    std::lock_guard<std::mutex> lock(shared->mutex);
-    return shared->budget.book(spent, std::chrono::steady_clock::now());
+    return *shared;
+}
+
+// Books the measuring work done since the last booking; the wait before the next piece of work.
+std::chrono::steady_clock::duration bookMeasuringWork()
+{
+    SharedBudget &shared = sharedBudget();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    const double total = measuringCpuSeconds();
+    const double spent = total - shared.booked;
+    shared.booked = total;
+    return shared.budget.book(spent, std::chrono::steady_clock::now());
+}
+
+// A first result is made: the repeats after it start with a full budget, and none of the work
+// before it (that result's, or a record abandoned before it) is paid for by waiting.
+void openBudget()
+{
+    SharedBudget &shared = sharedBudget();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.booked = measuringCpuSeconds();
+    shared.budget.refill(std::chrono::steady_clock::now());
 }
 
 // The long steps of work run while it lives pause between their pieces (when it has a pause),
@@ -107,11 +125,13 @@ DataProcessor::DataProcessor(actor::Context ctx, std::vector<int> channels, Opti
     _frequencyDomainProcessor = std::make_unique<FrequencyDomainProcessor>(_channels, _logger);
     _frequencyDomainProcessor->setOptions(options);
     _demodulateProcessor.setOptions(options);
-    _demodulateProcessor.setStageReport([this](double done) {
+    const auto reportStage = [this](double done) {
         leaveIfCalledOff();
         sendProcessingProgress(done);
         pauseBeforeWork();
-    });
+    };
+    _demodulateProcessor.setStageReport(reportStage);
+    _frequencyDomainProcessor->setStageReport(reportStage);
 }
 
 DataProcessor::~DataProcessor() = default;
@@ -223,6 +243,7 @@ void DataProcessor::onOptions(const Options &options)
 
 void DataProcessor::onConfig(const MsgConfigMbox &message)
 {
+    enrolMeasuringThread();
     runReportingErrors([&] {
         _instrumentMbox = message.instrument;
         if (message.interrupt)
@@ -234,9 +255,11 @@ void DataProcessor::onConfig(const MsgConfigMbox &message)
             entry.second->reset();
         dropPendingAcknowledgements();
         // A stop behind the configuration leaves the window's weights of a long record to its
-        // first block (FFTcalc::config): they take seconds on a starved core. No pause: a
-        // configuration is never held back by the budget.
-        const PacedWork calledOffOnly(nullptr, [this] { return checkInterrupt(); });
+        // first block (FFTcalc::config): they take seconds on a starved core. The interruption
+        // that ended the run before (a setting changed) does not: the configuration is of the
+        // run after it. No pause: a configuration is never held back by the budget.
+        const unsigned before = message.interruptionsBefore;
+        const PacedWork calledOffOnly(nullptr, [this, before] { return interruptedSince(before); });
         config();
     });
 }
@@ -314,6 +337,7 @@ void DataProcessor::onSetFrequencyRange(const MsgFrequencyRange &range)
     runReportingErrors([&] {
         writeLog("Recv MsgFrequencyRange: ", range.fstart, " ", range.fstop);
         _pacer.setShortestInterval(shortestScanInterval / std::max(1, range.steps));
+        _scanSteps = std::max(1, range.steps);
         if (!range.range.empty() && !_scaleProcessors.empty())
             _measurementSize = static_cast<unsigned>(range.range.size());
         _frequencyDomainProcessor->setFrequencyRange(range);
@@ -345,6 +369,11 @@ bool DataProcessor::checkInterrupt() const
     return details::isFlagSet(*_interruptor);
 }
 
+bool DataProcessor::interruptedSince(unsigned interruptionsBefore) const
+{
+    return _interruptions ? _interruptions->load() != interruptionsBefore : checkInterrupt();
+}
+
 void DataProcessor::resetInterrupt(const MeasResult &restarted)
 {
     _interruptor->clear();
@@ -358,6 +387,15 @@ void DataProcessor::restartInstrument()
 {
     _acknowledged = true;
     releaseStaleBlocks();
+    if (firstResultDue()) {
+        // Every step of the first scan of a change goes on at once; once the scan is whole, the
+        // repeats are paced from here on.
+        if (--_stepsToFirstResult == 0)
+            openPacing();
+        if (_instrumentMbox)
+            messanger::send<MsgProcessed>(_instrumentMbox);
+        return;
+    }
     const std::chrono::milliseconds delay = acknowledgementDelay();
     if (delay.count() > 0) {
         actor::send_delayed<MsgPacedProcessed>(*this, delay, MsgPacedProcessed{_acquisition});
@@ -393,31 +431,49 @@ std::chrono::milliseconds DataProcessor::acknowledgementDelay()
 void DataProcessor::dropPendingAcknowledgements()
 {
     ++_acquisition;
-    _pacer.restart(processingCpuSeconds(), std::chrono::steady_clock::now());
+    _stepsToFirstResult = _scanSteps;
+}
+
+void DataProcessor::openPacing()
+{
+    _pacer.open(processingCpuSeconds(), std::chrono::steady_clock::now());
+    openBudget();
 }
 
 void DataProcessor::paceProcessing() const
 {
-    for (auto wait = bookProcessing(); wait.count() > 0 && !checkInterrupt(); wait = bookProcessing())
+    if (firstResultDue())
+        return;
+    for (auto wait = bookMeasuringWork(); wait.count() > 0 && !checkInterrupt(); wait = bookMeasuringWork())
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(wait, pacingSlice));
+}
+
+std::function<void()> DataProcessor::recordPause() const
+{
+    // The first result of a change runs through unpaced, its transforms on the helpers.
+    if (firstResultDue())
+        return nullptr;
+    return [this] { paceProcessing(); };
 }
 
 // ---- blocks ----
 
 void DataProcessor::onData(const MeasResult &block)
 {
+    enrolMeasuringThread();
     _acknowledged = false;
     if (block.restarted()) {
         resetInterrupt(block);
         dropPendingAcknowledgements();
     }
-    // Also before a record read ahead: it waits until the one before is paid for.
+    // A repeat waits while the budget is spent, also before a record read ahead: it waits
+    // until the one before is paid for. The first result of a change waits for nothing.
     paceProcessing();
     if (checkInterrupt())
         return;
     // An interrupt (a stop, a restart) calls the record off: its stages and the jobs of its
     // transforms end at the next piece, so that the stop behind it in the queue is taken soon.
-    const PacedWork paced([this] { paceProcessing(); }, [this] { return checkInterrupt(); });
+    const PacedWork paced(recordPause(), [this] { return checkInterrupt(); });
     try {
         if (block.size() == 0)
             writeLog("empty block, time ", block.x0(), block.isLastScanBlock() ? " last" : " not last");

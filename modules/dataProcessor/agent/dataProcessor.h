@@ -10,18 +10,25 @@
 // Flow control: after each finished FFT buffer, completed demodulation
 // measurement or ended digitizer period the agent sends MsgProcessed to its
 // instrument, which reads on once every channel in use has answered. Blocks
-// dropped while the interrupt flag is set are never acknowledged. An
-// acknowledgement after costly processing is sent late (AcknowledgementPacer),
-// so that the thread stays below maxBusyShare of a core. Within a record the
-// processing waits between pieces of its work while the budget of the whole
-// data processing is spent (processingRate), so that a single large record is
-// spread over time as well; an interrupt cuts such a wait short and abandons the
-// record between those pieces: nothing more of it is published.
+// dropped while the interrupt flag is set are never acknowledged.
+//
+// Pacing: the first result after a change (a start, a new configuration, a
+// restart for a setting) is made as fast as the machine allows: its record is
+// processed as it comes, its transforms run on the helpers, and it is
+// acknowledged at once. Only the repeats of a running measurement after it are
+// paced: an acknowledgement after costly processing is sent late
+// (AcknowledgementPacer), so that the thread stays below maxBusyShare of a core,
+// and within a record the processing waits between pieces of its work while the
+// budget of the process's measuring work is spent (processingRate), so that a
+// single large record is spread over time as well. The work before a first
+// result is never paid for by waiting. An interrupt cuts such a wait short and
+// abandons the record between those pieces: nothing more of it is published.
 
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,13 +75,14 @@ public:
     // the processing (its thread and the transform helpers) 1 to 4.5 s of CPU time, more on a
     // busy machine, which asks for up to 25 s between records; the bound leaves some room above.
     static constexpr std::chrono::milliseconds longestPacing{30000};
-    // The data processing of the process (every processing thread with the transform helpers
-    // that work for it) takes at most this many CPU seconds per wall second, plus a burst,
-    // whatever the record size: a record of tens of millions of samples costs seconds, which
-    // the processing spreads by waiting between the pieces of its work (blocks, the jobs of a
-    // transform, the stages of a demodulation) while the budget is spent (ProcessingBudget).
-    // Under maxBusyShare: the piece started last comes on top (up to half a second of CPU time at
-    // 2^26 samples: the window's weights, made once per record size).
+    // The measuring work of the process (every thread that acquires, processes, makes plans,
+    // runs the transforms' parallel parts or paces them: measuringThreads.h) takes at most this
+    // many CPU seconds per wall second, plus a burst, whatever the record size, from the first
+    // result of a change on: a record of tens of millions of samples costs seconds, which the
+    // processing spreads by waiting between the pieces of its work (blocks, the jobs of a
+    // transform, the stages of a demodulation) while the budget is spent (ProcessingBudget); the
+    // acquisition waits for the processing once it is a quarter of a record ahead. Under a fifth
+    // of a core: the piece started last and the blocks read ahead come on top.
     static constexpr double processingRate = 0.15;
     static constexpr double processingBurst = 0.15;
     // A paced wait is made in slices of this length at most, each ended by a look at the
@@ -134,6 +142,9 @@ private:
     void updateDecimatorInput();
 
     bool checkInterrupt() const;
+    // The instrument has counted an interruption since it had counted interruptionsBefore (the
+    // flag alone when it counts none).
+    bool interruptedSince(unsigned interruptionsBefore) const;
     // Clears the interrupt for the restarted block, unless an interruption came after the
     // block was sent (a stop behind a restart): that one stands.
     void resetInterrupt(const MeasResult &restarted);
@@ -142,10 +153,19 @@ private:
     void releaseStaleBlocks();
     // Time to wait before the acknowledgement that is due now (AcknowledgementPacer).
     std::chrono::milliseconds acknowledgementDelay();
-    // A new acquisition, configuration or reset: acknowledgements still pending are void.
+    // A new acquisition, configuration or reset: acknowledgements still pending are void, and
+    // its first result is due.
     void dropPendingAcknowledgements();
-    // Waits while the processing's budget is spent, unless interrupted.
+    // The first result of a change is not yet made: nothing waits for the budget.
+    bool firstResultDue() const { return _stepsToFirstResult > 0; }
+    // The first result is made: the repeats are paced from now on, with nothing owed before.
+    void openPacing();
+    // Waits while the budget of the measuring work is spent, unless interrupted or the first
+    // result of a change is due.
     void paceProcessing() const;
+    // The pause between the pieces of the record now processed (workPause.h): none for the
+    // first result of a change.
+    std::function<void()> recordPause() const;
 
     // Block processing.
     void acceptData(const MeasResult &block);
@@ -216,6 +236,10 @@ private:
     double _progressX0 = 0.0;
     // Counts acquisitions; a paced acknowledgement of an earlier one is dropped.
     unsigned _acquisition = 0;
+    // Steps of a scan (MsgFrequencyRange), and the acknowledgements still to come before the
+    // first result of the acquisition is whole.
+    int _scanSteps = 1;
+    int _stepsToFirstResult = 1;
     // The record size changed: blocks kept for reuse are of the former size.
     bool _keptBlocksStale = false;
     // The instrument's measurement run of the blocks now processed (MsgConfigMbox): every

@@ -23,4 +23,11 @@ ProcessingBudget::Clock::duration ProcessingBudget::book(double spent, Clock::ti
     return std::chrono::ceil<Clock::duration>(std::chrono::duration<double>(-_level / _rate));
 }
 
+void ProcessingBudget::refill(Clock::time_point now)
+{
+    _level = _burst;
+    _filledUntil = now;
+    _started = true;
+}
+
 } // namespace signalAnalyzer

@@ -22,6 +22,8 @@ public:
     // Books `spent` CPU seconds of work done by now; returns the wait before the next piece
     // (zero: go on).
     Clock::duration book(double spent, Clock::time_point now);
+    // Fills the bucket to the burst at now: the work booked before is forgiven.
+    void refill(Clock::time_point now);
 
 private:
     double _rate;

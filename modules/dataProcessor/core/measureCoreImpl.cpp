@@ -9,6 +9,7 @@
 #include "dataProcessor/processing/fft/cpu.h"
 #include "engineLogger.h"
 #include "instruments/plugins/pluginLoader.h"
+#include "measuringThreads.h"
 
 namespace signalAnalyzer {
 
@@ -63,6 +64,8 @@ MeasureCore::impl::impl(std::shared_ptr<AgentFactory> factory, CoreTimeouts time
 {
     m_producerChannel = messanger::createMchain(*m_env);
     m_env->set_error_logger([sink = m_errorLog](const std::string &text) { sink->write(text); });
+    // The timer paces the acquisition's reads and the processors' acknowledgements.
+    m_env->run_on_timer_thread([] { enrolMeasuringThread(); });
 }
 
 MeasureCore::impl::~impl()

@@ -421,6 +421,8 @@ template <typename T> void FrequencyDomainProcessor::process(ParameterAligned<T>
 
         // Window and transform; the samples are released with the moved buffer.
         _fftCalc.calcBlock(std::move(block.getBuffer()));
+        if (_stageReport)
+            _stageReport(transformShare);
         if (first)
             for (ParameterCalcBase *calc : _calculators)
                 calc->reset();

@@ -6,6 +6,7 @@
 // class: its owner calls it on one thread and results leave only through subscription orders.
 
 #include <complex>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,12 @@ public:
     void reset();
     void processBlock(ParameterAligned<float> &&block);
     void processBlock(ParameterAligned<std::complex<float>> &&block);
+    // Told the part of a block's processing done (0 .. 1) once its transform is made, before
+    // its levels: a long record's processing takes seconds, and its progress is shown.
+    using StageReport = std::function<void(double done)>;
+    void setStageReport(StageReport report) { _stageReport = std::move(report); }
+    // The part of a block's processing that its window and transform take.
+    static constexpr double transformShare = 0.8;
     void sendError(const MsgChannelError &error);
 
     double progress() const;
@@ -93,6 +100,7 @@ private:
     int _window = NoWindow;
     double _inputResistance = 50.0;
     bool _active = false;
+    StageReport _stageReport;
 };
 
 } // namespace signalAnalyzer

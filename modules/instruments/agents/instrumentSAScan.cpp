@@ -2,12 +2,14 @@
 // the down-converters and the digitizer per scan step, the configuration of the
 // data processors, and the acquisition loop.
 
+#include <chrono>
 #include <new>
 #include <set>
 #include <string>
 
 #include "instruments/agents/instrumentSA.h"
 #include "mathHelpers.h"
+#include "measuringThreads.h"
 
 namespace signalAnalyzer {
 
@@ -140,7 +142,7 @@ void InstrumentSA::configProcessors()
         sendChannel<MsgFrequencyRange>(i, m_settingsManager.f0, m_settingsManager.f1, m_scanSteps, range);
         sendChannel<SettingStateMap>(i, settings);
         sendChannel<MsgConfigMbox>(i, so_direct_mbox(), m_processorInterruptor, m_runs->load(),
-                                   m_processorInterruptions);
+                                   m_processorInterruptions, m_processorInterruptions->load());
         writeLog(m_processorInterruptor ? "configProcessors" : "!!!_processorInterruptor!!!",
                  m_settingsManager.f0, m_settingsManager.f1, m_scanSteps);
         if (m_osc->hasFlashCalibrations())
@@ -217,6 +219,9 @@ void InstrumentSA::onReadData(const MsgRead &read)
 
 void InstrumentSA::readData()
 {
+    // The acquisition's time counts with the processing's towards the measuring budget.
+    enrolMeasuringThread();
+    const auto readStarted = std::chrono::steady_clock::now();
     try {
         checkOsc();
         if (m_osc->isPaused()) {
@@ -230,7 +235,7 @@ void InstrumentSA::readData()
             return;
         }
         if (processorsBehind(usedChans())) {
-            readDelayed(processorsBehindPauseMs);
+            readDelayed(processorsBehindPause());
             return;
         }
         std::vector<MeasResult> blocks = m_osc->readData();
@@ -253,11 +258,7 @@ void InstrumentSA::readData()
             if (!gotData) {
                 readDelayed(m_osc->pauseAfterRead(false));
             } else {
-                const int pause = m_osc->pauseAfterRead(true);
-                if (pause != 0)
-                    readDelayed(pause);
-                else
-                    readNow();
+                readAfterPause(m_osc->pauseAfterRead(true), readStarted);
                 sendProgress();
             }
             return;
@@ -391,6 +392,10 @@ void InstrumentSA::stopProcessors()
 
 void InstrumentSA::restartScan()
 {
+    // A record in flight is of the former settings: the processors leave it at once, so that
+    // the first result of the new ones is not held back behind it.
+    if (so_is_in(m_running))
+        interruptProcessors();
     stopProcessors();
     resetProcessors();
     // Counted at once, not at the start that follows: the request that asked for the restart

@@ -4,6 +4,7 @@
 // the looks counted: a pass that looks between its stretches shows how many it looked and that
 // it looked no more once called off. No pause is set.
 
+#include <atomic>
 #include <climits>
 
 #include "workPause.h"
@@ -20,9 +21,10 @@ public:
     CalledOffAtLook(const CalledOffAtLook &) = delete;
     CalledOffAtLook &operator=(const CalledOffAtLook &) = delete;
 
-    int looks() const { return m_looks; }
+    int looks() const { return m_looks.load(); }
 
 private:
-    int m_looks = 0;
+    // Helper threads of an unpaced transform look as well (workPause.h).
+    std::atomic<int> m_looks{0};
     int m_at = INT_MAX;
 };

@@ -1,8 +1,12 @@
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
@@ -10,6 +14,8 @@
 
 #include "dataProcessor/processing/blocks/blockCache.h"
 #include "exceptions.h"
+#include "measuringThreads.h"
+#include "usableCores.h"
 #include "workPause.h"
 
 namespace signalAnalyzer {
@@ -32,8 +38,10 @@ constexpr std::size_t cacheLimitBlocks = 32;
 // would otherwise fault in hundreds of thousands of small pages on its first pass, which costs
 // the processing more than the pass itself. A paced thread (workPause.h) also touches them
 // at once, a stretch at a time with its pause before each: their first touch, still costly,
-// is then spread like the rest of its work. Allocation throws nothing: a call-off only stops
-// the touching.
+// is then spread like the rest of its work. An unpaced measuring thread (the first result of a
+// change, made as fast as the machine allows) has them touched at once by a thread per usable
+// core: the system's first touch of the hundreds of megabytes of a long record's buffers takes
+// seconds on one core. Allocation throws nothing: a call-off only stops the touching.
 constexpr std::size_t hugePagesFrom = std::size_t(4) << 20;
 constexpr std::size_t touchedStretch = std::size_t(8) << 20;
 
@@ -47,19 +55,65 @@ void preferHugePages(void *base, std::size_t bytes)
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-void touchPaced(void *base, std::size_t bytes)
+// Makes the pages of bytes [from, to) of a block: each is written as it is, so that the page is
+// made and the contents (not yet given) are kept.
+void touchPages(void *base, std::size_t from, std::size_t to)
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     volatile char *const bytesOf = static_cast<char *>(base);
+    for (std::size_t i = from; i < to; i += page)
+        bytesOf[i] = bytesOf[i];
+}
+
+void touchPaced(void *base, std::size_t bytes)
+{
     for (std::size_t stretch = 0; stretch < bytes; stretch += touchedStretch) {
         // A block left untouched after a call-off is as valid as a touched one.
         if (!pauseUnlessCalledOff())
             return;
-        const std::size_t end = std::min(bytes, stretch + touchedStretch);
-        // Written as it is: the page is made, the contents (not yet given) are kept.
-        for (std::size_t i = stretch; i < end; i += page)
-            bytesOf[i] = bytesOf[i];
+        touchPages(base, stretch, std::min(bytes, stretch + touchedStretch));
     }
+}
+
+// The block's stretches taken in turn by the calling thread and a thread per other usable core,
+// each looking at the call-off before its next one. The block is no one else's yet.
+void touchInParallel(void *base, std::size_t bytes)
+{
+    const std::function<bool()> calledOff = workCallOffTest();
+    std::atomic<std::size_t> next{0};
+    const auto touchStretches = [&] {
+        for (std::size_t from = next.fetch_add(touchedStretch); from < bytes;
+             from = next.fetch_add(touchedStretch)) {
+            if (calledOff && calledOff())
+                return;
+            touchPages(base, from, std::min(bytes, from + touchedStretch));
+        }
+    };
+    const std::size_t stretches = (bytes + touchedStretch - 1) / touchedStretch;
+    const std::size_t others = std::min<std::size_t>(usableCores(), stretches) - 1;
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t i = 0; i < others; ++i)
+            threads.emplace_back(touchStretches);
+    } catch (const std::system_error &) {
+        // Fewer threads: the calling thread takes what they would have taken.
+    }
+    touchStretches();
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+// Blocks taken under an UntouchedBlocks of the thread.
+thread_local int t_untouched = 0;
+
+void touchFresh(void *base, std::size_t bytes)
+{
+    if (t_untouched > 0)
+        return;
+    if (workIsPaced())
+        touchPaced(base, bytes);
+    else if (isMeasuringThread())
+        touchInParallel(base, bytes);
 }
 
 void freeAll(const std::vector<void *> &blocks)
@@ -87,8 +141,7 @@ void *fft_alloc(std::size_t bytes) noexcept
             return nullptr;
         if (bytes >= hugePagesFrom) {
             preferHugePages(base, bytes + headerBytes);
-            if (workIsPaced())
-                touchPaced(base, bytes + headerBytes);
+            touchFresh(base, bytes + headerBytes);
         }
     }
     *static_cast<std::size_t *>(base) = bytes;
@@ -115,6 +168,16 @@ void fft_release_kept_blocks() noexcept
 std::size_t fft_kept_bytes() noexcept
 {
     return blockCache().keptBytes();
+}
+
+UntouchedBlocks::UntouchedBlocks()
+{
+    ++t_untouched;
+}
+
+UntouchedBlocks::~UntouchedBlocks()
+{
+    --t_untouched;
 }
 
 void throwBlockAllocationFailure()

@@ -27,6 +27,18 @@ void fft_release_kept_blocks() noexcept;
 // Bytes of the released blocks kept for reuse.
 std::size_t fft_kept_bytes() noexcept;
 
+// While one lives, the fresh large blocks that its thread takes are not touched at once
+// (fft_alloc touches them ahead of their first pass): for blocks that are never written, such
+// as the arrays that a transform is planned on.
+class UntouchedBlocks
+{
+public:
+    UntouchedBlocks();
+    ~UntouchedBlocks();
+    UntouchedBlocks(const UntouchedBlocks &) = delete;
+    UntouchedBlocks &operator=(const UntouchedBlocks &) = delete;
+};
+
 // Throws AllocException: kept out of line so that this header does not pull in
 // the exception family.
 [[noreturn]] void throwBlockAllocationFailure();

@@ -148,6 +148,7 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
     const bool inPlace = !complex && n >= inPlaceFrom && n <= inPlaceTo;
     const std::size_t inBytes = complex ? n * sizeof(fftwf_complex) : n * sizeof(float);
     const std::size_t outBytes = complex ? n * sizeof(fftwf_complex) : (n / 2 + 1) * sizeof(fftwf_complex);
+    const UntouchedBlocks plannedOnOnly;
     auto in = std::make_shared<AlignedArray>(inPlace ? sizeof(float) : inBytes);
     auto out = std::make_shared<AlignedArray>(outBytes);
     _request = PlanRequest::post([n, complex, inPlace, in, out]() -> fftwf_plan {

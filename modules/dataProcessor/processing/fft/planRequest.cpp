@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "dataProcessor/processing/fft/transformHelpers.h"
+#include "measuringThreads.h"
 #include "workPause.h"
 
 namespace signalAnalyzer {
@@ -41,8 +42,10 @@ public:
 private:
     void serve()
     {
-        // Counted with the helpers that run the transforms' parallel parts.
+        // Counted with the helpers that run the transforms' parallel parts; its plans count as
+        // measuring work while they are made, not only once taken.
         pthread_setname_np(pthread_self(), names::threads::transformHelper);
+        enrolMeasuringThread();
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
             _wake.wait(lock, [this] { return !_tasks.empty(); });

@@ -1,5 +1,7 @@
 #include "dataProcessor/processing/fft/transformHelpers.h"
 #include "engineNames.h"
+#include "measuringThreads.h"
+#include "usableCores.h"
 #include "workPause.h"
 
 #include <fftw3.h>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,8 +22,13 @@ namespace signalAnalyzer {
 
 namespace {
 
-// A transform asks for at most four threads: the caller and three helpers.
-constexpr std::size_t maxHelpers = 3;
+// A transform asks for at most one thread per core the process may use: the caller and the
+// helpers (an unpaced first result of a change is made with every core).
+std::size_t maxHelpers()
+{
+    static const std::size_t helpers = usableCores() - 1;
+    return helpers;
+}
 
 double threadCpuSeconds()
 {
@@ -40,21 +48,25 @@ struct Loop
     char *jobs;
     std::size_t size;
     int count;
+    // The caller's test of its work being called off (workPause.h); empty: none.
+    std::function<bool()> calledOff;
     std::atomic<int> next{0};
     // Guarded by the pool's lock.
     int done = 0;
     int helpersInside = 0;
     double helperSeconds = 0.0;
 
-    // Runs jobs until none is left to take; how many it ran.
+    // Takes jobs until none is left to take and runs them, those taken once the caller's work
+    // is called off excepted: the caller then drops the transform's output. How many it took.
     int runJobs()
     {
-        int ran = 0;
+        int taken = 0;
         for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            work(jobs + size * static_cast<std::size_t>(i));
-            ++ran;
+            if (!calledOff || !calledOff())
+                work(jobs + size * static_cast<std::size_t>(i));
+            ++taken;
         }
-        return ran;
+        return taken;
     }
 };
 
@@ -63,7 +75,7 @@ class HelperPool
 public:
     void run(Loop &loop)
     {
-        const int tickets = std::min(loop.count - 1, static_cast<int>(maxHelpers));
+        const int tickets = std::min(loop.count - 1, static_cast<int>(maxHelpers()));
         if (tickets > 0) {
             std::lock_guard<std::mutex> lock(_mutex);
             startHelpers(static_cast<std::size_t>(tickets));
@@ -94,6 +106,7 @@ private:
     void serve()
     {
         pthread_setname_np(pthread_self(), names::threads::transformHelper);
+        enrolMeasuringThread();
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
             _wake.wait(lock, [this] { return !_tickets.empty(); });
@@ -103,7 +116,10 @@ private:
             lock.unlock();
             const double cpuBefore = threadCpuSeconds();
             const double bookedBefore = t_bookedByHelpers;
+            // The loops that the jobs nest are called off with the caller's work.
+            setWorkPause(nullptr, loop.calledOff);
             const int ran = loop.runJobs();
+            setWorkPause(nullptr);
             // What this helper's own nested loops booked goes to the loop's owner as well.
             const double spent = threadCpuSeconds() - cpuBefore + (t_bookedByHelpers - bookedBefore);
             t_bookedByHelpers = bookedBefore;
@@ -164,6 +180,7 @@ void runParallelLoop(void *(*work)(char *), char *jobs, std::size_t size, int co
     loop.jobs = jobs;
     loop.size = size;
     loop.count = count;
+    loop.calledOff = workCallOffTest();
     helperPool().run(loop);
 }
 

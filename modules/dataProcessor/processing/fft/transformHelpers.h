@@ -15,9 +15,9 @@ void useTransformHelpers();
 
 // Runs work(jobs + size * i) for i in [0, count): the calling thread takes jobs itself and
 // the pool's threads take the others; returns when all are done. A paced thread (workIsPaced())
-// runs them all itself, one at a time, with its pause before each, and leaves those not yet
-// begun undone once its work is called off (workPause.h). The CPU time
-// the pool's threads spent on them is booked to the calling thread.
+// runs them all itself, one at a time, with its pause before each. Once the calling thread's
+// work is called off (workPause.h) the jobs not yet begun are left undone, by whichever thread
+// takes them. The CPU time the pool's threads spent on them is booked to the calling thread.
 void runParallelLoop(void *(*work)(char *), char *jobs, std::size_t size, int count);
 
 // CPU seconds of the calling thread, plus those that helpers spent on its parallel loops and

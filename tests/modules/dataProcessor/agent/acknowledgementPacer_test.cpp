@@ -14,12 +14,12 @@ namespace {
 
 using Clock = AcknowledgementPacer::Clock;
 
-// A fifth of a core, no waits below 20 ms or above 1 s, the account started at t0 with no
-// thread time.
+// A fifth of a core, no waits below 20 ms or above 1 s, the account opened at t0 by a first
+// result with no thread time.
 class AcknowledgementPacerTest : public ::testing::Test
 {
 protected:
-    AcknowledgementPacerTest() { pacer.restart(0.0, t0); }
+    AcknowledgementPacerTest() { pacer.open(0.0, t0); }
 
     AcknowledgementPacer pacer{0.2, 20ms, 1000ms};
     const Clock::time_point t0 = Clock::now();
@@ -64,7 +64,7 @@ TEST_F(AcknowledgementPacerTest, ManyShortRecordsArePacedLikeLongOnes)
 {
     for (const std::chrono::microseconds record : {1000us, 2500us, 4000us}) {
         AcknowledgementPacer pacer{0.2, 20ms, 1000ms};
-        pacer.restart(0.0, t0);
+        pacer.open(0.0, t0);
         Clock::time_point now = t0;
         double thread = 0.0;
         int waits = 0;
@@ -85,14 +85,13 @@ TEST_F(AcknowledgementPacerTest, ManyShortRecordsArePacedLikeLongOnes)
     }
 }
 
-// Cheap records are acknowledged no more often than the shortest interval allows; the
-// first one after a restart goes at once.
+// Cheap repeats are acknowledged no more often than the shortest interval allows after the
+// first result that opened the account; the first result of the next change opens it anew.
 TEST_F(AcknowledgementPacerTest, AcknowledgementsKeepTheShortestIntervalApart)
 {
     pacer.setShortestInterval(200ms);
-    EXPECT_EQ(pacer.delay(0.0001, t0 + 1ms), 0ms);
-    Clock::time_point now = t0 + 1ms;
-    double thread = 0.0001;
+    Clock::time_point now = t0;
+    double thread = 0.0;
     for (int n = 0; n < 20; ++n) {
         now += 1ms;
         thread += 0.0001;
@@ -100,11 +99,11 @@ TEST_F(AcknowledgementPacerTest, AcknowledgementsKeepTheShortestIntervalApart)
         EXPECT_EQ(wait, 199ms);
         now += wait;
     }
-    EXPECT_EQ(now - t0, 1ms + 20 * 200ms);
+    EXPECT_EQ(now - t0, 20 * 200ms);
     // Once the interval has passed the next one goes at once.
     EXPECT_EQ(pacer.delay(thread + 0.0001, now + 250ms), 0ms);
-    pacer.restart(thread, now + 251ms);
-    EXPECT_EQ(pacer.delay(thread + 0.0002, now + 252ms), 0ms);
+    pacer.open(thread + 0.0002, now + 251ms);
+    EXPECT_EQ(pacer.delay(thread + 0.0003, now + 252ms), 199ms);
 }
 
 // A large record that took 8 s to process is followed by the next one within a second, not
@@ -116,40 +115,16 @@ TEST_F(AcknowledgementPacerTest, CostlyRecordWaitsAtMostTheLongestPause)
     EXPECT_EQ(pacer.delay(8.002, t0 + 9001ms), 0ms);
 }
 
-// A restart (a setting changed) drops the pending acknowledgement, not what the work before
-// it owes: 0.5 s of work asked for 2.5 s at a fifth (1 s at the longest), and the first
-// acknowledgement after the restart goes when that second is over.
-TEST_F(AcknowledgementPacerTest, RestartKeepsWhatTheWorkBeforeItOwes)
+// The first result of a change opens the account afresh: what the work before it owed (a
+// repeat whose acknowledgement is pending, 0.5 s of work asking for 2.5 s at a fifth) is not
+// paid for by the repeats after it.
+TEST_F(AcknowledgementPacerTest, AFirstResultDropsWhatTheWorkBeforeItOwes)
 {
     EXPECT_EQ(pacer.delay(0.5, t0 + 500ms), 1000ms);
-    pacer.restart(0.5, t0 + 600ms);
-    EXPECT_EQ(pacer.delay(0.502, t0 + 610ms), 900ms);
-    // Once it is paid, cheap work goes at once again.
-    EXPECT_EQ(pacer.delay(0.503, t0 + 2000ms), 0ms);
-}
-
-// Records cut short by restarts (a setting changed each time a record is half processed) are
-// charged like whole ones, with the processor's own limits.
-TEST(AcknowledgementPacing, RecordsCutShortAreCharged)
-{
-    AcknowledgementPacer pacer{DataProcessor::maxBusyShare, DataProcessor::shortestPacing,
-                               DataProcessor::longestPacing};
-    const Clock::time_point t0{};
-    pacer.restart(0.0, t0);
-    Clock::time_point now = t0;
-    double thread = 0.0;
-    for (int change = 0; change < 40; ++change) {
-        // A record is cut short by a change after 0.3 s of work ...
-        now += 300ms;
-        thread += 0.3;
-        pacer.restart(thread, now);
-        // ... and the record of the new settings is processed in full and acknowledged.
-        now += 300ms;
-        thread += 0.3;
-        now += pacer.delay(thread, now);
-    }
-    const double wall = std::chrono::duration<double>(now - t0).count();
-    EXPECT_LE(thread / wall, DataProcessor::maxBusyShare + 1e-3);
+    pacer.open(0.6, t0 + 600ms);
+    EXPECT_EQ(pacer.delay(0.602, t0 + 700ms), 0ms);
+    // The repeats after it are paced again.
+    EXPECT_EQ(pacer.delay(0.702, t0 + 800ms), 400ms);
 }
 
 // A client that changes a setting for every point (a calibration run: a restart, two cheap
@@ -163,18 +138,17 @@ TEST(AcknowledgementPacing, RestartsCarryNoWaitsForTheShortestIntervalOn)
                                DataProcessor::longestPacing};
     pacer.setShortestInterval(DataProcessor::shortestScanInterval);
     const Clock::time_point t0{};
-    pacer.restart(0.0, t0);
     Clock::time_point now = t0;
     double thread = 0.0;
     std::chrono::milliseconds lastWait{0};
     for (int point = 0; point < 50; ++point) {
-        now += 5ms;
-        pacer.restart(thread, now);
-        for (int record = 0; record < 2; ++record) {
-            now += 30ms;
-            thread += 0.002;
-            lastWait = pacer.delay(thread, now);
-        }
+        // The point's first record, acknowledged at once, then a repeat.
+        now += 35ms;
+        thread += 0.002;
+        pacer.open(thread, now);
+        now += 30ms;
+        thread += 0.002;
+        lastWait = pacer.delay(thread, now);
         ASSERT_LE(lastWait.count(), DataProcessor::shortestScanInterval.count()) << "point " << point;
     }
 }
@@ -191,7 +165,7 @@ double pipelinedBusyShare(std::chrono::milliseconds read, double duringRead, dou
     AcknowledgementPacer pacer{DataProcessor::maxBusyShare, DataProcessor::shortestPacing,
                                DataProcessor::longestPacing};
     const Clock::time_point t0{};
-    pacer.restart(0.0, t0);
+    pacer.open(0.0, t0);
     std::deque<Clock::time_point> acknowledgements{t0}; // sent, not yet taken by the instrument
     Clock::time_point start = t0;
     Clock::time_point threadFree = t0;

@@ -13,14 +13,17 @@
 #include <utility>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "dataProcessor/agent/dataProcessor.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
+#include "dataProcessor/spectrum/frequencyDomainProcessor.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "engineLogger.h"
 #include "exceptions.h"
+#include "instrumentedBuild.h"
 #include "instruments/measResult.h"
 #include "messages.h"
 #include "messanger.h"
@@ -268,11 +271,82 @@ TEST_F(DataProcessorTest, ProgressOfALongRecordShowsItsProcessing)
     messanger::send<MeasResult>(mbox, realBlock(0, n / 2, false));
     messanger::send<MeasResult>(mbox, realBlock(n / 2, n / 2, true));
     const auto values = results<ParameterValFloat>(progress);
-    ASSERT_EQ(values.size(), 3u);
+    ASSERT_EQ(values.size(), 4u);
     EXPECT_FLOAT_EQ(values[0].value(), 45.f);
     EXPECT_FLOAT_EQ(values[1].value(), 90.f);
-    EXPECT_FLOAT_EQ(values[2].value(), 100.f);
+    // The transform made: most of the processing.
+    EXPECT_FLOAT_EQ(values[2].value(), 90.f + 10.f * FrequencyDomainProcessor::transformShare);
+    EXPECT_FLOAT_EQ(values[3].value(), 100.f);
     EXPECT_EQ(results<ParameterY>(spectrum).size(), 1u);
+}
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The first result after a change (a new configuration, a record restarted for a setting) is
+// made as fast as the machine allows; only the repeats after it wait while the budget of the
+// measuring work is spent, and the work done before a change (a repeat cut short) is not paid
+// for by the change's first result.
+TEST_F(DataProcessorTest, TheFirstResultOfAChangeIsUnpacedAndItsRepeatsArePaced)
+{
+    interrupt->clear();
+    start();
+    auto progress = subscribe("progress");
+    auto spectrum = subscribe("spectrum");
+    // Long enough that a repeat waits well over its CPU time; shorter where the instrumented
+    // build's budget allows more than a core.
+    const unsigned n = instrumentedSlowdown == 1 ? 1u << 24 : 1u << 21;
+    configure(n);
+    const MeasResult firstHalf = realBlock(0, n / 2, false);
+    const MeasResult lastHalf = realBlock(n / 2, n / 2, true);
+    // Wall and CPU seconds (the whole process's) from a record sent to its spectrum.
+    struct Timed
+    {
+        double wall;
+        double cpu;
+    };
+    const auto timedRecord = [&](bool restarted) {
+        MeasResult first = firstHalf;
+        MeasResult last = lastHalf;
+        if (restarted)
+            first.setRestarted(interruptions->load());
+        const double cpuBefore = processCpuSeconds();
+        const auto sent = std::chrono::steady_clock::now();
+        messanger::send<MeasResult>(mbox, std::move(first));
+        messanger::send<MeasResult>(mbox, std::move(last));
+        EXPECT_TRUE(nextResult<ParameterY>(spectrum));
+        return Timed{std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(),
+                     processCpuSeconds() - cpuBefore};
+    };
+    // The configuration's first result, then repeats: the second one finds the budget's burst
+    // spent.
+    timedRecord(true);
+    timedRecord(false);
+    const Timed repeat = timedRecord(false);
+    // A repeat cut short by a change once its first block is taken ...
+    results<ParameterValFloat>(progress);
+    messanger::send<MeasResult>(mbox, firstHalf);
+    messanger::send<MeasResult>(mbox, lastHalf);
+    ASSERT_TRUE(nextResult<ParameterValFloat>(progress));
+    interruptions->fetch_add(1);
+    interrupt->test_and_set();
+    sync();
+    // ... and the change's first result.
+    const Timed changed = timedRecord(true);
+
+    // The repeat waited for the budget: it may spend the burst at once, the rest at the rate.
+    const double rate = DataProcessor::processingRate * instrumentedSlowdown;
+    const double burst = DataProcessor::processingBurst * instrumentedSlowdown;
+    EXPECT_GE(repeat.wall, 0.8 * (repeat.cpu - burst) / rate) << repeat.cpu << " s of CPU time";
+    // The change's first result waited for nothing. An instrumented build's budget allows more
+    // than a core: there the repeats are not held back below the first result's pace.
+    if (instrumentedSlowdown == 1) {
+        EXPECT_LT(2 * changed.wall, repeat.wall) << changed.cpu << " s of CPU time";
+    }
 }
 
 // Cheap records that come back to back, as from an instrument that reads on at once: each is

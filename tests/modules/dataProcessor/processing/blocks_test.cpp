@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <complex>
 #include <cstdint>
 #include <numeric>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "dataProcessor/processing/blocks/accumulator.h"
@@ -13,6 +17,7 @@
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "exceptions.h"
 #include "instruments/measResult.h"
+#include "measuringThreads.h"
 
 using namespace signalAnalyzer;
 
@@ -35,7 +40,53 @@ MeasResult makeBlock(unsigned n, float first, double x0 = 0.0)
     return b;
 }
 
+// The share of the pages of [p, p + bytes) that the system has made.
+double residentShare(const void *p, std::size_t bytes)
+{
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
+    std::vector<unsigned char> made((end - begin) / page);
+    if (made.empty() || mincore(reinterpret_cast<void *>(begin), end - begin, made.data()) != 0)
+        return -1.0;
+    std::size_t count = 0;
+    for (unsigned char m : made)
+        count += m & 1u;
+    return static_cast<double>(count) / static_cast<double>(made.size());
+}
+
+// The share of a fresh block of `bytes` made by its allocation on a thread of its own, enrolled
+// as a measuring thread or not, under an UntouchedBlocks or not.
+double madeAtAllocation(std::size_t bytes, bool measuring, bool untouched)
+{
+    double share = -1.0;
+    std::thread([&] {
+        if (measuring)
+            enrolMeasuringThread();
+        std::optional<UntouchedBlocks> plannedOnOnly;
+        if (untouched)
+            plannedOnOnly.emplace();
+        void *p = fft_alloc(bytes);
+        share = residentShare(p, bytes);
+        fft_free(p);
+        fft_release_kept_blocks();
+    }).join();
+    return share;
+}
+
 } // namespace
+
+// The first result of a change is made unpaced: a fresh large block that a measuring thread
+// takes then is made at once, by a thread per usable core, ahead of its first pass. Other
+// threads' blocks, and blocks that are only planned on, are left to their first use.
+TEST(FFTWbuffer, AFreshLargeBlockOfAnUnpacedMeasuringThreadIsMadeAtOnce)
+{
+    // Sizes of their own: no block kept for reuse is taken instead.
+    constexpr std::size_t mib = std::size_t(1) << 20;
+    EXPECT_EQ(madeAtAllocation(40 * mib + 4096, true, false), 1.0);
+    EXPECT_LT(madeAtAllocation(40 * mib + 8192, false, false), 0.5);
+    EXPECT_LT(madeAtAllocation(40 * mib + 12288, true, true), 0.5);
+}
 
 TEST(FFTWbuffer, StorageIsAlignedForEveryAllocation)
 {

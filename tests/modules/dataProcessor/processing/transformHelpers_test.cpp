@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <complex>
 #include <thread>
 #include <vector>
@@ -202,6 +203,65 @@ TEST(TransformHelpers, ACalledOffCallerLeavesTheJobsNotYetBegunUndone)
     setWorkPause(nullptr);
     EXPECT_EQ(totalRuns(jobs), 4);
     EXPECT_EQ(pauses, 7);
+}
+
+// A job that counts itself among the jobs begun and burns a little CPU time; one with inner
+// jobs makes a loop of them first.
+struct CountedJob
+{
+    std::atomic<int> *begun;
+    std::vector<CountedJob> *inner = nullptr;
+};
+
+void *countAndBurn(char *data)
+{
+    auto &job = *reinterpret_cast<CountedJob *>(data);
+    job.begun->fetch_add(1);
+    if (job.inner) {
+        runParallelLoop(countAndBurn, reinterpret_cast<char *>(job.inner->data()), sizeof(CountedJob),
+                        static_cast<int>(job.inner->size()));
+        return nullptr;
+    }
+    const double until = ownCpuSeconds() + 0.002;
+    while (ownCpuSeconds() < until) {
+    }
+    return nullptr;
+}
+
+// An unpaced caller (the first result of a change) has its loops run on the helpers too. Once
+// its work is called off, the jobs not yet begun are left undone by whichever thread takes
+// them, those of the loops that jobs on helper threads make as well, so that the transform is
+// left within a job.
+TEST(TransformHelpers, AnUnpacedCallerCalledOffLeavesTheJobsNotYetBegunUndoneOnEveryThread)
+{
+    // The caller and a helper per other core take the jobs of a loop.
+    const int threads = static_cast<int>(usableCores());
+    std::atomic<int> begun{0};
+    std::vector<CountedJob> flat(64, CountedJob{&begun});
+    setWorkPause(nullptr, [&begun] { return begun.load() >= 4; });
+    runParallelLoop(countAndBurn, reinterpret_cast<char *>(flat.data()), sizeof(CountedJob), 64);
+    EXPECT_THROW(leaveIfCalledOff(), WorkCalledOff);
+    setWorkPause(nullptr);
+    EXPECT_GE(begun.load(), 4);
+    EXPECT_LE(begun.load(), 4 + threads);
+
+    // Outer jobs of 16 inner jobs each, called off once 20 jobs have begun.
+    std::atomic<int> nestedBegun{0};
+    std::vector<std::vector<CountedJob>> inner(8, std::vector<CountedJob>(16, CountedJob{&nestedBegun}));
+    std::vector<CountedJob> outer;
+    for (std::vector<CountedJob> &jobs : inner)
+        outer.push_back(CountedJob{&nestedBegun, &jobs});
+    setWorkPause(nullptr, [&nestedBegun] { return nestedBegun.load() >= 20; });
+    runParallelLoop(countAndBurn, reinterpret_cast<char *>(outer.data()), sizeof(CountedJob),
+                    static_cast<int>(outer.size()));
+    setWorkPause(nullptr);
+    EXPECT_LE(nestedBegun.load(), 20 + 2 * threads);
+
+    // Without a call-off every job runs.
+    std::atomic<int> whole{0};
+    std::vector<CountedJob> all(64, CountedJob{&whole});
+    runParallelLoop(countAndBurn, reinterpret_cast<char *>(all.data()), sizeof(CountedJob), 64);
+    EXPECT_EQ(whole.load(), 64);
 }
 
 // A real transform long enough to run on several threads, and its input.

@@ -480,6 +480,31 @@ TEST_F(InstrumentSATest, RestartingRequestDuringAcquisitionRepliesAllSettings)
     EXPECT_TRUE(waitState("running"));
 }
 
+// A request that restarts a running acquisition calls off what the processors are working on
+// before it is answered: their interruptor is raised and counted, so that they leave a record
+// of the former settings at once instead of finishing it first, and the first block of the
+// restarted scan, which carries that count, lets them go on.
+TEST_F(InstrumentSATest, ARestartingRequestCallsOffTheRecordInFlight)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
+    wireAndStart({{1}});
+    ASSERT_TRUE(waitClosing(1));
+    auto &log = *m_logs[0];
+    const auto interruptions = [&log] {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        return log.interruptions ? log.interruptions->load() : 0u;
+    };
+    const unsigned before = interruptions();
+    m_interrupt->test_and_set();
+    request(0, "F1", SettingState(2e7));
+    EXPECT_EQ(interruptions(), before + 1);
+    EXPECT_TRUE(
+        log.waitFor([&] { return !log.restartStamps.empty() && log.restartStamps.back() == before + 1; }));
+    // A setting the processing takes without a restart leaves the record alone.
+    request(0, "peak_threshold", SettingState(-50.0));
+    EXPECT_EQ(interruptions(), before + 1);
+}
+
 // A span taken while no acquisition runs (before the start, or between a restart and its start)
 // counts a new measurement run as well, before the answer: results of the former span still
 // queued are known as such before the next start. A setting the processing takes without a
