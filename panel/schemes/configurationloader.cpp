@@ -1,6 +1,7 @@
 #include "schemes/configurationloader.h"
 
-#include "base/gridwidgettype.h"
+#include "base/countedtexts.h"
+#include "base/gridplacementrules.h"
 #include "base/storeddevicesettings.h"
 #include "base/storedfilenotice.h"
 #include "base/storedfileroad.h"
@@ -111,7 +112,11 @@ void ConfigurationLoader::keepPartlyUsed(const StoredFileRoad::Reading &reading,
     // The configuration is used without the refused parts, and its next save would write
     // it without them: the bytes as read stay beside it, or the file is never saved to.
     const QString keptAs = StoredFileRoad::keepAsRead(reading);
-    m_partlyUsed.append(UnreadFile{reading.path, refused.join(QStringLiteral(", ")), keptAs});
+    // Told in a few lines however much the file holds: each problem once with its number,
+    // the first few of them by name.
+    CountedTexts counted;
+    counted.addAll(refused);
+    m_partlyUsed.append(UnreadFile{reading.path, CountedTexts::shortList(counted.texts()), keptAs});
 }
 
 QString ConfigurationLoader::unreadFilesNotice() const
