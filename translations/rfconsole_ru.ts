@@ -1478,6 +1478,10 @@
         <source>Instrument scheme is ready, you may proceed</source>
         <translation>Схема приборов готова, можно продолжать</translation>
     </message>
+    <message>
+        <source>Reading the saved configurations, please wait...</source>
+        <translation>Чтение сохранённых конфигураций, подождите...</translation>
+    </message>
 </context>
 <context>
     <name>InstrumentSelector</name>
