@@ -2837,6 +2837,14 @@ Do you want to delete it anyway?</source>
         <source>%1 in row %2 of %3 (the page shows at most %4 graphs)</source>
         <translation>%1 в строке %2 в %3 (страница показывает не больше %4 графиков)</translation>
     </message>
+    <message numerus="yes">
+        <source>%n setting(s) the program does not know in %1 (%2)</source>
+        <translation>
+            <numerusform>%n настройка, неизвестная программе, в %1 (%2)</numerusform>
+            <numerusform>%n настройки, неизвестные программе, в %1 (%2)</numerusform>
+            <numerusform>%n настроек, неизвестных программе, в %1 (%2)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>

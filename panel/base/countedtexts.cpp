@@ -30,11 +30,14 @@ QStringList CountedTexts::texts() const
     return result;
 }
 
-QString CountedTexts::shortList(const QStringList &texts, int limit)
+QString CountedTexts::shortList(const QStringList &texts)
 {
-    if (texts.size() <= limit)
-        return texts.join(QStringLiteral(", "));
-    const QStringList shown = texts.mid(0, limit);
-    return shown.join(QStringLiteral(", ")) + QLatin1Char(' ') +
-           QObject::tr("and %n more", nullptr, static_cast<int>(texts.size() - limit));
+    return shortList(texts.mid(0, shownInNotice), texts.size());
+}
+
+QString CountedTexts::shortList(const QStringList &first, int total)
+{
+    const QString shown = first.join(QStringLiteral(", "));
+    const int rest = total - first.size();
+    return rest > 0 ? shown + QLatin1Char(' ') + QObject::tr("and %n more", nullptr, rest) : shown;
 }

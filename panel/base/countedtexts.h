@@ -17,9 +17,11 @@ public:
 
     // Texts a notice lists before it says how many more there are.
     static constexpr int shownInNotice = 10;
-    // The first limit texts joined by ", ", then "and N more" for the rest: a notice the
-    // operator can read, whatever the file held.
-    static QString shortList(const QStringList &texts, int limit = shownInNotice);
+    // The first shownInNotice texts joined by ", ", then "and N more" for the rest: a notice
+    // the operator can read, whatever the file held.
+    static QString shortList(const QStringList &texts);
+    // The same for the first texts of total ones.
+    static QString shortList(const QStringList &first, int total);
 
 private:
     QStringList m_order;
