@@ -46,6 +46,14 @@ class LeftOutEntries
 public:
     void add(LeftOut reason, const QString &row, const QString &kind = QString())
     {
+        // A layout repeats an entry in a row: the one before is counted at once.
+        if (!m_entries.isEmpty()) {
+            LeftOutEntry &last = m_entries.last();
+            if (last.reason == reason && last.row == row && last.kind == kind) {
+                ++last.times;
+                return;
+            }
+        }
         const QString key =
             QString::number(static_cast<int>(reason)) + QLatin1Char('\n') + row + QLatin1Char('\n') + kind;
         const auto it = m_index.constFind(key);
