@@ -50,6 +50,8 @@ private:
 class LargeConfigurationTest : public MainWindowRoad
 {
 protected:
+    static constexpr int readingTimeoutMs = 150000;
+
     void SetUp() override
     {
         MainWindowRoad::SetUp();
@@ -117,10 +119,12 @@ protected:
     {
         GuiPulse pulse;
         window.show();
-        // Reading megabytes on a busy machine may take longer than a search alone.
+        // Reading and checking 12 MB takes a few CPU-seconds on the pool: with ten tasks to a
+        // core (the whole suite on a shared machine) that is over a minute, past a search's
+        // bound. The window answers meanwhile; the stall is what this road measures.
         QPushButton *done = action(window);
-        const bool offered = QTest::qWaitFor([&] { return done->isVisible() && done->text() == "Done"; },
-                                             configurationTimeoutMs);
+        const bool offered =
+            QTest::qWaitFor([&] { return done->isVisible() && done->text() == "Done"; }, readingTimeoutMs);
         EXPECT_TRUE(offered);
         QTest::mouseClick(done, Qt::LeftButton);
         EXPECT_TRUE(shown(window, SpectrumContent));
