@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QJsonValue>
+#include <QLocale>
 
 namespace {
 
@@ -43,6 +45,140 @@ QJsonValue toJsonValue(const QString &key, const QVariant &value)
     }
 }
 
+// The JSON form of a collection is written as compact text and parsed back: building a
+// QJsonObject member by member moves its members at each insert, which takes time growing
+// with the square of their number (minutes for one object of 600,000 members), while the
+// parser builds each object in one go. Text and parse are linear in the size.
+class JsonText
+{
+public:
+    // A value as QJsonValue::fromVariant converts it, nested hashes, maps and lists written
+    // member by member.
+    void value(const QVariant &value)
+    {
+        switch (value.userType()) {
+        case QMetaType::QVariantHash:
+            object(value.toHash());
+            return;
+        case QMetaType::QVariantMap:
+            object(value.toMap());
+            return;
+        case QMetaType::QVariantList:
+            array(value.toList());
+            return;
+        default:
+            json(QJsonValue::fromVariant(value));
+            return;
+        }
+    }
+
+    void json(const QJsonValue &value)
+    {
+        switch (value.type()) {
+        case QJsonValue::Bool:
+            m_text += value.toBool() ? "true" : "false";
+            return;
+        case QJsonValue::Double:
+            number(value);
+            return;
+        case QJsonValue::String:
+            string(value.toString());
+            return;
+        case QJsonValue::Array:
+            m_text += QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+            return;
+        case QJsonValue::Object:
+            m_text += QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+            return;
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            break;
+        }
+        m_text += "null";
+    }
+
+    void string(const QString &text)
+    {
+        m_text += '"';
+        for (const QChar c : text) {
+            const ushort u = c.unicode();
+            if (u == '"' || u == '\\') {
+                m_text += '\\';
+                m_text += static_cast<char>(u);
+            } else if (u >= 0x20 && u < 0x7f) {
+                m_text += static_cast<char>(u);
+            } else {
+                // Escaped as UTF-16 code units, so the parser gives back the same text.
+                m_text += "\\u";
+                m_text += QByteArray::number(u, 16).rightJustified(4, '0');
+            }
+        }
+        m_text += '"';
+    }
+
+    template <typename Members> void object(const Members &members)
+    {
+        m_text += '{';
+        for (auto it = members.cbegin(); it != members.cend(); ++it) {
+            if (it != members.cbegin())
+                m_text += ',';
+            string(it.key());
+            m_text += ':';
+            value(it.value());
+        }
+        m_text += '}';
+    }
+
+    void array(const QVariantList &items)
+    {
+        m_text += '[';
+        for (int i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                m_text += ',';
+            value(items.at(i));
+        }
+        m_text += ']';
+    }
+
+    QByteArray &text() { return m_text; }
+
+private:
+    void number(const QJsonValue &value)
+    {
+        const QVariant exact = value.toVariant();
+        if (exact.userType() == QMetaType::LongLong) {
+            m_text += QByteArray::number(exact.toLongLong());
+            return;
+        }
+        const double number = value.toDouble();
+        m_text += qIsFinite(number) ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest)
+                                    : QByteArray("null");
+    }
+
+    QByteArray m_text;
+};
+
+// A member of the collection's top level, as toJsonValue converts it.
+void writeMember(JsonText &text, const QString &key, const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+        text.value(value);
+        return;
+    case QMetaType::QVariantList:
+        text.text() += '{';
+        text.string(key);
+        text.text() += ':';
+        text.array(value.toList());
+        text.text() += '}';
+        return;
+    default:
+        text.json(toJsonValue(key, value));
+        return;
+    }
+}
+
 } // namespace
 
 CollectionToJsonSaver::CollectionToJsonSaver(const QString &fileName, QFile *file)
@@ -59,6 +195,24 @@ QFileInfo CollectionToJsonSaver::savedFileInfo() const
 
 QJsonObject CollectionToJsonSaver::toJson(const QString &name, const QHash<QString, QVariant> &hash)
 {
+    JsonText text;
+    text.text() += '{';
+    text.string(name);
+    text.text() += ":{";
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+        if (it != hash.cbegin())
+            text.text() += ',';
+        text.string(it.key());
+        text.text() += ':';
+        writeMember(text, it.key(), it.value());
+    }
+    text.text() += "}}";
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(text.text(), &error);
+    if (error.error == QJsonParseError::NoError && parsed.isObject())
+        return parsed.object();
+    // A text the parser refuses (an unpaired surrogate in a name, a depth beyond its limit):
+    // built member by member instead.
     QJsonObject values;
     for (auto it = hash.cbegin(); it != hash.cend(); ++it)
         values.insert(it.key(), toJsonValue(it.key(), it.value()));

@@ -2,7 +2,7 @@
 #include "fuzzfile.h"
 #include "panelfuzz.h"
 
-#include "base/gridwidgettype.h"
+#include "base/gridplacementrules.h"
 #include "schemes/instrumentfactory.h"
 #include "schemes/schemeconfiguration.h"
 

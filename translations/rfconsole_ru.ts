@@ -1478,6 +1478,10 @@
         <source>Instrument scheme is ready, you may proceed</source>
         <translation>Схема приборов готова, можно продолжать</translation>
     </message>
+    <message>
+        <source>Reading the saved configurations, please wait...</source>
+        <translation>Чтение сохранённых конфигураций, подождите...</translation>
+    </message>
 </context>
 <context>
     <name>InstrumentSelector</name>
@@ -2816,6 +2820,46 @@ Do you want to delete it anyway?</source>
     <message>
         <source>graph kind %1 in row %2</source>
         <translation>вид графика %1 в строке %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (%n times)</source>
+        <translation>
+            <numerusform>%1 (%n раз)</numerusform>
+            <numerusform>%1 (%n раза)</numerusform>
+            <numerusform>%1 (%n раз)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 in row %2 of %3 (the page has no such row)</source>
+        <translation>%1 в строке %2 в %3 (на странице нет такой строки)</translation>
+    </message>
+    <message>
+        <source>%1 in row %2 of %3 (the page does not show it)</source>
+        <translation>%1 в строке %2 в %3 (страница его не показывает)</translation>
+    </message>
+    <message>
+        <source>%1 in row %2 of %3 (the page shows it once)</source>
+        <translation>%1 в строке %2 в %3 (страница показывает его один раз)</translation>
+    </message>
+    <message>
+        <source>%1 in row %2 of %3 (the page shows at most %4 graphs)</source>
+        <translation>%1 в строке %2 в %3 (страница показывает не больше %4 графиков)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n setting(s) the program does not know in %1 (%2)</source>
+        <translation>
+            <numerusform>%n настройка, неизвестная программе, в %1 (%2)</numerusform>
+            <numerusform>%n настройки, неизвестные программе, в %1 (%2)</numerusform>
+            <numerusform>%n настроек, неизвестных программе, в %1 (%2)</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 
 // Kinds of graph in a user-arranged grid; carried as a plain int in variants and lists.
 enum GridWidgetType {
@@ -30,12 +27,6 @@ bool isGridWidgetType(int value);
 inline constexpr const char *gridPlacementKey = "WidgetPlacementData";
 // The member of a stored grid that holds the y range of each graph, keyed by its kind's number.
 inline constexpr const char *gridYRangesKey = "YRanges";
-
-// What a grid would refuse in the stored graph layouts anywhere inside hash (members
-// gridPlacementKey): a row that is no number or
-// below 0, an entry that is no graph kind. One text each, in the operator's language,
-// e.g. "graph kind 999999 in row 0"; empty when every layout can be used.
-QStringList refusedStoredGridLayoutEntries(const QHash<QString, QVariant> &hash);
 
 // Name used in object names and stored keys; only the four spectrum names (6..9)
 // are translated (context "QObject"). Empty for a value without a name.

@@ -1,10 +1,12 @@
 #include "base/storeddevicesettings.h"
 
 #include "base/contentwidgettype.h"
+#include "base/countedtexts.h"
 #include "base/gridwidgettype.h"
 #include "base/storedvaluekinds.h"
 
 #include <QColor>
+#include <QObject>
 
 #include <algorithm>
 #include <cmath>
@@ -249,4 +251,98 @@ QStringList refusedStoredDeviceSettings(const QHash<QString, QVariant> &hash, co
         refuse(joined(name, excursionUnit), refused);
     refused.sort();
     return refused;
+}
+
+namespace {
+
+// Calls visit with each instrument settings hash of hash and its path: the top-level
+// instruments' and the pages' instruments', as the readers walk them.
+template <typename Visit> void forEachStoredSettings(const Hash &hash, const QString &name, Visit visit)
+{
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+        const QString path = joined(name, it.key());
+        if (it.key().startsWith(QLatin1String("instrument_"))) {
+            const QVariant settings = it.value().toHash().value(settingsKey);
+            if (isObject(settings))
+                visit(settings.toHash(), joined(path, settingsKey));
+        } else if (it.key().startsWith(QLatin1String("page_")) && isObject(it.value())) {
+            const Hash page = it.value().toHash();
+            for (auto member = page.cbegin(); member != page.cend(); ++member) {
+                if (!member.key().startsWith(QLatin1String("instrument_")))
+                    continue;
+                const QVariant settings = member.value().toHash().value(settingsKey);
+                if (isObject(settings))
+                    visit(settings.toHash(), joined(joined(path, member.key()), settingsKey));
+            }
+        }
+    }
+}
+
+Hash knownOnly(const Hash &settings, const QSet<QString> &known)
+{
+    Hash kept;
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        if (it.key() == channelCountKey || known.contains(it.key()))
+            kept.insert(it.key(), it.value());
+    return kept;
+}
+
+QVariant withKnownSettingsOf(const QVariant &instrument, const QSet<QString> &known)
+{
+    Hash entry = instrument.toHash();
+    const QVariant settings = entry.value(settingsKey);
+    if (!isObject(settings))
+        return instrument;
+    entry.insert(settingsKey, knownOnly(settings.toHash(), known));
+    return entry;
+}
+
+} // namespace
+
+int storedSettingCount(const QHash<QString, QVariant> &hash)
+{
+    int count = 0;
+    forEachStoredSettings(hash, QString(),
+                          [&](const Hash &settings, const QString &) { count += settings.size(); });
+    return count;
+}
+
+QStringList unknownStoredSettings(const QHash<QString, QVariant> &hash, const QString &name,
+                                  const QSet<QString> &known)
+{
+    QStringList texts;
+    forEachStoredSettings(hash, name, [&](const Hash &settings, const QString &path) {
+        QStringList unknown;
+        for (auto it = settings.keyBegin(); it != settings.keyEnd(); ++it)
+            if (*it != channelCountKey && !known.contains(*it))
+                unknown.append(*it);
+        if (unknown.isEmpty())
+            return;
+        // One text for them all: a file may hold hundreds of thousands. The first few by name.
+        const int named = std::min<int>(CountedTexts::shownInNotice, unknown.size());
+        std::partial_sort(unknown.begin(), unknown.begin() + named, unknown.end());
+        texts.append(
+            QObject::tr("%n setting(s) the program does not know in %1 (%2)", nullptr, unknown.size())
+                .arg(path, CountedTexts::shortList(unknown.mid(0, named), unknown.size())));
+    });
+    texts.sort();
+    return texts;
+}
+
+QHash<QString, QVariant> withKnownStoredSettings(const QHash<QString, QVariant> &hash,
+                                                 const QSet<QString> &known)
+{
+    Hash result = hash;
+    for (auto it = result.begin(); it != result.end(); ++it) {
+        if (it.key().startsWith(QLatin1String("instrument_")) && isObject(it.value())) {
+            it.value() = withKnownSettingsOf(it.value(), known);
+        } else if (it.key().startsWith(QLatin1String("page_")) && isObject(it.value())) {
+            Hash page = it.value().toHash();
+            for (auto member = page.begin(); member != page.end(); ++member)
+                if (member.key().startsWith(QLatin1String("instrument_")) && isObject(member.value()))
+                    member.value() = withKnownSettingsOf(member.value(), known);
+            it.value() = page;
+        }
+    }
+    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,3 +22,17 @@
 // readers drop nothing for such a reason. The graph kinds inside a layout are checked by
 // refusedStoredGridLayoutEntries.
 QStringList refusedStoredDeviceSettings(const QHash<QString, QVariant> &hash, const QString &name);
+
+// The stored setting values of hash (device or simulator settings as read): those of the
+// top-level instruments and of the pages' instruments. Counted from the sizes of their hashes.
+int storedSettingCount(const QHash<QString, QVariant> &hash);
+// The stored settings of hash whose keys ("<setting>_<channel>") known does not hold (the
+// stored channel count is no setting and always kept): one
+// text per settings hash that has any, in the operator's language, with their number and the
+// first few keys, named by its path from name ("simulatorSettings/page_1/instrument_1/
+// settings"); empty when every one is known.
+QStringList unknownStoredSettings(const QHash<QString, QVariant> &hash, const QString &name,
+                                  const QSet<QString> &known);
+// hash with only the stored settings whose keys known holds.
+QHash<QString, QVariant> withKnownStoredSettings(const QHash<QString, QVariant> &hash,
+                                                 const QSet<QString> &known);

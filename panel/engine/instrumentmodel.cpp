@@ -123,7 +123,7 @@ bool InstrumentModel::configJobRunning() const
 
 bool InstrumentModel::engineJobRunning() const
 {
-    return m_busy || configJobRunning() || m_selftestJob.isRunning();
+    return m_busy || configJobRunning() || m_selftestJob.isRunning() || m_reduceJob.isRunning();
 }
 
 void InstrumentModel::waitForEngineJobs()
@@ -132,6 +132,8 @@ void InstrumentModel::waitForEngineJobs()
     m_settingWrites->waitForWriteInFlight();
     m_configJob.waitForFinished();
     m_selftestJob.waitForFinished();
+    m_reduceJob.waitForFinished();
+    m_keepJob.waitForFinished();
 }
 
 void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
@@ -145,6 +147,8 @@ void InstrumentModel::setScheme(const SchemeConfiguration *scheme)
         m_schemePending = true;
         return;
     }
+    if (reduceStoredSettingsFirst(scheme))
+        return;
     if (m_started)
         emit stopCommand();
     if (!scheme && m_simulator && m_ok)
@@ -317,6 +321,7 @@ void InstrumentModel::onInstrumentConfigured()
     }
     restoreStoredMarkers();
     initParameterScaleController();
+    tellUnknownAppliedSettings();
     onSchemeChanged();
     reportCalibrationProblems();
     runPendingWork();

@@ -296,6 +296,20 @@ private:
     void createPlotSettings();
     void resetChannelColors();
     bool loadScheme(const SchemeConfiguration *scheme);
+    // Stored settings the engine does not know (instrumentmodel_storedsettings.cpp). The
+    // engine refuses each one on its own, and hundreds of thousands of them kept it from
+    // answering anything else for seconds: a configuration storing far more settings than an
+    // instrument holds is reduced to the known ones on the pool before it is applied; every
+    // one is told once configured. Either way the file as read is kept beside it.
+    VariantHash storedSettingsOf(const SchemeConfiguration *scheme) const;
+    QString storedSettingsName() const;
+    // True when a job now reduces the scheme's stored settings: setScheme comes again after it.
+    bool reduceStoredSettingsFirst(const SchemeConfiguration *scheme);
+    void onStoredSettingsReduced();
+    // Tells the operator the stored settings left out of the configuration's file and where
+    // the file as read is kept.
+    void tellSettingsLeftOut(const QString &file, const QStringList &leftOut, const QString &keptAs);
+    void tellUnknownAppliedSettings();
     bool setDeviceConnections(const SchemeConfiguration *scheme);
     bool schemeWasChanged(const SchemeConfiguration *scheme) const;
     // The channels of the scheme's primary instruments; 0 without a scheme.
@@ -414,6 +428,26 @@ private:
     QHash<QString, signalAnalyzer::SettingHolder> m_readSettings;
     signalAnalyzer::Options m_configOptions; // read on the GUI thread for the pool job
     QFuture<void> m_configJob;
+    // The stored settings of a scheme reduced to the keys ("<setting>_<channel>") the engine
+    // knows, which the reduction learns from the engine when none is known yet.
+    struct ReducedSettings
+    {
+        QSet<QString> engineKeys;
+        VariantHash stored;
+        QStringList leftOut;
+        QString keptAs; // the configuration's file as read, beside it
+    };
+    QFuture<ReducedSettings> m_reduceJob;
+    // The copy of a configuration's file as read, which a save of it waits for.
+    QFuture<void> m_keepJob;
+    QPointer<const SchemeConfiguration> m_reducedScheme;
+    ReducedSettings m_reduced;
+    // The keys of the settings the engine's instruments hold, from its last configuration.
+    QSet<QString> m_engineSettingKeys;
+    // The stored settings the running configuration was read from.
+    VariantHash m_appliedStored;
+    // Files told about in this run, each once.
+    QSet<QString> m_filesToldWithoutSettings;
     QFuture<bool> m_selftestJob;
     bool m_schemePending = false;
     const SchemeConfiguration *m_pendingScheme = nullptr;

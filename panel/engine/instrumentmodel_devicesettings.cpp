@@ -185,6 +185,8 @@ void InstrumentModel::onSaveSchemes()
 
 void InstrumentModel::save()
 {
+    // The file as read is copied beside it before a save may write it without what was left out.
+    m_keepJob.waitForFinished();
     // While a configuration runs the engine object is being replaced.
     if (!m_ok || m_busy)
         return;

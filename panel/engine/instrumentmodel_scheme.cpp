@@ -50,7 +50,8 @@ bool InstrumentModel::loadScheme(const SchemeConfiguration *scheme)
 {
     m_configName = scheme->configName();
     const bool demo = m_engine->isDemo();
-    const VariantHash stored = demo ? scheme->simulatorSettings() : scheme->deviceSettings();
+    const VariantHash stored = storedSettingsOf(scheme);
+    m_appliedStored = stored;
     if (demo && stored.isEmpty())
         return true;
 

@@ -32,8 +32,9 @@ void GridPage::createSettingsWidget()
 
 QWidget *GridPage::createContentView()
 {
-    m_gridView = new GridView(kMaxGraphs, false, m_contentWidgetType, {}, m_parentWidget);
-    m_gridView->setAvailableWidgetsTypes(offeredTypes(), offeredListFixed());
+    const GridPlacementRules rules = gridPlacementRules(m_contentWidgetType);
+    m_gridView = new GridView(rules.graphLimit, false, m_contentWidgetType, {}, m_parentWidget);
+    m_gridView->setAvailableWidgetsTypes(rules.offered, rules.repeatable);
     m_gridView->setDefaultWidgetTypes(defaultTypes());
     return m_gridView;
 }

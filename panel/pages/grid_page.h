@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/gridwidgettype.h"
+#include "base/gridplacementrules.h"
 #include "pages/content_widget_base.h"
 
 #include <QList>
@@ -13,10 +13,8 @@ struct GridPageKind
     // The page class: first part of the object name, and the title's translation context.
     const char *className;
     const char *title; // untranslated, marked with QT_TRANSLATE_NOOP(className, ...)
-    QList<GridWidgetType> offeredTypes;
+    // The graphs offered and how many are taken: gridPlacementRules of the page.
     QList<GridWidgetType> defaultTypes;
-    // True: the operator may not change the list of offered graph types.
-    bool offeredListFixed;
     SettingsWidget *(*makeSettings)(QWidget *parent);
     // Shown where the top line has no room for the title; null: the title itself. Marked
     // like the title.
@@ -24,11 +22,12 @@ struct GridPageKind
 };
 
 // Behaviour shared by the pages whose content is a user-arranged grid of graphs;
-// each page gives its kind: offered graph types, default graphs and settings panel.
+// each page gives its kind (default graphs and settings panel), and its grid takes the
+// graphs its placement rules offer.
 class GridPage : public ContentWidgetBase
 {
 public:
-    static constexpr int kMaxGraphs = 4;
+    static constexpr int kMaxGraphs = GridPlacementRules::defaultGraphLimit;
 
     GridPage(const GridPageKind &kind, ContentWidgetType type, QWidget *parent);
 
@@ -46,8 +45,6 @@ protected:
         return page;
     }
 
-    QList<GridWidgetType> offeredTypes() const { return m_kind.offeredTypes; }
-    bool offeredListFixed() const { return m_kind.offeredListFixed; }
     QList<GridWidgetType> defaultTypes() const { return m_kind.defaultTypes; }
     void createSettingsWidget() override;
 

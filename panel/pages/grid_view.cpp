@@ -1,5 +1,6 @@
 #include "pages/grid_view.h"
 
+#include "base/countedtexts.h"
 #include "engine/instrumentmodel.h"
 #include "engine/restarter.h"
 #include "pages/adjustable_grid_view.h"
@@ -13,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 PlotModel *plotModelOf(IGridViewWidget *widget)
@@ -338,53 +338,39 @@ void GridView::restorePendingYRanges()
     }
 }
 
+GridPlacementRules GridView::placementRules() const
+{
+    GridPlacementRules rules;
+    rules.rows = m_grid->rowCount();
+    rules.graphLimit = m_maxNumWidgets;
+    rules.repeatable = m_fixedList;
+    // The graphs shown now go back to the offered list when the layout replaces them.
+    rules.offered = m_availableTypes;
+    for (GridViewFrame *frame : m_grid->getFrameWidgets())
+        if (frame->frameWidget() && !rules.offered.contains(frame->frameWidget()->gridWidgetType()))
+            rules.offered.append(frame->frameWidget()->gridWidgetType());
+    return rules;
+}
+
 bool GridView::deserializeValue(const QString &, const QVariant &value)
 {
     if (m_deserialized)
         return true;
     const QHash<QString, QVariant> rows = value.toHash().value(kPlacementKey).toHash();
-    // Rows are rebuilt in ascending row number; the hash order is random.
-    std::map<int, QVariantList> ordered;
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        bool ok = false;
-        const int row = it.key().toInt(&ok, 10);
-        // The loader named the refused entries to the operator: the rest of the layout is used.
-        if (!ok) {
-            Logger::instance().critical("RowIndex is not an int!", LOGGER_LOCATION);
-            continue;
-        }
-        ordered[row] = it.value().toList();
-    }
-    bool cleared = false;
-    for (const auto &[row, types] : ordered) {
-        // A stored row is a place in the grid: -1 ("any row") is not one.
-        if (row < 0) {
-            Logger::instance().critical(QString("Can't add GridViewFrame to row: %1 - no such row").arg(row),
-                                        LOGGER_LOCATION);
-            continue;
-        }
-        for (const QVariant &entry : types) {
-            bool ok = false;
-            const int type = entry.toInt(&ok);
-            if (!ok) {
-                Logger::instance().critical("Failed to cast widgetType to int", LOGGER_LOCATION);
-                continue;
-            }
-            // A stored layout is outside input: a graph kind that does not exist is
-            // refused before it becomes a GridWidgetType.
-            if (!isGridWidgetType(type)) {
-                Logger::instance().critical(
-                    QString("Stored graph kind %1 in grid row %2 refused").arg(type).arg(row),
-                    LOGGER_LOCATION);
-                continue;
-            }
-            if (!cleared) {
-                clearWidgets();
-                cleared = true;
-            }
-            addGridWidget(static_cast<GridWidgetType>(type), row, true, true);
-            m_deserialized = true;
-        }
+    const StoredLayoutPlacement placement =
+        placeStoredLayout(rows, placementRules(), serializableObjectName());
+    // The loader named these to the operator and kept the file as read: the log gets them
+    // once, however often a layout repeats them.
+    if (!placement.leftOut.isEmpty())
+        Logger::instance().info(
+            QString("Stored layout of %1: left out %2")
+                .arg(serializableObjectName(), CountedTexts::shortList(placement.leftOut)),
+            LOGGER_LOCATION);
+    if (!placement.placed.isEmpty()) {
+        clearWidgets();
+        for (const StoredGraph &graph : placement.placed)
+            addGridWidget(graph.type, graph.row, true, true);
+        m_deserialized = true;
     }
     m_pendingYRanges = value.toHash().value(kYRangesKey).toHash();
     restorePendingYRanges();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/contentwidgettype.h"
-#include "base/gridwidgettype.h"
+#include "base/gridplacementrules.h"
 #include "base/igridview.h"
 #include "base/igridviewwidget.h"
 
@@ -22,7 +22,7 @@ class GridView : public QWidget, public IGridView
     Q_OBJECT
 
 public:
-    static constexpr int kRows = 2;
+    static constexpr int kRows = GridPlacementRules::defaultRows;
     static constexpr const char *kPlacementKey = gridPlacementKey;
     static constexpr const char *kYRangesKey = gridYRangesKey;
 
@@ -72,6 +72,8 @@ public slots:
     void setGridViewActive(bool active);
 
 private:
+    // What the grid takes as it is set up now, for a stored layout to be placed by.
+    GridPlacementRules placementRules() const;
     void restorePendingYRanges();
     void takeAvailableType(GridWidgetType type);
     void returnAvailableType(GridWidgetType type);

@@ -6,9 +6,7 @@ namespace {
 const GridPageKind iqPageKind{
     "IQview",
     QT_TRANSLATE_NOOP("IQview", "IQ signal"),
-    {IqSignalGrid, IqSpectrumGrid},
     {IqSpectrumGrid},
-    false,
     [](QWidget *parent) -> SettingsWidget * { return new IQsettingsWidget(parent); }};
 } // namespace
 

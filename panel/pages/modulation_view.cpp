@@ -6,10 +6,7 @@ namespace {
 const GridPageKind modulationPageKind{
     "ModulationView",
     QT_TRANSLATE_NOOP("ModulationView", "Modulation view"),
-    {SpectrumPanoramaGrid, AmDemodulationGrid, FmDemodulationGrid, PmDemodulationGrid, AmSignalSpectrumGrid,
-     FmSignalSpectrumGrid, PmSignalSpectrumGrid},
     {AmDemodulationGrid, SpectrumPanoramaGrid},
-    false,
     [](QWidget *parent) -> SettingsWidget * { return new ModulationViewSettingsWidget(parent); },
     QT_TRANSLATE_NOOP("ModulationView", "Modulation")};
 } // namespace

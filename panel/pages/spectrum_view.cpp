@@ -6,9 +6,7 @@ namespace {
 const GridPageKind spectrumPageKind{
     "SpectrumView",
     QT_TRANSLATE_NOOP("SpectrumView", "Spectrum"),
-    {SpectrumPanoramaGrid, OscillogramGrid},
     {SpectrumPanoramaGrid},
-    false,
     [](QWidget *parent) -> SettingsWidget * { return new PanoramaSettings(parent); }};
 } // namespace
 

@@ -7,8 +7,6 @@ const GridPageKind vnaPageKind{
     "VNAview",
     QT_TRANSLATE_NOOP("VNAview", "Network analyzer"),
     {SParametersGrid},
-    {SParametersGrid},
-    true,
     [](QWidget *parent) -> SettingsWidget * { return new VNAsettingsWidget(parent); }};
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "schemes/configurationloader.h"
 
-#include "base/gridwidgettype.h"
+#include "base/countedtexts.h"
+#include "base/gridplacementrules.h"
 #include "base/storeddevicesettings.h"
 #include "base/storedfilenotice.h"
 #include "base/storedfileroad.h"
@@ -12,6 +13,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -26,12 +29,28 @@ QDateTime creationTime(const QFileInfo &file)
     return birth.isValid() ? birth : file.metadataChangeTime();
 }
 
+QFileInfoList configurationFiles(const QString &path)
+{
+    // Name filters of QDir ignore letter case unless told otherwise: "B.JSON" is listed too.
+    // QDir::System lists FIFOs, devices and broken links too: they are refused by name.
+    return QDir(path).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::System,
+                                    QDir::Name | QDir::IgnoreCase);
+}
+
 } // namespace
 
 ConfigurationLoader::ConfigurationLoader(const QString &path, ConfigSaveType type, QObject *parent)
     : QObject(parent), m_configSearchPath(path), m_type(type)
 {
     Logger::instance().debug(QStringLiteral("m_configSearchPath: %1").arg(path), LOGGER_LOCATION);
+}
+
+ConfigurationLoader::~ConfigurationLoader()
+{
+    // A pass still reading ends on the pool: it makes no object of this one's, and what it
+    // sets aside or keeps is kept whether or not anyone takes its result.
+    if (m_reading)
+        m_reading->disconnect(this);
 }
 
 void ConfigurationLoader::load()
@@ -42,53 +61,117 @@ void ConfigurationLoader::load()
 
 void ConfigurationLoader::loadConfiguration()
 {
-    const QDir dir(m_configSearchPath);
-    const bool ini = m_type == ConfigSaveType::INI;
+    takeRead(readFolder(m_configSearchPath, m_type));
+}
+
+void ConfigurationLoader::loadInBackgroundIfLarge()
+{
+    if (isLoading())
+        return;
+    qint64 bytes = 0;
+    for (const QFileInfo &file : configurationFiles(m_configSearchPath))
+        bytes += file.isFile() ? file.size() : 0;
+    if (bytes < readAtOnceBytes) {
+        load();
+        return;
+    }
+    m_reading = std::make_unique<QFutureWatcher<QList<FileRead>>>();
+    connect(m_reading.get(), &QFutureWatcherBase::finished, this, [this] {
+        takeRead(m_reading->result());
+        emit loadFinished();
+    });
+    m_reading->setFuture(QtConcurrent::run(&ConfigurationLoader::readFolder, m_configSearchPath, m_type));
+}
+
+bool ConfigurationLoader::isLoading() const
+{
+    return m_reading && !m_reading->isFinished();
+}
+
+QList<ConfigurationLoader::FileRead> ConfigurationLoader::readFolder(const QString &path, ConfigSaveType type)
+{
+    const bool ini = type == ConfigSaveType::INI;
     Logger::instance().debug(
         QStringLiteral("Load %1 configs from path: %2")
-            .arg(ini ? QStringLiteral("INI") : QStringLiteral("JSON"), dir.absolutePath()),
+            .arg(ini ? QStringLiteral("INI") : QStringLiteral("JSON"), QDir(path).absolutePath()),
         LOGGER_LOCATION);
-    m_found.clear();
-    m_unread.clear();
-    m_partlyUsed.clear();
+    QList<FileRead> files;
     if (ini) {
         // An INI file cannot hold the nested scheme data, so there is nothing to read.
         Logger::instance().warning(
             QStringLiteral("INI config files can't be read - only JSON configs are supported"),
             LOGGER_LOCATION);
-        return;
+        return files;
     }
-    // Name filters of QDir ignore letter case unless told otherwise: "B.JSON" is listed too.
-    // QDir::System lists FIFOs, devices and broken links too: they are refused by name.
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::System,
-                                                  QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &file : files) {
-        const QString path = file.absoluteFilePath();
-        // What a later save compares the file with: another window may write it meanwhile.
-        const StoredFileRoad::Reading reading = StoredFileRoad::read(path, maxFileBytes);
-        if (reading.status != StoredFile::ReadStatus::Ok) {
-            refuse(reading, StoredFileNotice::reason(reading.status));
+    for (const QFileInfo &file : configurationFiles(path))
+        files.append(readFile(file));
+    return files;
+}
+
+ConfigurationLoader::FileRead ConfigurationLoader::readFile(const QFileInfo &file)
+{
+    FileRead result;
+    result.info = file;
+    // What a later save compares the file with: another window may write it meanwhile.
+    result.reading = StoredFileRoad::read(file.absoluteFilePath(), maxFileBytes);
+    if (result.reading.status != StoredFile::ReadStatus::Ok) {
+        result.reason = StoredFileNotice::reason(result.reading.status);
+        result.keptAs = setAsideOrLeave(result.reading);
+        return result;
+    }
+    CollectionFromJsonLoader loader;
+    loader.setContent(result.reading.bytes);
+    if (!loader.loadCollection(file.completeBaseName(), result.members) || result.members.isEmpty()) {
+        // Read, but not a configuration: cut, not JSON, or JSON of another shape.
+        result.reason = StoredFileNotice::damagedContent();
+        result.keptAs = setAsideOrLeave(result.reading);
+        return result;
+    }
+    result.read = true;
+    const QHash<QString, QVariant> member = SchemeConfiguration::configurationMember(result.members);
+    const QHash<QString, QVariant> content = member.cbegin().value().toHash();
+    result.refused = refusedStoredSchemeEntries(member);
+    result.refused += refusedStoredGridLayoutEntries(member);
+    for (const QString &settingsKey : {QStringLiteral("deviceSettings"), QStringLiteral("simulatorSettings")})
+        result.refused += refusedStoredDeviceSettings(content.value(settingsKey).toHash(), settingsKey);
+    // The configuration is used without the refused parts, and its next save would write it
+    // without them: the bytes as read stay beside it, or the file is never saved to.
+    if (!result.refused.isEmpty())
+        result.keptAs = StoredFileRoad::keepAsRead(result.reading);
+    return result;
+}
+
+QString ConfigurationLoader::setAsideOrLeave(const StoredFileRoad::Reading &reading)
+{
+    const bool damaged =
+        reading.status == StoredFile::ReadStatus::Ok || reading.status == StoredFile::ReadStatus::TooLarge;
+    if (damaged)
+        return StoredFileRoad::setAside(reading);
+    StoredFileRoad::leaveAlone(reading.path);
+    return QString();
+}
+
+void ConfigurationLoader::takeRead(const QList<FileRead> &files)
+{
+    m_found.clear();
+    m_unread.clear();
+    m_partlyUsed.clear();
+    for (const FileRead &file : files) {
+        if (!file.read) {
+            m_unread.append(UnreadFile{file.reading.path, file.reason, file.keptAs});
             continue;
         }
-        CollectionFromJsonLoader loader;
-        loader.setContent(reading.bytes);
-        auto *config = new SchemeConfiguration(file.completeBaseName(), this);
-        if (!config->loadCollection(&loader)) {
-            // Read, but not a configuration: cut, not JSON, or JSON of another shape.
+        auto *config = new SchemeConfiguration(file.info.completeBaseName(), this);
+        if (!config->loadReadCollection(file.members)) {
             delete config;
-            refuse(reading, StoredFileNotice::damagedContent());
+            refuse(file.reading, StoredFileNotice::damagedContent());
             continue;
         }
-        config->setConfigFilePath(path);
-        config->setConfigFileInfo(file);
+        config->setConfigFilePath(file.reading.path);
+        config->setConfigFileInfo(file.info);
         m_found.append(config);
-        QStringList refused = refusedStoredSchemeEntries(config->schemeConfigCollection());
-        refused += refusedStoredGridLayoutEntries(config->schemeConfigCollection());
-        refused += refusedStoredDeviceSettings(config->deviceSettings(), QStringLiteral("deviceSettings"));
-        refused +=
-            refusedStoredDeviceSettings(config->simulatorSettings(), QStringLiteral("simulatorSettings"));
-        if (!refused.isEmpty())
-            keepPartlyUsed(reading, refused);
+        if (!file.refused.isEmpty())
+            keepPartlyUsed(file.reading.path, file.refused, file.keptAs);
     }
 }
 
@@ -96,22 +179,17 @@ void ConfigurationLoader::loadConfiguration()
 // it: a damaged one goes aside with its bytes, anything else stays as it is and is never written.
 void ConfigurationLoader::refuse(const StoredFileRoad::Reading &reading, const QString &reason)
 {
-    const bool damaged =
-        reading.status == StoredFile::ReadStatus::Ok || reading.status == StoredFile::ReadStatus::TooLarge;
-    QString keptAs;
-    if (damaged)
-        keptAs = StoredFileRoad::setAside(reading);
-    else
-        StoredFileRoad::leaveAlone(reading.path);
-    m_unread.append(UnreadFile{reading.path, reason, keptAs});
+    m_unread.append(UnreadFile{reading.path, reason, setAsideOrLeave(reading)});
 }
 
-void ConfigurationLoader::keepPartlyUsed(const StoredFileRoad::Reading &reading, const QStringList &refused)
+void ConfigurationLoader::keepPartlyUsed(const QString &file, const QStringList &refused,
+                                         const QString &keptAs)
 {
-    // The configuration is used without the refused parts, and its next save would write
-    // it without them: the bytes as read stay beside it, or the file is never saved to.
-    const QString keptAs = StoredFileRoad::keepAsRead(reading);
-    m_partlyUsed.append(UnreadFile{reading.path, refused.join(QStringLiteral(", ")), keptAs});
+    // Told in a few lines however much the file holds: each problem once with its number,
+    // the first few of them by name.
+    CountedTexts counted;
+    counted.addAll(refused);
+    m_partlyUsed.append(UnreadFile{file, CountedTexts::shortList(counted.texts()), keptAs});
 }
 
 QString ConfigurationLoader::unreadFilesNotice() const

@@ -517,19 +517,32 @@ bool SchemeConfiguration::loadCollection(ICollectionLoader *loader)
             LOGGER_LOCATION);
         return false;
     }
+    return loadReadCollection(hash);
+}
+
+QHash<QString, QVariant> SchemeConfiguration::configurationMember(const QHash<QString, QVariant> &read)
+{
+    if (read.isEmpty())
+        return read;
+    // One file holds one configuration: the first member in key order is it.
+    const QString first = *std::min_element(read.keyBegin(), read.keyEnd());
+    return {{first, read.value(first)}};
+}
+
+bool SchemeConfiguration::loadReadCollection(const QHash<QString, QVariant> &hash)
+{
     if (hash.isEmpty()) {
         Logger::instance().info(QStringLiteral("Couldn't deserialize scheme: %1 - collection is empty!")
                                     .arg(printableName(m_configName)),
                                 LOGGER_LOCATION);
         return false;
     }
-    // One file holds one configuration: the first member in key order is it.
+    const QHash<QString, QVariant> collection = configurationMember(hash);
     const QStringList keys = sortedKeys(hash);
     for (int i = 1; i < keys.size(); ++i)
         Logger::instance().warning(QStringLiteral("Config file member: %1 skipped - only: %2 is read")
                                        .arg(printableName(keys.at(i)), printableName(keys.first())),
                                    LOGGER_LOCATION);
-    const QHash<QString, QVariant> collection{{keys.first(), hash.value(keys.first())}};
     if (!deserialize(collection)) {
         Logger::instance().info(
             // The file itself is named where its reading is given up; its content is no record.

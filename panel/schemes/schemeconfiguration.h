@@ -71,6 +71,11 @@ public:
     QString saveFailure() const;
     bool saveCollection(ICollectionSaver *saver) override;
     bool loadCollection(ICollectionLoader *loader) override;
+    // The same for what a loader already read of a file (all its top-level members).
+    bool loadReadCollection(const QHash<QString, QVariant> &read);
+    // The one member of what was read of a file that is the configuration ({name: content}):
+    // the first in key order.
+    static QHash<QString, QVariant> configurationMember(const QHash<QString, QVariant> &read);
     // Returns to the state last saved or read.
     bool loadConfig();
     bool deleteConfigFile();

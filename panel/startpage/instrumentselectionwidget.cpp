@@ -194,11 +194,17 @@ void InstrumentSelectionWidget::setupSchemeConfigLoad()
     m_configLoader = new ConfigurationLoader(m_configDir, ConfigSaveType::JSON, this);
     connect(m_configLoader, &ConfigurationLoader::loadFinished, this,
             &InstrumentSelectionWidget::configurationsLoaded);
-    m_configLoader->load();
+    // A configuration of megabytes takes seconds to read and check: such files are read on
+    // the pool, and the page says so meanwhile.
+    startBusyLabel(tr("Reading the saved configurations, please wait..."));
+    m_configLoader->loadInBackgroundIfLarge();
 }
 
 void InstrumentSelectionWidget::configurationsLoaded()
 {
+    // The window closed while the files were read: its schemes are gone.
+    if (m_schemesReleased)
+        return;
     const QList<SchemeConfiguration *> loaded =
         m_configLoader->foundConfigurations(ConfigurationLoader::LastModified);
     const QString unread = m_configLoader->unreadFilesNotice();

@@ -4,6 +4,7 @@
 
 #include "collectiontestsupport.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -93,6 +94,90 @@ TEST_F(JsonCollectionTest, WriterAndReaderTables)
         EXPECT_EQ(inner.value(c.key), c.readBack) << c.key;
         EXPECT_EQ(inner.value(c.key).userType(), c.readBack.userType()) << c.key;
     }
+}
+
+namespace {
+
+// The JSON form as Qt builds it member by member: what toJson gave before it wrote text.
+QJsonObject memberByMember(const QString &name, const Hash &hash)
+{
+    QJsonObject values;
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+        const QVariant &value = it.value();
+        switch (value.userType()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::QString:
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash:
+        case QMetaType::QJsonValue:
+        case QMetaType::QJsonObject:
+        case QMetaType::QJsonArray:
+            values.insert(it.key(), QJsonValue::fromVariant(value));
+            break;
+        case QMetaType::QVariantList:
+            values.insert(it.key(), QJsonObject{{it.key(), QJsonArray::fromVariantList(value.toList())}});
+            break;
+        default:
+            values.insert(it.key(), QJsonObject());
+        }
+    }
+    return QJsonObject{{name, values}};
+}
+
+} // namespace
+
+// The JSON form is the one Qt builds member by member, for nested values of every kind a
+// stored file holds and texts of every kind of character.
+TEST_F(JsonCollectionTest, JsonFormIsTheOneBuiltMemberByMember)
+{
+    const QString texts[] = {QStringLiteral("plain"),
+                             QStringLiteral("quote \" and \\ back"),
+                             QStringLiteral("tab\tnew\nline\x01"),
+                             QString::fromUtf8("Кириллица ✓ 😀"),
+                             QString(),
+                             QStringLiteral("/path/with/slashes")};
+    const double numbers[] = {0.0,
+                              -0.0,
+                              1.0,
+                              -3.0,
+                              0.1,
+                              1e-11,
+                              2.2360679774997896e-05,
+                              5.8e7,
+                              1e300,
+                              double(qlonglong(1) << 53),
+                              double(qlonglong(1) << 60),
+                              -80.123456789012};
+    Hash nested;
+    for (int i = 0; i < int(sizeof(texts) / sizeof(texts[0])); ++i)
+        nested.insert(texts[i] + QString::number(i), texts[i]);
+    for (int i = 0; i < int(sizeof(numbers) / sizeof(numbers[0])); ++i)
+        nested.insert(QStringLiteral("number_%1").arg(i), numbers[i]);
+    nested.insert("int", 42);
+    nested.insert("longlong", qlonglong(1) << 62);
+    nested.insert("uint", 7u);
+    nested.insert("bool", false);
+    nested.insert("null", QVariant());
+    nested.insert("date", QDate(2020, 1, 2)); // written as its text
+    nested.insert("list", QVariantList{1, "a", Hash{{"in", 2.5}}, QVariantList{true}});
+    nested.insert("strings", QStringList{"x", "y"});
+    nested.insert("map", QVariantMap{{"m", Hash{{"deep", QVariantList{}}}}});
+    nested.insert("jsonarray", QVariant::fromValue(QJsonArray{1, "a"}));
+    nested.insert("empty", Hash());
+    Hash collection = nested;
+    collection.insert("nested", nested);
+    collection.insert("list", QVariantList{1, 2});
+    collection.insert("bytearray", QByteArray("b"));
+    collection.insert(QString::fromUtf8("имя \"в\" кавычках"), Hash{{"x", 1}});
+
+    const QJsonObject built = CollectionToJsonSaver::toJson("cfg", collection);
+    const QJsonObject expected = memberByMember("cfg", collection);
+    EXPECT_EQ(QJsonDocument(built).toJson(QJsonDocument::Indented),
+              QJsonDocument(expected).toJson(QJsonDocument::Indented));
+    EXPECT_EQ(built, expected);
 }
 
 TEST_F(JsonCollectionTest, CollectionRoundTripKeepsTheNestedForm)

@@ -131,39 +131,53 @@ TEST_F(GridViewTest, RebuildReadsNumbersFromAnyVariantAndSkipsWhatItCannotPlace)
          true,
          {{"0", QVariantList{1}}, {"1", QVariantList{2}}},
          nullptr},
-        // The loader names what is refused to the operator; the rest of the layout is used.
+        // The loader names what is refused to the operator; the rest of the layout is used,
+        // and the log names what was left out once.
         {"a row that is not a number",
          {{"x", QVariantList{1}}, {"0", QVariantList{2}}},
          true,
          {{"0", QVariantList{2}}},
-         "RowIndex is not an int!"},
+         "left out row x"},
         {"a type that is not a number",
          {{"0", QVariantList{QString("panorama"), 1}}},
          true,
          {{"0", QVariantList{1}}},
-         "Failed to cast widgetType to int"},
+         "left out graph kind panorama in row 0"},
         {"a type the page does not offer",
          {{"0", QVariantList{9, 1}}},
          true,
          {{"0", QVariantList{1}}},
-         "the type is unavailable"},
+         "IQ spectrum in row 0 of AdjustableGridView_ModulationView (the page does not show it)"},
         {"a row beyond the grid",
          {{"2", QVariantList{1}}, {"0", QVariantList{2}}},
          true,
          {{"0", QVariantList{2}}},
-         "max row count exceeded"},
+         "Spectrum Panorama in row 2 of AdjustableGridView_ModulationView (the page has no such row)"},
         {"no graphs", {}, true, {}, nullptr},
         // Numbers that name no graph kind, or no row, are refused before they are used.
         {"kinds that do not exist",
          {{"0", QVariantList{999999, -5, 1}}},
          true,
          {{"0", QVariantList{1}}},
-         "Stored graph kind 999999 in grid row 0 refused"},
+         "graph kind 999999 in row 0, graph kind -5 in row 0"},
         {"a row below the grid",
          {{"-1", QVariantList{1}}, {"0", QVariantList{2}}},
          true,
          {{"0", QVariantList{2}}},
-         "no such row"},
+         "left out row -1"},
+        // A kind the page shows once, and a fifth graph, are left out like the rest.
+        {"a second graph of a kind shown once",
+         {{"0", QVariantList{1, 1}}, {"1", QVariantList{1}}},
+         true,
+         {{"0", QVariantList{1}}},
+         "Spectrum Panorama in row 0 of AdjustableGridView_ModulationView (the page shows it once), "
+         "Spectrum Panorama in row 1 of AdjustableGridView_ModulationView (the page shows it once)"},
+        {"more graphs than the grid holds",
+         {{"0", QVariantList{1, 2, 3}}, {"1", QVariantList{4, 6}}},
+         true,
+         {{"0", QVariantList{1, 2, 3}}, {"1", QVariantList{4}}},
+         "AM signal spectrum in row 1 of AdjustableGridView_ModulationView (the page shows at most 4 "
+         "graphs)"},
     };
     for (const Case &c : cases) {
         GridView *grid = makeGrid(ModulationContent, kModulationTypes);
@@ -174,6 +188,25 @@ TEST_F(GridViewTest, RebuildReadsNumbersFromAnyVariantAndSkipsWhatItCannotPlace)
             EXPECT_TRUE(log.contains(c.log)) << c.name;
         }
     }
+}
+
+// A stored layout of 200,000 copies of one graph printed 199,999 identical lines and took
+// seconds to rebuild: the grid takes the one graph it shows and tells the rest once, with
+// their number.
+TEST_F(GridViewTest, ARepeatedLayoutEntryIsToldOnceWithItsNumber)
+{
+    GridView *grid = makeGrid(SpectrumContent, {SpectrumPanoramaGrid, OscillogramGrid});
+    QVariantList copies;
+    for (int i = 0; i < 200000; ++i)
+        copies.append(static_cast<int>(SpectrumPanoramaGrid));
+    LogRecorder log;
+    EXPECT_TRUE(grid->deserializeValue(QString(), layout({{"0", copies}})));
+    EXPECT_EQ(placement(grid), (Placement{{"0", QVariantList{1}}}));
+    EXPECT_EQ(log.count("Stored layout of"), 1);
+    EXPECT_TRUE(
+        log.contains("Spectrum Panorama in row 0 of AdjustableGridView_SpectrumPanorama (the page shows "
+                     "it once) (199999 times)"));
+    EXPECT_TRUE(log.warnings().isEmpty()) << log.warnings().join('\n').toStdString();
 }
 
 TEST_F(GridViewTest, ClosingDuringACycleRestartsUnlessTheLastGraphCloses)

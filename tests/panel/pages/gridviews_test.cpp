@@ -34,7 +34,7 @@ VariantHash refusedLayout()
     return VariantHash{{GridView::kPlacementKey, VariantHash{{"first", QVariantList{1}}}}};
 }
 
-const QString layoutRead = QStringLiteral("RowIndex is not an int!");
+const QString layoutRead = QStringLiteral("left out row first");
 
 } // namespace
 

@@ -318,9 +318,10 @@ QByteArray withLayouts(const QByteArray &saved, const QJsonObject &placement)
 
 } // namespace
 
-// A configuration whose stored graph layout names graphs or rows that do not exist is used
-// without them: the operator is told what was left out, and the bytes as read stay beside
-// the file, since closing saves the configuration without the refused entries.
+// A configuration whose stored graph layout names graphs or rows that do not exist, or graphs
+// the page does not show, is used without them: the operator is told what was left out, and
+// the bytes as read stay beside the file, since closing saves the configuration without the
+// refused entries.
 TEST_F(ConfigurationLoaderTest, RefusedGraphLayoutEntriesAreToldAndTheFileAsReadIsKept)
 {
     writeConfig("good");
@@ -329,7 +330,8 @@ TEST_F(ConfigurationLoaderTest, RefusedGraphLayoutEntriesAreToldAndTheFileAsRead
         bytesOf(path("Bench.json")),
         QJsonObject{{"0", QJsonArray{999999, -5, 1}}, {"-1", QJsonArray{1}}, {"1", QJsonArray{9}}});
     writeRaw("Bench.json", content);
-    const QByteArray good = withLayouts(bytesOf(path("good.json")), QJsonObject{{"0", QJsonArray{1, 12}}});
+    const QByteArray good =
+        withLayouts(bytesOf(path("good.json")), QJsonObject{{"0", QJsonArray{9}}, {"1", QJsonArray{5}}});
     writeRaw("good.json", good);
 
     ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
@@ -339,7 +341,9 @@ TEST_F(ConfigurationLoaderTest, RefusedGraphLayoutEntriesAreToldAndTheFileAsRead
     ASSERT_EQ(loader.partlyUsedFiles().size(), 1);
     const ConfigurationLoader::UnreadFile partly = loader.partlyUsedFiles().first();
     EXPECT_EQ(partly.file, path("Bench.json"));
-    EXPECT_EQ(partly.reason, "graph kind -5 in row 0, graph kind 999999 in row 0, row -1");
+    EXPECT_EQ(partly.reason,
+              "Spectrum Panorama in row 0 of simulatorSettings/gridViewCollection/AdjustableGridView_IQ "
+              "(the page does not show it), graph kind -5 in row 0, graph kind 999999 in row 0, row -1");
     EXPECT_EQ(partly.keptAs, path("Bench.json.damaged"));
     const QString notice = loader.unreadFilesNotice();
     EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(path("Bench.json")))) << notice.toStdString();

@@ -1,0 +1,227 @@
+#include "base/gridplacementrules.h"
+
+#include "base/countedtexts.h"
+
+#include <QObject>
+
+#include <map>
+#include <utility>
+
+namespace {
+
+const QString storedGridPrefix = QStringLiteral("AdjustableGridView_");
+
+const std::map<ContentWidgetType, GridPlacementRules> &pageRules()
+{
+    static const std::map<ContentWidgetType, GridPlacementRules> rules{
+        {SpectrumContent, {2, 4, {SpectrumPanoramaGrid, OscillogramGrid}, false}},
+        {ModulationContent,
+         {2,
+          4,
+          {SpectrumPanoramaGrid, AmDemodulationGrid, FmDemodulationGrid, PmDemodulationGrid,
+           AmSignalSpectrumGrid, FmSignalSpectrumGrid, PmSignalSpectrumGrid},
+          false}},
+        {IqContent, {2, 4, {IqSignalGrid, IqSpectrumGrid}, false}},
+        // Up to four S-parameter graphs side by side.
+        {NetworkAnalyzerContent, {2, 4, {SParametersGrid}, true}},
+    };
+    return rules;
+}
+
+// Why an entry of a stored layout is left out.
+enum class LeftOut { RowNotNumber, KindNotGraph, NoSuchRow, NotOnPage, ShownOnce, GridFull };
+
+struct LeftOutEntry
+{
+    LeftOut reason;
+    QString row;
+    QString kind; // the stored value as text, or the graph's kind number
+    int times;
+};
+
+// The entries left out, counted by what they are: a layout of a hundred thousand copies of
+// one graph makes one text, made once.
+class LeftOutEntries
+{
+public:
+    void add(LeftOut reason, const QString &row, const QString &kind = QString())
+    {
+        // A layout repeats an entry in a row: the one before is counted at once.
+        if (!m_entries.isEmpty()) {
+            LeftOutEntry &last = m_entries.last();
+            if (last.reason == reason && last.row == row && last.kind == kind) {
+                ++last.times;
+                return;
+            }
+        }
+        const QString key =
+            QString::number(static_cast<int>(reason)) + QLatin1Char('\n') + row + QLatin1Char('\n') + kind;
+        const auto it = m_index.constFind(key);
+        if (it != m_index.constEnd()) {
+            ++m_entries[*it].times;
+            return;
+        }
+        m_index.insert(key, m_entries.size());
+        m_entries.append({reason, row, kind, 1});
+    }
+
+    QStringList texts(const GridPlacementRules &rules, const QString &where) const
+    {
+        CountedTexts named;
+        for (const LeftOutEntry &entry : m_entries)
+            named.add(text(entry, rules, where), entry.times);
+        return named.texts();
+    }
+
+private:
+    static QString text(const LeftOutEntry &entry, const GridPlacementRules &rules, const QString &where)
+    {
+        const QString graph = gridWidgetTypeDisplayName(static_cast<GridWidgetType>(entry.kind.toInt()));
+        switch (entry.reason) {
+        case LeftOut::RowNotNumber:
+            return QObject::tr("row %1").arg(entry.row);
+        case LeftOut::KindNotGraph:
+            return QObject::tr("graph kind %1 in row %2").arg(entry.kind, entry.row);
+        case LeftOut::NoSuchRow:
+            return QObject::tr("%1 in row %2 of %3 (the page has no such row)").arg(graph, entry.row, where);
+        case LeftOut::NotOnPage:
+            return QObject::tr("%1 in row %2 of %3 (the page does not show it)").arg(graph, entry.row, where);
+        case LeftOut::ShownOnce:
+            return QObject::tr("%1 in row %2 of %3 (the page shows it once)").arg(graph, entry.row, where);
+        case LeftOut::GridFull:
+            return QObject::tr("%1 in row %2 of %3 (the page shows at most %4 graphs)")
+                .arg(graph, entry.row, where)
+                .arg(rules.graphLimit);
+        }
+        return QString();
+    }
+
+    QList<LeftOutEntry> m_entries;
+    QHash<QString, int> m_index;
+};
+
+// Rows in ascending number, as the grid rebuilds them (the hash's order is random); the
+// rows that are no place at all are counted on the way.
+std::map<int, QVariantList> orderedRows(const QHash<QString, QVariant> &rows, LeftOutEntries &leftOut)
+{
+    std::map<int, QVariantList> ordered;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        bool ok = false;
+        const int row = it.key().toInt(&ok, 10);
+        // A stored row is a place in the grid: -1 ("any row") is not one.
+        if (!ok || row < 0) {
+            leftOut.add(LeftOut::RowNotNumber, it.key());
+            continue;
+        }
+        ordered[row] = it.value().toList();
+    }
+    return ordered;
+}
+
+// Whether the grid takes one more graph of a valid kind, in the order the grid adds them.
+class GridFill
+{
+public:
+    explicit GridFill(const GridPlacementRules &rules) : m_rules(rules) {}
+
+    bool take(int row, GridWidgetType type, LeftOutEntries &leftOut)
+    {
+        const QString rowText = QString::number(row);
+        const QString kind = QString::number(static_cast<int>(type));
+        if (row >= m_rules.rows)
+            leftOut.add(LeftOut::NoSuchRow, rowText, kind);
+        else if (!m_rules.offered.contains(type))
+            leftOut.add(LeftOut::NotOnPage, rowText, kind);
+        else if (!m_rules.repeatable && m_taken.contains(type))
+            leftOut.add(LeftOut::ShownOnce, rowText, kind);
+        else if (m_count >= m_rules.graphLimit)
+            leftOut.add(LeftOut::GridFull, rowText, kind);
+        else {
+            m_taken.append(type);
+            ++m_count;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    const GridPlacementRules &m_rules;
+    QList<GridWidgetType> m_taken;
+    int m_count = 0;
+};
+
+StoredLayoutPlacement place(const QHash<QString, QVariant> &rows, const GridPlacementRules *rules,
+                            const QString &where)
+{
+    StoredLayoutPlacement placement;
+    LeftOutEntries leftOut;
+    const GridPlacementRules none;
+    GridFill fill(rules ? *rules : none);
+    for (const auto &[row, kinds] : orderedRows(rows, leftOut)) {
+        for (const QVariant &kind : kinds) {
+            bool ok = false;
+            const int value = kind.toInt(&ok);
+            // A stored layout is outside input: a kind that does not exist is refused before
+            // it becomes a GridWidgetType.
+            if (!ok || !isGridWidgetType(value)) {
+                leftOut.add(LeftOut::KindNotGraph, QString::number(row), kind.toString());
+                continue;
+            }
+            const auto type = static_cast<GridWidgetType>(value);
+            if (!rules || fill.take(row, type, leftOut))
+                placement.placed.append({row, type});
+        }
+    }
+    placement.leftOut = leftOut.texts(rules ? *rules : none, where);
+    return placement;
+}
+
+void collectRefused(const QHash<QString, QVariant> &hash, const QString &path, QStringList &refused)
+{
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+        if (it.value().type() != QVariant::Hash)
+            continue;
+        const QString member = path.isEmpty() ? it.key() : path + QLatin1Char('/') + it.key();
+        if (it.key() != QLatin1String(gridPlacementKey)) {
+            collectRefused(it.value().toHash(), member, refused);
+            continue;
+        }
+        // The grid of a page the program has follows that page's rules; any other layout is
+        // kept as it was read and only its numbers are checked.
+        const ContentWidgetType page = gridPageOfStoredKey(path.section(QLatin1Char('/'), -1));
+        const GridPlacementRules rules = gridPlacementRules(page);
+        refused += place(it.value().toHash(), rules.offered.isEmpty() ? nullptr : &rules, path).leftOut;
+    }
+}
+
+} // namespace
+
+GridPlacementRules gridPlacementRules(ContentWidgetType page)
+{
+    const auto &rules = pageRules();
+    const auto it = rules.find(page);
+    return it == rules.end() ? GridPlacementRules{} : it->second;
+}
+
+ContentWidgetType gridPageOfStoredKey(const QString &key)
+{
+    if (!key.startsWith(storedGridPrefix))
+        return ContentWidgetTypeNone;
+    return contentWidgetTypeFromString(key.mid(storedGridPrefix.size()));
+}
+
+StoredLayoutPlacement placeStoredLayout(const QHash<QString, QVariant> &rows, const GridPlacementRules &rules,
+                                        const QString &where)
+{
+    return place(rows, &rules, where);
+}
+
+QStringList refusedStoredGridLayoutEntries(const QHash<QString, QVariant> &hash)
+{
+    QStringList refused;
+    // Named from inside the configuration, as the other checks name what they refuse.
+    for (auto config = hash.cbegin(); config != hash.cend(); ++config)
+        collectRefused(config.value().toHash(), QString(), refused);
+    refused.sort();
+    return refused;
+}

@@ -1,0 +1,291 @@
+// Large saved configurations on the operator's road: the main window, the configuration's file
+// in the test's home, the simulated module search and the engine's simulator. A file of
+// megabytes is read while the window goes on, "Done" opens its page without the window standing
+// still and without the engine timing out, and what the program leaves out of it is named to
+// the operator and kept beside the file as it was read.
+#include "mainwindowroad.h"
+
+#include "pages/grid_page.h"
+#include "pages/grid_view.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The GUI thread's pulse: a timer due every few milliseconds. The longest time between two of
+// its beats is the longest the window stood still while it ran.
+class GuiPulse
+{
+public:
+    GuiPulse()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longestStallMs() const { return m_longest; }
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+class LargeConfigurationTest : public MainWindowRoad
+{
+protected:
+    static constexpr int readingTimeoutMs = 150000;
+
+    void SetUp() override
+    {
+        MainWindowRoad::SetUp();
+        // The copies an earlier test of the process kept beside its file.
+        for (const QString &copy : QDir(folder).entryList({"*.damaged*"}, QDir::Files))
+            QFile::remove(folder + "/" + copy);
+    }
+
+    QString file() const { return folder + "/VSA3 config.json"; }
+    QString kept() const { return file() + ".damaged"; }
+
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    // The first start's configuration (a scheme around the simulated digitizer) with the
+    // simulator settings given as JSON text: the digitizer, a spectrum page and what the case
+    // adds.
+    void writeConfiguration(const QByteArray &pageSettings, const QByteArray &more = QByteArray())
+    {
+        const QJsonObject scheme =
+            QJsonDocument::fromJson(bytesOf(RFC_TEST_SOURCE_DIR "/panel/app/data/VSA3 config.json"))
+                .object()
+                .value("VSA3 config")
+                .toObject();
+        QByteArray text = "{\"VSA3 config\":" + QJsonDocument(scheme).toJson(QJsonDocument::Compact);
+        text.chop(1);
+        text +=
+            ",\"simulatorSettings\":{\"instrument_1\":{\"osc\":{\"type\":\"oscSim\",\"visaAddressString\":"
+            "\"simulator_1\",\"mezNum\":1,\"channel\":0}},\"activeChannel\":1,"
+            "\"page_1\":{\"name\":\"SpectrumPanorama\",\"instrument_1\":{\"settings\":{"
+            "\"maxChannelsCount\":2,\"Fspan_0\":\"d: 2000000\"" +
+            pageSettings + "}}}" + more + "}}}";
+        ASSERT_TRUE(QJsonDocument::fromJson(text).isObject());
+        QFile out(file());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(text), text.size());
+        written = text;
+    }
+
+    static QString status(MainWindow &window)
+    {
+        return startPage(window)->findChild<QLabel *>("instrumentTableHeader_label")->text();
+    }
+    // What the configuration's file holds now, as JSON.
+    QJsonObject saved() const
+    {
+        return QJsonDocument::fromJson(bytesOf(file())).object().value("VSA3 config").toObject();
+    }
+    // The notices the operator got that name the configuration's file.
+    QStringList noticesOnTheFile(const QSignalSpy &notices) const
+    {
+        QStringList texts;
+        for (const QList<QVariant> &notice : notices)
+            if (notice.at(0).toString().contains(QDir::toNativeSeparators(file())))
+                texts << notice.at(0).toString();
+        return texts;
+    }
+
+    // The road: the window comes up, the configuration is read, "Done" opens the spectrum page
+    // and it measures; the pulse runs from the window's first moment to the measurement, and
+    // the longest stall of the GUI thread on the way is answered.
+    qint64 longestStallOnTheRoad(MainWindow &window)
+    {
+        GuiPulse pulse;
+        window.show();
+        // Reading and checking 12 MB takes a few CPU-seconds on the pool: with ten tasks to a
+        // core (the whole suite on a shared machine) that is over a minute, past a search's
+        // bound. The window answers meanwhile; the stall is what this road measures.
+        QPushButton *done = action(window);
+        const bool offered =
+            QTest::qWaitFor([&] { return done->isVisible() && done->text() == "Done"; }, readingTimeoutMs);
+        EXPECT_TRUE(offered);
+        QTest::mouseClick(done, Qt::LeftButton);
+        EXPECT_TRUE(shown(window, SpectrumContent));
+        EXPECT_TRUE(runs(window));
+        return pulse.longestStallMs();
+    }
+    // The same road with the configuration's known settings only: what the window spends at
+    // once on building the pages, whatever the configuration holds, on this machine now.
+    qint64 longestStallOfASmallConfiguration()
+    {
+        writeConfiguration(QByteArray());
+        qint64 stall = 0;
+        {
+            MainWindow window;
+            stall = longestStallOnTheRoad(window);
+            window.close();
+        }
+        runDeferredDeletes();
+        QFile::remove(file());
+        return stall;
+    }
+    // A stall that grows with the configuration is far longer than the small one's: seconds.
+    static void expectNoLongerThanASmallConfigurations(qint64 stall, qint64 small)
+    {
+        EXPECT_LT(stall, 2 * small + 500) << "the window stood still for " << stall << " ms, with a small "
+                                          << "configuration " << small << " ms";
+    }
+
+    QByteArray written;
+};
+
+// Settings the program does not know, 600,000 of them in 12.5 MB: the file was read on the
+// GUI thread, "Done" applied each of them there and sent them to the engine, which answered
+// each one on its own; the window stood still for 10-20 s, requests to the engine timed out,
+// and the close wrote the configuration without them and kept no copy. Now the file is read
+// while the window goes on, the window stands still no longer than with a small configuration,
+// nothing times out, and the settings are named and kept in the file as read.
+TEST_F(LargeConfigurationTest, UnknownSettingsByTheHundredThousandAreNamedKeptAndNeverFreezeTheWindow)
+{
+    QByteArray unknown;
+    for (int i = 0; i < 600000; ++i)
+        unknown += ",\"set" + QByteArray::number(i).rightJustified(6, '0') + "_0\":\"d: 1\"";
+    const qint64 small = longestStallOfASmallConfiguration();
+    writeConfiguration(unknown);
+    ASSERT_GT(written.size(), 12 * 1000 * 1000);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    {
+        MainWindow window;
+        EXPECT_EQ(status(window), "Reading the saved configurations, please wait...")
+            << "the file is read while the window goes on";
+        expectNoLongerThanASmallConfigurations(longestStallOnTheRoad(window), small);
+        window.close();
+    }
+    runDeferredDeletes();
+    EXPECT_FALSE(log.contains("timeout expired")) << log.warnings().join('\n').toStdString();
+    const QStringList told = noticesOnTheFile(notices);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.first().contains("600000 setting(s) the program does not know in "
+                                      "simulatorSettings/page_1/instrument_1/settings (set000000_0, "))
+        << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(kept()))) << told.first().toStdString();
+    EXPECT_EQ(bytesOf(kept()), written);
+    const QJsonObject settings = saved()
+                                     .value("simulatorSettings")
+                                     .toObject()
+                                     .value("page_1")
+                                     .toObject()
+                                     .value("instrument_1")
+                                     .toObject()
+                                     .value("settings")
+                                     .toObject();
+    EXPECT_FALSE(settings.contains("set000000_0"));
+    EXPECT_EQ(settings.value("Fspan_0").toString(), "d: 2000000")
+        << "the known settings are applied and kept";
+}
+
+// A trace list of 4 MB, kept for graphs this window does not have: read while the window goes
+// on, used without a stall, and written back whole.
+TEST_F(LargeConfigurationTest, LargeTraceListIsReadWithoutFreezingAndKeptWhole)
+{
+    QByteArray traces = ",\"traceInfoWidgetCollection\":{";
+    const int graphs = 240;
+    for (int graph = 0; graph < graphs; ++graph) {
+        traces += (graph ? ",\"Graph_" : "\"Graph_") + QByteArray::number(graph) + "\":{";
+        for (int trace = 0; trace < 200; ++trace)
+            traces += (trace ? ",\"TraceInfo(index " : "\"TraceInfo(index ") + QByteArray::number(trace) +
+                      ")\":{\"ParameterId\":\"spectrum\",\"TraceColor\":\"#ff8000\",\"TraceIndex\":" +
+                      QByteArray::number(trace) + "}";
+        traces += "}";
+    }
+    traces += "}";
+    const qint64 small = longestStallOfASmallConfiguration();
+    writeConfiguration(QByteArray(), traces);
+    ASSERT_GT(written.size(), 4 * 1000 * 1000);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    {
+        MainWindow window;
+        EXPECT_EQ(status(window), "Reading the saved configurations, please wait...");
+        expectNoLongerThanASmallConfigurations(longestStallOnTheRoad(window), small);
+        window.close();
+    }
+    runDeferredDeletes();
+    EXPECT_TRUE(noticesOnTheFile(notices).isEmpty()) << noticesOnTheFile(notices).join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(kept()));
+    const QJsonObject lists =
+        saved().value("simulatorSettings").toObject().value("traceInfoWidgetCollection").toObject();
+    EXPECT_EQ(lists.size(), graphs);
+    EXPECT_EQ(lists.value("Graph_7").toObject().size(), 200);
+}
+
+// Layout entries of real graphs the page cannot take were dropped at the next save with no
+// copy and no notice, one terminal line each: a second spectrum graph, a demodulation graph in
+// row 7, and 200,000 copies of one graph. Each is named once with its number, the pages show
+// what they can take, and the file as read stays beside the one saved without them.
+TEST_F(LargeConfigurationTest, LayoutEntriesThePagesRefuseAreNamedOnceAndKept)
+{
+    QByteArray copies;
+    for (int i = 0; i < 200000; ++i)
+        copies += i ? ",1" : "1";
+    const qint64 small = longestStallOfASmallConfiguration();
+    writeConfiguration(QByteArray(), ",\"gridViewCollection\":{\"AdjustableGridView_SpectrumPanorama\":"
+                                     "{\"WidgetPlacementData\":{\"0\":[" +
+                                         copies +
+                                         "]}},\"AdjustableGridView_ModulationView\":{\"WidgetPlacementData\":"
+                                         "{\"0\":[2,1],\"1\":[1],\"7\":[2]}}}");
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    {
+        MainWindow window;
+        expectNoLongerThanASmallConfigurations(longestStallOnTheRoad(window), small);
+        ASSERT_TRUE(show(window, ModulationContent));
+        auto *modulation = dynamic_cast<GridPage *>(window.collection().page(ModulationContent));
+        ASSERT_NE(modulation, nullptr);
+        EXPECT_EQ(modulation->gridView()->serialize().value(GridView::kPlacementKey).toHash(),
+                  (QHash<QString, QVariant>{{"0", QVariantList{2, 1}}}));
+        window.close();
+    }
+    runDeferredDeletes();
+    const QStringList told = noticesOnTheFile(notices);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    const QString grids = "simulatorSettings/gridViewCollection/";
+    for (const QString &entry :
+         {"AM Demodulation in row 7 of " + grids +
+              "AdjustableGridView_ModulationView (the page has no such row)",
+          "Spectrum Panorama in row 1 of " + grids +
+              "AdjustableGridView_ModulationView (the page shows it once)",
+          "Spectrum Panorama in row 0 of " + grids +
+              "AdjustableGridView_SpectrumPanorama (the page shows it once) (199999 times)"})
+        EXPECT_TRUE(told.first().contains(entry)) << entry.toStdString() << "\n"
+                                                  << told.first().toStdString();
+    EXPECT_LT(log.count("Spectrum Panorama"), 10) << "no line for each copy";
+    EXPECT_EQ(bytesOf(kept()), written);
+    const QJsonObject layouts =
+        saved().value("simulatorSettings").toObject().value("gridViewCollection").toObject();
+    EXPECT_EQ(layouts.value("AdjustableGridView_SpectrumPanorama")
+                  .toObject()
+                  .value("WidgetPlacementData")
+                  .toObject(),
+              (QJsonObject{{"0", QJsonArray{1}}}));
+    EXPECT_EQ(
+        layouts.value("AdjustableGridView_ModulationView").toObject().value("WidgetPlacementData").toObject(),
+        (QJsonObject{{"0", QJsonArray{2, 1}}}));
+}
+
+} // namespace
