@@ -78,20 +78,23 @@ int axisBoxWidth(const QWidget *box)
     return QFontMetrics(box->font()).horizontalAdvance(" -123456.789e+15 ");
 }
 
-// Three significant digits, as the y boxes show them.
-double threeDigits(double value)
+// The value with that many significant digits.
+double roundedToDigits(double value, int digits)
 {
-    return QString::asprintf("%1.2e", value).toDouble();
+    return QString::asprintf("%.*e", digits - 1, value).toDouble();
 }
 
-// The bound a y box stands for. The box rounds to its decimals, so a tiny bound (a noise
-// floor in watts) reads as zero; the exact one is kept while the box still shows it. The
-// decimals count in the prefixed unit the box shows (mW), its values are in the base unit.
+// The y bounds keep three significant digits.
+constexpr int boundDigits = 3;
+
+// The bound a y box stands for. The box rounds to the decimals it shows, so a tiny bound (a
+// noise floor in watts) reads as zero; the exact one is kept while the box still shows it.
+// The decimals count in the prefixed unit the box shows (mW), its values are in the base unit.
 double exactBound(const DoubleSpinBox *box)
 {
     const double shown = box->value();
     const double exact = box->fixedValue();
-    const double halfDigit = 0.5 * std::pow(10.0, 3 * box->factorOrder() - box->decimals());
+    const double halfDigit = 0.5 * std::pow(10.0, 3 * box->factorOrder() - box->shownDecimals(exact));
     return std::fabs(shown - exact) <= halfDigit ? exact : shown;
 }
 
@@ -608,8 +611,11 @@ bool AnnotatedPlot::setYaxisScale(double lo, double hi)
 {
     if (lo > hi)
         std::swap(lo, hi);
-    lo = threeDigits(lo);
-    hi = threeDigits(hi);
+    lo = roundedToDigits(lo, boundDigits);
+    // A top that is a level setting stays the level the engine keeps, in every unit: +20 dBm
+    // is 2.2360680 V, and 2.24 V would be beyond the reference level's range.
+    if (!m_topIsLevel)
+        hi = roundedToDigits(hi, boundDigits);
     if (m_model) {
         // The model takes each bound only against the other: when the new range lies
         // wholly above the old top, the top must move first or the low is refused.

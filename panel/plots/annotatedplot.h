@@ -127,8 +127,11 @@ public:
     bool setAxisScale(int axis, double lo, double hi);
     void setAxisScaleForce(int axis, double lo, double hi, bool redivide);
     bool setXaxisScale(double lo, double hi);
-    // Bounds keep three significant digits; the model takes them first.
+    // Bounds keep three significant digits (a top that is a level setting is kept as it
+    // is); the model takes them first.
     bool setYaxisScale(double lo, double hi);
+    // The top of the axis is a level setting (the reference level).
+    void setTopIsLevel(bool on) { m_topIsLevel = on; }
     double xRange() const;
 
     // Units.
@@ -264,5 +267,6 @@ private:
     QVBoxLayout *m_mainLayout = nullptr;
     int m_maxPlotTraceCount = -1;
     int m_savedCursorShape = Qt::ArrowCursor;
+    bool m_topIsLevel = false;
     Qt::KeyboardModifiers m_wheelModifiers = Qt::NoModifier;
 };

@@ -1,0 +1,282 @@
+// Levels on the main window's spectrum page, measuring on the engine's simulator, across the
+// amplitude units the settings page offers: the top of the level axis typed in one unit is the
+// same level in every other (or it is bounded at entry, and the operator is told so), and every
+// reading of a level (the markers table, the plot's corner, the results line under the plot,
+// the side bar's reference level) keeps four significant digits, with the prefix of its
+// magnitude.
+#include "mainwindowroad.h"
+#include "marker_tool_bar_action.h"
+#include "qtwaits.h"
+
+#include "base/levelunits.h"
+#include "base/unitscale.h"
+#include "controls/drivewidget.h"
+#include "engine/parametersmodel.h"
+#include "pages/grid_view.h"
+#include "pages/panorama_view.h"
+#include "pages/parameters_table.h"
+#include "plots/annotatedplot.h"
+#include "plots/marker_data.h"
+#include "plots/markerstable.h"
+#include "plots/markertoolbarmodel.h"
+#include "plots/measurementstable.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace {
+
+using levelUnits::LevelUnit;
+
+struct AmplitudeUnit
+{
+    int option; // the settings page's entry: 0 dBm, 1 V, 2 W
+    LevelUnit level;
+    const char *text;
+};
+const AmplitudeUnit dbmUnit{0, LevelUnit::Dbm, "dBm"};
+const AmplitudeUnit voltUnit{1, LevelUnit::Volt, "V"};
+const AmplitudeUnit wattUnit{2, LevelUnit::Watt, "W"};
+
+// A level reading as the operator reads it: "  20.00 pW", "-77.000 dBm".
+struct LevelReading
+{
+    bool read = false;
+    double value = 0.0; // in the unit without prefix
+    int digits = 0;     // significant digits of its number
+};
+
+LevelReading readLevel(const QString &text, const AmplitudeUnit &unit)
+{
+    const QStringList parts = text.simplified().split(QLatin1Char(' '));
+    LevelReading reading;
+    if (parts.size() != 2)
+        return reading;
+    bool number = false;
+    const double shown = parts[0].toDouble(&number);
+    const QString prefixed = parts[1];
+    const bool unitKnown = unit.level == LevelUnit::Dbm
+                               ? prefixed == QLatin1String("dBm")
+                               : prefixed.endsWith(QLatin1String(unit.text)) &&
+                                     (prefixed == QLatin1String(unit.text) ||
+                                      UnitScale(QLatin1String(unit.text), 3).factorOrder(prefixed) != 0);
+    if (!number || !unitKnown)
+        return reading;
+    reading.read = true;
+    const int order =
+        unit.level == LevelUnit::Dbm ? 0 : UnitScale(QLatin1String(unit.text), 3).factorOrder(prefixed);
+    reading.value = shown * std::pow(10.0, order);
+    QString digits = parts[0];
+    digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    reading.digits = digits.size();
+    return reading;
+}
+
+class LevelUnitsWindowTest : public MainWindowRoad
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowRoad::SetUp();
+        Options options = load_from_cache();
+        options.power_unit = dbmUnit.option;
+        save_to_cache(options);
+        window = std::make_unique<MainWindow>();
+        ASSERT_TRUE(pressDone(*window));
+        ASSERT_TRUE(shown(*window, SpectrumContent));
+        ASSERT_TRUE(runs(*window));
+        IContentWidget *page = window->collection().page(SpectrumContent);
+        ASSERT_NE(page, nullptr);
+        spectrum = dynamic_cast<PanoramaView *>(
+            static_cast<GridView *>(page->widget())->getWidget(SpectrumPanoramaGrid));
+        ASSERT_NE(spectrum, nullptr);
+        plot = spectrum->plot();
+        ASSERT_TRUE(waitForTicks(2));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        window.reset();
+        runDeferredDeletes();
+        Options options = load_from_cache();
+        options.power_unit = dbmUnit.option;
+        save_to_cache(options);
+    }
+
+    bool waitForTicks(int count)
+    {
+        QSignalSpy ticks(window->collection().driveWidget(), &DriveWidget::updateSignal);
+        return testsupport::processEventsUntil([&] { return ticks.count() >= count; });
+    }
+    // The settings page's amplitude unit box, as the operator picks an entry, and back to the
+    // spectrum page, whose level axis then reads in that unit.
+    bool chooseUnit(const AmplitudeUnit &unit)
+    {
+        if (!show(*window, SettingsContent))
+            return false;
+        auto *box =
+            window->collection().page(SettingsContent)->widget()->findChild<QComboBox *>("powerUnitsCombo");
+        if (!box || !box->isEnabled())
+            return false;
+        box->setCurrentIndex(unit.option);
+        return show(*window, SpectrumContent) && testsupport::processEventsUntil([&] {
+                   const QString label = plot->unitLabelText();
+                   return unit.level == LevelUnit::Dbm ? label == QLatin1String("dBm")
+                                                       : label.endsWith(QLatin1String(unit.text)) &&
+                                                             !label.endsWith(QLatin1String("dBm"));
+               });
+    }
+    double axisTop() const
+    {
+        double low = 0.0;
+        double high = 0.0;
+        plot->axisScale(QwtPlot::yLeft, low, high);
+        return high;
+    }
+    // The reference level the engine keeps, in the unit.
+    double referenceLevelIn(const AmplitudeUnit &unit)
+    {
+        return levelUnits::fromDbm(unit.level, engineValue(*window, "ref_level"));
+    }
+    void trigger(const char *text)
+    {
+        QAction *button = markerToolBarAction(spectrum->markerToolBar(), text);
+        ASSERT_NE(button, nullptr) << "no action " << text;
+        button->trigger();
+    }
+
+    std::unique_ptr<MainWindow> window;
+    PanoramaView *spectrum = nullptr;
+    AnnotatedPlot *plot = nullptr;
+};
+
+// The top of the level axis is the reference level. Typed in one unit (as the box shows its
+// numbers, in the prefix of the unit label), it is the level the engine keeps, or the nearest
+// one it can keep with a word to the operator; in the next unit the top is that same level.
+TEST_F(LevelUnitsWindowTest, AxisTopTypedInOneUnitIsTheSameLevelInTheNext)
+{
+    const struct
+    {
+        AmplitudeUnit from;
+        AmplitudeUnit to;
+        const char *typed;
+        bool bounded; // beyond the reference level's range (-50 .. +20 dBm)
+    } cases[] = {
+        {wattUnit, dbmUnit, "1000", true}, // 1 W, once taken by the axis while the engine kept 100 mW
+        {wattUnit, voltUnit, "50", false}, {voltUnit, wattUnit, "1", false},  {voltUnit, dbmUnit, "3", true},
+        {dbmUnit, wattUnit, "-60", true},  {dbmUnit, wattUnit, "-30", false}, {dbmUnit, voltUnit, "25", true},
+        {wattUnit, dbmUnit, "2", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from.text) + " -> " + c.to.text + ", typed " + c.typed);
+        ASSERT_TRUE(chooseUnit(c.from));
+        DoubleSpinBoxSetting *top = plot->yAxisMaxDoubleSpinBox();
+        QToolTip::hideText();
+        top->setFocus();
+        typeInto(top, QString::fromLatin1(c.typed));
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        ASSERT_TRUE(testsupport::settingsWritten(*window->collection().model()));
+        QCoreApplication::processEvents();
+
+        // What the axis shows is the level the engine keeps.
+        const double kept = referenceLevelIn(c.from);
+        EXPECT_NEAR(axisTop() / kept, 1.0, 1e-3) << "axis top " << axisTop() << ", engine " << kept;
+        EXPECT_NEAR(top->value() / kept, 1.0, 1e-3) << top->text().toStdString();
+        if (c.bounded) {
+            EXPECT_TRUE(told.contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.typed))) &&
+                        told.contains(top->text().trimmed()))
+                << "told: \"" << told.toStdString() << "\", the box shows " << top->text().toStdString();
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+        }
+
+        const double level = levelUnits::toDbm(c.from.level, axisTop());
+        ASSERT_TRUE(chooseUnit(c.to));
+        const double expected = levelUnits::fromDbm(c.to.level, level);
+        EXPECT_TRUE(testsupport::processEventsUntil([&] {
+            return std::abs(axisTop() / expected - 1.0) < 1e-3;
+        })) << "axis top "
+            << axisTop() << " " << plot->unitLabelText().toStdString() << ", wanted " << expected;
+        EXPECT_NEAR(referenceLevelIn(c.to) / expected, 1.0, 1e-3);
+    }
+}
+
+// A marker on the tone and one in the noise, the results line and the side bar's reference
+// level read the same levels in dBm, V and W, each with four significant digits or more: a
+// level of the noise floor in watts is some femtowatts, never "0.000 mkW".
+TEST_F(LevelUnitsWindowTest, LevelReadingsKeepFourDigitsInEveryUnit)
+{
+    MarkerToolBarModel *markers = spectrum->markerModel();
+    trigger("add new marker");
+    trigger("peak search");
+    trigger("add new marker");
+    MarkersTable *table = spectrum->markersTable();
+    if (!table->isVisible())
+        markers->onShowMarkersTable();
+    QAbstractItemModel *rows = table->model();
+    ASSERT_EQ(markers->markersCount(), 2);
+    // The second marker in the noise, a tenth of the span from its low edge.
+    const double low = engineValue(*window, "F0");
+    const double high = engineValue(*window, "F1");
+    ASSERT_TRUE(rows->setData(rows->index(1, 1), low + 0.1 * (high - low), Qt::EditRole));
+    DoubleSpinBoxSetting *reference = editorOf(*window, SpectrumContent, "ref_level");
+    ASSERT_NE(reference, nullptr);
+    typeInto(reference, QStringLiteral("-50"));
+    ASSERT_TRUE(testsupport::settingsWritten(*window->collection().model()));
+
+    for (const AmplitudeUnit &unit : {wattUnit, voltUnit, dbmUnit}) {
+        SCOPED_TRACE(unit.text);
+        ASSERT_TRUE(chooseUnit(unit));
+        ASSERT_TRUE(waitForTicks(3));
+        const auto expectReading = [&](const QString &text, double value, const char *where) {
+            const LevelReading reading = readLevel(text, unit);
+            EXPECT_TRUE(reading.read) << where << ": \"" << text.toStdString() << "\"";
+            EXPECT_GE(reading.digits, 4) << where << ": \"" << text.toStdString() << "\"";
+            // The same level the reading stands for, to its last digit.
+            EXPECT_NEAR(reading.value, value,
+                        std::abs(value) * 1e-3 + (unit.level == LevelUnit::Dbm ? 1e-3 : 0.0))
+                << where << ": \"" << text.toStdString() << "\"";
+        };
+        for (int row = 0; row < 2; ++row) {
+            const MarkerData &marker = markers->markers().at(static_cast<size_t>(row));
+            expectReading(rows->index(row, 2).data().toString(), marker.value().y(), "markers table");
+        }
+        // The plot's corner has a row of each marker with its level last.
+        const QStringList corner = plot->measurementsTable()->toText().split(QLatin1Char('\n'));
+        for (int row = 0; row < 2; ++row) {
+            const QStringList words = corner.value(row).simplified().split(QLatin1Char(' '));
+            ASSERT_GE(words.size(), 2) << corner.value(row).toStdString();
+            expectReading(words.mid(words.size() - 2).join(QLatin1Char(' ')),
+                          markers->markers().at(static_cast<size_t>(row)).value().y(), "plot corner");
+        }
+        // The results line: the tone's amplitude and power, the engine's values in the unit (a
+        // power in watts where levels read in volts).
+        ParametersModel *results = spectrum->parametersTable()->model();
+        ASSERT_NE(results, nullptr);
+        int levels = 0;
+        for (int row = 0; row < results->rowCount(); ++row) {
+            for (int column = 1; column < results->columnCount(); column += 2) {
+                const QString title = results->index(row, column - 1).data().toString();
+                const QString text = results->index(row, column).data().toString();
+                if (title == QLatin1String("F") || text.isEmpty())
+                    continue;
+                LevelReading reading = readLevel(text, unit);
+                if (!reading.read && unit.level == LevelUnit::Volt)
+                    reading = readLevel(text, wattUnit);
+                EXPECT_TRUE(reading.read && reading.digits >= 4)
+                    << title.toStdString() << ": \"" << text.toStdString() << "\"";
+                ++levels;
+            }
+        }
+        EXPECT_EQ(levels, 2) << "amplitude and power";
+        expectReading(reference->text(), levelUnits::fromDbm(unit.level, -50.0), "reference level");
+    }
+}
+
+} // namespace
