@@ -554,6 +554,8 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
     if (scale == m_scaleText && unit == m_unitText && signalAnalyzer::isEqualFloating(low, m_catalogueYLow) &&
         signalAnalyzer::isEqualFloating(high, m_catalogueYHigh))
         return;
+    const QString previousUnit = m_unitText;
+    const double previousLow = m_yLow;
     m_catalogueYLow = low;
     m_catalogueYHigh = high;
     m_scaleText = scale;
@@ -570,6 +572,8 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
     if (m_keptYRange.valid && m_keptYRange.unit == m_engineUnit && m_keptYRange.low < m_keptYRange.high) {
         m_yLow = m_keptYRange.low;
         m_yHigh = m_keptYRange.high;
+    } else {
+        carryYLow(previousUnit, previousLow);
     }
     m_keptYRange.valid = false;
     // A level plot's top stays at the reference level, whatever unit shows it.
@@ -580,6 +584,21 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
     }
     fixYscaleUnitOrder();
     emit yUnitChanged(unit, m_yUnitOrder);
+}
+
+void PlotModel::carryYLow(const QString &previousUnit, double previousLow)
+{
+    if (previousUnit == m_unitText)
+        return;
+    const std::function<double(double)> convert = levelUnits::levelConversion(previousUnit, m_unitText);
+    if (!convert)
+        return;
+    // A foot at or below zero volts or watts is no level: the new unit's floor stays.
+    if (levelUnits::levelUnitOf(previousUnit) != levelUnits::LevelUnit::Dbm && !(previousLow > 0.0))
+        return;
+    const double low = convert(previousLow);
+    if (std::isfinite(low))
+        m_yLow = low;
 }
 
 void PlotModel::fixYscaleUnitOrder()

@@ -116,6 +116,9 @@ private:
     // editors bound to them show it as well.
     QPair<double, double> measuredXRange() const;
     void onUnitsChanged();
+    // The bottom of a level axis is the same level in the new amplitude unit (-80 dBm is
+    // 10 pW), so that a trip through another unit brings the operator's bottom back.
+    void carryYLow(const QString &previousUnit, double previousLow);
     void fixYscaleUnitOrder();
 
     InstrumentModel *m_instrumentModel;

@@ -139,6 +139,13 @@ protected:
         plot->axisScale(QwtPlot::yLeft, low, high);
         return high;
     }
+    double axisBottom() const
+    {
+        double low = 0.0;
+        double high = 0.0;
+        plot->axisScale(QwtPlot::yLeft, low, high);
+        return low;
+    }
     // The reference level the engine keeps, in the unit.
     double referenceLevelIn(const AmplitudeUnit &unit)
     {
@@ -205,6 +212,50 @@ TEST_F(LevelUnitsWindowTest, AxisTopTypedInOneUnitIsTheSameLevelInTheNext)
             << axisTop() << " " << plot->unitLabelText().toStdString() << ", wanted " << expected;
         EXPECT_NEAR(referenceLevelIn(c.to) / expected, 1.0, 1e-3);
     }
+}
+
+// The bottom of the level axis typed in one unit is the same level in the next units, and back
+// in the first one it is the operator's bottom again. A bottom of zero volts or watts (the foot
+// a linear axis starts at) is no level: in dBm the axis starts at its own floor.
+TEST_F(LevelUnitsWindowTest, AxisBottomIsTheSameLevelInEveryUnit)
+{
+    const struct
+    {
+        AmplitudeUnit from;
+        const char *typed;
+        AmplitudeUnit through[2];
+    } cases[] = {
+        {dbmUnit, "-80", {wattUnit, voltUnit}},
+        {wattUnit, "10", {dbmUnit, voltUnit}}, // 10 mW under a top of 100 mW
+        {voltUnit, "0.5", {wattUnit, dbmUnit}},
+    };
+    DoubleSpinBoxSetting *reference = editorOf(*window, SpectrumContent, "ref_level");
+    ASSERT_NE(reference, nullptr);
+    typeInto(reference, QStringLiteral("20"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from.text) + ", typed " + c.typed);
+        ASSERT_TRUE(chooseUnit(c.from));
+        DoubleSpinBox *bottom = plot->yAxisMinDoubleSpinBox();
+        typeInto(bottom, QString::fromLatin1(c.typed));
+        const double level = levelUnits::toDbm(c.from.level, axisBottom());
+        ASSERT_NEAR(axisBottom(), bottom->value(), std::abs(bottom->value()) * 1e-3);
+        for (const AmplitudeUnit &unit : c.through) {
+            ASSERT_TRUE(chooseUnit(unit)) << unit.text;
+            EXPECT_NEAR(levelUnits::toDbm(unit.level, axisBottom()), level, 0.01)
+                << unit.text << ": bottom " << axisBottom();
+        }
+        ASSERT_TRUE(chooseUnit(c.from));
+        EXPECT_NEAR(levelUnits::toDbm(c.from.level, axisBottom()), level, 0.01) << "bottom " << axisBottom();
+    }
+
+    ASSERT_TRUE(chooseUnit(wattUnit));
+    typeInto(plot->yAxisMinDoubleSpinBox(), QStringLiteral("0"));
+    ASSERT_EQ(axisBottom(), 0.0);
+    ASSERT_TRUE(chooseUnit(dbmUnit));
+    double low = 0.0;
+    double high = 0.0;
+    plot->axisScale(QwtPlot::yLeft, low, high);
+    EXPECT_TRUE(std::isfinite(low) && low < high && low >= -200.0) << low << " .. " << high;
 }
 
 // A marker on the tone and one in the noise, the results line and the side bar's reference
