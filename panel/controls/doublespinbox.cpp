@@ -539,12 +539,14 @@ void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
     if (commit)
         refuseUnknownSuffix();
     const QString before = lineEdit()->text();
+    // Read before the commit: its owner may show the value in another prefix at once.
+    const QString bounded = commit ? boundedEntryOf(before) : QString();
     m_selectionFromCommit = false;
     m_boundedEntry.clear();
     m_boundedMessage.clear();
     QDoubleSpinBox::keyPressEvent(event);
     if (commit)
-        reportClampedEntry(before);
+        reportClampedEntry(bounded);
     else if (lineEdit()->text() == before)
         keepRefusedLetters(event->text());
 }
@@ -559,24 +561,43 @@ void DoubleSpinBox::focusInEvent(QFocusEvent *event)
 void DoubleSpinBox::focusOutEvent(QFocusEvent *event)
 {
     refuseUnknownSuffix();
-    const QString typed = lineEdit()->text();
+    const QString bounded = boundedEntryOf(lineEdit()->text());
     QDoubleSpinBox::focusOutEvent(event);
-    reportClampedEntry(typed);
+    reportClampedEntry(bounded);
 }
 
-void DoubleSpinBox::reportClampedEntry(const QString &typed)
+QString DoubleSpinBox::boundedEntryOf(const QString &typed) const
 {
     if (isReadOnly() || !unknownSuffix(typed).isEmpty())
-        return;
+        return QString();
     QString text = typed;
     int pos = 0;
     if (validate(text, pos) != QValidator::Acceptable)
-        return;
+        return QString();
     const double value = typedValue(typed);
     if (!std::isfinite(value) || (value >= m_minimum && value <= m_maximum))
+        return QString();
+    return withShownUnit(typed);
+}
+
+QString DoubleSpinBox::withShownUnit(const QString &number) const
+{
+    // A box that shows no unit reads its numbers in the prefix its owner shows beside it: the
+    // message names it, as it may change with the value (5000 mV taken as 2.236 V).
+    if (!m_unit || m_showUnit)
+        return number.trimmed();
+    const auto suffix = m_unit->displaySuffixes.find(m_factorOrder);
+    if (suffix == m_unit->displaySuffixes.end())
+        return number.trimmed();
+    return QStringLiteral("%1 %2").arg(number.trimmed(), suffix->second);
+}
+
+void DoubleSpinBox::reportClampedEntry(const QString &entry)
+{
+    if (entry.isEmpty())
         return;
     // The box took the nearest bound; say so, as the operator reads a value that is not his.
-    m_boundedEntry = typed.trimmed();
+    m_boundedEntry = entry;
     m_boundedClock.start();
     tellBoundedEntry();
 }
@@ -584,7 +605,7 @@ void DoubleSpinBox::reportClampedEntry(const QString &typed)
 void DoubleSpinBox::tellBoundedEntry()
 {
     const QString message =
-        tr("\"%1\" is out of range; the value is %2").arg(m_boundedEntry, lineEdit()->text().trimmed());
+        tr("\"%1\" is out of range; the value is %2").arg(m_boundedEntry, withShownUnit(lineEdit()->text()));
     if (message == m_boundedMessage)
         return;
     m_boundedMessage = message;

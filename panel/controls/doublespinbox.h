@@ -142,9 +142,12 @@ private:
     // At commit: a text with a suffix that is not understood shows the committed value
     // again and tells the operator why.
     void refuseUnknownSuffix();
-    // After a commit: a typed value beyond the box's range was taken as its nearest bound;
-    // tells the operator which value he got.
-    void reportClampedEntry(const QString &typed);
+    // Before a commit: the typed text as the message names it when its value lies beyond the
+    // box's range (and the box takes its nearest bound); empty when it does not.
+    QString boundedEntryOf(const QString &typed) const;
+    QString withShownUnit(const QString &number) const;
+    // After a commit: tells the operator which value he got for that entry (none when empty).
+    void reportClampedEntry(const QString &entry);
     void tellBoundedEntry();
     // The value a text stands for, before the box's range bounds it.
     double typedValue(const QString &text) const;

@@ -627,10 +627,29 @@ bool AnnotatedPlot::setYaxisScale(double lo, double hi)
             m_model->setYhigh(hi);
         }
     }
-    if (!setAxisScale(QwtPlot::yLeft, lo, hi))
+    // The prefix first: the axis labels its new ticks with it.
+    const bool newPrefix = followLevelPrefix(lo, hi);
+    if (!setAxisScale(QwtPlot::yLeft, lo, hi) && !newPrefix)
         return false;
     m_yMinBox->fixValue(lo);
     m_yMaxBox->fixValue(hi);
+    return true;
+}
+
+// A level axis reads in the prefix of its range, as the level's other readings do: a top
+// moved from 100 mV to 2.236 V reads 2.236 in V, not 2236.07 in mV.
+bool AnnotatedPlot::followLevelPrefix(double lo, double hi)
+{
+    const UnitScale scale(m_yUnitBase, 3);
+    if (scale.unitType() != UnitVolts && scale.unitType() != UnitWatts)
+        return false;
+    int order = 0;
+    QString unit;
+    scale.valueUnit(std::max(std::fabs(lo), std::fabs(hi)), unit, order);
+    if (order == 3 * m_yMaxBox->factorOrder())
+        return false;
+    setYunit(m_yUnitBase, order);
+    m_plot->axisWidget(QwtPlot::yLeft)->update();
     return true;
 }
 
@@ -731,6 +750,7 @@ void AnnotatedPlot::onYunitChanged(QString unitBase, int order)
 
 void AnnotatedPlot::setYunit(const QString &unitBase, int order)
 {
+    m_yUnitBase = unitBase;
     m_yMinBox->setUnitType(unitBase);
     m_yMaxBox->setUnitType(unitBase);
     m_yMinBox->fixFactorOrder(order);

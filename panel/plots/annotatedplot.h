@@ -233,6 +233,8 @@ private:
     void requestWheelZoom(bool forward);
     void hideMeasurementsTableRows();
     static void fitSignatureWidth(QWidget *widget);
+    // True when the prefix changed.
+    bool followLevelPrefix(double lo, double hi);
 
     PlotModelInterface *m_model = nullptr;
     // The engine hub of the bound model, kept apart so that the editors can be
@@ -268,5 +270,6 @@ private:
     int m_maxPlotTraceCount = -1;
     int m_savedCursorShape = Qt::ArrowCursor;
     bool m_topIsLevel = false;
+    QString m_yUnitBase; // the y unit without prefix, as the model names it
     Qt::KeyboardModifiers m_wheelModifiers = Qt::NoModifier;
 };

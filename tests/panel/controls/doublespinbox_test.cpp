@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,42 @@ TEST(DoubleSpinBox, OwnRangeClampsTypedValuesAndIgnoresAnInvertedRange)
     box.setRange(50, 10);
     EXPECT_DOUBLE_EQ(box.minimum(), 0);
     EXPECT_DOUBLE_EQ(box.maximum(), 100);
+}
+
+// A box that shows no unit (the level axis's top) reads numbers in the prefix its owner shows
+// beside it, and the owner may move to another prefix as it takes the value: the entry is
+// judged as typed, and the message names both values with their prefixes.
+TEST(DoubleSpinBox, HiddenUnitEntryIsJudgedInThePrefixItWasTypedIn)
+{
+    const struct
+    {
+        const char *typed; // in mW
+        const char *told;  // empty: within the range, nothing to tell
+    } cases[] = {
+        {"0.005", ""}, // 5 mkW, shown in mkW afterwards; read there it would lie below the range
+        {"1000", "\"1000 mW\" is out of range; the value is 100.00 mW"},
+        {"0.000001", "\"0.000001 mW\" is out of range; the value is 10.00 nW"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto box = field(UnitWatts);
+        box->setShowUnit(false);
+        box->setDecimals(2);
+        box->setRange(1e-8, 0.1); // -50 .. +20 dBm
+        box->fixFactorOrder(-3);
+        box->fixValue(1e-3);
+        // As the plot does: the prefix follows the value taken.
+        QObject::connect(box.get(), &DoubleSpinBox::editingFinishedWithChanges, box.get(), [&](double value) {
+            box->fixFactorOrder(3 * static_cast<int>(std::floor(std::log10(value) / 3.0)));
+            box->fixValue(value);
+        });
+        QToolTip::hideText();
+        box->selectAll();
+        QTest::keyClicks(box.get(), QString::fromLatin1(c.typed));
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        EXPECT_EQ(str(told), c.told);
+    }
 }
 
 TEST(DoubleSpinBox, StepsStayInsideTheOwnRangeAndCommitAtOnce)

@@ -176,9 +176,10 @@ TEST_F(LevelUnitsWindowTest, AxisTopTypedInOneUnitIsTheSameLevelInTheNext)
         bool bounded; // beyond the reference level's range (-50 .. +20 dBm)
     } cases[] = {
         {wattUnit, dbmUnit, "1000", true}, // 1 W, once taken by the axis while the engine kept 100 mW
-        {wattUnit, voltUnit, "50", false}, {voltUnit, wattUnit, "1", false},  {voltUnit, dbmUnit, "3", true},
-        {dbmUnit, wattUnit, "-60", true},  {dbmUnit, wattUnit, "-30", false}, {dbmUnit, voltUnit, "25", true},
-        {wattUnit, dbmUnit, "2", false},
+        {wattUnit, voltUnit, "50", false}, {voltUnit, wattUnit, "1", false},
+        {voltUnit, dbmUnit, "3", true},    {dbmUnit, wattUnit, "-60", true},
+        {dbmUnit, wattUnit, "-30", false}, {dbmUnit, voltUnit, "25", true},
+        {wattUnit, dbmUnit, "2", false},   {wattUnit, voltUnit, "0.01", false}, // 10 mkW, typed in mW
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.from.text) + " -> " + c.to.text + ", typed " + c.typed);
@@ -186,6 +187,7 @@ TEST_F(LevelUnitsWindowTest, AxisTopTypedInOneUnitIsTheSameLevelInTheNext)
         DoubleSpinBoxSetting *top = plot->yAxisMaxDoubleSpinBox();
         QToolTip::hideText();
         top->setFocus();
+        const QString typedIn = plot->unitLabelText(); // the prefix the box reads numbers in
         typeInto(top, QString::fromLatin1(c.typed));
         const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
         ASSERT_TRUE(testsupport::settingsWritten(*window->collection().model()));
@@ -195,10 +197,18 @@ TEST_F(LevelUnitsWindowTest, AxisTopTypedInOneUnitIsTheSameLevelInTheNext)
         const double kept = referenceLevelIn(c.from);
         EXPECT_NEAR(axisTop() / kept, 1.0, 1e-3) << "axis top " << axisTop() << ", engine " << kept;
         EXPECT_NEAR(top->value() / kept, 1.0, 1e-3) << top->text().toStdString();
+        // In the prefix of its magnitude, as the unit label beside it says.
+        const double shown = std::abs(top->text().toDouble());
+        if (c.from.level != LevelUnit::Dbm) {
+            EXPECT_TRUE(shown >= 1.0 && shown < 1000.0)
+                << top->text().toStdString() << " " << plot->unitLabelText().toStdString();
+        }
         if (c.bounded) {
-            EXPECT_TRUE(told.contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.typed))) &&
-                        told.contains(top->text().trimmed()))
-                << "told: \"" << told.toStdString() << "\", the box shows " << top->text().toStdString();
+            // Both with their prefixes: the box shows none, and the label's may change.
+            EXPECT_EQ(told.toStdString(),
+                      QStringLiteral("\"%1 %2\" is out of range; the value is %3 %4")
+                          .arg(QLatin1String(c.typed), typedIn, top->text().trimmed(), plot->unitLabelText())
+                          .toStdString());
         } else {
             EXPECT_TRUE(told.isEmpty()) << told.toStdString();
         }
