@@ -158,6 +158,34 @@ protected:
         button->trigger();
     }
 
+    // A level as a reading shows it: in the unit, with four significant digits, the same level to
+    // its last digit.
+    static void expectLevelReading(const QString &text, double value, const AmplitudeUnit &unit,
+                                   const char *where)
+    {
+        const LevelReading reading = readLevel(text, unit);
+        EXPECT_TRUE(reading.read) << where << ": \"" << text.toStdString() << "\"";
+        EXPECT_GE(reading.digits, 4) << where << ": \"" << text.toStdString() << "\"";
+        EXPECT_NEAR(reading.value, value,
+                    std::abs(value) * 1e-3 + (unit.level == LevelUnit::Dbm ? 1e-3 : 0.0))
+            << where << ": \"" << text.toStdString() << "\"";
+    }
+    // The plot's corner as it is drawn: a row of each of the two markers, "1 : 58.000 MHz
+    // 2.500 mW", its number first and its level last.
+    void expectCornerReadings(const MarkerToolBarModel &markers, const AmplitudeUnit &unit) const
+    {
+        const QStringList corner = plot->measurementsTable()->text().text().split(QLatin1Char('\n'));
+        for (int row = 0; row < 2; ++row) {
+            const QStringList words = corner.value(row).simplified().split(QLatin1Char(' '));
+            ASSERT_GE(words.size(), 4) << corner.value(row).toStdString();
+            const int slot = words[0].toInt() - 1;
+            ASSERT_TRUE(slot == 0 || slot == 1) << corner.value(row).toStdString();
+            expectLevelReading(words.mid(words.size() - 2).join(QLatin1Char(' ')),
+                               markers.markers().at(static_cast<size_t>(slot)).value().y(), unit,
+                               "plot corner");
+        }
+    }
+
     std::unique_ptr<MainWindow> window;
     PanoramaView *spectrum = nullptr;
     AnnotatedPlot *plot = nullptr;
@@ -291,52 +319,44 @@ TEST_F(LevelUnitsWindowTest, LevelReadingsKeepFourDigitsInEveryUnit)
     typeInto(reference, QStringLiteral("-50"));
     ASSERT_TRUE(testsupport::settingsWritten(*window->collection().model()));
 
+    ParametersModel *results = spectrum->parametersTable()->model();
+    ASSERT_NE(results, nullptr);
+    // The results line's readings but the frequency: the tone's amplitude and power.
+    const auto resultLevels = [&] {
+        QStringList texts;
+        for (int row = 0; row < results->rowCount(); ++row) {
+            for (int column = 1; column < results->columnCount(); column += 2) {
+                const QString text = results->index(row, column).data().toString();
+                if (results->index(row, column - 1).data().toString() != QLatin1String("F") &&
+                    !text.isEmpty())
+                    texts << text;
+            }
+        }
+        return texts;
+    };
+
     for (const AmplitudeUnit &unit : {wattUnit, voltUnit, dbmUnit}) {
         SCOPED_TRACE(unit.text);
         ASSERT_TRUE(chooseUnit(unit));
         ASSERT_TRUE(waitForTicks(3));
-        const auto expectReading = [&](const QString &text, double value, const char *where) {
-            const LevelReading reading = readLevel(text, unit);
-            EXPECT_TRUE(reading.read) << where << ": \"" << text.toStdString() << "\"";
-            EXPECT_GE(reading.digits, 4) << where << ": \"" << text.toStdString() << "\"";
-            // The same level the reading stands for, to its last digit.
-            EXPECT_NEAR(reading.value, value,
-                        std::abs(value) * 1e-3 + (unit.level == LevelUnit::Dbm ? 1e-3 : 0.0))
-                << where << ": \"" << text.toStdString() << "\"";
-        };
+        // The measurement restarts in the new unit; the results come with its first spectra.
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return resultLevels().size() == 2; }));
         for (int row = 0; row < 2; ++row) {
             const MarkerData &marker = markers->markers().at(static_cast<size_t>(row));
-            expectReading(rows->index(row, 2).data().toString(), marker.value().y(), "markers table");
+            expectLevelReading(rows->index(row, 2).data().toString(), marker.value().y(), unit,
+                               "markers table");
         }
-        // The plot's corner has a row of each marker with its level last.
-        const QStringList corner = plot->measurementsTable()->toText().split(QLatin1Char('\n'));
-        for (int row = 0; row < 2; ++row) {
-            const QStringList words = corner.value(row).simplified().split(QLatin1Char(' '));
-            ASSERT_GE(words.size(), 2) << corner.value(row).toStdString();
-            expectReading(words.mid(words.size() - 2).join(QLatin1Char(' ')),
-                          markers->markers().at(static_cast<size_t>(row)).value().y(), "plot corner");
+        expectCornerReadings(*markers, unit);
+        // The power in watts where levels read in volts.
+        for (const QString &text : resultLevels()) {
+            LevelReading reading = readLevel(text, unit);
+            if (!reading.read && unit.level == LevelUnit::Volt)
+                reading = readLevel(text, wattUnit);
+            EXPECT_TRUE(reading.read && reading.digits >= 4)
+                << "results line: \"" << text.toStdString() << "\"";
         }
-        // The results line: the tone's amplitude and power, the engine's values in the unit (a
-        // power in watts where levels read in volts).
-        ParametersModel *results = spectrum->parametersTable()->model();
-        ASSERT_NE(results, nullptr);
-        int levels = 0;
-        for (int row = 0; row < results->rowCount(); ++row) {
-            for (int column = 1; column < results->columnCount(); column += 2) {
-                const QString title = results->index(row, column - 1).data().toString();
-                const QString text = results->index(row, column).data().toString();
-                if (title == QLatin1String("F") || text.isEmpty())
-                    continue;
-                LevelReading reading = readLevel(text, unit);
-                if (!reading.read && unit.level == LevelUnit::Volt)
-                    reading = readLevel(text, wattUnit);
-                EXPECT_TRUE(reading.read && reading.digits >= 4)
-                    << title.toStdString() << ": \"" << text.toStdString() << "\"";
-                ++levels;
-            }
-        }
-        EXPECT_EQ(levels, 2) << "amplitude and power";
-        expectReading(reference->text(), levelUnits::fromDbm(unit.level, -50.0), "reference level");
+        expectLevelReading(reference->text(), levelUnits::fromDbm(unit.level, -50.0), unit,
+                           "reference level");
     }
 }
 
