@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -569,11 +570,11 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
     const levelUnits::LevelUnit level = levelUnits::levelUnitOf(unit);
     if ((level == levelUnits::LevelUnit::Volt || level == levelUnits::LevelUnit::Watt) && m_yLow > 0.0)
         m_yLow = 0.0;
-    if (m_keptYRange.valid && m_keptYRange.unit == m_engineUnit && m_keptYRange.low < m_keptYRange.high) {
+    const bool keptRange =
+        m_keptYRange.valid && m_keptYRange.unit == m_engineUnit && m_keptYRange.low < m_keptYRange.high;
+    if (keptRange) {
         m_yLow = m_keptYRange.low;
         m_yHigh = m_keptYRange.high;
-    } else {
-        carryYLow(previousUnit, previousLow);
     }
     m_keptYRange.valid = false;
     // A level plot's top stays at the reference level, whatever unit shows it.
@@ -582,6 +583,8 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
         if (level.type == signalAnalyzer::SettingState::Double)
             applyReferenceLevel(level.doubleValue);
     }
+    if (!keptRange)
+        carryYLow(previousUnit, previousLow);
     fixYscaleUnitOrder();
     emit yUnitChanged(unit, m_yUnitOrder);
 }
@@ -593,11 +596,27 @@ void PlotModel::carryYLow(const QString &previousUnit, double previousLow)
     const std::function<double(double)> convert = levelUnits::levelConversion(previousUnit, m_unitText);
     if (!convert)
         return;
-    // A foot at or below zero volts or watts is no level: the new unit's floor stays.
-    if (levelUnits::levelUnitOf(previousUnit) != levelUnits::LevelUnit::Dbm && !(previousLow > 0.0))
-        return;
-    const double low = convert(previousLow);
-    if (std::isfinite(low))
+    // The foot of a linear axis stands for the level it was taken for, while it stays the foot.
+    const double footLevel = std::exchange(m_footLevel, NAN);
+    double low = m_yLow;
+    if (levelUnits::levelUnitOf(previousUnit) == levelUnits::LevelUnit::Dbm) {
+        low = convert(previousLow);
+        // Far below the top a level is the foot of a linear axis, which reads 0 (-80 dBm
+        // under a top of 10 mW).
+        if (low < footShare * m_yHigh) {
+            low = 0.0;
+            m_footLevel = previousLow;
+        }
+    } else if (previousLow > 0.0) {
+        low = convert(previousLow);
+    } else if (std::isfinite(footLevel)) {
+        m_footLevel = footLevel;
+        if (levelUnits::levelUnitOf(m_unitText) == levelUnits::LevelUnit::Dbm)
+            low = footLevel;
+    }
+    // Otherwise a foot set in volts or watts stands for no level: in dBm the axis starts at
+    // its floor.
+    if (std::isfinite(low) && low < m_yHigh)
         m_yLow = low;
 }
 

@@ -253,8 +253,9 @@ TEST_F(LevelUnitsWindowTest, AxisTopTypedInOneUnitIsTheSameLevelInTheNext)
 }
 
 // The bottom of the level axis typed in one unit is the same level in the next units, and back
-// in the first one it is the operator's bottom again. A bottom of zero volts or watts (the foot
-// a linear axis starts at) is no level: in dBm the axis starts at its own floor.
+// in the first one it is the operator's bottom again. A level far below the top is the foot of
+// a linear axis in volts or watts, 0 (-80 dBm under +20 dBm), and that level again in dBm; a
+// foot set in volts or watts stands for no level, and in dBm the axis starts at its floor.
 TEST_F(LevelUnitsWindowTest, AxisBottomIsTheSameLevelInEveryUnit)
 {
     const struct
@@ -262,10 +263,12 @@ TEST_F(LevelUnitsWindowTest, AxisBottomIsTheSameLevelInEveryUnit)
         AmplitudeUnit from;
         const char *typed;
         AmplitudeUnit through[2];
+        bool foot; // in volts and watts
     } cases[] = {
-        {dbmUnit, "-80", {wattUnit, voltUnit}},
-        {wattUnit, "10", {dbmUnit, voltUnit}}, // 10 mW under a top of 100 mW
-        {voltUnit, "0.5", {wattUnit, dbmUnit}},
+        {dbmUnit, "-80", {wattUnit, voltUnit}, true},
+        {dbmUnit, "-5", {voltUnit, wattUnit}, false},
+        {wattUnit, "10", {dbmUnit, voltUnit}, false}, // 10 mW under a top of 100 mW
+        {voltUnit, "0.5", {wattUnit, dbmUnit}, false},
     };
     DoubleSpinBoxSetting *reference = editorOf(*window, SpectrumContent, "ref_level");
     ASSERT_NE(reference, nullptr);
@@ -279,8 +282,12 @@ TEST_F(LevelUnitsWindowTest, AxisBottomIsTheSameLevelInEveryUnit)
         ASSERT_NEAR(axisBottom(), bottom->value(), std::abs(bottom->value()) * 1e-3);
         for (const AmplitudeUnit &unit : c.through) {
             ASSERT_TRUE(chooseUnit(unit)) << unit.text;
-            EXPECT_NEAR(levelUnits::toDbm(unit.level, axisBottom()), level, 0.01)
-                << unit.text << ": bottom " << axisBottom();
+            if (c.foot && unit.level != LevelUnit::Dbm) {
+                EXPECT_EQ(axisBottom(), 0.0) << unit.text;
+            } else {
+                EXPECT_NEAR(levelUnits::toDbm(unit.level, axisBottom()), level, 0.01)
+                    << unit.text << ": bottom " << axisBottom();
+            }
         }
         ASSERT_TRUE(chooseUnit(c.from));
         EXPECT_NEAR(levelUnits::toDbm(c.from.level, axisBottom()), level, 0.01) << "bottom " << axisBottom();
@@ -290,10 +297,7 @@ TEST_F(LevelUnitsWindowTest, AxisBottomIsTheSameLevelInEveryUnit)
     typeInto(plot->yAxisMinDoubleSpinBox(), QStringLiteral("0"));
     ASSERT_EQ(axisBottom(), 0.0);
     ASSERT_TRUE(chooseUnit(dbmUnit));
-    double low = 0.0;
-    double high = 0.0;
-    plot->axisScale(QwtPlot::yLeft, low, high);
-    EXPECT_TRUE(std::isfinite(low) && low < high && low >= -200.0) << low << " .. " << high;
+    EXPECT_DOUBLE_EQ(axisBottom(), -100.0) << "the floor of the spectrum's level axis";
 }
 
 // A marker on the tone and one in the noise, the results line and the side bar's reference
