@@ -26,6 +26,10 @@
         <source>Default plot colours are used.</source>
         <translation>Используются цвета графиков по умолчанию.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not below the axis top, %2; the bottom stays %3</source>
+        <translation>«%1» не ниже верха оси, %2; низ оси остаётся %3</translation>
+    </message>
 </context>
 <context>
     <name>AutoSearchSimulator</name>

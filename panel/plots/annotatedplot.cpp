@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -655,8 +656,31 @@ bool AnnotatedPlot::followLevelPrefix(double lo, double hi)
 
 void AnnotatedPlot::onYAxisSpinBoxValueChanged(double)
 {
-    setYaxisScale(exactBound(m_yMinBox), exactBound(m_yMaxBox));
+    const double lo = exactBound(m_yMinBox);
+    const double hi = exactBound(m_yMaxBox);
+    // Bounds typed in either order make the range, but a bottom at or above a top that is a
+    // level setting would become a top the engine never takes, and another unit would then
+    // show the level the engine keeps instead.
+    if (m_topIsLevel && sender() == m_yMinBox && lo >= hi) {
+        refuseBottomAtTop();
+        return;
+    }
+    setYaxisScale(lo, hi);
     replot();
+}
+
+void AnnotatedPlot::refuseBottomAtTop()
+{
+    const QString unit = unitLabelText();
+    const QString typed = QStringLiteral("%1 %2").arg(m_yMinBox->text().trimmed(), unit);
+    double low = 0.0;
+    double high = 0.0;
+    axisScale(QwtPlot::yLeft, low, high);
+    m_yMinBox->fixValue(low);
+    const QString message = tr("\"%1\" is not below the axis top, %2; the bottom stays %3")
+                                .arg(typed, QStringLiteral("%1 %2").arg(m_yMaxBox->text().trimmed(), unit),
+                                     QStringLiteral("%1 %2").arg(m_yMinBox->text().trimmed(), unit));
+    QToolTip::showText(m_yMinBox->mapToGlobal(QPoint(0, m_yMinBox->height())), message, m_yMinBox);
 }
 
 void AnnotatedPlot::onRescale()

@@ -235,6 +235,8 @@ private:
     static void fitSignatureWidth(QWidget *widget);
     // True when the prefix changed.
     bool followLevelPrefix(double lo, double hi);
+    // Shows the bottom the axis keeps again and tells the operator why.
+    void refuseBottomAtTop();
 
     PlotModelInterface *m_model = nullptr;
     // The engine hub of the bound model, kept apart so that the editors can be

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -298,6 +299,64 @@ TEST_F(LevelUnitsWindowTest, AxisBottomIsTheSameLevelInEveryUnit)
     ASSERT_EQ(axisBottom(), 0.0);
     ASSERT_TRUE(chooseUnit(dbmUnit));
     EXPECT_DOUBLE_EQ(axisBottom(), -100.0) << "the floor of the spectrum's level axis";
+}
+
+// Bounds typed in either order make the axis's range, but a bottom at or above the top, which
+// is the reference level, would become a top the engine never takes (1 W on the axis while the
+// engine keeps 1 mW, read as 223.6 mV in volts): the entry is refused and the operator told.
+TEST_F(LevelUnitsWindowTest, AxisBottomTypedAtOrAboveTheTopIsRefusedAndTold)
+{
+    const struct
+    {
+        AmplitudeUnit unit;
+        const char *typed; // in the prefix of the unit label; the top is 0 dBm
+        AmplitudeUnit next;
+    } cases[] = {
+        {wattUnit, "1000", voltUnit},
+        {dbmUnit, "10", wattUnit},
+        {dbmUnit, "0", voltUnit}, // at the top
+        {voltUnit, "300", dbmUnit},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.unit.text) + ", typed " + c.typed);
+        ASSERT_TRUE(chooseUnit(c.unit));
+        DoubleSpinBox *bottom = plot->yAxisMinDoubleSpinBox();
+        DoubleSpinBoxSetting *top = plot->yAxisMaxDoubleSpinBox();
+        const double bottomBefore = axisBottom();
+        const double topBefore = axisTop();
+        ASSERT_NEAR(levelUnits::toDbm(c.unit.level, topBefore), engineValue(*window, "ref_level"), 0.01);
+        QToolTip::hideText();
+        bottom->setFocus();
+        typeInto(bottom, QString::fromLatin1(c.typed));
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        ASSERT_TRUE(testsupport::settingsWritten(*window->collection().model()));
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(axisBottom(), bottomBefore);
+        EXPECT_EQ(axisTop(), topBefore);
+        EXPECT_NEAR(engineValue(*window, "ref_level"), levelUnits::toDbm(c.unit.level, topBefore), 0.01)
+            << "the engine's level";
+        EXPECT_NEAR(bottom->value(), bottomBefore,
+                    std::max(std::abs(bottomBefore), std::abs(topBefore)) * 1e-3)
+            << bottom->text().toStdString();
+        // The entry as the box read it, the top and the bottom kept, each with the unit label.
+        const QString unit = plot->unitLabelText();
+        const QString entry = QStringLiteral("\"%1").arg(QLatin1String(c.typed));
+        const QString topNamed =
+            QStringLiteral("\" is not below the axis top, %1 %2; ").arg(top->text().trimmed(), unit);
+        const QString bottomKept =
+            QStringLiteral("the bottom stays %1 %2").arg(bottom->text().trimmed(), unit);
+        EXPECT_TRUE(told.startsWith(entry) && told.contains(topNamed) && told.endsWith(bottomKept))
+            << told.toStdString();
+
+        // The level the engine keeps is the top in the next unit as well.
+        const double level = levelUnits::toDbm(c.unit.level, topBefore);
+        ASSERT_TRUE(chooseUnit(c.next));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] {
+            return std::abs(levelUnits::toDbm(c.next.level, axisTop()) - level) < 0.01;
+        })) << "axis top "
+            << axisTop() << " " << plot->unitLabelText().toStdString() << ", wanted " << level << " dBm";
+    }
 }
 
 // A marker on the tone and one in the noise, the results line and the side bar's reference
