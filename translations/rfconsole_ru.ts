@@ -26,6 +26,10 @@
         <source>Default plot colours are used.</source>
         <translation>Используются цвета графиков по умолчанию.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not below the axis top, %2; the bottom stays %3</source>
+        <translation>«%1» не ниже верха оси, %2; низ оси остаётся %3</translation>
+    </message>
 </context>
 <context>
     <name>AutoSearchSimulator</name>
@@ -812,14 +816,6 @@
         <translation>кВ</translation>
     </message>
     <message>
-        <source>(([Mm]|[Kk]|[Mm][Kk])?[Vv]?)?</source>
-        <translation>(([Mm]|[Kk]|[Mm][Kk]|[Мм]|[Кк]|[Мм][Кк])?([Vv]|[Вв])?)?</translation>
-    </message>
-    <message>
-        <source>([mkKVv]+)?</source>
-        <translation>([mkKVvмкКВв]+)?</translation>
-    </message>
-    <message>
         <source>mkW</source>
         <translation>мкВт</translation>
     </message>
@@ -834,14 +830,6 @@
     <message>
         <source>kW</source>
         <translation>кВт</translation>
-    </message>
-    <message>
-        <source>(([Mm]|[Kk]|[Mm][Kk])?[Ww]?)?</source>
-        <translation>(([Mm]|[Kk]|[Mm][Kk]|[Мм]|[Кк]|[Мм][Кк])?([Ww]|[Вв][Тт]?)?)?</translation>
-    </message>
-    <message>
-        <source>([mkKWw]+)?</source>
-        <translation>([mkKWwмкКВвТт]+)?</translation>
     </message>
     <message>
         <source>dBm</source>
@@ -930,6 +918,58 @@
     <message>
         <source>Unit &quot;%1&quot; is not understood; the value is unchanged</source>
         <translation>Единица «%1» не распознана; значение не изменено</translation>
+    </message>
+    <message>
+        <source>pV</source>
+        <translation>пВ</translation>
+    </message>
+    <message>
+        <source>nV</source>
+        <translation>нВ</translation>
+    </message>
+    <message>
+        <source>p</source>
+        <translation>п</translation>
+    </message>
+    <message>
+        <source>(([Mm]|[Kk]|[Mm][Kk]|[Nn]|[Pp])?[Vv]?)?</source>
+        <translation>(([Mm]|[Kk]|[Mm][Kk]|[Nn]|[Pp]|[Мм]|[Кк]|[Мм][Кк]|[Нн]|[Пп])?([Vv]|[Вв])?)?</translation>
+    </message>
+    <message>
+        <source>([mkKVvnNpP]+)?</source>
+        <translation>([mkKVvnNpPмкКВвнНпП]+)?</translation>
+    </message>
+    <message>
+        <source>aW</source>
+        <translation>аВт</translation>
+    </message>
+    <message>
+        <source>fW</source>
+        <translation>фВт</translation>
+    </message>
+    <message>
+        <source>pW</source>
+        <translation>пВт</translation>
+    </message>
+    <message>
+        <source>nW</source>
+        <translation>нВт</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>а</translation>
+    </message>
+    <message>
+        <source>f</source>
+        <translation>ф</translation>
+    </message>
+    <message>
+        <source>(([Mm]|[Kk]|[Mm][Kk]|[Nn]|[Pp]|[Ff]|[Aa])?[Ww]?)?</source>
+        <translation>(([Mm]|[Kk]|[Mm][Kk]|[Nn]|[Pp]|[Ff]|[Aa]|[Мм]|[Кк]|[Мм][Кк]|[Нн]|[Пп]|[Фф]|[Аа])?([Ww]|[Вв][Тт]?)?)?</translation>
+    </message>
+    <message>
+        <source>([mkKWwnNpPfFaA]+)?</source>
+        <translation>([mkKWwnNpPfFaAмкКВвТтнНпПфФаА]+)?</translation>
     </message>
 </context>
 <context>
@@ -2860,6 +2900,38 @@ Do you want to delete it anyway?</source>
             <numerusform>%n настройки, неизвестные программе, в %1 (%2)</numerusform>
             <numerusform>%n настроек, неизвестных программе, в %1 (%2)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>pV</source>
+        <translation>пВ</translation>
+    </message>
+    <message>
+        <source>nV</source>
+        <translation>нВ</translation>
+    </message>
+    <message>
+        <source>kV</source>
+        <translation>кВ</translation>
+    </message>
+    <message>
+        <source>aW</source>
+        <translation>аВт</translation>
+    </message>
+    <message>
+        <source>fW</source>
+        <translation>фВт</translation>
+    </message>
+    <message>
+        <source>pW</source>
+        <translation>пВт</translation>
+    </message>
+    <message>
+        <source>nW</source>
+        <translation>нВт</translation>
+    </message>
+    <message>
+        <source>kW</source>
+        <translation>кВт</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <cmath>
 
 UnitScale::UnitScale() = default;
@@ -47,12 +48,17 @@ void UnitScale::setUnitType(UnitType type)
                    {0, QObject::tr("s")}};
         m_unitType = UnitSeconds;
         break;
+    // Levels reach from the noise floor (about -150 dBm: 1 aW, 7 nV) to the inputs' top: each
+    // is read with the prefix of its own magnitude.
     case UnitVolts:
-        m_units = {{-2, QObject::tr("mkV")}, {-1, QObject::tr("mV")}, {0, QObject::tr("V")}};
+        m_units = {{-4, QObject::tr("pV")}, {-3, QObject::tr("nV")}, {-2, QObject::tr("mkV")},
+                   {-1, QObject::tr("mV")}, {0, QObject::tr("V")},   {1, QObject::tr("kV")}};
         m_unitType = UnitVolts;
         break;
     case UnitWatts:
-        m_units = {{-2, QObject::tr("mkW")}, {-1, QObject::tr("mW")}, {0, QObject::tr("W")}};
+        m_units = {{-6, QObject::tr("aW")}, {-5, QObject::tr("fW")},  {-4, QObject::tr("pW")},
+                   {-3, QObject::tr("nW")}, {-2, QObject::tr("mkW")}, {-1, QObject::tr("mW")},
+                   {0, QObject::tr("W")},   {1, QObject::tr("kW")}};
         m_unitType = UnitWatts;
         break;
     case UnitDbm:
@@ -132,6 +138,9 @@ namespace {
 
 // Digits that keep a number readable: 0.03 MHz says far less than 30.00 kHz.
 constexpr int readableDigits = 3;
+// Digits every reading keeps, whatever its unit and prefix: a level read in watts says as
+// much as the same level in dBm with its three decimals.
+constexpr int significantDigits = 4;
 
 // Whether value, shown in fixed notation with the decimals, keeps the readable digits.
 bool keepsReadableDigits(double value, int decimals)
@@ -168,23 +177,32 @@ QString UnitScale::formatValue(double value) const
     int order = m_unitType == UnitNone ? 0 : decimalOrder(value);
     flickerProtect(value, order);
     const QString unit = orderUnit(order);
+    const double number = value * factor(order);
     return QStringLiteral("%1 %2")
-        .arg(value * factor(order), 10, 'f', m_decimals, QLatin1Char(' '))
+        .arg(number, 10, 'f', significantDecimals(number), QLatin1Char(' '))
         .arg(unit, -5, QLatin1Char(' '));
 }
 
 QString UnitScale::formatPlain(double value) const
 {
-    // A unit without prefixes ("%", "dBm", "rad") reads as a plain number: 0.649 %, never
-    // 648.73 e-3 %. Values below 1 get the decimals that keep three digits.
-    int decimals = m_decimals;
-    if (value != 0.0 && std::fabs(value) < 1.0) {
-        const int needed = readableDigits - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value))));
-        decimals = qBound(m_decimals, needed, maxPlainDecimals);
-    }
+    // A unit without prefixes ("%", "dBm", "rad") reads as a plain number: 0.6487 %, never
+    // 648.73 e-3 %.
     return QStringLiteral("%1 %2")
-        .arg(value, 10, 'f', decimals, QLatin1Char(' '))
+        .arg(value, 10, 'f', significantDecimals(value), QLatin1Char(' '))
         .arg(unitName(), -5, QLatin1Char(' '));
+}
+
+int UnitScale::significantDecimals(double number) const
+{
+    // A number below the table's smallest prefix (or a plain one below 1) gets the decimals
+    // that keep its digits; zero has none to keep.
+    const double magnitude = std::fabs(number);
+    if (!(magnitude > 0.0) || !std::isfinite(magnitude))
+        return m_decimals;
+    // The exponent of the number as its digits round (0.99999 reads 1.000, not 0.9999).
+    const double rounded = QString::number(magnitude, 'e', significantDigits - 1).toDouble();
+    const int integerDigits = static_cast<int>(std::floor(std::log10(rounded))) + 1;
+    return qBound(m_decimals, significantDigits - integerDigits, std::max(m_decimals, maxDecimals));
 }
 
 int UnitScale::factorOrder(const QString &unit) const

@@ -39,8 +39,9 @@ public:
     // moved to the table's end.
     QString orderUnit(int &order) const;
     // "%1 %2": the scaled number right-aligned in 10, the prefixed unit left-aligned in 5.
-    // Without a unit the number is not scaled; a custom unit shows a plain number with at
-    // least three significant digits.
+    // Without a unit the number is not scaled; a custom unit shows a plain number. The
+    // number has the set decimals, or more where it would keep fewer than four
+    // significant digits (a value below the smallest prefix, a plain one near zero).
     QString formatValue(double value) const;
     // 3 times the step of that unit text; 0 for a text not in the table.
     int factorOrder(const QString &unit) const;
@@ -61,8 +62,9 @@ private:
     // fewer than three digits in it.
     void flickerProtect(double value, int &order) const;
     QString formatPlain(double value) const;
+    int significantDecimals(double number) const;
 
-    static constexpr int maxPlainDecimals = 9;
+    static constexpr int maxDecimals = 9;
 
     int m_unitType = UnitNone;
     std::map<int, QString> m_units;

@@ -11,6 +11,7 @@
 #include <QRegExp>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -168,10 +169,21 @@ void DoubleSpinBox::initUnitInfoMap()
          nullptr,
          QT_TR_NOOP("([Rr]([Aa][Dd]?)?)?"),
          QT_TR_NOOP("([radRAD]+)?")},
+        // Levels reach from the noise floor to the inputs' top: each is shown with the prefix of
+        // its own magnitude (-100 dBm is 100.000 fW, never 0.000 mkW).
         {UnitVolts,
          "V",
-         {{-2, QT_TR_NOOP("mkV")}, {-1, QT_TR_NOOP("mV")}, {0, QT_TR_NOOP("V")}, {1, QT_TR_NOOP("kV")}},
+         {{-4, QT_TR_NOOP("pV")},
+          {-3, QT_TR_NOOP("nV")},
+          {-2, QT_TR_NOOP("mkV")},
+          {-1, QT_TR_NOOP("mV")},
+          {0, QT_TR_NOOP("V")},
+          {1, QT_TR_NOOP("kV")}},
          {{QT_TR_NOOP("V"), 0},
+          {QT_TR_NOOP("pV"), -4},
+          {QT_TR_NOOP("p"), -4},
+          {QT_TR_NOOP("nV"), -3},
+          {QT_TR_NOOP("n"), -3},
           {QT_TR_NOOP("mkV"), -2},
           {QT_TR_NOOP("mk"), -2},
           {QT_TR_NOOP("mV"), -1},
@@ -179,12 +191,27 @@ void DoubleSpinBox::initUnitInfoMap()
           {QT_TR_NOOP("kV"), 1},
           {QT_TR_NOOP("k"), 1}},
          "V",
-         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Vv]?)?"),
-         QT_TR_NOOP("([mkKVv]+)?")},
+         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk]|[Nn]|[Pp])?[Vv]?)?"),
+         QT_TR_NOOP("([mkKVvnNpP]+)?")},
         {UnitWatts,
          "W",
-         {{-2, QT_TR_NOOP("mkW")}, {-1, QT_TR_NOOP("mW")}, {0, QT_TR_NOOP("W")}, {1, QT_TR_NOOP("kW")}},
+         {{-6, QT_TR_NOOP("aW")},
+          {-5, QT_TR_NOOP("fW")},
+          {-4, QT_TR_NOOP("pW")},
+          {-3, QT_TR_NOOP("nW")},
+          {-2, QT_TR_NOOP("mkW")},
+          {-1, QT_TR_NOOP("mW")},
+          {0, QT_TR_NOOP("W")},
+          {1, QT_TR_NOOP("kW")}},
          {{QT_TR_NOOP("W"), 0},
+          {QT_TR_NOOP("aW"), -6},
+          {QT_TR_NOOP("a"), -6},
+          {QT_TR_NOOP("fW"), -5},
+          {QT_TR_NOOP("f"), -5},
+          {QT_TR_NOOP("pW"), -4},
+          {QT_TR_NOOP("p"), -4},
+          {QT_TR_NOOP("nW"), -3},
+          {QT_TR_NOOP("n"), -3},
           {QT_TR_NOOP("mkW"), -2},
           {QT_TR_NOOP("mk"), -2},
           {QT_TR_NOOP("mW"), -1},
@@ -192,8 +219,8 @@ void DoubleSpinBox::initUnitInfoMap()
           {QT_TR_NOOP("kW"), 1},
           {QT_TR_NOOP("k"), 1}},
          "W",
-         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk])?[Ww]?)?"),
-         QT_TR_NOOP("([mkKWw]+)?")},
+         QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk]|[Nn]|[Pp]|[Ff]|[Aa])?[Ww]?)?"),
+         QT_TR_NOOP("([mkKWwnNpPfFaA]+)?")},
         {UnitPercent, "%", {{0, "%"}}, {{"%", 0}}, nullptr, "(%)?", "(%)?"},
         {UnitSeconds,
          "s",
@@ -230,7 +257,7 @@ void DoubleSpinBox::setUnitType(UnitType type)
         const int order = clampedOrder(m_factorOrder);
         m_factorOrder = order;
         m_factor = std::pow(10.0, -3 * order);
-        applyBaseDecimals();
+        applyBaseDecimals(value());
     } else if (!m_unit->displaySuffixes.empty()) {
         // The smallest order taken as a value (|order| < 10) gives order 0: an unlocked
         // field restarts at the base unit.
@@ -260,13 +287,36 @@ void DoubleSpinBox::setShowUnit(bool show)
 void DoubleSpinBox::setDecimals(int decimals)
 {
     m_decimals = decimals;
-    applyBaseDecimals();
+    applyBaseDecimals(value());
 }
 
-void DoubleSpinBox::applyBaseDecimals()
+void DoubleSpinBox::applyBaseDecimals(double value)
 {
     // The base counts a negative precision as 0: in MHz with 2 decimals whole hertz are kept.
-    QDoubleSpinBox::setDecimals(m_decimals - 3 * m_factorOrder);
+    QDoubleSpinBox::setDecimals(shownDecimals(value) - 3 * m_factorOrder);
+}
+
+bool DoubleSpinBox::keepsSignificantDigits() const
+{
+    const UnitType type = unitType();
+    return type == UnitVolts || type == UnitWatts || type == UnitDbm;
+}
+
+int DoubleSpinBox::shownDecimals(double value) const
+{
+    if (!keepsSignificantDigits())
+        return m_decimals;
+    const double number = std::fabs(value * m_factor);
+    if (!(number > 0.0) || !std::isfinite(number))
+        return m_decimals;
+    // A locked order is another value's (the axis top's): a value far below it (the axis
+    // foot of watts) reads as the set decimals show it.
+    if (m_orderLocked && number < std::pow(10.0, -m_decimals))
+        return m_decimals;
+    // The exponent of the number as its digits round (0.99999 shows 1.000, not 0.9999).
+    const double rounded = QString::number(number, 'e', significantDigits - 1).toDouble();
+    const int needed = significantDigits - 1 - decimalOrder(rounded, levelZeroBelow);
+    return std::clamp(needed, m_decimals, std::max(m_decimals, maxShownDecimals));
 }
 
 void DoubleSpinBox::setRange(double min, double max)
@@ -290,10 +340,10 @@ void DoubleSpinBox::fixFactorOrder(int exponent)
     m_orderLocked = true;
 }
 
-int DoubleSpinBox::decimalOrder(double x)
+int DoubleSpinBox::decimalOrder(double x, double zeroBelow)
 {
     const double magnitude = std::fabs(x);
-    if (!(magnitude > 1e-13) || !std::isfinite(magnitude))
+    if (!(magnitude > zeroBelow) || !std::isfinite(magnitude))
         return 0;
     int order = static_cast<int>(std::floor(std::log10(magnitude)));
     // log10 may land just below an exact power of ten; the power itself decides.
@@ -306,7 +356,9 @@ int DoubleSpinBox::decimalOrder(double x)
 
 void DoubleSpinBox::setFactor(double value) const
 {
-    setFactorOrder(static_cast<int>(std::floor(decimalOrder(value) / 3.0)));
+    // A level of the noise floor in watts (1e-13 W is -100 dBm) is no rounding leftover.
+    const double zeroBelow = keepsSignificantDigits() ? levelZeroBelow : defaultZeroBelow;
+    setFactorOrder(static_cast<int>(std::floor(decimalOrder(value, zeroBelow) / 3.0)));
 }
 
 int DoubleSpinBox::clampedOrder(int order) const
@@ -413,7 +465,7 @@ double DoubleSpinBox::typedValue(const QString &text) const
 
 QString DoubleSpinBox::textFromValue(double value) const
 {
-    const QString number = QString::number(value * m_factor, 'f', m_decimals);
+    const QString number = QString::number(value * m_factor, 'f', shownDecimals(value));
     if (m_unit) {
         if (!m_showUnit)
             return number + QLatin1Char(' ');
@@ -447,7 +499,7 @@ void DoubleSpinBox::refreshKeepingEdit(const std::function<void()> &refresh)
 void DoubleSpinBox::showValue(double value)
 {
     setFactor(value);
-    applyBaseDecimals();
+    applyBaseDecimals(value);
     QDoubleSpinBox::setValue(value);
     // The owner of a setting may bound an entry more narrowly than the box did: the
     // message names the value it took.
@@ -487,12 +539,14 @@ void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
     if (commit)
         refuseUnknownSuffix();
     const QString before = lineEdit()->text();
+    // Read before the commit: its owner may show the value in another prefix at once.
+    const QString bounded = commit ? boundedEntryOf(before) : QString();
     m_selectionFromCommit = false;
     m_boundedEntry.clear();
     m_boundedMessage.clear();
     QDoubleSpinBox::keyPressEvent(event);
     if (commit)
-        reportClampedEntry(before);
+        reportClampedEntry(bounded);
     else if (lineEdit()->text() == before)
         keepRefusedLetters(event->text());
 }
@@ -507,24 +561,43 @@ void DoubleSpinBox::focusInEvent(QFocusEvent *event)
 void DoubleSpinBox::focusOutEvent(QFocusEvent *event)
 {
     refuseUnknownSuffix();
-    const QString typed = lineEdit()->text();
+    const QString bounded = boundedEntryOf(lineEdit()->text());
     QDoubleSpinBox::focusOutEvent(event);
-    reportClampedEntry(typed);
+    reportClampedEntry(bounded);
 }
 
-void DoubleSpinBox::reportClampedEntry(const QString &typed)
+QString DoubleSpinBox::boundedEntryOf(const QString &typed) const
 {
     if (isReadOnly() || !unknownSuffix(typed).isEmpty())
-        return;
+        return QString();
     QString text = typed;
     int pos = 0;
     if (validate(text, pos) != QValidator::Acceptable)
-        return;
+        return QString();
     const double value = typedValue(typed);
     if (!std::isfinite(value) || (value >= m_minimum && value <= m_maximum))
+        return QString();
+    return withShownUnit(typed);
+}
+
+QString DoubleSpinBox::withShownUnit(const QString &number) const
+{
+    // A box that shows no unit reads its numbers in the prefix its owner shows beside it: the
+    // message names it, as it may change with the value (5000 mV taken as 2.236 V).
+    if (!m_unit || m_showUnit)
+        return number.trimmed();
+    const auto suffix = m_unit->displaySuffixes.find(m_factorOrder);
+    if (suffix == m_unit->displaySuffixes.end())
+        return number.trimmed();
+    return QStringLiteral("%1 %2").arg(number.trimmed(), suffix->second);
+}
+
+void DoubleSpinBox::reportClampedEntry(const QString &entry)
+{
+    if (entry.isEmpty())
         return;
     // The box took the nearest bound; say so, as the operator reads a value that is not his.
-    m_boundedEntry = typed.trimmed();
+    m_boundedEntry = entry;
     m_boundedClock.start();
     tellBoundedEntry();
 }
@@ -532,7 +605,7 @@ void DoubleSpinBox::reportClampedEntry(const QString &typed)
 void DoubleSpinBox::tellBoundedEntry()
 {
     const QString message =
-        tr("\"%1\" is out of range; the value is %2").arg(m_boundedEntry, lineEdit()->text().trimmed());
+        tr("\"%1\" is out of range; the value is %2").arg(m_boundedEntry, withShownUnit(lineEdit()->text()));
     if (message == m_boundedMessage)
         return;
     m_boundedMessage = message;

@@ -52,6 +52,9 @@ public:
 
     void setDecimals(int decimals);
     int decimals() const { return m_decimals; }
+    // The decimals a value is shown with in the current order: a level (dBm, V, W) keeps at
+    // least four significant digits, with more decimals where the set ones would show fewer.
+    int shownDecimals(double value) const;
     // Own bounds in base units; ignored when max < min.
     void setRange(double min, double max);
     double minimum() const { return m_minimum; }
@@ -81,8 +84,8 @@ public:
     QString refusalOf(const QString &text) const;
 
     // The decimal exponent of x (floor of log10|x|, exact at powers of ten); 0 for |x| up
-    // to 1e-13 and for non-finite values.
-    static int decimalOrder(double x);
+    // to zeroBelow and for non-finite values.
+    static int decimalOrder(double x, double zeroBelow = defaultZeroBelow);
 
 signals:
     void editingFinishedWithChanges(double newValue);
@@ -110,12 +113,20 @@ private:
     void showValue(double value);
     static constexpr double baseRangeLimit = 1e18;
     static constexpr int baseDecimals = 9;
+    static constexpr int significantDigits = 4;
+    // Below it a value counts as zero: a rounding leftover, or (for a level) less than
+    // -270 dBm, far below any noise floor.
+    static constexpr double defaultZeroBelow = 1e-13;
+    static constexpr double levelZeroBelow = 1e-30;
+    static constexpr int maxShownDecimals = 9;
 
     bool isValueChanged() const;
     void setFactor(double value) const;
     bool setFactorOrder(int order) const;
     int clampedOrder(int order) const;
-    void applyBaseDecimals();
+    bool keepsSignificantDigits() const;
+    // The base rounds what it holds to the decimals a value is shown with.
+    void applyBaseDecimals(double value);
     void setRegex();
     // Fills the unit table from one row per unit, once.
     static void initUnitInfoMap();
@@ -131,9 +142,12 @@ private:
     // At commit: a text with a suffix that is not understood shows the committed value
     // again and tells the operator why.
     void refuseUnknownSuffix();
-    // After a commit: a typed value beyond the box's range was taken as its nearest bound;
-    // tells the operator which value he got.
-    void reportClampedEntry(const QString &typed);
+    // Before a commit: the typed text as the message names it when its value lies beyond the
+    // box's range (and the box takes its nearest bound); empty when it does not.
+    QString boundedEntryOf(const QString &typed) const;
+    QString withShownUnit(const QString &number) const;
+    // After a commit: tells the operator which value he got for that entry (none when empty).
+    void reportClampedEntry(const QString &entry);
     void tellBoundedEntry();
     // The value a text stands for, before the box's range bounds it.
     double typedValue(const QString &text) const;

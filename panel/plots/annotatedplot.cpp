@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -78,20 +79,23 @@ int axisBoxWidth(const QWidget *box)
     return QFontMetrics(box->font()).horizontalAdvance(" -123456.789e+15 ");
 }
 
-// Three significant digits, as the y boxes show them.
-double threeDigits(double value)
+// The value with that many significant digits.
+double roundedToDigits(double value, int digits)
 {
-    return QString::asprintf("%1.2e", value).toDouble();
+    return QString::asprintf("%.*e", digits - 1, value).toDouble();
 }
 
-// The bound a y box stands for. The box rounds to its decimals, so a tiny bound (a noise
-// floor in watts) reads as zero; the exact one is kept while the box still shows it. The
-// decimals count in the prefixed unit the box shows (mW), its values are in the base unit.
+// The y bounds keep three significant digits.
+constexpr int boundDigits = 3;
+
+// The bound a y box stands for. The box rounds to the decimals it shows, so a tiny bound (a
+// noise floor in watts) reads as zero; the exact one is kept while the box still shows it.
+// The decimals count in the prefixed unit the box shows (mW), its values are in the base unit.
 double exactBound(const DoubleSpinBox *box)
 {
     const double shown = box->value();
     const double exact = box->fixedValue();
-    const double halfDigit = 0.5 * std::pow(10.0, 3 * box->factorOrder() - box->decimals());
+    const double halfDigit = 0.5 * std::pow(10.0, 3 * box->factorOrder() - box->shownDecimals(exact));
     return std::fabs(shown - exact) <= halfDigit ? exact : shown;
 }
 
@@ -608,8 +612,11 @@ bool AnnotatedPlot::setYaxisScale(double lo, double hi)
 {
     if (lo > hi)
         std::swap(lo, hi);
-    lo = threeDigits(lo);
-    hi = threeDigits(hi);
+    lo = roundedToDigits(lo, boundDigits);
+    // A top that is a level setting stays the level the engine keeps, in every unit: +20 dBm
+    // is 2.2360680 V, and 2.24 V would be beyond the reference level's range.
+    if (!m_topIsLevel)
+        hi = roundedToDigits(hi, boundDigits);
     if (m_model) {
         // The model takes each bound only against the other: when the new range lies
         // wholly above the old top, the top must move first or the low is refused.
@@ -621,17 +628,59 @@ bool AnnotatedPlot::setYaxisScale(double lo, double hi)
             m_model->setYhigh(hi);
         }
     }
-    if (!setAxisScale(QwtPlot::yLeft, lo, hi))
+    // The prefix first: the axis labels its new ticks with it.
+    const bool newPrefix = followLevelPrefix(lo, hi);
+    if (!setAxisScale(QwtPlot::yLeft, lo, hi) && !newPrefix)
         return false;
     m_yMinBox->fixValue(lo);
     m_yMaxBox->fixValue(hi);
     return true;
 }
 
+// A level axis reads in the prefix of its range, as the level's other readings do: a top
+// moved from 100 mV to 2.236 V reads 2.236 in V, not 2236.07 in mV.
+bool AnnotatedPlot::followLevelPrefix(double lo, double hi)
+{
+    const UnitScale scale(m_yUnitBase, 3);
+    if (scale.unitType() != UnitVolts && scale.unitType() != UnitWatts)
+        return false;
+    int order = 0;
+    QString unit;
+    scale.valueUnit(std::max(std::fabs(lo), std::fabs(hi)), unit, order);
+    if (order == 3 * m_yMaxBox->factorOrder())
+        return false;
+    setYunit(m_yUnitBase, order);
+    m_plot->axisWidget(QwtPlot::yLeft)->update();
+    return true;
+}
+
 void AnnotatedPlot::onYAxisSpinBoxValueChanged(double)
 {
-    setYaxisScale(exactBound(m_yMinBox), exactBound(m_yMaxBox));
+    const double lo = exactBound(m_yMinBox);
+    const double hi = exactBound(m_yMaxBox);
+    // Bounds typed in either order make the range, but a bottom at or above a top that is a
+    // level setting would become a top the engine never takes, and another unit would then
+    // show the level the engine keeps instead.
+    if (m_topIsLevel && sender() == m_yMinBox && lo >= hi) {
+        refuseBottomAtTop();
+        return;
+    }
+    setYaxisScale(lo, hi);
     replot();
+}
+
+void AnnotatedPlot::refuseBottomAtTop()
+{
+    const QString unit = unitLabelText();
+    const QString typed = QStringLiteral("%1 %2").arg(m_yMinBox->text().trimmed(), unit);
+    double low = 0.0;
+    double high = 0.0;
+    axisScale(QwtPlot::yLeft, low, high);
+    m_yMinBox->fixValue(low);
+    const QString message = tr("\"%1\" is not below the axis top, %2; the bottom stays %3")
+                                .arg(typed, QStringLiteral("%1 %2").arg(m_yMaxBox->text().trimmed(), unit),
+                                     QStringLiteral("%1 %2").arg(m_yMinBox->text().trimmed(), unit));
+    QToolTip::showText(m_yMinBox->mapToGlobal(QPoint(0, m_yMinBox->height())), message, m_yMinBox);
 }
 
 void AnnotatedPlot::onRescale()
@@ -725,6 +774,7 @@ void AnnotatedPlot::onYunitChanged(QString unitBase, int order)
 
 void AnnotatedPlot::setYunit(const QString &unitBase, int order)
 {
+    m_yUnitBase = unitBase;
     m_yMinBox->setUnitType(unitBase);
     m_yMaxBox->setUnitType(unitBase);
     m_yMinBox->fixFactorOrder(order);

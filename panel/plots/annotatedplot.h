@@ -127,8 +127,11 @@ public:
     bool setAxisScale(int axis, double lo, double hi);
     void setAxisScaleForce(int axis, double lo, double hi, bool redivide);
     bool setXaxisScale(double lo, double hi);
-    // Bounds keep three significant digits; the model takes them first.
+    // Bounds keep three significant digits (a top that is a level setting is kept as it
+    // is); the model takes them first.
     bool setYaxisScale(double lo, double hi);
+    // The top of the axis is a level setting (the reference level).
+    void setTopIsLevel(bool on) { m_topIsLevel = on; }
     double xRange() const;
 
     // Units.
@@ -230,6 +233,10 @@ private:
     void requestWheelZoom(bool forward);
     void hideMeasurementsTableRows();
     static void fitSignatureWidth(QWidget *widget);
+    // True when the prefix changed.
+    bool followLevelPrefix(double lo, double hi);
+    // Shows the bottom the axis keeps again and tells the operator why.
+    void refuseBottomAtTop();
 
     PlotModelInterface *m_model = nullptr;
     // The engine hub of the bound model, kept apart so that the editors can be
@@ -264,5 +271,7 @@ private:
     QVBoxLayout *m_mainLayout = nullptr;
     int m_maxPlotTraceCount = -1;
     int m_savedCursorShape = Qt::ArrowCursor;
+    bool m_topIsLevel = false;
+    QString m_yUnitBase; // the y unit without prefix, as the model names it
     Qt::KeyboardModifiers m_wheelModifiers = Qt::NoModifier;
 };

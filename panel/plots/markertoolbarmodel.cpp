@@ -1053,6 +1053,20 @@ void MarkerToolBarModel::carryLevelsToUnit(const QString &from, const QString &t
         curve.convertPeaksY(convert);
     for (MarkerData &marker : m_markers)
         marker.convertY(convert);
+    // At once, not at the next tick, which a stopped measurement never brings: the symbols
+    // stand on the new axis at their own levels, and the plot's corner reads them in the new
+    // unit. Queued, so that the plot has taken the new unit first.
+    QMetaObject::invokeMethod(this, &MarkerToolBarModel::showConvertedLevels, Qt::QueuedConnection);
+}
+
+void MarkerToolBarModel::showConvertedLevels()
+{
+    for (size_t slot = 0; slot < m_markers.size(); ++slot) {
+        if (m_markers[slot].isEnabled())
+            updateMarkerVisibility(static_cast<int>(slot), true);
+    }
+    if (m_tableShown && m_markerCount > 0)
+        emit dataChanged(index(0, 0), index(m_markerCount - 1, m_columnCount - 1));
 }
 
 void MarkerToolBarModel::updateUnits()

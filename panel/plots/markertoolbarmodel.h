@@ -136,6 +136,8 @@ public slots:
 private:
     void updateUnits();
     void carryLevelsToUnit(const QString &from, const QString &to);
+    // Shows every marker's levels again: on the plot, in its corner and in the table.
+    void showConvertedLevels();
     void updateMarkerVisibility(int slot, bool visible);
     void updateTableRow(int slot);
     void showActiveMarker(bool on);

@@ -554,6 +554,8 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
     if (scale == m_scaleText && unit == m_unitText && signalAnalyzer::isEqualFloating(low, m_catalogueYLow) &&
         signalAnalyzer::isEqualFloating(high, m_catalogueYHigh))
         return;
+    const QString previousUnit = m_unitText;
+    const double previousLow = m_yLow;
     m_catalogueYLow = low;
     m_catalogueYHigh = high;
     m_scaleText = scale;
@@ -567,7 +569,9 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
     const levelUnits::LevelUnit level = levelUnits::levelUnitOf(unit);
     if ((level == levelUnits::LevelUnit::Volt || level == levelUnits::LevelUnit::Watt) && m_yLow > 0.0)
         m_yLow = 0.0;
-    if (m_keptYRange.valid && m_keptYRange.unit == m_engineUnit && m_keptYRange.low < m_keptYRange.high) {
+    const bool keptRange =
+        m_keptYRange.valid && m_keptYRange.unit == m_engineUnit && m_keptYRange.low < m_keptYRange.high;
+    if (keptRange) {
         m_yLow = m_keptYRange.low;
         m_yHigh = m_keptYRange.high;
     }
@@ -578,11 +582,44 @@ void PlotModel::setParamScale(const signalAnalyzer::ParameterInfo &info)
         if (level.type == signalAnalyzer::SettingState::Double)
             applyReferenceLevel(level.doubleValue);
     }
+    if (!keptRange)
+        carryYLow(previousUnit, previousLow);
     fixYscaleUnitOrder();
     emit yUnitChanged(unit, m_yUnitOrder);
     // The pictures hold levels of the former unit.
     if (!formerUnit.isEmpty() && formerUnit != m_engineUnit)
         startPictures();
+}
+
+void PlotModel::carryYLow(const QString &previousUnit, double previousLow)
+{
+    if (previousUnit == m_unitText)
+        return;
+    const std::function<double(double)> convert = levelUnits::levelConversion(previousUnit, m_unitText);
+    if (!convert)
+        return;
+    // The foot of a linear axis stands for the level it was taken for, while it stays the foot.
+    const double footLevel = std::exchange(m_footLevel, NAN);
+    double low = m_yLow;
+    if (levelUnits::levelUnitOf(previousUnit) == levelUnits::LevelUnit::Dbm) {
+        low = convert(previousLow);
+        // Far below the top a level is the foot of a linear axis, which reads 0 (-80 dBm
+        // under a top of 10 mW).
+        if (low < footShare * m_yHigh) {
+            low = 0.0;
+            m_footLevel = previousLow;
+        }
+    } else if (previousLow > 0.0) {
+        low = convert(previousLow);
+    } else if (std::isfinite(footLevel)) {
+        m_footLevel = footLevel;
+        if (levelUnits::levelUnitOf(m_unitText) == levelUnits::LevelUnit::Dbm)
+            low = footLevel;
+    }
+    // Otherwise a foot set in volts or watts stands for no level: in dBm the axis starts at
+    // its floor.
+    if (std::isfinite(low) && low < m_yHigh)
+        m_yLow = low;
 }
 
 void PlotModel::fixYscaleUnitOrder()

@@ -120,6 +120,11 @@ private:
     // Empties the traces' pictures and tells (pictureStarted): the only place that does.
     void startPictures();
     void onUnitsChanged();
+    // The bottom of a level axis is the same level in the new amplitude unit (-3 dBm is
+    // 0.5 mW), so that a trip through another unit brings the operator's bottom back. A level
+    // far below the top is the foot of a linear axis in volts or watts, 0, and becomes that
+    // level again in dBm.
+    void carryYLow(const QString &previousUnit, double previousLow);
     void fixYscaleUnitOrder();
 
     InstrumentModel *m_instrumentModel;
@@ -139,6 +144,10 @@ private:
     int m_yUnitOrder = 0;
     QString m_refLevelSetting;
     QString m_engineUnit;
+    // The level in dBm the foot of a linear level axis stands for; NaN before any.
+    double m_footLevel = NAN;
+    // Below this share of the top, a level is the foot of a linear axis.
+    static constexpr double footShare = 1e-3;
     // The y bounds the parameter's description gave with the scale and unit above.
     double m_catalogueYLow = 0.0;
     double m_catalogueYHigh = 0.0;

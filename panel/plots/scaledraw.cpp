@@ -9,6 +9,9 @@ QwtText ScaleDraw::label(double value) const
 
 void ScaleDraw::setFactor(double factor)
 {
-    if (factor > 0.0)
-        m_factor = factor;
+    if (!(factor > 0.0) || factor == m_factor)
+        return;
+    m_factor = factor;
+    // The labels drawn with the former factor are kept until the ticks change.
+    invalidateCache();
 }

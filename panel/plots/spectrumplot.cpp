@@ -56,6 +56,8 @@ void SpectrumPlot::setModel(PlotModelInterface *model)
         connect(instrument, &InstrumentModel::updateModel, this, &SpectrumPlot::onUpdateModel,
                 Qt::UniqueConnection);
     connect(m_model, &PlotModel::yUnitChanged, this, &AnnotatedPlot::onYunitChanged, Qt::UniqueConnection);
+    connect(m_model, &PlotModel::yUnitChanged, this, &SpectrumPlot::boundAxisTopByReferenceLevel,
+            Qt::UniqueConnection);
     if (m_traceType == OscillogramTrace) {
         m_model->setRefLevelSetting("ref_level");
         bindReferenceLevel();
@@ -68,9 +70,27 @@ void SpectrumPlot::setModel(PlotModelInterface *model)
 // reference level. The level is in dB against 1 mW, the axis in the amplitude unit.
 void SpectrumPlot::bindReferenceLevel()
 {
+    setTopIsLevel(true);
     yAxisTopBox()->setStateHandler([this](double level) { onReferenceLevel(level); });
     connect(yAxisTopBox(), &DoubleSpinBox::editingFinishedWithChanges, this, &SpectrumPlot::onAxisTopEdited,
             Qt::UniqueConnection);
+}
+
+// A top typed beyond the reference level's range is taken as its bound and the operator is
+// told, as in the side bar's editor: the axis never shows a top the engine does not keep, which
+// a change of unit would then reveal as another level.
+void SpectrumPlot::boundAxisTopByReferenceLevel()
+{
+    if (!m_model || m_model->refLevelSetting().isEmpty() || !m_model->instrumentModel())
+        return;
+    const signalAnalyzer::SettingHolder holder = m_model->instrumentModel()->info(m_model->refLevelSetting());
+    const auto *setting = holder ? holder.get<signalAnalyzer::SettingDouble>() : nullptr;
+    if (!setting)
+        return;
+    const double low = m_model->referenceLevelAsY(setting->low());
+    const double high = m_model->referenceLevelAsY(setting->high());
+    if (std::isfinite(low) && std::isfinite(high))
+        yAxisTopBox()->setRange(low, high);
 }
 
 void SpectrumPlot::onReferenceLevel(double level)
@@ -119,8 +139,10 @@ void SpectrumPlot::onUpdateModel()
         createXlabel(m_reference, reference);
     // Only where the axis top is the reference level: elsewhere (IQ, S-parameter graphs) the
     // box edits the graph's own axis and must not show another value.
-    if (!m_model->refLevelSetting().isEmpty() && m_model->instrumentModel())
+    if (!m_model->refLevelSetting().isEmpty() && m_model->instrumentModel()) {
         m_model->instrumentModel()->addSettingWidget(m_model->refLevelSetting(), yAxisMaxDoubleSpinBox());
+        boundAxisTopByReferenceLevel();
+    }
 }
 
 void SpectrumPlot::onChangeXaxisScale(double min, double max)

@@ -31,6 +31,8 @@ public slots:
 
 private:
     void bindReferenceLevel();
+    // The box above the axis takes the reference level's range, in the axis unit.
+    void boundAxisTopByReferenceLevel();
     void onReferenceLevel(double level);
     void onAxisTopEdited();
 

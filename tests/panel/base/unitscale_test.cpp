@@ -35,21 +35,21 @@ TEST(UnitScale, FormatsWithPrefixesAndLimitsToTheTable)
         {UnitScale(UnitHertz, 3), 0, "0.000", "Hz"},
         {UnitScale(UnitHertz, 3), 2.5e10, "25.000", "GHz"},
         {UnitScale(UnitHertz, 3), 3e12, "3000.000", "GHz"},
-        {UnitScale(UnitHertz, 3), 0.5, "0.500", "Hz"},
-        {UnitScale(UnitSeconds, 3), 2e-13, "0.200", "pks"},
+        {UnitScale(UnitHertz, 3), 0.5, "0.5000", "Hz"}, // below the table, four digits kept
+        {UnitScale(UnitSeconds, 3), 2e-13, "0.2000", "pks"},
         {UnitScale(UnitHertzToMega, 3), 3e9, "3000.000", "MHz"},
         {UnitScale(QStringLiteral("dBm"), 3), -20, "-20.000", "dBm"},
         {UnitScale(QStringLiteral("dBm"), 3), -2e3, "-2000.000", "dBm"}, // no prefix on dBm
-        {UnitScale(QStringLiteral("%"), 2), 0.64873, "0.649", "%"},      // never 648.73 e-3 %
+        {UnitScale(QStringLiteral("%"), 2), 0.64873, "0.6487", "%"},     // never 648.73 e-3 %
         {UnitScale(QStringLiteral("%"), 2), 64.873, "64.87", "%"},
-        {UnitScale(QStringLiteral("rad"), 2), 0.0123456, "0.0123", "rad"},
-        {UnitScale(QStringLiteral("rad"), 2), -0.5, "-0.500", "rad"},
+        {UnitScale(QStringLiteral("rad"), 2), 0.0123456, "0.01235", "rad"},
+        {UnitScale(QStringLiteral("rad"), 2), -0.5, "-0.5000", "rad"},
         {UnitScale(UnitNone, 3), 5, "5.000", ""},
         {UnitScale(), 5, "5.000", ""},
         {UnitScale(), 5000, "5000.000", ""}, // no unit: no prefix, so no scaling
-        {UnitScale(UnitNone, 1), -2e-4, "-0.0", ""},
+        {UnitScale(UnitNone, 1), -2e-4, "-0.0002000", ""},
         {UnitScale(UnitVolts, 2), 2e-5, "20.00", "mkV"},
-        {UnitScale(UnitDbm, 1), 3, "3.0", "dBm"},
+        {UnitScale(UnitDbm, 1), 3, "3.000", "dBm"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(format(c.scale, c.value), expectedText(c.number, c.unit)) << c.value;
@@ -68,8 +68,8 @@ TEST(UnitScale, HoldsItsPrefixAgainstOneStepChangesForTenUpdates)
     EXPECT_EQ(format(jump, 2e6), expectedText("2.000", "MHz")) << "two steps follow at once";
 
     UnitScale copy = scale;
-    EXPECT_EQ(format(copy, 999), expectedText("0.999", "kHz")) << "a copy takes the held state along";
-    EXPECT_EQ(format(scale, 999), expectedText("0.999", "kHz"));
+    EXPECT_EQ(format(copy, 999), expectedText("0.9990", "kHz")) << "a copy takes the held state along";
+    EXPECT_EQ(format(scale, 999), expectedText("0.9990", "kHz"));
 }
 
 TEST(UnitScale, AHeldPrefixNeverLeavesTheValueWithoutItsDigits)
@@ -91,6 +91,51 @@ TEST(UnitScale, AHeldPrefixNeverLeavesTheValueWithoutItsDigits)
         format(scale, c.first);
         EXPECT_EQ(format(scale, c.next), expectedText(c.number, c.unit)) << c.first << " then " << c.next;
     }
+}
+
+// Every reading keeps four significant digits, whatever its unit and magnitude: a level is read
+// with the prefix of its own magnitude (from attowatts and picovolts up to kilowatts and
+// kilovolts), a value beyond the table's ends with the decimals that keep its digits, a level
+// in dB with its decimals. Zero has no digits to keep.
+TEST(UnitScale, ReadingsKeepFourSignificantDigitsWithThePrefixOfTheirMagnitude)
+{
+    const double watts = 1e-3;
+    const struct
+    {
+        UnitScale scale;
+        double value;
+        const char *number;
+        const char *unit;
+    } cases[] = {
+        // -77 dBm, once "0.000 mkW"
+        {UnitScale(UnitWatts, 3), std::pow(10.0, -7.7) * watts, "19.953", "pW"},
+        {UnitScale(UnitWatts, 3), 1e-13, "100.000", "fW"},    // -100 dBm
+        {UnitScale(UnitWatts, 3), 1e-18, "1.000", "aW"},      // -150 dBm
+        {UnitScale(UnitWatts, 3), 1e-23, "0.00001000", "aW"}, // -200 dBm, below the table
+        {UnitScale(UnitWatts, 3), 2.5e-9, "2.500", "nW"},
+        {UnitScale(UnitWatts, 3), 0.1, "100.000", "mW"},
+        {UnitScale(UnitWatts, 3), 1.0, "1.000", "W"},
+        {UnitScale(UnitWatts, 3), 1500.0, "1.500", "kW"},
+        {UnitScale(UnitWatts, 3), 2e7, "20000.000", "kW"}, // above the table: all its digits
+        {UnitScale(UnitWatts, 3), 0.0, "0.000", "W"},
+        {UnitScale(UnitWatts, 3), -2e-11, "-20.000", "pW"}, // a difference of two levels
+        {UnitScale(UnitWatts, 2), 1.234e-3, "1.234", "mW"}, // the results line's 2 decimals
+        {UnitScale(UnitWatts, 2), 123.4e-3, "123.40", "mW"},
+        {UnitScale(UnitVolts, 3), 31.6e-6, "31.600", "mkV"},  // -77 dBm across 50 ohm
+        {UnitScale(UnitVolts, 3), 7.071e-9, "7.071", "nV"},   // -150 dBm
+        {UnitScale(UnitVolts, 3), 22.36e-12, "22.360", "pV"}, // -200 dBm
+        {UnitScale(UnitVolts, 3), 2.236, "2.236", "V"},       // +20 dBm
+        {UnitScale(UnitVolts, 2), 2.236, "2.236", "V"},
+        {UnitScale(UnitVolts, 3), 1.5e3, "1.500", "kV"},
+        {UnitScale(UnitDbm, 3), -77.0, "-77.000", "dBm"},
+        {UnitScale(UnitDbm, 2), -3.58, "-3.580", "dBm"},
+        {UnitScale(UnitDbm, 2), -123.456, "-123.46", "dBm"},
+        {UnitScale(UnitDbm, 3), 0.0, "0.000", "dBm"},
+        {UnitScale(UnitDbm, 3), -0.0123, "-0.01230", "dBm"},
+        {UnitScale(QStringLiteral("dB"), 3), -12.5, "-12.500", "dB"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(format(c.scale, c.value), expectedText(c.number, c.unit)) << c.value;
 }
 
 TEST(UnitScale, UnitTextsSelectTablesOrCustomUnits)

@@ -4,9 +4,11 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -44,8 +46,8 @@ TEST(DoubleSpinBox, ParsesTypedTextWithAndWithoutSuffixes)
         {UnitSeconds, "20 mk", 2e-5, "20.00 mks"},
         {UnitSeconds, "4 ns", 4e-9, "4.00 ns"},
         {UnitVolts, "20 mkV", 2e-5, "20.00 mkV"},
-        {UnitVolts, "1.5 kV", 1500, "1.50 kV"},
-        {UnitWatts, "5 m", 5e-3, "5.00 mW"},
+        {UnitVolts, "1.5 kV", 1500, "1.500 kV"},
+        {UnitWatts, "5 m", 5e-3, "5.000 mW"},
         {UnitDbm, "-20 dBm", -20, "-20.00 dBm"},
         {UnitPercent, "50 %", 50, "50.00 %"},
         {UnitRadians, "1.5 ra", 1.5, "1.50 rad"},
@@ -77,7 +79,7 @@ TEST(DoubleSpinBox, ReadsMicroWrittenWithULetterOrMicroSign)
         {UnitSeconds, "500 mks", 5e-4, "500.00 mks"},
         {UnitVolts, "20 uV", 2e-5, "20.00 mkV"},
         {UnitVolts, "20 \u00B5", 2e-5, "20.00 mkV"},
-        {UnitWatts, "3 \u00B5W", 3e-6, "3.00 mkW"},
+        {UnitWatts, "3 \u00B5W", 3e-6, "3.000 mkW"},
     };
     for (const auto &c : cases) {
         auto box = field(c.unit);
@@ -152,7 +154,7 @@ TEST(DoubleSpinBox, FormatsWithThePrefixOfTheValue)
     } cases[] = {
         {UnitHertz, 1.5e6, "1.50 MHz"}, {UnitHertz, 5e12, "5000.00 GHz"}, {UnitHertz, 0.5, "0.50 Hz"},
         {UnitHertz, 1000, "1.00 kHz"},  {UnitHertz, 1e6, "1.00 MHz"},     {UnitHertz, 999.99, "999.99 Hz"},
-        {UnitVolts, 1e-3, "1.00 mV"},   {UnitNone, 1.5e6, "1.50e6"},      {UnitNone, 0.5, "500.00e-3"},
+        {UnitVolts, 1e-3, "1.000 mV"},  {UnitNone, 1.5e6, "1.50e6"},      {UnitNone, 0.5, "500.00e-3"},
         {UnitNone, 0, "0.00"},          {UnitNone, 1e3, "1.00e3"},
     };
     for (const auto &c : cases) {
@@ -160,6 +162,63 @@ TEST(DoubleSpinBox, FormatsWithThePrefixOfTheValue)
         box->setValue(c.value);
         EXPECT_EQ(str(box->text()), c.shown) << c.value;
         EXPECT_DOUBLE_EQ(box->value(), c.value);
+    }
+}
+
+// A level field shows the prefix of the level's own magnitude, down to the noise floor, and at
+// least four significant digits: the reference level's -50 dBm in watts is 10.000 nW, once
+// 0.010 mkW. Typed, the same prefixes are read. Other units keep their decimals.
+TEST(DoubleSpinBox, LevelsKeepFourSignificantDigitsWithThePrefixOfTheirMagnitude)
+{
+    const struct
+    {
+        UnitType unit;
+        int decimals;
+        double value;
+        const char *shown;
+    } cases[] = {
+        {UnitWatts, 3, 1e-8, "10.000 nW"},
+        {UnitWatts, 3, 2e-11, "20.000 pW"},
+        {UnitWatts, 3, 1e-13, "100.000 fW"},
+        {UnitWatts, 3, 1e-18, "1.000 aW"},
+        {UnitWatts, 3, 1e-23, "0.00001000 aW"}, // below the smallest prefix
+        {UnitWatts, 3, 0.1, "100.000 mW"},
+        {UnitWatts, 3, 0.0, "0.000 W"},
+        {UnitVolts, 3, 7.071e-9, "7.071 nV"},
+        {UnitVolts, 3, 2.236e-11, "22.360 pV"},
+        {UnitVolts, 2, 2.2360679, "2.236 V"},
+        {UnitDbm, 2, -3.0, "-3.000 dBm"},
+        {UnitDbm, 2, -50.0, "-50.00 dBm"},
+        {UnitDbm, 2, -123.456, "-123.46 dBm"},
+        {UnitDbm, 2, 0.0, "0.00 dBm"},
+        {UnitHertz, 2, 1.5, "1.50 Hz"},
+        {UnitDb, 2, 3.0, "3.00 dB"},
+    };
+    for (const auto &c : cases) {
+        auto box = field(c.unit);
+        box->setDecimals(c.decimals);
+        box->setValue(c.value);
+        EXPECT_EQ(str(box->text()), c.shown) << c.value;
+        // What the field holds is what it shows.
+        EXPECT_NEAR(box->value(), c.value, std::abs(c.value) * 1e-4) << c.value;
+    }
+
+    const struct
+    {
+        UnitType unit;
+        const char *typed;
+        double value;
+    } typed[] = {
+        {UnitWatts, "20 pW", 2e-11}, {UnitWatts, "20 p", 2e-11},        {UnitWatts, "100 fW", 1e-13},
+        {UnitWatts, "3 f", 3e-15},   {UnitWatts, "1 aW", 1e-18},        {UnitWatts, "10 nW", 1e-8},
+        {UnitVolts, "7 nV", 7e-9},   {UnitVolts, "22.36 p", 2.236e-11},
+    };
+    for (const auto &t : typed) {
+        auto box = field(t.unit);
+        QString text = QString::fromUtf8(t.typed);
+        int pos = 0;
+        EXPECT_EQ(box->validate(text, pos), QValidator::Acceptable) << t.typed;
+        EXPECT_NEAR(box->valueFromText(text), t.value, t.value * 1e-12) << t.typed;
     }
 }
 
@@ -209,6 +268,42 @@ TEST(DoubleSpinBox, OwnRangeClampsTypedValuesAndIgnoresAnInvertedRange)
     box.setRange(50, 10);
     EXPECT_DOUBLE_EQ(box.minimum(), 0);
     EXPECT_DOUBLE_EQ(box.maximum(), 100);
+}
+
+// A box that shows no unit (the level axis's top) reads numbers in the prefix its owner shows
+// beside it, and the owner may move to another prefix as it takes the value: the entry is
+// judged as typed, and the message names both values with their prefixes.
+TEST(DoubleSpinBox, HiddenUnitEntryIsJudgedInThePrefixItWasTypedIn)
+{
+    const struct
+    {
+        const char *typed; // in mW
+        const char *told;  // empty: within the range, nothing to tell
+    } cases[] = {
+        {"0.005", ""}, // 5 mkW, shown in mkW afterwards; read there it would lie below the range
+        {"1000", "\"1000 mW\" is out of range; the value is 100.00 mW"},
+        {"0.000001", "\"0.000001 mW\" is out of range; the value is 10.00 nW"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto box = field(UnitWatts);
+        box->setShowUnit(false);
+        box->setDecimals(2);
+        box->setRange(1e-8, 0.1); // -50 .. +20 dBm
+        box->fixFactorOrder(-3);
+        box->fixValue(1e-3);
+        // As the plot does: the prefix follows the value taken.
+        QObject::connect(box.get(), &DoubleSpinBox::editingFinishedWithChanges, box.get(), [&](double value) {
+            box->fixFactorOrder(3 * static_cast<int>(std::floor(std::log10(value) / 3.0)));
+            box->fixValue(value);
+        });
+        QToolTip::hideText();
+        box->selectAll();
+        QTest::keyClicks(box.get(), QString::fromLatin1(c.typed));
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        EXPECT_EQ(str(told), c.told);
+    }
 }
 
 TEST(DoubleSpinBox, StepsStayInsideTheOwnRangeAndCommitAtOnce)

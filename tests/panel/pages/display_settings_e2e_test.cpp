@@ -20,6 +20,7 @@
 #include "plots/marker_data.h"
 #include "plots/markerstable.h"
 #include "plots/markertoolbarmodel.h"
+#include "plots/measurementstable.h"
 #include "plots/plotdoublespinbox.h"
 #include "plots/plotmodel.h"
 #include "plots/spectrumplot.h"
@@ -28,6 +29,7 @@
 #include <QFontMetrics>
 
 #include <qwt_plot.h>
+#include <qwt_plot_marker.h>
 
 #include <algorithm>
 #include <cmath>
@@ -339,6 +341,50 @@ TEST_F(DisplaySettingsTest, ReferenceLevelAndAxisTopAreOneValue)
         EXPECT_DOUBLE_EQ(reference->value(), c.level);
         EXPECT_DOUBLE_EQ(engineSetting("ref_level")->value(), c.level);
         EXPECT_LT(yAxis(plot).first, c.level);
+    }
+}
+
+// With the measurement stopped no new trace comes to move the markers: a change of amplitude
+// unit shows each marker at its own level in the new unit at once, its symbol on the new axis
+// and its reading in the plot's corner.
+TEST_F(DisplaySettingsTest, StoppedMarkersStandAtTheirLevelsInANewUnit)
+{
+    GridView *grid = show(SpectrumView::createWidget(&window));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    AnnotatedPlot *plot = spectrum->plot();
+    MarkerToolBarModel *markers = spectrum->markerModel();
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum); }, 5000));
+    markers->onAddMarker();
+    markers->onSetMarkerToPeak();
+    markers->onAddMarker();
+    ASSERT_TRUE(waitForTicks());
+    ASSERT_EQ(markers->markersCount(), 2);
+    drive.setModel(nullptr);
+    model.onStop();
+    QCoreApplication::processEvents();
+
+    const struct
+    {
+        int unit;
+        const char *text;
+    } units[] = {{2, "W"}, {1, "V"}, {0, "dBm"}};
+    for (const auto &u : units) {
+        SCOPED_TRACE(u.text);
+        setPowerUnit(u.unit);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(model.isStarted());
+        ASSERT_TRUE(plot->unitLabelText().endsWith(u.text)) << plot->unitLabelText().toStdString();
+        const QString corner = plot->measurementsTable()->text().text();
+        for (size_t slot = 0; slot < 2; ++slot) {
+            const double level = markers->markers().at(slot).value().y();
+            const QwtPlotMarker *symbol = plot->markerPair(static_cast<int>(slot)).main;
+            ASSERT_NE(symbol, nullptr);
+            EXPECT_NEAR(symbol->value().y(), level, std::abs(level) * 1e-9) << "marker " << slot + 1;
+            // Its reading in the corner, as the markers table reads it.
+            const QString reading = markers->markers().at(slot).yValueStr().trimmed();
+            EXPECT_TRUE(corner.contains(reading)) << reading.toStdString() << " in\n" << corner.toStdString();
+        }
     }
 }
 

@@ -1,0 +1,426 @@
+// Levels on the main window's spectrum page, measuring on the engine's simulator, across the
+// amplitude units the settings page offers: the top of the level axis typed in one unit is the
+// same level in every other (or it is bounded at entry, and the operator is told so), and every
+// reading of a level (the markers table, the plot's corner, the results line under the plot,
+// the side bar's reference level) keeps four significant digits, with the prefix of its
+// magnitude.
+#include "mainwindowroad.h"
+#include "marker_tool_bar_action.h"
+#include "qtwaits.h"
+
+#include "base/levelunits.h"
+#include "base/unitscale.h"
+#include "controls/drivewidget.h"
+#include "engine/parametersmodel.h"
+#include "pages/grid_view.h"
+#include "pages/panorama_view.h"
+#include "pages/parameters_table.h"
+#include "plots/annotatedplot.h"
+#include "plots/marker_data.h"
+#include "plots/markerstable.h"
+#include "plots/markertoolbarmodel.h"
+#include "plots/measurementstable.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using levelUnits::LevelUnit;
+
+struct AmplitudeUnit
+{
+    int option; // the settings page's entry: 0 dBm, 1 V, 2 W
+    LevelUnit level;
+    const char *text;
+};
+const AmplitudeUnit dbmUnit{0, LevelUnit::Dbm, "dBm"};
+const AmplitudeUnit voltUnit{1, LevelUnit::Volt, "V"};
+const AmplitudeUnit wattUnit{2, LevelUnit::Watt, "W"};
+
+// A level reading as the operator reads it: "  20.00 pW", "-77.000 dBm".
+struct LevelReading
+{
+    bool read = false;
+    double value = 0.0; // in the unit without prefix
+    int digits = 0;     // significant digits of its number
+};
+
+LevelReading readLevel(const QString &text, const AmplitudeUnit &unit)
+{
+    const QStringList parts = text.simplified().split(QLatin1Char(' '));
+    LevelReading reading;
+    if (parts.size() != 2)
+        return reading;
+    bool number = false;
+    const double shown = parts[0].toDouble(&number);
+    const QString prefixed = parts[1];
+    const bool unitKnown = unit.level == LevelUnit::Dbm
+                               ? prefixed == QLatin1String("dBm")
+                               : prefixed.endsWith(QLatin1String(unit.text)) &&
+                                     (prefixed == QLatin1String(unit.text) ||
+                                      UnitScale(QLatin1String(unit.text), 3).factorOrder(prefixed) != 0);
+    if (!number || !unitKnown)
+        return reading;
+    reading.read = true;
+    const int order =
+        unit.level == LevelUnit::Dbm ? 0 : UnitScale(QLatin1String(unit.text), 3).factorOrder(prefixed);
+    reading.value = shown * std::pow(10.0, order);
+    QString digits = parts[0];
+    digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    reading.digits = digits.size();
+    return reading;
+}
+
+class LevelUnitsWindowTest : public MainWindowRoad
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowRoad::SetUp();
+        Options options = load_from_cache();
+        options.power_unit = dbmUnit.option;
+        save_to_cache(options);
+        window = std::make_unique<MainWindow>();
+        ASSERT_TRUE(pressDone(*window));
+        ASSERT_TRUE(shown(*window, SpectrumContent));
+        ASSERT_TRUE(runs(*window));
+        IContentWidget *page = window->collection().page(SpectrumContent);
+        ASSERT_NE(page, nullptr);
+        spectrum = dynamic_cast<PanoramaView *>(
+            static_cast<GridView *>(page->widget())->getWidget(SpectrumPanoramaGrid));
+        ASSERT_NE(spectrum, nullptr);
+        plot = spectrum->plot();
+        ASSERT_TRUE(waitForTicks(2));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        window.reset();
+        runDeferredDeletes();
+        Options options = load_from_cache();
+        options.power_unit = dbmUnit.option;
+        save_to_cache(options);
+    }
+
+    bool waitForTicks(int count)
+    {
+        QSignalSpy ticks(window->collection().driveWidget(), &DriveWidget::updateSignal);
+        return testsupport::processEventsUntil([&] { return ticks.count() >= count; });
+    }
+    // The settings page's amplitude unit box, as the operator picks an entry, and back to the
+    // spectrum page, whose level axis then reads in that unit.
+    bool chooseUnit(const AmplitudeUnit &unit)
+    {
+        if (!show(*window, SettingsContent))
+            return false;
+        auto *box =
+            window->collection().page(SettingsContent)->widget()->findChild<QComboBox *>("powerUnitsCombo");
+        if (!box || !box->isEnabled())
+            return false;
+        box->setCurrentIndex(unit.option);
+        return show(*window, SpectrumContent) && testsupport::processEventsUntil([&] {
+                   const QString label = plot->unitLabelText();
+                   return unit.level == LevelUnit::Dbm ? label == QLatin1String("dBm")
+                                                       : label.endsWith(QLatin1String(unit.text)) &&
+                                                             !label.endsWith(QLatin1String("dBm"));
+               });
+    }
+    double axisTop() const
+    {
+        double low = 0.0;
+        double high = 0.0;
+        plot->axisScale(QwtPlot::yLeft, low, high);
+        return high;
+    }
+    double axisBottom() const
+    {
+        double low = 0.0;
+        double high = 0.0;
+        plot->axisScale(QwtPlot::yLeft, low, high);
+        return low;
+    }
+    // The reference level the engine keeps, in the unit.
+    double referenceLevelIn(const AmplitudeUnit &unit)
+    {
+        return levelUnits::fromDbm(unit.level, engineValue(*window, "ref_level"));
+    }
+    void trigger(const char *text)
+    {
+        QAction *button = markerToolBarAction(spectrum->markerToolBar(), text);
+        ASSERT_NE(button, nullptr) << "no action " << text;
+        button->trigger();
+    }
+
+    // A level as a reading shows it: in the unit, with four significant digits, the same level to
+    // its last digit.
+    static void expectLevelReading(const QString &text, double value, const AmplitudeUnit &unit,
+                                   const char *where)
+    {
+        const LevelReading reading = readLevel(text, unit);
+        EXPECT_TRUE(reading.read) << where << ": \"" << text.toStdString() << "\"";
+        EXPECT_GE(reading.digits, 4) << where << ": \"" << text.toStdString() << "\"";
+        EXPECT_NEAR(reading.value, value,
+                    std::abs(value) * 1e-3 + (unit.level == LevelUnit::Dbm ? 1e-3 : 0.0))
+            << where << ": \"" << text.toStdString() << "\"";
+    }
+    // The plot's corner as it is drawn: a row of each of the two markers, "1 : 58.000 MHz
+    // 2.500 mW", its number first and its level last.
+    void expectCornerReadings(const MarkerToolBarModel &markers, const AmplitudeUnit &unit) const
+    {
+        const QStringList corner = plot->measurementsTable()->text().text().split(QLatin1Char('\n'));
+        for (int row = 0; row < 2; ++row) {
+            const QStringList words = corner.value(row).simplified().split(QLatin1Char(' '));
+            ASSERT_GE(words.size(), 4) << corner.value(row).toStdString();
+            const int slot = words[0].toInt() - 1;
+            ASSERT_TRUE(slot == 0 || slot == 1) << corner.value(row).toStdString();
+            expectLevelReading(words.mid(words.size() - 2).join(QLatin1Char(' ')),
+                               markers.markers().at(static_cast<size_t>(slot)).value().y(), unit,
+                               "plot corner");
+        }
+    }
+
+    std::unique_ptr<MainWindow> window;
+    PanoramaView *spectrum = nullptr;
+    AnnotatedPlot *plot = nullptr;
+};
+
+// The top of the level axis is the reference level. Typed in one unit (as the box shows its
+// numbers, in the prefix of the unit label), it is the level the engine keeps, or the nearest
+// one it can keep with a word to the operator; in the next unit the top is that same level.
+TEST_F(LevelUnitsWindowTest, AxisTopTypedInOneUnitIsTheSameLevelInTheNext)
+{
+    const struct
+    {
+        AmplitudeUnit from;
+        AmplitudeUnit to;
+        const char *typed;
+        bool bounded; // beyond the reference level's range (-50 .. +20 dBm)
+    } cases[] = {
+        {wattUnit, dbmUnit, "1000", true}, // 1 W, once taken by the axis while the engine kept 100 mW
+        {wattUnit, voltUnit, "50", false}, {voltUnit, wattUnit, "1", false},
+        {voltUnit, dbmUnit, "3", true},    {dbmUnit, wattUnit, "-60", true},
+        {dbmUnit, wattUnit, "-30", false}, {dbmUnit, voltUnit, "25", true},
+        {wattUnit, dbmUnit, "2", false},   {wattUnit, voltUnit, "0.01", false}, // 10 mkW, typed in mW
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from.text) + " -> " + c.to.text + ", typed " + c.typed);
+        ASSERT_TRUE(chooseUnit(c.from));
+        DoubleSpinBoxSetting *top = plot->yAxisMaxDoubleSpinBox();
+        QToolTip::hideText();
+        top->setFocus();
+        const QString typedIn = plot->unitLabelText(); // the prefix the box reads numbers in
+        typeInto(top, QString::fromLatin1(c.typed));
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        ASSERT_TRUE(testsupport::settingsWritten(*window->collection().model()));
+        QCoreApplication::processEvents();
+
+        // What the axis shows is the level the engine keeps.
+        const double kept = referenceLevelIn(c.from);
+        EXPECT_NEAR(axisTop() / kept, 1.0, 1e-3) << "axis top " << axisTop() << ", engine " << kept;
+        EXPECT_NEAR(top->value() / kept, 1.0, 1e-3) << top->text().toStdString();
+        // In the prefix of its magnitude, as the unit label beside it says.
+        const double shown = std::abs(top->text().toDouble());
+        if (c.from.level != LevelUnit::Dbm) {
+            EXPECT_TRUE(shown >= 1.0 && shown < 1000.0)
+                << top->text().toStdString() << " " << plot->unitLabelText().toStdString();
+        }
+        if (c.bounded) {
+            // Both with their prefixes: the box shows none, and the label's may change.
+            EXPECT_EQ(told.toStdString(),
+                      QStringLiteral("\"%1 %2\" is out of range; the value is %3 %4")
+                          .arg(QLatin1String(c.typed), typedIn, top->text().trimmed(), plot->unitLabelText())
+                          .toStdString());
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+        }
+
+        const double level = levelUnits::toDbm(c.from.level, axisTop());
+        ASSERT_TRUE(chooseUnit(c.to));
+        const double expected = levelUnits::fromDbm(c.to.level, level);
+        EXPECT_TRUE(testsupport::processEventsUntil([&] {
+            return std::abs(axisTop() / expected - 1.0) < 1e-3;
+        })) << "axis top "
+            << axisTop() << " " << plot->unitLabelText().toStdString() << ", wanted " << expected;
+        EXPECT_NEAR(referenceLevelIn(c.to) / expected, 1.0, 1e-3);
+    }
+}
+
+// The bottom of the level axis typed in one unit is the same level in the next units, and back
+// in the first one it is the operator's bottom again. A level far below the top is the foot of
+// a linear axis in volts or watts, 0 (-80 dBm under +20 dBm), and that level again in dBm; a
+// foot set in volts or watts stands for no level, and in dBm the axis starts at its floor.
+TEST_F(LevelUnitsWindowTest, AxisBottomIsTheSameLevelInEveryUnit)
+{
+    const struct
+    {
+        AmplitudeUnit from;
+        const char *typed;
+        AmplitudeUnit through[2];
+        bool foot; // in volts and watts
+    } cases[] = {
+        {dbmUnit, "-80", {wattUnit, voltUnit}, true},
+        {dbmUnit, "-5", {voltUnit, wattUnit}, false},
+        {wattUnit, "10", {dbmUnit, voltUnit}, false}, // 10 mW under a top of 100 mW
+        {voltUnit, "0.5", {wattUnit, dbmUnit}, false},
+    };
+    DoubleSpinBoxSetting *reference = editorOf(*window, SpectrumContent, "ref_level");
+    ASSERT_NE(reference, nullptr);
+    typeInto(reference, QStringLiteral("20"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from.text) + ", typed " + c.typed);
+        ASSERT_TRUE(chooseUnit(c.from));
+        DoubleSpinBox *bottom = plot->yAxisMinDoubleSpinBox();
+        typeInto(bottom, QString::fromLatin1(c.typed));
+        const double level = levelUnits::toDbm(c.from.level, axisBottom());
+        ASSERT_NEAR(axisBottom(), bottom->value(), std::abs(bottom->value()) * 1e-3);
+        for (const AmplitudeUnit &unit : c.through) {
+            ASSERT_TRUE(chooseUnit(unit)) << unit.text;
+            if (c.foot && unit.level != LevelUnit::Dbm) {
+                EXPECT_EQ(axisBottom(), 0.0) << unit.text;
+            } else {
+                EXPECT_NEAR(levelUnits::toDbm(unit.level, axisBottom()), level, 0.01)
+                    << unit.text << ": bottom " << axisBottom();
+            }
+        }
+        ASSERT_TRUE(chooseUnit(c.from));
+        EXPECT_NEAR(levelUnits::toDbm(c.from.level, axisBottom()), level, 0.01) << "bottom " << axisBottom();
+    }
+
+    ASSERT_TRUE(chooseUnit(wattUnit));
+    typeInto(plot->yAxisMinDoubleSpinBox(), QStringLiteral("0"));
+    ASSERT_EQ(axisBottom(), 0.0);
+    ASSERT_TRUE(chooseUnit(dbmUnit));
+    EXPECT_DOUBLE_EQ(axisBottom(), -100.0) << "the floor of the spectrum's level axis";
+}
+
+// Bounds typed in either order make the axis's range, but a bottom at or above the top, which
+// is the reference level, would become a top the engine never takes (1 W on the axis while the
+// engine keeps 1 mW, read as 223.6 mV in volts): the entry is refused and the operator told.
+TEST_F(LevelUnitsWindowTest, AxisBottomTypedAtOrAboveTheTopIsRefusedAndTold)
+{
+    const struct
+    {
+        AmplitudeUnit unit;
+        const char *typed; // in the prefix of the unit label; the top is 0 dBm
+        AmplitudeUnit next;
+    } cases[] = {
+        {wattUnit, "1000", voltUnit},
+        {dbmUnit, "10", wattUnit},
+        {dbmUnit, "0", voltUnit}, // at the top
+        {voltUnit, "300", dbmUnit},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.unit.text) + ", typed " + c.typed);
+        ASSERT_TRUE(chooseUnit(c.unit));
+        DoubleSpinBox *bottom = plot->yAxisMinDoubleSpinBox();
+        DoubleSpinBoxSetting *top = plot->yAxisMaxDoubleSpinBox();
+        const double bottomBefore = axisBottom();
+        const double topBefore = axisTop();
+        ASSERT_NEAR(levelUnits::toDbm(c.unit.level, topBefore), engineValue(*window, "ref_level"), 0.01);
+        QToolTip::hideText();
+        bottom->setFocus();
+        typeInto(bottom, QString::fromLatin1(c.typed));
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        ASSERT_TRUE(testsupport::settingsWritten(*window->collection().model()));
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(axisBottom(), bottomBefore);
+        EXPECT_EQ(axisTop(), topBefore);
+        EXPECT_NEAR(engineValue(*window, "ref_level"), levelUnits::toDbm(c.unit.level, topBefore), 0.01)
+            << "the engine's level";
+        EXPECT_NEAR(bottom->value(), bottomBefore,
+                    std::max(std::abs(bottomBefore), std::abs(topBefore)) * 1e-3)
+            << bottom->text().toStdString();
+        // The entry as the box read it, the top and the bottom kept, each with the unit label.
+        const QString unit = plot->unitLabelText();
+        const QString entry = QStringLiteral("\"%1").arg(QLatin1String(c.typed));
+        const QString topNamed =
+            QStringLiteral("\" is not below the axis top, %1 %2; ").arg(top->text().trimmed(), unit);
+        const QString bottomKept =
+            QStringLiteral("the bottom stays %1 %2").arg(bottom->text().trimmed(), unit);
+        EXPECT_TRUE(told.startsWith(entry) && told.contains(topNamed) && told.endsWith(bottomKept))
+            << told.toStdString();
+
+        // The level the engine keeps is the top in the next unit as well.
+        const double level = levelUnits::toDbm(c.unit.level, topBefore);
+        ASSERT_TRUE(chooseUnit(c.next));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] {
+            return std::abs(levelUnits::toDbm(c.next.level, axisTop()) - level) < 0.01;
+        })) << "axis top "
+            << axisTop() << " " << plot->unitLabelText().toStdString() << ", wanted " << level << " dBm";
+    }
+}
+
+// A marker on the tone and one in the noise, the results line and the side bar's reference
+// level read the same levels in dBm, V and W, each with four significant digits or more: a
+// level of the noise floor in watts is some femtowatts, never "0.000 mkW".
+TEST_F(LevelUnitsWindowTest, LevelReadingsKeepFourDigitsInEveryUnit)
+{
+    MarkerToolBarModel *markers = spectrum->markerModel();
+    trigger("add new marker");
+    trigger("peak search");
+    trigger("add new marker");
+    MarkersTable *table = spectrum->markersTable();
+    if (!table->isVisible())
+        markers->onShowMarkersTable();
+    QAbstractItemModel *rows = table->model();
+    ASSERT_EQ(markers->markersCount(), 2);
+    // The second marker in the noise, a tenth of the span from its low edge.
+    const double low = engineValue(*window, "F0");
+    const double high = engineValue(*window, "F1");
+    ASSERT_TRUE(rows->setData(rows->index(1, 1), low + 0.1 * (high - low), Qt::EditRole));
+    DoubleSpinBoxSetting *reference = editorOf(*window, SpectrumContent, "ref_level");
+    ASSERT_NE(reference, nullptr);
+    typeInto(reference, QStringLiteral("-50"));
+    ASSERT_TRUE(testsupport::settingsWritten(*window->collection().model()));
+
+    ParametersModel *results = spectrum->parametersTable()->model();
+    ASSERT_NE(results, nullptr);
+    // The results line's readings but the frequency: the tone's amplitude and power.
+    const auto resultLevels = [&] {
+        QStringList texts;
+        for (int row = 0; row < results->rowCount(); ++row) {
+            for (int column = 1; column < results->columnCount(); column += 2) {
+                const QString text = results->index(row, column).data().toString();
+                if (results->index(row, column - 1).data().toString() != QLatin1String("F") &&
+                    !text.isEmpty())
+                    texts << text;
+            }
+        }
+        return texts;
+    };
+
+    for (const AmplitudeUnit &unit : {wattUnit, voltUnit, dbmUnit}) {
+        SCOPED_TRACE(unit.text);
+        ASSERT_TRUE(chooseUnit(unit));
+        ASSERT_TRUE(waitForTicks(3));
+        // The measurement restarts in the new unit; the results come with its first spectra.
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return resultLevels().size() == 2; }));
+        for (int row = 0; row < 2; ++row) {
+            const MarkerData &marker = markers->markers().at(static_cast<size_t>(row));
+            expectLevelReading(rows->index(row, 2).data().toString(), marker.value().y(), unit,
+                               "markers table");
+        }
+        expectCornerReadings(*markers, unit);
+        // The power in watts where levels read in volts.
+        for (const QString &text : resultLevels()) {
+            LevelReading reading = readLevel(text, unit);
+            if (!reading.read && unit.level == LevelUnit::Volt)
+                reading = readLevel(text, wattUnit);
+            EXPECT_TRUE(reading.read && reading.digits >= 4)
+                << "results line: \"" << text.toStdString() << "\"";
+        }
+        expectLevelReading(reference->text(), levelUnits::fromDbm(unit.level, -50.0), unit,
+                           "reference level");
+    }
+}
+
+} // namespace
