@@ -141,6 +141,7 @@ InstrumentModel *PlotModel::instrumentModel() const
 void PlotModel::onStart()
 {
     resetData();
+    m_resultWait.reset();
 }
 
 void PlotModel::resetSubscriptions() {}
@@ -243,11 +244,13 @@ QPair<double, double> PlotModel::measuredXRange() const
     return {settingValue(m_xLowName), settingValue(m_xHighName)};
 }
 
-void PlotModel::updatePlotData(ITracePlot *plot)
+bool PlotModel::updatePlotData(ITracePlot *plot)
 {
     if (!m_updatesEnabled || !plot)
-        return;
+        return false;
     followMeasurementRun();
+    const bool pictureStarted = m_pictureCount != m_reportedPictureCount;
+    m_reportedPictureCount = m_pictureCount;
     bool lastBlock = false;
     bool received = false;
     InstrumentModel::runReportingErrors(m_instrumentModel, [&] {
@@ -268,6 +271,8 @@ void PlotModel::updatePlotData(ITracePlot *plot)
         if (lastBlock && m_instrumentModel->isStarted() && !m_instrumentModel->isStartedCycle())
             emit m_instrumentModel->sampleFinished();
     });
+    m_resultWait.tick(runResultAwaited(), m_instrumentModel ? m_instrumentModel->runProgress() : -1);
+    return received || pictureStarted;
 }
 
 bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
@@ -368,6 +373,16 @@ void PlotModel::setActive(bool active)
 {
     for (Trace &trace : m_traces)
         trace.setEnabled(active);
+    m_resultWait.reset();
+}
+
+bool PlotModel::runResultAwaited() const
+{
+    for (const Trace &trace : m_traces) {
+        if (trace.enabled() && !trace.runAnswered())
+            return true;
+    }
+    return false;
 }
 
 bool PlotModel::isActive() const

@@ -2,6 +2,7 @@
 
 #include "base/graphtracetype.h"
 #include "plots/plotmodelinterface.h"
+#include "plots/resultwait.h"
 #include "plots/trace.h"
 
 #include <QHash>
@@ -50,7 +51,9 @@ public:
     double defaultYHigh() const override;
     void setMinimumYRange(double range) override;
     double minimumYRange() const override;
-    void updatePlotData(ITracePlot *plot) override;
+    bool updatePlotData(ITracePlot *plot) override;
+    bool resultOverdue() const override { return m_resultWait.overdue(); }
+    int recordProgress() const override { return m_resultWait.percent(); }
     void followMeasurementRun() override;
     int pictureCount() const override { return m_pictureCount; }
     bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId, int channel,
@@ -117,6 +120,8 @@ private:
     QPair<double, double> measuredXRange() const;
     void onUnitsChanged();
     void fixYscaleUnitOrder();
+    // Some shown trace has no result of the run it follows yet.
+    bool runResultAwaited() const;
 
     InstrumentModel *m_instrumentModel;
     double m_yLow = initialYLow;
@@ -151,4 +156,8 @@ private:
     // A new measurement run was seen whose range is not compared with the picture's yet.
     bool m_runUnchecked = false;
     int m_pictureCount = 0;
+    // The pictures the plot was told of by updatePlotData: one started since (by a marker placed
+    // between ticks, too) is news to draw.
+    int m_reportedPictureCount = 0;
+    ResultWait m_resultWait;
 };

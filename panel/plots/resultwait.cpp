@@ -1,0 +1,29 @@
+#include "plots/resultwait.h"
+
+namespace {
+constexpr int recordEndPercent = 100;
+}
+
+void ResultWait::tick(bool awaited, int percent)
+{
+    if (!awaited) {
+        reset();
+        return;
+    }
+    ++m_ticks;
+    m_percent = percent;
+    if (percent >= recordEndPercent)
+        m_recordEnded = true;
+}
+
+void ResultWait::reset()
+{
+    m_ticks = 0;
+    m_percent = -1;
+    m_recordEnded = false;
+}
+
+bool ResultWait::overdue() const
+{
+    return m_ticks > ticksBeforeOverdue && !m_recordEnded;
+}
