@@ -2957,6 +2957,10 @@ Do you want to delete it anyway?</source>
         <source>Measuring… %1 %</source>
         <translation>Измерение… %1 %</translation>
     </message>
+    <message>
+        <source>Computing…</source>
+        <translation>Вычисление…</translation>
+    </message>
 </context>
 <context>
     <name>SchemeDisplayWidget</name>

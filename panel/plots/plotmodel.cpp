@@ -209,8 +209,13 @@ double PlotModel::minimumYRange() const
 void PlotModel::followMeasurementRun()
 {
     // Results of earlier runs are dropped from the moment a new one is seen.
+    bool newRun = false;
     for (Trace &trace : m_traces)
-        m_runUnchecked = trace.followRun() || m_runUnchecked;
+        newRun = trace.followRun() || newRun;
+    // The wait for a result starts again: what the record of the former run told is past.
+    if (newRun)
+        m_resultWait.reset();
+    m_runUnchecked = newRun || m_runUnchecked;
     if (!m_runUnchecked)
         return;
     if (m_xLowName.isEmpty() || m_xHighName.isEmpty()) {

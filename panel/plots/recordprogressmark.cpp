@@ -35,6 +35,9 @@ QString RecordProgressMark::text() const
 {
     if (m_percent < 0)
         return tr("Measuring…");
+    // The record is in: its result is being computed.
+    if (m_percent >= markWholeRecord)
+        return tr("Computing…");
     return tr("Measuring… %1 %").arg(QLocale().toString(m_percent));
 }
 
@@ -60,8 +63,9 @@ void RecordProgressMark::showProgress(bool shown, int percent)
 void RecordProgressMark::place()
 {
     const QFontMetrics metrics(font());
-    const int textWidth = std::max(metrics.horizontalAdvance(tr("Measuring…")),
-                                   metrics.horizontalAdvance(tr("Measuring… %1 %").arg(markWholeRecord)));
+    int textWidth = 0;
+    for (const QString &text : {tr("Measuring…"), tr("Computing…"), tr("Measuring… %1 %").arg(99)})
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(text));
     const QSize size(textWidth + 2 * markPadding, metrics.height() + markBarHeight + 3 * markPadding);
     const QWidget *canvas = parentWidget();
     const int x = canvas ? (canvas->width() - size.width()) / 2 : 0;

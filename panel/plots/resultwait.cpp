@@ -14,6 +14,8 @@ void ResultWait::tick(bool awaited, int percent)
     m_percent = percent;
     if (percent >= recordEndPercent)
         m_recordEnded = true;
+    else if (m_recordEnded && percent >= 0)
+        m_passedOver = true;
 }
 
 void ResultWait::reset()
@@ -21,9 +23,10 @@ void ResultWait::reset()
     m_ticks = 0;
     m_percent = -1;
     m_recordEnded = false;
+    m_passedOver = false;
 }
 
 bool ResultWait::overdue() const
 {
-    return m_ticks > ticksBeforeOverdue && !m_recordEnded;
+    return m_ticks > ticksBeforeOverdue && !m_passedOver;
 }

@@ -156,6 +156,27 @@ TEST_F(ResultWaitWindowTest, ALongRecordShowsHowFarItIsAndTicksWithoutItsResultD
     EXPECT_LE(redrawn, 1) << "redrawn in " << redrawn << " of the wait's " << marked.size() << " ticks";
 }
 
+TEST_F(ResultWaitWindowTest, AnotherResolutionDuringTheWaitStartsTheProgressAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(typeRbw(longRecordRbw));
+    ASSERT_TRUE(testsupport::processEventsUntil([this] { return mark->isVisible() && mark->percent() >= 30; },
+                                                resultTimeoutMs));
+    const int before = mark->percent();
+    seen.clear();
+    ASSERT_NO_FATAL_FAILURE(typeRbw(otherLongRecordRbw));
+    // The abandoned record's progress is not shown as the new one's.
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] {
+            return !seen.empty() && seen.back().marked && seen.back().percent >= 0 &&
+                   seen.back().percent < before;
+        },
+        resultTimeoutMs))
+        << "the mark did not start again from " << before << " %";
+    ASSERT_TRUE(testsupport::processEventsUntil([this] { return !mark->isVisible(); }, resultTimeoutMs));
+    EXPECT_TRUE(hasResult());
+    EXPECT_FALSE(resultAwaited());
+}
+
 TEST_F(ResultWaitWindowTest, AChangeOfViewDuringTheWaitIsDrawnAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(typeRbw(longRecordRbw));
