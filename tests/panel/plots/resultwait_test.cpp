@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,6 +21,8 @@ struct Tick
 
 struct WaitCase
 {
+    // The case's part of the test's name: stable from build to build.
+    const char *name;
     const char *what;
     std::vector<Tick> ticks;
 };
@@ -48,14 +51,16 @@ constexpr bool none = false;
 INSTANTIATE_TEST_SUITE_P(
     Waits, ResultWaitTest,
     ::testing::Values(
-        WaitCase{"a short record answers within the first ticks",
+        WaitCase{"AShortRecord",
+                 "a short record answers within the first ticks",
                  {{true, 20, none},
                   {true, 60, none},
                   {false, 100, none},
                   {true, 10, none},
                   {true, 50, none},
                   {false, 100, none}}},
-        WaitCase{"a long record shows from the fourth tick until its result",
+        WaitCase{"ALongRecord",
+                 "a long record shows from the fourth tick until its result",
                  {{true, -1, none},
                   {true, 2, none},
                   {true, 5, none},
@@ -63,12 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {true, 11, shown},
                   {true, 90, shown},
                   {false, 100, none}}},
-        WaitCase{"the progress comes later than the mark",
+        WaitCase{"ProgressAfterTheMark",
+                 "the progress comes later than the mark",
                  {{true, -1, none}, {true, -1, none}, {true, -1, none}, {true, -1, shown}, {true, 3, shown}}},
         WaitCase{
+            "ARecordMeasuredToItsEnd",
             "a record measured to its end still has results on their way",
             {{true, 10, none}, {true, 40, none}, {true, 70, none}, {true, 100, shown}, {true, 100, shown}}},
-        WaitCase{"a graph that a whole record passes without a result waits no more",
+        WaitCase{"AGraphPassedOver",
+                 "a graph that a whole record passes without a result waits no more",
                  {{true, 10, none},
                   {true, 40, none},
                   {true, 70, none},
@@ -77,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {true, 5, none},
                   {true, 30, none},
                   {true, 100, none}}},
-        WaitCase{"a new wait after a result counts its ticks afresh",
+        WaitCase{"ANewWaitAfterAResult",
+                 "a new wait after a result counts its ticks afresh",
                  {{true, 10, none},
                   {true, 20, none},
                   {true, 30, none},
@@ -86,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {true, 1, none},
                   {true, 2, none},
                   {true, 3, none},
-                  {true, 4, shown}}}));
+                  {true, 4, shown}}}),
+    [](const ::testing::TestParamInfo<WaitCase> &info) { return std::string(info.param.name); });
 
 TEST(ResultWaitReset, AStartCountsTheTicksAfresh)
 {
