@@ -1,10 +1,12 @@
 // The spectrum path per buffer (window, FFT, power, hold, slice, units, peaks) beside a bare
 // single-threaded FFTW transform of the same size, in the same run. Goals: the path costs at
-// most 1.15 times the bare transform at every N from 2^16 to 2^24 (pinned to one core) and at
-// most 1.3 times from 2^12 up; the whole processor's block of a
-// narrow-RBW sweep (2^25 points, one record of 128 simulator blocks) at most 1.3 times the bare
-// transform, less where the transform runs on the library's threads. BM_SpectrumPathOverBareFFTW
-// runs the path and the bare transform in turn and prints their ratio.
+// most 1.2 times the bare transform at every N from 2^15 to 2^24, pinned to one core
+// (taskset -c 0) and to four (taskset -c 0-3), its plan made for the cores the run may use
+// ("cores" and "plan_threads" among the counters), and at most 1.3 times from 2^12 up; the whole
+// processor's block of a narrow-RBW sweep (2^25 points, one record of 128 simulator blocks) at
+// most 1.3 times the bare transform, less where the transform runs on the library's threads.
+// BM_SpectrumPathOverBareFFTW runs the path and the bare transform in turn and prints their
+// ratio.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -19,10 +21,12 @@
 
 #include "actor/mchain.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
+#include "dataProcessor/processing/fft/fftProcessor.h"
 #include "dataProcessor/spectrum/fftCalculation.h"
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "processCpuClock.h"
+#include "usableCores.h"
 
 using namespace signalAnalyzer;
 
@@ -171,7 +175,7 @@ void BM_SpectrumPathStages(benchmark::State &state)
 
 // The path and the bare transform in turn, so that both see the same machine load, each timed by
 // the process's CPU time (see ProcessCpuClock); "ratio" is
-// the path's time over the bare transform's (goal <= 1.15 from 2^16 to 2^24, <= 1.3 below). Each side runs a
+// the path's time over the bare transform's (goal <= 1.2 from 2^15 to 2^24, <= 1.3 below). Each side runs a
 // batch of about 8 ms after one untimed run, so that each finds its own data in the caches as when run alone.
 void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
 {
@@ -196,6 +200,8 @@ void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
     const double runs = static_cast<double>(state.iterations()) * batch;
     state.counters["ratio"] =
         std::chrono::duration<double>(pathTime).count() / std::chrono::duration<double>(bareTime).count();
+    state.counters["cores"] = usableCores();
+    state.counters["plan_threads"] = FFTprocessor::transformThreads(n, usableCores());
     state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / runs;
     state.counters["path_us"] = std::chrono::duration<double, std::micro>(pathTime).count() / runs;
 }

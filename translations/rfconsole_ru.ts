@@ -3080,6 +3080,21 @@ Do you want to delete it anyway?</source>
     </message>
 </context>
 <context>
+    <name>RecordProgressMark</name>
+    <message>
+        <source>Measuring…</source>
+        <translation>Измерение…</translation>
+    </message>
+    <message>
+        <source>Measuring… %1 %</source>
+        <translation>Измерение… %1 %</translation>
+    </message>
+    <message>
+        <source>Computing…</source>
+        <translation>Вычисление…</translation>
+    </message>
+</context>
+<context>
     <name>SchemeDisplayWidget</name>
     <message>
         <source>Form</source>

@@ -109,6 +109,9 @@ public:
     void updateAllControls();
     void setDataAccepted();
     void updateSubscriptions();
+    // How far the record of the measurement run the engine is in has come, in percent, as the
+    // last tick read it; -1 when that run has told nothing yet.
+    int runProgress() const;
 
     // Channels.
     int activeChannel() const;
@@ -373,6 +376,9 @@ private:
     bool m_rawCapturesSeen = false;
     int m_tickCount = 0;
     signalAnalyzer::SubscriptionOrder m_progressOrder;
+    // The latest progress read and the measurement run it belongs to.
+    int m_progress = -1;
+    unsigned m_progressRun = 0;
     QMap<QString, signalAnalyzer::SettingState> m_plotSettings;
     QString m_title;
     QString m_configName;

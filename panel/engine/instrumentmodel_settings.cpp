@@ -16,6 +16,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <utility>
 
 using namespace signalAnalyzer;
@@ -556,10 +558,29 @@ void InstrumentModel::setProgress()
     if (m_progressOrder.isEmpty())
         return;
     runReportingErrors([&] {
-        double value = 0.0;
-        if (m_progressOrder.receive(value, 0))
-            emit progressTick(static_cast<int>(value));
+        // A value per block is posted, several per tick on a long record: the last one says
+        // how far it is, and one taken per tick would lag ever further behind.
+        bool received = false;
+        const unsigned run = m_progressOrder.generation();
+        m_progressOrder.receiveAll(std::function<void(signalAnalyzer::ParameterValFloat &)>(
+            [&](signalAnalyzer::ParameterValFloat &value) {
+                // A record abandoned for a change may still have told its progress.
+                if (value.generation() < run || !std::isfinite(value.value()))
+                    return;
+                m_progress = static_cast<int>(std::clamp(value.value(), 0.0f, 100.0f));
+                m_progressRun = value.generation();
+                received = true;
+            }));
+        if (received)
+            emit progressTick(m_progress);
     });
+}
+
+int InstrumentModel::runProgress() const
+{
+    if (m_progressOrder.isEmpty() || m_progressRun < m_progressOrder.generation())
+        return -1;
+    return m_progress;
 }
 
 void InstrumentModel::checkState() const

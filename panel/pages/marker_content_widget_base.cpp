@@ -294,6 +294,8 @@ void MarkerContentWidgetBase::onSetActive()
     if (m_plot)
         activateTraceInfoSubscriptions(m_active);
     m_plotModel->setActive(m_active);
+    if (m_plot)
+        m_plot->showResultWait();
     if (ParametersModel *parameters = m_parametersTable->model())
         parameters->setActive(m_active);
     if (m_markerModel)
@@ -391,14 +393,18 @@ void MarkerContentWidgetBase::onUpdate()
 {
     if (!m_active || !m_plotModel)
         return;
-    m_plotModel->updatePlotData(m_plot);
+    const bool news = m_plotModel->updatePlotData(m_plot);
     updateParameters();
     // Readings belong to the curves they were measured on: a graph that draws nothing
     // (another measurement type gives it no data) reads nothing either.
     if (m_plot && !showsPoints() && m_parametersTable && m_parametersTable->model())
         m_parametersTable->model()->withdrawValues();
-    if (m_plot)
+    // A tick without results draws nothing: a long record's page waits seconds for its next
+    // one, and a change of view replots by itself (AnnotatedPlot).
+    if (m_plot && news)
         m_plot->replot();
+    if (m_plot)
+        m_plot->showResultWait();
     if (m_markerModel)
         m_markerModel->onUpdate();
 }

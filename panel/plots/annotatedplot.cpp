@@ -29,6 +29,7 @@
 #include "plotpanner.h"
 #include "plots/plotdoublespinbox.h"
 #include "plots/plotmodelinterface.h"
+#include "plots/recordprogressmark.h"
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
@@ -169,7 +170,9 @@ void AnnotatedPlot::setDefaultColor(int n, const QColor &color)
 void AnnotatedPlot::buildPlot()
 {
     m_plot = new ChartPane(this);
-    m_plot->setAutoReplot(false);
+    // A change of view (an axis, a curve's pen or place, a marker moved or shown) redraws by
+    // itself: the page's ticks draw only new results.
+    m_plot->setAutoReplot(true);
     m_plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_plot->installEventFilter(this);
     if (auto *canvas = qobject_cast<QwtPlotCanvas *>(m_plot->canvas()))
@@ -217,6 +220,7 @@ void AnnotatedPlot::buildPlot()
     m_picker = new SimplePlotPicker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
                                     QwtPicker::AlwaysOn, m_plot->canvas());
     switchMarkerPicker(false);
+    m_progressMark = new RecordProgressMark(m_plot->canvas());
 
     connect(this, &AnnotatedPlot::xaxisScaleChanged, this, &AnnotatedPlot::onXaxisScaleChanged,
             Qt::QueuedConnection);
@@ -307,7 +311,11 @@ void AnnotatedPlot::onStart()
     m_model->onStart();
 }
 
-void AnnotatedPlot::onStop() {}
+void AnnotatedPlot::onStop()
+{
+    // Nothing is measured any more: no result is on its way.
+    m_progressMark->showProgress(false, -1);
+}
 
 void AnnotatedPlot::onUpdateModel() {}
 
@@ -495,6 +503,12 @@ void AnnotatedPlot::resetData()
 void AnnotatedPlot::replot()
 {
     m_plot->replot();
+}
+
+void AnnotatedPlot::showResultWait()
+{
+    const bool overdue = m_model && m_model->resultOverdue();
+    m_progressMark->showProgress(overdue, m_model ? m_model->recordProgress() : -1);
 }
 
 ChartPane *AnnotatedPlot::plotWidget() const
@@ -955,7 +969,8 @@ void AnnotatedPlot::onShowMarker(int index, QPointF pt)
         pair.delta->setVisible(true);
         setMeasurementsTable(marker, pair.main->value() - pt, true);
     }
-    replot();
+    // The markers' model shows every marker on each tick: one that stays where it was
+    // draws nothing (a marker moved or shown redraws the plot by itself).
 }
 
 void AnnotatedPlot::onHideMarker(int index)
@@ -976,7 +991,6 @@ void AnnotatedPlot::onHideMarker(int index)
     } else if (kind == 1) {
         pair.delta->setVisible(false);
     }
-    replot();
 }
 
 void AnnotatedPlot::onHideAllMarkers()

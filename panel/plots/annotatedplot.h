@@ -36,6 +36,7 @@ class QVBoxLayout;
 class QwtPlotCurve;
 class QwtPlotGrid;
 class QwtPlotMarker;
+class RecordProgressMark;
 class SimplePlotPicker;
 
 // The plot widget of every measurement page and grid graph: a ChartPane dressed for
@@ -111,6 +112,10 @@ public:
     void resetData();
 
     void replot();
+    // Marks the canvas while the model's first result of the run is overdue, with how far
+    // its record has come; called on every tick.
+    void showResultWait();
+    RecordProgressMark *recordProgressMark() const { return m_progressMark; }
     ChartPane *plotWidget() const;
     SimplePlotPicker *picker() const;
     QwtPlotGrid *getGrid() const;
@@ -256,6 +261,7 @@ private:
     int m_markerCount = 0;
     bool m_markerPickerOn = false;
     SimplePlotPicker *m_picker = nullptr;
+    RecordProgressMark *m_progressMark = nullptr;
     QHash<int, QWidget *> m_axisWidgets;
     QPointF m_axisPressPoint;
     bool m_axisDragging = false;

@@ -81,7 +81,10 @@ void PhaseNoisePlot::onStart()
     m_model->onStart();
 }
 
-void PhaseNoisePlot::onStop() {}
+void PhaseNoisePlot::onStop()
+{
+    AnnotatedPlot::onStop();
+}
 
 void PhaseNoisePlot::onUpdate()
 {
@@ -89,8 +92,10 @@ void PhaseNoisePlot::onUpdate()
         Logger::instance().critical("PhaseNoiseModel is nullptr!", LOGGER_LOCATION);
         return;
     }
-    m_model->updatePlotData(this);
-    replot();
+    // Only results draw: a record of 2^26 samples leaves many ticks without any.
+    if (m_model->updatePlotData(this))
+        replot();
+    showResultWait();
 }
 
 void PhaseNoisePlot::onUpdateModel()

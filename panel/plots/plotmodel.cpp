@@ -154,6 +154,7 @@ void PlotModel::onStart()
     resetData();
     // The plot empties its curves for the start: nothing read from them stays either.
     startPictures();
+    m_resultWait.reset();
 }
 
 void PlotModel::resetSubscriptions() {}
@@ -226,27 +227,32 @@ void PlotModel::followMeasurementRun()
     bool newRun = false;
     for (Trace &trace : m_traces)
         newRun = trace.followRun() || newRun;
-    if (newRun)
-        startPictures();
+    if (!newRun)
+        return;
+    startPictures();
+    // The wait for a result starts again: what the record of the former run told is past.
+    m_resultWait.reset();
 }
 
 void PlotModel::startPictures()
 {
     for (Trace &trace : m_traces)
         trace.startPicture();
+    m_newPicturesToDraw = true;
     emit pictureStarted();
 }
 
-void PlotModel::updatePlotData(ITracePlot *plot)
+bool PlotModel::updatePlotData(ITracePlot *plot)
 {
     if (!m_updatesEnabled || !plot)
-        return;
+        return false;
     followMeasurementRun();
+    const bool picturesStarted = std::exchange(m_newPicturesToDraw, false);
     // The engine starts the run for an edit before the GUI hears that it took it: results of
     // that run are taken once it has, or a new span's trace would stand on the former axis and
     // the markers would read it with the former record's bin width.
     if (m_instrumentModel && !m_instrumentModel->settingsWritten())
-        return;
+        return picturesStarted;
     bool lastBlock = false;
     bool received = false;
     InstrumentModel::runReportingErrors(m_instrumentModel, [&] {
@@ -267,6 +273,8 @@ void PlotModel::updatePlotData(ITracePlot *plot)
         if (lastBlock && m_instrumentModel->isStarted() && !m_instrumentModel->isStartedCycle())
             emit m_instrumentModel->sampleFinished();
     });
+    m_resultWait.tick(runResultAwaited(), m_instrumentModel ? m_instrumentModel->runProgress() : -1);
+    return received || picturesStarted;
 }
 
 bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
@@ -368,6 +376,16 @@ void PlotModel::setActive(bool active)
 {
     for (Trace &trace : m_traces)
         trace.setEnabled(active);
+    m_resultWait.reset();
+}
+
+bool PlotModel::runResultAwaited() const
+{
+    for (const Trace &trace : m_traces) {
+        if (trace.enabled() && !trace.runAnswered())
+            return true;
+    }
+    return false;
 }
 
 bool PlotModel::isActive() const

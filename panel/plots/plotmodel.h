@@ -2,6 +2,7 @@
 
 #include "base/graphtracetype.h"
 #include "plots/plotmodelinterface.h"
+#include "plots/resultwait.h"
 #include "plots/trace.h"
 
 #include <QHash>
@@ -49,7 +50,9 @@ public:
     double defaultYHigh() const override;
     void setMinimumYRange(double range) override;
     double minimumYRange() const override;
-    void updatePlotData(ITracePlot *plot) override;
+    bool updatePlotData(ITracePlot *plot) override;
+    bool resultOverdue() const override { return m_resultWait.overdue(); }
+    int recordProgress() const override { return m_resultWait.percent(); }
     bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId, int channel,
                   const QColor &color) override;
     bool removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
@@ -126,6 +129,8 @@ private:
     // level again in dBm.
     void carryYLow(const QString &previousUnit, double previousLow);
     void fixYscaleUnitOrder();
+    // Some shown trace has no result of the run it follows yet.
+    bool runResultAwaited() const;
 
     InstrumentModel *m_instrumentModel;
     double m_yLow = initialYLow;
@@ -159,4 +164,8 @@ private:
         QString unit;
     } m_keptYRange;
     QHash<int, Trace> m_traces;
+    // New pictures were started since updatePlotData last told the plot: news to draw, even
+    // with no result yet (a marker placed between ticks can start them too).
+    bool m_newPicturesToDraw = false;
+    ResultWait m_resultWait;
 };

@@ -40,7 +40,13 @@ public:
     virtual double defaultYHigh() const = 0;
     virtual void setMinimumYRange(double range) = 0;
     virtual double minimumYRange() const = 0;
-    virtual void updatePlotData(ITracePlot *plot) = 0;
+    // Drains the traces' subscriptions into their series. True when the plot has something
+    // new to draw: results came, or the traces started new pictures since the last call.
+    virtual bool updatePlotData(ITracePlot *plot) = 0;
+    // The first result of the measurement run is awaited longer than a short record takes
+    // (ResultWait), and how far the record on its way has come (percent, -1 when not told).
+    virtual bool resultOverdue() const { return false; }
+    virtual int recordProgress() const { return -1; }
     virtual bool addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,
                           int channel, const QColor &color) = 0;
     virtual bool removeTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, const QString &parameterId,

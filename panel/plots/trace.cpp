@@ -63,6 +63,7 @@ bool Trace::followRun()
     if (run == m_run)
         return false;
     m_run = run;
+    m_runAnswered = false;
     return true;
 }
 
@@ -133,6 +134,7 @@ void Trace::takeArray(IPlotData *data, signalAnalyzer::ParameterY &r, bool &last
         lastScanBlock = true;
     m_previousX0 = r.x0();
     ++m_receivedBlocks;
+    m_runAnswered = true;
 }
 
 void Trace::takePoints(IPlotData *data, signalAnalyzer::ParameterXY &r, bool &lastScanBlock)
@@ -146,4 +148,5 @@ void Trace::takePoints(IPlotData *data, signalAnalyzer::ParameterXY &r, bool &la
     if (r.isLastScanBlock())
         lastScanBlock = true;
     ++m_receivedBlocks;
+    m_runAnswered = true;
 }

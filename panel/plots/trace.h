@@ -30,6 +30,9 @@ public:
     // Takes up the measurement run the instrument is in now; true when it is a new one.
     // Results of an earlier run are dropped from then on, also those still queued.
     bool followRun();
+    // A result of the run it follows has been taken (a trace made before any run counts its
+    // first results).
+    bool runAnswered() const { return m_runAnswered; }
     bool operator==(const Trace &other) const;
 
     const std::shared_ptr<IPlotData> &series() const;
@@ -48,4 +51,5 @@ private:
     // The abscissa where the last block taken began.
     double m_previousX0 = 0.0;
     unsigned m_run = 0;
+    bool m_runAnswered = false;
 };

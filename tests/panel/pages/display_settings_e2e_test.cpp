@@ -344,10 +344,11 @@ TEST_F(DisplaySettingsTest, ReferenceLevelAndAxisTopAreOneValue)
     }
 }
 
-// With the measurement stopped no new trace comes to move the markers: a change of amplitude
-// unit shows each marker at its own level in the new unit at once, its symbol on the new axis
-// and its reading in the plot's corner.
-TEST_F(DisplaySettingsTest, StoppedMarkersStandAtTheirLevelsInANewUnit)
+// A change of amplitude unit restarts the trace, also with the measurement stopped: nothing of
+// the former trace is drawn or read, so the markers show no level and no symbol. The next trace
+// stands each at its own level in the new unit, its symbol on the new axis and its reading in
+// the plot's corner.
+TEST_F(DisplaySettingsTest, StoppedMarkersReadNothingOfTheFormerTraceInANewUnitAndStandOnTheNext)
 {
     GridView *grid = show(SpectrumView::createWidget(&window));
     auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
@@ -368,23 +369,42 @@ TEST_F(DisplaySettingsTest, StoppedMarkersStandAtTheirLevelsInANewUnit)
     {
         int unit;
         const char *text;
-    } units[] = {{2, "W"}, {1, "V"}, {0, "dBm"}};
+    } units[] = {{1, "V"}, {0, "dBm"}, {2, "W"}};
     for (const auto &u : units) {
         SCOPED_TRACE(u.text);
         setPowerUnit(u.unit);
+        ASSERT_TRUE(testsupport::settingsWritten(model));
         QCoreApplication::processEvents();
         ASSERT_FALSE(model.isStarted());
         ASSERT_TRUE(plot->unitLabelText().endsWith(u.text)) << plot->unitLabelText().toStdString();
-        const QString corner = plot->measurementsTable()->text().text();
+        EXPECT_FALSE(hasCurve(spectrum)) << "the former trace is drawn on the new axis";
         for (size_t slot = 0; slot < 2; ++slot) {
-            const double level = markers->markers().at(slot).value().y();
+            EXPECT_TRUE(std::isnan(markers->markers().at(slot).value().y())) << "marker " << slot + 1;
             const QwtPlotMarker *symbol = plot->markerPair(static_cast<int>(slot)).main;
-            ASSERT_NE(symbol, nullptr);
-            EXPECT_NEAR(symbol->value().y(), level, std::abs(level) * 1e-9) << "marker " << slot + 1;
-            // Its reading in the corner, as the markers table reads it.
-            const QString reading = markers->markers().at(slot).yValueStr().trimmed();
-            EXPECT_TRUE(corner.contains(reading)) << reading.toStdString() << " in\n" << corner.toStdString();
+            EXPECT_TRUE(symbol == nullptr || !symbol->isVisible()) << "marker " << slot + 1;
         }
+    }
+
+    drive.setModel(&model);
+    model.onStart();
+    const auto levelsRead = [&] {
+        for (size_t slot = 0; slot < 2; ++slot) {
+            if (std::isnan(markers->markers().at(slot).value().y()))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum) && levelsRead(); }, 10000));
+    ASSERT_TRUE(waitForTicks());
+    const QString corner = plot->measurementsTable()->text().text();
+    for (size_t slot = 0; slot < 2; ++slot) {
+        const double level = markers->markers().at(slot).value().y();
+        const QwtPlotMarker *symbol = plot->markerPair(static_cast<int>(slot)).main;
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_TRUE(symbol->isVisible()) << "marker " << slot + 1;
+        EXPECT_NEAR(symbol->value().y(), level, std::abs(level) * 1e-9) << "marker " << slot + 1;
+        const QString reading = markers->markers().at(slot).yValueStr().trimmed();
+        EXPECT_TRUE(corner.contains(reading)) << reading.toStdString() << " in\n" << corner.toStdString();
     }
 }
 

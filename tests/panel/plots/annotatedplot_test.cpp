@@ -483,16 +483,20 @@ TEST_F(AnnotatedPlotTest, ShiftXscaleKeepsInsideLimitsOnlyWhileCycling)
 
 TEST_F(AnnotatedPlotTest, YAxisDragZoomsAroundTheMiddleSlowerForSmallRanges)
 {
-    plot->setYaxisScale(-100, 0);
     QWidget *axis = plot->plotWidget()->axisWidget(QwtPlot::yLeft);
-    axis->resize(axis->width(), 400);
+    // The plot lays its axes out anew at every change of scale: the axis gets the height the
+    // cases are written for just before each drag.
+    const auto startDrag = [&] {
+        plot->setYaxisScale(-100, 0);
+        axis->resize(axis->width(), 400);
+    };
     struct Case
     {
         int dy; // pixels, negative is up
         double lo, hi;
     } cases[] = {{-40, -87.7, -12.3}, {40, -112.0, 12.3}, {0, -100.0, 0.0}};
     for (const Case &c : cases) {
-        plot->setYaxisScale(-100, 0);
+        startDrag();
         QTest::mousePress(axis, Qt::LeftButton, Qt::NoModifier, QPoint(5, 200));
         QTest::mouseRelease(axis, Qt::LeftButton, Qt::NoModifier, QPoint(5, 200 + c.dy));
         EXPECT_NEAR(yAxis().first, c.lo, 0.05) << c.dy;
@@ -501,7 +505,7 @@ TEST_F(AnnotatedPlotTest, YAxisDragZoomsAroundTheMiddleSlowerForSmallRanges)
     // The model's minimum range of 10 stops the zoom.
     model->setMinimumYRange(10);
     plot->setModel(model.get());
-    plot->setYaxisScale(-100, 0);
+    startDrag();
     QTest::mousePress(axis, Qt::LeftButton, Qt::NoModifier, QPoint(5, 200));
     QTest::mouseRelease(axis, Qt::LeftButton, Qt::NoModifier, QPoint(5, 30));
     EXPECT_DOUBLE_EQ(yAxis().first, -100.0);

@@ -30,7 +30,7 @@ public:
     double defaultYHigh() const override { return m_yHigh; }
     void setMinimumYRange(double) override {}
     double minimumYRange() const override { return 0.0; }
-    void updatePlotData(ITracePlot *) override {}
+    bool updatePlotData(ITracePlot *) override { return false; }
     bool addTrace(ITracePlot *, MarkerToolBarModel *, const QString &, int, const QColor &) override
     {
         return false;

@@ -22,18 +22,15 @@ namespace signalAnalyzer {
 
 namespace {
 
-// Transforms of this many points and more run on several threads of the library: a record of
-// a narrow resolution bandwidth (tens of millions of points) takes a large part of a second on
-// one thread, and the work splits well. Smaller ones stay on the caller's thread, where the
-// threads' start costs more than they save.
-constexpr unsigned threadedFrom = 1u << 21;
+// Transforms of this many points and more run on several threads of the library where the
+// process may use four cores or more: a record of a narrow resolution bandwidth (tens of
+// millions of points) takes a large part of a second on one thread, and the work splits well.
+// Smaller ones stay on the caller's thread: there the threads' hand-overs cost more CPU time
+// than they save time (2^21 points on two threads took up to 1.4 times the CPU time of one).
+constexpr unsigned threadedFrom = 1u << 22;
 constexpr unsigned maxTransformThreads = 4;
-// From this size on a transform is cut into many more jobs than threads: a paced processing
-// runs the jobs one by one and waits between them (workPause.h), and a job of a
-// transform of tens of millions of points cut once per thread costs up to half a second.
-// The library computes the same numbers however the work is cut.
-constexpr unsigned finelyCutFrom = 1u << 24;
-constexpr int finelyCutJobs = 64;
+// A paced processing waits before and after a transform of this many points and more.
+constexpr unsigned longTransformFrom = 1u << 21;
 
 // The library's threads are set up once, on the first plan, on the planner thread (see
 // PlanRequest). Its parallel loops run on the transform helpers, which book their CPU time to
@@ -47,16 +44,6 @@ bool libraryThreadsReady()
         return true;
     }();
     return ready;
-}
-
-// Threads of a plan for n points: the jobs its parallel loops are cut into.
-int transformThreads(unsigned n)
-{
-    if (n < threadedFrom)
-        return 1;
-    if (n >= finelyCutFrom)
-        return finelyCutJobs;
-    return static_cast<int>(std::clamp(usableCores() / 2, 1u, maxTransformThreads));
 }
 
 std::atomic<unsigned long> plansBuilt{0};
@@ -151,11 +138,14 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
     const UntouchedBlocks plannedOnOnly;
     auto in = std::make_shared<AlignedArray>(inPlace ? sizeof(float) : inBytes);
     auto out = std::make_shared<AlignedArray>(outBytes);
-    _request = PlanRequest::post([n, complex, inPlace, in, out]() -> fftwf_plan {
+    // The cores of the asking thread: the planner thread may have been started under another
+    // affinity.
+    const int threads = transformThreads(n, usableCores());
+    _request = PlanRequest::post([n, complex, inPlace, threads, in, out]() -> fftwf_plan {
         float *const realIn = inPlace ? static_cast<float *>(out->p) : static_cast<float *>(in->p);
-        const bool threaded = libraryThreadsReady();
+        const bool threaded = threads > 1 && libraryThreadsReady();
         if (threaded)
-            fftwf_plan_with_nthreads(transformThreads(n));
+            fftwf_plan_with_nthreads(threads);
         fftwf_plan plan = nullptr;
         if (complex)
             plan = fftwf_plan_dft_1d(static_cast<int>(n), static_cast<fftwf_complex *>(in->p),
@@ -319,7 +309,7 @@ void FFTprocessor::pauseAroundLongTransform() const
 {
     // A paced processing waits between a long transform and the passes over the record
     // before and after it (windowing, the spectrum's levels), each of which takes a while.
-    if (_size >= threadedFrom)
+    if (_size >= longTransformFrom)
         pauseBeforeWork();
 }
 
@@ -331,6 +321,13 @@ void *FFTprocessor::allocAligned(std::size_t bytes)
 void FFTprocessor::freeAligned(void *p)
 {
     fft_free(p);
+}
+
+int FFTprocessor::transformThreads(unsigned n, unsigned cores)
+{
+    if (n < threadedFrom)
+        return 1;
+    return static_cast<int>(std::clamp(cores / 2, 1u, maxTransformThreads));
 }
 
 unsigned FFTprocessor::adjustInputSize(unsigned n)

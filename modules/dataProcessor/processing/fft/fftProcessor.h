@@ -109,6 +109,13 @@ public:
     static void *allocAligned(std::size_t bytes);
     static void freeAligned(void *p);
 
+    // Threads the plan of n points is made for, on a process that may run on that many cores:
+    // the jobs the library cuts the transform's parallel loops into. One below 2^22 points and
+    // wherever fewer than four cores may be used: the library's one-thread plan costs the least
+    // CPU time, and jobs meant for other cores would only queue behind each other on the one
+    // left. Else a thread for every second core, at most four.
+    static int transformThreads(unsigned n, unsigned cores);
+
     // n itself when n is a power of two, else the largest power of two below n;
     // 1 for 0.
     static unsigned adjustInputSize(unsigned n);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -8,12 +10,17 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
+#include "engineNames.h"
 #include "exceptions.h"
 #include "workPause.h"
 
@@ -36,6 +43,38 @@ template <typename T> struct Aligned
 };
 
 const cfloat sentinel(-12345.0f, 54321.0f);
+
+// CPU seconds spent so far by the process's transform helpers ("fft helper" threads).
+double transformHelperSeconds()
+{
+    double ticks = 0.0;
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return -1.0;
+    while (const dirent *task = readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        const std::string dir = std::string("/proc/self/task/") + task->d_name;
+        std::ifstream comm(dir + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != names::threads::transformHelper)
+            continue;
+        std::ifstream statFile(dir + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+        // The fields after the name, which may hold spaces, are counted from its ')'.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        for (int i = 0; i < 11; ++i)
+            fields >> field;
+        long user = 0;
+        long system = 0;
+        fields >> user >> system;
+        ticks += static_cast<double>(user + system);
+    }
+    closedir(tasks);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 // A cosine of amplitude a at bin k, plus a phase.
 void realTone(float *x, unsigned n, double a, unsigned k, double phase = 0.3)
@@ -168,6 +207,56 @@ TEST(FFTprocessor, OnePlanPerSize)
     fft.setSize(1024);
     EXPECT_EQ(FFTprocessor::Plan::buildCount(), before + 3);
     EXPECT_TRUE(fft.ok());
+}
+
+// The plan's threads follow the cores the process may use, whatever the size: one on fewer
+// than four cores, then one for every second core, at most four; short transforms one.
+TEST(FFTprocessor, PlanThreadsAreSizedToTheUsableCores)
+{
+    const struct
+    {
+        unsigned n;
+        unsigned cores;
+        int threads;
+    } cases[] = {{1u << 20, 8, 1}, {1u << 21, 8, 1}, {1u << 22, 1, 1}, {1u << 22, 4, 2}, {1u << 23, 8, 4},
+                 {1u << 24, 1, 1}, {1u << 24, 2, 1}, {1u << 24, 3, 1}, {1u << 24, 4, 2}, {1u << 25, 6, 3},
+                 {1u << 26, 1, 1}, {1u << 26, 4, 2}, {1u << 26, 8, 4}, {1u << 26, 64, 4}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FFTprocessor::transformThreads(c.n, c.cores), c.threads)
+            << c.n << " points, " << c.cores << " cores";
+}
+
+// On one core a long transform runs on the asking thread alone: the transform helpers, which
+// would only take turns with it there, spend no CPU time on it.
+TEST(FFTprocessor, ALongTransformOnOneCoreKeepsToTheAskingThread)
+{
+    constexpr unsigned n = 1u << 24;
+    Aligned<float> in(n);
+    Aligned<cfloat> out(n / 2 + 1, sentinel);
+    realTone(in.data(), n, 1.0, n / 8);
+    double helperSeconds = -1.0;
+    std::thread oneCore([&] {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        int first = 0;
+        while (!CPU_ISSET(first, &allowed))
+            ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        FFTprocessor fft;
+        fft.setSize(n);
+        // The plan first, so that only the transform is counted.
+        fft.process(in.data(), out.data());
+        const double before = transformHelperSeconds();
+        fft.process(in.data(), out.data());
+        helperSeconds = transformHelperSeconds() - before;
+    });
+    oneCore.join();
+    EXPECT_EQ(helperSeconds, 0.0);
+    EXPECT_NEAR(std::abs(out[n / 8]), n / 2.0, n * 1e-5);
 }
 
 TEST(FFTprocessor, AMismatchedKindWritesNothing)
