@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -287,6 +288,22 @@ double processCpuSeconds()
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// Seconds that the threads of the process have waited for a core, runnable but not run (the
+// second figure of each thread's schedstat), summed; 0 where the kernel does not tell it. On a
+// starved machine this is most of the wall time of work that never waits by itself.
+double processRunQueueSeconds()
+{
+    double total = 0.0;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long ranNs = 0;
+        unsigned long long waitedNs = 0;
+        if (stat >> ranNs >> waitedNs)
+            total += 1e-9 * static_cast<double>(waitedNs);
+    }
+    return total;
+}
+
 // The first result after a change (a new configuration, a record restarted for a setting) is
 // made as fast as the machine allows; only the repeats after it wait while the budget of the
 // measuring work is spent, and the work done before a change (a repeat cut short) is not paid
@@ -303,11 +320,14 @@ TEST_F(DataProcessorTest, TheFirstResultOfAChangeIsUnpacedAndItsRepeatsArePaced)
     configure(n);
     const MeasResult firstHalf = realBlock(0, n / 2, false);
     const MeasResult lastHalf = realBlock(n / 2, n / 2, true);
-    // Wall and CPU seconds (the whole process's) from a record sent to its spectrum.
+    // Wall and CPU seconds (the whole process's) from a record sent to its spectrum, and the
+    // wall seconds left when the time the threads waited for a core is taken off: the time the
+    // work waited by itself, whatever the load of the machine.
     struct Timed
     {
         double wall;
         double cpu;
+        double unstarved;
     };
     const auto timedRecord = [&](bool restarted) {
         MeasResult first = firstHalf;
@@ -315,12 +335,14 @@ TEST_F(DataProcessorTest, TheFirstResultOfAChangeIsUnpacedAndItsRepeatsArePaced)
         if (restarted)
             first.setRestarted(interruptions->load());
         const double cpuBefore = processCpuSeconds();
+        const double runQueueBefore = processRunQueueSeconds();
         const auto sent = std::chrono::steady_clock::now();
         messanger::send<MeasResult>(mbox, std::move(first));
         messanger::send<MeasResult>(mbox, std::move(last));
         EXPECT_TRUE(nextResult<ParameterY>(spectrum));
-        return Timed{std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(),
-                     processCpuSeconds() - cpuBefore};
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        return Timed{wall, processCpuSeconds() - cpuBefore,
+                     wall - (processRunQueueSeconds() - runQueueBefore)};
     };
     // The configuration's first result, then repeats: the second one finds the budget's burst
     // spent.
@@ -342,10 +364,16 @@ TEST_F(DataProcessorTest, TheFirstResultOfAChangeIsUnpacedAndItsRepeatsArePaced)
     const double rate = DataProcessor::processingRate * instrumentedSlowdown;
     const double burst = DataProcessor::processingBurst * instrumentedSlowdown;
     EXPECT_GE(repeat.wall, 0.8 * (repeat.cpu - burst) / rate) << repeat.cpu << " s of CPU time";
-    // The change's first result waited for nothing. An instrumented build's budget allows more
-    // than a core: there the repeats are not held back below the first result's pace.
+    // The change's first result waited for nothing. The repeats before it left the budget
+    // spent, so that a paced one would wait at least its own CPU time over the rate, several
+    // times that time; unpaced, its wall time less the time its threads waited for a core (most
+    // of it on a starved machine, where the repeats are not held back either) is its work and a
+    // little hand-over. An instrumented build's budget allows more than a core: there the first
+    // result is not held back below its own pace.
     if (instrumentedSlowdown == 1) {
-        EXPECT_LT(2 * changed.wall, repeat.wall) << changed.cpu << " s of CPU time";
+        EXPECT_LT(changed.unstarved, 3.0 * changed.cpu + 0.1)
+            << changed.cpu << " s of CPU time in " << changed.wall << " s; a paced one waits "
+            << changed.cpu / rate << " s";
     }
 }
 

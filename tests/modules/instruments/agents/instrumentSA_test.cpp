@@ -416,8 +416,9 @@ TEST_F(InstrumentSATest, AStopThatInterruptedTheReadLeavesTheNextStartReading)
 // A processor that takes long over a block holds the read loop back: the blocks read meanwhile
 // wait in its mailbox, a few of them, not the rest of a record of 16 blocks (the 4 ms record of
 // "RBW" 1000 Hz at 2^18 samples per block). Processor 0 stops at its first block until processor
-// 1, which shares every block with it, has seen more than the few blocks allowed ahead, or for a
-// second: time in which the simulator reads a block every 20 ms.
+// 1, which shares every block with it, has seen the few blocks allowed ahead, however long a
+// starved machine takes to read them, and then for a second more: time in which the simulator
+// would read a block every 20 ms, were the loop not held back.
 TEST_F(InstrumentSATest, SlowProcessorHoldsTheReadLoopBack)
 {
     ASSERT_EQ(startAgent(simulatorConfig(), 2), InstrumentReady);
@@ -427,6 +428,7 @@ TEST_F(InstrumentSATest, SlowProcessorHoldsTheReadLoopBack)
     const int allowed = static_cast<int>(InstrumentSA::minBlocksAhead);
     int quickBlocksWhileHeld = -1;
     slow.holdFirstBlock = [&] {
+        quick.waitFor([&] { return quick.blocks >= allowed; });
         quick.waitFor([&] { return quick.blocks > allowed; }, 1s);
         std::lock_guard<std::mutex> lock(quick.mutex);
         quickBlocksWhileHeld = quick.blocks;
