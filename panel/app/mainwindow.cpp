@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "base/answeringwait.h"
 #include "base/applicationoptions.h"
 #include "base/datafolderlock.h"
 #include "base/storedfileroad.h"
@@ -122,11 +123,15 @@ QString MainWindow::readOnlyTitleMark()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_saved && !mayClose()) {
+    // The close's saves keep the window answering while a worker writes; another close
+    // meanwhile leaves the window to the one under way.
+    if (m_closeSaving || (!m_saved && !mayClose())) {
         event->ignore();
         return;
     }
+    m_closeSaving = true;
     saveAtClose();
+    m_closeSaving = false;
     event->accept();
 }
 
@@ -190,6 +195,8 @@ QStringList MainWindow::unsavableChanges()
 void MainWindow::saveAsAtLogout()
 {
     m_closingForSignal = true;
+    // A save under way finishes before the program ends; the ones to come wait without a loop.
+    AnsweringWait::endLoops();
     if (m_saved)
         return;
     for (CalibrationPanel *page : findChildren<CalibrationPanel *>())

@@ -68,6 +68,7 @@ private:
     bool m_closingForSignal = false;
     bool m_ready = false;
     bool m_saved = false;
+    bool m_closeSaving = false;
     bool m_loseUnsavableChanges = false;
     static constexpr int maxDialogsClosedForSignal = 8;
 };

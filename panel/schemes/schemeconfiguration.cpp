@@ -1,4 +1,5 @@
 #include "schemes/schemeconfiguration.h"
+#include "base/answeringwait.h"
 
 #include "base/datafolderlock.h"
 #include "base/funchelpers.h"
@@ -146,6 +147,27 @@ bool sameOperatorsPart(const QJsonObject &a, const QJsonObject &b)
             return false;
     }
     return true;
+}
+
+// A saved collection (one configuration by its name) in the form a save writes.
+QJsonObject jsonOfSaved(const QHash<QString, QVariant> &saved)
+{
+    if (saved.size() != 1)
+        return QJsonObject();
+    return CollectionToJsonSaver::toJson(saved.cbegin().key(), saved.cbegin().value().toHash());
+}
+
+// The guarded save of a configuration's content, written only where it differs in the
+// operator's form from what was last saved (else as built), or where the file changed
+// meanwhile. Runs on a worker: it reads only the copies it is given.
+StoredFileRoad::Outcome writeConfiguration(const QString &file, const QString &name,
+                                           const QHash<QString, QVariant> &content,
+                                           const QHash<QString, QVariant> &saved, const QJsonObject &built)
+{
+    const QJsonObject json = CollectionToJsonSaver::toJson(name, content);
+    return StoredFileRoad::saveJson(file, json, ConfigurationLoader::maxFileBytes, [&] {
+        return !sameOperatorsPart(json, saved.isEmpty() ? built : jsonOfSaved(saved));
+    });
 }
 
 void refuseName(const QString &name, const QString &location)
@@ -390,9 +412,14 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
     QString file = target;
     if (!ICollectionSaver::setFileName(m_configName, QStringLiteral("json"), file))
         return false;
-    const QJsonObject json = CollectionToJsonSaver::toJson(m_configName, content);
-    switch (StoredFileRoad::saveJson(file, json, ConfigurationLoader::maxFileBytes,
-                                     [&] { return !sameOperatorsPart(json, baselineJson()); })) {
+    const auto write = [file, name = m_configName, content, saved = m_savedCollection, built = m_builtJson] {
+        return writeConfiguration(file, name, content, saved, built);
+    };
+    // The text of a configuration read from (or last saved to) a large file takes seconds to
+    // build and write: a worker does it from copies while the window goes on answering. A
+    // small one takes milliseconds and is written at once, between two events as ever.
+    const bool large = m_fileInfo.exists() && m_fileInfo.size() >= ConfigurationLoader::readAtOnceBytes;
+    switch (large ? AnsweringWait::run<StoredFileRoad::Outcome>(write) : write()) {
     case StoredFileRoad::Outcome::Skipped:
         Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
                                     .arg(printableName(m_configName), printableName(file)),
@@ -465,10 +492,7 @@ QHash<QString, QVariant> SchemeConfiguration::contentToSave() const
 // What was last read or saved, in the form a save writes: the same form tells "no change".
 QJsonObject SchemeConfiguration::savedJson() const
 {
-    if (m_savedCollection.size() != 1)
-        return QJsonObject();
-    return CollectionToJsonSaver::toJson(m_savedCollection.cbegin().key(),
-                                         m_savedCollection.cbegin().value().toHash());
+    return jsonOfSaved(m_savedCollection);
 }
 
 void SchemeConfiguration::markSaved(const QHash<QString, QVariant> &content)

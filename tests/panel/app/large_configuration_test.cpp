@@ -131,8 +131,17 @@ protected:
         EXPECT_TRUE(runs(window));
         return pulse.longestStallMs();
     }
+    // The close, which saves the configuration, and the longest stall of the GUI thread in it.
+    static qint64 longestStallOfTheClose(MainWindow &window)
+    {
+        GuiPulse pulse;
+        EXPECT_TRUE(window.close());
+        QTest::qWait(50); // a beat after the close ends it
+        return pulse.longestStallMs();
+    }
     // The same road with the configuration's known settings only: what the window spends at
-    // once on building the pages, whatever the configuration holds, on this machine now.
+    // once on building the pages, whatever the configuration holds, on this machine now (also
+    // on its close: smallCloseStall).
     qint64 longestStallOfASmallConfiguration()
     {
         writeConfiguration(QByteArray());
@@ -140,7 +149,7 @@ protected:
         {
             MainWindow window;
             stall = longestStallOnTheRoad(window);
-            window.close();
+            smallCloseStall = longestStallOfTheClose(window);
         }
         runDeferredDeletes();
         QFile::remove(file());
@@ -154,6 +163,7 @@ protected:
     }
 
     QByteArray written;
+    qint64 smallCloseStall = 0;
 };
 
 // Settings the program does not know, 600,000 of them in 12.5 MB: the file was read on the
@@ -233,6 +243,38 @@ TEST_F(LargeConfigurationTest, LargeTraceListIsReadWithoutFreezingAndKeptWhole)
         saved().value("simulatorSettings").toObject().value("traceInfoWidgetCollection").toObject();
     EXPECT_EQ(lists.size(), graphs);
     EXPECT_EQ(lists.value("Graph_7").toObject().size(), 200);
+}
+
+// A trace list of 55,000 entries in one graph, 4 MB read and 11 MB written: the close built
+// the configuration's text and wrote it on the GUI thread, and the window answered nothing for
+// seconds (10 s on a loaded machine). Now the close's save is written while the window goes
+// on answering, and the list is kept whole.
+TEST_F(LargeConfigurationTest, CloseSavesALargeTraceListWithoutFreezingTheWindow)
+{
+    const int entries = 55000;
+    QByteArray traces = ",\"traceInfoWidgetCollection\":{\"Network analyzer_S-Parameters_@_(0,0)\":{";
+    for (int trace = 0; trace < entries; ++trace)
+        traces += (trace ? ",\"TraceInfo(index " : "\"TraceInfo(index ") + QByteArray::number(trace) +
+                  ", paramId spectrum, paramName Spectrum, scaleName dBm)\":{\"ParameterId\":\"spectrum\","
+                  "\"TraceColor\":\"#ff8000\",\"TraceIndex\":" +
+                  QByteArray::number(trace) + "}";
+    traces += "}}";
+    longestStallOfASmallConfiguration();
+    writeConfiguration(QByteArray(), traces);
+    ASSERT_GT(written.size(), 4 * 1000 * 1000);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    qint64 closeStall = 0;
+    {
+        MainWindow window;
+        longestStallOnTheRoad(window);
+        closeStall = longestStallOfTheClose(window);
+    }
+    runDeferredDeletes();
+    expectNoLongerThanASmallConfigurations(closeStall, smallCloseStall);
+    EXPECT_TRUE(noticesOnTheFile(notices).isEmpty()) << noticesOnTheFile(notices).join('\n').toStdString();
+    const QJsonObject lists =
+        saved().value("simulatorSettings").toObject().value("traceInfoWidgetCollection").toObject();
+    EXPECT_EQ(lists.value("Network analyzer_S-Parameters_@_(0,0)").toObject().size(), entries);
 }
 
 // Layout entries of real graphs the page cannot take were dropped at the next save with no
