@@ -59,4 +59,15 @@ std::function<bool()> workCallOffTest()
     return t_calledOff;
 }
 
+bool workCalledOff()
+{
+    return calledOff();
+}
+
+void leaveIfCallOffSeen()
+{
+    if (t_seenCalledOff)
+        throw WorkCalledOff();
+}
+
 } // namespace signalAnalyzer

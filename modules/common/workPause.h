@@ -42,6 +42,13 @@ void leaveIfCalledOff();
 // The calling thread's test of its work being called off (empty: none), for the threads that
 // take over pieces of that work (transformHelpers.h).
 std::function<bool()> workCallOffTest();
+// The same look without the throw, for a function through which no exception may pass: true
+// when the work has been called off, and the function leaves what is left of it undone. Its
+// caller then calls leaveIfCallOffSeen().
+bool workCalledOff();
+// Throws WorkCalledOff when a look on this thread has already seen its work called off; looks no
+// further, so that a pass is looked at once per stretch however it is split between functions.
+void leaveIfCallOffSeen();
 
 // Elements of a long pass over a record (the weights of a window, the levels of a spectrum, the
 // demodulation of a block) between two looks at the call-off: a few milliseconds of work at

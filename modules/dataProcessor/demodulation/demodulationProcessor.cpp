@@ -573,8 +573,10 @@ RFC_WIDE_VECTOR_CLONES double sumOf(const float *x, unsigned from, unsigned to)
     LaneSums lanes;
     std::size_t i = from;
     while (i + LaneSums::width <= to) {
-        // A called-off thread leaves the sum between stretches (workPause.h).
-        leaveIfCalledOff();
+        // A called-off thread leaves the sum between stretches (workPause.h); no exception
+        // passes a clone (vectorClones.h).
+        if (workCalledOff())
+            return 0.0;
         const std::size_t stop = std::min<std::size_t>(to, i + passStretch);
         for (; i + LaneSums::width <= stop; i += LaneSums::width)
             lanes.add(x + i);
@@ -587,19 +589,23 @@ RFC_WIDE_VECTOR_CLONES double sumOf(const float *x, unsigned from, unsigned to)
 
 double signalMean(const float *x, const SignalRuns &runs, unsigned from, unsigned to)
 {
-    return meanOfSum(sumOf(x, from, to), runs, from, to);
+    const double total = sumOf(x, from, to);
+    leaveIfCallOffSeen();
+    return meanOfSum(total, runs, from, to);
 }
 
 // out[i] = value(i) for i in [from, to) and, in the same pass, the sum of those values as sumOf
-// takes it: the same partial sums in the same order.
+// takes it: the same partial sums in the same order. Called off, 0 and the rest left undone.
 template <class Value>
 RFC_CLONE_INLINE double valuesWithSum(std::size_t from, std::size_t to, float *out, Value value)
 {
     LaneSums lanes;
     std::size_t i = from;
     while (i + LaneSums::width <= to) {
-        // A called-off thread leaves the pass between stretches (workPause.h).
-        leaveIfCalledOff();
+        // A called-off thread leaves the pass between stretches (workPause.h); no exception
+        // passes a clone (vectorClones.h).
+        if (workCalledOff())
+            return 0.0;
         const std::size_t stop = std::min(to, i + passStretch);
         for (; i + LaneSums::width <= stop; i += LaneSums::width) {
             for (unsigned j = 0; j < LaneSums::width; ++j)
@@ -706,7 +712,9 @@ DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &m
     float *a = out.get();
     // The AM signal is a fraction of the carrier: the envelope 2|z| is in volts, and its mean is
     // the carrier level. Relative to it, spectrum and rms read the same for every carrier level.
-    const double level = meanOfSum(envelopeWithSum(measurement.get(), n, a), runs, 0, n);
+    const double sum = envelopeWithSum(measurement.get(), n, a);
+    leaveIfCallOffSeen();
+    const double level = meanOfSum(sum, runs, 0, n);
     if (!(level > 0.0)) {
         std::fill(a, a + n, 0.0f);
         return out;
@@ -729,7 +737,9 @@ DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &m
         return out;
     }
     const double scale = inverseTwoPi / (2.0 * measurement.dx());
-    const double mean = meanOfSum(frequenciesWithSum(z, n, scale, f), runs, 1, n - 1);
+    const double sum = frequenciesWithSum(z, n, scale, f);
+    leaveIfCallOffSeen();
+    const double mean = meanOfSum(sum, runs, 1, n - 1);
     f[0] = f[1];
     f[n - 1] = f[n - 2];
     centreOn(f, runs, n, mean, 1.0);

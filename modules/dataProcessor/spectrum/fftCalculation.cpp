@@ -188,9 +188,10 @@ RFC_CLONE_INLINE PowerPass powerPassOf(const std::complex<float> *in, unsigned n
     PowerPass result;
     unsigned topRun = 0;
     for (unsigned start = 0; start < n; start += run) {
-        // A called-off thread leaves the pass between stretches of runs (workPause.h).
-        if (start % passStretch == 0)
-            leaveIfCalledOff();
+        // A called-off thread leaves the pass between stretches of runs (workPause.h); no
+        // exception passes a clone (vectorClones.h).
+        if (start % passStretch == 0 && workCalledOff())
+            return result;
         const unsigned m = std::min(run, n - start);
         powerOfBins<calibrated, Rule>(in + start, m, gain, floor, calibrated ? factors + start : nullptr,
                                       Rule::holds ? held + start : nullptr, out + start);
@@ -258,9 +259,10 @@ RFC_WIDE_VECTOR_CLONES void windowWithMoments(const float *x, const float *w, un
     static_assert(passStretch % LaneSums::width == 0, "a stretch holds whole groups");
     std::size_t i = 0;
     while (i + LaneSums::width <= n) {
-        // A called-off thread leaves the pass between stretches (workPause.h); the sums go on
-        // in the same order.
-        leaveIfCalledOff();
+        // A called-off thread leaves the pass between stretches (workPause.h), the sums unset;
+        // otherwise they go on in the same order. No exception passes a clone (vectorClones.h).
+        if (workCalledOff())
+            return;
         const std::size_t stop = std::min<std::size_t>(n, i + passStretch);
         for (; i + LaneSums::width <= stop; i += LaneSums::width) {
             for (unsigned g = 0; g < 2; ++g) {
@@ -619,6 +621,7 @@ double FFTcalc::windowWithMeanSquare(const float *x, const float *w, unsigned n,
     double weighted = 0.0;
     double squares = 0.0;
     windowWithMoments(x, w, n, y, weighted, squares);
+    leaveIfCallOffSeen();
     const double weight = _weightSquareSum;
     if (!(weight > 0.0))
         return 0.0;
@@ -912,6 +915,7 @@ bool FFTcalc::dbmSpectrumInOnePass(const std::complex<float> *in, unsigned n, fl
     const PowerPass pass = powerPass(in, n, static_cast<float>(gain), static_cast<float>(gain * 1e-10),
                                      calibrated ? factors.data() + _i0 : nullptr, _holder.holdType(),
                                      holding ? _held.data() : nullptr, out, true, level);
+    leaveIfCallOffSeen();
     p.blockPower = pass.total;
     // As calcPowerSpectrum and processSpectrum find them: the first strongest bin above 0
     // after bin 0 (-1 when none, whose power is then that of bin 1).
@@ -961,6 +965,7 @@ void FFTcalc::calcPowerSpectrum(const std::complex<float> *in, unsigned n, float
     const PowerPass pass =
         powerPass(in, n, g, floor, calibrated ? factors.data() + _i0 : nullptr, _holder.holdType(),
                   heldMatches ? _held.data() : nullptr, out, false, 0.0f);
+    leaveIfCallOffSeen();
     float largest = pass.largest;
     p.blockPower = pass.total;
     unsigned largestAt = pass.at;

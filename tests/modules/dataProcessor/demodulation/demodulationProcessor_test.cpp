@@ -754,6 +754,58 @@ TEST_F(DemodulationProcessorTest, ALongMeasurementsConversionsEndBetweenStretche
     EXPECT_EQ(spectra.iqBlocks, whole.iqBlocks);
 }
 
+// A call-off at any look of a long measurement's conversions, the passes built in several
+// versions for the processor among them (whose callers once ended the program instead of taking
+// the call-off), ends the measurement quietly: what went on to the spectra before it is what a
+// whole measurement hands on, the IQ spectrum gets nothing, and the next measurement is whole.
+TEST_F(DemodulationProcessorTest, ACallOffAtAnyLookOfTheConversionsEndsTheMeasurementQuietly)
+{
+    constexpr unsigned n = 4 * passStretch;
+    const auto tone = [](double t) {
+        return std::polar(0.5 * (1.0 + 0.3 * std::cos(2 * pi * 1e3 * t)), 2 * pi * 1.25e4 * t);
+    };
+    constexpr unsigned last = n / passStretch - 1;
+    const auto block = [&tone](unsigned b) { return complexBlock(b * passStretch, passStretch, tone); };
+    // All blocks but the last, whose demodulation completes the measurement: its conversions.
+    const auto startMeasurement = [&block](DemodulateProcessor &p) {
+        for (unsigned b = 0; b < last; ++b)
+            ASSERT_FALSE(p.demodulate(block(b)));
+    };
+    const std::initializer_list<const char *> outputs = {"spectrumAM", "spectrumFM", "spectrumPM",
+                                                         "spectrumIQ"};
+    DemodulateProcessor p = started(outputs, n);
+    int looks = 0;
+    startMeasurement(p);
+    {
+        CalledOffAtLook counted;
+        ASSERT_TRUE(p.demodulate(block(last)));
+        looks = counted.looks();
+    }
+    ASSERT_GE(looks, 4 + 2 * 4 + 2 * 4 + 3 * 4);
+    const FakeSpectrum::Log whole = spectra;
+    ASSERT_EQ(whole.iqBlocks.size(), 1u);
+
+    for (int at = 1; at <= looks; ++at) {
+        SCOPED_TRACE(at);
+        startMeasurement(p);
+        spectra = FakeSpectrum::Log();
+        {
+            CalledOffAtLook calledOff(at);
+            EXPECT_THROW(p.demodulate(block(last)), WorkCalledOff);
+        }
+        EXPECT_TRUE(spectra.iqBlocks.empty());
+        for (const auto &[input, blocks] : spectra.realBlocks) {
+            ASSERT_EQ(blocks.size(), 1u);
+            EXPECT_EQ(blocks, whole.realBlocks.at(input));
+        }
+    }
+    startMeasurement(p);
+    spectra = FakeSpectrum::Log();
+    ASSERT_TRUE(p.demodulate(block(last)));
+    EXPECT_EQ(spectra.realBlocks, whole.realBlocks);
+    EXPECT_EQ(spectra.iqBlocks, whole.iqBlocks);
+}
+
 TEST_F(DemodulationProcessorTest, PmSpectrumInputWithoutKeptPhases)
 {
     const Signal x = [](double t) {
