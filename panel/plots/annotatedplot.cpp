@@ -222,8 +222,9 @@ void AnnotatedPlot::buildPlot()
     switchMarkerPicker(false);
     m_progressMark = new RecordProgressMark(m_plot->canvas());
 
-    connect(this, &AnnotatedPlot::xaxisScaleChanged, this, &AnnotatedPlot::onXaxisScaleChanged,
-            Qt::QueuedConnection);
+    // At once, with the new range: the engine's new span comes with its new run, whose first
+    // trace may be taken at the next tick; a picture started later would throw that away.
+    connect(this, &AnnotatedPlot::xaxisScaleChanged, this, &AnnotatedPlot::onXaxisScaleChanged);
 }
 
 void AnnotatedPlot::buildLayouts()

@@ -178,6 +178,8 @@ private:
     std::shared_ptr<std::atomic<unsigned>> m_processorInterruptions =
         std::make_shared<std::atomic<unsigned>>(0u);
     std::shared_ptr<std::atomic<unsigned>> m_runs = std::make_shared<std::atomic<unsigned>>(0u);
+    // The run a restart counted is the one its start begins: counted once, not again there.
+    bool m_runCountedByRestart = false;
     // Cleared by setBlockStatus once a block carries the restarted mark.
     mutable bool m_processorsInterrupted = false;
     double m_firstRF = 0.0;

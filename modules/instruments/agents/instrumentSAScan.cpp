@@ -6,6 +6,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "instruments/agents/instrumentSA.h"
 #include "mathHelpers.h"
@@ -163,7 +164,10 @@ void InstrumentSA::start()
     m_endMarkerPending = true;
     m_processedCount = 0;
     resetProcessors();
-    ++*m_runs;
+    // One run per start, and per restart: a second count here would tell the requester of a
+    // restart a run that measured nothing, after it had already followed the restart's own.
+    if (!std::exchange(m_runCountedByRestart, false))
+        ++*m_runs;
     m_reconfigure = true;
     checkOsc();
     startMeasure();
@@ -401,6 +405,7 @@ void InstrumentSA::restartScan()
     // Counted at once, not at the start that follows: the request that asked for the restart
     // is answered before that, and its caller must know results of the former run from then on.
     ++*m_runs;
+    m_runCountedByRestart = true;
     m_reconfigure = true;
     m_continuePending = false;
     dropPendingReads();

@@ -21,12 +21,16 @@
 #include "plots/markertoolbar.h"
 #include "plots/markertoolbarmodel.h"
 #include "plots/measurementstable.h"
+#include "plots/plotmodel.h"
+#include "plots/trace.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -463,6 +467,77 @@ TEST_F(SpectrumMarkersWindowTest, MarkerAddedWhileTheNewCentreIsOnItsWayLandsOnT
     EXPECT_GE(marker.value().x(), engineValue(*window, "F0")) << marker.xValueStr().toStdString();
     EXPECT_LE(marker.value().x(), engineValue(*window, "F1")) << marker.xValueStr().toStdString();
     EXPECT_TRUE(marker.yValueStr().trimmed().endsWith("dBm")) << marker.yValueStr().toStdString();
+}
+
+// One typed edit that restarts the trace is one new measurement run of the engine, whatever
+// the setting: the plot follows exactly one new run, and starts one new picture for it.
+TEST_F(SpectrumMarkersWindowTest, OneTypedEditIsOneMeasurementRun)
+{
+    typeSpan("1 MHz");
+    ASSERT_TRUE(traceCoversTheSpan());
+    ASSERT_TRUE(waitForTicks(2));
+    const auto *plotModel = dynamic_cast<const PlotModel *>(spectrum->plotModel());
+    ASSERT_NE(plotModel, nullptr);
+    ASSERT_NE(plotModel->trace(1), nullptr);
+    const auto run = [&] { return plotModel->trace(1)->subscription().generation(); };
+    const struct
+    {
+        const char *setting;
+        QString typed;
+    } edits[] = {{"Fcenter", QString::number(tone + 2e6, 'f', 0)},
+                 {"Fspan", "2 MHz"},
+                 {"RBW", "30 kHz"},
+                 {"Fcenter", QString::number(tone, 'f', 0)}};
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.setting);
+        const unsigned before = run();
+        DoubleSpinBoxSetting *editor = editorOf(*window, SpectrumContent, edit.setting);
+        ASSERT_NE(editor, nullptr);
+        typeInto(editor, edit.typed);
+        ASSERT_TRUE(traceCoversTheSpan());
+        ASSERT_TRUE(waitForTicks(3));
+        EXPECT_EQ(run(), before + 1u) << "measurement runs for one edit";
+    }
+}
+
+// The new span's first trace may be taken at a tick that comes before the GUI has done the
+// rest of its work for the edit (a machine under load): nothing of that work starts another
+// picture afterwards, which would empty the trace and leave the markers without a level again.
+TEST_F(SpectrumMarkersWindowTest, NoNewPictureStartsAfterTheNewSpansFirstTrace)
+{
+    typeSpan("1 MHz");
+    ASSERT_TRUE(traceCoversTheSpan());
+    trigger("add new marker");
+    ASSERT_TRUE(waitForTicks(2));
+    ASSERT_TRUE(marker(0).yValueStr().trimmed().endsWith("dBm"));
+
+    // A new centre that keeps the tone, and the marker on it, inside the span. The ticks the drive widget
+    // gives, run the moment the edit is taken, until the new span's trace is there.
+    bool traceTaken = false;
+    QObject context;
+    QObject::connect(window->collection().model(), &InstrumentModel::settingsTaken, &context, [&] {
+        if (traceTaken)
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        while (!(tracePoints() > 0 && coversTheSpan()) && clock.elapsed() < 10000) {
+            QThread::msleep(10);
+            emit window->collection().driveWidget()->updateSignal();
+        }
+        traceTaken = tracePoints() > 0;
+    });
+    auto *plotModel = dynamic_cast<PlotModel *>(spectrum->plotModel());
+    ASSERT_NE(plotModel, nullptr);
+    QSignalSpy pictures(plotModel, &PlotModel::pictureStarted);
+    DoubleSpinBoxSetting *centre = editorOf(*window, SpectrumContent, "Fcenter");
+    ASSERT_NE(centre, nullptr);
+    typeInto(centre, QString::number(tone + 3e5, 'f', 0));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return traceTaken; }));
+    const int picturesWithTheTrace = pictures.count();
+    ASSERT_TRUE(waitForTicks(3));
+    EXPECT_EQ(pictures.count(), picturesWithTheTrace) << "a new picture after the new span's trace";
+    EXPECT_TRUE(coversTheSpan());
+    EXPECT_TRUE(marker(0).yValueStr().trimmed().endsWith("dBm")) << marker(0).yValueStr().toStdString();
 }
 
 // Three markers on the tone and both side bands at a span of 200 kHz, then, one after
