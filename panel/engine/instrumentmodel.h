@@ -324,6 +324,9 @@ private:
     void sendUpdateToControl(const QString &name, const signalAnalyzer::SettingState &s);
     // Tells the model and the controls what became of a setting write.
     void applySettingWrite(const SettingWriteQueue::Outcome &outcome);
+    // The written setting as the engine took it is what a read answers while later edits are
+    // on their way.
+    void keepTakenSetting(const SettingWriteQueue::Outcome &outcome);
     // An edit of the operator's, with the settings to watch while it is written.
     SettingWriteQueue::Write operatorWrite(const QString &name, signalAnalyzer::SettingState state) const;
     // The notice of the settings the rules changed with a write (none: no notice).

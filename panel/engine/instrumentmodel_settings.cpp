@@ -130,6 +130,18 @@ SettingHolder InstrumentModel::readSetting(const QString &name)
     return holder;
 }
 
+void InstrumentModel::keepTakenSetting(const SettingWriteQueue::Outcome &outcome)
+{
+    // A read kept from before the edit would answer the former value while a later edit is on
+    // its way: a control refreshed then would show it, and a choice of it again would look
+    // like no change and never reach the engine.
+    const QString key = QString::number(outcome.write.channel) + QLatin1Char('/') + outcome.write.name;
+    if (outcome.taken)
+        m_readSettings.insert(key, outcome.taken);
+    else
+        m_readSettings.remove(key);
+}
+
 SettingHolder InstrumentModel::info(const ISettingWidget *w)
 {
     const QString name = getName(w);
@@ -187,6 +199,7 @@ void InstrumentModel::applySettingWrite(const SettingWriteQueue::Outcome &outcom
         return;
     }
     const SettingWriteQueue::Write &write = outcome.write;
+    keepTakenSetting(outcome);
     tellSettingsChangedWith(outcome);
     runReportingErrors([&] {
         if (outcome.changedOthers)

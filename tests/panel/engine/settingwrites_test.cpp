@@ -259,6 +259,25 @@ TEST_F(SettingWritesTest, CoupledChangesRefreshTheControlsOnceTheLineIsEmpty)
     EXPECT_EQ(recorder->names.count("updateControl"), 1) << recorder->names.join(", ").toStdString();
 }
 
+// A control refreshed while a later edit is on its way shows what the engine took of an
+// earlier one, not the read kept from before it: the simulator's shape chosen back after the
+// window of another graph was typed would otherwise look unchanged and never be written.
+TEST_F(SettingWritesTest, ReadWhileAnEditIsOnItsWayAnswersTheEarlierEditTaken)
+{
+    model->queueSetting<double>("sim_shape", 3.0);
+    ASSERT_TRUE(testsupport::settingsWritten(*model));
+    ASSERT_EQ(model->info(QStringLiteral("sim_shape"))->state().doubleValue, 3.0);
+
+    model->queueSetting<double>("sim_shape", 4.0);
+    ASSERT_TRUE(testsupport::settingsWritten(*model));
+    held->setGate(false);
+    model->queueSetting<double>("FM_t1", 5e-4);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return held->held(); }));
+    const SettingHolder shape = model->info(QStringLiteral("sim_shape"));
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->state().doubleValue, 4.0) << "the shape read while the window is written";
+}
+
 TEST_F(SettingWritesTest, ARefusedEditIsToldAndTheNextOnesStillGo)
 {
     held->refused = "RBW";
