@@ -41,9 +41,11 @@ constexpr std::size_t cacheLimitBlocks = 32;
 // is then spread like the rest of its work. An unpaced measuring thread (the first result of a
 // change, made as fast as the machine allows) has them touched at once by a thread per usable
 // core: the system's first touch of the hundreds of megabytes of a long record's buffers takes
-// seconds on one core. Allocation throws nothing: a call-off only stops the touching.
+// seconds on one core. Allocation throws nothing: a call-off only stops the touching. The
+// stretch is the size of a huge page: its first touch, which cannot be called off, may wait
+// for the system to compact memory on a busy machine, and a stop waits for no more than that.
 constexpr std::size_t hugePagesFrom = std::size_t(4) << 20;
-constexpr std::size_t touchedStretch = std::size_t(8) << 20;
+constexpr std::size_t touchedStretch = std::size_t(2) << 20;
 
 void preferHugePages(void *base, std::size_t bytes)
 {

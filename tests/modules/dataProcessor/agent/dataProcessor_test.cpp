@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -619,9 +620,12 @@ TEST_F(DataProcessorTest, AnInterruptAbandonsALongRecordBetweenItsStages)
     const auto alone = Clock::now() - aloneFrom;
     const std::vector<MeasResult> first = recordBlocks(true);
     std::promise<void> asking;
+    Clock::duration alongside{};
     std::thread other([&] {
         asking.set_value();
+        const auto from = Clock::now();
         longPlanAndTransform();
+        alongside = Clock::now() - from;
     });
     asking.get_future().wait();
     send(first);
@@ -633,7 +637,9 @@ TEST_F(DataProcessorTest, AnInterruptAbandonsALongRecordBetweenItsStages)
     const auto firstAbandoned = Clock::now() - firstInterrupted;
     other.join();
     ASSERT_TRUE(taken);
-    EXPECT_LT(firstAbandoned, alone / 3);
+    // Against the long transform timed alone and alongside the abandon, whichever the machine
+    // made slower: a loaded machine slows both, and the record is still left long before it.
+    EXPECT_LT(firstAbandoned, std::max(alone, alongside) / 3);
     EXPECT_TRUE(results<ParameterY>(am).empty());
     EXPECT_TRUE(results<ParameterY>(iq).empty());
     results<ParameterValFloat>(progress);
