@@ -639,7 +639,8 @@ TEST_F(DataProcessorTest, AnInterruptAbandonsALongRecordBetweenItsStages)
     ASSERT_TRUE(taken);
     // Against the long transform timed alone and alongside the abandon, whichever the machine
     // made slower: a loaded machine slows both, and the record is still left long before it.
-    EXPECT_LT(firstAbandoned, std::max(alone, alongside) / 3);
+    // The library's transform is not instrumented where the processing is.
+    EXPECT_LT(firstAbandoned, std::max(alone, alongside) * instrumentedSlowdown / 3);
     EXPECT_TRUE(results<ParameterY>(am).empty());
     EXPECT_TRUE(results<ParameterY>(iq).empty());
     results<ParameterValFloat>(progress);
