@@ -111,5 +111,37 @@ TEST_F(EditsDuringARestart, EditsTypedFasterThanTheRestartsAllHold)
     EXPECT_LT(y.dx(), 0.75 * coarseBin);
 }
 
+// A configuration switch straight after the engine was configured, before its instrument has
+// opened its session: the second configuration's settings are the ones in force.
+TEST(ConfigurationBeforeReadiness, TheLastConfigurationHolds)
+{
+    ProducerConfig first;
+    ProducerConfig second;
+    {
+        MeasureCore probe;
+        probe.simulate();
+        first = probe.getConfiguration();
+        second = probe.getConfiguration();
+    }
+    ASSERT_NE(first.top(), nullptr);
+    ASSERT_NE(second.top(), nullptr);
+    first.top()->setState("RBW", SettingState(1e3), 0);
+    first.top()->setState("peak_threshold", SettingState(-60.0), 0);
+    second.top()->setState("RBW", SettingState(3e3), 0);
+    second.top()->setState("peak_threshold", SettingState(-50.0), 0);
+
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        MeasureCore core;
+        core.setConfiguration(first);
+        core.setConfiguration(second);
+        const ProducerConfig now = core.getConfiguration();
+        ASSERT_NE(now.top(), nullptr);
+        EXPECT_DOUBLE_EQ(now.top()->settingVal("RBW", 1).doubleValue, 3e3);
+        EXPECT_DOUBLE_EQ(now.top()->settingVal("peak_threshold", 1).doubleValue, -50.0);
+        EXPECT_DOUBLE_EQ(core.getSetting(1, "RBW").getValue<SettingDouble>(), 3e3);
+    }
+}
+
 } // namespace
 } // namespace signalAnalyzer
