@@ -250,6 +250,9 @@ std::unique_ptr<actor::Coop> MeasureCore::impl::createInstruments(const Producer
 
 void MeasureCore::impl::updateConfiguration(const ProducerConfig &config)
 {
+    // Before its session an instrument takes no configuration: one sent then would vanish, and
+    // the instrument would measure with the one it was created with.
+    waitReady();
     stop();
     int k = 0;
     for (const InstrumentConfiguration *c = config.top(); c && k < ninstruments(); c = c->next(), ++k) {

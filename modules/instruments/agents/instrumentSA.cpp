@@ -347,7 +347,7 @@ void InstrumentSA::updateConfig(InstrumentConfigurationImpl &cfg) const
 
 InstrumentConfigurationImpl InstrumentSA::configuration()
 {
-    if (so_is_in(m_ready) || so_is_in(m_running))
+    if (isOpen())
         updateConfig(m_config);
     return m_config;
 }
@@ -415,7 +415,7 @@ std::vector<SettingHolder> InstrumentSA::onUpdateSetting(const MsgSettingState &
         resetDelayedCommands();
         writeLog("onUpdateSetting chan: ", msg.channel, msg.state.toString(true), " ", msg.name);
 
-        if (so_is_in(m_ready) || so_is_in(m_running)) {
+        if (isOpen()) {
             const UpdateStatus status = updateSetting(msg);
             if (status == UpdateStatus::Restart)
                 return onGetSettings(MsgGetConfig(msg.channel));
@@ -429,7 +429,8 @@ std::vector<SettingHolder> InstrumentSA::onUpdateSetting(const MsgSettingState &
             }
             sendNewSettingToProcessor(msg.name);
         } else {
-            // Nothing is applied outside ready and running.
+            // Before the session and after a failure there is no instrument to apply it to: the
+            // reply shows the state in force, which the requester takes instead of its own.
             reply = actualWhenDifferent(msg);
         }
 
@@ -456,6 +457,15 @@ std::vector<SettingHolder> InstrumentSA::onUpdateSetting(const MsgSettingState &
         throw;
     }
     return reply;
+}
+
+bool InstrumentSA::isOpen() const
+{
+    // Between a restart and its start no acquisition runs, as while stopped: a request that
+    // comes then (queued behind the one that restarted, or the scan mode a full span sets after
+    // its span) is applied, and the start queued behind it configures the scan with it. Left
+    // unapplied, it would vanish while the requester went on with the values it asked for.
+    return so_is_in(m_ready) || so_is_in(m_running) || so_is_in(m_restarting);
 }
 
 std::vector<SettingHolder> InstrumentSA::actualWhenDifferent(const MsgSettingState &msg) const

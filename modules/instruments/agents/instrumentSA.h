@@ -96,6 +96,9 @@ private:
     void resetInstruments();
     void close();
     void checkOsc() const;
+    // The session is taken and has not failed (ready, running, or between a restart and its
+    // start): setting requests are applied, and the configuration is read from the settings.
+    bool isOpen() const;
 
     // ---- settings ----
     std::vector<SettingHolder> onUpdateSetting(const MsgSettingState &msg);

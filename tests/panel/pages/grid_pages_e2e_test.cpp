@@ -8,6 +8,7 @@
 #include "base/levelunits.h"
 #include "controls/doublespinboxsetting.h"
 #include "controls/drivewidget.h"
+#include "controls/panorama_settings.h"
 #include "engine/parametersmodel.h"
 #include "pages/demodulation_osc_view.h"
 #include "pages/grid_page.h"
@@ -25,6 +26,7 @@
 #include "plots/plot_trace_info_widget.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -78,6 +80,31 @@ TEST_F(GridPagesTest, SpectrumPageMeasuresTheSimulatorsTone)
     EXPECT_TRUE(measured) << "tone at " << toneFrequency << " Hz, measured "
                           << (results->parameters().empty() ? 0.0 : results->parameters().front().value);
     EXPECT_TRUE(spectrum->parametersTable()->isVisibleTo(&window));
+}
+
+// "Full span" sets the widest span and turns the scan on (a calibration run leaves it off). While
+// the page measures, the span restarts the measurement and the scan mode reaches the engine while
+// that restart is under way: it is taken all the same.
+TEST_F(GridPagesTest, FullSpanClickedWhileMeasuringTurnsTheScanOn)
+{
+    model.updateSetting("scan_mode", false);
+    GridView *grid = show(SpectrumView::createWidget(&window));
+    auto *spectrum = dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid));
+    ASSERT_NE(spectrum, nullptr);
+    ASSERT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 10000));
+    ASSERT_FALSE(model.info("scan_mode")->state().boolValue);
+    const double spanBefore = model.info("Fspan")->state().doubleValue;
+
+    auto *settings = qobject_cast<PanoramaSettings *>(page->settingsWidget());
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(settings->fullSpanButton(), Qt::LeftButton);
+    EXPECT_TRUE(model.info("scan_mode")->state().boolValue);
+    const double span = model.info("Fspan")->state().doubleValue;
+    EXPECT_GT(span, spanBefore);
+    // The page goes on measuring with them.
+    ASSERT_TRUE(waitForTicks(2));
+    EXPECT_TRUE(waitFor([&] { return hasCurve(spectrum); }, 10000));
+    EXPECT_TRUE(model.info("scan_mode")->state().boolValue);
 }
 
 TEST_F(GridPagesTest, ModulationPageShowsTheDemodulatedAmSignal)

@@ -56,6 +56,7 @@ struct ProcessorLog
     unsigned blockSize = 0;
     bool settingsHaveDT = false;
     std::vector<bool> writeOsc; // "write_osc" of each settings map received
+    std::vector<double> rangeStarts;
     std::vector<double> rangeStops;
     // The measurement run of each MsgConfigMbox received.
     std::vector<unsigned> configRuns;
@@ -164,7 +165,10 @@ public:
             });
         });
         so_subscribe_self().event([this](const MsgFrequencyRange &m) {
-            m_log->update([&] { m_log->rangeStops.push_back(m.fstop); });
+            m_log->update([&] {
+                m_log->rangeStarts.push_back(m.fstart);
+                m_log->rangeStops.push_back(m.fstop);
+            });
         });
         so_subscribe_self().event<MsgReset>([this] { m_log->update([&] { ++m_log->resets; }); });
         so_subscribe_self().event<MsgStop>([this] {
@@ -328,7 +332,7 @@ TEST_F(InstrumentSATest, MissingDigitizerAddressFailsTheAgent)
     EXPECT_EQ(alive, InstrumentFailed);
     EXPECT_EQ((messanger::request_value<State, MsgStateRequest>(m_agent->so_direct_mbox(), 3s, 1)), 5);
 
-    // Nothing is applied outside ready and running: the reply shows the state in force.
+    // Nothing is applied after a failure: the reply shows the state in force.
     const std::vector<SettingHolder> reply = request(0, "RBW", SettingState(12345.0));
     ASSERT_EQ(reply.size(), 1u);
     EXPECT_EQ(reply[0]->shortName(), "RBW");
@@ -887,6 +891,120 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"BetweenTheRestartsStopAndItsStart", Moment::OwnStop, Sent::Stop},
                       StopCase{"AfterTheRestartsStart", Moment::Configured, Sent::Stop}),
     [](const ::testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
+
+// A request that reaches the agent while a restart for an earlier one is under way (queued behind
+// that request, before the restart's start: a second requester's, or the scan mode a full span
+// sets after its span) is taken as one that comes after the restart's start: the scan starts
+// with it, and its run is the one the start measures.
+struct LateRequestCase
+{
+    const char *name;
+    const char *setting;
+    double value;
+};
+
+void PrintTo(const LateRequestCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RequestsDuringARestart : public InstrumentSATest
+{
+protected:
+    void sendRequest(const std::string &name, double value) const
+    {
+        m_interrupt->test_and_set(); // as the engine core does before a request to a measuring agent
+        messanger::send<MsgSettingState>(m_agent->so_direct_mbox(), 0, name, SettingState(value));
+    }
+
+    // Each round trip through the agent's queue is answered after all that the agent queued for
+    // itself before it: a few of them take the requests, the restart and the start it queues.
+    void passTheRestartsMessages() const
+    {
+        for (int i = 0; i < 4; ++i)
+            messanger::request_value<State, MsgStateRequest>(m_agent->so_direct_mbox(), 3s, 1);
+    }
+
+    SettingState held(const std::string &name)
+    {
+        for (const SettingHolder &h : messanger::request_value<std::vector<SettingHolder>, MsgGetConfig>(
+                 m_agent->so_direct_mbox(), 3s, 1))
+            if (h->shortName() == name && h->channel() == 0)
+                return h->state();
+        ADD_FAILURE() << "no setting " << name;
+        return {};
+    }
+
+    double heldDouble(const std::string &name) { return held(name).doubleValue; }
+};
+
+class RequestDuringRestartTest : public RequestsDuringARestart,
+                                 public ::testing::WithParamInterface<LateRequestCase>
+{
+};
+
+TEST_P(RequestDuringRestartTest, IsTakenByTheRestartsStart)
+{
+    // The instrument and its processor share one thread: both requests are in the instrument's
+    // queue before it takes the first, whose restart is then under way when the second comes.
+    ASSERT_EQ(startAgent(simulatorConfig(), 1, 1), InstrumentReady);
+    // A record of 16 blocks (2^18 samples each): the requests come within a record.
+    request(0, "RBW", SettingState(1000.0));
+    wireAndStart({{1}});
+    ASSERT_TRUE(waitClosing(1));
+    auto &log = *m_logs[0];
+    const LateRequestCase &c = GetParam();
+    log.arm(Moment::Block, [this, &c] {
+        sendRequest("F1", 2e7);
+        sendRequest(c.setting, c.value);
+    });
+    ASSERT_TRUE(log.waitFor([&] { return log.hookRan; }));
+    passTheRestartsMessages();
+
+    EXPECT_DOUBLE_EQ(heldDouble(c.setting), c.value);
+    EXPECT_DOUBLE_EQ(heldDouble("F1"), c.setting == std::string("F1") ? c.value : 2e7);
+    const double f0 = heldDouble("F0");
+    const double f1 = heldDouble("F1");
+    ASSERT_STREQ(m_agent->stateName(), "running");
+    const int blocks = [&] {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        return log.blocks;
+    }();
+    ASSERT_TRUE(log.waitFor([&] { return log.blocks > blocks; }));
+    std::lock_guard<std::mutex> lock(log.mutex);
+    ASSERT_FALSE(log.rangeStops.empty());
+    // The scan started with what the agent holds.
+    EXPECT_DOUBLE_EQ(log.rangeStarts.back(), f0);
+    EXPECT_DOUBLE_EQ(log.rangeStops.back(), f1);
+    // The processors measure the run the last request began.
+    EXPECT_EQ(log.configRuns.back(), m_agent->runs()->load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RequestDuringRestartTest,
+                         ::testing::Values(
+                             // The last of two values wins.
+                             LateRequestCase{"TheSameSettingAgain", "F1", 3e7},
+                             LateRequestCase{"AnotherSettingOfTheScan", "F0", 1e7},
+                             LateRequestCase{"ASettingOfTheProcessing", "peak_threshold", -50.0}),
+                         [](const ::testing::TestParamInfo<LateRequestCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// The full span sets the span and then the scan mode. While measuring, the span restarts the
+// scan: the scan mode comes while that restart is under way, and is taken all the same.
+TEST_F(RequestsDuringARestart, FullSpanWhileMeasuringTakesTheScanModeToo)
+{
+    ASSERT_EQ(startAgent(simulatorConfig(), 1), InstrumentReady);
+    EXPECT_FALSE(request(0, "scan_mode", SettingState(false)).empty());
+    EXPECT_FALSE(request(0, "Fspan", SettingState(2e6)).empty());
+    wireAndStart({{1}});
+    ASSERT_TRUE(waitClosing(1));
+    messanger::send<MsgFullSpan>(m_broadcast);
+    passTheRestartsMessages();
+    EXPECT_TRUE(held("scan_mode").boolValue);
+    EXPECT_GT(heldDouble("Fspan"), 2e6);
+    EXPECT_TRUE(waitState("running"));
+}
 
 } // namespace
 
