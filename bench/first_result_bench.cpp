@@ -31,13 +31,13 @@
 // transforms' parallel parts and their plans, "actor timer") over the next 20 s, as a share of
 // one core: the goal is under 0.2. Also the share of the thread "subscriptions" (the results'
 // hand-over to the client, not counted in the goal).
+#include "childProcess.h"
 #include "measureCore.h"
 #include "processMemory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -59,8 +59,6 @@ namespace {
 
 using namespace signalAnalyzer;
 using Clock = std::chrono::steady_clock;
-
-constexpr double kMiB = 1024.0 * 1024.0;
 
 // The simulator's pause after each block it reads, and its largest block.
 constexpr double kPausePerBlock = 0.020;
@@ -216,8 +214,7 @@ public:
     {
         const auto deadline = Clock::now() + std::chrono::minutes(5);
         while (Clock::now() < deadline) {
-            drain(0);
-            drainOthers();
+            drainAll();
             if (_recordDone)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -230,8 +227,7 @@ public:
     {
         const auto end = Clock::now() + span;
         while (Clock::now() < end) {
-            drain(0);
-            drainOthers();
+            drainAll();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
@@ -321,6 +317,12 @@ private:
             drain(i);
     }
 
+    void drainAll()
+    {
+        drain(0);
+        drainOthers();
+    }
+
     const Page &_page;
     MeasureCore _core;
     std::vector<SubscriptionOrder> _orders;
@@ -380,7 +382,7 @@ Figures measureAbandon(const Page &page, const std::string &folder)
     f.firstSeconds = seconds(Clock::now() - changed);
     f.recordSamples = run.recordSamples();
     run.runFor(std::chrono::seconds(1));
-    f.residentMiB = (residentBytes("VmRSS") - before) / kMiB;
+    f.residentMiB = residentGrowthMiB("VmRSS", before);
     return f;
 }
 
@@ -435,51 +437,41 @@ private:
 
 enum class Kind { FirstResult, Abandon, SteadyShare };
 
-// One case in a child process of its own; its figures come back through a pipe.
+// One case in a child process of its own.
 Figures runInChild(Kind kind, const Page &page, double rbw, bool loaded)
 {
-    Figures figures;
-    char folderName[] = "/tmp/rfc_first_result_XXXXXX";
-    if (!mkdtemp(folderName))
-        return figures;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return figures;
     const BusyLoops busy(loaded ? 2 : 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        Figures measured;
-        if (kind == Kind::FirstResult)
-            measured = measureFirstResult(page, rbw, folderName);
-        else if (kind == Kind::Abandon)
-            measured = measureAbandon(page, folderName);
-        else
-            measured = measureSteadyShare(page, rbw, folderName);
-        const ssize_t written = write(fds[1], &measured, sizeof measured);
-        _exit(written == sizeof measured ? 0 : 1);
-    }
-    close(fds[1]);
-    const ssize_t got = child > 0 ? read(fds[0], &figures, sizeof figures) : -1;
-    close(fds[0]);
-    if (child > 0)
-        waitpid(child, nullptr, 0);
-    std::error_code ignored;
-    std::filesystem::remove_all(folderName, ignored);
-    if (got != sizeof figures)
+    Figures figures;
+    const char *failed =
+        measureInChild("/tmp/rfc_first_result_XXXXXX", figures, [&](const std::string &folder) {
+            if (kind == Kind::FirstResult)
+                return measureFirstResult(page, rbw, folder);
+            if (kind == Kind::Abandon)
+                return measureAbandon(page, folder);
+            return measureSteadyShare(page, rbw, folder);
+        });
+    if (failed)
         figures.ok = false;
     return figures;
+}
+
+// Runs the case once per iteration into f; false, the case skipped with the failure, when it
+// gave no figures.
+bool measuredCase(benchmark::State &state, Figures &f, Kind kind, const Page &page, double rbw, bool loaded,
+                  const char *failure)
+{
+    for (auto _ : state)
+        f = runInChild(kind, page, rbw, loaded);
+    if (!f.ok)
+        state.SkipWithError(failure);
+    return f.ok;
 }
 
 void BM_FirstResult(benchmark::State &state, const Page *page, double rbw, bool loaded)
 {
     Figures f;
-    for (auto _ : state)
-        f = runInChild(Kind::FirstResult, *page, rbw, loaded);
-    if (!f.ok) {
-        state.SkipWithError("no first result of the change");
+    if (!measuredCase(state, f, Kind::FirstResult, *page, rbw, loaded, "no first result of the change"))
         return;
-    }
     state.counters["first_s"] = f.firstSeconds;
     state.counters["whole_s"] = f.wholeSeconds;
     state.counters["floor_s"] = f.floorSeconds;
@@ -492,12 +484,8 @@ void BM_FirstResult(benchmark::State &state, const Page *page, double rbw, bool 
 void BM_Abandon(benchmark::State &state, const Page *page, bool loaded)
 {
     Figures f;
-    for (auto _ : state)
-        f = runInChild(Kind::Abandon, *page, 0.0, loaded);
-    if (!f.ok) {
-        state.SkipWithError("no result after the change");
+    if (!measuredCase(state, f, Kind::Abandon, *page, 0.0, loaded, "no result after the change"))
         return;
-    }
     state.counters["first_s"] = f.firstSeconds;
     state.counters["resident_MB"] = f.residentMiB;
     state.counters["record_samples"] = f.recordSamples;
@@ -506,12 +494,8 @@ void BM_Abandon(benchmark::State &state, const Page *page, bool loaded)
 void BM_SteadyShare(benchmark::State &state, const Page *page, double rbw, bool loaded)
 {
     Figures f;
-    for (auto _ : state)
-        f = runInChild(Kind::SteadyShare, *page, rbw, loaded);
-    if (!f.ok) {
-        state.SkipWithError("no first result");
+    if (!measuredCase(state, f, Kind::SteadyShare, *page, rbw, loaded, "no first result"))
         return;
-    }
     state.counters["measuring_share"] = f.measuringShare;
     state.counters["subscriptions_share"] = f.subscriptionsShare;
     state.counters["record_samples"] = f.recordSamples;

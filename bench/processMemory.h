@@ -17,6 +17,12 @@ inline double residentBytes(const std::string &field)
     return 0.0;
 }
 
+// How far a figure of the status file has grown over a resident size read before, in MiB.
+inline double residentGrowthMiB(const std::string &field, double beforeBytes)
+{
+    return (residentBytes(field) - beforeBytes) / (1024.0 * 1024.0);
+}
+
 // Lets the peak resident size (VmHWM) start again from the current one; false where it cannot.
 inline bool resetPeakResident()
 {

@@ -14,6 +14,7 @@
 //                  record leaves behind;
 //   record_samples the record's transform size, from its length "T" and sample period "dT".
 // The goal: a few copies of the record, under 1 GB at 2^25 samples on every page.
+#include "childProcess.h"
 #include "measureCore.h"
 #include "processMemory.h"
 
@@ -21,13 +22,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -122,11 +118,11 @@ Figures measure(const Page &page, double rbw, double thenRbw, const std::string 
         figures.recordSamples = transformSize(core.getSetting(1, "T").getValue<SettingDouble>() /
                                               core.getSetting(1, "dT").getValue<SettingDouble>());
         if (measured)
-            figures.peakMiB = (residentBytes("VmHWM") - before) / kMiB;
+            figures.peakMiB = residentGrowthMiB("VmHWM", before);
         if (measured && thenRbw > 0.0) {
             core.updateSetting(1, "RBW", SettingState(thenRbw));
             if (waitForResults(orders, 3))
-                figures.residentAfterMiB = (residentBytes("VmRSS") - before) / kMiB;
+                figures.residentAfterMiB = residentGrowthMiB("VmRSS", before);
         }
         core.stop();
         for (SubscriptionOrder &order : orders)
@@ -135,37 +131,16 @@ Figures measure(const Page &page, double rbw, double thenRbw, const std::string 
     return figures;
 }
 
-// One case in a child process of its own; its figures come back through a pipe.
+// One case in a child process of its own.
 void BM_RecordMemory(benchmark::State &state, const Page *page, double rbw, double thenRbw)
 {
     Figures figures;
     for (auto _ : state) {
-        char folderName[] = "/tmp/rfc_record_memory_XXXXXX";
-        if (!mkdtemp(folderName)) {
-            state.SkipWithError("no temporary folder");
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            const Figures measured = measure(*page, rbw, thenRbw, folderName);
-            const ssize_t written = write(fds[1], &measured, sizeof measured);
-            _exit(written == sizeof measured ? 0 : 1);
-        }
-        close(fds[1]);
-        const ssize_t got = child > 0 ? read(fds[0], &figures, sizeof figures) : -1;
-        close(fds[0]);
-        if (child > 0)
-            waitpid(child, nullptr, 0);
-        std::error_code ignored;
-        std::filesystem::remove_all(folderName, ignored);
-        if (got != sizeof figures || figures.peakMiB < 0.0) {
-            state.SkipWithError("the engine gave no two complete results");
+        const char *failed =
+            measureInChild("/tmp/rfc_record_memory_XXXXXX", figures,
+                           [&](const std::string &folder) { return measure(*page, rbw, thenRbw, folder); });
+        if (failed || figures.peakMiB < 0.0) {
+            state.SkipWithError(failed ? failed : "the engine gave no two complete results");
             return;
         }
     }

@@ -64,6 +64,28 @@ void releaseSchemeObjects()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void quietLog()
+{
+    Logger::instance().setMessageTypeFilter(
+        {LoggerMessageType::Warning, LoggerMessageType::Critical, LoggerMessageType::Fatal});
+}
+
+// Writes a configuration of one scheme, a digitizer alone, with the simulator settings given;
+// false when it was not written.
+bool writeOneDigitizerConfiguration(const QString &path, const QHash<QString, QVariant> &simulatorSettings)
+{
+    SchemeConfiguration config(QFileInfo(path).fileName());
+    IInstrumentScheme *scheme =
+        InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
+    scheme->setPrimaryInstrument(qobject_cast<IPrimaryInstrument *>(
+        InstrumentFactory::create(FactoryInstrumentType::Instrument, module(ModuleTypes::VSA3, 1))));
+    config.appendNewInstrumentScheme(scheme);
+    config.setSimulatorSettings(simulatorSettings);
+    const bool written = config.saveConfig(path, ConfigSaveType::JSON);
+    releaseSchemeObjects();
+    return written;
+}
+
 // Each scheme: a digitizer with a down-converter on both channels, settings hashes as a
 // measuring session leaves them.
 void writeFolder(const QString &folder)
@@ -134,21 +156,10 @@ QHash<QString, QVariant> largestSimulatorSettings()
 
 void BM_ReadAndSaveLargestConfiguration(benchmark::State &state)
 {
-    Logger::instance().setMessageTypeFilter(
-        {LoggerMessageType::Warning, LoggerMessageType::Critical, LoggerMessageType::Fatal});
+    quietLog();
     QTemporaryDir dir;
-    {
-        SchemeConfiguration config(QStringLiteral("Largest"));
-        IInstrumentScheme *scheme =
-            InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
-        scheme->setPrimaryInstrument(qobject_cast<IPrimaryInstrument *>(
-            InstrumentFactory::create(FactoryInstrumentType::Instrument, module(ModuleTypes::VSA3, 1))));
-        config.appendNewInstrumentScheme(scheme);
-        config.setSimulatorSettings(largestSimulatorSettings());
-        if (!config.saveConfig(dir.filePath(QStringLiteral("Largest")), ConfigSaveType::JSON))
-            state.SkipWithError("the configuration was not written");
-        releaseSchemeObjects();
-    }
+    if (!writeOneDigitizerConfiguration(dir.filePath(QStringLiteral("Largest")), largestSimulatorSettings()))
+        state.SkipWithError("the configuration was not written");
     for (auto _ : state) {
         ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
         loader.load();
@@ -214,16 +225,8 @@ QHash<QString, QVariant> largePart(LargeCase which)
 struct LargeFolder
 {
     explicit LargeFolder(LargeCase which)
+        : written(writeOneDigitizerConfiguration(dir.filePath(QStringLiteral("Large")), largePart(which)))
     {
-        SchemeConfiguration config(QStringLiteral("Large"));
-        IInstrumentScheme *scheme =
-            InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
-        scheme->setPrimaryInstrument(qobject_cast<IPrimaryInstrument *>(
-            InstrumentFactory::create(FactoryInstrumentType::Instrument, module(ModuleTypes::VSA3, 1))));
-        config.appendNewInstrumentScheme(scheme);
-        config.setSimulatorSettings(largePart(which));
-        written = config.saveConfig(dir.filePath(QStringLiteral("Large")), ConfigSaveType::JSON);
-        releaseSchemeObjects();
     }
     double megabytes() const
     {
@@ -234,11 +237,22 @@ struct LargeFolder
     bool written = false;
 };
 
-void quietLog()
+// The case's configuration read back, as the start page reads it.
+struct LargeConfigurationRead
 {
-    Logger::instance().setMessageTypeFilter(
-        {LoggerMessageType::Warning, LoggerMessageType::Critical, LoggerMessageType::Fatal});
-}
+    explicit LargeConfigurationRead(LargeCase which) : folder(which) { loader.load(); }
+    // The configuration read; null, the case skipped, when there is not exactly one.
+    SchemeConfiguration *configuration(benchmark::State &state) const
+    {
+        if (loader.foundConfigurations().size() == 1)
+            return loader.foundConfigurations().first();
+        state.SkipWithError("the configuration was not read");
+        return nullptr;
+    }
+
+    const LargeFolder folder;
+    ConfigurationLoader loader{folder.dir.path(), ConfigSaveType::JSON};
+};
 
 // The CPU time the calling thread (the GUI thread here) has spent, in milliseconds.
 double threadCpuMs()
@@ -292,14 +306,10 @@ void BM_LargeConfigurationRead(benchmark::State &state)
 void BM_LargeConfigurationApply(benchmark::State &state)
 {
     quietLog();
-    const LargeFolder folder(static_cast<LargeCase>(state.range(0)));
-    ConfigurationLoader loader(folder.dir.path(), ConfigSaveType::JSON);
-    loader.load();
-    if (loader.foundConfigurations().size() != 1) {
-        state.SkipWithError("the configuration was not read");
+    const LargeConfigurationRead read(static_cast<LargeCase>(state.range(0)));
+    SchemeConfiguration *config = read.configuration(state);
+    if (!config)
         return;
-    }
-    SchemeConfiguration *config = loader.foundConfigurations().first();
     auto engine = std::make_shared<FakeEngine>();
     engine->demo = true;
     // The settings the scripted instrument holds, as the simulator's do.
@@ -314,7 +324,7 @@ void BM_LargeConfigurationApply(benchmark::State &state)
         waitFor(&model, &InstrumentModel::schemeLoadFinished);
         guiMs += threadCpuMs() - before;
     }
-    state.counters["MB"] = folder.megabytes();
+    state.counters["MB"] = read.folder.megabytes();
     state.counters["gui_ms"] = benchmark::Counter(guiMs, benchmark::Counter::kAvgIterations);
     releaseSchemeObjects();
 }
@@ -346,20 +356,16 @@ void BM_LargeGraphLayoutRebuild(benchmark::State &state)
 void BM_LargeConfigurationSave(benchmark::State &state)
 {
     quietLog();
-    const LargeFolder folder(static_cast<LargeCase>(state.range(0)));
-    ConfigurationLoader loader(folder.dir.path(), ConfigSaveType::JSON);
-    loader.load();
-    if (loader.foundConfigurations().size() != 1) {
-        state.SkipWithError("the configuration was not read");
+    const LargeConfigurationRead read(static_cast<LargeCase>(state.range(0)));
+    SchemeConfiguration *config = read.configuration(state);
+    if (!config)
         return;
-    }
-    SchemeConfiguration *config = loader.foundConfigurations().first();
     for (auto _ : state) {
         config->setChanged(true);
         if (!config->saveConfig(QString(), ConfigSaveType::JSON))
             state.SkipWithError("the configuration was not saved");
     }
-    state.counters["MB"] = folder.megabytes();
+    state.counters["MB"] = read.folder.megabytes();
     releaseSchemeObjects();
 }
 

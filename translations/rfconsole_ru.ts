@@ -752,22 +752,6 @@
         <translation>«%1» вне допустимого диапазона; значение: %2</translation>
     </message>
     <message>
-        <source>Hz</source>
-        <translation>Гц</translation>
-    </message>
-    <message>
-        <source>kHz</source>
-        <translation>кГц</translation>
-    </message>
-    <message>
-        <source>MHz</source>
-        <translation>МГц</translation>
-    </message>
-    <message>
-        <source>GHz</source>
-        <translation>ГГц</translation>
-    </message>
-    <message>
         <source>(([Gg]|[Mm]|[Kk])?([Hh][Zz]?)?)?</source>
         <translation>(([Gg]|[Mm]|[Kk]|[Гг]|[Мм]|[Кк])?([Hh][Zz]?|[Гг][Цц]?)?)?</translation>
     </message>
@@ -776,60 +760,12 @@
         <translation>([GMKHZgmkhzГМКЦгмкц]+)?</translation>
     </message>
     <message>
-        <source>s</source>
-        <translation>с</translation>
-    </message>
-    <message>
-        <source>ms</source>
-        <translation>мс</translation>
-    </message>
-    <message>
-        <source>mks</source>
-        <translation>мкс</translation>
-    </message>
-    <message>
-        <source>ns</source>
-        <translation>нс</translation>
-    </message>
-    <message>
         <source>(([Mm][Kk]?|[Nn])?[Ss]?)?</source>
         <translation>(([Mm][Kk]?|[Nn]|[Мм][Кк]?|[Нн])?([Ss]|[Сс])?)?</translation>
     </message>
     <message>
         <source>([MKNSmkns]+)?</source>
         <translation>([MKNSmknsМКНСмкнс]+)?</translation>
-    </message>
-    <message>
-        <source>mkV</source>
-        <translation>мкВ</translation>
-    </message>
-    <message>
-        <source>mV</source>
-        <translation>мВ</translation>
-    </message>
-    <message>
-        <source>V</source>
-        <translation>В</translation>
-    </message>
-    <message>
-        <source>kV</source>
-        <translation>кВ</translation>
-    </message>
-    <message>
-        <source>mkW</source>
-        <translation>мкВт</translation>
-    </message>
-    <message>
-        <source>mW</source>
-        <translation>мВт</translation>
-    </message>
-    <message>
-        <source>W</source>
-        <translation>Вт</translation>
-    </message>
-    <message>
-        <source>kW</source>
-        <translation>кВт</translation>
     </message>
     <message>
         <source>dBm</source>
@@ -920,14 +856,6 @@
         <translation>Единица «%1» не распознана; значение не изменено</translation>
     </message>
     <message>
-        <source>pV</source>
-        <translation>пВ</translation>
-    </message>
-    <message>
-        <source>nV</source>
-        <translation>нВ</translation>
-    </message>
-    <message>
         <source>p</source>
         <translation>п</translation>
     </message>
@@ -938,22 +866,6 @@
     <message>
         <source>([mkKVvnNpP]+)?</source>
         <translation>([mkKVvnNpPмкКВвнНпП]+)?</translation>
-    </message>
-    <message>
-        <source>aW</source>
-        <translation>аВт</translation>
-    </message>
-    <message>
-        <source>fW</source>
-        <translation>фВт</translation>
-    </message>
-    <message>
-        <source>pW</source>
-        <translation>пВт</translation>
-    </message>
-    <message>
-        <source>nW</source>
-        <translation>нВт</translation>
     </message>
     <message>
         <source>a</source>

@@ -163,6 +163,15 @@ bool replaceFile(const std::string &target, const std::string &temporaryPrefix, 
     return true;
 }
 
+bool readLine(std::istream &in, std::string &line)
+{
+    if (!std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
 const char *describe(ReadStatus status)
 {
     switch (status) {

@@ -8,6 +8,7 @@
 // and the atomic replace of the GUI's road for a stored file (benchkit's StoredFile).
 
 #include <cstddef>
+#include <istream>
 #include <string>
 
 namespace signalAnalyzer::storedText {
@@ -50,6 +51,10 @@ inline constexpr int maxNamesBeside = 1000;
 // made tells whether this call wrote it; empty when no copy could be written, and nothing is
 // left behind then.
 std::string keepCopy(const std::string &base, const std::string &content, bool &made);
+
+// Reads one line of a stored text without the carriage return of a CRLF line end; false at
+// the end of the text.
+bool readLine(std::istream &in, std::string &line);
 
 // English reason of a status for the engine's reports.
 const char *describe(ReadStatus status);

@@ -44,13 +44,7 @@ void StdTopLineWidget::setupWidgets()
 void StdTopLineWidget::createControlsWidget()
 {
     m_statusWidget = new StatusWidget(this);
-    m_statusWidget->hide();
-    if (m_mainWindow)
-        m_statusWidget->statusDisplayWidget()->setParent(m_mainWindow);
-    QWidget *button = m_statusWidget->notificationButton();
-    button->setParent(this);
-    button->hide();
-    layout()->addWidget(button);
+    m_statusWidget->placeButton(m_mainWindow, this, layout());
     // The creator puts its add-graph button into this line's layout.
     m_gridWidgetCreator = new GridWidgetCreator(m_mainWindow, this);
 }

@@ -1,5 +1,7 @@
 #include "base/unitscale.h"
 
+#include "base/unitprefixes.h"
+
 #include <QObject>
 
 #include <algorithm>
@@ -14,14 +16,9 @@ UnitScale::UnitScale(UnitType type, int decimals) : m_decimals(decimals)
 
 UnitScale::UnitScale(const QString &unit, int decimals) : m_decimals(decimals)
 {
-    if (unit == QObject::tr("Hz") || unit == QLatin1String("Hz"))
-        setUnitType(UnitHertz);
-    else if (unit == QObject::tr("s") || unit == QLatin1String("s"))
-        setUnitType(UnitSeconds);
-    else if (unit == QObject::tr("V") || unit == QLatin1String("V"))
-        setUnitType(UnitVolts);
-    else if (unit == QObject::tr("W") || unit == QLatin1String("W"))
-        setUnitType(UnitWatts);
+    const UnitType named = UnitPrefixes::unitNamed(unit);
+    if (named != UnitNone)
+        setUnitType(named);
     else
         setCustomUnit(unit);
 }
@@ -34,32 +31,11 @@ void UnitScale::setUnitType(UnitType type)
     m_unitSteps.clear();
     switch (type) {
     case UnitHertz:
-        m_units = {{0, QObject::tr("Hz")},
-                   {1, QObject::tr("kHz")},
-                   {2, QObject::tr("MHz")},
-                   {3, QObject::tr("GHz")}};
-        m_unitType = UnitHertz;
-        break;
     case UnitSeconds:
-        m_units = {{-4, QObject::tr("pks")},
-                   {-3, QObject::tr("ns")},
-                   {-2, QObject::tr("mks")},
-                   {-1, QObject::tr("ms")},
-                   {0, QObject::tr("s")}};
-        m_unitType = UnitSeconds;
-        break;
-    // Levels reach from the noise floor (about -150 dBm: 1 aW, 7 nV) to the inputs' top: each
-    // is read with the prefix of its own magnitude.
     case UnitVolts:
-        m_units = {{-4, QObject::tr("pV")}, {-3, QObject::tr("nV")}, {-2, QObject::tr("mkV")},
-                   {-1, QObject::tr("mV")}, {0, QObject::tr("V")},   {1, QObject::tr("kV")}};
-        m_unitType = UnitVolts;
-        break;
     case UnitWatts:
-        m_units = {{-6, QObject::tr("aW")}, {-5, QObject::tr("fW")},  {-4, QObject::tr("pW")},
-                   {-3, QObject::tr("nW")}, {-2, QObject::tr("mkW")}, {-1, QObject::tr("mW")},
-                   {0, QObject::tr("W")},   {1, QObject::tr("kW")}};
-        m_unitType = UnitWatts;
+        m_units = UnitPrefixes::shown(type);
+        m_unitType = type;
         break;
     case UnitDbm:
         setCustomUnit(QObject::tr("dBm"));
@@ -68,11 +44,11 @@ void UnitScale::setUnitType(UnitType type)
         setCustomUnit(QString());
         return;
     case UnitHertzToMega:
-        m_units = {{0, QObject::tr("Hz")}, {1, QObject::tr("kHz")}, {2, QObject::tr("MHz")}};
+        m_units = UnitPrefixes::shown(UnitHertz, 0, 2);
         m_unitType = UnitHertz;
         break;
     case UnitHertzToKilo:
-        m_units = {{0, QObject::tr("Hz")}, {1, QObject::tr("kHz")}};
+        m_units = UnitPrefixes::shown(UnitHertz, 0, 1);
         m_unitType = UnitHertz;
         break;
     default:

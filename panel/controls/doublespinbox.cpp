@@ -1,6 +1,7 @@
 #include "controls/doublespinbox.h"
 
 #include "base/funchelpers.h"
+#include "base/unitprefixes.h"
 #include "controls/operatorentry.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -88,23 +90,43 @@ bool DoubleSpinBox::eventFilter(QObject *watched, QEvent *event)
 struct DoubleSpinBox::UnitRow
 {
     UnitType type;
-    const char *name;                                    // base unit, as the engine names it
-    std::vector<std::pair<int, const char *>> displayed; // order -> suffix shown
-    std::vector<std::pair<const char *, int>> typed;     // suffix typed -> order, in this order
-    const char *microUnit;                               // "u"/"µ" forms of it; null: none
+    const char *name; // base unit, as the engine names it
+    // The suffixes shown: a unit with prefixes shows its prefix texts from this step up; one
+    // without shows its one text at step 0.
+    int smallestStep;
+    const char *plainSuffix;                         // the text of a unit without prefixes
+    std::vector<std::pair<const char *, int>> typed; // short forms typed besides those shown -> step
+    const char *microUnit;                           // "u"/"µ" forms of it; null: none
     const char *strictPattern;
     const char *lenientPattern;
 };
+
+std::map<int, const char *> DoubleSpinBox::shownSuffixes(const UnitRow &row)
+{
+    if (row.plainSuffix)
+        return {{0, row.plainSuffix}};
+    std::map<int, const char *> suffixes;
+    for (const auto &[step, text] : UnitPrefixes::written(row.type)) {
+        if (step >= row.smallestStep)
+            suffixes.emplace(step, text);
+    }
+    return suffixes;
+}
 
 DoubleSpinBox::UnitInfo DoubleSpinBox::unitFromRow(const UnitRow &row)
 {
     UnitInfo info;
     info.type = row.type;
     info.name = QString::fromUtf8(row.name);
-    for (const auto &suffix : row.displayed)
-        info.displaySuffixes[suffix.first] = tr(suffix.second);
+    for (const auto &[step, text] : shownSuffixes(row)) {
+        const QString translated = row.plainSuffix ? tr(text) : UnitPrefixes::translated(text);
+        info.displaySuffixes[step] = translated;
+        // A suffix shown is understood typed, as written and as translated.
+        info.inputSuffixes[QString::fromUtf8(text)] = step;
+        info.inputSuffixes[translated] = step;
+    }
     for (const auto &suffix : row.typed) {
-        // Both the written and the translated suffix are understood.
+        // Both the written and the translated short form are understood.
         info.inputSuffixes[QString::fromUtf8(suffix.first)] = suffix.second;
         info.inputSuffixes[tr(suffix.first)] = suffix.second;
     }
@@ -129,20 +151,19 @@ void DoubleSpinBox::initUnitInfoMap()
     if (!_unitInfoMap.empty())
         return;
     // Texts left unmarked ("ra", "%" and its patterns) have no translation: tr gives them back
-    // as written.
+    // as written. A unit with prefixes shows them all, but seconds: a field shows and takes
+    // nothing shorter than nanoseconds.
+    constexpr int allSteps = std::numeric_limits<int>::min();
     const UnitRow rows[] = {
         {UnitHertz,
          "Hz",
-         {{0, QT_TR_NOOP("Hz")}, {1, QT_TR_NOOP("kHz")}, {2, QT_TR_NOOP("MHz")}, {3, QT_TR_NOOP("GHz")}},
-         {{QT_TR_NOOP("Hz"), 0},
-          {QT_TR_NOOP("H"), 0},
-          {QT_TR_NOOP("kHz"), 1},
+         allSteps,
+         nullptr,
+         {{QT_TR_NOOP("H"), 0},
           {QT_TR_NOOP("kH"), 1},
           {QT_TR_NOOP("k"), 1},
-          {QT_TR_NOOP("MHz"), 2},
           {QT_TR_NOOP("MH"), 2},
           {QT_TR_NOOP("M"), 2},
-          {QT_TR_NOOP("GHz"), 3},
           {QT_TR_NOOP("GH"), 3},
           {QT_TR_NOOP("G"), 3}},
          nullptr,
@@ -150,88 +171,60 @@ void DoubleSpinBox::initUnitInfoMap()
          QT_TR_NOOP("([GMKHZgmkhz]+)?")},
         {UnitDb,
          "dB",
-         {{0, QT_TR_NOOP("dB")}},
-         {{QT_TR_NOOP("d"), 0}, {QT_TR_NOOP("dB"), 0}},
+         0,
+         QT_TR_NOOP("dB"),
+         {{QT_TR_NOOP("d"), 0}},
          nullptr,
          QT_TR_NOOP("([Dd][Bb]?)?"),
          QT_TR_NOOP("([DdBb]+)?")},
         {UnitDbm,
          "dBm",
-         {{0, QT_TR_NOOP("dBm")}},
-         {{QT_TR_NOOP("dBm"), 0}, {QT_TR_NOOP("d"), 0}, {QT_TR_NOOP("dB"), 0}},
+         0,
+         QT_TR_NOOP("dBm"),
+         {{QT_TR_NOOP("d"), 0}, {QT_TR_NOOP("dB"), 0}},
          nullptr,
          QT_TR_NOOP("([Dd]([Bb][Mm]?)?)?"),
          QT_TR_NOOP("([DdBbMm]+)?")},
         {UnitRadians,
          "rad",
-         {{0, QT_TR_NOOP("rad")}},
-         {{QT_TR_NOOP("rad"), 0}, {"ra", 0}, {QT_TR_NOOP("r"), 0}},
+         0,
+         QT_TR_NOOP("rad"),
+         {{"ra", 0}, {QT_TR_NOOP("r"), 0}},
          nullptr,
          QT_TR_NOOP("([Rr]([Aa][Dd]?)?)?"),
          QT_TR_NOOP("([radRAD]+)?")},
-        // Levels reach from the noise floor to the inputs' top: each is shown with the prefix of
-        // its own magnitude (-100 dBm is 100.000 fW, never 0.000 mkW).
         {UnitVolts,
          "V",
-         {{-4, QT_TR_NOOP("pV")},
-          {-3, QT_TR_NOOP("nV")},
-          {-2, QT_TR_NOOP("mkV")},
-          {-1, QT_TR_NOOP("mV")},
-          {0, QT_TR_NOOP("V")},
-          {1, QT_TR_NOOP("kV")}},
-         {{QT_TR_NOOP("V"), 0},
-          {QT_TR_NOOP("pV"), -4},
-          {QT_TR_NOOP("p"), -4},
-          {QT_TR_NOOP("nV"), -3},
+         allSteps,
+         nullptr,
+         {{QT_TR_NOOP("p"), -4},
           {QT_TR_NOOP("n"), -3},
-          {QT_TR_NOOP("mkV"), -2},
           {QT_TR_NOOP("mk"), -2},
-          {QT_TR_NOOP("mV"), -1},
           {QT_TR_NOOP("m"), -1},
-          {QT_TR_NOOP("kV"), 1},
           {QT_TR_NOOP("k"), 1}},
          "V",
          QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk]|[Nn]|[Pp])?[Vv]?)?"),
          QT_TR_NOOP("([mkKVvnNpP]+)?")},
         {UnitWatts,
          "W",
-         {{-6, QT_TR_NOOP("aW")},
-          {-5, QT_TR_NOOP("fW")},
-          {-4, QT_TR_NOOP("pW")},
-          {-3, QT_TR_NOOP("nW")},
-          {-2, QT_TR_NOOP("mkW")},
-          {-1, QT_TR_NOOP("mW")},
-          {0, QT_TR_NOOP("W")},
-          {1, QT_TR_NOOP("kW")}},
-         {{QT_TR_NOOP("W"), 0},
-          {QT_TR_NOOP("aW"), -6},
-          {QT_TR_NOOP("a"), -6},
-          {QT_TR_NOOP("fW"), -5},
+         allSteps,
+         nullptr,
+         {{QT_TR_NOOP("a"), -6},
           {QT_TR_NOOP("f"), -5},
-          {QT_TR_NOOP("pW"), -4},
           {QT_TR_NOOP("p"), -4},
-          {QT_TR_NOOP("nW"), -3},
           {QT_TR_NOOP("n"), -3},
-          {QT_TR_NOOP("mkW"), -2},
           {QT_TR_NOOP("mk"), -2},
-          {QT_TR_NOOP("mW"), -1},
           {QT_TR_NOOP("m"), -1},
-          {QT_TR_NOOP("kW"), 1},
           {QT_TR_NOOP("k"), 1}},
          "W",
          QT_TR_NOOP("(([Mm]|[Kk]|[Mm][Kk]|[Nn]|[Pp]|[Ff]|[Aa])?[Ww]?)?"),
          QT_TR_NOOP("([mkKWwnNpPfFaA]+)?")},
-        {UnitPercent, "%", {{0, "%"}}, {{"%", 0}}, nullptr, "(%)?", "(%)?"},
+        {UnitPercent, "%", 0, "%", {}, nullptr, "(%)?", "(%)?"},
         {UnitSeconds,
          "s",
-         {{0, QT_TR_NOOP("s")}, {-1, QT_TR_NOOP("ms")}, {-2, QT_TR_NOOP("mks")}, {-3, QT_TR_NOOP("ns")}},
-         {{QT_TR_NOOP("s"), 0},
-          {QT_TR_NOOP("ms"), -1},
-          {QT_TR_NOOP("m"), -1},
-          {QT_TR_NOOP("mks"), -2},
-          {QT_TR_NOOP("mk"), -2},
-          {QT_TR_NOOP("ns"), -3},
-          {QT_TR_NOOP("n"), -3}},
+         -3,
+         nullptr,
+         {{QT_TR_NOOP("m"), -1}, {QT_TR_NOOP("mk"), -2}, {QT_TR_NOOP("n"), -3}},
          "s",
          QT_TR_NOOP("(([Mm][Kk]?|[Nn])?[Ss]?)?"),
          QT_TR_NOOP("([MKNSmkns]+)?")},

@@ -133,6 +133,8 @@ private:
     // Untranslated texts of one unit: its suffixes shown and typed, and its patterns.
     struct UnitRow;
     static UnitInfo unitFromRow(const UnitRow &row);
+    // Step -> the suffix shown, as written: the unit's prefix texts, or its one text.
+    static std::map<int, const char *> shownSuffixes(const UnitRow &row);
     // "u", "µ" (micro sign and Greek mu) alone and followed by the unit letter, at order -2.
     static void addMicroSuffixes(UnitInfo &info, const QString &unit);
     QString unitPattern(const QString &pattern) const;

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -74,6 +75,16 @@ void StatusWidget::setupWidgets()
 QWidget *StatusWidget::notificationButton() const
 {
     return m_notificationButton;
+}
+
+void StatusWidget::placeButton(QWidget *mainWindow, QWidget *owner, QLayout *layout)
+{
+    hide();
+    if (mainWindow)
+        m_statusDisplayWidget->setParent(mainWindow);
+    m_notificationButton->setParent(owner);
+    m_notificationButton->hide();
+    layout->addWidget(m_notificationButton);
 }
 
 QWidget *StatusWidget::statusDisplayWidget() const

@@ -6,6 +6,7 @@
 
 #include "controls/statusdisplaywidget.h"
 
+class QLayout;
 class QTimer;
 
 // Shows operator notifications. The outside logger sets the dynamic properties
@@ -25,6 +26,10 @@ public:
 
     QWidget *notificationButton() const;
     QWidget *statusDisplayWidget() const;
+    // Places the parts in a tool bar: the notification button, hidden until there is news, in
+    // the layout as owner's child, and the message panel over the main window (when given)
+    // instead of taking room in the bar.
+    void placeButton(QWidget *mainWindow, QWidget *owner, QLayout *layout);
     int messageDisplayTime() const;
     void setMessageDisplayTime(int milliseconds);
     // Hides the notification button and the message panel, not this widget.

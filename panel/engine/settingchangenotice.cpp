@@ -66,7 +66,7 @@ QList<SettingChangeNotice::Change> SettingChangeNotice::storedChanges(const Prod
     return changes;
 }
 
-QString SettingChangeNotice::storedText(const QList<Change> &changes)
+QStringList SettingChangeNotice::changeTexts(const QList<Change> &changes)
 {
     QStringList texts;
     for (const Change &change : changes) {
@@ -74,6 +74,12 @@ QString SettingChangeNotice::storedText(const QList<Change> &changes)
         if (!text.isEmpty())
             texts << text;
     }
+    return texts;
+}
+
+QString SettingChangeNotice::storedText(const QList<Change> &changes)
+{
+    const QStringList texts = changeTexts(changes);
     if (texts.isEmpty())
         return QString();
     return tr("Stored settings were applied otherwise, as the setting rules require: %1")
@@ -90,11 +96,7 @@ QString SettingChangeNotice::editText(const SettingHolder &edited, const Setting
     const QString own = changeText(Change{edited, written});
     if (!own.isEmpty())
         texts << own;
-    for (const Change &change : changes) {
-        const QString text = changeText(change);
-        if (!text.isEmpty())
-            texts << text;
-    }
+    texts << changeTexts(changes);
     if (texts.isEmpty())
         return QString();
     return tr("%1 set to %2; the setting rules changed %3")

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -43,6 +44,8 @@ public:
 
     // "frequency span: 10 MHz → 10 kHz"; empty when both values read alike.
     static QString changeText(const Change &change);
+    // The texts of the changes that read otherwise, in their order.
+    static QStringList changeTexts(const QList<Change> &changes);
     // The value as the controls show it: a number with its unit's prefix, a label, on or off.
     static QString valueText(const signalAnalyzer::Setting &setting,
                              const signalAnalyzer::SettingState &state);

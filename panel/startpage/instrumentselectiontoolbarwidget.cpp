@@ -38,15 +38,8 @@ QString InstrumentSelectionToolBarWidget::headerText() const
 void InstrumentSelectionToolBarWidget::setupStatusBar()
 {
     m_statusWidget = new StatusWidget(m_ui->statusBarPlaceholder_widget);
-    m_statusWidget->hide();
-    // Messages float over the window instead of taking room in the tool bar.
-    if (m_mainWindow)
-        m_statusWidget->statusDisplayWidget()->setParent(m_mainWindow);
-    QWidget *button = m_statusWidget->notificationButton();
-    button->setParent(this);
-    button->hide();
     QLayout *layout = m_ui->statusBarPlaceholder_widget->layout();
-    layout->addWidget(button);
+    m_statusWidget->placeButton(m_mainWindow, this, layout);
     if (auto *box = qobject_cast<QBoxLayout *>(layout))
         box->addStretch();
     Logger::instance().setStatusWidget(m_statusWidget);

@@ -146,7 +146,7 @@ std::vector<RawCapture> MeasureCore::impl::rawCaptures()
 
 // The file requests go to the agent of the user channel, or to the first
 // channel's agent when that channel has none; they carry the user channel.
-bool MeasureCore::impl::exportCalibrationFile(int channel, const std::string &file)
+actor::Mbox MeasureCore::impl::calibrationFileAgent(int channel)
 {
     checkObject();
     waitReady();
@@ -154,17 +154,18 @@ bool MeasureCore::impl::exportCalibrationFile(int channel, const std::string &fi
     actor::Mbox target = m_channelsInfo.findMbox(channel - 1);
     if (!target)
         target = channelMbox(1);
+    return target;
+}
+
+bool MeasureCore::impl::exportCalibrationFile(int channel, const std::string &file)
+{
+    const actor::Mbox target = calibrationFileAgent(channel);
     return request<bool, MsgExportCalibrationFile>(target, m_timeouts.longRequest, channel, file);
 }
 
 bool MeasureCore::impl::importCalibrationFile(int channel, const std::string &file)
 {
-    checkObject();
-    waitReady();
-    checkMessages();
-    actor::Mbox target = m_channelsInfo.findMbox(channel - 1);
-    if (!target)
-        target = channelMbox(1);
+    const actor::Mbox target = calibrationFileAgent(channel);
     return request<bool, MsgImportCalibrationFile>(target, m_timeouts.longRequest, channel, file);
 }
 

@@ -184,6 +184,9 @@ private:
     std::chrono::milliseconds referenceFileTimeout(const std::string &file) const;
 
     actor::Mbox channelMbox(int channel) const;
+    // Once the engine is ready: the agent that answers a calibration file request of the user
+    // channel.
+    actor::Mbox calibrationFileAgent(int channel);
     bool channelHasMbox(int channel) const { return m_channelsInfo.hasMbox(channel); }
     void interruptChannel(int channel);
     void interruptInstruments();

@@ -21,15 +21,6 @@ bool fileExists(std::string const &path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-bool readLine(std::istream &in, std::string &line)
-{
-    if (!std::getline(in, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
-}
-
 std::string firstLineOf(std::string const &path)
 {
     std::string text;
@@ -38,7 +29,7 @@ std::string firstLineOf(std::string const &path)
         return std::string();
     std::istringstream in(text);
     std::string line;
-    readLine(in, line);
+    storedText::readLine(in, line);
     return line;
 }
 
@@ -215,13 +206,13 @@ void CalibrationsCatalog::load()
     std::size_t leftOut = 0;
     while (in.good()) {
         std::string id;
-        readLine(in, id);
+        storedText::readLine(in, id);
         if (!in.good()) {
             leftOut += !id.empty(); // an identity on an unterminated last line is dropped
             break;
         }
         std::string fileName;
-        readLine(in, fileName);
+        storedText::readLine(in, fileName);
         // The catalogue is a text file anyone can edit: a name that could point
         // outside the working directory, or at the catalogue itself, is never
         // used for reading or writing.

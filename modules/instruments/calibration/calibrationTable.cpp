@@ -2,6 +2,7 @@
 
 #include "exceptions.h"
 #include "mathHelpers.h"
+#include "storedText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,26 +138,12 @@ bool outputTable(std::ostream &out, CalibrationTable const &table, std::string c
     return !points.empty();
 }
 
-namespace {
-
-// Reads one line without the carriage return of a CRLF line end.
-bool readLine(std::istream &in, std::string &line)
-{
-    if (!std::getline(in, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
-}
-
-} // namespace
-
 bool inputTable(std::istream &in, CalibrationTable &table, std::string &id, int maxBytes)
 {
     const auto start = in.tellg();
-    readLine(in, id);
+    storedText::readLine(in, id);
     std::string header;
-    readLine(in, header);
+    storedText::readLine(in, header);
     if (header != _header)
         return false;
 
@@ -169,7 +156,8 @@ bool inputTable(std::istream &in, CalibrationTable &table, std::string &id, int 
 
     // One point per line; reading stops at the first line that holds no pair.
     std::string line;
-    for (int lineNumber = 3; (maxBytes == 0 || consumed() < maxBytes) && readLine(in, line); ++lineNumber) {
+    for (int lineNumber = 3; (maxBytes == 0 || consumed() < maxBytes) && storedText::readLine(in, line);
+         ++lineNumber) {
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
         std::istringstream fields(line);

@@ -249,29 +249,25 @@ void SettingsManager::configRefLevel(SettingDouble *s)
 
 void SettingsManager::configF0(SettingDouble *s)
 {
-    s->setUnit("Hz");
-    s->setRange(m_freqLowBound, m_freqHighBound - m_spanMin);
-    if (DownConverter *d = dconv()) {
-        s->setIncrement(d->RFstep());
-    } else {
-        s->setIncrement(m_freqHighBound / 50.0);
-        s->setDefaultValue(f0);
-        s->setValue(f0);
-        f0 = s->value();
-    }
+    configSpanEdge(s, m_freqLowBound, m_freqHighBound - m_spanMin, f0);
 }
 
 void SettingsManager::configF1(SettingDouble *s)
 {
+    configSpanEdge(s, m_freqLowBound + m_spanMin, m_freqHighBound, f1);
+}
+
+void SettingsManager::configSpanEdge(SettingDouble *s, double lowest, double highest, double &edge)
+{
     s->setUnit("Hz");
-    s->setRange(m_freqLowBound + m_spanMin, m_freqHighBound);
+    s->setRange(lowest, highest);
     if (DownConverter *d = dconv()) {
         s->setIncrement(d->RFstep());
     } else {
         s->setIncrement(m_freqHighBound / 50.0);
-        s->setDefaultValue(f1);
-        s->setValue(f1);
-        f1 = s->value();
+        s->setDefaultValue(edge);
+        s->setValue(edge);
+        edge = s->value();
     }
 }
 

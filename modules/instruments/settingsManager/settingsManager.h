@@ -167,6 +167,9 @@ private:
     void configRefLevel(SettingDouble *s);
     void configF0(SettingDouble *s);
     void configF1(SettingDouble *s);
+    // An edge of the span (F0, F1) within lowest..highest: stepped as the down-converter steps,
+    // or without one the edge kept here, taken back as the setting bounds it.
+    void configSpanEdge(SettingDouble *s, double lowest, double highest, double &edge);
     void configFcenter(SettingDouble *s);
     void configWindow(SettingEnum *s);
     void configScanIF(SettingDouble *s);
