@@ -5,6 +5,15 @@
 // the operator and kept beside the file as it was read.
 #include "mainwindowroad.h"
 
+#include "calibrationpagesupport.h"
+
+#include "calibratorsupport.h"
+
+#include "calibration/calibrationpanel.h"
+#include "calibration/calibrationpaneldrivewidget.h"
+#include "calibration/calibrationpanelsettingswidget.h"
+#include "calibration/instrumentcalibrator.h"
+
 #include "plots/annotatedplot.h"
 #include "plots/plotsettings.h"
 
@@ -447,6 +456,43 @@ TEST_F(LargeConfigurationTest, CloseDuringASwitchsSaveComesAfterTheSwitch)
     EXPECT_NE(currentWhenClosed.first().toStdString(), "VSA3 config") << "closed inside the switch";
     EXPECT_FALSE(log.contains("Instr is nullptr")) << "the switch went on with the released schemes";
     EXPECT_EQ(savedTraceListEntries(), entries);
+}
+
+// A logout during a calibration run while the close writes a large configuration: the close
+// stops the run and says so, and the run's own end, queued meanwhile, was told inside the
+// close's wait: "stopped by user" and "finished in error" on the logout's record. The run's end
+// now waits for the save, and the logout's record says what the logout did.
+TEST_F(LargeConfigurationTest, LogoutDuringACalibrationRunTellsOnlyWhatTheLogoutDid)
+{
+    writeConfiguration(QByteArray(), traceListOfAnotherGraph(12000));
+    ASSERT_GT(written.size(), 1024 * 1024) << "large when read";
+    testsupport::FakeGenerator generator;
+    QStringList warnings;
+    {
+        MainWindow window;
+        ASSERT_TRUE(pressDone(window));
+        ASSERT_TRUE(shown(window, SpectrumContent));
+        ASSERT_TRUE(runs(window));
+        ASSERT_TRUE(show(window, CalibrationContent));
+        auto *page = dynamic_cast<CalibrationPanel *>(window.collection().page(CalibrationContent));
+        ASSERT_NE(page, nullptr);
+        page->calibrator()->setReferenceGenerator(&generator);
+        emit page->calibrator()->generatorChosen(generator.description().path, true);
+        QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+        typeCalibrationRange(page->settingsPanel(), 10e6, 249e6, 1e6);
+        QTest::mouseClick(page->driveWidget()->findChild<QPushButton *>("calibrate_pushButton"),
+                          Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, readingTimeoutMs));
+        QSignalSpy records(&Logger::instance(), &Logger::logged);
+        window.closeForSignal();
+        for (const QList<QVariant> &record : qAsConst(records))
+            if (record.at(1).value<LoggerMessageType>() == LoggerMessageType::Warning)
+                warnings << record.at(0).toString();
+    }
+    runDeferredDeletes();
+    EXPECT_EQ(warnings.join('|').toStdString(),
+              "The program closes during a calibration run: the run is stopped, its points are not applied");
+    EXPECT_EQ(savedTraceListEntries(), 12000);
 }
 
 // Layout entries of real graphs the page cannot take were dropped at the next save with no
