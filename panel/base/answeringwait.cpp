@@ -15,6 +15,8 @@ namespace {
 std::atomic<bool> loopsEnded{false};
 // The waits of the GUI thread that answer events now, one inside the other.
 int answeringWaits = 0;
+// The steps of the GUI thread under way that no event may meet half done.
+int heldSteps = 0;
 
 // Work that ends within this is waited for as any step of the GUI thread (a small
 // configuration's save takes a few milliseconds): no event meets a step half made.
@@ -40,7 +42,7 @@ bool onGuiThread()
 
 bool mayRunLoop()
 {
-    return !loopsEnded && onGuiThread();
+    return !loopsEnded && onGuiThread() && heldSteps == 0;
 }
 
 void post(QObject *context, std::function<void()> then)
@@ -98,6 +100,16 @@ void AnsweringWait::runWaitingCalls()
     for (const WaitingCall &call : calls)
         if (call.context)
             post(call.context, call.then);
+}
+
+AnsweringWait::HeldStep::HeldStep()
+{
+    ++heldSteps;
+}
+
+AnsweringWait::HeldStep::~HeldStep()
+{
+    --heldSteps;
 }
 
 void AnsweringWait::endLoops()

@@ -46,6 +46,18 @@ public:
     // From here on no wait runs an event loop; returns when the work in flight is done.
     static void endLoops();
 
+    // A step that no other event may meet half done (the end of the module search, which may
+    // switch configurations and so save the one left) keeps the waits inside it from answering
+    // for as long as it lives: the window stands still for them instead.
+    class HeldStep
+    {
+    public:
+        HeldStep();
+        ~HeldStep();
+        HeldStep(const HeldStep &) = delete;
+        HeldStep &operator=(const HeldStep &) = delete;
+    };
+
 private:
     // One worker: two saves never write at once, and they end in the order they began.
     static QThreadPool *pool();
