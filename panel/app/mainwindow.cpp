@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // Share of the available screen a first start takes in each direction.
@@ -125,7 +127,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The close's saves keep the window answering while a worker writes; another close
     // meanwhile leaves the window to the one under way.
-    if (m_closeSaving || (!m_saved && !mayClose())) {
+    if (m_closeSaving) {
+        event->ignore();
+        return;
+    }
+    if (!m_saved && AnsweringWait::isWaiting()) {
+        closeAfterTheWait();
+        event->ignore();
+        return;
+    }
+    if (!m_saved && !mayClose()) {
         event->ignore();
         return;
     }
@@ -133,6 +144,18 @@ void MainWindow::closeEvent(QCloseEvent *event)
     saveAtClose();
     m_closeSaving = false;
     event->accept();
+}
+
+// A save that lets the window answer may wait inside another step (the switch to another
+// configuration saves the one left): a close then would save and release the schemes that
+// step goes on with. It comes once the wait is over, with its questions and its saves.
+void MainWindow::closeAfterTheWait()
+{
+    if (!std::exchange(m_closeWaits, true))
+        AnsweringWait::afterWait(this, [this] {
+            m_closeWaits = false;
+            close();
+        });
 }
 
 // The operator's close asks first about what it would lose: the operator may rather go on. A
@@ -197,8 +220,12 @@ void MainWindow::saveAsAtLogout()
     m_closingForSignal = true;
     // A save under way finishes before the program ends; the ones to come wait without a loop.
     AnsweringWait::endLoops();
-    if (m_saved)
+    if (m_saved) {
+        // A close whose configuration's save answered events when the display went never
+        // comes back from it: the files it would have saved next are saved here.
+        saveFilesAfterTheConfiguration({});
         return;
+    }
     for (CalibrationPanel *page : findChildren<CalibrationPanel *>())
         page->mayCloseProgram(false);
     saveAtClose();
@@ -223,6 +250,14 @@ void MainWindow::saveAtClose()
         if (!file.isEmpty())
             unsaved.append(file);
     }
+    saveFilesAfterTheConfiguration(unsaved);
+}
+
+// unsaved: the configuration's file when its save failed.
+void MainWindow::saveFilesAfterTheConfiguration(QStringList unsaved)
+{
+    if (std::exchange(m_filesAfterTheConfigurationSaved, true))
+        return;
     storeOptions();
     // The files otherwise written at exit are written now as well, while the operator
     // can still be told that one of them failed.
@@ -253,7 +288,7 @@ void MainWindow::keepOrLoseUnsavableChanges()
             .arg(folder));
 }
 
-void MainWindow::closeForSignal()
+bool MainWindow::closeForSignal()
 {
     m_closingForSignal = true;
     // A dialog open at the time would hold the close in its own loop.
@@ -267,6 +302,7 @@ void MainWindow::closeForSignal()
             modal->close();
     }
     close();
+    return !m_closeWaits;
 }
 
 // keptBeside: the texts of the files saved beside newer ones (StoredFileRoad), which the terminal

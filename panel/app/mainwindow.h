@@ -31,11 +31,14 @@ public:
     static QString readOnlyTitleMark();
     ScreenCollection &collection();
     // The close of a logout (SIGTERM and the like): open dialogs are dismissed and nothing
-    // waits for an answer; what a close saves is saved.
-    void closeForSignal();
+    // waits for an answer; what a close saves is saved. False when the close comes only once
+    // a save under way is done (AnsweringWait).
+    bool closeForSignal();
     // What a logout's close saves, saved now, when no event loop will run again (the display
     // is lost): from whatever question or dialog the window waits in, also one of a close
-    // under way, and while the window is built. Nothing when the close has saved already.
+    // under way, and while the window is built. Nothing more when the close has saved already;
+    // a close whose configuration's save is under way (AnsweringWait) has that save finished
+    // and the files after it saved.
     void saveAsAtLogout();
     // Built and shown; the program's event loop runs from here on.
     bool isReady() const { return m_ready; }
@@ -52,6 +55,8 @@ private:
     // Writes what the close saves, once; a window that cannot save keeps its changes beside
     // the files, or loses them when the operator said so.
     void saveAtClose();
+    void saveFilesAfterTheConfiguration(QStringList unsaved);
+    void closeAfterTheWait();
     void keepOrLoseUnsavableChanges();
     void restoreOptions();
     void storeOptions();
@@ -69,6 +74,8 @@ private:
     bool m_ready = false;
     bool m_saved = false;
     bool m_closeSaving = false;
+    bool m_closeWaits = false;
+    bool m_filesAfterTheConfigurationSaved = false;
     bool m_loseUnsavableChanges = false;
     static constexpr int maxDialogsClosedForSignal = 8;
 };

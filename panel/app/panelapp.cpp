@@ -50,6 +50,8 @@ bool optionsSaveTried = false;
 
 // Far above any style sheet; a theme file is read within it.
 constexpr qint64 maxThemeFileBytes = 4 * 1024 * 1024;
+// How often a logout's close is tried again while the window cannot take it yet.
+constexpr int closeRetryMs = 50;
 
 // Reads a style sheet: one of the program's own (a resource), or a theme file the operator
 // named, which is read without waiting and within the bound (a FIFO given by mistake must
@@ -501,10 +503,15 @@ void PanelApp::closeMainWindow()
 {
     MainWindow *window = mainWindow();
     if (!window || !window->isReady()) { // still being built: it is closed once it is there
-        QTimer::singleShot(50, this, &PanelApp::closeMainWindow);
+        QTimer::singleShot(closeRetryMs, this, &PanelApp::closeMainWindow);
         return;
     }
-    window->closeForSignal();
+    // A save under way lets the window answer: the close comes at its end, and the program
+    // ends after the close.
+    if (!window->closeForSignal()) {
+        QTimer::singleShot(closeRetryMs, this, &PanelApp::closeMainWindow);
+        return;
+    }
     quit();
 }
 

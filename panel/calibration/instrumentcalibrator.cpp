@@ -1,5 +1,6 @@
 #include "calibration/instrumentcalibrator.h"
 
+#include "base/answeringwait.h"
 #include "base/engineaccess.h"
 #include "base/funchelpers.h"
 #include "calibration/calibrationtypename.h"
@@ -287,6 +288,8 @@ bool InstrumentCalibrator::checkCalibrationHalted()
 
 void InstrumentCalibrator::onCalibrationFinished()
 {
+    if (tellsAfterTheWait([this] { onCalibrationFinished(); }))
+        return;
     const long status = m_executor ? m_executor->futureWatcher()->result() : -1;
     if (status < 0)
         logUserMessage(tr("%1 failed (status = %2)").arg(typeName()).arg(status),
@@ -315,8 +318,21 @@ void InstrumentCalibrator::closeReferences()
         m_analyzer->close();
 }
 
+// A save that lets the window answer may wait inside a close, which stopped the run and said
+// so: the run's end (its notices, its report) comes after that step, not inside it; after a
+// close it never comes, as before saves answered.
+bool InstrumentCalibrator::tellsAfterTheWait(std::function<void()> tell)
+{
+    if (!AnsweringWait::isWaiting())
+        return false;
+    AnsweringWait::afterWait(this, std::move(tell));
+    return true;
+}
+
 void InstrumentCalibrator::logUserMessage(const QString &message, LoggerUserMessageType type, int duration)
 {
+    if (tellsAfterTheWait([this, message, type, duration] { logUserMessage(message, type, duration); }))
+        return;
     Logger::instance().logUserMessage(message, type, duration);
 }
 

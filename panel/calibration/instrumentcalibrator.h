@@ -156,6 +156,8 @@ protected:
     virtual bool receiveLevel(signalAnalyzer::SubscriptionOrder &order, double &level, long timeoutMs);
 
 private:
+    // False where no save's wait answers events now; else tell runs once it is over.
+    bool tellsAfterTheWait(std::function<void()> tell);
     // A setting of the run through the model's engine door.
     void engineUpdateSetting(int channel, const std::string &key, signalAnalyzer::SettingState state);
     // A subscription of the run's channel; throws when the engine refuses it.

@@ -415,11 +415,11 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
     const auto write = [file, name = m_configName, content, saved = m_savedCollection, built = m_builtJson] {
         return writeConfiguration(file, name, content, saved, built);
     };
-    // The text of a configuration read from (or last saved to) a large file takes seconds to
-    // build and write: a worker does it from copies while the window goes on answering. A
-    // small one takes milliseconds and is written at once, between two events as ever.
-    const bool large = m_fileInfo.exists() && m_fileInfo.size() >= ConfigurationLoader::readAtOnceBytes;
-    switch (large ? AnsweringWait::run<StoredFileRoad::Outcome>(write) : write()) {
+    // A worker builds and writes the text from copies, whatever the size of the file as read:
+    // a configuration grown large in this run takes seconds as well. A small one is done
+    // within the GUI thread's beat, between two events as ever; a large one lets the window
+    // go on answering.
+    switch (AnsweringWait::run<StoredFileRoad::Outcome>(write)) {
     case StoredFileRoad::Outcome::Skipped:
         Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
                                     .arg(printableName(m_configName), printableName(file)),

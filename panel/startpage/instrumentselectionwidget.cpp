@@ -1,5 +1,6 @@
 #include "startpage/instrumentselectionwidget.h"
 
+#include "base/answeringwait.h"
 #include "base/applicationoptions.h"
 #include "base/moduletypes.h"
 #include "base/tableheader.h"
@@ -723,6 +724,9 @@ void InstrumentSelectionWidget::instrumentSearchFinished(const QVector<ModuleDes
 {
     if (m_schemesReleased)
         return;
+    // An event queued meanwhile comes after this step and finds the scheme ready, also where
+    // the switch to the configuration of these modules saves the one left.
+    const AnsweringWait::HeldStep held;
     if (found.isEmpty()) {
         const QString text = tr("Modules are not found, switching to DEMO mode");
         stopBusyLabel(text);

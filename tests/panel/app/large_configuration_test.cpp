@@ -5,6 +5,18 @@
 // the operator and kept beside the file as it was read.
 #include "mainwindowroad.h"
 
+#include "calibrationpagesupport.h"
+
+#include "calibratorsupport.h"
+
+#include "calibration/calibrationpanel.h"
+#include "calibration/calibrationpaneldrivewidget.h"
+#include "calibration/calibrationpanelsettingswidget.h"
+#include "calibration/instrumentcalibrator.h"
+
+#include "plots/annotatedplot.h"
+#include "plots/plotsettings.h"
+
 #include "pages/grid_page.h"
 #include "pages/grid_view.h"
 
@@ -18,6 +30,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -45,6 +59,25 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+};
+
+// Calls then each time the window is hidden: at the end of an accepted close.
+class HideWatch : public QObject
+{
+public:
+    HideWatch(QWidget &window, std::function<void()> then) : m_then(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_then();
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
 };
 
 class LargeConfigurationTest : public MainWindowRoad
@@ -162,6 +195,43 @@ protected:
                                           << "configuration " << small << " ms";
     }
 
+    // A trace list of entries traces for a graph this window does not have: kept as read and
+    // written back whole. About 190 bytes an entry as read, 520 as the save writes it.
+    static QByteArray traceListOfAnotherGraph(int entries)
+    {
+        QByteArray traces = ",\"traceInfoWidgetCollection\":{\"Network analyzer_S-Parameters_@_(0,0)\":{";
+        for (int trace = 0; trace < entries; ++trace)
+            traces +=
+                (trace ? ",\"TraceInfo(index " : "\"TraceInfo(index ") + QByteArray::number(trace) +
+                ", paramId spectrum, paramName Spectrum, scaleName dBm)\":{\"ParameterId\":\"spectrum\","
+                "\"TraceColor\":\"#ff8000\",\"TraceIndex\":" +
+                QByteArray::number(trace) + "}";
+        return traces + "}}";
+    }
+    int savedTraceListEntries() const
+    {
+        return saved()
+            .value("simulatorSettings")
+            .toObject()
+            .value("traceInfoWidgetCollection")
+            .toObject()
+            .value("Network analyzer_S-Parameters_@_(0,0)")
+            .toObject()
+            .size();
+    }
+    // atTheSave runs at the GUI thread's first answer once the model handed the configuration
+    // its settings, which a save of the configuration follows at once (a close's, a switch's).
+    // Without a wait that answers, that is after the step that saved.
+    static QMetaObject::Connection atTheSave(MainWindow &window, std::function<void()> atTheSave)
+    {
+        auto armed = std::make_shared<bool>(false);
+        return QObject::connect(window.collection().model(), &InstrumentModel::saveDeviceSettings,
+                                [armed, atTheSave] {
+                                    if (!std::exchange(*armed, true))
+                                        QTimer::singleShot(0, atTheSave);
+                                });
+    }
+
     QByteArray written;
     qint64 smallCloseStall = 0;
 };
@@ -252,15 +322,8 @@ TEST_F(LargeConfigurationTest, LargeTraceListIsReadWithoutFreezingAndKeptWhole)
 TEST_F(LargeConfigurationTest, CloseSavesALargeTraceListWithoutFreezingTheWindow)
 {
     const int entries = 55000;
-    QByteArray traces = ",\"traceInfoWidgetCollection\":{\"Network analyzer_S-Parameters_@_(0,0)\":{";
-    for (int trace = 0; trace < entries; ++trace)
-        traces += (trace ? ",\"TraceInfo(index " : "\"TraceInfo(index ") + QByteArray::number(trace) +
-                  ", paramId spectrum, paramName Spectrum, scaleName dBm)\":{\"ParameterId\":\"spectrum\","
-                  "\"TraceColor\":\"#ff8000\",\"TraceIndex\":" +
-                  QByteArray::number(trace) + "}";
-    traces += "}}";
     longestStallOfASmallConfiguration();
-    writeConfiguration(QByteArray(), traces);
+    writeConfiguration(QByteArray(), traceListOfAnotherGraph(entries));
     ASSERT_GT(written.size(), 4 * 1000 * 1000);
     QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
     qint64 closeStall = 0;
@@ -272,9 +335,164 @@ TEST_F(LargeConfigurationTest, CloseSavesALargeTraceListWithoutFreezingTheWindow
     runDeferredDeletes();
     expectNoLongerThanASmallConfigurations(closeStall, smallCloseStall);
     EXPECT_TRUE(noticesOnTheFile(notices).isEmpty()) << noticesOnTheFile(notices).join('\n').toStdString();
-    const QJsonObject lists =
-        saved().value("simulatorSettings").toObject().value("traceInfoWidgetCollection").toObject();
-    EXPECT_EQ(lists.value("Network analyzer_S-Parameters_@_(0,0)").toObject().size(), entries);
+    EXPECT_EQ(savedTraceListEntries(), entries);
+}
+
+// A configuration read at once from a file just under a megabyte (1 MiB; 7,000 trace list
+// entries), changed by the operator, is saved past it: the close writes 1.9 MB. Only a
+// configuration whose file was a megabyte when read or last saved was written on a worker;
+// this one was built and written on the GUI thread, which answered nothing until it was done.
+// Now every configuration is written on the worker, and a save that takes longer than a beat
+// lets the window answer; the file holds the change and the list whole.
+TEST_F(LargeConfigurationTest, ConfigurationSavedPastAMegabyteFromASmallerFileLetsTheWindowAnswer)
+{
+    const int entries = 7000;
+    writeConfiguration(QByteArray(), traceListOfAnotherGraph(entries));
+    ASSERT_LT(written.size(), 1024 * 1024) << "read at once, not on the pool";
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    bool closing = true;
+    bool answeredDuringTheSave = false;
+    {
+        MainWindow window;
+        ASSERT_TRUE(pressDone(window));
+        ASSERT_TRUE(shown(window, SpectrumContent));
+        ASSERT_TRUE(runs(window));
+        DoubleSpinBoxSetting *span = editorOf(window, SpectrumContent, "Fspan");
+        ASSERT_NE(span, nullptr);
+        typeInto(span, "3 MHz");
+        ASSERT_DOUBLE_EQ(engineValue(window, "Fspan"), 3e6);
+        atTheSave(window, [&] { answeredDuringTheSave = closing && bytesOf(file()) == written; });
+        EXPECT_TRUE(window.close());
+        closing = false;
+    }
+    runDeferredDeletes();
+    EXPECT_TRUE(answeredDuringTheSave) << "the window answered only after the close had saved";
+    EXPECT_TRUE(noticesOnTheFile(notices).isEmpty()) << noticesOnTheFile(notices).join('\n').toStdString();
+    EXPECT_GT(QFileInfo(file()).size(), 1024 * 1024);
+    EXPECT_EQ(savedTraceListEntries(), entries);
+    const QJsonObject settings = saved()
+                                     .value("simulatorSettings")
+                                     .toObject()
+                                     .value("page_1")
+                                     .toObject()
+                                     .value("instrument_1")
+                                     .toObject()
+                                     .value("settings")
+                                     .toObject();
+    EXPECT_EQ(settings.value("Fspan_0").toString(), "d: 3000000");
+}
+
+// The display lost while the close wrote a large configuration: Qt ends the program once the
+// window has saved as at a logout, from inside the close's wait. That found the close's saves
+// done and returned, and the files the close saves after the configuration (the plot colours,
+// the options) were never written. Now they are saved before the program may end, after the
+// configuration's save in flight.
+TEST_F(LargeConfigurationTest, DisplayLostWhileTheCloseWritesALargeConfigurationSavesTheCloseWhole)
+{
+    const int entries = 12000;
+    writeConfiguration(QByteArray(), traceListOfAnotherGraph(entries));
+    ASSERT_GT(written.size(), 1024 * 1024) << "large when read";
+    AnnotatedPlot::PlotSettings &colours = AnnotatedPlot::settings();
+    bool coloursSavedAtTheEnd = false;
+    int entriesAtTheEnd = 0;
+    bool closing = true;
+    {
+        MainWindow window;
+        ASSERT_TRUE(pressDone(window));
+        ASSERT_TRUE(shown(window, SpectrumContent));
+        ASSERT_TRUE(runs(window));
+        ASSERT_FALSE(colours.filePath().isEmpty());
+        colours.setColorCurve(1, colours.getCurveColor(1) == QColor("#123456") ? QColor("#654321")
+                                                                               : QColor("#123456"));
+        ASSERT_TRUE(colours.hasOwnChanges());
+        // What the lost display's handler does inside Qt's exit; the program ends when it returns.
+        atTheSave(window, [&] {
+            if (!closing)
+                return;
+            window.saveAsAtLogout();
+            coloursSavedAtTheEnd = !colours.hasOwnChanges();
+            entriesAtTheEnd = savedTraceListEntries();
+        });
+        window.close();
+        closing = false;
+    }
+    runDeferredDeletes();
+    EXPECT_TRUE(coloursSavedAtTheEnd) << "the plot colours were not saved before the program ended";
+    EXPECT_EQ(entriesAtTheEnd, entries) << "the configuration's save was not done before the program ended";
+}
+
+// A logout's close while the switch to a new configuration saves the large one left: the
+// close ran inside the switch's wait, saved and released the schemes the switch then went on
+// with. Now the close waits for the switch and comes after it: the window closes on the new
+// configuration, and the one left is saved whole.
+TEST_F(LargeConfigurationTest, CloseDuringASwitchsSaveComesAfterTheSwitch)
+{
+    const int entries = 12000;
+    writeConfiguration(QByteArray(), traceListOfAnotherGraph(entries));
+    ASSERT_GT(written.size(), 1024 * 1024) << "large when read";
+    QStringList currentWhenClosed;
+    bool switching = true;
+    bool closedAtOnce = true;
+    {
+        MainWindow window;
+        ASSERT_TRUE(pressDone(window));
+        ASSERT_TRUE(shown(window, SpectrumContent));
+        ASSERT_TRUE(runs(window));
+        ASSERT_TRUE(show(window, InstrumentSelectionContent));
+        HideWatch watch(window, [&] { currentWhenClosed << currentName(window); });
+        atTheSave(window, [&] {
+            if (!switching)
+                return;
+            window.closeForSignal();
+            closedAtOnce = !window.isVisible();
+        });
+        createNewConfiguration(window);
+        switching = false;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, configurationTimeoutMs));
+    }
+    runDeferredDeletes();
+    EXPECT_FALSE(closedAtOnce);
+    ASSERT_EQ(currentWhenClosed.size(), 1);
+    EXPECT_NE(currentWhenClosed.first().toStdString(), "VSA3 config") << "closed inside the switch";
+    EXPECT_FALSE(log.contains("Instr is nullptr")) << "the switch went on with the released schemes";
+    EXPECT_EQ(savedTraceListEntries(), entries);
+}
+
+// A logout during a calibration run while the close writes a large configuration: the close
+// stops the run and says so, and the run's own end, queued meanwhile, was told inside the
+// close's wait: "stopped by user" and "finished in error" on the logout's record. The run's end
+// now waits for the save, and the logout's record says what the logout did.
+TEST_F(LargeConfigurationTest, LogoutDuringACalibrationRunTellsOnlyWhatTheLogoutDid)
+{
+    writeConfiguration(QByteArray(), traceListOfAnotherGraph(12000));
+    ASSERT_GT(written.size(), 1024 * 1024) << "large when read";
+    testsupport::FakeGenerator generator;
+    QStringList warnings;
+    {
+        MainWindow window;
+        ASSERT_TRUE(pressDone(window));
+        ASSERT_TRUE(shown(window, SpectrumContent));
+        ASSERT_TRUE(runs(window));
+        ASSERT_TRUE(show(window, CalibrationContent));
+        auto *page = dynamic_cast<CalibrationPanel *>(window.collection().page(CalibrationContent));
+        ASSERT_NE(page, nullptr);
+        page->calibrator()->setReferenceGenerator(&generator);
+        emit page->calibrator()->generatorChosen(generator.description().path, true);
+        QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+        typeCalibrationRange(page->settingsPanel(), 10e6, 249e6, 1e6);
+        QTest::mouseClick(page->driveWidget()->findChild<QPushButton *>("calibrate_pushButton"),
+                          Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, readingTimeoutMs));
+        QSignalSpy records(&Logger::instance(), &Logger::logged);
+        window.closeForSignal();
+        for (const QList<QVariant> &record : qAsConst(records))
+            if (record.at(1).value<LoggerMessageType>() == LoggerMessageType::Warning)
+                warnings << record.at(0).toString();
+    }
+    runDeferredDeletes();
+    EXPECT_EQ(warnings.join('|').toStdString(),
+              "The program closes during a calibration run: the run is stopped, its points are not applied");
+    EXPECT_EQ(savedTraceListEntries(), 12000);
 }
 
 // Layout entries of real graphs the page cannot take were dropped at the next save with no

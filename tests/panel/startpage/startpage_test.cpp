@@ -78,19 +78,23 @@ protected:
     // A saved configuration whose one scheme has a digitizer with that description.
     // "Exact" holds the simulated digitizer where the search finds it; "Elsewhere", saved a
     // minute later, holds one at another address.
-    void writeExactAndNewerElsewhere()
+    // elsewhereSettings: the simulator settings of "Elsewhere", the configuration the search
+    // leaves (and saves) for "Exact".
+    void writeExactAndNewerElsewhere(const QHash<QString, QVariant> &elsewhereSettings = {})
     {
         const QDateTime now = QDateTime::currentDateTime();
         ModuleDescription elsewhere = simulated(ModuleTypes::VSA3, 0);
         elsewhere.path = "SIM::9::INSTR";
         writeConfig("Exact", simulated(ModuleTypes::VSA3, 0), now.addSecs(-60));
-        writeConfig("Elsewhere", elsewhere, now);
+        writeConfig("Elsewhere", elsewhere, now, elsewhereSettings);
     }
 
-    void writeConfig(const QString &name, const ModuleDescription &digitizer, const QDateTime &modified)
+    void writeConfig(const QString &name, const ModuleDescription &digitizer, const QDateTime &modified,
+                     const QHash<QString, QVariant> &simulatorSettings = {})
     {
         SchemeConfiguration config(name);
         ASSERT_TRUE(config.setConfigDir(folder));
+        config.setSimulatorSettings(simulatorSettings);
         IInstrumentScheme *scheme =
             InstrumentFactory::createInstrScheme(FactoryInstrumentSchemeType::InstrumentScheme);
         IInstrument *module = makeModule(digitizer.type, digitizer.path, digitizer.position, digitizer.slot);
@@ -177,28 +181,46 @@ TEST_F(StartPageTest, SavedConfigurationWithTheExactModuleWinsOverTheNewestOne)
 // turned the event loop in between, so an event queued meanwhile (a close, a click, a
 // slot) ran inside the half-done step, and the step waited for whatever that event
 // started: a probe waiting there for "Done" waited out its whole time-out. Such an event
-// now comes after the step and finds the scheme ready.
+// now comes after the step and finds the scheme ready. So also where the configuration the
+// switch leaves is large (a trace list of 12,000 entries, 1.7 MB): its save, which lets the
+// window answer elsewhere, ran the event inside the step.
 TEST_F(StartPageTest, EventQueuedDuringTheSearchEndComesAfterTheSchemeIsReady)
 {
-    writeExactAndNewerElsewhere();
-    QWidget holder;
-    auto *page = new InstrumentSelectionWidget(nullptr, &holder);
-    holder.show();
-    // The search runs on the pool: once it has ended, its reports wait in the queue,
-    // before the event posted next.
-    QThreadPool::globalInstance()->waitForDone();
-    bool ran = false;
-    QString offered; // "Done", or what the page said instead
-    QMetaObject::invokeMethod(
-        page,
-        [&] {
-            ran = true;
-            offered = action(page)->isVisible() ? action(page)->text() : status(page);
-        },
-        Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, searchTimeoutMs));
-    EXPECT_EQ(offered.toStdString(), "Done") << "the event ran inside the search's end";
-    EXPECT_EQ(currentName(page), "Exact");
+    QHash<QString, QVariant> traces;
+    for (int trace = 0; trace < 12000; ++trace)
+        traces.insert(
+            QString("TraceInfo(index %1, paramId spectrum, paramName Spectrum, scaleName dBm)").arg(trace),
+            QHash<QString, QVariant>{
+                {"ParameterId", "spectrum"}, {"TraceColor", "#ff8000"}, {"TraceIndex", trace}});
+    const QHash<QString, QVariant> large{
+        {"traceInfoWidgetCollection",
+         QHash<QString, QVariant>{{"Network analyzer_S-Parameters_@_(0,0)", traces}}}};
+    for (const bool leftIsLarge : {false, true}) {
+        SCOPED_TRACE(leftIsLarge ? "a large configuration left" : "a small configuration left");
+        writeExactAndNewerElsewhere(leftIsLarge ? large : QHash<QString, QVariant>());
+        QWidget holder;
+        auto *page = new InstrumentSelectionWidget(nullptr, &holder);
+        holder.show();
+        // A large file is read on the pool before the search starts.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return status(page) == "Instrument search is in progress, please wait..."; },
+            searchTimeoutMs));
+        // The search runs on the pool: once it has ended, its reports wait in the queue,
+        // before the event posted next.
+        QThreadPool::globalInstance()->waitForDone();
+        bool ran = false;
+        QString offered; // "Done", or what the page said instead
+        QMetaObject::invokeMethod(
+            page,
+            [&] {
+                ran = true;
+                offered = action(page)->isVisible() ? action(page)->text() : status(page);
+            },
+            Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, searchTimeoutMs));
+        EXPECT_EQ(offered.toStdString(), "Done") << "the event ran inside the search's end";
+        EXPECT_EQ(currentName(page), "Exact");
+    }
 }
 
 TEST_F(StartPageTest, ModuleThatDiffersInPositionOrSlotDoesNotCount)
