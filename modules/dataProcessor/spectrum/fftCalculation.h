@@ -68,7 +68,20 @@ public:
     std::size_t storageBytes() const;
     // The window's weights in use (null before the first block): calculations of one size,
     // window and leading blank share them.
-    const float *weights() const { return _weights ? _weights->get() : nullptr; }
+    const float *weights() const;
+
+    // A window's weights with what the spectra take of them, shared by the calculations of one
+    // size, window and leading blank: the sum of their squares and, with a leading blank, their
+    // mean and variance (math::stats).
+    struct WindowWeights
+    {
+        FFTWbuffer<float> values;
+        double squareSum = 0.0;
+        double mean = 0.0;
+        double variance = 0.0;
+        bool statsMade = false;
+    };
+    class WeightsRequest;
 
     // Power that reads 0 dB before the offsets; ignored unless positive.
     void setDBref(double power);
@@ -149,6 +162,9 @@ private:
     // Windows the n samples x by w into y (x itself or a separate array) and returns the mean
     // square of the samples after the blank ones, taken before windowing.
     double windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y) const;
+    // Asks for the weights of the current size, window and leading blank (see WeightsRequest).
+    void requestWeights();
+    // The weights asked for (asked now when they were not), once made.
     void updateWeights();
     // Transforms the n complex samples x as two real halves and leaves their spectrum in x.
     void transformAsReal(std::complex<float> *x, const float *w, unsigned n);
@@ -191,7 +207,8 @@ private:
     // The current window's N weights, built from _applyWindow when the window or size changes
     // and multiplied into every block (the same values, without recomputing the window). Shared
     // with the other calculations of the process that use the same window and size.
-    std::shared_ptr<const FFTWbuffer<float>> _weights;
+    std::shared_ptr<const WindowWeights> _weights;
+    std::shared_ptr<WeightsRequest> _weightsRequest;
     bool _weightsValid = false;
     double _weightSquareSum = 0.0; // sum of the squared weights, a constant of the window
     unsigned _leadingBlank = 0;    // samples at the start of every block that carry no signal
