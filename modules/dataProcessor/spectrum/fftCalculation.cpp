@@ -17,6 +17,7 @@
 #include <pthread.h>
 #include <time.h>
 
+#include "dataProcessor/processing/blocks/blockAside.h"
 #include "dataProcessor/processing/decimator.h"
 #include "dataProcessor/processing/fft/transformHelpers.h"
 #include "dataProcessor/processing/math/laneSums.h"
@@ -479,6 +480,9 @@ private:
             const double cpuBefore = threadCpuSeconds();
             std::shared_ptr<const WindowWeights> weights;
             try {
+                // Their pages are made by their fill, on this one thread: more threads making
+                // pages at once slow the acquisition and the processing beside them.
+                const UntouchedBlocks madeByTheFill;
                 weights = makeWeights(apply, n, blank);
             } catch (...) {
                 // Called off, or no memory: the taker makes them itself and gets what that gives.
@@ -664,14 +668,22 @@ void FFTcalc::setSize(unsigned n, float *buffer)
     _complexAsReal = false;
     _halfI.reset();
     _halfQ.reset();
+    _halfIAside.reset();
+    _halfQAside.reset();
     if (_complex && n >= 4) {
         // The output takes the storage of each block (transformAsReal): only the half
         // spectra are kept.
         _processor.setSize(n);
-        _halfI.alloc(n / 2 + 1);
-        _halfQ.alloc(n / 2 + 1);
-        if (!_halfI.get() || !_halfQ.get())
-            throw std::bad_alloc();
+        if (isMeasuringThread() && !workIsPaced()) {
+            // The first result of a change: made while the record's blocks come (blockAside.h).
+            _halfIAside = std::make_unique<BlockAside<std::complex<float>>>(n / 2 + 1);
+            _halfQAside = std::make_unique<BlockAside<std::complex<float>>>(n / 2 + 1);
+        } else {
+            _halfI.alloc(n / 2 + 1);
+            _halfQ.alloc(n / 2 + 1);
+            if (!_halfI.get() || !_halfQ.get())
+                throw std::bad_alloc();
+        }
         _complexAsReal = true;
     } else if (_complex) {
         _fftOut.alloc(n);
@@ -811,6 +823,7 @@ void FFTcalc::calcBlock(FFTWbuffer<std::complex<float>> buffer)
     std::complex<float> *x = buffer.get();
     const float *w = _weights->values.get();
     if (_complexAsReal) {
+        takeHalves();
         transformAsReal(x, w, n);
         takeOutput(std::move(buffer), n);
         _fftDone = true;
@@ -823,6 +836,20 @@ void FFTcalc::calcBlock(FFTWbuffer<std::complex<float>> buffer)
     std::complex<float> *out = _fftOut.get();
     std::swap_ranges(out, out + n / 2, out + n / 2);
     _fftDone = true;
+}
+
+void FFTcalc::takeHalves()
+{
+    if (_halfIAside) {
+        _halfI = _halfIAside->take();
+        _halfIAside.reset();
+    }
+    if (_halfQAside) {
+        _halfQ = _halfQAside->take();
+        _halfQAside.reset();
+    }
+    if (!_halfI.get() || !_halfQ.get())
+        throw std::bad_alloc();
 }
 
 void FFTcalc::transformAsReal(std::complex<float> *x, const float *w, unsigned n)

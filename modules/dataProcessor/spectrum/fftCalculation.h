@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calibrationTable.h"
+#include "dataProcessor/processing/blocks/blockAside.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
@@ -166,6 +167,8 @@ private:
     void requestWeights();
     // The weights asked for (asked now when they were not), once made.
     void updateWeights();
+    // The half spectra's storage, once made (see setSize).
+    void takeHalves();
     // Transforms the n complex samples x as two real halves and leaves their spectrum in x.
     void transformAsReal(std::complex<float> *x, const float *w, unsigned n);
     // The windowed real parts into the first n floats of x itself, the imaginary ones into b.
@@ -222,6 +225,10 @@ private:
     bool _outputReleased = false;
     FFTWbuffer<std::complex<float>> _halfI;
     FFTWbuffer<std::complex<float>> _halfQ;
+    // The half spectra's storage being made for the first result of a change: a long record's
+    // would otherwise be made (and its pages touched) before its first block is processed.
+    std::unique_ptr<BlockAside<std::complex<float>>> _halfIAside;
+    std::unique_ptr<BlockAside<std::complex<float>>> _halfQAside;
 };
 
 template <> void FFTcalc::setFFTscaleFactor<float>(double rf);
