@@ -399,6 +399,17 @@ void fillPaced(float *values, unsigned n, float value)
     }
 }
 
+// Records from this many points on have their weights and half spectra made aside for the first
+// result of a change (see WeightsRequest, BlockAside): below, they take a few milliseconds.
+constexpr unsigned madeAsideFrom = 1u << 20;
+
+// The storage of n points is made aside: on an unpaced measuring thread (the first result of a
+// change), for a long record.
+bool madeAside(unsigned n)
+{
+    return n >= madeAsideFrom && isMeasuringThread() && !workIsPaced();
+}
+
 double threadCpuSeconds()
 {
     timespec t{};
@@ -674,7 +685,7 @@ void FFTcalc::setSize(unsigned n, float *buffer)
         // The output takes the storage of each block (transformAsReal): only the half
         // spectra are kept.
         _processor.setSize(n);
-        if (isMeasuringThread() && !workIsPaced()) {
+        if (madeAside(n)) {
             // The first result of a change: made while the record's blocks come (blockAside.h).
             _halfIAside = std::make_unique<BlockAside<std::complex<float>>>(n / 2 + 1);
             _halfQAside = std::make_unique<BlockAside<std::complex<float>>>(n / 2 + 1);
@@ -730,7 +741,7 @@ void FFTcalc::requestWeights()
 {
     // An unpaced measuring thread (the first result of a change) has them made aside while the
     // record's blocks come; a paced one makes them itself, between its pauses.
-    const bool aside = isMeasuringThread() && !workIsPaced();
+    const bool aside = madeAside(size());
     _weightsRequest = windowWeights(_applyWindow, size(), _leadingBlank, aside);
 }
 
