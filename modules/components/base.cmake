@@ -13,6 +13,7 @@ rfc_engine_component(base
     parameters.cpp
     parameterInfo.cpp
   FOLDER dataProcessor/processing/blocks
+    blockAside.cpp
     blockCache.cpp
     fftwBuffer.cpp
   FOLDER instruments

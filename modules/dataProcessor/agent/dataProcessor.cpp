@@ -290,7 +290,10 @@ void DataProcessor::onConfigSize(const MsgBlockSize &message)
         _accumulator.setSize(n);
         _demodulateProcessor.setMeasurementSize(n);
         _measurementSize = n;
-        _frequencyDomainProcessor->setSize(n, _accumulator.buffer());
+        // The spectrum's record is assembled only while the spectrum is subscribed; on the
+        // demodulation pages its storage would be a record's worth of memory made for nothing.
+        if (_frequencyDomainProcessor->active())
+            _frequencyDomainProcessor->setSize(n, _accumulator.buffer());
         for (const auto &processor : _scaleProcessors)
             processor->setMeasurementSize(n);
         if (resized)

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/math/laneSums.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/processing/vectorClones.h"
@@ -327,7 +328,15 @@ void DemodulateProcessor::setInputDataType(InputDataType type, unsigned blockSiz
     _settlingSamples = blank ? std::min(_demodulator.filterTuningSamples(), _measurementSize) : 0u;
     _accumulator.setSize(_measurementSize);
     std::vector<float>().swap(_phases);
-    float *buffer = reinterpret_cast<float *>(_accumulator.buffer());
+    // The measurement is written block by block as the blocks come: its pages are made then,
+    // a block's worth at a time, while the acquisition goes on, rather than all before the first
+    // block is taken (hundreds of megabytes for a long record, which would hold the processing
+    // up for seconds and the acquisition with it).
+    float *buffer = nullptr;
+    {
+        const UntouchedBlocks madeAsWritten;
+        buffer = reinterpret_cast<float *>(_accumulator.buffer());
+    }
     // The filter's transient carries no signal: the spectra window only what follows it,
     // so that levels do not depend on how many blocks a measurement takes.
     if (_iqSpectrum) {

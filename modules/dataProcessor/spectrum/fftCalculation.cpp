@@ -1,6 +1,7 @@
 #include "dataProcessor/spectrum/fftCalculation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -9,8 +10,16 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
 
+#include <pthread.h>
+#include <time.h>
+
+#include "dataProcessor/processing/blocks/blockAside.h"
 #include "dataProcessor/processing/decimator.h"
+#include "dataProcessor/processing/fft/transformHelpers.h"
 #include "dataProcessor/processing/math/laneSums.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/processing/math/range.h"
@@ -18,7 +27,9 @@
 #include "dataProcessor/processing/window/scaledWindow.h"
 #include "dataProcessor/spectrum/parameterCalculator.h"
 #include "dataProcessor/spectrum/phaseNoiseLeakage.h"
+#include "engineNames.h"
 #include "mathHelpers.h"
+#include "measuringThreads.h"
 #include "workPause.h"
 
 namespace signalAnalyzer {
@@ -388,34 +399,194 @@ void fillPaced(float *values, unsigned n, float value)
     }
 }
 
+// Records from this many points on have their weights and half spectra made aside for the first
+// result of a change (see WeightsRequest, BlockAside): below, they take a few milliseconds.
+constexpr unsigned madeAsideFrom = 1u << 20;
+
+// The storage of n points is made aside: on an unpaced measuring thread (the first result of a
+// change), for a long record.
+bool madeAside(unsigned n)
+{
+    return n >= madeAsideFrom && isMeasuringThread() && !workIsPaced();
+}
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // The n weights of a window: zeros over the first `blank` samples (when fewer than n), the window
-// applied to ones over the rest. The last weights made are kept while a calculation uses them, so
-// that the spectra of one demodulation processor (and channels measured alike) compute and hold
-// them once; windows that are not plain functions are not shared.
-std::shared_ptr<const FFTWbuffer<float>>
-windowWeights(const std::function<void(unsigned int, float *)> &apply, unsigned n, unsigned blank)
+// applied to ones over the rest; with the sum of their squares, and their mean and variance
+// (math::stats) when a leading blank makes the window's gain and noise bandwidth those of all n
+// weights (calcENBW): the spectra of one demodulation processor take them once, with the weights.
+std::shared_ptr<const FFTcalc::WindowWeights>
+makeWeights(const std::function<void(unsigned int, float *)> &apply, unsigned n, unsigned blank)
+{
+    auto weights = std::make_shared<FFTcalc::WindowWeights>();
+    weights->values.alloc(n);
+    float *w = weights->values.get();
+    if (!w)
+        return weights;
+    fillPaced(w, blank, 0.0f);
+    fillPaced(w + blank, n - blank, 1.0f);
+    apply(n - blank, w + blank);
+    pauseBeforeWork();
+    double square = 0.0;
+    forEachStretch(n, [w, &square](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            square += static_cast<double>(w[i]) * static_cast<double>(w[i]);
+    });
+    weights->squareSum = square;
+    if (blank > 0) {
+        math::stats(n, w, weights->mean, weights->variance);
+        weights->statsMade = true;
+    }
+    return weights;
+}
+
+} // namespace
+
+// Window weights asked for, made on this thread or on a thread of their own while the record's
+// blocks come (the weights of a long record take a second and more of one core: made on the
+// processing thread before its first block, they held the acquisition up). The first use waits.
+class FFTcalc::WeightsRequest
+{
+public:
+    using Apply = std::function<void(unsigned int, float *)>;
+
+    WeightsRequest(Apply apply, unsigned n, unsigned blank)
+        : _state(std::make_shared<State>()), _apply(std::move(apply)), _n(n), _blank(blank)
+    {
+    }
+    // A request nobody holds any more ends its making at its next stretch.
+    ~WeightsRequest() { _state->abandoned = true; }
+    WeightsRequest(const WeightsRequest &) = delete;
+    WeightsRequest &operator=(const WeightsRequest &) = delete;
+
+    void makeHere() { _state->finish(makeWeights(_apply, _n, _blank), 0.0); }
+
+    void makeAside()
+    {
+        _aside = true;
+        try {
+            startMaking();
+        } catch (const std::system_error &) {
+            // No thread to be had: made here.
+            _aside = false;
+            makeHere();
+        }
+    }
+
+private:
+    void startMaking()
+    {
+        std::thread([state = _state, apply = _apply, n = _n, blank = _blank] {
+            // Measuring work, counted with the transforms' helpers; its CPU time goes to the
+            // thread that takes the weights.
+            pthread_setname_np(pthread_self(), names::threads::transformHelper);
+            enrolMeasuringThread();
+            setWorkPause(nullptr, [state] { return state->abandoned.load(); });
+            const double cpuBefore = threadCpuSeconds();
+            std::shared_ptr<const WindowWeights> weights;
+            try {
+                // Their pages are made by their fill, on this one thread: more threads making
+                // pages at once slow the acquisition and the processing beside them.
+                const UntouchedBlocks madeByTheFill;
+                weights = makeWeights(apply, n, blank);
+            } catch (...) {
+                // Called off, or no memory: the taker makes them itself and gets what that gives.
+                weights = nullptr;
+            }
+            setWorkPause(nullptr);
+            state->finish(std::move(weights), threadCpuSeconds() - cpuBefore);
+        }).detach();
+    }
+
+public:
+    // The weights once made; null when their making failed or was given up. A thread whose work
+    // is called off leaves the wait (WorkCalledOff).
+    std::shared_ptr<const WindowWeights> take()
+    {
+        std::unique_lock<std::mutex> lock(_state->mutex);
+        while (!_state->done) {
+            _state->made.wait_for(lock, std::chrono::milliseconds(10));
+            if (_state->done)
+                break;
+            lock.unlock();
+            leaveIfCalledOff();
+            lock.lock();
+        }
+        bookHelperSeconds(std::exchange(_state->seconds, 0.0));
+        return _state->weights;
+    }
+
+    // Made on a thread of its own.
+    bool aside() const { return _aside; }
+    // Made or being made, and not failed.
+    bool usable() const
+    {
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        return !_state->done || _state->weights != nullptr;
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable made;
+        bool done = false;
+        std::shared_ptr<const WindowWeights> weights;
+        double seconds = 0.0;
+        std::atomic<bool> abandoned{false};
+
+        void finish(std::shared_ptr<const WindowWeights> w, double spent)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                weights = std::move(w);
+                seconds = spent;
+                done = true;
+            }
+            made.notify_all();
+        }
+    };
+
+    std::shared_ptr<State> _state;
+    Apply _apply;
+    unsigned _n;
+    unsigned _blank;
+    bool _aside = false;
+};
+
+namespace {
+
+// The weights of a window for n samples with a leading blank, asked for: made at once, or
+// aside (see WeightsRequest). The last weights asked for are kept while a calculation holds
+// them, so that the spectra of one demodulation processor (and channels measured alike) make
+// and hold them once; windows that are not plain functions are not shared.
+std::shared_ptr<FFTcalc::WeightsRequest>
+windowWeights(const std::function<void(unsigned int, float *)> &apply, unsigned n, unsigned blank, bool aside)
 {
     using Function = void (*)(unsigned int, float *);
     if (blank >= n)
         blank = 0;
-    const auto make = [&apply, n, blank] {
-        auto weights = std::make_shared<FFTWbuffer<float>>();
-        weights->alloc(n);
-        if (weights->get()) {
-            float *w = weights->get();
-            fillPaced(w, blank, 0.0f);
-            fillPaced(w + blank, n - blank, 1.0f);
-            apply(n - blank, w + blank);
-        }
-        return weights;
+    const auto request = [&apply, n, blank, aside] {
+        auto made = std::make_shared<FFTcalc::WeightsRequest>(apply, n, blank);
+        if (aside)
+            made->makeAside();
+        else
+            made->makeHere();
+        return made;
     };
     const Function *function = apply.target<Function>();
     if (!function)
-        return make();
+        return request();
     struct Shared
     {
         std::mutex mutex;
-        std::weak_ptr<const FFTWbuffer<float>> last;
+        std::weak_ptr<FFTcalc::WeightsRequest> last;
         Function function = nullptr;
         unsigned size = 0;
         unsigned blank = 0;
@@ -424,11 +595,11 @@ windowWeights(const std::function<void(unsigned int, float *)> &apply, unsigned 
     // program may still come here while the static objects are destroyed at exit.
     static Shared &shared = *new Shared();
     std::lock_guard<std::mutex> lock(shared.mutex);
-    std::shared_ptr<const FFTWbuffer<float>> weights = shared.last.lock();
+    std::shared_ptr<FFTcalc::WeightsRequest> weights = shared.last.lock();
     if (weights && shared.function == *function && shared.size == n && shared.blank == blank &&
-        weights->size() == n)
+        weights->usable())
         return weights;
-    weights = make();
+    weights = request();
     shared.last = weights;
     shared.function = *function;
     shared.size = n;
@@ -508,14 +679,22 @@ void FFTcalc::setSize(unsigned n, float *buffer)
     _complexAsReal = false;
     _halfI.reset();
     _halfQ.reset();
+    _halfIAside.reset();
+    _halfQAside.reset();
     if (_complex && n >= 4) {
         // The output takes the storage of each block (transformAsReal): only the half
         // spectra are kept.
         _processor.setSize(n);
-        _halfI.alloc(n / 2 + 1);
-        _halfQ.alloc(n / 2 + 1);
-        if (!_halfI.get() || !_halfQ.get())
-            throw std::bad_alloc();
+        if (madeAside(n)) {
+            // The first result of a change: made while the record's blocks come (blockAside.h).
+            _halfIAside = std::make_unique<BlockAside<std::complex<float>>>(n / 2 + 1);
+            _halfQAside = std::make_unique<BlockAside<std::complex<float>>>(n / 2 + 1);
+        } else {
+            _halfI.alloc(n / 2 + 1);
+            _halfQ.alloc(n / 2 + 1);
+            if (!_halfI.get() || !_halfQ.get())
+                throw std::bad_alloc();
+        }
         _complexAsReal = true;
     } else if (_complex) {
         _fftOut.alloc(n);
@@ -532,6 +711,7 @@ void FFTcalc::setSize(unsigned n, float *buffer)
     _weightsValid = false;
     // The weights of the former size are not used again.
     _weights.reset();
+    _weightsRequest.reset();
 }
 
 void FFTcalc::setScaledWindow(int w)
@@ -544,6 +724,7 @@ void FFTcalc::setScaledWindow(int w)
     _applyWindow = ScaledWindowInfo<float>().at(w).apply;
     _applyWindowComplex = ScaledWindowInfo<std::complex<float>>().at(w).apply;
     _weightsValid = false;
+    _weightsRequest.reset();
 }
 
 void FFTcalc::setLeadingBlank(unsigned n)
@@ -552,24 +733,38 @@ void FFTcalc::setLeadingBlank(unsigned n)
         return;
     _leadingBlank = n;
     _weightsValid = false;
+    _weightsRequest.reset();
     _windowChanged = true;
+}
+
+void FFTcalc::requestWeights()
+{
+    // An unpaced measuring thread (the first result of a change) has them made aside while the
+    // record's blocks come; a paced one makes them itself, between its pauses.
+    const bool aside = madeAside(size());
+    _weightsRequest = windowWeights(_applyWindow, size(), _leadingBlank, aside);
 }
 
 void FFTcalc::updateWeights()
 {
-    const unsigned n = size();
-    _weights = windowWeights(_applyWindow, n, _leadingBlank);
-    if (!_weights->get())
+    if (!_weightsRequest)
+        requestWeights();
+    std::shared_ptr<const WindowWeights> weights = _weightsRequest->take();
+    if (!weights) {
+        // Their making aside failed or was given up: made here, where a failure is reported.
+        _weightsRequest = windowWeights(_applyWindow, size(), _leadingBlank, false);
+        weights = _weightsRequest->take();
+    }
+    if (!weights || !weights->values.get())
         throw std::bad_alloc();
-    pauseBeforeWork();
-    const float *w = _weights->get();
-    double weight = 0.0;
-    forEachStretch(n, [w, &weight](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-            weight += static_cast<double>(w[i]) * static_cast<double>(w[i]);
-    });
-    _weightSquareSum = weight;
+    _weights = std::move(weights);
+    _weightSquareSum = _weights->squareSum;
     _weightsValid = true;
+}
+
+const float *FFTcalc::weights() const
+{
+    return _weights ? _weights->values.get() : nullptr;
 }
 
 void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
@@ -583,7 +778,7 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     }
     _fftOut.alloc(n / 2 + 1);
     const float *x = buffer.get();
-    const float *w = _weights->get();
+    const float *w = _weights->values.get();
     // An in-place transform gets the windowed samples straight in the storage of its bins: the
     // block is read once and the transform works in one array.
     float *windowed = _processor.inPlace() ? reinterpret_cast<float *>(_fftOut.get()) : buffer.get();
@@ -637,8 +832,9 @@ void FFTcalc::calcBlock(FFTWbuffer<std::complex<float>> buffer)
     if (!_weightsValid)
         updateWeights();
     std::complex<float> *x = buffer.get();
-    const float *w = _weights->get();
+    const float *w = _weights->values.get();
     if (_complexAsReal) {
+        takeHalves();
         transformAsReal(x, w, n);
         takeOutput(std::move(buffer), n);
         _fftDone = true;
@@ -651,6 +847,20 @@ void FFTcalc::calcBlock(FFTWbuffer<std::complex<float>> buffer)
     std::complex<float> *out = _fftOut.get();
     std::swap_ranges(out, out + n / 2, out + n / 2);
     _fftDone = true;
+}
+
+void FFTcalc::takeHalves()
+{
+    if (_halfIAside) {
+        _halfI = _halfIAside->take();
+        _halfIAside.reset();
+    }
+    if (_halfQAside) {
+        _halfQ = _halfQAside->take();
+        _halfQAside.reset();
+    }
+    if (!_halfI.get() || !_halfQ.get())
+        throw std::bad_alloc();
 }
 
 void FFTcalc::transformAsReal(std::complex<float> *x, const float *w, unsigned n)
@@ -849,9 +1059,15 @@ void FFTcalc::calcENBW()
         return;
     double mean = 0.0;
     double variance = 0.0;
-    if (_weightsValid && _weights && _weights->size() == n) {
-        // The block's own weights are this window of the same length.
-        math::stats(n, _weights->get(), mean, variance);
+    if (_weightsValid && _weights && _weights->values.size() == n) {
+        // The block's own weights are this window of the same length; a long record's made
+        // their statistics with them.
+        if (_weights->statsMade) {
+            mean = _weights->mean;
+            variance = _weights->variance;
+        } else {
+            math::stats(n, _weights->values.get(), mean, variance);
+        }
     } else {
         std::vector<float> ones(n, 1.0f);
         _applyWindow(n, ones.data());
@@ -865,7 +1081,7 @@ void FFTcalc::calcENBW()
 std::size_t FFTcalc::storageBytes() const
 {
     const std::size_t bins = std::size_t(_fftOut.size()) + _halfI.size() + _halfQ.size();
-    const std::size_t weights = _weights ? _weights->size() : 0;
+    const std::size_t weights = _weights ? _weights->values.size() : 0;
     return bins * sizeof(std::complex<float>) +
            (weights + _held.capacity() + _scratch.capacity()) * sizeof(float);
 }
@@ -1242,12 +1458,16 @@ void FFTcalc::config()
     p.peaks.resetAll();
     // A new measurement computes the corrections of its bins afresh.
     p.binCalibration.clear();
-    // The window's weights are made now rather than with the first block: for a long record
-    // they take a good part of a sweep's time. A thread whose work is called off meanwhile
-    // (workPause.h) leaves them to the first block, and the configuration stands.
+    // The window's weights are asked for now rather than with the first block: for a long record
+    // they take a good part of a sweep's time. Made aside, they are waited for at their first
+    // use; made here, a thread whose work is called off meanwhile (workPause.h) leaves them to
+    // the first block, and the configuration stands.
     try {
-        if (!_weightsValid && size() > 0 && _processor.ok())
-            updateWeights();
+        if (!_weightsValid && size() > 0 && _processor.ok()) {
+            requestWeights();
+            if (!_weightsRequest->aside())
+                updateWeights();
+        }
     } catch (const WorkCalledOff &) {
         _weightsValid = false;
     }

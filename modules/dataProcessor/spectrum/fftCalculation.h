@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calibrationTable.h"
+#include "dataProcessor/processing/blocks/blockAside.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
@@ -68,7 +69,20 @@ public:
     std::size_t storageBytes() const;
     // The window's weights in use (null before the first block): calculations of one size,
     // window and leading blank share them.
-    const float *weights() const { return _weights ? _weights->get() : nullptr; }
+    const float *weights() const;
+
+    // A window's weights with what the spectra take of them, shared by the calculations of one
+    // size, window and leading blank: the sum of their squares and, with a leading blank, their
+    // mean and variance (math::stats).
+    struct WindowWeights
+    {
+        FFTWbuffer<float> values;
+        double squareSum = 0.0;
+        double mean = 0.0;
+        double variance = 0.0;
+        bool statsMade = false;
+    };
+    class WeightsRequest;
 
     // Power that reads 0 dB before the offsets; ignored unless positive.
     void setDBref(double power);
@@ -149,7 +163,12 @@ private:
     // Windows the n samples x by w into y (x itself or a separate array) and returns the mean
     // square of the samples after the blank ones, taken before windowing.
     double windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y) const;
+    // Asks for the weights of the current size, window and leading blank (see WeightsRequest).
+    void requestWeights();
+    // The weights asked for (asked now when they were not), once made.
     void updateWeights();
+    // The half spectra's storage, once made (see setSize).
+    void takeHalves();
     // Transforms the n complex samples x as two real halves and leaves their spectrum in x.
     void transformAsReal(std::complex<float> *x, const float *w, unsigned n);
     // The windowed real parts into the first n floats of x itself, the imaginary ones into b.
@@ -191,7 +210,8 @@ private:
     // The current window's N weights, built from _applyWindow when the window or size changes
     // and multiplied into every block (the same values, without recomputing the window). Shared
     // with the other calculations of the process that use the same window and size.
-    std::shared_ptr<const FFTWbuffer<float>> _weights;
+    std::shared_ptr<const WindowWeights> _weights;
+    std::shared_ptr<WeightsRequest> _weightsRequest;
     bool _weightsValid = false;
     double _weightSquareSum = 0.0; // sum of the squared weights, a constant of the window
     unsigned _leadingBlank = 0;    // samples at the start of every block that carry no signal
@@ -205,6 +225,10 @@ private:
     bool _outputReleased = false;
     FFTWbuffer<std::complex<float>> _halfI;
     FFTWbuffer<std::complex<float>> _halfQ;
+    // The half spectra's storage being made for the first result of a change: a long record's
+    // would otherwise be made (and its pages touched) before its first block is processed.
+    std::unique_ptr<BlockAside<std::complex<float>>> _halfIAside;
+    std::unique_ptr<BlockAside<std::complex<float>>> _halfQAside;
 };
 
 template <> void FFTcalc::setFFTscaleFactor<float>(double rf);

@@ -16,6 +16,7 @@
 #include "dataProcessor/spectrum/phaseNoiseLeakage.h"
 #include "dataProcessor/spectrum/processorRegistry.h"
 #include "dataProcessor/spectrum/scalarCalculators.h"
+#include "measuringThreads.h"
 #include "spectrumRig.h"
 
 using namespace signalAnalyzer;
@@ -517,6 +518,42 @@ TEST(FftLongRecord, CalledOffPassesEndBetweenStretchesAndTheNextBlockIsWhole)
         }
         EXPECT_EQ(out.back(), -12345.0f);
         EXPECT_EQ(record.wholeBlock(), whole);
+    }
+}
+
+// On an unpaced measuring thread (the processing of a change's first result) the window's
+// weights of a long record with a leading blank, and a complex record's half spectra, are made
+// on threads of their own: its configuration holds none of them yet. The spectrum of the first
+// block is, bit for bit, that of a calculation that made them itself.
+TEST(FftLongRecord, BuffersMadeAsideForAFirstResultGiveTheSameSpectrum)
+{
+    constexpr unsigned blank = 1000;
+    for (const bool complex : {false, true}) {
+        SCOPED_TRACE(complex ? "complex" : "real");
+        const float *weightsAfterConfig = nullptr;
+        bool configured = false;
+        std::size_t heldAfterConfig = 1;
+        std::vector<float> aside;
+        std::thread([&] {
+            enrolMeasuringThread();
+            LongRecord record(complex);
+            record.calc.setLeadingBlank(blank);
+            record.calc.config();
+            configured = true;
+            weightsAfterConfig = record.calc.weights();
+            heldAfterConfig = record.calc.storageBytes();
+            aside = record.wholeBlock();
+        }).join();
+        ASSERT_TRUE(configured);
+        EXPECT_EQ(weightsAfterConfig, nullptr);
+        if (complex) {
+            EXPECT_EQ(heldAfterConfig, 0u);
+        }
+        LongRecord here(complex);
+        here.calc.setLeadingBlank(blank);
+        here.calc.config();
+        EXPECT_NE(here.calc.weights(), nullptr);
+        EXPECT_EQ(aside, here.wholeBlock());
     }
 }
 
