@@ -10,6 +10,7 @@
 # BUILD_DIR defaults to build-test (as test.sh builds it), OUTPUT_DIR to screenshots/.
 # SHOT_LANGUAGE=ru takes them in Russian (file names end in -ru).
 # SHOT_SCREEN=WxH sets the virtual display's size (default 1600x900).
+# SHOT_POWER_UNIT=V (or W, dBm) shows the levels in that amplitude unit (file names end in it).
 # SHOT_FIRST_START=1 shows a first start as it is: no full-screen option, the window at the
 # size and place the program chooses; it takes the start page and the spectrum page only
 # (file names end in the display size).
@@ -49,13 +50,14 @@ cat > "$XDG_CONFIG_HOME/Vestrel/Spectrum analyzer.conf" <<CONF
 [General]
 app_language=${SHOT_LANGUAGE:-en}
 color_theme=$theme_value
+power_unit=${SHOT_POWER_UNIT:-dBm}
 full_screen_on_start=$([ "$first_start" = 1 ] && echo false || echo true)
 CONF
 
 shot() {
   local size=""
   [ "$first_start" = 1 ] && size="-$screen"
-  local file="$out/$1-$THEME${SHOT_LANGUAGE:+-$SHOT_LANGUAGE}$size.png"
+  local file="$out/$1-$THEME${SHOT_LANGUAGE:+-$SHOT_LANGUAGE}${SHOT_POWER_UNIT:+-$SHOT_POWER_UNIT}$size.png"
   import -window root "$file"
   echo "saved $file"
 }

@@ -30,6 +30,10 @@
         <source>&quot;%1&quot; is not below the axis top, %2; the bottom stays %3</source>
         <translation>«%1» не ниже верха оси, %2; низ оси остаётся %3</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not above the axis bottom, %2; the top stays %3</source>
+        <translation>«%1» не выше низа оси, %2; верх оси остаётся %3</translation>
+    </message>
 </context>
 <context>
     <name>AutoSearchSimulator</name>

@@ -118,10 +118,23 @@ constexpr int readableDigits = 3;
 // much as the same level in dBm with its three decimals.
 constexpr int significantDigits = 4;
 
+// How far past the edge of its prefix a value may jitter and still be read in it: a reading
+// that hovers about 1 kHz keeps its prefix, one that moved on to 4.87 pW from 800 fW is read
+// as 4.870 pW, never as 4870.001 fW.
+constexpr double holdBand = 1.1;
+
 // Whether value, shown in fixed notation with the decimals, keeps the readable digits.
 bool keepsReadableDigits(double value, int decimals)
 {
     return std::fabs(value) * std::pow(10.0, decimals) >= std::pow(10.0, readableDigits - 1);
+}
+
+// Whether the number a value reads in the held prefix lies near that prefix's edge the value
+// crossed (just above 1000 or just below 1).
+bool nearPrefixEdge(double numberInHeldPrefix)
+{
+    const double magnitude = std::fabs(numberInHeldPrefix);
+    return magnitude < 1000.0 * holdBand && magnitude >= 1.0 / holdBand;
 }
 
 } // namespace
@@ -131,10 +144,10 @@ void UnitScale::flickerProtect(double value, int &order) const
     if (order / 3 != m_keptOrder / 3) {
         const bool holding = m_keptOrderUpdates != 0 && m_keptOrderUpdates <= m_maxFactorUpdates;
         const bool oneStep = order >= m_keptOrder - 3 && order <= m_keptOrder + 3;
+        const double held = value * factor(m_keptOrder);
         // A held larger prefix must not eat the value's digits.
-        const bool readable =
-            order > m_keptOrder || keepsReadableDigits(value * factor(m_keptOrder), m_decimals);
-        if (holding && oneStep && readable) {
+        const bool readable = order > m_keptOrder || keepsReadableDigits(held, m_decimals);
+        if (holding && oneStep && readable && nearPrefixEdge(held)) {
             order = m_keptOrder;
         } else {
             m_keptOrder = order;

@@ -58,8 +58,8 @@ public:
 private:
     void setCustomUnit(const QString &unit);
     void rebuildUnitSteps();
-    // Holds the previous prefix against one-step changes, unless the value would keep
-    // fewer than three digits in it.
+    // Holds the previous prefix against one-step changes while the value stays near the
+    // edge it crossed, unless the value would keep fewer than three digits in it.
     void flickerProtect(double value, int &order) const;
     QString formatPlain(double value) const;
     int significantDecimals(double number) const;

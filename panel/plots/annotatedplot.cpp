@@ -673,29 +673,37 @@ void AnnotatedPlot::onYAxisSpinBoxValueChanged(double)
 {
     const double lo = exactBound(m_yMinBox);
     const double hi = exactBound(m_yMaxBox);
-    // Bounds typed in either order make the range, but a bottom at or above a top that is a
-    // level setting would become a top the engine never takes, and another unit would then
-    // show the level the engine keeps instead.
-    if (m_topIsLevel && sender() == m_yMinBox && lo >= hi) {
-        refuseBottomAtTop();
+    // A bound typed past the other one is refused and told, never taken as the other end of
+    // the range: the operator who typed a top would find it become the bottom, and a bottom
+    // at or above a top that is a level setting would become a top the engine never takes.
+    auto *typed = qobject_cast<DoubleSpinBox *>(sender());
+    if (typed && lo >= hi) {
+        refuseCrossedBound(typed);
         return;
     }
     setYaxisScale(lo, hi);
     replot();
+    if (typed == m_yMaxBox)
+        emit axisTopTyped();
 }
 
-void AnnotatedPlot::refuseBottomAtTop()
+void AnnotatedPlot::refuseCrossedBound(DoubleSpinBox *typed)
 {
     const QString unit = unitLabelText();
-    const QString typed = QStringLiteral("%1 %2").arg(m_yMinBox->text().trimmed(), unit);
+    const auto withUnit = [&unit](const DoubleSpinBox *box) {
+        return QStringLiteral("%1 %2").arg(box->text().trimmed(), unit);
+    };
+    const QString entry = withUnit(typed);
     double low = 0.0;
     double high = 0.0;
     axisScale(QwtPlot::yLeft, low, high);
-    m_yMinBox->fixValue(low);
-    const QString message = tr("\"%1\" is not below the axis top, %2; the bottom stays %3")
-                                .arg(typed, QStringLiteral("%1 %2").arg(m_yMaxBox->text().trimmed(), unit),
-                                     QStringLiteral("%1 %2").arg(m_yMinBox->text().trimmed(), unit));
-    QToolTip::showText(m_yMinBox->mapToGlobal(QPoint(0, m_yMinBox->height())), message, m_yMinBox);
+    const bool top = typed == m_yMaxBox;
+    typed->fixValue(top ? high : low);
+    const QString message = top ? tr("\"%1\" is not above the axis bottom, %2; the top stays %3")
+                                      .arg(entry, withUnit(m_yMinBox), withUnit(m_yMaxBox))
+                                : tr("\"%1\" is not below the axis top, %2; the bottom stays %3")
+                                      .arg(entry, withUnit(m_yMaxBox), withUnit(m_yMinBox));
+    QToolTip::showText(typed->mapToGlobal(QPoint(0, typed->height())), message, typed);
 }
 
 void AnnotatedPlot::onRescale()

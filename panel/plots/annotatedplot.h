@@ -189,6 +189,8 @@ signals:
     void xaxisScaleChanged(double min, double max);
     void setYaxisType(int isLinear);
     void moveXpoint(double fromX, double toX);
+    // The plot took a top typed into its top box.
+    void axisTopTyped();
 
 public slots:
     virtual void onStart();
@@ -240,8 +242,8 @@ private:
     static void fitSignatureWidth(QWidget *widget);
     // True when the prefix changed.
     bool followLevelPrefix(double lo, double hi);
-    // Shows the bottom the axis keeps again and tells the operator why.
-    void refuseBottomAtTop();
+    // Shows the bound the axis keeps again in the box typed into and tells the operator why.
+    void refuseCrossedBound(DoubleSpinBox *typed);
 
     PlotModelInterface *m_model = nullptr;
     // The engine hub of the bound model, kept apart so that the editors can be

@@ -4,7 +4,11 @@
 #include "chartpane.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QPalette>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,10 +29,40 @@ MeasurementsTable::Row::Row() : scales{defaultXScale(), defaultYScale()} {}
 MeasurementsTable::MeasurementsTable(ChartPane *plot)
     : m_plotToAttach(plot), m_unitScales{defaultXScale(), defaultYScale()}
 {
-    m_text.setRenderFlags(Qt::AlignRight | Qt::AlignTop);
-    m_text.setFont(QFont("Courier new"));
+    // Each line from the left edge of a block that stands in the top right corner (see
+    // textRect): right-aligned one by one, lines would drop their trailing padding and a row
+    // ending in "V" would stand a character right of one ending in "mV".
+    m_text.setRenderFlags(Qt::AlignLeft | Qt::AlignTop);
+    // The columns line up only in a font whose characters are all of one width.
+    QFont font(QStringLiteral("Courier new"));
+    font.setStyleHint(QFont::TypeWriter);
+    m_text.setFont(font);
     if (plot)
         m_text.setColor(plot->palette().color(QPalette::WindowText));
+}
+
+void MeasurementsTable::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                             const QRectF &canvasRect) const
+{
+    // The painter completes the text's font from its device's (the canvas's size of the theme):
+    // the lines are measured in the font they are drawn in.
+    painter->save();
+    painter->setFont(m_text.font());
+    m_drawnFont = painter->font();
+    painter->restore();
+    QwtPlotTextLabel::draw(painter, xMap, yMap, canvasRect);
+}
+
+QRectF MeasurementsTable::textRect(const QRectF &rect, const QSizeF &textSize) const
+{
+    // As wide as the widest line with its padding, which neither the text's own size counts
+    // nor, measured in the font before the painter completes it, gives right.
+    const QFontMetricsF metrics(m_drawnFont);
+    double width = 0.0;
+    for (const QString &line : m_text.text().split(QLatin1Char('\n')))
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const double height = std::max(textSize.height(), metrics.lineSpacing() * m_text.text().count('\n'));
+    return QRectF(rect.right() - width, rect.top(), width, height);
 }
 
 void MeasurementsTable::growTo(int row)

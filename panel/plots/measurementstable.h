@@ -5,6 +5,7 @@
 #include <qwt_plot_textlabel.h>
 #include <qwt_text.h>
 
+#include <QFont>
 #include <QPointF>
 #include <QString>
 
@@ -44,6 +45,12 @@ public:
     void draw();
     QString toText() const;
 
+protected:
+    void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+              const QRectF &canvasRect) const override;
+    // The block of lines in the top right corner of the canvas.
+    QRectF textRect(const QRectF &rect, const QSizeF &textSize) const override;
+
 private:
     void copyScalesToRows();
     void growTo(int row);
@@ -54,4 +61,6 @@ private:
     std::vector<UnitScale> m_unitScales;
     bool m_twoValues = false;
     mutable int m_mostRowsDrawn = 0;
+    // The font the text was last drawn in.
+    mutable QFont m_drawnFont;
 };

@@ -72,8 +72,7 @@ void SpectrumPlot::bindReferenceLevel()
 {
     setTopIsLevel(true);
     yAxisTopBox()->setStateHandler([this](double level) { onReferenceLevel(level); });
-    connect(yAxisTopBox(), &DoubleSpinBox::editingFinishedWithChanges, this, &SpectrumPlot::onAxisTopEdited,
-            Qt::UniqueConnection);
+    connect(this, &AnnotatedPlot::axisTopTyped, this, &SpectrumPlot::onAxisTopEdited, Qt::UniqueConnection);
 }
 
 // A top typed beyond the reference level's range is taken as its bound and the operator is
@@ -105,7 +104,7 @@ void SpectrumPlot::onReferenceLevel(double level)
 
 void SpectrumPlot::onAxisTopEdited()
 {
-    // The plot has taken the new top into its model before this slot runs.
+    // The plot has taken the new top into its model; a refused one never comes here.
     if (!m_model || m_model->refLevelSetting().isEmpty() || !m_model->instrumentModel())
         return;
     const double level = m_model->yAsReferenceLevel(m_model->yHigh());

@@ -93,6 +93,32 @@ TEST(UnitScale, AHeldPrefixNeverLeavesTheValueWithoutItsDigits)
     }
 }
 
+// A prefix is held only for a value near the edge it crossed: one that moved well past it reads
+// in its own prefix at once, never as "4870.000 fW" or "0.1500 kHz".
+TEST(UnitScale, APrefixIsHeldOnlyNearTheEdgeTheValueCrossed)
+{
+    const struct
+    {
+        UnitScale scale;
+        double first;
+        double next;
+        const char *number;
+        const char *unit;
+    } cases[] = {
+        {UnitScale(UnitWatts, 3), 800e-15, 4.87e-12, "4.870", "pW"},    // a marker from the noise onto a line
+        {UnitScale(UnitWatts, 3), 800e-15, 1.05e-12, "1050.000", "fW"}, // just past the edge: held
+        {UnitScale(UnitHertz, 3), 999, 1500, "1.500", "kHz"},
+        {UnitScale(UnitHertz, 3), 2e3, 150, "150.000", "Hz"},
+        {UnitScale(UnitHertz, 3), 2e3, 950, "0.9500", "kHz"}, // just below the edge: held
+        {UnitScale(UnitVolts, 3), 0.5, 4.2, "4.200", "V"},
+    };
+    for (const auto &c : cases) {
+        UnitScale scale = c.scale;
+        format(scale, c.first);
+        EXPECT_EQ(format(scale, c.next), expectedText(c.number, c.unit)) << c.first << " then " << c.next;
+    }
+}
+
 // Every reading keeps four significant digits, whatever its unit and magnitude: a level is read
 // with the prefix of its own magnitude (from attowatts and picovolts up to kilowatts and
 // kilovolts), a value beyond the table's ends with the decimals that keep its digits, a level

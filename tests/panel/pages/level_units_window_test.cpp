@@ -301,9 +301,9 @@ TEST_F(LevelUnitsWindowTest, AxisBottomIsTheSameLevelInEveryUnit)
     EXPECT_DOUBLE_EQ(axisBottom(), -100.0) << "the floor of the spectrum's level axis";
 }
 
-// Bounds typed in either order make the axis's range, but a bottom at or above the top, which
-// is the reference level, would become a top the engine never takes (1 W on the axis while the
-// engine keeps 1 mW, read as 223.6 mV in volts): the entry is refused and the operator told.
+// A bottom at or above the top, which is the reference level, would become a top the engine
+// never takes (1 W on the axis while the engine keeps 1 mW, read as 223.6 mV in volts): the
+// entry is refused and the operator told.
 TEST_F(LevelUnitsWindowTest, AxisBottomTypedAtOrAboveTheTopIsRefusedAndTold)
 {
     const struct
@@ -356,6 +356,55 @@ TEST_F(LevelUnitsWindowTest, AxisBottomTypedAtOrAboveTheTopIsRefusedAndTold)
             return std::abs(levelUnits::toDbm(c.next.level, axisTop()) - level) < 0.01;
         })) << "axis top "
             << axisTop() << " " << plot->unitLabelText().toStdString() << ", wanted " << level << " dBm";
+    }
+}
+
+// A top typed at or below the bottom was once taken as the bottom, and the bottom the operator
+// had set became the top and so the reference level the engine keeps, without a word: the entry
+// is refused and told, as a bottom typed at or above the top is, and the engine keeps its level.
+TEST_F(LevelUnitsWindowTest, AxisTopTypedAtOrBelowTheBottomIsRefusedAndTold)
+{
+    const struct
+    {
+        AmplitudeUnit unit;
+        const char *bottom; // typed first, in the prefix of the unit label; the top is 0 dBm
+        const char *typed;
+    } cases[] = {
+        {dbmUnit, "-10", "-20"},
+        {dbmUnit, "-10", "-10"},  // at the bottom
+        {voltUnit, "100", "50"},  // in mV, under a top of 223.6 mV
+        {wattUnit, "0.5", "0.2"}, // in mW, under a top of 1 mW
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.unit.text) + ", bottom " + c.bottom + ", typed " + c.typed);
+        ASSERT_TRUE(chooseUnit(c.unit));
+        DoubleSpinBox *bottom = plot->yAxisMinDoubleSpinBox();
+        DoubleSpinBoxSetting *top = plot->yAxisMaxDoubleSpinBox();
+        typeInto(bottom, QString::fromLatin1(c.bottom));
+        const double bottomBefore = axisBottom();
+        const double topBefore = axisTop();
+        ASSERT_NEAR(bottomBefore, bottom->value(), std::abs(bottomBefore) * 1e-3);
+        const double level = engineValue(*window, "ref_level");
+        ASSERT_NEAR(levelUnits::toDbm(c.unit.level, topBefore), level, 0.01);
+        QToolTip::hideText();
+        top->setFocus();
+        typeInto(top, QString::fromLatin1(c.typed));
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        ASSERT_TRUE(testsupport::settingsWritten(*window->collection().model()));
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(axisBottom(), bottomBefore);
+        EXPECT_EQ(axisTop(), topBefore);
+        EXPECT_NEAR(engineValue(*window, "ref_level"), level, 0.01) << "the engine's level";
+        EXPECT_NEAR(top->value(), topBefore, std::abs(topBefore) * 1e-3) << top->text().toStdString();
+        // The entry as the box read it, the bottom and the top kept, each with the unit label.
+        const QString unit = plot->unitLabelText();
+        const QString entry = QStringLiteral("\"%1").arg(QLatin1String(c.typed));
+        const QString bottomNamed =
+            QStringLiteral(" %1\" is not above the axis bottom, %2 %1; ").arg(unit, bottom->text().trimmed());
+        const QString topKept = QStringLiteral("the top stays %1 %2").arg(top->text().trimmed(), unit);
+        EXPECT_TRUE(told.startsWith(entry) && told.contains(bottomNamed) && told.endsWith(topKept))
+            << told.toStdString();
     }
 }
 

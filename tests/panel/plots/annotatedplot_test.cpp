@@ -1,6 +1,8 @@
 // The annotated plot: y range and boxes, curves and their z order, the y axis type,
 // markers on the plot, and the zoom and pan gestures that become requests.
+#include "operatortyping.h"
 #include "plot_fixture.h"
+#include "qtwaits.h"
 
 #include "base/applicationoptions.h"
 #include "chartpane.h"
@@ -22,6 +24,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
@@ -92,6 +95,45 @@ TEST_F(AnnotatedPlotTest, YBoundsKeepThreeDigitsAndReachBoxesAndModel)
     // (3, 3) still reaches the model, whose own rule takes only the low bound.
     EXPECT_DOUBLE_EQ(model->yLow(), 3.0);
     EXPECT_DOUBLE_EQ(model->yHigh(), 5.0);
+}
+
+// A bound typed past the other one is refused and told on every plot, never swapped into the
+// other end of the range; a bound typed within it is taken.
+TEST_F(AnnotatedPlotTest, BoundTypedPastTheOtherIsRefusedAndTold)
+{
+    const struct
+    {
+        bool top;
+        const char *typed;
+        bool taken;
+        const char *told; // the start of the word to the operator
+    } cases[] = {
+        {true, "-150", false, "\"-150"}, {true, "-100", false, "\"-100"}, {false, "10", false, "\"10"},
+        {false, "0", false, "\"0"},      {true, "-50", true, nullptr},    {false, "-60", true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.top ? "top " : "bottom ") + c.typed);
+        plot->setYaxisScale(-100, 0);
+        DoubleSpinBox *box = c.top ? static_cast<DoubleSpinBox *>(plot->yAxisMaxDoubleSpinBox())
+                                   : plot->yAxisMinDoubleSpinBox();
+        QToolTip::hideText();
+        ASSERT_TRUE(testsupport::processEventsUntil([] { return !QToolTip::isVisible(); }));
+        typeInto(box, QString::fromLatin1(c.typed));
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        if (c.taken) {
+            EXPECT_EQ(c.top ? yAxis().second : yAxis().first, QString::fromLatin1(c.typed).toDouble());
+            EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+            continue;
+        }
+        EXPECT_EQ(yAxis(), std::make_pair(-100.0, 0.0));
+        EXPECT_DOUBLE_EQ(model->yLow(), -100.0);
+        EXPECT_DOUBLE_EQ(model->yHigh(), 0.0);
+        EXPECT_DOUBLE_EQ(box->value(), c.top ? 0.0 : -100.0);
+        const QString why =
+            c.top ? QStringLiteral("is not above the axis bottom, -100.00 dBm; the top stays 0.00 dBm")
+                  : QStringLiteral("is not below the axis top, 0.00 dBm; the bottom stays -100.00 dBm");
+        EXPECT_TRUE(told.startsWith(QLatin1String(c.told)) && told.endsWith(why)) << told.toStdString();
+    }
 }
 
 TEST_F(AnnotatedPlotTest, RangeMovedWhollyAboveTheOldTopReachesTheModel)

@@ -223,6 +223,27 @@ TEST_F(MarkerModelTest, DeltaAnchorTakesANewYUnit)
     }
 }
 
+// The table's levels keep their prefix against a reading that jitters about a prefix's edge,
+// but a marker whose level moved well past it (from the noise, 800 fW, onto a line of 4.87 pW)
+// reads in the prefix of its new level at the next tick, never as "4870.000 fW".
+TEST_F(MarkerModelTest, TableReadsALevelThatMovedOnInItsOwnPrefix)
+{
+    markers->onYunitChanged("W", 0);
+    add(3);
+    ASSERT_TRUE(markers->isTableShown());
+    const auto levelAfterTick = [&](float level) {
+        std::vector<float> y(101, level);
+        data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
+        markers->onUpdate();
+        return markers->data(markers->index(0, 2)).toString().simplified().toStdString();
+    };
+    ASSERT_EQ(levelAfterTick(800e-15f), "800.000 fW");
+    EXPECT_EQ(levelAfterTick(1.02e-12f), "1020.000 fW") << "held just past the edge";
+    EXPECT_EQ(levelAfterTick(4.87e-12f), "4.870 pW");
+    EXPECT_EQ(levelAfterTick(0.99e-12f), "0.9900 pW") << "held just below the edge";
+    EXPECT_EQ(levelAfterTick(300e-15f), "300.000 fW");
+}
+
 // A free marker put beside a line reads the line; the configuration keeps where it was put,
 // so that each restore does not carry it on by the distance to its reading.
 TEST_F(MarkerModelTest, FreeMarkerIsStoredWhereItWasPut)

@@ -5,12 +5,20 @@
 #include "plots/simpleplotpicker.h"
 #include "plots/simplescaleengine.h"
 
+#include "base/translationloader.h"
 #include "chartpane.h"
 
 #include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -171,6 +179,73 @@ TEST(MeasurementsTable, RowsRenderAndKeepTheirHeightWhenRemoved)
     const QStringList lines = table.toText().split('\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[1].toStdString(), " ");
+}
+
+// The corner's lines start in one column, so that their fields line up whatever the length of
+// their units' prefixes ("mV" and "V", "мВ" and "В" in Russian): lines right-aligned one by one
+// once dropped their trailing padding, and a row in V stood a character right of one in mV. The
+// block stays in the top right corner.
+TEST(MeasurementsTable, RowsLineUpWhateverTheirPrefixes)
+{
+    for (const char *language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        TranslationLoader::instance()->load(QString::fromLatin1(language));
+        ChartPane plot;
+        MeasurementsTable table(&plot);
+        table.setUnitScale(0, UnitScale(UnitHertz, 3));
+        table.setUnitScale(1, UnitScale(UnitVolts, 3));
+        // One name on both rows: the lines then start with the same glyph.
+        table.setValue("1", QPointF(1500.0, 0.002), 0);
+        table.setValue("1", QPointF(2500.0, 2.0), 1);
+        ASSERT_TRUE(table.toText().contains(QObject::tr("mV")));
+
+        const QRectF canvas(0, 0, 900, 120);
+        QImage image(canvas.size().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        // The device's font, as the theme's on the canvas, smaller than a font's default: the
+        // painter gives the table's text its size.
+        const QFont applicationFont = QGuiApplication::font();
+        QFont deviceFont = applicationFont;
+        deviceFont.setPointSize(7);
+        QGuiApplication::setFont(deviceFont);
+        QPainter painter(&image);
+        static_cast<const QwtPlotItem &>(table).draw(&painter, QwtScaleMap(), QwtScaleMap(), canvas);
+        painter.setFont(table.text().font());
+        const QFontMetricsF metrics(painter.font());
+        painter.end();
+        QGuiApplication::setFont(applicationFont);
+
+        // The lines as the ink shows them: runs of pixel rows with ink, and in each its first
+        // and last column.
+        std::vector<std::pair<int, int>> lines;
+        bool inLine = false;
+        for (int y = 0; y < image.height(); ++y) {
+            int first = image.width();
+            int last = -1;
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+            if (last < 0) {
+                inLine = false;
+                continue;
+            }
+            if (!inLine)
+                lines.emplace_back(first, last);
+            inLine = true;
+            lines.back() = {std::min(lines.back().first, first), std::max(lines.back().second, last)};
+        }
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].first, lines[1].first)
+            << "the rows start " << lines[1].first - lines[0].first << " px apart";
+        // The block stands in the right corner, within the label's margin: the first line ends
+        // in "mV" and three blanks.
+        const double character = metrics.horizontalAdvance(QLatin1Char('0'));
+        EXPECT_NEAR(lines[0].second, canvas.width() - table.margin() - 3 * character, character);
+    }
+    TranslationLoader::instance()->load(QStringLiteral("en"));
 }
 
 TEST(MeasurementsTable, ClearRowAndOneValueRows)

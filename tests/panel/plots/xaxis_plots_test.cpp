@@ -114,6 +114,62 @@ TEST(PhaseNoisePlotAxis, CornerBetweenTheAxesIsWindowColoured)
     qApp->setStyleSheet(QString());
 }
 
+// Wherever neither the canvas nor an axis covers the spectrum plot, it shows the window's colour
+// in both themes. In volts the top of the level axis (the reference level, 223.61 mV) is no tick:
+// the axis then starts a few pixels below the canvas's top, and a strip of the canvas's black
+// once showed above its top label in the dark theme.
+TEST(SpectrumPlotAxis, TheAreaBesideTheAxesIsWindowColouredInEveryUnit)
+{
+    const struct
+    {
+        const char *unit;
+        int order;
+        double low;
+        double high;
+    } cases[] = {
+        {"dBm", 0, -100.0, 0.0},
+        {"V", -3, 0.0, 0.2236068},
+        {"W", -3, 0.0, 1e-3},
+        {"V", 0, 0.0, 2.236068},
+    };
+    for (const char *theme : {":/stylesheets/dark_large.theme", ":/stylesheets/light_large.theme"}) {
+        SCOPED_TRACE(theme);
+        QFile sheet(theme);
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.unit) + " up to " + std::to_string(c.high));
+            SpectrumPlot plot(OscillogramTrace);
+            plot.resize(900, 500);
+            plot.setYunit(QString::fromLatin1(c.unit), c.order);
+            plot.setYaxisScale(c.low, c.high);
+            plot.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+            QCoreApplication::processEvents();
+
+            ChartPane *pane = plot.plotWidget();
+            const QImage picture = pane->grab().toImage();
+            const QColor window = plot.palette().color(QPalette::Window);
+            int uncovered = 0;
+            int wrong = 0;
+            QPoint firstWrong;
+            for (int y = 0; y < pane->height(); ++y) {
+                for (int x = 0; x < pane->width(); ++x) {
+                    if (pane->childAt(x, y))
+                        continue;
+                    ++uncovered;
+                    if (picture.pixelColor(QPoint(x, y) * picture.devicePixelRatio()) != window &&
+                        wrong++ == 0)
+                        firstWrong = QPoint(x, y);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "of " << uncovered << " pixels beside the axes, first at ("
+                                << firstWrong.x() << ", " << firstWrong.y() << ")";
+        }
+    }
+    qApp->setStyleSheet(QString());
+}
+
 TEST(OscPlotLabels, KindWithoutTimeWindowHidesItsLabels)
 {
     OscPlot plot(SParametersTrace);
