@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 // Connects a refresh signal carrying the instrument model to a setting editor's
 // onUpdate(InstrumentModel*). The editor re-reads its setting after the current event,
@@ -28,4 +29,25 @@ QMetaObject::Connection connectEditorRefresh(Sender *sender, void (Sender::*sign
             },
             Qt::QueuedConnection);
     });
+}
+
+// Connects the model's answer to an edit (settingsAnswered) to a setting editor: when it names
+// the setting the editor is bound to, the editor re-reads it after the current event, as with
+// the refresh above. Connecting the same editor again replaces the earlier connection.
+template <typename Editor>
+QMetaObject::Connection connectAnswerRefresh(InstrumentModel *model, Editor *editor)
+{
+    QObject::disconnect(model, &InstrumentModel::settingsAnswered, editor, nullptr);
+    return QObject::connect(model, &InstrumentModel::settingsAnswered, editor,
+                            [editor, model](const QStringList &names) {
+                                if (!names.contains(model->getName(editor)))
+                                    return;
+                                QMetaObject::invokeMethod(
+                                    editor,
+                                    [editor, alive = QPointer<InstrumentModel>(model)] {
+                                        if (alive)
+                                            editor->onUpdate(alive);
+                                    },
+                                    Qt::QueuedConnection);
+                            });
 }

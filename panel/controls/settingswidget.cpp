@@ -179,6 +179,7 @@ void SettingsWidget::bindEditor(const QString &key, Editor *editor, const signal
     if (!setting.description().empty())
         editor->setToolTip(description);
     connectEditorRefresh(this, &SettingsWidget::updateControl, editor);
+    connectAnswerRefresh(m_model.data(), editor);
     m_model->addSettingWidget(key, editor);
 }
 

@@ -99,7 +99,9 @@ public:
     template <typename T> void updateSetting(const QString &name, T value);
     // An operator's edit of the setting: the setting controls' edits arrive here by the
     // name their owners bound them under. It joins the line of edits to the engine and
-    // returns at once; the controls show the engine's answer when the line is empty.
+    // returns at once. The controls of the settings the engine changed in answer to an edit
+    // show them as it took them (settingsAnswered), except those with a later edit on its
+    // way; the others are refreshed when the line is empty.
     template <typename T> void queueSetting(const QString &name, T value);
     // No edit is on its way to the engine.
     bool settingsWritten() const;
@@ -206,6 +208,10 @@ signals:
     void setMessage(const QString &message) const;
     void clearMessage();
     void updateControl();
+    // The engine took an edit of the active channel and changed these settings with it (the
+    // written one not among them), none of which has a later edit on its way: their controls
+    // read them again now, not once the line of edits is empty.
+    void settingsAnswered(const QStringList &names);
     // The engine has taken the edits that were on its way (or a preset, a full span), and its
     // settings read from now on are the ones it measures with. Emitted before the controls
     // show them: a plot whose span changed starts its picture over at once, so that nothing
@@ -324,9 +330,12 @@ private:
     void sendUpdateToControl(const QString &name, const signalAnalyzer::SettingState &s);
     // Tells the model and the controls what became of a setting write.
     void applySettingWrite(const SettingWriteQueue::Outcome &outcome);
-    // The written setting as the engine took it is what a read answers while later edits are
-    // on their way.
-    void keepTakenSetting(const SettingWriteQueue::Outcome &outcome);
+    // The settings the engine answered an edit with (the written one as it took it, and those
+    // the rules changed with it) are what a read answers while later edits are on their way.
+    void keepAnsweredSettings(const SettingWriteQueue::Outcome &outcome);
+    // The model's state and the controls follow the answered settings, except those with a
+    // later edit on its way.
+    void showAnsweredSettings(const SettingWriteQueue::Outcome &outcome);
     // An edit of the operator's, with the settings to watch while it is written.
     SettingWriteQueue::Write operatorWrite(const QString &name, signalAnalyzer::SettingState state) const;
     // The notice of the settings the rules changed with a write (none: no notice).

@@ -130,16 +130,42 @@ SettingHolder InstrumentModel::readSetting(const QString &name)
     return holder;
 }
 
-void InstrumentModel::keepTakenSetting(const SettingWriteQueue::Outcome &outcome)
+void InstrumentModel::keepAnsweredSettings(const SettingWriteQueue::Outcome &outcome)
 {
-    // A read kept from before the edit would answer the former value while a later edit is on
-    // its way: a control refreshed then would show it, and a choice of it again would look
-    // like no change and never reach the engine.
-    const QString key = QString::number(outcome.write.channel) + QLatin1Char('/') + outcome.write.name;
+    // Reads kept from before the edit would answer the former values while a later edit is on
+    // its way: a control refreshed then would show them (a former shape chosen again would
+    // look like no change and never reach the engine; start and stop would stay where a
+    // typed centre moved them).
+    const QString channel = QString::number(outcome.write.channel) + QLatin1Char('/');
     if (outcome.taken)
-        m_readSettings.insert(key, outcome.taken);
+        m_readSettings.insert(channel + outcome.write.name, outcome.taken);
     else
-        m_readSettings.remove(key);
+        m_readSettings.remove(channel + outcome.write.name);
+    for (const SettingWriteQueue::Change &change : outcome.watchedChanges)
+        m_readSettings.insert(channel + change.name, change.after);
+}
+
+void InstrumentModel::showAnsweredSettings(const SettingWriteQueue::Outcome &outcome)
+{
+    const SettingWriteQueue::Write &write = outcome.write;
+    // The controls show the active channel, and a later edit of a setting, still on its way,
+    // shows its own value.
+    if (write.channel != m_activeChannel)
+        return;
+    const auto editOnItsWay = [&](const QString &name) {
+        return m_settingWrites->pendingState(write.channel, name).has_value();
+    };
+    if (!editOnItsWay(write.name))
+        updateState(write.name, write.state);
+    QStringList answered;
+    for (const SettingWriteQueue::Change &change : outcome.watchedChanges) {
+        if (editOnItsWay(change.name))
+            continue;
+        updateState(change.name, change.after->state());
+        answered << change.name;
+    }
+    if (!answered.isEmpty())
+        emit settingsAnswered(answered);
 }
 
 SettingHolder InstrumentModel::info(const ISettingWidget *w)
@@ -199,15 +225,12 @@ void InstrumentModel::applySettingWrite(const SettingWriteQueue::Outcome &outcom
         return;
     }
     const SettingWriteQueue::Write &write = outcome.write;
-    keepTakenSetting(outcome);
+    keepAnsweredSettings(outcome);
     tellSettingsChangedWith(outcome);
     runReportingErrors([&] {
         if (outcome.changedOthers)
             updateAllControls();
-        // The controls show the active channel, and a later edit of the same setting, still
-        // on its way, shows its own value.
-        if (write.channel == m_activeChannel && !m_settingWrites->pendingState(write.channel, write.name))
-            updateState(write.name, write.state);
+        showAnsweredSettings(outcome);
         emit clearMessage();
         if (write.name == QLatin1String("meas_type") && write.state.longValue != outcome.typeBefore)
             emit measurementTypeChanged();
@@ -237,12 +260,11 @@ void InstrumentModel::centerAround(double frequency)
 SettingWriteQueue::Write InstrumentModel::operatorWrite(const QString &name, SettingState state) const
 {
     SettingWriteQueue::Write write{m_activeChannel, name, state, {}};
-    // The settings whose controls the operator sees: one the edit changes otherwise than its
-    // own definition does (start and stop follow a centre) is told.
+    // The settings whose controls the operator sees: each one the edit changes shows the
+    // engine's answer.
     for (auto it = m_settingWidgets.cbegin(); it != m_settingWidgets.cend(); ++it) {
         const auto *control = dynamic_cast<const QWidget *>(it.key());
-        if (control && control->isVisible() && it.value() != name && !write.watched.contains(it.value()) &&
-            !SettingChangeNotice::followsFrom(name, it.value()))
+        if (control && control->isVisible() && it.value() != name && !write.watched.contains(it.value()))
             write.watched << it.value();
     }
     return write;
@@ -250,9 +272,11 @@ SettingWriteQueue::Write InstrumentModel::operatorWrite(const QString &name, Set
 
 void InstrumentModel::tellSettingsChangedWith(const SettingWriteQueue::Outcome &outcome) const
 {
+    // One the edit changes otherwise than its own definition does (start and stop follow a
+    // centre) is told.
     QList<SettingChangeNotice::Change> changes;
     for (const SettingWriteQueue::Change &change : outcome.watchedChanges) {
-        if (change.after->isEditable())
+        if (change.after->isEditable() && !SettingChangeNotice::followsFrom(outcome.write.name, change.name))
             changes.append({change.after, change.before});
     }
     SettingChangeNotice::tell(SettingChangeNotice::editText(outcome.taken, outcome.write.state, changes));

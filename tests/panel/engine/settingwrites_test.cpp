@@ -4,10 +4,13 @@
 #include "modelfixture.h"
 #include "qtwaits.h"
 
+#include "base/isettingwidget.h"
 #include "exceptions.h"
 
 #include <QSignalSpy>
+#include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -36,13 +39,18 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_held = true;
         m_changed.notify_all();
-        m_changed.wait_for(lock, gateLimit, [&] { return m_open; });
+        m_changed.wait_for(lock, gateLimit, [&] { return m_passes != 0; });
+        if (m_passes > 0)
+            --m_passes;
         m_held = false;
         if (name == refused)
             throw InvParameterException(name);
         m_log.push_back("write " + name + " " + state.toString(false));
         m_values[name] = state;
-        changed = changedOthers;
+        const auto rule = rules.find(name);
+        if (rule != rules.end())
+            m_values.insert(rule->second.cbegin(), rule->second.cend());
+        changed = changedOthers || rule != rules.end();
     }
     // The measurement type as a whole number, every other setting as a double.
     SettingHolder getSetting(int, const std::string &name) override
@@ -78,7 +86,14 @@ public:
     void setGate(bool open)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = open;
+        m_passes = open ? -1 : 0;
+        m_changed.notify_all();
+    }
+    // Lets that many writes through the closed gate.
+    void letThrough(int writes)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_passes = writes;
         m_changed.notify_all();
     }
     bool held() const
@@ -93,7 +108,7 @@ public:
         m_opener = std::thread([this] {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_changed.wait_for(lock, gateLimit, [&] { return m_held; });
-            m_open = true;
+            m_passes = -1;
             m_changed.notify_all();
         });
     }
@@ -114,6 +129,9 @@ public:
     }
 
     std::string refused;
+    // The settings the engine's rules set with a write of the key, as the simulator's move
+    // start and stop with a centre.
+    std::map<std::string, std::map<std::string, SettingState>> rules;
 
 private:
     void taken(const char *what)
@@ -125,11 +143,19 @@ private:
     std::mutex m_call;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_open = true;
+    int m_passes = -1; // -1: open
     bool m_held = false;
     std::vector<std::string> m_log;
     std::map<std::string, SettingState> m_values;
     std::thread m_opener;
+};
+
+// A control of the side bar bound to a setting: what the model pushes to it.
+class ShownSettingControl : public QWidget, public ISettingWidget
+{
+public:
+    void setState(SettingState state) override { states.push_back(state.doubleValue); }
+    std::vector<double> states;
 };
 
 class SettingWritesTest : public ModelTest
@@ -276,6 +302,49 @@ TEST_F(SettingWritesTest, ReadWhileAnEditIsOnItsWayAnswersTheEarlierEditTaken)
     const SettingHolder shape = model->info(QStringLiteral("sim_shape"));
     ASSERT_TRUE(shape);
     EXPECT_EQ(shape->state().doubleValue, 4.0) << "the shape read while the window is written";
+}
+
+// The engine's answer to a centre moves start and narrows the span: while the span typed next
+// is on its way, start reads and shows what the engine took, and the span goes on showing what
+// the operator typed, in the model, in its control and in a read.
+TEST_F(SettingWritesTest, SettingsChangedWithAnEditFollowItsAnswerUnlessEditedOnTheirOwn)
+{
+    held->rules["Fcenter"] = {{"F0", SettingState(1e6)}, {"Fspan", SettingState(4e6)}};
+    ShownSettingControl start;
+    ShownSettingControl span;
+    model->addSettingWidget("F0", &start);
+    model->addSettingWidget("Fspan", &span);
+    start.show();
+    span.show();
+    for (const char *name : {"F0", "Fspan"})
+        ASSERT_TRUE(model->info(name)) << name;
+    QSignalSpy answered(model.get(), &InstrumentModel::settingsAnswered);
+
+    held->setGate(false);
+    model->queueSetting<double>("Fcenter", 3e6);
+    model->queueSetting<double>("Fspan", 2e6);
+    held->letThrough(1);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return answered.count() == 1; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return held->held(); }));
+    EXPECT_EQ(answered.first().first().toStringList().join(", ").toStdString(), "F0");
+    EXPECT_TRUE(model->state("F0").isEqual(SettingState(1e6)));
+    ASSERT_FALSE(start.states.empty());
+    EXPECT_EQ(start.states.back(), 1e6);
+    EXPECT_TRUE(model->state("Fspan").isEqual(SettingState(2e6)));
+    EXPECT_EQ(std::count(span.states.cbegin(), span.states.cend(), 4e6), 0) << "the span the centre took";
+    const SettingHolder startRead = model->info("F0");
+    const SettingHolder spanRead = model->info("Fspan");
+    ASSERT_TRUE(startRead && spanRead);
+    EXPECT_EQ(startRead->state().doubleValue, 1e6);
+    EXPECT_EQ(spanRead->state().doubleValue, 2e6);
+    EXPECT_TRUE(held->held()) << "the reads waited for the span's write";
+
+    held->setGate(true);
+    ASSERT_TRUE(testsupport::settingsWritten(*model));
+    EXPECT_EQ(model->info("Fspan")->state().doubleValue, 2e6);
+    EXPECT_EQ(span.states.back(), 2e6);
+    model->removeSettingWidget(&start);
+    model->removeSettingWidget(&span);
 }
 
 TEST_F(SettingWritesTest, ARefusedEditIsToldAndTheNextOnesStillGo)

@@ -5,6 +5,7 @@
 #include "mainwindowroad.h"
 #include "qtwaits.h"
 
+#include "base/iplotdata.h"
 #include "chartpane.h"
 #include "controls/drivewidget.h"
 #include "pages/grid_view.h"

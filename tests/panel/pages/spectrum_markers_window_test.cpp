@@ -167,6 +167,32 @@ protected:
         double levelDbm;
         bool following;
     };
+    // The trace shows a line at the tone and at each side band: the strongest bin within a bin
+    // of it stands above the bins one and two away, as a line a new marker may take does.
+    bool showsTheToneAndItsSideBands() const
+    {
+        const IPlotData *data = trace();
+        const int count = data ? int(data->dataSize()) : 0;
+        if (count < 5)
+            return false;
+        const auto standsAsALine = [&](double x) {
+            int nearest = 0;
+            for (int i = 1; i < count; ++i)
+                if (std::abs(data->dataSample(unsigned(i)).x() - x) <
+                    std::abs(data->dataSample(unsigned(nearest)).x() - x))
+                    nearest = i;
+            for (int top = std::max(nearest - 1, 2); top <= std::min(nearest + 1, count - 3); ++top) {
+                const double level = data->dataSample(unsigned(top)).y();
+                bool above = true;
+                for (int away : {-2, -1, 1, 2})
+                    above = above && level > data->dataSample(unsigned(top + away)).y();
+                if (above)
+                    return true;
+            }
+            return false;
+        };
+        return standsAsALine(tone) && standsAsALine(tone - modulation) && standsAsALine(tone + modulation);
+    }
     // Three new markers at a span of 200 kHz and a resolution of 10 kHz: on the tone and on
     // both side bands.
     void markTheToneAndItsSideBands(std::vector<Line> &lines)
@@ -177,6 +203,10 @@ protected:
         typeInto(rbw, "10 kHz");
         ASSERT_TRUE(traceCoversTheSpan());
         ASSERT_TRUE(waitForTicks(2));
+        // At a resolution as wide as the side bands' distance a side band now and then stands
+        // no higher than the bins beside it, and a new marker rightly takes another line: the
+        // markers are added on a trace that shows all three lines.
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return showsTheToneAndItsSideBands(); }));
         trigger("add new marker");
         trigger("add new marker");
         trigger("add new marker");
