@@ -15,20 +15,24 @@
 // page, a graph or the program closing with a refresh in the queue (editors of a closed
 // graph live until their deferred deletion) would make it read a deleted model.
 // Connecting the same editor again replaces the earlier connection.
+template <typename Editor> void refreshEditorLater(Editor *editor, InstrumentModel *model)
+{
+    QMetaObject::invokeMethod(
+        editor,
+        [editor, alive = QPointer<InstrumentModel>(model)] {
+            if (alive)
+                editor->onUpdate(alive);
+        },
+        Qt::QueuedConnection);
+}
+
 template <typename Sender, typename Editor>
 QMetaObject::Connection connectEditorRefresh(Sender *sender, void (Sender::*signal)(InstrumentModel *),
                                              Editor *editor)
 {
     QObject::disconnect(sender, signal, editor, nullptr);
-    return QObject::connect(sender, signal, editor, [editor](InstrumentModel *model) {
-        QMetaObject::invokeMethod(
-            editor,
-            [editor, alive = QPointer<InstrumentModel>(model)] {
-                if (alive)
-                    editor->onUpdate(alive);
-            },
-            Qt::QueuedConnection);
-    });
+    return QObject::connect(sender, signal, editor,
+                            [editor](InstrumentModel *model) { refreshEditorLater(editor, model); });
 }
 
 // Connects the model's answer to an edit (settingsAnswered) to a setting editor: when it names
@@ -40,14 +44,7 @@ QMetaObject::Connection connectAnswerRefresh(InstrumentModel *model, Editor *edi
     QObject::disconnect(model, &InstrumentModel::settingsAnswered, editor, nullptr);
     return QObject::connect(model, &InstrumentModel::settingsAnswered, editor,
                             [editor, model](const QStringList &names) {
-                                if (!names.contains(model->getName(editor)))
-                                    return;
-                                QMetaObject::invokeMethod(
-                                    editor,
-                                    [editor, alive = QPointer<InstrumentModel>(model)] {
-                                        if (alive)
-                                            editor->onUpdate(alive);
-                                    },
-                                    Qt::QueuedConnection);
+                                if (names.contains(model->getName(editor)))
+                                    refreshEditorLater(editor, model);
                             });
 }

@@ -90,6 +90,12 @@ protected:
         return QTest::qWaitFor([&] { return window.collection().currentType() == type; },
                                configurationTimeoutMs);
     }
+    // The window shown and the start page left with "Done": the spectrum page comes first.
+    static bool openedOnTheSimulator(MainWindow &window)
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) && pressDone(window) && shown(window, SpectrumContent);
+    }
     // The operator's click on a page's button in the top line.
     static bool show(MainWindow &window, ContentWidgetType type)
     {

@@ -50,10 +50,7 @@ protected:
     {
         MainWindowRoad::SetUp();
         window = std::make_unique<MainWindow>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(pressDone(*window));
-        ASSERT_TRUE(shown(*window, SpectrumContent));
+        ASSERT_TRUE(openedOnTheSimulator(*window));
         ASSERT_TRUE(runs(*window));
         model = window->collection().model();
         // The line of edits to the engine: its outcomes are told in the order of the edits.

@@ -25,10 +25,7 @@ protected:
     {
         MainWindowRoad::SetUp();
         window = std::make_unique<MainWindow>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(pressDone(*window));
-        ASSERT_TRUE(shown(*window, SpectrumContent));
+        ASSERT_TRUE(openedOnTheSimulator(*window));
         ASSERT_TRUE(show(*window, ModulationContent));
         ASSERT_TRUE(runs(*window));
         model = window->collection().model();

@@ -47,10 +47,7 @@ protected:
     {
         MainWindowRoad::SetUp();
         window = std::make_unique<MainWindow>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(pressDone(*window));
-        ASSERT_TRUE(shown(*window, SpectrumContent));
+        ASSERT_TRUE(openedOnTheSimulator(*window));
         ASSERT_TRUE(runs(*window));
         IContentWidget *page = window->collection().page(SpectrumContent);
         ASSERT_NE(page, nullptr);
