@@ -155,7 +155,8 @@ void checkTraceList(const Hash &traces, const QString &path, QStringList &refuse
     checkEntries(traces, path, refused, checkTrace);
 }
 
-// One graph's markers: a list of objects, each with a whole-number channel and a position.
+// One graph's markers: a list of objects, each with a whole-number channel and a position, no
+// more than the graph holds. Those past it are left out whatever they hold, named in one text.
 void checkMarkers(const Hash &graph, const QString &path, QStringList &refused)
 {
     const QString markersKey = QStringLiteral("markers");
@@ -167,7 +168,13 @@ void checkMarkers(const Hash &graph, const QString &path, QStringList &refused)
         return;
     }
     const QVariantList markers = graph.value(markersKey).toList();
-    for (int i = 0; i < markers.size(); ++i) {
+    if (markers.size() > graphMarkerLimit)
+        refused.append(QObject::tr("markers %1 to %2 of %3 (a graph holds %4)")
+                           .arg(graphMarkerLimit + 1)
+                           .arg(markers.size())
+                           .arg(listPath)
+                           .arg(graphMarkerLimit));
+    for (int i = 0; i < std::min<int>(markers.size(), graphMarkerLimit); ++i) {
         const QString entry = joined(listPath, QString::number(i + 1));
         if (!isObject(markers.at(i))) {
             refuse(entry, refused);
