@@ -2853,6 +2853,14 @@ Do you want to delete it anyway?</source>
         <source>markers %1 to %2 of %3 (a graph holds %4)</source>
         <translation>маркеры с %1 по %2 из %3 (график вмещает %4)</translation>
     </message>
+    <message numerus="yes">
+        <source>%n trace(s) of %1 past the %2 a graph holds</source>
+        <translation>
+            <numerusform>%n кривая из %1 сверх %2, которые вмещает график</numerusform>
+            <numerusform>%n кривые из %1 сверх %2, которые вмещает график</numerusform>
+            <numerusform>%n кривых из %1 сверх %2, которые вмещает график</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>

@@ -244,11 +244,15 @@ protected:
                                           << "configuration " << small << " ms";
     }
 
+    // A graph of a later version, which no page of this window has, and the network analyser's.
+    static constexpr const char *laterGraph = "Network analyzer_Graph of a later version_@_(0,0)";
+    static constexpr const char *sParametersGraph = "Network analyzer_S-Parameters_@_(0,0)";
+
     // A trace list of entries traces for a graph this window does not have: kept as read and
     // written back whole. About 190 bytes an entry as read, 520 as the save writes it.
-    static QByteArray traceListOfAnotherGraph(int entries)
+    static QByteArray traceListOfAnotherGraph(int entries, const char *graph = laterGraph)
     {
-        QByteArray traces = ",\"traceInfoWidgetCollection\":{\"Network analyzer_S-Parameters_@_(0,0)\":{";
+        QByteArray traces = ",\"traceInfoWidgetCollection\":{\"" + QByteArray(graph) + "\":{";
         for (int trace = 0; trace < entries; ++trace)
             traces +=
                 (trace ? ",\"TraceInfo(index " : "\"TraceInfo(index ") + QByteArray::number(trace) +
@@ -272,14 +276,14 @@ protected:
             .value("Fspan_0")
             .toString();
     }
-    int savedTraceListEntries() const
+    int savedTraceListEntries(const char *graph = laterGraph) const
     {
         return saved()
             .value("simulatorSettings")
             .toObject()
             .value("traceInfoWidgetCollection")
             .toObject()
-            .value("Network analyzer_S-Parameters_@_(0,0)")
+            .value(graph)
             .toObject()
             .size();
     }
@@ -670,6 +674,64 @@ TEST_F(LargeConfigurationTest, StoredMarkersPastWhatAGraphHoldsAreNamedKeptAndNe
                   .toArray()
                   .size(),
               graphMarkerLimit);
+}
+
+// A trace list of 55,000 entries for the network analyser's graph, which holds 12 traces: the
+// page opens on it without the window standing still longer than on a small configuration;
+// the entries past the 12 are named once, and the file as read stays beside the one saved
+// with what the graph holds.
+TEST_F(LargeConfigurationTest, StoredTracesPastWhatAGraphHoldsAreNamedKeptAndNeverFreezeTheWindow)
+{
+    const int stored = 55000;
+    const auto openTheNetworkAnalyser = [&](MainWindow &window) {
+        longestStallOnTheRoad(window);
+        GuiPulse pulse;
+        EXPECT_TRUE(show(window, NetworkAnalyzerContent));
+        EXPECT_TRUE(runs(window));
+        return pulse.longestStallMs();
+    };
+    writeConfiguration(QByteArray());
+    qint64 small = 0;
+    {
+        MainWindow window;
+        small = openTheNetworkAnalyser(window);
+        window.close();
+    }
+    runDeferredDeletes();
+    QFile::remove(file());
+    // Each of its first traces of a parameter of its own, S11 and S21 in each scale.
+    QByteArray traces = ",\"traceInfoWidgetCollection\":{\"" + QByteArray(sParametersGraph) + "\":{";
+    const QByteArrayList scales{"_log", "_lin", "_phase", "_phase_plus", "_phase_unwrapped",
+                                "_re",  "_im",  "_SWR"};
+    for (int trace = 0; trace < stored; ++trace) {
+        const QByteArray parameter = (trace % 2 ? "S21" : "S11") + scales.at(trace / 2 % scales.size());
+        traces += (trace ? ",\"TraceInfo(index " : "\"TraceInfo(index ") + QByteArray::number(trace) + ", " +
+                  parameter + ")\":{\"ParameterId\":\"" + parameter +
+                  "\",\"TraceColor\":\"#ff8000\","
+                  "\"TraceIndex\":" +
+                  QByteArray::number(trace) + "}";
+    }
+    writeConfiguration(QByteArray(), traces + "}}");
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    {
+        MainWindow window;
+        expectNoLongerThanASmallConfigurations(openTheNetworkAnalyser(window), small);
+        auto *grid = qobject_cast<GridView *>(window.collection().page(NetworkAnalyzerContent)->widget());
+        auto *graph =
+            grid ? dynamic_cast<MarkerContentWidgetBase *>(grid->getWidget(SParametersGrid)) : nullptr;
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->plot()->maxPlotTraceCount(), graphTraceLimit);
+        window.close();
+    }
+    runDeferredDeletes();
+    const QStringList told = noticesOnTheFile(notices);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.first().contains("54988 trace(s) of simulatorSettings/traceInfoWidgetCollection/"
+                                      "Network analyzer_S-Parameters_@_(0,0) past the 12 a graph holds"))
+        << told.first().toStdString();
+    EXPECT_EQ(bytesOf(kept()), written);
+    EXPECT_GE(savedTraceListEntries(sParametersGraph), 1);
+    EXPECT_LE(savedTraceListEntries(sParametersGraph), graphTraceLimit);
 }
 
 // The module search's end, queued while the close wrote a large configuration, ran inside the
