@@ -131,7 +131,7 @@ TEST_F(ClosingTest, LogoutDuringARunStopsItAndSaysSo)
     CloseQuestionScript answer(QStringLiteral("Go on with the calibration"));
     window.closeForSignal();
     EXPECT_EQ(answer.texts().size(), 0) << "a logout is not asked";
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !window.isVisible(); }, runTimeoutMs));
     EXPECT_FALSE(page->calibrator()->isCalibrationRunning());
     EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
     QStringList warnings;

@@ -213,7 +213,10 @@ bool sendWindowManagerClose(const QString &display, quint32 window)
         event.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char *>(&event));
-        sent = xcb_flush(connection) > 0;
+        // A round trip: the server has taken the event before the connection goes (one that
+        // ends with requests unread may lose them).
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        sent = xcb_connection_has_error(connection) == 0;
     }
     xcb_disconnect(connection);
     return sent;
