@@ -214,21 +214,11 @@ PeakData *MarkerData::connectToPeak(const std::shared_ptr<PeakData> &peak)
 QPointF MarkerData::readingAt(const IPlotData &trace, double x, bool onLine) const
 {
     const QPointF here = trace.interpolatedPoint(QPointF(x, 0.0));
-    return onLine ? lineReadingAt(trace, here) : here;
-}
-
-QPointF MarkerData::lineReadingAt(const IPlotData &trace, const QPointF &point) const
-{
-    const int count = static_cast<int>(trace.dataSize());
-    const int i = trace.closePointIndex(Qt::LayoutDirectionAuto, QPointF(point.x(), farAbove));
-    if (i <= 0 || i >= count - 1)
-        return point;
-    const QPointF sample = trace.dataSample(static_cast<unsigned>(i));
-    const double halfStep = 0.5 * std::fabs(trace.dataSample(static_cast<unsigned>(i + 1)).x() - sample.x());
-    if (std::fabs(sample.x() - point.x()) > halfStep || !(sample.y() > trace.dataSample(i - 1).y()) ||
-        !(sample.y() >= trace.dataSample(i + 1).y()))
-        return point;
-    return peakReading::interpolated(trace, sample, levelUnits::levelUnitOf(m_unitScaleY.unitName()),
+    if (!onLine)
+        return here;
+    // The line's strongest sample within a sample or two (a finer resolution narrows the line
+    // beside the place read before), read between the samples.
+    return peakReading::interpolated(trace, here, levelUnits::levelUnitOf(m_unitScaleY.unitName()),
                                      recordBinWidth());
 }
 

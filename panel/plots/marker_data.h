@@ -60,6 +60,9 @@ public:
     // reads the line, between the samples, as a marker on a listed peak does.
     void standOnLine(const QPointF &line);
     bool standsOnLine() const { return m_onLine; }
+    // A delta marker's anchor stands where the marker read a line: read again, it reads the line.
+    bool anchorOnLine() const { return m_delta && m_anchorOnLine; }
+    void setAnchorOnLine(bool on) { m_anchorOnLine = on; }
     void setRefPosition(const QPointF &point);
     bool setDelta(bool on);
     QPointF value() const;
@@ -117,9 +120,6 @@ private:
     // Where a marker on the peak stands: the line between the trace's samples.
     QPointF readingOf(const PeakData &peak) const;
     double recordBinWidth() const;
-    // The line whose strongest sample is the one nearest the point, read between the samples;
-    // the point itself where that sample is no line's strongest.
-    QPointF lineReadingAt(const IPlotData &trace, const QPointF &point) const;
 
     int m_index;
     const QHash<int, CurveData> *m_curves;

@@ -41,6 +41,8 @@ const char *const deltaKey = "delta";
 const char *const referenceXKey = "referenceX";
 const char *const referenceYKey = "referenceY";
 const char *const followsPeakKey = "followsPeak";
+const char *const onLineKey = "onLine";
+const char *const referenceOnLineKey = "referenceOnLine";
 
 // A stored number; NaN when the entry holds none (a level not read stays unread).
 double storedNumber(const QVariant &value)
@@ -1002,12 +1004,17 @@ QHash<QString, QVariant> MarkerToolBarModel::serialize() const
         QHash<QString, QVariant> entry{{channelKey, marker.channel()},
                                        {xKey, marker.placeX()},
                                        {followsPeakKey, marker.behaviour() != MarkerData::Free}};
+        // Put on a line no peak list named: it reads that line again after the restore.
+        if (marker.standsOnLine())
+            entry.insert(onLineKey, true);
         if (marker.isDelta()) {
             entry.insert(deltaKey, true);
             entry.insert(referenceXKey, state.refPosition.x());
             // A level not read (beyond the span) is read again after the restore.
             if (std::isfinite(state.refPosition.y()))
                 entry.insert(referenceYKey, state.refPosition.y());
+            if (marker.anchorOnLine())
+                entry.insert(referenceOnLineKey, true);
         }
         stored.append(entry);
     }
@@ -1068,9 +1075,14 @@ bool MarkerToolBarModel::restoreMarker(const QHash<QString, QVariant> &stored)
             QPointF(std::isnan(referenceX) ? x : referenceX, storedNumber(stored.value(referenceYKey))));
         if (std::isnan(marker.currentState().refPosition.y()))
             marker.rereadReferenceAtNextData();
+        marker.setAnchorOnLine(stored.value(referenceOnLineKey).toBool());
     }
     // Where it stood, with no level until its trace is read there.
-    marker.setPosition(QPointF(x, std::numeric_limits<double>::quiet_NaN()));
+    const QPointF place(x, std::numeric_limits<double>::quiet_NaN());
+    if (stored.value(onLineKey).toBool())
+        marker.standOnLine(place);
+    else
+        marker.setPosition(place);
     marker.setBehaviour(stored.value(followsPeakKey).toBool() ? MarkerData::SeekPeak : MarkerData::Free);
     markerCountChanged();
     return true;

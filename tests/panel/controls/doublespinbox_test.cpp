@@ -354,7 +354,7 @@ TEST(DoubleSpinBox, LevelFieldsTakeEveryLevelUnitInRussian)
     } cases[] = {
         {UnitWatts, "-30 дБм", 1e-6}, {UnitWatts, "1 В", 0.02},  {UnitWatts, "5 мкВт", 5e-6},
         {UnitDbm, "1 мВт", 0.0},      {UnitDbm, "-90 дБм", -90}, {UnitVolts, "1 мВт", std::sqrt(0.05)},
-        {UnitVolts, "100 мВ", 0.1},   {UnitDbm, "1 nW", -60.0}, {UnitWatts, "300 мкВ", 1.8e-9},
+        {UnitVolts, "100 мВ", 0.1},   {UnitDbm, "1 nW", -60.0},  {UnitWatts, "300 мкВ", 1.8e-9},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
