@@ -171,7 +171,8 @@ TEST_P(LostDisplayAtQuestionTest, LostDisplaySavesAsALogoutWould)
 
 // The questions the window asks and the dialogs it opens: the close's own (a calibration run
 // going, a finished run not applied), the start page's (deleting a configuration), the
-// calibration page's (the reference generator's selector with its search, a file dialog), the
+// calibration page's (the reference generator's selector with its search, a file dialog, the
+// question before a table with points outside the level window is applied), the
 // spectrum page's (a channel's colour) and a graph dragged to another place, which waits in
 // Qt's loop of the drag. The question of a window that cannot save and the close's notice are
 // LostDisplayTest's below, with two windows.
@@ -182,6 +183,7 @@ const OpenQuestion openQuestions[] = {
     {"DeleteConfiguration", nullptr, "delete-configuration", nullptr},
     {"ReferenceSelector", nullptr, "generator", nullptr},
     {"FileDialog", nullptr, "file", nullptr},
+    {"ApplyCalibration", "outside", "apply", "The program closes after a calibration run whose"},
     {"ColourDialog", nullptr, "colour", nullptr},
     {"GraphDrag", nullptr, "drag", nullptr},
 };

@@ -18,13 +18,17 @@
 //                               measures and stay open
 //   RFC_PROBE_CALIBRATE=finished the same with a run of a few points, to its end, not
 //                               applied; print "calibrated" once it has ended
+//   RFC_PROBE_CALIBRATE=outside the same with a level window of 0 dB: every point of the run
+//                               lies outside it
 //   RFC_PROBE_ASK=WHAT          after the steps above, print "window ID" (the main window's
 //                               native id), open a question or dialog as the operator does
 //                               and print "asking" once it is on the screen:
 //                               close (the close's own question or notice), delete-configuration
 //                               (the start page), generator (the reference's selector dialog),
 //                               file (a file dialog), colour (a channel's colour dialog), drag
-//                               (a graph dragged and held); close-on-input closes the window
+//                               (a graph dragged and held), apply ("Apply calibration" of a
+//                               finished run, which asks about its points outside the level
+//                               window); close-on-input closes the window
 //                               as its close button does at a line on standard input. A
 //                               question's text follows as "question: TEXT" on one line
 //   RFC_PROBE_ANSWER=BUTTON     with RFC_PROBE_ASK: click the question's button of that text;
@@ -180,7 +184,7 @@ void makeChanges(MainWindow &window, int n)
 // An amplitude calibration run over the simulator's input, as the operator starts it on the
 // calibration page, with a generator standing in for the one "Select" would offer; a short
 // one is awaited to its end.
-void startCalibrationRun(MainWindow &window, bool shortRun)
+void startCalibrationRun(MainWindow &window, bool shortRun, bool outsideTheLevelWindow)
 {
     static testsupport::FakeGenerator generator;
     window.collection().onChangeContentWidgetType(CalibrationContent);
@@ -197,6 +201,8 @@ void startCalibrationRun(MainWindow &window, bool shortRun)
         {"startFrequency", 10e6}, {"stopFrequency", shortRun ? 14e6 : 249e6}, {"step", 1e6}};
     for (const auto &value : range)
         settings->findChild<DoubleSpinBox *>(value.first)->setValue(value.second);
+    if (outsideTheLevelWindow)
+        settings->findChild<DoubleSpinBox *>("levelWindow")->setValue(0.0);
     QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
     QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
     auto *start = page->driveWidget()->findChild<QPushButton *>("calibrate_pushButton");
@@ -324,6 +330,19 @@ bool chooseChannelColour(MainWindow &window)
     return true;
 }
 
+// "Apply calibration" on the calibration page, which asks first about a finished run's points
+// outside the level window.
+bool applyCalibration(MainWindow &window)
+{
+    showPage(window, CalibrationContent);
+    auto *page = dynamic_cast<CalibrationPanel *>(window.collection().page(CalibrationContent));
+    QPushButton *apply = page ? page->driveWidget()->applyButton() : nullptr;
+    if (!apply || !apply->isEnabled())
+        return false;
+    QTest::mouseClick(apply, Qt::LeftButton);
+    return true;
+}
+
 // Opens what the operator meets; it waits for an answer in an event loop of its own, so the
 // step is queued and the probe goes on in that loop. A step that finds nothing to open ends
 // the probe (status 3).
@@ -338,6 +357,8 @@ void openQuestion(MainWindow &window, const std::string &what)
         opened = dragGraph(window);
     else if (what == "colour")
         opened = chooseChannelColour(window);
+    else if (what == "apply")
+        opened = applyCalibration(window);
     else {
         const std::pair<const char *, std::pair<ContentWidgetType, const char *>> buttons[] = {
             {"delete-configuration", {InstrumentSelectionContent, "CloseButton"}},
@@ -410,8 +431,8 @@ int main(int argc, char **argv)
                 else
                     reportSettled(window);
                 const QString calibrate = qEnvironmentVariable("RFC_PROBE_CALIBRATE");
-                if (calibrate == "1" || calibrate == "finished")
-                    startCalibrationRun(window, calibrate == "finished");
+                if (calibrate == "1" || calibrate == "finished" || calibrate == "outside")
+                    startCalibrationRun(window, calibrate != "1", calibrate == "outside");
                 const QString question = qEnvironmentVariable("RFC_PROBE_ASK");
                 if (!question.isEmpty())
                     ask(window, question.toStdString());
