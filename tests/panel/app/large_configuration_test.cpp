@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -78,8 +79,20 @@ extern "C" void *realloc(void *block, size_t size)
 
 namespace {
 
+// Nanoseconds the calling thread has waited for a core, runnable but not run (the second figure
+// of its schedstat); 0 where the kernel does not tell it.
+qint64 runQueueWaitNs()
+{
+    std::ifstream stat("/proc/thread-self/schedstat");
+    unsigned long long ranNs = 0;
+    unsigned long long waitedNs = 0;
+    return stat >> ranNs >> waitedNs ? static_cast<qint64>(waitedNs) : 0;
+}
+
 // The GUI thread's pulse: a timer due every few milliseconds. The longest time between two of
-// its beats is the longest the window stood still while it ran.
+// its beats is the longest the window stood still while it ran: work or a wait of its own, less
+// the time the thread waited for a core. On a machine shared by many test programs that queue
+// took over a second of a stall whose own work was 0.2 s.
 class GuiPulse
 {
 public:
@@ -88,9 +101,12 @@ public:
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.elapsed();
-            m_longest = std::max(m_longest, now - m_last);
+            const qint64 queued = runQueueWaitNs();
+            m_longest = std::max(m_longest, now - m_last - (queued - m_lastQueued) / 1000000);
             m_last = now;
+            m_lastQueued = queued;
         });
+        m_lastQueued = runQueueWaitNs();
         m_clock.start();
         m_timer.start();
     }
@@ -101,6 +117,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastQueued = 0;
     qint64 m_longest = 0;
 };
 
