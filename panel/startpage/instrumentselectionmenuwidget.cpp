@@ -38,13 +38,22 @@ InstrumentSelectionMenuWidget::~InstrumentSelectionMenuWidget()
 
 void InstrumentSelectionMenuWidget::addConfigName(const QString &name)
 {
-    addConfigsListWidgetItem(name);
+    addConfigNames({name});
 }
 
+// The rows come in one insertion and their entries after them: a row inserted alone lays out
+// the entries of every row before it, which made a long list's time grow with its square.
 void InstrumentSelectionMenuWidget::addConfigNames(const QStringList &names)
 {
-    for (const QString &name : names)
-        addConfigsListWidgetItem(name);
+    QListWidget *list = m_ui->availableSchemes_listWidget;
+    const int first = list->count();
+    QStringList rows;
+    rows.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i)
+        rows.append(QString());
+    list->addItems(rows);
+    for (int i = 0; i < names.size(); ++i)
+        makeConfigEntry(list->item(first + i), names.at(i));
 }
 
 void InstrumentSelectionMenuWidget::clearSchemeNames()
@@ -118,7 +127,7 @@ void InstrumentSelectionMenuWidget::onNameEditingFinished()
     emit configNameChangedByUser(m_currentName);
 }
 
-void InstrumentSelectionMenuWidget::addConfigsListWidgetItem(const QString &name)
+void InstrumentSelectionMenuWidget::makeConfigEntry(QListWidgetItem *item, const QString &name)
 {
     QListWidget *list = m_ui->availableSchemes_listWidget;
     auto *entry = new QWidget(list);
@@ -133,7 +142,6 @@ void InstrumentSelectionMenuWidget::addConfigsListWidgetItem(const QString &name
     connect(closeButton, &QPushButton::clicked, this, &InstrumentSelectionMenuWidget::onDeleteConfigClicked,
             Qt::DirectConnection);
 
-    auto *item = new QListWidgetItem(list);
     item->setData(Qt::UserRole, name);
     item->setSizeHint(entry->sizeHint());
     list->setItemWidget(item, entry);

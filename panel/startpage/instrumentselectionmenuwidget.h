@@ -45,7 +45,8 @@ signals:
 private:
     void onCurrentItemChanged(QListWidgetItem *current, QListWidgetItem *previous);
     void onNameEditingFinished();
-    void addConfigsListWidgetItem(const QString &name);
+    // The row's entry: the name and the button that deletes the configuration.
+    void makeConfigEntry(QListWidgetItem *item, const QString &name);
     void onDeleteConfigClicked();
     // Asks the operator, naming the configuration; true for yes.
     bool confirmDeletion(const QString &name);

@@ -84,6 +84,32 @@ TEST_F(MenuTest, NameListsReplaceTheEntriesUnlessEmpty)
     EXPECT_EQ(list()->itemWidget(list()->item(0))->objectName(), "ConfigListItemWidget");
 }
 
+// A saved list of thousands of configurations: each row inserted alone laid out the entries of
+// the rows before it, and 3,200 of them held the window for 15 to 25 s. The names come in as one
+// insertion, each with its entry, in their order, and a single name added later still gets one.
+TEST_F(MenuTest, LongNameListIsInsertedAtOnceWithAnEntryForEachName)
+{
+    QStringList names;
+    for (int i = 0; i < 500; ++i)
+        names << QString("Configuration %1").arg(i);
+    QSignalSpy inserted(list()->model(), &QAbstractItemModel::rowsInserted);
+    menu.onConfigNamesListUpdated(names);
+    EXPECT_EQ(inserted.size(), 1);
+    ASSERT_EQ(list()->count(), names.size());
+    for (int row : {0, 250, 499}) {
+        QWidget *entry = list()->itemWidget(list()->item(row));
+        ASSERT_NE(entry, nullptr) << row;
+        EXPECT_EQ(list()->item(row)->data(Qt::UserRole).toString(), names.at(row));
+        EXPECT_EQ(entry->findChild<QLabel *>()->text(), names.at(row));
+        EXPECT_EQ(entry->findChild<QPushButton *>("CloseButton")->property("scheme_config_name").toString(),
+                  names.at(row));
+    }
+    menu.addConfigName("Added");
+    ASSERT_EQ(list()->count(), names.size() + 1);
+    EXPECT_EQ(list()->item(names.size())->data(Qt::UserRole).toString(), "Added");
+    EXPECT_NE(list()->itemWidget(list()->item(names.size())), nullptr);
+}
+
 // One click on the small close button deleted a configuration and its file at once. The
 // operator is asked first, the question naming the configuration; only "Yes" deletes.
 TEST_F(MenuTest, CloseButtonOfAnEntryDeletesThatConfigurationOnlyOnceConfirmed)
