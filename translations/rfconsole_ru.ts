@@ -567,34 +567,6 @@
         <translation>Каталог калибровок %1 содержал записи, которые нельзя использовать: он записан без них, а каталог в прежнем виде сохранён в %2.</translation>
     </message>
     <message>
-        <source>writing to the disk failed</source>
-        <translation>запись на диск не удалась</translation>
-    </message>
-    <message>
-        <source>the disk is full</source>
-        <translation>диск заполнен</translation>
-    </message>
-    <message>
-        <source>the file size limit of the program is reached</source>
-        <translation>достигнут предел размера файла для программы</translation>
-    </message>
-    <message>
-        <source>there is no permission to write there</source>
-        <translation>нет прав на запись туда</translation>
-    </message>
-    <message>
-        <source>the file system is read-only</source>
-        <translation>файловая система доступна только для чтения</translation>
-    </message>
-    <message>
-        <source>its folder does not exist</source>
-        <translation>его папка не существует</translation>
-    </message>
-    <message>
-        <source>its name is longer than the file system holds</source>
-        <translation>его имя длиннее, чем вмещает файловая система</translation>
-    </message>
-    <message>
         <source>it would be larger than the program reads</source>
         <translation>он был бы больше, чем читает программа</translation>
     </message>

@@ -1,10 +1,14 @@
 #include "calibration/calibrationproblemtext.h"
 
+#include "base/storedfilenotice.h"
+
 #include <logger.h>
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <utility>
 
 using signalAnalyzer::CalibrationProblem;
 
@@ -24,20 +28,18 @@ QString CalibrationProblemText::detail(const std::string &detail)
         return tr("the points stop before the end of the file");
     if (text == QLatin1String("no copy can be written"))
         return tr("no copy of it can be written");
-    if (text == QLatin1String("cannot be written"))
-        return tr("writing to the disk failed");
-    if (text == QLatin1String("the disk is full"))
-        return tr("the disk is full");
-    if (text == QLatin1String("the file size limit is reached"))
-        return tr("the file size limit of the program is reached");
-    if (text == QLatin1String("no permission to write there"))
-        return tr("there is no permission to write there");
-    if (text == QLatin1String("the file system is read-only"))
-        return tr("the file system is read-only");
-    if (text == QLatin1String("the folder does not exist"))
-        return tr("its folder does not exist");
-    if (text == QLatin1String("the name is longer than the file system holds"))
-        return tr("its name is longer than the file system holds");
+    // The reasons of a failed write, as the engine names them (storedText::describe).
+    static const std::pair<const char *, StoredFile::WriteError> writeReasons[] = {
+        {"cannot be written", StoredFile::WriteError::Other},
+        {"the disk is full", StoredFile::WriteError::NoSpace},
+        {"the file size limit is reached", StoredFile::WriteError::SizeLimit},
+        {"no permission to write there", StoredFile::WriteError::NoPermission},
+        {"the file system is read-only", StoredFile::WriteError::ReadOnly},
+        {"the folder does not exist", StoredFile::WriteError::NoFolder},
+        {"the name is longer than the file system holds", StoredFile::WriteError::NameTooLong}};
+    for (const auto &[reason, error] : writeReasons)
+        if (text == QLatin1String(reason))
+            return StoredFileNotice::writeReason(error);
     if (text == QLatin1String("larger than its reader takes"))
         return tr("it would be larger than the program reads");
     if (text == QLatin1String("another program writes it without end"))
