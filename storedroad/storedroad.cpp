@@ -406,8 +406,10 @@ Saved save(const std::string &path, const std::string &content, std::uint64_t ma
         case Decision::Write:
             break;
         }
-        if (!isReplaceable(path))
-            return failed(Failure::NotRegular);
+        const WriteError notReplaceable = whyNotReplaceable(path);
+        if (notReplaceable != WriteError::None)
+            return notReplaceable == WriteError::NotRegular ? failed(Failure::NotRegular)
+                                                            : failed(Failure::Write, notReplaceable);
         WriteError error = WriteError::None;
         const std::string temporary = writeBeside(path, savingInfix, content, &error);
         if (temporary.empty())

@@ -181,16 +181,24 @@ bool nothingAt(const std::string &path)
 
 bool isReplaceable(const std::string &path)
 {
+    return whyNotReplaceable(path) == WriteError::None;
+}
+
+WriteError whyNotReplaceable(const std::string &path)
+{
     struct stat info
     {
     };
     if (::stat(path.c_str(), &info) == 0)
-        return S_ISREG(info.st_mode);
-    if (errno != ENOENT)
-        return false;
+        return S_ISREG(info.st_mode) ? WriteError::None : WriteError::NotRegular;
+    if (errno != ENOENT && errno != ELOOP)
+        return writeErrorOf(errno);
     // A link whose target is missing would have the save create the target wherever the
-    // link points: only a path with nothing at all is free.
-    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+    // link points (and one that leads round in a loop leads nowhere): only a path with nothing
+    // at all is free.
+    if (::lstat(path.c_str(), &info) == 0)
+        return WriteError::NotRegular;
+    return errno == ENOENT ? WriteError::None : writeErrorOf(errno);
 }
 
 WriteError writeErrorOf(int errorNumber)

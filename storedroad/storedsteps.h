@@ -71,6 +71,11 @@ enum class WriteError {
 };
 STOREDROAD_EXPORT WriteError writeErrorOf(int errorNumber);
 
+// Why a save may not replace what is at path: NotRegular for a FIFO, a device, a folder or a
+// link to one of them, else why the name cannot even be looked at (a name longer than the file
+// system holds, a folder that is missing or closed); None when it may (isReplaceable).
+STOREDROAD_EXPORT WriteError whyNotReplaceable(const std::string &path);
+
 // The longest name, in bytes, that the file system of folder holds for one of its files.
 STOREDROAD_EXPORT std::size_t longestName(const std::string &folder);
 

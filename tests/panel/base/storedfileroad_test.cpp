@@ -294,6 +294,12 @@ TEST_F(StoredFileRoadTest, FailedSaveKeepsTheOldFileAndTellsWhy)
     EXPECT_EQ(StoredFileRoad::failureOf(path("no folder/o.json")),
               StoredFileNotice::writeReason(StoredFile::WriteError::NoFolder));
 
+    // A name longer than the file system holds was "writing to the disk failed".
+    const QString tooLong = path(QString(StoredFile::longestName(m_dir.path()) + 1, 'n'));
+    EXPECT_EQ(StoredFileRoad::save(tooLong, "new", 1024, withChanges), StoredFileRoad::Outcome::NotWritten);
+    EXPECT_EQ(StoredFileRoad::failureOf(tooLong),
+              StoredFileNotice::writeReason(StoredFile::WriteError::NameTooLong));
+
     EXPECT_EQ(StoredFileRoad::save(file, "new", 1024, withChanges), StoredFileRoad::Outcome::Written);
     EXPECT_TRUE(StoredFileRoad::failureOf(file).isEmpty()) << "a save that worked leaves no reason behind";
 }
