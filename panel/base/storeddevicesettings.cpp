@@ -8,6 +8,8 @@
 #include "base/storedvaluekinds.h"
 
 #include <QColor>
+#include <QList>
+#include <QPair>
 #include <QObject>
 
 #include <algorithm>
@@ -183,14 +185,37 @@ bool checkTrace(Hash &info, const QString &path, QStringList &refused)
     return refused.size() == before;
 }
 
-// One graph's trace list: an object per trace.
+// The graph a trace list is stored for ("<page>_<graph kind>_@_(row,column)") reads one: a list
+// stored under any other name is kept as read for the program that wrote it.
+bool isReadByAGraph(const QString &path)
+{
+    const QString kind = QLatin1Char('_') + gridWidgetTypeName(SParametersGrid) + QStringLiteral("_@_(");
+    return path.contains(kind);
+}
+
+// One graph's trace list: an object per trace, no more than the graph holds. The graph takes
+// them in the order of their indexes: those past it are left out.
 bool checkTraceList(Hash &traces, const QString &path, QStringList &refused)
 {
+    const int stored = traces.size();
     checkEntries(traces, path, refused, checkTrace);
+    if (stored <= graphTraceLimit || !isReadByAGraph(path))
+        return true;
+    refused.append(
+        QObject::tr("%n trace(s) of %1 past the %2 a graph holds", nullptr, stored - graphTraceLimit)
+            .arg(path)
+            .arg(graphTraceLimit));
+    QList<QPair<int, QString>> order;
+    for (auto it = traces.cbegin(); it != traces.cend(); ++it)
+        order.append({it.value().toHash().value(QStringLiteral("TraceIndex")).toInt(), it.key()});
+    std::sort(order.begin(), order.end());
+    for (int i = graphTraceLimit; i < order.size(); ++i)
+        traces.remove(order.at(i).second);
     return true;
 }
 
-// One graph's markers: a list of objects, each with a whole-number channel and a position.
+// One graph's markers: a list of objects, each with a whole-number channel and a position, no
+// more than the graph holds. Those past it are left out whatever they hold, named in one text.
 bool checkMarkers(Hash &graph, const QString &path, QStringList &refused)
 {
     const QString markersKey = QStringLiteral("markers");
@@ -203,8 +228,14 @@ bool checkMarkers(Hash &graph, const QString &path, QStringList &refused)
         return true;
     }
     const QVariantList markers = graph.value(markersKey).toList();
+    if (markers.size() > graphMarkerLimit)
+        refused.append(QObject::tr("markers %1 to %2 of %3 (a graph holds %4)")
+                           .arg(graphMarkerLimit + 1)
+                           .arg(markers.size())
+                           .arg(listPath)
+                           .arg(graphMarkerLimit));
     QVariantList used;
-    for (int i = 0; i < markers.size(); ++i) {
+    for (int i = 0; i < std::min<int>(markers.size(), graphMarkerLimit); ++i) {
         const QString entry = joined(listPath, QString::number(i + 1));
         if (!isObject(markers.at(i))) {
             refuse(entry, refused);
