@@ -9,8 +9,8 @@
 
 #include <QColor>
 #include <QList>
-#include <QPair>
 #include <QObject>
+#include <QPair>
 
 #include <algorithm>
 #include <cmath>

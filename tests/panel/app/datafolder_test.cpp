@@ -780,10 +780,11 @@ TEST_F(OneWindowTest, SavesThatFailAtTheCloseAreWarningsWithTheirTrueReason)
                 window.lineAfter("question: ").startsWith("File " + configFile() + " could not be saved"))
                 << window.out.toStdString();
         }
-        // The probe's own lines besides the start line: "changed", and the notice it answered.
+        // The probe's own lines besides the start line: "changed", and the notice it answered
+        // (with the window it watches for it).
         for (const QString &line : QString::fromUtf8(window.out).split('\n', Qt::SkipEmptyParts))
             EXPECT_TRUE(line.startsWith("Running with Qt") || line == "changed" || line == "asking" ||
-                        line.startsWith("question: "))
+                        line.startsWith("question: ") || line.startsWith("window "))
                 << "on standard output: " << line.toStdString();
     }
 }
