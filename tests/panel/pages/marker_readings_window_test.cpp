@@ -55,17 +55,8 @@ protected:
     }
     void TearDown() override
     {
-        if (window)
-            window->close();
-        window.reset();
-        runDeferredDeletes();
+        closeWindow(window);
         setPowerUnitOption(dbmUnit.option);
-    }
-    static void setPowerUnitOption(int option)
-    {
-        Options options = load_from_cache();
-        options.power_unit = option;
-        save_to_cache(options);
     }
 
     GridWidgetBase *graph(ContentWidgetType page, GridWidgetType type) const
