@@ -94,6 +94,11 @@ protected:
         return QTest::qWaitFor([&] { return window.collection().currentType() == type; },
                                configurationTimeoutMs);
     }
+    // "Done" on the start page: the spectrum page comes first, and measures.
+    static bool measuresOnTheSpectrum(MainWindow &window)
+    {
+        return pressDone(window) && shown(window, SpectrumContent) && runs(window);
+    }
     // The window shown and the start page left with "Done": the spectrum page comes first.
     static bool openedOnTheSimulator(MainWindow &window)
     {

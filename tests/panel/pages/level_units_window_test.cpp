@@ -78,9 +78,7 @@ protected:
         MainWindowRoad::SetUp();
         setPowerUnitOption(dbmUnit.option);
         window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(pressDone(*window));
-        ASSERT_TRUE(shown(*window, SpectrumContent));
-        ASSERT_TRUE(runs(*window));
+        ASSERT_TRUE(measuresOnTheSpectrum(*window));
         IContentWidget *page = window->collection().page(SpectrumContent);
         ASSERT_NE(page, nullptr);
         spectrum = dynamic_cast<PanoramaView *>(

@@ -43,9 +43,7 @@ protected:
         MainWindowRoad::SetUp();
         setPowerUnitOption(dbmUnit.option);
         window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(pressDone(*window));
-        ASSERT_TRUE(shown(*window, SpectrumContent));
-        ASSERT_TRUE(runs(*window));
+        ASSERT_TRUE(measuresOnTheSpectrum(*window));
         spectrum = graph(SpectrumContent, SpectrumPanoramaGrid);
         ASSERT_NE(spectrum, nullptr);
         markers = spectrum->markerModel();
