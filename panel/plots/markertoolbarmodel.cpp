@@ -642,6 +642,7 @@ MarkerData MarkerToolBarModel::createNewMarker(int index, int channel)
     MarkerData marker(index, m_curves, channel);
     marker.setUnitScaleX(UnitScale(m_xUnit, 3));
     marker.setUnitScaleY(UnitScale(m_yUnit, 3));
+    marker.setPeakLists(m_usePeaks);
     marker.setModel(m_plotModel);
     findSpotForNewMarker(marker, channel);
     return marker;
@@ -701,11 +702,13 @@ bool MarkerToolBarModel::placeOnHighestPoint(MarkerData &marker, int channel)
     int best = -1;
     double bestLevel = -DBL_MAX;
     double lowest = DBL_MAX;
+    double top = -DBL_MAX;
     for (unsigned i = 0; i < trace.dataSize(); ++i) {
         const QPointF point = trace.dataSample(i);
         if (!isInMeasuredSpan(point.x()))
             continue;
         lowest = std::min(lowest, point.y());
+        top = std::max(top, point.y());
         if (!(point.y() > bestLevel) || isPointMarked(point, channel, marker, spacing))
             continue;
         best = static_cast<int>(i);
@@ -718,6 +721,9 @@ bool MarkerToolBarModel::placeOnHighestPoint(MarkerData &marker, int channel)
     marker.disconnectFromPeak();
     marker.moveTo(channel, highest.x());
     marker.setPosition(highest);
+    // On the trace's highest point (no other marker stands there), it follows that point.
+    if (!(bestLevel < top))
+        marker.setBehaviour(MarkerData::FollowPeak);
     return true;
 }
 
