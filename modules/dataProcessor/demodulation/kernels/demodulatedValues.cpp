@@ -12,12 +12,15 @@ namespace {
 template <class Value>
 RFC_CLONE_INLINE void valuesWithSum(std::size_t from, std::size_t to, float *out, Value value, PassSum &sum)
 {
+    // The lanes in the function's own variable, which stays in registers.
+    LaneSums lanes = sum.lanes;
     std::size_t i = from;
     for (; i + LaneSums::width <= to; i += LaneSums::width) {
         for (unsigned j = 0; j < LaneSums::width; ++j)
             out[i + j] = value(i + j);
-        sum.lanes.add(out + i);
+        lanes.add(out + i);
     }
+    sum.lanes = lanes;
     double rest = sum.rest;
     for (; i < to; ++i) {
         out[i] = value(i);
@@ -28,9 +31,11 @@ RFC_CLONE_INLINE void valuesWithSum(std::size_t from, std::size_t to, float *out
 
 RFC_WIDE_VECTOR_CLONES void sumPass(const float *x, std::size_t from, std::size_t to, PassSum &sum) noexcept
 {
+    LaneSums lanes = sum.lanes;
     std::size_t i = from;
     for (; i + LaneSums::width <= to; i += LaneSums::width)
-        sum.lanes.add(x + i);
+        lanes.add(x + i);
+    sum.lanes = lanes;
     double rest = sum.rest;
     for (; i < to; ++i)
         rest += x[i];
