@@ -495,8 +495,10 @@ void DoubleSpinBox::showValue(double value)
     applyBaseDecimals(value);
     QDoubleSpinBox::setValue(value);
     // The owner of a setting may bound an entry more narrowly than the box did: the
-    // message names the value it took.
-    if (!m_boundedEntry.isEmpty() && m_boundedClock.isValid() && m_boundedClock.elapsed() < boundedAnswerMs)
+    // message names the value it took. A box hidden since (its page left) shows values of
+    // another page's, no answer to the entry.
+    if (!m_boundedEntry.isEmpty() && isVisible() && m_boundedClock.isValid() &&
+        m_boundedClock.elapsed() < boundedAnswerMs)
         tellBoundedEntry();
 }
 
@@ -561,7 +563,9 @@ void DoubleSpinBox::focusOutEvent(QFocusEvent *event)
 
 QString DoubleSpinBox::boundedEntryOf(const QString &typed) const
 {
-    if (isReadOnly() || !unknownSuffix(typed).isEmpty())
+    // A text the program showed (the value of another page's edit, or the one a commit
+    // left) was never typed: re-read at a focus change it is nobody's entry.
+    if (isReadOnly() || !lineEdit()->isModified() || !unknownSuffix(typed).isEmpty())
         return QString();
     QString text = typed;
     int pos = 0;
@@ -569,6 +573,11 @@ QString DoubleSpinBox::boundedEntryOf(const QString &typed) const
         return QString();
     const double value = typedValue(typed);
     if (!std::isfinite(value) || (value >= m_minimum && value <= m_maximum))
+        return QString();
+    // A bound shown rounded (19.868 Hz for 19.86821 Hz) and typed as shown is the bound. A
+    // box held in one prefix may show far smaller values alike: there the value decides.
+    const double bound = value < m_minimum ? m_minimum : m_maximum;
+    if (!m_orderLocked && textFromValue(value) == textFromValue(bound))
         return QString();
     return withShownUnit(typed);
 }

@@ -2,6 +2,7 @@
 
 #include "base/funchelpers.h"
 #include "base/unitscale.h"
+#include "engine/instrument.h"
 
 #include <logger.h>
 
@@ -54,6 +55,9 @@ QList<SettingChangeNotice::Change> SettingChangeNotice::storedChanges(const Prod
         for (const auto &[key, state] : kept->impl()->settingStateMap()) {
             const auto found = heldStates.find(key);
             if (found == heldStates.end() || found->second.type != state.type || found->second.isEqual(state))
+                continue;
+            // Neither the operator nor the file chose it: the program sets it itself.
+            if (Instrument::isProgramsOwnSetting(key.name))
                 continue;
             SettingHolder setting = describe(key);
             if (!setting || !setting->isEditable())

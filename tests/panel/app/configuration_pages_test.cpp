@@ -281,6 +281,52 @@ TEST_F(ConfigurationPageSettingsTest, StoredValuesTheRulesChangeAreNamedInOneNot
     window.close();
 }
 
+// Every start from a configuration the program had saved itself after a Preset said "Stored
+// settings were applied otherwise, as the setting rules require: update at scan finish: on \u2192
+// off", a setting the operator can neither see nor set. A file the program wrote, with every
+// page visited, a Preset and values typed that the rules took otherwise, gives no notice at
+// its next start, nor when its pages are shown again.
+TEST_F(ConfigurationPageSettingsTest, FileTheProgramWroteGivesNoNoticeAtItsNextStart)
+{
+    const QList<ContentWidgetType> pages{SpectrumContent, PhaseNoiseContent, ModulationContent, IqContent,
+                                         NetworkAnalyzerContent};
+    {
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        for (ContentWidgetType type : pages)
+            ASSERT_TRUE(show(window, type) && runs(window)) << contentWidgetTypeToString(type).toStdString();
+        // Taken as 19.868 Hz, and told so now, not at every start.
+        ASSERT_TRUE(show(window, PhaseNoiseContent) && runs(window));
+        typeInto(editorOf(window, PhaseNoiseContent, "RBW"), "10 Hz");
+        // Preset: the program's own settings stay as the program sets them.
+        ASSERT_TRUE(show(window, ModulationContent) && runs(window));
+        QTest::mouseClick(window.collection().stdToolbarWidget()->presetButton(), Qt::LeftButton);
+        ASSERT_TRUE(runs(window));
+        const signalAnalyzer::SettingHolder update =
+            window.collection().model()->info("update_at_scan_finish");
+        ASSERT_TRUE(update);
+        EXPECT_FALSE(update->state().boolValue) << "results still come while the scan runs";
+        ASSERT_TRUE(show(window, SpectrumContent) && runs(window));
+        typeInto(editorOf(window, SpectrumContent, "Fcenter"), "30 MHz");
+        window.close();
+    }
+    runDeferredDeletes();
+
+    QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    EXPECT_NEAR(engineValue(window, "Fcenter"), 30e6, 1.0) << "the file was read";
+    for (ContentWidgetType type : pages)
+        ASSERT_TRUE(show(window, type) && runs(window)) << contentWidgetTypeToString(type).toStdString();
+    QStringList told;
+    for (const QList<QVariant> &notice : qAsConst(spy))
+        told << notice.at(0).toString();
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    window.close();
+}
+
 // The pages stored in a configuration's file: "page_<n>" entries with a "name".
 QStringList storedPageNames(const QString &file, const QString &configuration)
 {

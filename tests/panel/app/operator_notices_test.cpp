@@ -11,9 +11,11 @@
 
 #include <logger.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 #include <string>
@@ -155,6 +157,59 @@ TEST_F(OperatorNoticesTest, SettingsTheRulesChangeWithAnEditAreNamedInItsNotice)
     }
     EXPECT_DOUBLE_EQ(engineValue(window, "Fcenter"), 58e6);
     EXPECT_DOUBLE_EQ(engineValue(window, "Fspan"), 2e6);
+    window.close();
+}
+
+// RBW typed on the phase-noise page (10 Hz, taken as 19.868 Hz), then the modulation or the IQ
+// page opened with its button: "19.868 Hz is out of range; the value is 10 kHz" showed, a value
+// nobody typed. Each page measures with its own settings; the field typed into keeps its
+// value, and nothing is told.
+TEST_F(OperatorNoticesTest, ValueTypedOnOnePageIsNotToldWhenAnotherPageOpens)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    StdTopLineWidget *topLine = window.collection().stdToolbarWidget();
+    ASSERT_NE(topLine, nullptr);
+
+    for (const ContentWidgetType type : {ModulationContent, IqContent}) {
+        SCOPED_TRACE(contentWidgetTypeToString(type).toStdString());
+        ASSERT_TRUE(show(window, PhaseNoiseContent) && runs(window));
+        DoubleSpinBoxSetting *typed = editorOf(window, PhaseNoiseContent, "RBW");
+        ASSERT_NE(typed, nullptr);
+        typed->setFocus();
+        QToolTip::hideText();
+        typeInto(typed, "10 Hz");
+        ASSERT_TRUE(testsupport::settingsWritten(*window.collection().model()));
+        const double taken = engineValue(window, "RBW");
+        ASSERT_LT(taken, 100.0) << "the engine takes a resolution near the one typed";
+        // What was typed is told.
+        EXPECT_EQ((QToolTip::isVisible() ? QToolTip::text() : QString()).toStdString(),
+                  "\"10 Hz\" is out of range; the value is 19.868 Hz");
+
+        QToolTip::hideText();
+        QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
+        QPushButton *button = topLine->pageButton(type);
+        ASSERT_TRUE(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(shown(window, type) && runs(window));
+        // A few ticks of the measurement the page started.
+        QSignalSpy ticks(window.collection().driveWidget(), &DriveWidget::updateSignal);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return ticks.count() >= 4; }));
+        const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        EXPECT_FALSE(tip.contains("out of range")) << tip.toStdString();
+        EXPECT_TRUE(notices(spy).isEmpty()) << notices(spy).join('|').toStdString();
+        DoubleSpinBoxSetting *shownHere = editorOf(window, type, "RBW");
+        ASSERT_NE(shownHere, nullptr);
+        EXPECT_NEAR(shownHere->value(), engineValue(window, "RBW"), 1e-3) << shownHere->text().toStdString();
+
+        ASSERT_TRUE(show(window, PhaseNoiseContent) && runs(window));
+        EXPECT_NEAR(engineValue(window, "RBW"), taken, 1e-9) << "the phase-noise page keeps the value typed";
+        EXPECT_NEAR(typed->value(), taken, 1e-3) << typed->text().toStdString();
+    }
     window.close();
 }
 

@@ -306,6 +306,36 @@ TEST(DoubleSpinBox, HiddenUnitEntryIsJudgedInThePrefixItWasTypedIn)
     }
 }
 
+// A bound the field shows rounded (19.868 Hz for 19.86821 Hz), typed as shown, is the bound and
+// nothing to tell; typed below it, it is told.
+TEST(DoubleSpinBox, BoundTypedAsShownIsNotToldAsOutOfRange)
+{
+    const double lowest = 19.868214925130207;
+    const struct
+    {
+        const char *typed;
+        const char *told;
+    } cases[] = {
+        {"10 Hz", "\"10 Hz\" is out of range; the value is 19.868 Hz"},
+        {"19.868 Hz", ""},
+        {"19.86 Hz", "\"19.86 Hz\" is out of range; the value is 19.868 Hz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto box = field(UnitHertz);
+        box->setDecimals(3);
+        box->setRange(lowest, 1e6);
+        box->fixValue(lowest);
+        QToolTip::hideText();
+        box->selectAll();
+        QTest::keyClicks(box.get(), QString::fromLatin1(c.typed));
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        EXPECT_EQ(str(told), c.told);
+        EXPECT_DOUBLE_EQ(box->value(), lowest);
+    }
+}
+
 TEST(DoubleSpinBox, StepsStayInsideTheOwnRangeAndCommitAtOnce)
 {
     const struct
