@@ -148,19 +148,60 @@ std::string keepCopy(const std::string &base, const std::string &content, bool &
 
 bool replaceFile(const std::string &target, const std::string &temporaryPrefix, const std::string &content)
 {
-    if (!isReplaceable(target))
+    std::string reason;
+    return replaceFile(target, temporaryPrefix, content, reason);
+}
+
+bool replaceFile(const std::string &target, const std::string &temporaryPrefix, const std::string &content,
+                 std::string &reason)
+{
+    if (!isReplaceable(target)) {
+        reason = describe(ReadStatus::NotRegular);
         return false;
+    }
     std::string temporary = temporaryPrefix + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        reason = writeFailure(errno);
         return false;
+    }
     ::fchmod(fd, 0644); // as readable as the file it replaces was made
-    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         ::unlink(temporary.c_str());
+        reason = writeFailure(error);
         return false;
     }
     return true;
+}
+
+const char *writeFailure(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "no permission";
+    case ENOSPC:
+    case EDQUOT:
+        return "disk full";
+    case EFBIG:
+        return "file size limit";
+    case EROFS:
+        return "read-only folder";
+    case ENOENT:
+        return "no folder";
+    default:
+        return "cannot be written";
+    }
 }
 
 bool readLine(std::istream &in, std::string &line)

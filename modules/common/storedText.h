@@ -37,6 +37,13 @@ bool isReplaceable(const std::string &path);
 // renamed over the target. On any failure the temporary file is removed, the target stays
 // as it was and the answer is false. A target that is not replaceable (see above) is refused.
 bool replaceFile(const std::string &target, const std::string &temporaryPrefix, const std::string &content);
+// The same; on failure reason holds why, in a few fixed English words (see writeFailure).
+bool replaceFile(const std::string &target, const std::string &temporaryPrefix, const std::string &content,
+                 std::string &reason);
+// A failed write's reason in a few fixed English words, which the GUI translates: "no
+// permission", "disk full", "file size limit", "read-only folder", "no folder", else "cannot
+// be written".
+const char *writeFailure(int error);
 
 // What the engine adds to the name of a stored file it could not use whole, for the copy of
 // its bytes that a save keeps beside it before the file is replaced.

@@ -586,15 +586,12 @@ void CalibrationPanel::onCalibrationFinished(bool ok)
 {
     m_settings->setEnabled(true);
     const QString word = CalibrationTypeName(m_settings->calibrationType(), 0);
-    // The calibrator itself tells how many points lie outside the level window.
-    if (ok && m_calibrator->runPointsOutsideWindow() > 0)
-        return;
+    // The calibrator itself tells a run that ended well, and how many points lie outside the
+    // level window: one notice, in one wording, for one event.
     if (ok)
-        Logger::instance().logUserMessage(tr("%1 successfully finished").arg(word),
-                                          LoggerUserMessageType::Information, noticeTime);
-    else
-        Logger::instance().logUserMessage(tr("%1 finished in error, see log for more info").arg(word),
-                                          LoggerUserMessageType::Warning, panelWarningTime);
+        return;
+    Logger::instance().logUserMessage(tr("%1 finished in error, see log for more info").arg(word),
+                                      LoggerUserMessageType::Warning, panelWarningTime);
 }
 
 void CalibrationPanel::onResultsTableRowInserted(const QModelIndex &, int, int)

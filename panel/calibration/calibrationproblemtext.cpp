@@ -24,6 +24,19 @@ QString CalibrationProblemText::detail(const std::string &detail)
         return tr("the points stop before the end of the file");
     if (text == QLatin1String("no copy can be written"))
         return tr("no copy of it can be written");
+    // Why a write failed (the engine's storedText::writeFailure).
+    if (text == QLatin1String("no permission"))
+        return tr("no permission to write into the folder");
+    if (text == QLatin1String("disk full"))
+        return tr("the disk is full");
+    if (text == QLatin1String("file size limit"))
+        return tr("the file size limit is reached");
+    if (text == QLatin1String("read-only folder"))
+        return tr("the folder is read-only");
+    if (text == QLatin1String("no folder"))
+        return tr("the folder does not exist");
+    if (text == QLatin1String("cannot be written"))
+        return tr("the file cannot be written");
     static const QRegularExpression numbered(QStringLiteral("^line (\\d+) (too long|cut)$"));
     const QRegularExpressionMatch match = numbered.match(text);
     if (match.hasMatch()) {
@@ -45,9 +58,9 @@ QString CalibrationProblemText::text(const CalibrationProblem &problem)
                   "are not stored. The file is left untouched.")
             .arg(file, detail(problem.detail));
     case CalibrationProblem::Kind::CatalogueNotSaved:
-        return tr("Calibration catalogue %1 could not be written: the calibration of channel %2 is not "
+        return tr("Calibration catalogue %1 could not be written (%2): the calibration of channel %3 is not "
                   "stored.")
-            .arg(file, channel);
+            .arg(file, detail(problem.detail), channel);
     case CalibrationProblem::Kind::TableUnreadable:
         return tr("Calibration file %1 of channel %2 could not be read (%3): the channel is measured without "
                   "correction.")
@@ -66,9 +79,9 @@ QString CalibrationProblemText::text(const CalibrationProblem &problem)
                   "without correction.")
             .arg(file, channel);
     case CalibrationProblem::Kind::TableNotSaved:
-        return tr("Calibration file %1 of channel %2 could not be written: the stored calibration is "
+        return tr("Calibration file %1 of channel %2 could not be written (%3): the stored calibration is "
                   "unchanged.")
-            .arg(file, channel);
+            .arg(file, channel, detail(problem.detail));
     case CalibrationProblem::Kind::TableKeptAsRead:
         return tr("Calibration file %1 of channel %2 could not be used as it was: the new calibration "
                   "replaces it, and the file as it was is kept in %3.")

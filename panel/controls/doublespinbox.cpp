@@ -388,13 +388,18 @@ QString DoubleSpinBox::unitPattern(const QString &pattern) const
     return QStringLiteral("(%1|%2)").arg(pattern, m_unit->microPattern);
 }
 
+QString DoubleSpinBox::textAfterTheNumber(const QString &text)
+{
+    QRegExp number(leadingNumber.arg(lenientNumber));
+    const int end = number.indexIn(text) == 0 ? number.matchedLength() : 0;
+    return text.mid(end).trimmed();
+}
+
 QString DoubleSpinBox::unknownSuffix(const QString &text) const
 {
     if (!m_unit)
         return QString();
-    QRegExp number(leadingNumber.arg(lenientNumber));
-    const int end = number.indexIn(text) == 0 ? number.matchedLength() : 0;
-    const QString suffix = text.mid(end).trimmed();
+    const QString suffix = textAfterTheNumber(text);
     if (suffix.isEmpty() || m_unit->inputSuffixes.count(suffix) != 0)
         return QString();
     return suffix;
@@ -618,11 +623,14 @@ void DoubleSpinBox::keepRefusedLetters(const QString &typed)
 {
     if (!m_unit || isReadOnly() || typed.isEmpty())
         return;
+    QLineEdit *edit = lineEdit();
+    // Whatever follows a unit ("58 MHz 3") stays as well: taken as 58 MHz without a word it
+    // would be an entry the operator never made.
+    const bool afterTheUnit = !textAfterTheNumber(edit->text()).isEmpty();
     for (const QChar letter : typed) {
-        if (!letter.isLetter())
+        if (!letter.isLetter() && !(afterTheUnit && letter.isPrint()))
             return;
     }
-    QLineEdit *edit = lineEdit();
     QString text = edit->text();
     int cursor = edit->cursorPosition();
     if (edit->hasSelectedText()) {
@@ -644,6 +652,11 @@ QString DoubleSpinBox::refusalOf(const QString &text) const
         return QString();
     if (suffix == text.trimmed())
         return tr("\"%1\" is not a number; the value is unchanged").arg(suffix);
+    // A unit it knows, and more after it: the rest is named.
+    const int space = suffix.indexOf(QRegExp(QStringLiteral("\\s")));
+    if (space > 0 && m_unit->inputSuffixes.count(suffix.left(space)) != 0)
+        return tr("\"%1\" after the unit is not understood; the value is unchanged")
+            .arg(suffix.mid(space).trimmed());
     return tr("Unit \"%1\" is not understood; the value is unchanged").arg(suffix);
 }
 

@@ -141,6 +141,8 @@ private:
     // Keeps letters the validator turned down in the field, so that a suffix the unit
     // does not know stays visible and is refused at commit instead of vanishing.
     void keepRefusedLetters(const QString &typed);
+    // What follows the leading number of a text (its unit, and anything after it), trimmed.
+    static QString textAfterTheNumber(const QString &text);
     // At commit: a text with a suffix that is not understood shows the committed value
     // again and tells the operator why.
     void refuseUnknownSuffix();

@@ -6,6 +6,7 @@
 
 #include <logger.h>
 
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -117,6 +118,15 @@ bool SettingChangeNotice::followsFrom(const QString &edited, const QString &othe
         return name == QLatin1String("Fcenter") || name == QLatin1String("Fspan");
     };
     return (isEdge(edited) && isMiddle(other)) || (isMiddle(edited) && isEdge(other));
+}
+
+QString SettingChangeNotice::partnerOf(const QString &name)
+{
+    static const QHash<QString, QString> partners{{QStringLiteral("F0"), QStringLiteral("F1")},
+                                                  {QStringLiteral("F1"), QStringLiteral("F0")},
+                                                  {QStringLiteral("Fcenter"), QStringLiteral("Fspan")},
+                                                  {QStringLiteral("Fspan"), QStringLiteral("Fcenter")}};
+    return partners.value(name);
 }
 
 void SettingChangeNotice::tell(const QString &text)

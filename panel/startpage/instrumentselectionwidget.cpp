@@ -1,5 +1,7 @@
 #include "startpage/instrumentselectionwidget.h"
 
+#include "base/printablename.h"
+
 #include "base/answeringwait.h"
 #include "base/applicationoptions.h"
 #include "base/moduletypes.h"
@@ -416,18 +418,18 @@ void InstrumentSelectionWidget::onConfigSelected(const QString &configName)
         return;
     if (!m_schemeDisplay->isCurrentConfigEmpty())
         emit saveSchemes();
-    startBusyLabel(tr("Loading scheme %1, please wait...").arg(configName));
+    startBusyLabel(tr("Loading scheme %1, please wait...").arg(printableName(configName)));
     m_schemeDisplay->hide();
     paintBusyState();
     if (!m_schemeDisplay->newConfigSelected(configName)) {
-        stopBusyLabel(tr("Not managed to load scheme %1").arg(configName));
+        stopBusyLabel(tr("Not managed to load scheme %1").arg(printableName(configName)));
         setNextAction(NoAction);
         return;
     }
     tryInsertFoundInstrumentsOnCurrentScheme();
     m_schemeDisplay->show();
     showInstruments(m_foundInstruments);
-    stopBusyLabel(tr("Scheme %1 was loeaded successfully").arg(configName));
+    stopBusyLabel(tr("Scheme %1 was loaded successfully").arg(printableName(configName)));
 }
 
 void InstrumentSelectionWidget::onCreateNewSchemeConfig()

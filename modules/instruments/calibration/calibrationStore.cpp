@@ -261,25 +261,32 @@ std::size_t CalibrationsCatalog::dropSharedFileNames()
 bool CalibrationsCatalog::save()
 {
     m_keptAs.clear();
+    m_saveProblem.clear();
     // A catalogue that could not be read holds entries this one does not know.
-    if (!m_problem.empty())
+    if (!m_problem.empty()) {
+        m_saveProblem = m_problem;
         return false;
+    }
     std::string content;
     for (const auto &entry : m_entries)
         content += entry.id + "\n" + entry.fileName + "\n";
     // Beyond the bounds (an identity longer than a line may be) the next start could not read
     // the catalogue and would lose every stored calibration: the old one stays.
-    if (!withinReadBounds(content, maxFileBytes, maxLineLength))
+    if (!withinReadBounds(content, maxFileBytes, maxLineLength)) {
+        m_saveProblem = storedText::describe(storedText::ReadStatus::TooLarge);
         return false;
+    }
     // The entries left out at the reading go with this save: the file as read stays beside it.
     bool made = false;
     const std::string keptAs =
         m_asRead.empty()
             ? std::string()
             : storedText::keepCopy(catalogFileName() + storedText::damagedSuffix, m_asRead, made);
-    if (!m_asRead.empty() && keptAs.empty())
+    if (!m_asRead.empty() && keptAs.empty()) {
+        m_saveProblem = "no copy can be written";
         return false;
-    if (!storedText::replaceFile(catalogFileName(), temporaryPrefix(m_path), content)) {
+    }
+    if (!storedText::replaceFile(catalogFileName(), temporaryPrefix(m_path), content, m_saveProblem)) {
         if (made)
             ::unlink(keptAs.c_str());
         return false;
@@ -413,7 +420,7 @@ bool CalibrationStore::setCalibrationTable(CalibrationTable &&table)
                    m_catalog->catalogFileName(), std::string(), catalogueKeptAs);
     if (entry == m_catalog->end() || !entry->isOk()) {
         addProblem(CalibrationProblem::Kind::CatalogueNotSaved, table.channel(), m_catalog->catalogFileName(),
-                   m_catalog->problem().empty() ? "cannot be written" : m_catalog->problem());
+                   m_catalog->saveProblem().empty() ? "cannot be written" : m_catalog->saveProblem());
         return false;
     }
     switch (writeTable(table, *entry)) {
@@ -428,7 +435,7 @@ bool CalibrationStore::setCalibrationTable(CalibrationTable &&table)
         break;
     }
     addProblem(CalibrationProblem::Kind::TableNotSaved, table.channel(), path(entry->fileName),
-               "cannot be written");
+               m_writeProblem.empty() ? "cannot be written" : m_writeProblem);
     return false;
 }
 
@@ -461,6 +468,7 @@ bool CalibrationStore::keepUnusableTable(std::string const &file, int channel, s
 
 CalibrationStore::Saved CalibrationStore::writeTable(CalibrationTable const &table, IdFile const &entry)
 {
+    m_writeProblem.clear();
     if (!calibration::isPlainFileName(entry.fileName) ||
         entry.fileName == CalibrationsCatalog::_catalogFileName)
         return Saved::Failed;
@@ -474,14 +482,16 @@ CalibrationStore::Saved CalibrationStore::writeTable(CalibrationTable const &tab
     calibration::outputTable(out, table, entry.id);
     const std::string text = out.str();
     // A table its reader would refuse would replace one it can read.
-    if (!withinReadBounds(text, maxTableBytes, maxTableLineLength))
+    if (!withinReadBounds(text, maxTableBytes, maxTableLineLength)) {
+        m_writeProblem = storedText::describe(storedText::ReadStatus::TooLarge);
         return Saved::Failed;
+    }
     const std::string file = path(entry.fileName);
     std::string keptAs;
     bool made = false;
     if (!keepUnusableTable(file, table.channel(), entry.id, keptAs, made))
         return Saved::LeftAlone;
-    if (!storedText::replaceFile(file, temporaryPrefix(m_path), text)) {
+    if (!storedText::replaceFile(file, temporaryPrefix(m_path), text, m_writeProblem)) {
         // The file stays as it was: a copy of it written just now would only puzzle.
         if (made)
             ::unlink(keptAs.c_str());

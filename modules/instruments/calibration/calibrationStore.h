@@ -82,6 +82,8 @@ public:
     std::string takeKeptAs();
     // Why the catalogue file was not used; empty when it was.
     std::string const &problem() const { return m_problem; }
+    // Why the last save failed, in the fixed words of storedText::writeFailure and describe.
+    std::string const &saveProblem() const { return m_saveProblem; }
     std::string catalogFileName() const { return m_path + _catalogFileName; }
 
     std::string getIdPath(std::string id) const;
@@ -105,6 +107,7 @@ private:
     std::string m_path;
     Entries m_entries;
     std::string m_problem;
+    std::string m_saveProblem;
     std::string m_asRead; // the file's bytes when entries were left out at its reading
     std::string m_keptAs;
 };
@@ -161,6 +164,8 @@ public:
 private:
     enum class Saved { Written, LeftAlone, Failed };
     Saved writeTable(CalibrationTable const &table, IdFile const &entry);
+    // Why the last table write failed, as saveProblem() of the catalogue.
+    std::string m_writeProblem;
     // Keeps the bytes of the file a save of channel's table (key) would replace when the
     // store would not use them whole; keptAs names the copy (made tells whether this call
     // wrote it). False when they cannot be read or kept: the file is then left alone.

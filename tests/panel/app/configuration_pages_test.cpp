@@ -5,13 +5,19 @@
 #include "messageboxanswer.h"
 
 #include "app/stdtoplinewidget.h"
+#include "base/printablename.h"
 #include "engine/devicesettingshash.h"
 
 #include <logger.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -324,6 +330,62 @@ TEST_F(ConfigurationPageSettingsTest, FileTheProgramWroteGivesNoNoticeAtItsNextS
     for (const QList<QVariant> &notice : qAsConst(spy))
         told << notice.at(0).toString();
     EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    window.close();
+}
+
+// A configuration named with control characters (a file from elsewhere) showed its name raw,
+// as boxes, in the start page's list, in its "Scheme" field and in the question before its
+// deletion. Everywhere it shows it is escaped, as on the terminal; a name with control
+// characters typed (pasted) into the field is refused there, and the name stays.
+TEST_F(ConfigurationPageSettingsTest, NamesWithControlCharactersShowEscapedAndAreRefusedAtEntry)
+{
+    const QString name = QString("Bench\x1b]0;pwned\x07\x1b[2J A");
+    const QString escaped = "Bench\\x1b]0;pwned\\x07\\x1b[2J A";
+    writeConfiguration(name);
+    MainWindow window;
+    window.show();
+    auto *list = startPage(window)->findChild<QListWidget *>("availableSchemes_listWidget");
+    QListWidgetItem *entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int row = 0; list && row < list->count(); ++row)
+                if (list->item(row)->data(Qt::UserRole).toString() == name)
+                    entry = list->item(row);
+            return entry != nullptr;
+        },
+        searchTimeoutMs));
+    QLabel *label = list->itemWidget(entry)->findChild<QLabel *>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), escaped.toStdString()) << "in the list";
+
+    auto *field = startPage(window)->findChild<QLineEdit *>("configName_lineEdit");
+    // Once the module search is over, the operator may change the list.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isEnabled() && !field->isReadOnly(); }, searchTimeoutMs));
+    QString question;
+    testsupport::answerNextMessageBox(QMessageBox::No, &question);
+    for (auto *button : list->findChildren<QPushButton *>("CloseButton"))
+        if (button->property("scheme_config_name").toString() == name)
+            QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(question.contains(escaped)) << "in the question: " << question.toStdString();
+    EXPECT_EQ(question, printableName(question)) << "no raw control character";
+
+    ASSERT_TRUE(chooseSaved(window, name));
+    EXPECT_EQ(field->text().toStdString(), escaped.toStdString()) << "in the Scheme field";
+
+    // Pasted into the field: refused, with a word, and the name stays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field->isReadOnly(); }, searchTimeoutMs));
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    QApplication::clipboard()->setText(QString("Bench\x1b[2J B"));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(notices.count(), 1);
+    EXPECT_EQ(currentName(window), name);
+    EXPECT_EQ(field->text().toStdString(), escaped.toStdString());
+    // Typed over with a name of its own: taken.
+    rename(window, "Bench B");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentName(window) == "Bench B"; }, searchTimeoutMs))
+        << currentName(window).toStdString();
     window.close();
 }
 

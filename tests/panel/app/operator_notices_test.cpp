@@ -157,6 +157,48 @@ TEST_F(OperatorNoticesTest, SettingsTheRulesChangeWithAnEditAreNamedInItsNotice)
     }
     EXPECT_DOUBLE_EQ(engineValue(window, "Fcenter"), 58e6);
     EXPECT_DOUBLE_EQ(engineValue(window, "Fspan"), 2e6);
+
+    // A low edge typed above the high one named only the high edge the rules moved; the span
+    // and the centre moved with it, and are named too.
+    QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
+    ASSERT_NO_FATAL_FAILURE(type(window, "F0", "60 MHz"));
+    const QStringList told = notices(spy);
+    ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+    for (const char *part : {"low frequency set to 60 MHz", "high frequency: 59 MHz \u2192 ",
+                             "frequency span: 2 MHz \u2192 ", "center frequency: 58 MHz \u2192 "})
+        EXPECT_TRUE(told.first().contains(QString::fromUtf8(part)))
+            << part << " in " << told.first().toStdString();
+    window.close();
+}
+
+// "58 MHz 3" was taken as 58 MHz without a word: the "3" was dropped as it was typed. Text
+// that trails a value and its unit is refused and told, as text that is no number is, and
+// the centre stays as it was.
+TEST_F(OperatorNoticesTest, TextTrailingAValueAndItsUnitIsRefusedAndTold)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    DoubleSpinBoxSetting *centre = editorOf(window, SpectrumContent, "Fcenter");
+    ASSERT_NE(centre, nullptr);
+    const double before = engineValue(window, "Fcenter");
+    const struct
+    {
+        const char *typed;
+        const char *told;
+    } entries[] = {
+        {"abc", "\"abc\" is not a number; the value is unchanged"},
+        {"58 MHz 3", "\"3\" after the unit is not understood; the value is unchanged"},
+        {"58 MHz kHz", "\"kHz\" after the unit is not understood; the value is unchanged"},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.typed);
+        QSignalSpy refused(centre, &DoubleSpinBox::textRefused);
+        ASSERT_NO_FATAL_FAILURE(type(window, "Fcenter", entry.typed));
+        EXPECT_EQ(refused.count(), 1);
+        EXPECT_EQ(refused.value(0).value(0).toString().toStdString(), entry.told);
+        EXPECT_DOUBLE_EQ(engineValue(window, "Fcenter"), before);
+    }
     window.close();
 }
 
