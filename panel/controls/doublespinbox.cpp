@@ -601,10 +601,8 @@ void DoubleSpinBox::showValue(double value)
     applyBaseDecimals(value);
     QDoubleSpinBox::setValue(value);
     // The owner of a setting may bound an entry more narrowly than the box did: the
-    // message names the value it took. A box hidden since (its page left) shows values of
-    // another page's, no answer to the entry.
-    if (!m_boundedEntry.isEmpty() && isVisible() && m_boundedClock.isValid() &&
-        m_boundedClock.elapsed() < boundedAnswerMs)
+    // message names the value it took.
+    if (!m_boundedEntry.isEmpty() && m_boundedClock.isValid() && m_boundedClock.elapsed() < boundedAnswerMs)
         tellBoundedEntry();
 }
 
@@ -652,6 +650,14 @@ void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
         reportClampedEntry(bounded);
     else if (lineEdit()->text() == before)
         keepRefusedLetters(event->text());
+}
+
+void DoubleSpinBox::hideEvent(QHideEvent *event)
+{
+    // Hidden (its page left), the box shows the values another page sets: none of them is
+    // the answer to an entry made before.
+    m_boundedEntry.clear();
+    QDoubleSpinBox::hideEvent(event);
 }
 
 void DoubleSpinBox::focusInEvent(QFocusEvent *event)

@@ -68,6 +68,15 @@ protected:
         return page;
     }
 
+    // A window on the simulator, left with "Done", showing its calibration page.
+    CalibrationPanel *openedCalibrationPage(MainWindow &window)
+    {
+        window.show();
+        if (!pressDone(window) || !shown(window, SpectrumContent) || !runs(window))
+            return nullptr;
+        return calibrationPage(window);
+    }
+
     // Types the range into the settings panel, presses the start button and waits for the end.
     static bool runCalibration(CalibrationPanel *page, double start, double stop, double step)
     {
@@ -165,9 +174,7 @@ TEST_F(CalibrationRoadTest, StatisticsReadAsReadingsAndStoredPointsShowNoCurrent
 {
     {
         MainWindow window;
-        window.show();
-        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
-        CalibrationPanel *page = calibrationPage(window);
+        CalibrationPanel *page = openedCalibrationPage(window);
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(runCalibration(page, 10e6, 50e6, 10e6));
         auto *statistics =
@@ -190,9 +197,7 @@ TEST_F(CalibrationRoadTest, StatisticsReadAsReadingsAndStoredPointsShowNoCurrent
     runDeferredDeletes();
 
     MainWindow window;
-    window.show();
-    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
-    CalibrationPanel *page = calibrationPage(window);
+    CalibrationPanel *page = openedCalibrationPage(window);
     ASSERT_NE(page, nullptr);
     CalibrationTableModel *results = page->resultsModel();
     ASSERT_EQ(results->rowCount(), 5) << "the stored points are listed";

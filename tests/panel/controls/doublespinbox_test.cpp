@@ -20,6 +20,16 @@ std::string str(const QString &text)
     return text.toStdString();
 }
 
+// Types the text into the box, commits it with Enter and answers what the box told.
+QString toldAfterTyping(DoubleSpinBox &box, const QString &text)
+{
+    QToolTip::hideText();
+    box.selectAll();
+    QTest::keyClicks(&box, text);
+    QTest::keyClick(&box, Qt::Key_Return);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 // A field as the settings panels make it: a unit, 2 decimals, a wide own range.
 std::unique_ptr<DoubleSpinBox> field(UnitType unit)
 {
@@ -401,12 +411,7 @@ TEST(DoubleSpinBox, HiddenUnitEntryIsJudgedInTheUnitItWasTypedIn)
             box->fixFactorOrder(3 * static_cast<int>(std::floor(std::log10(value) / 3.0)));
             box->fixValue(value);
         });
-        QToolTip::hideText();
-        box->selectAll();
-        QTest::keyClicks(box.get(), QString::fromLatin1(c.typed));
-        QTest::keyClick(box.get(), Qt::Key_Return);
-        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
-        EXPECT_EQ(str(told), c.told);
+        EXPECT_EQ(str(toldAfterTyping(*box, QString::fromLatin1(c.typed))), c.told);
     }
 }
 
@@ -430,12 +435,7 @@ TEST(DoubleSpinBox, BoundTypedAsShownIsNotToldAsOutOfRange)
         box->setDecimals(3);
         box->setRange(lowest, 1e6);
         box->fixValue(lowest);
-        QToolTip::hideText();
-        box->selectAll();
-        QTest::keyClicks(box.get(), QString::fromLatin1(c.typed));
-        QTest::keyClick(box.get(), Qt::Key_Return);
-        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
-        EXPECT_EQ(str(told), c.told);
+        EXPECT_EQ(str(toldAfterTyping(*box, QString::fromLatin1(c.typed))), c.told);
         EXPECT_DOUBLE_EQ(box->value(), lowest);
     }
 }
