@@ -1749,10 +1749,6 @@
         <translation>Получен сигнал %1: окно закрывается</translation>
     </message>
     <message>
-        <source>Closing after signal %1</source>
-        <translation>Закрытие после сигнала %1</translation>
-    </message>
-    <message>
         <source>The display is lost: the window saves as at a logout, then the program ends</source>
         <translation>Дисплей потерян: окно сохраняет данные, как при выходе из сеанса, затем программа завершается</translation>
     </message>
@@ -2936,6 +2932,18 @@ Do you want to delete it anyway?</source>
         <source>Generator error occurred during %1. Status: %2, Message: %3</source>
         <translation>Ошибка генератора во время %1. Статус: %2, сообщение: %3</translation>
     </message>
+    <message>
+        <source>markers %1 to %2 of %3 (a graph holds %4)</source>
+        <translation>маркеры с %1 по %2 из %3 (график вмещает %4)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n trace(s) of %1 past the %2 a graph holds</source>
+        <translation>
+            <numerusform>%n кривая из %1 сверх %2, которые вмещает график</numerusform>
+            <numerusform>%n кривые из %1 сверх %2, которые вмещает график</numerusform>
+            <numerusform>%n кривых из %1 сверх %2, которые вмещает график</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -3095,6 +3103,21 @@ Do you want to delete it anyway?</source>
     <message>
         <source>Computing…</source>
         <translation>Вычисление…</translation>
+    </message>
+</context>
+<context>
+    <name>SaveQueue</name>
+    <message>
+        <source>there was not enough memory to build it</source>
+        <translation>для его построения не хватило памяти</translation>
+    </message>
+    <message>
+        <source>it could not be built</source>
+        <translation>его не удалось построить</translation>
+    </message>
+    <message>
+        <source>it could not be built (%1)</source>
+        <translation>его не удалось построить (%1)</translation>
     </message>
 </context>
 <context>
@@ -3337,6 +3360,13 @@ Do you want to delete it anyway?</source>
     <message>
         <source>File %1 belongs to the window that uses the data folder: it stays as it is, and the changes of this window are kept in %2.</source>
         <translation>Файл %1 принадлежит окну, которое использует папку данных: он остаётся как есть, а изменения этого окна сохранены в %2.</translation>
+    </message>
+</context>
+<context>
+    <name>TerminationSignals</name>
+    <message>
+        <source>Closing after signal %1 took too long: the program ends</source>
+        <translation>Закрытие после сигнала %1: слишком долго, программа завершается</translation>
     </message>
 </context>
 <context>

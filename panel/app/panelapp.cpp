@@ -30,14 +30,12 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -164,7 +162,7 @@ PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
 {
     ignoreFileSizeLimitSignal(); // again, for a program whose main did not
     // From the start on: a logout while the window is built still closes it properly.
-    auto *terminationSignals = new TerminationSignals(this);
+    auto *terminationSignals = new TerminationSignals(signalExitDeadlineMs, this);
     connect(terminationSignals, &TerminationSignals::received, this, &PanelApp::onTerminationSignal);
     DisplayLossWatch::watch([this] { onDisplayLost(); });
     // No widget of the program draws with OpenGL. Made for it, a window goes through the GL
@@ -462,8 +460,8 @@ void PanelApp::onTerminationSignal(int signalNumber)
     if (m_terminating)
         return;
     m_terminating = true;
+    // Its deadline runs already (TerminationSignals).
     Logger::instance().info(tr("Signal %1 received: the window closes").arg(signalNumber));
-    startExitDeadline(tr("Closing after signal %1").arg(signalNumber), 128 + signalNumber);
     closeMainWindow();
 }
 
@@ -488,12 +486,8 @@ void PanelApp::onDisplayLost()
 void PanelApp::startExitDeadline(const QString &what, int exitStatus)
 {
     // Made here, in the program's language: the deadline's thread only prints it.
-    const QByteArray text = tr("%1 took too long: the program ends").arg(what).toLocal8Bit();
-    std::thread([text, exitStatus] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(signalExitDeadlineMs));
-        std::fprintf(stderr, "%s\n", text.constData());
-        std::_Exit(exitStatus);
-    }).detach();
+    TerminationSignals::startExitDeadline(tr("%1 took too long: the program ends").arg(what).toLocal8Bit(),
+                                          exitStatus, signalExitDeadlineMs);
 }
 
 MainWindow *PanelApp::mainWindow() const

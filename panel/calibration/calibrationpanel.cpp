@@ -497,7 +497,7 @@ bool CalibrationPanel::mayCloseDuringRun(bool ask)
         }
     }
     // The run reads the engine that goes with the window: it ends before the window closes.
-    m_calibrator->onResetModel();
+    m_calibrator->endWithTheWindow();
     return true;
 }
 
@@ -587,8 +587,9 @@ void CalibrationPanel::onCalibrationFinished(bool ok)
     m_settings->setEnabled(true);
     const QString word = CalibrationTypeName(m_settings->calibrationType(), 0);
     // The calibrator itself tells a run that ended well, and how many points lie outside the
-    // level window: one notice, in one wording, for one event.
-    if (ok)
+    // level window: one notice, in one wording, for one event. A run the window's close
+    // stopped was told by the close.
+    if (ok || m_calibrator->endedWithTheWindow())
         return;
     Logger::instance().logUserMessage(tr("%1 finished in error, see log for more info").arg(word),
                                       LoggerUserMessageType::Warning, panelWarningTime);

@@ -176,7 +176,7 @@ TEST_F(GridViewTest, RebuildReadsNumbersFromAnyVariantAndSkipsWhatItCannotPlace)
          {{"0", QVariantList{1, 2, 3}}, {"1", QVariantList{4, 6}}},
          true,
          {{"0", QVariantList{1, 2, 3}}, {"1", QVariantList{4}}},
-         "AM signal spectrum in row 1 of AdjustableGridView_ModulationView (the page shows at most 4 "
+         "AM spectrum in row 1 of AdjustableGridView_ModulationView (the page shows at most 4 "
          "graphs)"},
     };
     for (const Case &c : cases) {

@@ -808,6 +808,8 @@ TEST_F(SpectrumMarkersWindowTest, GraphAddedBackReadsNothingUntilItsFirstTrace)
     ASSERT_TRUE(findTheSpectrum());
     EXPECT_EQ(spectrum->gridWidgetTitle().toStdString(), offered.toStdString())
         << "one name in the list and the title";
+    QTest::qWait(200);
+    EXPECT_TRUE(panel->isVisible() && panel->text() == why) << "kept until the operator starts";
     EXPECT_EQ(spectrum->gridWidgetFrame()->findChild<QLabel *>()->text().toStdString(),
               offered.toStdString());
 
