@@ -361,6 +361,7 @@ TEST_F(ConfigurationPageSettingsTest, FileTheProgramWroteGivesNoNoticeAtItsNextS
 {
     const QList<ContentWidgetType> pages{SpectrumContent, PhaseNoiseContent, ModulationContent, IqContent,
                                          NetworkAnalyzerContent};
+    QString name;
     {
         MainWindow window;
         window.show();
@@ -380,22 +381,40 @@ TEST_F(ConfigurationPageSettingsTest, FileTheProgramWroteGivesNoNoticeAtItsNextS
         EXPECT_FALSE(update->state().boolValue) << "results still come while the scan runs";
         ASSERT_TRUE(show(window, SpectrumContent) && runs(window));
         typeInto(editorOf(window, SpectrumContent, "Fcenter"), "30 MHz");
+        name = currentName(window);
         window.close();
     }
     runDeferredDeletes();
+    const auto expectNoNoticeAtStart = [&] {
+        QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        EXPECT_NEAR(engineValue(window, "Fcenter"), 30e6, 1.0) << "the file was read";
+        for (ContentWidgetType type : pages)
+            ASSERT_TRUE(show(window, type) && runs(window)) << contentWidgetTypeToString(type).toStdString();
+        QStringList told;
+        for (const QList<QVariant> &notice : qAsConst(spy))
+            told << notice.at(0).toString();
+        EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+        window.close();
+    };
+    expectNoNoticeAtStart();
+    runDeferredDeletes();
 
-    QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
-    MainWindow window;
-    window.show();
-    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
-    EXPECT_NEAR(engineValue(window, "Fcenter"), 30e6, 1.0) << "the file was read";
-    for (ContentWidgetType type : pages)
-        ASSERT_TRUE(show(window, type) && runs(window)) << contentWidgetTypeToString(type).toStdString();
-    QStringList told;
-    for (const QList<QVariant> &notice : qAsConst(spy))
-        told << notice.at(0).toString();
-    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
-    window.close();
+    // An earlier version stored the engine's default of that setting after a Preset: read
+    // back, its value is not named either.
+    QFile file(folder + "/" + name + ".json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const QString off = "\"update_at_scan_finish_0\": \"b: 0\"";
+    ASSERT_TRUE(text.contains(off)) << text.toStdString();
+    text.replace(off, "\"update_at_scan_finish_0\": \"b: 1\"");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    expectNoNoticeAtStart();
 }
 
 // A configuration named with control characters (a file from elsewhere) showed its name raw,

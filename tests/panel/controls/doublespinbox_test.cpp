@@ -440,6 +440,35 @@ TEST(DoubleSpinBox, BoundTypedAsShownIsNotToldAsOutOfRange)
     }
 }
 
+// A field held in one prefix shows its lower bound rounded below it (0.019 kHz for 19.4 Hz).
+// The focus leaving it without a key typed (another page opened, a click elsewhere) read that
+// text as an entry below the range and told "out of range": nobody typed it. Typed, it is told.
+TEST(DoubleSpinBox, ShownTextReadAgainWhenTheFocusLeavesIsNoEntry)
+{
+    const double lowest = 19.4;
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed as shown" : "not typed");
+        auto box = field(UnitHertz);
+        box->setDecimals(3);
+        box->setRange(lowest, 1e6);
+        box->fixFactorOrder(3);
+        box->fixValue(lowest);
+        box->show();
+        ASSERT_EQ(str(box->text()), "0.019 kHz");
+        QToolTip::hideText();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box.get(), &in);
+        if (typed) {
+            box->selectAll();
+            QTest::keyClicks(box.get(), "0.019 kHz");
+        }
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(box.get(), &out);
+        const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+        EXPECT_EQ(str(told), typed ? "\"0.019 kHz\" is out of range; the value is 0.019 kHz" : "");
+    }
+}
+
 TEST(DoubleSpinBox, StepsStayInsideTheOwnRangeAndCommitAtOnce)
 {
     const struct
