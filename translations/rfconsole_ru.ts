@@ -570,36 +570,24 @@
         <translation>Каталог калибровок %1 содержал записи, которые нельзя использовать: он записан без них, а каталог в прежнем виде сохранён в %2.</translation>
     </message>
     <message>
-        <source>no permission to write into the folder</source>
-        <translation>нет права записи в папку</translation>
+        <source>it would be larger than the program reads</source>
+        <translation>он был бы больше, чем читает программа</translation>
     </message>
     <message>
-        <source>the disk is full</source>
-        <translation>диск заполнен</translation>
+        <source>another program writes it without end</source>
+        <translation>другая программа пишет его без конца</translation>
     </message>
     <message>
-        <source>the file size limit is reached</source>
-        <translation>достигнут предел размера файла</translation>
-    </message>
-    <message>
-        <source>the folder is read-only</source>
-        <translation>папка доступна только для чтения</translation>
-    </message>
-    <message>
-        <source>the folder does not exist</source>
-        <translation>папка не существует</translation>
-    </message>
-    <message>
-        <source>the file cannot be written</source>
-        <translation>файл не удаётся записать</translation>
-    </message>
-    <message>
-        <source>Calibration catalogue %1 could not be written (%2): the calibration of channel %3 is not stored.</source>
-        <translation>Каталог калибровок %1 не удалось записать (%2): калибровка канала %3 не сохранена.</translation>
+        <source>Calibration catalogue %1 could not be written (%3): the calibration of channel %2 is not stored.</source>
+        <translation>Каталог калибровок %1 не удалось записать (%3): калибровка канала %2 не сохранена.</translation>
     </message>
     <message>
         <source>Calibration file %1 of channel %2 could not be written (%3): the stored calibration is unchanged.</source>
         <translation>Файл калибровки %1 канала %2 не удалось записать (%3): сохранённая калибровка не изменилась.</translation>
+    </message>
+    <message>
+        <source>Calibration file %1 of channel %2 was saved by another window after this one read it: it stays as it is, and the new calibration of the channel is kept in %3. This window measures with the new one until it reads the calibrations again.</source>
+        <translation>Файл калибровки %1 канала %2 сохранён другим окном после того, как это окно его прочитало: он остаётся как есть, а новая калибровка канала сохранена в %3. Это окно измеряет с новой калибровкой, пока не прочитает калибровки заново.</translation>
     </message>
 </context>
 <context>
@@ -1165,6 +1153,10 @@
         <source>Exception occurred during %1: %2</source>
         <translation>Исключение во время %1: %2</translation>
     </message>
+    <message>
+        <source>Verification log %1 was written by another program while it was saved: that file stays, and the log is kept in %2.</source>
+        <translation>Файл %1 записан другой программой, пока сохранялся протокол поверки: этот файл остаётся, а протокол сохранён в %2.</translation>
+    </message>
 </context>
 <context>
     <name>InstrumentInitializerSimulator</name>
@@ -1350,6 +1342,10 @@
     <message>
         <source>New config name: %1 - is invalid! Please choose another config name</source>
         <translation>Недопустимое имя конфигурации: %1! Выберите другое имя конфигурации</translation>
+    </message>
+    <message>
+        <source>New config name: %1 - is too long: its file name takes %2 bytes, and the file system holds at most %3 (a Latin letter takes one byte, a Cyrillic letter two). Please choose a shorter name</source>
+        <translation>Новое имя конфигурации: %1 - слишком длинное: имя его файла занимает %2 байт, а файловая система вмещает не более %3 (латинская буква занимает один байт, кириллическая — два). Выберите имя короче</translation>
     </message>
 </context>
 <context>
@@ -2933,6 +2929,10 @@ Do you want to delete it anyway?</source>
         <translation>Ошибка генератора во время %1. Статус: %2, сообщение: %3</translation>
     </message>
     <message>
+        <source>field %1, which the program does not know</source>
+        <translation>поле %1, неизвестное программе</translation>
+    </message>
+    <message>
         <source>markers %1 to %2 of %3 (a graph holds %4)</source>
         <translation>маркеры с %1 по %2 из %3 (график вмещает %4)</translation>
     </message>
@@ -3349,6 +3349,10 @@ Do you want to delete it anyway?</source>
     <message>
         <source>it could not be read, so it is left as it is</source>
         <translation>его не удалось прочитать, поэтому он оставлен как есть</translation>
+    </message>
+    <message>
+        <source>its name is longer than the file system holds</source>
+        <translation>его имя длиннее, чем вмещает файловая система</translation>
     </message>
 </context>
 <context>
