@@ -211,8 +211,8 @@ TEST_F(ClosingTest, FinishedRunNotAppliedIsAskedAboutAtTheClose)
         // Going back keeps the window; applying closes it once the table's save is done,
         // which may come after the close's own event.
         if (applying)
-            EXPECT_TRUE(closed || testsupport::processEventsUntil(
-                                      [&] { return !window.isVisible(); }, runTimeoutMs));
+            EXPECT_TRUE(closed ||
+                        testsupport::processEventsUntil([&] { return !window.isVisible(); }, runTimeoutMs));
         else
             EXPECT_FALSE(closed);
         EXPECT_EQ(window.isVisible(), !applying);
