@@ -1,0 +1,221 @@
+#include "dataProcessor/processing/fft/realForms.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "dataProcessor/processing/fft/transformHelpers.h"
+#include "dataProcessor/processing/math/span.h"
+#include "dataProcessor/processing/passRunner.h"
+
+namespace signalAnalyzer {
+
+namespace {
+
+// A first run of the library's out-of-place transform this long decides: the other forms are not
+// measured (each would cost as long again, at every first transform of the size).
+constexpr double longRunSeconds = 0.25;
+// Runs this short are timed in batches of this much, and repeated in rounds, the fastest kept:
+// a preempted or disturbed run does not decide.
+constexpr double batchSeconds = 1e-4;
+constexpr double roundsSeconds = 0.03;
+constexpr int mostRounds = 25;
+// Another form replaces the library's own out-of-place transform when it is this much faster:
+// closer than that, the measuring of a busy machine decides as often as the form.
+constexpr double clearlyFaster = 0.95;
+// An out-of-place plan that took this long to make (the library computes its twiddle factors one
+// by one): the in-place one, which costs as much, is not tried.
+constexpr double costlyPlanSeconds = 0.05;
+
+fftwf_plan planOf(RealForm form, unsigned n, float *in, std::complex<float> *out)
+{
+    auto *bins = reinterpret_cast<fftwf_complex *>(out);
+    const int size = static_cast<int>(n);
+    switch (form) {
+    case RealForm::OutOfPlace:
+        return fftwf_plan_dft_r2c_1d(size, in, bins, FFTW_ESTIMATE);
+    case RealForm::InPlace:
+        return fftwf_plan_dft_r2c_1d(size, reinterpret_cast<float *>(out), bins, FFTW_ESTIMATE);
+    case RealForm::HalfOutOfPlace:
+        return fftwf_plan_dft_1d(size / 2, reinterpret_cast<fftwf_complex *>(in), bins, FFTW_FORWARD,
+                                 FFTW_ESTIMATE);
+    case RealForm::HalfInPlace:
+        return fftwf_plan_dft_1d(size / 2, bins, bins, FFTW_FORWARD, FFTW_ESTIMATE);
+    }
+    return nullptr;
+}
+
+bool halfLength(RealForm form)
+{
+    return form == RealForm::HalfOutOfPlace || form == RealForm::HalfInPlace;
+}
+
+struct Decisions
+{
+    std::mutex mutex;
+    std::map<std::pair<unsigned, int>, RealForm> forms;
+};
+
+Decisions &decisions()
+{
+    // Never destroyed: plans may still be made while the process ends.
+    static Decisions *kept = new Decisions;
+    return *kept;
+}
+
+struct Candidate
+{
+    RealChoice choice;
+    fftwf_plan plan = nullptr;
+    double best = 0.0;
+};
+
+class Measuring
+{
+public:
+    Measuring(unsigned n, float *in, std::complex<float> *out) : _n(n), _in(in), _out(out)
+    {
+        // The arrays' pages are touched before any run is timed.
+        for (unsigned i = 0; i < n; ++i)
+            in[i] = 1e-3f * static_cast<float>(i % 7);
+        std::memset(static_cast<void *>(out), 0, (n / 2 + 1) * sizeof(std::complex<float>));
+    }
+
+    // The fastest form's plan into kept, its form into choice.
+    RealForm fastest(fftwf_plan &kept, RealChoice &choice)
+    {
+        const double before = processingCpuSeconds();
+        if (!add(RealForm::OutOfPlace))
+            return RealForm::OutOfPlace;
+        const double outOfPlacePlan = processingCpuSeconds() - before - _tried.front().best;
+        if (_tried.front().best <= longRunSeconds) {
+            add(RealForm::HalfOutOfPlace);
+            add(RealForm::HalfInPlace);
+            if (outOfPlacePlan < costlyPlanSeconds)
+                add(RealForm::InPlace);
+            const int rounds =
+                std::clamp(static_cast<int>(roundsSeconds / (_tried.front().best + 1e-9)), 0, mostRounds);
+            for (int r = 0; r < rounds; ++r)
+                for (Candidate &c : _tried)
+                    c.best = std::min(c.best, timed(c));
+        }
+        auto winner = _tried.begin();
+        for (auto c = _tried.begin() + 1; c != _tried.end(); ++c)
+            if (c->best < winner->best && c->best < clearlyFaster * _tried.front().best)
+                winner = c;
+        for (Candidate &c : _tried)
+            if (&c != &*winner)
+                fftwf_destroy_plan(c.plan);
+        kept = winner->plan;
+        choice = std::move(winner->choice);
+        return choice.form;
+    }
+
+private:
+    // The candidate planned and run once, the run timed; false when the library makes no plan.
+    bool add(RealForm form)
+    {
+        Candidate c;
+        c.choice.form = form;
+        if (halfLength(form)) {
+            if (!_twiddles)
+                _twiddles = std::make_shared<const HalfLengthTwiddles>(_n);
+            c.choice.twiddles = _twiddles;
+        }
+        c.plan = planOf(form, _n, _in, _out);
+        if (!c.plan)
+            return false;
+        c.best = timed(c);
+        _tried.push_back(std::move(c));
+        return true;
+    }
+
+    // CPU seconds of one run (of a batch of short ones), helpers' included.
+    double timed(const Candidate &c)
+    {
+        const int runs = _batch;
+        if (transformsInPlace(c.choice.form))
+            std::memcpy(static_cast<void *>(_out), _in, _n * sizeof(float));
+        const double before = processingCpuSeconds();
+        for (int i = 0; i < runs; ++i)
+            runRealTransform(c.plan, c.choice, _n, _in, _out);
+        const double seconds = (processingCpuSeconds() - before) / runs;
+        if (_tried.empty() && _batch == 1 && seconds > 0.0)
+            _batch = std::clamp(static_cast<int>(batchSeconds / seconds), 1, 1000);
+        return seconds;
+    }
+
+    unsigned _n;
+    float *_in;
+    std::complex<float> *_out;
+    int _batch = 1;
+    std::shared_ptr<const HalfLengthTwiddles> _twiddles;
+    std::vector<Candidate> _tried;
+};
+
+} // namespace
+
+void runRealTransform(fftwf_plan plan, const RealChoice &choice, unsigned n, const float *in,
+                      std::complex<float> *out)
+{
+    auto *bins = reinterpret_cast<fftwf_complex *>(out);
+    switch (choice.form) {
+    case RealForm::OutOfPlace:
+        // The library reads the input without changing it (out-of-place transform).
+        fftwf_execute_dft_r2c(plan, const_cast<float *>(in), bins);
+        return;
+    case RealForm::InPlace:
+        fftwf_execute_dft_r2c(plan, reinterpret_cast<float *>(out), bins);
+        return;
+    case RealForm::HalfOutOfPlace:
+        fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex *>(const_cast<float *>(in)), bins);
+        break;
+    case RealForm::HalfInPlace:
+        fftwf_execute_dft(plan, bins, bins);
+        break;
+    }
+    const Span<std::complex<float>> z(out, n / 2 + 1);
+    runPass(1, n / 4 + 1,
+            [&](std::size_t from, std::size_t to) { binsFromHalfLength(z, *choice.twiddles, from, to); });
+    binsFromHalfLengthRest(z);
+}
+
+fftwf_plan makeRealPlan(unsigned n, const RealForm *given, float *in, std::complex<float> *out, int threads,
+                        RealChoice &choice)
+{
+    RealForm form = RealForm::OutOfPlace;
+    bool decided = given != nullptr;
+    if (given) {
+        form = *given;
+    } else {
+        Decisions &d = decisions();
+        std::lock_guard<std::mutex> lock(d.mutex);
+        const auto known = d.forms.find({n, threads});
+        if (known != d.forms.end()) {
+            form = known->second;
+            decided = true;
+        }
+    }
+    if (!decided) {
+        fftwf_plan plan = nullptr;
+        form = Measuring(n, in, out).fastest(plan, choice);
+        if (plan) {
+            Decisions &d = decisions();
+            std::lock_guard<std::mutex> lock(d.mutex);
+            d.forms.emplace(std::make_pair(n, threads), form);
+        }
+        return plan;
+    }
+    choice.form = form;
+    if (halfLength(form))
+        choice.twiddles = std::make_shared<const HalfLengthTwiddles>(n);
+    return planOf(form, n, in, out);
+}
+
+} // namespace signalAnalyzer
