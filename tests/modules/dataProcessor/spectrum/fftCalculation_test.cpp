@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../../common/calledOffAtLook.h"
@@ -854,19 +855,44 @@ TEST_F(FftFixture, ZeroExcursionAcceptsLocalMaxima)
     EXPECT_EQ(all[1].x, 8.0);
 }
 
+// A line stands above the floor by the excursion on both sides within the bins looked at: an
+// interior maximum that drops by it on one side only is a shoulder (a step up to a plateau, the
+// skirt of a stronger line), never a line, whichever side it drops on.
 TEST_F(FftFixture, ExcursionNeedsADropOnBothSides)
 {
     params.spectrumSize = 20;
     params.peakExcursion = 6.0;
     params.excursionBins = 5;
-    std::vector<float> P(20, -50.0f);
-    P[10] = -20.0f;
-    EXPECT_TRUE(calc.checkExcurse(P.data(), P.data() + 10));
-    P[19] = -10.0f; // a maximum on the last bin is never taken
-    EXPECT_FALSE(calc.checkExcurse(P.data(), P.data() + 19));
-    std::vector<float> flat(20, -50.0f);
-    flat[10] = -47.0f; // only 3 dB above its surroundings
-    EXPECT_FALSE(calc.checkExcurse(flat.data(), flat.data() + 10));
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<int, float>> bins; // over a floor of -50
+        int peak;
+        bool taken;
+    } cases[] = {
+        {"drops on both sides", {{10, -20.0f}}, 10, true},
+        {"drops on the left only",
+         {{10, -20.0f}, {11, -22.0f}, {12, -22.0f}, {13, -22.0f}, {14, -22.0f}, {15, -22.0f}},
+         10,
+         false},
+        {"drops on the right only",
+         {{10, -20.0f}, {9, -22.0f}, {8, -22.0f}, {7, -22.0f}, {6, -22.0f}, {5, -22.0f}},
+         10,
+         false},
+        {"drops within the bins on the right only at the last one",
+         {{10, -20.0f}, {11, -21.0f}, {12, -21.0f}, {13, -21.0f}, {14, -21.0f}, {15, -30.0f}},
+         10,
+         true},
+        {"a maximum on the last bin", {{19, -10.0f}}, 19, false},
+        {"only 3 dB above its surroundings", {{10, -47.0f}}, 10, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> P(20, -50.0f);
+        for (const auto &[bin, level] : c.bins)
+            P[static_cast<size_t>(bin)] = level;
+        EXPECT_EQ(calc.checkExcurse(P.data(), P.data() + c.peak), c.taken);
+    }
 }
 
 // A line whose lobe spreads over the next bin on one side stands above the floor by the
