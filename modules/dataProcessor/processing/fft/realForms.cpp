@@ -18,13 +18,15 @@ namespace signalAnalyzer {
 
 namespace {
 
-// A first run of the library's out-of-place transform this long decides: the other forms are not
-// measured (each would cost as long again, at every first transform of the size).
-constexpr double longRunSeconds = 0.25;
+// An out-of-place plan that took this long to make, or a first run of it this long, decides: the
+// other forms are not measured (each would cost as long again, at the first transform of every
+// size, which the first result of a change waits for).
+constexpr double longPlanSeconds = 0.15;
+constexpr double longRunSeconds = 0.1;
 // Runs this short are timed in batches of this much, and repeated in rounds, the fastest kept:
 // a preempted or disturbed run does not decide.
 constexpr double batchSeconds = 1e-4;
-constexpr double roundsSeconds = 0.03;
+constexpr double roundsSeconds = 0.01;
 constexpr int mostRounds = 25;
 // Another form replaces the library's own out-of-place transform when it is this much faster:
 // closer than that, the measuring of a busy machine decides as often as the form.
@@ -79,22 +81,22 @@ struct Candidate
 class Measuring
 {
 public:
-    Measuring(unsigned n, float *in, std::complex<float> *out) : _n(n), _in(in), _out(out)
-    {
-        // The arrays' pages are touched before any run is timed.
-        for (unsigned i = 0; i < n; ++i)
-            in[i] = 1e-3f * static_cast<float>(i % 7);
-        std::memset(static_cast<void *>(out), 0, (n / 2 + 1) * sizeof(std::complex<float>));
-    }
+    Measuring(unsigned n, float *in, std::complex<float> *out) : _n(n), _in(in), _out(out) {}
 
     // The fastest form's plan into kept, its form into choice.
     RealForm fastest(fftwf_plan &kept, RealChoice &choice)
     {
         const double before = processingCpuSeconds();
-        if (!add(RealForm::OutOfPlace))
+        Candidate outOfPlace = planned(RealForm::OutOfPlace);
+        if (!outOfPlace.plan)
             return RealForm::OutOfPlace;
-        const double outOfPlacePlan = processingCpuSeconds() - before - _tried.front().best;
-        if (_tried.front().best <= longRunSeconds) {
+        const double outOfPlacePlan = processingCpuSeconds() - before;
+        if (outOfPlacePlan <= longPlanSeconds) {
+            touchArrays();
+            outOfPlace.best = timed(outOfPlace);
+        }
+        _tried.push_back(std::move(outOfPlace));
+        if (outOfPlacePlan <= longPlanSeconds && _tried.front().best <= longRunSeconds) {
             add(RealForm::HalfOutOfPlace);
             add(RealForm::HalfInPlace);
             if (outOfPlacePlan < costlyPlanSeconds)
@@ -118,8 +120,7 @@ public:
     }
 
 private:
-    // The candidate planned and run once, the run timed; false when the library makes no plan.
-    bool add(RealForm form)
+    Candidate planned(RealForm form)
     {
         Candidate c;
         c.choice.form = form;
@@ -129,11 +130,25 @@ private:
             c.choice.twiddles = _twiddles;
         }
         c.plan = planOf(form, _n, _in, _out);
+        return c;
+    }
+
+    // The candidate planned and run once, the run timed; nothing when the library makes no plan.
+    void add(RealForm form)
+    {
+        Candidate c = planned(form);
         if (!c.plan)
-            return false;
+            return;
         c.best = timed(c);
         _tried.push_back(std::move(c));
-        return true;
+    }
+
+    // The arrays' pages touched before any run is timed.
+    void touchArrays()
+    {
+        for (unsigned i = 0; i < _n; ++i)
+            _in[i] = 1e-3f * static_cast<float>(i % 7);
+        std::memset(static_cast<void *>(_out), 0, (_n / 2 + 1) * sizeof(std::complex<float>));
     }
 
     // CPU seconds of one run (of a batch of short ones), helpers' included.
@@ -146,7 +161,7 @@ private:
         for (int i = 0; i < runs; ++i)
             runRealTransform(c.plan, c.choice, _n, _in, _out);
         const double seconds = (processingCpuSeconds() - before) / runs;
-        if (_tried.empty() && _batch == 1 && seconds > 0.0)
+        if (_tried.empty() && seconds > 0.0)
             _batch = std::clamp(static_cast<int>(batchSeconds / seconds), 1, 1000);
         return seconds;
     }
