@@ -49,13 +49,20 @@ fftwf_plan planOf(RealForm form, unsigned n, float *in, std::complex<float> *out
                                  FFTW_ESTIMATE);
     case RealForm::HalfInPlace:
         return fftwf_plan_dft_1d(size / 2, bins, bins, FFTW_FORWARD, FFTW_ESTIMATE);
+    case RealForm::QuartersOutOfPlace: {
+        // The even and the odd ones of the n/2 complex samples, each transformed into a half of
+        // the bins' storage.
+        const int quarter = size / 4;
+        return fftwf_plan_many_dft(1, &quarter, 2, reinterpret_cast<fftwf_complex *>(in), nullptr, 2, 1, bins,
+                                   nullptr, 1, quarter, FFTW_FORWARD, FFTW_ESTIMATE);
+    }
     }
     return nullptr;
 }
 
 bool halfLength(RealForm form)
 {
-    return form == RealForm::HalfOutOfPlace || form == RealForm::HalfInPlace;
+    return form != RealForm::OutOfPlace && form != RealForm::InPlace;
 }
 
 struct Decisions
@@ -99,6 +106,7 @@ public:
         if (outOfPlacePlan <= longPlanSeconds && _tried.front().best <= longRunSeconds) {
             add(RealForm::HalfOutOfPlace);
             add(RealForm::HalfInPlace);
+            add(RealForm::QuartersOutOfPlace);
             if (outOfPlacePlan < costlyPlanSeconds)
                 add(RealForm::InPlace);
             const int rounds =
@@ -129,6 +137,8 @@ private:
                 _twiddles = std::make_shared<const HalfLengthTwiddles>(_n);
             c.choice.twiddles = _twiddles;
         }
+        if (form == RealForm::QuartersOutOfPlace)
+            c.choice.halves = std::make_shared<const HalvesTwiddles>(_n / 2);
         c.plan = planOf(form, _n, _in, _out);
         return c;
     }
@@ -194,6 +204,12 @@ void runRealTransform(fftwf_plan plan, const RealChoice &choice, unsigned n, con
     case RealForm::HalfInPlace:
         fftwf_execute_dft(plan, bins, bins);
         break;
+    case RealForm::QuartersOutOfPlace:
+        fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex *>(const_cast<float *>(in)), bins);
+        runPass(n / 4, [&](std::size_t from, std::size_t to) {
+            combineHalves(Span<std::complex<float>>(out, n / 2), *choice.halves, from, to);
+        });
+        break;
     }
     const Span<std::complex<float>> z(out, n / 2 + 1);
     runPass(1, n / 4 + 1,
@@ -230,6 +246,8 @@ fftwf_plan makeRealPlan(unsigned n, const RealForm *given, float *in, std::compl
     choice.form = form;
     if (halfLength(form))
         choice.twiddles = std::make_shared<const HalfLengthTwiddles>(n);
+    if (form == RealForm::QuartersOutOfPlace)
+        choice.halves = std::make_shared<const HalvesTwiddles>(n / 2);
     return planOf(form, n, in, out);
 }
 

@@ -3,21 +3,24 @@
 // The forms a real transform of n points can take with the FFT library, and the choice among them
 // by measuring on the machine. The library's real transform out of place (from the samples'
 // storage into the bins') or in place (on the bins' storage), or its complex transform of half the
-// length with a last pass (halfLengthReal.h), out of place or in place: which is fastest depends
-// on the size, the machine's caches and the library's build (on one machine the in-place real
-// transform took 0.4 times the time of the out-of-place one at 2^22 points and 1.2 times at 2^24;
-// the half-length form 0.5 to 0.8 times at 4,096 to 8,192 points and twice at 2^20).
+// length with a last pass (halfLengthReal.h), out of place or in place, or that complex transform
+// made from two of a quarter of the length (halvesCombined.h): which is fastest depends on the
+// size, the machine's caches and the library's build (on one machine the in-place real transform
+// took 0.4 times the time of the out-of-place one at 2^22 points and 1.2 times at 2^24; the
+// half-length form 0.5 to 0.8 times at 4,096 to 8,192 points and twice at 2^20; the quarters 0.6
+// times at 16,384 points, where the half-length form took 0.95 times).
 
 #include <complex>
 #include <memory>
 
 #include "dataProcessor/processing/fft/halfLengthReal.h"
+#include "dataProcessor/processing/fft/halvesCombined.h"
 
 struct fftwf_plan_s;
 
 namespace signalAnalyzer {
 
-enum class RealForm { OutOfPlace, InPlace, HalfOutOfPlace, HalfInPlace };
+enum class RealForm { OutOfPlace, InPlace, HalfOutOfPlace, HalfInPlace, QuartersOutOfPlace };
 
 // Forms that transform on the bins' storage: the samples are best put there.
 inline bool transformsInPlace(RealForm form)
@@ -30,6 +33,7 @@ struct RealChoice
 {
     RealForm form = RealForm::OutOfPlace;
     std::shared_ptr<const HalfLengthTwiddles> twiddles;
+    std::shared_ptr<const HalvesTwiddles> halves; // QuartersOutOfPlace's
 };
 
 // The n/2 + 1 bins of the n samples in into out by the plan of the form chosen, on arrays with

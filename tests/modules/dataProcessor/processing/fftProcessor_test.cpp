@@ -334,14 +334,15 @@ TEST(FFTprocessor, UnalignedAndOverlappingBuffersGiveTheSameBins)
 }
 
 // Every form of a real transform (the library's real transform out of place or in place, its
-// complex one of half the length with a last pass, out of place or in place) gives the bins of
+// complex one of half the length with a last pass, out of place or in place, or made of two of a
+// quarter of the length) gives the bins of
 // the definition: samples in a separate array (left unchanged), in the output's own storage, or an
 // output at an address the plan cannot take give the same bins, at sizes where the last pass works
 // pair by pair and in groups.
 TEST(FFTprocessor, EveryRealFormGivesTheBinsWhereverTheSamplesAre)
 {
     const RealForm forms[] = {RealForm::OutOfPlace, RealForm::InPlace, RealForm::HalfOutOfPlace,
-                              RealForm::HalfInPlace};
+                              RealForm::HalfInPlace, RealForm::QuartersOutOfPlace};
     for (unsigned n : {4u, 8u, 64u, 16384u, 1u << 20}) {
         Aligned<float> in(n);
         realTone(in.data(), n, 1.0, n / 8);
