@@ -71,7 +71,7 @@ protected:
     RawCapture captureChannel1()
     {
         core.updateSetting(1, "write_osc", SettingState(true));
-        const auto deadline = Clock::now() + 20s;
+        const auto deadline = Clock::now() + wait(20s);
         while (Clock::now() < deadline) {
             for (const RawCapture &capture : core.rawCaptures()) {
                 if (capture.channel == 1)
