@@ -279,9 +279,11 @@ std::string kibibytes(int name)
 
 BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumPath)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+// A second a size, so that the longest take a few turns each.
 BENCHMARK(BM_SpectrumPathOverBareFFTW)
     ->RangeMultiplier(2)
     ->Range(1 << 12, 1 << 24)
+    ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectrumPathStages)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);

@@ -18,11 +18,13 @@ namespace signalAnalyzer {
 
 namespace {
 
-// An out-of-place plan that took this long to make, or a first run of it this long, decides: the
-// other forms are not measured (each would cost as long again, at the first transform of every
-// size, which the first result of a change waits for).
-constexpr double longPlanSeconds = 0.15;
+// An out-of-place plan that took this long to make decides: the other forms are not measured
+// (each would cost a run and more, at the first transform of every size, which the first result
+// of a change waits for). A first run of it this long leaves only the half-length forms, whose
+// plans cost next to nothing, to one run each; a first run longer than halvesRunSeconds decides.
+constexpr double longPlanSeconds = 0.25;
 constexpr double longRunSeconds = 0.1;
+constexpr double halvesRunSeconds = 0.3;
 // Runs this short are timed in batches of this much, and repeated in rounds, the fastest kept:
 // a preempted or disturbed run does not decide.
 constexpr double batchSeconds = 1e-4;
@@ -103,14 +105,16 @@ public:
             outOfPlace.best = timed(outOfPlace);
         }
         _tried.push_back(std::move(outOfPlace));
-        if (outOfPlacePlan <= longPlanSeconds && _tried.front().best <= longRunSeconds) {
+        const double firstRun = _tried.front().best;
+        if (outOfPlacePlan <= longPlanSeconds && firstRun <= halvesRunSeconds) {
             add(RealForm::HalfOutOfPlace);
             add(RealForm::HalfInPlace);
+        }
+        if (outOfPlacePlan <= longPlanSeconds && firstRun <= longRunSeconds) {
             add(RealForm::QuartersOutOfPlace);
             if (outOfPlacePlan < costlyPlanSeconds)
                 add(RealForm::InPlace);
-            const int rounds =
-                std::clamp(static_cast<int>(roundsSeconds / (_tried.front().best + 1e-9)), 0, mostRounds);
+            const int rounds = std::clamp(static_cast<int>(roundsSeconds / (firstRun + 1e-9)), 0, mostRounds);
             for (int r = 0; r < rounds; ++r)
                 for (Candidate &c : _tried)
                     c.best = std::min(c.best, timed(c));
