@@ -182,14 +182,16 @@ void BM_SpectrumPathStages(benchmark::State &state)
 // The path and the bare transform in turn, so that both see the same machine load, each timed by
 // the process's CPU time (see ProcessCpuClock); "ratio" is
 // the path's time over the bare transform's (goal <= 1.2 from 2^15 to 2^24, <= 1.3 below). Each side runs a
-// batch of about 8 ms after one untimed run, so that each finds its own data in the caches as when run alone.
+// batch of about 8 ms (three runs at least) after one untimed run, so that each finds its own data in the
+// caches as when run alone.
 void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
 {
     using Clock = ProcessCpuClock;
     const unsigned n = static_cast<unsigned>(state.range(0));
     BareTransform bare(n);
     SpectrumPath path(n);
-    const unsigned batch = std::max(1u, (1u << 22) / n);
+    // At least three runs a side, so that no one disturbed run of the longest decides.
+    const unsigned batch = std::max(3u, (1u << 22) / n);
     Clock::duration bareTime{};
     Clock::duration pathTime{};
     const auto timed = [batch](auto &side) {
@@ -279,11 +281,9 @@ std::string kibibytes(int name)
 
 BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumPath)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
-// A second a size, so that the longest take a few turns each.
 BENCHMARK(BM_SpectrumPathOverBareFFTW)
     ->RangeMultiplier(2)
     ->Range(1 << 12, 1 << 24)
-    ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectrumPathStages)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);

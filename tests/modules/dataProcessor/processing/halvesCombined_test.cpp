@@ -21,7 +21,8 @@ std::vector<cdouble> definition(const std::vector<cdouble> &x, std::size_t first
     std::vector<cdouble> bins(m);
     for (std::size_t k = 0; k < m; ++k)
         for (std::size_t i = 0; i < m; ++i)
-            bins[k] += x[first + i * step] * std::polar(1.0, -2.0 * M_PI * static_cast<double>(k * i % m) / m);
+            bins[k] +=
+                x[first + i * step] * std::polar(1.0, -2.0 * M_PI * static_cast<double>(k * i % m) / m);
     return bins;
 }
 
