@@ -20,11 +20,13 @@ namespace {
 
 // An out-of-place plan that took this long to make decides: the other forms are not measured
 // (each would cost a run and more, at the first transform of every size, which the first result
-// of a change waits for). A first run of it this long leaves only the half-length forms, whose
-// plans cost next to nothing, to one run each; a first run longer than halvesRunSeconds decides.
-constexpr double longPlanSeconds = 0.25;
+// of a change waits for). A first run of it this long leaves only the half-length form in place,
+// whose plan costs next to nothing and which is the faster half-length form of long transforms,
+// to one run; a first run longer than halvesRunSeconds (CPU time, the library's threads'
+// included) decides.
+constexpr double longPlanSeconds = 0.6;
 constexpr double longRunSeconds = 0.1;
-constexpr double halvesRunSeconds = 0.3;
+constexpr double halvesRunSeconds = 0.5;
 // Runs this short are timed in batches of this much, and repeated in rounds, the fastest kept:
 // a preempted or disturbed run does not decide.
 constexpr double batchSeconds = 1e-4;
@@ -106,11 +108,11 @@ public:
         }
         _tried.push_back(std::move(outOfPlace));
         const double firstRun = _tried.front().best;
-        if (outOfPlacePlan <= longPlanSeconds && firstRun <= halvesRunSeconds) {
+        if (outOfPlacePlan <= longPlanSeconds && firstRun > longRunSeconds && firstRun <= halvesRunSeconds)
+            add(RealForm::HalfInPlace);
+        if (outOfPlacePlan <= longPlanSeconds && firstRun <= longRunSeconds) {
             add(RealForm::HalfOutOfPlace);
             add(RealForm::HalfInPlace);
-        }
-        if (outOfPlacePlan <= longPlanSeconds && firstRun <= longRunSeconds) {
             add(RealForm::QuartersOutOfPlace);
             if (outOfPlacePlan < costlyPlanSeconds)
                 add(RealForm::InPlace);
