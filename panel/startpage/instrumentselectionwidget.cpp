@@ -130,6 +130,8 @@ void InstrumentSelectionWidget::setupMenuWidget()
             &InstrumentSelectionMenuWidget::setCurrentConfigName);
     connect(m_schemeDisplay, &SchemeDisplayWidget::newConfigNameInvalid, m_menu,
             &InstrumentSelectionMenuWidget::onNewConfigNameInvalid);
+    connect(m_schemeDisplay, &SchemeDisplayWidget::newConfigNameTooLong, m_menu,
+            &InstrumentSelectionMenuWidget::onNewConfigNameTooLong);
     connect(m_schemeDisplay, &SchemeDisplayWidget::configNamesListUpdated, m_menu,
             &InstrumentSelectionMenuWidget::onConfigNamesListUpdated);
     connect(m_menu, &InstrumentSelectionMenuWidget::isDemoChanged, this, &InstrumentSelectionWidget::setDemo);
