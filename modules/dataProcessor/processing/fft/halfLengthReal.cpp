@@ -37,16 +37,17 @@ std::complex<float> HalfLengthTwiddles::at(std::size_t k) const
 
 namespace {
 
-// One pair of bins from Z[k] = (ar, ai), Z[h - k] = (br, bi) and the factor (c, s).
-RFC_CLONE_INLINE void pairOfBins(float ar, float ai, float br, float bi, float c, float s, float &xr,
-                                 float &xi, float &yr, float &yi)
+// One pair of bins from Z[k] = (ar, ai), Z[h - k] = (br, bi) and the factor (c, s); of floats or
+// of vectors of eight, which round alike.
+template <class V>
+RFC_CLONE_INLINE void pairOfBins(V ar, V ai, V br, V bi, V c, V s, V &xr, V &xi, V &yr, V &yi)
 {
-    const float er = 0.5f * (ar + br);
-    const float ei = 0.5f * (ai - bi);
-    const float orr = 0.5f * (ai + bi);
-    const float oi = -0.5f * (ar - br);
-    const float tr = c * orr - s * oi;
-    const float ti = c * oi + s * orr;
+    const V er = 0.5f * (ar + br);
+    const V ei = 0.5f * (ai - bi);
+    const V orr = 0.5f * (ai + bi);
+    const V oi = -0.5f * (ar - br);
+    const V tr = c * orr - s * oi;
+    const V ti = c * oi + s * orr;
     xr = er + tr;
     xi = ei + ti;
     yr = er - tr;
@@ -89,16 +90,8 @@ RFC_WIDE_VECTOR_CLONES void groupsOfPairs(float *z, std::size_t h, const HalfLen
         const Floats8 ai = __builtin_shuffle(l0, l1, odds);
         const Floats8 br = __builtin_shuffle(h0, h1, evensDown);
         const Floats8 bi = __builtin_shuffle(h0, h1, oddsDown);
-        const Floats8 er = 0.5f * (ar + br);
-        const Floats8 ei = 0.5f * (ai - bi);
-        const Floats8 orr = 0.5f * (ai + bi);
-        const Floats8 oi = -0.5f * (ar - br);
-        const Floats8 tr = c * orr - s * oi;
-        const Floats8 ti = c * oi + s * orr;
-        const Floats8 xr = er + tr;
-        const Floats8 xi = ei + ti;
-        const Floats8 yr = er - tr;
-        const Floats8 yi = ti - ei;
+        Floats8 xr, xi, yr, yi;
+        pairOfBins(ar, ai, br, bi, c, s, xr, xi, yr, yi);
         l0 = __builtin_shuffle(xr, xi, lowHalf);
         l1 = __builtin_shuffle(xr, xi, highHalf);
         h0 = __builtin_shuffle(yr, yi, lowHalfDown);
