@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QToolTip>
+#include <qwt_plot.h>
 
 #include <algorithm>
 #include <cmath>
