@@ -20,6 +20,8 @@
 #include "pages/grid_page.h"
 #include "pages/grid_view.h"
 
+#include <instrumentedBuild.h>
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -188,11 +190,13 @@ protected:
         QFile::remove(file());
         return stall;
     }
-    // A stall that grows with the configuration is far longer than the small one's: seconds.
+    // A stall that grows with the configuration is far longer than the small one's: seconds,
+    // and in an instrumented build that many times more (the margin grows as the build slows).
     static void expectNoLongerThanASmallConfigurations(qint64 stall, qint64 small)
     {
-        EXPECT_LT(stall, 2 * small + 500) << "the window stood still for " << stall << " ms, with a small "
-                                          << "configuration " << small << " ms";
+        const qint64 margin = 500 * signalAnalyzer::instrumentedSlowdown;
+        EXPECT_LT(stall, 2 * small + margin) << "the window stood still for " << stall << " ms, with a small "
+                                             << "configuration " << small << " ms";
     }
 
     // A trace list of entries traces for a graph this window does not have: kept as read and
