@@ -10,7 +10,7 @@
 # The two GUI passes compile each source and test file on its own (RFC_UNITY_LIBS and
 # RFC_UNITY_TESTS off), so that a file that compiles only with the includes of the files
 # batched before it fails there. The first pass and the thread pass, CI's, keep the batches,
-# which take far less CPU time (README.md). The
+# which take far less CPU time (docs/building-and-testing.md). The
 # builds carry line tables only (-g1). ccache, when installed, caches the compiles
 # (RFC_CCACHE=0 builds without it, as a fresh CI machine does). RFC_BENCHMARKS=0 leaves the
 # benchmarks of ./test.sh unbuilt (CI, which never runs them); their list is still checked.

@@ -1081,8 +1081,8 @@
         <translation>Измеренная частота: %1, установленная частота: %2, ошибка: %3, окно: %4 - измеренная частота сильно отличается от установленной, %5 может быть неэффективна</translation>
     </message>
     <message>
-        <source>Measured level: %1, set level: %2, error: %3, window: %4 - measurement error outsteps window!</source>
-        <translation>Измеренный уровень: %1, установленный уровень: %2, ошибка: %3, окно: %4 - ошибка измерения выходит за окно!</translation>
+        <source>Measured level: %1 dBm at %2, set level: %3 dBm, error: %4 dB, window: %5 dB - measurement error outsteps window!</source>
+        <translation>Измеренный уровень: %1 дБм на частоте %2, установленный уровень: %3 дБм, ошибка: %4 дБ, окно: %5 дБ - ошибка измерения выходит за окно!</translation>
     </message>
     <message>
         <source>%1 was stopped by user</source>

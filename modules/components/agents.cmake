@@ -6,5 +6,7 @@ rfc_engine_component(agents
     blockSizeCalculator.cpp
     frequencyPlan.cpp
     instrumentSA.cpp
+    instrumentSACalibration.cpp
     instrumentSAScan.cpp
+    instrumentSASettings.cpp
   DEPS mc_settingsManager mc_sim mc_instruments mc_messaging mc_settings mc_dsp mc_base)

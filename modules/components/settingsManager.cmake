@@ -4,4 +4,7 @@ rfc_engine_component(settingsManager
   FOLDER instruments/settingsManager
     phaseNoiseBoundInfo.cpp
     settingsManager.cpp
+    settingsManagerCatalogue.cpp
+    settingsManagerCoupling.cpp
+    settingsManagerRequests.cpp
   DEPS mc_settings mc_sim mc_dsp mc_spectrum mc_instruments mc_messaging mc_base)

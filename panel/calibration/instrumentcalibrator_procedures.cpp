@@ -40,6 +40,18 @@ QString number(double value)
     return QString::number(value, 'g', 12);
 }
 
+// A point's frequency as the results table shows it.
+QString frequencyText(double frequency)
+{
+    return UnitScale(UnitHertz, 3).formatValue(frequency).simplified();
+}
+
+// A level or a level difference in dB, to a thousandth.
+QString dbText(double value)
+{
+    return QString::number(value, 'f', 3);
+}
+
 } // namespace
 
 void InstrumentCalibrator::engineUpdateSetting(int channel, const std::string &key, SettingState state)
@@ -103,7 +115,10 @@ void InstrumentCalibrator::configInstrument()
     updateSetting("IF_bandwidth", SettingState(s.ifBandwidth));
     updateSetting("ref_level", SettingState(s.referenceLevel));
     updateSetting("ref_offset", SettingState(s.referenceOffset));
-    updateSetting("use_calibration", SettingState(verification ? true : s.useCalibration));
+    // A verification reads through the stored table. A calibration reads the channel without
+    // it, whatever the run's settings say: its table is the channel's whole correction, the one
+    // that makes readings right once applied, not what is left over the table in force.
+    updateSetting("use_calibration", SettingState(verification));
     if (m_runOnSimulator) {
         updateSetting("sim_shape", SettingState(1L));
         updateSetting("sim_noise_level", SettingState(20.0));
@@ -374,10 +389,10 @@ bool InstrumentCalibrator::measureReceiverPoint(double f, ReceiverRun &run, doub
             }
         }
         if (levelError > s.levelWindow)
-            Logger::instance().log(
-                tr("Measured level: %1, set level: %2, error: %3, window: %4 - measurement error "
-                   "outsteps window!")
-                    .arg(number(level), number(s.level), number(levelError), number(s.levelWindow)));
+            Logger::instance().log(tr("Measured level: %1 dBm at %2, set level: %3 dBm, error: %4 dB, "
+                                      "window: %5 dB - measurement error outsteps window!")
+                                       .arg(dbText(level), frequencyText(f), dbText(s.level),
+                                            dbText(levelError), dbText(s.levelWindow)));
         sum += correction;
         ++readings;
     }

@@ -227,7 +227,9 @@ namespace signalAnalyzer {
 namespace {
 
 // A measurement of one block (a coarse resolution) publishes the depth values also
-// when their waveform is subscribed beside them, and the same value as alone.
+// when their waveform is subscribed beside them, and the same value as alone. The
+// record of 50 kHz lasts some 30 us: a modulation of 100 kHz shows it both extremes,
+// wherever the record meets it.
 TEST_F(EngineReadings, DepthValuesBesideTheirWaveformInOneBlockMeasurements)
 {
     const struct
@@ -244,6 +246,7 @@ TEST_F(EngineReadings, DepthValuesBesideTheirWaveformInOneBlockMeasurements)
     };
     set(1, "RBW", SettingState(50000.0));
     set(1, "sim_noise_level", SettingState(0.0));
+    set(1, "sim_Fmodulation", SettingState(100000.0));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
         set(1, "sim_shape", SettingState(c.shape));
@@ -594,9 +597,9 @@ namespace {
 // The demodulated waveforms lie on the time axis of their block, the one the I/Q
 // outputs use: on default settings (a measurement of more than one block, whose
 // first block settles the filter) the display windows at the start of the record
-// show the waveform, and each sample matches the simulator's modulation at its
-// time. The simulator's FM carrier has the phase index * cos(wm t), so its
-// frequency is -deviation * sin(wm t); its PM carrier the phase deviation * cos(wm t).
+// show the waveform, and its samples follow the simulator's modulation at their
+// times: a sine of the modulation frequency with the deviation set, at the phase at
+// which the record met it (each record meets it at a phase of its own).
 TEST_F(EngineReadings, WaveformsOnTheTimeOfTheirSamples)
 {
     const double modulation = 10000.0;
@@ -607,11 +610,9 @@ TEST_F(EngineReadings, WaveformsOnTheTimeOfTheirSamples)
         long shape;
         const char *depthSetting;
         double depth;
-        double (*expected)(double wm, double depth, double t);
     } cases[] = {
-        {"FM", kShapeFM, "sim_FM_deviation", 50000.0,
-         [](double w, double d, double t) { return -d * std::sin(w * t); }},
-        {"PM", 5, "sim_PM_deviation", 1.0, [](double w, double d, double t) { return d * std::cos(w * t); }},
+        {"FM", kShapeFM, "sim_FM_deviation", 50000.0},
+        {"PM", 5, "sim_PM_deviation", 1.0},
     };
     set(1, "sim_noise_level", SettingState(0.0));
     set(1, "sim_Fmodulation", SettingState(modulation));
@@ -627,13 +628,25 @@ TEST_F(EngineReadings, WaveformsOnTheTimeOfTheirSamples)
         ASSERT_FALSE(traces.empty());
         for (const ParameterY &y : traces) {
             ASSERT_GE(y.x0(), 0.0);
+            // The sine of the modulation frequency closest to the samples at their times.
+            double cc = 0.0, ss = 0.0, cs = 0.0, yc = 0.0, ys = 0.0;
+            for (unsigned i = 0; i < y.size(); ++i) {
+                const double t = y.x0() + y.dx() * i;
+                const double c0 = std::cos(wm * t), s0 = std::sin(wm * t);
+                cc += c0 * c0, ss += s0 * s0, cs += c0 * s0;
+                yc += y.buffer()[i] * c0, ys += y.buffer()[i] * s0;
+            }
+            const double det = cc * ss - cs * cs;
+            ASSERT_GT(det, 0.0);
+            const double a = (yc * ss - ys * cs) / det;
+            const double b = (ys * cc - yc * cs) / det;
             double error = 0.0;
             for (unsigned i = 0; i < y.size(); ++i) {
                 const double t = y.x0() + y.dx() * i;
-                error += std::pow(y.buffer()[i] - c.expected(wm, c.depth, t), 2) / y.size();
+                error += std::pow(y.buffer()[i] - a * std::cos(wm * t) - b * std::sin(wm * t), 2) / y.size();
             }
-            // The filter's delay of about a microsecond moves a 10 kHz tone by 0.06 rad.
-            EXPECT_LT(std::sqrt(error), 0.1 * c.depth) << y.x0() << " " << y.size();
+            EXPECT_NEAR(std::hypot(a, b), c.depth, 0.05 * c.depth) << y.x0() << " " << y.size();
+            EXPECT_LT(std::sqrt(error), 0.05 * c.depth) << y.x0() << " " << y.size();
         }
     }
 }

@@ -251,9 +251,31 @@ void Demodulator::setIFbandwidth(double b)
     clear();
 }
 
-void Demodulator::setFilterTuningSamples(unsigned n)
+void Demodulator::setFilterTuningSamples(unsigned n, unsigned recordSamples)
 {
-    _filterTuningSamples = n == 0 ? 0 : std::max(10u, n);
+    _tuningAsked = n;
+    _recordSamples = recordSamples;
+    updateTuningSamples();
+}
+
+void Demodulator::updateTuningSamples()
+{
+    if (_tuningAsked == 0) {
+        _filterTuningSamples = 0;
+        return;
+    }
+    const unsigned ringDown = std::min(ringDownSamples(), _recordSamples / 2);
+    _filterTuningSamples = std::max({10u, _tuningAsked, ringDown});
+}
+
+unsigned Demodulator::ringDownSamples() const
+{
+    // ln(1e5): the ringing left is 1e-5 of the step, some ten hertz of FM error at 1 MHz.
+    constexpr double ringDown = 11.512925464970229;
+    const double decay = twoPi * filterCutoff() * std::sin(twoPi / 36.0) * _dT;
+    if (!(decay > 0.0))
+        return 0;
+    return truncClamped<unsigned>(std::ceil(ringDown / decay));
 }
 
 double Demodulator::filterCutoff() const
@@ -659,6 +681,8 @@ void Demodulator::finishMeasure()
     _pmStats.reset();
     _fmStats.reset();
 
+    // The filter's period and bandwidth may have changed since the tuning samples were set.
+    updateTuningSamples();
     _amStats.setSkipCount(_filterTuningSamples);
     _fmStats.setSkipCount(_filterTuningSamples);
     _pmStats.setSkipCount(_filterTuningSamples);

@@ -50,8 +50,10 @@ public:
     void setCalcAMindex(bool on) { _calcAMindex = on; }
     void setCalcFrequencyDeviation(bool on) { _calcFdeviation = on; }
     void setCalcPhaseDeviation(bool on) { _calcPdeviation = on; }
-    // 0 stays 0 (no settling time, complex input); any other value becomes at least 10.
-    void setFilterTuningSamples(unsigned n);
+    // 0 stays 0 (no settling time, complex input); any other value becomes at least 10. Given
+    // the record's length, it becomes at least the filter's ring-down (ringDownSamples), up to
+    // half the record: the ringing of a short record's start no longer reads as modulation.
+    void setFilterTuningSamples(unsigned n, unsigned recordSamples = 0);
     unsigned filterTuningSamples() const { return _filterTuningSamples; }
 
     double period() const { return _dT; }
@@ -59,6 +61,9 @@ public:
     double ifBandwidth() const { return _ifBandwidth; }
     // Cut-off actually used by the filter: the IF bandwidth, at most 0.45 x the sample rate.
     double filterCutoff() const;
+    // Samples in which the filter's response to the start of a measurement rings down to 1e-5
+    // of it (its slowest poles decay at 2 pi cutoff sin(pi / 18)): some 10.6 / cutoff seconds.
+    unsigned ringDownSamples() const;
 
     using BlockStorage = DemodulatorBlockStorage;
 
@@ -122,6 +127,7 @@ public:
 
 private:
     void config();
+    void updateTuningSamples();
     void setFilter();
     void setChanged() { _changed = true; }
     void setSize(unsigned n);
@@ -173,6 +179,9 @@ private:
     // One piece of phases at a time, for the PM statistics without a waveform.
     std::vector<float> _piece;
     unsigned _filterTuningSamples = 1024;
+    // What setFilterTuningSamples was given; the tuning samples follow the filter from them.
+    unsigned _tuningAsked = 1024;
+    unsigned _recordSamples = 0;
     double _phase = 0.0;
     PhaseUnwrapper<float> _unwrapper;
     double _amOffset = 0.0;

@@ -10,8 +10,44 @@
 namespace signalAnalyzer {
 
 namespace {
-// Exponent that makes the main lobe of the usual windows close to a parabola.
-constexpr double parabolaExponent = 0.1308166563;
+
+// How a line's frequency is read between bins: a parabola through the strongest bin and the bins
+// `spacing` away on either side, in the power raised to `exponent`, in which the window's main
+// lobe is closest to a parabola. Each exponent is the one with the smallest largest error over
+// every offset of the line from the bins (worked out from the window's spectrum); with it the
+// reading is within the error given, in bins. The flat-top window's lobe is flat over its
+// middle bins: it is read from the bins two away.
+struct LobeFit
+{
+    double exponent;
+    int spacing;
+};
+
+LobeFit lobeFit(int window)
+{
+    switch (window) {
+    case Hamming:
+        return {0.0940, 1}; // 0.0003 bin
+    case Lanczos:
+        return {0.1545, 1}; // 0.0011 bin
+    case Barlett:
+        return {0.1135, 1}; // 0.0003 bin
+    case Hann:
+        return {0.1155, 1}; // 0.0003 bin
+    case BarlettHann:
+        return {0.1090, 1}; // 0.0003 bin
+    case BlackmanHarris:
+    case Nuttall:
+        return {0.0430, 1}; // 0.00002 bin
+    case BlackmanNuttall:
+        return {0.0410, 1}; // 0.00002 bin
+    case Flattop:
+        return {1.0550, 2}; // 0.003 bin
+    default:
+        return {0.0655, 1}; // Blackman, the engine's default: 0.00004 bin
+    }
+}
+
 } // namespace
 
 ParameterCalcBase::ParameterCalcBase(SpectrumParams *params, SubscriptionOrder::impl order)
@@ -54,15 +90,15 @@ double ParameterCalcBase::binCalibration(const std::complex<float> *x, long j) c
 
 namespace {
 
-// Offset from the middle bin of the vertex of the parabola through three bins' powers, each
-// raised to the exponent that makes a window's main lobe close to a parabola.
-double parabolaVertex(double below, double at, double above)
+// Offset in bins from the middle bin of the vertex of the parabola through three bins' powers,
+// the outer two fit.spacing bins away, each raised to the fit's exponent.
+double parabolaVertex(const LobeFit &fit, double below, double at, double above)
 {
-    const double ym = std::pow(below, parabolaExponent);
-    const double y0 = std::pow(at, parabolaExponent);
-    const double yp = std::pow(above, parabolaExponent);
+    const double ym = std::pow(below, fit.exponent);
+    const double y0 = std::pow(at, fit.exponent);
+    const double yp = std::pow(above, fit.exponent);
     const double den = 2.0 * (2.0 * y0 - ym - yp);
-    return den != 0.0 ? (yp - ym) / den : 0.0;
+    return den != 0.0 ? fit.spacing * (yp - ym) / den : 0.0;
 }
 
 // Bin k moved by the offset d. Equal neighbours or a flat top leave no usable curvature: the bin
@@ -89,8 +125,12 @@ double ParameterCalcBase::frequencyEstimator(int k, const std::complex<float> *x
         if (den != std::complex<float>(0.0f, 0.0f))
             d = -static_cast<double>((num / den).real());
     } else {
-        d = parabolaVertex(static_cast<double>(math::norm(x[k - 1])), static_cast<double>(math::norm(x[k])),
-                           static_cast<double>(math::norm(x[k + 1])));
+        LobeFit fit = lobeFit(_spectrumParams->window);
+        if (!readable(x, k - fit.spacing) || !readable(x, k + fit.spacing))
+            fit = lobeFit(Blackman);
+        d = parabolaVertex(fit, static_cast<double>(math::norm(x[k - fit.spacing])),
+                           static_cast<double>(math::norm(x[k])),
+                           static_cast<double>(math::norm(x[k + fit.spacing])));
     }
     return binPosition(k, d);
 }
@@ -99,8 +139,12 @@ double ParameterCalcBase::frequencyEstimator(int k, const float *power) const
 {
     if (!power || k <= 0 || k >= spectrumSize() - 1)
         return k;
-    return binPosition(k, parabolaVertex(static_cast<double>(power[k - 1]), static_cast<double>(power[k]),
-                                         static_cast<double>(power[k + 1])));
+    LobeFit fit = lobeFit(_spectrumParams->window);
+    if (k < fit.spacing || k >= spectrumSize() - fit.spacing)
+        fit = lobeFit(Blackman);
+    return binPosition(k, parabolaVertex(fit, static_cast<double>(power[k - fit.spacing]),
+                                         static_cast<double>(power[k]),
+                                         static_cast<double>(power[k + fit.spacing])));
 }
 
 double ParameterCalcBase::estimateFrequency(int k, const std::complex<float> *x) const

@@ -5,6 +5,11 @@
 // configurations and setting requests, plans the scan over the down-converter
 // steps, runs the acquisition loop that feeds each channel's blocks to its data
 // processors, and serves the calibration commands and the self-test.
+//
+// The code is in four files by role: instrumentSA.cpp (construction, session,
+// configuration, channels), instrumentSASettings.cpp (setting requests and the
+// states of a configuration), instrumentSAScan.cpp (scan and acquisition loop)
+// and instrumentSACalibration.cpp (calibration commands and self-test).
 
 #include <array>
 #include <atomic>

@@ -12,6 +12,11 @@
 // per key (unit, range, step, default and value; re-run when a limit it
 // depends on changes) and a request handler.
 //
+// The code is in four files by role: settingsManager.cpp (state, devices, units
+// and the road of a request), settingsManagerCatalogue.cpp (builders and
+// configurators), settingsManagerCoupling.cpp (the band, scan and record
+// following one another) and settingsManagerRequests.cpp (request handlers).
+//
 // Used only from the owning agent's event handlers; no locks.
 
 #include <array>

@@ -15,8 +15,6 @@ namespace signalAnalyzer {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 // Kind reported to the engine: with 3 it offers the network-analyser
 // parameters as well.
 constexpr InstrumentType simulatorInstrumentType = 3;
@@ -179,10 +177,13 @@ void OscSim::start()
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     std::mt19937 engine(static_cast<std::uint32_t>(now));
-    std::uniform_real_distribution<double> startPhase(0.0, pi);
+    // Each period meets the signal at a time of its own, uniformly over its whole cycle, as a
+    // real signal is met: a record shorter than the modulation's period reads the envelope
+    // where it falls, not the same crest every time.
+    std::uniform_real_distribution<double> cycleFraction(0.0, 1.0);
     for (int i = 0; i < channelCount; ++i) {
         m_position[i] = 0;
-        m_phase[i] = startPhase(engine);
+        m_phase[i] = sim::periodStart(signal(i), m_dt, cycleFraction(engine));
         m_secondPhase[i] = m_phase[i] + m_phaseDeviation[i];
     }
 }

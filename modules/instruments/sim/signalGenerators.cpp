@@ -298,6 +298,25 @@ void generateLFM(ChannelSignal const &signal, double dt, double &position, float
     position = static_cast<double>(s0 + n);
 }
 
+double periodStart(ChannelSignal const &signal, double dt, double fraction)
+{
+    switch (signal.shape) {
+    case ShapeAM:
+    case ShapeFM:
+    case ShapePM:
+    case ShapeFSK:
+    case ShapeLFM: {
+        // A whole number of samples: AM, FM and PM round their position, FSK and LFM truncate it.
+        // The longest period (1 Hz at 1 ns) leaves a period's record room in 32 bits.
+        constexpr double longestPeriod = 2147483648.0;
+        const double samples = std::min(1.0 / (signal.modulationFrequency * dt), longestPeriod);
+        return std::round(fraction * samples);
+    }
+    default:
+        return fraction * twoPi;
+    }
+}
+
 void generateBlock(ChannelSignal const &signal, double dt, double &p, double &q, float *out, unsigned n)
 {
     const double A = signal.amplitude;

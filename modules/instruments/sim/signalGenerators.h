@@ -65,6 +65,12 @@ void generatePM(ChannelSignal const &signal, double dt, double &position, float 
 void generateFSK(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n);
 void generateLFM(ChannelSignal const &signal, double dt, double &position, float *out, unsigned n);
 
+// The running value with which a period starts, the signal met at fraction (in [0, 1)) of its
+// whole cycle, as a real signal is met at a time of its own: the carrier's turn for square,
+// sine and two tones (a phase), the modulation's period for the modulated carriers (a sample
+// position, whose carrier phase follows from it).
+double periodStart(ChannelSignal const &signal, double dt, double fraction);
+
 // One block by the channel's shape, noise added where the shape takes it.
 // p is the running phase or position, q the second tone's phase.
 void generateBlock(ChannelSignal const &signal, double dt, double &p, double &q, float *out, unsigned n);

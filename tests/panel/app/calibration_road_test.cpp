@@ -6,12 +6,16 @@
 #include "calibrationpagesupport.h"
 #include "calibratorsupport.h"
 
+#include "base/levelunits.h"
 #include "calibration/calibrationpanel.h"
 #include "calibration/calibrationpaneldrivewidget.h"
 #include "calibration/calibrationpanelsettingswidget.h"
 #include "calibration/calibrationtablemodel.h"
 #include "calibration/instrumentcalibrator.h"
+#include "engine/parametersmodel.h"
 #include "pages/grid_view.h"
+#include "pages/panorama_view.h"
+#include "pages/parameters_table.h"
 #include "plots/annotatedplot.h"
 #include "plots/plotsettings.h"
 
@@ -147,6 +151,95 @@ TEST_F(CalibrationRoadTest, RunsInEveryAmplitudeUnitCorrectAlikeAndApply)
     }
     window.close();
     runDeferredDeletes();
+}
+
+// The table a home keeps for the simulator: +1.5 dB at 10 MHz to +2 dB at 100 MHz, where the
+// simulated input over the demo generator's lossless cable needs none.
+const signalAnalyzer::CalibrationTable::Points homeTablePoints{{10e6, 1.5}, {100e6, 2.0}};
+
+// A calibration run over a table already in force measured through it: the table it gave held
+// that correction with its sign flipped (10 MHz -1.50 dB ... 97 MHz -1.98 dB), "90 of 191
+// points are outside the level window", and once applied the 58 MHz tone read 2.213 dBm for
+// 3.979 dBm. A calibration gives the channel's whole correction now, whatever table was in
+// force: a second calibration of the unchanged setup gives the table of the first, in every
+// amplitude unit, and the tone reads its level again.
+TEST_F(CalibrationRoadTest, ACalibrationOverATableInForceGivesTheTableThatMakesReadingsRight)
+{
+    const QString calibrations = folder + "/calibrations";
+    QDir(calibrations).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(calibrations));
+    {
+        QFile catalogue(calibrations + "/calibrations.txt");
+        ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
+        catalogue.write("OSC: simulator\n1700000000\n");
+        QFile table(calibrations + "/1700000000");
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write("OSC: simulator\nF\tA\n10\t1.5\n100\t2\n");
+    }
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    InstrumentModel *model = window.collection().model();
+    ASSERT_EQ(model->getCalibrations(1).points().size(), 2u) << "the home's table is in force";
+
+    const struct
+    {
+        const char *unit;
+        int option;
+        levelUnits::LevelUnit level;
+    } units[] = {{"dBm", 0, levelUnits::LevelUnit::Dbm},
+                 {"V", 1, levelUnits::LevelUnit::Volt},
+                 {"W", 2, levelUnits::LevelUnit::Watt}};
+    for (const auto &u : units) {
+        SCOPED_TRACE(u.unit);
+        signalAnalyzer::CalibrationTable homeTable(1);
+        homeTable.setPoints(homeTablePoints);
+        ASSERT_TRUE(model->saveCalibrations(homeTable)) << "the home's table in force again";
+        ASSERT_TRUE(chooseAmplitudeUnit(window, u.option));
+        CalibrationPanel *page = calibrationPage(window);
+        ASSERT_NE(page, nullptr);
+        std::vector<signalAnalyzer::CalibrationTable::Points> tables;
+        for (const char *run : {"first", "second"}) {
+            SCOPED_TRACE(run);
+            QSignalSpy records(&Logger::instance(), &Logger::logged);
+            ASSERT_TRUE(runCalibration(page, 10e6, 200e6, 10e6));
+            QStringList outside;
+            for (const QList<QVariant> &record : qAsConst(records))
+                if (record.at(0).toString().contains("outsteps window"))
+                    outside << record.at(0).toString();
+            EXPECT_TRUE(outside.isEmpty()) << outside.join('|').toStdString();
+            ASSERT_EQ(page->calibrator()->runPointsOutsideWindow(), 0);
+            QTest::mouseClick(page->driveWidget()->applyButton(), Qt::LeftButton);
+            tables.push_back(model->getCalibrations(1).points());
+            ASSERT_EQ(tables.back().size(), 20u);
+        }
+        const double levelWindow = 1.0; // the simulator's, dB
+        for (std::size_t i = 0; i < tables[0].size(); ++i) {
+            const double f = tables[0][i].frequency;
+            EXPECT_LT(std::fabs(tables[0][i].value), 0.2) << f << " Hz: no correction is needed";
+            EXPECT_NEAR(tables[1][i].value, tables[0][i].value, 0.2) << f << " Hz: the first run's table";
+            EXPECT_LT(std::fabs(tables[1][i].value), levelWindow) << f;
+        }
+        // The tone at 58 MHz through the table applied.
+        ASSERT_TRUE(show(window, SpectrumContent) && runs(window));
+        auto *spectrum = dynamic_cast<PanoramaView *>(
+            static_cast<GridView *>(window.collection().page(SpectrumContent)->widget())
+                ->getWidget(SpectrumPanoramaGrid));
+        ASSERT_NE(spectrum, nullptr);
+        ParametersModel *results = spectrum->parametersTable()->model();
+        const auto toneDbm = [&] {
+            for (const ParametersModel::Param &p : results->parameters())
+                if (p.name == "amplitude" && !p.text.isEmpty())
+                    return levelUnits::toDbm(u.level, p.value);
+            return std::nan("");
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::fabs(toneDbm() - 3.979) < 0.15; }, 20000))
+            << "the tone reads " << toneDbm() << " dBm";
+    }
+    emit calibrationPage(window)->settingsPanel()->resetToNullCalibrationClicked();
+    window.close();
+    runDeferredDeletes();
+    QDir(calibrations).removeRecursively();
 }
 
 // Applying a calibration stored its table and catalogue through the fixed names

@@ -323,11 +323,20 @@ TEST(OutsideWindowTest, RunWarnsWithTheCountAndApplyAsksFirst)
 
     QSignalSpy finished(&calibrator, &InstrumentCalibrator::calibrationFinished);
     QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    QSignalSpy records(&Logger::instance(), &Logger::logged);
     calibrator.onStartCalibration(CalibrationType::Calibration);
     processEventsUntil([&] { return finished.count() > 0; }, 60000);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_TRUE(finished.at(0).at(0).toBool()) << "the run itself ended well";
     EXPECT_EQ(calibrator.runPointsOutsideWindow(), 2);
+    // Each point outside the window is logged with its frequency.
+    QStringList outside;
+    for (const auto &record : records)
+        if (record.at(0).toString().contains("outsteps window"))
+            outside << record.at(0).toString();
+    ASSERT_EQ(outside.size(), 2) << outside.join(" | ").toStdString();
+    EXPECT_TRUE(outside.at(0).contains(" at 15.000 MHz,")) << outside.at(0).toStdString();
+    EXPECT_TRUE(outside.at(1).contains(" at 25.000 MHz,")) << outside.at(1).toStdString();
     QStringList texts;
     for (const auto &notice : notices)
         texts << notice.at(0).toString();

@@ -242,6 +242,41 @@ TEST(Demodulator, TuningSampleFloor)
     EXPECT_EQ(d.filterTuningSamples(), 500u);
 }
 
+// A record of one block whose twentieth is shorter than the filter's ring-down: the ringing of
+// its start read as modulation, so that its depth values depended on where the record met the
+// signal (FM deviation up to 5 % high). The settling now lasts the ring-down (10.6 / cutoff,
+// 528 samples at 20 kHz and 1 MHz sampling), up to half the record, wherever the record starts.
+TEST(Demodulator, AShortRecordsDepthsLeaveTheFiltersRingingOut)
+{
+    const double fm = 2e3; // eight periods in the record
+    const double deviation = 5e3;
+    const double depth = 0.3;
+    double worstFm = 0.0;
+    double worstAm = 0.0;
+    for (int start = 0; start < 16; ++start) {
+        const double phi = 2.0 * pi * start / 16.0;
+        Demodulator d = readyDemodulator(2e4);
+        d.setFilterTuningSamples(block / 20, block);
+        d.finishMeasure(); // a measurement starts
+        EXPECT_EQ(d.filterTuningSamples(), d.ringDownSamples());
+        run(
+            d, 1, [&](double t) { return 1.0 + depth * std::cos(2.0 * pi * fm * t + phi); },
+            [&](double t) { return deviation / fm * std::sin(2.0 * pi * fm * t + phi); });
+        worstFm = std::max(worstFm, std::fabs(d.getFrequencyDeviation() - deviation));
+        worstAm = std::max(worstAm, std::fabs(d.getAMindex() - 100.0 * depth));
+    }
+    EXPECT_NEAR(readyDemodulator(2e4).ringDownSamples(), 528, 1);
+    EXPECT_LT(worstFm, 0.002 * deviation);
+    EXPECT_LT(worstAm, 0.002 * 100.0 * depth);
+
+    // Half the record at most; without a record, what was asked.
+    Demodulator d = readyDemodulator(2e4);
+    d.setFilterTuningSamples(20, 800);
+    EXPECT_EQ(d.filterTuningSamples(), 400u);
+    d.setFilterTuningSamples(20);
+    EXPECT_EQ(d.filterTuningSamples(), 20u);
+}
+
 TEST(Demodulator, BandwidthChangeClearsOnlyWhenNew)
 {
     Demodulator d = readyDemodulator(2e4);

@@ -93,6 +93,34 @@ TEST(ParameterCalculators, AmplitudeFrequencyPower)
     EXPECT_NEAR(p[0], dbm(0.4), 0.05);
 }
 
+// A tone between bins reads its frequency in every window, whatever its offset from the bins.
+// The parabola through the peak bin and its neighbours took their power to one exponent for every
+// window, twice the one in which the default Blackman lobe is a parabola: a tone 0.3 bin off read
+// 0.0066 bin low (10 kHz read 9.989 kHz on the FM spectrum), Hann 0.002, flat-top 0.14 bin.
+TEST(ParameterCalculators, AToneBetweenBinsReadsItsFrequencyInEveryWindow)
+{
+    const struct
+    {
+        ScaledWindow window;
+        double bins; // the reading's error at most, in bins
+    } windows[] = {{Hamming, 0.001},  {Rectangle, 0.001},        {Lanczos, 0.002},   {Barlett, 0.001},
+                   {Hann, 0.001},     {BarlettHann, 0.001},      {Blackman, 0.0005}, {BlackmanHarris, 0.0005},
+                   {Nuttall, 0.0005}, {BlackmanNuttall, 0.0005}, {Flattop, 0.005}};
+    for (const auto &w : windows) {
+        for (double offset : {0.1, 0.3, 0.45}) {
+            SCOPED_TRACE(std::to_string(w.window) + " at " + std::to_string(offset));
+            Rig rig(N, dT);
+            Subscription &frequency = rig.subscribe("frequency");
+            rig.start(directSettings(dT, w.window));
+            const double f = (1000.0 + offset) * dF;
+            rig.feed(tones(N, dT, {{0.4, f}}));
+            const auto read = frequency.values();
+            ASSERT_EQ(read.size(), 1u);
+            EXPECT_NEAR(read[0], f, w.bins * dF);
+        }
+    }
+}
+
 // A steady tone between bins reads the same frequency in every hold mode, interpolated between
 // the bins as without a hold, never 0 Hz; with the rectangle window as well.
 TEST(ParameterCalculators, FrequencyIsTheSameInEveryHoldMode)

@@ -1,7 +1,9 @@
 #include "instruments/sim/oscSim.h"
+#include "instruments/sim/signalGenerators.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "../oscilloscope/oscTestSupport.h"
 #include "messages.h"
@@ -365,6 +368,73 @@ TEST_F(OscSimTest, SignalSettingsReachTheGenerator)
     // Unknown shape indexes are refused by the setting; 9 never reaches the channel.
     EXPECT_FALSE(update(1, "sim_shape", SettingState(9)));
     EXPECT_EQ(value("sim_shape", 1).longValue, 2);
+}
+
+// Every start meets the modulation at a time of its own, uniformly over its period, as a real
+// signal is met. The AM envelope of a block far shorter than the period stands where the start
+// met it: 0.5 * (1 + 0.2 cos phi), between 0.4 and 0.6. Each start met it within 3 samples of
+// its crest (0.6), so a short record read the tone 0.8 dB high every time.
+TEST_F(OscSimTest, EachStartMeetsTheModulationAnywhereInItsPeriod)
+{
+    update(1, "sim_noise_level", SettingState(0.0)); // channel 1: AM, 10 kHz, depth 20 %
+    sim.switchChan(0, true);
+    sim.setBlockSize(1024); // about a hundredth of the 100 us period
+    constexpr int starts = 400;
+    int belowCarrier = 0;
+    float lowest = 1.0f;
+    float highest = 0.0f;
+    for (int i = 0; i < starts; ++i) {
+        sim.start();
+        const float envelope = peak(sim.readData()[0]);
+        belowCarrier += envelope < 0.5f ? 1 : 0;
+        lowest = std::min(lowest, envelope);
+        highest = std::max(highest, envelope);
+    }
+    // Half the period lies below the carrier; uniform phases reach both ends of the envelope.
+    EXPECT_NEAR(belowCarrier, starts / 2, 50);
+    EXPECT_LT(lowest, 0.41f);
+    EXPECT_GT(highest, 0.59f);
+}
+
+// Blocks within one period still join without a jump: a period read in blocks of 1000 holds
+// the samples the generator gives in one block from the start's position.
+TEST_F(OscSimTest, BlocksOfAPeriodJoinWhereverItStarts)
+{
+    for (long shape : {3L, 4L, 5L, 6L, 7L}) {
+        SCOPED_TRACE(shape);
+        update(1, "sim_shape", SettingState(shape));
+        update(1, "sim_noise_level", SettingState(0.0));
+        sim.switchChan(0, true);
+        sim.setBlockSize(1000);
+        sim.start();
+        std::vector<float> joined;
+        for (int read = 0; read < 5; ++read) {
+            const auto blocks = sim.readData();
+            joined.insert(joined.end(), blocks[0].buffer(), blocks[0].buffer() + blocks[0].size());
+        }
+        // The position the period started at: the one whose block of 5000 samples is these.
+        sim::ChannelSignal signal; // channel 1's defaults
+        signal.shape = static_cast<int>(shape);
+        signal.amplitude = 0.1;
+        signal.frequency = 5.8e7;
+        signal.modulationFrequency = 1e4;
+        signal.frequencyDeviation = 5e4;
+        signal.phaseDeviation = 1.0;
+        signal.modulationDepth = 20.0;
+        std::vector<float> whole(joined.size());
+        bool found = false;
+        for (double start = 0; start < 100000 && !found; ++start) {
+            double p = start;
+            double q = 0;
+            sim::generateBlock(signal, sim.dt(), p, q, whole.data(), 16);
+            if (!std::equal(whole.begin(), whole.begin() + 16, joined.begin()))
+                continue;
+            p = start;
+            sim::generateBlock(signal, sim.dt(), p, q, whole.data(), static_cast<unsigned>(whole.size()));
+            found = whole == joined;
+        }
+        EXPECT_TRUE(found) << "the blocks are one stretch of the signal";
+    }
 }
 
 TEST_F(OscSimTest, UpdateSettingRules)

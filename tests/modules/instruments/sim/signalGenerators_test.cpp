@@ -281,6 +281,34 @@ TEST(SignalGenerators, ModulatedCarriersAdvanceTheirSamplePosition)
     }
 }
 
+// A period starts where a fraction of the signal's whole cycle puts it: a phase over the
+// carrier's turn, or a sample position over the modulation's period (100000 samples at 10 kHz
+// and 1 ns). Starting in [0, pi) as phase and position alike met every modulation within
+// 0 to 3 samples of its start.
+TEST(SignalGenerators, APeriodStartsWhereItsFractionOfTheWholeCyclePutsIt)
+{
+    ChannelSignal s = noiseless(ShapeAM);
+    s.modulationFrequency = 1e4;
+    const struct
+    {
+        int shape;
+        double fraction;
+        double start;
+    } cases[] = {
+        {ShapeAM, 0.25, 25000.0},      {ShapeFM, 0.5, 50000.0},        {ShapePM, 0.99999, 99999.0},
+        {ShapeFSK, 0.75, 75000.0},     {ShapeLFM, 0.0, 0.0},           {ShapeSine, 0.5, pi},
+        {ShapeSquare, 0.75, 1.5 * pi}, {ShapeTwoTone, 0.25, 0.5 * pi},
+    };
+    for (const auto &c : cases) {
+        s.shape = c.shape;
+        EXPECT_DOUBLE_EQ(periodStart(s, dt, c.fraction), c.start) << c.shape << " at " << c.fraction;
+    }
+    // The slowest modulation at the finest sampling: a period's record still fits in 32 bits.
+    s.shape = ShapeAM;
+    s.modulationFrequency = 1.0;
+    EXPECT_DOUBLE_EQ(periodStart(s, dt, 0.5), 5e8);
+}
+
 // Late in a long run (sample positions near the 32-bit limit, seconds of
 // signal) every modulated carrier still follows its formula sample by sample.
 TEST(SignalGenerators, ModulatedCarriersFollowTheirFormulaLateInALongRun)
