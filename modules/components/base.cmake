@@ -14,6 +14,7 @@ rfc_engine_component(base
     parameterInfo.cpp
   FOLDER dataProcessor/processing/blocks
     blockAside.cpp
+    madeAside.cpp
     blockCache.cpp
     fftwBuffer.cpp
   FOLDER instruments

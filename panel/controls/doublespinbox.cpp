@@ -1,15 +1,18 @@
 #include "controls/doublespinbox.h"
 
 #include "base/funchelpers.h"
+#include "base/levelunits.h"
 #include "base/unitprefixes.h"
 #include "controls/operatorentry.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegExp>
+#include <QStringList>
 #include <QToolTip>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <vector>
 
 std::map<UnitType, DoubleSpinBox::UnitInfo> DoubleSpinBox::_unitInfoMap;
+int DoubleSpinBox::_unitTableGeneration = 0;
 
 namespace {
 
@@ -148,8 +152,14 @@ void DoubleSpinBox::addMicroSuffixes(UnitInfo &info, const QString &unit)
 
 void DoubleSpinBox::initUnitInfoMap()
 {
-    if (!_unitInfoMap.empty())
+    // Built in the language of the translations installed; rebuilt in place (the fields keep
+    // their rows) when another language is installed.
+    static QString builtIn;
+    const QString language = tr("dBm");
+    if (!_unitInfoMap.empty() && builtIn == language)
         return;
+    builtIn = language;
+    ++_unitTableGeneration;
     // Texts left unmarked ("ra", "%" and its patterns) have no translation: tr gives them back
     // as written. A unit with prefixes shows them all, but seconds: a field shows and takes
     // nothing shorter than nanoseconds.
@@ -230,7 +240,7 @@ void DoubleSpinBox::initUnitInfoMap()
          QT_TR_NOOP("([MKNSmkns]+)?")},
     };
     for (const UnitRow &row : rows)
-        _unitInfoMap.emplace(row.type, unitFromRow(row));
+        _unitInfoMap[row.type] = unitFromRow(row);
 }
 
 void DoubleSpinBox::setUnitType(UnitType type)
@@ -373,19 +383,109 @@ bool DoubleSpinBox::setFactorOrder(int order) const
     return true;
 }
 
-void DoubleSpinBox::setRegex()
+void DoubleSpinBox::setRegex() const
 {
     if (!m_unit)
         return;
-    m_acceptablePattern = inputFrame.arg(strictNumber, unitPattern(m_unit->strictPattern));
-    m_intermediatePattern = inputFrame.arg(lenientNumber, unitPattern(m_unit->lenientPattern));
+    m_acceptablePattern = inputFrame.arg(strictNumber, unitPattern(true));
+    m_intermediatePattern = inputFrame.arg(lenientNumber, unitPattern(false));
+    m_patternGeneration = _unitTableGeneration;
 }
 
-QString DoubleSpinBox::unitPattern(const QString &pattern) const
+const QString &DoubleSpinBox::acceptablePattern() const
 {
-    if (m_unit->microPattern.isEmpty())
-        return pattern;
-    return QStringLiteral("(%1|%2)").arg(pattern, m_unit->microPattern);
+    refreshPatterns();
+    return m_acceptablePattern;
+}
+
+const QString &DoubleSpinBox::intermediatePattern() const
+{
+    refreshPatterns();
+    return m_intermediatePattern;
+}
+
+void DoubleSpinBox::refreshPatterns() const
+{
+    // The unit texts of the language installed now: a field made before it reads them too.
+    initUnitInfoMap();
+    if (m_patternGeneration != _unitTableGeneration)
+        setRegex();
+}
+
+std::vector<const DoubleSpinBox::UnitInfo *> DoubleSpinBox::otherLevelUnits() const
+{
+    std::vector<const UnitInfo *> others;
+    if (!m_unit || !keepsSignificantDigits())
+        return others;
+    for (const UnitType type : {UnitDbm, UnitVolts, UnitWatts}) {
+        const auto it = _unitInfoMap.find(type);
+        if (type != m_unit->type && it != _unitInfoMap.end())
+            others.push_back(&it->second);
+    }
+    return others;
+}
+
+QString DoubleSpinBox::unitPattern(bool strict) const
+{
+    // A level is typed in any level unit: its own patterns, then the others'.
+    QStringList alternatives;
+    std::vector<const UnitInfo *> units{m_unit};
+    for (const UnitInfo *other : otherLevelUnits())
+        units.push_back(other);
+    for (const UnitInfo *unit : units) {
+        alternatives << (strict ? unit->strictPattern : unit->lenientPattern);
+        if (!unit->microPattern.isEmpty())
+            alternatives << unit->microPattern;
+    }
+    if (alternatives.size() == 1)
+        return alternatives.first();
+    return QStringLiteral("(%1)").arg(alternatives.join(QLatin1Char('|')));
+}
+
+namespace {
+
+// Whether a suffix of a unit's table names the unit itself ("mV", "мВ", "uV", "dBm"), not a
+// bare prefix ("m") or a short form ("dB"), which only the field's own unit takes.
+bool namesUnit(const QString &suffix, const DoubleSpinBox::UnitInfo &unit)
+{
+    const auto base = unit.displaySuffixes.find(0);
+    const QString translated = base == unit.displaySuffixes.end() ? QString() : base->second;
+    return suffix.endsWith(unit.name, Qt::CaseInsensitive) ||
+           (!translated.isEmpty() && suffix.endsWith(translated, Qt::CaseInsensitive));
+}
+
+} // namespace
+
+DoubleSpinBox::TypedSuffix DoubleSpinBox::suffixOf(const QString &suffix) const
+{
+    if (!m_unit)
+        return {};
+    const auto own = m_unit->inputSuffixes.find(suffix);
+    if (own != m_unit->inputSuffixes.end())
+        return {m_unit, own->second};
+    for (const UnitInfo *other : otherLevelUnits()) {
+        const auto found = other->inputSuffixes.find(suffix);
+        if (found != other->inputSuffixes.end() && namesUnit(suffix, *other))
+            return {other, found->second};
+    }
+    return {};
+}
+
+double DoubleSpinBox::inOwnUnit(double number, const TypedSuffix &suffix) const
+{
+    const double value = number * std::pow(10.0, 3 * suffix.order);
+    if (suffix.unit == m_unit)
+        return value;
+    const auto levelOf = [](UnitType type) {
+        return type == UnitVolts   ? levelUnits::LevelUnit::Volt
+               : type == UnitWatts ? levelUnits::LevelUnit::Watt
+                                   : levelUnits::LevelUnit::Dbm;
+    };
+    const levelUnits::LevelUnit from = levelOf(suffix.unit->type);
+    // Volts and watts below zero are no level: the field takes its lowest one, and says so.
+    if (from != levelUnits::LevelUnit::Dbm && !(value > 0.0))
+        return std::numeric_limits<double>::lowest();
+    return levelUnits::convert(from, levelOf(m_unit->type), value);
 }
 
 QString DoubleSpinBox::unknownSuffix(const QString &text) const
@@ -395,7 +495,7 @@ QString DoubleSpinBox::unknownSuffix(const QString &text) const
     QRegExp number(leadingNumber.arg(lenientNumber));
     const int end = number.indexIn(text) == 0 ? number.matchedLength() : 0;
     const QString suffix = text.mid(end).trimmed();
-    if (suffix.isEmpty() || m_unit->inputSuffixes.count(suffix) != 0)
+    if (suffix.isEmpty() || suffixOf(suffix).unit)
         return QString();
     return suffix;
 }
@@ -410,9 +510,9 @@ QValidator::State DoubleSpinBox::validate(QString &text, int &pos) const
             return QValidator::Intermediate;
         return QDoubleSpinBox::validate(text, pos);
     }
-    if (QRegExp(m_acceptablePattern).exactMatch(text))
+    if (QRegExp(acceptablePattern()).exactMatch(text))
         return unknownSuffix(text).isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
-    if (QRegExp(m_intermediatePattern).exactMatch(text))
+    if (QRegExp(intermediatePattern()).exactMatch(text))
         return QValidator::Intermediate;
     return QValidator::Invalid;
 }
@@ -429,30 +529,31 @@ double DoubleSpinBox::valueFromText(const QString &text) const
 
 double DoubleSpinBox::typedValue(const QString &text) const
 {
-    double value = 0;
-    bool decided = false;
-    if (m_unit && m_showUnit) {
-        QRegExp pattern(m_acceptablePattern);
+    if (m_unit) {
+        QRegExp pattern(acceptablePattern());
         // A suffix that is not understood is never dropped to read the number alone:
         // the text is refused and the value stays.
         if (!pattern.exactMatch(text) || !unknownSuffix(text).isEmpty())
             return this->value();
         const QString suffix = text.mid(pattern.pos(1) + pattern.cap(1).size()).trimmed();
-        const auto known = m_unit->inputSuffixes.find(suffix);
-        if (known != m_unit->inputSuffixes.end()) {
-            value = numberOf(pattern.cap(1));
-            setFactorOrder(known->second);
-            value /= m_factor;
-            decided = true;
+        const TypedSuffix typed = suffixOf(suffix);
+        if (typed.unit) {
+            const double value = inOwnUnit(numberOf(pattern.cap(1)), typed);
+            // Shown in the prefix typed ("1e3 kHz" stays in kHz); a level typed in another
+            // unit in the prefix of its magnitude. A locked order stays: the owner shows the
+            // value in the prefix it chose.
+            if (m_showUnit && typed.unit == m_unit)
+                setFactorOrder(typed.order);
+            else if (m_showUnit)
+                setFactor(value);
+            return value;
         }
     }
-    if (!decided) {
-        value = numberOf(text.trimmed());
-        if (m_showUnit)
-            setFactor(value);
-        else
-            value /= m_factor;
-    }
+    // A number without a unit is read in the field's unit without a prefix (Hz, s, V, W, dBm),
+    // in every field, whatever prefix it shows.
+    const double value = numberOf(text.trimmed());
+    if (m_showUnit)
+        setFactor(value);
     return value;
 }
 
@@ -534,6 +635,8 @@ void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
     const QString before = lineEdit()->text();
     // Read before the commit: its owner may show the value in another prefix at once.
     const QString bounded = commit ? boundedEntryOf(before) : QString();
+    if (commit)
+        holdDigitsOf(before);
     m_selectionFromCommit = false;
     m_boundedEntry.clear();
     m_boundedMessage.clear();
@@ -555,8 +658,33 @@ void DoubleSpinBox::focusOutEvent(QFocusEvent *event)
 {
     refuseUnknownSuffix();
     const QString bounded = boundedEntryOf(lineEdit()->text());
+    holdDigitsOf(lineEdit()->text());
     QDoubleSpinBox::focusOutEvent(event);
     reportClampedEntry(bounded);
+}
+
+void DoubleSpinBox::holdDigitsOf(const QString &typed)
+{
+    QString text = typed;
+    int pos = 0;
+    if (isReadOnly() || validate(text, pos) != QValidator::Acceptable)
+        return;
+    // The base rounds the value it takes to its decimals, which count in the prefix shown: a
+    // level typed in another unit or prefix far below it (-90 dBm under a top in mW) keeps its
+    // own digits, not 0.
+    const double value = std::clamp(typedValue(typed), m_minimum, m_maximum);
+    const int order = decimalOrder(value, keepsSignificantDigits() ? levelZeroBelow : defaultZeroBelow);
+    const int needed = significantDigits + 2 - order;
+    if (needed <= QDoubleSpinBox::decimals())
+        return;
+    // The base shows its value again when its decimals change: the operator's text stays.
+    QLineEdit *edit = lineEdit();
+    const int cursor = edit->cursorPosition();
+    const bool modified = edit->isModified();
+    QDoubleSpinBox::setDecimals(std::min(needed, maxHeldDecimals));
+    edit->setText(typed);
+    edit->setCursorPosition(cursor);
+    edit->setModified(modified);
 }
 
 QString DoubleSpinBox::boundedEntryOf(const QString &typed) const
@@ -570,13 +698,27 @@ QString DoubleSpinBox::boundedEntryOf(const QString &typed) const
     const double value = typedValue(typed);
     if (!std::isfinite(value) || (value >= m_minimum && value <= m_maximum))
         return QString();
-    return withShownUnit(typed);
+    return entryWithUnit(typed);
+}
+
+QString DoubleSpinBox::entryWithUnit(const QString &typed) const
+{
+    // A number typed without a unit into a box that shows none is read in the unit without a
+    // prefix: the message names that unit.
+    QRegExp pattern(acceptablePattern());
+    if (!m_unit || m_showUnit || !pattern.exactMatch(typed) ||
+        !typed.mid(pattern.pos(1) + pattern.cap(1).size()).trimmed().isEmpty())
+        return typed.trimmed();
+    const auto base = m_unit->displaySuffixes.find(0);
+    if (base == m_unit->displaySuffixes.end())
+        return typed.trimmed();
+    return QStringLiteral("%1 %2").arg(typed.trimmed(), base->second);
 }
 
 QString DoubleSpinBox::withShownUnit(const QString &number) const
 {
-    // A box that shows no unit reads its numbers in the prefix its owner shows beside it: the
-    // message names it, as it may change with the value (5000 mV taken as 2.236 V).
+    // A box that shows no unit shows its numbers in the prefix its owner shows beside it: the
+    // message names it, as it may change with the value (2.236 V).
     if (!m_unit || m_showUnit)
         return number.trimmed();
     const auto suffix = m_unit->displaySuffixes.find(m_factorOrder);

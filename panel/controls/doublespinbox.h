@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 // The GUI's numeric entry field: shows a value in a physical unit with an SI prefix chosen
 // from its magnitude (1.50 kHz), accepts typed input with or without a unit suffix, keeps
@@ -77,7 +78,8 @@ public:
     QString textFromValue(double value) const override;
 
     // The text after the number when it is a suffix the unit does not know ("xs" in
-    // "500 xs"); empty when the text is a number with a known suffix or none.
+    // "500 xs"); empty when the text is a number with a known suffix or none. A level field
+    // (dBm, V, W) knows the other level units with their prefixes as well.
     QString unknownSuffix(const QString &text) const;
     // What the operator is told when a text cannot be taken (no number, or a suffix that is not
     // understood); empty when it can.
@@ -119,6 +121,8 @@ private:
     static constexpr double defaultZeroBelow = 1e-13;
     static constexpr double levelZeroBelow = 1e-30;
     static constexpr int maxShownDecimals = 9;
+    // As many as a level down to levelZeroBelow needs.
+    static constexpr int maxHeldDecimals = 40;
 
     bool isValueChanged() const;
     void setFactor(double value) const;
@@ -127,7 +131,11 @@ private:
     bool keepsSignificantDigits() const;
     // The base rounds what it holds to the decimals a value is shown with.
     void applyBaseDecimals(double value);
-    void setRegex();
+    void setRegex() const;
+    // The input patterns, in the language of the unit table installed now.
+    const QString &acceptablePattern() const;
+    const QString &intermediatePattern() const;
+    void refreshPatterns() const;
     // Fills the unit table from one row per unit, once.
     static void initUnitInfoMap();
     // Untranslated texts of one unit: its suffixes shown and typed, and its patterns.
@@ -137,7 +145,19 @@ private:
     static std::map<int, const char *> shownSuffixes(const UnitRow &row);
     // "u", "µ" (micro sign and Greek mu) alone and followed by the unit letter, at order -2.
     static void addMicroSuffixes(UnitInfo &info, const QString &unit);
-    QString unitPattern(const QString &pattern) const;
+    // A suffix typed: the unit row it belongs to (this field's, or in a level field another
+    // level unit's) and its order; no row when the suffix is none of them.
+    struct TypedSuffix
+    {
+        const UnitInfo *unit = nullptr;
+        int order = 0;
+    };
+    TypedSuffix suffixOf(const QString &suffix) const;
+    // The rows of the other level units a level field takes entries in; none for other units.
+    std::vector<const UnitInfo *> otherLevelUnits() const;
+    // The value of a number typed with a suffix of the row, in this field's unit.
+    double inOwnUnit(double number, const TypedSuffix &suffix) const;
+    QString unitPattern(bool strict) const;
     // Keeps letters the validator turned down in the field, so that a suffix the unit
     // does not know stays visible and is refused at commit instead of vanishing.
     void keepRefusedLetters(const QString &typed);
@@ -147,13 +167,19 @@ private:
     // Before a commit: the typed text as the message names it when its value lies beyond the
     // box's range (and the box takes its nearest bound); empty when it does not.
     QString boundedEntryOf(const QString &typed) const;
+    // Before a commit: the base keeps as many decimals as the typed value needs.
+    void holdDigitsOf(const QString &typed);
     QString withShownUnit(const QString &number) const;
+    // A typed entry as the message names it: with its unit when it has none of its own.
+    QString entryWithUnit(const QString &typed) const;
     // After a commit: tells the operator which value he got for that entry (none when empty).
     void reportClampedEntry(const QString &entry);
     void tellBoundedEntry();
     // The value a text stands for, before the box's range bounds it.
     double typedValue(const QString &text) const;
     static std::map<UnitType, UnitInfo> _unitInfoMap;
+    // Counts the builds of the unit table; a field's patterns are of the build they name.
+    static int _unitTableGeneration;
 
     // The selection in the field is the one a commit leaves, not the operator's.
     bool m_selectionFromCommit = false;
@@ -171,6 +197,7 @@ private:
     mutable int m_factorOrder = 0;
     mutable double m_factor = 1;
     const UnitInfo *m_unit = nullptr;
-    QString m_acceptablePattern;
-    QString m_intermediatePattern;
+    mutable QString m_acceptablePattern;
+    mutable QString m_intermediatePattern;
+    mutable int m_patternGeneration = -1;
 };

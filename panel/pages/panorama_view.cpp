@@ -21,6 +21,10 @@
 #include <stdexcept>
 
 namespace {
+
+// A level reads with the decimals the markers and the plot's corner read it with: one level,
+// one text.
+constexpr int levelDecimals = 3;
 // What differs between the panorama kinds.
 struct PanoramaKind
 {
@@ -204,9 +208,9 @@ std::vector<ParametersModel::ParamInfo> PanoramaView::resultRows(GraphTraceType 
     case 0:
         if (static_cast<int>(page) == kSpectrumPage)
             return {{"frequency", 6, "F", kHzToMHz},
-                    {"amplitude", 2, "A", kEngineUnit},
-                    {"power", 2, power, kEngineUnit}};
-        return {{"frequency", 6, "F", kHzToMHz}, {"power", 2, "P", kEngineUnit}};
+                    {"amplitude", levelDecimals, "A", kEngineUnit},
+                    {"power", levelDecimals, power, kEngineUnit}};
+        return {{"frequency", 6, "F", kHzToMHz}, {"power", levelDecimals, "P", kEngineUnit}};
     case 1:
         return {{"AMfrequency", 6, "F", kHzToMHz}};
     case 2:
@@ -215,8 +219,8 @@ std::vector<ParametersModel::ParamInfo> PanoramaView::resultRows(GraphTraceType 
         return {{"PMfrequency", 6, "F", kHzToMHz}};
     case 4:
         return {{"IQ_frequency", 6, "F", kHzToMHz},
-                {"IQ_amplitude", 2, "A", kEngineUnit},
-                {"IQ_RMS", 2, power, kEngineUnit}};
+                {"IQ_amplitude", levelDecimals, "A", kEngineUnit},
+                {"IQ_RMS", levelDecimals, power, kEngineUnit}};
     default:
         return {};
     }

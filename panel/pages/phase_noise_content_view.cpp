@@ -46,7 +46,7 @@ void PhaseNoiseContentView::setParametersInfo()
     setParamsModelInfo({{"jitter_percent", 2, tr("Jitter"), kEngineUnit},
                         {"jitter_time", 2, tr("Jitter"), kEngineUnit},
                         {"frequency", 6, tr("Frequency"), kEngineUnit},
-                        {"amplitude", 2, tr("Peak value"), kEngineUnit}});
+                        {"amplitude", 3, tr("Peak value"), kEngineUnit}});
 }
 
 void PhaseNoiseContentView::configureParametersModel(ParametersModel *model)

@@ -199,7 +199,6 @@ void AnnotatedPlot::buildPlot()
         box->setMinimumWidth(boxWidth);
         box->setMaximumWidth(boxWidth);
         box->setRange(-1e20, 1e20);
-        box->setShowUnit(false);
         connect(box, &DoubleSpinBox::editingFinishedWithChanges, this,
                 &AnnotatedPlot::onYAxisSpinBoxValueChanged);
     }
@@ -669,14 +668,16 @@ bool AnnotatedPlot::followLevelPrefix(double lo, double hi)
     return true;
 }
 
-void AnnotatedPlot::onYAxisSpinBoxValueChanged(double)
+void AnnotatedPlot::onYAxisSpinBoxValueChanged(double value)
 {
-    const double lo = exactBound(m_yMinBox);
-    const double hi = exactBound(m_yMaxBox);
+    // The box typed into holds the value typed, however far below the digits it shows (a
+    // level in pW under a top in mW); the other the bound it stands for.
+    auto *typed = qobject_cast<DoubleSpinBox *>(sender());
+    const double lo = typed == m_yMinBox ? value : exactBound(m_yMinBox);
+    const double hi = typed == m_yMaxBox ? value : exactBound(m_yMaxBox);
     // A bound typed past the other one is refused and told, never taken as the other end of
     // the range: the operator who typed a top would find it become the bottom, and a bottom
     // at or above a top that is a level setting would become a top the engine never takes.
-    auto *typed = qobject_cast<DoubleSpinBox *>(sender());
     if (typed && lo >= hi) {
         refuseCrossedBound(typed);
         return;
@@ -689,9 +690,11 @@ void AnnotatedPlot::onYAxisSpinBoxValueChanged(double)
 
 void AnnotatedPlot::refuseCrossedBound(DoubleSpinBox *typed)
 {
+    // A box without a unit of its own (a scale the boxes do not know) reads in the label's.
     const QString unit = unitLabelText();
     const auto withUnit = [&unit](const DoubleSpinBox *box) {
-        return QStringLiteral("%1 %2").arg(box->text().trimmed(), unit);
+        return box->hasUnit() ? box->text().trimmed()
+                              : QStringLiteral("%1 %2").arg(box->text().trimmed(), unit);
     };
     const QString entry = withUnit(typed);
     double low = 0.0;
@@ -798,8 +801,12 @@ void AnnotatedPlot::onYunitChanged(QString unitBase, int order)
 void AnnotatedPlot::setYunit(const QString &unitBase, int order)
 {
     m_yUnitBase = unitBase;
-    m_yMinBox->setUnitType(unitBase);
-    m_yMaxBox->setUnitType(unitBase);
+    // A unit the boxes do not know (degrees, none) leaves them plain numbers, not another
+    // unit's suffix.
+    for (DoubleSpinBox *box : {m_yMinBox, static_cast<DoubleSpinBox *>(m_yMaxBox)}) {
+        if (!box->setUnitType(unitBase))
+            box->setUnitType(UnitNone);
+    }
     m_yMinBox->fixFactorOrder(order);
     int m = 3 * m_yMinBox->factorOrder();
     m_yMaxBox->fixFactorOrder(m);

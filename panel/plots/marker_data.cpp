@@ -18,7 +18,6 @@ constexpr double rangeWithoutModelY = 100.0;
 // A new delta marker stands this share of the plot's x range beside its anchor.
 constexpr double deltaOffsetShare = 0.05;
 constexpr double followTolerance = 600.0;
-constexpr double probeSpacing = 8500.0;
 constexpr double farAbove = 1e20;
 
 } // namespace
@@ -59,9 +58,16 @@ void MarkerData::setPosition(const QPointF &point)
     m_current.position = point;
     m_placeX = point.x();
     m_lineLevel = std::numeric_limits<double>::quiet_NaN();
+    m_onLine = false;
     m_beeingMoved = false;
     m_awaitingTrace = false;
     m_outsideSpan = false;
+}
+
+void MarkerData::standOnLine(const QPointF &line)
+{
+    setPosition(line);
+    m_onLine = true;
 }
 
 void MarkerData::awaitTrace(int channel, double x)
@@ -96,6 +102,10 @@ bool MarkerData::setDelta(bool on)
         return false;
     m_delta = on;
     if (on) {
+        // The anchor stands where the marker stood, on the line it read if it read one: read
+        // again (a new trace), it reads that line, as a marker on it does.
+        m_anchorOnLine = m_onLine || followsPeak();
+        m_onLine = false;
         m_current.refPosition = m_current.position;
         // An anchor put where nothing is read yet (a new trace) takes its level from the data.
         if (std::isnan(m_current.refPosition.y()))
@@ -170,9 +180,10 @@ void MarkerData::rereadStaleReference(const CurveData &curve)
     if (!m_referenceStale || !curve.plotData())
         return;
     m_referenceStale = false;
+    // The anchor keeps its place; its level is what a marker standing there reads.
     if (m_delta)
         m_current.refPosition.setY(
-            curve.plotData()->precisePointValue(m_current.refPosition, xRange() / followTolerance).y());
+            readingAt(*curve.plotData(), m_current.refPosition.x(), m_anchorOnLine).y());
 }
 
 bool MarkerData::isConnectedToPeak() const
@@ -200,20 +211,14 @@ PeakData *MarkerData::connectToPeak(const std::shared_ptr<PeakData> &peak)
     return old;
 }
 
-// A free marker on the strongest sample of a line reads the line, as a marker on a peak;
-// anywhere else it reads the trace.
-QPointF MarkerData::lineReadingAt(const IPlotData &trace, const QPointF &point) const
+QPointF MarkerData::readingAt(const IPlotData &trace, double x, bool onLine) const
 {
-    const int count = static_cast<int>(trace.dataSize());
-    const int i = trace.closePointIndex(Qt::LayoutDirectionAuto, QPointF(point.x(), farAbove));
-    if (i <= 0 || i >= count - 1)
-        return point;
-    const QPointF sample = trace.dataSample(static_cast<unsigned>(i));
-    const double halfStep = 0.5 * std::fabs(trace.dataSample(static_cast<unsigned>(i + 1)).x() - sample.x());
-    if (std::fabs(sample.x() - point.x()) > halfStep || !(sample.y() > trace.dataSample(i - 1).y()) ||
-        !(sample.y() >= trace.dataSample(i + 1).y()))
-        return point;
-    return peakReading::interpolated(trace, sample, levelUnits::levelUnitOf(m_unitScaleY.unitName()),
+    const QPointF here = trace.interpolatedPoint(QPointF(x, 0.0));
+    if (!onLine)
+        return here;
+    // The line's strongest sample within a sample or two (a finer resolution narrows the line
+    // beside the place read before), read between the samples.
+    return peakReading::interpolated(trace, here, levelUnits::levelUnitOf(m_unitScaleY.unitName()),
                                      recordBinWidth());
 }
 
@@ -266,7 +271,18 @@ bool MarkerData::isInSpan(double x, double low, double high)
     return x >= low - slack && x <= high + slack;
 }
 
-bool MarkerData::readsOutsideSpan(const CurveData &curve)
+bool MarkerData::traceCovers(const IPlotData &trace, double x)
+{
+    const unsigned count = static_cast<unsigned>(trace.dataSize());
+    if (count < 2)
+        return count == 1;
+    const double first = trace.dataSample(0).x();
+    const double last = trace.dataSample(count - 1).x();
+    const double bin = std::fabs(trace.dataSample(1).x() - first);
+    return x >= first - bin && x <= last + bin;
+}
+
+bool MarkerData::readsOutsideSpan()
 {
     if (!m_plotModel)
         return false;
@@ -274,22 +290,8 @@ bool MarkerData::readsOutsideSpan(const CurveData &curve)
     const double high = m_plotModel->xHigh();
     if (!(high > low))
         return false;
-    // The trace as well: after a new span it may still hold another span's samples, or not yet
-    // reach this one's end, and its nearest sample is no reading of a place beyond it.
-    const IPlotData *trace = curve.plotData();
-    const unsigned count = trace ? static_cast<unsigned>(trace->dataSize()) : 0u;
-    const auto out = [&](double x) {
-        if (!isInSpan(x, low, high))
-            return true;
-        if (count < 2)
-            return false;
-        const double first = trace->dataSample(0).x();
-        const double last = trace->dataSample(count - 1).x();
-        const double bin = std::fabs(trace->dataSample(1).x() - first);
-        return x < first - bin || x > last + bin;
-    };
-    const bool markerOut = out(m_placeX);
-    const bool referenceOut = m_delta && out(m_current.refPosition.x());
+    const bool markerOut = !isInSpan(m_placeX, low, high);
+    const bool referenceOut = m_delta && !isInSpan(m_current.refPosition.x(), low, high);
     m_outsideSpan = markerOut || referenceOut;
     if (!m_outsideSpan)
         return false;
@@ -311,14 +313,15 @@ bool MarkerData::updateFromData(int channel)
     const CurveData *curve = curveFor(channel);
     if (!curve || m_awaitingTrace)
         return false;
-    if (readsOutsideSpan(*curve))
+    if (readsOutsideSpan())
         return true;
     // A trace started anew for another span holds no sample yet: the marker reads no level
     // from it until it does.
-    if (!curve->plotData() || curve->plotData()->dataSize() == 0)
+    const IPlotData *trace = curve->plotData();
+    if (!trace || trace->dataSize() == 0)
         return false;
-    rereadStaleReference(*curve);
     if (isConnectedToPeak()) {
+        rereadStaleReference(*curve);
         setPosition(readingOf(*connectedPeak()));
         return true;
     }
@@ -331,42 +334,24 @@ bool MarkerData::updateFromData(int channel)
     if (seeksItsLine() && curve->awaitsPeakList())
         return false;
     // Until its peak is found again the marker reads the trace where it stands.
-    if (curve->hasPeaks() && m_behaviour == SeekPeak && tryConnectToPeak(channel))
+    if (curve->hasPeaks() && m_behaviour == SeekPeak && tryConnectToPeak(channel)) {
+        rereadStaleReference(*curve);
         return true;
-    if (!curve->plotData())
-        return false;
-    m_channel = resolve(channel);
-    const QPointF place(m_placeX, m_current.position.y());
-    if (curve->hasPeaks())
-        m_current.position = findBestPointInRange(localMaximumProbes, place, *curve);
-    else
-        m_current.position = curve->plotData()->precisePointValue(place, xRange() / followTolerance);
-    m_current.position = lineReadingAt(*curve->plotData(), m_current.position);
-    return true;
-}
-
-QPointF MarkerData::findBestPointInRange(int count, const QPointF &point, const CurveData &curve) const
-{
-    IPlotData *data = curve.plotData();
-    if (!data || count <= 0)
-        return point;
-    const double step = xRange() / probeSpacing;
-    const double start = point.x() - (count / 2.0 - count % 2) * step;
-    double bestY = -DBL_MAX;
-    int bestIndex = -1;
-    QPointF best = point;
-    for (int i = 0; i < count; ++i) {
-        const QPointF candidate = data->precisePointValue(QPointF(start + i * step, point.y()), step);
-        if (candidate.y() > bestY) {
-            bestY = candidate.y();
-            bestIndex = i;
-            best = candidate;
-        }
     }
-    if (bestIndex > 0 && bestIndex < count - 1)
-        return best;
-    // A maximum at the window's edge is a slope, not a local peak.
-    return data->precisePointValue(point, step);
+    m_channel = resolve(channel);
+    // A trace being refilled that does not reach the marker or its anchor yet has no level to
+    // read there: none is shown until it does.
+    const bool anchorPending = m_delta && m_referenceStale && !traceCovers(*trace, m_current.refPosition.x());
+    if (!traceCovers(*trace, m_placeX) || anchorPending) {
+        const bool shown = !std::isnan(m_current.position.y());
+        m_current.position = QPointF(m_placeX, std::numeric_limits<double>::quiet_NaN());
+        return shown;
+    }
+    rereadStaleReference(*curve);
+    // A free marker reads the trace's point it stands on: its own place and the trace's
+    // level there, or on a line a command put it on the line's.
+    m_current.position = readingAt(*trace, m_placeX, m_onLine);
+    return true;
 }
 
 bool MarkerData::moveToPeak(Qt::LayoutDirection direction, double low, double high, int channel)

@@ -28,9 +28,6 @@ public:
         QPointF refPosition;
     };
 
-    // Probes of the local maximum search around a free marker.
-    static constexpr int localMaximumProbes = 12;
-
     MarkerData(int index, const QHash<int, CurveData> &curves, int channel);
 
     void setModel(PlotModelInterface *model) { m_plotModel = model; }
@@ -49,8 +46,7 @@ public:
     State currentState() const { return m_current; }
     State previousState() const { return m_previous; }
     // Where the marker was put (by the operator, a command, its peak or a restore). A free
-    // marker reads the trace around this place at every tick: around its last reading it
-    // would walk on from one noise maximum to the next.
+    // marker reads the trace at this place at every tick: the trace's point it stands on.
     double placeX() const { return m_placeX; }
     bool isDummy() const { return m_channel < 0; }
 
@@ -60,6 +56,13 @@ public:
     double xRange() const;
     double yRange() const;
     void setPosition(const QPointF &point);
+    // Puts the marker on a line of the trace that no peak list names (a command found it): it
+    // reads the line, between the samples, as a marker on a listed peak does.
+    void standOnLine(const QPointF &line);
+    bool standsOnLine() const { return m_onLine; }
+    // A delta marker's anchor stands where the marker read a line: read again, it reads the line.
+    bool anchorOnLine() const { return m_delta && m_anchorOnLine; }
+    void setAnchorOnLine(bool on) { m_anchorOnLine = on; }
     void setRefPosition(const QPointF &point);
     bool setDelta(bool on);
     QPointF value() const;
@@ -93,7 +96,6 @@ public:
     void moveTo(int channel, double x);
     void moveToCenter(int channel);
     bool updateFromData(int channel);
-    QPointF findBestPointInRange(int count, const QPointF &point, const CurveData &curve) const;
     bool moveToPeak(Qt::LayoutDirection direction, double low, double high, int channel);
     bool toMaxPeak(int channel);
     bool tryConnectToPeak(int channel);
@@ -104,7 +106,12 @@ private:
     bool seeksItsLine() const { return m_behaviour != Free && std::isfinite(m_lineLevel); }
     // A marker (or a delta marker's reference) beyond the plot's span reads no level (NaN);
     // true when either is beyond it.
-    bool readsOutsideSpan(const CurveData &curve);
+    bool readsOutsideSpan();
+    // Whether the trace holds samples at x: after a new span it may still hold another span's,
+    // or not yet reach this one's end.
+    static bool traceCovers(const IPlotData &trace, double x);
+    // What a marker standing at x reads: the trace's point there, or on a line the line.
+    QPointF readingAt(const IPlotData &trace, double x, bool onLine) const;
     // The curve record of the channel (the marker's own for a negative one), or null.
     const CurveData *curveFor(int channel) const;
     int resolve(int channel) const { return channel < 0 ? m_channel : channel; }
@@ -113,7 +120,6 @@ private:
     // Where a marker on the peak stands: the line between the trace's samples.
     QPointF readingOf(const PeakData &peak) const;
     double recordBinWidth() const;
-    QPointF lineReadingAt(const IPlotData &trace, const QPointF &point) const;
 
     int m_index;
     const QHash<int, CurveData> *m_curves;
@@ -124,6 +130,9 @@ private:
     bool m_delta = false;
     bool m_referenceStale = false;
     bool m_awaitingTrace = false;
+    // Put on a line by a command; a delta marker's anchor put where the marker read a line.
+    bool m_onLine = false;
+    bool m_anchorOnLine = false;
     // The level was left unread because the marker or its anchor lies beyond the span; an
     // unread level otherwise means nothing is read yet.
     bool m_outsideSpan = false;

@@ -41,6 +41,8 @@ const char *const deltaKey = "delta";
 const char *const referenceXKey = "referenceX";
 const char *const referenceYKey = "referenceY";
 const char *const followsPeakKey = "followsPeak";
+const char *const onLineKey = "onLine";
+const char *const referenceOnLineKey = "referenceOnLine";
 
 // A stored number; NaN when the entry holds none (a level not read stays unread).
 double storedNumber(const QVariant &value)
@@ -646,36 +648,87 @@ MarkerData MarkerToolBarModel::createNewMarker(int index, int channel)
 
 void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
 {
+    // A plot of trace indexes keeps no record under the active channel: its first trace takes
+    // the marker. The lookup must not add a record.
+    channel = recordChannel(channel);
     auto it = m_curves.find(channel);
-    if (it != m_curves.end()) {
-        // A trace reset for a new span or record and not refilled yet has no sample to stand
-        // on, and its peak list may still be the old span's: the marker waits for the trace.
-        // So it does while an edit is on its way to the engine: a new span or centre there
-        // leaves the trace shown now behind.
-        if (!it->plotData() || it->plotData()->dataSize() == 0 || editsOnTheirWay()) {
-            marker.awaitTrace(channel, (m_xAxisLow + m_xAxisHigh) * 0.5);
-            return;
-        }
-        // Which peaks carry markers is asked of the markers themselves: a peak's own count
-        // may outlive a marker that moved on.
-        for (PeakData *peak : it->sortedPeaks(Qt::YAxis, Qt::DescendingOrder)) {
-            // The bin the spectrum holds beyond either edge of the span is no place to read.
-            if (isPeakMarked(*peak, marker) || !isInMeasuredSpan(peak->value().x()))
-                continue;
-            if (it->setMarkerToPeak(&marker, peak->index()))
-                return;
-            break;
-        }
-        // Every listed peak carries a marker: a line the lists left out may not.
-        if (placeOnTraceLine(marker, channel, true, -DBL_MAX))
-            return;
-        marker.moveTo(channel, (m_xAxisLow + m_xAxisHigh) * 0.5);
+    if (it == m_curves.end())
+        return;
+    // A trace reset for a new span or record and not refilled yet has no sample to stand
+    // on, and its peak list may still be the old span's: the marker waits for the trace.
+    // So it does while an edit is on its way to the engine: a new span or centre there
+    // leaves the trace shown now behind.
+    if (!it->plotData() || it->plotData()->dataSize() == 0 || editsOnTheirWay()) {
+        marker.awaitTrace(channel, (m_xAxisLow + m_xAxisHigh) * 0.5);
         return;
     }
-    // Without a record of its own the marker goes to the middle of channel 0's curve,
-    // when there is one; the lookup must not add a record.
-    if (m_curves.constFind(0) != m_curves.constEnd())
-        marker.moveTo(0, (m_xAxisLow + m_xAxisHigh) * 0.5);
+    // Which peaks carry markers is asked of the markers themselves: a peak's own count
+    // may outlive a marker that moved on.
+    for (PeakData *peak : it->sortedPeaks(Qt::YAxis, Qt::DescendingOrder)) {
+        // The bin the spectrum holds beyond either edge of the span is no place to read.
+        if (isPeakMarked(*peak, marker) || !isInMeasuredSpan(peak->value().x()))
+            continue;
+        if (it->setMarkerToPeak(&marker, peak->index()))
+            return;
+        break;
+    }
+    // Every listed peak carries a marker: a line the lists left out may not. A plot without
+    // peak lists (a waveform, an S-parameter trace) offers its highest point.
+    if (m_usePeaks ? placeOnTraceLine(marker, channel, true, -DBL_MAX) : placeOnHighestPoint(marker, channel))
+        return;
+    marker.moveTo(channel, (m_xAxisLow + m_xAxisHigh) * 0.5);
+}
+
+int MarkerToolBarModel::recordChannel(int channel) const
+{
+    if (m_curves.isEmpty() || m_curves.contains(channel))
+        return channel;
+    if (m_curves.contains(0))
+        return 0;
+    const QList<int> channels = m_curves.keys();
+    return *std::min_element(channels.begin(), channels.end());
+}
+
+bool MarkerToolBarModel::placeOnHighestPoint(MarkerData &marker, int channel)
+{
+    auto curve = m_curves.constFind(channel);
+    if (curve == m_curves.constEnd() || !curve->plotData())
+        return false;
+    const IPlotData &trace = *curve->plotData();
+    const double spacing =
+        trace.dataSize() > 1 ? std::fabs(trace.dataSample(1).x() - trace.dataSample(0).x()) : 0.0;
+    int best = -1;
+    double bestLevel = -DBL_MAX;
+    double lowest = DBL_MAX;
+    for (unsigned i = 0; i < trace.dataSize(); ++i) {
+        const QPointF point = trace.dataSample(i);
+        if (!isInMeasuredSpan(point.x()))
+            continue;
+        lowest = std::min(lowest, point.y());
+        if (!(point.y() > bestLevel) || isPointMarked(point, channel, marker, spacing))
+            continue;
+        best = static_cast<int>(i);
+        bestLevel = point.y();
+    }
+    // A flat trace has no highest point.
+    if (best < 0 || !(bestLevel > lowest))
+        return false;
+    const QPointF highest = trace.dataSample(static_cast<unsigned>(best));
+    marker.disconnectFromPeak();
+    marker.moveTo(channel, highest.x());
+    marker.setPosition(highest);
+    return true;
+}
+
+bool MarkerToolBarModel::isPointMarked(const QPointF &point, int channel, const MarkerData &except,
+                                       double spacing) const
+{
+    for (const MarkerData &other : m_markers) {
+        if (&other != &except && other.isEnabled() && !other.awaitsTrace() && other.channel() == channel &&
+            std::fabs(other.currentState().position.x() - point.x()) <= spacing)
+            return true;
+    }
+    return false;
 }
 
 void MarkerToolBarModel::placeAwaitingMarker(MarkerData &marker)
@@ -863,7 +916,7 @@ bool MarkerToolBarModel::placeOnTraceLine(MarkerData &marker, int channel, bool 
         return false;
     marker.disconnectFromPeak();
     marker.moveTo(channel, line.x());
-    marker.setPosition(line);
+    marker.standOnLine(line);
     return true;
 }
 
@@ -884,8 +937,11 @@ void MarkerToolBarModel::onConnectMarkerToPeak(bool connect)
 
 void MarkerToolBarModel::onSetDistanceMarker(bool isDelta)
 {
-    if (activeMarker().setDelta(isDelta))
-        updateMarker();
+    if (!activeMarker().setDelta(isDelta))
+        return;
+    // The new end reads the trace where it stands at once, measuring or not.
+    updateFromData(-1, true);
+    updateMarker();
 }
 
 void MarkerToolBarModel::onCenterAroundMarker()
@@ -948,12 +1004,17 @@ QHash<QString, QVariant> MarkerToolBarModel::serialize() const
         QHash<QString, QVariant> entry{{channelKey, marker.channel()},
                                        {xKey, marker.placeX()},
                                        {followsPeakKey, marker.behaviour() != MarkerData::Free}};
+        // Put on a line no peak list named: it reads that line again after the restore.
+        if (marker.standsOnLine())
+            entry.insert(onLineKey, true);
         if (marker.isDelta()) {
             entry.insert(deltaKey, true);
             entry.insert(referenceXKey, state.refPosition.x());
             // A level not read (beyond the span) is read again after the restore.
             if (std::isfinite(state.refPosition.y()))
                 entry.insert(referenceYKey, state.refPosition.y());
+            if (marker.anchorOnLine())
+                entry.insert(referenceOnLineKey, true);
         }
         stored.append(entry);
     }
@@ -1014,9 +1075,14 @@ bool MarkerToolBarModel::restoreMarker(const QHash<QString, QVariant> &stored)
             QPointF(std::isnan(referenceX) ? x : referenceX, storedNumber(stored.value(referenceYKey))));
         if (std::isnan(marker.currentState().refPosition.y()))
             marker.rereadReferenceAtNextData();
+        marker.setAnchorOnLine(stored.value(referenceOnLineKey).toBool());
     }
     // Where it stood, with no level until its trace is read there.
-    marker.setPosition(QPointF(x, std::numeric_limits<double>::quiet_NaN()));
+    const QPointF place(x, std::numeric_limits<double>::quiet_NaN());
+    if (stored.value(onLineKey).toBool())
+        marker.standOnLine(place);
+    else
+        marker.setPosition(place);
     marker.setBehaviour(stored.value(followsPeakKey).toBool() ? MarkerData::SeekPeak : MarkerData::Free);
     markerCountChanged();
     return true;

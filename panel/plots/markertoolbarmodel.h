@@ -161,6 +161,14 @@ private:
     // stands on (when skipMarked), if that line reads above the level given; false when
     // there is none.
     bool placeOnTraceLine(MarkerData &marker, int channel, bool skipMarked, double above);
+    // Places the marker on the highest sample of its channel's trace within the span that no
+    // other marker stands on; false when there is none.
+    bool placeOnHighestPoint(MarkerData &marker, int channel);
+    // Whether a shown marker other than the given one stands within spacing of the point.
+    bool isPointMarked(const QPointF &point, int channel, const MarkerData &except, double spacing) const;
+    // The curve record a marker of the channel takes: the channel's own, else (a plot of trace
+    // indexes) the first trace's; the channel itself when there are no records.
+    int recordChannel(int channel) const;
     // Adds a shown marker as stored; false when the entry holds no position.
     bool restoreMarker(const QHash<QString, QVariant> &stored);
     void showMarkersTable(bool on);

@@ -47,24 +47,23 @@ void SimplePlotPicker::setUnitScaleY(const UnitScale &scale)
 
 QwtText SimplePlotPicker::trackerTextF(const QPointF &pos) const
 {
-    QString text;
     switch (rubberBand()) {
     case HLineRubberBand:
-        text = QString::asprintf("%.4g", pos.y());
-        break;
+        return QwtText(QString::asprintf("%.4g", pos.y()));
     case VLineRubberBand:
-        text = QString::asprintf("%.4g", pos.x());
-        break;
-    default: {
-        // Qwt asks for the text several times per pointer move (to measure, mask and paint
-        // the label); fresh copies of the scales give each position one text, where the
-        // scales' own prefix hysteresis would let the painted text outgrow the measured one.
-        UnitScale x = m_unitScaleX;
-        UnitScale y = m_unitScaleY;
-        const QString xText = x.formatValue(pos.x()).simplified();
-        text = QString("%1,%2").arg(xText, y.formatValue(pos.y()).simplified()).simplified();
-        break;
+        return QwtText(QString::asprintf("%.4g", pos.x()));
+    default:
+        return QwtText(readingAt(pos));
     }
-    }
-    return QwtText(text);
+}
+
+QString SimplePlotPicker::readingAt(const QPointF &pos) const
+{
+    // Qwt asks for the text several times per pointer move (to measure, mask and paint the
+    // label); fresh copies of the scales give each position one text, where the scales' own
+    // prefix hysteresis would let the painted text outgrow the measured one.
+    UnitScale x = m_unitScaleX;
+    UnitScale y = m_unitScaleY;
+    // Read as the markers read: each value with its unit, a comma and a blank between.
+    return QString("%1, %2").arg(x.formatValue(pos.x()).simplified(), y.formatValue(pos.y()).simplified());
 }

@@ -18,6 +18,8 @@ public:
     void setUnitScaleY(const UnitScale &scale);
 
     bool eventFilter(QObject *object, QEvent *event) override;
+    // What the cursor reads at a point of the plot: its frequency (or time) and level.
+    QString readingAt(const QPointF &pos) const;
 
 protected:
     QwtText trackerTextF(const QPointF &pos) const override;

@@ -19,10 +19,13 @@
 #include "startpage/instrumentselectionwidget.h"
 #include "startpage/schemedisplaywidget.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 class MainWindowRoad : public SchemeTest
 {
@@ -137,6 +140,20 @@ protected:
             return QTest::qWaitFor([&] { return currentName(window) == name; }, searchTimeoutMs);
         }
         return false;
+    }
+
+    // The settings page's amplitude unit box, as the operator picks an entry (0 dBm, 1 V, 2 W),
+    // and back to the spectrum page, until it shows the unit.
+    static bool chooseAmplitudeUnit(MainWindow &window, int option, const std::function<bool()> &shownInIt)
+    {
+        if (!show(window, SettingsContent))
+            return false;
+        auto *box =
+            window.collection().page(SettingsContent)->widget()->findChild<QComboBox *>("powerUnitsCombo");
+        if (!box || !box->isEnabled())
+            return false;
+        box->setCurrentIndex(option);
+        return show(window, SpectrumContent) && testsupport::processEventsUntil(shownInIt);
     }
 
     // The editor of the page's side bar bound to that engine setting.

@@ -111,8 +111,8 @@ TEST_F(FirstStart, Step05_ModulationPageAmThenFmInFourGraphs)
     QWidget *yHigh = inFm(QStringLiteral("AnnotatedPlot_yAxisMaxDoubleSpinBox"));
     ASSERT_TRUE(windowEnd && yLow && yHigh) << "no axis editors under the FM graph";
     typeInto(windowEnd, QStringLiteral("500 mks"));
-    typeInto(yLow, QStringLiteral("-0.1"));
-    typeInto(yHigh, QStringLiteral("0.1"));
+    typeInto(yLow, QStringLiteral("-0.1 MHz"));
+    typeInto(yHigh, QStringLiteral("0.1 MHz"));
     WALK_EXPECT_SHOWN(shownText(windowEnd).startsWith(QStringLiteral("500.000")) &&
                           leadingNumber(shownText(yLow)) == -0.1 && leadingNumber(shownText(yHigh)) == 0.1,
                       3000,

@@ -6,8 +6,9 @@
 // ifunc resolvers run.
 // No exception may leave a clone: the compiler takes a call through the load-time pick for one
 // that throws nothing, and a caller with cleanups of its own then ends the program instead of
-// passing the exception on. A clone that looks at a call-off of its work (workPause.h) returns
-// early with workCalledOff() instead, and its caller calls leaveIfCallOffSeen().
+// passing the exception on. So a cloned kernel never looks at a call-off of its work
+// (workPause.h): the pass runner (passRunner.h) looks between its stretches. A clone that looks
+// all the same returns early with workCalledOff(), and its caller calls leaveIfCallOffSeen().
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&      \
     !defined(__SANITIZE_ADDRESS__)

@@ -12,17 +12,21 @@
 #include <vector>
 
 #include "calibrationTable.h"
-#include "dataProcessor/processing/blocks/blockAside.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
 #include "dataProcessor/processing/holds/paramHolder.h"
 #include "dataProcessor/processing/spectrum/spectrumParams.h"
+#include "dataProcessor/spectrum/complexAsReal.h"
 #include "engineLogger.h"
 
 namespace signalAnalyzer {
 
 class ParameterCalcBase;
+struct PowerPass;
+struct PowerPassBins;
+struct WindowWeights;
+class WeightsRequest;
 
 class FFTcalc
 {
@@ -70,19 +74,6 @@ public:
     // The window's weights in use (null before the first block): calculations of one size,
     // window and leading blank share them.
     const float *weights() const;
-
-    // A window's weights with what the spectra take of them, shared by the calculations of one
-    // size, window and leading blank: the sum of their squares and, with a leading blank, their
-    // mean and variance (math::stats).
-    struct WindowWeights
-    {
-        FFTWbuffer<float> values;
-        double squareSum = 0.0;
-        double mean = 0.0;
-        double variance = 0.0;
-        bool statsMade = false;
-    };
-    class WeightsRequest;
 
     // Power that reads 0 dB before the offsets; ignored unless positive.
     void setDBref(double power);
@@ -154,6 +145,8 @@ private:
     void noteCalculatedFrequency();
     void setRefenece();
     void applyHold(unsigned n, float *out);
+    // The power pass over the slice's bins (kernels/powerPass.h).
+    PowerPass runPowerPass(const PowerPassBins &bins);
     // The calibration table's correction of every output bin at its own frequency: a wide
     // span covers frequencies where the table differs, or is silent, so one factor per
     // block cannot stand for all of them.
@@ -167,18 +160,9 @@ private:
     void requestWeights();
     // The weights asked for (asked now when they were not), once made.
     void updateWeights();
-    // The half spectra's storage, once made (see setSize).
-    void takeHalves();
-    // Transforms the n complex samples x as two real halves and leaves their spectrum in x.
-    void transformAsReal(std::complex<float> *x, const float *w, unsigned n);
-    // The windowed real parts into the first n floats of x itself, the imaginary ones into b.
-    void splitWindowedOverSamples(std::complex<float> *x, const float *w, unsigned n, float *b);
     // The transformed block becomes the output when it holds n bins.
     void takeOutput(FFTWbuffer<std::complex<float>> &&block, unsigned n);
     void releaseBlockOutput();
-    void spectrumToDbm(float *data, unsigned n, double level) const;
-    void spectrumToV(float *data, unsigned n, double level) const;
-    void spectrumToW(float *data, unsigned n, double level) const;
 
     FFTprocessor _processor;
     bool _complex = false;
@@ -217,18 +201,10 @@ private:
     unsigned _leadingBlank = 0;    // samples at the start of every block that carry no signal
     std::vector<float> _scratch;
 
-    // Complex blocks of 4 points and more are transformed as two real transforms (I and Q) of the
-    // same size, combined: the real transform of this library is several times faster than its
-    // complex one at large sizes. Their half spectra; the output is the block's own storage,
-    // held until its spectrum has been made.
-    bool _complexAsReal = false;
     bool _outputReleased = false;
-    FFTWbuffer<std::complex<float>> _halfI;
-    FFTWbuffer<std::complex<float>> _halfQ;
-    // The half spectra's storage being made for the first result of a change: a long record's
-    // would otherwise be made (and its pages touched) before its first block is processed.
-    std::unique_ptr<BlockAside<std::complex<float>>> _halfIAside;
-    std::unique_ptr<BlockAside<std::complex<float>>> _halfQAside;
+    // Complex blocks of 4 points and more; the output is then the block's own storage, held until
+    // its spectrum has been made.
+    ComplexAsRealTransform _asReal;
 };
 
 template <> void FFTcalc::setFFTscaleFactor<float>(double rf);

@@ -1,5 +1,7 @@
 #include "controls/doublespinbox.h"
 
+#include "base/translationloader.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -222,13 +224,81 @@ TEST(DoubleSpinBox, LevelsKeepFourSignificantDigitsWithThePrefixOfTheirMagnitude
     }
 }
 
-TEST(DoubleSpinBox, HiddenUnitReadsTheNumberInTheCurrentOrder)
+// One rule in every field: a number typed without a unit is read in the unit without a prefix,
+// whatever prefix the field shows, hidden or locked; a unit typed with it decides.
+TEST(DoubleSpinBox, ABareNumberIsReadInTheUnitWithoutPrefixInEveryField)
 {
-    auto box = field(UnitHertz);
-    box->setValue(1500);
-    box->setShowUnit(false);
-    EXPECT_DOUBLE_EQ(box->valueFromText(QStringLiteral("1.5")), 1500);
-    EXPECT_EQ(str(box->textFromValue(2500)), "2.50 ");
+    const struct
+    {
+        const char *field;
+        bool showUnit;
+        int lockedExponent; // 0: the order follows the value
+        const char *typed;
+        double value;
+    } cases[] = {
+        {"shown, kHz", true, 0, "1.5", 1.5},         {"shown, kHz", true, 0, "1.5 k", 1500},
+        {"hidden, kHz", false, 0, "1.5", 1.5},       {"hidden, kHz", false, 0, "1.5 kHz", 1500},
+        {"locked to MHz", true, 6, "12", 12},        {"locked to MHz", true, 6, "12 k", 1.2e4},
+        {"hidden, locked to MHz", false, 6, "2", 2}, {"hidden, locked to MHz", false, 6, "2 M", 2e6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + ", typed " + c.typed);
+        auto box = field(UnitHertz);
+        box->setValue(1500);
+        if (c.lockedExponent != 0)
+            box->fixFactorOrder(c.lockedExponent);
+        box->setShowUnit(c.showUnit);
+        EXPECT_DOUBLE_EQ(box->valueFromText(QString::fromLatin1(c.typed)), c.value);
+    }
+    auto hidden = field(UnitHertz);
+    hidden->setValue(1500);
+    hidden->setShowUnit(false);
+    EXPECT_EQ(str(hidden->textFromValue(2500)), "2.50 ");
+}
+
+// A level field takes a level typed in any level unit with any prefix (dBm, V, W: a level
+// across 50 ohm), in the field's unit; volts or watts below zero are no level, and the field
+// takes its lowest one. Other fields know their own unit only.
+TEST(DoubleSpinBox, LevelFieldsTakeEveryLevelUnit)
+{
+    const double volt0dBm = std::sqrt(1e-3 * 50.0);
+    const struct
+    {
+        UnitType unit;
+        const char *typed;
+        double value;
+    } cases[] = {
+        {UnitWatts, "-30 dBm", 1e-6},  {UnitWatts, "-90 DBM", 1e-12}, {UnitWatts, "1 V", 0.02},
+        {UnitWatts, "20 uV", 8e-12},   {UnitWatts, "2 MW", 2e-3},     {UnitVolts, "0 dBm", volt0dBm},
+        {UnitVolts, "1 mW", volt0dBm}, {UnitVolts, "50 mkW", 0.05},   {UnitDbm, "1 mW", 0.0},
+        {UnitDbm, "100 mW", 20.0},     {UnitDbm, "1 nW", -60.0},      {UnitDbm, "223.6068 mV", 0.0},
+        {UnitDbm, "-3 dBm", -3.0},     {UnitWatts, "5 m", 5e-3},      {UnitVolts, "5 m", 5e-3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto box = field(c.unit);
+        QString text = QString::fromUtf8(c.typed);
+        int pos = 0;
+        EXPECT_EQ(box->validate(text, pos), QValidator::Acceptable);
+        EXPECT_NEAR(box->valueFromText(text), c.value, std::abs(c.value) * 1e-6 + 1e-6);
+    }
+    const struct
+    {
+        UnitType unit;
+        const char *typed;
+    } refused[] = {{UnitWatts, "3 dB"}, {UnitDb, "3 dBm"}, {UnitHertz, "3 V"}, {UnitDbm, "3 d W"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
+        auto box = field(r.unit);
+        box->fixValue(1.0);
+        EXPECT_FALSE(box->unknownSuffix(QString::fromUtf8(r.typed)).isEmpty());
+        EXPECT_DOUBLE_EQ(box->valueFromText(QString::fromUtf8(r.typed)), 1.0);
+    }
+    auto dbm = field(UnitDbm);
+    dbm->setRange(-150, 30);
+    for (const char *noLevel : {"-1 V", "0 W"}) {
+        EXPECT_DOUBLE_EQ(dbm->valueFromText(QString::fromLatin1(noLevel)), -150.0) << noLevel;
+    }
 }
 
 TEST(DoubleSpinBox, ValidatesCompleteAndPartialInput)
@@ -270,19 +340,53 @@ TEST(DoubleSpinBox, OwnRangeClampsTypedValuesAndIgnoresAnInvertedRange)
     EXPECT_DOUBLE_EQ(box.maximum(), 100);
 }
 
-// A box that shows no unit (the level axis's top) reads numbers in the prefix its owner shows
-// beside it, and the owner may move to another prefix as it takes the value: the entry is
-// judged as typed, and the message names both values with their prefixes.
-TEST(DoubleSpinBox, HiddenUnitEntryIsJudgedInThePrefixItWasTypedIn)
+// The level units typed in Russian, as the Russian program shows them, into fields made before
+// the language was installed and after.
+TEST(DoubleSpinBox, LevelFieldsTakeEveryLevelUnitInRussian)
+{
+    auto before = field(UnitWatts);
+    TranslationLoader::instance()->load(QStringLiteral("ru"));
+    const struct
+    {
+        UnitType unit;
+        const char *typed;
+        double value;
+    } cases[] = {
+        {UnitWatts, "-30 дБм", 1e-6}, {UnitWatts, "1 В", 0.02},  {UnitWatts, "5 мкВт", 5e-6},
+        {UnitDbm, "1 мВт", 0.0},      {UnitDbm, "-90 дБм", -90}, {UnitVolts, "1 мВт", std::sqrt(0.05)},
+        {UnitVolts, "100 мВ", 0.1},   {UnitDbm, "1 nW", -60.0},  {UnitWatts, "300 мкВ", 1.8e-9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto box = field(c.unit);
+        QString text = QString::fromUtf8(c.typed);
+        int pos = 0;
+        EXPECT_EQ(box->validate(text, pos), QValidator::Acceptable);
+        EXPECT_NEAR(box->valueFromText(text), c.value, std::abs(c.value) * 1e-6 + 1e-6);
+    }
+    QString text = QStringLiteral("-30 дБм");
+    int pos = 0;
+    EXPECT_EQ(before->validate(text, pos), QValidator::Acceptable) << "a field made in English";
+    EXPECT_NEAR(before->valueFromText(text), 1e-6, 1e-12);
+    TranslationLoader::instance()->load(QStringLiteral("en"));
+}
+
+// A box that shows no unit reads a bare number in the unit without a prefix, as every field
+// does, and its owner may move to another prefix as it takes the value: the entry is judged as
+// typed, and the message names both values with their units.
+TEST(DoubleSpinBox, HiddenUnitEntryIsJudgedInTheUnitItWasTypedIn)
 {
     const struct
     {
-        const char *typed; // in mW
-        const char *told;  // empty: within the range, nothing to tell
+        const char *typed;
+        const char *told; // empty: within the range, nothing to tell
     } cases[] = {
-        {"0.005", ""}, // 5 mkW, shown in mkW afterwards; read there it would lie below the range
-        {"1000", "\"1000 mW\" is out of range; the value is 100.00 mW"},
-        {"0.000001", "\"0.000001 mW\" is out of range; the value is 10.00 nW"},
+        {"5 mkW", ""}, // shown in mkW afterwards
+        {"0.05", ""},  // 50 mW
+        {"1000 mW", "\"1000 mW\" is out of range; the value is 100.00 mW"},
+        {"1", "\"1 W\" is out of range; the value is 100.00 mW"},
+        {"0.000001 mW", "\"0.000001 mW\" is out of range; the value is 10.00 nW"},
+        {"-90 dBm", "\"-90 dBm\" is out of range; the value is 10.00 nW"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -368,8 +472,8 @@ TEST(DoubleSpinBox, LockedOrderIsKeptAndClampedIntoANewUnit)
     box->setValue(2.5);
     EXPECT_EQ(str(box->text()), "0.00 MHz");
     const double typed = box->valueFromText(QStringLiteral("12 k"));
-    EXPECT_DOUBLE_EQ(typed, 1.2e7) << "the number is read in the locked order";
-    EXPECT_EQ(str(box->textFromValue(typed)), "12.00 MHz");
+    EXPECT_DOUBLE_EQ(typed, 1.2e4) << "the unit typed decides, the locked order only shows it";
+    EXPECT_EQ(str(box->textFromValue(typed)), "0.01 MHz");
 
     auto seconds = field(UnitSeconds);
     seconds->fixFactorOrder(-9);
@@ -424,7 +528,7 @@ TEST(DoubleSpinBox, DecimalCommaIsReadAsTheDecimalPoint)
     } cases[] = {
         {UnitHertz, true, "58,5 MHz", 58.5e6}, {UnitHertz, true, "2,5 k", 2500.0},
         {UnitHertz, true, "1,5e3", 1500.0},    {UnitHertz, true, "0,75", 0.75},
-        {UnitHertz, false, "1,5", 1500.0},     {UnitSeconds, true, "0,5 ms", 5e-4},
+        {UnitHertz, false, "1,5", 1.5},        {UnitSeconds, true, "0,5 ms", 5e-4},
         {UnitDbm, true, "-3,25 dBm", -3.25},   {UnitNone, true, "2,5", 2.5},
         {UnitNone, true, "-0,125", -0.125},
     };

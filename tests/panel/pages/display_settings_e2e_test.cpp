@@ -465,8 +465,8 @@ TEST_F(DisplaySettingsTest, TypedAxisTopAppliesAtOnceInEveryUnit)
         ASSERT_TRUE(waitFor([&] { return plot->unitLabelText().endsWith(u.text); }, 5000)) << u.text;
         DoubleSpinBoxSetting *box = plot->yAxisMaxDoubleSpinBox();
         for (double entry : u.entries) {
-            // Typed as the box shows its values, with the prefix of its order (mW in watts).
-            const QString typed = QString::number(entry / std::pow(10.0, 3 * box->factorOrder()));
+            // A number without a unit, read in the unit without a prefix whatever the box shows.
+            const QString typed = QString::number(entry);
             SCOPED_TRACE(std::string(u.text) + " " + typed.toStdString());
             box->setFocus();
             box->selectAll();

@@ -4,11 +4,13 @@
 // reading of a level (the markers table, the plot's corner, the results line under the plot,
 // the side bar's reference level) keeps four significant digits, with the prefix of its
 // magnitude.
+#include "amplitude_unit.h"
 #include "mainwindowroad.h"
 #include "marker_tool_bar_action.h"
 #include "qtwaits.h"
 
 #include "base/levelunits.h"
+#include "base/translationloader.h"
 #include "base/unitscale.h"
 #include "controls/drivewidget.h"
 #include "engine/parametersmodel.h"
@@ -32,16 +34,6 @@
 namespace {
 
 using levelUnits::LevelUnit;
-
-struct AmplitudeUnit
-{
-    int option; // the settings page's entry: 0 dBm, 1 V, 2 W
-    LevelUnit level;
-    const char *text;
-};
-const AmplitudeUnit dbmUnit{0, LevelUnit::Dbm, "dBm"};
-const AmplitudeUnit voltUnit{1, LevelUnit::Volt, "V"};
-const AmplitudeUnit wattUnit{2, LevelUnit::Watt, "W"};
 
 // A level reading as the operator reads it: "  20.00 pW", "-77.000 dBm".
 struct LevelReading
@@ -120,19 +112,8 @@ protected:
     // spectrum page, whose level axis then reads in that unit.
     bool chooseUnit(const AmplitudeUnit &unit)
     {
-        if (!show(*window, SettingsContent))
-            return false;
-        auto *box =
-            window->collection().page(SettingsContent)->widget()->findChild<QComboBox *>("powerUnitsCombo");
-        if (!box || !box->isEnabled())
-            return false;
-        box->setCurrentIndex(unit.option);
-        return show(*window, SpectrumContent) && testsupport::processEventsUntil([&] {
-                   const QString label = plot->unitLabelText();
-                   return unit.level == LevelUnit::Dbm ? label == QLatin1String("dBm")
-                                                       : label.endsWith(QLatin1String(unit.text)) &&
-                                                             !label.endsWith(QLatin1String("dBm"));
-               });
+        return chooseAmplitudeUnit(*window, unit.option,
+                                   [&] { return plot->yAxisMaxDoubleSpinBox()->unitType() == unit.type; });
     }
     double axisTop() const
     {
@@ -188,14 +169,61 @@ protected:
         }
     }
 
+    enum class Box { Bottom, Top, Reference };
+    struct TypedLevel
+    {
+        AmplitudeUnit unit; // the plot's
+        Box box;
+        const char *typed;
+        double dbm; // the level taken
+        bool bounded;
+    };
+    // Each entry typed into its box: the level taken, and a word to the operator only where the
+    // entry was bounded.
+    void expectLevelsTyped(const std::vector<TypedLevel> &entries)
+    {
+        DoubleSpinBoxSetting *reference = editorOf(*window, SpectrumContent, "ref_level");
+        ASSERT_NE(reference, nullptr);
+        for (const TypedLevel &e : entries) {
+            SCOPED_TRACE(std::string(e.unit.text) + ", typed " + e.typed);
+            ASSERT_TRUE(chooseUnit(e.unit));
+            DoubleSpinBox *box = e.box == Box::Bottom ? plot->yAxisMinDoubleSpinBox()
+                                 : e.box == Box::Top
+                                     ? static_cast<DoubleSpinBox *>(plot->yAxisMaxDoubleSpinBox())
+                                     : reference;
+            // The side bar shows the level in the new unit too.
+            ASSERT_TRUE(
+                testsupport::processEventsUntil([&] { return reference->unitType() == e.unit.type; }));
+            QToolTip::hideText();
+            box->setFocus();
+            typeInto(box, QString::fromUtf8(e.typed));
+            const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
+            ASSERT_TRUE(testsupport::settingsWritten(*window->collection().model()));
+            QCoreApplication::processEvents();
+            const double taken = e.box == Box::Bottom ? levelUnits::toDbm(e.unit.level, axisBottom())
+                                 : e.box == Box::Top  ? levelUnits::toDbm(e.unit.level, axisTop())
+                                                      : engineValue(*window, "ref_level");
+            // The axis keeps three significant digits of a bottom in volts or watts.
+            const bool rounded = e.box == Box::Bottom && e.unit.level != LevelUnit::Dbm;
+            EXPECT_NEAR(taken, e.dbm, rounded ? 0.05 : 0.01) << box->text().toStdString();
+            if (e.box != Box::Bottom) {
+                EXPECT_NEAR(engineValue(*window, "ref_level"), e.dbm, 0.01) << "the engine's level";
+            }
+            const QString said =
+                QCoreApplication::translate("DoubleSpinBox", "\"%1\" is out of range; the value is %2")
+                    .arg(QString::fromUtf8(e.typed), box->text().trimmed());
+            EXPECT_EQ(told.toStdString(), e.bounded ? said.toStdString() : std::string());
+        }
+    }
+
     std::unique_ptr<MainWindow> window;
     PanoramaView *spectrum = nullptr;
     AnnotatedPlot *plot = nullptr;
 };
 
-// The top of the level axis is the reference level. Typed in one unit (as the box shows its
-// numbers, in the prefix of the unit label), it is the level the engine keeps, or the nearest
-// one it can keep with a word to the operator; in the next unit the top is that same level.
+// The top of the level axis is the reference level. Typed in one unit (in the prefix of the unit
+// label), it is the level the engine keeps, or the nearest one it can keep with a word to the
+// operator; in the next unit the top is that same level.
 TEST_F(LevelUnitsWindowTest, AxisTopTypedInOneUnitIsTheSameLevelInTheNext)
 {
     const struct
@@ -217,8 +245,8 @@ TEST_F(LevelUnitsWindowTest, AxisTopTypedInOneUnitIsTheSameLevelInTheNext)
         DoubleSpinBoxSetting *top = plot->yAxisMaxDoubleSpinBox();
         QToolTip::hideText();
         top->setFocus();
-        const QString typedIn = plot->unitLabelText(); // the prefix the box reads numbers in
-        typeInto(top, QString::fromLatin1(c.typed));
+        const QString typed = QStringLiteral("%1 %2").arg(QLatin1String(c.typed), plot->unitLabelText());
+        typeInto(top, typed);
         const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
         ASSERT_TRUE(testsupport::settingsWritten(*window->collection().model()));
         QCoreApplication::processEvents();
@@ -228,17 +256,18 @@ TEST_F(LevelUnitsWindowTest, AxisTopTypedInOneUnitIsTheSameLevelInTheNext)
         EXPECT_NEAR(axisTop() / kept, 1.0, 1e-3) << "axis top " << axisTop() << ", engine " << kept;
         EXPECT_NEAR(top->value() / kept, 1.0, 1e-3) << top->text().toStdString();
         // In the prefix of its magnitude, as the unit label beside it says.
-        const double shown = std::abs(top->text().toDouble());
+        const double shown = std::abs(top->text().section(QLatin1Char(' '), 0, 0).toDouble());
+        EXPECT_TRUE(top->text().endsWith(QLatin1Char(' ') + plot->unitLabelText()))
+            << top->text().toStdString();
         if (c.from.level != LevelUnit::Dbm) {
             EXPECT_TRUE(shown >= 1.0 && shown < 1000.0)
                 << top->text().toStdString() << " " << plot->unitLabelText().toStdString();
         }
         if (c.bounded) {
-            // Both with their prefixes: the box shows none, and the label's may change.
-            EXPECT_EQ(told.toStdString(),
-                      QStringLiteral("\"%1 %2\" is out of range; the value is %3 %4")
-                          .arg(QLatin1String(c.typed), typedIn, top->text().trimmed(), plot->unitLabelText())
-                          .toStdString());
+            // Both with their prefixes: the label's may change.
+            EXPECT_EQ(told.toStdString(), QStringLiteral("\"%1\" is out of range; the value is %2")
+                                              .arg(typed, top->text().trimmed())
+                                              .toStdString());
         } else {
             EXPECT_TRUE(told.isEmpty()) << told.toStdString();
         }
@@ -269,8 +298,8 @@ TEST_F(LevelUnitsWindowTest, AxisBottomIsTheSameLevelInEveryUnit)
     } cases[] = {
         {dbmUnit, "-80", {wattUnit, voltUnit}, true},
         {dbmUnit, "-5", {voltUnit, wattUnit}, false},
-        {wattUnit, "10", {dbmUnit, voltUnit}, false}, // 10 mW under a top of 100 mW
-        {voltUnit, "0.5", {wattUnit, dbmUnit}, false},
+        {wattUnit, "10 mW", {dbmUnit, voltUnit}, false}, // under a top of 100 mW
+        {voltUnit, "0.5", {wattUnit, dbmUnit}, false},   // volts
     };
     DoubleSpinBoxSetting *reference = editorOf(*window, SpectrumContent, "ref_level");
     ASSERT_NE(reference, nullptr);
@@ -310,13 +339,13 @@ TEST_F(LevelUnitsWindowTest, AxisBottomTypedAtOrAboveTheTopIsRefusedAndTold)
     const struct
     {
         AmplitudeUnit unit;
-        const char *typed; // in the prefix of the unit label; the top is 0 dBm
+        const char *typed; // the top is 0 dBm
         AmplitudeUnit next;
     } cases[] = {
-        {wattUnit, "1000", voltUnit},
+        {wattUnit, "1000 mW", voltUnit},
         {dbmUnit, "10", wattUnit},
         {dbmUnit, "0", voltUnit}, // at the top
-        {voltUnit, "300", dbmUnit},
+        {voltUnit, "300 mV", dbmUnit},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.unit.text) + ", typed " + c.typed);
@@ -340,13 +369,11 @@ TEST_F(LevelUnitsWindowTest, AxisBottomTypedAtOrAboveTheTopIsRefusedAndTold)
         EXPECT_NEAR(bottom->value(), bottomBefore,
                     std::max(std::abs(bottomBefore), std::abs(topBefore)) * 1e-3)
             << bottom->text().toStdString();
-        // The entry as the box read it, the top and the bottom kept, each with the unit label.
-        const QString unit = plot->unitLabelText();
-        const QString entry = QStringLiteral("\"%1").arg(QLatin1String(c.typed));
+        // The entry as the box read it, the top and the bottom kept, each with its unit.
+        const QString entry = QStringLiteral("\"%1").arg(QString::fromLatin1(c.typed).section(' ', 0, 0));
         const QString topNamed =
-            QStringLiteral("\" is not below the axis top, %1 %2; ").arg(top->text().trimmed(), unit);
-        const QString bottomKept =
-            QStringLiteral("the bottom stays %1 %2").arg(bottom->text().trimmed(), unit);
+            QStringLiteral("\" is not below the axis top, %1; ").arg(top->text().trimmed());
+        const QString bottomKept = QStringLiteral("the bottom stays %1").arg(bottom->text().trimmed());
         EXPECT_TRUE(told.startsWith(entry) && told.contains(topNamed) && told.endsWith(bottomKept))
             << told.toStdString();
 
@@ -368,13 +395,13 @@ TEST_F(LevelUnitsWindowTest, AxisTopTypedAtOrBelowTheBottomIsRefusedAndTold)
     const struct
     {
         AmplitudeUnit unit;
-        const char *bottom; // typed first, in the prefix of the unit label; the top is 0 dBm
+        const char *bottom; // typed first; the top is 0 dBm
         const char *typed;
     } cases[] = {
         {dbmUnit, "-10", "-20"},
-        {dbmUnit, "-10", "-10"},  // at the bottom
-        {voltUnit, "100", "50"},  // in mV, under a top of 223.6 mV
-        {wattUnit, "0.5", "0.2"}, // in mW, under a top of 1 mW
+        {dbmUnit, "-10", "-10"},        // at the bottom
+        {voltUnit, "100 mV", "50 mV"},  // under a top of 223.6 mV
+        {wattUnit, "0.5 mW", "0.2 mW"}, // under a top of 1 mW
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.unit.text) + ", bottom " + c.bottom + ", typed " + c.typed);
@@ -398,15 +425,52 @@ TEST_F(LevelUnitsWindowTest, AxisTopTypedAtOrBelowTheBottomIsRefusedAndTold)
         EXPECT_EQ(axisTop(), topBefore);
         EXPECT_NEAR(engineValue(*window, "ref_level"), level, 0.01) << "the engine's level";
         EXPECT_NEAR(top->value(), topBefore, std::abs(topBefore) * 1e-3) << top->text().toStdString();
-        // The entry as the box read it, the bottom and the top kept, each with the unit label.
-        const QString unit = plot->unitLabelText();
-        const QString entry = QStringLiteral("\"%1").arg(QLatin1String(c.typed));
-        const QString bottomNamed =
-            QStringLiteral(" %1\" is not above the axis bottom, %2 %1; ").arg(unit, bottom->text().trimmed());
-        const QString topKept = QStringLiteral("the top stays %1 %2").arg(top->text().trimmed(), unit);
+        // The entry as the box read it, the bottom and the top kept, each with its unit.
+        const QString entry = QStringLiteral("\"%1").arg(QString::fromLatin1(c.typed).section(' ', 0, 0));
+        const QString bottomNamed = QStringLiteral(" %1\" is not above the axis bottom, %2; ")
+                                        .arg(plot->unitLabelText(), bottom->text().trimmed());
+        const QString topKept = QStringLiteral("the top stays %1").arg(top->text().trimmed());
         EXPECT_TRUE(told.startsWith(entry) && told.contains(bottomNamed) && told.endsWith(topKept))
             << told.toStdString();
     }
+}
+
+// A level typed with its unit into any level box (the axis's bottom and top, the side bar's
+// reference level) is taken in whatever unit the plot shows, dBm, V or W with any prefix, as a
+// number typed without a unit is read in the unit without a prefix; a top beyond the reference
+// level's range is bounded and told.
+TEST_F(LevelUnitsWindowTest, ALevelTypedWithAnyLevelUnitIsTakenByEveryLevelBox)
+{
+    expectLevelsTyped({
+        {dbmUnit, Box::Bottom, "-90 dBm", -90.0, false},
+        {wattUnit, Box::Top, "1 W", 20.0, true},
+        {wattUnit, Box::Top, "-10 dBm", -10.0, false},
+        {voltUnit, Box::Bottom, "-60 dBm", -60.0, false},
+        {dbmUnit, Box::Top, "100 mV", -6.9897, false},
+        {voltUnit, Box::Top, "1 mW", 0.0, false},
+        {wattUnit, Box::Bottom, "1 nW", -60.0, false},
+        {wattUnit, Box::Top, "0.05", 16.9897, false},     // watts
+        {voltUnit, Box::Bottom, "0.01", -26.9897, false}, // volts
+        {dbmUnit, Box::Top, "-20", -20.0, false},
+        {wattUnit, Box::Reference, "-20 dBm", -20.0, false},
+        {dbmUnit, Box::Reference, "10 mW", 10.0, false},
+        {voltUnit, Box::Reference, "0.1", -6.9897, false},
+    });
+}
+
+// In Russian, as the Russian program shows the units.
+TEST_F(LevelUnitsWindowTest, ALevelTypedWithAnyLevelUnitIsTakenByEveryLevelBoxInRussian)
+{
+    TranslationLoader::instance()->load(QStringLiteral("ru"));
+    expectLevelsTyped({
+        {dbmUnit, Box::Bottom, "-90 дБм", -90.0, false},
+        {wattUnit, Box::Top, "1 Вт", 20.0, true},
+        {voltUnit, Box::Top, "1 мВт", 0.0, false},
+        {wattUnit, Box::Bottom, "300 мкВ", -57.447, false},
+        {wattUnit, Box::Reference, "-20 дБм", -20.0, false},
+        {dbmUnit, Box::Top, "100 мВ", -6.9897, false},
+    });
+    TranslationLoader::instance()->load(QStringLiteral("en"));
 }
 
 // A marker on the tone and one in the noise, the results line and the side bar's reference

@@ -114,10 +114,19 @@ TEST_F(MarkerModelTest, DeletedSlotIsReusedWithItsCodes)
     EXPECT_EQ(markers->getNextMarkerIndex(2), -1);
 }
 
-TEST_F(MarkerModelTest, NewMarkerLandsInTheMiddleOfTheVisibleRange)
+// On a plot without peak lists a new marker stands on the trace's highest point no other marker
+// stands on; on a flat trace, which has none, in the middle of the visible range.
+TEST_F(MarkerModelTest, NewMarkerLandsOnTheHighestPointOrInTheMiddleOfAFlatTrace)
 {
     add(1);
     EXPECT_EQ(markers->activeMarker().currentState().position, QPointF(50, -50));
+    std::vector<float> y(101, -50.0f);
+    y[20] = -10.0f;
+    y[80] = -20.0f;
+    data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
+    add(2);
+    EXPECT_EQ(markers->markers()[1].currentState().position, QPointF(20, -10));
+    EXPECT_EQ(markers->markers()[2].currentState().position, QPointF(80, -20));
 }
 
 TEST_F(MarkerModelTest, TableShowsItselfAtThreeAndTheOperatorsHideSticks)
@@ -244,8 +253,8 @@ TEST_F(MarkerModelTest, TableReadsALevelThatMovedOnInItsOwnPrefix)
     EXPECT_EQ(levelAfterTick(300e-15f), "300.000 fW");
 }
 
-// A free marker put beside a line reads the line; the configuration keeps where it was put,
-// so that each restore does not carry it on by the distance to its reading.
+// A free marker put beside a line reads the trace where it stands, not the line; the
+// configuration keeps where it was put.
 TEST_F(MarkerModelTest, FreeMarkerIsStoredWhereItWasPut)
 {
     std::vector<float> y(101, -50.0f);
@@ -253,7 +262,8 @@ TEST_F(MarkerModelTest, FreeMarkerIsStoredWhereItWasPut)
     data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
     add(1);
     markers->onMarkerPositionChanged(0, QPointF(29.7, -50.0), 1);
-    ASSERT_EQ(markers->markers()[0].currentState().position, QPointF(30, -10));
+    ASSERT_EQ(markers->markers()[0].currentState().position.x(), 29.7);
+    ASSERT_NEAR(markers->markers()[0].currentState().position.y(), -22.0, 1e-9);
 
     MarkerToolBarModel restored(&plotModel);
     restored.setUsePeaks(false);
@@ -263,7 +273,8 @@ TEST_F(MarkerModelTest, FreeMarkerIsStoredWhereItWasPut)
     restored.onUpdate();
     const MarkerData &marker = restored.markers()[0];
     EXPECT_EQ(marker.placeX(), 29.7);
-    EXPECT_EQ(marker.currentState().position, QPointF(30, -10));
+    EXPECT_EQ(marker.currentState().position.x(), 29.7);
+    EXPECT_NEAR(marker.currentState().position.y(), -22.0, 1e-9);
     EXPECT_EQ(restored.serialize(), markers->serialize());
 }
 

@@ -309,19 +309,35 @@ TEST_F(MarkerOnCurve, DeltaMarkerSeeksItsLostPeakWhereItStands)
     }
 }
 
-TEST_F(MarkerOnCurve, FreeMarkerSnapsToLocalMaximumOnlyInsideTheWindow)
+// A free marker reads the trace's point it stands on: its own place, and the trace's level
+// there as the curve is drawn between the samples; never a maximum beside it, however near, and
+// at every tick at the place it was put. A disabled or dragged marker reads nothing.
+TEST_F(MarkerOnCurve, FreeMarkerReadsTheTracePointItStandsOn)
 {
-    // Step xRange / 8500 = 1: the twelve probes cover x - 6 .. x + 5.
+    std::vector<float> y(101, -50.0f);
+    y[31] = -40.0f;
+    y[35] = -30.0f;
+    data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
+    const struct
+    {
+        double place;
+        double level;
+    } cases[] = {{27, -50}, {30.5, -45}, {31, -40}, {34.75, -35}, {36, -50}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.place);
+        MarkerData marker(0, curves, 1);
+        marker.setModel(&model);
+        marker.setPosition({c.place, 0});
+        for (int tick = 0; tick < 2; ++tick) {
+            EXPECT_TRUE(marker.updateFromData(-1));
+            EXPECT_EQ(marker.currentState().position.x(), c.place);
+            EXPECT_DOUBLE_EQ(marker.currentState().position.y(), c.level);
+            EXPECT_EQ(marker.placeX(), c.place);
+        }
+    }
+
     MarkerData marker(0, curves, 1);
     marker.setModel(&model);
-    marker.setPosition({27, 0});
-    EXPECT_TRUE(marker.updateFromData(-1));
-    EXPECT_EQ(marker.currentState().position, QPointF(30, -10));
-
-    marker.setPosition({36, 0}); // the peak at 30 is the first probe: not a local maximum
-    EXPECT_TRUE(marker.updateFromData(-1));
-    EXPECT_EQ(marker.currentState().position, QPointF(36, -50));
-
     marker.setEnabled(false);
     marker.setPosition({27, 0});
     EXPECT_FALSE(marker.updateFromData(-1));
@@ -329,26 +345,6 @@ TEST_F(MarkerOnCurve, FreeMarkerSnapsToLocalMaximumOnlyInsideTheWindow)
     marker.setBeeingMoved(true);
     EXPECT_FALSE(marker.updateFromData(-1));
     EXPECT_EQ(marker.currentState().position, QPointF(27, 0));
-}
-
-// At every tick a free marker reads the strongest sample around the place it was put, not
-// around its last reading: from there it went on to the next maximum in reach, and so walked
-// through noise, which offers a new one in every picture.
-TEST_F(MarkerOnCurve, FreeMarkerReadsAroundItsPlaceWithoutWalkingOn)
-{
-    std::vector<float> y(101, -50.0f);
-    y[31] = -40.0f; // in the window around 27 (21 .. 32)
-    y[35] = -30.0f; // in the window around 31 only
-    data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
-    MarkerData marker(0, curves, 1);
-    marker.setModel(&model);
-    marker.setPosition({27, 0});
-    for (int tick = 0; tick < 3; ++tick) {
-        SCOPED_TRACE(tick);
-        EXPECT_TRUE(marker.updateFromData(-1));
-        EXPECT_EQ(marker.currentState().position, QPointF(31, -40));
-        EXPECT_EQ(marker.placeX(), 27.0);
-    }
 }
 
 // A trace started anew (another span or centre) leaves the markers no level of the former one,

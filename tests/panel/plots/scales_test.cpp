@@ -147,7 +147,7 @@ TEST(ScaleDraw, FactorMultipliesLabelsAndRefusesNonPositive)
     EXPECT_EQ(draw.label(0.0025).text(), QLocale().toString(2.5, 'g', 6));
 }
 
-TEST(SimplePlotPicker, TrackerTextJoinsFormattedValuesWithoutDoubleSpaces)
+TEST(SimplePlotPicker, TrackerTextJoinsFormattedValuesWithACommaAndOneBlank)
 {
     ChartPane plot;
     struct Picker : SimplePlotPicker
@@ -158,7 +158,7 @@ TEST(SimplePlotPicker, TrackerTextJoinsFormattedValuesWithoutDoubleSpaces)
              plot.canvas());
     picker.setUnitScaleX(UnitScale(UnitHertz, 3));
     picker.setUnitScaleY(UnitScale(UnitDbm, 3));
-    EXPECT_EQ(picker.trackerTextF(QPointF(12345.6, -20.0)).text().toStdString(), "12.346 kHz,-20.000 dBm");
+    EXPECT_EQ(picker.trackerTextF(QPointF(12345.6, -20.0)).text().toStdString(), "12.346 kHz, -20.000 dBm");
 
     picker.setRubberBand(QwtPicker::VLineRubberBand);
     EXPECT_EQ(picker.trackerTextF(QPointF(12345.6, -20.0)).text().toStdString(), "1.235e+04");

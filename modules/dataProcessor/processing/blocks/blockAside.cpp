@@ -1,108 +1,44 @@
 #include "dataProcessor/processing/blocks/blockAside.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <cstddef>
 #include <cstring>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <optional>
 #include <utility>
 
-#include <pthread.h>
-
-#include "engineNames.h"
 #include "exceptions.h"
-#include "measuringThreads.h"
 #include "workPause.h"
 
 namespace signalAnalyzer {
 
 namespace {
 
-// How often a thread waiting for the block looks whether its work has been called off.
-constexpr std::chrono::milliseconds asideCallOffPolling{10};
-// Bytes of the block made between two looks at whether it is still wanted.
-constexpr std::size_t asideTouchStretch = std::size_t(2) << 20;
+// Bytes of the block touched between two looks at whether it is still wanted.
+constexpr std::size_t touchStretch = std::size_t(2) << 20;
+
+template <typename T> FFTWbuffer<T> touchedBlock(unsigned n)
+{
+    FFTWbuffer<T> block;
+    block.alloc(n);
+    auto *const first = reinterpret_cast<char *>(block.get());
+    const std::size_t bytes = std::size_t(n) * sizeof(T);
+    for (std::size_t from = 0; from < bytes; from += touchStretch) {
+        leaveIfCalledOff();
+        std::memset(first + from, 0, std::min(touchStretch, bytes - from));
+    }
+    return block;
+}
 
 } // namespace
 
-template <typename T> struct BlockAside<T>::State
-{
-    // The block's pages are made by this one thread, a stretch at a time: more threads making
-    // pages at once slow the acquisition and the processing of the record's blocks beside them,
-    // and the block is not needed before the record is read.
-    void touch(void *block, std::size_t bytes) const
-    {
-        auto *const first = static_cast<char *>(block);
-        for (std::size_t from = 0; from < bytes && !abandoned; from += asideTouchStretch)
-            std::memset(first + from, 0, std::min(asideTouchStretch, bytes - from));
-    }
-
-    std::mutex mutex;
-    std::condition_variable made;
-    bool done = false;
-    bool failed = false;
-    FFTWbuffer<T> block;
-    std::atomic<bool> abandoned{false};
-
-    void make(unsigned n)
-    {
-        FFTWbuffer<T> fresh;
-        bool ok = true;
-        try {
-            const UntouchedBlocks touchedHere;
-            fresh.alloc(n);
-            touch(fresh.get(), std::size_t(n) * sizeof(T));
-        } catch (...) {
-            ok = false;
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            block = std::move(fresh);
-            failed = !ok;
-            done = true;
-        }
-        made.notify_all();
-    }
-};
-
-template <typename T> BlockAside<T>::BlockAside(unsigned n) : _state(std::make_shared<State>())
-{
-    try {
-        std::thread([state = _state, n] {
-            // Counted with the transforms' helpers.
-            pthread_setname_np(pthread_self(), names::threads::transformHelper);
-            enrolMeasuringThread();
-            setWorkPause(nullptr, [state] { return state->abandoned.load(); });
-            state->make(n);
-            setWorkPause(nullptr);
-        }).detach();
-    } catch (const std::system_error &) {
-        _state->make(n);
-    }
-}
-
-template <typename T> BlockAside<T>::~BlockAside()
-{
-    _state->abandoned = true;
-}
+template <typename T> BlockAside<T>::BlockAside(unsigned n) : _made([n] { return touchedBlock<T>(n); }) {}
 
 template <typename T> FFTWbuffer<T> BlockAside<T>::take()
 {
-    std::unique_lock<std::mutex> lock(_state->mutex);
-    while (!_state->done) {
-        _state->made.wait_for(lock, asideCallOffPolling);
-        if (_state->done)
-            break;
-        lock.unlock();
-        leaveIfCalledOff();
-        lock.lock();
-    }
-    if (_state->failed)
+    std::optional<FFTWbuffer<T>> block = _made.take();
+    if (!block)
         throw AllocException();
-    return std::move(_state->block);
+    return std::move(*block);
 }
 
 template class BlockAside<std::complex<float>>;

@@ -126,6 +126,7 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
     _size = n;
     _complex = complex;
     _inPlace = false;
+    _threads = 0;
     if (!validSize(n, complex))
         return;
 
@@ -159,6 +160,7 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
         return plan;
     });
     _inPlace = inPlace;
+    _threads = threads;
     ++plansBuilt;
 }
 
@@ -166,6 +168,7 @@ void FFTprocessor::Plan::destroy()
 {
     _scratch.reset();
     _inPlace = false;
+    _threads = 0;
     _handle = nullptr;
     if (_request) {
         _request->drop();

@@ -46,6 +46,8 @@ public:
         // A real plan that transforms on its output's storage.
         bool inPlace() const { return _inPlace; }
         unsigned size() const { return _size; }
+        // Threads the plan was made for (transformThreads); 0 without a plan.
+        int threads() const { return _threads; }
 
         // Run the plan; nothing is written without a plan of the matching kind. A thread
         // whose work is called off (workPause.h) may leave the wait for the plan with
@@ -68,6 +70,7 @@ public:
         unsigned _size = 0;
         bool _complex = false;
         bool _inPlace = false;
+        int _threads = 0;
         struct Scratch;
         mutable std::unique_ptr<Scratch> _scratch;
     };
@@ -115,6 +118,9 @@ public:
     // CPU time, and jobs meant for other cores would only queue behind each other on the one
     // left. Else a thread for every second core, at most four.
     static int transformThreads(unsigned n, unsigned cores);
+    // Threads the current plan was made for, on the cores the asking thread could use then; 0
+    // without a plan.
+    int planThreads() const { return _plan ? _plan->threads() : 0; }
 
     // n itself when n is a power of two, else the largest power of two below n;
     // 1 for 0.

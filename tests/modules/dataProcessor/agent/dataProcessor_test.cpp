@@ -20,6 +20,7 @@
 
 #include "dataProcessor/agent/dataProcessor.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
+#include "dataProcessor/processing/blocks/madeAside.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
@@ -376,6 +377,25 @@ TEST_F(DataProcessorTest, TheFirstResultOfAChangeIsUnpacedAndItsRepeatsArePaced)
             << changed.cpu << " s of CPU time in " << changed.wall << " s; a paced one waits "
             << changed.cpu / rate << " s";
     }
+}
+
+// The first result of a change runs unpaced, as a repeat does not: a long record's window weights
+// are then made on a thread of their own while its blocks come, where a paced processing makes
+// them itself between its pauses. Counted by the threads started for such makings; the record is
+// one the processor has not had before, so that no weights made earlier serve it.
+TEST_F(DataProcessorTest, TheFirstResultOfAChangeHasItsLongWindowMadeAside)
+{
+    interrupt->clear();
+    start();
+    auto spectrum = subscribe("spectrum");
+    const unsigned n = 1u << 20;
+    configure(n);
+    sync();
+    const unsigned long before = AsideMaking::threadsStarted();
+    messanger::send<MeasResult>(mbox, realBlock(0, n / 2, false));
+    messanger::send<MeasResult>(mbox, realBlock(n / 2, n / 2, true));
+    ASSERT_TRUE(nextResult<ParameterY>(spectrum));
+    EXPECT_GT(AsideMaking::threadsStarted(), before);
 }
 
 // Cheap records that come back to back, as from an instrument that reads on at once: each is

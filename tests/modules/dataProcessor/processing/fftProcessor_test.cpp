@@ -209,21 +209,50 @@ TEST(FFTprocessor, OnePlanPerSize)
     EXPECT_TRUE(fft.ok());
 }
 
-// The plan's threads follow the cores the process may use, whatever the size: one on fewer
-// than four cores, then one for every second core, at most four; short transforms one.
+// A long transform's plan is made for the cores the asking thread may use when it is made, as its
+// affinity says: one thread on fewer than four cores, then one for every second core, at most
+// four; a short transform keeps to one thread on any number of cores. Each plan transforms a
+// tone to its bin. Run under affinities of 1, 2, 3, 4, 6 and 8 of the process's cores, as many as
+// it has.
 TEST(FFTprocessor, PlanThreadsAreSizedToTheUsableCores)
 {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed))
+            cores.push_back(c);
     const struct
     {
         unsigned n;
         unsigned cores;
         int threads;
-    } cases[] = {{1u << 20, 8, 1}, {1u << 21, 8, 1}, {1u << 22, 1, 1}, {1u << 22, 4, 2}, {1u << 23, 8, 4},
-                 {1u << 24, 1, 1}, {1u << 24, 2, 1}, {1u << 24, 3, 1}, {1u << 24, 4, 2}, {1u << 25, 6, 3},
-                 {1u << 26, 1, 1}, {1u << 26, 4, 2}, {1u << 26, 8, 4}, {1u << 26, 64, 4}};
-    for (const auto &c : cases)
-        EXPECT_EQ(FFTprocessor::transformThreads(c.n, c.cores), c.threads)
-            << c.n << " points, " << c.cores << " cores";
+    } cases[] = {{1u << 22, 1, 1}, {1u << 22, 2, 1}, {1u << 22, 3, 1}, {1u << 22, 4, 2},
+                 {1u << 22, 6, 3}, {1u << 22, 8, 4}, {1u << 20, 8, 1}};
+    Aligned<float> in(1u << 22);
+    Aligned<cfloat> out(1u << 21, sentinel);
+    for (const auto &c : cases) {
+        if (c.cores > cores.size())
+            continue;
+        SCOPED_TRACE(std::to_string(c.n) + " points on " + std::to_string(c.cores) + " cores");
+        realTone(in.data(), c.n, 1.0, c.n / 8);
+        int threads = -1;
+        std::thread onSome([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (unsigned k = 0; k < c.cores; ++k)
+                CPU_SET(cores[k], &some);
+            ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+            FFTprocessor fft;
+            fft.setSize(c.n);
+            fft.process(in.data(), out.data());
+            threads = fft.planThreads();
+        });
+        onSome.join();
+        EXPECT_EQ(threads, c.threads);
+        EXPECT_NEAR(std::abs(out[c.n / 8]), c.n / 2.0, c.n * 1e-5);
+    }
 }
 
 // On one core a long transform runs on the asking thread alone: the transform helpers, which

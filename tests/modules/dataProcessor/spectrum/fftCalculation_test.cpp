@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../../common/calledOffAtLook.h"
@@ -521,6 +522,65 @@ TEST(FftLongRecord, CalledOffPassesEndBetweenStretchesAndTheNextBlockIsWhole)
     }
 }
 
+// A calculator that counts the spectra it is given; it reads the linear powers or only the FFT
+// output.
+struct CountingCalculator : ParameterCalcBase
+{
+    CountingCalculator(SpectrumParams *params, bool readsPower)
+        : ParameterCalcBase(params, SubscriptionOrder::impl("counting", 0)), readsPower(readsPower)
+    {
+    }
+    void spectrumProcess(const float *, const std::complex<float> *, const std::complex<float> *) override
+    {
+        ++spectra;
+    }
+    void sendResult() override {}
+    bool readsPowerSpectrum() const override { return readsPower; }
+
+    bool readsPower;
+    int spectra = 0;
+};
+
+// A spectrum called off during the levels of its bins leaves nothing of its block behind: no
+// calculator is given the partly made spectrum, the block's total power stays that of the block
+// before, and the transform still waits. In dBm with nothing reading the linear powers (the one
+// pass over the bins), with a calculator reading them (the power pass, then the units), in volts,
+// with and without a hold.
+TEST(FftLongRecord, ACalledOffSpectrumGivesNothingOfItsBlock)
+{
+    const struct
+    {
+        const char *name;
+        int powerUnit;
+        bool powerRead;
+        HoldType hold;
+    } cases[] = {{"dBm in one pass", 0, false, HoldType::Sample},
+                 {"dBm in one pass, held", 0, false, HoldType::MaxHold},
+                 {"dBm from the powers", 0, true, HoldType::AvgHold},
+                 {"volts", 1, false, HoldType::Sample}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LongRecord record(false);
+        CountingCalculator counting(&record.params, c.powerRead);
+        record.calculators.push_back(&counting);
+        record.params.powerUnit = c.powerUnit;
+        record.calc.setHoldType(c.hold);
+        record.calc.config();
+        record.wholeBlock(); // the first block seeds the hold
+        ASSERT_EQ(counting.spectra, 1);
+        const double blockPower = record.params.blockPower;
+        record.transform();
+        std::vector<float> out;
+        {
+            CalledOffAtLook calledOff(2);
+            EXPECT_THROW(record.levels(out), WorkCalledOff);
+        }
+        EXPECT_EQ(counting.spectra, 1);
+        EXPECT_EQ(record.params.blockPower, blockPower);
+        EXPECT_TRUE(record.calc.transformPending());
+    }
+}
+
 // On an unpaced measuring thread (the processing of a change's first result) the window's
 // weights of a long record with a leading blank, and a complex record's half spectra, are made
 // on threads of their own: its configuration holds none of them yet. The spectrum of the first
@@ -795,19 +855,44 @@ TEST_F(FftFixture, ZeroExcursionAcceptsLocalMaxima)
     EXPECT_EQ(all[1].x, 8.0);
 }
 
+// A line stands above the floor by the excursion on both sides within the bins looked at: an
+// interior maximum that drops by it on one side only is a shoulder (a step up to a plateau, the
+// skirt of a stronger line), never a line, whichever side it drops on.
 TEST_F(FftFixture, ExcursionNeedsADropOnBothSides)
 {
     params.spectrumSize = 20;
     params.peakExcursion = 6.0;
     params.excursionBins = 5;
-    std::vector<float> P(20, -50.0f);
-    P[10] = -20.0f;
-    EXPECT_TRUE(calc.checkExcurse(P.data(), P.data() + 10));
-    P[19] = -10.0f; // a maximum on the last bin is never taken
-    EXPECT_FALSE(calc.checkExcurse(P.data(), P.data() + 19));
-    std::vector<float> flat(20, -50.0f);
-    flat[10] = -47.0f; // only 3 dB above its surroundings
-    EXPECT_FALSE(calc.checkExcurse(flat.data(), flat.data() + 10));
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<int, float>> bins; // over a floor of -50
+        int peak;
+        bool taken;
+    } cases[] = {
+        {"drops on both sides", {{10, -20.0f}}, 10, true},
+        {"drops on the left only",
+         {{10, -20.0f}, {11, -22.0f}, {12, -22.0f}, {13, -22.0f}, {14, -22.0f}, {15, -22.0f}},
+         10,
+         false},
+        {"drops on the right only",
+         {{10, -20.0f}, {9, -22.0f}, {8, -22.0f}, {7, -22.0f}, {6, -22.0f}, {5, -22.0f}},
+         10,
+         false},
+        {"drops within the bins on the right only at the last one",
+         {{10, -20.0f}, {11, -21.0f}, {12, -21.0f}, {13, -21.0f}, {14, -21.0f}, {15, -30.0f}},
+         10,
+         true},
+        {"a maximum on the last bin", {{19, -10.0f}}, 19, false},
+        {"only 3 dB above its surroundings", {{10, -47.0f}}, 10, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> P(20, -50.0f);
+        for (const auto &[bin, level] : c.bins)
+            P[static_cast<size_t>(bin)] = level;
+        EXPECT_EQ(calc.checkExcurse(P.data(), P.data() + c.peak), c.taken);
+    }
 }
 
 // A line whose lobe spreads over the next bin on one side stands above the floor by the
@@ -848,68 +933,6 @@ TEST_F(FftFixture, ExcursionIsARatioInEveryUnit)
         EXPECT_TRUE(calc.checkExcurse(P.data(), P.data() + 10));
         params.peakExcursion = 12.0;
         EXPECT_FALSE(calc.checkExcurse(P.data(), P.data() + 10));
-    }
-}
-
-// The conversion to dBm against 10 log10 in double over a dense sweep of floats (denormals,
-// every float about 0 dB): at worst 3.51e-5 dB off and 4 units in the last place of the result,
-// no worse than the plain series it replaced; and the values without a logarithm as before.
-TEST_F(FftFixture, DecibelsMatchTheDoubleLogarithm)
-{
-    params.powerUnit = 0;
-    params.referenceDbm = 0.0;
-    params.coherentPowerGainDb = 0.0;
-    const double smallest = 10.0 * std::log10(static_cast<double>(FLT_MIN));
-    double worstDb = 0.0;
-    double worstUlps = 0.0;
-    std::vector<float> x;
-    const auto check = [&] {
-        std::vector<float> y = x;
-        calc.convertSpectrumUnits(y.data(), static_cast<unsigned>(y.size()));
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            const double exact = std::max(10.0 * std::log10(static_cast<double>(x[i])), smallest);
-            const double error = std::abs(static_cast<double>(y[i]) - exact);
-            const float magnitude = static_cast<float>(std::abs(exact));
-            const double ulp = std::nextafter(magnitude, INFINITY) - magnitude;
-            worstDb = std::max(worstDb, error);
-            worstUlps = std::max(worstUlps, error / ulp);
-        }
-        x.clear();
-    };
-    const auto add = [&x, &check](std::uint32_t bits) {
-        float v;
-        std::memcpy(&v, &bits, sizeof v);
-        x.push_back(v);
-        if (x.size() == (1u << 20))
-            check();
-    };
-    for (std::uint32_t bits = 1; bits < 0x7f800000u; bits += 251)
-        add(bits);
-    for (std::uint32_t bits = 0x3f000000u; bits < 0x40000000u; ++bits) // [0.5, 2)
-        add(bits);
-    check();
-    EXPECT_LE(worstDb, 3.51e-5);
-    EXPECT_LE(worstUlps, 4.0);
-
-    const float floorDb = static_cast<float>(smallest);
-    const struct
-    {
-        float x;
-        float dB; // NaN: NaN expected
-    } cases[] = {
-        {1.0f, 0.0f},        {0.0f, floorDb},      {-0.0f, floorDb},     {-1.0f, floorDb},
-        {1e-45f, floorDb},   {-INFINITY, floorDb}, {INFINITY, INFINITY}, {std::nanf(""), std::nanf("")},
-        {FLT_MAX, 385.3184f}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.x);
-        float y = c.x;
-        calc.convertSpectrumUnits(&y, 1);
-        if (std::isnan(c.dB))
-            EXPECT_TRUE(std::isnan(y));
-        else if (std::isinf(c.dB))
-            EXPECT_EQ(y, c.dB);
-        else
-            EXPECT_NEAR(y, c.dB, 1e-4);
     }
 }
 

@@ -1,0 +1,112 @@
+#include "dataProcessor/spectrum/kernels/powerPass.h"
+
+#include <algorithm>
+
+#include "dataProcessor/processing/vectorClones.h"
+#include "dataProcessor/spectrum/kernels/decibels.h"
+#include "dataProcessor/spectrum/kernels/heldSpectrum.h"
+#include "dataProcessor/spectrum/kernels/spectrumSearch.h"
+
+namespace signalAnalyzer {
+
+namespace {
+
+// Power with its floor, the bins' calibration factors (when calibrated) and the hold rule of n
+// bins, into out (and the held values).
+template <bool calibrated, class Rule>
+RFC_CLONE_INLINE void powerOfBins(const std::complex<float> *in, unsigned n, float gain, float floor,
+                                  const float *factors, float *held, float *out)
+{
+    const Rule rule;
+    const float *f = reinterpret_cast<const float *>(in);
+    for (unsigned i = 0; i < n; ++i) {
+        float v = (f[2 * i] * f[2 * i] + f[2 * i + 1] * f[2 * i + 1]) * gain;
+        v = v < floor ? floor : v;
+        if (calibrated) {
+            v *= factors[i];
+            v = v < floor ? floor : v;
+        }
+        if (Rule::holds) {
+            v = rule(v, held[i]);
+            held[i] = v;
+        }
+        out[i] = v;
+    }
+}
+
+template <bool calibrated, class Rule, bool decibels>
+RFC_CLONE_INLINE void passOf(const PowerPassBins &b, unsigned from, unsigned to, PowerPass &pass)
+{
+    const std::complex<float> *in = b.bins.data();
+    float *out = b.out.data();
+    for (unsigned start = from; start < to; start += PowerPass::run) {
+        const unsigned m = std::min(static_cast<unsigned>(PowerPass::run), to - start);
+        powerOfBins<calibrated, Rule>(in + start, m, b.gain, b.floor,
+                                      calibrated ? b.factors.data() + start : nullptr,
+                                      Rule::holds ? b.held.data() + start : nullptr, out + start);
+        float top = 0.0f;
+        if (start == 0) {
+            pass.total += static_cast<double>(out[0]);
+            sumAndTop(out + 1, m - 1, pass.total, top);
+            pass.second = m > 1 ? out[1] : 0.0f;
+        } else {
+            sumAndTop(out + start, m, pass.total, top);
+        }
+        if (pass.largest < top) {
+            pass.largest = top;
+            pass.topRun = start;
+            if (decibels) // its position, while the run still holds powers
+                pass.at = firstEqual(out, std::max(start, 1u), start + m, top);
+        }
+        if (decibels)
+            toDecibelsRun(out + start, m, b.level);
+    }
+}
+
+template <bool calibrated, bool decibels>
+RFC_CLONE_INLINE void passHeld(const PowerPassBins &b, HoldType hold, unsigned from, unsigned to,
+                               PowerPass &pass)
+{
+    switch (hold) {
+    case HoldType::MaxHold:
+        return passOf<calibrated, holdRule::Max, decibels>(b, from, to, pass);
+    case HoldType::MinHold:
+        return passOf<calibrated, holdRule::Min, decibels>(b, from, to, pass);
+    case HoldType::AvgHold:
+        return passOf<calibrated, holdRule::Average, decibels>(b, from, to, pass);
+    default:
+        return passOf<calibrated, holdRule::Fresh, decibels>(b, from, to, pass);
+    }
+}
+
+RFC_WIDE_VECTOR_CLONES void powerPassIn(const PowerPassBins &b, unsigned from, unsigned to, PowerPass &pass)
+{
+    const HoldType hold = b.held.empty() ? HoldType::Sample : b.hold;
+    const bool calibrated = !b.factors.empty();
+    if (b.decibels)
+        return calibrated ? passHeld<true, true>(b, hold, from, to, pass)
+                          : passHeld<false, true>(b, hold, from, to, pass);
+    return calibrated ? passHeld<true, false>(b, hold, from, to, pass)
+                      : passHeld<false, false>(b, hold, from, to, pass);
+}
+
+RFC_VECTOR_CLONES unsigned firstEqualIn(const float *x, unsigned from, unsigned to, float v)
+{
+    return firstEqual(x, from, to, v);
+}
+
+} // namespace
+
+void powerPassStretch(const PowerPassBins &bins, std::size_t from, std::size_t to, PowerPass &pass) noexcept
+{
+    powerPassIn(bins, static_cast<unsigned>(from), static_cast<unsigned>(to), pass);
+}
+
+void finishPowerPass(const PowerPassBins &bins, PowerPass &pass) noexcept
+{
+    if (!bins.decibels && pass.largest > 0.0f)
+        pass.at = firstEqualIn(bins.out.data(), std::max(pass.topRun, 1u),
+                               static_cast<unsigned>(bins.out.size()), pass.largest);
+}
+
+} // namespace signalAnalyzer

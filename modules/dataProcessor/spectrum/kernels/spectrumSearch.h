@@ -1,0 +1,75 @@
+#pragma once
+
+// Searches over a spectrum's values that vectorize: the first value past a threshold or equal to
+// a value, and the total with the largest value.
+
+#include <cstddef>
+
+#include "dataProcessor/processing/math/span.h"
+#include "dataProcessor/processing/vectorClones.h"
+
+namespace signalAnalyzer {
+
+// The first of x[from, to) for which hit is true, or to when none: groups of `lanes` values are
+// tested at once, so that the search vectorizes.
+template <unsigned lanes, class Index, class Hit>
+RFC_CLONE_INLINE Index firstWhere(const float *x, Index from, Index to, Hit hit)
+{
+    Index k = from;
+    for (; k + lanes <= to; k += lanes) {
+        const float *g = x + k;
+        int hits = 0;
+        for (unsigned j = 0; j < lanes; ++j)
+            hits |= hit(g[j]) ? 1 : 0;
+        if (hits != 0)
+            break;
+    }
+    while (k < to && !hit(x[k]))
+        ++k;
+    return k;
+}
+
+// The first of x[from, to) equal to v, or to when none.
+RFC_CLONE_INLINE unsigned firstEqual(const float *x, unsigned from, unsigned to, float v)
+{
+    return firstWhere<8>(x, from, to, [v](float value) { return value == v; });
+}
+
+// Sum in double and the largest value above 0 (0 when none) of n values, in independent lanes
+// so that neither forms one long dependency chain; the sum is added to total.
+RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float &top)
+{
+    double sum[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    float lane[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    // Indexed from a pointer per group: an unsigned k + j might wrap, which would keep the
+    // compiler from loading the group as one vector.
+    unsigned k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const float *g = x + k;
+        for (unsigned j = 0; j < 8; ++j) {
+            sum[j] += static_cast<double>(g[j]);
+            lane[j] = lane[j] < g[j] ? g[j] : lane[j];
+        }
+    }
+    for (; k < n; ++k) {
+        sum[0] += static_cast<double>(x[k]);
+        lane[0] = lane[0] < x[k] ? x[k] : lane[0];
+    }
+    float m = lane[0];
+    double t = sum[0];
+    for (unsigned j = 1; j < 8; ++j) {
+        m = m < lane[j] ? lane[j] : m;
+        t += sum[j];
+    }
+    total += t;
+    top = m;
+}
+
+// The first of x[from, to) above threshold, or to when none.
+long firstAbove(Span<const float> x, long from, long to, float threshold) noexcept;
+
+// The sum of the values in double, and the largest of values 1 .. n-1 that exceeds 0 (0 when
+// none does). At least one value.
+double sumAndLargest(Span<const float> x, float &largest) noexcept;
+
+} // namespace signalAnalyzer

@@ -1,0 +1,80 @@
+#include "dataProcessor/spectrum/kernels/windowing.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "dataProcessor/processing/vectorClones.h"
+
+namespace signalAnalyzer {
+
+namespace {
+
+RFC_WIDE_VECTOR_CLONES void applyWeightsIn(float *x, const float *w, unsigned n)
+{
+    for (unsigned i = 0; i < n; ++i)
+        x[i] *= w[i];
+}
+
+RFC_WIDE_VECTOR_CLONES void weightedCopyIn(const float *__restrict x, const float *__restrict w, unsigned n,
+                                           float *__restrict y)
+{
+    for (unsigned i = 0; i < n; ++i)
+        y[i] = x[i] * w[i];
+}
+
+RFC_WIDE_VECTOR_CLONES void windowWithMomentsIn(const float *x, const float *w, std::size_t n, float *y,
+                                                WindowMoments &moments)
+{
+    // Kept in registers over the loop.
+    LaneSums s1 = moments.weighted;
+    LaneSums s2 = moments.squares;
+    double t1 = moments.weightedRest;
+    double t2 = moments.squaresRest;
+    std::size_t i = 0;
+    for (; i + LaneSums::width <= n; i += LaneSums::width) {
+        for (unsigned g = 0; g < 2; ++g) {
+            Floats8 xf;
+            Floats8 wf;
+            std::memcpy(&xf, x + i + 8 * g, sizeof xf);
+            std::memcpy(&wf, w + i + 8 * g, sizeof wf);
+            const Doubles8 wd = __builtin_convertvector(wf, Doubles8);
+            const Doubles8 v = wd * __builtin_convertvector(xf, Doubles8); // exact: a product of two floats
+            s1.sums[g] += wd * v;
+            s2.sums[g] += v * v;
+            // The float product is that exact product rounded once, as converting v would round it.
+            const Floats8 yf = wf * xf;
+            std::memcpy(y + i + 8 * g, &yf, sizeof yf);
+        }
+    }
+    for (; i < n; ++i) {
+        const double wi = static_cast<double>(w[i]);
+        const double yi = wi * static_cast<double>(x[i]);
+        t1 += wi * yi;
+        t2 += yi * yi;
+        y[i] = static_cast<float>(yi);
+    }
+    moments.weighted = s1;
+    moments.squares = s2;
+    moments.weightedRest = t1;
+    moments.squaresRest = t2;
+}
+
+} // namespace
+
+void applyWeights(Span<float> x, Span<const float> w) noexcept
+{
+    applyWeightsIn(x.data(), w.data(), static_cast<unsigned>(x.size()));
+}
+
+void weightedCopy(Span<const float> x, Span<const float> w, Span<float> y) noexcept
+{
+    weightedCopyIn(x.data(), w.data(), static_cast<unsigned>(x.size()), y.data());
+}
+
+void windowWithMoments(Span<const float> x, Span<const float> w, Span<float> y,
+                       WindowMoments &moments) noexcept
+{
+    windowWithMomentsIn(x.data(), w.data(), x.size(), y.data(), moments);
+}
+
+} // namespace signalAnalyzer

@@ -1,0 +1,35 @@
+#pragma once
+
+// A block's samples multiplied by the window's weights before the transform: in place, into
+// another array, or with the sums that give the block's mean square.
+
+#include "dataProcessor/processing/math/laneSums.h"
+#include "dataProcessor/processing/math/span.h"
+
+namespace signalAnalyzer {
+
+// x multiplied by w, in place.
+void applyWeights(Span<float> x, Span<const float> w) noexcept;
+
+// x multiplied by w into y, which shares no storage with x.
+void weightedCopy(Span<const float> x, Span<const float> w, Span<float> y) noexcept;
+
+// The sums of w^2 x and of (w x)^2 over the samples windowed so far, in double, each kind in
+// LaneSums (groups of sixteen) plus the samples after the last whole group.
+struct WindowMoments
+{
+    LaneSums weighted;
+    LaneSums squares;
+    double weightedRest = 0.0;
+    double squaresRest = 0.0;
+
+    double weightedTotal() const { return weighted.total(weightedRest); }
+    double squaresTotal() const { return squares.total(squaresRest); }
+};
+
+// x multiplied by w into y (x itself or another array), the sums added to moments. Every call but
+// the last takes whole groups of LaneSums::width samples.
+void windowWithMoments(Span<const float> x, Span<const float> w, Span<float> y,
+                       WindowMoments &moments) noexcept;
+
+} // namespace signalAnalyzer

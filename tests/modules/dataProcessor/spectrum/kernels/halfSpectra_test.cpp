@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "dataProcessor/spectrum/kernels/halfSpectra.h"
+
+using namespace signalAnalyzer;
+using cdouble = std::complex<double>;
+
+namespace {
+
+std::vector<std::complex<float>> samples(std::size_t n)
+{
+    std::vector<std::complex<float>> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = std::polar(0.5f + 0.1f * static_cast<float>(i % 5), 0.37f * static_cast<float>(i % 4099));
+    return x;
+}
+
+std::vector<float> weights(std::size_t n)
+{
+    std::vector<float> w(n);
+    for (std::size_t i = 0; i < n; ++i)
+        w[i] = 0.5f + 0.25f * static_cast<float>(i % 3);
+    return w;
+}
+
+// Bins 0 .. n/2 of the real samples a, by the definition.
+std::vector<std::complex<float>> halfSpectrum(const std::vector<float> &a)
+{
+    const std::size_t n = a.size();
+    std::vector<std::complex<float>> A(n / 2 + 1);
+    for (std::size_t k = 0; k <= n / 2; ++k) {
+        cdouble s = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+            s +=
+                static_cast<double>(a[i]) * std::polar(1.0, -2.0 * M_PI * static_cast<double>(k * i % n) / n);
+        A[k] = std::complex<float>(s);
+    }
+    return A;
+}
+
+// A complex block's spectrum from the half spectra of its windowed real and imaginary parts,
+// negative frequencies first, against the direct transform of the windowed block in double: the
+// combination of the halves loses nothing, cut into any stretches.
+TEST(HalfSpectra, CombineIntoTheComplexSpectrum)
+{
+    for (const std::size_t n : {std::size_t(4), std::size_t(8), std::size_t(64)}) {
+        SCOPED_TRACE(std::to_string(n) + " samples");
+        const auto x = samples(n);
+        const auto w = weights(n);
+        std::vector<float> a(n);
+        std::vector<float> b(n);
+        splitWindowed(Span<const std::complex<float>>(x.data(), n), Span<const float>(w.data(), n),
+                      Span<float>(a.data(), n), Span<float>(b.data(), n));
+        const auto A = halfSpectrum(a);
+        const auto B = halfSpectrum(b);
+        const Span<const std::complex<float>> halfA(A.data(), A.size());
+        const Span<const std::complex<float>> halfB(B.data(), B.size());
+        std::vector<std::complex<float>> whole(n);
+        const Span<std::complex<float>> out(whole.data(), n);
+        combineUpperHalf(halfA, halfB, out, 0, n / 2);
+        combineLowerHalf(halfA, halfB, out, 0, n / 2);
+        for (std::size_t m = 0; m < n; ++m) {
+            const std::size_t k = (m + n / 2) % n;
+            cdouble direct = 0.0;
+            for (std::size_t i = 0; i < n; ++i)
+                direct += cdouble(x[i]) * static_cast<double>(w[i]) *
+                          std::polar(1.0, -2.0 * M_PI * static_cast<double>(k * i % n) / n);
+            EXPECT_NEAR(std::abs(cdouble(whole[m]) - direct), 0.0, 1e-5 * n) << "bin " << k;
+        }
+        std::vector<std::complex<float>> pieces(n);
+        const Span<std::complex<float>> cut(pieces.data(), n);
+        for (std::size_t from = 0; from < n / 2; from += 3)
+            combineUpperHalf(halfA, halfB, cut, from, std::min(n / 2, from + 3));
+        for (std::size_t from = 0; from < n / 2; from += 3)
+            combineLowerHalf(halfA, halfB, cut, from, std::min(n / 2, from + 3));
+        EXPECT_EQ(pieces, whole);
+    }
+}
+
+// Split over the samples' own storage (the real parts written over it from the front), in pieces
+// of any size from a first one at the front, the parts are those split into arrays of their own,
+// bit for bit: before, at and past the samples read from a copy.
+TEST(HalfSpectra, SplitOverTheSamplesGivesTheSplitIntoOtherArrays)
+{
+    for (const std::size_t n : {std::size_t(3), std::size_t(splitHeadSamples), std::size_t(5000)}) {
+        for (const std::size_t piece : {std::size_t(1), std::size_t(700), std::size_t(4096)}) {
+            SCOPED_TRACE(std::to_string(n) + " samples in pieces of " + std::to_string(piece));
+            const auto x = samples(n);
+            const auto w = weights(n);
+            std::vector<float> a(n);
+            std::vector<float> b(n);
+            splitWindowed(Span<const std::complex<float>>(x.data(), n), Span<const float>(w.data(), n),
+                          Span<float>(a.data(), n), Span<float>(b.data(), n));
+            auto storage = x;
+            std::vector<float> imaginary(n, -1.0f);
+            const Span<std::complex<float>> over(storage.data(), n);
+            const std::size_t head = std::min(n, splitHeadSamples);
+            splitWindowedOverSamples(over, Span<const float>(w.data(), n), Span<float>(imaginary.data(), n),
+                                     0, head);
+            for (std::size_t from = head; from < n; from += piece)
+                splitWindowedOverSamples(over, Span<const float>(w.data(), n),
+                                         Span<float>(imaginary.data(), n), from, std::min(n, from + piece));
+            const float *real = reinterpret_cast<const float *>(storage.data());
+            EXPECT_EQ(std::vector<float>(real, real + n), a);
+            EXPECT_EQ(imaginary, b);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "dataProcessor/spectrum/kernels/windowing.h"
+
+using namespace signalAnalyzer;
+
+namespace {
+
+std::vector<float> samples(std::size_t n)
+{
+    std::vector<float> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = static_cast<float>(0.3 + std::sin(0.01 * static_cast<double>(i)) +
+                                  1e-3 * static_cast<double>(i % 17));
+    return x;
+}
+
+std::vector<float> hann(std::size_t n)
+{
+    std::vector<float> w(n);
+    for (std::size_t i = 0; i < n; ++i)
+        w[i] = static_cast<float>(
+            0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(n)));
+    return w;
+}
+
+// Windowed samples are each sample times its weight, rounded once, whether made in place, into
+// another array or with the moments; the moments are the sums of w^2 x and of (w x)^2 in double
+// over every sample (a tail after the last group of sixteen included), and cut into calls of
+// whole groups they come out the same, bit for bit.
+TEST(Windowing, GivesTheRoundedProductsAndTheirMomentsOverAnyCalls)
+{
+    for (const std::size_t n : {std::size_t(5), std::size_t(16), std::size_t(3 * 4096 + 7)}) {
+        SCOPED_TRACE(std::to_string(n) + " samples");
+        const std::vector<float> x = samples(n);
+        const std::vector<float> w = hann(n);
+        std::vector<float> inPlace = x;
+        applyWeights(Span<float>(inPlace.data(), n), Span<const float>(w.data(), n));
+        std::vector<float> copied(n, -1.0f);
+        weightedCopy(Span<const float>(x.data(), n), Span<const float>(w.data(), n),
+                     Span<float>(copied.data(), n));
+        std::vector<float> withMoments(n, -1.0f);
+        WindowMoments whole;
+        windowWithMoments(Span<const float>(x.data(), n), Span<const float>(w.data(), n),
+                          Span<float>(withMoments.data(), n), whole);
+        double weighted = 0.0;
+        double squares = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float product = x[i] * w[i];
+            ASSERT_EQ(inPlace[i], product) << i;
+            ASSERT_EQ(copied[i], product) << i;
+            ASSERT_EQ(withMoments[i], product) << i;
+            const double wx = static_cast<double>(w[i]) * static_cast<double>(x[i]);
+            weighted += static_cast<double>(w[i]) * wx;
+            squares += wx * wx;
+        }
+        EXPECT_NEAR(whole.weightedTotal(), weighted, std::abs(weighted) * 1e-13);
+        EXPECT_NEAR(whole.squaresTotal(), squares, squares * 1e-13);
+
+        WindowMoments pieces;
+        std::vector<float> inPieces(n, -1.0f);
+        for (std::size_t from = 0; from < n; from += 4096) {
+            const std::size_t to = std::min(n, from + 4096);
+            windowWithMoments(Span<const float>(x.data() + from, to - from),
+                              Span<const float>(w.data() + from, to - from),
+                              Span<float>(inPieces.data() + from, to - from), pieces);
+        }
+        EXPECT_EQ(inPieces, withMoments);
+        EXPECT_EQ(pieces.weightedTotal(), whole.weightedTotal());
+        EXPECT_EQ(pieces.squaresTotal(), whole.squaresTotal());
+    }
+}
+
+} // namespace
