@@ -3,9 +3,12 @@
 // of a data processor as the engine runs it for a simulator channel: the setting rules' settings,
 // every output subscribed, the four spectra and every parameter computed on them made by the
 // frequency-domain processors of the real spectrum branch factory. BM_DemodulationPathOverFloor
-// runs that path beside its floor, in turn, and prints their ratio (goal <= 1.3, each case in a
-// process of its own) and the path's page faults per measurement: the floor is the same path
-// without spectra plus bare transforms of the four spectra's sizes.
+// runs that path beside its floors, in turn, and prints their ratios (each case in a process of
+// its own) and the path's page faults per measurement. The floor is made of parts from outside
+// the project: the bench's own bare pass of the library's atan2 and hypot over the measurement's
+// samples (what every demodulated sample needs) and bare one-thread transforms of the sizes the
+// path makes ("ratio"); beside it, the floor of the project's own demodulation without spectra
+// plus the same transforms tells what the spectra add ("ratio_own_demodulation", goal <= 1.3).
 // BM_DemodulationPathPeakMemory measures the resident memory the path takes for a record of up
 // to 2^25 samples with the modulation page's outputs.
 
@@ -109,22 +112,27 @@ void BM_DemodulatorMeasurement(benchmark::State &state)
 }
 BENCHMARK(BM_DemodulatorMeasurement)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-// The reference of the demodulator: a bare loop of the library's atan2 and hypot over n complex
-// samples, the two functions every demodulated sample needs.
+// The bare pass of the floor: the library's atan2 and hypot of each of the n complex samples
+// (interleaved in x), the two functions every demodulated sample needs.
+void bareAtan2Hypot(const float *x, unsigned n, float *phase, float *magnitude)
+{
+    for (unsigned i = 0; i < n; ++i) {
+        phase[i] = std::atan2(x[2 * i + 1], x[2 * i]);
+        magnitude[i] = std::hypot(x[2 * i + 1], x[2 * i]);
+    }
+    benchmark::DoNotOptimize(phase);
+    benchmark::DoNotOptimize(magnitude);
+    benchmark::ClobberMemory();
+}
+
+// The reference of the demodulator: that pass over n complex samples.
 void BM_BareAtan2Hypot(benchmark::State &state)
 {
     const unsigned n = static_cast<unsigned>(state.range(0));
     const std::vector<float> x = fmSignal(2 * n, 1e-7);
     std::vector<float> phase(n), magnitude(n);
-    for (auto _ : state) {
-        for (unsigned i = 0; i < n; ++i) {
-            phase[i] = std::atan2(x[2 * i + 1], x[2 * i]);
-            magnitude[i] = std::hypot(x[2 * i + 1], x[2 * i]);
-        }
-        benchmark::DoNotOptimize(phase.data());
-        benchmark::DoNotOptimize(magnitude.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bareAtan2Hypot(x.data(), n, phase.data(), magnitude.data());
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_BareAtan2Hypot)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
@@ -279,59 +287,47 @@ BENCHMARK(BM_DemodulationPath)
     ->Args({1 << 20, 1 << 20, 0})
     ->Unit(benchmark::kMillisecond);
 
-// Bare single-threaded transforms of the four spectra of a measurement of n samples, as the
-// library's manual shows them: three real transforms (AM, FM, PM) and one complex transform
-// (I/Q) of n points, out of place.
-struct BareSpectraTransforms
-{
-    explicit BareSpectraTransforms(unsigned n)
-    {
-        real.alloc(n);
-        complexIn.alloc(n);
-        half.alloc(n / 2 + 1);
-        full.alloc(n);
-        const std::vector<float> x = fmSignal(2 * n, 1e-7);
-        std::copy(x.begin(), x.begin() + n, real.get());
-        std::copy(x.begin(), x.end(), reinterpret_cast<float *>(complexIn.get()));
-        realPlan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), real.get(),
-                                         reinterpret_cast<fftwf_complex *>(half.get()), FFTW_ESTIMATE);
-        complexPlan =
-            fftwf_plan_dft_1d(static_cast<int>(n), reinterpret_cast<fftwf_complex *>(complexIn.get()),
-                              reinterpret_cast<fftwf_complex *>(full.get()), FFTW_FORWARD, FFTW_ESTIMATE);
-    }
-    ~BareSpectraTransforms()
-    {
-        fftwf_destroy_plan(realPlan);
-        fftwf_destroy_plan(complexPlan);
-    }
-    BareSpectraTransforms(const BareSpectraTransforms &) = delete;
-    BareSpectraTransforms &operator=(const BareSpectraTransforms &) = delete;
+// The transforms the path makes for a measurement of n samples: the AM, FM and PM spectra one
+// real transform of n points each, the I/Q spectrum two (FFTcalc transforms complex samples as
+// their real and imaginary parts, combined).
+constexpr int kPathRealTransforms = 3 + 2;
 
-    // The transforms of the floor: `real` real ones and the complex one when asked.
-    void run(int real, bool complex)
+// Bare one-thread real transforms of n points as the library's manual shows them: out of place,
+// planned by estimate.
+struct BareRealTransforms
+{
+    explicit BareRealTransforms(unsigned n)
     {
-        for (int k = 0; k < real; ++k)
-            fftwf_execute(realPlan);
-        if (complex)
-            fftwf_execute(complexPlan);
-        benchmark::DoNotOptimize(half.get());
-        benchmark::DoNotOptimize(full.get());
+        input.alloc(n);
+        output.alloc(n / 2 + 1);
+        const std::vector<float> x = fmSignal(n, 1e-7);
+        std::copy(x.begin(), x.end(), input.get());
+        plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), input.get(),
+                                     reinterpret_cast<fftwf_complex *>(output.get()), FFTW_ESTIMATE);
+    }
+    ~BareRealTransforms() { fftwf_destroy_plan(plan); }
+    BareRealTransforms(const BareRealTransforms &) = delete;
+    BareRealTransforms &operator=(const BareRealTransforms &) = delete;
+
+    void run(int count)
+    {
+        for (int k = 0; k < count; ++k)
+            fftwf_execute(plan);
+        benchmark::DoNotOptimize(output.get());
         benchmark::ClobberMemory();
     }
 
-    FFTWbuffer<float> real;
-    FFTWbuffer<std::complex<float>> complexIn;
-    FFTWbuffer<std::complex<float>> half;
-    FFTWbuffer<std::complex<float>> full;
-    fftwf_plan realPlan = nullptr;
-    fftwf_plan complexPlan = nullptr;
+    FFTWbuffer<float> input;
+    FFTWbuffer<std::complex<float>> output;
+    fftwf_plan plan = nullptr;
 };
 
-// The path with its four spectra beside its floor, in turn so that both see the same machine
-// load, each timed by the process's CPU time (see ProcessCpuClock): the path without spectra and the bare
-// transforms of the four spectra. "ratio" is the path's time over the floor's (goal <= 1.3). "ratio_real_iq"
-// takes the stricter floor where the I/Q spectrum's transform is two real ones, as the path makes it. Each
-// side runs a batch of about a 2^20-sample measurement's worth after one untimed run.
+// The path with its four spectra beside its floors, in turn so that all see the same machine
+// load, each timed by the process's CPU time (see ProcessCpuClock). "ratio": the path's time over
+// the floor of outside parts, the bare atan2/hypot pass over the measurement's samples and the
+// bare transforms the path makes. "ratio_own_demodulation": over the project's own demodulation
+// without spectra and the same transforms, what the spectra add (goal <= 1.3). Each side runs a
+// batch of about a 2^20-sample measurement's worth after one untimed run.
 void BM_DemodulationPathOverFloor(benchmark::State &state)
 {
     using Clock = ProcessCpuClock;
@@ -343,7 +339,9 @@ void BM_DemodulationPathOverFloor(benchmark::State &state)
         state.SkipWithError(("not served: " + path.missing).c_str());
         return;
     }
-    BareSpectraTransforms transforms(measurement);
+    BareRealTransforms transforms(measurement);
+    const std::vector<float> samples = fmSignal(2 * measurement, 1e-7);
+    std::vector<float> phase(measurement), magnitude(measurement);
     const std::vector<MeasResult> blocks = PathRig::blocks(measurement, blockSize);
     const unsigned batch = std::max(1u, (1u << 20) / measurement);
     const auto timed = [batch](auto &&run) {
@@ -355,9 +353,8 @@ void BM_DemodulationPathOverFloor(benchmark::State &state)
     };
     Clock::duration pathTime{};
     Clock::duration demodulationTime{};
-    Clock::duration realTime{};
-    Clock::duration complexTime{};
-    Clock::duration realPairTime{};
+    Clock::duration bareTime{};
+    Clock::duration transformTime{};
     long pathFaults = 0;
     bool completed = true;
     for (auto _ : state) {
@@ -365,9 +362,9 @@ void BM_DemodulationPathOverFloor(benchmark::State &state)
         pathTime += timed([&] { completed &= path.feed(blocks); });
         pathFaults += minorPageFaults() - faultsBefore;
         demodulationTime += timed([&] { completed &= demodulation.feed(blocks); });
-        realTime += timed([&] { transforms.run(3, false); });
-        complexTime += timed([&] { transforms.run(0, true); });
-        realPairTime += timed([&] { transforms.run(2, false); });
+        bareTime +=
+            timed([&] { bareAtan2Hypot(samples.data(), measurement, phase.data(), magnitude.data()); });
+        transformTime += timed([&] { transforms.run(kPathRealTransforms); });
     }
     if (!completed)
         state.SkipWithError("a measurement did not complete");
@@ -375,14 +372,15 @@ void BM_DemodulationPathOverFloor(benchmark::State &state)
         return std::chrono::duration<double, std::milli>(d).count() /
                (static_cast<double>(state.iterations()) * batch);
     };
-    const double floor = ms(demodulationTime) + ms(realTime) + ms(complexTime);
-    const double strictFloor = ms(demodulationTime) + ms(realTime) + ms(realPairTime);
+    const double floor = ms(bareTime) + ms(transformTime);
+    const double ownFloor = ms(demodulationTime) + ms(transformTime);
     state.counters["ratio"] = ms(pathTime) / floor;
-    state.counters["ratio_real_iq"] = ms(pathTime) / strictFloor;
+    state.counters["ratio_own_demodulation"] = ms(pathTime) / ownFloor;
     state.counters["path_ms"] = ms(pathTime);
     state.counters["floor_ms"] = floor;
+    state.counters["atan2_hypot_ms"] = ms(bareTime);
     state.counters["demod_ms"] = ms(demodulationTime);
-    state.counters["fft_ms"] = ms(realTime) + ms(complexTime);
+    state.counters["fft_ms"] = ms(transformTime);
     // Page faults of one measurement of the path (its blocks taken fresh from the system).
     state.counters["path_faults"] =
         static_cast<double>(pathFaults) / (static_cast<double>(state.iterations()) * (batch + 1));

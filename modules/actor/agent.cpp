@@ -106,14 +106,20 @@ void Agent::dispatch(Envelope &e)
                       "request_value: no handler for the request in the agent's current state")));
         return;
     }
+    std::exception_ptr failure;
     try {
         handler->fn(e);
     } catch (...) {
-        if (e.request)
-            e.request->setError(std::current_exception());
-        else
-            reportError("handler", std::current_exception());
+        failure = std::current_exception();
     }
+    if (!failure)
+        return;
+    // Handed over once the catch has ended: this thread then holds the exception through
+    // nothing else, and the requester that takes it releases it.
+    if (e.request)
+        e.request->setError(std::move(failure));
+    else
+        reportError("handler", failure);
 }
 
 void Agent::runStart()

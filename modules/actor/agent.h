@@ -167,16 +167,14 @@ namespace detail {
 
 template <class R> void answer(Envelope &e, R &&value)
 {
-    if (e.request) {
-        using T = std::decay_t<R>;
-        e.request->setValue(std::make_shared<T>(std::forward<R>(value)), std::type_index(typeid(T)));
-    }
+    if (e.request)
+        e.request->setValue(std::forward<R>(value));
 }
 
 inline void answerVoid(Envelope &e)
 {
     if (e.request)
-        e.request->setValue(nullptr, std::type_index(typeid(void)));
+        e.request->setNoValue();
 }
 
 } // namespace detail

@@ -70,7 +70,7 @@ void AgentQueue::activate(Dispatcher *dispatcher)
     bool post = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_dispatcher = dispatcher;
+        m_dispatcher.store(dispatcher, std::memory_order_release);
         m_active = true;
         if (!m_queue.empty() && !m_scheduled) {
             m_scheduled = true;
@@ -83,15 +83,14 @@ void AgentQueue::activate(Dispatcher *dispatcher)
 
 const Dispatcher *AgentQueue::dispatcher() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_dispatcher;
+    return m_dispatcher.load(std::memory_order_acquire);
 }
 
 void AgentQueue::schedule()
 {
     // m_dispatcher is set before m_active and never changes afterwards; the
     // caller saw m_active under the lock.
-    m_dispatcher->post([self = shared_from_this()] { self->drain(); });
+    m_dispatcher.load(std::memory_order_relaxed)->post([self = shared_from_this()] { self->drain(); });
 }
 
 void AgentQueue::drain()
@@ -108,7 +107,8 @@ void AgentQueue::drain()
         }
     }
     t_currentQueue = this;
-    nameThisThread(m_agent->m_threadName.empty() ? m_dispatcher->name() : m_agent->m_threadName);
+    Dispatcher *const dispatcher = m_dispatcher.load(std::memory_order_relaxed);
+    nameThisThread(m_agent->m_threadName.empty() ? dispatcher->name() : m_agent->m_threadName);
     for (auto &e : m_batch) {
         switch (e.kind) {
         case Envelope::Kind::Start:
@@ -149,9 +149,9 @@ void AgentQueue::drain()
             return;
         }
     }
-    // More arrived: post again rather than loop, so that other agents of the
-    // dispatcher get a turn.
-    schedule();
+    // More arrived: queue again rather than loop, so that other agents of the dispatcher get
+    // a turn; this thread takes it up (no other is woken for it).
+    dispatcher->defer([self = shared_from_this()] { self->drain(); });
 }
 
 } // namespace actor::detail

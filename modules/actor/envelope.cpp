@@ -1,5 +1,12 @@
 #include "actor/envelope.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -169,41 +176,76 @@ void releasePayload(void *p, std::size_t bytes) noexcept
 
 } // namespace detail
 
-void RequestState::setValue(std::shared_ptr<void> value, std::type_index type)
+namespace {
+
+// The request's state word: an answer has claimed the slot, the answer is there to take, the
+// requester sleeps on the word.
+constexpr std::uint32_t kClaimed = 1;
+constexpr std::uint32_t kAnswered = 2;
+constexpr std::uint32_t kSleeping = 4;
+// The longest single sleep; a longer time-out sleeps again.
+constexpr std::chrono::hours kLongestSleep{24};
+
+int futex(std::atomic<std::uint32_t> &word, int op, std::uint32_t value, const timespec *timeout)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_done)
-            return;
-        m_value = std::move(value);
-        m_type = type;
-        m_done = true;
-    }
-    m_cv.notify_all();
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t), "a futex is one 32-bit word");
+    return static_cast<int>(
+        syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), op, value, timeout, nullptr, 0));
 }
 
-void RequestState::setError(std::exception_ptr error)
+} // namespace
+
+bool RequestState::claim() noexcept
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_done)
-            return;
-        m_error = std::move(error);
-        m_done = true;
-    }
-    m_cv.notify_all();
+    return (m_state.fetch_or(kClaimed, std::memory_order_acquire) & kClaimed) == 0;
 }
 
-std::exception_ptr RequestState::takeError()
+void RequestState::publish() noexcept
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return std::exchange(m_error, nullptr);
+    // Release: the answer written before is seen by the requester that reads kAnswered.
+    if (m_state.fetch_or(kAnswered, std::memory_order_acq_rel) & kSleeping)
+        futex(m_state, FUTEX_WAKE_PRIVATE, 1, nullptr);
+}
+
+void RequestState::setNoValue() noexcept
+{
+    if (!claim())
+        return;
+    m_mismatch = m_expected != std::type_index(typeid(void));
+    publish();
+}
+
+void RequestState::setError(std::exception_ptr error) noexcept
+{
+    if (!claim())
+        return;
+    m_error = std::move(error);
+    publish();
 }
 
 bool RequestState::waitFor(std::chrono::steady_clock::duration timeout)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_cv.wait_for(lock, timeout, [this] { return m_done; });
+    using Clock = std::chrono::steady_clock;
+    if (m_state.load(std::memory_order_acquire) & kAnswered)
+        return true;
+    const Clock::time_point deadline = timeout >= Clock::time_point::max() - Clock::now()
+                                           ? Clock::time_point::max()
+                                           : Clock::now() + timeout;
+    for (;;) {
+        const std::uint32_t seen = m_state.fetch_or(kSleeping, std::memory_order_acquire) | kSleeping;
+        if (seen & kAnswered)
+            return true;
+        const Clock::duration left = deadline - Clock::now();
+        if (left <= Clock::duration::zero())
+            return false;
+        const auto sleep = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::min<Clock::duration>(left, kLongestSleep));
+        timespec relative{};
+        relative.tv_sec = static_cast<time_t>(sleep.count() / 1000000000);
+        relative.tv_nsec = static_cast<long>(sleep.count() % 1000000000);
+        // Returns at once when the word changed since it was read (the answer came meanwhile).
+        futex(m_state, FUTEX_WAIT_PRIVATE, seen, &relative);
+    }
 }
 
 } // namespace actor

@@ -61,26 +61,22 @@ void send_delayed(const Agent &to, std::chrono::milliseconds delay, A &&...args)
 template <class R, class Req, class... A>
 R request_value(const Mbox &to, std::chrono::steady_clock::duration timeout, A &&...args)
 {
+    using T = std::decay_t<R>;
     if (!to)
         throw Error(rc_no_svc_handlers, "request_value: no mailbox");
     Envelope e = detail::makeEnvelope<Req>(std::forward<A>(args)...);
-    auto state = std::make_shared<RequestState>();
-    e.request = state;
+    std::shared_ptr<ReplySlot<T>> reply = detail::makeReplySlot<T>();
+    e.request = reply;
     to->deliverRequest(std::move(e));
-    if (!state->waitFor(timeout))
+    if (!reply->waitFor(timeout))
         throw Error(rc_svc_result_not_received_yet, "request_value: no result within the time-out");
-    if (std::exception_ptr error = state->takeError())
+    if (std::exception_ptr error = reply->takeError())
         std::rethrow_exception(error);
-    using T = std::decay_t<R>;
-    if constexpr (std::is_void_v<T>) {
-        return;
-    } else {
-        if (state->valueType() != std::type_index(typeid(T)) || !state->value())
-            throw Error(rc_svc_result_type_mismatch,
-                        std::string("request_value: the handler's result is not of type ") +
-                            typeid(T).name());
-        return std::move(*static_cast<T *>(state->value().get()));
-    }
+    if (reply->typeMismatch())
+        throw Error(rc_svc_result_type_mismatch,
+                    std::string("request_value: the handler's result is not of type ") + typeid(T).name());
+    if constexpr (!std::is_void_v<T>)
+        return reply->take();
 }
 
 template <class R, class Req, class... A>

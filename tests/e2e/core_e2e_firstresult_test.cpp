@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace signalAnalyzer {
@@ -175,6 +176,115 @@ INSTANTIATE_TEST_SUITE_P(
                           "modulation", 1, {"spectrumAM", "spectrumFM", "spectrumPM", "AM", "progress"}},
                       MeasuringPage{"IQ", 1, {"spectrumIQ", "signal_I", "signal_Q", "progress"}},
                       MeasuringPage{"network_analyser", 2, {"S21_log", "progress"}}),
+    [](const ::testing::TestParamInfo<MeasuringPage> &info) { return std::string(info.param.name); });
+
+// When each order of a page first gave a result of the run measured, and when the progress
+// first read 100 in it.
+struct RecordTimeline
+{
+    std::vector<double> firstResult; // seconds from the start, per order but the progress; < 0: none
+    double progressWhole = -1.0;
+    std::vector<std::pair<double, float>> progress; // every progress value taken, with its time
+};
+
+// Every result of a page's first record as a page's tick takes them (every 100 ms: the next
+// record's blocks, read while this one is processed, come within milliseconds of its end), until
+// the progress reads 100 and every order has given one, or the limit.
+RecordTimeline firstRecordTimeline(MeasureCore &core, std::vector<SubscriptionOrder> &orders,
+                                   Clock::duration limit)
+{
+    RecordTimeline t;
+    t.firstResult.assign(orders.size() - 1, -1.0);
+    const auto start = Clock::now();
+    const auto since = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    const auto end = start + limit;
+    // Every order has given its result, or the progress read 100 a while ago (a parameter
+    // without a value to show, such as peaks of a trace without any, gives none).
+    const auto complete = [&] {
+        return t.progressWhole >= 0.0 &&
+               (since() > t.progressWhole + 2.0 ||
+                std::all_of(t.firstResult.begin(), t.firstResult.end(), [](double s) { return s >= 0.0; }));
+    };
+    while (Clock::now() < end && !complete()) {
+        for (std::size_t i = 0; i + 1 < orders.size(); ++i) {
+            const auto seen = [&](const auto &value) {
+                if (t.firstResult[i] < 0.0 && value.generation() >= 1)
+                    t.firstResult[i] = since();
+            };
+            // A drain of one type drops the results of the others.
+            const ParameterInfo::ParamType type = core.parameterInfo(orders[i].name()).type();
+            if (type == ParameterInfo::Array)
+                orders[i].receiveAll([&](ParameterY &y) {
+                    if (y.size() > 0)
+                        seen(y);
+                });
+            else if (type == ParameterInfo::PointList)
+                orders[i].receiveAll([&](ParameterXY &xy) {
+                    if (!xy.empty() && xy.isLastScanBlock())
+                        seen(xy);
+                });
+            else
+                orders[i].receiveAll([&](ParameterValFloat &v) { seen(v); });
+        }
+        orders.back().receiveAll([&](ParameterValFloat &p) {
+            t.progress.emplace_back(since(), p.value());
+            if (t.progressWhole < 0.0 && p.value() >= 100.f)
+                t.progressWhole = since();
+        });
+        std::this_thread::sleep_for(100ms);
+    }
+    return t;
+}
+
+class RecordProgress : public ::testing::TestWithParam<MeasuringPage>
+{
+};
+
+// A record of 2^22 samples, whose processing after its last block shows in the progress: the
+// progress reads 100 when the record's last result comes, not a record later.
+TEST_P(RecordProgress, ReadsWholeWithTheRecordsLastResult)
+{
+    const MeasuringPage &page = GetParam();
+    MeasureCore core;
+    core.simulate();
+    core.updateSetting(1, "meas_type", SettingState(page.measType));
+    core.updateSetting(1, "RBW", SettingState(1250.0));
+    std::vector<SubscriptionOrder> orders;
+    for (const char *name : page.orders)
+        orders.push_back(core.subscribeData(name, 1));
+    core.start();
+    const RecordTimeline t = firstRecordTimeline(core, orders, wait(60s));
+    core.stop();
+    for (SubscriptionOrder &order : orders)
+        core.unsubscribe(order);
+    const double last = *std::max_element(t.firstResult.begin(), t.firstResult.end());
+    std::string seen;
+    for (std::size_t i = 0; i + 1 < page.orders.size(); ++i)
+        seen += std::string(page.orders[i]) + " " + std::to_string(t.firstResult[i]) + " s; ";
+    seen += "progress:";
+    for (const auto &p : t.progress)
+        seen += " " + std::to_string(p.second) + " at " + std::to_string(p.first) + " s";
+    ASSERT_GE(t.progressWhole, 0.0) << seen;
+    ASSERT_GE(last, 0.0) << seen;
+    // Read with the last result, at that tick or the next, and not before it.
+    const double slack = std::chrono::duration<double>(wait(300ms)).count();
+    EXPECT_LT(t.progressWhole, last + slack) << seen;
+    EXPECT_GE(t.progressWhole, last - 0.05) << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, RecordProgress,
+    ::testing::Values(
+        MeasuringPage{"spectrum", 0, {"spectrum", "peaks", "frequency", "amplitude", "progress"}},
+        MeasuringPage{"phase_noise", 0, {"phase_noise", "jitter_percent", "jitter_time", "progress"}},
+        MeasuringPage{"modulation",
+                      1,
+                      {"spectrumAM", "spectrumFM", "spectrumPM", "AM", "FM", "PM", "AM_index", "FM_deviation",
+                       "PM_deviation", "progress"}},
+        MeasuringPage{"IQ",
+                      1,
+                      {"spectrumIQ", "peaks_IQ", "IQ_frequency", "IQ_amplitude", "IQ_RMS", "signal_I",
+                       "signal_Q", "IQ_variance", "progress"}}),
     [](const ::testing::TestParamInfo<MeasuringPage> &info) { return std::string(info.param.name); });
 
 } // namespace

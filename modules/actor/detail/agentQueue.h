@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -39,7 +40,8 @@ private:
     RingQueue<Envelope> m_queue;
     std::vector<Envelope> m_batch;
     Agent *m_agent;
-    Dispatcher *m_dispatcher = nullptr;
+    // Set once, at activation; read without the lock by the request's own-thread check.
+    std::atomic<Dispatcher *> m_dispatcher{nullptr};
     bool m_active = false;
     bool m_scheduled = false;
     bool m_accepting = true;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include <asio/defer.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
@@ -34,6 +35,9 @@ public:
     Dispatcher &operator=(const Dispatcher &) = delete;
 
     template <class F> void post(F &&f) { asio::post(*m_context, std::forward<F>(f)); }
+    // From a task running on one of its threads: f goes behind the tasks queued now, without
+    // waking another thread for it (the calling one takes it up once its task returns).
+    template <class F> void defer(F &&f) { asio::defer(*m_context, std::forward<F>(f)); }
 
     std::size_t threadCount() const { return m_threads.size(); }
     const std::string &name() const { return m_name; }

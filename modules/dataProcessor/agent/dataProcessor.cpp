@@ -518,6 +518,9 @@ void DataProcessor::acceptData(const MeasResult &block)
     const bool done = _demodulateProcessor.demodulate(block);
     if (checkInterrupt())
         return;
+    // Its last result (the modulation depths) is out: the record is whole.
+    if (done)
+        sendProcessingProgress(1.0);
     if (block.isScalar() && _frequencyDomainProcessor->active())
         accumulate(block);
     else if (done || block.isLastOscBlock())
@@ -593,7 +596,7 @@ void DataProcessor::sendProgress(const MeasResult &block)
     ParameterValFloat value(static_cast<float>((base + step) * 100.0));
     value.setX0(block.x0());
     value.setChannel(block.channelVector());
-    sendMutable(_mainOrders[Progress], std::move(value));
+    publishProgress(std::move(value));
 }
 
 void DataProcessor::sendProcessingProgress(double done)
@@ -605,6 +608,20 @@ void DataProcessor::sendProcessingProgress(double done)
     ParameterValFloat value(static_cast<float>((_progressBase + _progressStep * part) * 100.0));
     value.setX0(_progressX0);
     value.setChannel(_channels);
+    publishProgress(std::move(value));
+}
+
+void DataProcessor::publishProgress(ParameterValFloat value)
+{
+    // The progress order keeps one value, the latest. The next record's blocks, read while this
+    // one was processed, come at once after its last result: their values would displace its 100
+    // before any reader could see it, and the progress would never tell that the record is done.
+    // A record's 100 therefore stays until it is read; values of the next record that come
+    // meanwhile are left out.
+    const bool whole = value.value() >= 100.f;
+    if (!whole && _progressWhole && _mainOrders[Progress]->full())
+        return;
+    _progressWhole = whole;
     sendMutable(_mainOrders[Progress], std::move(value));
 }
 

@@ -177,6 +177,8 @@ private:
     double acquisitionShare() const;
     // Progress of the processing after a long record's last block, done in 0 .. 1.
     void sendProcessingProgress(double done);
+    // Posts a progress value, unless it would displace a record's 100 not yet read.
+    void publishProgress(ParameterValFloat value);
     void sendOscillogram(const MeasResult &block);
 
     // Raw saving.
@@ -234,6 +236,8 @@ private:
     double _progressBase = 0.0;
     double _progressStep = 1.0;
     double _progressX0 = 0.0;
+    // The last progress value posted was a record's 100.
+    bool _progressWhole = false;
     // Counts acquisitions; a paced acknowledgement of an earlier one is dropped.
     unsigned _acquisition = 0;
     // Steps of a scan (MsgFrequencyRange), and the acknowledgements still to come before the

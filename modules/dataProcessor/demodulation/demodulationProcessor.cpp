@@ -527,9 +527,11 @@ void DemodulateProcessor::processBlock(ParameterAligned<std::complex<float>> &&m
     for (const auto &spectrum : _modSpectra)
         stages += spectrum->active() ? 1 : 0;
     int done = 0;
+    // The last stage is not told: the measurement is whole only once its depth values are out
+    // too, which the data processor tells.
     const auto stageDone = [this, &done, stages] {
-        if (_stageReport)
-            _stageReport(static_cast<double>(++done) / stages);
+        if (_stageReport && ++done < stages)
+            _stageReport(static_cast<double>(done) / stages);
     };
     if (_modSpectra[0]->active()) {
         convertIQ2AM(measurement, _signalRuns);

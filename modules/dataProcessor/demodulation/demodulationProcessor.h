@@ -66,9 +66,10 @@ public:
     void resetSubscriptions();
     void sendError(const MsgChannelError &error);
     void setChannels(std::vector<int> channels) { _channels = std::move(channels); }
-    // Told the part of a measurement's processing done (0 .. 1) after each of its spectra:
-    // the spectra of a long record take a while after its last block. What it throws (an
-    // abandoned record) leaves the measurement's remaining spectra unmade.
+    // Told the part of a measurement's processing done (0 .. 1) after each of its spectra but the
+    // last: the spectra of a long record take a while after its last block, and the caller tells
+    // the whole once demodulate() returns it. What it throws (an abandoned record) leaves the
+    // measurement's remaining spectra unmade.
     using StageReport = std::function<void(double done)>;
     void setStageReport(StageReport report) { _stageReport = std::move(report); }
 

@@ -40,6 +40,12 @@ public:
     // The mailbox when set, else the chain.
     actor::Mbox mbox() const { return m_mailbox ? m_mailbox : actor::Mbox(m_chain); }
     bool hasMbox() const { return m_chain || m_mailbox; }
+    // A post now would displace the oldest message not yet taken out of the bounded chain;
+    // never with a mailbox, which cannot tell.
+    bool full() const
+    {
+        return !m_mailbox && m_chain && m_chain->capacity() != 0 && m_chain->size() >= m_chain->capacity();
+    }
 
     bool isOk() const { return !m_channels.empty(); }
     const std::string &name() const { return m_name; }

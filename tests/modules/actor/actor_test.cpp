@@ -3,10 +3,12 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -269,6 +271,185 @@ TEST(ActorRequest, TimeoutHandlerExceptionAndOwnThread)
     for (int i = 0; i < 500 && env.has_coop("server"); ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_FALSE(env.has_coop("server"));
+}
+
+// A reply value that counts its live copies and can be told to throw when it is moved.
+struct Counted
+{
+    static std::atomic<int> live;
+    explicit Counted(int v, bool throwOnMove = false) : value(v), throwOnMove(throwOnMove) { ++live; }
+    Counted(const Counted &o) : value(o.value), throwOnMove(o.throwOnMove) { ++live; }
+    Counted(Counted &&o) : value(o.value), throwOnMove(o.throwOnMove)
+    {
+        if (throwOnMove)
+            throw TestFailure("moved " + std::to_string(value));
+        ++live;
+    }
+    ~Counted() { --live; }
+    int value;
+    bool throwOnMove;
+};
+std::atomic<int> Counted::live{0};
+
+// A reply larger than the pooled blocks, and one aligned beyond the allocator's default.
+struct Large
+{
+    std::array<int, 300> values{};
+};
+struct alignas(64) Aligned
+{
+    double value = 0.0;
+};
+
+struct AskCounted
+{
+    int value;
+    bool throwOnMove;
+};
+struct AskLarge
+{
+    int value;
+};
+struct AskAligned
+{
+    double value;
+};
+struct AskNothing
+{
+    int value;
+};
+struct AskOwned
+{
+    int value;
+};
+
+// Answers with replies of several types, after the test lets it when asked for 0.
+class ReplyServer final : public actor::Agent
+{
+public:
+    ReplyServer(actor::Context ctx, std::shared_future<void> gate)
+        : actor::Agent(ctx), m_gate(std::move(gate))
+    {
+    }
+
+    void so_define_agent() override
+    {
+        so_subscribe_self().event([this](const AskCounted &a) {
+            if (a.value == 0)
+                m_gate.wait();
+            return Counted(a.value, a.throwOnMove);
+        });
+        so_subscribe_self().event([](const AskLarge &a) {
+            Large l;
+            l.values.fill(a.value);
+            return l;
+        });
+        so_subscribe_self().event([](const AskAligned &a) { return Aligned{a.value}; });
+        so_subscribe_self().event([this](const AskNothing &a) { m_last = a.value; });
+        so_subscribe_self().event([](const AskOwned &a) { return std::make_unique<int>(a.value); });
+        so_subscribe_self().event([](const Ask &a) {
+            if (a.value % 7 == 0)
+                throw TestFailure("refused " + std::to_string(a.value));
+            return std::to_string(a.value);
+        });
+    }
+
+    std::shared_future<void> m_gate;
+    std::atomic<int> m_last{0};
+};
+
+// Reply values of every kind reach the requester whole: built in the reply slot, moved out,
+// released once; one whose move throws gives the requester that exception; a reply that comes
+// after the time-out is released with the request. No answer is asked of a void handler beyond
+// its end, and a value asked of it fails with the type error.
+TEST(ActorRequest, ReplyValuesOfEveryKindAreDeliveredAndReleasedOnce)
+{
+    std::promise<void> gate;
+    {
+        actor::Environment env;
+        auto coop = env.make_coop("replies", env.make_thread_pool_dispatcher(2));
+        auto *server = coop->make_agent<ReplyServer>(gate.get_future().share());
+        env.register_coop(std::move(coop));
+
+        EXPECT_EQ((actor::request_value<Counted, AskCounted>(*server, 5s, 5, false).value), 5);
+        EXPECT_THROW((actor::request_value<Counted, AskCounted>(*server, 5s, 6, true)), TestFailure);
+        const Large large = actor::request_value<Large, AskLarge>(*server, 5s, 9);
+        EXPECT_TRUE(std::all_of(large.values.begin(), large.values.end(), [](int v) { return v == 9; }));
+        const Aligned aligned = actor::request_value<Aligned, AskAligned>(*server, 5s, 2.5);
+        EXPECT_EQ(aligned.value, 2.5);
+        EXPECT_EQ(*(actor::request_value<std::unique_ptr<int>, AskOwned>(*server, 5s, 8)), 8);
+        actor::request_value<void, AskNothing>(*server, 5s, 3);
+        EXPECT_EQ(server->m_last.load(), 3);
+        // A requester that wants no value takes any answer.
+        actor::request_value<void, AskLarge>(*server, 5s, 1);
+        try {
+            actor::request_value<int, AskNothing>(*server, 5s, 4);
+            FAIL() << "no type error";
+        } catch (const actor::Error &e) {
+            EXPECT_EQ(e.error_code(), actor::rc_svc_result_type_mismatch);
+        }
+
+        try {
+            actor::request_value<Counted, AskCounted>(*server, 30ms, 0, false);
+            FAIL() << "no time-out";
+        } catch (const actor::Error &e) {
+            EXPECT_EQ(e.error_code(), actor::rc_svc_result_not_received_yet);
+        }
+        gate.set_value();
+        // The late reply is made after the requester left, and goes with the request.
+        EXPECT_EQ((actor::request_value<Counted, AskCounted>(*server, 5s, 1, false).value), 1);
+    }
+    EXPECT_EQ(Counted::live.load(), 0);
+}
+
+// Requesters on several threads ask agents on a pool at once, some with time-outs so short that
+// the answer races the requester's leaving: each takes its own answer or its own error, never
+// another's (run under ThreadSanitizer too).
+TEST(ActorRequest, RequestersOnManyThreadsEachTakeTheirOwnAnswer)
+{
+    constexpr int kRequesters = 4;
+    constexpr int kPerRequester = 3000;
+    actor::Environment env;
+    std::promise<void> open;
+    open.set_value();
+    const std::shared_future<void> gate = open.get_future().share();
+    auto coop = env.make_coop("servers", env.make_thread_pool_dispatcher(2));
+    std::vector<ReplyServer *> servers;
+    for (int i = 0; i < 3; ++i)
+        servers.push_back(coop->make_agent<ReplyServer>(gate));
+    env.register_coop(std::move(coop));
+
+    std::atomic<int> wrong{0};
+    std::atomic<int> timedOut{0};
+    std::vector<std::thread> requesters;
+    for (int r = 0; r < kRequesters; ++r)
+        requesters.emplace_back([&, r] {
+            for (int i = 1; i <= kPerRequester; ++i) {
+                const int value = r * kPerRequester + i;
+                ReplyServer &server = *servers[static_cast<std::size_t>(value) % servers.size()];
+                // Every tenth with a time-out of a microsecond.
+                const auto timeout = i % 10 == 0 ? std::chrono::steady_clock::duration(1us)
+                                                 : std::chrono::steady_clock::duration(10s);
+                try {
+                    if (actor::request_value<std::string, Ask>(server, timeout, value) !=
+                        std::to_string(value))
+                        ++wrong;
+                    else if (value % 7 == 0)
+                        ++wrong; // should have thrown
+                } catch (const TestFailure &e) {
+                    if (value % 7 != 0 || e.what() != "refused " + std::to_string(value))
+                        ++wrong;
+                } catch (const actor::Error &e) {
+                    if (e.error_code() != actor::rc_svc_result_not_received_yet || i % 10 != 0)
+                        ++wrong;
+                    ++timedOut;
+                }
+            }
+        });
+    for (auto &t : requesters)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    RecordProperty("timed_out", timedOut.load());
 }
 
 // Blocks its finish until released; says goodbye from its destructor.

@@ -135,10 +135,11 @@ protected:
         env.register_coop(std::move(coop));
     }
 
-    std::shared_ptr<SubscriptionOrder::impl> subscribe(const std::string &name, int channel = 0)
+    std::shared_ptr<SubscriptionOrder::impl> subscribe(const std::string &name, int channel = 0,
+                                                       std::size_t kept = 1000)
     {
         auto order = std::make_shared<SubscriptionOrder::impl>(name, channel);
-        order->setMchain(env.create_mchain(1000));
+        order->setMchain(env.create_mchain(kept));
         messanger::send<SubscriptionOrder::impl>(mbox, *order);
         return order;
     }
@@ -281,6 +282,32 @@ TEST_F(DataProcessorTest, ProgressOfALongRecordShowsItsProcessing)
     EXPECT_FLOAT_EQ(values[2].value(), 90.f + 10.f * FrequencyDomainProcessor::transformShare);
     EXPECT_FLOAT_EQ(values[3].value(), 100.f);
     EXPECT_EQ(results<ParameterY>(spectrum).size(), 1u);
+}
+
+// The progress order keeps one value, as the engine's client subscribes it. The next record's
+// first blocks, read while a record was processed, come right after its last result: the
+// record's 100 stays until it is read, and the values after it come as before once it is.
+TEST_F(DataProcessorTest, ARecordsWholeProgressStaysUntilItIsRead)
+{
+    interrupt->clear();
+    start();
+    auto progress = subscribe("progress", 0, 1);
+    auto spectrum = subscribe("spectrum");
+    const unsigned n = DataProcessor::longRecordSamples;
+    configure(n);
+    const auto latest = [&] {
+        const auto values = results<ParameterValFloat>(progress);
+        return values.empty() ? -1.f : values.back().value();
+    };
+    messanger::send<MeasResult>(mbox, realBlock(0, n / 2, false));
+    messanger::send<MeasResult>(mbox, realBlock(n / 2, n / 2, true));
+    messanger::send<MeasResult>(mbox, realBlock(0, n / 2, false)); // the next record, read ahead
+    EXPECT_FLOAT_EQ(latest(), 100.f);
+    EXPECT_EQ(results<ParameterY>(spectrum).size(), 1u);
+    messanger::send<MeasResult>(mbox, realBlock(n / 2, n / 2, true));
+    EXPECT_FLOAT_EQ(latest(), 100.f);
+    messanger::send<MeasResult>(mbox, realBlock(0, n / 2, false));
+    EXPECT_FLOAT_EQ(latest(), 45.f);
 }
 
 double processCpuSeconds()
