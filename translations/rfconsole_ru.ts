@@ -2849,6 +2849,18 @@ Do you want to delete it anyway?</source>
         <source>kW</source>
         <translation>кВт</translation>
     </message>
+    <message>
+        <source>markers %1 to %2 of %3 (a graph holds %4)</source>
+        <translation>маркеры с %1 по %2 из %3 (график вмещает %4)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n trace(s) of %1 past the %2 a graph holds</source>
+        <translation>
+            <numerusform>%n кривая из %1 сверх %2, которые вмещает график</numerusform>
+            <numerusform>%n кривые из %1 сверх %2, которые вмещает график</numerusform>
+            <numerusform>%n кривых из %1 сверх %2, которые вмещает график</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -3008,6 +3020,21 @@ Do you want to delete it anyway?</source>
     <message>
         <source>Computing…</source>
         <translation>Вычисление…</translation>
+    </message>
+</context>
+<context>
+    <name>SaveQueue</name>
+    <message>
+        <source>there was not enough memory to build it</source>
+        <translation>для его построения не хватило памяти</translation>
+    </message>
+    <message>
+        <source>it could not be built</source>
+        <translation>его не удалось построить</translation>
+    </message>
+    <message>
+        <source>it could not be built (%1)</source>
+        <translation>его не удалось построить (%1)</translation>
     </message>
 </context>
 <context>

@@ -1,13 +1,14 @@
 #include "app/mainwindow.h"
 
-#include "base/answeringwait.h"
 #include "base/applicationoptions.h"
 #include "base/datafolderlock.h"
+#include "base/savequeue.h"
 #include "base/storedfileroad.h"
 #include "calibration/calibrationpanel.h"
 #include "startpage/instrumentselectionwidget.h"
 #include "ui_mainwindow.h"
 
+#include "app/modalclosewatch.h"
 #include "app/panelapp.h"
 #include "app/unsavablechangesquestion.h"
 #include "base/storedfilenotice.h"
@@ -70,6 +71,13 @@ void MainWindow::setup()
     restoreOptions();
     markTitleWhenSavingNothing();
     show();
+    // The window manager's close while a question stands open (Qt drops it) closes as a
+    // logout's does: the question goes unanswered, nothing it would do is done.
+    m_modalCloseWatch = std::make_unique<ModalCloseWatch>(this, [this] {
+        Logger::instance().info(QStringLiteral("The window manager closes the window while a question is "
+                                               "open: it closes as at a logout"));
+        closeForSignal();
+    });
     m_collection.init(m_ui, this);
     setFullScreenMode(m_fullScreen);
     // What the start set itself is no change of the operator's (StoredFileRoad).
@@ -79,6 +87,13 @@ void MainWindow::setup()
 
 MainWindow::~MainWindow()
 {
+    // A window gone before its close's saves were done (no event loop ran meanwhile) has them
+    // finished, and the files after them saved, as at a logout.
+    if (m_closeSaving) {
+        m_closingForSignal = true;
+        m_loopsEnded = true;
+        SaveQueue::finishAll();
+    }
     delete m_ui;
 }
 
@@ -125,37 +140,51 @@ QString MainWindow::readOnlyTitleMark()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The close's saves keep the window answering while a worker writes; another close
-    // meanwhile leaves the window to the one under way.
-    if (m_closeSaving) {
-        event->ignore();
-        return;
-    }
-    if (!m_saved && AnsweringWait::isWaiting()) {
-        closeAfterTheWait();
-        event->ignore();
-        return;
-    }
-    if (!m_saved && !mayClose()) {
-        event->ignore();
-        return;
-    }
-    m_closeSaving = true;
-    saveAtClose();
-    m_closeSaving = false;
-    event->accept();
+    ++m_closeEvents;
+    event->setAccepted(closeNow());
+    --m_closeEvents;
 }
 
-// A save that lets the window answer may wait inside another step (the switch to another
-// configuration saves the one left): a close then would save and release the schemes that
-// step goes on with. It comes once the wait is over, with its questions and its saves.
-void MainWindow::closeAfterTheWait()
+// True when the window may go now. The close's saves go on on the worker while the window
+// answers; another close meanwhile leaves the window to the one under way, which closes it
+// once every save asked for before its end is done and told.
+bool MainWindow::closeNow()
 {
-    if (!std::exchange(m_closeWaits, true))
-        AnsweringWait::afterWait(this, [this] {
-            m_closeWaits = false;
-            close();
-        });
+    if (m_closeDone)
+        return true;
+    if (m_closeSaving)
+        return false;
+    // A close of a logout's may come and end while the operator is asked here.
+    if (!m_saved && !mayClose())
+        return false;
+    if (!m_saved)
+        startCloseSaves();
+    if (m_closeDone)
+        return true;
+    if (m_closeSaving)
+        m_inputHold.hold(this);
+    return false;
+}
+
+void MainWindow::startCloseSaves()
+{
+    m_closeSaving = true;
+    saveAtClose();
+    // After every save asked for before, the switch's of a configuration left included: the
+    // program does not end with a file half written.
+    SaveQueue::afterAll(this, [this] { finishClose(); });
+}
+
+void MainWindow::finishClose()
+{
+    m_closeSaving = false;
+    m_inputHold.release();
+    saveFilesAfterTheConfiguration();
+    m_closeDone = true;
+    // Inside the close's own event the window goes as that event ends; once no event loop
+    // runs (the display is lost), the program ends as it is.
+    if (m_closeEvents == 0 && !m_loopsEnded)
+        close();
 }
 
 // The operator's close asks first about what it would lose: the operator may rather go on. A
@@ -218,25 +247,27 @@ QStringList MainWindow::unsavableChanges()
 void MainWindow::saveAsAtLogout()
 {
     m_closingForSignal = true;
-    // A save under way finishes before the program ends; the ones to come wait without a loop.
-    AnsweringWait::endLoops();
-    if (m_saved) {
-        // A close whose configuration's save answered events when the display went never
-        // comes back from it: the files it would have saved next are saved here.
-        saveFilesAfterTheConfiguration({});
-        return;
+    m_loopsEnded = true;
+    // The saves under way finish before the program ends, with what follows them (the rest of
+    // a close under way), waited for without an event loop; so are the close's own.
+    SaveQueue::finishAll();
+    if (!m_saved) {
+        for (CalibrationPanel *page : findChildren<CalibrationPanel *>())
+            page->mayCloseProgram(false);
+        saveAtClose();
+        SaveQueue::finishAll();
     }
-    for (CalibrationPanel *page : findChildren<CalibrationPanel *>())
-        page->mayCloseProgram(false);
-    saveAtClose();
+    saveFilesAfterTheConfiguration();
 }
 
+// Starts the saves of the close, once: the configuration's on the worker (its failure is
+// known once it is done), the schemes released at once.
 void MainWindow::saveAtClose()
 {
     if (m_saved)
         return;
     // Before anything can wait for the operator (the notice below): a display lost then finds
-    // the saves done.
+    // the saves started.
     m_saved = true;
     // A window that saves nothing may have become the only one since it started; one that
     // has not keeps its changes beside the other one's files unless the operator let them go.
@@ -244,20 +275,19 @@ void MainWindow::saveAtClose()
         unmarkTitle();
     else
         keepOrLoseUnsavableChanges();
-    QStringList unsaved;
-    if (auto *startPage = m_collection.instrumentSelectionWidget()) {
-        const QString file = startPage->clearInstrumentSchemes();
-        if (!file.isEmpty())
-            unsaved.append(file);
-    }
-    saveFilesAfterTheConfiguration(unsaved);
+    if (auto *startPage = m_collection.instrumentSelectionWidget())
+        startPage->clearInstrumentSchemes([this](const QString &unsaved) {
+            if (!unsaved.isEmpty())
+                m_unsavedFiles.append(unsaved);
+        });
 }
 
-// unsaved: the configuration's file when its save failed.
-void MainWindow::saveFilesAfterTheConfiguration(QStringList unsaved)
+// Once the configuration's save is done: the other files, and what failed told.
+void MainWindow::saveFilesAfterTheConfiguration()
 {
     if (std::exchange(m_filesAfterTheConfigurationSaved, true))
         return;
+    QStringList unsaved = m_unsavedFiles;
     storeOptions();
     // The files otherwise written at exit are written now as well, while the operator
     // can still be told that one of them failed.
@@ -302,7 +332,7 @@ bool MainWindow::closeForSignal()
             modal->close();
     }
     close();
-    return !m_closeWaits;
+    return m_closeDone;
 }
 
 // keptBeside: the texts of the files saved beside newer ones (StoredFileRoad), which the terminal

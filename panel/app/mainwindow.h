@@ -1,9 +1,14 @@
 #pragma once
 
+#include "app/inputhold.h"
 #include "app/screencollection.h"
 
 #include <QMainWindow>
 #include <QStringList>
+
+#include <memory>
+
+class ModalCloseWatch;
 
 namespace Ui {
 class MainWindow;
@@ -31,14 +36,13 @@ public:
     static QString readOnlyTitleMark();
     ScreenCollection &collection();
     // The close of a logout (SIGTERM and the like): open dialogs are dismissed and nothing
-    // waits for an answer; what a close saves is saved. False when the close comes only once
-    // a save under way is done (AnsweringWait).
+    // waits for an answer; what a close saves is saved. False while the close's saves are
+    // under way (SaveQueue): the window goes once they are done.
     bool closeForSignal();
     // What a logout's close saves, saved now, when no event loop will run again (the display
     // is lost): from whatever question or dialog the window waits in, also one of a close
-    // under way, and while the window is built. Nothing more when the close has saved already;
-    // a close whose configuration's save is under way (AnsweringWait) has that save finished
-    // and the files after it saved.
+    // under way, and while the window is built. A close whose saves are under way has them
+    // finished and the files after them saved.
     void saveAsAtLogout();
     // Built and shown; the program's event loop runs from here on.
     bool isReady() const { return m_ready; }
@@ -49,14 +53,16 @@ protected:
 
 private:
     void setup();
+    bool closeNow();
+    void startCloseSaves();
+    void finishClose();
     bool mayClose();
     bool operatorSettlesUnsavableChanges();
     QStringList unsavableChanges();
-    // Writes what the close saves, once; a window that cannot save keeps its changes beside
+    // Starts what the close saves, once; a window that cannot save keeps its changes beside
     // the files, or loses them when the operator said so.
     void saveAtClose();
-    void saveFilesAfterTheConfiguration(QStringList unsaved);
-    void closeAfterTheWait();
+    void saveFilesAfterTheConfiguration();
     void keepOrLoseUnsavableChanges();
     void restoreOptions();
     void storeOptions();
@@ -72,9 +78,14 @@ private:
     bool m_fullScreen = false;
     bool m_closingForSignal = false;
     bool m_ready = false;
-    bool m_saved = false;
-    bool m_closeSaving = false;
-    bool m_closeWaits = false;
+    bool m_saved = false;       // the close's saves are started
+    bool m_closeSaving = false; // and under way: the window answers, the operator's input is held
+    bool m_closeDone = false;   // and done: the window goes
+    int m_closeEvents = 0;      // close events being handled, one inside the other
+    bool m_loopsEnded = false;  // no event loop runs again (the display is lost)
+    QStringList m_unsavedFiles; // the configuration's file when its save failed
+    InputHold m_inputHold;
+    std::unique_ptr<ModalCloseWatch> m_modalCloseWatch;
     bool m_filesAfterTheConfigurationSaved = false;
     bool m_loseUnsavableChanges = false;
     static constexpr int maxDialogsClosedForSignal = 8;

@@ -30,14 +30,12 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -164,7 +162,7 @@ PanelApp::PanelApp(int &argc, char **argv) : QApplication(argc, argv)
 {
     ignoreFileSizeLimitSignal(); // again, for a program whose main did not
     // From the start on: a logout while the window is built still closes it properly.
-    auto *terminationSignals = new TerminationSignals(this);
+    auto *terminationSignals = new TerminationSignals(signalExitDeadlineMs, this);
     connect(terminationSignals, &TerminationSignals::received, this, &PanelApp::onTerminationSignal);
     DisplayLossWatch::watch([this] { onDisplayLost(); });
     // No widget of the program draws with OpenGL. Made for it, a window goes through the GL
@@ -456,8 +454,8 @@ void PanelApp::onTerminationSignal(int signalNumber)
     if (m_terminating)
         return;
     m_terminating = true;
+    // Its deadline runs already (TerminationSignals).
     Logger::instance().info(QStringLiteral("Signal %1 received: the window closes").arg(signalNumber));
-    startExitDeadline(QStringLiteral("closing after signal %1").arg(signalNumber), 128 + signalNumber);
     closeMainWindow();
 }
 
@@ -481,12 +479,7 @@ void PanelApp::onDisplayLost()
 // so one cut short loses nothing that was saved before.
 void PanelApp::startExitDeadline(const QString &what, int exitStatus)
 {
-    const QByteArray text = what.toLocal8Bit();
-    std::thread([text, exitStatus] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(signalExitDeadlineMs));
-        std::fprintf(stderr, "%s took too long, ended\n", text.constData());
-        std::_Exit(exitStatus);
-    }).detach();
+    TerminationSignals::startExitDeadline(what.toLocal8Bit(), exitStatus, signalExitDeadlineMs);
 }
 
 MainWindow *PanelApp::mainWindow() const

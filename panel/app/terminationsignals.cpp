@@ -1,16 +1,23 @@
 #include "app/terminationsignals.h"
 
-#include <QSocketNotifier>
+#include <QByteArray>
+#include <QMetaObject>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Written by the object's end: the reading thread stops.
+constexpr char stopByte = 0;
 
 // Both ends of the pipe; the handler writes to the second. One object per process.
 int signalPipe[2] = {-1, -1};
@@ -24,15 +31,6 @@ extern "C" void writeSignalNumber(int signalNumber)
     errno = savedErrno;
 }
 
-bool makePipe()
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
-        signalPipe[0] = signalPipe[1] = -1;
-        return false;
-    }
-    return true;
-}
-
 void closePipe()
 {
     for (int &end : signalPipe) {
@@ -42,14 +40,43 @@ void closePipe()
     }
 }
 
+bool makePipe()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
+        signalPipe[0] = signalPipe[1] = -1;
+        return false;
+    }
+    // The handler must never block; the reading thread waits on its end.
+    const int flags = ::fcntl(signalPipe[1], F_GETFL);
+    if (flags < 0 || ::fcntl(signalPipe[1], F_SETFL, flags | O_NONBLOCK) != 0) {
+        closePipe();
+        return false;
+    }
+    return true;
+}
+
+// The next byte of the pipe; stopByte when it is closed or broken.
+char nextByte()
+{
+    for (;;) {
+        char byte = stopByte;
+        const ssize_t read = ::read(signalPipe[0], &byte, 1);
+        if (read == 1)
+            return byte;
+        if (read < 0 && errno == EINTR)
+            continue;
+        return stopByte;
+    }
+}
+
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
+TerminationSignals::TerminationSignals(int deadlineMs, QObject *parent)
+    : QObject(parent), m_deadlineMs(deadlineMs)
 {
     if (signalPipe[0] >= 0 || !makePipe())
         return;
-    m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
+    m_reader = std::thread([this] { readSignals(); });
     struct sigaction action
     {
     };
@@ -63,17 +90,35 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 
 TerminationSignals::~TerminationSignals()
 {
-    if (!m_notifier)
+    if (!m_reader.joinable())
         return;
     for (const int signalNumber : handledSignals)
         ::signal(signalNumber, SIG_DFL);
-    delete m_notifier;
+    const char stop = stopByte;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &stop, 1);
+    m_reader.join();
     closePipe();
 }
 
-void TerminationSignals::readSignal()
+// The reading thread: blocks on the pipe until the object ends.
+void TerminationSignals::readSignals()
 {
-    char byte = 0;
-    while (::read(signalPipe[0], &byte, 1) == 1)
-        emit received(static_cast<unsigned char>(byte));
+    bool deadlineStarted = false;
+    for (char byte = nextByte(); byte != stopByte; byte = nextByte()) {
+        const int signalNumber = static_cast<unsigned char>(byte);
+        if (!std::exchange(deadlineStarted, true))
+            startExitDeadline("closing after signal " + QByteArray::number(signalNumber), 128 + signalNumber,
+                              m_deadlineMs);
+        QMetaObject::invokeMethod(
+            this, [this, signalNumber] { emit received(signalNumber); }, Qt::QueuedConnection);
+    }
+}
+
+void TerminationSignals::startExitDeadline(const QByteArray &what, int exitStatus, int deadlineMs)
+{
+    std::thread([what, exitStatus, deadlineMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(deadlineMs));
+        std::fprintf(stderr, "%s took too long, ended\n", what.constData());
+        std::_Exit(exitStatus);
+    }).detach();
 }

@@ -2,29 +2,38 @@
 
 #include <QObject>
 
-class QSocketNotifier;
+#include <thread>
 
 // SIGTERM (a logout or shutdown), SIGHUP (the terminal went away) and SIGINT (Ctrl+C) end
 // the program the way its close button does, so that what a close saves is saved. The
-// handler only writes the signal's number into a pipe; the event loop reads it and emits
-// received, where Qt may be used.
+// handler only writes the signal's number into a pipe. A thread of this object reads it: the
+// first signal starts the deadline there, whatever the GUI thread is doing (a step that does
+// not come back to the event loop cannot keep a logout waiting), and each is handed to the GUI
+// thread as received, where Qt may be used.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
 public:
-    explicit TerminationSignals(QObject *parent = nullptr);
+    // deadlineMs: the longest the close after the first signal may take; the program then ends
+    // with status 128 + the signal's number.
+    explicit TerminationSignals(int deadlineMs, QObject *parent = nullptr);
     ~TerminationSignals() override;
 
     // False when the pipe or a handler could not be set up: the signals end the program
     // at once, as without this object.
     bool isInstalled() const { return m_installed; }
 
+    // Ends the program with exitStatus once deadlineMs have passed, saying on standard error
+    // that what took too long; from any thread, and the GUI thread need not answer.
+    static void startExitDeadline(const QByteArray &what, int exitStatus, int deadlineMs);
+
 signals:
     void received(int signalNumber);
 
 private:
-    void readSignal();
+    void readSignals();
 
-    QSocketNotifier *m_notifier = nullptr;
+    int m_deadlineMs;
+    std::thread m_reader;
     bool m_installed = false;
 };

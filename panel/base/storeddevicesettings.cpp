@@ -149,13 +149,27 @@ void checkTrace(const Hash &info, const QString &path, QStringList &refused)
         refuse(joined(path, color), refused);
 }
 
-// One graph's trace list: an object per trace.
+// The graph a trace list is stored for ("<page>_<graph kind>_@_(row,column)") reads one: a list
+// stored under any other name is kept as read for the program that wrote it.
+bool isReadByAGraph(const QString &path)
+{
+    const QString kind = QLatin1Char('_') + gridWidgetTypeName(SParametersGrid) + QStringLiteral("_@_(");
+    return path.contains(kind);
+}
+
+// One graph's trace list: an object per trace, no more than the graph holds.
 void checkTraceList(const Hash &traces, const QString &path, QStringList &refused)
 {
     checkEntries(traces, path, refused, checkTrace);
+    if (traces.size() > graphTraceLimit && isReadByAGraph(path))
+        refused.append(QObject::tr("%n trace(s) of %1 past the %2 a graph holds", nullptr,
+                                   traces.size() - graphTraceLimit)
+                           .arg(path)
+                           .arg(graphTraceLimit));
 }
 
-// One graph's markers: a list of objects, each with a whole-number channel and a position.
+// One graph's markers: a list of objects, each with a whole-number channel and a position, no
+// more than the graph holds. Those past it are left out whatever they hold, named in one text.
 void checkMarkers(const Hash &graph, const QString &path, QStringList &refused)
 {
     const QString markersKey = QStringLiteral("markers");
@@ -167,7 +181,13 @@ void checkMarkers(const Hash &graph, const QString &path, QStringList &refused)
         return;
     }
     const QVariantList markers = graph.value(markersKey).toList();
-    for (int i = 0; i < markers.size(); ++i) {
+    if (markers.size() > graphMarkerLimit)
+        refused.append(QObject::tr("markers %1 to %2 of %3 (a graph holds %4)")
+                           .arg(graphMarkerLimit + 1)
+                           .arg(markers.size())
+                           .arg(listPath)
+                           .arg(graphMarkerLimit));
+    for (int i = 0; i < std::min<int>(markers.size(), graphMarkerLimit); ++i) {
         const QString entry = joined(listPath, QString::number(i + 1));
         if (!isObject(markers.at(i))) {
             refuse(entry, refused);

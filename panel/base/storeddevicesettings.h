@@ -6,13 +6,21 @@
 #include <QStringList>
 #include <QVariant>
 
+// The markers one graph holds (its tool bar adds no more); stored ones past them are left out.
+constexpr int graphMarkerLimit = 40;
+// The traces a graph with a trace list holds (the S-parameters graph); stored ones past them
+// are left out.
+constexpr int graphTraceLimit = 12;
+
 // What the readers of a scheme's stored device (or simulator) settings would drop as being
 // of the wrong kind, at any depth: an entry that must be an object and is not
 // ("instrument_1", "page_2", their "settings" and module addresses, "gridViewCollection" and
 // each grid in it, a grid's layout and y ranges, "traceInfoWidgetCollection", each graph's
 // trace list and each trace in it, "markerCollection", each graph's entry and each marker in
 // its list), a layout row or a graph's markers that are no list, a marker without a
-// whole-number "channel" or a numeric "x", a setting value that is no
+// whole-number "channel" or a numeric "x", the markers of a graph past graphMarkerLimit and the
+// traces of a graph with a trace list past graphTraceLimit (one text for them all), a setting
+// value that is no
 // text, a module address's "type" that is no text or "channel" no whole number, a y range
 // whose ends are no numbers, a trace whose index is no whole number or whose colour is none,
 // a page name the program does not have, an "activeChannel" that is no channel number (at

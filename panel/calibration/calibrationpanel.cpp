@@ -497,7 +497,7 @@ bool CalibrationPanel::mayCloseDuringRun(bool ask)
         }
     }
     // The run reads the engine that goes with the window: it ends before the window closes.
-    m_calibrator->onResetModel();
+    m_calibrator->endWithTheWindow();
     return true;
 }
 
@@ -586,8 +586,9 @@ void CalibrationPanel::onCalibrationFinished(bool ok)
 {
     m_settings->setEnabled(true);
     const QString word = CalibrationTypeName(m_settings->calibrationType(), 0);
-    // The calibrator itself tells how many points lie outside the level window.
-    if (ok && m_calibrator->runPointsOutsideWindow() > 0)
+    // The calibrator itself tells how many points lie outside the level window; a run the
+    // window's close stopped was told by the close.
+    if ((ok && m_calibrator->runPointsOutsideWindow() > 0) || m_calibrator->endedWithTheWindow())
         return;
     if (ok)
         Logger::instance().logUserMessage(tr("%1 successfully finished").arg(word),

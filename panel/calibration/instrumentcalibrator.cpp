@@ -1,6 +1,5 @@
 #include "calibration/instrumentcalibrator.h"
 
-#include "base/answeringwait.h"
 #include "base/engineaccess.h"
 #include "base/funchelpers.h"
 #include "calibration/calibrationtypename.h"
@@ -217,6 +216,7 @@ void InstrumentCalibrator::onStartCalibration(CalibrationType type)
     m_pause = false;
     m_stop = false;
     m_screenChanged = false;
+    m_endedWithTheWindow = false;
     collectSettings();
     m_runOnSimulator = m_model->isSimulator();
     m_runOnVNA = m_model->isVNA();
@@ -286,10 +286,15 @@ bool InstrumentCalibrator::checkCalibrationHalted()
     return m_stop;
 }
 
+void InstrumentCalibrator::endWithTheWindow()
+{
+    m_endedWithTheWindow = true;
+    onResetModel();
+}
+
 void InstrumentCalibrator::onCalibrationFinished()
 {
-    if (tellsAfterTheWait([this] { onCalibrationFinished(); }))
-        return;
+    // After endWithTheWindow the notices are left out (logUserMessage): the close said it all.
     const long status = m_executor ? m_executor->futureWatcher()->result() : -1;
     if (status < 0)
         logUserMessage(tr("%1 failed (status = %2)").arg(typeName()).arg(status),
@@ -318,20 +323,11 @@ void InstrumentCalibrator::closeReferences()
         m_analyzer->close();
 }
 
-// A save that lets the window answer may wait inside a close, which stopped the run and said
-// so: the run's end (its notices, its report) comes after that step, not inside it; after a
-// close it never comes, as before saves answered.
-bool InstrumentCalibrator::tellsAfterTheWait(std::function<void()> tell)
-{
-    if (!AnsweringWait::isWaiting())
-        return false;
-    AnsweringWait::afterWait(this, std::move(tell));
-    return true;
-}
-
 void InstrumentCalibrator::logUserMessage(const QString &message, LoggerUserMessageType type, int duration)
 {
-    if (tellsAfterTheWait([this, message, type, duration] { logUserMessage(message, type, duration); }))
+    // The window's close stopped the run and said so; the close's saves may take a while, and
+    // what the run's end would add meanwhile is no news of the operator's.
+    if (m_endedWithTheWindow)
         return;
     Logger::instance().logUserMessage(message, type, duration);
 }

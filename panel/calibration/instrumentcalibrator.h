@@ -134,6 +134,9 @@ public slots:
     void onPauseCalibration();
     void onScreenChanged();
     void onResetModel();
+    // The window closes: the run stops now, and its end tells nothing more (the close said it).
+    void endWithTheWindow();
+    bool endedWithTheWindow() const { return m_endedWithTheWindow; }
     void onApplyCalibration();
     void onSetCableCalibrDataFile(const QString &path);
     void onResetCableCalibrDataFile();
@@ -156,8 +159,6 @@ protected:
     virtual bool receiveLevel(signalAnalyzer::SubscriptionOrder &order, double &level, long timeoutMs);
 
 private:
-    // False where no save's wait answers events now; else tell runs once it is over.
-    bool tellsAfterTheWait(std::function<void()> tell);
     // A setting of the run through the model's engine door.
     void engineUpdateSetting(int channel, const std::string &key, signalAnalyzer::SettingState state);
     // A subscription of the run's channel; throws when the engine refuses it.
@@ -225,6 +226,7 @@ private:
     int m_runPoints = 0;
     int m_runPointsOutsideWindow = 0;
     bool m_screenChanged = false;
+    bool m_endedWithTheWindow = false; // endWithTheWindow
     QList<QPair<double, double>> m_cableData;
     quint64 m_cableLoad = 0; // number of the latest cable file load
     std::atomic<bool> m_stop{false};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/storeddevicesettings.h"
+
 #include "pages/grid_widget_base.h"
 
 class SpectrumPlot;
@@ -10,7 +12,7 @@ class PanoramaView : public GridWidgetBase
 {
 public:
     // The S-parameter graph holds at most this many user-made traces.
-    static constexpr int kMaxSParameterTraces = 12;
+    static constexpr int kMaxSParameterTraces = graphTraceLimit;
 
     PanoramaView(ContentWidgetType contentType, GraphTraceType traceType, MarkerToolBarType markerToolBarType,
                  GridWidgetType gridType, QWidget *parent);

@@ -98,8 +98,14 @@ void MarkersTable::setModel(MarkerToolBarModel *model)
             &MarkerToolBarModel::currentChanged);
     if (InstrumentModel *instrument = model->instrumentModel())
         connect(instrument, &InstrumentModel::activeChannelChanged, this, &QAbstractItemView::clearSelection);
-    connect(model, &QAbstractItemModel::dataChanged, this, &MarkersTable::fitReadings);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &MarkersTable::fitReadings);
+    // Only the rows that changed are measured: measuring every row at each one inserted made a
+    // long list's restore take time growing with the square of its length.
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                fitReadings(topLeft.row(), bottomRight.row());
+            });
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { fitReadings(first, last); });
     sizeColumns();
 }
 
@@ -128,22 +134,24 @@ void MarkersTable::sizeColumns()
         return;
     setColumnWidth(0, textWidth("12345"));
     setColumnWidth(2, textWidth(level));
-    fitReadings();
+    fitReadings(0, model()->rowCount() - 1);
     // The table sizes itself to its columns; its layout must ask again.
     updateGeometry();
 }
 
 // A reading longer than its column (a unit such as "dBc/Hz") widens the column; columns
 // never narrow while the table shows readings, so that they do not jitter from tick to tick.
-void MarkersTable::fitReadings()
+void MarkersTable::fitReadings(int first, int last)
 {
     QAbstractItemModel *readings = model();
     if (!readings)
         return;
+    first = std::max(first, 0);
+    last = std::min(last, readings->rowCount() - 1);
     bool widened = false;
     for (int column = 1; column < readings->columnCount(); ++column) {
         int widest = columnWidth(column);
-        for (int row = 0; row < readings->rowCount(); ++row) {
+        for (int row = first; row <= last; ++row) {
             const QString text = trimmedReading(readings->index(row, column).data());
             widest = std::max(widest, textWidth(text));
         }

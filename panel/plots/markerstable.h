@@ -29,6 +29,7 @@ protected:
 private:
     void setup();
     void sizeColumns();
-    void fitReadings();
+    // Widens the reading columns to the rows first to last (the rows that changed).
+    void fitReadings(int first, int last);
     int textWidth(const QString &text) const;
 };

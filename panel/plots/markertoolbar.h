@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/storeddevicesettings.h"
+
 #include <QIcon>
 #include <QList>
 #include <QMetaObject>
@@ -14,7 +16,7 @@ class MarkerToolBar : public QToolBar
     Q_OBJECT
 
 public:
-    static constexpr int defaultMaxMarkers = 40;
+    static constexpr int defaultMaxMarkers = graphMarkerLimit;
     static constexpr int iconSide = 20;
     // From this many markers on the table action is offered.
     static constexpr int tableActionMarkers = 3;

@@ -2,6 +2,7 @@
 
 #include "base/iplotdata.h"
 #include "base/levelunits.h"
+#include "base/storeddevicesettings.h"
 #include "base/unitscale.h"
 #include "engine/instrumentmodel.h"
 #include "logger.h"
@@ -1034,8 +1035,9 @@ bool MarkerToolBarModel::deserialize(const QHash<QString, QVariant> &hash)
     m_restoredYUnit.clear();
     const QString unit = hash.value(unitKey).toString();
     const bool carryLater = m_yUnit.isEmpty() && !unit.isEmpty();
-    for (const QVariant &entry : stored)
-        restoreMarker(entry.toHash());
+    // What a graph holds: the reader of the configuration named the rest and kept the file.
+    for (int i = 0; i < std::min<int>(stored.size(), graphMarkerLimit); ++i)
+        restoreMarker(stored.at(i).toHash());
     if (carryLater)
         m_restoredYUnit = unit;
     else if (!unit.isEmpty() && unit != m_yUnit)

@@ -721,6 +721,9 @@ bool PlotTraceInfoWidget::tryDeserialize()
     }
     std::sort(order.begin(), order.end());
     for (const auto &item : qAsConst(order)) {
+        // A full graph takes no more: the reader of the configuration named the rest.
+        if (m_plot && m_plot->availableTraceIndex() < 0)
+            break;
         if (!deserializeValue(item.second, entry.value(item.second))) {
             Logger::instance().critical(
                 QString(

@@ -1,9 +1,9 @@
 #include "schemes/schemeconfiguration.h"
-#include "base/answeringwait.h"
 
 #include "base/datafolderlock.h"
 #include "base/funchelpers.h"
 #include "base/printablename.h"
+#include "base/savequeue.h"
 #include "base/serializationlog.h"
 #include "base/storedfileroad.h"
 #include "schemes/configurationloader.h"
@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QMap>
+#include <QMutexLocker>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -157,19 +159,6 @@ QJsonObject jsonOfSaved(const QHash<QString, QVariant> &saved)
     return CollectionToJsonSaver::toJson(saved.cbegin().key(), saved.cbegin().value().toHash());
 }
 
-// The guarded save of a configuration's content, written only where it differs in the
-// operator's form from what was last saved (else as built), or where the file changed
-// meanwhile. Runs on a worker: it reads only the copies it is given.
-StoredFileRoad::Outcome writeConfiguration(const QString &file, const QString &name,
-                                           const QHash<QString, QVariant> &content,
-                                           const QHash<QString, QVariant> &saved, const QJsonObject &built)
-{
-    const QJsonObject json = CollectionToJsonSaver::toJson(name, content);
-    return StoredFileRoad::saveJson(file, json, ConfigurationLoader::maxFileBytes, [&] {
-        return !sameOperatorsPart(json, saved.isEmpty() ? built : jsonOfSaved(saved));
-    });
-}
-
 void refuseName(const QString &name, const QString &location)
 {
     Logger::instance().critical(
@@ -179,6 +168,29 @@ void refuseName(const QString &name, const QString &location)
 }
 
 } // namespace
+
+// The guarded save of a configuration's content, written only where it differs in the
+// operator's form from what was last saved (else as built), or where the file changed
+// meanwhile; once written under a new name, the file its saves wrote before (place) goes,
+// unless it is to stay (keepOld). Runs on the worker, after the saves asked for before: it
+// reads only the copies it is given, and the place they share.
+SchemeConfiguration::WrittenConfiguration SchemeConfiguration::writeConfiguration(
+    const QString &file, const QString &name, const QHash<QString, QVariant> &content,
+    const QHash<QString, QVariant> &saved, const QJsonObject &built, FilePlace &place, bool keepOld)
+{
+    const QJsonObject json = CollectionToJsonSaver::toJson(name, content);
+    WrittenConfiguration written;
+    written.outcome = StoredFileRoad::saveJson(file, json, ConfigurationLoader::maxFileBytes, [&] {
+        return !sameOperatorsPart(json, saved.isEmpty() ? built : jsonOfSaved(saved));
+    });
+    if (written.outcome != StoredFileRoad::Outcome::Written)
+        return written;
+    QMutexLocker locker(&place.lock);
+    const QString former = std::exchange(place.path, QFileInfo(file).absoluteFilePath());
+    if (!former.isEmpty() && former != place.path && !keepOld)
+        written.formerFileGone = deleteOldConfigFile(former);
+    return written;
+}
 
 SchemeConfiguration::SchemeConfiguration(const QString &name, QObject *parent) : IConfiguration(parent)
 {
@@ -290,6 +302,10 @@ void SchemeConfiguration::setConfigFilePath(const QString &path)
 void SchemeConfiguration::setConfigFileInfo(const QFileInfo &info)
 {
     m_fileInfo = info;
+    {
+        QMutexLocker locker(&m_place->lock);
+        m_place->path = info.filePath().isEmpty() ? QString() : info.absoluteFilePath();
+    }
     setChanged(true);
 }
 
@@ -371,8 +387,6 @@ void SchemeConfiguration::setChanged(bool changed)
 
 bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
 {
-    const QString target = path.isEmpty() ? m_configFilePath : path;
-    Logger::instance().debug(target, LOGGER_LOCATION);
     if (type != ConfigSaveType::JSON) {
         // An INI file could not be read back into a configuration.
         Logger::instance().warning(
@@ -381,15 +395,34 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
             LOGGER_LOCATION);
         return false;
     }
+    bool saved = false;
+    startSave(path, nullptr, [&saved](bool done) { saved = done; });
+    SaveQueue::finishAll();
+    return saved;
+}
+
+void SchemeConfiguration::saveThen(QObject *context, std::function<void(bool)> then)
+{
+    startSave(QString(), context, std::move(then));
+}
+
+void SchemeConfiguration::startSave(const QString &path, QObject *context, std::function<void(bool)> then)
+{
+    const QPointer<QObject> caller = context;
+    const auto answer = [caller, hasCaller = context != nullptr, then](bool saved) {
+        if (then && (!hasCaller || caller))
+            then(saved);
+    };
+    const QString target = path.isEmpty() ? m_configFilePath : path;
+    Logger::instance().debug(target, LOGGER_LOCATION);
     if (!DataFolderLock::savesAllowed()) {
         // Another program keeps its files in this folder; the operator was told at start.
         Logger::instance().info(
             QStringLiteral("Config: %1 - not saved, the data folder is in use by another program")
                 .arg(printableName(m_configName)),
             LOGGER_LOCATION);
-        return true;
+        return answer(true);
     }
-    const QString oldPath = m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath();
     const QHash<QString, QVariant> content = contentToSave();
     if (!m_heldContent && content.isEmpty()) {
         // Nothing to write, and nothing the operator removed: a file read without any
@@ -397,29 +430,37 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         Logger::instance().info(
             QStringLiteral("Config: %1 - holds no scheme, its file is kept").arg(printableName(m_configName)),
             LOGGER_LOCATION);
-        return true;
+        return answer(true);
     }
-    if (content.isEmpty()) {
-        // Emptied by the operator in this run: its file goes with it.
-        const bool keepOld = std::exchange(m_readWithoutScheme, false);
-        if (!oldPath.isEmpty() && !keepOld && !deleteOldConfigFile(oldPath))
-            Logger::instance().warning(
-                QStringLiteral("Not managed to remove emptied config file: %1").arg(oldPath),
-                LOGGER_LOCATION);
-        m_fileInfo = QFileInfo();
-        return true;
-    }
+    if (content.isEmpty())
+        return removeEmptiedFile(answer);
     QString file = target;
     if (!ICollectionSaver::setFileName(m_configName, QStringLiteral("json"), file))
-        return false;
-    const auto write = [file, name = m_configName, content, saved = m_savedCollection, built = m_builtJson] {
-        return writeConfiguration(file, name, content, saved, built);
+        return answer(false);
+    const auto write = [file, name = m_configName, content, saved = m_savedCollection, built = m_builtJson,
+                        place = m_place, keepOld = m_readWithoutScheme] {
+        return writeConfiguration(file, name, content, saved, built, *place, keepOld);
+    };
+    const auto failed = [file](const QString &reason) {
+        StoredFileRoad::refuseSave(file, reason);
+        return WrittenConfiguration{StoredFileRoad::Outcome::NotWritten, true};
     };
     // A worker builds and writes the text from copies, whatever the size of the file as read:
-    // a configuration grown large in this run takes seconds as well. A small one is done
-    // within the GUI thread's beat, between two events as ever; a large one lets the window
-    // go on answering.
-    switch (AnsweringWait::run<StoredFileRoad::Outcome>(write)) {
+    // a configuration grown large in this run takes seconds as well. The window goes on
+    // meanwhile; what follows the save comes once it is done.
+    const QPointer<SchemeConfiguration> self = this;
+    SaveQueue::run<WrittenConfiguration>(
+        write, failed, nullptr, [self, file, content, answer](const WrittenConfiguration &written) {
+            const bool saved = !self || self->takeSaved(written, file, content);
+            answer(saved);
+        });
+}
+
+// What a save's work left: the road's outcome, and whether the file under the former name went.
+bool SchemeConfiguration::takeSaved(const WrittenConfiguration &written, const QString &file,
+                                    const QHash<QString, QVariant> &content)
+{
+    switch (written.outcome) {
     case StoredFileRoad::Outcome::Skipped:
         Logger::instance().info(QStringLiteral("Config: %1 - nothing of this window's own to write to %2")
                                     .arg(printableName(m_configName), printableName(file)),
@@ -435,19 +476,41 @@ bool SchemeConfiguration::saveConfig(const QString &path, ConfigSaveType type)
         break;
     }
     markSaved(content);
-    const QFileInfo written(file);
-    const bool sameFile = written.absoluteFilePath() == oldPath;
-    // The file of a configuration read without any scheme is not ours to remove: it
-    // stays when the configuration is saved under another name.
-    const bool keepOld = std::exchange(m_readWithoutScheme, false);
-    if (!oldPath.isEmpty() && !sameFile && !keepOld && !deleteOldConfigFile(oldPath))
+    // The file of a configuration read without any scheme is not ours to remove: it stays
+    // when the configuration is saved under another name.
+    m_readWithoutScheme = false;
+    if (!written.formerFileGone)
         Logger::instance().warning(
-            QStringLiteral("Not managed to remove old config file after save: %1").arg(oldPath),
+            QStringLiteral("Not managed to remove old config file after save of %1").arg(printableName(file)),
             LOGGER_LOCATION);
-    m_fileInfo = written;
+    m_fileInfo = QFileInfo(file);
     Logger::instance().debug(QStringLiteral("m_fileInfo: %1").arg(m_fileInfo.absoluteFilePath()),
                              LOGGER_LOCATION);
     return true;
+}
+
+// Emptied by the operator in this run: its file goes with it, after the saves asked for before.
+void SchemeConfiguration::removeEmptiedFile(const std::function<void(bool)> &answer)
+{
+    const bool keepOld = std::exchange(m_readWithoutScheme, false);
+    m_fileInfo = QFileInfo();
+    removeFileAfterItsSaves(!keepOld, [answer](bool removed) {
+        if (!removed)
+            Logger::instance().warning(QStringLiteral("Not managed to remove emptied config file"),
+                                       LOGGER_LOCATION);
+        answer(true);
+    });
+}
+
+void SchemeConfiguration::removeFileAfterItsSaves(bool remove, std::function<void(bool removed)> then)
+{
+    const auto removal = [place = m_place, remove] {
+        QMutexLocker locker(&place->lock);
+        const QString file = std::exchange(place->path, QString());
+        return file.isEmpty() || !remove || deleteOldConfigFile(file);
+    };
+    SaveQueue::run<bool>(
+        removal, [](const QString &) { return false; }, nullptr, std::move(then));
 }
 
 QString SchemeConfiguration::saveFailure() const
@@ -598,7 +661,11 @@ bool SchemeConfiguration::loadConfig()
 
 bool SchemeConfiguration::deleteConfigFile()
 {
-    return deleteOldConfigFile(m_fileInfo.filePath().isEmpty() ? QString() : m_fileInfo.absoluteFilePath());
+    bool removed = false;
+    removeFileAfterItsSaves(true, [&removed](bool done) { removed = done; });
+    SaveQueue::finishAll();
+    m_fileInfo = QFileInfo();
+    return removed;
 }
 
 bool SchemeConfiguration::mayDropFileWhenEmpty() const

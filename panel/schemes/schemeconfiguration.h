@@ -1,14 +1,19 @@
 #pragma once
 
 #include "base/iserializable.h"
+#include "base/storedfileroad.h"
 #include "schemes/iconfiguration.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
+#include <memory>
 
 class IInstrument;
 class IInstrumentScheme;
@@ -64,8 +69,13 @@ public:
     // the operator's.
     void rememberAsBuilt();
 
-    // Writes the file (JSON only). A failed write answers false and leaves the earlier
-    // file as it was; a configuration without saveable schemes removes its file.
+    // Saves the configuration as it is now (SaveQueue): then runs on the GUI thread once the
+    // save is done, with false when it failed (the earlier file stays as it was; saveFailure
+    // says why); at once where nothing is to be written. A configuration without saveable
+    // schemes removes its file. The step that asks is whole when it asks: changes made from
+    // then on are the next save's. then is left out once context (when given) is gone.
+    void saveThen(QObject *context, std::function<void(bool saved)> then);
+    // The same (JSON only), waited for without an event loop, with the saves asked for before.
     bool saveConfig(const QString &path, ConfigSaveType type) override;
     // Why the last save of its file failed, in the operator's language; empty when it did not.
     QString saveFailure() const;
@@ -78,8 +88,13 @@ public:
     static QHash<QString, QVariant> configurationMember(const QHash<QString, QVariant> &read);
     // Returns to the state last saved or read.
     bool loadConfig();
+    // Removes its file, after the saves of it asked for before; waited for.
     bool deleteConfigFile();
-    bool deleteOldConfigFile(const QString &path);
+    // The same without waiting: then (when given) runs on the GUI thread once it is done,
+    // with whether the file is gone. remove false only forgets the file.
+    void removeFileAfterItsSaves(bool remove, std::function<void(bool removed)> then);
+    // Removes the file at path unless another window saved it since this one saw it.
+    static bool deleteOldConfigFile(const QString &path);
     // True unless the configuration came from a file that held no scheme and has held
     // none since: such a file is the operator's and is removed only by their own action.
     bool mayDropFileWhenEmpty() const;
@@ -90,6 +105,27 @@ public:
     QString serializableClassName() const override;
 
 private:
+    // Where its saves last wrote its file (or where it was read): read and set by the saves in
+    // their order on the worker, so that one that follows another still in flight removes the
+    // file that one wrote when the name changed.
+    struct FilePlace
+    {
+        QMutex lock;
+        QString path;
+    };
+    struct WrittenConfiguration
+    {
+        StoredFileRoad::Outcome outcome = StoredFileRoad::Outcome::NotWritten;
+        bool formerFileGone = true;
+    };
+    static WrittenConfiguration writeConfiguration(const QString &file, const QString &name,
+                                                   const QHash<QString, QVariant> &content,
+                                                   const QHash<QString, QVariant> &saved,
+                                                   const QJsonObject &built, FilePlace &place, bool keepOld);
+    void startSave(const QString &path, QObject *context, std::function<void(bool)> then);
+    bool takeSaved(const WrittenConfiguration &written, const QString &file,
+                   const QHash<QString, QVariant> &content);
+    void removeEmptiedFile(const std::function<void(bool)> &answer);
     void copySettingsFrom(const SchemeConfiguration &other);
     // The schemes with the settings hashes, as a save writes them; empty without a
     // saveable scheme.
@@ -112,4 +148,5 @@ private:
     bool m_readWithoutScheme = false; // its file held no scheme: a rename keeps that file
     QJsonObject m_builtJson;          // as rememberAsBuilt took it
     QList<IInstrumentScheme *> m_schemes;
+    std::shared_ptr<FilePlace> m_place = std::make_shared<FilePlace>();
 };

@@ -1,6 +1,5 @@
 #include "startpage/instrumentselectionwidget.h"
 
-#include "base/answeringwait.h"
 #include "base/applicationoptions.h"
 #include "base/moduletypes.h"
 #include "base/tableheader.h"
@@ -469,19 +468,28 @@ void InstrumentSelectionWidget::onSaveDeviceSettings(const QString &schemeName, 
         config->setSimulatorSettings(collection);
 }
 
-QString InstrumentSelectionWidget::clearInstrumentSchemes()
+void InstrumentSelectionWidget::clearInstrumentSchemes(std::function<void(const QString &unsaved)> then)
 {
     emit saveSchemes();
-    QString unsaved;
-    if (m_schemeDisplay) {
-        if (SchemeConfiguration *current = m_schemeDisplay->currentSchemeConfig()) {
-            if (!current->saveConfig(QString(), ConfigSaveType::JSON)) {
-                unsaved = current->configFilePath();
-                if (!unsaved.endsWith(QStringLiteral(".json")))
-                    unsaved += QStringLiteral(".json");
-            }
-        }
+    SchemeConfiguration *current = m_schemeDisplay ? m_schemeDisplay->currentSchemeConfig() : nullptr;
+    if (current) {
+        QString file = current->configFilePath();
+        if (!file.endsWith(QStringLiteral(".json")))
+            file += QStringLiteral(".json");
+        // Saved as it is now; the schemes go at once, and nothing queued meanwhile (a search's
+        // report) meets them released or half saved.
+        current->saveThen(nullptr, [file, then](bool saved) {
+            if (then)
+                then(saved ? QString() : file);
+        });
+    } else if (then) {
+        then(QString());
     }
+    releaseSchemes();
+}
+
+void InstrumentSelectionWidget::releaseSchemes()
+{
     // A search still running reports into a queue; its result must not meet the released
     // instruments.
     m_schemesReleased = true;
@@ -492,7 +500,6 @@ QString InstrumentSelectionWidget::clearInstrumentSchemes()
     InstrumentFactory::clearInstruments();
     InstrumentFactory::clearChannels();
     InstrumentWidgetFactory::clearWidgets();
-    return unsaved;
 }
 
 QString InstrumentSelectionWidget::changedConfigurationName()
@@ -724,9 +731,6 @@ void InstrumentSelectionWidget::instrumentSearchFinished(const QVector<ModuleDes
 {
     if (m_schemesReleased)
         return;
-    // An event queued meanwhile comes after this step and finds the scheme ready, also where
-    // the switch to the configuration of these modules saves the one left.
-    const AnsweringWait::HeldStep held;
     if (found.isEmpty()) {
         const QString text = tr("Modules are not found, switching to DEMO mode");
         stopBusyLabel(text);

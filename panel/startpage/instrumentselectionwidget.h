@@ -12,6 +12,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class AutoSearch;
 class ConfigurationLoader;
 class InstrumentSelectionMenuWidget;
@@ -47,9 +49,10 @@ public:
 
     bool isDemo() const;
     QString headerText() const;
-    // Saves the current configuration and drops every scheme; answers the file that
-    // could not be saved (empty when the save succeeded).
-    QString clearInstrumentSchemes();
+    // Saves the current configuration and drops every scheme at once; then (when given) runs
+    // on the GUI thread once the save is done, with the file that could not be saved (empty
+    // when the save succeeded).
+    void clearInstrumentSchemes(std::function<void(const QString &unsaved)> then = {});
     // The name of the current configuration when it holds changes its save would write,
     // the pages' settings taken in first; empty otherwise.
     QString changedConfigurationName();
@@ -88,6 +91,7 @@ protected:
 
 private:
     void init();
+    void releaseSchemes();
     void setupMenuWidget();
     void setupSchemeWidget();
     void setupInstrumentsTableWidget();

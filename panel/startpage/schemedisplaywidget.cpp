@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <panelsettingsutils.h>
 
 namespace {
@@ -225,23 +226,27 @@ void SchemeDisplayWidget::onCreateNewConfig()
     emit configNamesListUpdated(getConfigsNames());
 }
 
+// The switch goes on at once: the save works on what the configuration held when it was left,
+// and the operator learns when it is done whether the changes are on disk.
 void SchemeDisplayWidget::saveLeftConfig(SchemeConfiguration *config)
 {
-    const bool saved = config->saveConfig(QString(), ConfigSaveType::JSON);
-    Logger::instance().info(
-        QStringLiteral("Current scheme config: %1 - was saved with status: %2")
-            .arg(printableName(config->configName()), saved ? QStringLiteral("OK") : QStringLiteral("ERROR")),
-        LOGGER_LOCATION);
-    // The switch goes on; the operator must learn that the changes are not on disk.
-    if (saved)
-        return;
-    QString reason = config->saveFailure();
-    if (reason.isEmpty())
-        reason = StoredFileNotice::writeReason(StoredFile::WriteError::Other);
-    Logger::instance().logUserMessage(
-        tr("Scheme configuration %1 could not be saved: %2; its changes are lost")
-            .arg(printableName(config->configName()), reason),
-        LoggerUserMessageType::Warning, 10000, QString());
+    const QPointer<SchemeConfiguration> left = config;
+    const QString name = config->configName();
+    config->saveThen(nullptr, [left, name](bool saved) {
+        Logger::instance().info(
+            QStringLiteral("Current scheme config: %1 - was saved with status: %2")
+                .arg(printableName(name), saved ? QStringLiteral("OK") : QStringLiteral("ERROR")),
+            LOGGER_LOCATION);
+        if (saved)
+            return;
+        QString reason = left ? left->saveFailure() : QString();
+        if (reason.isEmpty())
+            reason = StoredFileNotice::writeReason(StoredFile::WriteError::Other);
+        Logger::instance().logUserMessage(
+            tr("Scheme configuration %1 could not be saved: %2; its changes are lost")
+                .arg(printableName(name), reason),
+            LoggerUserMessageType::Warning, 10000, QString());
+    });
 }
 
 bool SchemeDisplayWidget::setCurrentSchemeConfig(SchemeConfiguration *config, bool loadSchemes)
@@ -335,14 +340,16 @@ bool SchemeDisplayWidget::deleteConfig(SchemeConfiguration *config)
         return false;
     }
     const QString name = config->configName();
-    const bool fileGone = config->deleteConfigFile();
+    // After the saves of it still on their way, which would write it again.
+    config->removeFileAfterItsSaves(true, [name](bool removed) {
+        if (!removed)
+            Logger::instance().critical(
+                QStringLiteral("Failed to delete config with name: %1").arg(printableName(name)),
+                LOGGER_LOCATION);
+    });
     m_configs.removeAll(config);
     delete config;
-    if (!fileGone)
-        Logger::instance().critical(
-            QStringLiteral("Failed to delete config with name: %1").arg(printableName(name)),
-            LOGGER_LOCATION);
-    return fileGone;
+    return true;
 }
 
 bool SchemeDisplayWidget::isCurrentConfigEmpty() const

@@ -14,6 +14,7 @@
 #include "app/screenfactory.h"
 #include "base/applicationoptions.h"
 #include "base/icontentwidget.h"
+#include "base/savequeue.h"
 #include "controls/doublespinboxsetting.h"
 #include "engine/instrumentmodel.h"
 #include "startpage/instrumentselectionwidget.h"
@@ -104,6 +105,12 @@ protected:
     {
         window.collection().onChangeContentWidgetType(type);
         return shown(window, type);
+    }
+    // The saves asked for (a switch's of the configuration left, a removal) are done, on the
+    // worker while the window answers, and what follows them has run.
+    static bool savesDone()
+    {
+        return QTest::qWaitFor([] { return !SaveQueue::isBusy(); }, configurationTimeoutMs);
     }
     static bool runs(MainWindow &window)
     {

@@ -49,6 +49,15 @@ template <typename Model> bool settingsWritten(Model &model, int timeoutMs = 100
     return processEventsUntil([&] { return model.settingsWritten(); }, timeoutMs);
 }
 
+// Closes a window as its close button does and runs the event loop until it is gone: a
+// window that saves on its close goes once the saves are done (on a worker, while the window
+// answers); false when it is still there at the time-out (a close refused or not done).
+template <typename Window> bool closeAndWait(Window &window, int timeoutMs = 30000)
+{
+    window.close();
+    return processEventsUntil([&] { return !window.isVisible(); }, timeoutMs);
+}
+
 // Lets queued connections (refresh fan-out, queued expansion) run.
 inline void turnEventLoop(int times = 3)
 {

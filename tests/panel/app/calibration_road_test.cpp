@@ -523,7 +523,7 @@ TEST_F(CalibrationRoadTest, StopAndCloseDuringARunSavesLikeAClose)
         QTest::mouseClick(page->driveWidget()->calibrateButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 2; }, calibrationRunTimeoutMs));
         CloseQuestionScript stop(QStringLiteral("Stop and close"));
-        ASSERT_TRUE(window.close());
+        ASSERT_TRUE(testsupport::closeAndWait(window));
         EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
     }
     runDeferredDeletes();

@@ -4,6 +4,8 @@
 // not tried again at the exit.
 #include "simulatorstart.h"
 
+#include "qtwaits.h"
+
 #include "calibrationpagesupport.h"
 
 #include "calibratorsupport.h"
@@ -111,7 +113,7 @@ TEST_F(ClosingTest, ClosingTheWindowDuringARunAsksFirst)
     EXPECT_TRUE(finished.isEmpty());
 
     CloseQuestionScript stop(QStringLiteral("Stop and close"));
-    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(testsupport::closeAndWait(window));
     EXPECT_EQ(stop.texts().size(), 1);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(page->calibrator()->isCalibrationRunning()) << "the run ends before the window goes";
@@ -129,7 +131,7 @@ TEST_F(ClosingTest, LogoutDuringARunStopsItAndSaysSo)
     CloseQuestionScript answer(QStringLiteral("Go on with the calibration"));
     window.closeForSignal();
     EXPECT_EQ(answer.texts().size(), 0) << "a logout is not asked";
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !window.isVisible(); }, runTimeoutMs));
     EXPECT_FALSE(page->calibrator()->isCalibrationRunning());
     EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
     QStringList warnings;
@@ -232,7 +234,7 @@ TEST_F(ClosingTest, LogoutWhileTheCloseQuestionIsOpenClosesWithoutAnAnswer)
     window.close();
     EXPECT_TRUE(loggedOut);
     EXPECT_EQ(logout.texts().size(), 1) << logout.texts().join('|').toStdString();
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !window.isVisible(); }, runTimeoutMs));
     EXPECT_FALSE(page->calibrator()->isCalibrationRunning());
     EXPECT_EQ(page->calibrator()->runEnd(), InstrumentCalibrator::RunEnd::Stopped);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -280,7 +282,7 @@ TEST_F(ClosingTest, PlotSettingsTheCloseCouldNotSaveAreNotTriedAgainAtTheExit)
             box->accept();
     });
     notice.start(10);
-    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(testsupport::closeAndWait(window));
     notice.stop();
     // The end of the program's event loop.
     QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);

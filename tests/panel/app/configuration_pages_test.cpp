@@ -6,6 +6,7 @@
 
 #include "app/stdtoplinewidget.h"
 #include "engine/devicesettingshash.h"
+#include "engine/instrumentengine.h"
 
 #include <logger.h>
 
@@ -14,9 +15,13 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -88,23 +93,83 @@ TEST_F(ConfigurationPagesTest, PagesAskedForWhileAConfigurationIsAppliedFollowIt
     }
 }
 
+// The simulator behind the window's model, whose configuration, once armed, is held on the pool
+// until a page leaves the engine or a while has passed; it notes which pages' unsubscriptions
+// came while a configuration was applied, and keeps those from the engine being replaced.
+class HeldConfigurationSimulator : public InstrumentEngine
+{
+public:
+    std::atomic<bool> armed{false};
+    std::atomic<bool> holding{false}; // an armed configuration is held now
+    std::atomic<int> unsubscribedWhileConfiguring{0};
+    std::atomic<int> unsubscribedOtherwise{0};
+
+    void setConfiguration(const signalAnalyzer::ProducerConfig &config,
+                          const signalAnalyzer::Options &options) override
+    {
+        hold();
+        InstrumentEngine::setConfiguration(config, options);
+        m_configuring = false;
+    }
+    void setSimulator(const signalAnalyzer::Options &options) override
+    {
+        hold();
+        InstrumentEngine::setSimulator(options);
+        m_configuring = false;
+    }
+    void unsubscribe(signalAnalyzer::SubscriptionOrder &order) override
+    {
+        if (m_configuring) {
+            ++unsubscribedWhileConfiguring;
+            m_left.notify_all();
+            return;
+        }
+        ++unsubscribedOtherwise;
+        InstrumentEngine::unsubscribe(order);
+    }
+
+private:
+    void hold()
+    {
+        m_configuring = true;
+        if (!armed.exchange(false))
+            return;
+        holding = true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_left.wait_for(lock, std::chrono::seconds(5), [this] { return unsubscribedWhileConfiguring > 0; });
+        holding = false;
+    }
+
+    std::atomic<bool> m_configuring{false};
+    std::mutex m_mutex;
+    std::condition_variable m_left;
+};
+
 // A window destroyed right after "Done" on a configuration switch: the engine is replaced on
 // the pool meanwhile, and the pages, unsubscribing as they went, reached the engine while
 // there was none (a null engine). The window waits for the configuration before its pages
-// go, and the next window measures on the engine it left.
+// go: none of them leaves the engine while it is replaced (held there for a while, which a
+// page leaving would end at once), each leaves it after; and the next window measures on the
+// engine it left.
 TEST_F(ConfigurationPagesTest, WindowDestroyedWhileAConfigurationIsAppliedWaitsForIt)
 {
+    auto engine = std::make_shared<HeldConfigurationSimulator>();
     {
-        auto window = std::make_unique<MainWindow>();
+        auto window = std::make_unique<MainWindow>(nullptr, new InstrumentModel(engine));
         window->show();
         ASSERT_TRUE(pressDone(*window) && shown(*window, SpectrumContent) && runs(*window));
         const QString running = currentName(*window);
         ASSERT_TRUE(show(*window, InstrumentSelectionContent));
         createNewConfiguration(*window);
         ASSERT_TRUE(chooseSaved(*window, running));
+        engine->armed = true;
         ASSERT_TRUE(pressDone(*window));
         ASSERT_TRUE(window->collection().model()->isBusy()) << "no configuration applied";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engine->holding.load(); }, configurationTimeoutMs));
+        const int leftBefore = engine->unsubscribedOtherwise;
         window.reset();
+        EXPECT_EQ(engine->unsubscribedWhileConfiguring, 0) << "pages left the engine while it was replaced";
+        EXPECT_GT(engine->unsubscribedOtherwise, leftBefore) << "no page left the engine";
     }
     runDeferredDeletes();
     MainWindow next;

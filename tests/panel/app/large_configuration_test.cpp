@@ -17,8 +17,13 @@
 #include "plots/annotatedplot.h"
 #include "plots/plotsettings.h"
 
+#include "base/savequeue.h"
+#include "base/storeddevicesettings.h"
 #include "pages/grid_page.h"
 #include "pages/grid_view.h"
+#include "pages/marker_content_widget_base.h"
+#include "plots/markertoolbarmodel.h"
+#include "schemes/autosearchsimulator.h"
 
 #include <instrumentedBuild.h>
 
@@ -31,9 +36,47 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define RFC_ALLOCATION_FAILURES 1
+// This program's allocator: the system's, but for a thread told to fail its blocks from a size on
+// (memory running out while it builds a large text), which gets none of them.
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *__libc_realloc(void *block, size_t size);
+
+namespace {
+thread_local size_t failingFromBytes = 0;
+
+bool failsAllocation(size_t size)
+{
+    if (failingFromBytes == 0 || size < failingFromBytes)
+        return false;
+    errno = ENOMEM;
+    return true;
+}
+
+// The calling thread gets no block of bytes or more; 0: every block again.
+void failAllocationsFrom(size_t bytes)
+{
+    failingFromBytes = bytes;
+}
+} // namespace
+
+extern "C" void *malloc(size_t size)
+{
+    return failsAllocation(size) ? nullptr : __libc_malloc(size);
+}
+
+extern "C" void *realloc(void *block, size_t size)
+{
+    return failsAllocation(size) ? nullptr : __libc_realloc(block, size);
+}
+#endif
 
 namespace {
 
@@ -170,9 +213,15 @@ protected:
     static qint64 longestStallOfTheClose(MainWindow &window)
     {
         GuiPulse pulse;
-        EXPECT_TRUE(window.close());
+        window.close();
+        EXPECT_TRUE(closed(window));
         QTest::qWait(50); // a beat after the close ends it
         return pulse.longestStallMs();
+    }
+    // The close's saves are done and the window is gone.
+    static bool closed(MainWindow &window)
+    {
+        return QTest::qWaitFor([&] { return !window.isVisible(); }, readingTimeoutMs);
     }
     // The same road with the configuration's known settings only: what the window spends at
     // once on building the pages, whatever the configuration holds, on this machine now (also
@@ -199,11 +248,15 @@ protected:
                                              << "configuration " << small << " ms";
     }
 
+    // A graph of a later version, which no page of this window has, and the network analyser's.
+    static constexpr const char *laterGraph = "Network analyzer_Graph of a later version_@_(0,0)";
+    static constexpr const char *sParametersGraph = "Network analyzer_S-Parameters_@_(0,0)";
+
     // A trace list of entries traces for a graph this window does not have: kept as read and
     // written back whole. About 190 bytes an entry as read, 520 as the save writes it.
-    static QByteArray traceListOfAnotherGraph(int entries)
+    static QByteArray traceListOfAnotherGraph(int entries, const char *graph = laterGraph)
     {
-        QByteArray traces = ",\"traceInfoWidgetCollection\":{\"Network analyzer_S-Parameters_@_(0,0)\":{";
+        QByteArray traces = ",\"traceInfoWidgetCollection\":{\"" + QByteArray(graph) + "\":{";
         for (int trace = 0; trace < entries; ++trace)
             traces +=
                 (trace ? ",\"TraceInfo(index " : "\"TraceInfo(index ") + QByteArray::number(trace) +
@@ -212,14 +265,29 @@ protected:
                 QByteArray::number(trace) + "}";
         return traces + "}}";
     }
-    int savedTraceListEntries() const
+    // The span stored for the spectrum page.
+    QString spanSaved() const
+    {
+        return saved()
+            .value("simulatorSettings")
+            .toObject()
+            .value("page_1")
+            .toObject()
+            .value("instrument_1")
+            .toObject()
+            .value("settings")
+            .toObject()
+            .value("Fspan_0")
+            .toString();
+    }
+    int savedTraceListEntries(const char *graph = laterGraph) const
     {
         return saved()
             .value("simulatorSettings")
             .toObject()
             .value("traceInfoWidgetCollection")
             .toObject()
-            .value("Network analyzer_S-Parameters_@_(0,0)")
+            .value(graph)
             .toObject()
             .size();
     }
@@ -366,7 +434,8 @@ TEST_F(LargeConfigurationTest, ConfigurationSavedPastAMegabyteFromASmallerFileLe
         typeInto(span, "3 MHz");
         ASSERT_DOUBLE_EQ(engineValue(window, "Fspan"), 3e6);
         atTheSave(window, [&] { answeredDuringTheSave = closing && bytesOf(file()) == written; });
-        EXPECT_TRUE(window.close());
+        window.close();
+        EXPECT_TRUE(closed(window));
         closing = false;
     }
     runDeferredDeletes();
@@ -410,14 +479,17 @@ TEST_F(LargeConfigurationTest, DisplayLostWhileTheCloseWritesALargeConfiguration
                                                                                : QColor("#123456"));
         ASSERT_TRUE(colours.hasOwnChanges());
         // What the lost display's handler does inside Qt's exit; the program ends when it returns.
+        bool ended = false;
         atTheSave(window, [&] {
             if (!closing)
                 return;
             window.saveAsAtLogout();
             coloursSavedAtTheEnd = !colours.hasOwnChanges();
             entriesAtTheEnd = savedTraceListEntries();
+            ended = true;
         });
         window.close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, readingTimeoutMs));
         closing = false;
     }
     runDeferredDeletes();
@@ -427,37 +499,44 @@ TEST_F(LargeConfigurationTest, DisplayLostWhileTheCloseWritesALargeConfiguration
 
 // A logout's close while the switch to a new configuration saves the large one left: the
 // close ran inside the switch's wait, saved and released the schemes the switch then went on
-// with. Now the close waits for the switch and comes after it: the window closes on the new
-// configuration, and the one left is saved whole.
+// with. The switch is now whole before anything else runs, its save going on on the worker:
+// the close comes after it, closes on the new configuration, and the window goes only once the
+// one left is saved whole.
 TEST_F(LargeConfigurationTest, CloseDuringASwitchsSaveComesAfterTheSwitch)
 {
-    const int entries = 12000;
+    const int entries = 55000;
     writeConfiguration(QByteArray(), traceListOfAnotherGraph(entries));
     ASSERT_GT(written.size(), 1024 * 1024) << "large when read";
     QStringList currentWhenClosed;
-    bool switching = true;
+    bool leftSavedWhenClosed = false;
     bool closedAtOnce = true;
+    bool savingAtTheClose = false;
     {
         MainWindow window;
         ASSERT_TRUE(pressDone(window));
         ASSERT_TRUE(shown(window, SpectrumContent));
         ASSERT_TRUE(runs(window));
+        DoubleSpinBoxSetting *span = editorOf(window, SpectrumContent, "Fspan");
+        ASSERT_NE(span, nullptr);
+        typeInto(span, "3 MHz");
+        ASSERT_DOUBLE_EQ(engineValue(window, "Fspan"), 3e6);
         ASSERT_TRUE(show(window, InstrumentSelectionContent));
-        HideWatch watch(window, [&] { currentWhenClosed << currentName(window); });
-        atTheSave(window, [&] {
-            if (!switching)
-                return;
-            window.closeForSignal();
-            closedAtOnce = !window.isVisible();
+        HideWatch watch(window, [&] {
+            currentWhenClosed << currentName(window);
+            leftSavedWhenClosed = savedTraceListEntries() == entries && spanSaved() == "d: 3000000";
         });
         createNewConfiguration(window);
-        switching = false;
+        savingAtTheClose = SaveQueue::isBusy();
+        window.closeForSignal();
+        closedAtOnce = !window.isVisible();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, configurationTimeoutMs));
     }
     runDeferredDeletes();
-    EXPECT_FALSE(closedAtOnce);
+    ASSERT_TRUE(savingAtTheClose) << "the save of the one left was done before the close: nothing shown";
+    EXPECT_FALSE(closedAtOnce) << "the window went before the save of the one left was done";
     ASSERT_EQ(currentWhenClosed.size(), 1);
     EXPECT_NE(currentWhenClosed.first().toStdString(), "VSA3 config") << "closed inside the switch";
+    EXPECT_TRUE(leftSavedWhenClosed);
     EXPECT_FALSE(log.contains("Instr is nullptr")) << "the switch went on with the released schemes";
     EXPECT_EQ(savedTraceListEntries(), entries);
 }
@@ -550,6 +629,200 @@ TEST_F(LargeConfigurationTest, LayoutEntriesThePagesRefuseAreNamedOnceAndKept)
     EXPECT_EQ(
         layouts.value("AdjustableGridView_ModulationView").toObject().value("WidgetPlacementData").toObject(),
         (QJsonObject{{"0", QJsonArray{2, 1}}}));
+}
+
+// A configuration with 40,000 markers stored for the spectrum graph: "Done" left the window
+// standing still for minutes at a full core (each marker restored had the marker table measure
+// every row before it), and a logout meanwhile did not end the program. The graph takes the 40
+// markers it holds at once; the others are named once, and the file as read stays beside the
+// one saved with the 40.
+TEST_F(LargeConfigurationTest, StoredMarkersPastWhatAGraphHoldsAreNamedKeptAndNeverFreezeTheWindow)
+{
+    const int stored = 40000;
+    QByteArray markers = ",\"markerCollection\":{\"SpectrumPanorama/1\":{\"active\":0,\"table\":true,"
+                         "\"unit\":\"dBm\",\"markers\":[";
+    for (int i = 0; i < stored; ++i)
+        markers += QByteArray(i ? "," : "") +
+                   "{\"channel\":1,\"x\":" + QByteArray::number(57000000 + 10 * i) +
+                   ",\"followsPeak\":false}";
+    markers += "]}}";
+    const qint64 small = longestStallOfASmallConfiguration();
+    writeConfiguration(QByteArray(), markers);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    {
+        MainWindow window;
+        expectNoLongerThanASmallConfigurations(longestStallOnTheRoad(window), small);
+        auto *grid = qobject_cast<GridView *>(window.collection().page(SpectrumContent)->widget());
+        auto *graph =
+            grid ? dynamic_cast<MarkerContentWidgetBase *>(grid->getWidget(SpectrumPanoramaGrid)) : nullptr;
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->markerModel()->getMarkersCount(), graphMarkerLimit);
+        window.close();
+    }
+    runDeferredDeletes();
+    const QStringList told = noticesOnTheFile(notices);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.first().contains("markers 41 to 40000 of simulatorSettings/markerCollection/"
+                                      "SpectrumPanorama/1/markers (a graph holds 40)"))
+        << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(kept()))) << told.first().toStdString();
+    EXPECT_EQ(bytesOf(kept()), written);
+    EXPECT_EQ(saved()
+                  .value("simulatorSettings")
+                  .toObject()
+                  .value("markerCollection")
+                  .toObject()
+                  .value("SpectrumPanorama/1")
+                  .toObject()
+                  .value("markers")
+                  .toArray()
+                  .size(),
+              graphMarkerLimit);
+}
+
+// A trace list of 55,000 entries for the network analyser's graph, which holds 12 traces: the
+// page opens on it without the window standing still longer than on a small configuration;
+// the entries past the 12 are named once, and the file as read stays beside the one saved
+// with what the graph holds.
+TEST_F(LargeConfigurationTest, StoredTracesPastWhatAGraphHoldsAreNamedKeptAndNeverFreezeTheWindow)
+{
+    const int stored = 55000;
+    const auto openTheNetworkAnalyser = [&](MainWindow &window) {
+        longestStallOnTheRoad(window);
+        GuiPulse pulse;
+        EXPECT_TRUE(show(window, NetworkAnalyzerContent));
+        EXPECT_TRUE(runs(window));
+        return pulse.longestStallMs();
+    };
+    writeConfiguration(QByteArray());
+    qint64 small = 0;
+    {
+        MainWindow window;
+        small = openTheNetworkAnalyser(window);
+        window.close();
+    }
+    runDeferredDeletes();
+    QFile::remove(file());
+    // Each of its first traces of a parameter of its own, S11 and S21 in each scale.
+    QByteArray traces = ",\"traceInfoWidgetCollection\":{\"" + QByteArray(sParametersGraph) + "\":{";
+    const QByteArrayList scales{"_log", "_lin", "_phase", "_phase_plus", "_phase_unwrapped",
+                                "_re",  "_im",  "_SWR"};
+    for (int trace = 0; trace < stored; ++trace) {
+        const QByteArray parameter = (trace % 2 ? "S21" : "S11") + scales.at(trace / 2 % scales.size());
+        traces += (trace ? ",\"TraceInfo(index " : "\"TraceInfo(index ") + QByteArray::number(trace) + ", " +
+                  parameter + ")\":{\"ParameterId\":\"" + parameter +
+                  "\",\"TraceColor\":\"#ff8000\","
+                  "\"TraceIndex\":" +
+                  QByteArray::number(trace) + "}";
+    }
+    writeConfiguration(QByteArray(), traces + "}}");
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    {
+        MainWindow window;
+        expectNoLongerThanASmallConfigurations(openTheNetworkAnalyser(window), small);
+        auto *grid = qobject_cast<GridView *>(window.collection().page(NetworkAnalyzerContent)->widget());
+        auto *graph =
+            grid ? dynamic_cast<MarkerContentWidgetBase *>(grid->getWidget(SParametersGrid)) : nullptr;
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->plot()->maxPlotTraceCount(), graphTraceLimit);
+        window.close();
+    }
+    runDeferredDeletes();
+    const QStringList told = noticesOnTheFile(notices);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.first().contains("54988 trace(s) of simulatorSettings/traceInfoWidgetCollection/"
+                                      "Network analyzer_S-Parameters_@_(0,0) past the 12 a graph holds"))
+        << told.first().toStdString();
+    EXPECT_EQ(bytesOf(kept()), written);
+    EXPECT_GE(savedTraceListEntries(sParametersGraph), 1);
+    EXPECT_LE(savedTraceListEntries(sParametersGraph), graphTraceLimit);
+}
+
+// The module search's end, queued while the close wrote a large configuration, ran inside the
+// close's wait for that save: on schemes not yet released it placed the found modules and said
+// "Instrument scheme is ready, you may proceed" (where the modules fit another configuration,
+// it switched to it, saving the one left a second time while the close's save of it was in
+// flight), and the close then released what it had placed. The close's step now releases the
+// schemes before anything queued runs: the search's end finds them released and does nothing.
+TEST_F(LargeConfigurationTest, SearchsEndQueuedWhileTheCloseSavesFindsTheSchemesReleased)
+{
+    writeConfiguration(QByteArray(), traceListOfAnotherGraph(12000));
+    ASSERT_GT(written.size(), 1024 * 1024) << "large when read";
+    const QVector<ModuleDescription> found{AutoSearchSimulator::simulatedModule(ModuleTypes::VSA3, 0),
+                                           AutoSearchSimulator::simulatedModule(ModuleTypes::VSC9, 1)};
+    bool closing = true;
+    bool reported = false;
+    QString statusBefore;
+    QString statusAfterTheReport;
+    {
+        MainWindow window;
+        ASSERT_TRUE(pressDone(window));
+        ASSERT_TRUE(shown(window, SpectrumContent));
+        ASSERT_TRUE(runs(window));
+        statusBefore = status(window);
+        // Where the search's queued report is taken: at the GUI thread's first answer once the
+        // close's save of the configuration has begun.
+        atTheSave(window, [&] {
+            if (!closing)
+                return;
+            reported = true;
+            startPage(window)->instrumentSearchFinished(found);
+            statusAfterTheReport = status(window);
+        });
+        window.close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, configurationTimeoutMs));
+        closing = false;
+    }
+    runDeferredDeletes();
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(statusAfterTheReport.toStdString(), statusBefore.toStdString())
+        << "the search's end ran on the schemes the close was saving";
+    EXPECT_FALSE(log.contains("Instr is nullptr"));
+    EXPECT_EQ(savedTraceListEntries(), 12000);
+}
+
+// Memory running out while the close built a large configuration's text: the save's work threw
+// std::bad_alloc on the worker, the GUI thread got it back as QUnhandledException with no catch
+// on the way, and the program ended there, the rest of the close unsaved. Now that save fails
+// as any save does: the old file stays, the operator is told why, and the close saves the rest.
+TEST_F(LargeConfigurationTest, MemoryRunningOutInASaveIsAFailedSaveThatIsTold)
+{
+#if !defined(RFC_ALLOCATION_FAILURES)
+    GTEST_SKIP() << "a sanitizer's allocator stands in for the one whose failures this program makes";
+#else
+    writeConfiguration(QByteArray(), traceListOfAnotherGraph(55000));
+    ASSERT_GT(written.size(), 4 * 1000 * 1000);
+    AnnotatedPlot::PlotSettings &colours = AnnotatedPlot::settings();
+    QStringList warnings;
+    {
+        MainWindow window;
+        ASSERT_TRUE(pressDone(window));
+        ASSERT_TRUE(shown(window, SpectrumContent));
+        ASSERT_TRUE(runs(window));
+        colours.setColorCurve(1, colours.getCurveColor(1) == QColor("#123456") ? QColor("#654321")
+                                                                               : QColor("#123456"));
+        ASSERT_TRUE(colours.hasOwnChanges());
+        QSignalSpy records(&Logger::instance(), &Logger::logged);
+        // The worker that writes the saves gets no block of a megabyte or more from now on.
+        SaveQueue::run<bool>([] { return failAllocationsFrom(1024 * 1024), true; },
+                             [](const QString &) { return false; }, nullptr, {});
+        window.closeForSignal();
+        EXPECT_TRUE(closed(window));
+        SaveQueue::run<bool>([] { return failAllocationsFrom(0), true; },
+                             [](const QString &) { return false; }, nullptr, {});
+        for (const QList<QVariant> &record : qAsConst(records))
+            if (record.at(1).value<LoggerMessageType>() == LoggerMessageType::Warning)
+                warnings << record.at(0).toString();
+    }
+    runDeferredDeletes();
+    EXPECT_TRUE(
+        warnings.join('\n').contains(QString("File %1 could not be saved: there was not enough memory "
+                                             "to build it; the changes are not on disk.")
+                                         .arg(QDir::toNativeSeparators(file()))))
+        << warnings.join('\n').toStdString();
+    EXPECT_EQ(bytesOf(file()), written) << "the file as it was";
+    EXPECT_FALSE(colours.hasOwnChanges()) << "the close saved the plot colours after the failed save";
+#endif
 }
 
 } // namespace

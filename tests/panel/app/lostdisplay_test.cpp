@@ -3,6 +3,12 @@
 // measures, calibrates, asks a question or shows a dialog.
 #include "programwindows.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <xcb/xcb.h>
+
 namespace {
 
 class LostDisplayTest : public ChangedWindowTest
@@ -181,6 +187,82 @@ const OpenQuestion openQuestions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Questions, LostDisplayAtQuestionTest, ::testing::ValuesIn(openQuestions),
+                         [](const ::testing::TestParamInfo<OpenQuestion> &info) { return info.param.name; });
+
+// Sends the window manager's close (WM_DELETE_WINDOW, as its close button does) to a window of
+// the display; false when the display could not be reached.
+bool sendWindowManagerClose(const QString &display, quint32 window)
+{
+    xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const auto atom = [&](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    bool sent = xcb_connection_has_error(connection) == 0;
+    if (sent) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
+        // A round trip: the server has taken the event before the connection goes (one that
+        // ends with requests unread may lose them).
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        sent = xcb_connection_has_error(connection) == 0;
+    }
+    xcb_disconnect(connection);
+    return sent;
+}
+
+class WindowManagerCloseAtQuestionTest : public LostDisplayAtQuestionTest
+{
+};
+
+// The window manager's close (the window's close button, a session's "close all") while a
+// question or dialog stood open: Qt drops the close of a window a modal widget blocks, and the
+// window stayed for minutes until a signal ended it. Now it closes as a logout's close does:
+// the question goes unanswered (nothing it would do is done, a calibration run is stopped and
+// not applied, as the terminal says), and every file the close writes holds the changes.
+TEST_P(WindowManagerCloseAtQuestionTest, WindowManagerCloseAtAQuestionClosesAsALogoutDoes)
+{
+    const OpenQuestion &question = GetParam();
+    Window window;
+    QMap<QString, QString> environment{{"RFC_PROBE_ASK", question.ask}};
+    if (question.calibrate)
+        environment.insert("RFC_PROBE_CALIBRATE", question.calibrate);
+    startAsking(window, firstChanges, environment);
+    const QString id = window.lineAfter("window ");
+    ASSERT_FALSE(id.isEmpty()) << window.out.toStdString();
+
+    ASSERT_TRUE(sendWindowManagerClose(onTheDisplay().value("DISPLAY"), id.toUInt()));
+    ASSERT_TRUE(window.endsWell()) << "the close was not answered\n" << window.err.toStdString();
+    if (question.record) {
+        EXPECT_TRUE(window.err.contains(question.record)) << window.err.toStdString();
+    }
+    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+    EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock goes with the program";
+}
+
+// The questions and dialogs; not the drag, which is no question, and which Qt's X11 platform takes
+// no window manager's message in until the pointer is let go.
+std::vector<OpenQuestion> modalQuestions()
+{
+    std::vector<OpenQuestion> modal;
+    for (const OpenQuestion &question : openQuestions)
+        if (std::strcmp(question.ask, "drag") != 0)
+            modal.push_back(question);
+    return modal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, WindowManagerCloseAtQuestionTest, ::testing::ValuesIn(modalQuestions()),
                          [](const ::testing::TestParamInfo<OpenQuestion> &info) { return info.param.name; });
 
 } // namespace

@@ -18,8 +18,9 @@
 //                               measures and stay open
 //   RFC_PROBE_CALIBRATE=finished the same with a run of a few points, to its end, not
 //                               applied; print "calibrated" once it has ended
-//   RFC_PROBE_ASK=WHAT          after the steps above, open a question or dialog as the
-//                               operator does and print "asking" once it is on the screen:
+//   RFC_PROBE_ASK=WHAT          after the steps above, print "window ID" (the main window's
+//                               native id), open a question or dialog as the operator does
+//                               and print "asking" once it is on the screen:
 //                               close (the close's own question or notice), delete-configuration
 //                               (the start page), generator (the reference's selector dialog),
 //                               file (a file dialog), colour (a channel's colour dialog), drag
@@ -33,6 +34,8 @@
 //                               line on standard input
 //   RFC_PROBE_CLOSE_ON_INPUT=1  a line on standard input closes the window as its close
 //                               button does (not as a logout)
+//   RFC_PROBE_HANG=1            once shown, print "hanging" and keep the GUI thread busy for
+//                               good, never back in an event loop (a step that does not end)
 // Without any of them the window stays open like the real program's.
 #include "app/mainwindow.h"
 #include "app/panelapp.h"
@@ -67,10 +70,12 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -354,8 +359,17 @@ void openQuestion(MainWindow &window, const std::string &what)
 
 void ask(MainWindow &window, const std::string &what)
 {
+    std::cout << "window " << window.winId() << std::endl;
     reportWhenAsking(window);
     QTimer::singleShot(0, &window, [&window, what] { openQuestion(window, what); });
+}
+
+// The GUI thread at work that never ends, as a step stuck in a loop would be.
+[[noreturn]] void hangForGood()
+{
+    std::cout << "hanging" << std::endl;
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 // Made only at a line on standard input: the test meanwhile takes the display away.
@@ -408,6 +422,8 @@ int main(int argc, char **argv)
         if (qEnvironmentVariableIntValue("RFC_PROBE_MEASURE") == 1) {
             QTimer::singleShot(0, &window, [&window] { startMeasuring(window); });
         }
+        if (qEnvironmentVariableIntValue("RFC_PROBE_HANG") == 1)
+            QTimer::singleShot(0, &window, [] { hangForGood(); });
         return app.exec();
     } catch (const std::exception &error) {
         std::cerr << error.what() << std::endl;

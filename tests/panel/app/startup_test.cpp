@@ -385,3 +385,33 @@ TEST_F(StartupTest, TerminationSignalsCloseTheWindowAndKeepWhatTheCloseSaves)
         EXPECT_FALSE(QFileInfo::exists(data + "/rfconsole.lock")) << "the lock goes with the program";
     }
 }
+
+// A logout while the GUI thread is stuck in a step that does not come back to the event loop
+// (a stored list restored in time growing with the square of its length took minutes): the
+// signal was read by that thread alone, so nothing started the deadline and the program was
+// still there long after. The deadline now runs from the signal on, whatever that thread does.
+TEST_F(StartupTest, SignalEndsTheProgramByItsDeadlineWhileTheWindowIsStuck)
+{
+    QProcess program;
+    program.setProcessEnvironment(environment({{"RFC_PROBE_HANG", "1"}}));
+    program.setWorkingDirectory(m_home.path());
+    program.start(RFC_SHELL_PROBE, QStringList());
+    ASSERT_TRUE(program.waitForStarted());
+    QByteArray out;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            program.waitForReadyRead(20);
+            out += program.readAllStandardOutput();
+            return out.contains("\nhanging\n") || program.state() == QProcess::NotRunning;
+        },
+        30000));
+    ASSERT_TRUE(out.contains("\nhanging\n")) << out.toStdString();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    QElapsedTimer closing;
+    closing.start();
+    ASSERT_TRUE(endsWithin(program, signalCloseWaitMs)) << "the signal left the program running";
+    EXPECT_LT(closing.elapsed(), PanelApp::signalExitDeadlineMs + 1000);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(program.readAllStandardError().contains("closing after signal 15 took too long, ended"));
+}

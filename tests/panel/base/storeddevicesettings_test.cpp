@@ -199,6 +199,28 @@ TEST(StoredDeviceSettings, EntriesOfTheWrongKindAreNamedByTheirPath)
              spectrumMarkers(h, QVariantList{Hash{{"channel", 1.0}}});
          },
          {"value of s/markerCollection/SpectrumPanorama/1/markers/1/x"}},
+        {"markers past the 40 a graph holds, damaged ones among them: one text for them all",
+         [&](Hash &h) {
+             QVariantList markers;
+             for (int i = 0; i < 45; ++i)
+                 markers.append(i < 40 ? QVariant(Hash{{"channel", 1.0}, {"x", 5.8e7 + i}})
+                                       : QVariant("damaged"));
+             spectrumMarkers(h, markers);
+         },
+         {"markers 41 to 45 of s/markerCollection/SpectrumPanorama/1/markers (a graph holds 40)"}},
+        {"traces past the 12 the network analyser's graph holds; as many of a graph no page has stay",
+         [](Hash &h) {
+             Hash traceLists = h.value("traceInfoWidgetCollection").toHash();
+             Hash traces;
+             for (int i = 0; i < 14; ++i)
+                 traces.insert(QString("TraceInfo(index %1)").arg(i),
+                               Hash{{"TraceIndex", double(i)}, {"ParameterId", "S11_log"}});
+             traceLists["Network analyzer_S-Parameters_@_(0,0)"] = traces;
+             traceLists["Network analyzer_Graph of a later version_@_(0,0)"] = traces;
+             h["traceInfoWidgetCollection"] = traceLists;
+         },
+         {"2 trace(s) of s/traceInfoWidgetCollection/Network analyzer_S-Parameters_@_(0,0) past the 12 a "
+          "graph holds"}},
         {"a page the program does not have",
          [&](Hash &h) { page(h, [](Hash &p) { p["name"] = "Oscilloscope"; }); },
          {"value of s/page_1/name"}},

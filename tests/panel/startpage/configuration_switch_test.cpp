@@ -61,6 +61,7 @@ TEST_F(ConfigurationSwitchTest, RenamedConfigurationComesBackWholeAfterAnotherWa
     ASSERT_EQ(currentName(window), "Bench A");
     createNewConfiguration(window);
     ASSERT_NE(currentName(window), "Bench A");
+    ASSERT_TRUE(savesDone());
     EXPECT_FALSE(QFile::exists(folder + "/" + firstName + ".json"));
     const QJsonObject saved = savedContent("Bench A");
     const QJsonObject settings = saved.value("simulatorSettings").toObject();
@@ -116,6 +117,7 @@ TEST_F(ConfigurationSwitchTest, DroppedRunningConfigurationMakesWayForTheNextOne
     testsupport::answerNextMessageBox(QMessageBox::Yes);
     QTest::mouseClick(close, Qt::LeftButton);
     ASSERT_EQ(currentName(window), next);
+    ASSERT_TRUE(savesDone());
     EXPECT_FALSE(QFile::exists(folder + "/VSA3 config.json"));
 
     QTest::mouseClick(startPage(window)->findChild<QPushButton *>("restartSearch_pushButton"),
@@ -145,6 +147,7 @@ TEST_F(ConfigurationSwitchTest, RestartedSearchFillsTheNewConfigurationUnderANam
 
     ASSERT_TRUE(show(window, InstrumentSelectionContent));
     createNewConfiguration(window);
+    ASSERT_TRUE(savesDone());
     const QByteArray saved = savedBytes("VSA3 config");
     ASSERT_FALSE(saved.isEmpty());
     QTest::mouseClick(startPage(window)->findChild<QPushButton *>("restartSearch_pushButton"),
@@ -159,7 +162,7 @@ TEST_F(ConfigurationSwitchTest, RestartedSearchFillsTheNewConfigurationUnderANam
 
     ASSERT_TRUE(shown(window, SpectrumContent) && runs(window));
     EXPECT_DOUBLE_EQ(engineValue(window, "Fspan"), freshSpan);
-    window.close();
+    EXPECT_TRUE(testsupport::closeAndWait(window));
     EXPECT_TRUE(savedBytes("VSA3 config") == saved) << "the saved configuration was written over";
     EXPECT_TRUE(QFile::exists(folder + "/VSA3 config 1.json"));
 }

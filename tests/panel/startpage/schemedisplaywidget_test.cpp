@@ -2,6 +2,9 @@
 // folder, and the row of schemes.
 #include "startpagetestsupport.h"
 
+#include "qtwaits.h"
+
+#include "base/savequeue.h"
 #include "schemes/configurationloader.h"
 #include "startpage/schemedisplaywidget.h"
 
@@ -34,7 +37,12 @@ protected:
         return list;
     }
     QString currentName() const { return editor.currentSchemeConfig()->configName(); }
-    QStringList files() const { return configFiles(folder.path()); }
+    // The files of the folder once the saves and removals asked for are done (on the worker).
+    QStringList files() const
+    {
+        EXPECT_TRUE(testsupport::processEventsUntil([] { return !SaveQueue::isBusy(); }));
+        return configFiles(folder.path());
+    }
 
     // A scheme around a new digitizer in the current configuration, as after a search.
     IPrimaryInstrument *addDigitizerScheme(const QString &path = "SIM::1::INSTR")
@@ -200,6 +208,7 @@ TEST_F(SchemeEditorTest, FailedSaveOfTheLeftConfigurationIsShownAndKeepsTheOldFi
     ASSERT_TRUE(QDir(folder.path()).mkdir("Blocked.json"));
     QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
     editor.onCreateNewConfig();
+    ASSERT_EQ(files(), QStringList{"Kept.json"});
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices.first().first().toString().contains("Blocked"));
     EXPECT_EQ(notices.first().at(1).value<LoggerMessageType>(), LoggerMessageType::Warning);
