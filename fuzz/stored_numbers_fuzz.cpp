@@ -4,7 +4,7 @@
 // values, one a 32-bit reading wraps onto a kind, an extreme, or a number that is not whole.
 // Each reader of the configuration and of its grid layouts then takes it; none may meet an
 // enumeration with a value it does not hold (UBSan stops the run at once when one does).
-#include "fuzzfile.h"
+#include "fuzzinput.h"
 #include "panelfuzz.h"
 
 #include "base/gridplacementrules.h"
@@ -17,8 +17,6 @@
 #include "schemes/storedschemeentries.h"
 
 #include <collectionfromjsonloader.h>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,7 +64,7 @@ const char *const configurationText = R"({"Bench":{
 }})";
 
 // A number for the reader: mostly numbers next to or far from what enumerations hold.
-QVariant outsideNumber(FuzzedDataProvider &input, const QVariant &stored)
+QVariant outsideNumber(FuzzInput &input, const QVariant &stored)
 {
     switch (input.ConsumeIntegralInRange(0, 9)) {
     case 0:
@@ -94,7 +92,7 @@ QVariant outsideNumber(FuzzedDataProvider &input, const QVariant &stored)
 }
 
 // Every number in value (at any depth, in lists too) replaced as the input says.
-QVariant withNumbers(const QVariant &value, FuzzedDataProvider &input)
+QVariant withNumbers(const QVariant &value, FuzzInput &input)
 {
     if (input.remaining_bytes() == 0)
         return value;
@@ -191,7 +189,7 @@ void readLayouts(const Hash &configuration, const Hash &grids)
     }
 }
 
-void askTheGraphFactory(FuzzedDataProvider &input)
+void askTheGraphFactory(FuzzInput &input)
 {
     const Hash params{{GridWidgetFactory::kGridWidgetType, outsideNumber(input, 1)},
                       {GridWidgetFactory::kContentWidgetType, outsideNumber(input, 2)},
@@ -205,7 +203,7 @@ void askTheGraphFactory(FuzzedDataProvider &input)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication("stored_numbers_fuzz");
-    FuzzedDataProvider input(data, size);
+    FuzzInput input(data, size);
     const Hash configuration = withNumbers(configurationAsWritten(), input).toHash();
     const Hash content = configuration.value(QStringLiteral("Bench")).toHash();
     const Hash simulator = content.value(QStringLiteral("simulatorSettings")).toHash();
