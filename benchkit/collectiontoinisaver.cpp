@@ -1,7 +1,10 @@
 #include "collectiontoinisaver.h"
 
-#include "atomicfile.h"
+#include "collectionfromjsonloader.h"
 #include "inijsonform.h"
+#include "storedfile.h"
+
+#include <storedroad.h>
 
 #include <QFile>
 #include <QSettings>
@@ -71,7 +74,10 @@ bool CollectionToIniSaver::saveToFile(const QString &name, const QHash<QString, 
         content = written.readAll();
     }
 
-    return AtomicFile::write(m_fileName, content);
+    return storedRoad::replaceAsItStands(
+               StoredFile::nameOf(m_fileName), StoredFile::bytesOf(content),
+               static_cast<std::uint64_t>(CollectionFromJsonLoader::defaultMaxBytes))
+               .outcome == storedRoad::Outcome::Written;
 }
 
 bool CollectionToIniSaver::saveToCallerSettings(const QString &name, const QHash<QString, QVariant> &hash)

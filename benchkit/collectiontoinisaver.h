@@ -8,7 +8,10 @@
 
 class QSettings;
 
-// Writes a collection as one INI group named after the collection.
+// Writes a collection as one INI group named after the collection, to a file its caller names:
+// an export. Not for the files the program keeps for the operator: a save here replaces what
+// the file holds when it is saved, another program's save since it was read included; those
+// files take StoredFileRoad, which replaces only what the program read.
 class BENCHKIT_EXPORT CollectionToIniSaver : public ICollectionSaver
 {
 public:
@@ -18,8 +21,9 @@ public:
     ~CollectionToIniSaver() override;
 
     QFileInfo savedFileInfo() const override;
-    // Without a caller's settings object the file is replaced atomically: false when it
-    // cannot be written, and then the earlier file stays as it was.
+    // Without a caller's settings object the file is replaced in one step on the road of the
+    // stored files (storedRoad::replaceAsItStands): false when it cannot be written, and then
+    // the earlier file stays as it was.
     bool saveCollection(const QString &name, const QHash<QString, QVariant> &hash) override;
 
 private:

@@ -1,7 +1,9 @@
 #include "collectiontojsonsaver.h"
 
-#include "atomicfile.h"
 #include "collectionfromjsonloader.h"
+#include "storedfile.h"
+
+#include <storedroad.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -280,7 +282,9 @@ bool CollectionToJsonSaver::saveCollection(const QString &name, const QHash<QStr
 
     // Written into a temporary file beside the target and renamed over it, so a failed
     // write leaves the earlier file as it was.
-    if (!AtomicFile::write(m_fileName, content))
+    const storedRoad::Saved saved = storedRoad::replaceAsItStands(
+        StoredFile::nameOf(m_fileName), StoredFile::bytesOf(content), static_cast<std::uint64_t>(m_maxBytes));
+    if (saved.outcome != storedRoad::Outcome::Written)
         return false;
     m_fileInfo = QFileInfo(m_fileName);
     return true;

@@ -12,7 +12,10 @@ class QFile;
 // Writes a collection as an indented JSON document whose one top-level member, named
 // after the collection, holds an object of the values. Never a file its reader would refuse
 // for its size: what does not fit the bound indented is written compact, what does not fit
-// compact is not written.
+// compact is not written. The file is one its caller names: an export. Not for the files the
+// program keeps for the operator: a save here replaces what the file holds when it is saved,
+// another program's save since it was read included; those files take StoredFileRoad, which
+// replaces only what the program read (documentOf gives it the bytes).
 class BENCHKIT_EXPORT CollectionToJsonSaver : public ICollectionSaver
 {
 public:
@@ -23,7 +26,8 @@ public:
 
     QFileInfo savedFileInfo() const override;
     // False when the file cannot be written or the collection is larger than the bound; a
-    // private file is replaced atomically, so the earlier file then stays as it was.
+    // private file is replaced in one step on the road of the stored files
+    // (storedRoad::replaceAsItStands), so the earlier file then stays as it was.
     bool saveCollection(const QString &name, const QHash<QString, QVariant> &hash) override;
 
     // The largest file written: the bound of the file's reader (CollectionFromJsonLoader's

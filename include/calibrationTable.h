@@ -50,9 +50,10 @@ public:
 
     bool operator<(CalibrationTable const &other) const { return m_channel < other.m_channel; }
 
-    // The stored tables and their catalogue are written to a file of the calibration folder
-    // named this prefix and six letters or digits, then renamed when whole. No other program
-    // writes such a name, so what a save cut short leaves can be told from anybody else's files.
+    // Earlier versions wrote the stored tables and their catalogue to a file of the calibration
+    // folder named this prefix and six letters or digits, then renamed it when whole. Their saves
+    // now take the road of the stored files ("<file>.rfconsole-saving-XXXXXX"); the start-up
+    // clean-up still removes what such a save cut short left.
     static constexpr const char *savingPrefix = ".calibration.measurecore-saving-";
 
 private:
@@ -83,15 +84,19 @@ struct MEASURECORE_EXPORT CalibrationProblem
                                 // a new table; its bytes are kept in keptAs
         TableLeftAlone,         // a table file the store could not use whole, whose bytes could
                                 // not be kept: left as it is, the new table is not stored
-        CatalogueKeptAsRead     // the catalogue held entries that cannot be used and was written
+        CatalogueKeptAsRead,    // the catalogue held entries that cannot be used and was written
                                 // without them; the catalogue as read is kept in keptAs
+        TableKeptBeside         // another program saved the table file since the engine read
+                                // it: that file stays, and the new table is kept in keptAs
+                                // (the engine measures with it until it reads the tables again)
     };
 
     Kind kind = Kind::TableUnreadable;
     int channel = 0;    // engine channel the table belongs to; 0 for the catalogue
     std::string file;   // the stored file
     std::string detail; // English: the reason, or the offending line
-    std::string keptAs; // where the file's bytes as read are kept (the ...KeptAsRead kinds)
+    std::string keptAs; // where the file's bytes as read are kept (the ...KeptAsRead kinds), or
+                        // the new table (TableKeptBeside)
 };
 
 // Evaluates the correction of a table at a frequency. Keeps the segment used last,

@@ -539,10 +539,6 @@
         <translation>Каталог калибровок %1 не прочитан (%2): сохранённые калибровки не применяются, новые не сохраняются. Файл оставлен без изменений.</translation>
     </message>
     <message>
-        <source>Calibration catalogue %1 could not be written: the calibration of channel %2 is not stored.</source>
-        <translation>Каталог калибровок %1 не удалось записать: калибровка канала %2 не сохранена.</translation>
-    </message>
-    <message>
         <source>Calibration file %1 of channel %2 could not be read (%3): the channel is measured without correction.</source>
         <translation>Файл калибровки %1 канала %2 не прочитан (%3): канал измеряется без коррекции.</translation>
     </message>
@@ -559,10 +555,6 @@
         <translation>Файл калибровки %1 канала %2 относится к другому прибору: канал измеряется без коррекции.</translation>
     </message>
     <message>
-        <source>Calibration file %1 of channel %2 could not be written: the stored calibration is unchanged.</source>
-        <translation>Файл калибровки %1 канала %2 не удалось записать: сохранённая калибровка не изменилась.</translation>
-    </message>
-    <message>
         <source>Calibration file %1 of channel %2 could not be used as it was: the new calibration replaces it, and the file as it was is kept in %3.</source>
         <translation>Файл калибровки %1 канала %2 не удалось использовать в том виде, в каком он был: новая калибровка заменяет его, а файл в прежнем виде сохранён в %3.</translation>
     </message>
@@ -573,6 +565,26 @@
     <message>
         <source>Calibration catalogue %1 held entries that cannot be used: it is written without them, and the catalogue as it was is kept in %2.</source>
         <translation>Каталог калибровок %1 содержал записи, которые нельзя использовать: он записан без них, а каталог в прежнем виде сохранён в %2.</translation>
+    </message>
+    <message>
+        <source>it would be larger than the program reads</source>
+        <translation>он был бы больше, чем читает программа</translation>
+    </message>
+    <message>
+        <source>another program writes it without end</source>
+        <translation>другая программа пишет его без конца</translation>
+    </message>
+    <message>
+        <source>Calibration catalogue %1 could not be written (%3): the calibration of channel %2 is not stored.</source>
+        <translation>Каталог калибровок %1 не удалось записать (%3): калибровка канала %2 не сохранена.</translation>
+    </message>
+    <message>
+        <source>Calibration file %1 of channel %2 could not be written (%3): the stored calibration is unchanged.</source>
+        <translation>Файл калибровки %1 канала %2 не удалось записать (%3): сохранённая калибровка не изменилась.</translation>
+    </message>
+    <message>
+        <source>Calibration file %1 of channel %2 was saved by another window after this one read it: it stays as it is, and the new calibration of the channel is kept in %3. This window measures with the new one until it reads the calibrations again.</source>
+        <translation>Файл калибровки %1 канала %2 сохранён другим окном после того, как это окно его прочитало: он остаётся как есть, а новая калибровка канала сохранена в %3. Это окно измеряет с новой калибровкой, пока не прочитает калибровки заново.</translation>
     </message>
 </context>
 <context>
@@ -1134,6 +1146,10 @@
         <source>Calibration results were not applied</source>
         <translation>Результаты калибровки не применены</translation>
     </message>
+    <message>
+        <source>Verification log %1 was written by another program while it was saved: that file stays, and the log is kept in %2.</source>
+        <translation>Файл %1 записан другой программой, пока сохранялся протокол поверки: этот файл остаётся, а протокол сохранён в %2.</translation>
+    </message>
 </context>
 <context>
     <name>InstrumentInitializerSimulator</name>
@@ -1319,6 +1335,10 @@
     <message>
         <source>New config name: %1 - is invalid! Please choose another config name</source>
         <translation>Недопустимое имя конфигурации: %1! Выберите другое имя конфигурации</translation>
+    </message>
+    <message>
+        <source>New config name: %1 - is too long: its file name takes %2 bytes, and the file system holds at most %3 (a Latin letter takes one byte, a Cyrillic letter two). Please choose a shorter name</source>
+        <translation>Новое имя конфигурации: %1 - слишком длинное: имя его файла занимает %2 байт, а файловая система вмещает не более %3 (латинская буква занимает один байт, кириллическая — два). Выберите имя короче</translation>
     </message>
 </context>
 <context>
@@ -2850,6 +2870,10 @@ Do you want to delete it anyway?</source>
         <translation>кВт</translation>
     </message>
     <message>
+        <source>field %1, which the program does not know</source>
+        <translation>поле %1, неизвестное программе</translation>
+    </message>
+    <message>
         <source>markers %1 to %2 of %3 (a graph holds %4)</source>
         <translation>маркеры с %1 по %2 из %3 (график вмещает %4)</translation>
     </message>
@@ -3266,6 +3290,10 @@ Do you want to delete it anyway?</source>
     <message>
         <source>it could not be read, so it is left as it is</source>
         <translation>его не удалось прочитать, поэтому он оставлен как есть</translation>
+    </message>
+    <message>
+        <source>its name is longer than the file system holds</source>
+        <translation>его имя длиннее, чем вмещает файловая система</translation>
     </message>
 </context>
 <context>

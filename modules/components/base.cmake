@@ -19,4 +19,4 @@ rfc_engine_component(base
     fftwBuffer.cpp
   FOLDER instruments
     measResult.cpp
-  DEPS Threads::Threads)
+  DEPS Threads::Threads storedroad)

@@ -9,7 +9,7 @@ rfc_engine_component(demod
     calcProcessorScales.cpp
   FOLDER dataProcessor/raw
     rawDataSaver.cpp
-  DEPS mc_dsp mc_messaging mc_settings mc_base)
+  DEPS mc_dsp mc_messaging mc_settings mc_base storedroad)
 
 # The per-sample loops of demodulation (conversions, centring, phases) are written to vectorize;
 # no contraction into fused multiply-add, so that every clone of a loop rounds alike.

@@ -342,11 +342,12 @@ void MainWindow::tellUnsavedFiles(const QStringList &files, const QStringList &k
     QStringList texts;
     for (const QString &file : files)
         texts.append(StoredFileNotice::saveFailedText(file));
-    if (m_closingForSignal) { // a logout: nobody is there to read a notice
-        if (!texts.isEmpty())
-            Logger::instance().warning(texts.join(QLatin1Char('\n')));
+    // Changes lost are a warning on the terminal and in the log however the window closes: the
+    // notice below closes by itself.
+    if (!texts.isEmpty())
+        Logger::instance().warning(texts.join(QLatin1Char('\n')));
+    if (m_closingForSignal) // a logout: nobody is there to read a notice
         return;
-    }
     const QString kept = DataFolderLock::keepsChangesBeside() ? tr("Changes kept beside the files")
                                                               : tr("Changes kept beside newer files");
     const QString title = files.isEmpty() ? kept : tr("Files not saved");

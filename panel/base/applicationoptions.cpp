@@ -380,11 +380,11 @@ bool isCompleteOptionsFile(const QByteArray &content)
 }
 
 // A new empty file beside file, made by this call alone (O_EXCL), for the store to write the
-// options into; empty when none could be made.
-QString uniqueTemporaryName(const QString &file)
+// options into; empty (with the reason in error) when none could be made.
+QString uniqueTemporaryName(const QString &file, StoredFile::WriteError &error)
 {
     QDir().mkpath(QFileInfo(file).absolutePath()); // a first save makes the folder
-    return StoredFile::writeBeside(file, StoredFileRoad::savingInfix, QByteArray());
+    return StoredFile::writeBeside(file, StoredFileRoad::savingInfix, QByteArray(), &error);
 }
 
 // The store reports no reason for a write that failed: what this process and its disk show
@@ -400,6 +400,8 @@ QString whyNotWritten(const QString &folder)
     struct statvfs disk
     {
     };
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0)
+        return StoredFileNotice::writeReason(StoredFile::WriteError::ReadOnly);
     if (::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && disk.f_bavail == 0)
         return StoredFileNotice::writeReason(StoredFile::WriteError::NoSpace);
     return StoredFileNotice::writeReason(StoredFile::WriteError::Other);
@@ -411,9 +413,12 @@ QString whyNotWritten(const QString &folder)
 QByteArray renderOptions(const Options &options, QSettings &settings)
 {
     const QString file = settings.fileName();
-    const QString temporary = uniqueTemporaryName(file);
+    StoredFile::WriteError error = StoredFile::WriteError::None;
+    const QString temporary = uniqueTemporaryName(file, error);
     if (temporary.isEmpty()) {
-        StoredFileRoad::refuseSave(file, whyNotWritten(QFileInfo(file).absolutePath()));
+        StoredFileRoad::refuseSave(file, error == StoredFile::WriteError::Other
+                                             ? whyNotWritten(QFileInfo(file).absolutePath())
+                                             : StoredFileNotice::writeReason(error));
         return QByteArray();
     }
     bool complete = false;

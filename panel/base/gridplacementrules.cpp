@@ -179,21 +179,25 @@ StoredLayoutPlacement place(const QHash<QString, QVariant> &rows, const GridPlac
     return placement;
 }
 
-void collectRefused(const QHash<QString, QVariant> &hash, const QString &path, QStringList &refused)
+// Calls visit with every stored layout anywhere inside hash (members gridPlacementKey that are
+// objects), the rules of its grid (none for a page the program lacks: only its numbers are
+// checked) and its path; what visit leaves in the layout goes back into hash.
+template <typename Visit>
+void forEachStoredLayout(QHash<QString, QVariant> &hash, const QString &path, Visit visit)
 {
-    for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
-        if (it.value().type() != QVariant::Hash)
+    for (auto it = hash.begin(); it != hash.end(); ++it) {
+        if (it.value().type() != QVariant::Hash && it.value().type() != QVariant::Map)
             continue;
-        const QString member = path.isEmpty() ? it.key() : path + QLatin1Char('/') + it.key();
+        QHash<QString, QVariant> member = it.value().toHash();
+        const QString memberPath = path.isEmpty() ? it.key() : path + QLatin1Char('/') + it.key();
         if (it.key() != QLatin1String(gridPlacementKey)) {
-            collectRefused(it.value().toHash(), member, refused);
-            continue;
+            forEachStoredLayout(member, memberPath, visit);
+        } else {
+            const ContentWidgetType page = gridPageOfStoredKey(path.section(QLatin1Char('/'), -1));
+            const GridPlacementRules rules = gridPlacementRules(page);
+            visit(member, rules.offered.isEmpty() ? nullptr : &rules, path);
         }
-        // The grid of a page the program has follows that page's rules; any other layout is
-        // kept as it was read and only its numbers are checked.
-        const ContentWidgetType page = gridPageOfStoredKey(path.section(QLatin1Char('/'), -1));
-        const GridPlacementRules rules = gridPlacementRules(page);
-        refused += place(it.value().toHash(), rules.offered.isEmpty() ? nullptr : &rules, path).leftOut;
+        it.value() = member;
     }
 }
 
@@ -223,8 +227,32 @@ QStringList refusedStoredGridLayoutEntries(const QHash<QString, QVariant> &hash)
 {
     QStringList refused;
     // Named from inside the configuration, as the other checks name what they refuse.
-    for (auto config = hash.cbegin(); config != hash.cend(); ++config)
-        collectRefused(config.value().toHash(), QString(), refused);
+    for (auto config = hash.cbegin(); config != hash.cend(); ++config) {
+        QHash<QString, QVariant> content = config.value().toHash();
+        forEachStoredLayout(content, QString(),
+                            [&](QHash<QString, QVariant> &rows, const GridPlacementRules *rules,
+                                const QString &where) { refused += place(rows, rules, where).leftOut; });
+    }
     refused.sort();
     return refused;
+}
+
+QHash<QString, QVariant> withStoredGridLayoutsAsPlaced(const QHash<QString, QVariant> &hash)
+{
+    QHash<QString, QVariant> placed = hash;
+    forEachStoredLayout(
+        placed, QString(),
+        [](QHash<QString, QVariant> &rows, const GridPlacementRules *rules, const QString &where) {
+            const StoredLayoutPlacement placement = place(rows, rules, where);
+            if (placement.leftOut.isEmpty())
+                return;
+            rows.clear();
+            for (const StoredGraph &graph : placement.placed) {
+                const QString row = QString::number(graph.row);
+                QVariantList kinds = rows.value(row).toList();
+                kinds.append(static_cast<int>(graph.type));
+                rows.insert(row, kinds);
+            }
+        });
+    return placed;
 }

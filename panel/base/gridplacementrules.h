@@ -56,3 +56,8 @@ StoredLayoutPlacement placeStoredLayout(const QHash<QString, QVariant> &rows, co
 // show, one more of a kind the page shows once, and one beyond the grid's limit. Each text
 // once, with its number when repeated; empty when every layout is used whole.
 QStringList refusedStoredGridLayoutEntries(const QHash<QString, QVariant> &hash);
+
+// hash with every stored layout anywhere inside it that has entries left out (see
+// refusedStoredGridLayoutEntries) made of the graphs its grid places, row by row: what a grid
+// leaves out is never written back by a save that keeps the layout of a page not built.
+QHash<QString, QVariant> withStoredGridLayoutsAsPlaced(const QHash<QString, QVariant> &hash);

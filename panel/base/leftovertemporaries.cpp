@@ -181,8 +181,10 @@ QRegularExpression LeftoverTemporaries::rawCapturePattern()
 
 QRegularExpression LeftoverTemporaries::calibrationSavePattern()
 {
-    // The store's prefix + mkostemp's six characters.
+    // The road's temporaries of the catalogue and of the tables (named by the store with digits
+    // alone), and the store's own of earlier versions: its prefix + mkostemp's six characters.
     return QRegularExpression(
-        QStringLiteral("^%1[A-Za-z0-9]{6}$")
-            .arg(QRegularExpression::escape(QLatin1String(signalAnalyzer::CalibrationTable::savingPrefix))));
+        QStringLiteral("^(%1[A-Za-z0-9]{6}|(calibrations\\.txt|[0-9]+)%2[A-Za-z0-9]{6})$")
+            .arg(QRegularExpression::escape(QLatin1String(signalAnalyzer::CalibrationTable::savingPrefix)),
+                 QRegularExpression::escape(QLatin1String(StoredFileRoad::savingInfix))));
 }

@@ -2,14 +2,19 @@
 
 #include "base/contentwidgettype.h"
 #include "base/countedtexts.h"
+#include "base/gridplacementrules.h"
 #include "base/gridwidgettype.h"
+#include "base/printablename.h"
 #include "base/storedvaluekinds.h"
 
 #include <QColor>
+#include <QList>
 #include <QObject>
+#include <QPair>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -81,63 +86,93 @@ void checkInstrument(const Hash &instrument, const QString &path, QStringList &r
     }
 }
 
-// Each entry of entries is an object, checked as check says.
+// Each entry of entries is an object, checked as check says (which answers whether the entry
+// is used); an entry refused is left out of entries.
 template <typename Check>
-void checkEntries(const Hash &entries, const QString &path, QStringList &refused, Check check)
+void checkEntries(Hash &entries, const QString &path, QStringList &refused, Check check)
 {
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        if (isObject(it.value()))
-            check(it.value().toHash(), joined(path, it.key()), refused);
-        else
+    for (auto it = entries.begin(); it != entries.end();) {
+        bool used = isObject(it.value());
+        if (!used) {
             refuse(joined(path, it.key()), refused);
+        } else {
+            Hash entry = it.value().toHash();
+            used = check(entry, joined(path, it.key()), refused);
+            it.value() = entry;
+        }
+        it = used ? std::next(it) : entries.erase(it);
     }
 }
 
-// The member key of hash, when there, is an object of objects, each checked as check says.
+// The member key of hash, when there, is an object of objects, each checked as check says;
+// what is refused is left out of hash.
 template <typename Check>
-void checkCollection(const Hash &hash, const QString &key, const QString &path, QStringList &refused,
-                     Check check)
+void checkCollection(Hash &hash, const QString &key, const QString &path, QStringList &refused, Check check)
 {
     if (!hash.contains(key))
         return;
-    if (isObject(hash.value(key)))
-        checkEntries(hash.value(key).toHash(), joined(path, key), refused, check);
-    else
+    if (!isObject(hash.value(key))) {
         refuse(joined(path, key), refused);
+        hash.remove(key);
+        return;
+    }
+    Hash entries = hash.value(key).toHash();
+    checkEntries(entries, joined(path, key), refused, check);
+    hash.insert(key, entries);
 }
 
 // A stored y range: both ends numbers, the unit a text.
-void checkYRange(const Hash &ends, const QString &path, QStringList &refused)
+bool checkYRange(Hash &ends, const QString &path, QStringList &refused)
 {
+    const int before = refused.size();
     for (const char *end : {"low", "high"})
         if (!readsAsDouble(ends.value(QLatin1String(end))))
             refuse(joined(path, QLatin1String(end)), refused);
     if (ends.contains(QStringLiteral("unit")) && !readsAsText(ends.value(QStringLiteral("unit"))))
         refuse(joined(path, QStringLiteral("unit")), refused);
+    return refused.size() == before;
 }
 
 // One page's grid: its layout (rows of graph kinds, whose values gridwidgettype checks) and
-// its graphs' y ranges.
-void checkGridView(const Hash &grid, const QString &path, QStringList &refused)
+// its graphs' y ranges; the grid of a page the program has holds nothing else.
+bool checkGridView(Hash &grid, const QString &path, QStringList &refused)
 {
     const QString layoutKey = QLatin1String(gridPlacementKey);
     if (grid.contains(layoutKey)) {
         const QVariant layout = grid.value(layoutKey);
         if (!isObject(layout)) {
             refuse(joined(path, layoutKey), refused);
+            grid.remove(layoutKey);
         } else {
-            const Hash rows = layout.toHash();
-            for (auto row = rows.cbegin(); row != rows.cend(); ++row)
-                if (!isList(row.value()))
+            Hash rows = layout.toHash();
+            for (auto row = rows.begin(); row != rows.end();) {
+                const bool used = isList(row.value());
+                if (!used)
                     refuse(joined(joined(path, layoutKey), row.key()), refused);
+                row = used ? std::next(row) : rows.erase(row);
+            }
+            grid.insert(layoutKey, rows);
         }
     }
     checkCollection(grid, QLatin1String(gridYRangesKey), path, refused, checkYRange);
+    // A page the program has rebuilds its grid from these two alone: anything else in the
+    // entry would be gone at the next save. The entry of a page the program lacks stays as read.
+    if (gridPageOfStoredKey(path.section(QLatin1Char('/'), -1)) != ContentWidgetTypeNone) {
+        for (auto it = grid.begin(); it != grid.end();) {
+            const bool known = it.key() == layoutKey || it.key() == QLatin1String(gridYRangesKey);
+            if (!known)
+                refused.append(QObject::tr("field %1, which the program does not know")
+                                   .arg(printableName(joined(path, it.key()))));
+            it = known ? std::next(it) : grid.erase(it);
+        }
+    }
+    return true;
 }
 
 // A trace of a graph's list: a whole-number index, a parameter text and a colour.
-void checkTrace(const Hash &info, const QString &path, QStringList &refused)
+bool checkTrace(Hash &info, const QString &path, QStringList &refused)
 {
+    const int before = refused.size();
     const QString index = QStringLiteral("TraceIndex");
     const QString parameter = QStringLiteral("ParameterId");
     const QString color = QStringLiteral("TraceColor");
@@ -147,6 +182,7 @@ void checkTrace(const Hash &info, const QString &path, QStringList &refused)
         refuse(joined(path, parameter), refused);
     if (info.contains(color) && !QColor(info.value(color).toString()).isValid())
         refuse(joined(path, color), refused);
+    return refused.size() == before;
 }
 
 // The graph a trace list is stored for ("<page>_<graph kind>_@_(row,column)") reads one: a list
@@ -157,28 +193,39 @@ bool isReadByAGraph(const QString &path)
     return path.contains(kind);
 }
 
-// One graph's trace list: an object per trace, no more than the graph holds.
-void checkTraceList(const Hash &traces, const QString &path, QStringList &refused)
+// One graph's trace list: an object per trace, no more than the graph holds. The graph takes
+// them in the order of their indexes: those past it are left out.
+bool checkTraceList(Hash &traces, const QString &path, QStringList &refused)
 {
+    const int stored = traces.size();
     checkEntries(traces, path, refused, checkTrace);
-    if (traces.size() > graphTraceLimit && isReadByAGraph(path))
-        refused.append(QObject::tr("%n trace(s) of %1 past the %2 a graph holds", nullptr,
-                                   traces.size() - graphTraceLimit)
-                           .arg(path)
-                           .arg(graphTraceLimit));
+    if (stored <= graphTraceLimit || !isReadByAGraph(path))
+        return true;
+    refused.append(
+        QObject::tr("%n trace(s) of %1 past the %2 a graph holds", nullptr, stored - graphTraceLimit)
+            .arg(path)
+            .arg(graphTraceLimit));
+    QList<QPair<int, QString>> order;
+    for (auto it = traces.cbegin(); it != traces.cend(); ++it)
+        order.append({it.value().toHash().value(QStringLiteral("TraceIndex")).toInt(), it.key()});
+    std::sort(order.begin(), order.end());
+    for (int i = graphTraceLimit; i < order.size(); ++i)
+        traces.remove(order.at(i).second);
+    return true;
 }
 
 // One graph's markers: a list of objects, each with a whole-number channel and a position, no
 // more than the graph holds. Those past it are left out whatever they hold, named in one text.
-void checkMarkers(const Hash &graph, const QString &path, QStringList &refused)
+bool checkMarkers(Hash &graph, const QString &path, QStringList &refused)
 {
     const QString markersKey = QStringLiteral("markers");
     if (!graph.contains(markersKey))
-        return;
+        return true;
     const QString listPath = joined(path, markersKey);
     if (!isList(graph.value(markersKey))) {
         refuse(listPath, refused);
-        return;
+        graph.remove(markersKey);
+        return true;
     }
     const QVariantList markers = graph.value(markersKey).toList();
     if (markers.size() > graphMarkerLimit)
@@ -187,18 +234,35 @@ void checkMarkers(const Hash &graph, const QString &path, QStringList &refused)
                            .arg(markers.size())
                            .arg(listPath)
                            .arg(graphMarkerLimit));
+    QVariantList used;
     for (int i = 0; i < std::min<int>(markers.size(), graphMarkerLimit); ++i) {
         const QString entry = joined(listPath, QString::number(i + 1));
         if (!isObject(markers.at(i))) {
             refuse(entry, refused);
             continue;
         }
+        const int before = refused.size();
         const Hash marker = markers.at(i).toHash();
         if (!readsAsInt(marker.value(QStringLiteral("channel"))))
             refuse(joined(entry, QStringLiteral("channel")), refused);
         if (!readsAsDouble(marker.value(QStringLiteral("x"))))
             refuse(joined(entry, QStringLiteral("x")), refused);
+        if (refused.size() == before)
+            used.append(markers.at(i));
     }
+    if (used.size() != markers.size())
+        graph.insert(markersKey, used);
+    return true;
+}
+
+// The collections a save writes back as read for the pages and graphs not built in a run (the
+// graphs' layouts and y ranges, their trace lists, their markers), checked; what is refused is
+// left out of hash.
+void checkKeptCollections(Hash &hash, const QString &name, QStringList &refused)
+{
+    checkCollection(hash, QStringLiteral("gridViewCollection"), name, refused, checkGridView);
+    checkCollection(hash, QStringLiteral("traceInfoWidgetCollection"), name, refused, checkTraceList);
+    checkCollection(hash, QStringLiteral("markerCollection"), name, refused, checkMarkers);
 }
 
 // Entries "<prefix>1", "<prefix>2", ... as the reader walks them: it stops at the first
@@ -256,9 +320,8 @@ QStringList refusedStoredDeviceSettings(const QHash<QString, QVariant> &hash, co
             }
         }
     });
-    checkCollection(hash, QStringLiteral("gridViewCollection"), name, refused, checkGridView);
-    checkCollection(hash, QStringLiteral("traceInfoWidgetCollection"), name, refused, checkTraceList);
-    checkCollection(hash, QStringLiteral("markerCollection"), name, refused, checkMarkers);
+    Hash collections = hash;
+    checkKeptCollections(collections, name, refused);
     const QString activeChannel = QStringLiteral("activeChannel");
     if (hash.contains(activeChannel) &&
         !isWholeNumberWithin(hash.value(activeChannel), 1, storedChannelCount(hash)))
@@ -347,6 +410,14 @@ QStringList unknownStoredSettings(const QHash<QString, QVariant> &hash, const QS
     });
     texts.sort();
     return texts;
+}
+
+QHash<QString, QVariant> withoutRefusedKeptEntries(const QHash<QString, QVariant> &hash)
+{
+    Hash kept = hash;
+    QStringList ignored;
+    checkKeptCollections(kept, QString(), ignored);
+    return withStoredGridLayoutsAsPlaced(kept);
 }
 
 QHash<QString, QVariant> withKnownStoredSettings(const QHash<QString, QVariant> &hash,

@@ -27,9 +27,17 @@ constexpr int graphTraceLimit = 12;
 // most the stored channel count of the first instrument), a "powerUnit" that is no number.
 // One text each, in the operator's language, naming the entry by its path from name, e.g.
 // "value of simulatorSettings/page_1/instrument_1/settings/Fcenter_0"; empty when the
-// readers drop nothing for such a reason. The graph kinds inside a layout are checked by
-// refusedStoredGridLayoutEntries.
+// readers drop nothing for such a reason. In the grid of a page the program has, a field beside
+// the layout and the y ranges is named too ("field .../UnknownField, which the program does not
+// know"). The graph kinds inside a layout are checked by refusedStoredGridLayoutEntries.
 QStringList refusedStoredDeviceSettings(const QHash<QString, QVariant> &hash, const QString &name);
+
+// hash (device or simulator settings as read) without what refusedStoredDeviceSettings and
+// refusedStoredGridLayoutEntries name in the collections a save writes back as read for the
+// pages and graphs not built in a run (layouts, y ranges, trace lists, markers): a trace, a y
+// range or a marker goes whole, a layout keeps the graphs its grid places. What the notice of
+// a configuration read calls left out is so never written again, whichever pages are opened.
+QHash<QString, QVariant> withoutRefusedKeptEntries(const QHash<QString, QVariant> &hash);
 
 // The stored setting values of hash (device or simulator settings as read): those of the
 // top-level instruments and of the pages' instruments. Counted from the sizes of their hashes.

@@ -98,6 +98,8 @@ QString StoredFileNotice::writeReason(StoredFile::WriteError error)
         return tr("its folder does not exist");
     case StoredFile::WriteError::NotRegular:
         return reason(StoredFile::ReadStatus::NotRegular);
+    case StoredFile::WriteError::NameTooLong:
+        return tr("its name is longer than the file system holds");
     case StoredFile::WriteError::None:
     case StoredFile::WriteError::Other:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <storedfile.h>
+#include <storedroad.h>
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -9,28 +10,14 @@
 
 #include <functional>
 
-// The one road of every file the program keeps for the operator (options, scheme
-// configurations, plot colours, calibration kits), from its reading to each of its saves:
-//
-//   read     within a bound, without waiting on a FIFO, and remember what was read;
-//   decide   what a file that cannot be used whole becomes: a damaged one is moved aside
-//            ("<file>.damaged"), one used in part keeps a copy of its bytes as read beside
-//            it, anything else (and one whose bytes could not be kept) is left alone and
-//            never written in this run;
-//   save     never beyond what the reader takes, and only over the file as this program last
-//            saw it: one that another program wrote meanwhile stays, and this window's own
-//            changes go beside it ("<file>.conflict"); a window that could not take the data
-//            folder (DataFolderLock::keepsChangesBeside) keeps its changes beside every file;
-//   replace  in one step: a complete new file takes the name by a rename, never through a
-//            link (a link in the file's place is replaced, the file it leads to stays), and
-//            each move that must not replace or remove what another program just wrote
-//            refuses to (renameat2 with RENAME_NOREPLACE, RENAME_EXCHANGE);
-//   tell     why a save failed, in the operator's language; what was kept beside.
-//
-// No step needs a hard link: on file systems without them (vfat, exFAT, many network shares)
-// the road is the same. The steps on the file system themselves are benchkit's StoredFile;
-// the texts of the notices are StoredFileNotice's. Files are named by path; what is
-// remembered of them holds for the whole process (read on one thread, saved on another).
+// The one road of every file the program keeps for the operator (storedroad's storedroad.h,
+// which the engine takes too), for the GUI's files (options, scheme configurations, plot
+// colours, calibration kits, verification logs): names and bytes in Qt's form, the folder's
+// standing from DataFolderLock (a window that could not take the data folder keeps its changes
+// beside every file; one that took it late brings back nothing the other one removed), the
+// reasons of failed saves in the operator's language (StoredFileNotice), and the files kept
+// beside told on the terminal and in the close's message. The steps on the file system are
+// benchkit's StoredFile.
 class StoredFileRoad
 {
 public:
@@ -119,13 +106,14 @@ public:
     // The texts of the files kept beside since the last call, for the close's message.
     static QStringList takeKeptTexts();
 
-    static constexpr const char *besideSuffix = ".conflict";
-    static constexpr const char *damagedSuffix = ".damaged";
-    // What a save's temporary file carries between the file's name and six random characters.
-    // The start-up clean-up removes what a save cut short left under such names.
-    static constexpr const char *savingInfix = ".rfconsole-saving-";
-    // What a stored file moved out of its name for a moment carries instead (a file moved
-    // aside, replaced or removed where no other program's save may be lost). Cut short
-    // there, it may be the file's only copy: the clean-up never removes such a name.
-    static constexpr const char *movedInfix = ".rfconsole-moved-";
+    // A save to a file the operator named for it now in a file dialog, which asked before it
+    // let a file be replaced: what stands there now is what the save replaces
+    // (storedRoad::replaceAsItStands). A failed save remembers its reason.
+    static Outcome replaceAsItStands(const QString &path, const QByteArray &content, qint64 maxBytes,
+                                     QString *keptAs = nullptr);
+
+    static constexpr const char *besideSuffix = storedRoad::besideSuffix;
+    static constexpr const char *damagedSuffix = storedRoad::damagedSuffix;
+    static constexpr const char *savingInfix = storedRoad::savingInfix;
+    static constexpr const char *movedInfix = storedRoad::movedInfix;
 };

@@ -1,10 +1,14 @@
 #include "calibration/calibrationproblemtext.h"
 
+#include "base/storedfilenotice.h"
+
 #include <logger.h>
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <utility>
 
 using signalAnalyzer::CalibrationProblem;
 
@@ -24,6 +28,22 @@ QString CalibrationProblemText::detail(const std::string &detail)
         return tr("the points stop before the end of the file");
     if (text == QLatin1String("no copy can be written"))
         return tr("no copy of it can be written");
+    // The reasons of a failed write, as the engine names them (storedText::describe).
+    static const std::pair<const char *, StoredFile::WriteError> writeReasons[] = {
+        {"cannot be written", StoredFile::WriteError::Other},
+        {"the disk is full", StoredFile::WriteError::NoSpace},
+        {"the file size limit is reached", StoredFile::WriteError::SizeLimit},
+        {"no permission to write there", StoredFile::WriteError::NoPermission},
+        {"the file system is read-only", StoredFile::WriteError::ReadOnly},
+        {"the folder does not exist", StoredFile::WriteError::NoFolder},
+        {"the name is longer than the file system holds", StoredFile::WriteError::NameTooLong}};
+    for (const auto &[reason, error] : writeReasons)
+        if (text == QLatin1String(reason))
+            return StoredFileNotice::writeReason(error);
+    if (text == QLatin1String("larger than its reader takes"))
+        return tr("it would be larger than the program reads");
+    if (text == QLatin1String("another program writes it without end"))
+        return tr("another program writes it without end");
     static const QRegularExpression numbered(QStringLiteral("^line (\\d+) (too long|cut)$"));
     const QRegularExpressionMatch match = numbered.match(text);
     if (match.hasMatch()) {
@@ -45,9 +65,9 @@ QString CalibrationProblemText::text(const CalibrationProblem &problem)
                   "are not stored. The file is left untouched.")
             .arg(file, detail(problem.detail));
     case CalibrationProblem::Kind::CatalogueNotSaved:
-        return tr("Calibration catalogue %1 could not be written: the calibration of channel %2 is not "
+        return tr("Calibration catalogue %1 could not be written (%3): the calibration of channel %2 is not "
                   "stored.")
-            .arg(file, channel);
+            .arg(file, channel, detail(problem.detail));
     case CalibrationProblem::Kind::TableUnreadable:
         return tr("Calibration file %1 of channel %2 could not be read (%3): the channel is measured without "
                   "correction.")
@@ -66,9 +86,9 @@ QString CalibrationProblemText::text(const CalibrationProblem &problem)
                   "without correction.")
             .arg(file, channel);
     case CalibrationProblem::Kind::TableNotSaved:
-        return tr("Calibration file %1 of channel %2 could not be written: the stored calibration is "
+        return tr("Calibration file %1 of channel %2 could not be written (%3): the stored calibration is "
                   "unchanged.")
-            .arg(file, channel);
+            .arg(file, channel, detail(problem.detail));
     case CalibrationProblem::Kind::TableKeptAsRead:
         return tr("Calibration file %1 of channel %2 could not be used as it was: the new calibration "
                   "replaces it, and the file as it was is kept in %3.")
@@ -81,6 +101,11 @@ QString CalibrationProblemText::text(const CalibrationProblem &problem)
         return tr("Calibration catalogue %1 held entries that cannot be used: it is written without them, "
                   "and the catalogue as it was is kept in %2.")
             .arg(file, keptAs);
+    case CalibrationProblem::Kind::TableKeptBeside:
+        return tr("Calibration file %1 of channel %2 was saved by another window after this one read it: it "
+                  "stays as it is, and the new calibration of the channel is kept in %3. This window "
+                  "measures with the new one until it reads the calibrations again.")
+            .arg(file, channel, keptAs);
     }
     return QString();
 }

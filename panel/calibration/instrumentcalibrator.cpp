@@ -13,6 +13,7 @@
 #include "schemes/instrumentfactory.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QThread>
 #include <QWidget>
@@ -445,7 +446,12 @@ void InstrumentCalibrator::onExportCalibrData(const QString &path)
 void InstrumentCalibrator::onSaveVerificationLog(const QString &path)
 {
     try {
-        m_log.write(path);
+        const QString keptAs = m_log.write(path);
+        if (!keptAs.isEmpty())
+            logUserMessage(tr("Verification log %1 was written by another program while it was saved: that "
+                              "file stays, and the log is kept in %2.")
+                               .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(keptAs)),
+                           LoggerUserMessageType::Warning, 0);
     } catch (const verification::LogNotWritten &error) {
         // Only the save failed: the operator is told why, and the measurement goes on.
         logUserMessage(error.text(), LoggerUserMessageType::Error, 0);

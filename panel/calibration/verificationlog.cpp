@@ -1,6 +1,7 @@
 #include "calibration/verificationlog.h"
 
-#include <atomicfile.h>
+#include "base/storedfileroad.h"
+
 #include <storedfile.h>
 
 #include <QCoreApplication>
@@ -15,6 +16,9 @@ namespace verification {
 namespace {
 
 constexpr int columnWidth = 10;
+// What a save reads of a file it replaces: a log is far smaller; a larger file at the name is
+// kept, and the log goes beside it.
+constexpr qint64 maxReplacedBytes = 16 * 1024 * 1024;
 
 QString objectText(const char *text)
 {
@@ -82,8 +86,8 @@ LogNotWritten::Reason whyNotOpened(const QString &path)
 
 } // namespace
 
-LogNotWritten::LogNotWritten(const QString &path, Reason reason)
-    : std::runtime_error(recordText(path, reason)), m_path(path), m_reason(reason)
+LogNotWritten::LogNotWritten(const QString &path, Reason reason, const QString &detail)
+    : std::runtime_error(recordText(path, reason)), m_path(path), m_reason(reason), m_detail(detail)
 {
 }
 
@@ -98,7 +102,8 @@ QString LogNotWritten::text() const
         QT_TRANSLATE_NOOP("QObject", "writing failed, the disk may be full"),
     };
     return objectText(QT_TRANSLATE_NOOP("QObject", "Verification log %1 could not be saved: %2."))
-        .arg(QDir::toNativeSeparators(m_path), objectText(reasons[static_cast<int>(m_reason)]));
+        .arg(QDir::toNativeSeparators(m_path),
+             m_detail.isEmpty() ? objectText(reasons[static_cast<int>(m_reason)]) : m_detail);
 }
 
 void LogWriter::setPointDescLabel(const QString &label)
@@ -149,16 +154,16 @@ void LogWriter::reset()
     m_gauge = 0;
 }
 
-void LogWriter::write(const QString &path) const
+QString LogWriter::write(const QString &path) const
 {
     switch (m_format) {
     case Format::Text:
-        writeText(path);
         break;
     }
+    return writeText(path);
 }
 
-void LogWriter::writeText(const QString &path) const
+QString LogWriter::writeText(const QString &path) const
 {
     QByteArray content;
     QTextStream out(&content, QIODevice::WriteOnly);
@@ -201,16 +206,21 @@ void LogWriter::writeText(const QString &path) const
         }
     }
     out.flush();
-    // Written whole or not at all, and never through a link onto a FIFO or a device.
-    switch (AtomicFile::writeFile(path, content)) {
-    case AtomicFile::Outcome::Written:
-        return;
-    case AtomicFile::Outcome::NotOpened:
-        throw LogNotWritten(path, whyNotOpened(path));
-    case AtomicFile::Outcome::WriteFailed:
-        break;
-    }
-    throw LogNotWritten(path, LogNotWritten::Reason::WriteFailed);
+    // On the road of the stored files: written whole or not at all, never through a link onto a
+    // FIFO or a device, over the file the operator chose to replace, not one another program
+    // wrote in the moment since.
+    const LogNotWritten::Reason beforehand = whyNotOpened(path);
+    if (beforehand == LogNotWritten::Reason::FolderMissing ||
+        beforehand == LogNotWritten::Reason::NotRegularFile)
+        throw LogNotWritten(path, beforehand);
+    QString keptAs;
+    const StoredFileRoad::Outcome outcome =
+        StoredFileRoad::replaceAsItStands(path, content, maxReplacedBytes, &keptAs);
+    if (outcome == StoredFileRoad::Outcome::Written)
+        return QString();
+    if (outcome == StoredFileRoad::Outcome::KeptBeside)
+        return keptAs;
+    throw LogNotWritten(path, LogNotWritten::Reason::WriteFailed, StoredFileRoad::failureOf(path));
 }
 
 } // namespace verification

@@ -36,7 +36,8 @@ class LogNotWritten : public std::runtime_error
 public:
     enum class Reason { FolderMissing, NotRegularFile, NoPermission, NotCreated, WriteFailed };
 
-    LogNotWritten(const QString &path, Reason reason);
+    // detail: the reason the road of the stored files gave, in the operator's language.
+    LogNotWritten(const QString &path, Reason reason, const QString &detail = QString());
 
     Reason reason() const { return m_reason; }
     QString text() const;
@@ -44,6 +45,7 @@ public:
 private:
     QString m_path;
     Reason m_reason;
+    QString m_detail;
 };
 
 // Points of a run in groups under headers, written as a column-aligned text file with
@@ -76,13 +78,15 @@ public:
     void addMeasurement(const QString &description, double measured);
     void addMeasurement(double measured);
     void reset();
-    // Written whole or not at all; throws LogNotWritten when the file cannot be saved.
-    void write(const QString &path) const;
+    // Written whole or not at all, replacing the file the operator chose; throws LogNotWritten
+    // when the file cannot be saved. Where another program wrote the file in the moment since,
+    // that file stays and the log goes beside it: its name is the answer (empty otherwise).
+    QString write(const QString &path) const;
 
     const QList<Group> &groups() const { return m_groups; }
 
 private:
-    void writeText(const QString &path) const;
+    QString writeText(const QString &path) const;
 
     Format m_format = Format::Text;
     QString m_label;

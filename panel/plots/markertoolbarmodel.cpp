@@ -2,21 +2,19 @@
 
 #include "base/iplotdata.h"
 #include "base/levelunits.h"
-#include "base/storeddevicesettings.h"
 #include "base/unitscale.h"
 #include "engine/instrumentmodel.h"
 #include "logger.h"
-#include "plots/peakreading.h"
+#include "plots/markerplacement.h"
+#include "plots/markerslots.h"
 #include "plots/plotmodelinterface.h"
 
 #include "base/funchelpers.h"
 #include "mathHelpers.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -29,28 +27,6 @@ constexpr int mainCode(int slot)
 constexpr int deltaCode(int slot)
 {
     return 2 * slot + 1;
-}
-
-// Keys of the stored markers.
-const char *const markersKey = "markers";
-const char *const activeKey = "active";
-const char *const tableKey = "table";
-const char *const unitKey = "unit";
-const char *const channelKey = "channel";
-const char *const xKey = "x";
-const char *const deltaKey = "delta";
-const char *const referenceXKey = "referenceX";
-const char *const referenceYKey = "referenceY";
-const char *const followsPeakKey = "followsPeak";
-const char *const onLineKey = "onLine";
-const char *const referenceOnLineKey = "referenceOnLine";
-
-// A stored number; NaN when the entry holds none (a level not read stays unread).
-double storedNumber(const QVariant &value)
-{
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok && std::isfinite(number) ? number : std::numeric_limits<double>::quiet_NaN();
 }
 
 } // namespace
@@ -70,180 +46,6 @@ MarkerToolBarModel::MarkerToolBarModel(PlotModelInterface *plotModel)
 }
 
 MarkerToolBarModel::~MarkerToolBarModel() = default;
-
-// ---- table model ----
-
-// A flat table: cells have no children.
-int MarkerToolBarModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : std::max(m_minimumRows, m_markerCount);
-}
-
-int MarkerToolBarModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_columnCount;
-}
-
-QModelIndex MarkerToolBarModel::index(int row, int column, const QModelIndex &parent) const
-{
-    // The always-reported rows exist as empty rows, so views and testers see a
-    // consistent table.
-    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= m_columnCount)
-        return QModelIndex();
-    return createIndex(row, column);
-}
-
-QModelIndex MarkerToolBarModel::parent(const QModelIndex &) const
-{
-    return QModelIndex();
-}
-
-bool MarkerToolBarModel::hasChildren(const QModelIndex &parent) const
-{
-    return !parent.isValid();
-}
-
-QVariant MarkerToolBarModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-        switch (section) {
-        case 0:
-            //: the column of marker numbers
-            return tr("M");
-        case 1:
-            return tr("Frequency");
-        case 2:
-            return tr("Amplitude");
-        default:
-            break;
-        }
-    }
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-Qt::ItemFlags MarkerToolBarModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    if (index.column() == 1)
-        return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-}
-
-QVariant MarkerToolBarModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return QVariant();
-    if (role == Qt::EditRole)
-        return getEditableValue(index.row(), index.column());
-    if (role == Qt::DisplayRole) {
-        if (m_tableUpdatesBlocked && index == m_editedIndex)
-            return QVariant();
-        if (index.row() < m_markerCount && m_tableShown)
-            return getMarkerValue(index.row(), index.column());
-    }
-    return QVariant();
-}
-
-bool MarkerToolBarModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::EditRole || !index.isValid())
-        return false;
-    const int slot = tableIndexToMarkerIndex(index.row());
-    if (slot < 0 || index.column() != 1)
-        return true;
-    const MarkerData &marker = m_markers[static_cast<size_t>(slot)];
-    const double x = value.toDouble();
-    m_tableUpdatesBlocked = false;
-    // A place beyond the measured span has no level to read: the marker stays, and the
-    // operator is told why.
-    if (!isInMeasuredSpan(x)) {
-        const UnitScale scale(m_xUnit, 3);
-        emit positionRefused(tr("%1 is outside the span %2 to %3; the marker stays")
-                                 .arg(scale.formatValue(x).trimmed(),
-                                      scale.formatValue(m_plotModel->xLow()).trimmed(),
-                                      scale.formatValue(m_plotModel->xHigh()).trimmed()));
-        return true;
-    }
-    changeMarkerPosition(slot, QPointF(x, marker.value().y()), marker.channel());
-    return true;
-}
-
-QString MarkerToolBarModel::getMarkerValue(int row, int column) const
-{
-    return markerCellText(row, column, false);
-}
-
-QString MarkerToolBarModel::getEditableValue(int row, int column) const
-{
-    return markerCellText(row, column, true);
-}
-
-QString MarkerToolBarModel::markerCellText(int row, int column, bool forEditing) const
-{
-    const int slot = tableIndexToMarkerIndex(row);
-    if (slot < 0)
-        return QString();
-    const MarkerData &marker = m_markers[static_cast<size_t>(slot)];
-    switch (column) {
-    case 0:
-        return QString("%1 %2").arg(slot + 1).arg(marker.description());
-    case 1:
-        return forEditing ? QString("%1").arg(marker.value().x(), 0, 'g', -1) : marker.xValueStr();
-    case 2:
-        return forEditing ? QString("%1").arg(marker.value().y(), 0, 'g', -1) : marker.yValueStr();
-    default:
-        return QString();
-    }
-}
-
-int MarkerToolBarModel::tableIndexToMarkerIndex(int row) const
-{
-    if (row < 0)
-        return -1;
-    int seen = 0;
-    for (size_t slot = 0; slot < m_markers.size(); ++slot) {
-        if (!m_markers[slot].isEnabled())
-            continue;
-        if (seen == row)
-            return static_cast<int>(slot);
-        ++seen;
-    }
-    return -1;
-}
-
-int MarkerToolBarModel::markerIndexToTableIndex(int slot) const
-{
-    int enabled = 0;
-    for (int i = 0; i <= slot && i < static_cast<int>(m_markers.size()); ++i) {
-        if (m_markers[static_cast<size_t>(i)].isEnabled())
-            ++enabled;
-    }
-    return enabled - 1;
-}
-
-// Rows 0 .. 2 are always reported; only rows beyond them come and go.
-void MarkerToolBarModel::insertMarkerRow()
-{
-    const bool beyondMinimum = m_markerCount >= m_minimumRows;
-    if (beyondMinimum)
-        beginInsertRows(QModelIndex(), m_markerCount, m_markerCount);
-    ++m_markerCount;
-    if (beyondMinimum)
-        endInsertRows();
-}
-
-void MarkerToolBarModel::removeMarkerRow()
-{
-    if (m_markerCount <= 0)
-        return;
-    const bool beyondMinimum = m_markerCount > m_minimumRows;
-    if (beyondMinimum)
-        beginRemoveRows(QModelIndex(), m_markerCount - 1, m_markerCount - 1);
-    --m_markerCount;
-    if (beyondMinimum)
-        endRemoveRows();
-}
 
 // ---- queries ----
 
@@ -275,36 +77,17 @@ InstrumentModel *MarkerToolBarModel::instrumentModel() const
 
 int MarkerToolBarModel::getMarkersCount() const
 {
-    int count = 0;
-    for (const MarkerData &marker : m_markers) {
-        if (marker.isEnabled())
-            ++count;
-    }
-    return count;
+    return markerSlots::shownCount(m_markers);
 }
 
 int MarkerToolBarModel::getPrevMarkerIndex(int slot) const
 {
-    const int size = static_cast<int>(m_markers.size());
-    if (slot < 1 || slot > size - 1)
-        return -1;
-    for (int i = slot - 1; i >= 0; --i) {
-        if (m_markers[static_cast<size_t>(i)].isEnabled())
-            return i;
-    }
-    return -1;
+    return markerSlots::previousShown(m_markers, slot);
 }
 
 int MarkerToolBarModel::getNextMarkerIndex(int slot) const
 {
-    const int size = static_cast<int>(m_markers.size());
-    if (slot < 0 || slot > size - 2)
-        return -1;
-    for (int i = slot + 1; i < size; ++i) {
-        if (m_markers[static_cast<size_t>(i)].isEnabled())
-            return i;
-    }
-    return -1;
+    return markerSlots::nextShown(m_markers, slot);
 }
 
 MarkerData &MarkerToolBarModel::activeMarker()
@@ -478,7 +261,7 @@ void MarkerToolBarModel::onUpdate()
 bool MarkerToolBarModel::updateFromData(int channel, bool activeOnly)
 {
     if (activeOnly && &activeMarker() != &m_dummyMarker) {
-        placeAwaitingMarker(activeMarker());
+        placement().placeAwaitingMarker(activeMarker());
         const bool moved = activeMarker().updateFromData(channel);
         if (moved)
             updateMarkerVisibility(m_activeMarker, true);
@@ -487,7 +270,7 @@ bool MarkerToolBarModel::updateFromData(int channel, bool activeOnly)
     bool moved = false;
     for (size_t slot = 0; slot < m_markers.size(); ++slot) {
         MarkerData &marker = m_markers[slot];
-        placeAwaitingMarker(marker);
+        placement().placeAwaitingMarker(marker);
         if (marker.updateFromData(-1)) {
             updateMarkerVisibility(static_cast<int>(slot), true);
             moved = true;
@@ -643,107 +426,13 @@ MarkerData MarkerToolBarModel::createNewMarker(int index, int channel)
     marker.setUnitScaleX(UnitScale(m_xUnit, 3));
     marker.setUnitScaleY(UnitScale(m_yUnit, 3));
     marker.setModel(m_plotModel);
-    findSpotForNewMarker(marker, channel);
+    placement().placeNewMarker(marker, channel);
     return marker;
-}
-
-void MarkerToolBarModel::findSpotForNewMarker(MarkerData &marker, int channel)
-{
-    // A plot of trace indexes keeps no record under the active channel: its first trace takes
-    // the marker. The lookup must not add a record.
-    channel = recordChannel(channel);
-    auto it = m_curves.find(channel);
-    if (it == m_curves.end())
-        return;
-    // A trace reset for a new span or record and not refilled yet has no sample to stand
-    // on, and its peak list may still be the old span's: the marker waits for the trace.
-    // So it does while an edit is on its way to the engine: a new span or centre there
-    // leaves the trace shown now behind.
-    if (!it->plotData() || it->plotData()->dataSize() == 0 || editsOnTheirWay()) {
-        marker.awaitTrace(channel, (m_xAxisLow + m_xAxisHigh) * 0.5);
-        return;
-    }
-    // Which peaks carry markers is asked of the markers themselves: a peak's own count
-    // may outlive a marker that moved on.
-    for (PeakData *peak : it->sortedPeaks(Qt::YAxis, Qt::DescendingOrder)) {
-        // The bin the spectrum holds beyond either edge of the span is no place to read.
-        if (isPeakMarked(*peak, marker) || !isInMeasuredSpan(peak->value().x()))
-            continue;
-        if (it->setMarkerToPeak(&marker, peak->index()))
-            return;
-        break;
-    }
-    // Every listed peak carries a marker: a line the lists left out may not. A plot without
-    // peak lists (a waveform, an S-parameter trace) offers its highest point.
-    if (m_usePeaks ? placeOnTraceLine(marker, channel, true, -DBL_MAX) : placeOnHighestPoint(marker, channel))
-        return;
-    marker.moveTo(channel, (m_xAxisLow + m_xAxisHigh) * 0.5);
-}
-
-int MarkerToolBarModel::recordChannel(int channel) const
-{
-    if (m_curves.isEmpty() || m_curves.contains(channel))
-        return channel;
-    if (m_curves.contains(0))
-        return 0;
-    const QList<int> channels = m_curves.keys();
-    return *std::min_element(channels.begin(), channels.end());
-}
-
-bool MarkerToolBarModel::placeOnHighestPoint(MarkerData &marker, int channel)
-{
-    auto curve = m_curves.constFind(channel);
-    if (curve == m_curves.constEnd() || !curve->plotData())
-        return false;
-    const IPlotData &trace = *curve->plotData();
-    const double spacing =
-        trace.dataSize() > 1 ? std::fabs(trace.dataSample(1).x() - trace.dataSample(0).x()) : 0.0;
-    int best = -1;
-    double bestLevel = -DBL_MAX;
-    double lowest = DBL_MAX;
-    for (unsigned i = 0; i < trace.dataSize(); ++i) {
-        const QPointF point = trace.dataSample(i);
-        if (!isInMeasuredSpan(point.x()))
-            continue;
-        lowest = std::min(lowest, point.y());
-        if (!(point.y() > bestLevel) || isPointMarked(point, channel, marker, spacing))
-            continue;
-        best = static_cast<int>(i);
-        bestLevel = point.y();
-    }
-    // A flat trace has no highest point.
-    if (best < 0 || !(bestLevel > lowest))
-        return false;
-    const QPointF highest = trace.dataSample(static_cast<unsigned>(best));
-    marker.disconnectFromPeak();
-    marker.moveTo(channel, highest.x());
-    marker.setPosition(highest);
-    return true;
-}
-
-bool MarkerToolBarModel::isPointMarked(const QPointF &point, int channel, const MarkerData &except,
-                                       double spacing) const
-{
-    for (const MarkerData &other : m_markers) {
-        if (&other != &except && other.isEnabled() && !other.awaitsTrace() && other.channel() == channel &&
-            std::fabs(other.currentState().position.x() - point.x()) <= spacing)
-            return true;
-    }
-    return false;
-}
-
-void MarkerToolBarModel::placeAwaitingMarker(MarkerData &marker)
-{
-    if (!marker.isEnabled() || !marker.awaitsTrace() || editsOnTheirWay())
-        return;
-    auto it = m_curves.constFind(marker.channel());
-    if (it != m_curves.constEnd() && it->plotData() && it->plotData()->dataSize() > 0)
-        findSpotForNewMarker(marker, marker.channel());
 }
 
 bool MarkerToolBarModel::isInMeasuredSpan(double x) const
 {
-    return !m_plotModel || MarkerData::isInSpan(x, m_plotModel->xLow(), m_plotModel->xHigh());
+    return MarkerPlacement::isInMeasuredSpan(m_plotModel, x);
 }
 
 bool MarkerToolBarModel::editsOnTheirWay() const
@@ -753,25 +442,10 @@ bool MarkerToolBarModel::editsOnTheirWay() const
     return model && !model->settingsWritten();
 }
 
-bool MarkerToolBarModel::isPeakMarked(const PeakData &peak, const MarkerData &except) const
+MarkerPlacement MarkerToolBarModel::placement()
 {
-    // A marker within a sample of the peak's bin stands on it, attached or not.
-    double near = 0.0;
-    auto curve = m_curves.constFind(peak.channel());
-    if (curve != m_curves.constEnd() && curve->plotData() && curve->plotData()->dataSize() > 1) {
-        const IPlotData *data = curve->plotData();
-        near = std::fabs(data->dataSample(1).x() - data->dataSample(0).x());
-    }
-    for (const MarkerData &other : m_markers) {
-        if (&other == &except || !other.isEnabled() || other.awaitsTrace())
-            continue;
-        if (other.connectedPeak() == &peak)
-            return true;
-        if (other.channel() == peak.channel() &&
-            std::fabs(other.currentState().position.x() - peak.value().x()) < near)
-            return true;
-    }
-    return false;
+    return MarkerPlacement(
+        {m_curves, m_markers, m_plotModel, m_xAxisLow, m_xAxisHigh, m_yUnit, m_usePeaks, editsOnTheirWay()});
 }
 
 void MarkerToolBarModel::onDeleteMarker()
@@ -879,45 +553,11 @@ bool MarkerToolBarModel::setMarkerToPeak()
         return false;
     const bool listed = marker.toMaxPeak(-1);
     // A stronger line the lists left out (by the span's edge) wins.
-    const bool onTrace = placeOnTraceLine(marker, marker.channel(), false,
-                                          listed ? marker.currentState().position.y() : -DBL_MAX);
+    const bool onTrace = placement().placeOnTraceLine(marker, marker.channel(), false,
+                                                      listed ? marker.currentState().position.y() : -DBL_MAX);
     if (!listed && !onTrace)
         return false;
     updateMarker();
-    return true;
-}
-
-bool MarkerToolBarModel::placeOnTraceLine(MarkerData &marker, int channel, bool skipMarked, double above)
-{
-    auto curve = m_curves.constFind(channel);
-    if (curve == m_curves.constEnd() || !curve->plotData() || curve->plotData()->dataSize() < 3)
-        return false;
-    const IPlotData &trace = *curve->plotData();
-    // A line's main lobe spans a few samples: a marker within them stands on it.
-    const double lobe = 3.0 * std::fabs(trace.dataSample(1).x() - trace.dataSample(0).x());
-    const auto taken = [&](double x) {
-        for (const MarkerData &other : m_markers) {
-            if (&other != &marker && other.isEnabled() && !other.awaitsTrace() &&
-                other.channel() == channel && std::fabs(other.currentState().position.x() - x) < lobe)
-                return true;
-        }
-        return false;
-    };
-    // Only lines of the span shown: a trace being refilled may still hold samples of another.
-    const double low = m_plotModel ? m_plotModel->xLow() : -DBL_MAX;
-    const double high = m_plotModel ? m_plotModel->xHigh() : DBL_MAX;
-    const int i = peakReading::strongestMaximum(
-        trace, [&](double x) { return x < low || x > high || (skipMarked && taken(x)); });
-    if (i < 0)
-        return false;
-    const QPointF line = peakReading::interpolated(trace, trace.dataSample(static_cast<unsigned>(i)),
-                                                   levelUnits::levelUnitOf(m_yUnit),
-                                                   m_plotModel ? m_plotModel->recordBinWidth() : 0.0);
-    if (!(line.y() > above) || std::fabs(line.x() - marker.currentState().position.x()) < lobe / 3.0)
-        return false;
-    marker.disconnectFromPeak();
-    marker.moveTo(channel, line.x());
-    marker.standOnLine(line);
     return true;
 }
 
@@ -987,108 +627,6 @@ void MarkerToolBarModel::onBlockTableUpdates(bool block, const QModelIndex &inde
 }
 
 // ---- units and ranges ----
-
-// ---- stored markers ----
-
-QHash<QString, QVariant> MarkerToolBarModel::serialize() const
-{
-    QVariantList stored;
-    int active = -1;
-    for (size_t slot = 0; slot < m_markers.size(); ++slot) {
-        const MarkerData &marker = m_markers[slot];
-        if (!marker.isEnabled() || marker.isDummy())
-            continue;
-        if (static_cast<int>(slot) == m_activeMarker)
-            active = stored.size();
-        const MarkerData::State state = marker.currentState();
-        // Where it was put: a free marker's reading around that place changes with the noise.
-        QHash<QString, QVariant> entry{{channelKey, marker.channel()},
-                                       {xKey, marker.placeX()},
-                                       {followsPeakKey, marker.behaviour() != MarkerData::Free}};
-        // Put on a line no peak list named: it reads that line again after the restore.
-        if (marker.standsOnLine())
-            entry.insert(onLineKey, true);
-        if (marker.isDelta()) {
-            entry.insert(deltaKey, true);
-            entry.insert(referenceXKey, state.refPosition.x());
-            // A level not read (beyond the span) is read again after the restore.
-            if (std::isfinite(state.refPosition.y()))
-                entry.insert(referenceYKey, state.refPosition.y());
-            if (marker.anchorOnLine())
-                entry.insert(referenceOnLineKey, true);
-        }
-        stored.append(entry);
-    }
-    if (stored.isEmpty())
-        return {};
-    return {{markersKey, stored}, {activeKey, active}, {tableKey, m_tableShown}, {unitKey, m_yUnit}};
-}
-
-bool MarkerToolBarModel::deserialize(const QHash<QString, QVariant> &hash)
-{
-    if (!m_markers.empty())
-        clearMarkerData();
-    m_tableAutoShow = true;
-    const QVariantList stored = hash.value(markersKey).toList();
-    if (stored.isEmpty())
-        return true;
-    m_restoredYUnit.clear();
-    const QString unit = hash.value(unitKey).toString();
-    const bool carryLater = m_yUnit.isEmpty() && !unit.isEmpty();
-    // What a graph holds: the reader of the configuration named the rest and kept the file.
-    for (int i = 0; i < std::min<int>(stored.size(), graphMarkerLimit); ++i)
-        restoreMarker(stored.at(i).toHash());
-    if (carryLater)
-        m_restoredYUnit = unit;
-    else if (!unit.isEmpty() && unit != m_yUnit)
-        carryLevelsToUnit(unit, m_yUnit);
-    bool ok = false;
-    const int active = hash.value(activeKey).toInt(&ok);
-    const int count = static_cast<int>(m_markers.size());
-    switchActiveMarker(ok && active >= 0 && active < count ? active : count - 1);
-    // A table the operator hid stays hidden; otherwise it shows from the third marker on.
-    const bool table = hash.value(tableKey).toBool();
-    m_tableAutoShow = table || m_markerCount < m_minimumRows;
-    showMarkersTable(table && m_markerCount > 0);
-    emit updateToolBar();
-    return true;
-}
-
-bool MarkerToolBarModel::deserializeValue(const QString &, const QVariant &)
-{
-    return false;
-}
-
-bool MarkerToolBarModel::restoreMarker(const QHash<QString, QVariant> &stored)
-{
-    bool channelOk = false;
-    const int channel = stored.value(channelKey).toInt(&channelOk);
-    const double x = storedNumber(stored.value(xKey));
-    if (!channelOk || channel < 0 || std::isnan(x))
-        return false;
-    const int slot = addMarkerToVector();
-    MarkerData &marker = m_markers[static_cast<size_t>(slot)];
-    marker.disconnectFromPeak();
-    marker.awaitTrace(channel, x);
-    if (stored.value(deltaKey).toBool()) {
-        const double referenceX = storedNumber(stored.value(referenceXKey));
-        marker.setDelta(true);
-        marker.setRefPosition(
-            QPointF(std::isnan(referenceX) ? x : referenceX, storedNumber(stored.value(referenceYKey))));
-        if (std::isnan(marker.currentState().refPosition.y()))
-            marker.rereadReferenceAtNextData();
-        marker.setAnchorOnLine(stored.value(referenceOnLineKey).toBool());
-    }
-    // Where it stood, with no level until its trace is read there.
-    const QPointF place(x, std::numeric_limits<double>::quiet_NaN());
-    if (stored.value(onLineKey).toBool())
-        marker.standOnLine(place);
-    else
-        marker.setPosition(place);
-    marker.setBehaviour(stored.value(followsPeakKey).toBool() ? MarkerData::SeekPeak : MarkerData::Free);
-    markerCountChanged();
-    return true;
-}
 
 void MarkerToolBarModel::onXunitChanged(const QString &unit)
 {

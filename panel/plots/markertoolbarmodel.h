@@ -3,6 +3,7 @@
 #include "base/iserializable.h"
 #include "plots/curve_data.h"
 #include "plots/marker_data.h"
+#include "plots/markerplacement.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -147,28 +148,13 @@ private:
     int reconstructMarker(int channel);
     int addMarkerToVector();
     MarkerData createNewMarker(int index, int channel);
-    void findSpotForNewMarker(MarkerData &marker, int channel);
-    // Places a new marker that waited for its trace, once the trace holds samples again and
-    // no edit is on its way to the engine.
-    void placeAwaitingMarker(MarkerData &marker);
     bool isInMeasuredSpan(double x) const;
     // Setting edits queued for the engine and not written yet.
     bool editsOnTheirWay() const;
-    // Whether a shown marker other than the given one stands on the peak.
-    bool isPeakMarked(const PeakData &peak, const MarkerData &except) const;
+    // Where markers go on the traces as they are now.
+    MarkerPlacement placement();
     bool setMarkerToPeak();
-    // Places the marker on the strongest line of its channel's trace that no other marker
-    // stands on (when skipMarked), if that line reads above the level given; false when
-    // there is none.
-    bool placeOnTraceLine(MarkerData &marker, int channel, bool skipMarked, double above);
-    // Places the marker on the highest sample of its channel's trace within the span that no
-    // other marker stands on; false when there is none.
-    bool placeOnHighestPoint(MarkerData &marker, int channel);
-    // Whether a shown marker other than the given one stands within spacing of the point.
-    bool isPointMarked(const QPointF &point, int channel, const MarkerData &except, double spacing) const;
-    // The curve record a marker of the channel takes: the channel's own, else (a plot of trace
-    // indexes) the first trace's; the channel itself when there are no records.
-    int recordChannel(int channel) const;
+    void restoreMarkers(const QVariantList &stored, const QString &unit);
     // Adds a shown marker as stored; false when the entry holds no position.
     bool restoreMarker(const QHash<QString, QVariant> &stored);
     void showMarkersTable(bool on);

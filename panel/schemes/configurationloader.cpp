@@ -32,8 +32,10 @@ QDateTime creationTime(const QFileInfo &file)
 QFileInfoList configurationFiles(const QString &path)
 {
     // Name filters of QDir ignore letter case unless told otherwise: "B.JSON" is listed too.
-    // QDir::System lists FIFOs, devices and broken links too: they are refused by name.
-    return QDir(path).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::System,
+    // QDir::System lists FIFOs, devices and broken links too, QDir::Dirs folders: they are
+    // refused by name, as what stands where a configuration's file should.
+    return QDir(path).entryInfoList({QStringLiteral("*.json")},
+                                    QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
                                     QDir::Name | QDir::IgnoreCase);
 }
 
@@ -134,10 +136,19 @@ ConfigurationLoader::FileRead ConfigurationLoader::readFile(const QFileInfo &fil
     result.refused += refusedStoredGridLayoutEntries(member);
     for (const QString &settingsKey : {QStringLiteral("deviceSettings"), QStringLiteral("simulatorSettings")})
         result.refused += refusedStoredDeviceSettings(content.value(settingsKey).toHash(), settingsKey);
-    // The configuration is used without the refused parts, and its next save would write it
-    // without them: the bytes as read stay beside it, or the file is never saved to.
-    if (!result.refused.isEmpty())
+    // The configuration is used without the refused parts, and its next save writes it without
+    // them: the bytes as read stay beside it, or the file is never saved to. What it keeps as
+    // read for the pages and graphs a run does not build goes without them too, so that the
+    // notice's "left out" holds whichever pages are opened.
+    if (!result.refused.isEmpty()) {
         result.keptAs = StoredFileRoad::keepAsRead(result.reading);
+        QHash<QString, QVariant> kept = content;
+        for (const QString &settingsKey :
+             {QStringLiteral("deviceSettings"), QStringLiteral("simulatorSettings")})
+            if (kept.contains(settingsKey))
+                kept.insert(settingsKey, withoutRefusedKeptEntries(kept.value(settingsKey).toHash()));
+        result.members.insert(member.cbegin().key(), kept);
+    }
     return result;
 }
 

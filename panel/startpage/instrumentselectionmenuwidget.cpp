@@ -89,6 +89,19 @@ void InstrumentSelectionMenuWidget::onNewConfigNameInvalid(const QString &name)
     setCurrentConfigName(m_previousName);
 }
 
+void InstrumentSelectionMenuWidget::onNewConfigNameTooLong(const QString &name, int nameBytes,
+                                                           int longestBytes)
+{
+    Logger::instance().logUserMessage(
+        tr("New config name: %1 - is too long: its file name takes %2 bytes, and the file system holds at "
+           "most %3 (a Latin letter takes one byte, a Cyrillic letter two). Please choose a shorter name")
+            .arg(printableName(name))
+            .arg(nameBytes)
+            .arg(longestBytes),
+        LoggerUserMessageType::Warning, invalidNameNoticeMs, QString());
+    setCurrentConfigName(m_previousName);
+}
+
 void InstrumentSelectionMenuWidget::onConfigNamesListUpdated(const QStringList &configsNames)
 {
     if (configsNames.isEmpty())

@@ -32,6 +32,7 @@ public:
 public slots:
     void setCurrentConfigName(const QString &name);
     void onNewConfigNameInvalid(const QString &name);
+    void onNewConfigNameTooLong(const QString &name, int nameBytes, int longestBytes);
     void onConfigNamesListUpdated(const QStringList &configsNames);
 
 signals:

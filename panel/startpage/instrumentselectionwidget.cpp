@@ -1,8 +1,6 @@
 #include "startpage/instrumentselectionwidget.h"
 
 #include "base/applicationoptions.h"
-#include "base/moduletypes.h"
-#include "base/tableheader.h"
 #include "base/verbosity.h"
 #include "engine/instrumentmodel.h"
 #include "schemes/autosearchsimulator.h"
@@ -13,17 +11,17 @@
 #include "schemes/instrumentwidgetfactory.h"
 #include "schemes/iprimaryinstrument.h"
 #include "schemes/schemeconfiguration.h"
+#include "startpage/foundmodulematch.h"
+#include "startpage/foundmodulestable.h"
 #include "startpage/instrumentselectionmenuwidget.h"
 #include "startpage/istartpagehost.h"
 #include "startpage/schemedisplaywidget.h"
+#include "startpage/startpagestatus.h"
 #include "ui_instrumentselectionwidget.h"
 
 #include <QDir>
 #include <QEvent>
-#include <QLabel>
-#include <QMovie>
 #include <QStandardPaths>
-#include <QTableWidgetItem>
 
 #include <utility>
 
@@ -32,19 +30,6 @@
 namespace {
 
 constexpr int demoNoticeMs = 5000;
-const QSize busyMovieSize(16, 16);
-
-QString numberOrDash(int value)
-{
-    return value < 0 ? QStringLiteral("-") : QString::number(value);
-}
-
-QTableWidgetItem *centredItem(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignCenter);
-    return item;
-}
 
 } // namespace
 
@@ -84,8 +69,6 @@ InstrumentSelectionWidget::~InstrumentSelectionWidget()
     InstrumentFactory::clearChannels();
     if (m_autoSearch)
         m_autoSearch->deleteLater();
-    if (m_busyMovie)
-        m_busyMovie->deleteLater();
     delete m_ui;
 }
 
@@ -115,9 +98,9 @@ void InstrumentSelectionWidget::changeEvent(QEvent *event)
 
 void InstrumentSelectionWidget::init()
 {
-    m_busyMovie = new QMovie(QStringLiteral(":/icons/busy-indicator.gif"));
-    m_busyMovie->setScaledSize(busyMovieSize);
-    m_ui->busy_label->setMovie(m_busyMovie);
+    m_status = std::make_unique<StartPageStatus>(
+        m_ui->busy_label, m_ui->instrumentTableHeader_label, m_ui->action_pushButton,
+        [this] { return m_schemeDisplay && m_schemeDisplay->isCurrentConfigEmpty(); });
     InstrumentSelector *selector = InstrumentSelector::instance();
     connect(selector, &InstrumentSelector::schemeInstrumentSelected, this,
             &InstrumentSelectionWidget::onSchemeInstrumentSelectionChanged);
@@ -147,6 +130,8 @@ void InstrumentSelectionWidget::setupMenuWidget()
             &InstrumentSelectionMenuWidget::setCurrentConfigName);
     connect(m_schemeDisplay, &SchemeDisplayWidget::newConfigNameInvalid, m_menu,
             &InstrumentSelectionMenuWidget::onNewConfigNameInvalid);
+    connect(m_schemeDisplay, &SchemeDisplayWidget::newConfigNameTooLong, m_menu,
+            &InstrumentSelectionMenuWidget::onNewConfigNameTooLong);
     connect(m_schemeDisplay, &SchemeDisplayWidget::configNamesListUpdated, m_menu,
             &InstrumentSelectionMenuWidget::onConfigNamesListUpdated);
     connect(m_menu, &InstrumentSelectionMenuWidget::isDemoChanged, this, &InstrumentSelectionWidget::setDemo);
@@ -180,10 +165,7 @@ void InstrumentSelectionWidget::setupSchemeWidget()
 void InstrumentSelectionWidget::setupInstrumentsTableWidget()
 {
     QTableWidget *table = m_ui->foundInstruments_tableWidget;
-    auto *header = new TableHeader(Qt::Horizontal, table);
-    header->setStretchFactor({3, 1, 1, 5});
-    table->setHorizontalHeader(header);
-    header->hide();
+    m_table = std::make_unique<FoundModulesTable>(table);
     connect(table, &QTableWidget::cellClicked, this, &InstrumentSelectionWidget::instrumentTableCellClicked);
 }
 
@@ -226,12 +208,9 @@ void InstrumentSelectionWidget::configurationsLoaded()
 
 void InstrumentSelectionWidget::startBusyLabel(const QString &text)
 {
-    m_ui->busy_label->show();
-    m_busyMovie->start();
+    m_status->startBusy(text);
     setNextAction(NoAction);
     enableInteractableWidgets(false);
-    m_ui->instrumentTableHeader_label->setText(text);
-    m_emptySchemeHintShown = false;
 }
 
 // The steps of this page run to their end without a turn of the event loop: an event taken
@@ -240,17 +219,13 @@ void InstrumentSelectionWidget::startBusyLabel(const QString &text)
 // directly instead.
 void InstrumentSelectionWidget::paintBusyState()
 {
-    m_ui->busy_label->repaint();
-    m_ui->instrumentTableHeader_label->repaint();
+    m_status->paintBusy();
 }
 
 void InstrumentSelectionWidget::stopBusyLabel(const QString &text)
 {
-    m_ui->busy_label->hide();
-    m_busyMovie->stop();
+    m_status->stopBusy(text);
     enableInteractableWidgets(true);
-    m_ui->instrumentTableHeader_label->setText(text);
-    m_emptySchemeHintShown = false;
 }
 
 void InstrumentSelectionWidget::enableInteractableWidgets(bool enabled)
@@ -268,51 +243,22 @@ void InstrumentSelectionWidget::setNextAction(NextActionType type)
     switch (type) {
     case Proceed:
         if (!m_schemeDisplay || m_schemeDisplay->isCurrentConfigEmpty())
-            m_ui->action_pushButton->hide();
+            m_status->offerNothing();
         else
             setNextAction(Done);
         break;
     case Back:
-        setNextAction(&InstrumentSelectionWidget::goBackward, tr("Back"));
+        m_status->offer(tr("Back"), [this] { goBackward(); });
         break;
     case Done:
-        setNextAction(&InstrumentSelectionWidget::showDemo, tr("Done"));
+        m_status->offer(tr("Done"), [this] { showDemo(); });
         break;
     case NoAction:
     default:
-        m_ui->action_pushButton->hide();
+        m_status->offerNothing();
         break;
     }
-    tellWhatAnEmptySchemeNeeds();
-}
-
-// "Done" is offered only for a scheme with instruments on it: on an empty one the status
-// says what the operator can do instead of announcing a scheme ready to proceed with. That
-// hint goes as soon as it is no longer true (a found module placed on the scheme).
-void InstrumentSelectionWidget::tellWhatAnEmptySchemeNeeds()
-{
-    const bool busy = m_busyMovie && m_busyMovie->state() == QMovie::Running;
-    if (busy)
-        return;
-    const bool actionOffered = !m_ui->action_pushButton->isHidden();
-    const bool empty = !actionOffered && m_schemeDisplay && m_schemeDisplay->isCurrentConfigEmpty();
-    QLabel *status = m_ui->instrumentTableHeader_label;
-    if (empty) {
-        status->setText(tr("The scheme is empty: place a found instrument on it to proceed"));
-        m_emptySchemeHintShown = true;
-    } else if (std::exchange(m_emptySchemeHintShown, false)) {
-        status->setText(actionOffered ? tr("Instrument scheme is ready, you may proceed") : QString());
-    }
-}
-
-void InstrumentSelectionWidget::setNextAction(void (InstrumentSelectionWidget::*slot)(),
-                                              const QString &caption)
-{
-    QPushButton *button = m_ui->action_pushButton;
-    button->setText(caption);
-    button->disconnect();
-    connect(button, &QPushButton::clicked, this, slot);
-    button->show();
+    m_status->tellWhatAnEmptySchemeNeeds();
 }
 
 void InstrumentSelectionWidget::setHeaderText(const QString &text)
@@ -425,7 +371,7 @@ void InstrumentSelectionWidget::onConfigSelected(const QString &configName)
     }
     tryInsertFoundInstrumentsOnCurrentScheme();
     m_schemeDisplay->show();
-    showInstruments(m_foundInstruments);
+    m_table->show(m_foundInstruments);
     stopBusyLabel(tr("Scheme %1 was loeaded successfully").arg(configName));
 }
 
@@ -447,7 +393,7 @@ void InstrumentSelectionWidget::onCreateNewSchemeConfig()
     }
     m_schemeDisplay->onCreateNewConfig();
     InstrumentSelector::instance()->setCurrentScheme(m_schemeDisplay->currentSchemeConfig());
-    showInstruments(m_foundInstruments);
+    m_table->show(m_foundInstruments);
     setNextAction(NoAction);
 }
 
@@ -456,7 +402,7 @@ void InstrumentSelectionWidget::onConfigDeletionRequested(const QString &configN
     setNextAction(NoAction);
     if (m_schemeDisplay->deleteSchemeConfig(configName, true)) {
         tryInsertFoundInstrumentsOnCurrentScheme();
-        showInstruments(m_foundInstruments);
+        m_table->show(m_foundInstruments);
     }
 }
 
@@ -532,10 +478,7 @@ void InstrumentSelectionWidget::createAutosearch()
 
 void InstrumentSelectionWidget::restartAutoSearch()
 {
-    QTableWidget *table = m_ui->foundInstruments_tableWidget;
-    table->clearContents();
-    table->setRowCount(0);
-    m_tableRows.clear();
+    m_table->clear();
     m_foundInstruments.clear();
     m_searchRestarted = true;
     createAutosearch();
@@ -548,10 +491,8 @@ void InstrumentSelectionWidget::moduleFound(const ModuleDescription &description
     if (m_schemesReleased)
         return;
     Logger::instance().info(QString(), LOGGER_LOCATION);
-    QHeaderView *header = m_ui->foundInstruments_tableWidget->horizontalHeader();
-    if (header->isHidden())
-        header->show();
-    if (checkFoundInstrumentExists(description)) {
+    m_table->showHeader();
+    if (getFoundInstrument(description)) {
         Logger::instance().info(QStringLiteral("Found instrument already exists with the description: %1")
                                     .arg(description.toString()),
                                 LOGGER_LOCATION);
@@ -559,44 +500,20 @@ void InstrumentSelectionWidget::moduleFound(const ModuleDescription &description
     }
     IInstrument *instrument = getSchemeConfigInstr(description);
     if (!instrument)
-        instrument =
-            InstrumentFactory::create(FactoryInstrumentType::Instrument,
-                                      {{QStringLiteral("ModuleType"), static_cast<int>(description.type)},
-                                       {QStringLiteral("Path"), description.path},
-                                       {QStringLiteral("Position"), description.position},
-                                       {QStringLiteral("Slot"), description.slot}});
+        instrument = makeFoundInstrument(description);
     if (!instrument)
         return;
     m_foundInstruments.append(instrument);
-    appendInstrumentToTable(instrument);
+    m_table->append(instrument);
 }
 
-void InstrumentSelectionWidget::appendInstrumentToTable(IInstrument *instrument)
+IInstrument *InstrumentSelectionWidget::makeFoundInstrument(const ModuleDescription &description)
 {
-    if (!instrument) {
-        Logger::instance().critical(QStringLiteral("Instr is nullptr!"), LOGGER_LOCATION);
-        return;
-    }
-    QTableWidget *table = m_ui->foundInstruments_tableWidget;
-    const ModuleDescription description = instrument->description();
-    const int row = table->rowCount();
-    table->insertRow(row);
-    table->setItem(row, 0, centredItem(moduleTypeToDisplayString(description.type)));
-    table->setItem(row, 1, centredItem(numberOrDash(description.position)));
-    table->setItem(row, 2, centredItem(numberOrDash(description.slot)));
-    table->setItem(row, 3, centredItem(description.path));
-    m_tableRows.insert(row, instrument);
-}
-
-void InstrumentSelectionWidget::showInstruments(const QList<IInstrument *> &list)
-{
-    QTableWidget *table = m_ui->foundInstruments_tableWidget;
-    table->clearContents();
-    table->setRowCount(0);
-    m_tableRows.clear();
-    for (IInstrument *instrument : list)
-        if (instrument && instrument->isPlaceableOnScheme())
-            appendInstrumentToTable(instrument);
+    return InstrumentFactory::create(FactoryInstrumentType::Instrument,
+                                     {{QStringLiteral("ModuleType"), static_cast<int>(description.type)},
+                                      {QStringLiteral("Path"), description.path},
+                                      {QStringLiteral("Position"), description.position},
+                                      {QStringLiteral("Slot"), description.slot}});
 }
 
 QList<IInstrument *> InstrumentSelectionWidget::filterInstrumentsByType(InstrumentType type) const
@@ -610,25 +527,12 @@ QList<IInstrument *> InstrumentSelectionWidget::filterInstrumentsByType(Instrume
     return filtered;
 }
 
-IInstrument *InstrumentSelectionWidget::getTableInstrument(int instrId) const
-{
-    for (IInstrument *instrument : m_tableRows)
-        if (instrument && instrument->instrId() == instrId)
-            return instrument;
-    return nullptr;
-}
-
 IInstrument *InstrumentSelectionWidget::getFoundInstrument(const ModuleDescription &description) const
 {
     for (IInstrument *instrument : m_foundInstruments)
         if (instrument && instrument->description() == description)
             return instrument;
     return nullptr;
-}
-
-bool InstrumentSelectionWidget::checkFoundInstrumentExists(const ModuleDescription &description) const
-{
-    return getFoundInstrument(description) != nullptr;
 }
 
 IInstrument *InstrumentSelectionWidget::getSchemeConfigInstr(const ModuleDescription &description)
@@ -652,6 +556,19 @@ bool InstrumentSelectionWidget::tryInsertFoundInstrumentsOnCurrentScheme()
         return true;
     }
     startBusyLabel(tr("Filling current scheme with instruments, please wait..."));
+    if (!placeFoundModulesOnTheCurrentScheme()) {
+        stopBusyLabel(tr("Instruments for current scheme config were not found"));
+        setNextAction(NoAction);
+        return false;
+    }
+    stopBusyLabel(tr("Instrument scheme is ready"));
+    setNextAction(Proceed);
+    return true;
+}
+
+// The primary modules first, the others once one of them stands; false when none does.
+bool InstrumentSelectionWidget::placeFoundModulesOnTheCurrentScheme()
+{
     InstrumentSelector *selector = InstrumentSelector::instance();
     selector->setCurrentScheme(m_schemeDisplay->currentSchemeConfig());
     QList<IInstrument *> setAside;
@@ -666,116 +583,73 @@ bool InstrumentSelectionWidget::tryInsertFoundInstrumentsOnCurrentScheme()
         }
         placed = selector->onFoundInstrumentSelected(instrument->instrId(), false) || placed;
     }
-    if (!placed) {
-        stopBusyLabel(tr("Instruments for current scheme config were not found"));
-        setNextAction(NoAction);
+    if (!placed)
         return false;
-    }
     for (IInstrument *instrument : setAside)
         selector->onFoundInstrumentSelected(instrument->instrId(), false);
-    stopBusyLabel(tr("Instrument scheme is ready"));
-    setNextAction(Proceed);
     return true;
 }
 
 bool InstrumentSelectionWidget::findConfigForFoundInstruments(const QVector<ModuleDescription> &found)
 {
-    if (found.isEmpty())
+    SchemeConfiguration *config = foundModuleMatch::configurationOf(m_schemeDisplay->configs(), found);
+    if (!config)
         return false;
-    const QList<SchemeConfiguration *> configs = m_schemeDisplay->configs();
-    for (SchemeConfiguration *config : configs) {
-        if (checkConfigForFoundInstruments(config, found, true).isEmpty())
-            continue;
-        onConfigSelected(config->configName());
-        return true;
-    }
-    return false;
-}
-
-ModuleDescription
-InstrumentSelectionWidget::checkConfigForFoundInstruments(SchemeConfiguration *configuration,
-                                                          const QVector<ModuleDescription> &found, bool exact)
-{
-    if (!configuration) {
-        Logger::instance().warning(QStringLiteral("Config is nullptr!"), LOGGER_LOCATION);
-        return ModuleDescription();
-    }
-    for (IInstrumentScheme *scheme : configuration->instrumentSchemes()) {
-        if (!scheme)
-            continue;
-        const ModuleDescription match =
-            checkInstrForFoundInstruments(scheme->primaryInstrument(), found, exact);
-        if (!match.isEmpty())
-            return match;
-    }
-    return ModuleDescription();
-}
-
-ModuleDescription
-InstrumentSelectionWidget::checkInstrForFoundInstruments(IInstrument *instrument,
-                                                         const QVector<ModuleDescription> &found, bool exact)
-{
-    if (!instrument) {
-        Logger::instance().warning(QStringLiteral("Instr is nullptr!"), LOGGER_LOCATION);
-        return ModuleDescription();
-    }
-    const ModuleDescription own = instrument->description();
-    for (const ModuleDescription &description : found) {
-        if (exact ? description == own : description.type == own.type)
-            return description;
-    }
-    return ModuleDescription();
+    onConfigSelected(config->configName());
+    return true;
 }
 
 void InstrumentSelectionWidget::instrumentSearchFinished(const QVector<ModuleDescription> &found)
 {
     if (m_schemesReleased)
         return;
-    if (found.isEmpty()) {
-        const QString text = tr("Modules are not found, switching to DEMO mode");
-        stopBusyLabel(text);
-        Logger::instance().logUserMessage(text, LoggerUserMessageType::Information, demoNoticeMs, QString());
-        setDemo(true);
-        return;
-    }
-    if (!tryInsertFoundInstrumentsOnCurrentScheme()) {
-        // A search the operator restarts on an empty configuration (a new one) fills that
-        // one: going over to a saved configuration of these modules would drop the new one,
-        // and what the operator then changes would be saved into the other.
-        const bool fillCurrent = m_searchRestarted && m_schemeDisplay->isCurrentConfigEmpty();
-        if (!fillCurrent && findConfigForFoundInstruments(found)) {
-            tryInsertFoundInstrumentsOnCurrentScheme();
-        } else {
-            for (IInstrument *instrument : qAsConst(m_foundInstruments)) {
-                if (instrument && instrument->isPrimary() && instrument->isPlaceableOnScheme()) {
-                    m_schemeDisplay->createNewSchemeForInstrument(
-                        qobject_cast<IPrimaryInstrument *>(instrument));
-                    break;
-                }
-            }
-        }
-    }
-    if (!m_schemeDisplay->isCurrentConfigHasPrimaryInstr(false)) {
-        const QString text = tr("Primary-instrument modules are not found, switching to DEMO mode");
-        stopBusyLabel(text);
-        Logger::instance().logUserMessage(text, LoggerUserMessageType::Information, demoNoticeMs, QString());
-        setDemo(true);
-        return;
-    }
+    if (found.isEmpty())
+        return goToDemoMode(tr("Modules are not found, switching to DEMO mode"));
+    if (!tryInsertFoundInstrumentsOnCurrentScheme())
+        placeFoundModulesElsewhere(found);
+    if (!m_schemeDisplay->isCurrentConfigHasPrimaryInstr(false))
+        return goToDemoMode(tr("Primary-instrument modules are not found, switching to DEMO mode"));
     m_schemeDisplay->clearPlaceholderSchemes();
     if (SchemeConfiguration *current = m_schemeDisplay->currentSchemeConfig())
         current->rememberAsBuilt();
-    showInstruments(m_foundInstruments);
+    m_table->show(m_foundInstruments);
     m_schemeDisplay->show();
     stopBusyLabel(tr("Instrument scheme is ready, you may proceed"));
     setNextAction(Proceed);
+}
+
+// The current scheme cannot take the found modules: a saved configuration of exactly these
+// modules is taken, or a scheme is built around the first primary module found.
+void InstrumentSelectionWidget::placeFoundModulesElsewhere(const QVector<ModuleDescription> &found)
+{
+    // A search the operator restarts on an empty configuration (a new one) fills that
+    // one: going over to a saved configuration of these modules would drop the new one,
+    // and what the operator then changes would be saved into the other.
+    const bool fillCurrent = m_searchRestarted && m_schemeDisplay->isCurrentConfigEmpty();
+    if (!fillCurrent && findConfigForFoundInstruments(found)) {
+        tryInsertFoundInstrumentsOnCurrentScheme();
+        return;
+    }
+    for (IInstrument *instrument : qAsConst(m_foundInstruments)) {
+        if (instrument && instrument->isPrimary() && instrument->isPlaceableOnScheme()) {
+            m_schemeDisplay->createNewSchemeForInstrument(qobject_cast<IPrimaryInstrument *>(instrument));
+            return;
+        }
+    }
+}
+
+void InstrumentSelectionWidget::goToDemoMode(const QString &why)
+{
+    stopBusyLabel(why);
+    Logger::instance().logUserMessage(why, LoggerUserMessageType::Information, demoNoticeMs, QString());
+    setDemo(true);
 }
 
 // ---- table and tile selection ------------------------------------------------------------
 
 void InstrumentSelectionWidget::instrumentTableCellClicked(int row, int)
 {
-    IInstrument *instrument = m_tableRows.value(row);
+    IInstrument *instrument = m_table->instrumentAt(row);
     if (!instrument) {
         Logger::instance().critical(QStringLiteral("Instrument not found for table row: %1").arg(row),
                                     LOGGER_LOCATION);
@@ -788,14 +662,14 @@ void InstrumentSelectionWidget::onSchemeInstrumentSelectionChanged(int instrId, 
 {
     IInstrument *instrument = isSelected ? InstrumentFactory::getInstrumentById(instrId) : nullptr;
     m_typeFilter = instrument ? instrument->instrType() : InstrumentType::Unknown;
-    showInstruments(filterInstrumentsByType(m_typeFilter));
+    m_table->show(filterInstrumentsByType(m_typeFilter));
 }
 
 void InstrumentSelectionWidget::onDeselectTableInstrument(bool deselected)
 {
     if (deselected)
         m_typeFilter = InstrumentType::Unknown;
-    showInstruments(filterInstrumentsByType(m_typeFilter));
+    m_table->show(filterInstrumentsByType(m_typeFilter));
 }
 
 void InstrumentSelectionWidget::onRemoveInstrFromFoundInstrumentsTable(int instrId)
@@ -803,5 +677,5 @@ void InstrumentSelectionWidget::onRemoveInstrFromFoundInstrumentsTable(int instr
     IInstrument *instrument = InstrumentFactory::getInstrumentById(instrId);
     if (instrument && instrument->isPrimary())
         setNextAction(Proceed);
-    showInstruments(filterInstrumentsByType(m_typeFilter));
+    m_table->show(filterInstrumentsByType(m_typeFilter));
 }

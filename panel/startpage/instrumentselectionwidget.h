@@ -13,14 +13,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AutoSearch;
 class ConfigurationLoader;
+class FoundModulesTable;
 class InstrumentSelectionMenuWidget;
-class QMovie;
 class SchemeConfiguration;
 class SchemeDisplayWidget;
 class IStartPageHost;
+class StartPageStatus;
 namespace Ui {
 class InstrumentSelectionWidget;
 }
@@ -101,37 +103,30 @@ private:
     void paintBusyState();
     void enableInteractableWidgets(bool enabled);
     void setNextAction(NextActionType type);
-    void tellWhatAnEmptySchemeNeeds();
-    void setNextAction(void (InstrumentSelectionWidget::*slot)(), const QString &caption);
     void setHeaderText(const QString &text);
 
     // Module search and matching.
     void setupInstrumentSearch();
     void createAutosearch();
-    void showInstruments(const QList<IInstrument *> &list);
-    void appendInstrumentToTable(IInstrument *instrument);
     QList<IInstrument *> filterInstrumentsByType(InstrumentType type) const;
-    IInstrument *getTableInstrument(int instrId) const;
     IInstrument *getFoundInstrument(const ModuleDescription &description) const;
-    bool checkFoundInstrumentExists(const ModuleDescription &description) const;
     IInstrument *getSchemeConfigInstr(const ModuleDescription &description);
+    static IInstrument *makeFoundInstrument(const ModuleDescription &description);
     bool tryInsertFoundInstrumentsOnCurrentScheme();
+    bool placeFoundModulesOnTheCurrentScheme();
     bool findConfigForFoundInstruments(const QVector<ModuleDescription> &found);
-    ModuleDescription checkConfigForFoundInstruments(SchemeConfiguration *configuration,
-                                                     const QVector<ModuleDescription> &found, bool exact);
-    ModuleDescription checkInstrForFoundInstruments(IInstrument *instrument,
-                                                    const QVector<ModuleDescription> &found, bool exact);
+    void placeFoundModulesElsewhere(const QVector<ModuleDescription> &found);
+    void goToDemoMode(const QString &why);
 
     Ui::InstrumentSelectionWidget *m_ui;
     ConfigurationLoader *m_configLoader = nullptr;
     AutoSearch *m_autoSearch = nullptr;
-    QMovie *m_busyMovie = nullptr;
+    std::unique_ptr<StartPageStatus> m_status;
     InstrumentSelectionMenuWidget *m_menu = nullptr;
     SchemeDisplayWidget *m_schemeDisplay = nullptr;
     QList<IInstrument *> m_foundInstruments;
-    QHash<int, IInstrument *> m_tableRows;
+    std::unique_ptr<FoundModulesTable> m_table;
     bool m_searchRestarted = false;
-    bool m_emptySchemeHintShown = false; // the status says the scheme is empty
     // Set once the schemes are released at closing: a search that reports later is ignored.
     bool m_schemesReleased = false;
     InstrumentType m_typeFilter = InstrumentType::Unknown;

@@ -22,9 +22,11 @@
 #include <logger.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <panelsettingsutils.h>
+#include <storedfile.h>
 
 namespace {
 
@@ -196,11 +198,27 @@ void SchemeDisplayWidget::checkConfigNotEmpty()
     onCreateNewConfig();
 }
 
+int SchemeDisplayWidget::fileNameBytes(const QString &name) const
+{
+    return QFile::encodeName(name + QStringLiteral(".json")).size();
+}
+
+int SchemeDisplayWidget::longestFileName() const
+{
+    return StoredFile::longestName(m_configDir.isEmpty() ? QStringLiteral(".") : m_configDir);
+}
+
 void SchemeDisplayWidget::onSchemeNameChangedByUser(QString newName)
 {
     checkConfigNotEmpty();
     if (!checkConfigNameValid(newName)) {
         emit newConfigNameInvalid(newName);
+        return;
+    }
+    // Every name taken here can be saved: its file, and what a save makes beside it, which
+    // never outgrows what the file system holds.
+    if (fileNameBytes(newName) > longestFileName()) {
+        emit newConfigNameTooLong(newName, fileNameBytes(newName), longestFileName());
         return;
     }
     updateCurrentConfigName(newName, true);

@@ -67,6 +67,9 @@ signals:
     void instrumentWidgetSelectionChanged(bool isSelected, int widgetId);
     void currentConfigNameChanged(QString name);
     void newConfigNameInvalid(QString name);
+    // A name whose file would be longer than the configurations' folder holds: nameBytes its
+    // file name's length, longestBytes the longest the folder's file system holds.
+    void newConfigNameTooLong(QString name, int nameBytes, int longestBytes);
     void configNamesListUpdated(QStringList configsNames);
     // The operator removed a scheme from the current configuration.
     void schemeRemovedByOperator();
@@ -83,6 +86,10 @@ private:
     QString chooseUniqueEmptyConfigName() const;
     QString makeUniqueConfigNameWithCounter(const QString &base, const QString &format) const;
     bool checkConfigNameExists(const QString &name) const;
+    // The length of name's file name (UTF-8 bytes, as the file system counts) and the longest
+    // that the configurations' folder holds.
+    int fileNameBytes(const QString &name) const;
+    int longestFileName() const;
     SchemeConfiguration *findConfigByName(const QString &name) const;
     SchemeConfiguration *findConfigByExcludingName(const QString &name) const;
     QStringList getConfigsNames() const;

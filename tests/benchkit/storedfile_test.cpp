@@ -1,7 +1,8 @@
-#include "atomicfile.h"
 #include "collectionfromjsonloader.h"
 #include "collectiontojsonsaver.h"
 #include "storedfile.h"
+
+#include <storedroad.h>
 
 #include "collectiontestsupport.h"
 #include "filesystem_shim.h"
@@ -19,6 +20,13 @@
 namespace {
 
 using StoredFile::ReadStatus;
+
+// A save of content to file on the road, replacing what stands there now.
+bool replaced(const QString &file, const QByteArray &content)
+{
+    return storedRoad::replaceAsItStands(StoredFile::nameOf(file), StoredFile::bytesOf(content), 1024)
+               .outcome == storedRoad::Outcome::Written;
+}
 
 // Stand-ins for what a stored file can be replaced by, all inside the scratch folder.
 class StoredFileTest : public ScratchFolderTest
@@ -105,7 +113,7 @@ TEST_F(StoredFileTest, SavesNeverReplaceAnythingButARegularFile)
     EXPECT_TRUE(StoredFile::isReplaceable(path("new.json")));
     for (const QString &file : refused) {
         EXPECT_FALSE(StoredFile::isReplaceable(file)) << file.toStdString();
-        EXPECT_FALSE(AtomicFile::write(file, "new")) << file.toStdString();
+        EXPECT_FALSE(replaced(file, "new")) << file.toStdString();
         CollectionToJsonSaver saver(file);
         EXPECT_FALSE(saver.saveCollection("c", {{"a", 1}})) << file.toStdString();
     }
@@ -114,7 +122,7 @@ TEST_F(StoredFileTest, SavesNeverReplaceAnythingButARegularFile)
         EXPECT_TRUE(isCharDevice(device));
     }
     EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
-    EXPECT_TRUE(AtomicFile::write(path("regular.json"), "new"));
+    EXPECT_TRUE(replaced(path("regular.json"), "new"));
     EXPECT_EQ(readAll(path("regular.json")), QByteArray("new"));
 }
 
@@ -128,7 +136,7 @@ TEST_F(StoredFileTest, SavesReplaceALinkAndNeverWriteThroughIt)
     writeAll(target, "outside");
     const QString link = makeLink("linked.json", target);
 
-    EXPECT_TRUE(AtomicFile::write(link, "saved"));
+    EXPECT_TRUE(replaced(link, "saved"));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readAll(link), QByteArray("saved"));
     EXPECT_EQ(readAll(target), QByteArray("outside"));
@@ -209,6 +217,54 @@ TEST_F(StoredFileTest, NewFilesAreWrittenWholeOrNotAtAll)
     EXPECT_EQ(error, StoredFile::WriteError::NoFolder);
     const QStringList left = QDir(m_dir.path()).entryList({"*.saving-*"}, QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, QStringList{QFileInfo(beside).fileName()}) << "failed writes leave nothing behind";
+}
+
+// The names made beside a file (a save's temporary, a file moved out of its name, a copy kept
+// aside) added their marks to the file's name: beside a name the file system held already they
+// failed with ENAMETOOLONG, and the save with them. They now cut the file's own name (at a
+// whole character, its extension kept) where the whole would not fit.
+TEST_F(StoredFileTest, NamesBesideAFileNeverOutgrowTheFileSystem)
+{
+    const int longest = StoredFile::longestName(m_dir.path());
+    const QChar zhe(0x0416);
+    struct Case
+    {
+        const char *what;
+        QString name;
+    };
+    const Case cases[] = {
+        {"a short name", "Bench.json"},
+        {"Latin letters to the longest name", QString(longest - 5, 'a') + ".json"},
+        {"Cyrillic letters to the longest name", QString((longest - 5) / 2, zhe) + ".json"},
+        {"an odd byte left for Cyrillic letters", QString((longest - 6) / 2, zhe) + "b.json"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(c.name);
+        writeAll(file, "old");
+        const QString beside = StoredFile::writeBeside(file, ".rfconsole-saving-", "new");
+        ASSERT_FALSE(beside.isEmpty());
+        const QString away = StoredFile::moveAway(file, ".rfconsole-moved-");
+        ASSERT_FALSE(away.isEmpty());
+        const std::string kept = storedRoad::makeAtFreeName(
+            StoredFile::nameOf(file), ".damaged.999",
+            [](const std::string &candidate) { return storedRoad::writeNewFile(candidate, "copy"); });
+        ASSERT_FALSE(kept.empty());
+        for (const QString &made : {beside, away, StoredFile::pathOf(kept)}) {
+            const QString name = QFileInfo(made).fileName();
+            EXPECT_LE(QFile::encodeName(name).size(), longest) << name.toStdString();
+            EXPECT_FALSE(name.contains(QChar::ReplacementCharacter)) << "a character cut in half";
+            EXPECT_TRUE(name.startsWith(c.name.left(8))) << name.toStdString();
+            EXPECT_TRUE(name.contains(".json.")) << "the extension stays: " << name.toStdString();
+            if (QFile::encodeName(c.name).size() + 24 <= longest) {
+                EXPECT_TRUE(name.startsWith(c.name)) << "a name that fits is not cut";
+            }
+        }
+        EXPECT_EQ(readAll(beside), QByteArray("new"));
+        EXPECT_EQ(readAll(away), QByteArray("old"));
+        for (const QString &made : {beside, away, StoredFile::pathOf(kept)})
+            QFile::remove(made);
+    }
 }
 
 TEST_F(StoredFileTest, JsonLoaderTellsWhyAFileWasNotRead)

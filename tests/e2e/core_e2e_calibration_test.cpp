@@ -273,7 +273,7 @@ TEST_F(EngineCalibrationRoad, PowerUnitSetWhileMeasuringShowsInTheNextResults)
     core.setOptions(watts);
     EXPECT_EQ(core.parameterInfo("spectrum").unitY(), "W");
     bool switched = false;
-    const auto deadline = Clock::now() + 10s;
+    const auto deadline = Clock::now() + wait(10s);
     while (!switched && Clock::now() < deadline)
         switched = receiveTrace(spectrum, s, 1s) && inWatts(s);
     ASSERT_TRUE(switched);

@@ -1,11 +1,13 @@
 // Raw oscillogram captures through the exported handle on the simulator, asked for the way
 // the GUI asks (the setting "write_osc") and reported back through rawCaptures(): a second
 // capture keeps the first, and one that cannot be written whole (a file size limit standing
-// in for a full disk) keeps both and says why.
+// in for a full disk) keeps both and says why; captures are stored on every kind of file
+// system the test shim stands in for.
 
 #include "measureCore.h"
 
 #include "e2etestsupport.h"
+#include "filesystem_shim.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +73,7 @@ protected:
     RawCapture captureChannel1()
     {
         core.updateSetting(1, "write_osc", SettingState(true));
-        const auto deadline = Clock::now() + 20s;
+        const auto deadline = Clock::now() + wait(20s);
         while (Clock::now() < deadline) {
             for (const RawCapture &capture : core.rawCaptures()) {
                 if (capture.channel == 1)
@@ -124,6 +126,32 @@ TEST_F(RawCaptureRoad, SecondCaptureKeepsTheFirstAndAFullDiskKeepsBoth)
     EXPECT_EQ(third.error, EFBIG);
     EXPECT_EQ(bytesOf(data() / "1.bin"), firstSamples);
     EXPECT_EQ(namesIn(data()), (std::vector<std::string>{"1.bin", "1.txt", "1_2.bin", "1_2.txt"}));
+}
+
+// A capture was given its names by renameat2's RENAME_NOREPLACE, else by a hard link: where the
+// file system refused the flags as an unsupported operation (EOPNOTSUPP, as some FUSE file
+// systems do) or refused links as well, every capture failed, and the operator's oscillograms
+// were not stored. The road of the stored files gives them their names on each of these.
+TEST_F(RawCaptureRoad, CapturesAreStoredOnEveryKindOfFileSystem)
+{
+    std::vector<filesystemShim::Kind> kinds = filesystemShim::kinds();
+    kinds.push_back({"renameat2's flags refused as unsupported", false, true, EOPNOTSUPP});
+    kinds.push_back(filesystemShim::neitherRefusedAsUnsupported());
+    int number = 0;
+    for (const filesystemShim::Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const filesystemShim::Switched shim(kind);
+        ASSERT_TRUE(shim.loaded()) << filesystemShim::missingText();
+        const RawCapture capture = captureChannel1();
+        ASSERT_TRUE(capture.saved()) << capture.detail;
+        const std::string base = ++number == 1 ? "1" : "1_" + std::to_string(number);
+        EXPECT_EQ(fs::path(capture.files.back()).lexically_normal(), data() / (base + ".bin"));
+        EXPECT_FALSE(bytesOf(data() / (base + ".bin")).empty());
+        EXPECT_NE(bytesOf(data() / (base + ".txt")).find("Binary data file: " + base + ".bin\n"),
+                  std::string::npos);
+    }
+    for (const std::string &name : namesIn(data()))
+        EXPECT_NE(name.front(), '.') << "a temporary left: " << name;
 }
 
 } // namespace

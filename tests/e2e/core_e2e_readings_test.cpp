@@ -292,7 +292,7 @@ TEST_P(EngineSParameterSweep, CoversTheSpan)
     SubscriptionOrder order = core->subscribeData("S21_log", 1);
     core->start();
     std::vector<ParameterXY> sweep;
-    const auto deadline = Clock::now() + 15s;
+    const auto deadline = Clock::now() + wait(15s);
     while (Clock::now() < deadline && (sweep.empty() || !sweep.back().isLastScanBlock())) {
         ParameterXY xy;
         if (!order.receive(xy, 200) || xy.empty())

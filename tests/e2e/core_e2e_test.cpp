@@ -62,7 +62,7 @@ protected:
     {
         const auto begin = Clock::now();
         core.reset();
-        EXPECT_LT(Clock::now() - begin, 1s);
+        EXPECT_LT(Clock::now() - begin, wait(1s));
     }
 
     std::unique_ptr<MeasureCore> core;
@@ -102,7 +102,7 @@ TEST_F(EngineE2E, SpectrumShowsTheToneAndFollowsASettingChange)
     const double span = core->getSetting(1, "Fspan").getValue<SettingDouble>();
     EXPECT_NEAR(span, 2e6, 1.0);
     bool followed = false;
-    const auto deadline = Clock::now() + 10s;
+    const auto deadline = Clock::now() + wait(10s);
     while (!followed && Clock::now() < deadline) {
         for (auto &s : collectSpectra(spectrum, 1, 1s)) {
             const double width = s.dx() * s.size();
@@ -141,7 +141,7 @@ void expectResults(const MeasureCore &core,
                    const std::vector<std::pair<std::string, SubscriptionOrder>> &orders)
 {
     std::vector<bool> seen(orders.size(), false);
-    const auto deadline = Clock::now() + 10s;
+    const auto deadline = Clock::now() + wait(10s);
     while (Clock::now() < deadline &&
            std::count(seen.begin(), seen.end(), true) < static_cast<long>(seen.size())) {
         for (std::size_t i = 0; i < orders.size(); ++i) {

@@ -180,7 +180,7 @@ TEST_F(EngineValues, PeakListMatchesTheSpectrumOfTheSameScan)
     std::map<int, ParameterXY> lists;
     std::map<int, ParameterY> spectra;
     int scan = -1;
-    const auto deadline = Clock::now() + 10s;
+    const auto deadline = Clock::now() + wait(10s);
     while (scan < 0 && Clock::now() < deadline) {
         ParameterXY xy;
         if (peaks.receive(xy, 50))
@@ -254,7 +254,7 @@ TEST_F(EngineValues, ResultsOfTheFormerSpanAreKnownByTheirRun)
     const double high = cached("F1").doubleValue;
 
     int current = 0;
-    const auto deadline = Clock::now() + 10s;
+    const auto deadline = Clock::now() + wait(10s);
     while (current < 3 && Clock::now() < deadline) {
         ParameterY y;
         if (spectrum.receive(y, 200) && y.size() > 0) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "e2etestsupport.h"
 #include "exceptions.h"
 
 namespace signalAnalyzer {
@@ -19,6 +20,9 @@ using namespace std::chrono_literals;
 #ifndef RFC_SOAK_ROUNDS
 #define RFC_SOAK_ROUNDS 200
 #endif
+
+// The first spectrum of a round comes within this, longer where a sanitizer slows the engine.
+constexpr long spectrumWaitMs = e2e::wait(std::chrono::milliseconds(2000)).count();
 
 int rounds()
 {
@@ -39,7 +43,7 @@ TEST(EngineSoak, ConfigureMeasureStopReconfigure)
         core.start();
         core.updateSetting(1, "Fspan", SettingState(round % 2 ? 2e6 : 5e6));
         ParameterY y;
-        if (spectrum.receive(y, 2000))
+        if (spectrum.receive(y, spectrumWaitMs))
             ++spectra;
         core.updateSetting(1, "RBW", SettingState(round % 2 ? 3e3 : 1e4));
         core.stop();

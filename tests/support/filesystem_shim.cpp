@@ -5,15 +5,20 @@
 //                                (O_TMPFILE) with EOPNOTSUPP, as on vfat, exFAT and many
 //                                network shares
 //   RFC_SHIM_NO_RENAME_FLAGS=1   renameat2 with flags answers EINVAL, as on file systems
-//                                without RENAME_NOREPLACE or RENAME_EXCHANGE (NFS)
+//                                without RENAME_NOREPLACE or RENAME_EXCHANGE (NFS); with
+//                                =EOPNOTSUPP it answers EOPNOTSUPP, as some FUSE file systems do
 //   RFC_SHIM_RACE_PATH=P and RFC_SHIM_RACE_FILE=F
 //                                another program's save at the worst moment: the first call
 //                                that would change the name P (unlink, rename, renameat2 as
-//                                either name, link as the new one) is preceded by a rename of
-//                                F over P
+//                                either name, link as the new one, an open that may make it) is
+//                                preceded by a rename of F over P
 //   RFC_SHIM_KILL_AT=P           a save cut short at its last step (kill -9, a power cut): the
 //                                process ends by SIGKILL at the first call that would change
 //                                the name P, its temporary file complete beside P
+//   RFC_SHIM_READ_ONLY=F         the folder F and everything below it on a file system mounted
+//                                read-only (a read-only bind of the home): every call that
+//                                would make, change or remove a name there, or open a file there
+//                                for writing, answers EROFS
 // Everything else passes through to the C library unchanged.
 #include "filesystem_shim.h"
 
@@ -34,10 +39,11 @@ namespace {
 struct Switches
 {
     bool noLinks = false;
-    bool noRenameFlags = false;
+    int renameFlagsError = 0; // what renameat2 with flags answers; 0: passed through
     std::string racePath;
     std::string raceFile;
     std::string killPath;
+    std::string readOnlyFolder;
 };
 
 std::mutex &switchesMutex()
@@ -55,7 +61,11 @@ Switches &switches()
             return value && std::strcmp(value, "1") == 0;
         };
         fromEnvironment.noLinks = isOn("RFC_SHIM_NO_LINKS");
-        fromEnvironment.noRenameFlags = isOn("RFC_SHIM_NO_RENAME_FLAGS");
+        if (isOn("RFC_SHIM_NO_RENAME_FLAGS"))
+            fromEnvironment.renameFlagsError = EINVAL;
+        const char *flags = std::getenv("RFC_SHIM_NO_RENAME_FLAGS");
+        if (flags && std::strcmp(flags, "EOPNOTSUPP") == 0)
+            fromEnvironment.renameFlagsError = EOPNOTSUPP;
         const char *path = std::getenv("RFC_SHIM_RACE_PATH");
         const char *file = std::getenv("RFC_SHIM_RACE_FILE");
         if (path && file) {
@@ -64,6 +74,8 @@ Switches &switches()
         }
         if (const char *kill = std::getenv("RFC_SHIM_KILL_AT"))
             fromEnvironment.killPath = kill;
+        if (const char *readOnly = std::getenv("RFC_SHIM_READ_ONLY"))
+            fromEnvironment.readOnlyFolder = readOnly;
         return fromEnvironment;
     }();
     return current;
@@ -75,10 +87,10 @@ bool linksRefused()
     return switches().noLinks;
 }
 
-bool renameFlagsRefused()
+int renameFlagsError()
 {
     std::lock_guard<std::mutex> lock(switchesMutex());
-    return switches().noRenameFlags;
+    return switches().renameFlagsError;
 }
 
 template <typename Function> Function next(const char *name)
@@ -116,6 +128,50 @@ void raceBeforeChangeOf(const char *first, const char *second = nullptr)
     rename(from.c_str(), to.c_str());
 }
 
+// The path a call names, made absolute: relative to the folder open as folder, or to the
+// current one.
+std::string absolutePath(int folder, const char *path)
+{
+    if (!path)
+        return std::string();
+    if (path[0] == '/')
+        return path;
+    char base[4096] = {0};
+    if (folder == AT_FDCWD) {
+        if (!::getcwd(base, sizeof base - 1))
+            return path;
+    } else {
+        const std::string link = "/proc/self/fd/" + std::to_string(folder);
+        if (::readlink(link.c_str(), base, sizeof base - 1) < 0)
+            return path;
+    }
+    return std::string(base) + "/" + path;
+}
+
+// True (errno set to EROFS) when path lies in the folder the shim keeps read-only.
+bool refusedAsReadOnly(int folder, const char *path)
+{
+    std::string readOnly;
+    {
+        std::lock_guard<std::mutex> lock(switchesMutex());
+        readOnly = switches().readOnlyFolder;
+    }
+    if (readOnly.empty() || !path)
+        return false;
+    const std::string absolute = absolutePath(folder, path);
+    const bool inside = absolute == readOnly || (absolute.compare(0, readOnly.size(), readOnly) == 0 &&
+                                                 absolute[readOnly.size()] == '/');
+    if (inside)
+        errno = EROFS;
+    return inside;
+}
+
+bool writes(int flags)
+{
+    return (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0 ||
+           (flags & O_TMPFILE) == O_TMPFILE;
+}
+
 bool opensUnnamed(int flags)
 {
     return (flags & O_TMPFILE) == O_TMPFILE && linksRefused();
@@ -135,7 +191,7 @@ void rfc_filesystem_shim_set(int noLinks, int noRenameFlags, const char *racePat
     std::lock_guard<std::mutex> lock(switchesMutex());
     Switches &current = switches();
     current.noLinks = noLinks != 0;
-    current.noRenameFlags = noRenameFlags != 0;
+    current.renameFlagsError = noRenameFlags == 1 ? EINVAL : noRenameFlags;
     current.racePath = racePath && raceFile ? racePath : "";
     current.raceFile = racePath && raceFile ? raceFile : "";
 }
@@ -148,6 +204,8 @@ int rfc_filesystem_shim_race_pending()
 
 int link(const char *from, const char *to)
 {
+    if (refusedAsReadOnly(AT_FDCWD, to))
+        return -1;
     if (linksRefused()) {
         errno = EPERM;
         return -1;
@@ -159,6 +217,8 @@ int link(const char *from, const char *to)
 
 int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
 {
+    if (refusedAsReadOnly(toFolder, to))
+        return -1;
     if (linksRefused()) {
         errno = EPERM;
         return -1;
@@ -170,6 +230,8 @@ int linkat(int fromFolder, const char *from, int toFolder, const char *to, int f
 
 int unlink(const char *path)
 {
+    if (refusedAsReadOnly(AT_FDCWD, path))
+        return -1;
     raceBeforeChangeOf(path);
     static const auto real = next<int (*)(const char *)>("unlink");
     return real(path);
@@ -177,6 +239,8 @@ int unlink(const char *path)
 
 int unlinkat(int folder, const char *path, int flags)
 {
+    if (refusedAsReadOnly(folder, path))
+        return -1;
     raceBeforeChangeOf(path);
     static const auto real = next<int (*)(int, const char *, int)>("unlinkat");
     return real(folder, path, flags);
@@ -184,6 +248,8 @@ int unlinkat(int folder, const char *path, int flags)
 
 int rename(const char *from, const char *to)
 {
+    if (refusedAsReadOnly(AT_FDCWD, from) || refusedAsReadOnly(AT_FDCWD, to))
+        return -1;
     raceBeforeChangeOf(from, to);
     static const auto real = next<RenameFunction>("rename");
     return real(from, to);
@@ -191,6 +257,8 @@ int rename(const char *from, const char *to)
 
 int renameat(int fromFolder, const char *from, int toFolder, const char *to)
 {
+    if (refusedAsReadOnly(fromFolder, from) || refusedAsReadOnly(toFolder, to))
+        return -1;
     raceBeforeChangeOf(from, to);
     static const auto real = next<int (*)(int, const char *, int, const char *)>("renameat");
     return real(fromFolder, from, toFolder, to);
@@ -198,8 +266,10 @@ int renameat(int fromFolder, const char *from, int toFolder, const char *to)
 
 int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
 {
-    if (flags != 0 && renameFlagsRefused()) {
-        errno = EINVAL;
+    if (refusedAsReadOnly(fromFolder, from) || refusedAsReadOnly(toFolder, to))
+        return -1;
+    if (flags != 0 && renameFlagsError() != 0) {
+        errno = renameFlagsError();
         return -1;
     }
     raceBeforeChangeOf(from, to);
@@ -216,6 +286,10 @@ int open(const char *path, int flags, ...)
         mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
     }
+    if (writes(flags) && refusedAsReadOnly(AT_FDCWD, path))
+        return -1;
+    if ((flags & O_CREAT) != 0)
+        raceBeforeChangeOf(path);
     if (opensUnnamed(flags)) {
         errno = EOPNOTSUPP;
         return -1;
@@ -233,6 +307,10 @@ int open64(const char *path, int flags, ...)
         mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
     }
+    if (writes(flags) && refusedAsReadOnly(AT_FDCWD, path))
+        return -1;
+    if ((flags & O_CREAT) != 0)
+        raceBeforeChangeOf(path);
     if (opensUnnamed(flags)) {
         errno = EOPNOTSUPP;
         return -1;
@@ -250,6 +328,10 @@ int openat(int folder, const char *path, int flags, ...)
         mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
     }
+    if (writes(flags) && refusedAsReadOnly(folder, path))
+        return -1;
+    if ((flags & O_CREAT) != 0)
+        raceBeforeChangeOf(path);
     if (opensUnnamed(flags)) {
         errno = EOPNOTSUPP;
         return -1;
@@ -267,12 +349,48 @@ int openat64(int folder, const char *path, int flags, ...)
         mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
     }
+    if (writes(flags) && refusedAsReadOnly(folder, path))
+        return -1;
+    if ((flags & O_CREAT) != 0)
+        raceBeforeChangeOf(path);
     if (opensUnnamed(flags)) {
         errno = EOPNOTSUPP;
         return -1;
     }
     static const auto real = next<int (*)(int, const char *, int, ...)>("openat64");
     return real(folder, path, flags, mode);
+}
+
+int mkdir(const char *path, mode_t mode)
+{
+    if (refusedAsReadOnly(AT_FDCWD, path))
+        return -1;
+    static const auto real = next<int (*)(const char *, mode_t)>("mkdir");
+    return real(path, mode);
+}
+
+int mkdirat(int folder, const char *path, mode_t mode)
+{
+    if (refusedAsReadOnly(folder, path))
+        return -1;
+    static const auto real = next<int (*)(int, const char *, mode_t)>("mkdirat");
+    return real(folder, path, mode);
+}
+
+int rmdir(const char *path)
+{
+    if (refusedAsReadOnly(AT_FDCWD, path))
+        return -1;
+    static const auto real = next<int (*)(const char *)>("rmdir");
+    return real(path);
+}
+
+int symlink(const char *target, const char *path)
+{
+    if (refusedAsReadOnly(AT_FDCWD, path))
+        return -1;
+    static const auto real = next<int (*)(const char *, const char *)>("symlink");
+    return real(target, path);
 }
 
 } // extern "C"

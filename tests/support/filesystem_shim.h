@@ -5,13 +5,16 @@
 // and fails where it is missing.
 #include <dlfcn.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
 extern "C" {
 // noLinks: hard links and unnamed temporary files refused; noRenameFlags: renameat2 with flags
-// refused; racePath and raceFile (both or neither): raceFile is renamed over racePath just
-// before the first call that would change the name racePath.
+// refused, with EINVAL (1) or with the error number given (EOPNOTSUPP); racePath and raceFile (both or
+// neither): raceFile is renamed over racePath just before the first call that would change the name racePath
+// (an open that may make it included).
 void rfc_filesystem_shim_set(int noLinks, int noRenameFlags, const char *racePath, const char *raceFile);
 // 1 while the race set last has not happened yet.
 int rfc_filesystem_shim_race_pending();
@@ -41,6 +44,7 @@ struct Kind
     const char *name;
     bool noLinks;
     bool noRenameFlags;
+    int renameFlagsError = 1; // with noRenameFlags: 1 (EINVAL) or an error number
 };
 inline const std::vector<Kind> &kinds()
 {
@@ -51,6 +55,12 @@ inline const std::vector<Kind> &kinds()
         {"neither", true, true},
     };
     return all;
+}
+// A file system that refuses renameat2's flags as an operation it does not support
+// (EOPNOTSUPP, some FUSE file systems) and hard links as well.
+inline Kind neitherRefusedAsUnsupported()
+{
+    return {"neither, renameat2's flags refused as unsupported", true, true, EOPNOTSUPP};
 }
 
 // The shim switched for its lifetime (to kind, with another program's save racePath <- raceFile
@@ -63,7 +73,8 @@ public:
         : m_control(control())
     {
         if (m_control.loaded())
-            m_control.set(kind.noLinks, kind.noRenameFlags, racePath.empty() ? nullptr : racePath.c_str(),
+            m_control.set(kind.noLinks, kind.noRenameFlags ? kind.renameFlagsError : 0,
+                          racePath.empty() ? nullptr : racePath.c_str(),
                           raceFile.empty() ? nullptr : raceFile.c_str());
     }
     ~Switched()

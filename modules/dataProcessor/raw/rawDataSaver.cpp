@@ -1,5 +1,7 @@
 #include "dataProcessor/raw/rawDataSaver.h"
 
+#include <storedsteps.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,18 +24,18 @@ bool nameIsFree(const std::string &path)
     return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
 
-// A new file beside target, only ever created (never an existing name, never through a link).
+// A new file beside target, only ever created (never an existing name, never through a link):
+// "." + its name + the capture's mark + six random characters.
 int createTemporary(const std::string &target, std::string &temporary)
 {
     const std::size_t slash = target.rfind('/');
     const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-    std::string pattern =
-        target.substr(0, nameAt) + "." + target.substr(nameAt) + RawCapture::temporaryInfix + "XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    ::fchmod(fd, 0644);
-    temporary = pattern;
+    storedRoad::WriteError ignored = storedRoad::WriteError::None;
+    const int fd = storedRoad::createWithRandomEnd(target.substr(0, nameAt) + "." + target.substr(nameAt) +
+                                                       RawCapture::temporaryInfix,
+                                                   temporary, &ignored);
+    if (fd >= 0)
+        ::fchmod(fd, 0644); // readable by all, as captures always were
     return fd;
 }
 
@@ -66,18 +68,49 @@ bool finish(int fd)
     return synced;
 }
 
-// Gives from the name to, never replacing a file that has it.
+// Gives from the name to, never replacing a file that has it: the road's move, on every file
+// system (without renameat2's flags, without hard links). errno tells why it failed (EEXIST:
+// the name was taken meanwhile).
 bool renameNoReplace(const std::string &from, const std::string &to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    storedRoad::WriteError error = storedRoad::WriteError::Other;
+    switch (storedRoad::moveNoReplace(from, to, &error)) {
+    case storedRoad::Move::Moved:
         return true;
-    if (errno != EINVAL && errno != ENOSYS)
+    case storedRoad::Move::Taken:
+        errno = EEXIST;
         return false;
-    // A file system without that flag: a hard link never replaces either.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
+    case storedRoad::Move::Failed:
+        break;
+    }
+    switch (error) {
+    case storedRoad::WriteError::NoSpace:
+        errno = ENOSPC;
+        break;
+    case storedRoad::WriteError::SizeLimit:
+        errno = EFBIG;
+        break;
+    case storedRoad::WriteError::NoPermission:
+        errno = EACCES;
+        break;
+    case storedRoad::WriteError::ReadOnly:
+        errno = EROFS;
+        break;
+    case storedRoad::WriteError::NoFolder:
+        errno = ENOENT;
+        break;
+    case storedRoad::WriteError::NotRegular:
+        errno = EISDIR;
+        break;
+    case storedRoad::WriteError::NameTooLong:
+        errno = ENAMETOOLONG;
+        break;
+    case storedRoad::WriteError::None:
+    case storedRoad::WriteError::Other:
+        errno = EIO;
+        break;
+    }
+    return false;
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "exceptions.h"
 #include "storedText.h"
 
+#include <storedroad.h>
+
 namespace signalAnalyzer {
 
 namespace {
@@ -74,13 +76,22 @@ struct TableReading
     bool whole() const { return status == storedText::ReadStatus::Ok && !hasProblem; }
 };
 
+// How a table is read: for its use, which a later save compares the file with, or as a save's
+// own look at what it would replace.
+enum class Reader { ForUse, SavesLook };
+
 // Reads the table file of channel (catalogued under key); bytes receives what was read.
-TableReading readTable(std::string const &file, int channel, std::string const &key, std::string &bytes)
+TableReading readTable(std::string const &file, int channel, std::string const &key, std::string &bytes,
+                       Reader reader)
 {
     using Kind = CalibrationProblem::Kind;
     TableReading reading;
     reading.table = CalibrationTable(channel);
-    reading.status = storedText::readRegularFile(file, CalibrationStore::maxTableBytes, bytes);
+    storedRoad::Reading read = reader == Reader::ForUse
+                                   ? storedRoad::read(file, CalibrationStore::maxTableBytes)
+                                   : storedRoad::look(file, CalibrationStore::maxTableBytes);
+    reading.status = read.status;
+    bytes.swap(read.bytes);
     if (reading.status == storedText::ReadStatus::Missing)
         return reading;
     if (reading.status != storedText::ReadStatus::Ok) {
@@ -126,12 +137,20 @@ TableReading readTable(std::string const &file, int channel, std::string const &
     return reading;
 }
 
-// Saves are written beside the table files and renamed over the target. The temporary
-// names do not grow with the target's, so that a target name of any allowed length can be
-// replaced; each is unique, so that two programs saving at once never share one.
-std::string temporaryPrefix(std::string const &folder)
+// A catalogue read again and written with this store's entries: another program that wrote it
+// in between gets its entries merged by a reading once more; more would mean a program writing
+// it without end.
+constexpr int catalogueWrites = 3;
+
+// The rules of the engine's saves: a file another program saved since this one read it stays,
+// and this one's own new content goes beside it.
+const storedRoad::SaveRules tableRules{storedRoad::Standing::Holds, storedRoad::WhenChanged::KeepBeside};
+// The catalogue instead is read again and merged.
+const storedRoad::SaveRules catalogueRules{storedRoad::Standing::Holds, storedRoad::WhenChanged::Tell};
+
+bool ownContent()
 {
-    return folder + CalibrationTable::savingPrefix;
+    return true;
 }
 
 } // namespace
@@ -189,8 +208,11 @@ CalibrationsCatalog::CalibrationsCatalog(std::string path) : m_path(std::move(pa
 void CalibrationsCatalog::load()
 {
     m_problem.clear();
+    // Remembered: a save replaces only the catalogue as read here.
+    storedRoad::Reading reading = storedRoad::read(catalogFileName(), maxFileBytes);
+    const storedText::ReadStatus status = reading.status;
     std::string text;
-    const storedText::ReadStatus status = storedText::readRegularFile(catalogFileName(), maxFileBytes, text);
+    text.swap(reading.bytes);
     if (status == storedText::ReadStatus::Missing)
         return;
     if (status != storedText::ReadStatus::Ok) {
@@ -260,33 +282,54 @@ std::size_t CalibrationsCatalog::dropSharedFileNames()
 
 bool CalibrationsCatalog::save()
 {
+    return write() == Written::Done;
+}
+
+CalibrationsCatalog::Written CalibrationsCatalog::write()
+{
     m_keptAs.clear();
+    m_failure.clear();
     // A catalogue that could not be read holds entries this one does not know.
-    if (!m_problem.empty())
-        return false;
+    if (!m_problem.empty()) {
+        m_failure = m_problem;
+        return Written::Failed;
+    }
     std::string content;
     for (const auto &entry : m_entries)
         content += entry.id + "\n" + entry.fileName + "\n";
     // Beyond the bounds (an identity longer than a line may be) the next start could not read
     // the catalogue and would lose every stored calibration: the old one stays.
-    if (!withinReadBounds(content, maxFileBytes, maxLineLength))
-        return false;
+    if (!withinReadBounds(content, maxFileBytes, maxLineLength)) {
+        m_failure = "larger than its reader takes";
+        return Written::Failed;
+    }
     // The entries left out at the reading go with this save: the file as read stays beside it.
     bool made = false;
-    const std::string keptAs =
-        m_asRead.empty()
-            ? std::string()
-            : storedText::keepCopy(catalogFileName() + storedText::damagedSuffix, m_asRead, made);
-    if (!m_asRead.empty() && keptAs.empty())
-        return false;
-    if (!storedText::replaceFile(catalogFileName(), temporaryPrefix(m_path), content)) {
+    storedRoad::Reading asRead;
+    asRead.path = catalogFileName();
+    asRead.status = storedText::ReadStatus::Ok;
+    asRead.bytes = m_asRead;
+    const std::string keptAs = m_asRead.empty() ? std::string() : storedRoad::keepAsRead(asRead, &made);
+    if (!m_asRead.empty() && keptAs.empty()) {
+        m_failure = "no copy can be written";
+        return Written::Failed;
+    }
+    const storedRoad::Saved saved =
+        storedRoad::save(catalogFileName(), content, maxFileBytes, ownContent, catalogueRules);
+    if (saved.outcome != storedRoad::Outcome::Written) {
+        // The file stays as it was: a copy of it written just now would only puzzle.
         if (made)
-            ::unlink(keptAs.c_str());
-        return false;
+            storedRoad::remove(keptAs);
+        if (saved.outcome == storedRoad::Outcome::Changed)
+            return Written::ChangedMeanwhile;
+        m_failure = saved.failure == storedRoad::Failure::Write        ? storedText::describe(saved.error)
+                    : saved.failure == storedRoad::Failure::NotRegular ? "not a regular file"
+                                                                       : "cannot be written";
+        return Written::Failed;
     }
     m_asRead.clear();
     m_keptAs = keptAs;
-    return true;
+    return Written::Done;
 }
 
 std::string CalibrationsCatalog::takeKeptAs()
@@ -324,20 +367,27 @@ std::string CalibrationsCatalog::generateFileName() const
 CalibrationsCatalog::iterator CalibrationsCatalog::addTable(std::string id)
 {
     auto it = getIdElement(id);
-    if (it == m_entries.end() || it->fileName.empty()) {
+    if (it != m_entries.end() && !it->fileName.empty())
+        return it;
+    for (int i = 0; i < catalogueWrites; ++i) {
         // The catalogue is about to be written: another program on this folder (a second
         // window) may have stored tables since this one read it, and their entries stay.
         load();
         it = getIdElement(id);
-    }
-    const bool added = it == m_entries.end();
-    if (added) {
-        m_entries.emplace_back(0, std::move(id));
-        it = m_entries.end() - 1;
-    }
-    if (it->fileName.empty()) {
+        const bool added = it == m_entries.end();
+        if (added) {
+            m_entries.emplace_back(0, id);
+            it = m_entries.end() - 1;
+        }
+        if (!it->fileName.empty())
+            return it;
         it->fileName = generateFileName();
-        if (!save()) {
+        switch (write()) {
+        case Written::Done:
+            return it;
+        case Written::ChangedMeanwhile:
+            break;
+        case Written::Failed:
             if (added)
                 m_entries.pop_back();
             else
@@ -345,7 +395,9 @@ CalibrationsCatalog::iterator CalibrationsCatalog::addTable(std::string id)
             return m_entries.end();
         }
     }
-    return it;
+    m_failure = "another program writes it without end";
+    load();
+    return m_entries.end();
 }
 
 void CalibrationsCatalog::removeTable(iterator entry)
@@ -413,11 +465,13 @@ bool CalibrationStore::setCalibrationTable(CalibrationTable &&table)
                    m_catalog->catalogFileName(), std::string(), catalogueKeptAs);
     if (entry == m_catalog->end() || !entry->isOk()) {
         addProblem(CalibrationProblem::Kind::CatalogueNotSaved, table.channel(), m_catalog->catalogFileName(),
-                   m_catalog->problem().empty() ? "cannot be written" : m_catalog->problem());
+                   m_catalog->failure().empty() ? "cannot be written" : m_catalog->failure());
         return false;
     }
-    switch (writeTable(table, *entry)) {
+    std::string failure;
+    switch (writeTable(table, *entry, &failure)) {
     case Saved::Written:
+    case Saved::KeptBeside: // told by writeTable; this program measures with its own table
         binding->second.fileName = entry->fileName;
         m_tables.erase(table);
         m_tables.insert(std::move(table));
@@ -428,20 +482,20 @@ bool CalibrationStore::setCalibrationTable(CalibrationTable &&table)
         break;
     }
     addProblem(CalibrationProblem::Kind::TableNotSaved, table.channel(), path(entry->fileName),
-               "cannot be written");
+               failure.empty() ? "cannot be written" : failure);
     return false;
 }
 
 bool CalibrationStore::saveCalibrationTable(CalibrationTable const &table, IdFile const &entry)
 {
-    return writeTable(table, entry) == Saved::Written;
+    return writeTable(table, entry, nullptr) == Saved::Written;
 }
 
 bool CalibrationStore::keepUnusableTable(std::string const &file, int channel, std::string const &key,
                                          std::string &keptAs, bool &made)
 {
     std::string bytes;
-    const TableReading reading = readTable(file, channel, key, bytes);
+    const TableReading reading = readTable(file, channel, key, bytes, Reader::SavesLook);
     // Nothing there, or a table this store uses whole: the save loses nothing. Not a regular
     // file: the save refuses to replace it anyway.
     if (reading.status == storedText::ReadStatus::Missing ||
@@ -449,7 +503,11 @@ bool CalibrationStore::keepUnusableTable(std::string const &file, int channel, s
         return true;
     std::string reason = "no copy can be written";
     if (reading.status == storedText::ReadStatus::Ok) {
-        keptAs = storedText::keepCopy(file + storedText::damagedSuffix, bytes, made);
+        storedRoad::Reading asRead;
+        asRead.path = file;
+        asRead.status = reading.status;
+        asRead.bytes = bytes;
+        keptAs = storedRoad::keepAsRead(asRead, &made);
         if (!keptAs.empty())
             return true;
     } else {
@@ -459,7 +517,8 @@ bool CalibrationStore::keepUnusableTable(std::string const &file, int channel, s
     return false;
 }
 
-CalibrationStore::Saved CalibrationStore::writeTable(CalibrationTable const &table, IdFile const &entry)
+CalibrationStore::Saved CalibrationStore::writeTable(CalibrationTable const &table, IdFile const &entry,
+                                                     std::string *failure)
 {
     if (!calibration::isPlainFileName(entry.fileName) ||
         entry.fileName == CalibrationsCatalog::_catalogFileName)
@@ -481,10 +540,21 @@ CalibrationStore::Saved CalibrationStore::writeTable(CalibrationTable const &tab
     bool made = false;
     if (!keepUnusableTable(file, table.channel(), entry.id, keptAs, made))
         return Saved::LeftAlone;
-    if (!storedText::replaceFile(file, temporaryPrefix(m_path), text)) {
+    const storedRoad::Saved saved = storedRoad::save(file, text, maxTableBytes, ownContent, tableRules);
+    if (saved.outcome != storedRoad::Outcome::Written) {
         // The file stays as it was: a copy of it written just now would only puzzle.
         if (made)
-            ::unlink(keptAs.c_str());
+            storedRoad::remove(keptAs);
+        if (saved.outcome == storedRoad::Outcome::KeptBeside) {
+            addProblem(CalibrationProblem::Kind::TableKeptBeside, table.channel(), file, std::string(),
+                       saved.keptAs);
+            return Saved::KeptBeside;
+        }
+        if (failure)
+            *failure = saved.failure == storedRoad::Failure::Write        ? storedText::describe(saved.error)
+                       : saved.failure == storedRoad::Failure::NotRegular ? "not a regular file"
+                       : saved.failure == storedRoad::Failure::NotKept    ? "no copy can be written"
+                                                                          : "cannot be written";
         return Saved::Failed;
     }
     if (!keptAs.empty())
@@ -497,7 +567,7 @@ void CalibrationStore::readCalibrationFile(int channel, std::string const &file,
     if (file.empty())
         return;
     std::string bytes;
-    TableReading reading = readTable(file, channel, key, bytes);
+    TableReading reading = readTable(file, channel, key, bytes, Reader::ForUse);
     if (reading.status == storedText::ReadStatus::Missing) {
         m_tables.insert(CalibrationTable(channel)); // keeps a table already there
         return;

@@ -72,16 +72,19 @@ public:
     // refused so, an identity cut on the last line) would be lost to the next save: that save
     // first keeps the catalogue as read beside it.
     void load();
-    // Writes the catalogue through a temporary file renamed over it; false (the old
-    // catalogue unchanged) when it could not be written or was not readable. A catalogue read
-    // with entries left out is first kept as read in a new file "calibrations.txt.damaged"
-    // (".1", ... when taken; takeKeptAs names it); where that cannot be written, it is not
-    // written over either.
+    // Writes the catalogue on the road of the stored files, over the catalogue as this store last
+    // read it only; false (the old catalogue unchanged, failure() telling why) when it could not
+    // be written, was not readable, or another program wrote it since (addTable then reads it
+    // again). A catalogue read with entries left out is first kept as read in a new file
+    // "calibrations.txt.damaged" (".1", ... when taken; takeKeptAs names it); where that cannot
+    // be written, it is not written over either.
     bool save();
     // Where the last save kept the catalogue as read; empty when it kept nothing. Told once.
     std::string takeKeptAs();
     // Why the catalogue file was not used; empty when it was.
     std::string const &problem() const { return m_problem; }
+    // Why the last save or new entry failed (English, for the engine's reports).
+    std::string const &failure() const { return m_failure; }
     std::string catalogFileName() const { return m_path + _catalogFileName; }
 
     std::string getIdPath(std::string id) const;
@@ -99,6 +102,8 @@ public:
     iterator end() { return m_entries.end(); }
 
 private:
+    enum class Written { Done, ChangedMeanwhile, Failed };
+    Written write();
     // The number of entries whose file name was dropped.
     std::size_t dropSharedFileNames();
 
@@ -107,6 +112,7 @@ private:
     std::string m_problem;
     std::string m_asRead; // the file's bytes when entries were left out at its reading
     std::string m_keptAs;
+    std::string m_failure;
 };
 
 // Keeps one calibration table per channel on disk in the engine's working directory.
@@ -131,14 +137,15 @@ public:
 
     CalibrationTable calibrationTable(int channel) const;
     bool setCalibrationTable(CalibrationTable &&table);
-    // Writes the table to entry's file: all points are checked first, the data go
-    // to a temporary file in the same folder that then replaces the old file, so
-    // a failure leaves the stored table as it was. True when the file was replaced.
-    // A file there that this store would not use whole (see readCalibrationFile) is
-    // never lost to the save: its bytes are first kept in a new file
-    // "<file>.damaged" (".1", ... when taken), and where they cannot be read or
-    // kept the file is left as it is and the table not stored; either is recorded as
-    // a problem naming the files.
+    // Writes the table to entry's file on the road of the stored files: all points are
+    // checked first, the data go to a temporary file in the same folder that then replaces
+    // the table as this store read it, so a failure leaves the stored table as it was. True
+    // when the file was replaced. A table another program saved since this store read it stays,
+    // and this one goes beside it ("<file>.conflict"), recorded as a problem. A file there that
+    // this store would not use whole (see readCalibrationFile) is never lost to the save: its
+    // bytes are first kept in a new file "<file>.damaged" (".1", ... when taken), and where
+    // they cannot be read or kept the file is left as it is and the table not stored; either
+    // is recorded as a problem naming the files.
     bool saveCalibrationTable(CalibrationTable const &table, IdFile const &entry);
     // Bounds of a table file: far above any real one (a point is one short line).
     static constexpr std::size_t maxTableBytes = 16 * 1024 * 1024;
@@ -159,8 +166,9 @@ public:
     CalibrationsCatalog const *catalog() const { return m_catalog.get(); }
 
 private:
-    enum class Saved { Written, LeftAlone, Failed };
-    Saved writeTable(CalibrationTable const &table, IdFile const &entry);
+    enum class Saved { Written, KeptBeside, LeftAlone, Failed };
+    // failure, when given, receives why a failed save failed (English).
+    Saved writeTable(CalibrationTable const &table, IdFile const &entry, std::string *failure);
     // Keeps the bytes of the file a save of channel's table (key) would replace when the
     // store would not use them whole; keptAs names the copy (made tells whether this call
     // wrote it). False when they cannot be read or kept: the file is then left alone.

@@ -370,6 +370,102 @@ TEST_F(DataFolderTest, ConfigurationValuesOfTheWrongKindAreToldAndTheFileAsReadI
     EXPECT_EQ(bytesOf(config + ".damaged"), stored);
 }
 
+// A field a page's graph layout does not have ("UnknownField" beside the layout and the y
+// ranges) was dropped at the next save without a word, and a trace list with values of the
+// wrong kind was named as left out, yet written back unchanged. Both are named now, the file as
+// read is kept beside, and what the notice calls left out is gone from the saved file; the
+// entry of a page the program lacks stays as it was read.
+TEST_F(DataFolderTest, WhatTheNoticeLeavesOutIsNamedKeptBesideAndNeverWrittenBack)
+{
+    const QString config = placeFirstConfiguration();
+    QJsonObject root = QJsonDocument::fromJson(bytesOf(config)).object();
+    QJsonObject content = root.value("VSA3 config").toObject();
+    const QJsonObject unknownPage{{"WidgetPlacementData", QJsonObject{{"0", QJsonArray{11}}}},
+                                  {"Extra", QJsonObject{{"b", 2}}}};
+    const QJsonObject goodTrace{{"TraceIndex", 0}, {"ParameterId", "S21"}, {"TraceColor", "#ff0000"}};
+    content.insert(
+        "simulatorSettings",
+        QJsonObject{{"gridViewCollection",
+                     QJsonObject{{"AdjustableGridView_SpectrumPanorama",
+                                  QJsonObject{{"WidgetPlacementData", QJsonObject{{"0", QJsonArray{11}}}},
+                                              {"UnknownField", QJsonObject{{"a", 1}}}}},
+                                 {"AdjustableGridView_FuturePage", unknownPage}}},
+                    {"traceInfoWidgetCollection",
+                     QJsonObject{{"Graph A", QJsonObject{{"first", QJsonObject{{"TraceIndex", "first"},
+                                                                               {"ParameterId", 5}}},
+                                                         {"second", goodTrace}}}}}});
+    root.insert("VSA3 config", content);
+    const QByteArray stored = QJsonDocument(root).toJson();
+    writeBytes(config, stored);
+
+    const QString err = runShowingOnce();
+    for (const char *entry :
+         {"field simulatorSettings/gridViewCollection/AdjustableGridView_SpectrumPanorama/"
+          "UnknownField, which the program does not know",
+          "simulatorSettings/traceInfoWidgetCollection/Graph A/first/TraceIndex"})
+        EXPECT_TRUE(err.contains(entry)) << entry << "\n" << err.toStdString();
+    EXPECT_FALSE(err.contains("FuturePage")) << err.toStdString();
+    EXPECT_EQ(bytesOf(config + ".damaged"), stored);
+
+    const QJsonObject saved = QJsonDocument::fromJson(bytesOf(config))
+                                  .object()
+                                  .value("VSA3 config")
+                                  .toObject()
+                                  .value("simulatorSettings")
+                                  .toObject();
+    ASSERT_FALSE(saved.isEmpty()) << bytesOf(config).toStdString();
+    const QJsonObject grids = saved.value("gridViewCollection").toObject();
+    EXPECT_FALSE(grids.value("AdjustableGridView_SpectrumPanorama").toObject().contains("UnknownField"));
+    EXPECT_EQ(grids.value("AdjustableGridView_FuturePage").toObject(), unknownPage);
+    const QJsonObject traces =
+        saved.value("traceInfoWidgetCollection").toObject().value("Graph A").toObject();
+    EXPECT_FALSE(traces.contains("first")) << "left out, as the notice says";
+    EXPECT_EQ(traces.value("second").toObject(), goodTrace);
+    EXPECT_FALSE(runShowingOnce().contains(config)) << "the saved file is used whole at the next start";
+}
+
+// What stands where "VSA3 config.json" should is named at the start and left as it is: a FIFO
+// and a link that leads round in a loop were, a folder was not, and a new configuration was
+// made beside it without a word.
+TEST_F(DataFolderTest, WhatStandsWhereAConfigurationShouldIsNamedAndLeftAsItIs)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<bool(const QByteArray &)> make;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const QByteArray &at) { return ::mkdir(at.constData(), 0700) == 0; },
+         "it is not a regular file"},
+        {"a FIFO", [](const QByteArray &at) { return ::mkfifo(at.constData(), 0600) == 0; },
+         "it is not a regular file"},
+        {"a link loop", [](const QByteArray &at) { return ::symlink(at.constData(), at.constData()) == 0; },
+         "the file cannot be read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(home()).removeRecursively();
+        QDir().mkpath(data());
+        const QString config = data() + "/VSA3 config.json";
+        ASSERT_TRUE(c.make(QFile::encodeName(config)));
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(config).constData(), &before), 0);
+
+        const QString err = runShowingOnce();
+        EXPECT_TRUE(err.contains(QString("File %1 could not be read: %2.").arg(config, c.reason)))
+            << err.toStdString();
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(config).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << "left as it is";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+}
+
 // Options of the wrong kind (a theme that is a word, a unit the program does not have) were
 // replaced by defaults without a word, and the close wrote the defaults over them. They are
 // named, and the file as read stays beside it.
@@ -645,6 +741,80 @@ TEST_F(OneWindowTest, TemporariesOfSavesCutShortByAKillGoAtTheNextStart)
     }
     for (const QString &file : {configFile(), plotFile()})
         EXPECT_TRUE(QJsonDocument::fromJson(bytesOf(file)).isObject()) << file.toStdString();
+}
+
+// A close whose saves failed (a home mounted read-only) showed "Files not saved" and closed the
+// notice after 15 s; the terminal got nothing and the log an INFO line, and the options named
+// "writing to the disk failed" where the other files named "the file system is read-only". The
+// changes lost are a warning on standard error now, one reason for one cause, whichever way
+// the window closes; standard output holds nothing but the start line.
+TEST_F(OneWindowTest, SavesThatFailAtTheCloseAreWarningsWithTheirTrueReason)
+{
+    saveEarlierRun();
+    for (const bool logout : {false, true}) {
+        SCOPED_TRACE(logout ? "logout" : "close button");
+        QMap<QString, QString> environment{
+            {"LD_PRELOAD", RFC_FILESYSTEM_SHIM},
+            {"RFC_SHIM_READ_ONLY", home()},
+            {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}};
+        if (!logout) { // the close's notice, answered at once
+            environment.insert("RFC_PROBE_ASK", "close-on-input");
+            environment.insert("RFC_PROBE_ANSWER", "OK");
+        }
+        Window window;
+        start(window, firstChanges, environment);
+        ASSERT_TRUE(window.waitFor("changed")) << window.out.toStdString() << window.err.toStdString();
+        ASSERT_TRUE(logout ? window.close() : window.closeByButton()) << window.err.toStdString();
+        const QString err = QString::fromUtf8(window.err);
+        EXPECT_TRUE(err.contains("WARNING: File " + configFile() + " could not be saved"))
+            << err.toStdString();
+        for (const QString &file : {configFile(), optionsFile(), plotFile()}) {
+            const QStringList lines = linesNaming(err, file);
+            ASSERT_EQ(lines.size(), 1) << err.toStdString();
+            EXPECT_TRUE(lines.first().contains("could not be saved: the file system is read-only"))
+                << lines.first().toStdString();
+        }
+        EXPECT_FALSE(err.contains("writing to the disk failed")) << err.toStdString();
+        if (!logout) {
+            EXPECT_TRUE(
+                window.lineAfter("question: ").startsWith("File " + configFile() + " could not be saved"))
+                << window.out.toStdString();
+        }
+        // The probe's own lines besides the start line: "changed", and the notice it answered
+        // (with the window it watches for it).
+        for (const QString &line : QString::fromUtf8(window.out).split('\n', Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.startsWith("Running with Qt") || line == "changed" || line == "asking" ||
+                        line.startsWith("question: ") || line.startsWith("window "))
+                << "on standard output: " << line.toStdString();
+    }
+}
+
+// Where the file system offers neither renameat2's flags nor hard links (a FUSE file system
+// without either), a new file got its name by a look at the name and a rename over it: a
+// configuration another window saved under that name in between was replaced, and lost. The
+// name is taken now by a file of the save's own before the rename: the other window's save
+// stays, and this window's configuration is kept beside it.
+TEST_F(OneWindowTest, NewFileAnotherWindowSavedAtTheWorstMomentStaysWithoutLinksOrRenameFlags)
+{
+    const QString theirs = home() + "/theirs.json";
+    const QByteArray theirBytes = bytesOf(RFC_TEST_SOURCE_DIR "/panel/app/data/VSA3 config.json");
+    writeBytes(theirs, theirBytes);
+    Window window;
+    start(window, firstChanges,
+          {{"LD_PRELOAD", RFC_FILESYSTEM_SHIM},
+           {"RFC_SHIM_NO_LINKS", "1"},
+           {"RFC_SHIM_NO_RENAME_FLAGS", "1"},
+           {"RFC_SHIM_RACE_PATH", configFile()},
+           {"RFC_SHIM_RACE_FILE", theirs},
+           {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}});
+    ASSERT_TRUE(window.waitFor("changed")) << window.out.toStdString() << window.err.toStdString();
+    ASSERT_TRUE(window.close()) << window.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(theirs)) << "the other window's save came";
+    EXPECT_EQ(bytesOf(configFile()), theirBytes) << "the other window's save stays";
+    EXPECT_EQ(storedSpectrumSetting(beside(configFile()), "Fspan_0"),
+              QString("d: %1").arg(firstChanges * 1000000))
+        << "this window's configuration is kept beside it";
+    EXPECT_TRUE(QString::fromUtf8(window.err).contains(beside(configFile()))) << window.err.toStdString();
 }
 
 // The second window's close took the lock once the first one had gone and wrote its older

@@ -294,6 +294,12 @@ TEST_F(StoredFileRoadTest, FailedSaveKeepsTheOldFileAndTellsWhy)
     EXPECT_EQ(StoredFileRoad::failureOf(path("no folder/o.json")),
               StoredFileNotice::writeReason(StoredFile::WriteError::NoFolder));
 
+    // A name longer than the file system holds was "writing to the disk failed".
+    const QString tooLong = path(QString(StoredFile::longestName(m_dir.path()) + 1, 'n'));
+    EXPECT_EQ(StoredFileRoad::save(tooLong, "new", 1024, withChanges), StoredFileRoad::Outcome::NotWritten);
+    EXPECT_EQ(StoredFileRoad::failureOf(tooLong),
+              StoredFileNotice::writeReason(StoredFile::WriteError::NameTooLong));
+
     EXPECT_EQ(StoredFileRoad::save(file, "new", 1024, withChanges), StoredFileRoad::Outcome::Written);
     EXPECT_TRUE(StoredFileRoad::failureOf(file).isEmpty()) << "a save that worked leaves no reason behind";
 }
@@ -349,7 +355,9 @@ TEST_F(StoredFileRoadTest, RoadIsTheSameOnEveryFileSystem)
 // Another program's save renamed over the file at the worst moment (between this program's look
 // at the file and its move) was removed, replaced or moved aside as damaged. Each move now takes
 // exactly the file it decided on, in one step, and what the other program saved stays under its
-// name. Where the file system offers neither renameat2's flags nor links, a short window remains.
+// name. Where the file system offers neither renameat2's flags nor links, the last resort looked
+// at the name and renamed over it: a save that came in between was replaced. The name is now
+// taken first by a file of the road's own, which such a save finds taken.
 TEST_F(StoredFileRoadTest, AnotherProgramsSaveAtTheWorstMomentStays)
 {
     struct Step
@@ -391,8 +399,6 @@ TEST_F(StoredFileRoadTest, AnotherProgramsSaveAtTheWorstMomentStays)
          {"f.json.conflict"}},
     };
     for (const filesystemShim::Kind &kind : filesystemShim::kinds()) {
-        if (kind.noLinks && kind.noRenameFlags)
-            continue; // the window that remains there
         for (const Step &step : steps) {
             SCOPED_TRACE(std::string(kind.name) + ", " + step.name);
             QTemporaryDir dir;

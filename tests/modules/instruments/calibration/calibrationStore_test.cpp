@@ -3,6 +3,8 @@
 #include "exceptions.h"
 #include "storedText.h"
 
+#include <storedroad.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +21,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace signalAnalyzer;
 using Point = CalibrationTable::Point;
@@ -382,9 +386,12 @@ TEST_F(CalibrationStoreTest, UnusualNamesAndLineEndsLoseNothing)
             EXPECT_DOUBLE_EQ(points.front().value, c.expected[i]) << "channel " << i + 1;
         }
         // Nothing but table files and the catalogue is left in the folder.
-        for (const auto &entry : fs::directory_iterator(m_dir))
+        for (const auto &entry : fs::directory_iterator(m_dir)) {
             EXPECT_NE(entry.path().filename().string().rfind(CalibrationTable::savingPrefix, 0), 0u)
                 << entry.path();
+            EXPECT_EQ(entry.path().filename().string().find(storedRoad::savingInfix), std::string::npos)
+                << entry.path();
+        }
     }
 }
 
@@ -512,6 +519,78 @@ TEST_F(CalibrationStoreTest, TablesNotUsedWholeAreKeptBesideBeforeANewTableRepla
 
 // Where the bytes of such a table cannot be kept (beyond the reader's bound, unreadable, no
 // copy can be written), the file stays as it is and the new table is not stored.
+// Two programs on one data folder (two windows) measuring with one instrument: the one that
+// stored a new calibration last wrote its table over the table the other had stored since this
+// one read it, without a word. That table stays now; the new one is kept beside it, named in a
+// problem, and used by the program that made it.
+TEST_F(CalibrationStoreTest, TableAnotherProgramStoredSinceItWasReadStays)
+{
+    {
+        CalibrationStore earlier;
+        earlier.setInstrumentId(1, "DEV-A");
+        earlier.setPath(m_dir);
+        ASSERT_TRUE(earlier.setCalibrationTable(table(1, {{1e9, 1.0}})));
+    }
+    CalibrationStore mine;
+    mine.setInstrumentId(1, "DEV-A");
+    mine.setPath(m_dir);
+    ASSERT_EQ(mine.calibrationTable(1).points().size(), 1U);
+    CalibrationStore::Bindings::const_iterator binding;
+    const std::string file = mine.calibrationFileName(1, binding);
+
+    // The other program reads the same table and stores its own calibration.
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        CalibrationStore store;
+        store.setInstrumentId(1, "DEV-A");
+        store.setPath(m_dir);
+        ::_exit(store.setCalibrationTable(table(1, {{1e9, 2.0}})) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string theirs = readFile(file);
+    ASSERT_NE(theirs.find("\t2\n"), std::string::npos) << theirs;
+
+    ASSERT_TRUE(mine.setCalibrationTable(table(1, {{1e9, 3.0}})));
+    EXPECT_EQ(readFile(file), theirs) << "the other program's table stays";
+    const auto problems = mine.takeProblems();
+    ASSERT_EQ(kinds(problems), std::vector<Kind>{Kind::TableKeptBeside});
+    EXPECT_EQ(problems[0].file, file);
+    EXPECT_EQ(problems[0].keptAs, file + ".conflict");
+    EXPECT_NE(readFile(file + ".conflict").find("\t3\n"), std::string::npos);
+    ASSERT_EQ(mine.calibrationTable(1).points().size(), 1U);
+    EXPECT_DOUBLE_EQ(mine.calibrationTable(1).points()[0].value, 3.0) << "this program measures with its own";
+}
+
+// A new calibration wrote its table and the catalogue with the rights 0644, whatever the
+// operator had given the files (0600, kept from other users): they keep their rights now.
+TEST_F(CalibrationStoreTest, StoredFilesKeepTheirRights)
+{
+    CalibrationStore store;
+    store.setInstrumentId(1, "DEV-A");
+    store.setPath(m_dir);
+    ASSERT_TRUE(store.setCalibrationTable(table(1, {{1e9, 1.0}})));
+    CalibrationStore::Bindings::const_iterator binding;
+    const std::string file = store.calibrationFileName(1, binding);
+    const std::string catalogue = m_dir + "calibrations.txt";
+    for (const std::string &stored : {file, catalogue})
+        ASSERT_EQ(::chmod(stored.c_str(), 0600), 0);
+
+    store.setInstrumentId(2, "DEV-B");
+    ASSERT_TRUE(store.setCalibrationTable(table(1, {{1e9, 2.0}})));
+    ASSERT_TRUE(store.setCalibrationTable(table(2, {{1e9, 3.0}}))) << "the catalogue is written again";
+    for (const std::string &stored : {file, catalogue}) {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(stored.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << stored;
+    }
+    EXPECT_NE(readFile(file).find("\t2\n"), std::string::npos);
+}
+
 TEST_F(CalibrationStoreTest, TablesWhoseBytesCannotBeKeptAreLeftAlone)
 {
     const std::string file = m_dir + "T1";
@@ -614,7 +693,7 @@ TEST_F(CalibrationStoreTest, CatalogueEntriesLeftOutAreKeptAsReadBeforeItIsWritt
             store.setPath(m_dir);
             store.takeProblems();
             if (copyFails) // every name of the copy is taken
-                for (int i = 0; i < storedText::maxNamesBeside; ++i)
+                for (int i = 0; i < storedRoad::maxNamesBeside; ++i)
                     fs::create_directory(catalogue + ".damaged" +
                                          (i ? "." + std::to_string(i) : std::string()));
 
