@@ -12,12 +12,23 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
 std::string str(const QString &text)
 {
     return text.toStdString();
+}
+
+// Types the text into the box, commits it with Enter and answers what the box told.
+QString toldAfterTyping(DoubleSpinBox &box, const QString &text)
+{
+    QToolTip::hideText();
+    box.selectAll();
+    QTest::keyClicks(&box, text);
+    QTest::keyClick(&box, Qt::Key_Return);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 // A field as the settings panels make it: a unit, 2 decimals, a wide own range.
@@ -224,6 +235,26 @@ TEST(DoubleSpinBox, LevelsKeepFourSignificantDigitsWithThePrefixOfTheirMagnitude
     }
 }
 
+// A level typed into a level field of the unit and the value it stands for there.
+struct TypedLevel
+{
+    UnitType unit;
+    const char *typed;
+    double value;
+};
+
+void expectTaken(const std::vector<TypedLevel> &cases)
+{
+    for (const TypedLevel &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto box = field(c.unit);
+        QString text = QString::fromUtf8(c.typed);
+        int pos = 0;
+        EXPECT_EQ(box->validate(text, pos), QValidator::Acceptable);
+        EXPECT_NEAR(box->valueFromText(text), c.value, std::abs(c.value) * 1e-6 + 1e-6);
+    }
+}
+
 // One rule in every field: a number typed without a unit is read in the unit without a prefix,
 // whatever prefix the field shows, hidden or locked; a unit typed with it decides.
 TEST(DoubleSpinBox, ABareNumberIsReadInTheUnitWithoutPrefixInEveryField)
@@ -262,26 +293,23 @@ TEST(DoubleSpinBox, ABareNumberIsReadInTheUnitWithoutPrefixInEveryField)
 TEST(DoubleSpinBox, LevelFieldsTakeEveryLevelUnit)
 {
     const double volt0dBm = std::sqrt(1e-3 * 50.0);
-    const struct
-    {
-        UnitType unit;
-        const char *typed;
-        double value;
-    } cases[] = {
-        {UnitWatts, "-30 dBm", 1e-6},  {UnitWatts, "-90 DBM", 1e-12}, {UnitWatts, "1 V", 0.02},
-        {UnitWatts, "20 uV", 8e-12},   {UnitWatts, "2 MW", 2e-3},     {UnitVolts, "0 dBm", volt0dBm},
-        {UnitVolts, "1 mW", volt0dBm}, {UnitVolts, "50 mkW", 0.05},   {UnitDbm, "1 mW", 0.0},
-        {UnitDbm, "100 mW", 20.0},     {UnitDbm, "1 nW", -60.0},      {UnitDbm, "223.6068 mV", 0.0},
-        {UnitDbm, "-3 dBm", -3.0},     {UnitWatts, "5 m", 5e-3},      {UnitVolts, "5 m", 5e-3},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        auto box = field(c.unit);
-        QString text = QString::fromUtf8(c.typed);
-        int pos = 0;
-        EXPECT_EQ(box->validate(text, pos), QValidator::Acceptable);
-        EXPECT_NEAR(box->valueFromText(text), c.value, std::abs(c.value) * 1e-6 + 1e-6);
-    }
+    expectTaken({
+        {UnitWatts, "-30 dBm", 1e-6},
+        {UnitWatts, "-90 DBM", 1e-12},
+        {UnitWatts, "1 V", 0.02},
+        {UnitWatts, "20 uV", 8e-12},
+        {UnitWatts, "2 MW", 2e-3},
+        {UnitVolts, "0 dBm", volt0dBm},
+        {UnitVolts, "1 mW", volt0dBm},
+        {UnitVolts, "50 mkW", 0.05},
+        {UnitDbm, "1 mW", 0.0},
+        {UnitDbm, "100 mW", 20.0},
+        {UnitDbm, "1 nW", -60.0},
+        {UnitDbm, "223.6068 mV", 0.0},
+        {UnitDbm, "-3 dBm", -3.0},
+        {UnitWatts, "5 m", 5e-3},
+        {UnitVolts, "5 m", 5e-3},
+    });
     const struct
     {
         UnitType unit;
@@ -346,24 +374,17 @@ TEST(DoubleSpinBox, LevelFieldsTakeEveryLevelUnitInRussian)
 {
     auto before = field(UnitWatts);
     TranslationLoader::instance()->load(QStringLiteral("ru"));
-    const struct
-    {
-        UnitType unit;
-        const char *typed;
-        double value;
-    } cases[] = {
-        {UnitWatts, "-30 дБм", 1e-6}, {UnitWatts, "1 В", 0.02},  {UnitWatts, "5 мкВт", 5e-6},
-        {UnitDbm, "1 мВт", 0.0},      {UnitDbm, "-90 дБм", -90}, {UnitVolts, "1 мВт", std::sqrt(0.05)},
-        {UnitVolts, "100 мВ", 0.1},   {UnitDbm, "1 nW", -60.0},  {UnitWatts, "300 мкВ", 1.8e-9},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        auto box = field(c.unit);
-        QString text = QString::fromUtf8(c.typed);
-        int pos = 0;
-        EXPECT_EQ(box->validate(text, pos), QValidator::Acceptable);
-        EXPECT_NEAR(box->valueFromText(text), c.value, std::abs(c.value) * 1e-6 + 1e-6);
-    }
+    expectTaken({
+        {UnitWatts, "-30 дБм", 1e-6},
+        {UnitWatts, "1 В", 0.02},
+        {UnitWatts, "5 мкВт", 5e-6},
+        {UnitDbm, "1 мВт", 0.0},
+        {UnitDbm, "-90 дБм", -90},
+        {UnitVolts, "1 мВт", std::sqrt(0.05)},
+        {UnitVolts, "100 мВ", 0.1},
+        {UnitDbm, "1 nW", -60.0},
+        {UnitWatts, "300 мкВ", 1.8e-9},
+    });
     QString text = QStringLiteral("-30 дБм");
     int pos = 0;
     EXPECT_EQ(before->validate(text, pos), QValidator::Acceptable) << "a field made in English";
@@ -401,12 +422,61 @@ TEST(DoubleSpinBox, HiddenUnitEntryIsJudgedInTheUnitItWasTypedIn)
             box->fixFactorOrder(3 * static_cast<int>(std::floor(std::log10(value) / 3.0)));
             box->fixValue(value);
         });
+        EXPECT_EQ(str(toldAfterTyping(*box, QString::fromLatin1(c.typed))), c.told);
+    }
+}
+
+// A bound the field shows rounded (19.868 Hz for 19.86821 Hz), typed as shown, is the bound and
+// nothing to tell; typed below it, it is told.
+TEST(DoubleSpinBox, BoundTypedAsShownIsNotToldAsOutOfRange)
+{
+    const double lowest = 19.868214925130207;
+    const struct
+    {
+        const char *typed;
+        const char *told;
+    } cases[] = {
+        {"10 Hz", "\"10 Hz\" is out of range; the value is 19.868 Hz"},
+        {"19.868 Hz", ""},
+        {"19.86 Hz", "\"19.86 Hz\" is out of range; the value is 19.868 Hz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto box = field(UnitHertz);
+        box->setDecimals(3);
+        box->setRange(lowest, 1e6);
+        box->fixValue(lowest);
+        EXPECT_EQ(str(toldAfterTyping(*box, QString::fromLatin1(c.typed))), c.told);
+        EXPECT_DOUBLE_EQ(box->value(), lowest);
+    }
+}
+
+// A field held in one prefix shows its lower bound rounded below it (0.019 kHz for 19.4 Hz).
+// The focus leaving it without a key typed (another page opened, a click elsewhere) read that
+// text as an entry below the range and told "out of range": nobody typed it. Typed, it is told.
+TEST(DoubleSpinBox, ShownTextReadAgainWhenTheFocusLeavesIsNoEntry)
+{
+    const double lowest = 19.4;
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed as shown" : "not typed");
+        auto box = field(UnitHertz);
+        box->setDecimals(3);
+        box->setRange(lowest, 1e6);
+        box->fixFactorOrder(3);
+        box->fixValue(lowest);
+        box->show();
+        ASSERT_EQ(str(box->text()), "0.019 kHz");
         QToolTip::hideText();
-        box->selectAll();
-        QTest::keyClicks(box.get(), QString::fromLatin1(c.typed));
-        QTest::keyClick(box.get(), Qt::Key_Return);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box.get(), &in);
+        if (typed) {
+            box->selectAll();
+            QTest::keyClicks(box.get(), "0.019 kHz");
+        }
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(box.get(), &out);
         const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
-        EXPECT_EQ(str(told), c.told);
+        EXPECT_EQ(str(told), typed ? "\"0.019 kHz\" is out of range; the value is 0.019 kHz" : "");
     }
 }
 
