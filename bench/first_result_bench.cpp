@@ -11,8 +11,13 @@
 // result divided by the cores the process may use. "loaded": two busy loops run beside the
 // engine on the same cores all the while. Counters:
 //   first_s        seconds from the change to the first result of the new run;
-//   whole_s        seconds from the change until its record is done (the progress at 100):
-//                  every graph of the page has its first result;
+//   whole_s        seconds from the change until its record is done (the progress at 100);
+//   last_s         seconds from the change until every result the page subscribes has come
+//                  for the new run (the last of them: on the modulation page a depth value,
+//                  the FM and PM spectra come after the AM one), those that came by the
+//                  progress at 100 and within a second after it;
+//   missing        the page's results that had not come by then: 0, and last_s at most
+//                  whole_s, when the progress ends with the record's last result;
 //   floor_s        its floor;
 //   ratio          first_s / floor_s;
 //   goal_ratio     first_s / (1.5 * floor_s + 0.5 s): at most 1 meets the goal;
@@ -45,11 +50,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -196,10 +203,13 @@ public:
     {
         _run = _orders.front().generation();
         _recordDone = false;
+        _cameAt.assign(_orders.size(), std::nullopt);
         const auto deadline = Clock::now() + std::chrono::minutes(5);
         while (Clock::now() < deadline) {
             unsigned generation = 0;
             const bool came = receiveWaited(generation);
+            if (came)
+                noteResult(0, generation);
             drainOthers();
             if (came && generation >= _run)
                 return true;
@@ -220,6 +230,33 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
+    }
+
+    // After recordDone: takes the results for a second more, so that one that comes late is
+    // seen late rather than missed.
+    void lateResults() { runFor(std::chrono::seconds(1)); }
+
+    // When the last result of the run came (of those that came), and how many never came; the
+    // progress itself is not counted.
+    Clock::time_point lastResultAt() const
+    {
+        Clock::time_point last{};
+        for (std::size_t i = 0; i + 1 < _cameAt.size(); ++i)
+            if (_cameAt[i])
+                last = std::max(last, *_cameAt[i]);
+        return last;
+    }
+    // Also names them on the standard error stream.
+    int missingResults() const
+    {
+        int missing = 0;
+        for (std::size_t i = 0; i + 1 < _cameAt.size(); ++i) {
+            if (_cameAt[i])
+                continue;
+            std::fprintf(stderr, "%s: no \"%s\" of the run\n", _page.name, _page.orders[i]);
+            ++missing;
+        }
+        return missing;
     }
 
     // Lets the measurement run on, its results taken as they come.
@@ -294,15 +331,30 @@ private:
         return true;
     }
 
+    // The first result of the run on order i is noted with the time it was taken.
+    void noteResult(std::size_t i, unsigned generation)
+    {
+        if (generation >= _run && i < _cameAt.size() && !_cameAt[i])
+            _cameAt[i] = Clock::now();
+    }
+
     // Takes the results waiting on order i (a drain of one type drops those of the others).
     void drain(std::size_t i)
     {
         if (_types[i] == ParameterInfo::Array)
-            _orders[i].receiveAll([](ParameterY &) {});
+            _orders[i].receiveAll([this, i](ParameterY &y) {
+                if (y.size() > 0)
+                    noteResult(i, y.generation());
+            });
         else if (_types[i] == ParameterInfo::PointList)
-            _orders[i].receiveAll([](ParameterXY &) {});
+            _orders[i].receiveAll([this, i](ParameterXY &xy) {
+                // A sweep's blocks come one by one: the last one completes it. A list of peaks
+                // comes whole, and may be empty.
+                if (!_pointList || (!xy.empty() && xy.isLastScanBlock()))
+                    noteResult(i, xy.generation());
+            });
         else if (i + 1 < _orders.size())
-            _orders[i].receiveAll([](ParameterValFloat &) {});
+            _orders[i].receiveAll([this, i](ParameterValFloat &value) { noteResult(i, value.generation()); });
         else
             _orders[i].receiveAll([this](ParameterValFloat &progress) {
                 // The next record may begin before the poll after the end of this one.
@@ -331,6 +383,8 @@ private:
     // The run of the last first result, and whether a record of that run is done.
     unsigned _run = 0;
     bool _recordDone = false;
+    // By order: when its first result of the run was taken.
+    std::vector<std::optional<Clock::time_point>> _cameAt;
 };
 
 struct Figures
@@ -338,6 +392,8 @@ struct Figures
     bool ok = false;
     double firstSeconds = 0.0;
     double wholeSeconds = 0.0;
+    double lastSeconds = 0.0;
+    double missingResults = 0.0;
     double floorSeconds = 0.0;
     double cpuSeconds = 0.0;
     double recordSamples = 0.0;
@@ -363,6 +419,9 @@ Figures measureFirstResult(const Page &page, double rbw, const std::string &fold
     f.cpuSeconds = processCpuSeconds() - cpuBefore;
     f.ok = f.ok && run.recordDone();
     f.wholeSeconds = seconds(Clock::now() - changed);
+    run.lateResults();
+    f.lastSeconds = seconds(run.lastResultAt() - changed);
+    f.missingResults = run.missingResults();
     f.recordSamples = run.recordSamples();
     f.floorSeconds = std::max(run.readFloor(), f.cpuSeconds / usableCores());
     return f;
@@ -474,6 +533,8 @@ void BM_FirstResult(benchmark::State &state, const Page *page, double rbw, bool 
         return;
     state.counters["first_s"] = f.firstSeconds;
     state.counters["whole_s"] = f.wholeSeconds;
+    state.counters["last_s"] = f.lastSeconds;
+    state.counters["missing"] = f.missingResults;
     state.counters["floor_s"] = f.floorSeconds;
     state.counters["ratio"] = f.firstSeconds / f.floorSeconds;
     state.counters["goal_ratio"] = f.firstSeconds / (1.5 * f.floorSeconds + 0.5);

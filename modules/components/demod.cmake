@@ -4,6 +4,10 @@ rfc_engine_component(demod
   FOLDER dataProcessor/demodulation
     demodulator.cpp
     demodulationProcessor.cpp
+    spectrumInputs.cpp
+  FOLDER dataProcessor/demodulation/kernels
+    demodulatedValues.cpp
+    signalRuns.cpp
   FOLDER dataProcessor/sparams
     calcProcessorBase.cpp
     calcProcessorScales.cpp
@@ -15,8 +19,11 @@ rfc_engine_component(demod
 # no contraction into fused multiply-add, so that every clone of a loop rounds alike.
 set(RFC_DEMOD_DIR ${PROJECT_SOURCE_DIR}/modules/dataProcessor/demodulation)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  file(GLOB rfc_demod_kernels CONFIGURE_DEPENDS ${RFC_DEMOD_DIR}/kernels/*.cpp)
   set_source_files_properties(
       ${RFC_DEMOD_DIR}/demodulator.cpp
       ${RFC_DEMOD_DIR}/demodulationProcessor.cpp
+      ${RFC_DEMOD_DIR}/spectrumInputs.cpp
+      ${rfc_demod_kernels}
     PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic;-fno-math-errno;-fno-trapping-math;-ffp-contract=off")
 endif()

@@ -1,10 +1,8 @@
 #include "plots/annotatedplot.h"
-#include "plots/axistopbox.h"
-#include "plots/curveseriesview.h"
 
+#include "plots/axistopbox.h"
 #include "plots/measurementstable.h"
 #include "plots/plot_trace_info_widget.h"
-#include "plots/plotmarkersymbol.h"
 #include "plots/plotsettings.h"
 #include "plots/readablecolor.h"
 #include "plots/scaledraw.h"
@@ -15,15 +13,12 @@
 #include "base/applicationoptions.h"
 #include "base/curvepalette.h"
 #include "base/iconprovider.h"
-#include "base/iplotdata.h"
 #include "chartpane.h"
-#include "columnreducedcurve.h"
 #include "controls/doublespinbox.h"
 #include "controls/doublespinboxsetting.h"
 #include "controls/editorrefresh.h"
 #include "controls/settingedits.h"
 #include "engine/instrumentmodel.h"
-#include "logger.h"
 #include "mathHelpers.h"
 #include "measureCore.h"
 #include "plotpanner.h"
@@ -34,26 +29,17 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
-#include <qwt_plot_marker.h>
 #include <qwt_scale_engine.h>
-#include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
-#include <qwt_symbol.h>
 
-#include <QApplication>
-#include <QEvent>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QStyle>
-#include <QToolTip>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -74,12 +60,6 @@ SimpleScaleEngine *levelScaleEngine()
     return engine;
 }
 
-// The width of an axis editor: room for any value the axes show, without arrows.
-int axisBoxWidth(const QWidget *box)
-{
-    return QFontMetrics(box->font()).horizontalAdvance(" -123456.789e+15 ");
-}
-
 // The value with that many significant digits.
 double roundedToDigits(double value, int digits)
 {
@@ -89,41 +69,14 @@ double roundedToDigits(double value, int digits)
 // The y bounds keep three significant digits.
 constexpr int boundDigits = 3;
 
-// The bound a y box stands for. The box rounds to the decimals it shows, so a tiny bound (a
-// noise floor in watts) reads as zero; the exact one is kept while the box still shows it.
-// The decimals count in the prefixed unit the box shows (mW), its values are in the base unit.
-double exactBound(const DoubleSpinBox *box)
-{
-    const double shown = box->value();
-    const double exact = box->fixedValue();
-    const double halfDigit = 0.5 * std::pow(10.0, 3 * box->factorOrder() - box->shownDecimals(exact));
-    return std::fabs(shown - exact) <= halfDigit ? exact : shown;
-}
-
-// Slows the y axis drag zoom down for small ranges.
-double getSlowDownK(double range)
-{
-    return std::log10(std::sqrt(range) + 7.0);
-}
-
-constexpr int activeCurveZ = 40;
-constexpr int inactiveCurveZ = 10;
-constexpr int markerZ = 100;
-constexpr double nearestPointTolerance = 600.0;
-constexpr double wheelDivisor = 40.0;
-constexpr double wheelModifierStep = 20.0;
-
 } // namespace
-
-bool AnnotatedPlot::Markers::isVisible() const
-{
-    return main && main->isVisible();
-}
 
 AnnotatedPlot::AnnotatedPlot(QWidget *parent) : QWidget(parent)
 {
     buildPlot();
     m_measurementsTable = new MeasurementsTable(m_plot);
+    m_markerPairs = std::make_unique<PlotMarkerPairs>(m_plot, m_measurementsTable,
+                                                      [this](bool on) { switchMarkerPicker(on); });
     buildLayouts();
 }
 
@@ -184,37 +137,9 @@ void AnnotatedPlot::buildPlot()
     connect(m_plot->panner(), &PlotPanner::plotMoveStarted, this, &AnnotatedPlot::onPlotPannerMoveStarted);
     connect(m_plot->panner(), &PlotPanner::plotAxisMoved, this, &AnnotatedPlot::onPlotAxisMoved);
 
-    m_unitLabel = new QLabel(tr("dBm"), this);
-    m_unitLabel->setContentsMargins(4, 0, 0, 0);
-
-    m_yMinBox = new DoubleSpinBox(this);
-    m_yMinBox->setObjectName("AnnotatedPlot_yAxisMinDoubleSpinBox");
-    m_yMinBox->setDecimals(2);
-    m_yMinBox->setAlignment(Qt::AlignRight);
-    m_yMaxBox = new AxisTopBox(this);
-    m_yMaxBox->setObjectName("AnnotatedPlot_yAxisMaxDoubleSpinBox");
-    m_yMaxBox->setDecimals(2);
-    const int boxWidth = axisBoxWidth(m_yMinBox);
-    for (DoubleSpinBox *box : {m_yMinBox, static_cast<DoubleSpinBox *>(m_yMaxBox)}) {
-        box->setMinimumWidth(boxWidth);
-        box->setMaximumWidth(boxWidth);
-        box->setRange(-1e20, 1e20);
-        connect(box, &DoubleSpinBox::editingFinishedWithChanges, this,
-                &AnnotatedPlot::onYAxisSpinBoxValueChanged);
-    }
-
-    m_plot->setAxisAutoScale(QwtPlot::yLeft, false);
-    m_plot->setAxisAutoScale(QwtPlot::xBottom, false);
-    m_plot->enableAxis(QwtPlot::xBottom, false);
-    m_plot->setMinorXGridLineVisible(false);
-    m_plot->setMinorYGridLineVisible(false);
-    m_plot->setAxisScaleEngine(QwtPlot::xBottom, new SimpleScaleEngine());
-    m_plot->setAxisScaleEngine(QwtPlot::yLeft, levelScaleEngine());
-    if (QwtPlotGrid *grid = getGrid()) {
-        const QColor color =
-            IconProvider::instance()->isDark() ? QColor(255, 255, 255, 80) : QColor(0, 0, 0, 48);
-        grid->setPen(color, 0.0, Qt::SolidLine);
-    }
+    buildYRangeBoxes();
+    buildAxes();
+    buildGrid();
 
     m_picker = new SimplePlotPicker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
                                     QwtPicker::AlwaysOn, m_plot->canvas());
@@ -226,26 +151,41 @@ void AnnotatedPlot::buildPlot()
     connect(this, &AnnotatedPlot::xaxisScaleChanged, this, &AnnotatedPlot::onXaxisScaleChanged);
 }
 
+void AnnotatedPlot::buildYRangeBoxes()
+{
+    m_yRange = std::make_unique<YRangeBoxes>(this);
+    for (DoubleSpinBox *box : {m_yRange->bottom(), static_cast<DoubleSpinBox *>(m_yRange->top())})
+        connect(box, &DoubleSpinBox::editingFinishedWithChanges, this,
+                &AnnotatedPlot::onYAxisSpinBoxValueChanged);
+}
+
+void AnnotatedPlot::buildAxes()
+{
+    m_plot->setAxisAutoScale(QwtPlot::yLeft, false);
+    m_plot->setAxisAutoScale(QwtPlot::xBottom, false);
+    m_plot->enableAxis(QwtPlot::xBottom, false);
+    m_plot->setMinorXGridLineVisible(false);
+    m_plot->setMinorYGridLineVisible(false);
+    m_plot->setAxisScaleEngine(QwtPlot::xBottom, new SimpleScaleEngine());
+    m_plot->setAxisScaleEngine(QwtPlot::yLeft, levelScaleEngine());
+}
+
+void AnnotatedPlot::buildGrid()
+{
+    if (QwtPlotGrid *grid = getGrid()) {
+        const QColor color =
+            IconProvider::instance()->isDark() ? QColor(255, 255, 255, 80) : QColor(0, 0, 0, 48);
+        grid->setPen(color, 0.0, Qt::SolidLine);
+    }
+}
+
 void AnnotatedPlot::buildLayouts()
 {
     m_mainLayout = new QVBoxLayout(this);
     m_mainLayout->setContentsMargins(0, 0, 0, 0);
     m_topRow = new QHBoxLayout();
     m_topRow->setContentsMargins(0, 0, 0, 0);
-
-    auto *yBox = new QVBoxLayout();
-    yBox->setContentsMargins(0, 0, 0, 0);
-    yBox->addStretch(1);
-    auto *yRow = new QHBoxLayout();
-    yRow->setContentsMargins(0, 0, 0, 0);
-    yRow->addWidget(m_unitLabel);
-    yRow->addWidget(m_yMinBox);
-    auto *colon = new QLabel(":", this);
-    colon->setAlignment(Qt::AlignCenter);
-    yRow->addWidget(colon);
-    yRow->addWidget(m_yMaxBox);
-    yBox->addLayout(yRow);
-    m_topRow->addLayout(yBox);
+    m_topRow->addLayout(m_yRange->makeRow(this));
     m_topRow->addStretch(0);
 
     m_mainLayout->addLayout(m_topRow);
@@ -283,11 +223,11 @@ void AnnotatedPlot::unregisterSignatureEditors()
 {
     if (!m_instrumentModel)
         return;
-    for (const LabeledWidget &cell : m_signatures) {
+    for (const LabeledWidget &cell : m_signatures.cells()) {
         if (auto *editor = dynamic_cast<ISettingWidget *>(cell.widget))
             m_instrumentModel->removeSettingWidget(editor);
     }
-    if (auto *yMax = dynamic_cast<ISettingWidget *>(m_yMaxBox))
+    if (auto *yMax = dynamic_cast<ISettingWidget *>(m_yRange->top()))
         m_instrumentModel->removeSettingWidget(yMax);
 }
 
@@ -327,177 +267,6 @@ void AnnotatedPlot::onUpdateControl()
     if (m_model->updateControl())
         setYaxisScale(model()->yLow(), model()->yHigh());
     emit setYaxisType(settings().linearYScale ? 1 : 0);
-}
-
-// ---- curves and traces ----
-
-int AnnotatedPlot::maxPlotTraceCount() const
-{
-    return m_maxPlotTraceCount;
-}
-
-void AnnotatedPlot::setMaxPlotTraceCount(int count)
-{
-    m_maxPlotTraceCount = count;
-}
-
-int AnnotatedPlot::availableTraceIndex() const
-{
-    for (int i = 0; i < maxPlotTraceCount(); ++i) {
-        if (!data(i))
-            return i;
-    }
-    return -1;
-}
-
-void AnnotatedPlot::addData(std::shared_ptr<IPlotData> data, int index, const QColor &color, bool active)
-{
-    // Drawn reduced to the canvas's pixel columns: a sweep's trace may hold a million points.
-    auto *curve = new ColumnReducedCurve("channel");
-    curve->setPen(color, 0.0, Qt::SolidLine);
-    curve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
-    curve->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
-    curve->setVisible(true);
-    curve->setZ(index + (active ? activeCurveZ : inactiveCurveZ));
-    // The curve deletes its view; the series stays with the trace as well.
-    curve->setData(new CurveSeriesView(std::move(data)));
-    m_plot->addCurve(curve, index);
-    emit plotDataChanged(index);
-}
-
-void AnnotatedPlot::addTraceInfo(int index, const signalAnalyzer::ParameterInfo &info, const QColor &color,
-                                 const signalAnalyzer::SubscriptionOrder &order)
-{
-    if (!m_traceInfoWidget)
-        return;
-    m_traceInfoWidget->appendTraceInfo(PlotTraceInfoWidget::TraceInfo(index, info, color, order));
-    m_traceInfoWidget->show();
-}
-
-bool AnnotatedPlot::updateTraceInfo(int index, const signalAnalyzer::ParameterInfo &info, const QColor &color,
-                                    const signalAnalyzer::SubscriptionOrder &order)
-{
-    if (!m_traceInfoWidget)
-        return true;
-    return m_traceInfoWidget->updateTraceInfo(index,
-                                              PlotTraceInfoWidget::TraceInfo(index, info, color, order));
-}
-
-bool AnnotatedPlot::removeData(int index)
-{
-    const bool removed = m_plot->removeCurve(index);
-    if (removed && m_traceInfoWidget)
-        m_traceInfoWidget->removeTraceInfo(index);
-    return removed;
-}
-
-bool AnnotatedPlot::addTraceInfoWidget(IGridViewWidget *gridWidget, int previewRows, int previewColumns)
-{
-    if (m_traceInfoWidget) {
-        Logger::instance().info("PlotTraceInfoWidget already exists", LOGGER_LOCATION);
-        return false;
-    }
-    m_traceInfoWidget = new PlotTraceInfoWidget(previewRows, previewColumns, gridWidget, this);
-    m_topRow->addWidget(m_traceInfoWidget, 1);
-    return true;
-}
-
-bool AnnotatedPlot::updateData(int index, const QColor &color)
-{
-    return m_plot->updateCurveColor(index, color);
-}
-
-IPlotData *AnnotatedPlot::data(int index)
-{
-    QwtPlotCurve *curve = m_plot->curve(index);
-    if (!curve)
-        return nullptr;
-    if (const auto *view = dynamic_cast<const CurveSeriesView *>(curve->data()))
-        return view->series();
-    return dynamic_cast<IPlotData *>(curve->data());
-}
-
-const IPlotData *AnnotatedPlot::data(int index) const
-{
-    return const_cast<AnnotatedPlot *>(this)->data(index);
-}
-
-int AnnotatedPlot::curveCount() const
-{
-    return m_plot->curveCount();
-}
-
-QList<int> AnnotatedPlot::curvesChannels() const
-{
-    return m_plot->curvesChannels();
-}
-
-PlotTraceInfoWidget *AnnotatedPlot::traceInfoWidget() const
-{
-    return m_traceInfoWidget;
-}
-
-QColor AnnotatedPlot::spareCurveColor() const
-{
-    // Only plots with a trace list hand out spare colours.
-    if (!m_traceInfoWidget)
-        return QColor();
-    for (int i = 0; i < numDefaultColors(); ++i) {
-        const QColor color = defaultCurveColor(static_cast<unsigned>(i));
-        if (!m_traceInfoWidget->checkTraceColorExists(color))
-            return color;
-    }
-    return QColor();
-}
-
-void AnnotatedPlot::onCurveColorUpdated(int curveIndex, QColor newColor)
-{
-    setCurveColor(curveIndex, newColor, false);
-}
-
-void AnnotatedPlot::setCurveColor(int index, const QColor &color, bool saveAsDefault)
-{
-    if (saveAsDefault)
-        settings().setColorCurve(index, color);
-    if (QwtPlotCurve *curve = m_plot->curve(index)) {
-        QPen pen = curve->pen();
-        pen.setColor(color);
-        curve->setPen(pen);
-    }
-}
-
-void AnnotatedPlot::onActiveChannelChanged()
-{
-    if (!m_model || !m_model->instrumentModel())
-        return;
-    InstrumentModel *instrument = m_model->instrumentModel();
-    const int count = static_cast<int>(instrument->channelCount());
-    const int active = instrument->activeChannel();
-    for (int c = 1; c <= count; ++c) {
-        if (QwtPlotCurve *curve = m_plot->curve(c))
-            curve->setZ(c == active ? count + activeCurveZ : c + inactiveCurveZ);
-    }
-}
-
-void AnnotatedPlot::resetData()
-{
-    if (!m_model)
-        return;
-    for (int index : m_plot->curvesChannels()) {
-        IPlotData *curveData = data(index);
-        if (!curveData) {
-            Logger::instance().critical(QString("IPlotData is empty for chan %1").arg(index),
-                                        LOGGER_LOCATION);
-            continue;
-        }
-        if (m_model->nsamplesMax() != 0)
-            curveData->reset();
-        else
-            curveData->alloc(0);
-        m_plot->curve(index)->itemChanged();
-    }
-    m_model->onStart();
-    replot();
 }
 
 void AnnotatedPlot::replot()
@@ -546,17 +315,17 @@ QwtPlotGrid *AnnotatedPlot::getGrid() const
 
 DoubleSpinBoxSetting *AnnotatedPlot::yAxisMaxDoubleSpinBox() const
 {
-    return m_yMaxBox;
+    return m_yRange->top();
 }
 
 AxisTopBox *AnnotatedPlot::yAxisTopBox() const
 {
-    return m_yMaxBox;
+    return m_yRange->top();
 }
 
 DoubleSpinBox *AnnotatedPlot::yAxisMinDoubleSpinBox() const
 {
-    return m_yMinBox;
+    return m_yRange->bottom();
 }
 
 MeasurementsTable *AnnotatedPlot::measurementsTable() const
@@ -566,7 +335,7 @@ MeasurementsTable *AnnotatedPlot::measurementsTable() const
 
 QString AnnotatedPlot::unitLabelText() const
 {
-    return m_unitLabel->text();
+    return m_yRange->unitLabel()->text();
 }
 
 // ---- axes ----
@@ -646,8 +415,7 @@ bool AnnotatedPlot::setYaxisScale(double lo, double hi)
     const bool newPrefix = followLevelPrefix(lo, hi);
     if (!setAxisScale(QwtPlot::yLeft, lo, hi) && !newPrefix)
         return false;
-    m_yMinBox->fixValue(lo);
-    m_yMaxBox->fixValue(hi);
+    m_yRange->show(lo, hi);
     return true;
 }
 
@@ -661,7 +429,7 @@ bool AnnotatedPlot::followLevelPrefix(double lo, double hi)
     int order = 0;
     QString unit;
     scale.valueUnit(std::max(std::fabs(lo), std::fabs(hi)), unit, order);
-    if (order == 3 * m_yMaxBox->factorOrder())
+    if (order == m_yRange->order())
         return false;
     setYunit(m_yUnitBase, order);
     m_plot->axisWidget(QwtPlot::yLeft)->update();
@@ -670,11 +438,8 @@ bool AnnotatedPlot::followLevelPrefix(double lo, double hi)
 
 void AnnotatedPlot::onYAxisSpinBoxValueChanged(double value)
 {
-    // The box typed into holds the value typed, however far below the digits it shows (a
-    // level in pW under a top in mW); the other the bound it stands for.
     auto *typed = qobject_cast<DoubleSpinBox *>(sender());
-    const double lo = typed == m_yMinBox ? value : exactBound(m_yMinBox);
-    const double hi = typed == m_yMaxBox ? value : exactBound(m_yMaxBox);
+    const auto [lo, hi] = m_yRange->bounds(typed, value);
     // A bound typed past the other one is refused and told, never taken as the other end of
     // the range: the operator who typed a top would find it become the bottom, and a bottom
     // at or above a top that is a level setting would become a top the engine never takes.
@@ -684,29 +449,16 @@ void AnnotatedPlot::onYAxisSpinBoxValueChanged(double value)
     }
     setYaxisScale(lo, hi);
     replot();
-    if (typed == m_yMaxBox)
+    if (typed == m_yRange->top())
         emit axisTopTyped();
 }
 
 void AnnotatedPlot::refuseCrossedBound(DoubleSpinBox *typed)
 {
-    // A box without a unit of its own (a scale the boxes do not know) reads in the label's.
-    const QString unit = unitLabelText();
-    const auto withUnit = [&unit](const DoubleSpinBox *box) {
-        return box->hasUnit() ? box->text().trimmed()
-                              : QStringLiteral("%1 %2").arg(box->text().trimmed(), unit);
-    };
-    const QString entry = withUnit(typed);
     double low = 0.0;
     double high = 0.0;
     axisScale(QwtPlot::yLeft, low, high);
-    const bool top = typed == m_yMaxBox;
-    typed->fixValue(top ? high : low);
-    const QString message = top ? tr("\"%1\" is not above the axis bottom, %2; the top stays %3")
-                                      .arg(entry, withUnit(m_yMinBox), withUnit(m_yMaxBox))
-                                : tr("\"%1\" is not below the axis top, %2; the bottom stays %3")
-                                      .arg(entry, withUnit(m_yMaxBox), withUnit(m_yMinBox));
-    QToolTip::showText(typed->mapToGlobal(QPoint(0, typed->height())), message, typed);
+    m_yRange->refuseCrossed(typed, low, high);
 }
 
 void AnnotatedPlot::onRescale()
@@ -792,30 +544,14 @@ void AnnotatedPlot::onYunitChanged(QString unitBase, int order)
         setAxisScaleForce(QwtPlot::yLeft, model()->yLow(), model()->yHigh(), true);
     setUnitScale(1, UnitScale(unitBase, 3));
     // The boxes only show the new bounds: written back, their rounding would move them.
-    if (m_model) {
-        m_yMinBox->fixValue(model()->yLow());
-        m_yMaxBox->fixValue(model()->yHigh());
-    }
+    if (m_model)
+        m_yRange->show(model()->yLow(), model()->yHigh());
 }
 
 void AnnotatedPlot::setYunit(const QString &unitBase, int order)
 {
     m_yUnitBase = unitBase;
-    // A unit the boxes do not know (degrees, none) leaves them plain numbers, not another
-    // unit's suffix.
-    for (DoubleSpinBox *box : {m_yMinBox, static_cast<DoubleSpinBox *>(m_yMaxBox)}) {
-        if (!box->setUnitType(unitBase))
-            box->setUnitType(UnitNone);
-    }
-    m_yMinBox->fixFactorOrder(order);
-    int m = 3 * m_yMinBox->factorOrder();
-    m_yMaxBox->fixFactorOrder(m);
-    const int maxOrder = 3 * m_yMaxBox->factorOrder();
-    if (maxOrder != m) {
-        m_yMinBox->fixFactorOrder(maxOrder);
-        m = maxOrder;
-    }
-    m_unitLabel->setText(UnitScale(unitBase, 3).orderUnit(m));
+    const int m = m_yRange->setUnit(unitBase, order);
     m_picker->setUnitScaleY(UnitScale(unitBase, 3));
     if (auto *draw = dynamic_cast<ScaleDraw *>(m_plot->axisScaleDraw(QwtPlot::yLeft)))
         draw->setFactor(UnitScale::factor(m));
@@ -835,20 +571,13 @@ void AnnotatedPlot::setUnitScale(int index, const UnitScale &scale)
 
 void AnnotatedPlot::appendSignaturesRows(int n)
 {
-    for (int i = 0; i < n * m_signatureColumns; ++i)
-        m_signatures.push_back(LabeledWidget());
+    m_signatures.appendRows(n);
 }
 
 AnnotatedPlot::LabeledWidget &AnnotatedPlot::addSignatureWidget(int row, int column, const QString &label,
                                                                 QWidget *widget)
 {
-    const int rows = static_cast<int>(m_signatures.size()) / m_signatureColumns;
-    if (row >= rows)
-        appendSignaturesRows(row + 1 - rows);
-    LabeledWidget &cell = m_signatures[static_cast<size_t>(row * m_signatureColumns + column)];
-    cell.label = label;
-    cell.widget = widget;
-    return cell;
+    return m_signatures.set(row, column, label, widget);
 }
 
 void AnnotatedPlot::addSignature(int row, int column, const QString &label, PlotDoubleSpinBox *box)
@@ -860,30 +589,7 @@ void AnnotatedPlot::addSignature(int row, int column, const QString &label, Plot
 
 void AnnotatedPlot::distributeSignatures()
 {
-    auto *grid = new SignatureGrid(this);
-    for (size_t i = 0; i < m_signatures.size(); ++i) {
-        const LabeledWidget &cell = m_signatures[i];
-        if (!cell.widget)
-            continue;
-        grid->addCell(static_cast<int>(i) / m_signatureColumns, static_cast<int>(i) % m_signatureColumns,
-                      cell.label, cell.widget);
-        // Its width follows its font, which the theme sets only when it is polished.
-        cell.widget->installEventFilter(this);
-        fitSignatureWidth(cell.widget);
-    }
-    m_mainLayout->addWidget(grid);
-}
-
-// An axis editor may narrow down to what a long value of it needs ("-123.456 MHz"), not to
-// the text of its whole range, so that a plot with three of them in a row can share a page
-// with its markers table. The few pixels beyond the frames are the editor's inner margins.
-void AnnotatedPlot::fitSignatureWidth(QWidget *widget)
-{
-    if (!qobject_cast<DoubleSpinBox *>(widget))
-        return;
-    const int frame = widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
-    const int text = widget->fontMetrics().horizontalAdvance(QStringLiteral("-123.456 MHz"));
-    widget->setMinimumWidth(text + 2 * frame + 8);
+    m_mainLayout->addWidget(m_signatures.makeGrid(this, this));
 }
 
 void AnnotatedPlot::createXlabel(PlotDoubleSpinBox *&box, const QString &settingName)
@@ -896,575 +602,4 @@ void AnnotatedPlot::createXlabel(PlotDoubleSpinBox *&box, const QString &setting
     // configurations have bound this label again.
     connectSettingEdits<double>(box, &DoubleSpinBox::editingFinishedWithChanges, instrument);
     connectEditorRefresh(this, &AnnotatedPlot::updateControl, box);
-}
-
-// ---- markers ----
-
-int AnnotatedPlot::markersCount() const
-{
-    int count = 0;
-    for (const Markers &pair : m_markers) {
-        if (pair.isVisible())
-            ++count;
-    }
-    return count;
-}
-
-int AnnotatedPlot::markerPairCount() const
-{
-    return static_cast<int>(m_markers.size());
-}
-
-const AnnotatedPlot::Markers &AnnotatedPlot::markerPair(int index) const
-{
-    return m_markers.at(static_cast<size_t>(index));
-}
-
-int AnnotatedPlot::tableMarker(int row) const
-{
-    return (row == 0 || row == 1) ? m_tableMarkers[row] : -1;
-}
-
-int AnnotatedPlot::encodeIndex(int &code) const
-{
-    const int index = code / 2;
-    if (index >= 0 && index < markerPairCount()) {
-        code -= 2 * index;
-        return index;
-    }
-    return -1;
-}
-
-void AnnotatedPlot::onAddMarker()
-{
-    addMarker();
-    setMarkerCount(m_markerCount + 1);
-}
-
-void AnnotatedPlot::addMarker()
-{
-    const int n = markerPairCount();
-    const QColor textColor = m_plot->canvas()->palette().color(QPalette::WindowText);
-    auto makeMarker = [&](PlotMarkerSymbol::MarkerType type, bool visible) {
-        auto *marker = new QwtPlotMarker(QString());
-        marker->setLineStyle(QwtPlotMarker::Cross);
-        marker->setLinePen(QColor(Qt::transparent), 0.0, Qt::SolidLine);
-        marker->setLabelAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        QwtText label(QString("%1").arg(n + 1));
-        label.setColor(textColor);
-        marker->setLabel(label);
-        marker->setSymbol(new PlotMarkerSymbol(type));
-        marker->setZ(n + markerZ);
-        marker->attach(m_plot);
-        marker->setVisible(visible);
-        return marker;
-    };
-    Markers pair;
-    pair.main = makeMarker(PlotMarkerSymbol::Peak, true);
-    pair.delta = makeMarker(PlotMarkerSymbol::Fixed, false);
-    m_markers.push_back(pair);
-}
-
-void AnnotatedPlot::onShowMarker(int index, QPointF pt)
-{
-    int kind = index;
-    const int marker = encodeIndex(kind);
-    if (marker < 0)
-        return;
-    Markers &pair = m_markers[static_cast<size_t>(marker)];
-    if (kind == 0) {
-        pair.main->setValue(pt);
-        if (!pair.main->isVisible()) {
-            pair.main->setVisible(true);
-            setMarkerCount(m_markerCount + 1);
-            pairTableMarkers();
-        }
-        setMeasurementsTable(marker, pt, false);
-    } else if (kind == 1) {
-        pair.delta->setValue(pt);
-        pair.delta->setVisible(true);
-        setMeasurementsTable(marker, pair.main->value() - pt, true);
-    }
-    // The markers' model shows every marker on each tick: one that stays where it was
-    // draws nothing (a marker moved or shown redraws the plot by itself).
-}
-
-void AnnotatedPlot::onHideMarker(int index)
-{
-    int kind = index;
-    const int marker = encodeIndex(kind);
-    if (marker < 0)
-        return;
-    Markers &pair = m_markers[static_cast<size_t>(marker)];
-    if (kind == 0) {
-        // Only a marker that was shown lowers the count, so the count keeps matching
-        // the markers on screen (and with it the picker and panner switch).
-        if (pair.main->isVisible()) {
-            pair.main->setVisible(false);
-            setMarkerCount(m_markerCount - 1);
-            pairTableMarkers();
-        }
-    } else if (kind == 1) {
-        pair.delta->setVisible(false);
-    }
-}
-
-void AnnotatedPlot::onHideAllMarkers()
-{
-    for (Markers &pair : m_markers) {
-        pair.main->setVisible(false);
-        pair.delta->setVisible(false);
-    }
-    m_measurementsTable->hide();
-    setMarkerCount(0);
-    replot();
-}
-
-void AnnotatedPlot::onClearlMarkers()
-{
-    for (Markers &pair : m_markers) {
-        pair.main->detach();
-        delete pair.main;
-        pair.delta->detach();
-        delete pair.delta;
-    }
-    m_markers.clear();
-    m_movingMarker = -1;
-    m_activeMarker = -1;
-    m_measurementsTable->hide();
-    setMarkerCount(0);
-    replot();
-}
-
-void AnnotatedPlot::onSetActiveMarker(int index)
-{
-    if (index < 0 || index >= markerPairCount())
-        return;
-    m_activeMarker = index;
-    pairTableMarkers();
-}
-
-// The corner reads the active marker and its nearest shown neighbour, the next one first. Paired
-// again whenever a marker comes onto the plot or leaves it.
-void AnnotatedPlot::pairTableMarkers()
-{
-    const int index = m_activeMarker;
-    if (index < 0 || index >= markerPairCount())
-        return;
-    m_tableMarkers[0] = index;
-    m_tableMarkers[1] = -1;
-    for (int j = index + 1; j < markerPairCount() && m_tableMarkers[1] < 0; ++j) {
-        if (m_markers[static_cast<size_t>(j)].isVisible())
-            m_tableMarkers[1] = j;
-    }
-    for (int j = index - 1; j >= 0 && m_tableMarkers[1] < 0; --j) {
-        if (m_markers[static_cast<size_t>(j)].isVisible()) {
-            m_tableMarkers[0] = j;
-            m_tableMarkers[1] = index;
-        }
-    }
-    blankUnreadRows();
-}
-
-// A row whose marker is off the plot, or that no marker reads into, shows nothing: neither the
-// last reading of a marker that now reads none, nor another marker's before the pairing.
-void AnnotatedPlot::blankUnreadRows()
-{
-    if (m_markerCount <= 0)
-        return;
-    const int rows = std::min(m_measurementsTable->rowCount(), 2);
-    for (int row = 0; row < rows; ++row) {
-        const int marker = m_tableMarkers[row];
-        if (marker < 0 || !m_markers[static_cast<size_t>(marker)].main->isVisible())
-            m_measurementsTable->clearRow(row);
-    }
-}
-
-void AnnotatedPlot::setMarkerCount(int n)
-{
-    const int previous = m_markerCount;
-    if (previous > 0 && n <= 0)
-        switchMarkerPicker(false);
-    else if (previous <= 0 && n > 0)
-        switchMarkerPicker(true);
-    m_markerCount = n;
-    const int rows = qBound(0, n, 2);
-    if (rows == 0) {
-        m_measurementsTable->hide();
-    } else {
-        m_measurementsTable->setRowCount(rows);
-        m_measurementsTable->show();
-    }
-}
-
-void AnnotatedPlot::switchMarkerPicker(bool on)
-{
-    if (on) {
-        connect(m_picker, &QwtPlotPicker::moved, this, &AnnotatedPlot::onPickerMoved, Qt::UniqueConnection);
-        connect(m_picker, qOverload<const QPointF &>(&QwtPlotPicker::selected), this,
-                &AnnotatedPlot::onPickerSelected, Qt::UniqueConnection);
-    } else {
-        disconnect(m_picker, &QwtPlotPicker::moved, this, &AnnotatedPlot::onPickerMoved);
-        disconnect(m_picker, qOverload<const QPointF &>(&QwtPlotPicker::selected), this,
-                   &AnnotatedPlot::onPickerSelected);
-    }
-    m_plot->panner()->setEnabled(!on);
-    m_markerPickerOn = on;
-}
-
-void AnnotatedPlot::onPickerMoved(QPointF pt)
-{
-    if (m_movingMarker < 0) {
-        m_movingMarker = getNearestMarker(pt);
-        if (m_movingMarker >= 0)
-            emit markerMoved(m_movingMarker);
-        return;
-    }
-    QwtPlotMarker *marker = m_markers[static_cast<size_t>(m_movingMarker)].main;
-    marker->setValue(pt);
-    marker->itemChanged();
-    replot();
-}
-
-void AnnotatedPlot::onPickerSelected(QPointF pt)
-{
-    if (m_movingMarker >= 0 && m_movingMarker < markerPairCount()) {
-        int channel =
-            (m_model && m_model->instrumentModel()) ? m_model->instrumentModel()->activeChannel() : -1;
-        const QPointF p = getNearestPoint(pt, channel);
-        emit markerPositionChanged(m_movingMarker, p, channel);
-    }
-    m_movingMarker = -1;
-}
-
-int AnnotatedPlot::getNearestMarker(const QPointF &pt) const
-{
-    const QwtScaleMap xMap = m_plot->canvasMap(QwtPlot::xBottom);
-    const QwtScaleMap yMap = m_plot->canvasMap(QwtPlot::yLeft);
-    const double px = xMap.transform(pt.x());
-    const double py = yMap.transform(pt.y());
-    int best = -1;
-    double bestDistance = DBL_MAX;
-    for (int i = 0; i < markerPairCount(); ++i) {
-        const Markers &pair = m_markers[static_cast<size_t>(i)];
-        if (!pair.isVisible())
-            continue;
-        const double dx = xMap.transform(pair.main->xValue()) - px;
-        const double dy = yMap.transform(pair.main->yValue()) - py;
-        const double d = dx * dx + dy * dy;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    return best;
-}
-
-QPointF AnnotatedPlot::getNearestPoint(const QPointF &pt, int &channel) const
-{
-    double best = DBL_MAX;
-    QPointF result = pt;
-    if (m_traceInfoWidget) {
-        const double tolerance = xRange() / nearestPointTolerance;
-        for (int i = 0; i < maxPlotTraceCount(); ++i) {
-            const IPlotData *curveData = data(i);
-            if (!curveData)
-                continue;
-            const QPointF p = curveData->precisePointValue(pt, tolerance);
-            const double d = (p.x() - pt.x()) * (p.x() - pt.x()) + (p.y() - pt.y()) * (p.y() - pt.y());
-            if (d < best) {
-                result = p;
-                channel = i;
-                best = d;
-            }
-        }
-        return result;
-    }
-    if (!m_model || !m_model->instrumentModel())
-        return result;
-    InstrumentModel *instrument = m_model->instrumentModel();
-    const QList<int> enabled = instrument->enabledChannels();
-    const int count = static_cast<int>(instrument->channelCount());
-    for (int ch = 1; ch <= count; ++ch) {
-        if (!enabled.contains(ch))
-            continue;
-        double dist = DBL_MAX;
-        const QPointF q = getNearestPointForChannel(pt, ch, &dist);
-        if (dist < best) {
-            result = q;
-            channel = ch;
-            best = dist;
-        }
-    }
-    return result;
-}
-
-QPointF AnnotatedPlot::getNearestPointForChannel(const QPointF &pt, int channel, double *dist) const
-{
-    QwtPlotCurve *curve = m_plot->curve(channel);
-    if (!curve)
-        return pt;
-    return getNearestCurvePoint(pt, curve, dist);
-}
-
-QPointF AnnotatedPlot::getNearestCurvePoint(const QPointF &pt, QwtPlotCurve *curve, double *dist) const
-{
-    if (!curve)
-        return pt;
-    const QwtScaleMap xMap = m_plot->canvasMap(curve->xAxis());
-    const QwtScaleMap yMap = m_plot->canvasMap(curve->yAxis());
-    const QPoint pixel(static_cast<int>(xMap.transform(pt.x())), static_cast<int>(yMap.transform(pt.y())));
-    const int index = curve->closestPoint(pixel, dist);
-    if (index >= 0)
-        return curve->sample(index);
-    if (dist)
-        *dist = DBL_MAX;
-    return pt;
-}
-
-int AnnotatedPlot::measurementsTableRowOf(int markerIndex) const
-{
-    if (markerIndex == m_tableMarkers[1])
-        return 1;
-    if (markerIndex == m_tableMarkers[0])
-        return 0;
-    return -1;
-}
-
-void AnnotatedPlot::setMeasurementsTable(int markerIndex, const QPointF &pt, bool delta)
-{
-    const int row = measurementsTableRowOf(markerIndex);
-    if (row < 0)
-        return;
-    if (delta)
-        setMeasurementsTableDeltaRow(markerIndex, pt, row);
-    else
-        setMeasurementsTableRow(markerIndex, pt, row);
-}
-
-void AnnotatedPlot::setMeasurementsTableRow(int markerIndex, const QPointF &pt, int row)
-{
-    m_measurementsTable->setValue(QString("%1").arg(markerIndex + 1), pt, row);
-}
-
-void AnnotatedPlot::setMeasurementsTableDeltaRow(int markerIndex, const QPointF &pt, int row)
-{
-    m_measurementsTable->setDeltaValue(QString("%1 \u2206").arg(markerIndex + 1), pt, row);
-}
-
-// ---- zoom and pan ----
-
-bool AnnotatedPlot::installAxisMouseEventsFilter(int axis)
-{
-    if (m_axisWidgets.contains(axis)) {
-        Logger::instance().info(QString("AxisWidgets already contains widget for axis: %1").arg(axis),
-                                LOGGER_LOCATION);
-        return false;
-    }
-    QWidget *widget = m_plot->axisWidget(axis);
-    if (!widget) {
-        Logger::instance().warning(QString("No widget for axis: %1").arg(axis), LOGGER_LOCATION);
-        return false;
-    }
-    widget->installEventFilter(this);
-    m_axisWidgets.insert(axis, widget);
-    return true;
-}
-
-bool AnnotatedPlot::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FontChange)
-        fitSignatureWidth(qobject_cast<QWidget *>(watched));
-    const int axis = m_axisWidgets.key(qobject_cast<QWidget *>(watched), -1);
-    if (axis >= 0) {
-        QWidget *widget = m_axisWidgets.value(axis);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            onPlotAxisMousePressed(axis, static_cast<QMouseEvent *>(event)->localPos(), widget->height());
-            break;
-        case QEvent::MouseMove:
-            onPlotAxisMouseMoved(axis, static_cast<QMouseEvent *>(event)->localPos(), widget->height());
-            break;
-        case QEvent::MouseButtonRelease:
-            onPlotAxisMouseReleased(axis, static_cast<QMouseEvent *>(event)->localPos(), widget->height());
-            break;
-        case QEvent::MouseButtonDblClick:
-            onPlotAxisDoubleClicked(axis, static_cast<QMouseEvent *>(event)->localPos());
-            break;
-        case QEvent::Enter:
-            m_savedCursorShape = cursor().shape();
-            setCursor(axis == QwtPlot::yLeft || axis == QwtPlot::yRight ? Qt::SizeVerCursor
-                                                                        : Qt::SizeHorCursor);
-            break;
-        case QEvent::Leave:
-            setCursor(static_cast<Qt::CursorShape>(m_savedCursorShape));
-            break;
-        default:
-            break;
-        }
-    } else if (watched == m_plot) {
-        if (event->type() == QEvent::Wheel) {
-            auto *wheel = static_cast<QWheelEvent *>(event);
-            // The modifiers travel with the event, so synthetic events carry them too.
-            m_wheelModifiers = wheel->modifiers();
-            if (wheel->angleDelta().y() > 0)
-                onPlotScrolledUp();
-            else if (wheel->angleDelta().y() < 0)
-                onPlotScrolledDown();
-            wheel->accept();
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            onPlotDoubleClicked();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void AnnotatedPlot::requestWheelZoom(bool forward)
-{
-    double lo = 0.0;
-    double hi = 0.0;
-    axisScale(QwtPlot::xBottom, lo, hi);
-    double divisor = wheelDivisor;
-    if (m_wheelModifiers & Qt::ShiftModifier)
-        divisor -= wheelModifierStep;
-    if (m_wheelModifiers & Qt::ControlModifier)
-        divisor += wheelModifierStep;
-    const double step = (hi - lo) / divisor;
-    if (forward)
-        emit changeXaxisScale(lo + step, hi - step);
-    else
-        emit changeXaxisScale(lo - step, hi + step);
-}
-
-void AnnotatedPlot::onPlotScrolledUp()
-{
-    requestWheelZoom(true);
-}
-
-void AnnotatedPlot::onPlotScrolledDown()
-{
-    requestWheelZoom(false);
-}
-
-void AnnotatedPlot::onPlotDoubleClicked()
-{
-    double lo = 0.0;
-    double hi = 0.0;
-    axisScale(QwtPlot::xBottom, lo, hi);
-    emit moveXpoint(mousePlotPositionX(), (lo + hi) / 2.0);
-}
-
-void AnnotatedPlot::onPlotPannerMoveStarted()
-{
-    m_panStartX = mousePlotPositionX();
-}
-
-void AnnotatedPlot::onPlotAxisMoved(int axis, double min, double max)
-{
-    if (axis == QwtPlot::yLeft)
-        setYaxisScale(min, max);
-    else if (axis == QwtPlot::xBottom)
-        emit moveXpoint(m_panStartX, mousePlotPositionX());
-}
-
-double AnnotatedPlot::mousePlotPositionX() const
-{
-    return m_plot->invTransform(QwtPlot::xBottom, m_picker->trackerPosition().x());
-}
-
-void AnnotatedPlot::shiftXscale(double fromX, double toX, double xMin, double xMax)
-{
-    double lo = 0.0;
-    double hi = 0.0;
-    axisScale(QwtPlot::xBottom, lo, hi);
-    double w = hi - lo;
-    const double t = (toX - lo) / w;
-    if (t < 0.0 || t > 1.0 || fromX < lo || fromX > hi)
-        return;
-    double newLo = fromX - t * w;
-    if (m_model && m_model->instrumentModel() && m_model->instrumentModel()->isStartedCycle()) {
-        if (xMin > newLo) {
-            newLo = xMin;
-            // A target at the very edge gives no width to keep: take the allowed range.
-            w = t > 0.0 ? std::max(0.1 * w, (fromX - xMin) / t) : xMax - xMin;
-        } else if (newLo + w > xMax) {
-            if (t < 1.0) {
-                w = std::max(0.1 * w, (xMax - fromX) / (1.0 - t));
-                newLo = xMax - w;
-            } else {
-                newLo = xMin;
-                w = xMax - xMin;
-            }
-        }
-    }
-    emit changeXaxisScale(newLo, newLo + w);
-}
-
-void AnnotatedPlot::setAxisMinRange(int axis, double minRange)
-{
-    if (axis < 0)
-        return;
-    while (m_axisMinRanges.size() <= axis)
-        m_axisMinRanges.append(-1.0);
-    m_axisMinRanges[axis] = minRange;
-}
-
-void AnnotatedPlot::onPlotAxisMousePressed(int axis, QPointF pt, int axisHeight)
-{
-    if (axis != QwtPlot::yLeft)
-        return;
-    axisScale(QwtPlot::yLeft, m_axisPressLow, m_axisPressHigh);
-    m_axisPressPoint = pt;
-    m_axisPixelsPerUnit = axisHeight / (m_axisPressHigh - m_axisPressLow);
-    m_axisDragging = true;
-}
-
-void AnnotatedPlot::onPlotAxisMouseMoved(int axis, QPointF pt, int)
-{
-    if (axis == QwtPlot::yLeft && m_axisDragging)
-        updateYAxisScale(axis, pt);
-}
-
-void AnnotatedPlot::onPlotAxisMouseReleased(int axis, QPointF pt, int)
-{
-    if (axis != QwtPlot::yLeft || !m_axisDragging)
-        return;
-    updateYAxisScale(axis, pt);
-    m_axisDragging = false;
-}
-
-void AnnotatedPlot::onPlotAxisDoubleClicked(int axis, QPointF)
-{
-    if (axis != QwtPlot::yLeft)
-        return;
-    resetYaxisScale();
-    m_axisDragging = false;
-}
-
-void AnnotatedPlot::resetYaxisScale()
-{
-    if (!m_model)
-        return;
-    m_model->resetYScale();
-    setYaxisScale(m_model->yLow(), m_model->yHigh());
-}
-
-void AnnotatedPlot::updateYAxisScale(int axis, const QPointF &pt)
-{
-    const double range = m_axisPressHigh - m_axisPressLow;
-    if (range < 0.0) {
-        m_axisDragging = false;
-        return;
-    }
-    const double minRange = axis < m_axisMinRanges.size() ? m_axisMinRanges[axis] : -1.0;
-    const double k = std::fabs(getSlowDownK(range));
-    const double d = (m_axisPressPoint.y() - pt.y()) / m_axisPixelsPerUnit * k;
-    const double newLo = m_axisPressLow + d;
-    const double newHi = m_axisPressHigh - d;
-    const double newRange = newHi - newLo;
-    if (range / 100.0 > newRange || newRange < 0.0 || (minRange > 0.0 && minRange > newRange)) {
-        m_axisDragging = false;
-        return;
-    }
-    setYaxisScale(newLo, newHi);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "base/unitscale.h"
+#include "plots/axiszoom.h"
 #include "plots/itraceplot.h"
+#include "plots/plotmarkerpairs.h"
+#include "plots/plotsignatures.h"
+#include "plots/yrangeboxes.h"
 
 #include <QColor>
 #include <QHash>
@@ -30,12 +34,11 @@ class MeasurementsTable;
 class PlotDoubleSpinBox;
 class PlotModelInterface;
 class PlotTraceInfoWidget;
+class QEvent;
 class QHBoxLayout;
-class QLabel;
 class QVBoxLayout;
 class QwtPlotCurve;
 class QwtPlotGrid;
-class QwtPlotMarker;
 class RecordProgressMark;
 class SimplePlotPicker;
 
@@ -52,20 +55,10 @@ class AnnotatedPlot : public QWidget, public ITracePlot
 public:
     class PlotSettings;
 
-    struct LabeledWidget
-    {
-        QString label;
-        QWidget *widget = nullptr;
-    };
+    using LabeledWidget = PlotSignatures::Cell;
+    using Markers = PlotMarkerPairs::Markers;
 
-    struct Markers
-    {
-        QwtPlotMarker *main = nullptr;
-        QwtPlotMarker *delta = nullptr;
-        bool isVisible() const;
-    };
-
-    static constexpr int signatureColumns = 3;
+    static constexpr int signatureColumns = PlotSignatures::columns;
     static constexpr int gridDivisions = 10;
     // Largest x range reported without a model.
     static constexpr double defaultXRange = 1.5e8;
@@ -153,7 +146,7 @@ public:
     // Markers.
     int markersCount() const;
     int markerPairCount() const;
-    int markerCount() const { return m_markerCount; }
+    int markerCount() const { return m_markerPairs->count(); }
     const Markers &markerPair(int index) const;
     void setMarkerCount(int n);
     void switchMarkerPicker(bool on);
@@ -234,12 +227,19 @@ private slots:
 
 private:
     void buildPlot();
+    void buildAxes();
+    void buildGrid();
+    void buildYRangeBoxes();
     void buildLayouts();
-    void addMarker();
     void unregisterSignatureEditors();
     void requestWheelZoom(bool forward);
-    void hideMeasurementsTableRows();
-    static void fitSignatureWidth(QWidget *widget);
+    // The nearest point of the trace-list plot's traces, or of the channel plot's enabled
+    // channels; the channel or trace index it belongs to in channel.
+    QPointF nearestTracePoint(const QPointF &pt, int &channel) const;
+    QPointF nearestChannelPoint(const QPointF &pt, int &channel) const;
+    // The events of an axis widget this plot filters, and of the plot itself.
+    void filterAxisEvent(int axis, QEvent *event);
+    void filterPlotEvent(QEvent *event);
     // True when the prefix changed.
     bool followLevelPrefix(double lo, double hi);
     // Shows the bound the axis keeps again in the box typed into and tells the operator why.
@@ -250,30 +250,19 @@ private:
     // unregistered even when the plot model has gone first.
     QPointer<InstrumentModel> m_instrumentModel;
     ChartPane *m_plot = nullptr;
-    QLabel *m_unitLabel = nullptr;
-    std::vector<LabeledWidget> m_signatures;
-    int m_signatureColumns = signatureColumns;
+    PlotSignatures m_signatures;
     int m_xDivisions = gridDivisions;
     int m_yDivisions = gridDivisions;
     MeasurementsTable *m_measurementsTable = nullptr;
-    std::vector<Markers> m_markers;
-    int m_tableMarkers[2] = {-1, -1};
-    int m_activeMarker = -1;
+    std::unique_ptr<PlotMarkerPairs> m_markerPairs;
     int m_movingMarker = -1;
-    int m_markerCount = 0;
     bool m_markerPickerOn = false;
     SimplePlotPicker *m_picker = nullptr;
     RecordProgressMark *m_progressMark = nullptr;
     QHash<int, QWidget *> m_axisWidgets;
-    QPointF m_axisPressPoint;
-    bool m_axisDragging = false;
-    double m_axisPressLow = 0.0;
-    double m_axisPressHigh = 0.0;
-    double m_axisPixelsPerUnit = 0.0;
+    AxisDragZoom m_dragZoom;
     double m_panStartX = 0.0;
-    QList<double> m_axisMinRanges;
-    DoubleSpinBox *m_yMinBox = nullptr;
-    AxisTopBox *m_yMaxBox = nullptr;
+    std::unique_ptr<YRangeBoxes> m_yRange;
     PlotTraceInfoWidget *m_traceInfoWidget = nullptr;
     QHBoxLayout *m_topRow = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -104,7 +105,7 @@ bool MarkerData::setDelta(bool on)
     if (on) {
         // The anchor stands where the marker stood, on the line it read if it read one: read
         // again (a new trace), it reads that line, as a marker on it does.
-        m_anchorOnLine = m_onLine || followsPeak();
+        m_anchorOnLine = m_onLine || (followsPeak() && m_peakLists);
         m_onLine = false;
         m_current.refPosition = m_current.position;
         // An anchor put where nothing is read yet (a new trace) takes its level from the data.
@@ -313,11 +314,15 @@ bool MarkerData::updateFromData(int channel)
     const CurveData *curve = curveFor(channel);
     if (!curve || m_awaitingTrace)
         return false;
+    // As a marker on a spectrum's highest peak follows the peak, one put on the highest point
+    // of a trace without peak lists follows that point from picture to picture.
+    const IPlotData *trace = curve->plotData();
+    if (followsHighestPoint() && trace && standOnHighestPoint(*trace))
+        return true;
     if (readsOutsideSpan())
         return true;
     // A trace started anew for another span holds no sample yet: the marker reads no level
     // from it until it does.
-    const IPlotData *trace = curve->plotData();
     if (!trace || trace->dataSize() == 0)
         return false;
     if (isConnectedToPeak()) {
@@ -351,6 +356,27 @@ bool MarkerData::updateFromData(int channel)
     // A free marker reads the trace's point it stands on: its own place and the trace's
     // level there, or on a line a command put it on the line's.
     m_current.position = readingAt(*trace, m_placeX, m_onLine);
+    return true;
+}
+
+bool MarkerData::standOnHighestPoint(const IPlotData &trace)
+{
+    const bool spanKnown = m_plotModel && m_plotModel->xHigh() > m_plotModel->xLow();
+    int best = -1;
+    double lowest = DBL_MAX;
+    for (unsigned i = 0; i < trace.dataSize(); ++i) {
+        const QPointF point = trace.dataSample(i);
+        if (spanKnown && !isInSpan(point.x(), m_plotModel->xLow(), m_plotModel->xHigh()))
+            continue;
+        lowest = std::min(lowest, point.y());
+        if (best < 0 || point.y() > trace.dataSample(static_cast<unsigned>(best)).y())
+            best = static_cast<int>(i);
+    }
+    if (best < 0 || !(trace.dataSample(static_cast<unsigned>(best)).y() > lowest))
+        return false;
+    const Behaviour following = m_behaviour;
+    setPosition(trace.dataSample(static_cast<unsigned>(best)));
+    m_behaviour = following;
     return true;
 }
 

@@ -41,6 +41,9 @@ public:
     bool beeingMoved() const { return m_beeingMoved; }
     void setBeeingMoved(bool moved) { m_beeingMoved = moved; }
     bool isDelta() const { return m_delta; }
+    // A plot without peak lists (the network analyser's S-parameters, the waveforms): there a
+    // marker set to follow a peak follows the trace's highest point within the span instead.
+    void setPeakLists(bool on) { m_peakLists = on; }
     void setUnitScaleX(const UnitScale &scale) { m_unitScaleX = scale; }
     void setUnitScaleY(const UnitScale &scale) { m_unitScaleY = scale; }
     State currentState() const { return m_current; }
@@ -104,6 +107,10 @@ private:
     // Dropped its reading on a line it followed and has not found that line again: the level
     // it read there tells the line from others near its place.
     bool seeksItsLine() const { return m_behaviour != Free && std::isfinite(m_lineLevel); }
+    bool followsHighestPoint() const { return !m_peakLists && m_behaviour != Free; }
+    // Stands on the trace's highest point within the span; false where the trace is flat there
+    // or holds no sample of it.
+    bool standOnHighestPoint(const IPlotData &trace);
     // A marker (or a delta marker's reference) beyond the plot's span reads no level (NaN);
     // true when either is beyond it.
     bool readsOutsideSpan();
@@ -128,6 +135,7 @@ private:
     bool m_beeingMoved = false;
     Behaviour m_behaviour = Free;
     bool m_delta = false;
+    bool m_peakLists = true;
     bool m_referenceStale = false;
     bool m_awaitingTrace = false;
     // Put on a line by a command; a delta marker's anchor put where the marker read a line.

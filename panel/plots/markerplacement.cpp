@@ -83,11 +83,13 @@ bool MarkerPlacement::placeOnHighestPoint(MarkerData &marker, int channel) const
     int best = -1;
     double bestLevel = -DBL_MAX;
     double lowest = DBL_MAX;
+    double top = -DBL_MAX;
     for (unsigned i = 0; i < trace.dataSize(); ++i) {
         const QPointF point = trace.dataSample(i);
         if (!isInMeasuredSpan(point.x()))
             continue;
         lowest = std::min(lowest, point.y());
+        top = std::max(top, point.y());
         if (!(point.y() > bestLevel) || isPointMarked(point, channel, marker, spacing))
             continue;
         best = static_cast<int>(i);
@@ -100,6 +102,9 @@ bool MarkerPlacement::placeOnHighestPoint(MarkerData &marker, int channel) const
     marker.disconnectFromPeak();
     marker.moveTo(channel, highest.x());
     marker.setPosition(highest);
+    // On the trace's highest point (no other marker stands there), it follows that point.
+    if (!(bestLevel < top))
+        marker.setBehaviour(MarkerData::FollowPeak);
     return true;
 }
 

@@ -425,6 +425,7 @@ MarkerData MarkerToolBarModel::createNewMarker(int index, int channel)
     MarkerData marker(index, m_curves, channel);
     marker.setUnitScaleX(UnitScale(m_xUnit, 3));
     marker.setUnitScaleY(UnitScale(m_yUnit, 3));
+    marker.setPeakLists(m_usePeaks);
     marker.setModel(m_plotModel);
     placement().placeNewMarker(marker, channel);
     return marker;

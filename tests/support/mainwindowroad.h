@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 class MainWindowRoad : public SchemeTest
 {
@@ -109,6 +110,11 @@ protected:
         return QTest::qWaitFor([&] { return window.collection().currentType() == type; },
                                configurationTimeoutMs);
     }
+    // "Done" on the start page: the spectrum page comes first, and measures.
+    static bool measuresOnTheSpectrum(MainWindow &window)
+    {
+        return pressDone(window) && shown(window, SpectrumContent) && runs(window);
+    }
     // The window shown and the start page left with "Done": the spectrum page comes first.
     static bool openedOnTheSimulator(MainWindow &window)
     {
@@ -164,9 +170,24 @@ protected:
         return false;
     }
 
-    // The settings page's amplitude unit box, as the operator picks an entry (0 dBm, 1 V, 2 W),
-    // and back to the spectrum page, until it shows the unit.
-    static bool chooseAmplitudeUnit(MainWindow &window, int option, const std::function<bool()> &shownInIt)
+    // The amplitude unit of the options (0 dBm, 1 V, 2 W), as the next window reads it.
+    static void setPowerUnitOption(int option)
+    {
+        Options options = load_from_cache();
+        options.power_unit = option;
+        save_to_cache(options);
+    }
+    // The window closed as the operator closes it, and gone.
+    static void closeWindow(std::unique_ptr<MainWindow> &window)
+    {
+        if (window)
+            window->close();
+        window.reset();
+        runDeferredDeletes();
+    }
+
+    // The settings page's amplitude unit box, as the operator picks an entry (0 dBm, 1 V, 2 W).
+    static bool pickAmplitudeUnit(MainWindow &window, int option)
     {
         if (!show(window, SettingsContent))
             return false;
@@ -175,7 +196,13 @@ protected:
         if (!box || !box->isEnabled())
             return false;
         box->setCurrentIndex(option);
-        return show(window, SpectrumContent) && testsupport::processEventsUntil(shownInIt);
+        return true;
+    }
+    // That entry picked, and back to the spectrum page, until it shows the unit.
+    static bool chooseAmplitudeUnit(MainWindow &window, int option, const std::function<bool()> &shownInIt)
+    {
+        return pickAmplitudeUnit(window, option) && show(window, SpectrumContent) &&
+               testsupport::processEventsUntil(shownInIt);
     }
 
     // The editor of the page's side bar bound to that engine setting.

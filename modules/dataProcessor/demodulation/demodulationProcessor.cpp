@@ -5,19 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "dataProcessor/demodulation/spectrumInputs.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
-#include "dataProcessor/processing/math/laneSums.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
-#include "dataProcessor/processing/vectorClones.h"
-#include "mathHelpers.h"
-#include "workPause.h"
 
 namespace signalAnalyzer {
 
 namespace {
-
-// 1 / (2 pi).
-constexpr double inverseTwoPi = 0.15915494309189535;
 
 // A setting read as a double (the demodulation settings are doubles; a long or bool stored under
 // the same key is converted rather than reinterpreted).
@@ -40,89 +34,6 @@ Interval readWindow(const SettingStateMap &settings, const char *low, const char
     window.low = readDouble(settings, low);
     window.high = readDouble(settings, high);
     return window;
-}
-
-bool isBlank(const std::complex<float> &z)
-{
-    return (z.real() == 0.0f) & (z.imag() == 0.0f);
-}
-
-using SignalRuns = DemodulateProcessor::SignalRuns;
-
-// The first sample at or after `from` that is blank (or, with blank false, that carries signal),
-// n when none is. Whole groups of samples are tested at once, so that the scan vectorizes; the
-// group that holds the sample is then searched one by one.
-RFC_WIDE_VECTOR_CLONES unsigned nextSample(const std::complex<float> *z, unsigned from, unsigned n,
-                                           bool blank)
-{
-    constexpr unsigned group = 16;
-    const float *parts = reinterpret_cast<const float *>(z);
-    const unsigned wanted = blank ? 1u : 0u;
-    unsigned i = from;
-    for (; i + group <= n; i += group) {
-        const float *g = parts + 2 * static_cast<std::size_t>(i);
-        unsigned hits = 0;
-        for (unsigned j = 0; j < group; ++j) {
-            const unsigned isBlankSample = static_cast<unsigned>((g[2 * j] == 0.0f) & (g[2 * j + 1] == 0.0f));
-            hits |= isBlankSample ^ wanted ^ 1u;
-        }
-        if (hits != 0)
-            break;
-    }
-    while (i < n && isBlank(z[i]) != blank)
-        ++i;
-    return i;
-}
-
-// The runs of the n samples that carry signal, in one scan, stretch by stretch (workPause.h).
-void findSignalRuns(const std::complex<float> *z, unsigned n, SignalRuns &runs)
-{
-    runs.clear();
-    bool inSignal = false;
-    unsigned runStart = 0;
-    forEachStretch(n, [&](std::size_t from, std::size_t to) {
-        const auto end = static_cast<unsigned>(to);
-        for (unsigned i = static_cast<unsigned>(from); i < end;) {
-            // The next sample where signal starts or ends.
-            i = nextSample(z, i, end, inSignal);
-            if (i == end)
-                break;
-            if (inSignal)
-                runs.emplace_back(runStart, i);
-            runStart = i;
-            inSignal = !inSignal;
-        }
-    });
-    if (inSignal)
-        runs.emplace_back(runStart, n);
-}
-
-// The samples of [from, to) that carry signal.
-unsigned signalCount(const SignalRuns &runs, unsigned from, unsigned to)
-{
-    unsigned count = 0;
-    for (const auto &run : runs) {
-        const unsigned a = std::max(run.first, from);
-        const unsigned b = std::min(run.second, to);
-        count += b > a ? b - a : 0u;
-    }
-    return count;
-}
-
-// Calls blank(from, to) for every run of blank samples among the n and signal(from, to) for every
-// run of samples with signal, in order: the per-sample loops then run over whole runs.
-template <class Blank, class Signal>
-void forEachRun(const SignalRuns &runs, unsigned n, Blank &&blank, Signal &&signal)
-{
-    unsigned i = 0;
-    for (const auto &run : runs) {
-        if (run.first > i)
-            blank(i, run.first);
-        signal(run.first, run.second);
-        i = run.second;
-    }
-    if (i < n)
-        blank(i, n);
 }
 
 // Samples of a block on its time grid in storage the view does not own: what the display
@@ -565,172 +476,12 @@ void DemodulateProcessor::sendVariance(const ParameterAligned<std::complex<float
     _varianceOrder->sendMutable(std::move(value));
 }
 
-namespace {
-
-// Mean of x[i] over i in [from, to) where z[i] carries signal; x must be 0 where z is blank. The
-// sum is plain, in double, in LaneSums: the running-average recurrence gives the same value to
-// the last bits or so, but its division per sample made it the largest single cost of a
-// 2^20-sample measurement.
-
-// total / the number of samples in [from, to) that carry signal.
-double meanOfSum(double total, const SignalRuns &runs, unsigned from, unsigned to)
-{
-    const unsigned count = signalCount(runs, from, to);
-    return count > 0 ? total / static_cast<double>(count) : 0.0;
-}
-
-RFC_WIDE_VECTOR_CLONES double sumOf(const float *x, unsigned from, unsigned to)
-{
-    LaneSums lanes;
-    std::size_t i = from;
-    while (i + LaneSums::width <= to) {
-        // A called-off thread leaves the sum between stretches (workPause.h); no exception
-        // passes a clone (vectorClones.h).
-        if (workCalledOff())
-            return 0.0;
-        const std::size_t stop = std::min<std::size_t>(to, i + passStretch);
-        for (; i + LaneSums::width <= stop; i += LaneSums::width)
-            lanes.add(x + i);
-    }
-    double rest = 0.0;
-    for (; i < to; ++i)
-        rest += x[i];
-    return lanes.total(rest);
-}
-
-double signalMean(const float *x, const SignalRuns &runs, unsigned from, unsigned to)
-{
-    const double total = sumOf(x, from, to);
-    leaveIfCallOffSeen();
-    return meanOfSum(total, runs, from, to);
-}
-
-// out[i] = value(i) for i in [from, to) and, in the same pass, the sum of those values as sumOf
-// takes it: the same partial sums in the same order. Called off, 0 and the rest left undone.
-template <class Value>
-RFC_CLONE_INLINE double valuesWithSum(std::size_t from, std::size_t to, float *out, Value value)
-{
-    LaneSums lanes;
-    std::size_t i = from;
-    while (i + LaneSums::width <= to) {
-        // A called-off thread leaves the pass between stretches (workPause.h); no exception
-        // passes a clone (vectorClones.h).
-        if (workCalledOff())
-            return 0.0;
-        const std::size_t stop = std::min(to, i + passStretch);
-        for (; i + LaneSums::width <= stop; i += LaneSums::width) {
-            for (unsigned j = 0; j < LaneSums::width; ++j)
-                out[i + j] = value(i + j);
-            lanes.add(out + i);
-        }
-    }
-    double rest = 0.0;
-    for (; i < to; ++i) {
-        out[i] = value(i);
-        rest += out[i];
-    }
-    return lanes.total(rest);
-}
-
-// The envelope 2|z| of the n samples into a, and its sum.
-RFC_WIDE_VECTOR_CLONES double envelopeWithSum(const std::complex<float> *z, unsigned n, float *a)
-{
-    return valuesWithSum(0, n, a, [z](std::size_t i) {
-        return static_cast<float>(2.0 * static_cast<double>(math::mod(z[i])));
-    });
-}
-
-// The FM spectrum's input f[i] for i in [1, n - 1) (instantaneousFrequency written out so that
-// the loop vectorizes: the same operations, and 0 for a zero sample), and the sum of those values.
-RFC_WIDE_VECTOR_CLONES double frequenciesWithSum(const std::complex<float> *z, unsigned n, double scale,
-                                                 float *f)
-{
-    const float *p = reinterpret_cast<const float *>(z);
-    const auto frequency = [p, scale](std::size_t i) {
-        const float re = p[2 * i];
-        const float im = p[2 * i + 1];
-        const float power = re * re + im * im;
-        const float dI = p[2 * i + 3] - p[2 * i - 1];
-        const float dR = p[2 * i + 2] - p[2 * i - 2];
-        const float step = (re * dI - im * dR) / power;
-        return static_cast<float>(static_cast<double>(power == 0.0f ? 0.0f : step) * scale);
-    };
-    return valuesWithSum(1, n - 1, f, frequency);
-}
-
-RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, unsigned n, double mean, double scale)
-{
-    for (unsigned k = 0; k < n; ++k)
-        x[k] = static_cast<float>((x[k] - mean) * scale);
-}
-
-// shiftAndScale with a scale of 1, by which a product is its factor exactly: the same values.
-RFC_WIDE_VECTOR_CLONES void shift(float *x, unsigned n, double mean)
-{
-    for (unsigned k = 0; k < n; ++k)
-        x[k] = static_cast<float>(x[k] - mean);
-}
-
-// Centres the n values on the mean: x = (x - mean) * scale. The samples of a blanked block (zero
-// baseband samples, no signal) become 0: centred with the rest they would put a step of the
-// signal's whole mean level into the spectrum.
-void centreOn(float *x, const SignalRuns &runs, unsigned n, double mean, double scale)
-{
-    const auto blank = [x](std::size_t from, std::size_t to) { std::fill(x + from, x + to, 0.0f); };
-    const auto signal = [x, mean, scale](std::size_t from, std::size_t to) {
-        const auto m = static_cast<unsigned>(to - from);
-        if (scale == 1.0)
-            shift(x + from, m, mean);
-        else
-            shiftAndScale(x + from, m, mean, scale);
-    };
-    forEachRun(
-        runs, n, [&](unsigned from, unsigned to) { forEachStretch(from, to, blank); },
-        [&](unsigned from, unsigned to) { forEachStretch(from, to, signal); });
-}
-
-// centreOn the mean of x[from .. to).
-void centre(float *x, const SignalRuns &runs, unsigned n, unsigned from, unsigned to)
-{
-    if (to <= from)
-        return;
-    centreOn(x, runs, n, signalMean(x, runs, from, to), 1.0);
-}
-
-// The unwrapped phases of the n samples, 0 for the blank ones (no signal, no phase): each run of
-// samples with signal goes to the unwrapper whole, which takes it in vector groups; the unwrapper
-// passes over the blanks. The same values as unwrapping sample by sample.
-void unwrapAroundBlanks(PhaseUnwrapper<float> &unwrapper, const float *phase, const SignalRuns &runs,
-                        unsigned n, float *out)
-{
-    const auto blank = [out](std::size_t from, std::size_t to) { std::fill(out + from, out + to, 0.0f); };
-    const auto signal = [&unwrapper, phase, out](std::size_t from, std::size_t to) {
-        unwrapper.unwrap(static_cast<unsigned>(to - from), phase + from, out + from);
-    };
-    forEachRun(
-        runs, n, [&](unsigned from, unsigned to) { forEachStretch(from, to, blank); },
-        [&](unsigned from, unsigned to) { forEachStretch(from, to, signal); });
-}
-
-} // namespace
-
 ParameterAligned<float> &
 DemodulateProcessor::convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement,
                                   const SignalRuns &runs)
 {
     ParameterAligned<float> &out = realBlockLike(measurement);
-    const unsigned n = measurement.size();
-    float *a = out.get();
-    // The AM signal is a fraction of the carrier: the envelope 2|z| is in volts, and its mean is
-    // the carrier level. Relative to it, spectrum and rms read the same for every carrier level.
-    const double sum = envelopeWithSum(measurement.get(), n, a);
-    leaveIfCallOffSeen();
-    const double level = meanOfSum(sum, runs, 0, n);
-    if (!(level > 0.0)) {
-        std::fill(a, a + n, 0.0f);
-        return out;
-    }
-    centreOn(a, runs, n, level, 1.0 / level);
+    makeAmInput(measurement.get(), measurement.size(), runs, out.get());
     return out;
 }
 
@@ -739,21 +490,7 @@ DemodulateProcessor::convertIQ2FM(const ParameterAligned<std::complex<float>> &m
                                   const SignalRuns &runs)
 {
     ParameterAligned<float> &out = realBlockLike(measurement);
-    const unsigned n = measurement.size();
-    const std::complex<float> *z = measurement.get();
-    float *f = out.get();
-    if (n < 3) {
-        for (unsigned i = 0; i < n; ++i)
-            f[i] = 0.0f;
-        return out;
-    }
-    const double scale = inverseTwoPi / (2.0 * measurement.dx());
-    const double sum = frequenciesWithSum(z, n, scale, f);
-    leaveIfCallOffSeen();
-    const double mean = meanOfSum(sum, runs, 1, n - 1);
-    f[0] = f[1];
-    f[n - 1] = f[n - 2];
-    centreOn(f, runs, n, mean, 1.0);
+    makeFmInput(measurement.get(), measurement.size(), measurement.dx(), runs, out.get());
     return out;
 }
 
@@ -765,46 +502,16 @@ DemodulateProcessor::realBlockLike(const ParameterAligned<std::complex<float>> &
     return _realInput;
 }
 
-float DemodulateProcessor::convertPhase(float radians) const
-{
-    switch (_phaseUnit) {
-    case PhaseUnit::radian:
-        return radians;
-    case PhaseUnit::degree:
-        return UnitsConverter::radian2degree(radians);
-    default:
-        return UnitsConverter::radian2degree180(radians);
-    }
-}
-
 ParameterAligned<float> &
 DemodulateProcessor::convertIQ2PM(const ParameterAligned<std::complex<float>> &measurement,
                                   const SignalRuns &runs)
 {
     ParameterAligned<float> &out = realBlockLike(measurement);
     const unsigned n = measurement.size();
-    const std::complex<float> *z = measurement.get();
-    float *p = out.get();
-    // The phases were taken block by block as the samples were accumulated; where they were not
-    // kept, the same phases as the demodulator's are taken here, in the output.
-    const float *phase = p;
-    if (_phases.size() == n)
-        phase = _phases.data();
-    else
-        forEachStretch(n, [z, p](std::size_t from, std::size_t to) {
-            phasesOf(static_cast<unsigned>(to - from), z + from, p + from);
-        });
-    // Blank samples have no phase: they do not pass the unwrapper, which stays continuous over
-    // the samples that carry signal. The unwrapper may write over its input.
-    unwrapAroundBlanks(_unwrapper, phase, runs, n, p);
-    centre(p, runs, n, 0, n);
-    // The centred deviation goes into the phase unit: folding the absolute phase into 0..180
-    // degrees would bend a deviation that crosses half a turn.
-    if (_phaseUnit != PhaseUnit::radian)
-        forEachStretch(n, [this, p](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i)
-                p[i] = convertPhase(p[i]);
-        });
+    // The phases were taken block by block as the samples were accumulated, unless they were
+    // not kept.
+    const float *phases = _phases.size() == n ? _phases.data() : nullptr;
+    makePmInput(measurement.get(), n, phases, runs, _unwrapper, _phaseUnit, out.get());
     return out;
 }
 

@@ -26,6 +26,7 @@
 
 #include "dataProcessor/demodulation/demodulationTypes.h"
 #include "dataProcessor/demodulation/demodulator.h"
+#include "dataProcessor/demodulation/kernels/signalRuns.h"
 #include "dataProcessor/demodulation/spectrumBranch.h"
 #include "dataProcessor/processing/blocks/accumulator.h"
 #include "dataProcessor/processing/decimator.h"
@@ -44,9 +45,6 @@ class DemodulateProcessor
 {
 public:
     enum InputDataType : int { Unknown = 0, RealSamples = 1, ComplexSamples = 2 };
-    // Runs of the samples of a measurement that carry signal, [first, second) each, in order; the
-    // samples around them are blank (zero).
-    using SignalRuns = std::vector<std::pair<unsigned, unsigned>>;
     // Measurements from this size on keep no phases for the PM spectrum (see preparePhases).
     static constexpr unsigned keptPhasesBelow = 1u << 22;
 
@@ -117,7 +115,6 @@ private:
     void finishMeasure();
     static void resetSubscription(const OrderPtr &order);
     static void subscriptionSendError(const OrderPtr &order, const MsgChannelError &error);
-    float convertPhase(float radians) const;
 
     std::array<OrderPtr, modulationTypeCount> _oscOrders;
     std::array<OrderPtr, modulationTypeCount> _depthOrders;

@@ -43,14 +43,7 @@ protected:
     // The settings page's amplitude unit box, as the operator picks an entry.
     static bool chooseAmplitudeUnit(MainWindow &window, int unit)
     {
-        if (!show(window, SettingsContent))
-            return false;
-        auto *box =
-            window.collection().page(SettingsContent)->widget()->findChild<QComboBox *>("powerUnitsCombo");
-        if (!box || !box->isEnabled())
-            return false;
-        box->setCurrentIndex(unit);
-        return load_from_cache().power_unit == unit;
+        return pickAmplitudeUnit(window, unit) && load_from_cache().power_unit == unit;
     }
 
     // The calibration page with the reference the operator would have chosen with "Select".

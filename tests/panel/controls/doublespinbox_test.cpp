@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -224,6 +225,26 @@ TEST(DoubleSpinBox, LevelsKeepFourSignificantDigitsWithThePrefixOfTheirMagnitude
     }
 }
 
+// A level typed into a level field of the unit and the value it stands for there.
+struct TypedLevel
+{
+    UnitType unit;
+    const char *typed;
+    double value;
+};
+
+void expectTaken(const std::vector<TypedLevel> &cases)
+{
+    for (const TypedLevel &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto box = field(c.unit);
+        QString text = QString::fromUtf8(c.typed);
+        int pos = 0;
+        EXPECT_EQ(box->validate(text, pos), QValidator::Acceptable);
+        EXPECT_NEAR(box->valueFromText(text), c.value, std::abs(c.value) * 1e-6 + 1e-6);
+    }
+}
+
 // One rule in every field: a number typed without a unit is read in the unit without a prefix,
 // whatever prefix the field shows, hidden or locked; a unit typed with it decides.
 TEST(DoubleSpinBox, ABareNumberIsReadInTheUnitWithoutPrefixInEveryField)
@@ -262,26 +283,23 @@ TEST(DoubleSpinBox, ABareNumberIsReadInTheUnitWithoutPrefixInEveryField)
 TEST(DoubleSpinBox, LevelFieldsTakeEveryLevelUnit)
 {
     const double volt0dBm = std::sqrt(1e-3 * 50.0);
-    const struct
-    {
-        UnitType unit;
-        const char *typed;
-        double value;
-    } cases[] = {
-        {UnitWatts, "-30 dBm", 1e-6},  {UnitWatts, "-90 DBM", 1e-12}, {UnitWatts, "1 V", 0.02},
-        {UnitWatts, "20 uV", 8e-12},   {UnitWatts, "2 MW", 2e-3},     {UnitVolts, "0 dBm", volt0dBm},
-        {UnitVolts, "1 mW", volt0dBm}, {UnitVolts, "50 mkW", 0.05},   {UnitDbm, "1 mW", 0.0},
-        {UnitDbm, "100 mW", 20.0},     {UnitDbm, "1 nW", -60.0},      {UnitDbm, "223.6068 mV", 0.0},
-        {UnitDbm, "-3 dBm", -3.0},     {UnitWatts, "5 m", 5e-3},      {UnitVolts, "5 m", 5e-3},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        auto box = field(c.unit);
-        QString text = QString::fromUtf8(c.typed);
-        int pos = 0;
-        EXPECT_EQ(box->validate(text, pos), QValidator::Acceptable);
-        EXPECT_NEAR(box->valueFromText(text), c.value, std::abs(c.value) * 1e-6 + 1e-6);
-    }
+    expectTaken({
+        {UnitWatts, "-30 dBm", 1e-6},
+        {UnitWatts, "-90 DBM", 1e-12},
+        {UnitWatts, "1 V", 0.02},
+        {UnitWatts, "20 uV", 8e-12},
+        {UnitWatts, "2 MW", 2e-3},
+        {UnitVolts, "0 dBm", volt0dBm},
+        {UnitVolts, "1 mW", volt0dBm},
+        {UnitVolts, "50 mkW", 0.05},
+        {UnitDbm, "1 mW", 0.0},
+        {UnitDbm, "100 mW", 20.0},
+        {UnitDbm, "1 nW", -60.0},
+        {UnitDbm, "223.6068 mV", 0.0},
+        {UnitDbm, "-3 dBm", -3.0},
+        {UnitWatts, "5 m", 5e-3},
+        {UnitVolts, "5 m", 5e-3},
+    });
     const struct
     {
         UnitType unit;
@@ -346,24 +364,17 @@ TEST(DoubleSpinBox, LevelFieldsTakeEveryLevelUnitInRussian)
 {
     auto before = field(UnitWatts);
     TranslationLoader::instance()->load(QStringLiteral("ru"));
-    const struct
-    {
-        UnitType unit;
-        const char *typed;
-        double value;
-    } cases[] = {
-        {UnitWatts, "-30 дБм", 1e-6}, {UnitWatts, "1 В", 0.02},  {UnitWatts, "5 мкВт", 5e-6},
-        {UnitDbm, "1 мВт", 0.0},      {UnitDbm, "-90 дБм", -90}, {UnitVolts, "1 мВт", std::sqrt(0.05)},
-        {UnitVolts, "100 мВ", 0.1},   {UnitDbm, "1 nW", -60.0},  {UnitWatts, "300 мкВ", 1.8e-9},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        auto box = field(c.unit);
-        QString text = QString::fromUtf8(c.typed);
-        int pos = 0;
-        EXPECT_EQ(box->validate(text, pos), QValidator::Acceptable);
-        EXPECT_NEAR(box->valueFromText(text), c.value, std::abs(c.value) * 1e-6 + 1e-6);
-    }
+    expectTaken({
+        {UnitWatts, "-30 дБм", 1e-6},
+        {UnitWatts, "1 В", 0.02},
+        {UnitWatts, "5 мкВт", 5e-6},
+        {UnitDbm, "1 мВт", 0.0},
+        {UnitDbm, "-90 дБм", -90},
+        {UnitVolts, "1 мВт", std::sqrt(0.05)},
+        {UnitVolts, "100 мВ", 0.1},
+        {UnitDbm, "1 nW", -60.0},
+        {UnitWatts, "300 мкВ", 1.8e-9},
+    });
     QString text = QStringLiteral("-30 дБм");
     int pos = 0;
     EXPECT_EQ(before->validate(text, pos), QValidator::Acceptable) << "a field made in English";

@@ -76,13 +76,9 @@ protected:
     void SetUp() override
     {
         MainWindowRoad::SetUp();
-        Options options = load_from_cache();
-        options.power_unit = dbmUnit.option;
-        save_to_cache(options);
+        setPowerUnitOption(dbmUnit.option);
         window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(pressDone(*window));
-        ASSERT_TRUE(shown(*window, SpectrumContent));
-        ASSERT_TRUE(runs(*window));
+        ASSERT_TRUE(measuresOnTheSpectrum(*window));
         IContentWidget *page = window->collection().page(SpectrumContent);
         ASSERT_NE(page, nullptr);
         spectrum = dynamic_cast<PanoramaView *>(
@@ -93,13 +89,8 @@ protected:
     }
     void TearDown() override
     {
-        if (window)
-            window->close();
-        window.reset();
-        runDeferredDeletes();
-        Options options = load_from_cache();
-        options.power_unit = dbmUnit.option;
-        save_to_cache(options);
+        closeWindow(window);
+        setPowerUnitOption(dbmUnit.option);
     }
 
     bool waitForTicks(int count)

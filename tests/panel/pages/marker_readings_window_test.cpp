@@ -43,9 +43,7 @@ protected:
         MainWindowRoad::SetUp();
         setPowerUnitOption(dbmUnit.option);
         window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(pressDone(*window));
-        ASSERT_TRUE(shown(*window, SpectrumContent));
-        ASSERT_TRUE(runs(*window));
+        ASSERT_TRUE(measuresOnTheSpectrum(*window));
         spectrum = graph(SpectrumContent, SpectrumPanoramaGrid);
         ASSERT_NE(spectrum, nullptr);
         markers = spectrum->markerModel();
@@ -55,17 +53,8 @@ protected:
     }
     void TearDown() override
     {
-        if (window)
-            window->close();
-        window.reset();
-        runDeferredDeletes();
+        closeWindow(window);
         setPowerUnitOption(dbmUnit.option);
-    }
-    static void setPowerUnitOption(int option)
-    {
-        Options options = load_from_cache();
-        options.power_unit = option;
-        save_to_cache(options);
     }
 
     GridWidgetBase *graph(ContentWidgetType page, GridWidgetType type) const
@@ -320,8 +309,8 @@ TEST_F(MarkerReadingsWindowTest, OneLevelReadsOneWayWhereverItShows)
 }
 
 // The first new marker of a plot stands on the trace's highest point within the span, as on the
-// spectrum page it stands on the highest peak: on the network analyser's S-parameter trace and
-// on the AM waveform as well.
+// spectrum page it stands on the highest peak, and follows it: on the network analyser's
+// S-parameter trace and on the AM waveform as well.
 TEST_F(MarkerReadingsWindowTest, TheFirstNewMarkerOfEveryPlotStandsOnTheHighestPoint)
 {
     const struct
@@ -355,14 +344,31 @@ TEST_F(MarkerReadingsWindowTest, TheFirstNewMarkerOfEveryPlotStandsOnTheHighestP
         const MarkerData &added = model->activeMarker();
         const IPlotData *data = model->curves().value(added.channel()).plotData();
         ASSERT_NE(data, nullptr) << "channel " << added.channel();
-        double highest = -std::numeric_limits<double>::max();
-        for (unsigned i = 0; i < data->dataSize(); ++i) {
-            const QPointF point = data->dataSample(i);
-            if (point.x() >= plotModel->xLow() && point.x() <= plotModel->xHigh())
-                highest = std::max(highest, point.y());
+        const auto highestPoint = [&] {
+            QPointF highest(0.0, -std::numeric_limits<double>::max());
+            for (unsigned i = 0; i < data->dataSize(); ++i) {
+                const QPointF point = data->dataSample(i);
+                if (point.x() >= plotModel->xLow() && point.x() <= plotModel->xHigh() &&
+                    point.y() > highest.y())
+                    highest = point;
+            }
+            return highest;
+        };
+        const auto expectOnTheHighestPoint = [&] {
+            const QPointF highest = highestPoint();
+            EXPECT_DOUBLE_EQ(added.currentState().position.y(), highest.y())
+                << "at " << added.xValueStr().toStdString() << " " << added.yValueStr().toStdString();
+            EXPECT_DOUBLE_EQ(added.currentState().position.x(), highest.x());
+        };
+        expectOnTheHighestPoint();
+        // The next pictures have their highest points elsewhere (noise, the modulation's phase):
+        // the marker follows, as a marker on the spectrum's highest peak follows the peak.
+        for (int picture = 0; picture < 2; ++picture) {
+            const double before = highestPoint().x();
+            ASSERT_TRUE(testsupport::processEventsUntil([&] { return highestPoint().x() != before; }, 30000));
+            ASSERT_TRUE(waitForTicks(1));
+            expectOnTheHighestPoint();
         }
-        EXPECT_DOUBLE_EQ(added.currentState().position.y(), highest)
-            << "at " << added.xValueStr().toStdString() << " " << added.yValueStr().toStdString();
         trigger(on, "hide all markers");
     }
 }

@@ -129,6 +129,41 @@ TEST_F(MarkerModelTest, NewMarkerLandsOnTheHighestPointOrInTheMiddleOfAFlatTrace
     EXPECT_EQ(markers->markers()[2].currentState().position, QPointF(80, -20));
 }
 
+// The marker put on the highest point follows it from picture to picture, and does so again once
+// stored and restored; the one put on the next highest point, and the first once moved by hand,
+// stand where they were put.
+TEST_F(MarkerModelTest, TheMarkerOnTheHighestPointFollowsIt)
+{
+    std::vector<float> y(101, -50.0f);
+    const auto picture = [&](std::initializer_list<std::pair<int, float>> lines) {
+        y.assign(101, -50.0f);
+        for (const auto &[at, level] : lines)
+            y[static_cast<size_t>(at)] = level;
+        data.setData(IPlotData::PlotData(y.data(), 101, nullptr, 0.0, 1.0));
+    };
+    picture({{20, -10.0f}, {80, -20.0f}});
+    add(2);
+    picture({{60, -5.0f}, {80, -20.0f}});
+    markers->onUpdate();
+    EXPECT_EQ(markers->markers()[0].currentState().position, QPointF(60, -5));
+    EXPECT_EQ(markers->markers()[1].currentState().position, QPointF(80, -20));
+
+    MarkerToolBarModel restored(&plotModel);
+    restored.setUsePeaks(false);
+    restored.addCurve(1, &data, false);
+    restored.onXaxisScaleChanged(0.0, 100.0);
+    ASSERT_TRUE(restored.deserialize(markers->serialize()));
+    picture({{40, -3.0f}, {80, -20.0f}});
+    restored.onUpdate();
+    EXPECT_EQ(restored.markers()[0].currentState().position, QPointF(40, -3));
+    EXPECT_EQ(restored.markers()[1].currentState().position, QPointF(80, -20));
+
+    markers->onMarkerPositionChanged(0, QPointF(30, -50), 1);
+    picture({{10, -1.0f}, {80, -20.0f}});
+    markers->onUpdate();
+    EXPECT_EQ(markers->markers()[0].currentState().position, QPointF(30, -50));
+}
+
 TEST_F(MarkerModelTest, TableShowsItselfAtThreeAndTheOperatorsHideSticks)
 {
     QSignalSpy shows(markers.get(), &MarkerToolBarModel::showTable);

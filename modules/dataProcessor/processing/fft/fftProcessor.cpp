@@ -28,7 +28,9 @@ namespace {
 // Smaller ones stay on the caller's thread: there the threads' hand-overs cost more CPU time
 // than they save time (2^21 points on two threads took up to 1.4 times the CPU time of one).
 constexpr unsigned threadedFrom = 1u << 22;
-constexpr unsigned maxTransformThreads = 4;
+// Run one after the other on a paced thread, the jobs of a plan for eight threads cost about 4 %
+// more CPU time than those of the one-thread plan at 2^24 and 2^26 points.
+constexpr unsigned maxTransformThreads = 8;
 // A paced processing waits before and after a transform of this many points and more.
 constexpr unsigned longTransformFrom = 1u << 21;
 
@@ -330,7 +332,7 @@ int FFTprocessor::transformThreads(unsigned n, unsigned cores)
 {
     if (n < threadedFrom)
         return 1;
-    return static_cast<int>(std::clamp(cores / 2, 1u, maxTransformThreads));
+    return static_cast<int>(std::clamp(cores, 1u, maxTransformThreads));
 }
 
 unsigned FFTprocessor::adjustInputSize(unsigned n)

@@ -113,10 +113,12 @@ public:
     static void freeAligned(void *p);
 
     // Threads the plan of n points is made for, on a process that may run on that many cores:
-    // the jobs the library cuts the transform's parallel loops into. One below 2^22 points and
-    // wherever fewer than four cores may be used: the library's one-thread plan costs the least
-    // CPU time, and jobs meant for other cores would only queue behind each other on the one
-    // left. Else a thread for every second core, at most four.
+    // the jobs the library cuts the transform's parallel loops into. One below 2^22 points, where
+    // the hand-overs cost more than they save, and on one core, where jobs meant for other cores
+    // would only queue behind each other. Else one for every usable core, at most eight: the
+    // first result of a change waits for the record's last transforms, which then take every
+    // core; a paced repeat runs the jobs one after the other (transformHelpers.h) at a few
+    // per cent more CPU time than the one-thread plan's.
     static int transformThreads(unsigned n, unsigned cores);
     // Threads the current plan was made for, on the cores the asking thread could use then; 0
     // without a plan.

@@ -210,10 +210,9 @@ TEST(FFTprocessor, OnePlanPerSize)
 }
 
 // A long transform's plan is made for the cores the asking thread may use when it is made, as its
-// affinity says: one thread on fewer than four cores, then one for every second core, at most
-// four; a short transform keeps to one thread on any number of cores. Each plan transforms a
-// tone to its bin. Run under affinities of 1, 2, 3, 4, 6 and 8 of the process's cores, as many as
-// it has.
+// affinity says: a thread for every core, at most eight; a short transform keeps to one thread on
+// any number of cores. Each plan transforms a tone to its bin. Run under affinities of 1, 2, 3,
+// 4, 6 and 8 of the process's cores, as many as it has.
 TEST(FFTprocessor, PlanThreadsAreSizedToTheUsableCores)
 {
     cpu_set_t allowed;
@@ -228,8 +227,8 @@ TEST(FFTprocessor, PlanThreadsAreSizedToTheUsableCores)
         unsigned n;
         unsigned cores;
         int threads;
-    } cases[] = {{1u << 22, 1, 1}, {1u << 22, 2, 1}, {1u << 22, 3, 1}, {1u << 22, 4, 2},
-                 {1u << 22, 6, 3}, {1u << 22, 8, 4}, {1u << 20, 8, 1}};
+    } cases[] = {{1u << 22, 1, 1}, {1u << 22, 2, 2}, {1u << 22, 3, 3}, {1u << 22, 4, 4},
+                 {1u << 22, 6, 6}, {1u << 22, 8, 8}, {1u << 20, 8, 1}};
     Aligned<float> in(1u << 22);
     Aligned<cfloat> out(1u << 21, sentinel);
     for (const auto &c : cases) {
