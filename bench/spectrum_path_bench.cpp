@@ -6,17 +6,23 @@
 // processor's block of a narrow-RBW sweep (2^25 points, one record of 128 simulator blocks) at
 // most 1.3 times the bare transform, less where the transform runs on the library's threads.
 // BM_SpectrumPathOverBareFFTW runs the path and the bare transform in turn and prints their
-// ratio.
+// ratio. The machine's processor and cache sizes are printed with the context of the run (the
+// library's own list of caches is empty where the system does not tell it), the form measured
+// for the path's real transform (realForms.h) among the counters.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "actor/mchain.h"
@@ -176,14 +182,16 @@ void BM_SpectrumPathStages(benchmark::State &state)
 // The path and the bare transform in turn, so that both see the same machine load, each timed by
 // the process's CPU time (see ProcessCpuClock); "ratio" is
 // the path's time over the bare transform's (goal <= 1.2 from 2^15 to 2^24, <= 1.3 below). Each side runs a
-// batch of about 8 ms after one untimed run, so that each finds its own data in the caches as when run alone.
+// batch of about 8 ms (three runs at least) after one untimed run, so that each finds its own data in the
+// caches as when run alone.
 void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
 {
     using Clock = ProcessCpuClock;
     const unsigned n = static_cast<unsigned>(state.range(0));
     BareTransform bare(n);
     SpectrumPath path(n);
-    const unsigned batch = std::max(1u, (1u << 22) / n);
+    // At least three runs a side, so that no one disturbed run of the longest decides.
+    const unsigned batch = std::max(3u, (1u << 22) / n);
     Clock::duration bareTime{};
     Clock::duration pathTime{};
     const auto timed = [batch](auto &side) {
@@ -193,6 +201,9 @@ void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
             side.run();
         return Clock::now() - t0;
     };
+    // The path's plan made (its form measured) before anything is timed: the planner thread's CPU
+    // time would count in the bare transform's.
+    path.run();
     for (auto _ : state) {
         bareTime += timed(bare);
         pathTime += timed(path);
@@ -200,8 +211,11 @@ void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
     const double runs = static_cast<double>(state.iterations()) * batch;
     state.counters["ratio"] =
         std::chrono::duration<double>(pathTime).count() / std::chrono::duration<double>(bareTime).count();
+    FFTprocessor sameSize;
+    sameSize.setSize(n);
     state.counters["cores"] = usableCores();
-    state.counters["plan_threads"] = FFTprocessor::transformThreads(n, usableCores());
+    state.counters["plan_threads"] = sameSize.planThreads();
+    state.counters["form"] = static_cast<double>(sameSize.form());
     state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / runs;
     state.counters["path_us"] = std::chrono::duration<double, std::micro>(pathTime).count() / runs;
 }
@@ -247,10 +261,26 @@ void BM_ProcessorBlock(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The processor's name as the system gives it.
+std::string processorName()
+{
+    std::ifstream info("/proc/cpuinfo");
+    for (std::string line; std::getline(info, line);)
+        if (line.rfind("model name", 0) == 0)
+            return line.substr(line.find(':') + 2);
+    return "unknown";
+}
+
+std::string kibibytes(int name)
+{
+    const long bytes = sysconf(name);
+    return bytes > 0 ? std::to_string(bytes / 1024) + " KiB" : "unknown";
+}
+
 } // namespace
 
 BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SpectrumPath)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumPath)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumPathOverBareFFTW)
     ->RangeMultiplier(2)
     ->Range(1 << 12, 1 << 24)
@@ -261,4 +291,16 @@ BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrose
 BENCHMARK(BM_BareFFTW)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::AddCustomContext("processor", processorName());
+    benchmark::AddCustomContext("L1d", kibibytes(_SC_LEVEL1_DCACHE_SIZE));
+    benchmark::AddCustomContext("L2", kibibytes(_SC_LEVEL2_CACHE_SIZE));
+    benchmark::AddCustomContext("L3", kibibytes(_SC_LEVEL3_CACHE_SIZE));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

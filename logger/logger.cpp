@@ -148,6 +148,12 @@ QSet<LoggerMessageType> Logger::consoleMessageTypes() const
     return m_consoleTypes;
 }
 
+void Logger::setConsoleTypeNames(const QHash<LoggerMessageType, QString> &names)
+{
+    QMutexLocker lock(&m_mutex);
+    m_consoleTypeNames = names;
+}
+
 QSet<LoggerMessageType> Logger::allMessageTypes()
 {
     return allTypes;
@@ -280,13 +286,15 @@ void Logger::write(LoggerMessageType type, const QString &message, const QString
             QMutexLocker lock(&m_mutex);
             if (!m_filter.contains(type))
                 return;
-            QString record;
+            QString stamp;
             if (m_appendTime)
-                record = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + ' ';
-            record += typeName(type) + QStringLiteral(": ") + message;
-            // The terminal gets the message alone; the source location is for the file.
+                stamp = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + ' ';
+            QString record = stamp + typeName(type) + QStringLiteral(": ") + message;
+            // The terminal gets the message alone, its kind named in the program's language; the
+            // source location is for the file.
             if (m_consoleTypes.contains(type)) {
-                const QByteArray shown = record.toUtf8() + '\n';
+                const QString kind = m_consoleTypeNames.value(type, typeName(type));
+                const QByteArray shown = (stamp + kind + QStringLiteral(": ") + message).toUtf8() + '\n';
                 std::fwrite(shown.constData(), 1, static_cast<size_t>(shown.size()), stderr);
             }
             if (!location.isEmpty())

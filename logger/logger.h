@@ -71,6 +71,9 @@ public:
     // start, so that a terminal is not flooded with information the log file keeps.
     void setConsoleMessageTypes(const QSet<LoggerMessageType> &types);
     QSet<LoggerMessageType> consoleMessageTypes() const;
+    // The names the terminal shows for the kinds ("WARNING"), in the program's language; a
+    // kind without one keeps its fixed name, which the log file always carries.
+    void setConsoleTypeNames(const QHash<LoggerMessageType, QString> &names);
     static QSet<LoggerMessageType> allMessageTypes();
     void setAppendTime(bool append);
     // The last registered widget receives notifications; a destroyed one is forgotten.
@@ -115,6 +118,7 @@ private:
     bool m_keepPending = false;
     QSet<LoggerMessageType> m_filter;
     QSet<LoggerMessageType> m_consoleTypes;
+    QHash<LoggerMessageType, QString> m_consoleTypeNames;
     bool m_appendTime = false;
     QPointer<QObject> m_statusWidget;
     QFile m_file;

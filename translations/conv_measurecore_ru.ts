@@ -868,10 +868,6 @@
         <translation>градусы</translation>
     </message>
     <message>
-        <source>demodulation intermidiate frequency bandwidth</source>
-        <translation>полоса ПЧ демодуляции</translation>
-    </message>
-    <message>
         <source>device is busy</source>
         <translation>устройство занято</translation>
     </message>
@@ -1260,10 +1256,6 @@
         <translation>синусоида</translation>
     </message>
     <message>
-        <source>single or continious measurement</source>
-        <translation>однократное или непрерывное измерение</translation>
-    </message>
-    <message>
         <source>spectrum</source>
         <translation>спектр</translation>
     </message>
@@ -1358,6 +1350,14 @@
     <message>
         <source>waveform level</source>
         <translation>уровень сигнала</translation>
+    </message>
+    <message>
+        <source>demodulation intermediate frequency bandwidth</source>
+        <translation>полоса ПЧ демодуляции</translation>
+    </message>
+    <message>
+        <source>single or continuous measurement</source>
+        <translation>однократное или непрерывное измерение</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>AdjustableGridView</name>
+    <message>
+        <source>The measurement stopped: the page has no graph left. Add one with &quot;+&quot;, then press Start (F5).</source>
+        <translation>Измерение остановлено: на странице не осталось графиков. Добавьте график кнопкой «+» и нажмите «Старт» (F5).</translation>
+    </message>
+</context>
+<context>
     <name>AnnotatedPlot</name>
     <message>
         <source>dBm</source>
@@ -232,10 +239,6 @@
     <message>
         <source>%1 started</source>
         <translation>%1 начата</translation>
-    </message>
-    <message>
-        <source>%1 successfully finished</source>
-        <translation>%1 успешно завершена</translation>
     </message>
     <message>
         <source>%1 finished in error, see log for more info</source>
@@ -899,6 +902,10 @@
         <source>([mkKWwnNpPfFaA]+)?</source>
         <translation>([mkKWwnNpPfFaAмкКВвТтнНпПфФаА]+)?</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; after the unit is not understood; the value is unchanged</source>
+        <translation>«%1» после единицы не распознано; значение не изменено</translation>
+    </message>
 </context>
 <context>
     <name>DriveWidget</name>
@@ -1045,10 +1052,6 @@
         <translation>Генератор не выбран - %1 невозможна</translation>
     </message>
     <message>
-        <source>Instrument is beeing initialized, please wait...</source>
-        <translation>Прибор инициализируется, подождите...</translation>
-    </message>
-    <message>
         <source>Generator was successfully initialized, you may begin %1</source>
         <translation>Генератор успешно инициализирован, можно начинать %1</translation>
     </message>
@@ -1079,10 +1082,6 @@
     <message>
         <source>Reference module not found</source>
         <translation>Опорный модуль не найден</translation>
-    </message>
-    <message>
-        <source>Exception occured during %1: %2</source>
-        <translation>Исключение во время %1: %2</translation>
     </message>
     <message>
         <source>Not managed to read data</source>
@@ -1145,6 +1144,14 @@
     <message>
         <source>Calibration results were not applied</source>
         <translation>Результаты калибровки не применены</translation>
+    </message>
+    <message>
+        <source>Instrument is being initialized, please wait...</source>
+        <translation>Прибор инициализируется, подождите...</translation>
+    </message>
+    <message>
+        <source>Exception occurred during %1: %2</source>
+        <translation>Исключение во время %1: %2</translation>
     </message>
     <message>
         <source>Verification log %1 was written by another program while it was saved: that file stays, and the log is kept in %2.</source>
@@ -1423,10 +1430,6 @@
         <translation>Не удалось загрузить схему %1</translation>
     </message>
     <message>
-        <source>Scheme %1 was loeaded successfully</source>
-        <translation>Схема %1 успешно загружена</translation>
-    </message>
-    <message>
         <source>Instrument search is in progress, please wait...</source>
         <translation>Идёт поиск приборов, подождите...</translation>
     </message>
@@ -1457,6 +1460,10 @@
     <message>
         <source>Reading the saved configurations, please wait...</source>
         <translation>Чтение сохранённых конфигураций, подождите...</translation>
+    </message>
+    <message>
+        <source>Scheme %1 was loaded successfully</source>
+        <translation>Схема %1 успешно загружена</translation>
     </message>
 </context>
 <context>
@@ -1558,6 +1565,14 @@
     <message>
         <source>Changes kept beside the files</source>
         <translation>Изменения сохранены рядом с файлами</translation>
+    </message>
+    <message>
+        <source>Another rfconsole still uses the data folder %1: the changes of this one are not saved, as the operator chose</source>
+        <translation>Папку данных %1 всё ещё использует другой rfconsole: изменения этого окна не сохранены, как выбрал оператор</translation>
+    </message>
+    <message>
+        <source>Another rfconsole still uses the data folder %1: this one keeps its changes beside the files there</source>
+        <translation>Папку данных %1 всё ещё использует другой rfconsole: это окно сохраняет свои изменения рядом с её файлами</translation>
     </message>
 </context>
 <context>
@@ -1720,6 +1735,50 @@
     <message>
         <source>Another window of the program uses the data folder %1. This window saves nothing there: options, schemes and page layouts changed here can be kept in new files beside the stored ones when it closes.</source>
         <translation>Другое окно программы использует папку данных %1. Это окно ничего в ней не сохраняет: параметры, схемы и раскладки страниц, изменённые здесь, при его закрытии можно сохранить в новых файлах рядом с сохранёнными.</translation>
+    </message>
+    <message>
+        <source>The other rfconsole has ended: this one saves its changes in the data folder %1, none of them over a file saved there since this one read it</source>
+        <translation>Другой rfconsole завершился: это окно сохраняет свои изменения в папке данных %1, не записывая их поверх файлов, сохранённых там после того, как это окно их прочитало</translation>
+    </message>
+    <message>
+        <source>Signal %1 received: the window closes</source>
+        <translation>Получен сигнал %1: окно закрывается</translation>
+    </message>
+    <message>
+        <source>The display is lost: the window saves as at a logout, then the program ends</source>
+        <translation>Дисплей потерян: окно сохраняет данные, как при выходе из сеанса, затем программа завершается</translation>
+    </message>
+    <message>
+        <source>Saving after the display was lost</source>
+        <translation>Сохранение после потери дисплея</translation>
+    </message>
+    <message>
+        <source>%1 took too long: the program ends</source>
+        <translation>%1: слишком долго, программа завершается</translation>
+    </message>
+    <message>
+        <source>DEBUG</source>
+        <translation>ОТЛАДКА</translation>
+    </message>
+    <message>
+        <source>INFO</source>
+        <translation>ИНФО</translation>
+    </message>
+    <message>
+        <source>WARNING</source>
+        <translation>ПРЕДУПРЕЖДЕНИЕ</translation>
+    </message>
+    <message>
+        <source>CRITICAL</source>
+        <translation>ОШИБКА</translation>
+    </message>
+    <message>
+        <source>FATAL</source>
+        <translation>СБОЙ</translation>
+    </message>
+    <message>
+        <source>LOG</source>
+        <translation>ЖУРНАЛ</translation>
     </message>
 </context>
 <context>
@@ -2616,10 +2675,6 @@ Do you want to delete it anyway?</source>
         <translation>ОТКЛОНЕНИЕ</translation>
     </message>
     <message>
-        <source>Generator error occured during %1. Status: %2, Message: %3</source>
-        <translation>Ошибка генератора во время %1. Статус: %2, сообщение: %3</translation>
-    </message>
-    <message>
         <source>%1 was stopped by user</source>
         <translation>%1 остановлена пользователем</translation>
     </message>
@@ -2868,6 +2923,10 @@ Do you want to delete it anyway?</source>
     <message>
         <source>kW</source>
         <translation>кВт</translation>
+    </message>
+    <message>
+        <source>Generator error occurred during %1. Status: %2, Message: %3</source>
+        <translation>Ошибка генератора во время %1. Статус: %2, сообщение: %3</translation>
     </message>
     <message>
         <source>field %1, which the program does not know</source>
@@ -3305,6 +3364,13 @@ Do you want to delete it anyway?</source>
     <message>
         <source>File %1 belongs to the window that uses the data folder: it stays as it is, and the changes of this window are kept in %2.</source>
         <translation>Файл %1 принадлежит окну, которое использует папку данных: он остаётся как есть, а изменения этого окна сохранены в %2.</translation>
+    </message>
+</context>
+<context>
+    <name>TerminationSignals</name>
+    <message>
+        <source>Closing after signal %1 took too long: the program ends</source>
+        <translation>Закрытие после сигнала %1: слишком долго, программа завершается</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "base/applicationoptions.h"
 #include "base/datafolderlock.h"
+#include "base/printablename.h"
 #include "base/savequeue.h"
 #include "base/storedfileroad.h"
 #include "calibration/calibrationpanel.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -234,7 +236,7 @@ QStringList MainWindow::unsavableChanges()
     if (auto *startPage = m_collection.instrumentSelectionWidget()) {
         const QString configuration = startPage->changedConfigurationName();
         if (!configuration.isEmpty())
-            changes.append(tr("the configuration \"%1\"").arg(configuration));
+            changes.append(tr("the configuration \"%1\"").arg(printableName(configuration)));
     }
     storeOptions();
     if (options_changed_since_read(load_from_cache()))
@@ -306,16 +308,15 @@ void MainWindow::keepOrLoseUnsavableChanges()
     const QString folder = PanelApp::dataFolder();
     if (m_loseUnsavableChanges) {
         Logger::instance().warning(
-            QStringLiteral("Another rfconsole still uses the data folder %1: the changes of this one are not "
-                           "saved, as the operator chose")
-                .arg(folder));
+            tr("Another rfconsole still uses the data folder %1: the changes of this one are not saved, as "
+               "the operator chose")
+                .arg(QDir::toNativeSeparators(folder)));
         return;
     }
     DataFolderLock::keepChangesBeside();
-    Logger::instance().warning(
-        QStringLiteral("Another rfconsole still uses the data folder %1: this one keeps its changes beside "
-                       "the files there")
-            .arg(folder));
+    Logger::instance().warning(tr("Another rfconsole still uses the data folder %1: this one keeps its "
+                                  "changes beside the files there")
+                                   .arg(QDir::toNativeSeparators(folder)));
 }
 
 bool MainWindow::closeForSignal()

@@ -263,10 +263,9 @@ bool PanelApp::tryDataFolderAgain()
     const QString folder = dataFolder();
     if (DataFolderLock::tryAgain() == DataFolderLock::State::HeldByOther)
         return false; // the close says what becomes of the changes
-    Logger::instance().warning(
-        QStringLiteral("The other rfconsole has ended: this one saves its changes in the data folder %1, "
-                       "none of them over a file saved there since this one read it")
-            .arg(folder));
+    Logger::instance().warning(tr("The other rfconsole has ended: this one saves its changes in the data "
+                                  "folder %1, none of them over a file saved there since this one read it")
+                                   .arg(QDir::toNativeSeparators(folder)));
     return true;
 }
 
@@ -426,6 +425,13 @@ void PanelApp::setLanguage()
 {
     if (m_language != "en")
         TranslationLoader::instance()->load(m_language);
+    // The terminal's lines are the operator's to read: their kinds too.
+    Logger::instance().setConsoleTypeNames({{LoggerMessageType::Debug, tr("DEBUG")},
+                                            {LoggerMessageType::Info, tr("INFO")},
+                                            {LoggerMessageType::Warning, tr("WARNING")},
+                                            {LoggerMessageType::Critical, tr("CRITICAL")},
+                                            {LoggerMessageType::Fatal, tr("FATAL")},
+                                            {LoggerMessageType::Log, tr("LOG")}});
 }
 
 void PanelApp::setTheme()
@@ -455,7 +461,7 @@ void PanelApp::onTerminationSignal(int signalNumber)
         return;
     m_terminating = true;
     // Its deadline runs already (TerminationSignals).
-    Logger::instance().info(QStringLiteral("Signal %1 received: the window closes").arg(signalNumber));
+    Logger::instance().info(tr("Signal %1 received: the window closes").arg(signalNumber));
     closeMainWindow();
 }
 
@@ -465,9 +471,9 @@ void PanelApp::onDisplayLost()
     // now, from whatever question, dialog or building step it is in, or not at all. A close
     // already under way (a logout's) may wait in a question of its own: it is done here.
     Logger::instance().warning(
-        QStringLiteral("The display is lost: the window saves as at a logout, then the program ends"));
+        tr("The display is lost: the window saves as at a logout, then the program ends"));
     if (!std::exchange(m_terminating, true))
-        startExitDeadline(QStringLiteral("saving after the display was lost"), displayLostExitStatus);
+        startExitDeadline(tr("Saving after the display was lost"), displayLostExitStatus);
     if (MainWindow *window = mainWindow())
         window->saveAsAtLogout();
     else if (!optionsSaveTried)
@@ -479,7 +485,9 @@ void PanelApp::onDisplayLost()
 // so one cut short loses nothing that was saved before.
 void PanelApp::startExitDeadline(const QString &what, int exitStatus)
 {
-    TerminationSignals::startExitDeadline(what.toLocal8Bit(), exitStatus, signalExitDeadlineMs);
+    // Made here, in the program's language: the deadline's thread only prints it.
+    TerminationSignals::startExitDeadline(tr("%1 took too long: the program ends").arg(what).toLocal8Bit(),
+                                          exitStatus, signalExitDeadlineMs);
 }
 
 MainWindow *PanelApp::mainWindow() const

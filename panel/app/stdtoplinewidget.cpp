@@ -122,6 +122,8 @@ void StdTopLineWidget::setModel(InstrumentModel *model)
     connect(m_presetButton, &QPushButton::clicked, m_model, &InstrumentModel::onPreset);
     // The model may speak from the thread pool.
     connect(m_model, &InstrumentModel::setMessage, this, &StdTopLineWidget::setMessage, Qt::QueuedConnection);
+    connect(m_model, &InstrumentModel::setStopNotice, this, &StdTopLineWidget::setStopNotice,
+            Qt::QueuedConnection);
     connect(m_model, &InstrumentModel::clearMessage, this, &StdTopLineWidget::clearMessage,
             Qt::QueuedConnection);
 }
@@ -323,6 +325,14 @@ void StdTopLineWidget::setMessage(const QString &text)
         Logger::instance().logUserMessage(text, 2, 0, QString());
     }
     qDebug().noquote() << "ERROR " + text;
+}
+
+void StdTopLineWidget::setStopNotice(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    m_modelMessage = text;
+    Logger::instance().logUserMessage(text, LoggerUserMessageType::Information, 0, QString());
 }
 
 void StdTopLineWidget::clearMessage()

@@ -59,6 +59,7 @@ signals:
 
 public slots:
     void setMessage(const QString &text);
+    void setStopNotice(const QString &text);
     // Hides the model's message once what failed works again; a notice shown since, of
     // anything else, stays for the operator.
     void clearMessage();

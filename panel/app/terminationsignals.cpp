@@ -107,18 +107,19 @@ void TerminationSignals::readSignals()
     for (char byte = nextByte(); byte != stopByte; byte = nextByte()) {
         const int signalNumber = static_cast<unsigned char>(byte);
         if (!std::exchange(deadlineStarted, true))
-            startExitDeadline("closing after signal " + QByteArray::number(signalNumber), 128 + signalNumber,
-                              m_deadlineMs);
+            startExitDeadline(
+                tr("Closing after signal %1 took too long: the program ends").arg(signalNumber).toLocal8Bit(),
+                128 + signalNumber, m_deadlineMs);
         QMetaObject::invokeMethod(
             this, [this, signalNumber] { emit received(signalNumber); }, Qt::QueuedConnection);
     }
 }
 
-void TerminationSignals::startExitDeadline(const QByteArray &what, int exitStatus, int deadlineMs)
+void TerminationSignals::startExitDeadline(const QByteArray &line, int exitStatus, int deadlineMs)
 {
-    std::thread([what, exitStatus, deadlineMs] {
+    std::thread([line, exitStatus, deadlineMs] {
         std::this_thread::sleep_for(std::chrono::milliseconds(deadlineMs));
-        std::fprintf(stderr, "%s took too long, ended\n", what.constData());
+        std::fprintf(stderr, "%s\n", line.constData());
         std::_Exit(exitStatus);
     }).detach();
 }

@@ -23,9 +23,10 @@ public:
     // at once, as without this object.
     bool isInstalled() const { return m_installed; }
 
-    // Ends the program with exitStatus once deadlineMs have passed, saying on standard error
-    // that what took too long; from any thread, and the GUI thread need not answer.
-    static void startExitDeadline(const QByteArray &what, int exitStatus, int deadlineMs);
+    // Ends the program with exitStatus once deadlineMs have passed, printing line (what took
+    // too long, in the program's language) on standard error; from any thread, and the GUI
+    // thread need not answer.
+    static void startExitDeadline(const QByteArray &line, int exitStatus, int deadlineMs);
 
 signals:
     void received(int signalNumber);

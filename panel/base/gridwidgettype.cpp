@@ -1,5 +1,6 @@
 #include "base/gridwidgettype.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <map>
@@ -10,24 +11,44 @@ struct GridWidgetNames
 {
     const char *name;
     bool nameTranslated;
+    // What the operator reads, in the list of graphs to add and as the graph's title.
+    const char *titleContext;
+    const char *title;
 };
 
 const std::map<GridWidgetType, GridWidgetNames> &gridWidgetNames()
 {
     static const std::map<GridWidgetType, GridWidgetNames> names{
-        {NoViewGrid, {QT_TRANSLATE_NOOP("QObject", "No view"), false}},
-        {SpectrumPanoramaGrid, {QT_TRANSLATE_NOOP("QObject", "Spectrum Panorama"), false}},
-        {AmDemodulationGrid, {QT_TRANSLATE_NOOP("QObject", "AM Demodulation"), false}},
-        {FmDemodulationGrid, {QT_TRANSLATE_NOOP("QObject", "FM Demodulation"), false}},
-        {PmDemodulationGrid, {QT_TRANSLATE_NOOP("QObject", "PM Demodulation"), false}},
-        {IqSignalGrid, {QT_TRANSLATE_NOOP("QObject", "IQ signal"), false}},
-        {AmSignalSpectrumGrid, {QT_TRANSLATE_NOOP("QObject", "AM signal spectrum"), true}},
-        {FmSignalSpectrumGrid, {QT_TRANSLATE_NOOP("QObject", "FM signal spectrum"), true}},
-        {PmSignalSpectrumGrid, {QT_TRANSLATE_NOOP("QObject", "PM signal spectrum"), true}},
-        {IqSpectrumGrid, {QT_TRANSLATE_NOOP("QObject", "IQ spectrum"), true}},
-        {DemodulationParametersGrid, {QT_TRANSLATE_NOOP("QObject", "Demodulation parameters"), false}},
-        {OscillogramGrid, {QT_TRANSLATE_NOOP("QObject", "Oscillogram"), false}},
-        {SParametersGrid, {QT_TRANSLATE_NOOP("QObject", "S-Parameters"), false}},
+        {NoViewGrid, {QT_TRANSLATE_NOOP("QObject", "No view"), false, "QObject", "No view"}},
+        {SpectrumPanoramaGrid,
+         {QT_TRANSLATE_NOOP("QObject", "Spectrum Panorama"), false, "PanoramaView",
+          QT_TRANSLATE_NOOP("PanoramaView", "Spectrum")}},
+        {AmDemodulationGrid,
+         {QT_TRANSLATE_NOOP("QObject", "AM Demodulation"), false, "QObject", "AM Demodulation"}},
+        {FmDemodulationGrid,
+         {QT_TRANSLATE_NOOP("QObject", "FM Demodulation"), false, "QObject", "FM Demodulation"}},
+        {PmDemodulationGrid,
+         {QT_TRANSLATE_NOOP("QObject", "PM Demodulation"), false, "QObject", "PM Demodulation"}},
+        {IqSignalGrid, {QT_TRANSLATE_NOOP("QObject", "IQ signal"), false, "QObject", "IQ signal"}},
+        {AmSignalSpectrumGrid,
+         {QT_TRANSLATE_NOOP("QObject", "AM signal spectrum"), true, "PanoramaView",
+          QT_TRANSLATE_NOOP("PanoramaView", "AM spectrum")}},
+        {FmSignalSpectrumGrid,
+         {QT_TRANSLATE_NOOP("QObject", "FM signal spectrum"), true, "PanoramaView",
+          QT_TRANSLATE_NOOP("PanoramaView", "FM spectrum")}},
+        {PmSignalSpectrumGrid,
+         {QT_TRANSLATE_NOOP("QObject", "PM signal spectrum"), true, "PanoramaView",
+          QT_TRANSLATE_NOOP("PanoramaView", "PM spectrum")}},
+        {IqSpectrumGrid,
+         {QT_TRANSLATE_NOOP("QObject", "IQ spectrum"), true, "PanoramaView",
+          QT_TRANSLATE_NOOP("PanoramaView", "IQ spectrum")}},
+        {DemodulationParametersGrid,
+         {QT_TRANSLATE_NOOP("QObject", "Demodulation parameters"), false, "QObject",
+          "Demodulation parameters"}},
+        {OscillogramGrid, {QT_TRANSLATE_NOOP("QObject", "Oscillogram"), false, "QObject", "Oscillogram"}},
+        {SParametersGrid,
+         {QT_TRANSLATE_NOOP("QObject", "S-Parameters"), false, "PanoramaView",
+          QT_TRANSLATE_NOOP("PanoramaView", "S-Parameters")}},
     };
     return names;
 }
@@ -47,7 +68,8 @@ QString gridWidgetTypeDisplayName(GridWidgetType type)
 {
     const auto &names = gridWidgetNames();
     const auto it = names.find(type);
-    return it == names.end() ? QString() : QObject::tr(it->second.name);
+    return it == names.end() ? QString()
+                             : QCoreApplication::translate(it->second.titleContext, it->second.title);
 }
 
 QString gridWidgetTypeDisplayIconPath(GridWidgetType)

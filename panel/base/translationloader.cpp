@@ -46,6 +46,30 @@ QString TranslationLoader::currentLanguage() const
     return m_currentLanguage;
 }
 
+QStringList TranslationLoader::textInEveryLanguage(const QString &catalogue, const char *context,
+                                                   const char *source)
+{
+    // Read once per catalogue and language, never installed: the program's language stays.
+    static QMap<QString, QTranslator *> readers;
+    QStringList texts{QString::fromUtf8(source)};
+    for (const QString &language : supportedLanguages()) {
+        if (language == QLatin1String("en"))
+            continue;
+        const QString name = QStringLiteral("%1_%2").arg(catalogue, language);
+        QTranslator *&reader = readers[name];
+        if (!reader) {
+            reader = new QTranslator(instance());
+            QDir dir(QCoreApplication::applicationDirPath());
+            dir.cd(QStringLiteral("translations"));
+            reader->load(dir.absoluteFilePath(name));
+        }
+        const QString translated = reader->translate(context, source);
+        if (!translated.isEmpty() && !texts.contains(translated))
+            texts << translated;
+    }
+    return texts;
+}
+
 void TranslationLoader::loadTranslator(const QString &path, QTranslator *translator)
 {
     if (translator)

@@ -25,6 +25,11 @@ public:
     void load(const QString &language);
     QString currentLanguage() const;
 
+    // The text as every supported language writes it, the source first, from the catalogue
+    // ("rfconsole", "conv_measurecore") whatever language is installed: a text a file stored
+    // in another language is known by it.
+    static QStringList textInEveryLanguage(const QString &catalogue, const char *context, const char *source);
+
 private:
     TranslationLoader();
 

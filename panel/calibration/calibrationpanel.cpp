@@ -586,16 +586,13 @@ void CalibrationPanel::onCalibrationFinished(bool ok)
 {
     m_settings->setEnabled(true);
     const QString word = CalibrationTypeName(m_settings->calibrationType(), 0);
-    // The calibrator itself tells how many points lie outside the level window; a run the
-    // window's close stopped was told by the close.
-    if ((ok && m_calibrator->runPointsOutsideWindow() > 0) || m_calibrator->endedWithTheWindow())
+    // The calibrator itself tells a run that ended well, and how many points lie outside the
+    // level window: one notice, in one wording, for one event. A run the window's close
+    // stopped was told by the close.
+    if (ok || m_calibrator->endedWithTheWindow())
         return;
-    if (ok)
-        Logger::instance().logUserMessage(tr("%1 successfully finished").arg(word),
-                                          LoggerUserMessageType::Information, noticeTime);
-    else
-        Logger::instance().logUserMessage(tr("%1 finished in error, see log for more info").arg(word),
-                                          LoggerUserMessageType::Warning, panelWarningTime);
+    Logger::instance().logUserMessage(tr("%1 finished in error, see log for more info").arg(word),
+                                      LoggerUserMessageType::Warning, panelWarningTime);
 }
 
 void CalibrationPanel::onResultsTableRowInserted(const QModelIndex &, int, int)

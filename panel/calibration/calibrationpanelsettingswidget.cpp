@@ -711,11 +711,18 @@ void CalibrationPanelSettingsWidget::updateStatistics(double value, double frequ
 
 void CalibrationPanelSettingsWidget::updateStatsTableData()
 {
-    const auto number = [](double x) { return QString::number(x, 'g', 6); };
-    m_statsTable->setRowData(0, {{0, tr("Max.")}, {1, number(m_maxFrequency / 1e6)}, {2, number(m_max)}});
-    m_statsTable->setRowData(1, {{0, tr("Min.")}, {1, number(m_minFrequency / 1e6)}, {2, number(m_min)}});
+    // As the results table reads them, in the units of the columns' titles: megahertz and
+    // decibels with three decimals, a correction that rounds to zero without its sign.
+    const auto reading = [](double x) {
+        QString number = QString::number(x, 'f', 3);
+        if (number.startsWith(QLatin1Char('-')) && number.toDouble() == 0.0)
+            number.remove(0, 1);
+        return number;
+    };
+    m_statsTable->setRowData(0, {{0, tr("Max.")}, {1, reading(m_maxFrequency / 1e6)}, {2, reading(m_max)}});
+    m_statsTable->setRowData(1, {{0, tr("Min.")}, {1, reading(m_minFrequency / 1e6)}, {2, reading(m_min)}});
     // The average has no frequency of its own: its cell is given, empty.
-    m_statsTable->setRowData(2, {{0, tr("Aver.")}, {1, QString()}, {2, number(m_average)}});
+    m_statsTable->setRowData(2, {{0, tr("Aver.")}, {1, QString()}, {2, reading(m_average)}});
     m_statsTable->updateTable();
 }
 

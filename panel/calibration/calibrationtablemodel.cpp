@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using signalAnalyzer::CalibrationTable;
 
@@ -56,8 +57,10 @@ void CalibrationTableModel::setInstrumentModel(InstrumentModel *model)
     QList<CalbrationStepData> &rows = m_rows[m_channel];
     rows.clear();
     int index = 0;
+    // The stored points, not measured in this run: no current correction to read.
     for (const CalibrationTable::Point &point : table.points())
-        rows.append(CalbrationStepData{index++, point.frequency, 0.0, true});
+        rows.append(
+            CalbrationStepData{index++, point.frequency, std::numeric_limits<double>::quiet_NaN(), true});
     endResetModel();
 }
 

@@ -496,7 +496,7 @@ void InstrumentCalibrator::onSelectGenerator()
     // The instrument being opened is in use on a worker thread; the running procedure uses
     // the adopted one.
     if (m_initializing || isCalibrationRunning()) {
-        logUserMessage(tr("Instrument is beeing initialized, please wait..."),
+        logUserMessage(tr("Instrument is being initialized, please wait..."),
                        LoggerUserMessageType::Information, noticeTime);
         return;
     }
@@ -538,7 +538,7 @@ void InstrumentCalibrator::onSelectGenerator()
     }
     m_initializer = initializer;
     m_initializing = true;
-    logUserMessage(tr("Instrument is beeing initialized, please wait..."), LoggerUserMessageType::Information,
+    logUserMessage(tr("Instrument is being initialized, please wait..."), LoggerUserMessageType::Information,
                    noticeTime);
     connect(initializer, &InstrumentInitializer::initializationFinished, this,
             &InstrumentCalibrator::onGeneratorsInitFinished);

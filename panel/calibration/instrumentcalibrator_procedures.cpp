@@ -205,7 +205,7 @@ long InstrumentCalibrator::calibrate()
         startReceiverRun(run);
         result = measureReceiverPoints(run);
     } catch (const std::exception &e) {
-        notify(tr("Exception occured during %1: %2")
+        notify(tr("Exception occurred during %1: %2")
                    .arg(typeName(CalibrationTypeGenitive).toLower(), QString::fromLocal8Bit(e.what())),
                LoggerUserMessageType::Error, errorTime);
         result = -1;
@@ -239,7 +239,7 @@ long InstrumentCalibrator::openReferenceGenerator()
 void InstrumentCalibrator::notifyGeneratorError(ViStatus status)
 {
     notify(
-        QCoreApplication::translate("QObject", "Generator error occured during %1. Status: %2, Message: %3")
+        QCoreApplication::translate("QObject", "Generator error occurred during %1. Status: %2, Message: %3")
             .arg(typeName(CalibrationTypeGenitive).toLower())
             .arg(status)
             .arg(m_generator->errorMessage()),

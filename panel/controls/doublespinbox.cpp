@@ -488,13 +488,18 @@ double DoubleSpinBox::inOwnUnit(double number, const TypedSuffix &suffix) const
     return levelUnits::convert(from, levelOf(m_unit->type), value);
 }
 
+QString DoubleSpinBox::textAfterTheNumber(const QString &text)
+{
+    QRegExp number(leadingNumber.arg(lenientNumber));
+    const int end = number.indexIn(text) == 0 ? number.matchedLength() : 0;
+    return text.mid(end).trimmed();
+}
+
 QString DoubleSpinBox::unknownSuffix(const QString &text) const
 {
     if (!m_unit)
         return QString();
-    QRegExp number(leadingNumber.arg(lenientNumber));
-    const int end = number.indexIn(text) == 0 ? number.matchedLength() : 0;
-    const QString suffix = text.mid(end).trimmed();
+    const QString suffix = textAfterTheNumber(text);
     if (suffix.isEmpty() || suffixOf(suffix).unit)
         return QString();
     return suffix;
@@ -647,6 +652,14 @@ void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
         keepRefusedLetters(event->text());
 }
 
+void DoubleSpinBox::hideEvent(QHideEvent *event)
+{
+    // Hidden (its page left), the box shows the values another page sets: none of them is
+    // the answer to an entry made before.
+    m_boundedEntry.clear();
+    QDoubleSpinBox::hideEvent(event);
+}
+
 void DoubleSpinBox::focusInEvent(QFocusEvent *event)
 {
     // Tab selects the whole entry to be typed over.
@@ -689,7 +702,9 @@ void DoubleSpinBox::holdDigitsOf(const QString &typed)
 
 QString DoubleSpinBox::boundedEntryOf(const QString &typed) const
 {
-    if (isReadOnly() || !unknownSuffix(typed).isEmpty())
+    // A text the program showed (the value of another page's edit, or the one a commit
+    // left) was never typed: re-read at a focus change it is nobody's entry.
+    if (isReadOnly() || !lineEdit()->isModified() || !unknownSuffix(typed).isEmpty())
         return QString();
     QString text = typed;
     int pos = 0;
@@ -697,6 +712,11 @@ QString DoubleSpinBox::boundedEntryOf(const QString &typed) const
         return QString();
     const double value = typedValue(typed);
     if (!std::isfinite(value) || (value >= m_minimum && value <= m_maximum))
+        return QString();
+    // A bound shown rounded (19.868 Hz for 19.86821 Hz) and typed as shown is the bound. A
+    // box held in one prefix may show far smaller values alike: there the value decides.
+    const double bound = value < m_minimum ? m_minimum : m_maximum;
+    if (!m_orderLocked && textFromValue(value) == textFromValue(bound))
         return QString();
     return entryWithUnit(typed);
 }
@@ -751,11 +771,14 @@ void DoubleSpinBox::keepRefusedLetters(const QString &typed)
 {
     if (!m_unit || isReadOnly() || typed.isEmpty())
         return;
+    QLineEdit *edit = lineEdit();
+    // Whatever follows a unit ("58 MHz 3") stays as well: taken as 58 MHz without a word it
+    // would be an entry the operator never made.
+    const bool afterTheUnit = !textAfterTheNumber(edit->text()).isEmpty();
     for (const QChar letter : typed) {
-        if (!letter.isLetter())
+        if (!letter.isLetter() && !(afterTheUnit && letter.isPrint()))
             return;
     }
-    QLineEdit *edit = lineEdit();
     QString text = edit->text();
     int cursor = edit->cursorPosition();
     if (edit->hasSelectedText()) {
@@ -777,6 +800,11 @@ QString DoubleSpinBox::refusalOf(const QString &text) const
         return QString();
     if (suffix == text.trimmed())
         return tr("\"%1\" is not a number; the value is unchanged").arg(suffix);
+    // A unit it knows, and more after it: the rest is named.
+    const int space = suffix.indexOf(QRegExp(QStringLiteral("\\s")));
+    if (space > 0 && suffixOf(suffix.left(space)).unit)
+        return tr("\"%1\" after the unit is not understood; the value is unchanged")
+            .arg(suffix.mid(space).trimmed());
     return tr("Unit \"%1\" is not understood; the value is unchanged").arg(suffix);
 }
 

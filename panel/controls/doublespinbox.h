@@ -102,6 +102,7 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Shows a value, picking the display order from its magnitude (unless locked); while
@@ -161,6 +162,8 @@ private:
     // Keeps letters the validator turned down in the field, so that a suffix the unit
     // does not know stays visible and is refused at commit instead of vanishing.
     void keepRefusedLetters(const QString &typed);
+    // What follows the leading number of a text (its unit, and anything after it), trimmed.
+    static QString textAfterTheNumber(const QString &text);
     // At commit: a text with a suffix that is not understood shows the committed value
     // again and tells the operator why.
     void refuseUnknownSuffix();

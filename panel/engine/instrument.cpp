@@ -87,3 +87,15 @@ void Instrument::addDefaultSettings(signalAnalyzer::ProducerConfig &config) cons
     for (auto *cfg = config.top(); cfg; cfg = signalAnalyzer::ProducerConfig::next(cfg))
         cfg->setState(updateAtScanFinishSetting, signalAnalyzer::SettingState(false), allChannels);
 }
+
+bool Instrument::isProgramsOwnSetting(const std::string &name)
+{
+    return name == updateAtScanFinishSetting;
+}
+
+void Instrument::applyProgramsOwnSettings()
+{
+    const int channels = sa().channelCount();
+    for (int channel = 1; channel <= channels; ++channel)
+        sa().updateSetting(channel, updateAtScanFinishSetting, signalAnalyzer::SettingState(false));
+}

@@ -31,6 +31,12 @@ public:
     void resetSA();
     void initSim();
     void addDefaultSettings(signalAnalyzer::ProducerConfig &config) const;
+    // Settings the program sets itself on every channel, which the operator neither sees nor
+    // sets: results are published while the scan runs, as the GUI polls them every tick.
+    static bool isProgramsOwnSetting(const std::string &name);
+    // Gives every channel of the current engine those settings again (a preset gave them the
+    // engine's defaults).
+    static void applyProgramsOwnSettings();
 
 private:
     Instrument();

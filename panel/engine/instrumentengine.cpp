@@ -75,6 +75,8 @@ void InstrumentEngine::updateSettingCheckResult(int channel, const std::string &
 void InstrumentEngine::preset()
 {
     Instrument::sa().preset();
+    // The preset gave every setting the engine's default, those the program keeps too.
+    Instrument::applyProgramsOwnSettings();
 }
 void InstrumentEngine::fullSpan()
 {

@@ -206,6 +206,9 @@ public:
 signals:
     void idMessage(const QString &message) const;
     void setMessage(const QString &message) const;
+    // Why the measurement stopped and how to go on: shown until the operator closes it or a
+    // start clears the messages.
+    void setStopNotice(const QString &message) const;
     void clearMessage();
     void updateControl();
     // The engine took an edit of the active channel and changed these settings with it (the

@@ -273,10 +273,19 @@ SettingWriteQueue::Write InstrumentModel::operatorWrite(const QString &name, Set
 void InstrumentModel::tellSettingsChangedWith(const SettingWriteQueue::Outcome &outcome) const
 {
     // One the edit changes otherwise than its own definition does (start and stop follow a
-    // centre) is told.
+    // centre) is told. Once the rules moved the edited setting's partner as well (the high
+    // edge pushed up by a low one typed above it, the span narrowed by a centre), the other
+    // pair no longer follows from the edit alone: it is told too.
+    const QString partner = SettingChangeNotice::partnerOf(outcome.write.name);
+    const bool partnerMoved =
+        std::any_of(outcome.watchedChanges.cbegin(), outcome.watchedChanges.cend(), [&](const auto &change) {
+            return change.name == partner &&
+                   !SettingChangeNotice::changeText({change.after, change.before}).isEmpty();
+        });
     QList<SettingChangeNotice::Change> changes;
     for (const SettingWriteQueue::Change &change : outcome.watchedChanges) {
-        if (change.after->isEditable() && !SettingChangeNotice::followsFrom(outcome.write.name, change.name))
+        if (change.after->isEditable() &&
+            (partnerMoved || !SettingChangeNotice::followsFrom(outcome.write.name, change.name)))
             changes.append({change.after, change.before});
     }
     SettingChangeNotice::tell(SettingChangeNotice::editText(outcome.taken, outcome.write.state, changes));

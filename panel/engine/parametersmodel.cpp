@@ -231,11 +231,8 @@ QVariant ParametersModel::data(const QModelIndex &index, int role) const
     if (index.column() % 2 == 1) {
         if (param.withdrawn)
             return QString();
-        if (!param.text.isNull())
-            return param.text;
-        // Nothing received yet: a copy formats, so that painting leaves the scale fresh.
-        UnitScale scale = param.scale;
-        return scale.formatValue(param.value);
+        // Nothing received yet (a graph added back, a first run): no reading, not a zero.
+        return param.text.isNull() ? QString() : param.text;
     }
     return param.title;
 }

@@ -23,7 +23,10 @@ void Restarter::setModel(InstrumentModel *model)
     // A cycle whose start is still on its way counts as running: the stop below drops
     // that start, and the end of the scope gives a new one.
     m_restart = model->isStartedCycle() || (model->isStartPending() && model->isCycle());
-    emit model->stopCommand();
+    // Nothing to stop: a stop would only take away what the status line tells (why the
+    // measurement stopped), which stays until the operator acts.
+    if (model->isStarted() || model->isStartPending())
+        emit model->stopCommand();
 }
 
 void Restarter::reset()

@@ -2,9 +2,11 @@
 
 #include "base/funchelpers.h"
 #include "base/unitscale.h"
+#include "engine/instrument.h"
 
 #include <logger.h>
 
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -54,6 +56,9 @@ QList<SettingChangeNotice::Change> SettingChangeNotice::storedChanges(const Prod
         for (const auto &[key, state] : kept->impl()->settingStateMap()) {
             const auto found = heldStates.find(key);
             if (found == heldStates.end() || found->second.type != state.type || found->second.isEqual(state))
+                continue;
+            // Neither the operator nor the file chose it: the program sets it itself.
+            if (Instrument::isProgramsOwnSetting(key.name))
                 continue;
             SettingHolder setting = describe(key);
             if (!setting || !setting->isEditable())
@@ -113,6 +118,15 @@ bool SettingChangeNotice::followsFrom(const QString &edited, const QString &othe
         return name == QLatin1String("Fcenter") || name == QLatin1String("Fspan");
     };
     return (isEdge(edited) && isMiddle(other)) || (isMiddle(edited) && isEdge(other));
+}
+
+QString SettingChangeNotice::partnerOf(const QString &name)
+{
+    static const QHash<QString, QString> partners{{QStringLiteral("F0"), QStringLiteral("F1")},
+                                                  {QStringLiteral("F1"), QStringLiteral("F0")},
+                                                  {QStringLiteral("Fcenter"), QStringLiteral("Fspan")},
+                                                  {QStringLiteral("Fspan"), QStringLiteral("Fcenter")}};
+    return partners.value(name);
 }
 
 void SettingChangeNotice::tell(const QString &text)

@@ -39,6 +39,9 @@ public:
     // The band is one quantity seen as start and stop or as centre and span: an edit of one of
     // a pair moves the other pair with it by its definition, not as a rule of the engine's.
     static bool followsFrom(const QString &edited, const QString &other);
+    // The other half of the pair the setting belongs to (start and stop, centre and span);
+    // empty for a setting of no pair.
+    static QString partnerOf(const QString &name);
     // Shown on the status line, kept until the operator closes it.
     static void tell(const QString &text);
 

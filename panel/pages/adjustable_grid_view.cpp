@@ -134,14 +134,22 @@ bool AdjustableGridView::removeWidget(GridViewFrame *frame)
 
 void AdjustableGridView::onGridWidgetCloseRequested(GridViewFrame *frame)
 {
+    InstrumentModel *model =
+        frame && frame->frameWidget() ? frame->frameWidget()->instrumentModel() : nullptr;
+    const bool measuring = model && (model->isStarted() || model->isStartPending());
     Restarter restarter;
-    if (frame && frame->frameWidget())
-        restarter.setModel(frame->frameWidget()->instrumentModel());
+    restarter.setModel(model);
     removeWidget(frame);
     emit gridWidgetClosed(frame);
-    // Closing the last graph leaves the measurement stopped.
-    if (m_frameCount <= 0)
+    // Closing the last graph leaves the measurement stopped: the operator reads why, and how
+    // to go on, until he closes the notice or starts again.
+    if (m_frameCount <= 0) {
         restarter.reset();
+        if (measuring)
+            emit model->setStopNotice(
+                tr("The measurement stopped: the page has no graph left. Add one with \"+\", then press "
+                   "Start (F5)."));
+    }
 }
 
 void AdjustableGridView::switchWidgets(GridViewFrame *first, GridViewFrame *second)

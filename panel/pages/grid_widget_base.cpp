@@ -134,8 +134,12 @@ PlotTraceInfoWidget *GridWidgetBase::plotTraceInfoWidget() const
 
 void GridWidgetBase::updateModel()
 {
-    if (m_plot)
-        m_plot->onUpdateModel();
+    if (!m_plot)
+        return;
+    m_plot->onUpdateModel();
+    // A graph added to a stopped page shows the span it will measure, and no reading until
+    // its first trace.
+    m_plot->onRescale();
 }
 
 void GridWidgetBase::connectDriveWidget()

@@ -1,6 +1,7 @@
 #include "pages/panorama_view.h"
 
 #include "base/funchelpers.h"
+#include "base/gridwidgettype.h"
 #include "controls/drivewidget.h"
 #include "controls/settingswidget.h"
 #include "engine/instrumentmodel.h"
@@ -25,10 +26,10 @@ namespace {
 // A level reads with the decimals the markers and the plot's corner read it with: one level,
 // one text.
 constexpr int levelDecimals = 3;
-// What differs between the panorama kinds.
+// What differs between the panorama kinds; the title is the one the list of graphs offers
+// (gridWidgetTypeDisplayName).
 struct PanoramaKind
 {
-    const char *title;
     const char *parameterType;
     const char *defaultParameterType;
     const char *peakSubscription; // null: no peak list
@@ -38,30 +39,12 @@ struct PanoramaKind
 
 const PanoramaKind *panoramaKind(GridWidgetType type)
 {
-    static const PanoramaKind spectrum{
-        QT_TRANSLATE_NOOP("PanoramaView", "Spectrum"), "spectrum", "spectrum", "peaks", "F0", "F1"};
-    static const PanoramaKind am{QT_TRANSLATE_NOOP("PanoramaView", "AM spectrum"),
-                                 "spectrumAM",
-                                 "spectrumAM",
-                                 "peaks_AM",
-                                 "AM_f0",
-                                 "AM_f1"};
-    static const PanoramaKind fm{QT_TRANSLATE_NOOP("PanoramaView", "FM spectrum"),
-                                 "spectrumFM",
-                                 "spectrumFM",
-                                 "peaks_FM",
-                                 "FM_f0",
-                                 "FM_f1"};
-    static const PanoramaKind pm{QT_TRANSLATE_NOOP("PanoramaView", "PM spectrum"),
-                                 "spectrumPM",
-                                 "spectrumPM",
-                                 "peaks_PM",
-                                 "PM_f0",
-                                 "PM_f1"};
-    static const PanoramaKind iq{
-        QT_TRANSLATE_NOOP("PanoramaView", "IQ spectrum"), "spectrumIQ", "spectrumIQ", "peaks_IQ", "F0", "F1"};
-    static const PanoramaKind sParameters{
-        QT_TRANSLATE_NOOP("PanoramaView", "S-Parameters"), "", "S11_log", nullptr, "F0", "F1"};
+    static const PanoramaKind spectrum{"spectrum", "spectrum", "peaks", "F0", "F1"};
+    static const PanoramaKind am{"spectrumAM", "spectrumAM", "peaks_AM", "AM_f0", "AM_f1"};
+    static const PanoramaKind fm{"spectrumFM", "spectrumFM", "peaks_FM", "FM_f0", "FM_f1"};
+    static const PanoramaKind pm{"spectrumPM", "spectrumPM", "peaks_PM", "PM_f0", "PM_f1"};
+    static const PanoramaKind iq{"spectrumIQ", "spectrumIQ", "peaks_IQ", "F0", "F1"};
+    static const PanoramaKind sParameters{"", "S11_log", nullptr, "F0", "F1"};
     switch (static_cast<int>(type)) {
     case 1:
         return &spectrum;
@@ -114,7 +97,7 @@ QString PanoramaView::gridWidgetTitle() const
     const PanoramaKind *kind = panoramaKind(m_gridWidgetType);
     if (!kind)
         throw std::logic_error("unknown grid widget type");
-    return QCoreApplication::translate("PanoramaView", kind->title);
+    return gridWidgetTypeDisplayName(m_gridWidgetType);
 }
 
 QWidget *PanoramaView::gridWidget()

@@ -2,6 +2,7 @@
 
 #include "base/iplotdata.h"
 #include "base/levelunits.h"
+#include "base/translationloader.h"
 #include "base/unitscale.h"
 #include "engine/instrumentmodel.h"
 #include "logger.h"
@@ -637,7 +638,9 @@ void MarkerToolBarModel::onXunitChanged(const QString &unit)
 
 void MarkerToolBarModel::onYunitChanged(const QString &unit, int)
 {
-    const QString previous = m_yUnit.isEmpty() ? std::exchange(m_restoredYUnit, QString()) : m_yUnit;
+    // A unit restored before the plot knew its own is read now that the engine's name is known.
+    const QString previous =
+        m_yUnit.isEmpty() ? shownUnit(std::exchange(m_restoredYUnit, QString())) : m_yUnit;
     m_yUnit = unit;
     updateUnits();
     if (!previous.isEmpty() && previous != unit)
@@ -664,6 +667,27 @@ void MarkerToolBarModel::carryLevelsToUnit(const QString &from, const QString &t
     // stand on the new axis at their own levels, and the plot's corner reads them in the new
     // unit. Queued, so that the plot has taken the new unit first.
     QMetaObject::invokeMethod(this, &MarkerToolBarModel::showConvertedLevels, Qt::QueuedConnection);
+}
+
+QString MarkerToolBarModel::storedUnit() const
+{
+    const QString engine = m_plotModel ? m_plotModel->engineYUnit() : QString();
+    return !engine.isEmpty() && satr(engine.toStdString()) == m_yUnit ? engine : m_yUnit;
+}
+
+QString MarkerToolBarModel::shownUnit(const QString &stored) const
+{
+    QStringList engineUnits{QStringLiteral("dBm"), QStringLiteral("W"), QStringLiteral("V")};
+    if (m_plotModel && !m_plotModel->engineYUnit().isEmpty())
+        engineUnits.prepend(m_plotModel->engineYUnit());
+    for (const QString &engine : qAsConst(engineUnits)) {
+        const QByteArray source = engine.toUtf8();
+        if (TranslationLoader::textInEveryLanguage(QStringLiteral("conv_measurecore"), "signalAnalyzer",
+                                                   source.constData())
+                .contains(stored))
+            return satr(engine.toStdString());
+    }
+    return stored;
 }
 
 void MarkerToolBarModel::showConvertedLevels()

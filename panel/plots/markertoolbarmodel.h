@@ -137,6 +137,12 @@ public slots:
 private:
     void updateUnits();
     void carryLevelsToUnit(const QString &from, const QString &to);
+    // The y unit as a stored configuration keeps it: the engine's name, the same in every
+    // language.
+    QString storedUnit() const;
+    // A stored unit (the engine's name, or the text of any language a file was written in) as
+    // this language shows it.
+    QString shownUnit(const QString &stored) const;
     // Shows every marker's levels again: on the plot, in its corner and in the table.
     void showConvertedLevels();
     void updateMarkerVisibility(int slot, bool visible);

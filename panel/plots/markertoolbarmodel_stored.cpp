@@ -20,7 +20,7 @@ QHash<QString, QVariant> MarkerToolBarModel::serialize() const
             active = stored.size();
         stored.append(storedMarkers::entryOf(marker));
     }
-    return storedMarkers::graphEntry(stored, active, m_tableShown, m_yUnit);
+    return storedMarkers::graphEntry(stored, active, m_tableShown, storedUnit());
 }
 
 bool MarkerToolBarModel::deserialize(const QHash<QString, QVariant> &hash)
@@ -31,7 +31,7 @@ bool MarkerToolBarModel::deserialize(const QHash<QString, QVariant> &hash)
     const QVariantList stored = storedMarkers::markers(hash);
     if (stored.isEmpty())
         return true;
-    restoreMarkers(stored, storedMarkers::unit(hash));
+    restoreMarkers(stored, shownUnit(storedMarkers::unit(hash)));
     const int active = storedMarkers::active(hash);
     const int count = static_cast<int>(m_markers.size());
     switchActiveMarker(active >= 0 && active < count ? active : count - 1);

@@ -24,7 +24,8 @@ public:
         double x = 0.0;
         double y = 0.0;
         UnitScale scales[2];
-        bool visible = true;
+        // A row no marker has read into yet shows nothing, not a zero.
+        bool visible = false;
         // A delta marker's row: its y is a difference of levels.
         bool delta = false;
     };

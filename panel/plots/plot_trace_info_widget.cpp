@@ -66,13 +66,14 @@ bool PlotTraceInfoWidget::TraceInfo::isEmpty() const
 
 QString PlotTraceInfoWidget::TraceInfo::toString(bool brief) const
 {
-    const QString name = satr(paramInfo.name());
-    const QString scale = satr(paramInfo.scale());
     if (brief)
-        return QString("%1 %2").arg(name, scale);
+        return QString("%1 %2").arg(satr(paramInfo.name()), satr(paramInfo.scale()));
+    // The full form keys the trace in a stored configuration: the engine's own names, the same
+    // in every language.
     return QString("TraceInfo(index %1, paramId %2, paramName %3, scaleName %4, color %5)")
         .arg(traceIndex)
-        .arg(paramId, name, scale, color.name());
+        .arg(paramId, QString::fromStdString(paramInfo.name()), QString::fromStdString(paramInfo.scale()),
+             color.name());
 }
 
 bool PlotTraceInfoWidget::TraceInfo::operator==(const TraceInfo &other) const

@@ -77,6 +77,7 @@ public:
     QString refLevelSetting() const { return m_refLevelSetting; }
     // The engine's name of the y unit (untranslated), empty before the first trace.
     QString yRangeUnit() const;
+    QString engineYUnit() const override { return yRangeUnit(); }
     // A y range restored from a saved layout, in the engine's unit named: it replaces the
     // catalogue's bounds when the first trace of that unit arrives (at once when the
     // traces are already there). A range of another unit is dropped.

@@ -60,5 +60,7 @@ public:
     virtual void setYunitScale(UnitScale scale) = 0;
     virtual UnitScale yUnitScale() const = 0;
     virtual QString unitName() const = 0;
+    // The y unit as the engine names it, the same in every language; empty when not known.
+    virtual QString engineYUnit() const { return QString(); }
     virtual bool updateControl() = 0;
 };

@@ -18,7 +18,8 @@ public:
     virtual ~IInstrumentScheme();
 
     int schemeId() const;
-    QString schemeName() const { return m_schemeName; }
+    // As the operator reads it: the fixed name (context "QObject") in the program's language.
+    QString schemeName() const;
     void setSchemeName(const QString &name) { m_schemeName = name; }
 
     virtual bool isChanged() const = 0;
@@ -36,6 +37,7 @@ public:
     virtual QString serializableSchemeName() const = 0;
 
 protected:
+    // Fixed, never translated: it is part of the scheme's key in a stored configuration.
     QString m_schemeName;
     const int m_schemeId;
 };

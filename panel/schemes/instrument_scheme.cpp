@@ -11,7 +11,7 @@
 
 InstrumentScheme::InstrumentScheme(int id) : IInstrumentScheme(id)
 {
-    m_schemeName = QObject::tr("Empty scheme");
+    m_schemeName = QString::fromLatin1(QT_TRANSLATE_NOOP("QObject", "Empty scheme"));
 }
 
 InstrumentScheme::~InstrumentScheme()
@@ -73,10 +73,10 @@ IPrimaryInstrument *InstrumentScheme::setPrimaryInstrument(IPrimaryInstrument *p
     IPrimaryInstrument *previous = m_primary;
     m_primary = primary;
     if (!primary) {
-        m_schemeName = QObject::tr("Empty scheme");
+        m_schemeName = QString::fromLatin1(QT_TRANSLATE_NOOP("QObject", "Empty scheme"));
         return previous;
     }
-    m_schemeName = QObject::tr("Instrument scheme");
+    m_schemeName = QString::fromLatin1(QT_TRANSLATE_NOOP("QObject", "Instrument scheme"));
     primary->setSchemeId(m_schemeId);
     if (m_widget && !m_widget->displayInstrumentScheme())
         Logger::instance().critical(

@@ -73,9 +73,10 @@ void InstrumentSelectionMenuWidget::setInteractablesEnabled(bool enabled)
 
 void InstrumentSelectionMenuWidget::setCurrentConfigName(const QString &name)
 {
-    if (m_ui->configName_lineEdit->text() == name)
+    // A name read from a file may hold control characters: they are shown escaped, never raw.
+    if (m_ui->configName_lineEdit->text() == printableName(name) && m_currentName == name)
         return;
-    m_ui->configName_lineEdit->setText(name);
+    m_ui->configName_lineEdit->setText(printableName(name));
     m_currentName = name;
     if (QListWidgetItem *entry = m_entries.value(name))
         m_ui->availableSchemes_listWidget->setCurrentItem(entry);
@@ -124,8 +125,17 @@ void InstrumentSelectionMenuWidget::onCurrentItemChanged(QListWidgetItem *curren
 void InstrumentSelectionMenuWidget::onNameEditingFinished()
 {
     const QString text = m_ui->configName_lineEdit->text();
-    if (text == m_currentName)
+    if (text == printableName(m_currentName))
         return;
+    // A name with control characters (pasted) is refused at entry: it could not be shown.
+    if (text != printableName(text)) {
+        Logger::instance().logUserMessage(
+            tr("New config name: %1 - is invalid! Please choose another config name")
+                .arg(printableName(text)),
+            LoggerUserMessageType::Warning, invalidNameNoticeMs, QString());
+        m_ui->configName_lineEdit->setText(printableName(m_currentName));
+        return;
+    }
     m_previousName = m_currentName;
     m_currentName = text;
     emit configNameChangedByUser(m_currentName);
@@ -138,7 +148,7 @@ void InstrumentSelectionMenuWidget::addConfigsListWidgetItem(const QString &name
     entry->setObjectName(QStringLiteral("ConfigListItemWidget"));
     auto *layout = new QHBoxLayout(entry);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(name, entry), 1);
+    layout->addWidget(new QLabel(printableName(name), entry), 1);
     auto *closeButton = new QPushButton(entry);
     closeButton->setObjectName(QStringLiteral("CloseButton"));
     closeButton->setProperty(configNameProperty, name);
@@ -169,9 +179,10 @@ bool InstrumentSelectionMenuWidget::confirmDeletion(const QString &name)
 {
     // The configuration goes with its file, and nothing brings either back: one stray click
     // on the small button must not do that.
-    const auto answer = QMessageBox::question(
-        window(), tr("Delete configuration"),
-        tr("Delete the configuration \"%1\" and its saved file? This cannot be undone.").arg(name),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer =
+        QMessageBox::question(window(), tr("Delete configuration"),
+                              tr("Delete the configuration \"%1\" and its saved file? This cannot be undone.")
+                                  .arg(printableName(name)),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }

@@ -1,6 +1,7 @@
 #include "startpage/instrumentselectionwidget.h"
 
 #include "base/applicationoptions.h"
+#include "base/printablename.h"
 #include "base/verbosity.h"
 #include "engine/instrumentmodel.h"
 #include "schemes/autosearchsimulator.h"
@@ -361,18 +362,18 @@ void InstrumentSelectionWidget::onConfigSelected(const QString &configName)
         return;
     if (!m_schemeDisplay->isCurrentConfigEmpty())
         emit saveSchemes();
-    startBusyLabel(tr("Loading scheme %1, please wait...").arg(configName));
+    startBusyLabel(tr("Loading scheme %1, please wait...").arg(printableName(configName)));
     m_schemeDisplay->hide();
     paintBusyState();
     if (!m_schemeDisplay->newConfigSelected(configName)) {
-        stopBusyLabel(tr("Not managed to load scheme %1").arg(configName));
+        stopBusyLabel(tr("Not managed to load scheme %1").arg(printableName(configName)));
         setNextAction(NoAction);
         return;
     }
     tryInsertFoundInstrumentsOnCurrentScheme();
     m_schemeDisplay->show();
     m_table->show(m_foundInstruments);
-    stopBusyLabel(tr("Scheme %1 was loeaded successfully").arg(configName));
+    stopBusyLabel(tr("Scheme %1 was loaded successfully").arg(printableName(configName)));
 }
 
 void InstrumentSelectionWidget::onCreateNewSchemeConfig()

@@ -77,7 +77,7 @@ TEST_F(FirstStart, Step05_ModulationPageAmThenFmInFourGraphs)
     const QString fm = QStringLiteral("FM Demodulation");
     const QString fmSpectrum = QStringLiteral("FM spectrum");
     ASSERT_NO_FATAL_FAILURE(addGraph(fm));
-    ASSERT_NO_FATAL_FAILURE(addGraph(QStringLiteral("FM signal spectrum")));
+    ASSERT_NO_FATAL_FAILURE(addGraph(fmSpectrum)); // the list offers it under its title
     WALK_EXPECT_SHOWN(graphTitles().size() == 4 && graphFrame(fm) && graphFrame(fmSpectrum), 5000,
                       "four graphs: " << titles());
     ASSERT_NO_FATAL_FAILURE(choose(shape, QStringLiteral("FM")));

@@ -16,7 +16,7 @@ struct Row
 
 // In the order the table is built; sorted afterwards.
 const Row catalogueRows[] = {
-    {"cycle", "cycle mode", "single or continious measurement"},
+    {"cycle", "cycle mode", "single or continuous measurement"},
     {"use_calibration", "use calibrations", "use calibration coefficients"},
     {"scan_mode", "enable scan mode", "enable frequency scan mode"},
     {"write_osc", "write oscillogramm snapshot", "write oscillogramm snapshot to file"},
@@ -36,7 +36,7 @@ const Row catalogueRows[] = {
     {"AM_ref_level", "reference level AM", ""},
     {"FM_ref_level", "reference level FM", ""},
     {"PM_ref_level", "reference level PM", ""},
-    {"IF_bandwidth", "IF bandwidth", "demodulation intermidiate frequency bandwidth"},
+    {"IF_bandwidth", "IF bandwidth", "demodulation intermediate frequency bandwidth"},
     {"attenuation", "attenuation", ""},
     {"display_block_size", "output points", "number of frequency points in output"},
     {"display_T0", "t0", "oscillogram left time"},

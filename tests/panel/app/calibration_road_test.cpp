@@ -6,6 +6,7 @@
 #include "calibrationpagesupport.h"
 #include "calibratorsupport.h"
 
+#include "base/customtablewidget.h"
 #include "base/levelunits.h"
 #include "calibration/calibrationpanel.h"
 #include "calibration/calibrationpaneldrivewidget.h"
@@ -25,6 +26,7 @@
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <qwt_plot.h>
@@ -57,6 +59,15 @@ protected:
             emit page->calibrator()->generatorChosen(generator.description().path, true);
         }
         return page;
+    }
+
+    // A window on the simulator, left with "Done", showing its calibration page.
+    CalibrationPanel *openedCalibrationPage(MainWindow &window)
+    {
+        window.show();
+        if (!pressDone(window) || !shown(window, SpectrumContent) || !runs(window))
+            return nullptr;
+        return calibrationPage(window);
     }
 
     // Types the range into the settings panel, presses the start button and waits for the end.
@@ -125,6 +136,8 @@ TEST_F(CalibrationRoadTest, RunsInEveryAmplitudeUnitCorrectAlikeAndApply)
         for (const QList<QVariant> &notice : qAsConst(notices))
             told << notice.at(0).toString();
         EXPECT_TRUE(told.contains("Calibration finished successfully")) << told.join('|').toStdString();
+        EXPECT_EQ(told.filter("finished").size(), 1)
+            << "one notice of the run's end: " << told.join('|').toStdString();
         EXPECT_NEAR(page->calibrator()->verificationLog().groups().at(0).points.at(0).measured, -20.0, 0.2)
             << "the log holds levels in dBm";
 
@@ -142,6 +155,51 @@ TEST_F(CalibrationRoadTest, RunsInEveryAmplitudeUnitCorrectAlikeAndApply)
         emit page->settingsPanel()->resetToNullCalibrationClicked();
         ASSERT_TRUE(window.collection().model()->getCalibrations(1).points().empty());
     }
+    window.close();
+    runDeferredDeletes();
+}
+
+// A run's statistics read "0.00252724" and "-0.000291443", and the results table listed the
+// points stored by an earlier run with a current correction of 0.000 dB, which no run of
+// this window measured. The statistics read as readings do; a point not measured in this run
+// shows no current correction.
+TEST_F(CalibrationRoadTest, StatisticsReadAsReadingsAndStoredPointsShowNoCurrentCorrection)
+{
+    {
+        MainWindow window;
+        CalibrationPanel *page = openedCalibrationPage(window);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(runCalibration(page, 10e6, 50e6, 10e6));
+        auto *statistics =
+            page->settingsPanel()->findChild<CustomTableWidget *>("CalibrationStatisticsTable");
+        ASSERT_NE(statistics, nullptr);
+        const QRegularExpression reading("^-?\\d+\\.\\d{3}$");
+        for (int row = 0; row < 3; ++row)
+            for (int column = 1; column < 3; ++column) {
+                const QString cell = statistics->getCellData(row, column);
+                if (row == 2 && column == 1)
+                    EXPECT_TRUE(cell.isEmpty()) << "the average has no frequency: " << cell.toStdString();
+                else
+                    EXPECT_TRUE(reading.match(cell).hasMatch())
+                        << row << "," << column << ": " << cell.toStdString();
+            }
+        QTest::mouseClick(page->driveWidget()->applyButton(), Qt::LeftButton);
+        ASSERT_EQ(window.collection().model()->getCalibrations(1).points().size(), 5u);
+        window.close();
+    }
+    runDeferredDeletes();
+
+    MainWindow window;
+    CalibrationPanel *page = openedCalibrationPage(window);
+    ASSERT_NE(page, nullptr);
+    CalibrationTableModel *results = page->resultsModel();
+    ASSERT_EQ(results->rowCount(), 5) << "the stored points are listed";
+    for (int row = 0; row < results->rowCount(); ++row) {
+        SCOPED_TRACE(results->index(row, 1).data().toString().toStdString());
+        EXPECT_TRUE(results->index(row, 2).data().toString().endsWith("dB")) << "stored";
+        EXPECT_EQ(results->index(row, 3).data().toString().toStdString(), "") << "not measured in this run";
+    }
+    emit page->settingsPanel()->resetToNullCalibrationClicked();
     window.close();
     runDeferredDeletes();
 }
@@ -425,9 +483,24 @@ TEST_F(CalibrationRoadTest, RunWhoseSaveFailedIsAppliedOnceTheFolderIsMended)
 
     QFile::remove(catalogue);
     ASSERT_TRUE(QDir().mkpath(catalogue));
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
     QTest::mouseClick(apply, Qt::LeftButton);
     InstrumentModel *model = window.collection().model();
     ASSERT_TRUE(model->getCalibrations(1).points().empty()) << "the save failed";
+    // The notice says why, as the one of a failed capture does.
+    const auto toldTheFailure = [&] {
+        for (const QList<QVariant> &notice : qAsConst(notices))
+            if (notice.at(0).toString().contains("could not be written"))
+                return notice.at(0).toString();
+        return QString();
+    };
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !toldTheFailure().isEmpty(); }));
+    EXPECT_EQ(
+        toldTheFailure().toStdString(),
+        QString("Calibration catalogue %1 could not be written (not a regular file): the calibration of "
+                "channel 1 is not stored.")
+            .arg(catalogue)
+            .toStdString());
     ASSERT_TRUE(page->calibrator()->hasUnappliedResults());
     ASSERT_TRUE(apply->isEnabled()) << "the run is still to be stored";
 

@@ -208,7 +208,13 @@ TEST_F(ClosingTest, FinishedRunNotAppliedIsAskedAboutAtTheClose)
         EXPECT_TRUE(operatorAnswers.texts()[0].contains(QStringLiteral("(points: 5)")))
             << operatorAnswers.texts()[0].toStdString();
         const bool applying = QString(button) == "Apply and close";
-        EXPECT_EQ(closed, applying);
+        // Going back keeps the window; applying closes it once the table's save is done,
+        // which may come after the close's own event.
+        if (applying)
+            EXPECT_TRUE(closed ||
+                        testsupport::processEventsUntil([&] { return !window.isVisible(); }, runTimeoutMs));
+        else
+            EXPECT_FALSE(closed);
         EXPECT_EQ(window.isVisible(), !applying);
         EXPECT_EQ(model->getCalibrations(1).points().size(), applying ? 5u : 0u);
     }

@@ -3,6 +3,8 @@
 // (another configuration chosen, then the first one again) and through a close and a new start.
 #include "mainwindowroad.h"
 
+#include "base/translationloader.h"
+
 #include "pages/grid_view.h"
 #include "pages/marker_content_widget_base.h"
 #include "pages/phase_noise_content_view.h"
@@ -13,6 +15,9 @@
 #include "plots/plotmodelinterface.h"
 
 #include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <vector>
@@ -165,6 +170,80 @@ TEST_F(ConfigurationMarkersTest, MarkersComeBackAfterAnotherConfigurationAndANew
     ASSERT_TRUE(pressDone(window));
     expectMarkersAsBefore(window);
     window.close();
+}
+
+// The stored configuration's text, with the name of the configuration itself taken out (an
+// operator's name, in whatever script he wrote it).
+QString storedTextBut(const QString &file, const QString &name)
+{
+    QFile stored(file);
+    if (!stored.open(QIODevice::ReadOnly))
+        return "unreadable " + file;
+    return QString::fromUtf8(stored.readAll()).remove(name);
+}
+
+// A configuration saved by a run in Russian stored the markers' unit as "дБм", a scheme's key
+// with "Схема приборов" and a trace's key with "лог": the file depended on the language it was
+// written in. It keeps the engine's units and fixed names now, and reads back in English with
+// every marker on its trace; a file written so by an earlier version reads alike.
+TEST_F(ConfigurationMarkersTest, FileWrittenInRussianHoldsFixedNamesAndReadsBackInEnglish)
+{
+    QString name;
+    TranslationLoader::instance()->load(QStringLiteral("ru"));
+    {
+        MainWindow window;
+        window.show();
+        QPushButton *button = action(window);
+        const QString done = QCoreApplication::translate("InstrumentSelectionWidget", "Done");
+        ASSERT_NE(done, "Done") << "the program runs in Russian";
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return button->isVisible() && button->text() == done; }, searchTimeoutMs));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(shown(window, SpectrumContent) && runs(window));
+        ASSERT_TRUE(press(window, SpectrumContent, "add new marker"));
+        ASSERT_EQ(markersOnTheirTraces(window, SpectrumContent).size(), 1u);
+        ASSERT_TRUE(press(window, SpectrumContent, "add new marker"));
+        spectrum = markersOnTheirTraces(window, SpectrumContent);
+        ASSERT_EQ(spectrum.size(), 2u);
+        // The network analyser's page stores its trace list.
+        ASSERT_TRUE(show(window, NetworkAnalyzerContent) && runs(window));
+        name = currentName(window);
+        window.close();
+    }
+    runDeferredDeletes();
+    TranslationLoader::instance()->load(QStringLiteral("en"));
+    const QString file = folder + "/" + name + ".json";
+    const QString stored = storedTextBut(file, name);
+    EXPECT_FALSE(stored.contains(QRegularExpression("[\\x{0400}-\\x{04FF}]")))
+        << "text of the language left in the file: " << stored.toStdString();
+    EXPECT_TRUE(stored.contains("\"unit\": \"dBm\"")) << stored.toStdString();
+
+    // Read back in English; then the same file as an earlier version wrote it in Russian.
+    for (const bool earlierVersion : {false, true}) {
+        SCOPED_TRACE(earlierVersion ? "written by an earlier version" : "written now");
+        if (earlierVersion) {
+            QFile edited(file);
+            ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(edited.readAll());
+            edited.close();
+            text.replace("\"unit\": \"dBm\"", QString::fromUtf8("\"unit\": \"дБм\""));
+            text.replace("schemeName: Instrument scheme", QString::fromUtf8("schemeName: Схема приборов"));
+            ASSERT_TRUE(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            edited.write(text.toUtf8());
+        }
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        expectAsBefore(window, SpectrumContent, spectrum);
+        // Levels in dBm, as stored: none taken as another unit's.
+        for (const MarkerData &marker : graph(window, SpectrumContent)->markerModel()->markers()) {
+            if (marker.isEnabled()) {
+                EXPECT_TRUE(marker.value().y() > -200.0 && marker.value().y() < 20.0) << marker.value().y();
+            }
+        }
+        window.close();
+        runDeferredDeletes();
+    }
 }
 
 } // namespace

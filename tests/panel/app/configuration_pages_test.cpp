@@ -5,14 +5,20 @@
 #include "messageboxanswer.h"
 
 #include "app/stdtoplinewidget.h"
+#include "base/printablename.h"
 #include "engine/devicesettingshash.h"
 #include "engine/instrumentengine.h"
 
 #include <logger.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -343,6 +349,127 @@ TEST_F(ConfigurationPageSettingsTest, StoredValuesTheRulesChangeAreNamedInOneNot
         for (const QString &part : c.told)
             EXPECT_TRUE(told.first().contains(part)) << told.first().toStdString();
     }
+    window.close();
+}
+
+// Every start from a configuration the program had saved itself after a Preset said "Stored
+// settings were applied otherwise, as the setting rules require: update at scan finish: on \u2192
+// off", a setting the operator can neither see nor set. A file the program wrote, with every
+// page visited, a Preset and values typed that the rules took otherwise, gives no notice at
+// its next start, nor when its pages are shown again.
+TEST_F(ConfigurationPageSettingsTest, FileTheProgramWroteGivesNoNoticeAtItsNextStart)
+{
+    const QList<ContentWidgetType> pages{SpectrumContent, PhaseNoiseContent, ModulationContent, IqContent,
+                                         NetworkAnalyzerContent};
+    QString name;
+    {
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        for (ContentWidgetType type : pages)
+            ASSERT_TRUE(show(window, type) && runs(window)) << contentWidgetTypeToString(type).toStdString();
+        // Taken as 19.868 Hz, and told so now, not at every start.
+        ASSERT_TRUE(show(window, PhaseNoiseContent) && runs(window));
+        typeInto(editorOf(window, PhaseNoiseContent, "RBW"), "10 Hz");
+        // Preset: the program's own settings stay as the program sets them.
+        ASSERT_TRUE(show(window, ModulationContent) && runs(window));
+        QTest::mouseClick(window.collection().stdToolbarWidget()->presetButton(), Qt::LeftButton);
+        ASSERT_TRUE(runs(window));
+        const signalAnalyzer::SettingHolder update =
+            window.collection().model()->info("update_at_scan_finish");
+        ASSERT_TRUE(update);
+        EXPECT_FALSE(update->state().boolValue) << "results still come while the scan runs";
+        ASSERT_TRUE(show(window, SpectrumContent) && runs(window));
+        typeInto(editorOf(window, SpectrumContent, "Fcenter"), "30 MHz");
+        name = currentName(window);
+        window.close();
+    }
+    runDeferredDeletes();
+    const auto expectNoNoticeAtStart = [&] {
+        QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        EXPECT_NEAR(engineValue(window, "Fcenter"), 30e6, 1.0) << "the file was read";
+        for (ContentWidgetType type : pages)
+            ASSERT_TRUE(show(window, type) && runs(window)) << contentWidgetTypeToString(type).toStdString();
+        QStringList told;
+        for (const QList<QVariant> &notice : qAsConst(spy))
+            told << notice.at(0).toString();
+        EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+        window.close();
+    };
+    expectNoNoticeAtStart();
+    runDeferredDeletes();
+
+    // An earlier version stored the engine's default of that setting after a Preset: read
+    // back, its value is not named either.
+    QFile file(folder + "/" + name + ".json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const QString off = "\"update_at_scan_finish_0\": \"b: 0\"";
+    ASSERT_TRUE(text.contains(off)) << text.toStdString();
+    text.replace(off, "\"update_at_scan_finish_0\": \"b: 1\"");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    expectNoNoticeAtStart();
+}
+
+// A configuration named with control characters (a file from elsewhere) showed its name raw,
+// as boxes, in the start page's list, in its "Scheme" field and in the question before its
+// deletion. Everywhere it shows it is escaped, as on the terminal; a name with control
+// characters typed (pasted) into the field is refused there, and the name stays.
+TEST_F(ConfigurationPageSettingsTest, NamesWithControlCharactersShowEscapedAndAreRefusedAtEntry)
+{
+    const QString name = QString("Bench\x1b]0;pwned\x07\x1b[2J A");
+    const QString escaped = "Bench\\x1b]0;pwned\\x07\\x1b[2J A";
+    writeConfiguration(name);
+    MainWindow window;
+    window.show();
+    auto *list = startPage(window)->findChild<QListWidget *>("availableSchemes_listWidget");
+    QListWidgetItem *entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int row = 0; list && row < list->count(); ++row)
+                if (list->item(row)->data(Qt::UserRole).toString() == name)
+                    entry = list->item(row);
+            return entry != nullptr;
+        },
+        searchTimeoutMs));
+    QLabel *label = list->itemWidget(entry)->findChild<QLabel *>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), escaped.toStdString()) << "in the list";
+
+    auto *field = startPage(window)->findChild<QLineEdit *>("configName_lineEdit");
+    // Once the module search is over, the operator may change the list.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isEnabled() && !field->isReadOnly(); }, searchTimeoutMs));
+    QString question;
+    testsupport::answerNextMessageBox(QMessageBox::No, &question);
+    for (auto *button : list->findChildren<QPushButton *>("CloseButton"))
+        if (button->property("scheme_config_name").toString() == name)
+            QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(question.contains(escaped)) << "in the question: " << question.toStdString();
+    EXPECT_EQ(question, printableName(question)) << "no raw control character";
+
+    ASSERT_TRUE(chooseSaved(window, name));
+    EXPECT_EQ(field->text().toStdString(), escaped.toStdString()) << "in the Scheme field";
+
+    // Pasted into the field: refused, with a word, and the name stays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field->isReadOnly(); }, searchTimeoutMs));
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    QApplication::clipboard()->setText(QString("Bench\x1b[2J B"));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(notices.count(), 1);
+    EXPECT_EQ(currentName(window), name);
+    EXPECT_EQ(field->text().toStdString(), escaped.toStdString());
+    // Typed over with a name of its own: taken.
+    rename(window, "Bench B");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentName(window) == "Bench B"; }, searchTimeoutMs))
+        << currentName(window).toStdString();
     window.close();
 }
 

@@ -951,6 +951,62 @@ TEST_F(TwoWindowsTest, WindowThatCannotSaveAsksBeforeItsChangesAreLost)
     }
 }
 
+// A run in Russian printed its lines about the other window's data folder in English, at a
+// logout and after "Close and lose them". Each line the operator may read at the close is in
+// the program's language: the changes lost as chosen, kept beside at a logout, saved once the
+// other window has gone.
+TEST_F(TwoWindowsTest, CloseOfAWindowThatCannotSaveSpeaksTheProgramsLanguage)
+{
+    enum class End { LoseThem, LogoutBesideTheOther, LogoutAfterTheOther };
+    const struct
+    {
+        End end;
+        const char *told;
+    } ends[] = {
+        {End::LoseThem, "изменения этого окна не сохранены, как выбрал оператор"},
+        {End::LogoutBesideTheOther, "это окно сохраняет свои изменения рядом с её файлами"},
+        {End::LogoutAfterTheOther, "Другой rfconsole завершился: это окно сохраняет свои изменения"},
+    };
+    for (const auto &c : ends) {
+        SCOPED_TRACE(c.told);
+        freshHome();
+        saveEarlierRun();
+        {
+            QSettings options(optionsFile(), QSettings::IniFormat);
+            options.setValue("app_language", "ru");
+        }
+        Window first;
+        start(first, firstChanges);
+        ASSERT_TRUE(first.waitFor("changed")) << first.out.toStdString();
+        Window second;
+        QMap<QString, QString> environment;
+        if (c.end == End::LoseThem) {
+            environment.insert("RFC_PROBE_ASK", "close");
+            environment.insert("RFC_PROBE_ANSWER", QString::fromUtf8("Закрыть и потерять их"));
+        }
+        start(second, secondChanges, environment);
+        if (c.end == End::LoseThem) {
+            ASSERT_TRUE(second.waitFor("asking")) << second.out.toStdString() << second.err.toStdString();
+            ASSERT_TRUE(second.endsWell()) << second.err.toStdString();
+        } else {
+            ASSERT_TRUE(second.waitFor("changed")) << second.out.toStdString();
+            if (c.end == End::LogoutAfterTheOther) {
+                ASSERT_TRUE(first.close()) << first.err.toStdString();
+            }
+            ASSERT_TRUE(second.close()) << second.err.toStdString();
+        }
+        const QString err = QString::fromUtf8(second.err);
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.told))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8("ПРЕДУПРЕЖДЕНИЕ: "))) << err.toStdString();
+        for (const char *english :
+             {"Another rfconsole", "The other rfconsole", "as the operator chose", "WARNING:"})
+            EXPECT_FALSE(err.contains(english)) << english << " in " << err.toStdString();
+        if (first.process.state() == QProcess::Running) {
+            ASSERT_TRUE(first.close()) << first.err.toStdString();
+        }
+    }
+}
+
 // A read-only window that changed nothing took the lock at its close and wrote its own
 // older state over the other window's save. It writes nothing now, whether it only showed
 // the start page or measured as well: the files stay as the other window left them, byte

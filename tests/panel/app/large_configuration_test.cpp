@@ -607,13 +607,12 @@ TEST_F(LargeConfigurationTest, LayoutEntriesThePagesRefuseAreNamedOnceAndKept)
     for (const QString &entry :
          {"AM Demodulation in row 7 of " + grids +
               "AdjustableGridView_ModulationView (the page has no such row)",
-          "Spectrum Panorama in row 1 of " + grids +
-              "AdjustableGridView_ModulationView (the page shows it once)",
-          "Spectrum Panorama in row 0 of " + grids +
+          "Spectrum in row 1 of " + grids + "AdjustableGridView_ModulationView (the page shows it once)",
+          "Spectrum in row 0 of " + grids +
               "AdjustableGridView_SpectrumPanorama (the page shows it once) (199999 times)"})
         EXPECT_TRUE(told.first().contains(entry)) << entry.toStdString() << "\n"
                                                   << told.first().toStdString();
-    EXPECT_LT(log.count("Spectrum Panorama"), 10) << "no line for each copy";
+    EXPECT_LT(log.count("Spectrum in row 0"), 10) << "no line for each copy";
     EXPECT_EQ(bytesOf(kept()), written);
     const QJsonObject layouts =
         saved().value("simulatorSettings").toObject().value("gridViewCollection").toObject();

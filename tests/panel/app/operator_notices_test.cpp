@@ -11,9 +11,11 @@
 
 #include <logger.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 #include <string>
@@ -155,6 +157,101 @@ TEST_F(OperatorNoticesTest, SettingsTheRulesChangeWithAnEditAreNamedInItsNotice)
     }
     EXPECT_DOUBLE_EQ(engineValue(window, "Fcenter"), 58e6);
     EXPECT_DOUBLE_EQ(engineValue(window, "Fspan"), 2e6);
+
+    // A low edge typed above the high one named only the high edge the rules moved; the span
+    // and the centre moved with it, and are named too.
+    QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
+    ASSERT_NO_FATAL_FAILURE(type(window, "F0", "60 MHz"));
+    const QStringList told = notices(spy);
+    ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+    for (const char *part : {"low frequency set to 60 MHz", "high frequency: 59 MHz \u2192 ",
+                             "frequency span: 2 MHz \u2192 ", "center frequency: 58 MHz \u2192 "})
+        EXPECT_TRUE(told.first().contains(QString::fromUtf8(part)))
+            << part << " in " << told.first().toStdString();
+    window.close();
+}
+
+// "58 MHz 3" was taken as 58 MHz without a word: the "3" was dropped as it was typed. Text
+// that trails a value and its unit is refused and told, as text that is no number is, and
+// the centre stays as it was.
+TEST_F(OperatorNoticesTest, TextTrailingAValueAndItsUnitIsRefusedAndTold)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    DoubleSpinBoxSetting *centre = editorOf(window, SpectrumContent, "Fcenter");
+    ASSERT_NE(centre, nullptr);
+    const double before = engineValue(window, "Fcenter");
+    const struct
+    {
+        const char *typed;
+        const char *told;
+    } entries[] = {
+        {"abc", "\"abc\" is not a number; the value is unchanged"},
+        {"58 MHz 3", "\"3\" after the unit is not understood; the value is unchanged"},
+        {"58 MHz kHz", "\"kHz\" after the unit is not understood; the value is unchanged"},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.typed);
+        QSignalSpy refused(centre, &DoubleSpinBox::textRefused);
+        ASSERT_NO_FATAL_FAILURE(type(window, "Fcenter", entry.typed));
+        EXPECT_EQ(refused.count(), 1);
+        EXPECT_EQ(refused.value(0).value(0).toString().toStdString(), entry.told);
+        EXPECT_DOUBLE_EQ(engineValue(window, "Fcenter"), before);
+    }
+    window.close();
+}
+
+// RBW typed on the phase-noise page (10 Hz, taken as 19.868 Hz), then the modulation or the IQ
+// page opened with its button: "19.868 Hz is out of range; the value is 10 kHz" showed, a value
+// nobody typed. Each page measures with its own settings; the field typed into keeps its
+// value, and nothing is told.
+TEST_F(OperatorNoticesTest, ValueTypedOnOnePageIsNotToldWhenAnotherPageOpens)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    StdTopLineWidget *topLine = window.collection().stdToolbarWidget();
+    ASSERT_NE(topLine, nullptr);
+
+    for (const ContentWidgetType type : {ModulationContent, IqContent}) {
+        SCOPED_TRACE(contentWidgetTypeToString(type).toStdString());
+        ASSERT_TRUE(show(window, PhaseNoiseContent) && runs(window));
+        DoubleSpinBoxSetting *typed = editorOf(window, PhaseNoiseContent, "RBW");
+        ASSERT_NE(typed, nullptr);
+        typed->setFocus();
+        QToolTip::hideText();
+        typeInto(typed, "10 Hz");
+        ASSERT_TRUE(testsupport::settingsWritten(*window.collection().model()));
+        const double taken = engineValue(window, "RBW");
+        ASSERT_LT(taken, 100.0) << "the engine takes a resolution near the one typed";
+        // What was typed is told.
+        EXPECT_EQ((QToolTip::isVisible() ? QToolTip::text() : QString()).toStdString(),
+                  "\"10 Hz\" is out of range; the value is 19.868 Hz");
+
+        QToolTip::hideText();
+        QSignalSpy spy(&Logger::instance(), &Logger::userMessageLogged);
+        QPushButton *button = topLine->pageButton(type);
+        ASSERT_TRUE(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(shown(window, type) && runs(window));
+        // A few ticks of the measurement the page started.
+        QSignalSpy ticks(window.collection().driveWidget(), &DriveWidget::updateSignal);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return ticks.count() >= 4; }));
+        const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        EXPECT_FALSE(tip.contains("out of range")) << tip.toStdString();
+        EXPECT_TRUE(notices(spy).isEmpty()) << notices(spy).join('|').toStdString();
+        DoubleSpinBoxSetting *shownHere = editorOf(window, type, "RBW");
+        ASSERT_NE(shownHere, nullptr);
+        EXPECT_NEAR(shownHere->value(), engineValue(window, "RBW"), 1e-3) << shownHere->text().toStdString();
+
+        ASSERT_TRUE(show(window, PhaseNoiseContent) && runs(window));
+        EXPECT_NEAR(engineValue(window, "RBW"), taken, 1e-9) << "the phase-noise page keeps the value typed";
+        EXPECT_NEAR(typed->value(), taken, 1e-3) << typed->text().toStdString();
+    }
     window.close();
 }
 

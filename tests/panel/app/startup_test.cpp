@@ -413,5 +413,6 @@ TEST_F(StartupTest, SignalEndsTheProgramByItsDeadlineWhileTheWindowIsStuck)
     EXPECT_LT(closing.elapsed(), PanelApp::signalExitDeadlineMs + 1000);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
-    EXPECT_TRUE(program.readAllStandardError().contains("closing after signal 15 took too long, ended"));
+    EXPECT_TRUE(
+        program.readAllStandardError().contains("Closing after signal 15 took too long: the program ends"));
 }

@@ -53,7 +53,7 @@ TEST(GridPlacementRulesTest, TheReaderNamesWhatEachPagesGridLeavesOut)
          {{"0", kinds({2, 1})}, {"1", kinds({1})}, {"7", kinds({2})}},
          {"AM Demodulation in row 7 of " + where("AdjustableGridView_ModulationView") +
               " (the page has no such row)",
-          "Spectrum Panorama in row 1 of " + where("AdjustableGridView_ModulationView") +
+          "Spectrum in row 1 of " + where("AdjustableGridView_ModulationView") +
               " (the page shows it once)"}},
         {"graphs of another page",
          "AdjustableGridView_SpectrumPanorama",

@@ -60,7 +60,7 @@ TEST(TranslationLoader, EnglishInstallsNothingRussianInstallsBothCatalogues)
     EXPECT_EQ(loader->currentLanguage(), QStringLiteral("ru"));
     EXPECT_EQ(satr("spectrum"), QString::fromUtf8("спектр")) << "an engine text";
     EXPECT_EQ(satr("Hz"), QString::fromUtf8("Гц"));
-    EXPECT_EQ(gridWidgetTypeDisplayName(IqSpectrumGrid), QString::fromUtf8("IQ спектр")) << "a GUI text";
+    EXPECT_EQ(gridWidgetTypeDisplayName(IqSpectrumGrid), QString::fromUtf8("Спектр IQ")) << "a GUI text";
     EXPECT_EQ(gridWidgetTypeName(SpectrumPanoramaGrid), QStringLiteral("Spectrum Panorama"))
         << "stored names stay untranslated";
 

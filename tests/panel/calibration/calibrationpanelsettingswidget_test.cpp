@@ -203,7 +203,12 @@ TEST_F(SettingsPanelTest, StatisticsAndExactNavigation)
     EXPECT_DOUBLE_EQ(panel.statisticsMaximum(), 1.25);
     EXPECT_DOUBLE_EQ(panel.statisticsMinimum(), -0.75);
     EXPECT_DOUBLE_EQ(panel.statisticsAverage(), 0.5625);
-    EXPECT_EQ(panel.statisticsTable()->getCellData(0, 1), "2995.01");
+    // Read as the results table reads: MHz and dB with three decimals, never raw numbers.
+    QStringList cells;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 1; column < 3; ++column)
+            cells << panel.statisticsTable()->getCellData(row, column);
+    EXPECT_EQ(cells.join('|').toStdString(), "2995.009|1.250|5.000|-0.750||0.563");
 
     QSignalSpy navigate(&panel, &CalibrationPanelSettingsWidget::navigateFrequency);
     panel.statisticsTable()->selectRow(0);

@@ -44,7 +44,8 @@ TEST_F(CalibrationTableModelTest, SavedTableFillsRowsAndRunPointsShowTheSavedVal
     EXPECT_EQ(cell(model, 0, 0), "1");
     EXPECT_EQ(cell(model, 2, 0), "3");
     EXPECT_TRUE(cell(model, 0, 2).contains("0.500")) << cell(model, 0, 2).toStdString();
-    EXPECT_TRUE(cell(model, 1, 3).contains("0.000"));
+    EXPECT_TRUE(cell(model, 1, 3).isEmpty())
+        << "a stored point not measured in this run reads no current value";
     EXPECT_TRUE(cell(model, 1, 4).isEmpty());
     EXPECT_EQ(model.flags(model.index(0, 0)), Qt::ItemIsEnabled);
 

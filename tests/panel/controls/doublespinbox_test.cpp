@@ -21,6 +21,16 @@ std::string str(const QString &text)
     return text.toStdString();
 }
 
+// Types the text into the box, commits it with Enter and answers what the box told.
+QString toldAfterTyping(DoubleSpinBox &box, const QString &text)
+{
+    QToolTip::hideText();
+    box.selectAll();
+    QTest::keyClicks(&box, text);
+    QTest::keyClick(&box, Qt::Key_Return);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 // A field as the settings panels make it: a unit, 2 decimals, a wide own range.
 std::unique_ptr<DoubleSpinBox> field(UnitType unit)
 {
@@ -412,12 +422,61 @@ TEST(DoubleSpinBox, HiddenUnitEntryIsJudgedInTheUnitItWasTypedIn)
             box->fixFactorOrder(3 * static_cast<int>(std::floor(std::log10(value) / 3.0)));
             box->fixValue(value);
         });
+        EXPECT_EQ(str(toldAfterTyping(*box, QString::fromLatin1(c.typed))), c.told);
+    }
+}
+
+// A bound the field shows rounded (19.868 Hz for 19.86821 Hz), typed as shown, is the bound and
+// nothing to tell; typed below it, it is told.
+TEST(DoubleSpinBox, BoundTypedAsShownIsNotToldAsOutOfRange)
+{
+    const double lowest = 19.868214925130207;
+    const struct
+    {
+        const char *typed;
+        const char *told;
+    } cases[] = {
+        {"10 Hz", "\"10 Hz\" is out of range; the value is 19.868 Hz"},
+        {"19.868 Hz", ""},
+        {"19.86 Hz", "\"19.86 Hz\" is out of range; the value is 19.868 Hz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto box = field(UnitHertz);
+        box->setDecimals(3);
+        box->setRange(lowest, 1e6);
+        box->fixValue(lowest);
+        EXPECT_EQ(str(toldAfterTyping(*box, QString::fromLatin1(c.typed))), c.told);
+        EXPECT_DOUBLE_EQ(box->value(), lowest);
+    }
+}
+
+// A field held in one prefix shows its lower bound rounded below it (0.019 kHz for 19.4 Hz).
+// The focus leaving it without a key typed (another page opened, a click elsewhere) read that
+// text as an entry below the range and told "out of range": nobody typed it. Typed, it is told.
+TEST(DoubleSpinBox, ShownTextReadAgainWhenTheFocusLeavesIsNoEntry)
+{
+    const double lowest = 19.4;
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed as shown" : "not typed");
+        auto box = field(UnitHertz);
+        box->setDecimals(3);
+        box->setRange(lowest, 1e6);
+        box->fixFactorOrder(3);
+        box->fixValue(lowest);
+        box->show();
+        ASSERT_EQ(str(box->text()), "0.019 kHz");
         QToolTip::hideText();
-        box->selectAll();
-        QTest::keyClicks(box.get(), QString::fromLatin1(c.typed));
-        QTest::keyClick(box.get(), Qt::Key_Return);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box.get(), &in);
+        if (typed) {
+            box->selectAll();
+            QTest::keyClicks(box.get(), "0.019 kHz");
+        }
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(box.get(), &out);
         const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
-        EXPECT_EQ(str(told), c.told);
+        EXPECT_EQ(str(told), typed ? "\"0.019 kHz\" is out of range; the value is 0.019 kHz" : "");
     }
 }
 

@@ -152,7 +152,7 @@ TEST_F(GridViewTest, RebuildReadsNumbersFromAnyVariantAndSkipsWhatItCannotPlace)
          {{"2", QVariantList{1}}, {"0", QVariantList{2}}},
          true,
          {{"0", QVariantList{2}}},
-         "Spectrum Panorama in row 2 of AdjustableGridView_ModulationView (the page has no such row)"},
+         "Spectrum in row 2 of AdjustableGridView_ModulationView (the page has no such row)"},
         {"no graphs", {}, true, {}, nullptr},
         // Numbers that name no graph kind, or no row, are refused before they are used.
         {"kinds that do not exist",
@@ -170,13 +170,13 @@ TEST_F(GridViewTest, RebuildReadsNumbersFromAnyVariantAndSkipsWhatItCannotPlace)
          {{"0", QVariantList{1, 1}}, {"1", QVariantList{1}}},
          true,
          {{"0", QVariantList{1}}},
-         "Spectrum Panorama in row 0 of AdjustableGridView_ModulationView (the page shows it once), "
-         "Spectrum Panorama in row 1 of AdjustableGridView_ModulationView (the page shows it once)"},
+         "Spectrum in row 0 of AdjustableGridView_ModulationView (the page shows it once), "
+         "Spectrum in row 1 of AdjustableGridView_ModulationView (the page shows it once)"},
         {"more graphs than the grid holds",
          {{"0", QVariantList{1, 2, 3}}, {"1", QVariantList{4, 6}}},
          true,
          {{"0", QVariantList{1, 2, 3}}, {"1", QVariantList{4}}},
-         "AM signal spectrum in row 1 of AdjustableGridView_ModulationView (the page shows at most 4 "
+         "AM spectrum in row 1 of AdjustableGridView_ModulationView (the page shows at most 4 "
          "graphs)"},
     };
     for (const Case &c : cases) {
@@ -203,9 +203,8 @@ TEST_F(GridViewTest, ARepeatedLayoutEntryIsToldOnceWithItsNumber)
     EXPECT_TRUE(grid->deserializeValue(QString(), layout({{"0", copies}})));
     EXPECT_EQ(placement(grid), (Placement{{"0", QVariantList{1}}}));
     EXPECT_EQ(log.count("Stored layout of"), 1);
-    EXPECT_TRUE(
-        log.contains("Spectrum Panorama in row 0 of AdjustableGridView_SpectrumPanorama (the page shows "
-                     "it once) (199999 times)"));
+    EXPECT_TRUE(log.contains("Spectrum in row 0 of AdjustableGridView_SpectrumPanorama (the page shows "
+                             "it once) (199999 times)"));
     EXPECT_TRUE(log.warnings().isEmpty()) << log.warnings().join('\n').toStdString();
 }
 

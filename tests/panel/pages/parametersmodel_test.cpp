@@ -84,7 +84,8 @@ TEST_F(ParametersModelTest, CellsShowTitlesAndFormattedValues)
     EXPECT_EQ(parameters->data(parameters->index(0, 0)).toString(), "F");
     EXPECT_EQ(parameters->data(parameters->index(1, 2)).toString(), "variance");
     EXPECT_EQ(parameters->parameter(parameters->index(1, 3)).name, "variance");
-    EXPECT_FALSE(parameters->data(parameters->index(1, 3)).toString().isEmpty());
+    EXPECT_TRUE(parameters->data(parameters->index(1, 3)).toString().isEmpty())
+        << "no reading before the first";
     EXPECT_FALSE(parameters->data(parameters->index(0, 0), Qt::EditRole).isValid());
     EXPECT_FALSE(parameters->data(parameters->index(0, 0), Qt::ToolTipRole).isValid());
 

@@ -210,4 +210,36 @@ TEST_F(ResultWaitWindowTest, AStopDuringTheWaitTakesTheMarkAway)
     EXPECT_FALSE(mark->isVisible());
 }
 
+// Stop and Start again: the engine counts a new run that no edit asked for, which the plot
+// learns only at its ticks. With a long record the plot says again that it is measuring and
+// how far, until the new run's first result comes.
+TEST_F(ResultWaitWindowTest, ALongRecordStartedAgainShowsHowFarItIs)
+{
+    ASSERT_NO_FATAL_FAILURE(typeRbw(longRecordRbw));
+    ASSERT_TRUE(testsupport::processEventsUntil([this] { return mark->isVisible(); }, resultTimeoutMs));
+    ASSERT_TRUE(testsupport::processEventsUntil([this] { return !mark->isVisible(); }, resultTimeoutMs));
+    ASSERT_TRUE(hasResult());
+
+    const auto click = [&](const char *text) {
+        for (auto *button : drive->findChildren<QPushButton *>()) {
+            if (button->text() == text && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(click("Stop"));
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([this] { return !window->collection().model()->isStarted(); }));
+    ASSERT_TRUE(click("Start"));
+    ASSERT_TRUE(runs(*window));
+    seen.clear();
+    ASSERT_TRUE(testsupport::processEventsUntil([this] { return mark->isVisible(); }))
+        << "no mark while the first result of the new run was awaited";
+    ASSERT_TRUE(testsupport::processEventsUntil([this] { return !mark->isVisible(); }, resultTimeoutMs))
+        << "the mark stayed, last at " << mark->percent() << " %";
+    EXPECT_TRUE(hasResult());
+}
+
 } // namespace

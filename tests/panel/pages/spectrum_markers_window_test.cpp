@@ -8,12 +8,17 @@
 #include "marker_tool_bar_action.h"
 #include "qtwaits.h"
 
+#include "app/stdtoplinewidget.h"
 #include "base/iplotdata.h"
 #include "base/levelunits.h"
 #include "controls/comboboxsetting.h"
 #include "controls/drivewidget.h"
+#include "controls/statusdisplaywidget.h"
+#include "controls/statuswidget.h"
 #include "engine/parametersmodel.h"
 #include "pages/grid_view.h"
+#include "pages/grid_view_frame.h"
+#include "pages/grid_widget_creator.h"
 #include "pages/panorama_view.h"
 #include "pages/parameters_table.h"
 #include "plots/annotatedplot.h"
@@ -27,11 +32,17 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <logger.h>
+#include <qwt_plot.h>
 
 #include <cmath>
 #include <functional>
@@ -753,6 +764,96 @@ TEST_F(SpectrumMarkersWindowTest, AtAResolutionOf100HzMarkersKeepTheirLinesAndNe
     }
     ASSERT_EQ(markers->markersCount(), 3);
     expectTheToneAndItsSideBands();
+}
+
+// The spectrum page's only graph closed with its "×" (the measurement stops, as it must) and
+// added back with "+": the results line read "F 0.000000 Hz A 0.00 dBm", the corner a row
+// ": 0.000 Hz" with no marker number, a marker added stood at 500 Hz of an axis of 0 to 1 kHz,
+// the page said nothing of why nothing moved, and the list offered "Spectrum Panorama" for a
+// graph titled "Spectrum". The graph added back shows the span it will measure and no reading
+// until its first trace; the page says why it stopped and how to go on; one name in both.
+TEST_F(SpectrumMarkersWindowTest, GraphAddedBackReadsNothingUntilItsFirstTrace)
+{
+    trigger("add new marker");
+    ASSERT_TRUE(waitForTicks(3));
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    GridViewFrame *frame = spectrum->gridWidgetFrame();
+    ASSERT_NE(frame, nullptr);
+    QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
+    runDeferredDeletes();
+    InstrumentModel *model = window->collection().model();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !model->isStarted(); }));
+    testsupport::processEventsUntil([&] { return !notices.isEmpty(); }, 2000);
+    QTest::qWait(200);
+    const QString why =
+        "The measurement stopped: the page has no graph left. Add one with \"+\", then press Start (F5).";
+    EXPECT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.value(0).value(0).toString().toStdString(), why.toStdString());
+    auto *topLine = window->collection().stdToolbarWidget();
+    auto *panel = qobject_cast<StatusDisplayWidget *>(topLine->statusWidget()->statusDisplayWidget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible() && panel->text() == why) << "shown, and kept";
+
+    GridWidgetCreator *creator = topLine->gridWidgetCreator();
+    QTest::mouseClick(creator->addWidgetButton(), Qt::LeftButton);
+    QListWidget *list = creator->gridWidgetsListWidget();
+    ASSERT_TRUE(list->isVisible());
+    QListWidgetItem *entry = nullptr;
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->data(Qt::UserRole).toInt() == SpectrumPanoramaGrid)
+            entry = list->item(row);
+    ASSERT_NE(entry, nullptr);
+    const QString offered = entry->text();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(entry).center());
+    ASSERT_TRUE(findTheSpectrum());
+    EXPECT_EQ(spectrum->gridWidgetTitle().toStdString(), offered.toStdString())
+        << "one name in the list and the title";
+    QTest::qWait(200);
+    EXPECT_TRUE(panel->isVisible() && panel->text() == why) << "kept until the operator starts";
+    EXPECT_EQ(spectrum->gridWidgetFrame()->findChild<QLabel *>()->text().toStdString(),
+              offered.toStdString());
+
+    // Stopped: the new graph shows the span it will measure, and reads nothing; nor do markers
+    // added meanwhile, which wait for the trace.
+    trigger("add new marker");
+    trigger("add new marker");
+    QTest::qWait(500);
+    double low = 0.0;
+    double high = 0.0;
+    spectrum->plot()->axisScale(QwtPlot::xBottom, low, high);
+    EXPECT_DOUBLE_EQ(low, engineValue(*window, "F0"));
+    EXPECT_DOUBLE_EQ(high, engineValue(*window, "F1"));
+    const Screen stopped = screen();
+    EXPECT_EQ(stopped.tracePoints, 0u);
+    EXPECT_TRUE(stopped.results.join("").trimmed().isEmpty()) << stopped.results.join("|").toStdString();
+    EXPECT_TRUE(stopped.levels.join("").isEmpty()) << stopped.levels.join("|").toStdString();
+    EXPECT_EQ(stopped.symbols, 0);
+    EXPECT_TRUE(spectrum->plot()->measurementsTable()->toText().trimmed().isEmpty())
+        << spectrum->plot()->measurementsTable()->toText().toStdString();
+    for (int row = 0; row < markers->markersCount(); ++row)
+        EXPECT_TRUE(MarkerData::isInSpan(marker(row).value().x(), low, high)) << "marker " << row + 1;
+
+    // Start: the first trace brings every reading.
+    QPushButton *start = nullptr;
+    for (auto *button : window->collection().driveWidget()->findChildren<QPushButton *>())
+        if (button->text() == "Start" && button->isVisible())
+            start = button;
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(runs(*window));
+    ASSERT_TRUE(traceCoversTheSpan());
+    const auto readingsOfTheTrace = [&] {
+        const Screen now = screen();
+        return now.symbols == 2 && std::isfinite(marker(0).value().y()) &&
+               std::isfinite(marker(1).value().y()) && now.results.join("").contains("MHz");
+    };
+    ASSERT_TRUE(testsupport::processEventsUntil(readingsOfTheTrace))
+        << screen().symbols << " symbols, results " << screen().results.join("|").toStdString();
+    EXPECT_NEAR(marker(0).value().x(), tone, bin()) << "the first marker stands on the highest peak";
+    const QString corner = spectrum->plot()->measurementsTable()->toText();
+    EXPECT_TRUE(corner.contains(QRegularExpression("^\\s*1 : ")) && corner.contains("dBm"))
+        << corner.toStdString();
+    EXPECT_FALSE(panel->isVisible()) << "the start takes the notice away";
 }
 
 } // namespace

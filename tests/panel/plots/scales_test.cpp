@@ -253,9 +253,9 @@ TEST(MeasurementsTable, ClearRowAndOneValueRows)
     ChartPane plot;
     MeasurementsTable table(&plot);
     table.setRowCount(2);
-    // A row without values reads zeros.
+    // A row no marker has read into shows nothing, not a zero without a name.
     table.setValue("A", 5.0, 0);
-    EXPECT_EQ(table.toText().split(QChar(10))[1].toStdString(), "       :     0.0000 Hz   ");
+    EXPECT_EQ(table.toText().split(QChar(10))[1].toStdString(), " ");
     table.clearRow(5);
     EXPECT_EQ(table.rowCount(), 2);
     table.clearRow(0);

@@ -342,7 +342,7 @@ TEST_F(ConfigurationLoaderTest, RefusedGraphLayoutEntriesAreToldAndTheFileAsRead
     const ConfigurationLoader::UnreadFile partly = loader.partlyUsedFiles().first();
     EXPECT_EQ(partly.file, path("Bench.json"));
     EXPECT_EQ(partly.reason,
-              "Spectrum Panorama in row 0 of simulatorSettings/gridViewCollection/AdjustableGridView_IQ "
+              "Spectrum in row 0 of simulatorSettings/gridViewCollection/AdjustableGridView_IQ "
               "(the page does not show it), graph kind -5 in row 0, graph kind 999999 in row 0, row -1");
     EXPECT_EQ(partly.keptAs, path("Bench.json.damaged"));
     const QString notice = loader.unreadFilesNotice();

@@ -117,35 +117,41 @@ void FFTprocessor::Plan::setSize(unsigned n, const float *, std::complex<float> 
     build(n, false);
 }
 
+void FFTprocessor::Plan::setSize(unsigned n, RealForm form)
+{
+    destroy();
+    build(n, false, &form);
+}
+
 void FFTprocessor::Plan::setSizeComplex(unsigned n, const std::complex<float> *, std::complex<float> *)
 {
     destroy();
     build(n, true);
 }
 
-void FFTprocessor::Plan::build(unsigned n, bool complex)
+void FFTprocessor::Plan::build(unsigned n, bool complex, const RealForm *given)
 {
     _size = n;
     _complex = complex;
-    _inPlace = false;
     _threads = 0;
+    _choice.reset();
     if (!validSize(n, complex))
         return;
 
-    // The plan is made on arrays of its own with the alignment that the caller
-    // blocks have; estimating leaves their contents untouched. They are taken here, so that
-    // a size the memory cannot hold fails at once.
-    const bool inPlace = !complex && n >= inPlaceFrom && n <= inPlaceTo;
+    // The plan is made on arrays of its own with the alignment that the caller blocks have
+    // (a real one's form measured on them). They are taken here, so that a size the memory
+    // cannot hold fails at once.
     const std::size_t inBytes = complex ? n * sizeof(fftwf_complex) : n * sizeof(float);
     const std::size_t outBytes = complex ? n * sizeof(fftwf_complex) : (n / 2 + 1) * sizeof(fftwf_complex);
     const UntouchedBlocks plannedOnOnly;
-    auto in = std::make_shared<AlignedArray>(inPlace ? sizeof(float) : inBytes);
+    auto in = std::make_shared<AlignedArray>(inBytes);
     auto out = std::make_shared<AlignedArray>(outBytes);
     // The cores of the asking thread: the planner thread may have been started under another
     // affinity.
     const int threads = transformThreads(n, usableCores());
-    _request = PlanRequest::post([n, complex, inPlace, threads, in, out]() -> fftwf_plan {
-        float *const realIn = inPlace ? static_cast<float *>(out->p) : static_cast<float *>(in->p);
+    auto choice = complex ? nullptr : std::make_shared<RealChoice>();
+    std::shared_ptr<const RealForm> form = given ? std::make_shared<const RealForm>(*given) : nullptr;
+    _request = PlanRequest::post([n, complex, threads, in, out, choice, form]() -> fftwf_plan {
         const bool threaded = threads > 1 && libraryThreadsReady();
         if (threaded)
             fftwf_plan_with_nthreads(threads);
@@ -154,14 +160,14 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
             plan = fftwf_plan_dft_1d(static_cast<int>(n), static_cast<fftwf_complex *>(in->p),
                                      static_cast<fftwf_complex *>(out->p), FFTW_FORWARD, FFTW_ESTIMATE);
         else
-            plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), realIn, static_cast<fftwf_complex *>(out->p),
-                                         FFTW_ESTIMATE);
+            plan = makeRealPlan(n, form.get(), static_cast<float *>(in->p),
+                                static_cast<std::complex<float> *>(out->p), threads, *choice);
         // Plans made elsewhere in the process keep the library's default of one thread.
         if (threaded)
             fftwf_plan_with_nthreads(1);
         return plan;
     });
-    _inPlace = inPlace;
+    _choice = std::move(choice);
     _threads = threads;
     ++plansBuilt;
 }
@@ -169,7 +175,6 @@ void FFTprocessor::Plan::build(unsigned n, bool complex)
 void FFTprocessor::Plan::destroy()
 {
     _scratch.reset();
-    _inPlace = false;
     _threads = 0;
     _handle = nullptr;
     if (_request) {
@@ -189,6 +194,16 @@ fftwf_plan FFTprocessor::Plan::handle() const
     return _handle;
 }
 
+bool FFTprocessor::Plan::inPlace() const
+{
+    return _request && !_complex && handle() && transformsInPlace(_choice->form);
+}
+
+RealForm FFTprocessor::Plan::form() const
+{
+    return _request && !_complex && handle() ? _choice->form : RealForm::OutOfPlace;
+}
+
 void FFTprocessor::Plan::execute(const float *input, std::complex<float> *output) const
 {
     if (!_request || _complex || !input || !output)
@@ -196,8 +211,7 @@ void FFTprocessor::Plan::execute(const float *input, std::complex<float> *output
     const fftwf_plan plan = handle();
     const std::size_t inBytes = _size * sizeof(float);
     const std::size_t outBytes = (_size / 2 + 1) * sizeof(fftwf_complex);
-    auto *out = reinterpret_cast<fftwf_complex *>(output);
-    if (_inPlace) {
+    if (transformsInPlace(_choice->form)) {
         float *data = reinterpret_cast<float *>(output);
         if (fftwf_alignment_of(data) != 0) {
             executeThroughScratch(plan, input, output);
@@ -205,14 +219,14 @@ void FFTprocessor::Plan::execute(const float *input, std::complex<float> *output
         }
         if (input != data)
             std::memmove(data, input, inBytes);
-        fftwf_execute_dft_r2c(plan, data, out);
+        runRealTransform(plan, *_choice, _size, data, output);
         return;
     }
-    // The library reads the input without changing it (out-of-place transform).
-    float *in = const_cast<float *>(input);
-    if (fftwf_alignment_of(in) == 0 && fftwf_alignment_of(reinterpret_cast<float *>(out)) == 0 &&
+    // Out of place, the library reads the input without changing it.
+    if (fftwf_alignment_of(const_cast<float *>(input)) == 0 &&
+        fftwf_alignment_of(reinterpret_cast<float *>(output)) == 0 &&
         !overlaps(input, inBytes, output, outBytes)) {
-        fftwf_execute_dft_r2c(plan, in, out);
+        runRealTransform(plan, *_choice, _size, input, output);
         return;
     }
     executeThroughScratch(plan, input, output);
@@ -240,15 +254,17 @@ void FFTprocessor::Plan::executeThroughScratch(fftwf_plan plan, const void *inpu
     const std::size_t inBytes = _complex ? _size * sizeof(fftwf_complex) : _size * sizeof(float);
     const std::size_t outBytes =
         _complex ? _size * sizeof(fftwf_complex) : (_size / 2 + 1) * sizeof(fftwf_complex);
+    const bool inPlace = !_complex && transformsInPlace(_choice->form);
     if (!_scratch)
-        _scratch = std::make_unique<Scratch>(_inPlace ? 0 : inBytes, outBytes);
+        _scratch = std::make_unique<Scratch>(inPlace ? 0 : inBytes, outBytes);
     auto *out = static_cast<fftwf_complex *>(_scratch->output.p);
-    void *in = _inPlace ? _scratch->output.p : _scratch->input->p;
+    void *in = inPlace ? _scratch->output.p : _scratch->input->p;
     std::memcpy(in, input, inBytes);
     if (_complex)
         fftwf_execute_dft(plan, static_cast<fftwf_complex *>(in), out);
     else
-        fftwf_execute_dft_r2c(plan, static_cast<float *>(in), out);
+        runRealTransform(plan, *_choice, _size, static_cast<const float *>(in),
+                         reinterpret_cast<std::complex<float> *>(out));
     std::memcpy(static_cast<void *>(output), out, outBytes);
 }
 
@@ -269,6 +285,15 @@ void FFTprocessor::setSize(unsigned n, const float *input, std::complex<float> *
         _plan->setSize(n, input, output);
         _size = n;
     }
+}
+
+void FFTprocessor::setSize(unsigned n, RealForm form)
+{
+    if (!_plan)
+        _plan = std::make_unique<Plan>();
+    _size = 0;
+    _plan->setSize(n, form);
+    _size = n;
 }
 
 void FFTprocessor::setSizeComplex(unsigned n, const std::complex<float> *input, std::complex<float> *output)

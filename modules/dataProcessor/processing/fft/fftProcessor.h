@@ -2,12 +2,15 @@
 
 // The engine's one front end to the FFT library: one forward plan of the
 // current size (real-to-complex or complex-to-complex), executed on caller
-// buffers, unscaled, bins in natural order. Real transforms of 32,768 to 2^23
-// points run in place, on the output's own storage (see inPlace()).
+// buffers, unscaled, bins in natural order. A real transform takes the form
+// measured fastest on the machine for its size (realForms.h); some run in place,
+// on the output's own storage (see inPlace()).
 
 #include <complex>
 #include <cstddef>
 #include <memory>
+
+#include "dataProcessor/processing/fft/realForms.h"
 
 struct fftwf_plan_s;
 
@@ -35,6 +38,8 @@ public:
         // there is no memory for those arrays; a plan the library cannot make throws it
         // at that execution.
         void setSize(unsigned n, const float *input = nullptr, std::complex<float> *output = nullptr);
+        // The same in the form given, unmeasured.
+        void setSize(unsigned n, RealForm form);
         // Complex forward plan of n points (n bins, 0 Hz first, negative
         // frequencies in the upper half).
         void setSizeComplex(unsigned n, const std::complex<float> *input = nullptr,
@@ -43,8 +48,11 @@ public:
         void destroy();
         bool ok() const { return _request != nullptr; }
         bool isComplex() const { return _complex; }
-        // A real plan that transforms on its output's storage.
-        bool inPlace() const { return _inPlace; }
+        // A real plan that transforms on its output's storage. Waits for the plan, as
+        // execute() does.
+        bool inPlace() const;
+        // The real plan's form; waits for the plan.
+        RealForm form() const;
         unsigned size() const { return _size; }
         // Threads the plan was made for (transformThreads); 0 without a plan.
         int threads() const { return _threads; }
@@ -59,7 +67,7 @@ public:
         static unsigned long buildCount();
 
     private:
-        void build(unsigned n, bool complex);
+        void build(unsigned n, bool complex, const RealForm *given = nullptr);
         // The plan made, waited for on its first use.
         fftwf_plan_s *handle() const;
         // Unaligned or overlapping caller buffers go through aligned scratch arrays.
@@ -67,9 +75,10 @@ public:
 
         std::shared_ptr<PlanRequest> _request;
         mutable fftwf_plan_s *_handle = nullptr;
+        // A real plan's form, made with the plan and read once it is taken.
+        std::shared_ptr<RealChoice> _choice;
         unsigned _size = 0;
         bool _complex = false;
-        bool _inPlace = false;
         int _threads = 0;
         struct Scratch;
         mutable std::unique_ptr<Scratch> _scratch;
@@ -83,6 +92,8 @@ public:
     // Real-to-complex plan of n points; an unchanged n keeps the current plan
     // (whatever its kind). The buffer pointers are not used.
     void setSize(unsigned n, const float *input = nullptr, std::complex<float> *output = nullptr);
+    // A real plan of n points in the form given rather than the one measured (a new plan).
+    void setSize(unsigned n, RealForm form);
     // Complex forward plan of n points; an unchanged n keeps the current plan.
     void setSizeComplex(unsigned n, const std::complex<float> *input = nullptr,
                         std::complex<float> *output = nullptr);
@@ -90,15 +101,12 @@ public:
     void reset();
     unsigned size() const { return _size; }
     bool ok() const { return _plan && _plan->ok(); }
-    // Real plans of inPlaceFrom to inPlaceTo points transform in place. Measured with the
-    // library's estimated plans: there the in-place transform takes 0.5-0.9 times the time of
-    // the out-of-place one (samples and bins share one array in the cache); below, twice the
-    // time (4,096 to 16,384 points), above, 1.1-1.3 times (2^24 and 2^25, one thread or four).
-    static constexpr unsigned inPlaceFrom = 1u << 15;
-    static constexpr unsigned inPlaceTo = 1u << 23;
     // The real plan transforms in place. process() then takes its samples best from the
-    // output's own storage (input the first n floats of output), which spares it a copy.
+    // output's own storage (input the first n floats of output), which spares it a copy. Waits
+    // for the plan (a thread whose work is called off leaves with WorkCalledOff).
     bool inPlace() const { return _plan && _plan->inPlace(); }
+    // The real plan's form; waits for the plan.
+    RealForm form() const { return _plan ? _plan->form() : RealForm::OutOfPlace; }
 
     // n/2 + 1 bins from n real samples; nothing is written without a usable plan. The input
     // is left unchanged unless it shares storage with the output.

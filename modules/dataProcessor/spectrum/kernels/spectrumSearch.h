@@ -36,17 +36,19 @@ RFC_CLONE_INLINE unsigned firstEqual(const float *x, unsigned from, unsigned to,
 }
 
 // Sum in double and the largest value above 0 (0 when none) of n values, in independent lanes
-// so that neither forms one long dependency chain; the sum is added to total.
+// so that neither forms one long dependency chain; the sum is added to total. Sixteen lanes: with
+// eight, the additions' latency bounded the power pass.
 RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float &top)
 {
-    double sum[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    float lane[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    constexpr unsigned lanes = 16;
+    double sum[lanes] = {};
+    float lane[lanes] = {};
     // Indexed from a pointer per group: an unsigned k + j might wrap, which would keep the
     // compiler from loading the group as one vector.
     unsigned k = 0;
-    for (; k + 8 <= n; k += 8) {
+    for (; k + lanes <= n; k += lanes) {
         const float *g = x + k;
-        for (unsigned j = 0; j < 8; ++j) {
+        for (unsigned j = 0; j < lanes; ++j) {
             sum[j] += static_cast<double>(g[j]);
             lane[j] = lane[j] < g[j] ? g[j] : lane[j];
         }
@@ -57,7 +59,7 @@ RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float
     }
     float m = lane[0];
     double t = sum[0];
-    for (unsigned j = 1; j < 8; ++j) {
+    for (unsigned j = 1; j < lanes; ++j) {
         m = m < lane[j] ? lane[j] : m;
         t += sum[j];
     }

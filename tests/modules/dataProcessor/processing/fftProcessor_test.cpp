@@ -332,39 +332,89 @@ TEST(FFTprocessor, UnalignedAndOverlappingBuffersGiveTheSameBins)
         ASSERT_EQ(c[k], cRef[k]) << k;
 }
 
-// Real plans of inPlaceFrom to inPlaceTo points transform in place on their output: samples in
-// a separate array (left unchanged), in the output's own storage, or an output at an address
-// the plan cannot take give the same bins, on both sides of the lower bound.
-TEST(FFTprocessor, LargeRealTransformsRunInPlaceWhereverTheSamplesAre)
+// Every form of a real transform (the library's real transform out of place or in place, its
+// complex one of half the length with a last pass, out of place or in place, or made of two of a
+// quarter of the length) gives the bins of
+// the definition: samples in a separate array (left unchanged), in the output's own storage, or an
+// output at an address the plan cannot take give the same bins, at sizes where the last pass works
+// pair by pair and in groups.
+TEST(FFTprocessor, EveryRealFormGivesTheBinsWhereverTheSamplesAre)
 {
-    for (unsigned n : {16384u, 32768u, 1u << 20}) {
-        SCOPED_TRACE(n);
+    const RealForm forms[] = {RealForm::OutOfPlace, RealForm::InPlace, RealForm::HalfOutOfPlace,
+                              RealForm::HalfInPlace, RealForm::QuartersOutOfPlace};
+    for (unsigned n : {4u, 8u, 64u, 16384u, 1u << 20}) {
         Aligned<float> in(n);
         realTone(in.data(), n, 1.0, n / 8);
         for (unsigned i = 0; i < n; ++i)
             in[i] += 1e-3f * static_cast<float>((i * 7919u) % 101);
         const std::vector<float> samples(in.data(), in.data() + n);
-        FFTprocessor fft;
-        fft.setSize(n);
-        EXPECT_EQ(fft.inPlace(), n >= FFTprocessor::inPlaceFrom && n <= FFTprocessor::inPlaceTo);
+        // The bins of the definition where it is cheap; the library's own real transform beyond.
+        std::vector<cfloat> reference(n / 2 + 1);
+        if (n <= 64) {
+            for (unsigned k = 0; k <= n / 2; ++k) {
+                std::complex<double> sum = 0.0;
+                for (unsigned i = 0; i < n; ++i)
+                    sum += static_cast<double>(samples[i]) * std::polar(1.0, -2.0 * M_PI * (k * i % n) / n);
+                reference[k] = cfloat(sum);
+            }
+        } else {
+            FFTprocessor bare;
+            bare.setSize(n, RealForm::OutOfPlace);
+            bare.process(in.data(), reference.data());
+        }
+        for (const RealForm form : forms) {
+            SCOPED_TRACE(std::to_string(n) + " points, form " + std::to_string(static_cast<int>(form)));
+            FFTprocessor fft;
+            fft.setSize(n, form);
+            EXPECT_EQ(fft.form(), form);
+            EXPECT_EQ(fft.inPlace(), form == RealForm::InPlace || form == RealForm::HalfInPlace);
 
-        Aligned<cfloat> bins(n / 2 + 1, sentinel);
-        fft.process(in.data(), bins.data());
-        EXPECT_NEAR(std::abs(bins[n / 8]), n / 2.0, n * 1e-5);
-        for (unsigned i = 0; i < n; ++i)
-            ASSERT_EQ(in[i], samples[i]) << i;
+            Aligned<cfloat> bins(n / 2 + 1, sentinel);
+            fft.process(in.data(), bins.data());
+            for (unsigned k = 0; k <= n / 2; ++k)
+                ASSERT_NEAR(std::abs(bins[k] - reference[k]), 0.0, 2e-6 * n) << k;
+            for (unsigned i = 0; i < n; ++i)
+                ASSERT_EQ(in[i], samples[i]) << i;
 
-        Aligned<cfloat> own(n / 2 + 1, sentinel);
-        std::copy(samples.begin(), samples.end(), reinterpret_cast<float *>(own.data()));
-        fft.process(reinterpret_cast<float *>(own.data()), own.data());
+            Aligned<cfloat> own(n / 2 + 1, sentinel);
+            std::copy(samples.begin(), samples.end(), reinterpret_cast<float *>(own.data()));
+            fft.process(reinterpret_cast<float *>(own.data()), own.data());
+            for (unsigned k = 0; k <= n / 2; ++k)
+                ASSERT_EQ(own[k], bins[k]) << k;
+
+            Aligned<cfloat> shifted(n / 2 + 2, sentinel);
+            cfloat *out = reinterpret_cast<cfloat *>(reinterpret_cast<float *>(shifted.data()) + 2);
+            fft.process(in.data(), out);
+            for (unsigned k = 0; k <= n / 2; ++k)
+                ASSERT_EQ(out[k], bins[k]) << k;
+        }
+    }
+}
+
+// A real transform's form is measured once a size in the process: every later plan of that size
+// takes it (and so the bins of a plan given that form, bit for bit), so that calculations of one
+// size agree whenever their plans were made.
+TEST(FFTprocessor, TheFormOfASizeIsMeasuredOnce)
+{
+    for (unsigned n : {4096u, 1u << 18}) {
+        SCOPED_TRACE(n);
+        Aligned<float> in(n);
+        realTone(in.data(), n, 1.0, n / 8);
+        FFTprocessor first;
+        first.setSize(n);
+        Aligned<cfloat> measured(n / 2 + 1);
+        first.process(in.data(), measured.data());
+        for (int again = 0; again < 3; ++again) {
+            FFTprocessor later;
+            later.setSize(n);
+            EXPECT_EQ(later.form(), first.form());
+        }
+        FFTprocessor given;
+        given.setSize(n, first.form());
+        Aligned<cfloat> bins(n / 2 + 1);
+        given.process(in.data(), bins.data());
         for (unsigned k = 0; k <= n / 2; ++k)
-            ASSERT_EQ(own[k], bins[k]) << k;
-
-        Aligned<cfloat> shifted(n / 2 + 2, sentinel);
-        cfloat *out = reinterpret_cast<cfloat *>(reinterpret_cast<float *>(shifted.data()) + 2);
-        fft.process(in.data(), out);
-        for (unsigned k = 0; k <= n / 2; ++k)
-            ASSERT_EQ(out[k], bins[k]) << k;
+            ASSERT_EQ(bins[k], measured[k]) << k;
     }
 }
 
@@ -397,9 +447,9 @@ TEST(FFTprocessor, PlansMadeOnSeveralThreadsAtOnce)
 }
 
 // Making the plan of a long transform takes a second of CPU time and more, in the library's C
-// code. A thread whose work is called off meanwhile leaves its wait for the plan at once, long
-// before the plan is made; dropped, the processor does not wait for it either. Once its work
-// goes on, the same processor waits for the plan and gives the bins of one never called off.
+// code (its real transform out of place, here). A thread whose work is called off meanwhile leaves its wait
+// for the plan at once, long before the plan is made; dropped, the processor does not wait for it either.
+// Once its work goes on, the same processor waits for the plan and gives the bins of one never called off.
 TEST(FFTprocessor, AThreadCalledOffLeavesItsWaitForAPlanStillBeingMade)
 {
     using Clock = std::chrono::steady_clock;
@@ -410,7 +460,7 @@ TEST(FFTprocessor, AThreadCalledOffLeavesItsWaitForAPlanStillBeingMade)
     const auto start = Clock::now();
     {
         FFTprocessor alone;
-        alone.setSize(n);
+        alone.setSize(n, RealForm::OutOfPlace);
         alone.process(in.data(), whole.data());
     }
     const auto planAndTransform = Clock::now() - start;
@@ -422,12 +472,12 @@ TEST(FFTprocessor, AThreadCalledOffLeavesItsWaitForAPlanStillBeingMade)
     Aligned<cfloat> out(n / 2 + 1, sentinel);
     FFTprocessor fft;
     const auto asked = Clock::now();
-    fft.setSize(n);
+    fft.setSize(n, RealForm::OutOfPlace);
     EXPECT_THROW(fft.process(in.data(), out.data()), WorkCalledOff);
     EXPECT_EQ(looks, 3);
     {
         FFTprocessor dropped;
-        dropped.setSize(n);
+        dropped.setSize(n, RealForm::OutOfPlace);
     }
     EXPECT_LT(Clock::now() - asked, planAndTransform / 3);
     EXPECT_EQ(out[n / 8], sentinel);

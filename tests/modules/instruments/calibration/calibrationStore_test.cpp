@@ -749,7 +749,9 @@ TEST_F(CalibrationStoreTest, FifosInPlaceOfStoredFilesAreRefusedWithoutWaiting)
     store.setPath(m_dir);
     EXPECT_EQ(kinds(store.takeProblems()), std::vector<Kind>{Kind::CatalogueUnreadable});
     EXPECT_FALSE(store.setCalibrationTable(table(1, {{1e9, 1.0}})));
-    EXPECT_EQ(kinds(store.takeProblems()), std::vector<Kind>{Kind::CatalogueNotSaved});
+    const std::vector<CalibrationProblem> problems = store.takeProblems();
+    EXPECT_EQ(kinds(problems), std::vector<Kind>{Kind::CatalogueNotSaved});
+    EXPECT_EQ(problems.empty() ? std::string() : problems.front().detail, "not a regular file");
     EXPECT_TRUE(isFifo(m_dir + "calibrations.txt"));
 }
 
@@ -790,7 +792,10 @@ TEST_F(CalibrationStoreTest, CatalogueThatCannotBeWrittenStaysAsItWasAndTheTable
 
     EXPECT_FALSE(stored);
     EXPECT_EQ(readFile(m_dir + "calibrations.txt"), before);
-    EXPECT_EQ(kinds(store.takeProblems()), std::vector<Kind>{Kind::CatalogueNotSaved});
+    const std::vector<CalibrationProblem> problems = store.takeProblems();
+    EXPECT_EQ(kinds(problems), std::vector<Kind>{Kind::CatalogueNotSaved});
+    // The reason is named, as the operator reads it.
+    EXPECT_EQ(problems.empty() ? std::string() : problems.front().detail, "the file size limit is reached");
     EXPECT_EQ(store.catalog()->entries().size(), 1U);
     EXPECT_TRUE(store.calibrationTable(2).points().empty());
     // No temporary file is left behind: the catalogue and the one table.

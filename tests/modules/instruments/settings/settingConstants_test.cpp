@@ -104,8 +104,8 @@ TEST(SettingConstants, RowsCarryTheirNames)
     };
     const std::vector<Case> cases = {
         {"Fcenter", "center frequency", ""},
-        {"cycle", "cycle mode", "single or continious measurement"},
-        {"IF_bandwidth", "IF bandwidth", "demodulation intermidiate frequency bandwidth"},
+        {"cycle", "cycle mode", "single or continuous measurement"},
+        {"IF_bandwidth", "IF bandwidth", "demodulation intermediate frequency bandwidth"},
         {"sim_AM_depth", "modulation depth", "simulator ampltude modulation depth"},
         {"VNA_step_count", "scan step count", "number of frequency steps in VNA scan"},
         {"write_osc", "write oscillogramm snapshot", "write oscillogramm snapshot to file"},

@@ -1,0 +1,48 @@
+#include "dataProcessor/processing/fft/halvesCombined.h"
+
+#include <cmath>
+
+#include "dataProcessor/processing/vectorClones.h"
+
+namespace signalAnalyzer {
+
+HalvesTwiddles::HalvesTwiddles(unsigned h) : _h(h), _re(h / 2), _im(h / 2)
+{
+    for (unsigned k = 0; k < h / 2; ++k) {
+        const std::complex<double> v =
+            std::polar(1.0, -2.0 * M_PI * static_cast<double>(k) / static_cast<double>(h));
+        _re[k] = static_cast<float>(v.real());
+        _im[k] = static_cast<float>(v.imag());
+    }
+}
+
+namespace {
+
+RFC_WIDE_VECTOR_CLONES void butterflies(float *z, std::size_t half, const float *c, const float *s,
+                                        std::size_t from, std::size_t to)
+{
+    float *e = z;
+    float *o = z + 2 * half;
+    for (std::size_t k = from; k < to; ++k) {
+        const float er = e[2 * k];
+        const float ei = e[2 * k + 1];
+        const float orr = o[2 * k];
+        const float oi = o[2 * k + 1];
+        const float tr = c[k] * orr - s[k] * oi;
+        const float ti = c[k] * oi + s[k] * orr;
+        e[2 * k] = er + tr;
+        e[2 * k + 1] = ei + ti;
+        o[2 * k] = er - tr;
+        o[2 * k + 1] = ei - ti;
+    }
+}
+
+} // namespace
+
+void combineHalves(Span<std::complex<float>> z, const HalvesTwiddles &v, std::size_t from,
+                   std::size_t to) noexcept
+{
+    butterflies(reinterpret_cast<float *>(z.data()), v.size() / 2, v.re(), v.im(), from, to);
+}
+
+} // namespace signalAnalyzer

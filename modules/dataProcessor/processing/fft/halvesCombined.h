@@ -1,0 +1,38 @@
+#pragma once
+
+// A complex transform of h points (h a power of two, 2 or more) made from two of h/2 points: the
+// even-numbered and the odd-numbered inputs transformed apart, E into z[0 .. h/2) and O into
+// z[h/2 .. h), and one pass that combines them in place:
+//     Z[k] = E[k] + V^k O[k],   Z[k + h/2] = E[k] - V^k O[k],   V = exp(-2 pi j / h).
+// Where the library's transform of h/2 points is much faster than its own of h (on one machine
+// twice as fast at 4,096 points as one of 8,192), the two halves and the pass beat it.
+
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+#include "dataProcessor/processing/math/span.h"
+
+namespace signalAnalyzer {
+
+// The factors V^k, k < h/2, of a transform of h points, each rounded once to float from double.
+class HalvesTwiddles
+{
+public:
+    explicit HalvesTwiddles(unsigned h);
+    unsigned size() const { return _h; }
+    const float *re() const { return _re.data(); }
+    const float *im() const { return _im.data(); }
+
+private:
+    unsigned _h;
+    std::vector<float> _re;
+    std::vector<float> _im;
+};
+
+// The pairs (k, k + h/2) for k in [from, to), to <= h/2, of the two half transforms in z[0 .. h)
+// combined in place into the whole transform's bins.
+void combineHalves(Span<std::complex<float>> z, const HalvesTwiddles &v, std::size_t from,
+                   std::size_t to) noexcept;
+
+} // namespace signalAnalyzer

@@ -1,0 +1,260 @@
+#include "dataProcessor/processing/fft/realForms.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "dataProcessor/processing/fft/transformHelpers.h"
+#include "dataProcessor/processing/math/span.h"
+#include "dataProcessor/processing/passRunner.h"
+
+namespace signalAnalyzer {
+
+namespace {
+
+// An out-of-place plan that took this long to make decides: the other forms are not measured
+// (each would cost a run and more, at the first transform of every size, which the first result
+// of a change waits for). A first run of it this long leaves only the half-length form in place,
+// whose plan costs next to nothing and which is the faster half-length form of long transforms,
+// to one run; a first run longer than halvesRunSeconds (CPU time, the library's threads'
+// included) decides.
+constexpr double longPlanSeconds = 0.6;
+constexpr double longRunSeconds = 0.1;
+constexpr double halvesRunSeconds = 0.5;
+// Runs this short are timed in batches of this much, and repeated in rounds, the fastest kept:
+// a preempted or disturbed run does not decide.
+constexpr double batchSeconds = 1e-4;
+constexpr double roundsSeconds = 0.01;
+constexpr int mostRounds = 25;
+// Another form replaces the library's own out-of-place transform when it is this much faster:
+// closer than that, the measuring of a busy machine decides as often as the form.
+constexpr double clearlyFaster = 0.95;
+// An out-of-place plan that took this long to make (the library computes its twiddle factors one
+// by one): the in-place one, which costs as much, is not tried.
+constexpr double costlyPlanSeconds = 0.05;
+
+fftwf_plan planOf(RealForm form, unsigned n, float *in, std::complex<float> *out)
+{
+    auto *bins = reinterpret_cast<fftwf_complex *>(out);
+    const int size = static_cast<int>(n);
+    switch (form) {
+    case RealForm::OutOfPlace:
+        return fftwf_plan_dft_r2c_1d(size, in, bins, FFTW_ESTIMATE);
+    case RealForm::InPlace:
+        return fftwf_plan_dft_r2c_1d(size, reinterpret_cast<float *>(out), bins, FFTW_ESTIMATE);
+    case RealForm::HalfOutOfPlace:
+        return fftwf_plan_dft_1d(size / 2, reinterpret_cast<fftwf_complex *>(in), bins, FFTW_FORWARD,
+                                 FFTW_ESTIMATE);
+    case RealForm::HalfInPlace:
+        return fftwf_plan_dft_1d(size / 2, bins, bins, FFTW_FORWARD, FFTW_ESTIMATE);
+    case RealForm::QuartersOutOfPlace: {
+        // The even and the odd ones of the n/2 complex samples, each transformed into a half of
+        // the bins' storage.
+        const int quarter = size / 4;
+        return fftwf_plan_many_dft(1, &quarter, 2, reinterpret_cast<fftwf_complex *>(in), nullptr, 2, 1, bins,
+                                   nullptr, 1, quarter, FFTW_FORWARD, FFTW_ESTIMATE);
+    }
+    }
+    return nullptr;
+}
+
+bool halfLength(RealForm form)
+{
+    return form != RealForm::OutOfPlace && form != RealForm::InPlace;
+}
+
+struct Decisions
+{
+    std::mutex mutex;
+    std::map<std::pair<unsigned, int>, RealForm> forms;
+};
+
+Decisions &decisions()
+{
+    // Never destroyed: plans may still be made while the process ends.
+    static Decisions *kept = new Decisions;
+    return *kept;
+}
+
+struct Candidate
+{
+    RealChoice choice;
+    fftwf_plan plan = nullptr;
+    double best = 0.0;
+};
+
+class Measuring
+{
+public:
+    Measuring(unsigned n, float *in, std::complex<float> *out) : _n(n), _in(in), _out(out) {}
+
+    // The fastest form's plan into kept, its form into choice.
+    RealForm fastest(fftwf_plan &kept, RealChoice &choice)
+    {
+        const double before = processingCpuSeconds();
+        Candidate outOfPlace = planned(RealForm::OutOfPlace);
+        if (!outOfPlace.plan)
+            return RealForm::OutOfPlace;
+        const double outOfPlacePlan = processingCpuSeconds() - before;
+        if (outOfPlacePlan <= longPlanSeconds) {
+            touchArrays();
+            outOfPlace.best = timed(outOfPlace);
+        }
+        _tried.push_back(std::move(outOfPlace));
+        const double firstRun = _tried.front().best;
+        if (outOfPlacePlan <= longPlanSeconds && firstRun > longRunSeconds && firstRun <= halvesRunSeconds)
+            add(RealForm::HalfInPlace);
+        if (outOfPlacePlan <= longPlanSeconds && firstRun <= longRunSeconds) {
+            add(RealForm::HalfOutOfPlace);
+            add(RealForm::HalfInPlace);
+            add(RealForm::QuartersOutOfPlace);
+            if (outOfPlacePlan < costlyPlanSeconds)
+                add(RealForm::InPlace);
+            const int rounds = std::clamp(static_cast<int>(roundsSeconds / (firstRun + 1e-9)), 0, mostRounds);
+            for (int r = 0; r < rounds; ++r)
+                for (Candidate &c : _tried)
+                    c.best = std::min(c.best, timed(c));
+        }
+        auto winner = _tried.begin();
+        for (auto c = _tried.begin() + 1; c != _tried.end(); ++c)
+            if (c->best < winner->best && c->best < clearlyFaster * _tried.front().best)
+                winner = c;
+        for (Candidate &c : _tried)
+            if (&c != &*winner)
+                fftwf_destroy_plan(c.plan);
+        kept = winner->plan;
+        choice = std::move(winner->choice);
+        return choice.form;
+    }
+
+private:
+    Candidate planned(RealForm form)
+    {
+        Candidate c;
+        c.choice.form = form;
+        if (halfLength(form)) {
+            if (!_twiddles)
+                _twiddles = std::make_shared<const HalfLengthTwiddles>(_n);
+            c.choice.twiddles = _twiddles;
+        }
+        if (form == RealForm::QuartersOutOfPlace)
+            c.choice.halves = std::make_shared<const HalvesTwiddles>(_n / 2);
+        c.plan = planOf(form, _n, _in, _out);
+        return c;
+    }
+
+    // The candidate planned and run once, the run timed; nothing when the library makes no plan.
+    void add(RealForm form)
+    {
+        Candidate c = planned(form);
+        if (!c.plan)
+            return;
+        c.best = timed(c);
+        _tried.push_back(std::move(c));
+    }
+
+    // The arrays' pages touched before any run is timed.
+    void touchArrays()
+    {
+        for (unsigned i = 0; i < _n; ++i)
+            _in[i] = 1e-3f * static_cast<float>(i % 7);
+        std::memset(static_cast<void *>(_out), 0, (_n / 2 + 1) * sizeof(std::complex<float>));
+    }
+
+    // CPU seconds of one run (of a batch of short ones), helpers' included.
+    double timed(const Candidate &c)
+    {
+        const int runs = _batch;
+        if (transformsInPlace(c.choice.form))
+            std::memcpy(static_cast<void *>(_out), _in, _n * sizeof(float));
+        const double before = processingCpuSeconds();
+        for (int i = 0; i < runs; ++i)
+            runRealTransform(c.plan, c.choice, _n, _in, _out);
+        const double seconds = (processingCpuSeconds() - before) / runs;
+        if (_tried.empty() && seconds > 0.0)
+            _batch = std::clamp(static_cast<int>(batchSeconds / seconds), 1, 1000);
+        return seconds;
+    }
+
+    unsigned _n;
+    float *_in;
+    std::complex<float> *_out;
+    int _batch = 1;
+    std::shared_ptr<const HalfLengthTwiddles> _twiddles;
+    std::vector<Candidate> _tried;
+};
+
+} // namespace
+
+void runRealTransform(fftwf_plan plan, const RealChoice &choice, unsigned n, const float *in,
+                      std::complex<float> *out)
+{
+    auto *bins = reinterpret_cast<fftwf_complex *>(out);
+    switch (choice.form) {
+    case RealForm::OutOfPlace:
+        // The library reads the input without changing it (out-of-place transform).
+        fftwf_execute_dft_r2c(plan, const_cast<float *>(in), bins);
+        return;
+    case RealForm::InPlace:
+        fftwf_execute_dft_r2c(plan, reinterpret_cast<float *>(out), bins);
+        return;
+    case RealForm::HalfOutOfPlace:
+        fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex *>(const_cast<float *>(in)), bins);
+        break;
+    case RealForm::HalfInPlace:
+        fftwf_execute_dft(plan, bins, bins);
+        break;
+    case RealForm::QuartersOutOfPlace:
+        fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex *>(const_cast<float *>(in)), bins);
+        runPass(n / 4, [&](std::size_t from, std::size_t to) {
+            combineHalves(Span<std::complex<float>>(out, n / 2), *choice.halves, from, to);
+        });
+        break;
+    }
+    const Span<std::complex<float>> z(out, n / 2 + 1);
+    runPass(1, n / 4 + 1,
+            [&](std::size_t from, std::size_t to) { binsFromHalfLength(z, *choice.twiddles, from, to); });
+    binsFromHalfLengthRest(z);
+}
+
+fftwf_plan makeRealPlan(unsigned n, const RealForm *given, float *in, std::complex<float> *out, int threads,
+                        RealChoice &choice)
+{
+    RealForm form = RealForm::OutOfPlace;
+    bool decided = given != nullptr;
+    if (given) {
+        form = *given;
+    } else {
+        Decisions &d = decisions();
+        std::lock_guard<std::mutex> lock(d.mutex);
+        const auto known = d.forms.find({n, threads});
+        if (known != d.forms.end()) {
+            form = known->second;
+            decided = true;
+        }
+    }
+    if (!decided) {
+        fftwf_plan plan = nullptr;
+        form = Measuring(n, in, out).fastest(plan, choice);
+        if (plan) {
+            Decisions &d = decisions();
+            std::lock_guard<std::mutex> lock(d.mutex);
+            d.forms.emplace(std::make_pair(n, threads), form);
+        }
+        return plan;
+    }
+    choice.form = form;
+    if (halfLength(form))
+        choice.twiddles = std::make_shared<const HalfLengthTwiddles>(n);
+    if (form == RealForm::QuartersOutOfPlace)
+        choice.halves = std::make_shared<const HalvesTwiddles>(n / 2);
+    return planOf(form, n, in, out);
+}
+
+} // namespace signalAnalyzer

@@ -1,0 +1,54 @@
+#pragma once
+
+// The forms a real transform of n points can take with the FFT library, and the choice among them
+// by measuring on the machine. The library's real transform out of place (from the samples'
+// storage into the bins') or in place (on the bins' storage), or its complex transform of half the
+// length with a last pass (halfLengthReal.h), out of place or in place, or that complex transform
+// made from two of a quarter of the length (halvesCombined.h): which is fastest depends on the
+// size, the machine's caches and the library's build (on one machine the in-place real transform
+// took 0.4 times the time of the out-of-place one at 2^22 points and 1.2 times at 2^24; the
+// half-length form 0.5 to 0.8 times at 4,096 to 8,192 points and twice at 2^20; the quarters 0.6
+// times at 16,384 points, where the half-length form took 0.95 times).
+
+#include <complex>
+#include <memory>
+
+#include "dataProcessor/processing/fft/halfLengthReal.h"
+#include "dataProcessor/processing/fft/halvesCombined.h"
+
+struct fftwf_plan_s;
+
+namespace signalAnalyzer {
+
+enum class RealForm { OutOfPlace, InPlace, HalfOutOfPlace, HalfInPlace, QuartersOutOfPlace };
+
+// Forms that transform on the bins' storage: the samples are best put there.
+inline bool transformsInPlace(RealForm form)
+{
+    return form == RealForm::InPlace || form == RealForm::HalfInPlace;
+}
+
+// The form of a real transform made, and what its last pass needs beside the library's plan.
+struct RealChoice
+{
+    RealForm form = RealForm::OutOfPlace;
+    std::shared_ptr<const HalfLengthTwiddles> twiddles;
+    std::shared_ptr<const HalvesTwiddles> halves; // QuartersOutOfPlace's
+};
+
+// The n/2 + 1 bins of the n samples in into out by the plan of the form chosen, on arrays with
+// the plan's alignment; the forms in place read the samples from out's storage (in is then not
+// read).
+void runRealTransform(fftwf_plan_s *plan, const RealChoice &choice, unsigned n, const float *in,
+                      std::complex<float> *out);
+
+// Made on the planner thread (planRequest.h) for the threads the library's plans are made for: the
+// plan of the form given, or of the fastest form measured on the arrays in (n floats) and out
+// (n/2 + 1 bins), both with the blocks' alignment and written over by the measuring. The form
+// measured for n points and as many threads is kept for the process: every later transform of
+// that size takes it, so that the calculations of one size agree bit for bit. Null when the
+// library makes no plan.
+fftwf_plan_s *makeRealPlan(unsigned n, const RealForm *given, float *in, std::complex<float> *out,
+                           int threads, RealChoice &choice);
+
+} // namespace signalAnalyzer
