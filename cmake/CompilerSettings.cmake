@@ -28,10 +28,12 @@ if(RFC_LLD)
 endif()
 
 # Fuzz harnesses (fuzz/): every target gets coverage instrumentation and the memory
-# sanitizers; the harnesses link libFuzzer's driver.
+# sanitizers; the harnesses link libFuzzer's driver. Undefined behaviour stops a harness as a
+# crash does (UBSan would only print it and go on), so that the fuzzer keeps the input.
 option(RFC_BUILD_FUZZERS "Build the libFuzzer harnesses in fuzz/ (clang only)" OFF)
 if(RFC_BUILD_FUZZERS)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

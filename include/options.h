@@ -2,6 +2,8 @@
 
 // Engine options: folders and the display units of results.
 
+#include "checkedEnum.h"
+
 #include <string>
 
 namespace signalAnalyzer {
@@ -19,3 +21,15 @@ struct Options
 };
 
 } // namespace signalAnalyzer
+
+template <> struct EnumValues<signalAnalyzer::PowerUnit>
+{
+    using PowerUnit = signalAnalyzer::PowerUnit;
+    static constexpr PowerUnit all[] = {PowerUnit::dBm, PowerUnit::volt, PowerUnit::watt};
+};
+
+template <> struct EnumValues<signalAnalyzer::PhaseUnit>
+{
+    using PhaseUnit = signalAnalyzer::PhaseUnit;
+    static constexpr PhaseUnit all[] = {PhaseUnit::radian, PhaseUnit::degree, PhaseUnit::degree180};
+};

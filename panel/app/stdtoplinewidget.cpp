@@ -1,6 +1,7 @@
 #include "app/stdtoplinewidget.h"
 
 #include "base/icontentwidget.h"
+#include "base/storedenum.h"
 #include "controls/dropdownlistwidget.h"
 #include "controls/statuswidget.h"
 #include "engine/instrumentmodel.h"
@@ -110,8 +111,8 @@ void StdTopLineWidget::showOtherPages()
 void StdTopLineWidget::onOtherPageClicked(QListWidgetItem *item)
 {
     m_otherPagesList->hide();
-    if (item)
-        emit changeContentWidget(ContentWidgetType(item->data(Qt::UserRole).toInt()));
+    if (const auto type = item ? enumFromStored<ContentWidgetType>(item->data(Qt::UserRole)) : std::nullopt)
+        emit changeContentWidget(*type);
 }
 
 void StdTopLineWidget::setModel(InstrumentModel *model)
@@ -283,8 +284,10 @@ bool StdTopLineWidget::eventFilter(QObject *watched, QEvent *event)
 
 void StdTopLineWidget::onPageButtonClicked()
 {
-    if (QObject *button = sender())
-        emit changeContentWidget(ContentWidgetType(button->property(pageTypeProperty).toInt()));
+    const QObject *button = sender();
+    if (const auto type =
+            button ? enumFromStored<ContentWidgetType>(button->property(pageTypeProperty)) : std::nullopt)
+        emit changeContentWidget(*type);
 }
 
 void StdTopLineWidget::onContentWidgetActivated(ContentWidgetType type)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <checkedEnum.h>
+
 #include <QString>
 
 // Kinds of page of the main window. The names are fixed keys in saved device
@@ -14,6 +16,15 @@ enum ContentWidgetType {
     NetworkAnalyzerContent = 6,
     SettingsContent = 7,
     CalibrationContent = 8,
+};
+
+template <> struct EnumValues<ContentWidgetType>
+{
+    static constexpr ContentWidgetType all[] = {ContentWidgetTypeNone,  InstrumentSelectionContent,
+                                                SpectrumContent,        PhaseNoiseContent,
+                                                ModulationContent,      IqContent,
+                                                NetworkAnalyzerContent, SettingsContent,
+                                                CalibrationContent};
 };
 
 // The page's fixed name; empty for a value without a name.

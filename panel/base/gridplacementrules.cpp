@@ -1,10 +1,12 @@
 #include "base/gridplacementrules.h"
 
 #include "base/countedtexts.h"
+#include "base/storedenum.h"
 
 #include <QObject>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -36,6 +38,8 @@ struct LeftOutEntry
     LeftOut reason;
     QString row;
     QString kind; // the stored value as text, or the graph's kind number
+    // The graph, for an entry whose kind is one; a kind that is none stays the text above.
+    std::optional<GridWidgetType> graph;
     int times;
 };
 
@@ -44,7 +48,8 @@ struct LeftOutEntry
 class LeftOutEntries
 {
 public:
-    void add(LeftOut reason, const QString &row, const QString &kind = QString())
+    void add(LeftOut reason, const QString &row, const QString &kind = QString(),
+             std::optional<GridWidgetType> graph = std::nullopt)
     {
         // A layout repeats an entry in a row: the one before is counted at once.
         if (!m_entries.isEmpty()) {
@@ -62,7 +67,7 @@ public:
             return;
         }
         m_index.insert(key, m_entries.size());
-        m_entries.append({reason, row, kind, 1});
+        m_entries.append({reason, row, kind, graph, 1});
     }
 
     QStringList texts(const GridPlacementRules &rules, const QString &where) const
@@ -76,7 +81,7 @@ public:
 private:
     static QString text(const LeftOutEntry &entry, const GridPlacementRules &rules, const QString &where)
     {
-        const QString graph = gridWidgetTypeDisplayName(static_cast<GridWidgetType>(entry.kind.toInt()));
+        const QString graph = entry.graph ? gridWidgetTypeDisplayName(*entry.graph) : QString();
         switch (entry.reason) {
         case LeftOut::RowNotNumber:
             return QObject::tr("row %1").arg(entry.row);
@@ -129,13 +134,13 @@ public:
         const QString rowText = QString::number(row);
         const QString kind = QString::number(static_cast<int>(type));
         if (row >= m_rules.rows)
-            leftOut.add(LeftOut::NoSuchRow, rowText, kind);
+            leftOut.add(LeftOut::NoSuchRow, rowText, kind, type);
         else if (!m_rules.offered.contains(type))
-            leftOut.add(LeftOut::NotOnPage, rowText, kind);
+            leftOut.add(LeftOut::NotOnPage, rowText, kind, type);
         else if (!m_rules.repeatable && m_taken.contains(type))
-            leftOut.add(LeftOut::ShownOnce, rowText, kind);
+            leftOut.add(LeftOut::ShownOnce, rowText, kind, type);
         else if (m_count >= m_rules.graphLimit)
-            leftOut.add(LeftOut::GridFull, rowText, kind);
+            leftOut.add(LeftOut::GridFull, rowText, kind, type);
         else {
             m_taken.append(type);
             ++m_count;
@@ -159,17 +164,15 @@ StoredLayoutPlacement place(const QHash<QString, QVariant> &rows, const GridPlac
     GridFill fill(rules ? *rules : none);
     for (const auto &[row, kinds] : orderedRows(rows, leftOut)) {
         for (const QVariant &kind : kinds) {
-            bool ok = false;
-            const int value = kind.toInt(&ok);
-            // A stored layout is outside input: a kind that does not exist is refused before
-            // it becomes a GridWidgetType.
-            if (!ok || !isGridWidgetType(value)) {
+            // A stored layout is outside input: a kind that names no graph stays the text it
+            // was read as, and is refused.
+            const auto type = enumFromStored<GridWidgetType>(kind);
+            if (!type || *type == NoViewGrid) {
                 leftOut.add(LeftOut::KindNotGraph, QString::number(row), kind.toString());
                 continue;
             }
-            const auto type = static_cast<GridWidgetType>(value);
-            if (!rules || fill.take(row, type, leftOut))
-                placement.placed.append({row, type});
+            if (!rules || fill.take(row, *type, leftOut))
+                placement.placed.append({row, *type});
         }
     }
     placement.leftOut = leftOut.texts(rules ? *rules : none, where);

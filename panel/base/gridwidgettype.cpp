@@ -79,5 +79,6 @@ QString gridWidgetTypeDisplayIconPath(GridWidgetType)
 
 bool isGridWidgetType(int value)
 {
-    return value >= SpectrumPanoramaGrid && value <= SParametersGrid;
+    const auto type = enumFromNumber<GridWidgetType>(value);
+    return type && *type != NoViewGrid;
 }

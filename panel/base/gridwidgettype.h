@@ -1,5 +1,7 @@
 #pragma once
 
+#include <checkedEnum.h>
+
 #include <QString>
 
 // Kinds of graph in a user-arranged grid; carried as a plain int in variants and lists.
@@ -19,8 +21,17 @@ enum GridWidgetType {
     SParametersGrid = 12,
 };
 
-// True for a value that names a graph (SpectrumPanoramaGrid .. SParametersGrid): the
-// check made on a stored number before it becomes a GridWidgetType.
+template <> struct EnumValues<GridWidgetType>
+{
+    static constexpr GridWidgetType all[] = {
+        NoViewGrid,           SpectrumPanoramaGrid, AmDemodulationGrid,         FmDemodulationGrid,
+        PmDemodulationGrid,   IqSignalGrid,         AmSignalSpectrumGrid,       FmSignalSpectrumGrid,
+        PmSignalSpectrumGrid, IqSpectrumGrid,       DemodulationParametersGrid, OscillogramGrid,
+        SParametersGrid};
+};
+
+// True for a number that names a graph (SpectrumPanoramaGrid .. SParametersGrid); "no view"
+// names none.
 bool isGridWidgetType(int value);
 
 // The member of a stored grid that holds its layout: row number -> list of graph kinds.

@@ -1,6 +1,7 @@
 #include "base/moduledescription.h"
 
 #include "base/serializationlog.h"
+#include "base/storedenum.h"
 
 #include <logger.h>
 
@@ -48,9 +49,13 @@ QHash<QString, QVariant> ModuleDescription::serialize() const
 bool ModuleDescription::deserializeValue(const QString &key, const QVariant &value)
 {
     bool ok = true;
-    if (key == typeKey)
-        type = static_cast<ModuleTypes>(value.toInt(&ok));
-    else if (key == positionKey)
+    if (key == typeKey) {
+        // A kind outside the table stays as read (the name tables show it as another kind); a
+        // value that reads as no int describes no module.
+        const auto stored = enumKeptAsReadFromStored<ModuleTypes>(value);
+        type = stored.value_or(ModuleTypes::Unknown);
+        ok = stored.has_value();
+    } else if (key == positionKey)
         position = value.toInt(&ok);
     else if (key == slotKey)
         slot = value.toInt(&ok);

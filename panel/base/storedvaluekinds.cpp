@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <cmath>
+
 namespace storedValue {
 
 bool isObject(const QVariant &value)
@@ -48,6 +50,20 @@ bool readsAsDouble(const QVariant &value)
     bool ok = false;
     value.toDouble(&ok);
     return ok;
+}
+
+std::optional<qlonglong> wholeNumber(const QVariant &value)
+{
+    if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
+        constexpr double exactLimit = 9007199254740992.0; // 2^53: every whole double up to it is exact
+        const double number = value.toDouble();
+        if (!(std::abs(number) <= exactLimit))
+            return std::nullopt;
+        return qRound64(number);
+    }
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    return ok ? std::optional<qlonglong>(number) : std::nullopt;
 }
 
 QString refusedText(const QString &path)

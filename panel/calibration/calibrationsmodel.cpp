@@ -22,7 +22,8 @@ QString exceptionText(std::exception_ptr error)
     } catch (const std::exception &e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        return QString();
+        // No text of its own: the error itself still goes to the model's road (reportFailure).
+        return QStringLiteral("unknown error");
     }
 }
 
@@ -125,7 +126,11 @@ CalibrationConnectionType CalibrationSmodel::currentConnection() const
 
 QString CalibrationSmodel::currentConnectionMessage() const
 {
-    return CalibrationConnectionsCollection::message(currentConnection());
+    // A step chosen among none offered (a kind without steps, a step of another kind): there is
+    // nothing to connect.
+    const CalibrationConnectionType connection = currentConnection();
+    return connection == CalibrationConnectionNone ? QString()
+                                                   : CalibrationConnectionsCollection::message(connection);
 }
 
 int CalibrationSmodel::activeConnectionIndex(CalibrationConnectionType connection) const

@@ -38,6 +38,7 @@ public:
 
     int calibrationTypeChannel() const;
     CalibrationConnectionType currentConnection() const;
+    // The prompt of the current step; empty while no step is current.
     QString currentConnectionMessage() const;
     int activeConnectionIndex(CalibrationConnectionType connection) const;
     CalibrationConnectionState connectionState(CalibrationConnectionType connection) const;

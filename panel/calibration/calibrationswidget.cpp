@@ -184,12 +184,8 @@ void CalibrationSwidget::setProcessPage(ProcessPage page)
 
 void CalibrationSwidget::setConnectionMessage()
 {
-    try {
-        if (m_model)
-            m_message->setText(m_model->currentConnectionMessage());
-    } catch (const std::exception &e) {
-        writeLog(tr("calibration type unknown: %1").arg(QString::fromLocal8Bit(e.what())));
-    }
+    if (m_model)
+        m_message->setText(m_model->currentConnectionMessage());
 }
 
 void CalibrationSwidget::setButtonStatus(CalibrationConnectionType connection, bool done)

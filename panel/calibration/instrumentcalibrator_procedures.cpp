@@ -337,18 +337,15 @@ void InstrumentCalibrator::feedSimulatedInput(double f)
 
 void InstrumentCalibrator::finishReceiverRun(ReceiverRun &run)
 {
-    try {
-        m_model->engine().stop();
-        if (!run.frequencyOrder.isEmpty())
-            m_model->unsubscribeData(run.frequencyOrder);
-        if (!run.levelOrder.isEmpty())
-            m_model->unsubscribeData(run.levelOrder);
-        updateSetting("scan_mode", SettingState(true));
-        updateSetting("use_calibration", SettingState(true));
-    } catch (const std::exception &e) {
-        Logger::instance().critical(
-            QStringLiteral("Exception occured: %1").arg(QString::fromLocal8Bit(e.what())), LOGGER_LOCATION);
+    // Each step on its own, its failure told: a stop the engine refuses must not leave the
+    // sweep and the corrections off.
+    InstrumentModel::runReportingErrors(m_model, [&] { m_model->engine().stop(); });
+    for (SubscriptionOrder *order : {&run.frequencyOrder, &run.levelOrder}) {
+        if (!order->isEmpty())
+            InstrumentModel::runReportingErrors(m_model, [&] { m_model->unsubscribeData(*order); });
     }
+    updateSetting("scan_mode", SettingState(true));
+    updateSetting("use_calibration", SettingState(true));
 }
 
 // Reads the point's levels; false when a stop was seen.

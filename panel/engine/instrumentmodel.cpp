@@ -8,6 +8,7 @@
 #include "engine/restarter.h"
 #include "schemes/schemeconfiguration.h"
 
+#include <checkedEnum.h>
 #include <logger.h>
 
 #include <QDir>
@@ -109,8 +110,9 @@ signalAnalyzer::Options InstrumentModel::options() const
     signalAnalyzer::Options result;
     result.dataDirectory = cached.data_directory.toStdString();
     result.workingDirectory = m_calibrationsPath.toStdString();
-    result.powerUnit = static_cast<PowerUnit>(cached.power_unit);
-    result.phaseUnit = static_cast<PhaseUnit>(cached.phase_unit);
+    // The options file and the settings page give these; a number no unit holds takes the default.
+    result.powerUnit = enumFromNumber<PowerUnit>(cached.power_unit).value_or(PowerUnit::dBm);
+    result.phaseUnit = enumFromNumber<PhaseUnit>(cached.phase_unit).value_or(PhaseUnit::radian);
     return result;
 }
 

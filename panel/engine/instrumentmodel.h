@@ -143,7 +143,8 @@ public:
     // False when the engine refused the table or could not store it (the operator is told).
     bool saveCalibrations(const signalAnalyzer::CalibrationTable &t);
     // Reports (calibrationProblemsFound) the stored calibrations the engine refused, read in
-    // part or could not store since the last call; true when one could not be stored.
+    // part or could not store since the last call; true when one could not be stored. A
+    // question the engine fails is reported as its other failures are.
     bool reportCalibrationProblems() const;
     // While a raw capture is awaited: tells the operator what the engine wrote or gave up.
     void reportRawCaptures();

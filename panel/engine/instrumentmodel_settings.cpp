@@ -529,6 +529,8 @@ bool InstrumentModel::reportCalibrationProblems() const
     try {
         problems = m_engine->calibrationProblems();
     } catch (...) {
+        // Without the answer nobody knows what was refused: the operator reads why.
+        reportError(std::current_exception());
         return false;
     }
     if (problems.empty())

@@ -1,5 +1,6 @@
 #include "pages/grid_widget_creator.h"
 
+#include "base/storedenum.h"
 #include "controls/dropdownlistwidget.h"
 
 #include <logger.h>
@@ -65,8 +66,8 @@ void GridWidgetCreator::showList()
 
 void GridWidgetCreator::onItemClicked(QListWidgetItem *item)
 {
-    if (item)
-        emit gridWidgetCreationRequested(static_cast<GridWidgetType>(item->data(Qt::UserRole).toInt()));
+    if (const auto type = item ? enumFromStored<GridWidgetType>(item->data(Qt::UserRole)) : std::nullopt)
+        emit gridWidgetCreationRequested(*type);
     m_list->hide();
 }
 

@@ -1,7 +1,10 @@
 #include "pages/grid_widget_factory.h"
 
 #include "base/funchelpers.h"
+#include "base/graphtracetype.h"
+#include "base/gridwidgettype.h"
 #include "base/igridviewwidget.h"
+#include "base/storedenum.h"
 #include "pages/demodulation_osc_view.h"
 #include "pages/grid_view_frame.h"
 #include "pages/panorama_view.h"
@@ -16,37 +19,39 @@ enum class GraphClass { None, Panorama, Oscillogram };
 struct GraphKind
 {
     GraphClass graphClass;
-    int traceType;
+    GraphTraceType traceType;
 };
 
-GraphKind graphKind(int gridType)
+GraphKind graphKind(GridWidgetType gridType)
 {
     switch (gridType) {
-    case 1:
-        return {GraphClass::Panorama, 0};
-    case 2:
-        return {GraphClass::Oscillogram, 1};
-    case 3:
-        return {GraphClass::Oscillogram, 2};
-    case 4:
-        return {GraphClass::Oscillogram, 3};
-    case 5:
-        return {GraphClass::Oscillogram, 4};
-    case 6:
-        return {GraphClass::Panorama, 1};
-    case 7:
-        return {GraphClass::Panorama, 2};
-    case 8:
-        return {GraphClass::Panorama, 3};
-    case 9:
-        return {GraphClass::Panorama, 4};
-    case 11:
-        return {GraphClass::Oscillogram, 0};
-    case 12:
-        return {GraphClass::Panorama, 5};
-    default:
-        return {GraphClass::None, 0};
+    case SpectrumPanoramaGrid:
+        return {GraphClass::Panorama, OscillogramTrace};
+    case AmDemodulationGrid:
+        return {GraphClass::Oscillogram, AmTrace};
+    case FmDemodulationGrid:
+        return {GraphClass::Oscillogram, FmTrace};
+    case PmDemodulationGrid:
+        return {GraphClass::Oscillogram, PmTrace};
+    case IqSignalGrid:
+        return {GraphClass::Oscillogram, IqTrace};
+    case AmSignalSpectrumGrid:
+        return {GraphClass::Panorama, AmTrace};
+    case FmSignalSpectrumGrid:
+        return {GraphClass::Panorama, FmTrace};
+    case PmSignalSpectrumGrid:
+        return {GraphClass::Panorama, PmTrace};
+    case IqSpectrumGrid:
+        return {GraphClass::Panorama, IqTrace};
+    case OscillogramGrid:
+        return {GraphClass::Oscillogram, OscillogramTrace};
+    case SParametersGrid:
+        return {GraphClass::Panorama, SParametersTrace};
+    case NoViewGrid:
+    case DemodulationParametersGrid:
+        break;
     }
+    return {GraphClass::None, OscillogramTrace};
 }
 
 QString titleOf(IGridViewWidget *widget)
@@ -86,25 +91,34 @@ IGridViewWidget *GridWidgetFactory::createGridViewWidget(const QHash<QString, QV
         Logger::instance().critical("GridWidgetType ain't set!", LOGGER_LOCATION);
         return nullptr;
     }
-    const int gridType = params.value(kGridWidgetType).toInt();
-    const int markerType = params.value(kMarkerToolBarType, kDefaultMarkerToolBarType).toInt();
-    const int contentType = params.value(kContentWidgetType, kDefaultContentWidgetType).toInt();
-    const GraphKind kind = graphKind(gridType);
+    const QVariant gridType = params.value(kGridWidgetType);
+    const auto grid = enumFromStored<GridWidgetType>(gridType);
+    if (!grid) {
+        Logger::instance().warning(
+            QString("Can't create GridViewWidget of type: %1").arg(gridType.toString()), LOGGER_LOCATION);
+        return nullptr;
+    }
+    const auto markers =
+        enumFromStored<MarkerToolBarType>(params.value(kMarkerToolBarType, kDefaultMarkerToolBarType));
+    const auto page =
+        enumFromStored<ContentWidgetType>(params.value(kContentWidgetType, kDefaultContentWidgetType));
+    if (!markers || !page) {
+        Logger::instance().warning(
+            QString("Can't create GridViewWidget for: %1").arg(variantHashToString(params)), LOGGER_LOCATION);
+        return nullptr;
+    }
+    const GraphKind kind = graphKind(*grid);
     GridWidgetBase *graph = nullptr;
-    const auto page = static_cast<ContentWidgetType>(contentType);
-    const auto trace = static_cast<GraphTraceType>(kind.traceType);
-    const auto markers = static_cast<MarkerToolBarType>(markerType);
-    const auto grid = static_cast<GridWidgetType>(gridType);
     switch (kind.graphClass) {
     case GraphClass::Panorama:
-        graph = new PanoramaView(page, trace, markers, grid, nullptr);
+        graph = new PanoramaView(*page, kind.traceType, *markers, *grid, nullptr);
         break;
     case GraphClass::Oscillogram:
-        graph = new DemodulationOscView(page, trace, markers, grid, nullptr);
+        graph = new DemodulationOscView(*page, kind.traceType, *markers, *grid, nullptr);
         break;
     case GraphClass::None:
         Logger::instance().warning(
-            QString("Can't create GridViewWidget of type: %1").arg(gridWidgetTypeDisplayName(grid)),
+            QString("Can't create GridViewWidget of type: %1").arg(gridWidgetTypeDisplayName(*grid)),
             LOGGER_LOCATION);
         return nullptr;
     }

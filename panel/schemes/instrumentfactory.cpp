@@ -2,6 +2,7 @@
 
 #include "base/funchelpers.h"
 #include "base/moduledescription.h"
+#include "base/storedenum.h"
 #include "calibration/instruments/simulatedgenerator.h"
 #include "schemes/attenuatorinstrument.h"
 #include "schemes/converterinstrument.h"
@@ -32,15 +33,16 @@ const QString moduleTypeKey = QStringLiteral("ModuleType");
 
 ModuleDescription getDescription(const QHash<QString, QVariant> &params)
 {
-    return ModuleDescription(static_cast<ModuleTypes>(params.value(moduleTypeKey, 0).toInt()),
-                             params.value(QStringLiteral("Path")).toString(),
-                             params.value(QStringLiteral("Position"), 0).toInt(),
-                             params.value(QStringLiteral("Slot"), 0).toInt());
+    return ModuleDescription(
+        enumKeptAsReadFromStored<ModuleTypes>(params.value(moduleTypeKey)).value_or(ModuleTypes::Unknown),
+        params.value(QStringLiteral("Path")).toString(), params.value(QStringLiteral("Position"), 0).toInt(),
+        params.value(QStringLiteral("Slot"), 0).toInt());
 }
 
 IInstrument *createPlaceholderInstr(const QHash<QString, QVariant> &params)
 {
-    const auto type = static_cast<InstrumentType>(params.value(QStringLiteral("InstrumentType"), 0).toInt());
+    const auto type = enumKeptAsReadFromStored<InstrumentType>(params.value(QStringLiteral("InstrumentType")))
+                          .value_or(InstrumentType::Unknown);
     const QString name = params.contains(QStringLiteral("InstrumentName"))
                              ? params.value(QStringLiteral("InstrumentName")).toString()
                              : QObject::tr("%1 instrument").arg(instrumentTypeToString(type));

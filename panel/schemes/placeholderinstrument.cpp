@@ -1,6 +1,7 @@
 #include "schemes/placeholderinstrument.h"
 
 #include "base/iconprovider.h"
+#include "base/storedenum.h"
 #include "schemes/ichannel.h"
 #include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/instrumentwidgetfactory.h"
@@ -242,8 +243,10 @@ bool PlaceholderInstrument::deserializeValue(const QString &key, const QVariant 
     if (key == descriptionKey) {
         ok = m_description.deserialize(value.toHash());
     } else if (key == typeKey) {
-        const int type = value.toInt(&ok);
-        m_instrType = static_cast<InstrumentType>(type);
+        // A role outside the table stays as read; a value that reads as no int is no role.
+        const auto type = enumKeptAsReadFromStored<InstrumentType>(value);
+        m_instrType = type.value_or(InstrumentType::Unknown);
+        ok = type.has_value();
     } else if (key == nameKey) {
         m_instrName = value.toString();
     } else if (key == placementKey) {

@@ -1,6 +1,7 @@
 #include "schemes/primaryinstrumentchannel.h"
 
 #include "base/serializationlog.h"
+#include "base/storedenum.h"
 #include "schemes/instrumentfactory.h"
 #include "schemes/instrumentplaceholderwidget.h"
 #include "schemes/primaryinstrumentchannelwidget.h"
@@ -309,19 +310,19 @@ bool PrimaryInstrumentChannel::deserializeInstruments(const QVariant &value)
     std::sort(keys.begin(), keys.end());
     for (const QString &key : qAsConst(keys)) {
         const QHash<QString, QVariant> entry = entries.value(key).toHash();
-        bool ok = false;
-        const int type = entry.value(instrumentTypeKey, 0).toInt(&ok);
-        if (!ok || type == 0) {
+        const auto type = enumKeptAsReadFromStored<InstrumentType>(entry.value(instrumentTypeKey));
+        if (!type || *type == InstrumentType::Unknown) {
             // The entry cannot be matched to any instrument, so the channel is not what was saved.
             Logger::instance().critical(
                 QStringLiteral("%1 - has no InstrumentType field or it's invalid!").arg(key),
                 LOGGER_LOCATION);
             return false;
         }
-        IInstrument *instr = getConnectedInstrumentForType(static_cast<InstrumentType>(type));
+        IInstrument *instr = getConnectedInstrumentForType(*type);
         if (!instr) {
             Logger::instance().critical(
-                QStringLiteral("Connected instrument not found for type: %1").arg(type), LOGGER_LOCATION);
+                QStringLiteral("Connected instrument not found for type: %1").arg(static_cast<int>(*type)),
+                LOGGER_LOCATION);
             return false;
         }
         Logger::instance().info(

@@ -2,6 +2,7 @@
 
 #include "base/iconprovider.h"
 #include "base/serializationlog.h"
+#include "base/storedenum.h"
 #include "schemes/ichannel.h"
 #include "schemes/instrumentfactory.h"
 #include "schemes/instrumentplaceholderwidget.h"
@@ -197,7 +198,10 @@ bool PrimaryPlaceholderInstrument::deserializeValue(const QString &key, const QV
     if (key == descriptionKey) {
         ok = m_description.deserialize(value.toHash());
     } else if (key == typeKey) {
-        m_instrType = static_cast<InstrumentType>(value.toInt(&ok));
+        // A role outside the table stays as read; a value that reads as no int is no role.
+        const auto type = enumKeptAsReadFromStored<InstrumentType>(value);
+        m_instrType = type.value_or(InstrumentType::Unknown);
+        ok = type.has_value();
     } else if (key == nameKey) {
         m_instrName = value.toString();
     } else if (key == channelsKey) {

@@ -108,12 +108,13 @@ UpdateStatus SettingsManager::updateRBW(MsgSettingState msg)
 UpdateStatus SettingsManager::updateWindowType(MsgSettingState msg)
 {
     const long v = msg.state.longValue;
-    if (v < 0 || v >= scaledWindowCount)
+    const auto window = enumFromNumber<ScaledWindow>(v);
+    if (!window || *window == NoWindow)
         return UpdateStatus::Unchanged;
-    m_window = static_cast<int>(v);
+    m_window = *window;
     if (!setValueEnum("window", v))
         return UpdateStatus::Unchanged;
-    setMainLobeWidth(ScaledWindowInfo<float>().mainLobeWidth(static_cast<ScaledWindow>(v)));
+    setMainLobeWidth(ScaledWindowInfo<float>().mainLobeWidth(*window));
     return UpdateStatus::Restart;
 }
 

@@ -25,6 +25,8 @@
 #include "plots/markertoolbarmodel.h"
 #include "schemes/autosearchsimulator.h"
 
+#include <instrumentedBuild.h>
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -237,11 +239,13 @@ protected:
         QFile::remove(file());
         return stall;
     }
-    // A stall that grows with the configuration is far longer than the small one's: seconds.
+    // A stall that grows with the configuration is far longer than the small one's: seconds,
+    // and in an instrumented build that many times more (the margin grows as the build slows).
     static void expectNoLongerThanASmallConfigurations(qint64 stall, qint64 small)
     {
-        EXPECT_LT(stall, 2 * small + 500) << "the window stood still for " << stall << " ms, with a small "
-                                          << "configuration " << small << " ms";
+        const qint64 margin = 500 * signalAnalyzer::instrumentedSlowdown;
+        EXPECT_LT(stall, 2 * small + margin) << "the window stood still for " << stall << " ms, with a small "
+                                             << "configuration " << small << " ms";
     }
 
     // A graph of a later version, which no page of this window has, and the network analyser's.

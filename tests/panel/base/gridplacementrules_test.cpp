@@ -16,10 +16,10 @@ Hash configurationWithLayout(const QString &grid, const Hash &rows)
     return {{"Bench", Hash{{"simulatorSettings", Hash{{"gridViewCollection", grids}}}}}};
 }
 
-QVariant kinds(std::initializer_list<int> values)
+QVariant kinds(std::initializer_list<double> values)
 {
     QJsonArray array;
-    for (int value : values)
+    for (double value : values)
         array.append(value);
     return QVariant::fromValue(array); // as the JSON reader hands lists over
 }
@@ -71,6 +71,11 @@ TEST(GridPlacementRulesTest, TheReaderNamesWhatEachPagesGridLeavesOut)
          "AdjustableGridView_IQ",
          {{"0", kinds({999999, 9})}, {"-1", kinds({5})}},
          {"graph kind 999999 in row 0", "row -1"}},
+        // A 32-bit reading turns 2^32 + 9 into 9 (IQ spectrum) and -1e300 into 0.
+        {"numbers that a narrower reading turns into kinds",
+         "AdjustableGridView_IQ",
+         {{"0", kinds({4294967305.0, -1e300, 9})}},
+         {"graph kind -1e+300 in row 0", "graph kind 4294967305 in row 0"}},
         // A grid no page of the program has is kept as it was read: only its numbers count.
         {"the grid of no page",
          "AdjustableGridView_Elsewhere",

@@ -66,6 +66,14 @@ TEST_F(SmodelTest, StepsAreProposedCyclicallyAfterTheCurrentOne)
     EXPECT_EQ(engine.calibrationRun.back(), "step port 1 open");
 }
 
+TEST_F(SmodelTest, AStepOfAnotherKindLeavesNothingToConnect)
+{
+    EXPECT_EQ(model.currentConnectionMessage(), "connect OPEN to port 1");
+    model.selectConnection(CalibrationConnectionOpen2);
+    EXPECT_EQ(model.currentConnection(), CalibrationConnectionNone);
+    EXPECT_EQ(model.currentConnectionMessage(), QString());
+}
+
 TEST_F(SmodelTest, FinishNeedsEveryStepAndSendsTheKit)
 {
     QSignalSpy finished(&model, &CalibrationSmodel::calibrationFinished);

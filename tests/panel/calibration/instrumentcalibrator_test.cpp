@@ -426,6 +426,38 @@ TEST(MissedReadingTest, AMissedReadingFailsItsPointAndThreeInARowEndTheRun)
     }
 }
 
+// A run the engine will not stop still gives the sweep and the corrections back at its end,
+// and the operator reads why the run failed.
+TEST(ReceiverRunEndTest, AStopTheEngineRefusesLeavesTheSweepAndTheCorrectionsOn)
+{
+    FixedSettings settings;
+    settings.settings.startFrequency = 10e6;
+    settings.settings.stopFrequency = 20e6;
+    settings.settings.step = 5e6;
+    FakeGenerator generator;
+    ScriptedModel scripted;
+    FakeEngine &engine = *scripted.engine;
+    engine.onCall = [](const std::string &call) {
+        if (call == "stop")
+            throw signalAnalyzer::TimeoutException("stop");
+    };
+    InstrumentCalibrator calibrator(CalibrationType::Calibration);
+    calibrator.setModel(&scripted.model);
+    calibrator.setSettingsWidget(&settings);
+    calibrator.collectSettings();
+    calibrator.setReferenceGenerator(&generator);
+    QSignalSpy told(&scripted.model, &InstrumentModel::setMessage);
+
+    EXPECT_LT(calibrator.calibrate(), 0);
+    EXPECT_EQ(calibrator.runEnd(), InstrumentCalibrator::RunEnd::Failed);
+    ASSERT_EQ(engine.written.count("scan_mode"), 1u);
+    EXPECT_TRUE(engine.written.at("scan_mode").boolValue);
+    ASSERT_EQ(engine.written.count("use_calibration"), 1u);
+    EXPECT_TRUE(engine.written.at("use_calibration").boolValue);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.last().at(0).toString(), "timeout expired");
+}
+
 TEST(GeneratorRunTest, StandInAnalyserStatusesAndFrequencies)
 {
     struct Row

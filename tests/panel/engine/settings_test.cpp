@@ -273,6 +273,11 @@ TEST_F(ModelTest, StoredCalibrationProblemsAreHandedOnOnceAndTellWhetherASaveFai
     };
     EXPECT_FALSE(model->saveCalibrations(CalibrationTable(1)));
     EXPECT_EQ(recorder->messages, QStringList{"timeout expired"});
+
+    // The tables read are handed out all the same; the question that failed is told.
+    recorder->clear();
+    model->getCalibrations(1);
+    EXPECT_EQ(recorder->messages, QStringList{"timeout expired"});
 }
 
 TEST_F(ModelTest, ChannelColoursWrapAroundThePalette)

@@ -271,6 +271,11 @@ TEST_F(GridViewTest, FactoryRefusesIncompleteAndUnknownRequests)
         {{{"GridWidgetType", 10}}, "Can't create GridViewWidget of type"},
         {{{"GridWidgetType", 13}}, "Can't create GridViewWidget of type"},
         {{{"GridWidgetType", 0}}, "Can't create GridViewWidget of type"},
+        // Numbers no kind, page or tool bar holds; 2^32 + 2 is the AM graph to a 32-bit reading.
+        {{{"GridWidgetType", 999999}}, "Can't create GridViewWidget of type: 999999"},
+        {{{"GridWidgetType", 4294967298.0}}, "Can't create GridViewWidget of type: 4294967298"},
+        {{{"GridWidgetType", 1}, {"ContentWidgetType", 999}}, "Can't create GridViewWidget for"},
+        {{{"GridWidgetType", 1}, {"MarkerToolBarType", -1}}, "Can't create GridViewWidget for"},
     };
     for (const Case &c : cases) {
         LogRecorder log;

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QToolTip>
+#include <qwt_plot.h>
 
 #include <algorithm>
 #include <cmath>

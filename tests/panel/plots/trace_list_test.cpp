@@ -224,7 +224,10 @@ TEST_F(TraceListTest, TableModelRequestsEditsAndRemovals)
     EXPECT_EQ(updates[0][2].toString(), "S21_log");
     EXPECT_EQ(updates[0][3].value<QColor>(), QColor(Qt::green));
     EXPECT_TRUE(stops.isEmpty()); // a colour keeps the measurement running
+    // A measurement under way (its start on its way) stops for a new scale.
+    instrument->setStartPending(true);
     EXPECT_TRUE(table->setData(table->index(0, 1), "phase"));
+    instrument->setStartPending(false);
     EXPECT_EQ(updates.last()[2].toString(), "S21_phase");
     EXPECT_EQ(stops.count(), 1);
 

@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace {
 
 class ConfigurationLoaderTest : public SchemeTest
@@ -364,4 +366,73 @@ TEST_F(ConfigurationLoaderTest, RefusedGraphLayoutEntriesAreToldAndTheFileAsRead
     EXPECT_NE(bytesOf(path("Bench.json")), content);
     EXPECT_EQ(bytesOf(path("Bench.json.damaged")), content);
     EXPECT_EQ(bytesOf(path("good.json")), good);
+}
+
+namespace {
+
+// A saved configuration whose primary instrument (of its one scheme) is changed by change.
+QByteArray withPrimary(const QByteArray &saved, const std::function<void(QJsonObject &)> &change)
+{
+    QJsonObject root = QJsonDocument::fromJson(saved).object();
+    const QString name = root.keys().first();
+    QJsonObject config = root.value(name).toObject();
+    for (const QString &key : config.keys()) {
+        if (!key.startsWith("InstrumentScheme"))
+            continue;
+        QJsonObject scheme = config.value(key).toObject();
+        const QString primaryKey = scheme.keys().first();
+        QJsonObject primary = scheme.value(primaryKey).toObject();
+        change(primary);
+        scheme.insert(primaryKey, primary);
+        config.insert(key, scheme);
+    }
+    root.insert(name, config);
+    return QJsonDocument(root).toJson();
+}
+
+QJsonObject savedPrimary(const QByteArray &saved)
+{
+    QJsonObject found;
+    withPrimary(saved, [&](QJsonObject &primary) { found = primary; });
+    return found;
+}
+
+} // namespace
+
+// Kinds a stored scheme holds are numbers: one outside the tables of instrument roles and module
+// kinds is kept as read and written back, while one no int holds is no kind at all. 2^32 + 4 was
+// taken for the digitizer's kind 4 by a 32-bit reading; now the file is refused and set aside.
+TEST_F(ConfigurationLoaderTest, KindNumbersOutsideTheTablesAreKeptAndThoseNoIntHoldsRefuseTheFile)
+{
+    writeConfig("Kept");
+    const QByteArray kept = withPrimary(bytesOf(path("Kept.json")), [](QJsonObject &primary) {
+        primary.insert("InstrumentType", 999999);
+        QJsonObject module = primary.value("ModuleDescription").toObject();
+        module.insert("ModuleTypes", 42);
+        primary.insert("ModuleDescription", module);
+    });
+    writeRaw("Kept.json", kept);
+    writeConfig("Wrapped");
+    const QByteArray wrapped = withPrimary(bytesOf(path("Wrapped.json")), [](QJsonObject &primary) {
+        QJsonObject module = primary.value("ModuleDescription").toObject();
+        ASSERT_EQ(module.value("ModuleTypes").toInt(), 4);
+        module.insert("ModuleTypes", 4294967300.0);
+        primary.insert("ModuleDescription", module);
+    });
+    writeRaw("Wrapped.json", wrapped);
+
+    ConfigurationLoader loader(dir.path(), ConfigSaveType::JSON);
+    loader.load();
+    ASSERT_EQ(names(loader.foundConfigurations()), QStringList{"Kept"});
+    EXPECT_TRUE(loader.partlyUsedFiles().isEmpty());
+    ASSERT_EQ(loader.unreadFiles().size(), 1);
+    EXPECT_EQ(loader.unreadFiles().first().file, path("Wrapped.json"));
+    EXPECT_EQ(bytesOf(loader.unreadFiles().first().keptAs), wrapped);
+
+    SchemeConfiguration *read = loader.foundConfigurations().first();
+    read->setChanged(true);
+    ASSERT_TRUE(read->saveConfig(path("Kept"), ConfigSaveType::JSON));
+    const QJsonObject primary = savedPrimary(bytesOf(path("Kept.json")));
+    EXPECT_EQ(primary.value("InstrumentType").toInt(), 999999);
+    EXPECT_EQ(primary.value("ModuleDescription").toObject().value("ModuleTypes").toInt(), 42);
 }

@@ -94,8 +94,8 @@ struct SpectrumParams
     int phaseNoiseFirstBin() const
     {
         const int requested = truncClamped<int>(phaseNoiseF0 / dF - 0.5);
-        const ScaledWindow w =
-            window >= 0 && window < NoWindow ? static_cast<ScaledWindow>(window) : Rectangle;
+        const auto chosen = enumFromNumber<ScaledWindow>(window);
+        const ScaledWindow w = chosen && *chosen != NoWindow ? *chosen : Rectangle;
         // Never destroyed: an engine kept in a static object of the program still
         // measures while the static objects are destroyed at exit.
         static const ScaledWindowInfo<float> &windows = *new ScaledWindowInfo<float>();

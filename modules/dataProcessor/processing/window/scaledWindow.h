@@ -6,6 +6,8 @@
 // called off leaves a long one between stretches: WorkCalledOff, workPause.h).
 // Users build a table where they need one, read it and drop it.
 
+#include "checkedEnum.h"
+
 #include <complex>
 #include <functional>
 #include <string>
@@ -94,3 +96,12 @@ double deltaF2rbw(double dF);
 
 } // namespace details
 } // namespace signalAnalyzer
+
+template <> struct EnumValues<signalAnalyzer::ScaledWindow>
+{
+    static constexpr signalAnalyzer::ScaledWindow all[] = {
+        signalAnalyzer::Hamming,         signalAnalyzer::Rectangle,      signalAnalyzer::Lanczos,
+        signalAnalyzer::Barlett,         signalAnalyzer::Hann,           signalAnalyzer::BarlettHann,
+        signalAnalyzer::Blackman,        signalAnalyzer::BlackmanHarris, signalAnalyzer::Nuttall,
+        signalAnalyzer::BlackmanNuttall, signalAnalyzer::Flattop,        signalAnalyzer::NoWindow};
+};
