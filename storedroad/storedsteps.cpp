@@ -67,6 +67,29 @@ ReadStatus readOpenFile(int fd, std::uint64_t expected, std::uint64_t maxBytes, 
 }
 
 // Writes content to the new file open as fd and closes it; removes name when that failed.
+// Why a new file could not be made at name. A missing folder is the reason the operator can act
+// on only where it could be made: where the nearest folder that stands is on a read-only file
+// system or closed to the program, the folder's absence is that reason's result (the program
+// could not make its own folder there either), and that reason is given instead.
+WriteError newFileErrorOf(const std::string &name, int errorNumber)
+{
+    if (errorNumber != ENOENT)
+        return writeErrorOf(errorNumber);
+    std::string folder = name;
+    struct stat info
+    {
+    };
+    do {
+        const std::size_t end = folder.find_last_of('/');
+        folder = end == std::string::npos ? std::string(".")
+                 : end == 0               ? std::string("/")
+                                          : folder.substr(0, end);
+    } while (::stat(folder.c_str(), &info) != 0 && folder != "." && folder != "/");
+    if (::access(folder.c_str(), W_OK | X_OK) != 0 && (errno == EROFS || errno == EACCES))
+        return writeErrorOf(errno);
+    return WriteError::NoFolder;
+}
+
 bool fillNewFile(int fd, const std::string &name, const std::string &content, WriteError *error)
 {
     bool written = writeAllAndFlush(fd, content.data(), content.size());
@@ -282,7 +305,7 @@ NameTry writeNewFile(const std::string &name, const std::string &content, WriteE
     if (fd < 0) {
         if (errno == EEXIST)
             return NameTry::Taken;
-        setError(error, writeErrorOf(errno));
+        setError(error, newFileErrorOf(name, errno));
         return NameTry::Failed;
     }
     return fillNewFile(fd, name, content, error) ? NameTry::Made : NameTry::Failed;
@@ -298,7 +321,7 @@ int createWithRandomEnd(const std::string &stem, std::string &name, WriteError *
             return fd;
         }
         if (errno != EEXIST) {
-            setError(error, writeErrorOf(errno));
+            setError(error, newFileErrorOf(candidate, errno));
             return -1;
         }
     }

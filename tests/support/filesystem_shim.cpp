@@ -18,7 +18,8 @@
 //   RFC_SHIM_READ_ONLY=F         the folder F and everything below it on a file system mounted
 //                                read-only (a read-only bind of the home): every call that
 //                                would make, change or remove a name there, or open a file there
-//                                for writing, answers EROFS
+//                                for writing, answers EROFS, and so does access() asked whether
+//                                it may write there
 // Everything else passes through to the C library unchanged.
 #include "filesystem_shim.h"
 
@@ -32,6 +33,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -161,9 +163,16 @@ bool refusedAsReadOnly(int folder, const char *path)
     const std::string absolute = absolutePath(folder, path);
     const bool inside = absolute == readOnly || (absolute.compare(0, readOnly.size(), readOnly) == 0 &&
                                                  absolute[readOnly.size()] == '/');
-    if (inside)
-        errno = EROFS;
-    return inside;
+    // The kernel looks the name's folder up first: in a folder that does not exist the call
+    // answers ENOENT, on a read-only file system too.
+    struct stat info
+    {
+    };
+    const std::string parent = absolute.substr(0, absolute.find_last_of('/'));
+    if (!inside || (!parent.empty() && ::stat(parent.c_str(), &info) != 0))
+        return false;
+    errno = EROFS;
+    return true;
 }
 
 bool writes(int flags)
@@ -375,6 +384,14 @@ int mkdirat(int folder, const char *path, mode_t mode)
         return -1;
     static const auto real = next<int (*)(int, const char *, mode_t)>("mkdirat");
     return real(folder, path, mode);
+}
+
+int access(const char *path, int mode)
+{
+    if ((mode & W_OK) != 0 && refusedAsReadOnly(AT_FDCWD, path))
+        return -1;
+    static const auto real = next<int (*)(const char *, int)>("access");
+    return real(path, mode);
 }
 
 int rmdir(const char *path)

@@ -21,6 +21,7 @@
 #include "startpage/schemedisplaywidget.h"
 
 #include <QComboBox>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -81,6 +82,20 @@ protected:
         const SchemeConfiguration *current =
             startPage(window)->findChild<SchemeDisplayWidget *>()->currentSchemeConfig();
         return current ? current->configName() : QString();
+    }
+
+    // The settings stored for the spectrum page in a configuration's content (the object under
+    // its name): the page with settings of its own on the simulator.
+    static QJsonObject storedSpectrumSettings(const QJsonObject &content)
+    {
+        return content.value("simulatorSettings")
+            .toObject()
+            .value("page_1")
+            .toObject()
+            .value("instrument_1")
+            .toObject()
+            .value("settings")
+            .toObject();
     }
 
     static bool pressDone(MainWindow &window)

@@ -745,14 +745,30 @@ TEST_F(OneWindowTest, TemporariesOfSavesCutShortByAKillGoAtTheNextStart)
 
 // A close whose saves failed (a home mounted read-only) showed "Files not saved" and closed the
 // notice after 15 s; the terminal got nothing and the log an INFO line, and the options named
-// "writing to the disk failed" where the other files named "the file system is read-only". The
-// changes lost are a warning on standard error now, one reason for one cause, whichever way
-// the window closes; standard output holds nothing but the start line.
+// "writing to the disk failed" where the other files named "the file system is read-only" (and
+// the plot colours, whose folder the program could not make in that home, "its folder does not
+// exist"). The changes lost are a warning on standard error now, one reason for one cause,
+// whichever way the window closes; standard output holds nothing but the start line.
 TEST_F(OneWindowTest, SavesThatFailAtTheCloseAreWarningsWithTheirTrueReason)
 {
-    saveEarlierRun();
-    for (const bool logout : {false, true}) {
-        SCOPED_TRACE(logout ? "logout" : "close button");
+    struct Case
+    {
+        const char *what;
+        bool logout;
+        bool plotFolderMissing; // a home where no plot colours were saved yet
+    };
+    const Case cases[] = {
+        {"close button", false, false},
+        {"logout", true, false},
+        {"close button, the plot colours' folder not made yet", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool logout = c.logout;
+        saveEarlierRun();
+        if (c.plotFolderMissing) {
+            ASSERT_TRUE(QDir(QFileInfo(plotFile()).path()).removeRecursively());
+        }
         QMap<QString, QString> environment{
             {"LD_PRELOAD", RFC_FILESYSTEM_SHIM},
             {"RFC_SHIM_READ_ONLY", home()},

@@ -23,18 +23,7 @@ protected:
         QFile file(fileOf(name));
         if (!file.open(QIODevice::ReadOnly))
             return QString("no file");
-        return QJsonDocument::fromJson(file.readAll())
-            .object()
-            .value(name)
-            .toObject()
-            .value("simulatorSettings")
-            .toObject()
-            .value("page_1")
-            .toObject()
-            .value("instrument_1")
-            .toObject()
-            .value("settings")
-            .toObject()
+        return storedSpectrumSettings(QJsonDocument::fromJson(file.readAll()).object().value(name).toObject())
             .value("Fcenter_0")
             .toString();
     }
