@@ -35,7 +35,7 @@ protected:
         instrument = std::make_unique<InstrumentModel>(engine);
         QSignalSpy finished(instrument.get(), &InstrumentModel::schemeLoadFinished);
         instrument->setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
         QCoreApplication::processEvents();
         plotModel.setInstrumentModel(instrument.get());
 
@@ -372,6 +372,7 @@ TEST_F(MarkerModelTest, ToolBarEnablementFollowsTheModel)
 } // namespace
 
 #include "plots/markerstable.h"
+#include "qtwaits.h"
 
 #include <QApplication>
 #include <QFile>

@@ -57,7 +57,7 @@ protected:
         instrument = std::make_unique<InstrumentModel>(engine);
         QSignalSpy finished(instrument.get(), &InstrumentModel::schemeLoadFinished);
         instrument->setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
         QCoreApplication::processEvents();
         controller = instrument->paramsScaleController();
         ASSERT_NE(controller, nullptr);
@@ -348,6 +348,7 @@ TEST_F(TraceListTest, TracesRequestedThroughThePlotModelAppearAndGo)
 #include "pages/adjustable_grid_view.h"
 #include "pages/grid_view_frame.h"
 #include "pages/grid_widget_base.h"
+#include "qtwaits.h"
 
 namespace {
 
