@@ -2,6 +2,7 @@
 // and the tool bar that mirrors it.
 #include "fake_plot_model.h"
 #include "fakeengine.h"
+#include "qtwaits.h"
 
 #include "base/translationloader.h"
 #include "engine/instrumentmodel.h"
@@ -372,7 +373,6 @@ TEST_F(MarkerModelTest, ToolBarEnablementFollowsTheModel)
 } // namespace
 
 #include "plots/markerstable.h"
-#include "qtwaits.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,7 @@
 // The trace list of a plot: its records and their saved form, the preview strip,
 // the table model and the trace creator, on a scripted catalogue of scaled parameters.
 #include "fakeengine.h"
+#include "qtwaits.h"
 
 #include "engine/instrumentmodel.h"
 #include "engine/parameterscalecontroller.h"
@@ -348,7 +349,6 @@ TEST_F(TraceListTest, TracesRequestedThroughThePlotModelAppearAndGo)
 #include "pages/adjustable_grid_view.h"
 #include "pages/grid_view_frame.h"
 #include "pages/grid_widget_base.h"
-#include "qtwaits.h"
 
 namespace {
 
