@@ -42,6 +42,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchMain.h"
+
 #include <sched.h>
 #include <time.h>
 #include <unistd.h>
@@ -590,10 +592,5 @@ int main(int argc, char **argv)
 {
     for (const Page *page : {&kSpectrum, &kPhaseNoise, &kModulation, &kIq, &kNetworkAnalyser})
         registerPage(*page);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
