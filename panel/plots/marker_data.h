@@ -55,6 +55,9 @@ public:
 
     // Whether x lies in the measured span low .. high (its edges included).
     static bool isInSpan(double x, double low, double high);
+    // Whether the trace holds samples at x: after a new span it may still hold another span's,
+    // or not yet reach this one's end.
+    static bool traceCovers(const IPlotData &trace, double x);
 
     double xRange() const;
     double yRange() const;
@@ -114,9 +117,6 @@ private:
     // A marker (or a delta marker's reference) beyond the plot's span reads no level (NaN);
     // true when either is beyond it.
     bool readsOutsideSpan();
-    // Whether the trace holds samples at x: after a new span it may still hold another span's,
-    // or not yet reach this one's end.
-    static bool traceCovers(const IPlotData &trace, double x);
     // What a marker standing at x reads: the trace's point there, or on a line the line.
     QPointF readingAt(const IPlotData &trace, double x, bool onLine) const;
     // The curve record of the channel (the marker's own for a negative one), or null.

@@ -59,7 +59,15 @@ void MarkerPlacement::placeNewMarker(MarkerData &marker, int channel)
     if (m_plot.usePeaks ? placeOnTraceLine(marker, channel, true, -DBL_MAX)
                         : placeOnHighestPoint(marker, channel))
         return;
-    marker.moveTo(channel, axisMiddle());
+    // A trace still being filled may not reach the span's middle yet: its nearest sample may
+    // be the bin beyond the span's edge, where the marker would read nothing from then on.
+    // The marker waits for the trace to reach it.
+    const double middle = axisMiddle();
+    if (it->plotData()->dataSize() < 2 || !MarkerData::traceCovers(*it->plotData(), middle)) {
+        marker.awaitTrace(channel, middle);
+        return;
+    }
+    marker.moveTo(channel, middle);
 }
 
 int MarkerPlacement::recordChannel(int channel) const

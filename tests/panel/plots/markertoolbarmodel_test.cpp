@@ -130,6 +130,30 @@ TEST_F(MarkerModelTest, NewMarkerLandsOnTheHighestPointOrInTheMiddleOfAFlatTrace
     EXPECT_EQ(markers->markers()[2].currentState().position, QPointF(80, -20));
 }
 
+// A new marker on a trace still being filled, which holds only the bin below the span's edge and
+// then the first few of the span, waits for the trace to reach the span's middle: it stood on
+// that bin beyond the edge and read nothing there from then on.
+TEST_F(MarkerModelTest, NewMarkerWaitsForATraceBeingFilledToReachTheMiddle)
+{
+    std::vector<float> y(101, -50.0f);
+    const auto filledUpTo = [&](int samples) {
+        data.setX0(-1.0);
+        data.setData(IPlotData::PlotData(y.data(), static_cast<unsigned>(samples), nullptr, -1.0, 1.0));
+    };
+    data.reset();
+    filledUpTo(1);
+    add(1);
+    const MarkerData &marker = markers->markers()[0];
+    EXPECT_TRUE(marker.awaitsTrace()) << "stands at " << marker.value().x();
+    filledUpTo(11);
+    markers->onUpdate();
+    EXPECT_TRUE(marker.awaitsTrace()) << "stands at " << marker.value().x();
+    filledUpTo(101);
+    markers->onUpdate();
+    EXPECT_FALSE(marker.awaitsTrace());
+    EXPECT_EQ(marker.value(), QPointF(50, -50));
+}
+
 // The marker put on the highest point follows it from picture to picture, and does so again once
 // stored and restored; the one put on the next highest point, and the first once moved by hand,
 // stand where they were put.
