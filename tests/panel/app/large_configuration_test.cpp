@@ -287,17 +287,7 @@ protected:
     // The span stored for the spectrum page.
     QString spanSaved() const
     {
-        return saved()
-            .value("simulatorSettings")
-            .toObject()
-            .value("page_1")
-            .toObject()
-            .value("instrument_1")
-            .toObject()
-            .value("settings")
-            .toObject()
-            .value("Fspan_0")
-            .toString();
+        return testsupport::storedSpectrumSettings(saved()).value("Fspan_0").toString();
     }
     int savedTraceListEntries(const char *graph = laterGraph) const
     {
