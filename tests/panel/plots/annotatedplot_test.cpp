@@ -22,6 +22,7 @@
 #include <qwt_widget_overlay.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolTip>
@@ -591,6 +592,25 @@ TEST_F(AnnotatedPlotTest, YUnitPrefixReachesLabelBoxesAndTickLabels)
     plot->measurementsTable()->setValue("1", QPointF(1500.0, 0.002), 0);
     EXPECT_TRUE(plot->measurementsTable()->toText().contains("kHz"));
     EXPECT_TRUE(plot->measurementsTable()->toText().contains("mV"));
+}
+
+// A graph closed while the operator's entry stands in its y box: the box ends the entry as it
+// goes, after the plot's own parts, and its report reached the plot half gone (a crash).
+TEST_F(AnnotatedPlotTest, AGraphClosedDuringAnEntryInItsYBoxGoesWhole)
+{
+    auto closing = std::make_unique<AnnotatedPlot>();
+    closing->setModel(model.get());
+    closing->show();
+    closing->activateWindow();
+    DoubleSpinBox *top = closing->yAxisMaxDoubleSpinBox();
+    top->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(top->hasFocus());
+    typeKeys(top, "-5");
+    ASSERT_TRUE(top->isBeingEdited());
+    closing.reset();
+    QCoreApplication::processEvents();
+    SUCCEED() << "the plot went without its box's report";
 }
 
 // Where the curves start after a change of the x range is the model's: the next block places
