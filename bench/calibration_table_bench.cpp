@@ -4,9 +4,9 @@
 #include "engine/instrumentmodel.h"
 #include "fakeengine.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
+
+#include "guiBenchMain.h"
 
 namespace {
 
@@ -48,9 +48,5 @@ BENCHMARK(BM_CalibrationTableRepaint)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "guiBenchMain.h"
+
 #include <cmath>
 #include <random>
 
@@ -70,13 +72,5 @@ BENCHMARK(BM_DrawPanningPicture)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

@@ -42,6 +42,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchMain.h"
+
 #include <sched.h>
 #include <time.h>
 #include <unistd.h>
@@ -97,14 +99,14 @@ const Page kIq{"IQ",
 const Page kNetworkAnalyser{"network_analyser", 2, -1, {"S21_log", "S11_log", "progress"}};
 
 // Record sizes by "RBW" at the simulator's sample period (the engine's rules round the record
-// down to a power of two): 2^16, 2^19 (the defaults), 2^22, 2^25 and 2^26 samples.
+// down to a power of two): 2^16, 2^19 (the defaults), 2^20, 2^22, 2^25 and 2^26 samples.
 struct Record
 {
     const char *label;
     double rbw;
 };
-const Record kRecords[] = {
-    {"2^16", 80000.0}, {"2^19", 10000.0}, {"2^22", 1250.0}, {"2^25", 100.0}, {"2^26", 10.0}};
+const Record kRecords[] = {{"2^16", 80000.0}, {"2^19", 10000.0}, {"2^20", 5000.0},
+                           {"2^22", 1250.0},  {"2^25", 100.0},   {"2^26", 10.0}};
 // The record measured before the change: the defaults, or 2^22 when the case is the defaults.
 constexpr double kDefaultRbw = 10000.0;
 constexpr double kOtherRbw = 1250.0;
@@ -590,10 +592,5 @@ int main(int argc, char **argv)
 {
     for (const Page *page : {&kSpectrum, &kPhaseNoise, &kModulation, &kIq, &kNetworkAnalyser})
         registerPage(*page);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -29,6 +29,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "guiBenchMain.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -257,12 +259,6 @@ BENCHMARK(BM_ModulationPageTickFourGraphs)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchMain.h"
+
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -181,10 +183,5 @@ int main(int argc, char **argv)
     registerPage(kSpectrumOscillogram);
     registerPage(kIq);
     registerPage(kModulation);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -38,6 +38,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "guiBenchMain.h"
+
 #include <ctime>
 #include <memory>
 
@@ -380,13 +382,5 @@ BENCHMARK(BM_LargeConfigurationSave)->DenseRange(0, 2)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

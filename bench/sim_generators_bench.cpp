@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchMain.h"
+
 #include <string>
 #include <vector>
 
@@ -80,8 +82,5 @@ int main(int argc, char **argv)
         ->Arg(1)
         ->Arg(4)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "actor/mchain.h"
+#include "benchMain.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
 #include "dataProcessor/spectrum/fftCalculation.h"
@@ -297,10 +298,5 @@ int main(int argc, char **argv)
     benchmark::AddCustomContext("L1d", kibibytes(_SC_LEVEL1_DCACHE_SIZE));
     benchmark::AddCustomContext("L2", kibibytes(_SC_LEVEL2_CACHE_SIZE));
     benchmark::AddCustomContext("L3", kibibytes(_SC_LEVEL3_CACHE_SIZE));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

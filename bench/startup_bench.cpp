@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchMain.h"
+
 namespace {
 
 void BM_ProcessStartToMainWindowShown(benchmark::State &state)
@@ -50,8 +52,5 @@ BENCHMARK(BM_ProcessStartToMainWindowShown)->UseManualTime()->Unit(benchmark::kM
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -185,27 +186,41 @@ struct RecordTimeline
     std::vector<double> firstResult; // seconds from the start, per order but the progress; < 0: none
     double progressWhole = -1.0;
     std::vector<std::pair<double, float>> progress; // every progress value taken, with its time
+    // The orders that had given no result by the poll in which the progress first read 100:
+    // the progress is taken first in each poll, so a result that came before it is counted.
+    std::vector<std::string> missingAtWhole;
 };
 
-// Every result of a page's first record as a page's tick takes them (every 100 ms: the next
-// record's blocks, read while this one is processed, come within milliseconds of its end), until
-// the progress reads 100 and every order has given one, or the limit.
-RecordTimeline firstRecordTimeline(MeasureCore &core, std::vector<SubscriptionOrder> &orders,
-                                   Clock::duration limit)
+// Every result of a page's first record as a client polling every period takes them (the
+// pages' tick polls every 100 ms: the next record's blocks, read while this one is processed,
+// come within milliseconds of its end), until the progress reads 100 and every order has given
+// one, or the limit.
+RecordTimeline firstRecordTimeline(MeasureCore &core, const MeasuringPage &page,
+                                   std::vector<SubscriptionOrder> &orders, Clock::duration limit,
+                                   Clock::duration period)
 {
     RecordTimeline t;
     t.firstResult.assign(orders.size() - 1, -1.0);
     const auto start = Clock::now();
     const auto since = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     const auto end = start + limit;
+    const bool sweep = page.measType == 2;
     // Every order has given its result, or the progress read 100 a while ago (a parameter
-    // without a value to show, such as peaks of a trace without any, gives none).
+    // without a value to show gives none).
     const auto complete = [&] {
         return t.progressWhole >= 0.0 &&
                (since() > t.progressWhole + 2.0 ||
                 std::all_of(t.firstResult.begin(), t.firstResult.end(), [](double s) { return s >= 0.0; }));
     };
     while (Clock::now() < end && !complete()) {
+        bool wholeNow = false;
+        orders.back().receiveAll([&](ParameterValFloat &p) {
+            t.progress.emplace_back(since(), p.value());
+            if (t.progressWhole < 0.0 && p.value() >= 100.f) {
+                t.progressWhole = since();
+                wholeNow = true;
+            }
+        });
         for (std::size_t i = 0; i + 1 < orders.size(); ++i) {
             const auto seen = [&](const auto &value) {
                 if (t.firstResult[i] < 0.0 && value.generation() >= 1)
@@ -220,21 +235,65 @@ RecordTimeline firstRecordTimeline(MeasureCore &core, std::vector<SubscriptionOr
                 });
             else if (type == ParameterInfo::PointList)
                 orders[i].receiveAll([&](ParameterXY &xy) {
-                    if (!xy.empty() && xy.isLastScanBlock())
+                    // A sweep's blocks come one by one: the last one completes it. A list of
+                    // peaks comes whole, and may be empty.
+                    if (!sweep || (!xy.empty() && xy.isLastScanBlock()))
                         seen(xy);
                 });
             else
                 orders[i].receiveAll([&](ParameterValFloat &v) { seen(v); });
         }
-        orders.back().receiveAll([&](ParameterValFloat &p) {
-            t.progress.emplace_back(since(), p.value());
-            if (t.progressWhole < 0.0 && p.value() >= 100.f)
-                t.progressWhole = since();
-        });
-        std::this_thread::sleep_for(100ms);
+        if (wholeNow)
+            for (std::size_t i = 0; i + 1 < orders.size(); ++i)
+                if (t.firstResult[i] < 0.0)
+                    t.missingAtWhole.push_back(page.orders[i]);
+        std::this_thread::sleep_for(period);
     }
     return t;
 }
+
+// The orders' first results and the progress values of a timeline, for a failure's message.
+std::string describe(const MeasuringPage &page, const RecordTimeline &t)
+{
+    std::string seen;
+    for (std::size_t i = 0; i + 1 < page.orders.size(); ++i)
+        seen += std::string(page.orders[i]) + " " + std::to_string(t.firstResult[i]) + " s; ";
+    seen += "progress:";
+    for (const auto &p : t.progress)
+        seen += " " + std::to_string(p.second) + " at " + std::to_string(p.first) + " s";
+    return seen;
+}
+
+// The first record's timeline of a page at a resolution, polled every period.
+RecordTimeline pageTimeline(const MeasuringPage &page, double rbw, Clock::duration period)
+{
+    MeasureCore core;
+    core.simulate();
+    core.updateSetting(1, "meas_type", SettingState(page.measType));
+    core.updateSetting(1, "RBW", SettingState(rbw));
+    std::vector<SubscriptionOrder> orders;
+    for (const char *name : page.orders)
+        orders.push_back(core.subscribeData(name, 1));
+    core.start();
+    RecordTimeline t = firstRecordTimeline(core, page, orders, wait(60s), period);
+    core.stop();
+    for (SubscriptionOrder &order : orders)
+        core.unsubscribe(order);
+    return t;
+}
+
+// The pages whose results of a record come after its last block.
+const MeasuringPage recordPages[] = {
+    {"spectrum", 0, {"spectrum", "peaks", "frequency", "amplitude", "progress"}},
+    {"phase_noise", 0, {"phase_noise", "jitter_percent", "jitter_time", "progress"}},
+    {"modulation",
+     1,
+     {"spectrumAM", "spectrumFM", "spectrumPM", "AM", "FM", "PM", "AM_index", "FM_deviation", "PM_deviation",
+      "progress"}},
+    {"IQ",
+     1,
+     {"spectrumIQ", "peaks_IQ", "IQ_frequency", "IQ_amplitude", "IQ_RMS", "signal_I", "signal_Q",
+      "IQ_variance", "progress"}}};
 
 class RecordProgress : public ::testing::TestWithParam<MeasuringPage>
 {
@@ -245,25 +304,9 @@ class RecordProgress : public ::testing::TestWithParam<MeasuringPage>
 TEST_P(RecordProgress, ReadsWholeWithTheRecordsLastResult)
 {
     const MeasuringPage &page = GetParam();
-    MeasureCore core;
-    core.simulate();
-    core.updateSetting(1, "meas_type", SettingState(page.measType));
-    core.updateSetting(1, "RBW", SettingState(1250.0));
-    std::vector<SubscriptionOrder> orders;
-    for (const char *name : page.orders)
-        orders.push_back(core.subscribeData(name, 1));
-    core.start();
-    const RecordTimeline t = firstRecordTimeline(core, orders, wait(60s));
-    core.stop();
-    for (SubscriptionOrder &order : orders)
-        core.unsubscribe(order);
+    const RecordTimeline t = pageTimeline(page, 1250.0, 100ms);
     const double last = *std::max_element(t.firstResult.begin(), t.firstResult.end());
-    std::string seen;
-    for (std::size_t i = 0; i + 1 < page.orders.size(); ++i)
-        seen += std::string(page.orders[i]) + " " + std::to_string(t.firstResult[i]) + " s; ";
-    seen += "progress:";
-    for (const auto &p : t.progress)
-        seen += " " + std::to_string(p.second) + " at " + std::to_string(p.first) + " s";
+    const std::string seen = describe(page, t);
     ASSERT_GE(t.progressWhole, 0.0) << seen;
     ASSERT_GE(last, 0.0) << seen;
     // Read with the last result, at that tick or the next, and not before it.
@@ -272,20 +315,59 @@ TEST_P(RecordProgress, ReadsWholeWithTheRecordsLastResult)
     EXPECT_GE(t.progressWhole, last - 0.05) << seen;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, RecordProgress,
-    ::testing::Values(
-        MeasuringPage{"spectrum", 0, {"spectrum", "peaks", "frequency", "amplitude", "progress"}},
-        MeasuringPage{"phase_noise", 0, {"phase_noise", "jitter_percent", "jitter_time", "progress"}},
-        MeasuringPage{"modulation",
-                      1,
-                      {"spectrumAM", "spectrumFM", "spectrumPM", "AM", "FM", "PM", "AM_index", "FM_deviation",
-                       "PM_deviation", "progress"}},
-        MeasuringPage{"IQ",
-                      1,
-                      {"spectrumIQ", "peaks_IQ", "IQ_frequency", "IQ_amplitude", "IQ_RMS", "signal_I",
-                       "signal_Q", "IQ_variance", "progress"}}),
-    [](const ::testing::TestParamInfo<MeasuringPage> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, RecordProgress, ::testing::ValuesIn(recordPages),
+                         [](const ::testing::TestParamInfo<MeasuringPage> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// A page and the resolution of its record.
+struct PageRecord
+{
+    MeasuringPage page;
+    double rbw;
+    const char *record;
+};
+
+void PrintTo(const PageRecord &r, std::ostream *os)
+{
+    *os << r.page.name << " at " << r.record;
+}
+
+class EndOfRecordProgress : public ::testing::TestWithParam<PageRecord>
+{
+};
+
+// Taken every millisecond, the progress never reads 100 before every result of the record has
+// come, and it does read 100, also on the pages whose results need no processing after the
+// record (a sweep's, the oscillogram's). A short record's results follow its last block by
+// milliseconds.
+TEST_P(EndOfRecordProgress, NeverReadsWholeBeforeTheRecordsResults)
+{
+    const MeasuringPage &page = GetParam().page;
+    const RecordTimeline t = pageTimeline(page, GetParam().rbw, 1ms);
+    const std::string seen = describe(page, t);
+    ASSERT_GE(t.progressWhole, 0.0) << seen;
+    std::string missing;
+    for (const std::string &name : t.missingAtWhole)
+        missing += name + " ";
+    EXPECT_TRUE(t.missingAtWhole.empty()) << "no " << missing << "by the 100; " << seen;
+}
+
+const MeasuringPage networkAnalyserPage{"network_analyser", 2, {"S21_log", "S11_log", "progress"}};
+const MeasuringPage oscillogramPage{"oscillogram", 0, {"oscillogram", "progress"}};
+
+INSTANTIATE_TEST_SUITE_P(Pages, EndOfRecordProgress,
+                         ::testing::Values(PageRecord{recordPages[0], 80000.0, "2_16"},
+                                           PageRecord{recordPages[1], 80000.0, "2_16"},
+                                           PageRecord{recordPages[2], 80000.0, "2_16"},
+                                           PageRecord{recordPages[3], 80000.0, "2_16"},
+                                           PageRecord{networkAnalyserPage, 80000.0, "2_16"},
+                                           PageRecord{oscillogramPage, 80000.0, "2_16"},
+                                           PageRecord{networkAnalyserPage, 1250.0, "2_22"},
+                                           PageRecord{oscillogramPage, 1250.0, "2_22"}),
+                         [](const ::testing::TestParamInfo<PageRecord> &info) {
+                             return std::string(info.param.page.name) + "_" + info.param.record;
+                         });
 
 } // namespace
 } // namespace signalAnalyzer

@@ -500,13 +500,16 @@ void DataProcessor::onData(const MeasResult &block)
 
 void DataProcessor::acceptData(const MeasResult &block)
 {
-    sendProgress(block);
+    _processingTellsEnd = processingTellsEnd(block);
     writeData(block);
     sendOscillogram(block);
     for (const auto &processor : _scaleProcessors)
         processor->process(block);
     if (checkInterrupt())
         return;
+    // After the block's own results: the last block of a record without processing after it
+    // reads 100, which must not come before them.
+    sendProgress(block);
     // A sweep's points lie over frequency: there is no signal in time to demodulate, and no
     // spectrum of one to show (an IQ spectrum made of them would read a level at a made-up
     // frequency).
@@ -518,10 +521,11 @@ void DataProcessor::acceptData(const MeasResult &block)
     const bool done = _demodulateProcessor.demodulate(block);
     if (checkInterrupt())
         return;
-    // Its last result (the modulation depths) is out: the record is whole.
-    if (done)
+    // Its last result (the modulation depths) is out: the record is whole, unless its spectra
+    // are still to be made.
+    if (done && !spectrumFollows(block))
         sendProcessingProgress(1.0);
-    if (block.isScalar() && _frequencyDomainProcessor->active())
+    if (spectrumFollows(block))
         accumulate(block);
     else if (done || block.isLastOscBlock())
         restartInstrument();
@@ -568,10 +572,34 @@ void DataProcessor::calcStatistics(const ParameterAligned<float> &buffer)
     sendMutable(_mainOrders[Variance], std::move(value));
 }
 
+bool DataProcessor::spectrumFollows(const MeasResult &block) const
+{
+    return block.isScalar() && _frequencyDomainProcessor->active();
+}
+
+bool DataProcessor::processingTellsEnd(const MeasResult &block) const
+{
+    if (!_scaleProcessors.empty() || block.isSweep())
+        return false;
+    return spectrumFollows(block) || _demodulateProcessor.takes(block);
+}
+
 double DataProcessor::acquisitionShare() const
 {
-    return _scaleProcessors.empty() && _measurementSize >= longRecordSamples ? 1.0 - processingShareOfProgress
-                                                                             : 1.0;
+    return _processingTellsEnd ? 1.0 - processingShareOfProgress : 1.0;
+}
+
+double DataProcessor::sweepShareRead(const MeasResult &block)
+{
+    const int channel = block.channel();
+    // A channel's first block again: a new sweep.
+    if (block.isFirstOscBlock() && _sweepRead.count(channel) != 0)
+        _sweepRead.clear();
+    _sweepRead[channel] = (block.x0() + block.size()) / _measurementSize;
+    double least = 1.0;
+    for (const auto &entry : _sweepRead)
+        least = std::min(least, entry.second);
+    return least;
 }
 
 void DataProcessor::sendProgress(const MeasResult &block)
@@ -590,7 +618,7 @@ void DataProcessor::sendProgress(const MeasResult &block)
             if (whole != 0.0)
                 step *= (block.x0() + size * block.dx()) / whole * acquisitionShare();
         } else {
-            step *= (block.x0() + size) / _measurementSize;
+            step *= sweepShareRead(block);
         }
     }
     ParameterValFloat value(static_cast<float>((base + step) * 100.0));

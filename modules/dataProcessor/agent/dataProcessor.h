@@ -88,10 +88,11 @@ public:
     // A paced wait is made in slices of this length at most, each ended by a look at the
     // interrupt flag: a restart or a stop cuts it short.
     static constexpr std::chrono::milliseconds pacingSlice{20};
-    // From this measurement size on the processing after a record's last block takes long
-    // enough to be shown: the acquisition fills the progress up to 1 - processingShareOfProgress,
-    // the spectra of the measurement the rest.
-    static constexpr unsigned longRecordSamples = 1u << 22;
+    // A record whose processing after its last block tells its end (its spectra, a
+    // demodulation's measurement): the acquisition fills the progress up to
+    // 1 - processingShareOfProgress, the processing the rest, so that 100 comes with the record's
+    // last result whatever its size. A record without such processing reads 100 once its last
+    // block's results are out.
     static constexpr double processingShareOfProgress = 0.1;
     // Display points of the oscillogram when "display_block_size" is 0 or missing.
     static constexpr unsigned defaultDisplayBlockSize = 8192;
@@ -173,8 +174,15 @@ private:
     void processBlock(ParameterAligned<float> &&buffer);
     void calcStatistics(const ParameterAligned<float> &buffer);
     void sendProgress(const MeasResult &block);
+    // The scalar record goes to the spectra, whose processing ends it.
+    bool spectrumFollows(const MeasResult &block) const;
+    // Processing after the record's last block tells when the record is done.
+    bool processingTellsEnd(const MeasResult &block) const;
     // Part of the record taken by its acquisition in the progress value.
     double acquisitionShare() const;
+    // The part of a sweep read, the block included: that of the channel furthest behind among
+    // those whose points came in this sweep (each channel's blocks come in turn).
+    double sweepShareRead(const MeasResult &block);
     // Progress of the processing after a long record's last block, done in 0 .. 1.
     void sendProcessingProgress(double done);
     // Posts a progress value, unless it would displace a record's 100 not yet read.
@@ -238,6 +246,10 @@ private:
     double _progressX0 = 0.0;
     // The last progress value posted was a record's 100.
     bool _progressWhole = false;
+    // The record now read ends with processing that tells its end (processingTellsEnd).
+    bool _processingTellsEnd = false;
+    // The points read of the sweep now read, by channel, as a part of the sweep.
+    std::map<int, double> _sweepRead;
     // Counts acquisitions; a paced acknowledgement of an earlier one is dropped.
     unsigned _acquisition = 0;
     // Steps of a scan (MsgFrequencyRange), and the acknowledgements still to come before the

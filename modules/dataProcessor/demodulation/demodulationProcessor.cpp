@@ -265,17 +265,9 @@ void DemodulateProcessor::setInputDataType(InputDataType type, unsigned blockSiz
 
 bool DemodulateProcessor::demodulate(const MeasResult &block)
 {
-    if (!_demodulator.isOk())
+    if (!takes(block))
         return false;
-
-    double carrier = _Fcenter;
-    if (!block.isDirect()) {
-        const double d = block.RF() - _Fcenter;
-        if (!(-_scanStep / 2.0 <= d && d < _scanStep / 2.0))
-            return false;
-        carrier = carrierFrequencyIF(block.RF());
-    }
-    _demodulator.setCarrierFrequency(carrier);
+    _demodulator.setCarrierFrequency(block.isDirect() ? _Fcenter : carrierFrequencyIF(block.RF()));
 
     const unsigned n = block.size();
     if (n == 0)
@@ -323,6 +315,16 @@ bool DemodulateProcessor::demodulate(const MeasResult &block)
     // measurement (the block's storage) may then go to the spectra.
     _demodulator.closeBlock();
     return accumulate(block, storage);
+}
+
+bool DemodulateProcessor::takes(const MeasResult &block) const
+{
+    if (!_demodulator.isOk())
+        return false;
+    if (block.isDirect())
+        return true;
+    const double d = block.RF() - _Fcenter;
+    return -_scanStep / 2.0 <= d && d < _scanStep / 2.0;
 }
 
 Demodulator::BlockStorage DemodulateProcessor::blockStorage(unsigned n)

@@ -61,6 +61,9 @@ public:
     void config();
     // True when the block completed a measurement.
     bool demodulate(const MeasResult &block);
+    // The block is demodulated: the processor is set up and the block lies at the carrier's scan
+    // step (or on the direct input). Its measurement is then completed by the record's last block.
+    bool takes(const MeasResult &block) const;
     void resetSubscriptions();
     void sendError(const MsgChannelError &error);
     void setChannels(std::vector<int> channels) { _channels = std::move(channels); }

@@ -36,6 +36,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A record whose processing after its last block is long enough to watch.
+constexpr unsigned longRecord = 1u << 22;
+
 constexpr double dT = 1e-6; // s
 
 // A real block of n samples starting at sample `first`: a 10 kHz sine of amplitude 1 plus 0.5.
@@ -262,26 +265,29 @@ TEST_F(DataProcessorTest, BlocksWaitForTheBlockSizeAndResultsAreNumbered)
     EXPECT_TRUE(results<ParameterValFloat>(progress).empty());
 }
 
-// A long record's spectrum takes a while after its last block: the acquisition fills the
-// progress up to 90 %, the end of the processing gives 100 %. Short records keep one value.
-TEST_F(DataProcessorTest, ProgressOfALongRecordShowsItsProcessing)
+// A record's spectrum comes after its last block, a long record's seconds after it: the
+// acquisition fills the progress up to 90 %, the end of the processing gives 100 %, at every
+// record size, so that 100 never comes before the spectrum.
+TEST_F(DataProcessorTest, ProgressOfARecordEndsWithItsSpectrum)
 {
     interrupt->clear();
     start();
     auto progress = subscribe("progress");
     auto spectrum = subscribe("spectrum");
-    const unsigned n = DataProcessor::longRecordSamples;
-    configure(n);
-    messanger::send<MeasResult>(mbox, realBlock(0, n / 2, false));
-    messanger::send<MeasResult>(mbox, realBlock(n / 2, n / 2, true));
-    const auto values = results<ParameterValFloat>(progress);
-    ASSERT_EQ(values.size(), 4u);
-    EXPECT_FLOAT_EQ(values[0].value(), 45.f);
-    EXPECT_FLOAT_EQ(values[1].value(), 90.f);
-    // The transform made: most of the processing.
-    EXPECT_FLOAT_EQ(values[2].value(), 90.f + 10.f * FrequencyDomainProcessor::transformShare);
-    EXPECT_FLOAT_EQ(values[3].value(), 100.f);
-    EXPECT_EQ(results<ParameterY>(spectrum).size(), 1u);
+    for (const unsigned n : {1u << 12, longRecord}) {
+        SCOPED_TRACE(n);
+        configure(n);
+        messanger::send<MeasResult>(mbox, realBlock(0, n / 2, false));
+        messanger::send<MeasResult>(mbox, realBlock(n / 2, n / 2, true));
+        const auto values = results<ParameterValFloat>(progress);
+        ASSERT_EQ(values.size(), 4u);
+        EXPECT_FLOAT_EQ(values[0].value(), 45.f);
+        EXPECT_FLOAT_EQ(values[1].value(), 90.f);
+        // The transform made: most of the processing.
+        EXPECT_FLOAT_EQ(values[2].value(), 90.f + 10.f * FrequencyDomainProcessor::transformShare);
+        EXPECT_FLOAT_EQ(values[3].value(), 100.f);
+        EXPECT_EQ(results<ParameterY>(spectrum).size(), 1u);
+    }
 }
 
 // The progress order keeps one value, as the engine's client subscribes it. The next record's
@@ -293,7 +299,7 @@ TEST_F(DataProcessorTest, ARecordsWholeProgressStaysUntilItIsRead)
     start();
     auto progress = subscribe("progress", 0, 1);
     auto spectrum = subscribe("spectrum");
-    const unsigned n = DataProcessor::longRecordSamples;
+    const unsigned n = longRecord;
     configure(n);
     const auto latest = [&] {
         const auto values = results<ParameterValFloat>(progress);
@@ -546,7 +552,9 @@ TEST_F(DataProcessorTest, ResultsCarryTheRunOfTheirBlocks)
         return out;
     };
     const std::vector<unsigned> expected{7, 8, 8};
-    EXPECT_EQ(runs(results<ParameterValFloat>(progress)), expected);
+    // Each record's progress: its block read, its transform made, its spectrum out.
+    const std::vector<unsigned> progressRuns{7, 7, 7, 8, 8, 8, 8, 8, 8};
+    EXPECT_EQ(runs(results<ParameterValFloat>(progress)), progressRuns);
     EXPECT_EQ(runs(results<ParameterY>(spectrum)), expected);
     EXPECT_EQ(runs(results<ParameterXY>(peaks)), expected);
 }
@@ -632,7 +640,7 @@ TEST_F(DataProcessorTest, AnInterruptAbandonsALongRecordBetweenItsStages)
     for (const auto &[name, value] : amSettings)
         map[ChannelSetting(name, 0)] = SettingState(value);
     // Long enough for its processing to be shown: each stage reports its end.
-    const unsigned n = DataProcessor::longRecordSamples;
+    const unsigned n = longRecord;
     configure(n, map);
     const auto recordBlocks = [n](bool restarted) {
         constexpr unsigned blocks = 4;
