@@ -184,7 +184,9 @@ function(rfc_add_gtest name)
   rfc_use_sanitizer_defaults(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(T_QT)
-    target_link_libraries(${name} PRIVATE ${T_LIBS} rfc_qt_test_main GTest::gtest GTest::gmock)
+    # measurecore_headers: the shared waits grow by the instrumented build's slowdown.
+    target_link_libraries(${name} PRIVATE ${T_LIBS} rfc_qt_test_main measurecore_headers GTest::gtest
+                                          GTest::gmock)
     # One label each: the discovered tests take no list of labels. ctest -L takes a
     # pattern, so -L gui still selects "gui_threads".
     if(name IN_LIST RFC_THREADED_GUI_TESTS)

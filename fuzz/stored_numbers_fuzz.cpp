@@ -160,6 +160,9 @@ void readSchemes(const Hash &configuration)
             (void)config.loadConfig();
         }
     }
+    // Released as the start page releases what it read: the factory keeps the schemes it made,
+    // those a failed read left out of the configuration too.
+    InstrumentFactory::clearSchemes();
     InstrumentFactory::clearInstruments();
     InstrumentFactory::clearChannels();
 }

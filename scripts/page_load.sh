@@ -18,7 +18,8 @@
 # PAGE_SHOTS: a folder where a screenshot of each page is saved, to check what was measured.
 # PAGE_RBW: resolution bandwidths (Hz, with k or M: "61k 30.5k 15.3k 7.63k 1k 100") for a
 # record-size sweep: after the walk at the pages' own settings the program is started again
-# once per value, with every page's "RBW" set to it (and its record time left to follow) in
+# once per value, with every page's "RBW" set to it (and its record time and the ends of its
+# time windows left to follow) in
 # the configuration that the walk before saved, and the walk repeated. Each line names the RBW and the record size (samples) that
 # the page's data processor took last ("FFT size" of its log).
 # The pages are those of the top line (spectrum, phase noise, modulation, IQ, network
@@ -189,8 +190,12 @@ for rbw in ${PAGE_RBW:-}; do
   config="$data/VSA3 config.json"
   [ -f "$config" ] || { echo "no saved configuration to set the RBW in" >&2; exit 1; }
   rbw_hz="$(awk -v v="$rbw" 'BEGIN { m = 1; if (v ~ /[kK]$/) m = 1e3; if (v ~ /M$/) m = 1e6; printf "%.10g", v * m }')"
-  # The record time ("T") follows the RBW when the configuration does not give it.
-  sed -i -E -e "s/(\"RBW_[0-9]+\": \"d: )[^\"]*/\\1$rbw_hz/" -e '/"T_[0-9]+": /d' "$config"
+  # The record time ("T") follows the RBW when the configuration does not give it, and so do
+  # the ends of the time windows (waveforms, I/Q, oscillogram), as they do when an operator
+  # types the RBW: a stored end of the walk before would keep a window inside the
+  # demodulation filter's settling of a longer record, and its graph empty.
+  sed -i -E -e "s/(\"RBW_[0-9]+\": \"d: )[^\"]*/\\1$rbw_hz/" \
+    -e '/"(T|AM_t1|FM_t1|PM_t1|IQ_t1|display_T1)_[0-9]+": /d' "$config"
   rm -f "$data/logs/DP.log"
   rbw_label="$rbw"
   walk

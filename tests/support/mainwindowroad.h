@@ -33,8 +33,8 @@
 class MainWindowRoad : public SchemeTest
 {
 protected:
-    static constexpr int searchTimeoutMs = 10000;
-    static constexpr int configurationTimeoutMs = 30000;
+    static constexpr int searchTimeoutMs = testsupport::scaledMs(10000);
+    static constexpr int configurationTimeoutMs = testsupport::scaledMs(30000);
 
     static void SetUpTestSuite()
     {
@@ -82,20 +82,6 @@ protected:
         const SchemeConfiguration *current =
             startPage(window)->findChild<SchemeDisplayWidget *>()->currentSchemeConfig();
         return current ? current->configName() : QString();
-    }
-
-    // The settings stored for the spectrum page in a configuration's content (the object under
-    // its name): the page with settings of its own on the simulator.
-    static QJsonObject storedSpectrumSettings(const QJsonObject &content)
-    {
-        return content.value("simulatorSettings")
-            .toObject()
-            .value("page_1")
-            .toObject()
-            .value("instrument_1")
-            .toObject()
-            .value("settings")
-            .toObject();
     }
 
     static bool pressDone(MainWindow &window)

@@ -5,6 +5,7 @@
 
 #include "engine/instrumentmodel.h"
 #include "fakeengine.h"
+#include "qtwaits.h"
 #include "schemes/instrumentfactory.h"
 
 #include <QCoreApplication>
@@ -92,7 +93,7 @@ protected:
     {
         QSignalSpy finished(model.get(), &InstrumentModel::schemeLoadFinished);
         model->setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
         QCoreApplication::processEvents();
     }
 

@@ -21,7 +21,7 @@ inline void loadDefaultScheme(InstrumentModel &model)
 {
     QSignalSpy finished(&model, &InstrumentModel::schemeLoadFinished);
     model.setScheme(nullptr);
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000)));
     QCoreApplication::processEvents();
     ASSERT_TRUE(model.isOk());
 }
@@ -35,17 +35,18 @@ protected:
         ASSERT_TRUE(model.isSimulator());
     }
 
-    // Calls tick as the drive widget's timer does until done or the time is up.
+    // Calls tick as the drive widget's timer does until done or the time is up (milliseconds of
+    // the operator's build: an instrumented build takes that many times longer).
     static bool tickUntil(const std::function<void()> &tick, const std::function<bool()> &done,
                           int milliseconds)
     {
-        return testsupport::tickUntil(tick, done, milliseconds);
+        return testsupport::tickUntil(tick, done, testsupport::scaledMs(milliseconds));
     }
     // Runs the event loop (drive widget ticks included) and asks done at a steady pace
-    // until it answers true or the time is up.
+    // until it answers true or the time is up (as above).
     static bool waitFor(const std::function<bool()> &done, int milliseconds)
     {
-        return testsupport::pollUntil(done, milliseconds);
+        return testsupport::pollUntil(done, testsupport::scaledMs(milliseconds));
     }
     // Some curve of the plot has points.
     static bool hasCurve(AnnotatedPlot *plot)

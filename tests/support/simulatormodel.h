@@ -72,7 +72,7 @@ inline InstrumentModel &simulatorModel()
         auto *created = new InstrumentModel(simulatorDoor());
         QSignalSpy configured(created, &InstrumentModel::updateModel);
         created->setScheme(nullptr);
-        processEventsUntil([&] { return configured.count() > 0; }, 30000);
+        processEventsUntil([&] { return configured.count() > 0; }, testsupport::scaledMs(30000));
         return created;
     }();
     return *model;

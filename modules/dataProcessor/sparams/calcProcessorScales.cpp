@@ -13,7 +13,7 @@ namespace {
 
 constexpr double radianToDegree = 57.29577951308232;
 constexpr double pi = 3.141592653589793;
-constexpr double twoPi = 6.283185307179586;
+constexpr double fullTurn = 6.283185307179586;
 
 bool hasScale(const std::string &name, const char *word)
 {
@@ -130,7 +130,7 @@ double SweepPhaseUnwrapper::unwrap(std::complex<float> z)
         _turns = 0.0;
     }
     _previous = phase;
-    return phase + twoPi * _turns;
+    return phase + fullTurn * _turns;
 }
 
 CalcProcessorSphaseUnwrapped::CalcProcessorSphaseUnwrapped(const SubscriptionOrder::impl &order,
@@ -281,7 +281,7 @@ bool CalcProcessorGroupDelay::process(const MeasResult &block)
     // both steps; a point with one neighbour (the block's last, the sweep's first) takes the
     // one step there. Each result holds exactly its block's points, so that the scales of one
     // block line up.
-    const double perStep = _gridStep != 0.0 ? -1.0 / (twoPi * _gridStep) : 0.0;
+    const double perStep = _gridStep != 0.0 ? -1.0 / (fullTurn * _gridStep) : 0.0;
     return post(block, [s, n, hasLeft, left, perStep](unsigned i) {
         const bool hasAfter = i + 1 < n;
         if (i > 0 && hasAfter)

@@ -284,7 +284,8 @@ TEST_F(CalibrationRoadTest, ACalibrationOverATableInForceGivesTheTableThatMakesR
                     return levelUnits::toDbm(u.level, p.value);
             return std::nan("");
         };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return std::fabs(toneDbm() - 3.979) < 0.15; }, 20000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::fabs(toneDbm() - 3.979) < 0.15; },
+                                    testsupport::scaledMs(20000)))
             << "the tone reads " << toneDbm() << " dBm";
     }
     emit calibrationPage(window)->settingsPanel()->resetToNullCalibrationClicked();
@@ -545,7 +546,8 @@ QMap<QString, QString> storedYRanges(const QString &file)
 AnnotatedPlot *firstGraph(MainWindow &window, ContentWidgetType type)
 {
     auto *plot = window.collection().page(type)->widget()->findChild<AnnotatedPlot *>();
-    if (!plot || !QTest::qWaitFor([&] { return !plot->curvesChannels().isEmpty(); }, 10000))
+    if (!plot ||
+        !QTest::qWaitFor([&] { return !plot->curvesChannels().isEmpty(); }, testsupport::scaledMs(10000)))
         return nullptr;
     return plot;
 }

@@ -254,8 +254,8 @@ TEST_F(ClosingTest, LogPaneKeepsTheRunAfterAVisitToAnotherPage)
     ASSERT_NO_FATAL_FAILURE(startRun(10e6, 50e6, 10e6));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, runTimeoutMs));
     QPlainTextEdit *log = page->logText();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return log->toPlainText().contains(QStringLiteral("finished")); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log->toPlainText().contains(QStringLiteral("finished")); },
+                                testsupport::scaledMs(5000)))
         << log->toPlainText().toStdString();
     const QString runLog = log->toPlainText();
 

@@ -1,6 +1,7 @@
 // The data folder as the operator meets it: the real program in child processes, each with
 // a temporary home, and what a crash, kill -9 or a file size limit left there.
 #include "programwindows.h"
+#include "qtwaits.h"
 
 #include <QJsonArray>
 #include <QSysInfo>
@@ -114,7 +115,8 @@ TEST_F(DataFolderTest, LockNamingARunningProgramThatHoldsNothingIsTakenOver)
     startProgramIn(otherHome.path(), other, RFC_PROGRAM, {});
     const QString otherLock = otherHome.path() + "/.local/share/Vestrel/Spectrum analyzer/rfconsole.lock";
     const QByteArray pid = QByteArray::number(other.processId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(otherLock).startsWith(pid + '\n'); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(otherLock).startsWith(pid + '\n'); },
+                                testsupport::scaledMs(30000)));
     EXPECT_TRUE(lockedByOther(otherLock)) << "the running program holds no OS lock on its lock file";
 
     writeBytes(lockFile(), bytesOf(otherLock));
@@ -180,7 +182,8 @@ TEST_F(DataFolderTest, FileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
     QProcess program;
     startProgram(program, "prlimit", {"--fsize=450", RFC_PROGRAM});
     const QByteArray pid = QByteArray::number(program.processId());
-    const bool started = QTest::qWaitFor([&] { return bytesOf(lockFile()).startsWith(pid + '\n'); }, 30000);
+    const bool started = QTest::qWaitFor([&] { return bytesOf(lockFile()).startsWith(pid + '\n'); },
+                                         testsupport::scaledMs(30000));
     EXPECT_TRUE(started);
     ASSERT_TRUE(closeBySignal(program));
     const QString err = QString::fromUtf8(program.readAllStandardError());

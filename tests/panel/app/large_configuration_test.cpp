@@ -8,6 +8,8 @@
 #include "calibrationpagesupport.h"
 
 #include "calibratorsupport.h"
+#include "qtwaits.h"
+#include "storedconfiguration.h"
 
 #include "calibration/calibrationpanel.h"
 #include "calibration/calibrationpaneldrivewidget.h"
@@ -24,8 +26,6 @@
 #include "pages/marker_content_widget_base.h"
 #include "plots/markertoolbarmodel.h"
 #include "schemes/autosearchsimulator.h"
-
-#include <instrumentedBuild.h>
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -260,7 +260,7 @@ protected:
     // and in an instrumented build that many times more (the margin grows as the build slows).
     static void expectNoLongerThanASmallConfigurations(qint64 stall, qint64 small)
     {
-        const qint64 margin = 500 * signalAnalyzer::instrumentedSlowdown;
+        const qint64 margin = testsupport::scaledMs(500);
         EXPECT_LT(stall, 2 * small + margin) << "the window stood still for " << stall << " ms, with a small "
                                              << "configuration " << small << " ms";
     }
@@ -356,15 +356,7 @@ TEST_F(LargeConfigurationTest, UnknownSettingsByTheHundredThousandAreNamedKeptAn
         << told.first().toStdString();
     EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(kept()))) << told.first().toStdString();
     EXPECT_EQ(bytesOf(kept()), written);
-    const QJsonObject settings = saved()
-                                     .value("simulatorSettings")
-                                     .toObject()
-                                     .value("page_1")
-                                     .toObject()
-                                     .value("instrument_1")
-                                     .toObject()
-                                     .value("settings")
-                                     .toObject();
+    const QJsonObject settings = testsupport::storedSpectrumSettings(saved());
     EXPECT_FALSE(settings.contains("set000000_0"));
     EXPECT_EQ(settings.value("Fspan_0").toString(), "d: 2000000")
         << "the known settings are applied and kept";
@@ -460,15 +452,7 @@ TEST_F(LargeConfigurationTest, ConfigurationSavedPastAMegabyteFromASmallerFileLe
     EXPECT_TRUE(noticesOnTheFile(notices).isEmpty()) << noticesOnTheFile(notices).join('\n').toStdString();
     EXPECT_GT(QFileInfo(file()).size(), 1024 * 1024);
     EXPECT_EQ(savedTraceListEntries(), entries);
-    const QJsonObject settings = saved()
-                                     .value("simulatorSettings")
-                                     .toObject()
-                                     .value("page_1")
-                                     .toObject()
-                                     .value("instrument_1")
-                                     .toObject()
-                                     .value("settings")
-                                     .toObject();
+    const QJsonObject settings = testsupport::storedSpectrumSettings(saved());
     EXPECT_EQ(settings.value("Fspan_0").toString(), "d: 3000000");
 }
 

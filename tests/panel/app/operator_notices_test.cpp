@@ -101,7 +101,8 @@ TEST_F(OperatorNoticesTest, ErrorThatStopsTheMeasurementStaysOnScreen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isStarted(); }, configurationTimeoutMs))
         << "the error stops the measurement";
     const QString error = "WriteRegister driver error: the device does not answer";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && panel->text() == error; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && panel->text() == error; },
+                                testsupport::scaledMs(5000)))
         << panel->text().toStdString();
     // Everything the stop and the error queued has run, and more.
     QTest::qWait(1000);
@@ -112,7 +113,7 @@ TEST_F(OperatorNoticesTest, ErrorThatStopsTheMeasurementStaysOnScreen)
     QPushButton *stop = stopButton(window);
     ASSERT_NE(stop, nullptr);
     QTest::mouseClick(stop, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, testsupport::scaledMs(5000)))
         << "the operator's stop clears it";
     window.close();
 }

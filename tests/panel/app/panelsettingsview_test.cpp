@@ -9,6 +9,7 @@
 #include "engine/instrument.h"
 #include "engine/instrumentmodel.h"
 #include "engine/parameterscalecontroller.h"
+#include "qtwaits.h"
 
 #include <logger.h>
 #include <measureCore.h>
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int engineTimeoutMs = 30000;
+constexpr int engineTimeoutMs = testsupport::scaledMs(30000);
 
 bool sameOptions(const Options &a, const Options &b)
 {

@@ -3,6 +3,8 @@
 // Windows of the real program in child processes, each on a temporary home: the data folder
 // they share, the changes they make, what they write at their close.
 #include "app/panelapp.h"
+#include "qtwaits.h"
+#include "storedconfiguration.h"
 
 #include <QColor>
 #include <QDir>
@@ -138,7 +140,7 @@ protected:
     void holdLock(QProcess &holder, const QString &path)
     {
         startProgram(holder, "sh", {"-c", "exec 9<\"$0\" && flock -n 9 && exec sleep 120", path});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return lockedByOther(path); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lockedByOther(path); }, testsupport::scaledMs(10000)));
     }
 
     static void endProcess(QProcess &process)
@@ -311,16 +313,7 @@ protected:
     static QString storedSpectrumSetting(const QString &config, const QString &key)
     {
         const QJsonObject root = QJsonDocument::fromJson(bytesOf(config)).object();
-        return root.value("VSA3 config")
-            .toObject()
-            .value("simulatorSettings")
-            .toObject()
-            .value("page_1")
-            .toObject()
-            .value("instrument_1")
-            .toObject()
-            .value("settings")
-            .toObject()
+        return testsupport::storedSpectrumSettings(root.value("VSA3 config").toObject())
             .value(key)
             .toString();
     }

@@ -24,6 +24,7 @@
 #include "plots/annotatedplot.h"
 #include "plots/plot_trace_info_widget.h"
 #include "plots/readablecolor.h"
+#include "qtwaits.h"
 
 #include <QAbstractItemView>
 #include <QListWidget>
@@ -63,7 +64,7 @@ protected:
     bool ticks(int count)
     {
         QSignalSpy tick(window.collection().driveWidget(), &DriveWidget::updateSignal);
-        return QTest::qWaitFor([&] { return tick.count() >= count; }, 5000);
+        return QTest::qWaitFor([&] { return tick.count() >= count; }, testsupport::scaledMs(5000));
     }
 
     // Where the operator clicks a check box: on its box.
@@ -91,7 +92,7 @@ TEST_F(SettingsRoadTest, SwitchingAChannelKeepsMeasuring)
         const bool wasChecked = second->isChecked();
         QTest::mouseClick(second, Qt::LeftButton, {}, indicatorOf(second));
         ASSERT_NE(second->isChecked(), wasChecked);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model->isStartedCycle(); }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->isStartedCycle(); }, testsupport::scaledMs(3000)))
             << "the measurement stopped at a click on channel 2";
         if (!model->isStartedCycle())
             return;
@@ -258,7 +259,7 @@ TEST_F(SettingsRoadTest, StoredPaleTraceIsReadableOnTheLightThemesPlot)
     ASSERT_NE(plot, nullptr);
     PlotTraceInfoWidget *traces = plot->traceInfoWidget();
     ASSERT_NE(traces, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !traces->isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !traces->isEmpty(); }, testsupport::scaledMs(5000)));
     const QString parameter = traces->getTraceInfo(plot->curvesChannels().value(0)).paramId;
     const int index = plot->availableTraceIndex();
     emit traces->addPlotTraceRequest(index, parameter, QColor("Cornsilk"));
@@ -300,7 +301,8 @@ TEST_F(SettingsRoadTest, IqGraphWithoutDataShowsNoReading)
             count += plot->data(channel) ? plot->data(channel)->dataSize() : 0;
         return count;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return points() > 0 && reading("A").endsWith("dBm"); }, 8000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return points() > 0 && reading("A").endsWith("dBm"); },
+                                testsupport::scaledMs(8000)))
         << points() << " A: " << reading("A").toStdString();
 
     type->setCurrentIndex(type->findText("S parameter"));
@@ -310,7 +312,8 @@ TEST_F(SettingsRoadTest, IqGraphWithoutDataShowsNoReading)
         EXPECT_EQ(reading(name).toStdString(), "") << name;
 
     type->setCurrentIndex(type->findText("IQ"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return points() > 0 && reading("A").endsWith("dBm"); }, 8000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return points() > 0 && reading("A").endsWith("dBm"); },
+                                testsupport::scaledMs(8000)))
         << "A: " << reading("A").toStdString();
 }
 

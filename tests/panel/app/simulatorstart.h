@@ -3,13 +3,14 @@
 // Starting the built-in simulator from the start page, as the operator does with "Done".
 #include "app/mainwindow.h"
 #include "app/screencollection.h"
+#include "qtwaits.h"
 #include "startpage/instrumentselectionwidget.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
-constexpr int configurationTimeoutMs = 30000;
+constexpr int configurationTimeoutMs = testsupport::scaledMs(30000);
 
 // Waits for the start page's module search to offer "Done", presses it and waits until the
 // simulator runs and the default page is shown.

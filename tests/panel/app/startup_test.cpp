@@ -263,8 +263,8 @@ TEST_F(StartupTest, SecondProgramOnTheSameDataFolderSavesNothingUntilTheFirstHas
     first.setWorkingDirectory(m_home.path());
     first.start(RFC_PROGRAM, QStringList());
     ASSERT_TRUE(first.waitForStarted());
-    const bool locked =
-        processEventsUntil([&] { return QFileInfo::exists(data + "/rfconsole.lock"); }, 30000);
+    const bool locked = processEventsUntil([&] { return QFileInfo::exists(data + "/rfconsole.lock"); },
+                                           testsupport::scaledMs(30000));
     if (!locked) {
         first.kill();
         first.waitForFinished();

@@ -8,6 +8,7 @@
 #include "controls/statusdisplaywidget.h"
 #include "controls/statuswidget.h"
 #include "engine/instrumentmodel.h"
+#include "qtwaits.h"
 #include "startpage/instrumentselectiontoolbarwidget.h"
 
 #include <logger.h>
@@ -301,7 +302,7 @@ TEST_F(TopLineTest, NoticeDotMovesNothingInTheLine)
     const QList<QRect> before = places();
     ASSERT_FALSE(before.isEmpty());
     emit model.setMessage("timeout expired");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dot->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dot->isVisible(); }, testsupport::scaledMs(2000)));
     QCoreApplication::processEvents();
     EXPECT_EQ(places(), before);
 }

@@ -409,7 +409,8 @@ TEST_P(WindowFitTest, CalibrationSideBarKeepsItsWidthAsFoldersOpen)
         for (bool open : {true, false}) {
             QTest::mouseClick(folder->title(), Qt::LeftButton);
             // The folder opens on the next turn of the event loop.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return folder->contentsWidget()->isVisible() == open; }, 2000))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return folder->contentsWidget()->isVisible() == open; },
+                                        testsupport::scaledMs(2000)))
                 << title;
             settle();
             EXPECT_EQ(sidebar->width(), sidebarWidth) << title << (open ? " open" : " closed");
@@ -423,7 +424,8 @@ TEST_P(WindowFitTest, CalibrationSideBarKeepsItsWidthAsFoldersOpen)
             settings = folder;
     ASSERT_NE(settings, nullptr);
     settings->expand();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->contentsWidget()->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->contentsWidget()->isVisible(); },
+                                testsupport::scaledMs(2000)));
     QCheckBox *defaults = settings->contentsWidget()->findChild<QCheckBox *>();
     QTest::mouseClick(defaults, Qt::LeftButton, {}, QPoint(4, defaults->height() / 2));
     ASSERT_FALSE(defaults->isChecked());
@@ -471,7 +473,8 @@ TEST_P(WindowFitTest, SideBarAndPlotKeepTheirWidthsAsFoldersOpen)
         for (FoldingWidget *folder : panel->folders()) {
             const QString title = folder->title()->text();
             folder->expand();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return folder->contentsWidget()->isVisible(); }, 2000))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return folder->contentsWidget()->isVisible(); },
+                                        testsupport::scaledMs(2000)))
                 << title.toStdString();
             expectSameWidths(title + " open");
             folder->collapse();

@@ -21,7 +21,7 @@ TEST(ApplyRestartTest, AppliedTableReadsBackFromANewEngineObject)
     InstrumentModel model(std::make_shared<InstrumentEngine>());
     QSignalSpy configured(&model, &InstrumentModel::updateModel);
     model.setScheme(nullptr);
-    testsupport::processEventsUntil([&] { return !configured.isEmpty(); }, 30000);
+    testsupport::processEventsUntil([&] { return !configured.isEmpty(); }, testsupport::scaledMs(30000));
     ASSERT_FALSE(configured.isEmpty());
 
     InstrumentCalibrator calibrator(CalibrationType::Calibration);

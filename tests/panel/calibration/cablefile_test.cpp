@@ -1,5 +1,6 @@
 #include "calibration/icalibrationsettingsprovider.h"
 #include "calibration/instrumentcalibrator.h"
+#include "qtwaits.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -30,7 +31,7 @@ void load(InstrumentCalibrator &calibrator, const QString &path)
 {
     QSignalSpy set(&calibrator, &InstrumentCalibrator::cableCalibrDataFileSet);
     calibrator.onSetCableCalibrDataFile(path);
-    ASSERT_TRUE(set.count() == 1 || set.wait(30000)) << path.toStdString();
+    ASSERT_TRUE(set.count() == 1 || set.wait(testsupport::scaledMs(30000))) << path.toStdString();
 }
 
 TEST(CableFileTest, LinesAcceptedAndRefused)
@@ -204,7 +205,7 @@ TEST(CableFileTest, LargeFileIsReadOffTheGuiThreadAndBadLinesAreCounted)
     QSignalSpy records(&Logger::instance(), &Logger::logged);
     calibrator.onSetCableCalibrDataFile(path);
     EXPECT_EQ(set.count(), 0) << "the file was read on the GUI thread";
-    ASSERT_TRUE(set.wait(30000));
+    ASSERT_TRUE(set.wait(testsupport::scaledMs(30000)));
     ASSERT_EQ(set.count(), 1);
     EXPECT_TRUE(set.at(0).at(1).toBool());
     EXPECT_EQ(calibrator.cableCalibrData(), (QList<QPair<double, double>>{{1e9, 0.5}}));
@@ -237,7 +238,7 @@ TEST(CableFileTest, OnlyTheLatestLoadIsApplied)
     QSignalSpy set(&calibrator, &InstrumentCalibrator::cableCalibrDataFileSet);
     calibrator.onSetCableCalibrDataFile(first);
     calibrator.onSetCableCalibrDataFile(writeFile(dir, "2e9;0.7\n"));
-    ASSERT_TRUE(set.wait(30000));
+    ASSERT_TRUE(set.wait(testsupport::scaledMs(30000)));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(set.count(), 1);

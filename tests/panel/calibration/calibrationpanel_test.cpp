@@ -234,11 +234,11 @@ TEST_F(CalibrationPanelTest, LeavingThePageStopsARun)
     QSignalSpy finished(page.calibrator(), &InstrumentCalibrator::calibrationFinished);
     QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
     page.calibrator()->onStartCalibration(CalibrationType::Calibration);
-    processEventsUntil([&] { return steps.count() > 0; }, 30000);
+    processEventsUntil([&] { return steps.count() > 0; }, testsupport::scaledMs(30000));
     page.setActive(false);
     // At most the point being read when the page was left still reports.
     const int stepsWhenLeft = steps.count();
-    processEventsUntil([&] { return finished.count() > 0; }, 30000);
+    processEventsUntil([&] { return finished.count() > 0; }, testsupport::scaledMs(30000));
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_FALSE(page.calibrator()->isCalibrationRunning());
@@ -274,26 +274,27 @@ TEST_F(CalibrationPanelTest, ClosingTheProgramDuringARunAsksFirst)
     QSignalSpy finished(page.calibrator(), &InstrumentCalibrator::calibrationFinished);
     QSignalSpy steps(page.calibrator(), &InstrumentCalibrator::calibrationStepPassed);
     page.calibrator()->onStartCalibration(CalibrationType::Calibration);
-    processEventsUntil([&] { return steps.count() > 0; }, 30000);
+    processEventsUntil([&] { return steps.count() > 0; }, testsupport::scaledMs(30000));
     EXPECT_FALSE(page.mayCloseProgram(true));
     EXPECT_EQ(questions, 1);
     const int stepsWhenAsked = steps.count();
-    processEventsUntil([&] { return steps.count() > stepsWhenAsked; }, 30000);
+    processEventsUntil([&] { return steps.count() > stepsWhenAsked; }, testsupport::scaledMs(30000));
     EXPECT_TRUE(page.calibrator()->isCalibrationRunning()) << "going on keeps the run";
 
     stopAndClose = true;
     EXPECT_TRUE(page.mayCloseProgram(true));
     EXPECT_EQ(questions, 2);
-    processEventsUntil([&] { return finished.count() > 0; }, 30000);
+    processEventsUntil([&] { return finished.count() > 0; }, testsupport::scaledMs(30000));
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
 
     finished.clear();
     page.calibrator()->onStartCalibration(CalibrationType::Calibration);
-    processEventsUntil([&] { return page.calibrator()->isCalibrationRunning(); }, 30000);
+    processEventsUntil([&] { return page.calibrator()->isCalibrationRunning(); },
+                       testsupport::scaledMs(30000));
     EXPECT_TRUE(page.mayCloseProgram(false));
     EXPECT_EQ(questions, 2) << "a logout is not asked";
-    processEventsUntil([&] { return finished.count() > 0; }, 30000);
+    processEventsUntil([&] { return finished.count() > 0; }, testsupport::scaledMs(30000));
     EXPECT_FALSE(page.calibrator()->isCalibrationRunning());
 }
 
@@ -365,7 +366,7 @@ TEST_F(CalibrationPanelTest, CableFileWithDecimalCommasCorrectsEveryPointOfTheRu
     CalibrationPanelSettingsWidget *settings = page.settingsPanel();
     QSignalSpy loaded(page.calibrator(), &InstrumentCalibrator::cableCalibrDataFileSet);
     emit settings->cableCalibrDataFileChosen(path);
-    ASSERT_TRUE(loaded.wait(30000));
+    ASSERT_TRUE(loaded.wait(testsupport::scaledMs(30000)));
     ASSERT_EQ(settings->statusOf(settings->cableStatusLabel()), CalibrationPanelSettingsWidget::Ok);
 
     setRange(10e6, 250e6, 5e6);
@@ -472,7 +473,8 @@ TEST_F(CalibrationPanelTest, ReferenceIsChosenInTheInstrumentSelectionDialog)
         QSignalSpy chosen(page.calibrator(), &InstrumentCalibrator::generatorChosen);
         emit page.settingsPanel()->selectGeneratorClicked();
         // A failed start-up is reported, then the end of the initialisation without it.
-        processEventsUntil([&] { return chosen.count() >= (c.startsUp ? 1 : 2); }, 10000);
+        processEventsUntil([&] { return chosen.count() >= (c.startsUp ? 1 : 2); },
+                           testsupport::scaledMs(10000));
         look.stop();
         EXPECT_EQ(offered, QStringList({"RSSMB", "VQG5"}));
         ASSERT_GE(chosen.count(), 1);

@@ -36,7 +36,7 @@ protected:
         engine.stepOk = ok;
         QSignalSpy finished(&model, &CalibrationSmodel::calibrationStepFinished);
         model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
-        processEventsUntil([&] { return finished.count() > 0; }, 3000);
+        processEventsUntil([&] { return finished.count() > 0; }, testsupport::scaledMs(3000));
         ASSERT_EQ(finished.count(), 1);
     }
 
@@ -98,7 +98,7 @@ TEST_F(SmodelTest, TimeOutAndEngineFailureEndTheStep)
     engine.pendingPolls = 1000;
     QSignalSpy finished(&model, &CalibrationSmodel::calibrationStepFinished);
     model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
-    processEventsUntil([&] { return finished.count() > 0; }, 3000);
+    processEventsUntil([&] { return finished.count() > 0; }, testsupport::scaledMs(3000));
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).value<CalibrationConnectionState>(), CalibrationConnectionNotPassed);
     EXPECT_FALSE(model.isMeasuring());
@@ -108,7 +108,7 @@ TEST_F(SmodelTest, TimeOutAndEngineFailureEndTheStep)
             throw std::runtime_error("lost");
     };
     model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
-    processEventsUntil([&] { return finished.count() > 1; }, 3000);
+    processEventsUntil([&] { return finished.count() > 1; }, testsupport::scaledMs(3000));
     ASSERT_EQ(finished.count(), 2);
     EXPECT_FALSE(model.isMeasuring());
 }
@@ -119,7 +119,7 @@ TEST_F(SmodelTest, StepIsBookedOnTheStepStartedAndCancelDrainsTheLateReport)
     model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
     model.selectConnection(CalibrationConnectionMatch1);
     QSignalSpy finished(&model, &CalibrationSmodel::calibrationStepFinished);
-    processEventsUntil([&] { return finished.count() > 0; }, 3000);
+    processEventsUntil([&] { return finished.count() > 0; }, testsupport::scaledMs(3000));
     EXPECT_EQ(model.connectionState(CalibrationConnectionOpen1), CalibrationConnectionPassed);
     EXPECT_EQ(model.connectionState(CalibrationConnectionMatch1), CalibrationConnectionNotPassed);
 
@@ -194,7 +194,7 @@ TEST_F(SmodelTest, EveryFailureIsTheOperatorsMessage)
              engine.pendingPolls = 1000;
              QSignalSpy finished(&model, &CalibrationSmodel::calibrationStepFinished);
              model.onCalibrate(CalibrationSettings::calibrationSettingsVNA);
-             processEventsUntil([&] { return finished.count() > 0; }, 3000);
+             processEventsUntil([&] { return finished.count() > 0; }, testsupport::scaledMs(3000));
          },
          "Execution process fails: Measurement result not received. Timeout expired",
          "Measurement result not received. Timeout expired"},

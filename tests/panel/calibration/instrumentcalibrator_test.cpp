@@ -231,9 +231,9 @@ TEST_F(ReceiverRunTest, PauseThenStopEndsQuicklyWithFailure)
                 paused = true;
         });
     calibrator.onStartCalibration(CalibrationType::Calibration);
-    processEventsUntil([&] { return steps.count() > 0; }, 30000);
+    processEventsUntil([&] { return steps.count() > 0; }, testsupport::scaledMs(30000));
     calibrator.onPauseCalibration();
-    processEventsUntil([&] { return paused.load(); }, 30000);
+    processEventsUntil([&] { return paused.load(); }, testsupport::scaledMs(30000));
     QObject::disconnect(pauseSeen);
     ASSERT_TRUE(paused.load());
     const int stepsBeforeStop = steps.count();
@@ -665,7 +665,7 @@ TEST(ReferenceInstrumentTest, CalibratorReleasesItsChoicesThroughTheFactory)
         for (int attempt = 0; attempt < 20; ++attempt) {
             chosen.clear();
             calibrator->onSelectGenerator();
-            processEventsUntil([&] { return chosen.count() > 0; }, 10000);
+            processEventsUntil([&] { return chosen.count() > 0; }, testsupport::scaledMs(10000));
             if (chosen.count() == 0)
                 return false;
             if (chosen.at(0).at(1).toBool())
@@ -729,7 +729,7 @@ TEST(ReferenceInstrumentTest, DemoStartUpLinesReadAsSentencesInEachLanguage)
         QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
         QSignalSpy chosen(&calibrator, &InstrumentCalibrator::generatorChosen);
         calibrator.onSelectGenerator();
-        processEventsUntil([&] { return notices.count() >= 2; }, 10000);
+        processEventsUntil([&] { return notices.count() >= 2; }, testsupport::scaledMs(10000));
         ASSERT_EQ(chosen.count(), 1);
         ASSERT_TRUE(chosen.at(0).at(1).toBool());
         EXPECT_EQ(notices.last().at(0).toString().toStdString(), c.ready.toStdString());

@@ -47,7 +47,7 @@ protected:
         engine.pendingPolls = 1;
         QSignalSpy finished(page.sModel(), &CalibrationSmodel::calibrationStepFinished);
         page.sWidget()->measureButton()->click();
-        processEventsUntil([&] { return finished.count() > 0; }, 3000);
+        processEventsUntil([&] { return finished.count() > 0; }, testsupport::scaledMs(3000));
         ASSERT_EQ(finished.count(), 1);
     }
 

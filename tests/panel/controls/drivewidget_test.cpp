@@ -271,7 +271,7 @@ TEST_F(DriveWidgetOnSimulator, StartAskedByTheModelGivesWayToALaterStop)
     cycleBox->setChecked(true);
     emit model->startCommand();
     EXPECT_FALSE(model->isStarted()) << "the asked start waits for the event loop";
-    processEventsUntil([&] { return model->isStarted(); }, 2000);
+    processEventsUntil([&] { return model->isStarted(); }, testsupport::scaledMs(2000));
     EXPECT_TRUE(model->isStarted());
 
     emit model->stopCommand();
@@ -288,7 +288,7 @@ TEST_F(DriveWidgetOnSimulator, StartAskedByTheModelGivesWayToALaterStop)
     {
         Restarter pause(model);
     }
-    processEventsUntil([&] { return model->isStarted(); }, 2000);
+    processEventsUntil([&] { return model->isStarted(); }, testsupport::scaledMs(2000));
     EXPECT_TRUE(model->isStarted());
     EXPECT_TRUE(bar.isTimerStarted());
 }

@@ -32,7 +32,7 @@ protected:
         model = new InstrumentModel(engine);
         QSignalSpy finished(model, &InstrumentModel::schemeLoadFinished);
         model->setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
         QCoreApplication::processEvents();
         ASSERT_TRUE(model->isOk());
     }

@@ -51,7 +51,7 @@ protected:
         model = std::make_unique<InstrumentModel>(engine);
         QSignalSpy finished(model.get(), &InstrumentModel::schemeLoadFinished);
         model->setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
         QCoreApplication::processEvents();
         ASSERT_TRUE(model->isOk());
         engine->edits.clear();

@@ -260,14 +260,14 @@ TEST_F(StatusWidgetTest, PanelClosesAfterDisplayTimeAndButtonReopensIt)
 {
     notify(status, "Saved", ":/icons/notification/information.svg", 100);
     ASSERT_TRUE(panel->isVisible());
-    processEventsUntil([&] { return !panel->isVisible(); }, 2000);
+    processEventsUntil([&] { return !panel->isVisible(); }, testsupport::scaledMs(2000));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(button->isVisible());
 
     button->click();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->text(), "Saved");
-    processEventsUntil([&] { return !panel->isVisible(); }, 2000);
+    processEventsUntil([&] { return !panel->isVisible(); }, testsupport::scaledMs(2000));
     EXPECT_FALSE(panel->isVisible());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/restarter.h"
 #include "engine/runtimeerror.h"
 #include "exceptions.h"
+#include "qtwaits.h"
 
 #include <QThread>
 
@@ -33,7 +34,7 @@ TEST_F(ModelTest, ConfigurationRunsOffTheGuiThreadAndEndsReady)
     EXPECT_TRUE(model->isBusy());
     EXPECT_FALSE(model->isOk());
     release.set_value();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(onGuiThread);
@@ -133,7 +134,7 @@ TEST_F(ModelTest, SchemeSetDuringAConfigurationRunsAfterIt)
     model->setScheme(nullptr);
     release.set_value();
     for (int i = 0; i < 2 && finished.count() < 2; ++i)
-        finished.wait(5000);
+        finished.wait(testsupport::scaledMs(5000));
     QCoreApplication::processEvents();
 
     EXPECT_EQ(finished.count(), 2); // the latest of the waiting ones, once
@@ -188,7 +189,7 @@ TEST_F(ModelTest, SchemeSetDuringASelftestWaitsForIt)
     EXPECT_FALSE(recorder->names.contains("resetModel"));
     EXPECT_EQ(engine->count("reset"), 1);
     release = true;
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(testsupport::scaledMs(5000)));
 
     EXPECT_TRUE(finished);
     EXPECT_TRUE(result);

@@ -3,6 +3,7 @@
 
 #include "base/applicationoptions.h"
 #include "engine/instrumentmodel.h"
+#include "qtwaits.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/instrumentfactory.h"
 #include "schemes/iprimaryinstrument.h"
@@ -48,7 +49,7 @@ void addDigitizerScheme(SchemeConfiguration &config)
 void waitForLoad(QSignalSpy &finished, int count)
 {
     for (int i = 0; i < 4 && finished.count() < count; ++i)
-        finished.wait(10000);
+        finished.wait(testsupport::scaledMs(10000));
     QCoreApplication::processEvents();
 }
 

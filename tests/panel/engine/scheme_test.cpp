@@ -2,6 +2,7 @@
 
 #include "engine/devicesettingshash.h"
 #include "exceptions.h"
+#include "qtwaits.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/instrumentfactory.h"
 #include "schemes/iprimaryinstrument.h"
@@ -38,7 +39,7 @@ protected:
         scheme.setSimulatorSettings(hardwareHash());
         QSignalSpy finished(model.get(), &InstrumentModel::schemeLoadFinished);
         model->setScheme(&scheme);
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
         QCoreApplication::processEvents();
         ASSERT_TRUE(model->isOk());
         ASSERT_FALSE(model->isSimulator());
@@ -62,7 +63,7 @@ TEST_F(SchemeModelTest, DemoSchemeWithoutStoredSettingsRunsTheSimulator)
     engine->demo = true;
     QSignalSpy finished(model.get(), &InstrumentModel::schemeLoadFinished);
     model->setScheme(&scheme);
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
     EXPECT_TRUE(model->isOk());
     EXPECT_TRUE(model->isSimulator());
     EXPECT_EQ(model->schemeConfig(), &scheme);
@@ -79,7 +80,7 @@ TEST_F(SchemeModelTest, RefusedStoredConfigurationFallsBackToTheSimulatorSilentl
     scheme.setSimulatorSettings(hardwareHash());
     QSignalSpy finished(model.get(), &InstrumentModel::schemeLoadFinished);
     model->setScheme(&scheme);
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
     EXPECT_TRUE(model->isOk());
     EXPECT_TRUE(model->isSimulator());
     EXPECT_TRUE(recorder->messages.isEmpty());

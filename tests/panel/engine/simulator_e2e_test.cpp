@@ -114,7 +114,7 @@ protected:
     {
         QSignalSpy finished(&model, &InstrumentModel::schemeLoadFinished);
         model.setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(20000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000)));
         QCoreApplication::processEvents();
     }
 

@@ -6,6 +6,7 @@
 #include "controls/settingswidget.h"
 #include "engine/instrument.h"
 #include "pages/content_widget_base.h"
+#include "qtwaits.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -141,7 +142,7 @@ TEST_F(ContentWidgetBaseTest, ActivationWhileConfiguringIsDropped)
     EXPECT_FALSE(page->isActive());
     EXPECT_TRUE(steps.isEmpty());
 
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000)));
     page->setActive(true);
     EXPECT_TRUE(page->isActive());
     page->setActive(false);

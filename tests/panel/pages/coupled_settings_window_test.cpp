@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int refreshTimeoutMs = 30000;
+constexpr int refreshTimeoutMs = testsupport::scaledMs(30000);
 
 struct TypedEntry
 {

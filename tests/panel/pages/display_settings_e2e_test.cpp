@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -60,6 +61,12 @@ protected:
         options.power_unit = unit;
         save_to_cache(options);
         model.setOptions();
+    }
+    // Stop, as its button stops the measurement: the page reads nothing more until the next start.
+    void stopAsTheOperatorDoes()
+    {
+        emit drive.stopCommand();
+        QCoreApplication::processEvents();
     }
     // The engine's setting, once the edits on their way are written.
     const signalAnalyzer::SettingDouble *engineSetting(const char *name)
@@ -326,11 +333,8 @@ TEST_F(DisplaySettingsTest, ReferenceLevelAndAxisTopAreOneValue)
                 .arg(c.measuring ? "measuring" : "stopped", c.fromAxisBox ? "axis box" : "reference editor")
                 .arg(c.level)
                 .toStdString());
-        if (!c.measuring && model.isStarted()) {
-            drive.setModel(nullptr);
-            model.onStop();
-            QCoreApplication::processEvents();
-        }
+        if (!c.measuring && model.isStarted())
+            stopAsTheOperatorDoes();
         if (c.fromAxisBox)
             plot->yAxisMaxDoubleSpinBox()->setValue(c.level);
         else
@@ -361,9 +365,7 @@ TEST_F(DisplaySettingsTest, StoppedMarkersReadNothingOfTheFormerTraceInANewUnitA
     markers->onAddMarker();
     ASSERT_TRUE(waitForTicks());
     ASSERT_EQ(markers->markersCount(), 2);
-    drive.setModel(nullptr);
-    model.onStop();
-    QCoreApplication::processEvents();
+    stopAsTheOperatorDoes();
 
     const struct
     {
@@ -385,8 +387,7 @@ TEST_F(DisplaySettingsTest, StoppedMarkersReadNothingOfTheFormerTraceInANewUnitA
         }
     }
 
-    drive.setModel(&model);
-    model.onStart();
+    emit drive.startCommand();
     const auto levelsRead = [&] {
         for (size_t slot = 0; slot < 2; ++slot) {
             if (std::isnan(markers->markers().at(slot).value().y()))
@@ -394,7 +395,17 @@ TEST_F(DisplaySettingsTest, StoppedMarkersReadNothingOfTheFormerTraceInANewUnitA
         }
         return true;
     };
-    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum) && levelsRead(); }, 10000));
+    const auto state = [&] {
+        std::ostringstream text;
+        text << "cycle " << model.isStartedCycle() << ", curve " << hasCurve(spectrum);
+        for (const MarkerData &marker : markers->markers())
+            text << "; marker at " << marker.value().x() << " reads " << marker.value().y() << ", behaviour "
+                 << marker.behaviour() << ", on a peak " << marker.isConnectedToPeak() << ", awaits a trace "
+                 << marker.awaitsTrace() << ", enabled " << marker.isEnabled();
+        return text.str();
+    };
+    ASSERT_TRUE(waitFor([&] { return model.isStartedCycle() && hasCurve(spectrum) && levelsRead(); }, 10000))
+        << state();
     ASSERT_TRUE(waitForTicks());
     const QString corner = plot->measurementsTable()->text().text();
     for (size_t slot = 0; slot < 2; ++slot) {

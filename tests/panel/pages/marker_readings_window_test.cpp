@@ -365,7 +365,8 @@ TEST_F(MarkerReadingsWindowTest, TheFirstNewMarkerOfEveryPlotStandsOnTheHighestP
         // the marker follows, as a marker on the spectrum's highest peak follows the peak.
         for (int picture = 0; picture < 2; ++picture) {
             const double before = highestPoint().x();
-            ASSERT_TRUE(testsupport::processEventsUntil([&] { return highestPoint().x() != before; }, 30000));
+            ASSERT_TRUE(testsupport::processEventsUntil([&] { return highestPoint().x() != before; },
+                                                        testsupport::scaledMs(30000)));
             ASSERT_TRUE(waitForTicks(1));
             expectOnTheHighestPoint();
         }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int measureTimeoutMs = 30000;
+constexpr int measureTimeoutMs = testsupport::scaledMs(30000);
 
 class ModulationShapeWindowTest : public MainWindowRoad
 {

@@ -186,7 +186,8 @@ TEST_F(ResultWaitWindowTest, AChangeOfViewDuringTheWaitIsDrawnAtOnce)
     // The operator's new bottom of the level axis.
     DoubleSpinBox *bottom = plot->yAxisMinDoubleSpinBox();
     typeInto(bottom, QString::number(low - 20.0));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return picture() != before && picture() != 0; }, 2000))
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return picture() != before && picture() != 0; },
+                                                testsupport::scaledMs(2000)))
         << "the new axis was not drawn";
     double newLow = 0.0;
     plot->axisScale(QwtPlot::yLeft, newLow, high);

@@ -561,7 +561,7 @@ TEST_F(SpectrumMarkersWindowTest, NoNewPictureStartsAfterTheNewSpansFirstTrace)
             return;
         QElapsedTimer clock;
         clock.start();
-        while (!(tracePoints() > 0 && coversTheSpan()) && clock.elapsed() < 10000) {
+        while (!(tracePoints() > 0 && coversTheSpan()) && clock.elapsed() < testsupport::scaledMs(10000)) {
             QThread::msleep(10);
             emit window->collection().driveWidget()->updateSignal();
         }
@@ -783,7 +783,7 @@ TEST_F(SpectrumMarkersWindowTest, GraphAddedBackReadsNothingUntilItsFirstTrace)
     runDeferredDeletes();
     InstrumentModel *model = window->collection().model();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return !model->isStarted(); }));
-    testsupport::processEventsUntil([&] { return !notices.isEmpty(); }, 2000);
+    testsupport::processEventsUntil([&] { return !notices.isEmpty(); }, testsupport::scaledMs(2000));
     QTest::qWait(200);
     const QString why =
         "The measurement stopped: the page has no graph left. Add one with \"+\", then press Start (F5).";

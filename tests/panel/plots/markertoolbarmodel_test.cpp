@@ -2,6 +2,7 @@
 // and the tool bar that mirrors it.
 #include "fake_plot_model.h"
 #include "fakeengine.h"
+#include "qtwaits.h"
 
 #include "base/translationloader.h"
 #include "engine/instrumentmodel.h"
@@ -35,7 +36,7 @@ protected:
         instrument = std::make_unique<InstrumentModel>(engine);
         QSignalSpy finished(instrument.get(), &InstrumentModel::schemeLoadFinished);
         instrument->setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
         QCoreApplication::processEvents();
         plotModel.setInstrumentModel(instrument.get());
 

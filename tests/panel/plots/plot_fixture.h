@@ -6,6 +6,7 @@
 #include "plots/annotatedplot.h"
 #include "plots/plotmodel.h"
 #include "plots/regularplotdata.h"
+#include "qtwaits.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -25,7 +26,7 @@ protected:
         instrument = std::make_unique<InstrumentModel>(engine);
         QSignalSpy finished(instrument.get(), &InstrumentModel::schemeLoadFinished);
         instrument->setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
         QCoreApplication::processEvents();
         model = std::make_unique<PlotModel>(instrument.get());
     }

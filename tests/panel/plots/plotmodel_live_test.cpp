@@ -71,7 +71,7 @@ TEST_F(PlotModelLiveTest, SpectrumTraceFillsItsCurve)
     instrument->onCycle(true);
     instrument->onStart();
     ASSERT_TRUE(instrument->isStarted());
-    EXPECT_TRUE(tickUntil(2000, [&] { return curveSize() > 0; }));
+    EXPECT_TRUE(tickUntil(testsupport::scaledMs(2000), [&] { return curveSize() > 0; }));
 }
 
 TEST_F(PlotModelLiveTest, NewTraceReceivesNothingUntilActive)
@@ -84,7 +84,7 @@ TEST_F(PlotModelLiveTest, NewTraceReceivesNothingUntilActive)
     model->setActive(true);
     EXPECT_TRUE(model->isActive());
     instrument->onStart();
-    EXPECT_TRUE(tickUntil(3000, [&] { return curveSize() > 0; }));
+    EXPECT_TRUE(tickUntil(testsupport::scaledMs(3000), [&] { return curveSize() > 0; }));
 }
 
 TEST_F(PlotModelLiveTest, FirstBlockAfterStartClearsTheOldPicture)
@@ -93,7 +93,7 @@ TEST_F(PlotModelLiveTest, FirstBlockAfterStartClearsTheOldPicture)
     model->setActive(true);
     instrument->onCycle(true);
     instrument->onStart();
-    ASSERT_TRUE(tickUntil(3000, [&] { return curveSize() > 0; }));
+    ASSERT_TRUE(tickUntil(testsupport::scaledMs(3000), [&] { return curveSize() > 0; }));
     instrument->onStop();
 
     // An old picture longer than any sweep: only a reset can shorten it.
@@ -107,7 +107,7 @@ TEST_F(PlotModelLiveTest, FirstBlockAfterStartClearsTheOldPicture)
 
     plot->onStart();
     instrument->onStart();
-    ASSERT_TRUE(tickUntil(3000, [&] { return model->trace(1)->dataReceived(); }));
+    ASSERT_TRUE(tickUntil(testsupport::scaledMs(3000), [&] { return model->trace(1)->dataReceived(); }));
     EXPECT_LE(data->dataSize(), sweep);
 }
 
@@ -121,7 +121,7 @@ TEST_F(PlotModelLiveTest, PassStartingLaterLeavesNoOldPointsBeforeIt)
     model->setActive(true);
     instrument->onCycle(true);
     instrument->onStart();
-    ASSERT_TRUE(tickUntil(3000, [&] { return curveSize() > 0; }));
+    ASSERT_TRUE(tickUntil(testsupport::scaledMs(3000), [&] { return curveSize() > 0; }));
     auto *data = dynamic_cast<RegularPlotData *>(plot->data(1));
     ASSERT_NE(data, nullptr);
     const double start = data->x0();
@@ -136,7 +136,7 @@ TEST_F(PlotModelLiveTest, PassStartingLaterLeavesNoOldPointsBeforeIt)
     ASSERT_DOUBLE_EQ(data->x0(), 0.0);
 
     // The following pictures begin at their own start again.
-    EXPECT_TRUE(tickUntil(2000, [&] { return data->x0() > 0.0; }));
+    EXPECT_TRUE(tickUntil(testsupport::scaledMs(2000), [&] { return data->x0() > 0.0; }));
     EXPECT_NEAR(data->x0(), start, data->dx()) << "old points stay in front of the picture";
     EXPECT_NE(data->dataSample(0).y(), 0.6) << "old points stay in front of the picture";
     instrument->onStop();
@@ -156,7 +156,7 @@ TEST_F(PlotModelLiveTest, NewSpanLeavesNothingOfTheFormerOne)
     model->setActive(true);
     instrument->onCycle(true);
     instrument->onStart();
-    ASSERT_TRUE(tickUntil(10000, [&] { return curveSize() > 2; }));
+    ASSERT_TRUE(tickUntil(testsupport::scaledMs(10000), [&] { return curveSize() > 2; }));
     const auto engineValue = [&](const char *name) { return instrument->info(name)->state().doubleValue; };
     const double span = engineValue("Fspan");
 
@@ -170,7 +170,7 @@ TEST_F(PlotModelLiveTest, NewSpanLeavesNothingOfTheFormerOne)
     EXPECT_TRUE(added.awaitsTrace()) << "placed at " << added.value().x();
 
     std::string outside;
-    EXPECT_TRUE(tickUntil(10000, [&] {
+    EXPECT_TRUE(tickUntil(testsupport::scaledMs(10000), [&] {
         markers->onUpdate();
         const IPlotData *data = plot->data(1);
         const unsigned count = static_cast<unsigned>(curveSize());
@@ -229,7 +229,8 @@ TEST_F(PlotModelLiveTest, TickBeforeTheEnginesAnswerToANewSpanLeavesNothingOfThe
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         instrument->onStart();
-        ASSERT_TRUE(tickUntil(10000, [&] { return curveSize() > 2 && outsideTheSpan().empty(); }));
+        ASSERT_TRUE(tickUntil(testsupport::scaledMs(10000),
+                              [&] { return curveSize() > 2 && outsideTheSpan().empty(); }));
         if (!c.measuring)
             instrument->onStop();
         const unsigned run = model->trace(1)->subscription().generation();
@@ -239,7 +240,8 @@ TEST_F(PlotModelLiveTest, TickBeforeTheEnginesAnswerToANewSpanLeavesNothingOfThe
         // still until the tick below has run.
         QElapsedTimer waited;
         waited.start();
-        while (model->trace(1)->subscription().generation() == run && waited.elapsed() < 10000)
+        while (model->trace(1)->subscription().generation() == run &&
+               waited.elapsed() < testsupport::scaledMs(10000))
             QThread::msleep(1);
         ASSERT_NE(model->trace(1)->subscription().generation(), run) << "the engine took no new span";
         model->updatePlotData(plot.get());
@@ -255,7 +257,7 @@ TEST_F(PlotModelLiveTest, TickBeforeTheEnginesAnswerToANewSpanLeavesNothingOfThe
         if (!c.measuring)
             instrument->onStart();
         std::string outside;
-        EXPECT_TRUE(tickUntil(10000, [&] {
+        EXPECT_TRUE(tickUntil(testsupport::scaledMs(10000), [&] {
             markers->onUpdate();
             if (outside.empty())
                 outside = outsideTheSpan();
@@ -277,17 +279,18 @@ TEST_F(PlotModelLiveTest, SampleFinishedOnlyOutsideCycleMode)
     QSignalSpy finished(instrument, &InstrumentModel::sampleFinished);
     instrument->onCycle(true);
     instrument->onStart();
-    ASSERT_TRUE(tickUntil(3000, [&] { return curveSize() > 0; }));
+    ASSERT_TRUE(tickUntil(testsupport::scaledMs(3000), [&] { return curveSize() > 0; }));
     // A later measurement's spectrum (the simulator's noise changes every level) shows that the
     // first one has ended, which outside cycle mode would have said so.
     const double firstLevel = plot->data(1)->dataSample(0).y();
-    ASSERT_TRUE(tickUntil(5000, [&] { return plot->data(1)->dataSample(0).y() != firstLevel; }));
+    ASSERT_TRUE(tickUntil(testsupport::scaledMs(5000),
+                          [&] { return plot->data(1)->dataSample(0).y() != firstLevel; }));
     EXPECT_TRUE(finished.isEmpty());
     instrument->onStop();
 
     instrument->onCycle(false);
     instrument->onStart();
-    EXPECT_TRUE(tickUntil(5000, [&] { return !finished.isEmpty(); }));
+    EXPECT_TRUE(tickUntil(testsupport::scaledMs(5000), [&] { return !finished.isEmpty(); }));
 }
 
 TEST_F(PlotModelLiveTest, EngineRefusalInTheTransferReachesTheStatusLine)

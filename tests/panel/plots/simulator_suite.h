@@ -2,6 +2,7 @@
 // One instrument model on the engine's built-in simulator, loaded once per test suite
 // and shared by its tests.
 #include "engine/instrumentmodel.h"
+#include "qtwaits.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -16,7 +17,7 @@ protected:
         instrument = new InstrumentModel();
         QSignalSpy finished(instrument, &InstrumentModel::schemeLoadFinished);
         instrument->setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(20000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000)));
         QCoreApplication::processEvents();
     }
 

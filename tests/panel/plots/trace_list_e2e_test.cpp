@@ -10,6 +10,7 @@
 #include "plots/plot_trace_info_widget.h"
 #include "plots/plotmodel.h"
 #include "plots/trace_creation_widget.h"
+#include "qtwaits.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -60,7 +61,7 @@ protected:
     {
         QSignalSpy finished(&instrument, &InstrumentModel::schemeLoadFinished);
         instrument.setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(20000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(20000)));
         QCoreApplication::processEvents();
         instrument.updateSetting<long>("meas_type", 2);
         instrument.initParameterScaleController();

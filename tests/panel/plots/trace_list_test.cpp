@@ -1,6 +1,7 @@
 // The trace list of a plot: its records and their saved form, the preview strip,
 // the table model and the trace creator, on a scripted catalogue of scaled parameters.
 #include "fakeengine.h"
+#include "qtwaits.h"
 
 #include "engine/instrumentmodel.h"
 #include "engine/parameterscalecontroller.h"
@@ -57,7 +58,7 @@ protected:
         instrument = std::make_unique<InstrumentModel>(engine);
         QSignalSpy finished(instrument.get(), &InstrumentModel::schemeLoadFinished);
         instrument->setScheme(nullptr);
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(testsupport::scaledMs(5000)));
         QCoreApplication::processEvents();
         controller = instrument->paramsScaleController();
         ASSERT_NE(controller, nullptr);

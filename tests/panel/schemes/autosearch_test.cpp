@@ -233,7 +233,7 @@ TEST_F(AutoSearchTest, EndOfTheEventLoopStopsARun)
     QCoreApplication::exec();
     QElapsedTimer timer;
     timer.start();
-    while (search->isRunning() && timer.elapsed() < 10000)
+    while (search->isRunning() && timer.elapsed() < testsupport::scaledMs(10000))
         QThread::msleep(5);
     EXPECT_FALSE(search->isRunning());
     EXPECT_TRUE(recorder.events.filter("found").isEmpty());

@@ -4,6 +4,7 @@
 // configuration of a long name; a name whose file the folder cannot hold is refused and told
 // at entry.
 #include "mainwindowroad.h"
+#include "storedconfiguration.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +24,8 @@ protected:
         QFile file(fileOf(name));
         if (!file.open(QIODevice::ReadOnly))
             return QString("no file");
-        return storedSpectrumSettings(QJsonDocument::fromJson(file.readAll()).object().value(name).toObject())
+        return testsupport::storedSpectrumSettings(
+                   QJsonDocument::fromJson(file.readAll()).object().value(name).toObject())
             .value("Fcenter_0")
             .toString();
     }

@@ -4,6 +4,7 @@
 #include "schemes/instrument_selector_dialog.h"
 
 #include "messageboxanswer.h"
+#include "qtwaits.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr unsigned long shortPauseMs = 20;
-constexpr int searchTimeoutMs = 5000;
+constexpr int searchTimeoutMs = testsupport::scaledMs(5000);
 
 class SelectorDialogTest : public ::testing::Test
 {

@@ -8,6 +8,7 @@
 #include "base/applicationoptions.h"
 #include "controls/drivewidget.h"
 #include "engine/instrumentmodel.h"
+#include "qtwaits.h"
 #include "schemes/autosearchsimulator.h"
 #include "startpage/instrumentselectionwidget.h"
 #include "startpage/istartpagehost.h"
@@ -26,8 +27,8 @@
 
 namespace {
 
-constexpr int searchTimeoutMs = 10000;
-constexpr int configurationTimeoutMs = 30000;
+constexpr int searchTimeoutMs = testsupport::scaledMs(10000);
+constexpr int configurationTimeoutMs = testsupport::scaledMs(30000);
 
 ModuleDescription simulated(ModuleTypes type, int index)
 {

@@ -54,8 +54,8 @@ RFC_CLONE_INLINE void pairOfBins(V ar, V ai, V br, V bi, V c, V s, V &xr, V &xi,
     yi = ti - ei;
 }
 
+// Eight lanes; their shuffles name the lanes as constants, which GCC and clang both take.
 typedef float Floats8 __attribute__((vector_size(32)));
-typedef int Lanes8 __attribute__((vector_size(32)));
 
 // Pairs k in [from, to) in groups of eight from a multiple of eight, each group apart from its
 // mirror: the eight bins below and the eight mirrored above are loaded, combined and stored
@@ -67,14 +67,6 @@ RFC_WIDE_VECTOR_CLONES void groupsOfPairs(float *z, std::size_t h, const HalfLen
     Floats8 stepIm;
     std::memcpy(&stepRe, w.stepsRe(), sizeof stepRe);
     std::memcpy(&stepIm, w.stepsIm(), sizeof stepIm);
-    const Lanes8 evens = {0, 2, 4, 6, 8, 10, 12, 14};
-    const Lanes8 odds = {1, 3, 5, 7, 9, 11, 13, 15};
-    const Lanes8 evensDown = {14, 12, 10, 8, 6, 4, 2, 0};
-    const Lanes8 oddsDown = {15, 13, 11, 9, 7, 5, 3, 1};
-    const Lanes8 lowHalf = {0, 8, 1, 9, 2, 10, 3, 11};
-    const Lanes8 highHalf = {4, 12, 5, 13, 6, 14, 7, 15};
-    const Lanes8 lowHalfDown = {7, 15, 6, 14, 5, 13, 4, 12};
-    const Lanes8 highHalfDown = {3, 11, 2, 10, 1, 9, 0, 8};
     for (std::size_t k0 = from; k0 < to; k0 += 8) {
         const std::complex<float> first = w.group(k0);
         const Floats8 c = first.real() * stepRe - first.imag() * stepIm;
@@ -86,16 +78,16 @@ RFC_WIDE_VECTOR_CLONES void groupsOfPairs(float *z, std::size_t h, const HalfLen
         std::memcpy(&l1, lo + 8, sizeof l1);
         std::memcpy(&h0, hi, sizeof h0);
         std::memcpy(&h1, hi + 8, sizeof h1);
-        const Floats8 ar = __builtin_shuffle(l0, l1, evens);
-        const Floats8 ai = __builtin_shuffle(l0, l1, odds);
-        const Floats8 br = __builtin_shuffle(h0, h1, evensDown);
-        const Floats8 bi = __builtin_shuffle(h0, h1, oddsDown);
+        const Floats8 ar = __builtin_shufflevector(l0, l1, 0, 2, 4, 6, 8, 10, 12, 14);
+        const Floats8 ai = __builtin_shufflevector(l0, l1, 1, 3, 5, 7, 9, 11, 13, 15);
+        const Floats8 br = __builtin_shufflevector(h0, h1, 14, 12, 10, 8, 6, 4, 2, 0);
+        const Floats8 bi = __builtin_shufflevector(h0, h1, 15, 13, 11, 9, 7, 5, 3, 1);
         Floats8 xr, xi, yr, yi;
         pairOfBins(ar, ai, br, bi, c, s, xr, xi, yr, yi);
-        l0 = __builtin_shuffle(xr, xi, lowHalf);
-        l1 = __builtin_shuffle(xr, xi, highHalf);
-        h0 = __builtin_shuffle(yr, yi, lowHalfDown);
-        h1 = __builtin_shuffle(yr, yi, highHalfDown);
+        l0 = __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11);
+        l1 = __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15);
+        h0 = __builtin_shufflevector(yr, yi, 7, 15, 6, 14, 5, 13, 4, 12);
+        h1 = __builtin_shufflevector(yr, yi, 3, 11, 2, 10, 1, 9, 0, 8);
         std::memcpy(lo, &l0, sizeof l0);
         std::memcpy(lo + 8, &l1, sizeof l1);
         std::memcpy(hi, &h0, sizeof h0);

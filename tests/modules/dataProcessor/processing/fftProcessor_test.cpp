@@ -230,7 +230,7 @@ TEST(FFTprocessor, PlanThreadsAreSizedToTheUsableCores)
     } cases[] = {{1u << 22, 1, 1}, {1u << 22, 2, 2}, {1u << 22, 3, 3}, {1u << 22, 4, 4},
                  {1u << 22, 6, 6}, {1u << 22, 8, 8}, {1u << 20, 8, 1}};
     Aligned<float> in(1u << 22);
-    Aligned<cfloat> out(1u << 21, sentinel);
+    Aligned<cfloat> out((1u << 21) + 1, sentinel); // the n / 2 + 1 bins of the longest
     for (const auto &c : cases) {
         if (c.cores > cores.size())
             continue;
