@@ -221,6 +221,26 @@ void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
     state.counters["path_us"] = std::chrono::duration<double, std::micro>(pathTime).count() / runs;
 }
 
+// A subscription of the processor benches, its results queued for nobody.
+SubscriptionOrder::impl benchOrder(const char *name)
+{
+    SubscriptionOrder::impl order(name, 0);
+    order.setMchain(std::make_shared<actor::Mchain>(4));
+    return order;
+}
+
+// The settings the processor benches share: the sample period, the display points and the peak
+// search.
+SettingStateMap processorSettings()
+{
+    SettingStateMap m;
+    m[ChannelSetting("dT", 0)] = SettingState(dT);
+    m[ChannelSetting("display_block_size", 0)] = SettingState(8192L);
+    m[ChannelSetting("peak_threshold", 0)] = SettingState(-60.0);
+    m[ChannelSetting("peak_excurse", 0)] = SettingState(6.0);
+    return m;
+}
+
 // The whole frequency-domain processor per block, with the spectrum posted to a subscription
 // (decimated to 8192 points) and a peak list.
 void BM_ProcessorBlock(benchmark::State &state)
@@ -228,19 +248,12 @@ void BM_ProcessorBlock(benchmark::State &state)
     const unsigned n = static_cast<unsigned>(state.range(0));
     Logger logger("", "");
     FrequencyDomainProcessor fdp({1}, logger);
-    SubscriptionOrder::impl spectrum("spectrum", 0);
-    spectrum.setMchain(std::make_shared<actor::Mchain>(4));
+    SubscriptionOrder::impl spectrum = benchOrder("spectrum");
     spectrum.setHold("MaxHold");
-    SubscriptionOrder::impl peaks("peaks", 0);
-    peaks.setMchain(std::make_shared<actor::Mchain>(4));
     fdp.subscribe(spectrum);
-    fdp.subscribe(peaks);
-    SettingStateMap m;
-    m[ChannelSetting("dT", 0)] = SettingState(dT);
+    fdp.subscribe(benchOrder("peaks"));
+    SettingStateMap m = processorSettings();
     m[ChannelSetting("window", 0)] = SettingState(static_cast<long>(Hann));
-    m[ChannelSetting("display_block_size", 0)] = SettingState(8192L);
-    m[ChannelSetting("peak_threshold", 0)] = SettingState(-60.0);
-    m[ChannelSetting("peak_excurse", 0)] = SettingState(6.0);
     m[ChannelSetting("scan_IF", 0)] = SettingState(2e8);
     fdp.setCalcParameters(m);
     fdp.setFrequencyRange(MsgFrequencyRange(0.0, 0.5 / dT, 1, {}));
@@ -271,18 +284,9 @@ void BM_IqProcessorBlock(benchmark::State &state)
     Logger logger("", "");
     FrequencyDomainProcessor fdp({1}, logger);
     fdp.setSpectrumInputType(FrequencyDomainProcessor::IQ);
-    SubscriptionOrder::impl spectrum("spectrumIQ", 0);
-    spectrum.setMchain(std::make_shared<actor::Mchain>(4));
-    SubscriptionOrder::impl peaks("peaks_IQ", 0);
-    peaks.setMchain(std::make_shared<actor::Mchain>(4));
-    fdp.subscribe(spectrum);
-    fdp.subscribe(peaks);
-    SettingStateMap m;
-    m[ChannelSetting("dT", 0)] = SettingState(dT);
-    m[ChannelSetting("display_block_size", 0)] = SettingState(8192L);
-    m[ChannelSetting("peak_threshold", 0)] = SettingState(-60.0);
-    m[ChannelSetting("peak_excurse", 0)] = SettingState(6.0);
-    fdp.setCalcParameters(m);
+    fdp.subscribe(benchOrder("spectrumIQ"));
+    fdp.subscribe(benchOrder("peaks_IQ"));
+    fdp.setCalcParameters(processorSettings());
     fdp.setFrequencyRange(MsgFrequencyRange(-0.5 / dT, 0.5 / dT, 1, {}));
     std::vector<std::complex<float>> source(n);
     for (unsigned i = 0; i < n; ++i)
