@@ -29,8 +29,10 @@
 #include "benchMain.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
+#include "dataProcessor/processing/window/scaledWindow.h"
 #include "dataProcessor/spectrum/fftCalculation.h"
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
+#include "dataProcessor/spectrum/kernels/windowing.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
 #include "processCpuClock.h"
 #include "usableCores.h"
@@ -221,6 +223,34 @@ void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
     state.counters["path_us"] = std::chrono::duration<double, std::micro>(pathTime).count() / runs;
 }
 
+// The windowing pass alone, over the whole table of weights (arg 0) and from the first half of
+// weights that mirror about the middle (arg 1), into another array as the in-place transforms
+// take the samples.
+void BM_WindowPass(benchmark::State &state)
+{
+    const unsigned n = static_cast<unsigned>(state.range(0));
+    const bool mirrored = state.range(1) != 0;
+    FFTWbuffer<float> x;
+    FFTWbuffer<float> w;
+    FFTWbuffer<float> y;
+    x.alloc(n);
+    w.alloc(n);
+    y.alloc(n);
+    fillSignal(x.get(), n);
+    std::fill(w.get(), w.get() + n, 1.0f);
+    ScaledWindowInfo<float>::applyWindowHann(n, w.get());
+    for (auto _ : state) {
+        if (mirrored)
+            mirroredWeights(x.get(), w.get(), n, 0, n / 2 + 1, y.get());
+        else
+            weightedCopy(Span<const float>(x.get(), n), Span<const float>(w.get(), n),
+                         Span<float>(y.get(), n));
+        benchmark::DoNotOptimize(y.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n * sizeof(float));
+}
+
 // A subscription of the processor benches, its results queued for nobody.
 SubscriptionOrder::impl benchOrder(const char *name)
 {
@@ -335,6 +365,9 @@ BENCHMARK(BM_SpectrumPathOverBareFFTW)
     ->Range(1 << 12, 1 << 24)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectrumPathStages)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowPass)
+    ->ArgsProduct({{1 << 12, 1 << 16, 1 << 20, 1 << 24}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 // A sweep at full span and RBW 100 Hz.
 BENCHMARK(BM_BareFFTW)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);

@@ -40,6 +40,12 @@ namespace {
 // result of a change (windowWeights.h, blockAside.h): below, they take a few milliseconds.
 constexpr unsigned madeAsideFrom = 1u << 20;
 
+// Blocks from this many points on take their weights from the first half of the table where
+// the weights mirror: the pass then reads a quarter less of memory (0.72 to 0.85 of the time of
+// the plain pass from 2^16 on, AVX-512). Below, the three arrays stay in the first-level cache
+// and the plain pass is as quick.
+constexpr unsigned mirroredFrom = 1u << 14;
+
 // The storage of n points is made aside: on an unpaced measuring thread (the first result of a
 // change), for a long record.
 bool madeAside(unsigned n)
@@ -214,6 +220,10 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     float *windowed = _processor.inPlace() ? reinterpret_cast<float *>(_fftOut.get()) : buffer.get();
     if (meanSquareWanted()) {
         _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, windowed);
+    } else if (_weights->mirrored && n >= mirroredFrom) {
+        // Each weight read once for both samples it multiplies.
+        runPass(n / 2 + 1,
+                [&](std::size_t from, std::size_t to) { mirroredWeights(x, w, n, from, to, windowed); });
     } else if (windowed == x) {
         runPass(n, [&](std::size_t from, std::size_t to) {
             applyWeights(spanOf(windowed + from, to - from), spanOf(w + from, to - from));

@@ -18,6 +18,20 @@ namespace {
 // may fault in its pages, which costs a large part of a second.
 constexpr std::size_t fillStretch = std::size_t(1) << 21;
 
+// Told from the values themselves, not from the window: any window applied to the whole block
+// may mirror, one with a leading blank never does.
+bool mirrorsAboutTheMiddle(const float *w, unsigned n)
+{
+    if (n < 2 || n % 2 != 0)
+        return false;
+    bool mirrored = true;
+    runPass(1, n / 2, [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to && mirrored; ++k)
+            mirrored = w[n - k] == w[k];
+    });
+    return mirrored;
+}
+
 std::shared_ptr<const WindowWeights> makeWeights(const WeightsRequest::Apply &apply, unsigned n,
                                                  unsigned blank)
 {
@@ -42,6 +56,7 @@ std::shared_ptr<const WindowWeights> makeWeights(const WeightsRequest::Apply &ap
         math::stats(n, w, weights->mean, weights->variance);
         weights->statsMade = true;
     }
+    weights->mirrored = mirrorsAboutTheMiddle(w, n);
     return weights;
 }
 

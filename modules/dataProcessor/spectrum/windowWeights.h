@@ -24,6 +24,9 @@ struct WindowWeights
     double mean = 0.0;
     double variance = 0.0;
     bool statsMade = false;
+    // w[n - k] == w[k] for every k from 1 to n - 1 (a window without a leading blank): a pass
+    // need read only the first half and the middle.
+    bool mirrored = false;
 };
 
 // Window weights asked for: made at once on the asking thread, or aside while the record's blocks

@@ -22,6 +22,38 @@ RFC_WIDE_VECTOR_CLONES void weightedCopyIn(const float *__restrict x, const floa
         y[i] = x[i] * w[i];
 }
 
+typedef float Floats16 __attribute__((vector_size(64)));
+typedef int Lanes16 __attribute__((vector_size(64)));
+
+// Pairs k in [from, to), 1 <= from, to <= n/2: sixteen from k and the sixteen mirrored below
+// n - k, whose weights are those from k reversed. The two groups never overlap, so that loading
+// both before storing either is right in place as well.
+RFC_WIDE_VECTOR_CLONES void mirroredPairsIn(const float *x, const float *w, std::size_t n, std::size_t from,
+                                            std::size_t to, float *y)
+{
+    const Lanes16 reversed = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    std::size_t k = from;
+    for (; k + 16 <= to; k += 16) {
+        Floats16 wl;
+        Floats16 xl;
+        Floats16 xh;
+        std::memcpy(&wl, w + k, sizeof wl);
+        std::memcpy(&xl, x + k, sizeof xl);
+        std::memcpy(&xh, x + (n - k - 15), sizeof xh);
+        const Floats16 yl = xl * wl;
+        const Floats16 yh = xh * __builtin_shuffle(wl, reversed);
+        std::memcpy(y + k, &yl, sizeof yl);
+        std::memcpy(y + (n - k - 15), &yh, sizeof yh);
+    }
+    for (; k < to; ++k) {
+        const float wk = w[k];
+        const float lo = x[k] * wk;
+        const float hi = x[n - k] * wk;
+        y[k] = lo;
+        y[n - k] = hi;
+    }
+}
+
 RFC_WIDE_VECTOR_CLONES void windowWithMomentsIn(const float *x, const float *w, std::size_t n, float *y,
                                                 WindowMoments &moments)
 {
@@ -69,6 +101,22 @@ void applyWeights(Span<float> x, Span<const float> w) noexcept
 void weightedCopy(Span<const float> x, Span<const float> w, Span<float> y) noexcept
 {
     weightedCopyIn(x.data(), w.data(), static_cast<unsigned>(x.size()), y.data());
+}
+
+void mirroredWeights(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
+                     float *y) noexcept
+{
+    if (from == 0 && to > 0) {
+        y[0] = x[0] * w[0];
+        from = 1;
+    }
+    const std::size_t half = n / 2;
+    if (to > half) {
+        y[half] = x[half] * w[half];
+        to = half;
+    }
+    if (from < to)
+        mirroredPairsIn(x, w, n, from, to, y);
 }
 
 void windowWithMoments(Span<const float> x, Span<const float> w, Span<float> y,

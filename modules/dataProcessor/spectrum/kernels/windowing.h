@@ -3,6 +3,8 @@
 // A block's samples multiplied by the window's weights before the transform: in place, into
 // another array, or with the sums that give the block's mean square.
 
+#include <cstddef>
+
 #include "dataProcessor/processing/math/laneSums.h"
 #include "dataProcessor/processing/math/span.h"
 
@@ -13,6 +15,14 @@ void applyWeights(Span<float> x, Span<const float> w) noexcept;
 
 // x multiplied by w into y, which shares no storage with x.
 void weightedCopy(Span<const float> x, Span<const float> w, Span<float> y) noexcept;
+
+// The n samples x multiplied by weights that mirror about n/2 (w[n - k] == w[k]) into y (x itself
+// or an array that shares no storage with it), for the pairs k, n - k with k in [from, to),
+// 0 <= from <= to <= n/2 + 1 (n even; k = 0 and k = n/2 stand alone): only w[0 .. n/2] is read, so that a
+// long record's pass reads its weights once where it would read twice as many. The products
+// are those of the whole table.
+void mirroredWeights(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
+                     float *y) noexcept;
 
 // The sums of w^2 x and of (w x)^2 over the samples windowed so far, in double, each kind in
 // LaneSums (groups of sixteen) plus the samples after the last whole group.

@@ -171,6 +171,69 @@ TEST_F(FftFixture, WindowWeightsFollowEachCalculationsOwnWindow)
     EXPECT_FLOAT_EQ(hann.dc(input), shared);
 }
 
+// Long blocks are windowed from the first half of the weights where the weights mirror about the
+// middle: their spectrum is that of the samples multiplied by every weight, with a leading blank
+// (whose weights do not mirror) as without, for a window that mirrors and one of its own shape.
+TEST(FftCalcLongBlocks, SpectrumIsThatOfTheSamplesTimesEveryWeight)
+{
+    Logger logger("", "");
+    std::vector<ParameterCalcBase *> none;
+    struct Case
+    {
+        unsigned n;
+        unsigned blank;
+        int window;
+    };
+    for (const Case c : {Case{1u << 14, 0u, Hann}, Case{1u << 15, 0u, Flattop}, Case{1u << 14, 300u, Hann},
+                         Case{1u << 15, 1000u, Blackman}}) {
+        SCOPED_TRACE(std::to_string(c.n) + " samples, blank " + std::to_string(c.blank));
+        std::vector<float> x(c.n);
+        for (unsigned i = 0; i < c.n; ++i)
+            x[i] = static_cast<float>(std::sin(0.37 * i) + 0.2 * std::cos(0.011 * i * i) + 0.05);
+        const auto spectrum = [&](FFTcalc &calc, SpectrumParams &p, const std::vector<float> &samples) {
+            FFTWbuffer<float> buffer;
+            buffer.alloc(c.n);
+            std::copy(samples.begin(), samples.end(), buffer.get());
+            calc.calcBlock(std::move(buffer));
+            p.dF = 1.0;
+            p.fftScale = 1.0;
+            p.powerUnit = 3; // linear
+            calc.setStartStopIndexes(0, static_cast<int>(c.n / 2));
+            std::vector<float> out(c.n / 2);
+            calc.calcSpectrum(out.data());
+            return out;
+        };
+        SpectrumParams windowedParams;
+        FFTcalc windowed(logger);
+        windowed.setSpectrumParams(&windowedParams);
+        windowed.setParameterCalc(none);
+        windowed.setSize(c.n, x.data());
+        windowed.setScaledWindow(c.window);
+        windowed.setLeadingBlank(c.blank);
+        const std::vector<float> got = spectrum(windowed, windowedParams, x);
+        ASSERT_NE(windowed.weights(), nullptr);
+
+        // The same samples multiplied here by every weight, through the rectangle (weights of 1).
+        std::vector<float> product(c.n);
+        for (unsigned i = 0; i < c.n; ++i)
+            product[i] = x[i] * windowed.weights()[i];
+        SpectrumParams plainParams;
+        FFTcalc plain(logger);
+        plain.setSpectrumParams(&plainParams);
+        plain.setParameterCalc(none);
+        plain.setSize(c.n, x.data());
+        plain.setScaledWindow(Rectangle);
+        const std::vector<float> expected = spectrum(plain, plainParams, product);
+        // The scales differ by the windows' gains: compared with each fixed by its largest bin.
+        const unsigned top =
+            static_cast<unsigned>(std::max_element(expected.begin(), expected.end()) - expected.begin());
+        for (unsigned m = 0; m < c.n / 2; ++m)
+            ASSERT_NEAR(got[m] / got[top], expected[m] / expected[top],
+                        1e-6f * (1.0f + expected[m] / expected[top]))
+                << "bin " << m;
+    }
+}
+
 // Calculations on several threads (data processors of several channels) take the shared
 // weights safely and each gets its own window's values.
 TEST(FftCalcThreads, SharedWindowWeightsAcrossThreads)

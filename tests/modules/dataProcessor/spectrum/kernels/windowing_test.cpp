@@ -76,4 +76,39 @@ TEST(Windowing, GivesTheRoundedProductsAndTheirMomentsOverAnyCalls)
     }
 }
 
+// Weights that mirror about the middle give, from their first half alone, the products of the
+// whole table, in place and into another array, the pairs cut into stretches anywhere and run in
+// any order (the vector groups of sixteen, their tails and the lone middle and first samples).
+TEST(Windowing, MirroredWeightsGiveTheWholeTablesProducts)
+{
+    for (const std::size_t n : {std::size_t(2), std::size_t(34), std::size_t(64), std::size_t(4096 + 38)}) {
+        SCOPED_TRACE(std::to_string(n) + " samples");
+        const std::vector<float> x = samples(n);
+        std::vector<float> w(n);
+        w[0] = 0.08f;
+        for (std::size_t k = 1; k <= n / 2; ++k)
+            w[k] = w[n - k] =
+                static_cast<float>(0.54 - 0.46 * std::cos(M_PI * static_cast<double>(k) / (n / 2)));
+        std::vector<float> expected(n);
+        for (std::size_t i = 0; i < n; ++i)
+            expected[i] = x[i] * w[i];
+        // Only the first half and the middle may be read.
+        std::vector<float> half(w.begin(), w.begin() + static_cast<long>(n / 2 + 1));
+        const std::size_t pairs = n / 2 + 1;
+        for (const std::size_t stretch : {pairs, std::size_t(5), std::size_t(16), std::size_t(17)}) {
+            SCOPED_TRACE("stretches of " + std::to_string(stretch));
+            std::vector<float> copied(n, -1.0f);
+            std::vector<float> inPlace = x;
+            for (std::size_t end = pairs; end > 0;) {
+                const std::size_t from = end > stretch ? end - stretch : 0;
+                mirroredWeights(x.data(), half.data(), n, from, end, copied.data());
+                mirroredWeights(inPlace.data(), half.data(), n, from, end, inPlace.data());
+                end = from;
+            }
+            EXPECT_EQ(copied, expected);
+            EXPECT_EQ(inPlace, expected);
+        }
+    }
+}
+
 } // namespace
