@@ -14,6 +14,8 @@
 # SHOT_FIRST_START=1 shows a first start as it is: no full-screen option, the window at the
 # size and place the program chooses; it takes the start page and the spectrum page only
 # (file names end in the display size).
+# SHOT_SAVED_CONFIGURATIONS=N seeds N empty saved configurations ("Saved 00001" on) and takes
+# the start page only: as it comes up, and with its list scrolled on, a row under the pointer.
 # The inner part (--inside) runs under xvfb-run; it drives the window with xdotool.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,6 +23,7 @@ build="${1:-$root/build-test}"
 out="${2:-$root/screenshots}"
 screen="${SHOT_SCREEN:-1600x900}"
 first_start="${SHOT_FIRST_START:-0}"
+saved_configurations="${SHOT_SAVED_CONFIGURATIONS:-0}"
 
 if [ "${3:-}" != "--inside" ]; then
   source "$root/scripts/deps.sh"
@@ -53,6 +56,13 @@ color_theme=$theme_value
 power_unit=${SHOT_POWER_UNIT:-dBm}
 full_screen_on_start=$([ "$first_start" = 1 ] && echo false || echo true)
 CONF
+if [ "$saved_configurations" -gt 0 ]; then
+  data="$XDG_DATA_HOME/Vestrel/Spectrum analyzer"
+  mkdir -p "$data"
+  for i in $(seq -f %05g 1 "$saved_configurations"); do
+    printf '{"Saved %s":{"isConfigNameNotAutoChangeable":true}}' "$i" > "$data/Saved $i.json"
+  done
+fi
 
 shot() {
   local size=""
@@ -68,6 +78,15 @@ green_box() {
   import -window root "$home/screen.png"
   convert "$home/screen.png" -crop "$1" -fill black -fuzz 8% +opaque '#137313' \
     -trim -format '%w %h %X %Y\n' info: 2>/dev/null
+}
+
+# On the start page, the top of "Create new configuration": the first control of the left
+# column under the title, where the column's colour first changes.
+new_configuration_top() {
+  import -window root "$home/screen.png"
+  convert "$home/screen.png" -crop "1x$((${screen#*x} - 60))+30+60" +repage txt:- |
+    awk '{ split($1, at, /[,:]/) } NR == 2 { background = $3 }
+         NR > 2 && $3 != background && !found { print at[2] + 60; found = 1 }'
 }
 
 cd "$build/bin"
@@ -90,8 +109,21 @@ if [ "$first_start" = 1 ]; then
 fi
 # No window manager here to make the window full screen: size it to the screen.
 xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
-sleep 2
+# Thousands of saved configurations take a few seconds to read.
+sleep $((saved_configurations > 0 ? 10 : 2))
 shot start-page
+if [ "$saved_configurations" -gt 0 ]; then
+  # The list stands under "Create new configuration", the name field and its title; the
+  # wheel moves it three rows a step.
+  list_top=$(($(new_configuration_top) + 130))
+  xdotool mousemove 60 "$((list_top + 40))"
+  for _ in $(seq 40); do
+    xdotool click 5
+  done
+  sleep 1
+  shot start-page-list-scrolled
+  exit 0
+fi
 
 read -r w h x y < <(green_box "$screen+0+0")
 xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 1
@@ -219,14 +251,6 @@ open_other_page() {
   sleep 1
   xdotool mousemove "$((x - 18 + 60))" "$((y + h + $1))" click 1
   sleep 2
-}
-# On the start page, the top of "Create new configuration": the first control of the left
-# column under the title, where the column's colour first changes.
-new_configuration_top() {
-  import -window root "$home/screen.png"
-  convert "$home/screen.png" -crop "1x$((${screen#*x} - 60))+30+60" +repage txt:- |
-    awk '{ split($1, at, /[,:]/) } NR == 2 { background = $3 }
-         NR > 2 && $3 != background && !found { print at[2] + 60; found = 1 }'
 }
 # "Done", then at most half a minute until Preset shows in the top line: the configuration
 # is applied and a measurement page shown.

@@ -17,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <vector>
 
 #include <logger.h>
 
@@ -215,36 +216,36 @@ QString ConfigurationLoader::unreadFilesNotice() const
 
 QList<SchemeConfiguration *> ConfigurationLoader::foundConfigurations(SortBy sortBy) const
 {
-    QList<SchemeConfiguration *> sorted = m_found;
-    const auto byName = [](const SchemeConfiguration *a, const SchemeConfiguration *b) {
-        return a->configFileInfo().fileName() < b->configFileInfo().fileName();
+    if (sortBy == ReadingOrder)
+        return m_found;
+    // Each file's time and name are taken once: taken in each comparison, a sort of 20,000
+    // configurations asked the file system some 600,000 times, for seconds on the GUI thread.
+    struct Keyed
+    {
+        QDateTime time;
+        QString name;
+        SchemeConfiguration *config;
     };
-    const auto newestFirst = [byName](const QDateTime &ta, const QDateTime &tb, const SchemeConfiguration *a,
-                                      const SchemeConfiguration *b) {
-        return ta != tb ? ta > tb : byName(a, b);
-    };
-    switch (sortBy) {
-    case LastModified:
-        std::sort(sorted.begin(), sorted.end(),
-                  [newestFirst](const SchemeConfiguration *a, const SchemeConfiguration *b) {
-                      return newestFirst(a->configFileInfo().lastModified(),
-                                         b->configFileInfo().lastModified(), a, b);
-                  });
-        break;
-    case Created:
-        std::sort(sorted.begin(), sorted.end(),
-                  [newestFirst](const SchemeConfiguration *a, const SchemeConfiguration *b) {
-                      return newestFirst(creationTime(a->configFileInfo()), creationTime(b->configFileInfo()),
-                                         a, b);
-                  });
-        break;
-    case FileNameDescending:
-        std::sort(
-            sorted.begin(), sorted.end(),
-            [byName](const SchemeConfiguration *a, const SchemeConfiguration *b) { return byName(b, a); });
-        break;
-    case ReadingOrder:
-        break;
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<size_t>(m_found.size()));
+    for (SchemeConfiguration *config : m_found) {
+        const QFileInfo file = config->configFileInfo();
+        QDateTime time;
+        if (sortBy == LastModified)
+            time = file.lastModified();
+        else if (sortBy == Created)
+            time = creationTime(file);
+        keyed.push_back({time, file.fileName(), config});
     }
+    // Newest first, ties in file-name order; FileNameDescending has no times, all ties.
+    std::sort(keyed.begin(), keyed.end(), [sortBy](const Keyed &a, const Keyed &b) {
+        if (a.time != b.time)
+            return a.time > b.time;
+        return sortBy == FileNameDescending ? b.name < a.name : a.name < b.name;
+    });
+    QList<SchemeConfiguration *> sorted;
+    sorted.reserve(m_found.size());
+    for (const Keyed &entry : keyed)
+        sorted.append(entry.config);
     return sorted;
 }

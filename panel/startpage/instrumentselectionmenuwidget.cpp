@@ -3,11 +3,16 @@
 #include "base/printablename.h"
 #include "ui_instrumentselectionmenuwidget.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include <logger.h>
 
@@ -15,6 +20,8 @@ namespace {
 const char *const configNameProperty = "scheme_config_name";
 const QString panelVersion = QStringLiteral("1.0.0");
 constexpr int invalidNameNoticeMs = 10000;
+// Rows given their entries either side of those in view, at least: a short list has all of them.
+constexpr int entriesBesideTheView = 32;
 } // namespace
 
 InstrumentSelectionMenuWidget::InstrumentSelectionMenuWidget(QWidget *parent)
@@ -28,6 +35,13 @@ InstrumentSelectionMenuWidget::InstrumentSelectionMenuWidget(QWidget *parent)
     connect(m_ui->configName_lineEdit, &QLineEdit::editingFinished, this,
             &InstrumentSelectionMenuWidget::onNameEditingFinished);
     connect(m_ui->demo_checkBox, &QCheckBox::toggled, this, &InstrumentSelectionMenuWidget::isDemoChanged);
+    QListWidget *list = m_ui->availableSchemes_listWidget;
+    // Every row is as high as the first: the list lays out thousands of rows at once.
+    list->setUniformItemSizes(true);
+    QScrollBar *scrollBar = list->verticalScrollBar();
+    connect(scrollBar, &QScrollBar::valueChanged, this, &InstrumentSelectionMenuWidget::updateEntriesInView);
+    connect(scrollBar, &QScrollBar::rangeChanged, this, &InstrumentSelectionMenuWidget::updateEntriesInView);
+    list->viewport()->installEventFilter(this);
     m_ui->panelVersion_label->setText(tr("v %1").arg(panelVersion));
 }
 
@@ -41,8 +55,9 @@ void InstrumentSelectionMenuWidget::addConfigName(const QString &name)
     addConfigNames({name});
 }
 
-// The rows come in one insertion and their entries after them: a row inserted alone lays out
-// the entries of every row before it, which made a long list's time grow with its square.
+// The rows come in one insertion, then the rows in view get their entries: a row inserted alone
+// laid out the entries of every row before it, and an entry for each of thousands of rows held
+// the window for seconds.
 void InstrumentSelectionMenuWidget::addConfigNames(const QStringList &names)
 {
     QListWidget *list = m_ui->availableSchemes_listWidget;
@@ -51,15 +66,28 @@ void InstrumentSelectionMenuWidget::addConfigNames(const QStringList &names)
     rows.reserve(names.size());
     for (int i = 0; i < names.size(); ++i)
         rows.append(QString());
-    list->addItems(rows);
-    for (int i = 0; i < names.size(); ++i)
-        makeConfigEntry(list->item(first + i), names.at(i));
+    {
+        // The rows get their entries once they have their names.
+        const QScopedValueRollback<bool> filling(m_fillingRows, true);
+        list->addItems(rows);
+        for (int i = 0; i < names.size(); ++i) {
+            QListWidgetItem *item = list->item(first + i);
+            item->setData(Qt::UserRole, names.at(i));
+            m_entries.insert(names.at(i), item);
+        }
+        measureRows();
+        // Laid out now, so that the rows in view are known before the list is painted.
+        list->doItemsLayout();
+    }
+    updateEntriesInView();
 }
 
 void InstrumentSelectionMenuWidget::clearSchemeNames()
 {
     m_ui->availableSchemes_listWidget->clear();
     m_entries.clear();
+    m_rowSize = QSize();
+    m_entriesFrom = m_entriesTo = 0;
 }
 
 void InstrumentSelectionMenuWidget::setDemo(bool)
@@ -150,25 +178,77 @@ void InstrumentSelectionMenuWidget::onNameEditingFinished()
     emit configNameChangedByUser(m_currentName);
 }
 
-void InstrumentSelectionMenuWidget::makeConfigEntry(QListWidgetItem *item, const QString &name)
+QWidget *InstrumentSelectionMenuWidget::makeConfigEntry(const QString &name, QWidget *parent)
 {
-    QListWidget *list = m_ui->availableSchemes_listWidget;
-    auto *entry = new QWidget(list);
+    auto *entry = new QWidget(parent);
     entry->setObjectName(QStringLiteral("ConfigListItemWidget"));
     auto *layout = new QHBoxLayout(entry);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(printableName(name), entry), 1);
+    // Every row is as wide as the list: a long name is cut at the close button, which stays in
+    // view, and reads whole in the tool tip.
+    auto *label = new QLabel(printableName(name), entry);
+    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+    label->setToolTip(printableName(name));
+    layout->addWidget(label, 1);
     auto *closeButton = new QPushButton(entry);
     closeButton->setObjectName(QStringLiteral("CloseButton"));
     closeButton->setProperty(configNameProperty, name);
     layout->addWidget(closeButton, 0);
     connect(closeButton, &QPushButton::clicked, this, &InstrumentSelectionMenuWidget::onDeleteConfigClicked,
             Qt::DirectConnection);
+    return entry;
+}
 
-    item->setData(Qt::UserRole, name);
-    item->setSizeHint(entry->sizeHint());
-    list->setItemWidget(item, entry);
-    m_entries.insert(name, item);
+void InstrumentSelectionMenuWidget::updateEntriesInView()
+{
+    if (m_fillingRows)
+        return;
+    QListWidget *list = m_ui->availableSchemes_listWidget;
+    const int count = list->count();
+    const int rowHeight = std::max(1, m_rowSize.height());
+    const int inView = list->viewport()->height() / rowHeight + 1;
+    const int beside = std::max(inView, entriesBesideTheView);
+    const QModelIndex top = list->indexAt(QPoint(0, 0));
+    const int first = top.isValid() ? top.row() : 0;
+    const int from = std::max(0, first - beside);
+    const int to = std::min(count, first + inView + beside);
+    for (int row = m_entriesFrom; row < std::min(m_entriesTo, count); ++row) {
+        if (row >= from && row < to)
+            continue;
+        QListWidgetItem *item = list->item(row);
+        if (QWidget *entry = list->itemWidget(item)) {
+            entry->hide();
+            list->removeItemWidget(item);
+        }
+    }
+    for (int row = from; row < to; ++row) {
+        QListWidgetItem *item = list->item(row);
+        if (!list->itemWidget(item))
+            list->setItemWidget(item, makeConfigEntry(item->data(Qt::UserRole).toString(), list));
+    }
+    m_entriesFrom = from;
+    m_entriesTo = to;
+}
+
+void InstrumentSelectionMenuWidget::measureRows()
+{
+    QListWidget *list = m_ui->availableSchemes_listWidget;
+    if (list->count() == 0)
+        return;
+    // Without a parent, so that no search of the window's widgets finds it.
+    if (!m_measuredEntry)
+        m_measuredEntry.reset(makeConfigEntry(QStringLiteral("Mg"), nullptr));
+    // Polished again after a change of theme: the size follows the entries' font and button.
+    m_measuredEntry->ensurePolished();
+    m_rowSize = m_measuredEntry->sizeHint();
+    list->item(0)->setSizeHint(m_rowSize);
+}
+
+bool InstrumentSelectionMenuWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->availableSchemes_listWidget->viewport() && event->type() == QEvent::Resize)
+        updateEntriesInView();
+    return QWidget::eventFilter(watched, event);
 }
 
 void InstrumentSelectionMenuWidget::onDeleteConfigClicked()

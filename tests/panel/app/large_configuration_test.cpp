@@ -28,10 +28,12 @@
 #include "schemes/autosearchsimulator.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -822,6 +824,65 @@ TEST_F(LargeConfigurationTest, MemoryRunningOutInASaveIsAFailedSaveThatIsTold)
     EXPECT_EQ(bytesOf(file()), written) << "the file as it was";
     EXPECT_FALSE(colours.hasOwnChanges()) << "the close saved the plot colours after the failed save";
 #endif
+}
+
+// Thousands of saved configurations: the start page's list made a widget for each of them, the
+// name and its close button, and held the window each time it was filled (at the start, at each
+// new configuration, rename or removal): about 1 s for 3,200 of them, 10 s for 20,000. Sorting
+// them by date asked the file system for each file's time at each comparison: 6 s more for
+// 20,000. The list now makes widgets only for the rows in view, and each time is taken once: the
+// window stands still no longer than with one configuration from its start to the measurement,
+// a new configuration fills the list again at once, and every name is in the list.
+TEST_F(LargeConfigurationTest, ThousandsOfSavedConfigurationsNeverFreezeTheWindow)
+{
+    const qint64 small = longestStallOfASmallConfiguration();
+    for (const int count : {3200, 20000}) {
+        SCOPED_TRACE(count);
+        removeConfigurations();
+        // Written before the one the road opens, which is the newest: empty ones that fit no
+        // module the search finds.
+        for (int i = 0; i < count; ++i) {
+            const QString name = QString("Saved %1").arg(i, 5, 10, QChar('0'));
+            QFile out(folder + "/" + name + ".json");
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write("{\"" + name.toUtf8() + "\":{\"isConfigNameNotAutoChangeable\":true}}");
+        }
+        writeConfiguration(QByteArray());
+        {
+            MainWindow window;
+            auto *list = startPage(window)->findChild<QListWidget *>("availableSchemes_listWidget");
+            const auto listsEveryName = [&](int names) {
+                return QTest::qWaitFor([&] { return list->count() == names; }, readingTimeoutMs);
+            };
+            {
+                GuiPulse pulse;
+                window.show();
+                EXPECT_TRUE(listsEveryName(count + 1));
+                QTest::qWait(50); // a beat after the list is filled
+                EXPECT_TRUE(measuresOnTheSpectrum(window));
+                expectNoLongerThanASmallConfigurations(pulse.longestStallMs(), small);
+            }
+            QStringList names;
+            for (int row = 0; row < list->count(); ++row)
+                names << list->item(row)->data(Qt::UserRole).toString();
+            EXPECT_TRUE(names.contains("VSA3 config"));
+            EXPECT_TRUE(names.contains(QString("Saved %1").arg(count - 1, 5, 10, QChar('0'))));
+            // A new configuration fills the list again, as a rename or a removal does.
+            ASSERT_TRUE(show(window, InstrumentSelectionContent));
+            {
+                GuiPulse pulse;
+                createNewConfiguration(window);
+                EXPECT_TRUE(listsEveryName(count + 2));
+                QTest::qWait(50); // a beat after the list is filled
+                // Only the list is filled again: a small part of a small configuration's road.
+                EXPECT_LT(pulse.longestStallMs(), small + 100 * signalAnalyzer::instrumentedSlowdown)
+                    << "the window stood still for " << pulse.longestStallMs() << " ms";
+            }
+            window.close();
+            EXPECT_TRUE(closed(window));
+        }
+        runDeferredDeletes();
+    }
 }
 
 } // namespace
