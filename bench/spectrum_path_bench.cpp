@@ -251,6 +251,26 @@ void BM_WindowPass(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n * sizeof(float));
 }
 
+// A subscription of the processor benches, its results queued for nobody.
+SubscriptionOrder::impl benchOrder(const char *name)
+{
+    SubscriptionOrder::impl order(name, 0);
+    order.setMchain(std::make_shared<actor::Mchain>(4));
+    return order;
+}
+
+// The settings the processor benches share: the sample period, the display points and the peak
+// search.
+SettingStateMap processorSettings()
+{
+    SettingStateMap m;
+    m[ChannelSetting("dT", 0)] = SettingState(dT);
+    m[ChannelSetting("display_block_size", 0)] = SettingState(8192L);
+    m[ChannelSetting("peak_threshold", 0)] = SettingState(-60.0);
+    m[ChannelSetting("peak_excurse", 0)] = SettingState(6.0);
+    return m;
+}
+
 // The whole frequency-domain processor per block, with the spectrum posted to a subscription
 // (decimated to 8192 points) and a peak list.
 void BM_ProcessorBlock(benchmark::State &state)
@@ -258,19 +278,12 @@ void BM_ProcessorBlock(benchmark::State &state)
     const unsigned n = static_cast<unsigned>(state.range(0));
     Logger logger("", "");
     FrequencyDomainProcessor fdp({1}, logger);
-    SubscriptionOrder::impl spectrum("spectrum", 0);
-    spectrum.setMchain(std::make_shared<actor::Mchain>(4));
+    SubscriptionOrder::impl spectrum = benchOrder("spectrum");
     spectrum.setHold("MaxHold");
-    SubscriptionOrder::impl peaks("peaks", 0);
-    peaks.setMchain(std::make_shared<actor::Mchain>(4));
     fdp.subscribe(spectrum);
-    fdp.subscribe(peaks);
-    SettingStateMap m;
-    m[ChannelSetting("dT", 0)] = SettingState(dT);
+    fdp.subscribe(benchOrder("peaks"));
+    SettingStateMap m = processorSettings();
     m[ChannelSetting("window", 0)] = SettingState(static_cast<long>(Hann));
-    m[ChannelSetting("display_block_size", 0)] = SettingState(8192L);
-    m[ChannelSetting("peak_threshold", 0)] = SettingState(-60.0);
-    m[ChannelSetting("peak_excurse", 0)] = SettingState(6.0);
     m[ChannelSetting("scan_IF", 0)] = SettingState(2e8);
     fdp.setCalcParameters(m);
     fdp.setFrequencyRange(MsgFrequencyRange(0.0, 0.5 / dT, 1, {}));
@@ -286,6 +299,41 @@ void BM_ProcessorBlock(benchmark::State &state)
         block.assign(s);
         block.alloc(n);
         std::memcpy(block.get(), source.data(), n * sizeof(float));
+        fdp.processBlock(std::move(block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The IQ spectrum of one record of n complex samples (the IQ page's measurement), on every usable
+// core as a first result is made: window, the transforms and the passes around them, the
+// spectrum decimated to 8192 points and its peaks. The record's copy is not timed.
+void BM_IqProcessorBlock(benchmark::State &state)
+{
+    const unsigned n = static_cast<unsigned>(state.range(0));
+    Logger logger("", "");
+    FrequencyDomainProcessor fdp({1}, logger);
+    fdp.setSpectrumInputType(FrequencyDomainProcessor::IQ);
+    fdp.subscribe(benchOrder("spectrumIQ"));
+    fdp.subscribe(benchOrder("peaks_IQ"));
+    fdp.setCalcParameters(processorSettings());
+    fdp.setFrequencyRange(MsgFrequencyRange(-0.5 / dT, 0.5 / dT, 1, {}));
+    std::vector<std::complex<float>> source(n);
+    for (unsigned i = 0; i < n; ++i)
+        source[i] = std::polar(1.0f, 0.01f * static_cast<float>(i % 6283));
+    std::vector<std::complex<float>> storage(n);
+    fdp.setSize(n, reinterpret_cast<float *>(storage.data()));
+    fdp.config();
+    fdp.reset();
+    BlockSource s;
+    s.setDx(dT);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ParameterAligned<std::complex<float>> block;
+        block.assign(s);
+        block.alloc(n);
+        std::memcpy(block.get(), source.data(), n * sizeof(std::complex<float>));
+        state.ResumeTiming();
         fdp.processBlock(std::move(block));
         benchmark::ClobberMemory();
     }
@@ -324,6 +372,8 @@ BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrose
 // A sweep at full span and RBW 100 Hz.
 BENCHMARK(BM_BareFFTW)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);
+// The IQ page's record of 2^26 samples.
+BENCHMARK(BM_IqProcessorBlock)->Arg(1 << 26)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

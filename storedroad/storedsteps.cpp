@@ -253,6 +253,30 @@ WriteError writeErrorOf(int errorNumber)
     }
 }
 
+const char *describe(WriteError error)
+{
+    switch (error) {
+    case WriteError::NoSpace:
+        return "the disk is full";
+    case WriteError::SizeLimit:
+        return "the file size limit is reached";
+    case WriteError::NoPermission:
+        return "no permission to write there";
+    case WriteError::ReadOnly:
+        return "the file system is read-only";
+    case WriteError::NoFolder:
+        return "the folder does not exist";
+    case WriteError::NotRegular:
+        return "not a regular file";
+    case WriteError::NameTooLong:
+        return "the name is longer than the file system holds";
+    case WriteError::None:
+    case WriteError::Other:
+        break;
+    }
+    return "cannot be written";
+}
+
 std::size_t longestName(const std::string &folder)
 {
     const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);

@@ -70,6 +70,9 @@ enum class WriteError {
     Other
 };
 STOREDROAD_EXPORT WriteError writeErrorOf(int errorNumber);
+// The English reason of a failed write ("the disk is full", ...): the engine reports it, and the
+// GUI reads it back into the operator's language.
+STOREDROAD_EXPORT const char *describe(WriteError error);
 
 // Why a save may not replace what is at path: NotRegular for a FIFO, a device, a folder or a
 // link to one of them, else why the name cannot even be looked at (a name longer than the file

@@ -687,10 +687,6 @@
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
-    <message>
-        <source>calibration type unknown: %1</source>
-        <translation>неизвестный тип калибровки: %1</translation>
-    </message>
 </context>
 <context>
     <name>CalibrationTableModel</name>

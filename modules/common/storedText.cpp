@@ -43,29 +43,4 @@ const char *describe(ReadStatus status)
     return "cannot be read";
 }
 
-const char *describe(storedRoad::WriteError error)
-{
-    using storedRoad::WriteError;
-    switch (error) {
-    case WriteError::NoSpace:
-        return "the disk is full";
-    case WriteError::SizeLimit:
-        return "the file size limit is reached";
-    case WriteError::NoPermission:
-        return "no permission to write there";
-    case WriteError::ReadOnly:
-        return "the file system is read-only";
-    case WriteError::NoFolder:
-        return "the folder does not exist";
-    case WriteError::NotRegular:
-        return "not a regular file";
-    case WriteError::NameTooLong:
-        return "the name is longer than the file system holds";
-    case WriteError::None:
-    case WriteError::Other:
-        break;
-    }
-    return "cannot be written";
-}
-
 } // namespace signalAnalyzer::storedText

@@ -35,7 +35,5 @@ bool readLine(std::istream &in, std::string &line);
 
 // English reason of a status for the engine's reports.
 const char *describe(ReadStatus status);
-// English reason of a failed write for the engine's reports ("the disk is full", ...).
-const char *describe(storedRoad::WriteError error);
 
 } // namespace signalAnalyzer::storedText

@@ -203,7 +203,7 @@ bool checkTraceList(Hash &traces, const QString &path, QStringList &refused)
         return true;
     refused.append(
         QObject::tr("%n trace(s) of %1 past the %2 a graph holds", nullptr, stored - graphTraceLimit)
-            .arg(path)
+            .arg(printableName(path))
             .arg(graphTraceLimit));
     QList<QPair<int, QString>> order;
     for (auto it = traces.cbegin(); it != traces.cend(); ++it)
@@ -232,7 +232,7 @@ bool checkMarkers(Hash &graph, const QString &path, QStringList &refused)
         refused.append(QObject::tr("markers %1 to %2 of %3 (a graph holds %4)")
                            .arg(graphMarkerLimit + 1)
                            .arg(markers.size())
-                           .arg(listPath)
+                           .arg(printableName(listPath))
                            .arg(graphMarkerLimit));
     QVariantList used;
     for (int i = 0; i < std::min<int>(markers.size(), graphMarkerLimit); ++i) {

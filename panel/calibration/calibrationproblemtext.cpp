@@ -3,12 +3,11 @@
 #include "base/storedfilenotice.h"
 
 #include <logger.h>
+#include <storedsteps.h>
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
-
-#include <utility>
 
 using signalAnalyzer::CalibrationProblem;
 
@@ -28,17 +27,13 @@ QString CalibrationProblemText::detail(const std::string &detail)
         return tr("the points stop before the end of the file");
     if (text == QLatin1String("no copy can be written"))
         return tr("no copy of it can be written");
-    // The reasons of a failed write, as the engine names them (storedText::describe).
-    static const std::pair<const char *, StoredFile::WriteError> writeReasons[] = {
-        {"cannot be written", StoredFile::WriteError::Other},
-        {"the disk is full", StoredFile::WriteError::NoSpace},
-        {"the file size limit is reached", StoredFile::WriteError::SizeLimit},
-        {"no permission to write there", StoredFile::WriteError::NoPermission},
-        {"the file system is read-only", StoredFile::WriteError::ReadOnly},
-        {"the folder does not exist", StoredFile::WriteError::NoFolder},
-        {"the name is longer than the file system holds", StoredFile::WriteError::NameTooLong}};
-    for (const auto &[reason, error] : writeReasons)
-        if (text == QLatin1String(reason))
+    // The reasons of a failed write, as the engine names them (storedRoad::describe); "not a
+    // regular file" is read above.
+    using WriteError = StoredFile::WriteError;
+    for (const WriteError error :
+         {WriteError::Other, WriteError::NoSpace, WriteError::SizeLimit, WriteError::NoPermission,
+          WriteError::ReadOnly, WriteError::NoFolder, WriteError::NameTooLong})
+        if (text == QLatin1String(storedRoad::describe(error)))
             return StoredFileNotice::writeReason(error);
     if (text == QLatin1String("larger than its reader takes"))
         return tr("it would be larger than the program reads");

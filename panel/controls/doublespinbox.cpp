@@ -582,7 +582,14 @@ bool DoubleSpinBox::isBeingEdited() const
     if (isReadOnly())
         return false;
     const QLineEdit *edit = lineEdit();
-    return edit->isModified() || (hasFocus() && edit->hasSelectedText() && !m_selectionFromCommit);
+    return edit->isModified() ||
+           (hasFocus() && edit->hasSelectedText() && !m_selectionFromCommit && !showsABareNumber());
+}
+
+bool DoubleSpinBox::showsABareNumber() const
+{
+    const QLineEdit *edit = lineEdit();
+    return m_unit && m_showUnit && !edit->isModified() && textAfterTheNumber(edit->text()).isEmpty();
 }
 
 void DoubleSpinBox::setDoubleValue(double value)
@@ -592,7 +599,15 @@ void DoubleSpinBox::setDoubleValue(double value)
 
 void DoubleSpinBox::refreshKeepingEdit(const std::function<void()> &refresh)
 {
-    operatorEntry::showKeepingEdit(lineEdit(), isBeingEdited(), refresh);
+    // A bare number in a field that shows its unit is a text the field showed before it had
+    // its unit (a plot's y box before the engine's first answer), not the operator's: the
+    // value shows in the unit, selected whole where the old text was.
+    QLineEdit *edit = lineEdit();
+    const bool bareSelectedWhole =
+        showsABareNumber() && edit->hasSelectedText() && edit->selectedText() == edit->text();
+    operatorEntry::showKeepingEdit(edit, isBeingEdited(), refresh);
+    if (bareSelectedWhole)
+        edit->selectAll();
 }
 
 void DoubleSpinBox::showValue(double value)

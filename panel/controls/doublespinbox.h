@@ -64,8 +64,8 @@ public:
     // Shows a value and records it as committed, without any signal.
     void fixValue(double value);
     // The operator is at work in the field: he has typed since the last commit, or holds
-    // a selection he made (a triple click before typing over it). A value shown meanwhile
-    // leaves his text as it is.
+    // a selection he made (a triple click before typing over it) of a text in the field's
+    // unit. A value shown meanwhile leaves his text as it is.
     bool isBeingEdited() const;
     double fixedValue() const { return m_fixedValue; }
     // Locks the display order to exponent / 3 (truncated); a later call moves the lock.
@@ -164,6 +164,8 @@ private:
     void keepRefusedLetters(const QString &typed);
     // What follows the leading number of a text (its unit, and anything after it), trimmed.
     static QString textAfterTheNumber(const QString &text);
+    // The field shows its unit, and its text, not the operator's, is a number without one.
+    bool showsABareNumber() const;
     // At commit: a text with a suffix that is not understood shows the committed value
     // again and tells the operator why.
     void refuseUnknownSuffix();

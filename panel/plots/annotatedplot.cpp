@@ -82,6 +82,10 @@ AnnotatedPlot::AnnotatedPlot(QWidget *parent) : QWidget(parent)
 
 AnnotatedPlot::~AnnotatedPlot()
 {
+    // A y box that holds the focus ends its entry as it goes, after this plot's own members:
+    // what it reports must not reach the plot it belonged to.
+    for (DoubleSpinBox *box : {m_yRange->bottom(), static_cast<DoubleSpinBox *>(m_yRange->top())})
+        disconnect(box, nullptr, this, nullptr);
     unregisterSignatureEditors();
     // The table joins the plot, which then deletes it, only when first drawn.
     if (!m_measurementsTable->plot())

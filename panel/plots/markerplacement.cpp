@@ -6,9 +6,12 @@
 #include "plots/peakreading.h"
 #include "plots/plotmodelinterface.h"
 
+#include <QPointF>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 MarkerPlacement::MarkerPlacement(Plot plot) : m_plot(std::move(plot)) {}
@@ -98,7 +101,7 @@ bool MarkerPlacement::placeOnHighestPoint(MarkerData &marker, int channel) const
             continue;
         lowest = std::min(lowest, point.y());
         top = std::max(top, point.y());
-        if (!(point.y() > bestLevel) || isPointMarked(point, channel, marker, spacing))
+        if (!(point.y() > bestLevel) || distanceToNearestOtherMarker(point.x(), channel, marker) <= spacing)
             continue;
         best = static_cast<int>(i);
         bestLevel = point.y();
@@ -116,15 +119,14 @@ bool MarkerPlacement::placeOnHighestPoint(MarkerData &marker, int channel) const
     return true;
 }
 
-bool MarkerPlacement::isPointMarked(const QPointF &point, int channel, const MarkerData &except,
-                                    double spacing) const
+double MarkerPlacement::distanceToNearestOtherMarker(double x, int channel, const MarkerData &except) const
 {
+    double nearest = std::numeric_limits<double>::infinity();
     for (const MarkerData &other : m_plot.markers) {
-        if (&other != &except && other.isEnabled() && !other.awaitsTrace() && other.channel() == channel &&
-            std::fabs(other.currentState().position.x() - point.x()) <= spacing)
-            return true;
+        if (&other != &except && other.isEnabled() && !other.awaitsTrace() && other.channel() == channel)
+            nearest = std::min(nearest, std::fabs(other.currentState().position.x() - x));
     }
-    return false;
+    return nearest;
 }
 
 void MarkerPlacement::placeAwaitingMarker(MarkerData &marker)
@@ -146,15 +148,10 @@ bool MarkerPlacement::isPeakMarked(const PeakData &peak, const MarkerData &excep
         near = std::fabs(data->dataSample(1).x() - data->dataSample(0).x());
     }
     for (const MarkerData &other : m_plot.markers) {
-        if (&other == &except || !other.isEnabled() || other.awaitsTrace())
-            continue;
-        if (other.connectedPeak() == &peak)
-            return true;
-        if (other.channel() == peak.channel() &&
-            std::fabs(other.currentState().position.x() - peak.value().x()) < near)
+        if (&other != &except && other.isEnabled() && !other.awaitsTrace() && other.connectedPeak() == &peak)
             return true;
     }
-    return false;
+    return distanceToNearestOtherMarker(peak.value().x(), peak.channel(), except) < near;
 }
 
 bool MarkerPlacement::placeOnTraceLine(MarkerData &marker, int channel, bool skipMarked, double above) const
@@ -165,14 +162,7 @@ bool MarkerPlacement::placeOnTraceLine(MarkerData &marker, int channel, bool ski
     const IPlotData &trace = *curve->plotData();
     // A line's main lobe spans a few samples: a marker within them stands on it.
     const double lobe = 3.0 * std::fabs(trace.dataSample(1).x() - trace.dataSample(0).x());
-    const auto taken = [&](double x) {
-        for (const MarkerData &other : m_plot.markers) {
-            if (&other != &marker && other.isEnabled() && !other.awaitsTrace() &&
-                other.channel() == channel && std::fabs(other.currentState().position.x() - x) < lobe)
-                return true;
-        }
-        return false;
-    };
+    const auto taken = [&](double x) { return distanceToNearestOtherMarker(x, channel, marker) < lobe; };
     // Only lines of the span shown: a trace being refilled may still hold samples of another.
     const double low = m_plot.plotModel ? m_plot.plotModel->xLow() : -DBL_MAX;
     const double high = m_plot.plotModel ? m_plot.plotModel->xHigh() : DBL_MAX;

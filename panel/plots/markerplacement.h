@@ -4,7 +4,6 @@
 #include "plots/marker_data.h"
 
 #include <QHash>
-#include <QPointF>
 #include <QString>
 
 #include <vector>
@@ -51,8 +50,9 @@ private:
     // Places the marker on the highest sample of its channel's trace within the span that no
     // other marker stands on; false when there is none.
     bool placeOnHighestPoint(MarkerData &marker, int channel) const;
-    // Whether a shown marker other than the given one stands within spacing of the point.
-    bool isPointMarked(const QPointF &point, int channel, const MarkerData &except, double spacing) const;
+    // How far from x the nearest shown marker of the channel other than the given one stands
+    // (one still waiting for its trace stands nowhere); infinity when there is none.
+    double distanceToNearestOtherMarker(double x, int channel, const MarkerData &except) const;
     // The curve record a marker of the channel takes: the channel's own, else (a plot of trace
     // indexes) the first trace's; the channel itself when there are no records.
     int recordChannel(int channel) const;

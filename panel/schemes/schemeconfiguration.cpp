@@ -449,11 +449,11 @@ void SchemeConfiguration::startSave(const QString &path, QObject *context, std::
     // a configuration grown large in this run takes seconds as well. The window goes on
     // meanwhile; what follows the save comes once it is done.
     const QPointer<SchemeConfiguration> self = this;
-    SaveQueue::run<WrittenConfiguration>(
-        write, failed, nullptr, [self, file, content, answer](const WrittenConfiguration &written) {
-            const bool saved = !self || self->takeSaved(written, file, content);
-            answer(saved);
-        });
+    const auto take = [self, file, content, answer](const WrittenConfiguration &written) {
+        // A configuration gone meanwhile has nothing to take: the outcome alone answers.
+        answer(self ? self->takeSaved(written, file, content) : StoredFileRoad::succeeded(written.outcome));
+    };
+    SaveQueue::run<WrittenConfiguration>(write, failed, nullptr, take);
 }
 
 // What a save's work left: the road's outcome, and whether the file under the former name went.

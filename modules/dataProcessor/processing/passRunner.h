@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "dataProcessor/processing/fft/transformHelpers.h"
 #include "workPause.h"
 
 namespace signalAnalyzer {
@@ -27,6 +30,40 @@ template <class Kernel> void runPass(std::size_t begin, std::size_t end, Kernel 
 template <class Kernel> void runPass(std::size_t n, Kernel &&kernel)
 {
     forEachStretch(0, n, std::forward<Kernel>(kernel));
+}
+
+// The same for a kernel whose stretches share nothing (each writes only its own elements and
+// reads nothing another writes): an unpaced thread (a first result, waited for) shares the
+// stretches with the transform helpers, so that a pass after a record's last block takes every
+// usable core; a paced thread runs them itself, in order, with its pause before each
+// (runParallelLoop).
+template <class Kernel> void runSharedPass(std::size_t begin, std::size_t end, Kernel &&kernel)
+{
+    using KernelType = std::remove_reference_t<Kernel>;
+    struct Stretch
+    {
+        KernelType *kernel;
+        std::size_t from;
+        std::size_t to;
+    };
+    std::vector<Stretch> stretches;
+    for (std::size_t from = begin; from < end; from += passStretch)
+        stretches.push_back({&kernel, from, std::min(end, from + passStretch)});
+    const auto run = [](char *job) -> void * {
+        const Stretch &s = *reinterpret_cast<const Stretch *>(job);
+        (*s.kernel)(s.from, s.to);
+        return nullptr;
+    };
+    leaveIfCalledOff();
+    runParallelLoop(run, reinterpret_cast<char *>(stretches.data()), sizeof(Stretch),
+                    static_cast<int>(stretches.size()));
+    // Stretches taken once the work was called off were left undone.
+    leaveIfCalledOff();
+}
+
+template <class Kernel> void runSharedPass(std::size_t n, Kernel &&kernel)
+{
+    runSharedPass(0, n, std::forward<Kernel>(kernel));
 }
 
 // A pass whose arithmetic cannot be cut into stretches (a sum whose order its result keeps): the

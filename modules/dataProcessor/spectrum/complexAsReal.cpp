@@ -57,7 +57,7 @@ void ComplexAsRealTransform::transform(const FFTprocessor &processor, std::compl
     if (processor.inPlace()) {
         float *a = reinterpret_cast<float *>(_halfI.get());
         float *b = reinterpret_cast<float *>(_halfQ.get());
-        runPass(n, [&](std::size_t from, std::size_t to) {
+        runSharedPass(n, [&](std::size_t from, std::size_t to) {
             splitWindowed(Span<const std::complex<float>>(x + from, to - from),
                           Span<const float>(w + from, to - from), Span<float>(a + from, to - from),
                           Span<float>(b + from, to - from));
@@ -95,8 +95,10 @@ void ComplexAsRealTransform::combine(std::complex<float> *out)
     const Span<std::complex<float>> spectrum(out, _n);
     // Bins 0 .. n/2 - 1, then bin n/2 (the Nyquist bin) and bins n/2 + 1 .. n - 1 from the
     // mirrored halves.
-    runPass(_n / 2, [&](std::size_t from, std::size_t to) { combineUpperHalf(A, B, spectrum, from, to); });
-    runPass(_n / 2, [&](std::size_t from, std::size_t to) { combineLowerHalf(A, B, spectrum, from, to); });
+    runSharedPass(_n / 2,
+                  [&](std::size_t from, std::size_t to) { combineUpperHalf(A, B, spectrum, from, to); });
+    runSharedPass(_n / 2,
+                  [&](std::size_t from, std::size_t to) { combineLowerHalf(A, B, spectrum, from, to); });
 }
 
 } // namespace signalAnalyzer

@@ -322,7 +322,7 @@ CalibrationsCatalog::Written CalibrationsCatalog::write()
             storedRoad::remove(keptAs);
         if (saved.outcome == storedRoad::Outcome::Changed)
             return Written::ChangedMeanwhile;
-        m_failure = saved.failure == storedRoad::Failure::Write        ? storedText::describe(saved.error)
+        m_failure = saved.failure == storedRoad::Failure::Write        ? storedRoad::describe(saved.error)
                     : saved.failure == storedRoad::Failure::NotRegular ? "not a regular file"
                                                                        : "cannot be written";
         return Written::Failed;
@@ -551,7 +551,7 @@ CalibrationStore::Saved CalibrationStore::writeTable(CalibrationTable const &tab
             return Saved::KeptBeside;
         }
         if (failure)
-            *failure = saved.failure == storedRoad::Failure::Write        ? storedText::describe(saved.error)
+            *failure = saved.failure == storedRoad::Failure::Write        ? storedRoad::describe(saved.error)
                        : saved.failure == storedRoad::Failure::NotRegular ? "not a regular file"
                        : saved.failure == storedRoad::Failure::NotKept    ? "no copy can be written"
                                                                           : "cannot be written";

@@ -208,6 +208,16 @@ protected:
                 texts << notice.at(0).toString();
         return texts;
     }
+    // One notice on the file: it names what the reading left out and where the file as read
+    // is kept, and the copy kept holds the bytes written.
+    void expectOneNoticeThatKeepsTheFileAsRead(const QSignalSpy &notices, const QString &leftOut) const
+    {
+        const QStringList told = noticesOnTheFile(notices);
+        ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+        EXPECT_TRUE(told.first().contains(leftOut)) << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(kept()))) << told.first().toStdString();
+        EXPECT_EQ(bytesOf(kept()), written);
+    }
 
     // The road: the window comes up, the configuration is read, "Done" opens the spectrum page
     // and it measures; the pulse runs from the window's first moment to the measurement, and
@@ -341,13 +351,9 @@ TEST_F(LargeConfigurationTest, UnknownSettingsByTheHundredThousandAreNamedKeptAn
     }
     runDeferredDeletes();
     EXPECT_FALSE(log.contains("timeout expired")) << log.warnings().join('\n').toStdString();
-    const QStringList told = noticesOnTheFile(notices);
-    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-    EXPECT_TRUE(told.first().contains("600000 setting(s) the program does not know in "
-                                      "simulatorSettings/page_1/instrument_1/settings (set000000_0, "))
-        << told.first().toStdString();
-    EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(kept()))) << told.first().toStdString();
-    EXPECT_EQ(bytesOf(kept()), written);
+    expectOneNoticeThatKeepsTheFileAsRead(notices,
+                                          "600000 setting(s) the program does not know in "
+                                          "simulatorSettings/page_1/instrument_1/settings (set000000_0, ");
     const QJsonObject settings = testsupport::storedSpectrumSettings(saved());
     EXPECT_FALSE(settings.contains("set000000_0"));
     EXPECT_EQ(settings.value("Fspan_0").toString(), "d: 2000000")
@@ -652,13 +658,9 @@ TEST_F(LargeConfigurationTest, StoredMarkersPastWhatAGraphHoldsAreNamedKeptAndNe
         window.close();
     }
     runDeferredDeletes();
-    const QStringList told = noticesOnTheFile(notices);
-    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-    EXPECT_TRUE(told.first().contains("markers 41 to 40000 of simulatorSettings/markerCollection/"
-                                      "SpectrumPanorama/1/markers (a graph holds 40)"))
-        << told.first().toStdString();
-    EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(kept()))) << told.first().toStdString();
-    EXPECT_EQ(bytesOf(kept()), written);
+    expectOneNoticeThatKeepsTheFileAsRead(notices,
+                                          "markers 41 to 40000 of simulatorSettings/markerCollection/"
+                                          "SpectrumPanorama/1/markers (a graph holds 40)");
     EXPECT_EQ(saved()
                   .value("simulatorSettings")
                   .toObject()
@@ -720,12 +722,9 @@ TEST_F(LargeConfigurationTest, StoredTracesPastWhatAGraphHoldsAreNamedKeptAndNev
         window.close();
     }
     runDeferredDeletes();
-    const QStringList told = noticesOnTheFile(notices);
-    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-    EXPECT_TRUE(told.first().contains("54988 trace(s) of simulatorSettings/traceInfoWidgetCollection/"
-                                      "Network analyzer_S-Parameters_@_(0,0) past the 12 a graph holds"))
-        << told.first().toStdString();
-    EXPECT_EQ(bytesOf(kept()), written);
+    expectOneNoticeThatKeepsTheFileAsRead(notices,
+                                          "54988 trace(s) of simulatorSettings/traceInfoWidgetCollection/"
+                                          "Network analyzer_S-Parameters_@_(0,0) past the 12 a graph holds");
     EXPECT_GE(savedTraceListEntries(sParametersGraph), 1);
     EXPECT_LE(savedTraceListEntries(sParametersGraph), graphTraceLimit);
 }

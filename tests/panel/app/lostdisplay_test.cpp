@@ -144,6 +144,28 @@ void PrintTo(const OpenQuestion &question, std::ostream *out)
 
 class LostDisplayAtQuestionTest : public LostDisplayTest, public ::testing::WithParamInterface<OpenQuestion>
 {
+protected:
+    // The window started with its changes and the question open.
+    void startAtTheQuestion(Window &window)
+    {
+        const OpenQuestion &question = GetParam();
+        QMap<QString, QString> environment{{"RFC_PROBE_ASK", question.ask}};
+        if (question.calibrate)
+            environment.insert("RFC_PROBE_CALIBRATE", question.calibrate);
+        startAsking(window, firstChanges, environment);
+    }
+
+    // What a logout's close leaves: the terminal's record of the question, every file the
+    // close writes holding the changes, and no lock.
+    void expectSavedAsAtALogout(const Window &window)
+    {
+        const OpenQuestion &question = GetParam();
+        if (question.record) {
+            EXPECT_TRUE(window.err.contains(question.record)) << window.err.toStdString();
+        }
+        expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
+        EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock goes with the program";
+    }
 };
 
 // Every question and dialog of the window waits for its answer in an event loop of its own.
@@ -153,20 +175,12 @@ class LostDisplayAtQuestionTest : public LostDisplayTest, public ::testing::With
 // points not applied, and every file the close writes holds the window's changes.
 TEST_P(LostDisplayAtQuestionTest, LostDisplaySavesAsALogoutWould)
 {
-    const OpenQuestion &question = GetParam();
     Window window;
-    QMap<QString, QString> environment{{"RFC_PROBE_ASK", question.ask}};
-    if (question.calibrate)
-        environment.insert("RFC_PROBE_CALIBRATE", question.calibrate);
-    startAsking(window, firstChanges, environment);
+    startAtTheQuestion(window);
 
     loseTheDisplay();
     expectEndedByTheLoss(window);
-    if (question.record) {
-        EXPECT_TRUE(window.err.contains(question.record)) << window.err.toStdString();
-    }
-    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
-    EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock goes with the program";
+    expectSavedAsAtALogout(window);
 }
 
 // The questions the window asks and the dialogs it opens: the close's own (a calibration run
@@ -235,22 +249,14 @@ class WindowManagerCloseAtQuestionTest : public LostDisplayAtQuestionTest
 // not applied, as the terminal says), and every file the close writes holds the changes.
 TEST_P(WindowManagerCloseAtQuestionTest, WindowManagerCloseAtAQuestionClosesAsALogoutDoes)
 {
-    const OpenQuestion &question = GetParam();
     Window window;
-    QMap<QString, QString> environment{{"RFC_PROBE_ASK", question.ask}};
-    if (question.calibrate)
-        environment.insert("RFC_PROBE_CALIBRATE", question.calibrate);
-    startAsking(window, firstChanges, environment);
+    startAtTheQuestion(window);
     const QString id = window.lineAfter("window ");
     ASSERT_FALSE(id.isEmpty()) << window.out.toStdString();
 
     ASSERT_TRUE(sendWindowManagerClose(onTheDisplay().value("DISPLAY"), id.toUInt()));
     ASSERT_TRUE(window.endsWell()) << "the close was not answered\n" << window.err.toStdString();
-    if (question.record) {
-        EXPECT_TRUE(window.err.contains(question.record)) << window.err.toStdString();
-    }
-    expectChangesOf(firstChanges, configFile(), optionsFile(), plotFile());
-    EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock goes with the program";
+    expectSavedAsAtALogout(window);
 }
 
 // The questions and dialogs; not the drag, which is no question, and which Qt's X11 platform takes

@@ -221,6 +221,25 @@ TEST(StoredDeviceSettings, EntriesOfTheWrongKindAreNamedByTheirPath)
          },
          {"2 trace(s) of s/traceInfoWidgetCollection/Network analyzer_S-Parameters_@_(0,0) past the 12 a "
           "graph holds"}},
+        {"markers past what a graph holds, of a graph whose name holds a control character",
+         [](Hash &h) {
+             QVariantList markers;
+             for (int i = 0; i < 41; ++i)
+                 markers.append(Hash{{"channel", 1.0}, {"x", 5.8e7 + i}});
+             h["markerCollection"] = Hash{{"SpectrumPanorama\x1b[2J/1", Hash{{"markers", markers}}}};
+         },
+         {"markers 41 to 41 of s/markerCollection/SpectrumPanorama\\x1b[2J/1/markers (a graph holds 40)"}},
+        {"traces past what a graph holds, of a graph whose name holds a control character",
+         [](Hash &h) {
+             Hash traces;
+             for (int i = 0; i < 13; ++i)
+                 traces.insert(QString("TraceInfo(index %1)").arg(i),
+                               Hash{{"TraceIndex", double(i)}, {"ParameterId", "S11_log"}});
+             h["traceInfoWidgetCollection"] = Hash{{"Network analyzer_S-Parameters_@_(0,0)\x07", traces}};
+         },
+         {"1 trace(s) of s/traceInfoWidgetCollection/Network analyzer_S-Parameters_@_(0,0)\\x07 past the 12 "
+          "a "
+          "graph holds"}},
         {"a page the program does not have",
          [&](Hash &h) { page(h, [](Hash &p) { p["name"] = "Oscilloscope"; }); },
          {"value of s/page_1/name"}},

@@ -22,6 +22,7 @@
 #include <qwt_widget_overlay.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolTip>
@@ -591,6 +592,52 @@ TEST_F(AnnotatedPlotTest, YUnitPrefixReachesLabelBoxesAndTickLabels)
     plot->measurementsTable()->setValue("1", QPointF(1500.0, 0.002), 0);
     EXPECT_TRUE(plot->measurementsTable()->toText().contains("kHz"));
     EXPECT_TRUE(plot->measurementsTable()->toText().contains("mV"));
+}
+
+// A y box the focus came to by Tab holds its text selected whole, as any field the operator is
+// about to type over. Before the plot's first unit (the engine's first answer at the start)
+// that text is a bare number, and the box went on showing it with the unit in force: bare
+// numbers beside "mW". It shows the bounds in the unit, still selected whole, so that what is
+// typed next replaces them.
+TEST_F(AnnotatedPlotTest, AYBoxTheFocusCameToBeforeItsUnitShowsItsBoundsInTheUnit)
+{
+    plot->activateWindow();
+    DoubleSpinBox *top = plot->yAxisMaxDoubleSpinBox();
+    top->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    auto *edit = top->findChild<QLineEdit *>();
+    ASSERT_TRUE(top->hasFocus());
+    ASSERT_EQ(edit->selectedText(), edit->text());
+
+    plot->onYunitChanged("W", -3);
+    EXPECT_TRUE(top->text().endsWith(" mW")) << top->text().toStdString();
+    EXPECT_EQ(top->text(), top->textFromValue(top->value()));
+    EXPECT_TRUE(plot->yAxisMinDoubleSpinBox()->text().endsWith(" mW"));
+    EXPECT_EQ(edit->selectedText(), edit->text());
+
+    typeKeys(top, "2 mW");
+    QTest::keyClick(top, Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(yAxis().second, 2e-3);
+}
+
+// A graph closed while the operator's entry stands in its y box: the box ends the entry as it
+// goes, after the plot's own parts, and its report reached the plot half gone (a crash).
+TEST_F(AnnotatedPlotTest, AGraphClosedDuringAnEntryInItsYBoxGoesWhole)
+{
+    auto closing = std::make_unique<AnnotatedPlot>();
+    closing->setModel(model.get());
+    closing->show();
+    closing->activateWindow();
+    DoubleSpinBox *top = closing->yAxisMaxDoubleSpinBox();
+    top->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(top->hasFocus());
+    typeKeys(top, "-5");
+    ASSERT_TRUE(top->isBeingEdited());
+    closing.reset();
+    QCoreApplication::processEvents();
+    SUCCEED() << "the plot went without its box's report";
 }
 
 // Where the curves start after a change of the x range is the model's: the next block places

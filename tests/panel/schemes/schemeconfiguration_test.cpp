@@ -1,5 +1,6 @@
 #include "schemes/schemeconfiguration.h"
 
+#include "base/savequeue.h"
 #include "base/storedfileroad.h"
 #include "filesystem_shim.h"
 
@@ -13,7 +14,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 
 #include "schemetestsupport.h"
 
@@ -202,6 +206,30 @@ TEST_F(SchemeConfigurationTest, SavingIntoAReadOnlyFolderFailsAndKeepsTheOldFile
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(saved);
     EXPECT_EQ(readBytes(path("Old.json")), before);
+}
+
+// A save still queued when its configuration goes (the operator deleted the one left behind)
+// answers by its own outcome: a write that failed is told as failed, never as saved.
+TEST_F(SchemeConfigurationTest, SaveThatFailsAfterItsConfigurationIsGoneAnswersFailed)
+{
+    std::unique_ptr<SchemeConfiguration> config(makeLabConfig(nullptr, "Old"));
+    ASSERT_TRUE(config->setConfigDir(dir.path()));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("New.json"));
+    ASSERT_TRUE(config->setConfigName("New", true));
+
+    // A save before it holds the worker until the configuration is gone.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    SaveQueue::run<bool>([released] { return released.wait(), true; }, [](const QString &) { return false; },
+                         nullptr, std::function<void(bool)>());
+    std::optional<bool> answer;
+    config->saveThen(nullptr, [&answer](bool saved) { answer = saved; });
+    config.reset();
+    release.set_value();
+    SaveQueue::finishAll();
+
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(*answer);
 }
 
 TEST_F(SchemeConfigurationTest, NamesThatCouldLeaveTheFolderAreRefused)

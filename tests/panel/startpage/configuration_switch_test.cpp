@@ -101,6 +101,9 @@ TEST_F(ConfigurationSwitchTest, DroppedRunningConfigurationMakesWayForTheNextOne
 
     ASSERT_TRUE(show(window, InstrumentSelectionContent));
     createNewConfiguration(window);
+    // The switch saved the configuration it left on the worker: its file is there once that
+    // save is done.
+    ASSERT_TRUE(savesDone());
     const QString next = currentName(window);
     auto *list = startPage(window)->findChild<QListWidget *>("availableSchemes_listWidget");
     QPushButton *close = nullptr;

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -83,6 +89,50 @@ TEST(PassRunner, ACalledOffPassLeavesBeforeItsNextStretch)
     CalledOffAtLook counted;
     EXPECT_EQ(runWhole([] { return 7; }), 7);
     EXPECT_EQ(counted.looks(), 1);
+}
+
+// A pass whose stretches share nothing is run by the caller and the transform helpers when
+// unpaced: every element once, whichever thread takes its stretch. Paced, the caller runs every
+// stretch itself, in order, with its pause before each. Called off, it leaves with WorkCalledOff
+// and no later pass begins.
+TEST(PassRunner, ASharedPassRunsEveryStretchOnce)
+{
+    const std::size_t n = 8 * passStretch + 5;
+    std::vector<std::uint8_t> visits(n, 0);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    runSharedPass(n, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            ++visits[i];
+        const std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+    });
+    EXPECT_EQ(std::count(visits.begin(), visits.end(), std::uint8_t(1)), static_cast<std::ptrdiff_t>(n));
+    EXPECT_FALSE(threads.empty());
+
+    int pauses = 0;
+    setWorkPause([&] { ++pauses; });
+    Stretches paced;
+    runSharedPass(passStretch, 3 * passStretch + 1,
+                  [&](std::size_t from, std::size_t to) { paced.emplace_back(from, to); });
+    setWorkPause(nullptr);
+    EXPECT_EQ(paced, (Stretches{{passStretch, 2 * passStretch},
+                                {2 * passStretch, 3 * passStretch},
+                                {3 * passStretch, 3 * passStretch + 1}}));
+    EXPECT_EQ(pauses, 3);
+
+    // Called off by the first stretch's end, from whichever thread runs it.
+    std::atomic<bool> off{false};
+    setWorkPause(nullptr, [&] { return off.load(); });
+    bool laterPass = false;
+    EXPECT_THROW(
+        {
+            runSharedPass(n, [&](std::size_t, std::size_t) { off = true; });
+            runSharedPass(n, [&](std::size_t, std::size_t) { laterPass = true; });
+        },
+        WorkCalledOff);
+    setWorkPause(nullptr);
+    EXPECT_FALSE(laterPass);
 }
 
 } // namespace
