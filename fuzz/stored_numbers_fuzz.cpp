@@ -18,6 +18,8 @@
 
 #include <collectionfromjsonloader.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -214,5 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readSettings(simulator);
     readLayouts(configuration, simulator.value(QStringLiteral("gridViewCollection")).toHash());
     askTheGraphFactory(input);
+    // The factories release channels and widgets with deleteLater: without an event loop they
+    // would pile up from input to input.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
