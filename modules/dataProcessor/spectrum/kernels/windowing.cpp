@@ -23,7 +23,6 @@ RFC_WIDE_VECTOR_CLONES void weightedCopyIn(const float *__restrict x, const floa
 }
 
 typedef float Floats16 __attribute__((vector_size(64)));
-typedef int Lanes16 __attribute__((vector_size(64)));
 
 // Pairs k in [from, to), 1 <= from, to <= n/2: sixteen from k and the sixteen mirrored below
 // n - k, whose weights are those from k reversed. The two groups never overlap, so that loading
@@ -31,7 +30,6 @@ typedef int Lanes16 __attribute__((vector_size(64)));
 RFC_WIDE_VECTOR_CLONES void mirroredPairsIn(const float *x, const float *w, std::size_t n, std::size_t from,
                                             std::size_t to, float *y)
 {
-    const Lanes16 reversed = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
     std::size_t k = from;
     for (; k + 16 <= to; k += 16) {
         Floats16 wl;
@@ -41,7 +39,8 @@ RFC_WIDE_VECTOR_CLONES void mirroredPairsIn(const float *x, const float *w, std:
         std::memcpy(&xl, x + k, sizeof xl);
         std::memcpy(&xh, x + (n - k - 15), sizeof xh);
         const Floats16 yl = xl * wl;
-        const Floats16 yh = xh * __builtin_shuffle(wl, reversed);
+        const Floats16 yh =
+            xh * __builtin_shufflevector(wl, wl, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
         std::memcpy(y + k, &yl, sizeof yl);
         std::memcpy(y + (n - k - 15), &yh, sizeof yh);
     }
