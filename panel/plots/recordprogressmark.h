@@ -5,7 +5,7 @@
 
 // A small box at the top of a plot's canvas while the first result of a measurement run is
 // overdue: "Measuring…" with how far the record on its way has come, and a bar of it, then
-// "Computing…" once the record is in. Mouse
+// "Computing…" once the record's 100 is in but the result is not yet. Mouse
 // events pass through to the plot (markers, zoom), and a repaint of the box leaves the
 // plot's picture as it is: the canvas paints it from its backing store.
 class RecordProgressMark : public QWidget
