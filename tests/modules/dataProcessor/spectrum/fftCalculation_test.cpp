@@ -570,7 +570,9 @@ TEST(FftLongRecord, CalledOffPassesEndBetweenStretchesAndTheNextBlockIsWhole)
         {
             CalledOffAtLook calledOff(4);
             EXPECT_THROW(record.transform(), WorkCalledOff);
-            EXPECT_EQ(calledOff.looks(), 4);
+            // A pass the transform helpers share ends at each helper's next look: the helpers
+            // that took a stretch meanwhile look once more each before they leave it undone.
+            EXPECT_GE(calledOff.looks(), 4);
         }
         EXPECT_FALSE(record.calc.transformPending());
         record.transform();
