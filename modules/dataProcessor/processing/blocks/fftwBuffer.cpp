@@ -29,8 +29,11 @@ constexpr std::size_t headerBytes = blockAlignment;
 // Blocks from this size on are kept for reuse when released (see BlockCache); beside the
 // largest, up to 256 MB and 32 of them. From 128 KiB on the system allocator maps a block
 // afresh or gives the top of its heap back on release, so even a short measurement's blocks
-// (256 and 512 KiB at 65536 samples) would fault in every page each measurement.
-constexpr std::size_t cachedFrom = std::size_t(64) << 10;
+// (256 and 512 KiB at 65536 samples) would fault in every page each measurement. The blocks of
+// the shortest records (4 KiB at 1024 samples) are kept too: each block of a record of a few
+// thousand samples cost the system allocator a merge of its freed chunks at every request,
+// about 4 % of the spectrum's work per block at 4096 samples.
+constexpr std::size_t cachedFrom = std::size_t(4) << 10;
 constexpr std::size_t cacheLimitBytes = std::size_t(256) << 20;
 constexpr std::size_t cacheLimitBlocks = 32;
 

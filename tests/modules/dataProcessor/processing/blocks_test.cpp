@@ -137,10 +137,12 @@ TEST(FFTWbuffer, LargeBlockOfTheSameSizeIsReused)
 
 // The blocks of a short measurement (a 65536-sample record's: 256 and 512 KiB) are as large as
 // those the system allocator maps afresh and gives back on every release: they are kept too, so
-// each measurement of the same configuration takes the blocks of the one before.
+// each measurement of the same configuration takes the blocks of the one before. So are the
+// blocks of the shortest records (4 and 16 KiB), which come and go at every block.
 TEST(FFTWbuffer, MeasurementSizedBlocksAreKeptForReuse)
 {
-    for (const std::size_t bytes : {std::size_t(64) << 10, std::size_t(256) << 10, std::size_t(512) << 10}) {
+    for (const std::size_t bytes : {std::size_t(4) << 10, std::size_t(16) << 10, std::size_t(64) << 10,
+                                    std::size_t(256) << 10, std::size_t(512) << 10}) {
         fft_release_kept_blocks();
         void *p = fft_alloc(bytes);
         ASSERT_NE(p, nullptr);
