@@ -105,6 +105,13 @@ public:
     bool selftest();
     std::vector<std::string> selftestResult() const;
 
+    // How long, in seconds, the demodulation filter settles at the start of each record of
+    // real IF samples, on a channel with that record time ("T"), sampling period ("dT") and
+    // "IF_bandwidth": the demodulated waveforms ("AM", "FM", "PM", "signal_I", "signal_Q")
+    // begin after it and their depth values leave it out, so a waveform window within it
+    // gets nothing. 0 for values that describe no record. Needs no engine.
+    static double demodulationSettlingTime(double recordTime, double samplingPeriod, double ifBandwidth);
+
 private:
     void checkImpl() const;
 

@@ -755,6 +755,10 @@
         <source>Deviation</source>
         <translation>Девиация</translation>
     </message>
+    <message>
+        <source>No waveform: the time window lies within the demodulation filter&apos;s settling time, the first %1 of each record.</source>
+        <translation>Нет осциллограммы: временное окно лежит в пределах времени установления фильтра демодуляции, первых %1 каждой записи.</translation>
+    </message>
 </context>
 <context>
     <name>DoubleSpinBox</name>

@@ -1,6 +1,8 @@
 #include "pages/demodulation_osc_view.h"
 
 #include "base/funchelpers.h"
+#include "base/unitscale.h"
+#include "engine/instrumentmodel.h"
 #include "pages/parameters_table.h"
 #include "plots/markerstable.h"
 #include "plots/oscplot.h"
@@ -9,6 +11,8 @@
 #include <logger.h>
 
 #include <QCoreApplication>
+
+#include <measureCore.h>
 
 #include <stdexcept>
 
@@ -25,6 +29,8 @@ struct OscKind
 };
 
 constexpr double kDefaultMinimumYRange = 0.002;
+// Decimals of the settling time told on the plot.
+constexpr int kSettlingDecimals = 2;
 
 const OscKind *oscKind(GraphTraceType type)
 {
@@ -140,4 +146,29 @@ void DemodulationOscView::updateParameters()
 {
     if (m_parametersTable && m_parametersTable->model())
         m_parametersTable->model()->updateValues();
+}
+
+QString DemodulationOscView::whyNoPoints() const
+{
+    const bool demodulated = m_graphTraceType == AmTrace || m_graphTraceType == FmTrace ||
+                             m_graphTraceType == PmTrace || m_graphTraceType == IqTrace;
+    if (!demodulated || !m_model || !m_plotModel)
+        return QString();
+    const auto value = [this](const char *name) {
+        const signalAnalyzer::SettingHolder setting = m_model->info(QString::fromLatin1(name));
+        return setting && setting->state().type == signalAnalyzer::SettingState::Double
+                   ? setting->state().doubleValue
+                   : 0.0;
+    };
+    const double dT = value("dT");
+    const double settling =
+        signalAnalyzer::MeasureCore::demodulationSettlingTime(value("T"), dT, value("IF_bandwidth"));
+    // The window's last sample still within the settling part: nothing after it is shown.
+    if (!(settling > 0.0) || m_plotModel->xHigh() > settling + dT)
+        return QString();
+    const QString length = UnitScale(UnitSeconds, kSettlingDecimals).formatValue(settling).simplified();
+    return QCoreApplication::translate("DemodulationOscView",
+                                       "No waveform: the time window lies within the demodulation "
+                                       "filter's settling time, the first %1 of each record.")
+        .arg(length);
 }

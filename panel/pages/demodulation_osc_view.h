@@ -31,6 +31,9 @@ protected:
     void setParameterType() override;
     void setModelToMarkersTable(MarkerToolBarModel *markerModel) override;
     void updateParameters() override;
+    // The demodulated waveforms begin after the filter's settling at the start of each
+    // record: a window within it draws nothing while the depth is measured.
+    QString whyNoPoints() const override;
 
 private:
     OscPlot *m_oscPlot = nullptr;

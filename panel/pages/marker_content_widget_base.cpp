@@ -291,6 +291,9 @@ void MarkerContentWidgetBase::onSetActive()
         onEnabledChannelsChanged();
     else
         removePlotTraces();
+    // Told again by the first tick of the next activation.
+    if (m_plot && !m_active)
+        m_plot->setCanvasNotice(QString());
     if (m_plot)
         activateTraceInfoSubscriptions(m_active);
     m_plotModel->setActive(m_active);
@@ -396,9 +399,14 @@ void MarkerContentWidgetBase::onUpdate()
     const bool news = m_plotModel->updatePlotData(m_plot);
     updateParameters();
     // Readings belong to the curves they were measured on: a graph that draws nothing
-    // (another measurement type gives it no data) reads nothing either.
-    if (m_plot && !showsPoints() && m_parametersTable && m_parametersTable->model())
+    // (another measurement type gives it no data) reads nothing either, unless it can tell
+    // why it draws nothing of what is measured.
+    const bool drawsNothing = m_plot && !showsPoints();
+    const QString why = drawsNothing ? whyNoPoints() : QString();
+    if (drawsNothing && why.isEmpty() && m_parametersTable && m_parametersTable->model())
         m_parametersTable->model()->withdrawValues();
+    if (m_plot)
+        m_plot->setCanvasNotice(why);
     // A tick without results draws nothing: a long record's page waits seconds for its next
     // one, and a change of view replots by itself (AnnotatedPlot).
     if (m_plot && news)

@@ -72,6 +72,10 @@ protected:
 
     // Some curve of the plot holds points.
     bool showsPoints() const;
+    // Asked on a tick while the plot draws nothing: why, when the graph knows that it draws
+    // nothing of data that is measured (the text shown on the plot; its readings stay). Empty
+    // otherwise: the readings go with the curves.
+    virtual QString whyNoPoints() const { return QString(); }
     virtual void createPlot();
     virtual void createParametersView();
     virtual void createMarkerToolBar();

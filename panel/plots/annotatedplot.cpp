@@ -1,6 +1,7 @@
 #include "plots/annotatedplot.h"
 
 #include "plots/axistopbox.h"
+#include "plots/canvasnotice.h"
 #include "plots/measurementstable.h"
 #include "plots/plot_trace_info_widget.h"
 #include "plots/plotsettings.h"
@@ -149,6 +150,7 @@ void AnnotatedPlot::buildPlot()
                                     QwtPicker::AlwaysOn, m_plot->canvas());
     switchMarkerPicker(false);
     m_progressMark = new RecordProgressMark(m_plot->canvas());
+    m_canvasNotice = new CanvasNotice(m_plot->canvas());
 
     // At once, with the new range: the engine's new span comes with its new run, whose first
     // trace may be taken at the next tick; a picture started later would throw that away.
@@ -282,6 +284,16 @@ void AnnotatedPlot::showResultWait()
 {
     const bool overdue = m_model && m_model->resultOverdue();
     m_progressMark->showProgress(overdue, m_model ? m_model->recordProgress() : -1);
+}
+
+void AnnotatedPlot::setCanvasNotice(const QString &text)
+{
+    m_canvasNotice->setText(text);
+}
+
+QString AnnotatedPlot::canvasNotice() const
+{
+    return m_canvasNotice->text();
 }
 
 ChartPane *AnnotatedPlot::plotWidget() const

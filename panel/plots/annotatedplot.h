@@ -24,6 +24,7 @@ class SubscriptionOrder;
 } // namespace signalAnalyzer
 
 class AxisTopBox;
+class CanvasNotice;
 class ChartPane;
 class DoubleSpinBox;
 class DoubleSpinBoxSetting;
@@ -109,6 +110,9 @@ public:
     // its record has come; called on every tick.
     void showResultWait();
     RecordProgressMark *recordProgressMark() const { return m_progressMark; }
+    // Says on the canvas why the plot draws nothing; an empty text takes the notice away.
+    void setCanvasNotice(const QString &text);
+    QString canvasNotice() const;
     ChartPane *plotWidget() const;
     SimplePlotPicker *picker() const;
     QwtPlotGrid *getGrid() const;
@@ -259,6 +263,7 @@ private:
     bool m_markerPickerOn = false;
     SimplePlotPicker *m_picker = nullptr;
     RecordProgressMark *m_progressMark = nullptr;
+    CanvasNotice *m_canvasNotice = nullptr;
     QHash<int, QWidget *> m_axisWidgets;
     AxisDragZoom m_dragZoom;
     double m_panStartX = 0.0;

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <string>
@@ -228,6 +230,52 @@ TEST_F(EngineValues, PeakListMatchesTheSpectrumOfTheSameScan)
     // The default window (Blackman) loses at most about 1.1 dB half a bin off a centre.
     EXPECT_LE(strongest->y, dbm(0.5) + 0.05);
     EXPECT_GE(strongest->y, dbm(0.5) - 1.2);
+}
+
+// The settling time the facade tells is where the demodulated waveform of a record begins: a
+// window over the whole record gets its first sample there, whether a twentieth of the
+// measurement or the filter's ring-down decides it.
+TEST_F(EngineValues, TheDemodulatedWaveformBeginsWhereTheToldSettlingEnds)
+{
+    const struct
+    {
+        const char *label;
+        double rbw;
+        double ifBandwidth;
+        double settling; // worked out: 4194304 / 20 samples; 11.513 / (2 pi 1e5 sin 10 deg) s
+    } cases[] = {
+        {"a twentieth of the measurement", 1e3, 1e6, 209715e-9},
+        {"the filter's ring-down", 1e4, 1e5, 105521e-9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        core->updateSetting(1, "RBW", SettingState(c.rbw));
+        core->updateSetting(1, "IF_bandwidth", SettingState(c.ifBandwidth));
+        const double record = cached("T").doubleValue;
+        const double dT = cached("dT").doubleValue;
+        const double settling =
+            MeasureCore::demodulationSettlingTime(record, dT, cached("IF_bandwidth").doubleValue);
+        EXPECT_NEAR(settling, c.settling, 2e-9);
+        core->updateSetting(1, "AM_t0", SettingState(0.0));
+        core->updateSetting(1, "AM_t1", SettingState(record));
+
+        SubscriptionOrder order = core->subscribeData("AM", 1);
+        core->start();
+        double first = std::numeric_limits<double>::infinity();
+        int blocks = 0;
+        const auto deadline = std::chrono::steady_clock::now() + wait(20s);
+        while (blocks < 40 && std::chrono::steady_clock::now() < deadline) {
+            ParameterY block;
+            if (!order.receive(block, 200) || block.size() == 0)
+                continue;
+            first = std::min(first, block.x0());
+            ++blocks;
+        }
+        core->stop();
+        core->unsubscribe(order);
+        ASSERT_EQ(blocks, 40);
+        EXPECT_NEAR(first, settling, 2.0 * dT) << "record " << record << " s";
+    }
 }
 
 // Results measured before a new span may still be queued after the engine has taken it: every

@@ -6,7 +6,10 @@
 #include <mutex>
 
 #include "dataProcessor/core/measureCoreImpl.h"
+#include "dataProcessor/demodulation/demodulator.h"
 #include "exceptions.h"
+#include "instruments/agents/blockSizeCalculator.h"
+#include "mathHelpers.h"
 
 namespace signalAnalyzer {
 
@@ -300,5 +303,18 @@ std::vector<std::string> MeasureCore::selftestResult() const
 }
 
 #undef RFC_GUARDED_CALL
+
+double MeasureCore::demodulationSettlingTime(double recordTime, double samplingPeriod, double ifBandwidth)
+{
+    if (!(recordTime > 0.0) || !(samplingPeriod > 0.0))
+        return 0.0;
+    // The measurement the data processors demodulate: the record as the instrument agent
+    // plans its blocks.
+    const unsigned record = truncClamped<unsigned>(recordTime / samplingPeriod + 0.5);
+    const unsigned measurement = BlockSizeCalculator(record).sendBlockSize();
+    const unsigned settling = Demodulator::tuningSamples(Demodulator::recordTuningSamples(measurement),
+                                                         measurement, samplingPeriod, ifBandwidth);
+    return static_cast<double>(settling) * samplingPeriod;
+}
 
 } // namespace signalAnalyzer

@@ -151,7 +151,7 @@ void DemodulateProcessor::setMeasurementSize(unsigned n)
     // Storage kept for a long record is not kept for a short one.
     if (resized)
         releaseStorage();
-    _demodulator.setFilterTuningSamples(n / 20, n);
+    _demodulator.setFilterTuningSamples(Demodulator::recordTuningSamples(n), n);
     // The statistics take their settling as a measurement starts: a new length starts one, so
     // that its first measurement settles for its own time, not for what the former length
     // called for (a long record's would swallow a whole short one).

@@ -260,29 +260,32 @@ void Demodulator::setFilterTuningSamples(unsigned n, unsigned recordSamples)
 
 void Demodulator::updateTuningSamples()
 {
-    if (_tuningAsked == 0) {
-        _filterTuningSamples = 0;
-        return;
-    }
-    const unsigned ringDown = std::min(ringDownSamples(), _recordSamples / 2);
-    _filterTuningSamples = std::max({10u, _tuningAsked, ringDown});
+    _filterTuningSamples = tuningSamples(_tuningAsked, _recordSamples, _dT, _ifBandwidth);
 }
 
-unsigned Demodulator::ringDownSamples() const
+unsigned Demodulator::tuningSamples(unsigned n, unsigned recordSamples, double dT, double ifBandwidth)
+{
+    if (n == 0)
+        return 0;
+    const unsigned ringDown = std::min(ringDownSamples(filterCutoff(ifBandwidth, dT), dT), recordSamples / 2);
+    return std::max({10u, n, ringDown});
+}
+
+unsigned Demodulator::ringDownSamples(double cutoff, double dT)
 {
     // ln(1e5): the ringing left is 1e-5 of the step, some ten hertz of FM error at 1 MHz.
     constexpr double ringDown = 11.512925464970229;
-    const double decay = twoPi * filterCutoff() * std::sin(twoPi / 36.0) * _dT;
+    const double decay = twoPi * cutoff * std::sin(twoPi / 36.0) * dT;
     if (!(decay > 0.0))
         return 0;
     return truncClamped<unsigned>(std::ceil(ringDown / decay));
 }
 
-double Demodulator::filterCutoff() const
+double Demodulator::filterCutoff(double ifBandwidth, double dT)
 {
-    if (_dT <= 0.0)
-        return _ifBandwidth;
-    return std::min(_ifBandwidth, maxCutoffRatio / _dT);
+    if (dT <= 0.0)
+        return ifBandwidth;
+    return std::min(ifBandwidth, maxCutoffRatio / dT);
 }
 
 void Demodulator::config()

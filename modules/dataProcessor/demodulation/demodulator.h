@@ -55,15 +55,22 @@ public:
     // half the record: the ringing of a short record's start no longer reads as modulation.
     void setFilterTuningSamples(unsigned n, unsigned recordSamples = 0);
     unsigned filterTuningSamples() const { return _filterTuningSamples; }
+    // The settling samples a measurement of recordSamples real samples asks for: a twentieth.
+    static unsigned recordTuningSamples(unsigned recordSamples) { return recordSamples / 20; }
+    // The tuning samples that setFilterTuningSamples(n, recordSamples) gives a filter at
+    // sampling period dT and IF bandwidth ifBandwidth.
+    static unsigned tuningSamples(unsigned n, unsigned recordSamples, double dT, double ifBandwidth);
 
     double period() const { return _dT; }
     double carrierFrequency() const { return _carrier; }
     double ifBandwidth() const { return _ifBandwidth; }
     // Cut-off actually used by the filter: the IF bandwidth, at most 0.45 x the sample rate.
-    double filterCutoff() const;
+    double filterCutoff() const { return filterCutoff(_ifBandwidth, _dT); }
+    static double filterCutoff(double ifBandwidth, double dT);
     // Samples in which the filter's response to the start of a measurement rings down to 1e-5
     // of it (its slowest poles decay at 2 pi cutoff sin(pi / 18)): some 10.6 / cutoff seconds.
-    unsigned ringDownSamples() const;
+    unsigned ringDownSamples() const { return ringDownSamples(filterCutoff(), _dT); }
+    static unsigned ringDownSamples(double cutoff, double dT);
 
     using BlockStorage = DemodulatorBlockStorage;
 
