@@ -1,6 +1,6 @@
 #include "plots/canvasnotice.h"
 
-#include "base/iconprovider.h"
+#include "plots/canvasbox.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int noticePadding = 8;
-constexpr int noticeCornerRadius = 4;
 constexpr int noticeMargin = 12;
 // Widest line, in average character widths: a short paragraph rather than one long line.
 constexpr int noticeLineCharacters = 56;
@@ -77,18 +76,8 @@ bool CanvasNotice::eventFilter(QObject *watched, QEvent *event)
 
 void CanvasNotice::paintEvent(QPaintEvent *)
 {
-    const bool dark = IconProvider::instance()->isDark();
-    const QColor background = dark ? QColor(40, 40, 40, 230) : QColor(255, 255, 255, 235);
-    const QColor ink = dark ? QColor(235, 235, 235) : QColor(30, 30, 30);
-    const QColor frame = dark ? QColor(255, 255, 255, 70) : QColor(0, 0, 0, 60);
-
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(frame);
-    painter.setBrush(background);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), noticeCornerRadius,
-                            noticeCornerRadius);
-    painter.setPen(ink);
+    CanvasBox::ofTheme().paint(painter, rect());
     painter.drawText(rect().adjusted(noticePadding, noticePadding, -noticePadding, -noticePadding), textFlags,
                      m_text);
 }

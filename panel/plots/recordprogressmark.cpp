@@ -1,7 +1,8 @@
 #include "plots/recordprogressmark.h"
 
-#include "base/iconprovider.h"
+#include "plots/canvasbox.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLocale>
@@ -14,7 +15,6 @@ namespace {
 constexpr int markPadding = 6;
 constexpr int markBarHeight = 4;
 constexpr int markMarginFromTop = 8;
-constexpr int markCornerRadius = 4;
 constexpr int markWholeRecord = 100;
 // The page buttons' blue, which both themes use for what is under way.
 const QColor markBarColour(0x3d, 0xae, 0xe9);
@@ -81,27 +81,17 @@ bool RecordProgressMark::eventFilter(QObject *watched, QEvent *event)
 
 void RecordProgressMark::paintEvent(QPaintEvent *)
 {
-    const bool dark = IconProvider::instance()->isDark();
-    const QColor background = dark ? QColor(40, 40, 40, 230) : QColor(255, 255, 255, 235);
-    const QColor ink = dark ? QColor(235, 235, 235) : QColor(30, 30, 30);
-    const QColor frame = dark ? QColor(255, 255, 255, 70) : QColor(0, 0, 0, 60);
-    const QColor track = dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 25);
-
+    const CanvasBox box = CanvasBox::ofTheme();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(frame);
-    painter.setBrush(background);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), markCornerRadius,
-                            markCornerRadius);
+    box.paint(painter, rect());
 
     const QFontMetrics metrics(font());
     const QRect textRect(markPadding, markPadding, width() - 2 * markPadding, metrics.height());
-    painter.setPen(ink);
     painter.drawText(textRect, Qt::AlignCenter, text());
 
     const QRect bar(markPadding, textRect.bottom() + markPadding, width() - 2 * markPadding, markBarHeight);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(track);
+    painter.setBrush(box.track);
     painter.drawRect(bar);
     if (m_percent > 0) {
         painter.setBrush(markBarColour);

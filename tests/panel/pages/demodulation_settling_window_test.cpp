@@ -1,47 +1,31 @@
 // A waveform window set on the main window's modulation page before the record grows, so that
 // the window lies within the time in which the demodulation filter settles at the start of
 // each record: the real engine measures the depth of the simulated AM but gives no waveform.
-#include "mainwindowroad.h"
+#include "modulationpageroad.h"
 #include "qtwaits.h"
 
-#include "engine/parametersmodel.h"
-#include "pages/demodulation_osc_view.h"
-#include "pages/grid_view.h"
-#include "pages/parameters_table.h"
 #include "plots/oscplot.h"
 #include "plots/plotdoublespinbox.h"
 
 #include <QTest>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
 constexpr int settlingRecordTimeoutMs = testsupport::scaledMs(60000);
 
-class DemodulationSettlingWindowTest : public MainWindowRoad
+class DemodulationSettlingWindowTest : public ModulationPageRoad
 {
 protected:
     void SetUp() override
     {
-        MainWindowRoad::SetUp();
-        window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(openedOnTheSimulator(*window));
-        ASSERT_TRUE(show(*window, ModulationContent));
-        ASSERT_TRUE(runs(*window));
-        model = window->collection().model();
-        IContentWidget *page = window->collection().page(ModulationContent);
-        ASSERT_NE(page, nullptr);
-        am = dynamic_cast<DemodulationOscView *>(
-            static_cast<GridView *>(page->widget())->getWidget(AmDemodulationGrid));
-        ASSERT_NE(am, nullptr);
+        ModulationPageRoad::SetUp();
+        if (HasFatalFailure())
+            return;
         plot = dynamic_cast<OscPlot *>(am->plot());
         ASSERT_NE(plot, nullptr);
-        results = am->parametersTable()->model();
-        ASSERT_NE(results, nullptr);
     }
-    void TearDown() override { closeWindow(window); }
 
     bool drawsPoints() const
     {
@@ -53,11 +37,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<MainWindow> window;
-    InstrumentModel *model = nullptr;
-    DemodulationOscView *am = nullptr;
     OscPlot *plot = nullptr;
-    ParametersModel *results = nullptr;
 };
 
 // AM t1 = 300 us set at a resolution of 10 kHz (a record of 0.6 ms), then RBW 100 Hz typed: the

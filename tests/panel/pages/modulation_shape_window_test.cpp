@@ -1,52 +1,30 @@
 // The simulator's shape chosen on the main window's modulation page, AM, FM and AM again, while
 // the real engine measures: the AM graph's modulation index follows each signal.
-#include "mainwindowroad.h"
+#include "modulationpageroad.h"
 #include "qtwaits.h"
 
 #include "controls/comboboxsetting.h"
-#include "engine/parametersmodel.h"
-#include "pages/demodulation_osc_view.h"
-#include "pages/grid_view.h"
-#include "pages/parameters_table.h"
 
 #include <QTest>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
 constexpr int measureTimeoutMs = testsupport::scaledMs(30000);
 
-class ModulationShapeWindowTest : public MainWindowRoad
+class ModulationShapeWindowTest : public ModulationPageRoad
 {
 protected:
     void SetUp() override
     {
-        MainWindowRoad::SetUp();
-        window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(openedOnTheSimulator(*window));
-        ASSERT_TRUE(show(*window, ModulationContent));
-        ASSERT_TRUE(runs(*window));
-        model = window->collection().model();
-        IContentWidget *page = window->collection().page(ModulationContent);
-        ASSERT_NE(page, nullptr);
-        auto *am = dynamic_cast<DemodulationOscView *>(
-            static_cast<GridView *>(page->widget())->getWidget(AmDemodulationGrid));
-        ASSERT_NE(am, nullptr);
-        results = am->parametersTable()->model();
-        ASSERT_NE(results, nullptr);
+        ModulationPageRoad::SetUp();
+        if (HasFatalFailure())
+            return;
         for (auto *combo : page->settingsWidget()->findChildren<ComboBoxSetting *>())
             if (model->getName(combo) == QLatin1String("sim_shape"))
                 shape = combo;
         ASSERT_NE(shape, nullptr);
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->close();
-        window.reset();
-        runDeferredDeletes();
     }
 
     // The operator's choice in the simulator's folder.
@@ -66,9 +44,6 @@ protected:
                                                measureTimeoutMs);
     }
 
-    std::unique_ptr<MainWindow> window;
-    InstrumentModel *model = nullptr;
-    ParametersModel *results = nullptr;
     ComboBoxSetting *shape = nullptr;
 };
 
