@@ -3,7 +3,8 @@
 # colour theme, and saves screenshots of the start page, the spectrum and network-analyser
 # pages (on the built-in simulator), the settings page and the calibration page for review,
 # then of the roads that apply a configuration again (a round trip through the start page,
-# a new configuration) and of the modulation page with four graphs.
+# a new configuration) and of the modulation page with four graphs, then with a record whose
+# start, where the demodulation filter settles, holds the graphs' windows.
 #
 #   scripts/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
 #
@@ -312,3 +313,17 @@ for _ in 1 2; do
 done
 sleep 3
 shot modulation-four-graphs
+
+# Then the resolution typed down to 100 Hz in the side bar's "Resolution" folder (a click on
+# its header opens it and folds the "Modulation" folder; the side bar's rows lie at the same
+# heights on every screen size): the record grows to 60 ms, and the graphs' windows of 600 us
+# lie within the 1.678 ms in which the demodulation filter settles at its start.
+side_x=$((${screen%x*} - 150))
+xdotool mousemove "$side_x" 412 click 1
+sleep 2
+xdotool mousemove "$side_x" 257 click 1
+xdotool key ctrl+a
+xdotool type "100 Hz"
+xdotool key Return
+sleep 12
+shot modulation-settling-window
