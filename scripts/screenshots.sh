@@ -314,11 +314,21 @@ done
 sleep 3
 shot modulation-four-graphs
 
-# Then the resolution typed down to 100 Hz in the side bar's "Resolution" folder (a click on
-# its header opens it and folds the "Modulation" folder; the side bar's rows lie at the same
-# heights on every screen size): the record grows to 60 ms, and the graphs' windows of 600 us
-# lie within the 1.678 ms in which the demodulation filter settles at its start.
-side_x=$((${screen%x*} - 150))
+# Then the AM graph's window ended at 300 us (its T1 box, at the bottom right of the top left
+# graph: the side bar takes 322 pixels of the width, the top line some 37 of the height), and
+# the resolution typed down to 100 Hz in the side bar's "Resolution" folder (a click on its
+# header opens it and folds the "Modulation" folder; the side bar's rows lie at the same
+# heights on every screen size): the record grows to 60 ms, and the AM window lies within the
+# 1.678 ms in which the demodulation filter settles at its start (the FM and PM windows,
+# which spanned the whole record, follow it).
+width="${screen%x*}"
+height="${screen#*x}"
+xdotool mousemove "$(((width - 322) / 2 - 65))" "$((height / 2 - 24))" click 1
+xdotool key ctrl+a
+xdotool type "300 us"
+xdotool key Return
+sleep 3
+side_x=$((width - 150))
 xdotool mousemove "$side_x" 412 click 1
 sleep 2
 xdotool mousemove "$side_x" 257 click 1
