@@ -166,7 +166,11 @@ QString DemodulationOscView::whyNoPoints() const
     // The window's last sample still within the settling part: nothing after it is shown.
     if (!(settling > 0.0) || m_plotModel->xHigh() > settling + dT)
         return QString();
-    const QString length = UnitScale(UnitSeconds, kSettlingDecimals).formatValue(settling).simplified();
+    // The number and its unit kept on one line of the wrapped notice.
+    const QString length = UnitScale(UnitSeconds, kSettlingDecimals)
+                               .formatValue(settling)
+                               .simplified()
+                               .replace(QLatin1Char(' '), QChar::Nbsp);
     return QCoreApplication::translate("DemodulationOscView",
                                        "No waveform: the time window lies within the demodulation "
                                        "filter's settling time, the first %1 of each record.")

@@ -73,7 +73,8 @@ TEST_F(DemodulationSettlingWindowTest, AWindowWithinTheSettlingKeepsTheDepthAndS
     EXPECT_FALSE(drawsPoints());
     const QString notice = plot->canvasNotice();
     EXPECT_TRUE(notice.contains(QStringLiteral("settling"))) << notice.toStdString();
-    EXPECT_TRUE(notice.contains(QStringLiteral("1.678 ms"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("1.678") + QChar(QChar::Nbsp) + QStringLiteral("ms")))
+        << notice.toStdString();
     auto *shown = plot->findChild<QWidget *>(QStringLiteral("CanvasNotice"));
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
