@@ -15,10 +15,10 @@
 #define RFC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 // RFC_WIDE_VECTOR_CLONES adds an AVX-512 clone (twice the lanes and registers) for the heaviest
 // per-bin kernels, built for the level that adds the shorter vectors' forms of its instructions
-// (x86-64-v4): a shuffle of two eight-float vectors is then one instruction rather than three,
-// which takes a quarter off the real transform's last pass. AVX-512 brings fused multiply-add:
-// the source file must be compiled with -ffp-contract=off to keep the roundings of the other
-// clones.
+// (x86-64-v4): a shuffle of two eight-float vectors is then one instruction rather than two or
+// three, which takes a quarter off the real transform's last pass. AVX-512 brings fused
+// multiply-add: the source file must be compiled with -ffp-contract=off to keep the roundings of
+// the other clones.
 #define RFC_WIDE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 // RFC_TARGET_AVX2 builds a function for AVX2 alone, for a caller that checks rfcCpuHasAvx2()
 // first: for code whose baseline build would be slower than another baseline path.
