@@ -4,6 +4,7 @@
 #include "modulationpageroad.h"
 #include "qtwaits.h"
 
+#include "base/iplotdata.h"
 #include "plots/oscplot.h"
 #include "plots/plotdoublespinbox.h"
 
