@@ -38,30 +38,50 @@ constexpr double clearlyFaster = 0.95;
 // An out-of-place plan that took this long to make (the library computes its twiddle factors one
 // by one): the in-place one, which costs as much, is not tried.
 constexpr double costlyPlanSeconds = 0.05;
+// A single-threaded transform whose fastest form ran this short gets a plan measured by the
+// library itself (FFTW_MEASURE), which the library keeps as its wisdom for the process: every
+// later plan of that form and size, estimated, is that plan, bit for bit. On one machine the
+// measured plan of 2,048 complex points ran 1.25 against 1.44 us, of 4,096 2.9 against 4.0 us,
+// and took 0.09 and 0.12 s to make, once a size; from 16,384 points on, the making (0.2 to 8 s)
+// would hold up the first result of a change too long.
+constexpr double measuredPlanRunSeconds = 2.5e-5;
+// The most the library may spend on such a plan on a slow or busy machine: past it, it keeps the
+// best it has measured.
+constexpr double measuredPlanMostSeconds = 0.4;
 
-fftwf_plan planOf(RealForm form, unsigned n, float *in, std::complex<float> *out)
+fftwf_plan planOf(RealForm form, unsigned n, float *in, std::complex<float> *out,
+                  unsigned rigor = FFTW_ESTIMATE)
 {
     auto *bins = reinterpret_cast<fftwf_complex *>(out);
     const int size = static_cast<int>(n);
     switch (form) {
     case RealForm::OutOfPlace:
-        return fftwf_plan_dft_r2c_1d(size, in, bins, FFTW_ESTIMATE);
+        return fftwf_plan_dft_r2c_1d(size, in, bins, rigor);
     case RealForm::InPlace:
-        return fftwf_plan_dft_r2c_1d(size, reinterpret_cast<float *>(out), bins, FFTW_ESTIMATE);
+        return fftwf_plan_dft_r2c_1d(size, reinterpret_cast<float *>(out), bins, rigor);
     case RealForm::HalfOutOfPlace:
-        return fftwf_plan_dft_1d(size / 2, reinterpret_cast<fftwf_complex *>(in), bins, FFTW_FORWARD,
-                                 FFTW_ESTIMATE);
+        return fftwf_plan_dft_1d(size / 2, reinterpret_cast<fftwf_complex *>(in), bins, FFTW_FORWARD, rigor);
     case RealForm::HalfInPlace:
-        return fftwf_plan_dft_1d(size / 2, bins, bins, FFTW_FORWARD, FFTW_ESTIMATE);
+        return fftwf_plan_dft_1d(size / 2, bins, bins, FFTW_FORWARD, rigor);
     case RealForm::QuartersOutOfPlace: {
         // The even and the odd ones of the n/2 complex samples, each transformed into a half of
         // the bins' storage.
         const int quarter = size / 4;
         return fftwf_plan_many_dft(1, &quarter, 2, reinterpret_cast<fftwf_complex *>(in), nullptr, 2, 1, bins,
-                                   nullptr, 1, quarter, FFTW_FORWARD, FFTW_ESTIMATE);
+                                   nullptr, 1, quarter, FFTW_FORWARD, rigor);
     }
     }
     return nullptr;
+}
+
+// The library's measured plan of the form, made within measuredPlanMostSeconds; null when it
+// makes none. The arrays are written over.
+fftwf_plan measuredPlanOf(RealForm form, unsigned n, float *in, std::complex<float> *out)
+{
+    fftwf_set_timelimit(measuredPlanMostSeconds);
+    fftwf_plan plan = planOf(form, n, in, out, FFTW_MEASURE);
+    fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
+    return plan;
 }
 
 bool halfLength(RealForm form)
@@ -92,7 +112,10 @@ struct Candidate
 class Measuring
 {
 public:
-    Measuring(unsigned n, float *in, std::complex<float> *out) : _n(n), _in(in), _out(out) {}
+    Measuring(unsigned n, float *in, std::complex<float> *out, int threads)
+        : _n(n), _in(in), _out(out), _threads(threads)
+    {
+    }
 
     // The fastest form's plan into kept, its form into choice.
     RealForm fastest(fftwf_plan &kept, RealChoice &choice)
@@ -128,6 +151,8 @@ public:
         for (Candidate &c : _tried)
             if (&c != &*winner)
                 fftwf_destroy_plan(c.plan);
+        if (_threads <= 1 && winner->best <= measuredPlanRunSeconds)
+            measureThePlan(*winner);
         kept = winner->plan;
         choice = std::move(winner->choice);
         return choice.form;
@@ -159,6 +184,17 @@ private:
         _tried.push_back(std::move(c));
     }
 
+    // The winner's plan replaced by the library's measured one, when it makes one. Kept whether
+    // or not it runs faster here: the wisdom it leaves decides every later plan of the form.
+    void measureThePlan(Candidate &winner)
+    {
+        fftwf_plan measured = measuredPlanOf(winner.choice.form, _n, _in, _out);
+        if (!measured)
+            return;
+        fftwf_destroy_plan(winner.plan);
+        winner.plan = measured;
+    }
+
     // The arrays' pages touched before any run is timed.
     void touchArrays()
     {
@@ -185,6 +221,7 @@ private:
     unsigned _n;
     float *_in;
     std::complex<float> *_out;
+    int _threads;
     int _batch = 1;
     std::shared_ptr<const HalfLengthTwiddles> _twiddles;
     std::vector<Candidate> _tried;
@@ -241,7 +278,7 @@ fftwf_plan makeRealPlan(unsigned n, const RealForm *given, float *in, std::compl
     }
     if (!decided) {
         fftwf_plan plan = nullptr;
-        form = Measuring(n, in, out).fastest(plan, choice);
+        form = Measuring(n, in, out, threads).fastest(plan, choice);
         if (plan) {
             Decisions &d = decisions();
             std::lock_guard<std::mutex> lock(d.mutex);

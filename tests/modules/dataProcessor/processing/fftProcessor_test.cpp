@@ -1,3 +1,4 @@
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -20,6 +21,8 @@
 
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
+#include "dataProcessor/processing/fft/planRequest.h"
+#include "dataProcessor/processing/fft/realForms.h"
 #include "engineNames.h"
 #include "exceptions.h"
 #include "workPause.h"
@@ -415,6 +418,58 @@ TEST(FFTprocessor, TheFormOfASizeIsMeasuredOnce)
         given.process(in.data(), bins.data());
         for (unsigned k = 0; k <= n / 2; ++k)
             ASSERT_EQ(bins[k], measured[k]) << k;
+    }
+}
+
+// A short transform takes the plan the library measures on the machine, which the library keeps
+// as its wisdom: a plan of the same problem asked for from its wisdom alone exists. A longer one
+// keeps the estimated plan, whose making holds up no first result.
+TEST(FFTprocessor, AShortTransformTakesThePlanTheLibraryMeasured)
+{
+    const auto fromWisdomAlone = [](unsigned n, RealForm form) {
+        auto request = PlanRequest::post([n, form]() -> PlanRequest::Handle {
+            const int size = static_cast<int>(n);
+            const int quarter = size / 4;
+            float *in = fftwf_alloc_real(n);
+            fftwf_complex *out = fftwf_alloc_complex(n / 2 + 1);
+            const unsigned flags = FFTW_MEASURE | FFTW_WISDOM_ONLY;
+            fftwf_plan plan = nullptr;
+            switch (form) {
+            case RealForm::OutOfPlace:
+                plan = fftwf_plan_dft_r2c_1d(size, in, out, flags);
+                break;
+            case RealForm::InPlace:
+                plan = fftwf_plan_dft_r2c_1d(size, reinterpret_cast<float *>(out), out, flags);
+                break;
+            case RealForm::HalfOutOfPlace:
+                plan = fftwf_plan_dft_1d(size / 2, reinterpret_cast<fftwf_complex *>(in), out, FFTW_FORWARD,
+                                         flags);
+                break;
+            case RealForm::HalfInPlace:
+                plan = fftwf_plan_dft_1d(size / 2, out, out, FFTW_FORWARD, flags);
+                break;
+            case RealForm::QuartersOutOfPlace:
+                plan = fftwf_plan_many_dft(1, &quarter, 2, reinterpret_cast<fftwf_complex *>(in), nullptr, 2,
+                                           1, out, nullptr, 1, quarter, FFTW_FORWARD, flags);
+                break;
+            }
+            fftwf_free(in);
+            fftwf_free(out);
+            return plan;
+        });
+        const bool found = request->take() != nullptr;
+        request->drop();
+        return found;
+    };
+    for (unsigned n : {4096u, 1u << 18}) {
+        SCOPED_TRACE(n);
+        FFTprocessor fft;
+        fft.setSize(n);
+        Aligned<float> in(n);
+        realTone(in.data(), n, 1.0, n / 8);
+        Aligned<cfloat> bins(n / 2 + 1);
+        fft.process(in.data(), bins.data());
+        EXPECT_EQ(fromWisdomAlone(n, fft.form()), n == 4096u);
     }
 }
 
