@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,15 +40,17 @@ constexpr double clearlyFaster = 0.95;
 // by one): the in-place one, which costs as much, is not tried.
 constexpr double costlyPlanSeconds = 0.05;
 // A single-threaded transform whose fastest form ran this short gets a plan measured by the
-// library itself (FFTW_MEASURE), which the library keeps as its wisdom for the process: every
-// later plan of that form and size, estimated, is that plan, bit for bit. On one machine the
-// measured plan of 2,048 complex points ran 1.25 against 1.44 us, of 4,096 2.9 against 4.0 us,
-// and took 0.09 and 0.12 s to make, once a size; from 16,384 points on, the making (0.2 to 8 s)
-// would hold up the first result of a change too long.
-constexpr double measuredPlanRunSeconds = 2.5e-5;
-// The most the library may spend on such a plan on a slow or busy machine: past it, it keeps the
-// best it has measured.
-constexpr double measuredPlanMostSeconds = 0.4;
+// library itself, which it keeps as its wisdom for the process: every later plan of that form
+// and size asked for with the same rigor is that plan, bit for bit. The search leaves out the
+// library's slow, buffered and indirect algorithms, which never won at these sizes and cost two
+// thirds of a full measuring. On one machine the measured plan of 2,048 complex points ran 1.25
+// against 1.44 us, of 4,096 2.9 against 4.0 us, and took 0.02 and 0.03 s to make, once a size,
+// which the first result of a change of size waits for.
+constexpr double measuredPlanRunSeconds = 6e-6;
+constexpr unsigned measuredRigor = FFTW_MEASURE | FFTW_NO_SLOW | FFTW_NO_BUFFERING | FFTW_NO_INDIRECT_OP;
+// The most the library may spend on such a plan on a slow or busy machine: past it, the
+// estimated plan stays.
+constexpr double measuredPlanMostSeconds = 0.15;
 
 fftwf_plan planOf(RealForm form, unsigned n, float *in, std::complex<float> *out,
                   unsigned rigor = FFTW_ESTIMATE)
@@ -74,13 +77,22 @@ fftwf_plan planOf(RealForm form, unsigned n, float *in, std::complex<float> *out
     return nullptr;
 }
 
-// The library's measured plan of the form, made within measuredPlanMostSeconds; null when it
-// makes none. The arrays are written over.
+// The library's measured plan of the form, made within measuredPlanMostSeconds (at once when its
+// wisdom holds it); null when it makes none or ran out of time, which leaves it a plan it only
+// estimated. The arrays are written over.
 fftwf_plan measuredPlanOf(RealForm form, unsigned n, float *in, std::complex<float> *out)
 {
     fftwf_set_timelimit(measuredPlanMostSeconds);
-    fftwf_plan plan = planOf(form, n, in, out, FFTW_MEASURE);
+    fftwf_plan plan = planOf(form, n, in, out, measuredRigor);
     fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
+    if (!plan)
+        return nullptr;
+    fftwf_plan known = planOf(form, n, in, out, measuredRigor | FFTW_WISDOM_ONLY);
+    if (!known) {
+        fftwf_destroy_plan(plan);
+        return nullptr;
+    }
+    fftwf_destroy_plan(known);
     return plan;
 }
 
@@ -89,10 +101,18 @@ bool halfLength(RealForm form)
     return form != RealForm::OutOfPlace && form != RealForm::InPlace;
 }
 
+// The form measured fastest for a size and its threads, and whether its plan is the library's
+// measured one.
+struct Decision
+{
+    RealForm form;
+    bool measured;
+};
+
 struct Decisions
 {
     std::mutex mutex;
-    std::map<std::pair<unsigned, int>, RealForm> forms;
+    std::map<std::pair<unsigned, int>, Decision> forms;
 };
 
 Decisions &decisions()
@@ -152,7 +172,7 @@ public:
             if (&c != &*winner)
                 fftwf_destroy_plan(c.plan);
         if (_threads <= 1 && winner->best <= measuredPlanRunSeconds)
-            measureThePlan(*winner);
+            _measured = measureThePlan(*winner);
         kept = winner->plan;
         choice = std::move(winner->choice);
         return choice.form;
@@ -184,15 +204,20 @@ private:
         _tried.push_back(std::move(c));
     }
 
-    // The winner's plan replaced by the library's measured one, when it makes one. Kept whether
-    // or not it runs faster here: the wisdom it leaves decides every later plan of the form.
-    void measureThePlan(Candidate &winner)
+public:
+    // Whether the plan kept is the library's measured one.
+    bool measured() const { return _measured; }
+
+private:
+    // The winner's plan replaced by the library's measured one, when it makes one in time.
+    bool measureThePlan(Candidate &winner)
     {
         fftwf_plan measured = measuredPlanOf(winner.choice.form, _n, _in, _out);
         if (!measured)
-            return;
+            return false;
         fftwf_destroy_plan(winner.plan);
         winner.plan = measured;
+        return true;
     }
 
     // The arrays' pages touched before any run is timed.
@@ -222,6 +247,7 @@ private:
     float *_in;
     std::complex<float> *_out;
     int _threads;
+    bool _measured = false;
     int _batch = 1;
     std::shared_ptr<const HalfLengthTwiddles> _twiddles;
     std::vector<Candidate> _tried;
@@ -263,35 +289,42 @@ void runRealTransform(fftwf_plan plan, const RealChoice &choice, unsigned n, con
 fftwf_plan makeRealPlan(unsigned n, const RealForm *given, float *in, std::complex<float> *out, int threads,
                         RealChoice &choice)
 {
-    RealForm form = RealForm::OutOfPlace;
-    bool decided = given != nullptr;
-    if (given) {
-        form = *given;
-    } else {
+    std::optional<Decision> known;
+    {
         Decisions &d = decisions();
         std::lock_guard<std::mutex> lock(d.mutex);
-        const auto known = d.forms.find({n, threads});
-        if (known != d.forms.end()) {
-            form = known->second;
-            decided = true;
-        }
+        const auto found = d.forms.find({n, threads});
+        if (found != d.forms.end())
+            known = found->second;
     }
-    if (!decided) {
+    if (!given && !known) {
         fftwf_plan plan = nullptr;
-        form = Measuring(n, in, out, threads).fastest(plan, choice);
+        Measuring measuring(n, in, out, threads);
+        const RealForm form = measuring.fastest(plan, choice);
         if (plan) {
             Decisions &d = decisions();
             std::lock_guard<std::mutex> lock(d.mutex);
-            d.forms.emplace(std::make_pair(n, threads), form);
+            d.forms.emplace(std::make_pair(n, threads), Decision{form, measuring.measured()});
         }
         return plan;
     }
+    const RealForm form = given ? *given : known->form;
     choice.form = form;
     if (halfLength(form))
         choice.twiddles = std::make_shared<const HalfLengthTwiddles>(n);
     if (form == RealForm::QuartersOutOfPlace)
         choice.halves = std::make_shared<const HalvesTwiddles>(n / 2);
+    // The measured plan of the size's form comes from the library's wisdom, so that it agrees bit
+    // for bit with the one measured.
+    if (known && known->measured && known->form == form)
+        if (fftwf_plan measured = measuredPlanOf(form, n, in, out))
+            return measured;
     return planOf(form, n, in, out);
+}
+
+unsigned measuredPlanRigor()
+{
+    return measuredRigor;
 }
 
 } // namespace signalAnalyzer

@@ -432,7 +432,7 @@ TEST(FFTprocessor, AShortTransformTakesThePlanTheLibraryMeasured)
             const int quarter = size / 4;
             float *in = fftwf_alloc_real(n);
             fftwf_complex *out = fftwf_alloc_complex(n / 2 + 1);
-            const unsigned flags = FFTW_MEASURE | FFTW_WISDOM_ONLY;
+            const unsigned flags = measuredPlanRigor() | FFTW_WISDOM_ONLY;
             fftwf_plan plan = nullptr;
             switch (form) {
             case RealForm::OutOfPlace:
