@@ -39,14 +39,15 @@ constexpr double clearlyFaster = 0.95;
 // An out-of-place plan that took this long to make (the library computes its twiddle factors one
 // by one): the in-place one, which costs as much, is not tried.
 constexpr double costlyPlanSeconds = 0.05;
-// A single-threaded transform whose fastest form ran this short gets a plan measured by the
-// library itself, which it keeps as its wisdom for the process: every later plan of that form
-// and size asked for with the same rigor is that plan, bit for bit. The search leaves out the
-// library's slow, buffered and indirect algorithms, which never won at these sizes and cost two
-// thirds of a full measuring. On one machine the measured plan of 2,048 complex points ran 1.25
-// against 1.44 us, of 4,096 2.9 against 4.0 us, and took 0.02 and 0.03 s to make, once a size,
-// which the first result of a change of size waits for.
-constexpr double measuredPlanRunSeconds = 6e-6;
+// A single-threaded transform of at most this many points gets a plan measured by the library
+// itself, which it keeps as its wisdom for the process: every later plan of that form and size
+// asked for with the same rigor is that plan, bit for bit. The search leaves out the library's
+// slow, buffered and indirect algorithms, which never won at these sizes and cost two thirds of
+// a full measuring. On one machine the measured plan of 2,048 complex points ran 1.25 against
+// 1.44 us, of 4,096 2.9 against 4.0 us, and took 0.03 and 0.04 s to make, once a size, which
+// the first result of a change of size waits for; from 16,384 points on it would cost 0.1 s and
+// more.
+constexpr unsigned measuredPlanMostPoints = 8192;
 constexpr unsigned measuredRigor = FFTW_MEASURE | FFTW_NO_SLOW | FFTW_NO_BUFFERING | FFTW_NO_INDIRECT_OP;
 // The most the library may spend on such a plan on a slow or busy machine: past it, the
 // estimated plan stays.
@@ -171,7 +172,7 @@ public:
         for (Candidate &c : _tried)
             if (&c != &*winner)
                 fftwf_destroy_plan(c.plan);
-        if (_threads <= 1 && winner->best <= measuredPlanRunSeconds)
+        if (_threads <= 1 && _n <= measuredPlanMostPoints)
             _measured = measureThePlan(*winner);
         kept = winner->plan;
         choice = std::move(winner->choice);
@@ -325,6 +326,11 @@ fftwf_plan makeRealPlan(unsigned n, const RealForm *given, float *in, std::compl
 unsigned measuredPlanRigor()
 {
     return measuredRigor;
+}
+
+double measuredPlanTimeLimit()
+{
+    return measuredPlanMostSeconds;
 }
 
 } // namespace signalAnalyzer

@@ -52,7 +52,9 @@ void runRealTransform(fftwf_plan_s *plan, const RealChoice &choice, unsigned n, 
 fftwf_plan_s *makeRealPlan(unsigned n, const RealForm *given, float *in, std::complex<float> *out,
                            int threads, RealChoice &choice);
 
-// The library's planner flags of the measured plans of short transforms.
+// The library's planner flags of the measured plans of short transforms, and the seconds it may
+// spend on one: past them the estimated plan stays.
 unsigned measuredPlanRigor();
+double measuredPlanTimeLimit();
 
 } // namespace signalAnalyzer

@@ -461,15 +461,28 @@ TEST(FFTprocessor, AShortTransformTakesThePlanTheLibraryMeasured)
         request->drop();
         return found;
     };
-    for (unsigned n : {4096u, 1u << 18}) {
-        SCOPED_TRACE(n);
+    // The seconds from asking for a plan of n points to its first transform, and its form.
+    const auto planned = [](unsigned n, RealForm &form) {
+        const auto start = std::chrono::steady_clock::now();
         FFTprocessor fft;
         fft.setSize(n);
         Aligned<float> in(n);
         realTone(in.data(), n, 1.0, n / 8);
         Aligned<cfloat> bins(n / 2 + 1);
         fft.process(in.data(), bins.data());
-        EXPECT_EQ(fromWisdomAlone(n, fft.form()), n == 4096u);
+        form = fft.form();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    RealForm form = RealForm::OutOfPlace;
+    planned(1u << 18, form);
+    EXPECT_FALSE(fromWisdomAlone(1u << 18, form));
+
+    const double seconds = planned(4096, form);
+    if (!fromWisdomAlone(4096, form)) {
+        // On a machine too busy the library runs out of time, and the estimated plan stays.
+        if (seconds >= measuredPlanTimeLimit())
+            GTEST_SKIP() << "planning took " << seconds << " s, past the library's limit";
+        ADD_FAILURE() << "no measured plan of 4096 points, made in " << seconds << " s";
     }
 }
 
