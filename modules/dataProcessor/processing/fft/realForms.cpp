@@ -179,6 +179,9 @@ public:
         return choice.form;
     }
 
+    // Whether the plan kept is the library's measured one.
+    bool measured() const { return _measured; }
+
 private:
     Candidate planned(RealForm form)
     {
@@ -205,11 +208,6 @@ private:
         _tried.push_back(std::move(c));
     }
 
-public:
-    // Whether the plan kept is the library's measured one.
-    bool measured() const { return _measured; }
-
-private:
     // The winner's plan replaced by the library's measured one, when it makes one in time.
     bool measureThePlan(Candidate &winner)
     {
