@@ -136,10 +136,11 @@ protected:
     }
 
     // A process that holds the lock on path (as a running program holds its lock file) until
-    // it is ended.
+    // it is ended. It waits for the lock: lockedByOther takes it for a moment while polling, and
+    // a holder that gave up at once then never held it.
     void holdLock(QProcess &holder, const QString &path)
     {
-        startProgram(holder, "sh", {"-c", "exec 9<\"$0\" && flock -n 9 && exec sleep 120", path});
+        startProgram(holder, "sh", {"-c", "exec 9<\"$0\" && flock -w 30 9 && exec sleep 120", path});
         ASSERT_TRUE(QTest::qWaitFor([&] { return lockedByOther(path); }, testsupport::scaledMs(10000)));
     }
 
