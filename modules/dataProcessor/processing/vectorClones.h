@@ -31,11 +31,30 @@ inline bool rfcCpuHasAvx2()
     }();
     return has;
 }
+// RFC_TARGET_X86_64_V4 builds a function for the AVX-512 level of the wide clones, for a caller
+// that checks rfcCpuHasX86_64V4() first: for a kernel written with sixteen-float vectors, which
+// the narrower targets would take apart lane by lane.
+#define RFC_TARGET_X86_64_V4 __attribute__((target("arch=x86-64-v4")))
+inline bool rfcCpuHasX86_64V4()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0 &&
+               __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
+               __builtin_cpu_supports("avx512cd") != 0;
+    }();
+    return has;
+}
 #else
 #define RFC_VECTOR_CLONES
 #define RFC_WIDE_VECTOR_CLONES
 #define RFC_TARGET_AVX2
 inline bool rfcCpuHasAvx2()
+{
+    return false;
+}
+#define RFC_TARGET_X86_64_V4
+inline bool rfcCpuHasX86_64V4()
 {
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/processing/vectorClones.h"
@@ -197,38 +199,55 @@ double ParameterCalcBase::powerRatio2db(double a, double b)
 
 namespace {
 
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef int Ints8 __attribute__((vector_size(32)));
+
 // The first of n > 2 values equal to the largest one (NaN never taken, as std::max_element
-// skips it after the first value), or data itself when the first value is NaN. The largest
-// value is found in independent lanes (no long dependency chain), its position in groups of
-// the lanes' width tested at once; both loops vectorize.
+// skips it after the first value), or data itself when the first value is NaN. One pass in
+// eight lanes, each keeping its largest value and where it first saw it: a peak search's
+// segments are short, and a pass for the value and another for its position cost twice the
+// loop's start and end.
 RFC_WIDE_VECTOR_CLONES const float *firstLargest(const float *data, int n)
 {
-    constexpr int lanes = 8;
-    float lane[lanes];
-    for (int j = 0; j < lanes; ++j)
-        lane[j] = data[0];
-    int i = 0;
-    for (; i + lanes <= n; i += lanes)
-        for (int j = 0; j < lanes; ++j)
-            lane[j] = lane[j] < data[i + j] ? data[i + j] : lane[j];
-    for (; i < n; ++i)
-        lane[0] = lane[0] < data[i] ? data[i] : lane[0];
-    float largest = lane[0];
-    for (int j = 1; j < lanes; ++j)
-        largest = largest < lane[j] ? lane[j] : largest;
-    if (!(largest == largest))
+    if (!(data[0] == data[0]))
         return data;
-    int k = 0;
-    for (; k + lanes <= n; k += lanes) {
-        int hits = 0;
-        for (int j = 0; j < lanes; ++j)
-            hits |= data[k + j] == largest ? 1 : 0;
-        if (hits != 0)
-            break;
+    if (n < 8) {
+        int at = 0;
+        for (int i = 1; i < n; ++i)
+            at = data[at] < data[i] ? i : at;
+        return data + at;
     }
-    while (!(data[k] == largest))
-        ++k;
-    return data + k;
+    Floats8 lane = data[0] + Floats8{};
+    Ints8 at = Ints8{};
+    const Ints8 lanes = {0, 1, 2, 3, 4, 5, 6, 7};
+    // A value seen twice (the last eight overlap the groups before) keeps its first position.
+    const auto take = [&](int from) {
+        Floats8 g;
+        std::memcpy(&g, data + from, sizeof g);
+        const Ints8 larger = lane < g;
+        lane = larger ? g : lane;
+        at = larger ? lanes + from : at;
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        take(i);
+    if (i < n)
+        take(n - 8);
+    Floats8 largest = lane;
+    Floats8 other = __builtin_shufflevector(largest, largest, 4, 5, 6, 7, 0, 1, 2, 3);
+    largest = largest < other ? other : largest;
+    other = __builtin_shufflevector(largest, largest, 2, 3, 0, 1, 6, 7, 4, 5);
+    largest = largest < other ? other : largest;
+    other = __builtin_shufflevector(largest, largest, 1, 0, 3, 2, 5, 4, 7, 6);
+    largest = largest < other ? other : largest;
+    Ints8 first = lane == largest ? at : std::numeric_limits<int>::max() + Ints8{};
+    Ints8 next = __builtin_shufflevector(first, first, 4, 5, 6, 7, 0, 1, 2, 3);
+    first = next < first ? next : first;
+    next = __builtin_shufflevector(first, first, 2, 3, 0, 1, 6, 7, 4, 5);
+    first = next < first ? next : first;
+    next = __builtin_shufflevector(first, first, 1, 0, 3, 2, 5, 4, 7, 6);
+    first = next < first ? next : first;
+    return data + first[0];
 }
 
 } // namespace

@@ -38,9 +38,11 @@ std::complex<float> HalfLengthTwiddles::at(std::size_t k) const
 namespace {
 
 // One pair of bins from Z[k] = (ar, ai), Z[h - k] = (br, bi) and the factor (c, s); of floats or
-// of vectors of eight, which round alike.
+// of vectors of eight or sixteen, which round alike. Taken by reference: a vector of sixteen
+// passed by value would have an ABI of its own where AVX-512 is not enabled.
 template <class V>
-RFC_CLONE_INLINE void pairOfBins(V ar, V ai, V br, V bi, V c, V s, V &xr, V &xi, V &yr, V &yi)
+RFC_CLONE_INLINE void pairOfBins(const V &ar, const V &ai, const V &br, const V &bi, const V &c, const V &s,
+                                 V &xr, V &xi, V &yr, V &yi)
 {
     const V er = 0.5f * (ar + br);
     const V ei = 0.5f * (ai - bi);
@@ -95,6 +97,57 @@ RFC_WIDE_VECTOR_CLONES void groupsOfPairs(float *z, std::size_t h, const HalfLen
     }
 }
 
+typedef float Floats16 __attribute__((vector_size(64)));
+
+// The same two groups at a time, in sixteen lanes, for processors with AVX-512: each lane
+// computes what the group of eight computes for it, so the bins agree bit for bit. Pairs k in
+// [from, to), from a multiple of eight, a multiple of sixteen of them.
+RFC_TARGET_X86_64_V4 void twoGroupsOfPairsAtATime(float *z, std::size_t h, const HalfLengthTwiddles &w,
+                                                  std::size_t from, std::size_t to)
+{
+    Floats8 stepRe;
+    Floats8 stepIm;
+    std::memcpy(&stepRe, w.stepsRe(), sizeof stepRe);
+    std::memcpy(&stepIm, w.stepsIm(), sizeof stepIm);
+    for (std::size_t k0 = from; k0 < to; k0 += 16) {
+        const std::complex<float> first = w.group(k0);
+        const std::complex<float> second = w.group(k0 + 8);
+        const Floats8 c0 = first.real() * stepRe - first.imag() * stepIm;
+        const Floats8 s0 = first.real() * stepIm + first.imag() * stepRe;
+        const Floats8 c1 = second.real() * stepRe - second.imag() * stepIm;
+        const Floats8 s1 = second.real() * stepIm + second.imag() * stepRe;
+        const Floats16 c =
+            __builtin_shufflevector(c0, c1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const Floats16 s =
+            __builtin_shufflevector(s0, s1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        float *lo = z + 2 * k0;
+        float *hi = z + 2 * (h - k0 - 15); // bins h - k0 - 15 .. h - k0, ascending
+        Floats16 l0, l1, h0, h1;
+        std::memcpy(&l0, lo, sizeof l0);
+        std::memcpy(&l1, lo + 16, sizeof l1);
+        std::memcpy(&h0, hi, sizeof h0);
+        std::memcpy(&h1, hi + 16, sizeof h1);
+        const Floats16 ar =
+            __builtin_shufflevector(l0, l1, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const Floats16 ai =
+            __builtin_shufflevector(l0, l1, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+        const Floats16 br =
+            __builtin_shufflevector(h0, h1, 30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+        const Floats16 bi =
+            __builtin_shufflevector(h0, h1, 31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
+        Floats16 xr, xi, yr, yi;
+        pairOfBins(ar, ai, br, bi, c, s, xr, xi, yr, yi);
+        l0 = __builtin_shufflevector(xr, xi, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+        l1 = __builtin_shufflevector(xr, xi, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+        h0 = __builtin_shufflevector(yr, yi, 15, 31, 14, 30, 13, 29, 12, 28, 11, 27, 10, 26, 9, 25, 8, 24);
+        h1 = __builtin_shufflevector(yr, yi, 7, 23, 6, 22, 5, 21, 4, 20, 3, 19, 2, 18, 1, 17, 0, 16);
+        std::memcpy(lo, &l0, sizeof l0);
+        std::memcpy(lo + 16, &l1, sizeof l1);
+        std::memcpy(hi, &h0, sizeof h0);
+        std::memcpy(hi + 16, &h1, sizeof h1);
+    }
+}
+
 // One pair, its factor made as the groups make theirs: the same bins however the pairs are cut.
 void onePair(float *z, std::size_t h, const HalfLengthTwiddles &w, std::size_t k)
 {
@@ -120,7 +173,11 @@ void binsFromHalfLength(Span<std::complex<float>> z, const HalfLengthTwiddles &w
     const std::size_t groupsTo = std::min(to, h / 2);
     std::size_t k = from;
     while (k < to) {
-        if (k % 8 == 0 && k + 8 <= groupsTo) {
+        if (k % 8 == 0 && k + 16 <= groupsTo && rfcCpuHasX86_64V4()) {
+            const std::size_t end = k + (groupsTo - k) / 16 * 16;
+            twoGroupsOfPairsAtATime(f, h, w, k, end);
+            k = end;
+        } else if (k % 8 == 0 && k + 8 <= groupsTo) {
             const std::size_t end = k + (groupsTo - k) / 8 * 8;
             groupsOfPairs(f, h, w, k, end);
             k = end;

@@ -15,8 +15,9 @@ namespace {
 
 // The last pass of the half-length real transform: from the complex transform (in double, by
 // the definition) of the samples taken as pairs, the bins of the real transform by the
-// definition, to float precision, at sizes taken pair by pair, in groups of eight and both; cut
-// into pieces of any size, the pass gives what it gives at once, bit for bit.
+// definition, to float precision, at sizes taken pair by pair, in groups of eight (sixteen where
+// the processor has AVX-512) and both; cut into pieces of any size, which take the pairs one by
+// one and in groups of eight, the pass gives what it gives at once, bit for bit.
 TEST(HalfLengthReal, TurnsTheHalfLengthTransformIntoTheRealOne)
 {
     for (const unsigned n : {4u, 8u, 32u, 64u, 128u, 4096u}) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <random>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "dataProcessor/spectrum/arrayCalculators.h"
 #include "dataProcessor/spectrum/processorRegistry.h"
@@ -484,6 +488,38 @@ TEST_F(BaseFixture, SevenBinPowerAndConversions)
     const float three[] = {1.0f, 3.0f, 3.0f};
     EXPECT_EQ(ParameterCalcBase::findPeak(three, 3, 0.0, three), three + 1);
     EXPECT_EQ(ParameterCalcBase::findPeak(three, 3, 3.0, three), nullptr);
+}
+
+// The peak of a segment is the first of its largest values, whatever its length and wherever the
+// largest values lie: in the lanes of one group, in the last group, which overlaps those
+// before it, or twice in different lanes. A NaN is never taken; a NaN first value is, and then
+// passes no threshold.
+TEST(FindPeak, TakesTheFirstOfTheLargestValues)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> level(-90.0f, -40.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int n = 3; n <= 70; ++n) {
+        std::vector<float> v(static_cast<std::size_t>(n));
+        for (int first = 0; first < n; ++first) {
+            for (const int second : {-1, first, n - 1, (first + 8) % n, (first + 3) % n}) {
+                SCOPED_TRACE(std::to_string(n) + " values, largest at " + std::to_string(first) + " and " +
+                             std::to_string(second));
+                for (float &x : v)
+                    x = level(random);
+                v[static_cast<std::size_t>(first)] = -10.0f;
+                if (second >= 0)
+                    v[static_cast<std::size_t>(second)] = -10.0f;
+                if (first != n / 2 && second != n / 2)
+                    v[static_cast<std::size_t>(n / 2)] = nan;
+                const int expected = second >= 0 ? std::min(first, second) : first;
+                EXPECT_EQ(ParameterCalcBase::findPeak(v.data(), n, -100.0, v.data()), v.data() + expected);
+            }
+        }
+        v.assign(static_cast<std::size_t>(n), -50.0f);
+        v[0] = nan;
+        EXPECT_EQ(ParameterCalcBase::findPeak(v.data(), n, -100.0, v.data()), nullptr) << n;
+    }
 }
 
 TEST_F(BaseFixture, SnrStepRunsOncePerBlockAndPublicationRule)
