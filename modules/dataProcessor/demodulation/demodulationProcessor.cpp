@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -346,7 +347,34 @@ void DemodulateProcessor::appendZeros(const MeasResult &block)
     preparePhases();
     _accumulator.assign(block);
     storePhases(n, nullptr);
+    const unsigned from = _accumulator.sizeCurrent();
     _accumulator.addData(n, _zeros.data());
+    scanAssembled(from);
+}
+
+void DemodulateProcessor::scanAssembled(unsigned from)
+{
+    if (from == 0) {
+        _assembledMoments = math::ComplexMoments<float>();
+        _runScan = std::make_unique<SignalRunScan>(_assembledRuns);
+        _scannedTo = 0;
+        _momentsScanned = _varianceOrder != nullptr;
+        _runsScanned = _iqSpectrum != nullptr;
+    }
+    const bool moments = _momentsScanned && from == _scannedTo;
+    const bool runs = _runsScanned && from == _scannedTo;
+    // Unset while scanning: a scan left halfway (called off, out of memory) counts for nothing.
+    _momentsScanned = false;
+    _runsScanned = false;
+    const unsigned to = _accumulator.sizeCurrent();
+    const std::complex<float> *z = _accumulator.buffer();
+    if (moments)
+        _assembledMoments.add(z, from, to, _accumulator.size());
+    if (runs)
+        _runScan->scan(z, from, to);
+    _momentsScanned = moments;
+    _runsScanned = runs;
+    _scannedTo = to;
 }
 
 bool DemodulateProcessor::accumulate(const MeasResult &block, const Demodulator::BlockStorage &storage)
@@ -373,6 +401,7 @@ bool DemodulateProcessor::accumulate(const MeasResult &block, const Demodulator:
             storePhases(n - blank, _demodulator.phases() + blank);
         _accumulator.addData(n - blank, _demodulator.samples() + blank);
     }
+    scanAssembled(at);
     if (!_accumulator.ready())
         return false;
     completeMeasurement();
@@ -428,12 +457,14 @@ void DemodulateProcessor::storePhases(unsigned n, const float *phases)
 
 void DemodulateProcessor::processBlock(ParameterAligned<std::complex<float>> &&measurement)
 {
-    sendVariance(measurement);
+    const bool scanned = _scannedTo == measurement.size();
+    _scannedTo = 0;
+    sendVariance(measurement, scanned && _momentsScanned);
     if (!_iqSpectrum)
         return;
     // Blanked samples need their own handling in the conversions; most measurements have none.
     // Where they lie is found once for the three.
-    findSignalRuns(measurement.get(), measurement.size(), _signalRuns);
+    takeSignalRuns(measurement, scanned && _runsScanned);
     // A branch without subscriptions ignores its input: it is not made. The three inputs are
     // made one after the other in one kept block.
     int stages = 1;
@@ -466,13 +497,27 @@ void DemodulateProcessor::processBlock(ParameterAligned<std::complex<float>> &&m
     stageDone();
 }
 
-void DemodulateProcessor::sendVariance(const ParameterAligned<std::complex<float>> &measurement)
+void DemodulateProcessor::takeSignalRuns(const ParameterAligned<std::complex<float>> &measurement,
+                                         bool scanned)
+{
+    if (!scanned) {
+        findSignalRuns(measurement.get(), measurement.size(), _signalRuns);
+        return;
+    }
+    _runScan->finish(measurement.size());
+    _signalRuns.swap(_assembledRuns);
+}
+
+void DemodulateProcessor::sendVariance(const ParameterAligned<std::complex<float>> &measurement, bool scanned)
 {
     if (!_varianceOrder || measurement.empty())
         return;
     double meanMagnitude = 0.0;
     double varianceMagnitude = 0.0;
-    math::statsComplex(measurement.size(), measurement.get(), meanMagnitude, varianceMagnitude);
+    if (scanned)
+        _assembledMoments.finish(measurement.size(), meanMagnitude, varianceMagnitude);
+    else
+        math::statsComplex(measurement.size(), measurement.get(), meanMagnitude, varianceMagnitude);
     ParameterValFloat value(static_cast<float>(varianceMagnitude));
     value.assign(static_cast<const ParameterBase &>(measurement));
     _varianceOrder->sendMutable(std::move(value));

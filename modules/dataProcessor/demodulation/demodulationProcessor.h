@@ -30,6 +30,7 @@
 #include "dataProcessor/demodulation/spectrumBranch.h"
 #include "dataProcessor/processing/blocks/accumulator.h"
 #include "dataProcessor/processing/decimator.h"
+#include "dataProcessor/processing/math/mathFunctions.h"
 #include "dataProcessor/processing/math/phaseUnwrapper.h"
 #include "dataProcessor/processing/math/range.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
@@ -87,6 +88,9 @@ private:
     void setInputDataType(InputDataType type, unsigned blockSize);
     double carrierFrequencyIF(double rf) const { return _Fcenter - (rf - _scanIF); }
     void appendZeros(const MeasResult &block);
+    // The samples appended from `from` on, scanned for the measurement's variance and runs of
+    // signal while it is assembled.
+    void scanAssembled(unsigned from);
     // Where the demodulator puts the block of n samples: straight into the measurement being
     // assembled when it fits there.
     Demodulator::BlockStorage blockStorage(unsigned n);
@@ -96,7 +100,11 @@ private:
     // Processes the full measurement buffer in place and ends the measurement.
     void completeMeasurement();
     void processBlock(ParameterAligned<std::complex<float>> &&measurement);
-    void sendVariance(const ParameterAligned<std::complex<float>> &measurement);
+    // The variance from the sums scanned while the measurement was assembled, else from a pass.
+    void sendVariance(const ParameterAligned<std::complex<float>> &measurement, bool scanned);
+    // The measurement's runs of signal into _signalRuns, those scanned while it was assembled
+    // where they are whole.
+    void takeSignalRuns(const ParameterAligned<std::complex<float>> &measurement, bool scanned);
     // The real input of a demodulated spectrum, made in _realInput.
     ParameterAligned<float> &realBlockLike(const ParameterAligned<std::complex<float>> &measurement);
     ParameterAligned<float> &convertIQ2AM(const ParameterAligned<std::complex<float>> &measurement,
@@ -160,6 +168,16 @@ private:
     // Where the samples of the measurement being converted carry signal: found once, read by the
     // three conversions.
     SignalRuns _signalRuns;
+    // The variance's sums and the runs of signal of the samples assembled so far, taken block by
+    // block as they come, so that neither waits for a pass over the whole measurement after its
+    // last block: _scannedTo samples from the first on, each scan only where wanted as the
+    // measurement began, and dropped at a gap or a failed scan (the pass then makes them).
+    math::ComplexMoments<float> _assembledMoments;
+    SignalRuns _assembledRuns;
+    std::unique_ptr<SignalRunScan> _runScan;
+    unsigned _scannedTo = 0;
+    bool _momentsScanned = false;
+    bool _runsScanned = false;
     // The real input of the AM, FM and PM spectra, made in turn; kept from one measurement to
     // the next unless a spectrum takes its storage. Until a measurement is complete it holds the
     // per-block outputs (see blockOutput).

@@ -76,65 +76,116 @@ template <typename T> inline void stats(unsigned n, const T *x, double &mean, do
     variance = n > 1 ? m2 / (static_cast<double>(n) - 1.0) : 0.0;
 }
 
+// The sums behind statsComplex, taken over consecutive pieces of the samples as they come (a
+// measurement block by block): every sample goes to the lane and in the order it takes over the
+// whole, so the statistics agree with statsComplex's bit for bit. In double, about the first
+// sample (which keeps a large offset from cancelling the spread), in independent lanes so that
+// no long dependency chain forms.
+template <typename T> class ComplexMoments
+{
+public:
+    // Samples [from, to) of the n samples x (to <= n), after those before from.
+    void add(const std::complex<T> *x, unsigned from, unsigned to, unsigned n)
+    {
+        const T *p = reinterpret_cast<const T *>(x);
+        if (from == 0 && to > 0) {
+            _r0 = static_cast<double>(p[0]);
+            _i0 = static_cast<double>(p[1]);
+        }
+        // Whole groups of lanes up to here; the rest goes to the first lane.
+        const unsigned groupsEnd = n - n % lanes;
+        const unsigned inGroups = std::min(to, groupsEnd);
+        // Summed in locals, which the compiler keeps in vector registers.
+        Sums sums = _sums;
+        unsigned k = from;
+        for (; k < inGroups && k % lanes != 0; ++k)
+            addOne(sums, p, k, k % lanes);
+        static_assert(passStretch % lanes == 0, "a stretch holds whole groups");
+        while (k + lanes <= inGroups) {
+            leaveIfCalledOff();
+            const unsigned stop = static_cast<unsigned>(std::min<std::size_t>(inGroups, k + passStretch));
+            for (; k + lanes <= stop; k += lanes) {
+                // A pointer per group: an unsigned 2 (k + j) might wrap, which would keep the
+                // compiler from loading the group as one vector.
+                const T *g = p + 2 * static_cast<std::size_t>(k);
+                for (unsigned j = 0; j < lanes; ++j) {
+                    const double a = static_cast<double>(g[2 * j]) - _r0;
+                    const double b = static_cast<double>(g[2 * j + 1]) - _i0;
+                    sums.r[j] += a;
+                    sums.i[j] += b;
+                    sums.rr[j] += a * a - b * b;
+                    sums.ri[j] += a * b;
+                }
+            }
+        }
+        for (; k < inGroups; ++k)
+            addOne(sums, p, k, k % lanes);
+        for (; k < to; ++k)
+            addOne(sums, p, k, 0);
+        _sums = sums;
+    }
+
+    // The statistics of the n samples once all are added (see statsComplex).
+    void finish(unsigned n, double &meanMagnitude, double &varianceMagnitude) const
+    {
+        meanMagnitude = 0.0;
+        varianceMagnitude = 0.0;
+        if (n == 0)
+            return;
+        double sr = _sums.r[0], si = _sums.i[0], srr = _sums.rr[0], sri = _sums.ri[0];
+        for (unsigned j = 1; j < lanes; ++j) {
+            sr += _sums.r[j];
+            si += _sums.i[j];
+            srr += _sums.rr[j];
+            sri += _sums.ri[j];
+        }
+        const double count = static_cast<double>(n);
+        const std::complex<double> shift(sr / count, si / count);
+        meanMagnitude = std::abs(std::complex<double>(_r0, _i0) + shift);
+        if (n > 1) {
+            // Sum of (d - mean d)^2 = sum of d^2 - n (mean d)^2, d = x - x[0].
+            const std::complex<double> squares(srr, 2.0 * sri);
+            varianceMagnitude = std::abs((squares - count * shift * shift) / (count - 1.0));
+        }
+    }
+
+private:
+    static constexpr unsigned lanes = 4;
+
+    struct Sums
+    {
+        double r[lanes] = {};
+        double i[lanes] = {};
+        double rr[lanes] = {};
+        double ri[lanes] = {};
+    };
+
+    void addOne(Sums &sums, const T *p, unsigned k, unsigned j) const
+    {
+        const double a = static_cast<double>(p[2 * static_cast<std::size_t>(k)]) - _r0;
+        const double b = static_cast<double>(p[2 * static_cast<std::size_t>(k) + 1]) - _i0;
+        sums.r[j] += a;
+        sums.i[j] += b;
+        sums.rr[j] += a * a - b * b;
+        sums.ri[j] += a * b;
+    }
+
+    double _r0 = 0.0;
+    double _i0 = 0.0;
+    Sums _sums;
+};
+
 // Mean of complex samples and the magnitude of their complex second moment about it (no
 // conjugate, divided by n - 1), which is near 0 for a constant-magnitude signal turning through
-// full circles. In double, from sums about the first sample (which keeps a large offset from
-// cancelling the spread), in independent lanes so that no long dependency chain forms.
-// n = 1 gives (|x[0]|, 0); n = 0 gives (0, 0).
+// full circles (ComplexMoments). n = 1 gives (|x[0]|, 0); n = 0 gives (0, 0).
 template <typename T>
 inline void statsComplex(unsigned n, const std::complex<T> *x, double &meanMagnitude,
                          double &varianceMagnitude)
 {
-    meanMagnitude = 0.0;
-    varianceMagnitude = 0.0;
-    if (n == 0)
-        return;
-    const T *p = reinterpret_cast<const T *>(x);
-    const double r0 = static_cast<double>(p[0]);
-    const double i0 = static_cast<double>(p[1]);
-    constexpr unsigned lanes = 4;
-    double sr[lanes] = {}, si[lanes] = {}, srr[lanes] = {}, sri[lanes] = {};
-    static_assert(passStretch % lanes == 0, "a stretch holds whole groups");
-    unsigned k = 0;
-    while (k + lanes <= n) {
-        leaveIfCalledOff();
-        const unsigned stop = static_cast<unsigned>(std::min<std::size_t>(n, k + passStretch));
-        for (; k + lanes <= stop; k += lanes) {
-            // A pointer per group: an unsigned 2 (k + j) might wrap, which would keep the
-            // compiler from loading the group as one vector.
-            const T *g = p + 2 * static_cast<std::size_t>(k);
-            for (unsigned j = 0; j < lanes; ++j) {
-                const double a = static_cast<double>(g[2 * j]) - r0;
-                const double b = static_cast<double>(g[2 * j + 1]) - i0;
-                sr[j] += a;
-                si[j] += b;
-                srr[j] += a * a - b * b;
-                sri[j] += a * b;
-            }
-        }
-    }
-    for (; k < n; ++k) {
-        const double a = static_cast<double>(p[2 * k]) - r0;
-        const double b = static_cast<double>(p[2 * k + 1]) - i0;
-        sr[0] += a;
-        si[0] += b;
-        srr[0] += a * a - b * b;
-        sri[0] += a * b;
-    }
-    for (unsigned j = 1; j < lanes; ++j) {
-        sr[0] += sr[j];
-        si[0] += si[j];
-        srr[0] += srr[j];
-        sri[0] += sri[j];
-    }
-    const double count = static_cast<double>(n);
-    const std::complex<double> shift(sr[0] / count, si[0] / count);
-    meanMagnitude = std::abs(std::complex<double>(r0, i0) + shift);
-    if (n > 1) {
-        // Sum of (d - mean d)^2 = sum of d^2 - n (mean d)^2, d = x - x[0].
-        const std::complex<double> squares(srr[0], 2.0 * sri[0]);
-        varianceMagnitude = std::abs((squares - count * shift * shift) / (count - 1.0));
-    }
+    ComplexMoments<T> moments;
+    if (n > 0)
+        moments.add(x, 0, n, n);
+    moments.finish(n, meanMagnitude, varianceMagnitude);
 }
 
 // Decibels of a power ratio and of an amplitude ratio. No guard for x <= 0:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <map>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "../../common/calledOffAtLook.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
+#include "dataProcessor/processing/math/mathFunctions.h"
 #include "exceptions.h"
 #include "messanger.h"
 
@@ -539,6 +541,66 @@ TEST_F(DemodulationProcessorTest, SpectrumInputsAroundABlankStretch)
     }
 }
 
+// The variance and the runs of signal are taken block by block as a measurement is assembled,
+// so that neither waits for a pass over the whole after its last block: the variance is that of
+// the whole measurement bit for bit, for a measurement with a blank stretch and for the next one,
+// and so is the one taken by a pass where its output was subscribed after the measurement began;
+// the spectra's inputs are the same either way.
+TEST_F(DemodulationProcessorTest, VarianceAndRunsTakenAsTheMeasurementComesAreThoseOfTheWhole)
+{
+    const unsigned blankFrom = blockSize + 1000;
+    const unsigned blankTo = blockSize + 1500;
+    const auto signal = [&](double t) {
+        const double i = t / dT;
+        if (i >= blankFrom - 0.5 && i < blankTo - 0.5)
+            return std::complex<double>();
+        return std::polar(0.5 * (1.0 + 0.3 * std::cos(2 * pi * 1e3 * t)), 2 * pi * 1.25e4 * t) +
+               std::complex<double>(0.05, -0.02);
+    };
+    struct Taken
+    {
+        std::vector<float> variances;
+        std::vector<std::vector<float>> amInputs;
+    };
+    const auto taken = [&](bool varianceLate) {
+        spectra = FakeSpectrum::Log();
+        DemodulateProcessor p = varianceLate
+                                    ? started({"spectrumAM", "spectrumIQ"}, 3 * blockSize)
+                                    : started({"IQ_variance", "spectrumAM", "spectrumIQ"}, 3 * blockSize);
+        Taken out;
+        for (int m = 0; m < 2; ++m) {
+            bool done = false;
+            for (unsigned b = 0; b < 3; ++b) {
+                done = p.demodulate(complexBlock(b * blockSize, blockSize, signal));
+                if (varianceLate && m == 0 && b == 0) {
+                    EXPECT_TRUE(subscribe(p, "IQ_variance"));
+                }
+            }
+            EXPECT_TRUE(done);
+            for (const auto &v : values("IQ_variance"))
+                out.variances.push_back(v.value());
+        }
+        EXPECT_EQ(spectra.iqBlocks.size(), 2u);
+        EXPECT_EQ(out.variances.size(), spectra.iqBlocks.size());
+        for (std::size_t k = 0; k < std::min(out.variances.size(), spectra.iqBlocks.size()); ++k) {
+            const auto &iq = spectra.iqBlocks[k];
+            double mean = 0.0;
+            double variance = 0.0;
+            math::statsComplex(static_cast<unsigned>(iq.size()), iq.data(), mean, variance);
+            EXPECT_EQ(out.variances[k], static_cast<float>(variance)) << "measurement " << k;
+        }
+        out.amInputs = spectra.realBlocks[SpectrumBranch::AM];
+        return out;
+    };
+    const Taken asTheyCame = taken(false);
+    const Taken byAPass = taken(true);
+    ASSERT_EQ(asTheyCame.amInputs.size(), 2u);
+    EXPECT_EQ(asTheyCame.variances, byAPass.variances);
+    EXPECT_EQ(asTheyCame.amInputs, byAPass.amInputs);
+    EXPECT_EQ(asTheyCame.amInputs[0][blankFrom], 0.0f);
+    EXPECT_NE(asTheyCame.amInputs[0][blankTo], 0.0f);
+}
+
 // Spectra that leave the storage of their input with the processor get the same storage every
 // measurement: nothing is allocated and faulted in afresh. Blocks of the same sizes taken in
 // between (as other work would take them) must not change that.
@@ -731,17 +793,18 @@ TEST_F(DemodulationProcessorTest, ALongMeasurementsConversionsEndBetweenStretche
     {
         CalledOffAtLook counted;
         ASSERT_TRUE(measure(p));
-        // The runs, two passes for each of AM and FM, three for PM (unwrapped, its mean, centred).
-        EXPECT_GE(counted.looks(), 4 + 2 * 4 + 2 * 4 + 3 * 4);
+        // Two passes for each of AM and FM, three for PM (unwrapped, its mean, centred); the runs
+        // of signal were found block by block as the measurement came.
+        EXPECT_GE(counted.looks(), 2 * 4 + 2 * 4 + 3 * 4);
     }
     EXPECT_EQ(spectra.realBlocks, whole.realBlocks);
 
     spectra = FakeSpectrum::Log();
     {
         // In the FM input's first pass.
-        CalledOffAtLook calledOff(4 + 2 * 4 + 2);
+        CalledOffAtLook calledOff(2 * 4 + 2);
         EXPECT_THROW(measure(p), WorkCalledOff);
-        EXPECT_EQ(calledOff.looks(), 4 + 2 * 4 + 2);
+        EXPECT_EQ(calledOff.looks(), 2 * 4 + 2);
     }
     EXPECT_EQ(spectra.realBlocks[SpectrumBranch::AM].size(), 1u);
     EXPECT_TRUE(spectra.realBlocks[SpectrumBranch::FM].empty());
@@ -781,7 +844,7 @@ TEST_F(DemodulationProcessorTest, ACallOffAtAnyLookOfTheConversionsEndsTheMeasur
         ASSERT_TRUE(p.demodulate(block(last)));
         looks = counted.looks();
     }
-    ASSERT_GE(looks, 4 + 2 * 4 + 2 * 4 + 3 * 4);
+    ASSERT_GE(looks, 2 * 4 + 2 * 4 + 3 * 4);
     const FakeSpectrum::Log whole = spectra;
     ASSERT_EQ(whole.iqBlocks.size(), 1u);
 

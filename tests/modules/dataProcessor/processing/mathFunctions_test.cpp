@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "../../common/calledOffAtLook.h"
@@ -72,6 +73,30 @@ TEST(MathFunctions, StatsComplexOfAFullTurnIsNearZero)
     math::statsComplex(0, c, meanMagnitude, varianceMagnitude);
     EXPECT_EQ(meanMagnitude, 0.0);
     EXPECT_EQ(varianceMagnitude, 0.0);
+}
+
+// Taken piece by piece as a measurement's blocks come, pieces of any size (a group of lanes cut
+// in two, samples past the last whole group), the statistics are those of the whole, bit for bit.
+TEST(MathFunctions, ComplexMomentsOfPiecesAreThoseOfTheWhole)
+{
+    for (const unsigned n : {1u, 7u, 4096u, 100003u}) {
+        std::vector<std::complex<float>> x(n);
+        for (unsigned i = 0; i < n; ++i)
+            x[i] = std::complex<float>(std::complex<double>(0.3, -0.2) + std::polar(0.7, 0.37 * i) +
+                                       std::complex<double>(0.05 * std::sin(1.3 * i), 0.0));
+        double whole[2] = {-1, -1};
+        math::statsComplex(n, x.data(), whole[0], whole[1]);
+        for (const unsigned piece : {1u, 3u, 13u, 1024u, 65536u}) {
+            SCOPED_TRACE(std::to_string(n) + " samples in pieces of " + std::to_string(piece));
+            math::ComplexMoments<float> moments;
+            for (unsigned from = 0; from < n; from += piece)
+                moments.add(x.data(), from, std::min(n, from + piece), n);
+            double pieces[2] = {-1, -1};
+            moments.finish(n, pieces[0], pieces[1]);
+            EXPECT_EQ(pieces[0], whole[0]);
+            EXPECT_EQ(pieces[1], whole[1]);
+        }
+    }
 }
 
 // A long record with an offset and a spread: the mean and the complex second moment about it,
