@@ -249,7 +249,7 @@ void Environment::run_on_timer_thread(std::function<void()> task)
     postHousekeeping(std::move(task));
 }
 
-void Environment::deliver_delayed(Mbox target, std::chrono::milliseconds delay, Envelope e)
+void Environment::deliver_delayed(Mbox target, std::chrono::steady_clock::duration delay, Envelope e)
 {
     if (!target)
         return;

@@ -57,7 +57,7 @@ public:
     bool has_coop(const std::string &name) const;
 
     // Delivers a message to target after a delay, from the timer thread.
-    void deliver_delayed(Mbox target, std::chrono::milliseconds delay, Envelope e);
+    void deliver_delayed(Mbox target, std::chrono::steady_clock::duration delay, Envelope e);
     // Runs task on the timer thread, after what is queued there: for what concerns that thread
     // itself (its owner accounting for its CPU time).
     void run_on_timer_thread(std::function<void()> task);

@@ -41,13 +41,13 @@ template <class Msg> void send_shared(const Mbox &to, const std::shared_ptr<cons
 
 // Delivers a Msg to target after delay (timer thread). Never cancelled.
 template <class Msg, class... A>
-void send_delayed(Environment &env, const Mbox &to, std::chrono::milliseconds delay, A &&...args)
+void send_delayed(Environment &env, const Mbox &to, std::chrono::steady_clock::duration delay, A &&...args)
 {
     env.deliver_delayed(to, delay, detail::makeEnvelope<Msg>(std::forward<A>(args)...));
 }
 
 template <class Msg, class... A>
-void send_delayed(const Agent &to, std::chrono::milliseconds delay, A &&...args)
+void send_delayed(const Agent &to, std::chrono::steady_clock::duration delay, A &&...args)
 {
     send_delayed<Msg>(to.so_environment(), to.so_direct_mbox(), delay, std::forward<A>(args)...);
 }

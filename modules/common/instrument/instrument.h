@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "engineNames.h"
 #include "exceptions.h"
 #include "instrument/errorReaction.h"
+#include "instrument/readPace.h"
 #include "instrumentConfigurationImpl.h"
 #include "instruments/agents/blockSizeCalculator.h"
 #include "instruments/manager/carrierSession.h"
@@ -357,30 +359,40 @@ protected:
         messanger::send<MsgStart>(so_direct_mbox());
     }
 
-    void readNow() { messanger::send<MsgRead>(so_direct_mbox(), m_readGeneration); }
+    void readNow()
+    {
+        m_readDue.reset();
+        messanger::send<MsgRead>(so_direct_mbox(), m_readGeneration);
+    }
 
     void readDelayed(int ms)
     {
+        m_readDue.reset();
         actor::send_delayed<MsgRead>(*this, std::chrono::milliseconds(ms > 0 ? ms : 0), m_readGeneration);
     }
 
-    // The next read comes ms after the start of the read that has just ended: the instrument's
-    // pace is a block every pause, whatever the read itself took (the simulator makes its
-    // samples meanwhile), not the pause on top of it.
+    // The next read is due ms after the read that has just ended was due (nextReadDue): the
+    // instrument's pace is a block every pause, whatever the reads took and however late the
+    // timer served them (the simulator makes its samples meanwhile), not the pause on top of
+    // them.
     void readAfterPause(int ms, std::chrono::steady_clock::time_point readStarted)
     {
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - readStarted);
-        const int left = ms - static_cast<int>(took.count());
-        if (left > 0)
-            readDelayed(left);
+        const auto due = nextReadDue(m_readDue, readStarted, std::chrono::milliseconds(ms));
+        const auto left = due - std::chrono::steady_clock::now();
+        if (left > std::chrono::steady_clock::duration::zero())
+            actor::send_delayed<MsgRead>(*this, left, m_readGeneration);
         else
-            readNow();
+            messanger::send<MsgRead>(so_direct_mbox(), m_readGeneration);
+        m_readDue = due;
     }
 
     // Makes every read armed so far stale: called whenever the loop starts over or stops, so
     // that a read still on its way (a delayed one above all) cannot start a second loop.
-    void dropPendingReads() { ++m_readGeneration; }
+    void dropPendingReads()
+    {
+        ++m_readGeneration;
+        m_readDue.reset();
+    }
     bool isCurrentRead(const MsgRead &read) const { return read.generation == m_readGeneration; }
 
     void sendEndMarker(int /*channel*/ = 0)
@@ -566,6 +578,8 @@ protected:
     int m_delayedStart = -1;
     // Generation of the reads armed since the loop last started over.
     unsigned m_readGeneration = 0;
+    // When the read armed by readAfterPause is due; none while the armed read is another.
+    std::optional<std::chrono::steady_clock::time_point> m_readDue;
     // The blocks sent and still held by a data processor's mailbox or handler.
     std::vector<std::weak_ptr<const MeasResult>> m_blocksOnTheirWay;
     std::size_t m_blocksAhead = minBlocksAhead;
