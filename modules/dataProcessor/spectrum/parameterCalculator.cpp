@@ -202,6 +202,16 @@ namespace {
 typedef float Floats8 __attribute__((vector_size(32)));
 typedef int Ints8 __attribute__((vector_size(32)));
 
+// Every lane of v set to the largest of its eight by keepLarger(a, b), which keeps in a the larger
+// of a and b lane by lane. (Vectors go by reference: by value, their ABI would depend on the
+// clone.)
+template <class V, class KeepLarger> RFC_CLONE_INLINE void acrossLanes(V &v, KeepLarger keepLarger)
+{
+    keepLarger(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3));
+    keepLarger(v, __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5));
+    keepLarger(v, __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6));
+}
+
 // The first of n > 2 values equal to the largest one (NaN never taken, as std::max_element
 // skips it after the first value), or data itself when the first value is NaN. One pass in
 // eight lanes, each keeping its largest value and where it first saw it: a peak search's
@@ -234,19 +244,10 @@ RFC_WIDE_VECTOR_CLONES const float *firstLargest(const float *data, int n)
     if (i < n)
         take(n - 8);
     Floats8 largest = lane;
-    Floats8 other = __builtin_shufflevector(largest, largest, 4, 5, 6, 7, 0, 1, 2, 3);
-    largest = largest < other ? other : largest;
-    other = __builtin_shufflevector(largest, largest, 2, 3, 0, 1, 6, 7, 4, 5);
-    largest = largest < other ? other : largest;
-    other = __builtin_shufflevector(largest, largest, 1, 0, 3, 2, 5, 4, 7, 6);
-    largest = largest < other ? other : largest;
+    acrossLanes(largest, [](Floats8 &a, const Floats8 &b) { a = a < b ? b : a; });
+    // The first position among the lanes that hold the largest value.
     Ints8 first = lane == largest ? at : std::numeric_limits<int>::max() + Ints8{};
-    Ints8 next = __builtin_shufflevector(first, first, 4, 5, 6, 7, 0, 1, 2, 3);
-    first = next < first ? next : first;
-    next = __builtin_shufflevector(first, first, 2, 3, 0, 1, 6, 7, 4, 5);
-    first = next < first ? next : first;
-    next = __builtin_shufflevector(first, first, 1, 0, 3, 2, 5, 4, 7, 6);
-    first = next < first ? next : first;
+    acrossLanes(first, [](Ints8 &a, const Ints8 &b) { a = b < a ? b : a; });
     return data + first[0];
 }
 
