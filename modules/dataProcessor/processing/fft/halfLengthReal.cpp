@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "dataProcessor/processing/vectorClones.h"
 
@@ -56,12 +57,65 @@ RFC_CLONE_INLINE void pairOfBins(const V &ar, const V &ai, const V &br, const V 
     yi = ti - ei;
 }
 
-// Eight lanes; their shuffles name the lanes as constants, which GCC and clang both take.
+// Vectors of eight and of sixteen floats; their shuffles name the lanes as constants, which GCC
+// and clang both take.
 typedef float Floats8 __attribute__((vector_size(32)));
+typedef float Floats16 __attribute__((vector_size(64)));
+template <unsigned lanes> struct FloatsOf;
+template <> struct FloatsOf<8>
+{
+    using type = Floats8;
+};
+template <> struct FloatsOf<16>
+{
+    using type = Floats16;
+};
+
+// The pairs k0 .. k0 + lanes - 1 with their factors (c, s), apart from their mirrors: the bins
+// below and the bins mirrored above are loaded, combined and stored whole. I: 0 .. lanes - 1.
+template <unsigned lanes, std::size_t... I>
+RFC_CLONE_INLINE void pairsFrom(float *z, std::size_t h, std::size_t k0,
+                                const typename FloatsOf<lanes>::type &c,
+                                const typename FloatsOf<lanes>::type &s, std::index_sequence<I...>)
+{
+    using V = typename FloatsOf<lanes>::type;
+    constexpr unsigned half = lanes / 2;
+    float *lo = z + 2 * k0;
+    float *hi = z + 2 * (h - k0 - (lanes - 1)); // bins h - k0 - (lanes - 1) .. h - k0, ascending
+    V l0, l1, h0, h1;
+    std::memcpy(&l0, lo, sizeof l0);
+    std::memcpy(&l1, lo + lanes, sizeof l1);
+    std::memcpy(&h0, hi, sizeof h0);
+    std::memcpy(&h1, hi + lanes, sizeof h1);
+    const V ar = __builtin_shufflevector(l0, l1, (2 * I)...);
+    const V ai = __builtin_shufflevector(l0, l1, (2 * I + 1)...);
+    const V br = __builtin_shufflevector(h0, h1, (2 * (lanes - 1 - I))...);
+    const V bi = __builtin_shufflevector(h0, h1, (2 * (lanes - 1 - I) + 1)...);
+    V xr, xi, yr, yi;
+    pairOfBins(ar, ai, br, bi, c, s, xr, xi, yr, yi);
+    // Interleaved again: the pairs' bins ascending below, their mirrors descending above.
+    l0 = __builtin_shufflevector(xr, xi, (I % 2 == 0 ? I / 2 : lanes + I / 2)...);
+    l1 = __builtin_shufflevector(xr, xi, (I % 2 == 0 ? half + I / 2 : lanes + half + I / 2)...);
+    h0 = __builtin_shufflevector(yr, yi, (I % 2 == 0 ? lanes - 1 - I / 2 : 2 * lanes - 1 - I / 2)...);
+    h1 = __builtin_shufflevector(yr, yi, (I % 2 == 0 ? half - 1 - I / 2 : lanes + half - 1 - I / 2)...);
+    std::memcpy(lo, &l0, sizeof l0);
+    std::memcpy(lo + lanes, &l1, sizeof l1);
+    std::memcpy(hi, &h0, sizeof h0);
+    std::memcpy(hi + lanes, &h1, sizeof h1);
+}
+
+// The factors of the group of eight pairs from k0: its first one times W^m, m = 0 .. 7 (rounded
+// once more).
+RFC_CLONE_INLINE void factorsOfGroup(const HalfLengthTwiddles &w, std::size_t k0, const Floats8 &stepRe,
+                                     const Floats8 &stepIm, Floats8 &c, Floats8 &s)
+{
+    const std::complex<float> first = w.group(k0);
+    c = first.real() * stepRe - first.imag() * stepIm;
+    s = first.real() * stepIm + first.imag() * stepRe;
+}
 
 // Pairs k in [from, to) in groups of eight from a multiple of eight, each group apart from its
-// mirror: the eight bins below and the eight mirrored above are loaded, combined and stored
-// whole. The factors of a group are its first one times W^m, m = 0 .. 7 (rounded once more).
+// mirror.
 RFC_WIDE_VECTOR_CLONES void groupsOfPairs(float *z, std::size_t h, const HalfLengthTwiddles &w,
                                           std::size_t from, std::size_t to)
 {
@@ -70,34 +124,11 @@ RFC_WIDE_VECTOR_CLONES void groupsOfPairs(float *z, std::size_t h, const HalfLen
     std::memcpy(&stepRe, w.stepsRe(), sizeof stepRe);
     std::memcpy(&stepIm, w.stepsIm(), sizeof stepIm);
     for (std::size_t k0 = from; k0 < to; k0 += 8) {
-        const std::complex<float> first = w.group(k0);
-        const Floats8 c = first.real() * stepRe - first.imag() * stepIm;
-        const Floats8 s = first.real() * stepIm + first.imag() * stepRe;
-        float *lo = z + 2 * k0;
-        float *hi = z + 2 * (h - k0 - 7); // bins h - k0 - 7 .. h - k0, ascending
-        Floats8 l0, l1, h0, h1;
-        std::memcpy(&l0, lo, sizeof l0);
-        std::memcpy(&l1, lo + 8, sizeof l1);
-        std::memcpy(&h0, hi, sizeof h0);
-        std::memcpy(&h1, hi + 8, sizeof h1);
-        const Floats8 ar = __builtin_shufflevector(l0, l1, 0, 2, 4, 6, 8, 10, 12, 14);
-        const Floats8 ai = __builtin_shufflevector(l0, l1, 1, 3, 5, 7, 9, 11, 13, 15);
-        const Floats8 br = __builtin_shufflevector(h0, h1, 14, 12, 10, 8, 6, 4, 2, 0);
-        const Floats8 bi = __builtin_shufflevector(h0, h1, 15, 13, 11, 9, 7, 5, 3, 1);
-        Floats8 xr, xi, yr, yi;
-        pairOfBins(ar, ai, br, bi, c, s, xr, xi, yr, yi);
-        l0 = __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11);
-        l1 = __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15);
-        h0 = __builtin_shufflevector(yr, yi, 7, 15, 6, 14, 5, 13, 4, 12);
-        h1 = __builtin_shufflevector(yr, yi, 3, 11, 2, 10, 1, 9, 0, 8);
-        std::memcpy(lo, &l0, sizeof l0);
-        std::memcpy(lo + 8, &l1, sizeof l1);
-        std::memcpy(hi, &h0, sizeof h0);
-        std::memcpy(hi + 8, &h1, sizeof h1);
+        Floats8 c, s;
+        factorsOfGroup(w, k0, stepRe, stepIm, c, s);
+        pairsFrom<8>(z, h, k0, c, s, std::make_index_sequence<8>());
     }
 }
-
-typedef float Floats16 __attribute__((vector_size(64)));
 
 // The same two groups at a time, in sixteen lanes, for processors with AVX-512: each lane
 // computes what the group of eight computes for it, so the bins agree bit for bit. Pairs k in
@@ -110,41 +141,14 @@ RFC_TARGET_X86_64_V4 void twoGroupsOfPairsAtATime(float *z, std::size_t h, const
     std::memcpy(&stepRe, w.stepsRe(), sizeof stepRe);
     std::memcpy(&stepIm, w.stepsIm(), sizeof stepIm);
     for (std::size_t k0 = from; k0 < to; k0 += 16) {
-        const std::complex<float> first = w.group(k0);
-        const std::complex<float> second = w.group(k0 + 8);
-        const Floats8 c0 = first.real() * stepRe - first.imag() * stepIm;
-        const Floats8 s0 = first.real() * stepIm + first.imag() * stepRe;
-        const Floats8 c1 = second.real() * stepRe - second.imag() * stepIm;
-        const Floats8 s1 = second.real() * stepIm + second.imag() * stepRe;
+        Floats8 c0, s0, c1, s1;
+        factorsOfGroup(w, k0, stepRe, stepIm, c0, s0);
+        factorsOfGroup(w, k0 + 8, stepRe, stepIm, c1, s1);
         const Floats16 c =
             __builtin_shufflevector(c0, c1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const Floats16 s =
             __builtin_shufflevector(s0, s1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        float *lo = z + 2 * k0;
-        float *hi = z + 2 * (h - k0 - 15); // bins h - k0 - 15 .. h - k0, ascending
-        Floats16 l0, l1, h0, h1;
-        std::memcpy(&l0, lo, sizeof l0);
-        std::memcpy(&l1, lo + 16, sizeof l1);
-        std::memcpy(&h0, hi, sizeof h0);
-        std::memcpy(&h1, hi + 16, sizeof h1);
-        const Floats16 ar =
-            __builtin_shufflevector(l0, l1, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-        const Floats16 ai =
-            __builtin_shufflevector(l0, l1, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-        const Floats16 br =
-            __builtin_shufflevector(h0, h1, 30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
-        const Floats16 bi =
-            __builtin_shufflevector(h0, h1, 31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
-        Floats16 xr, xi, yr, yi;
-        pairOfBins(ar, ai, br, bi, c, s, xr, xi, yr, yi);
-        l0 = __builtin_shufflevector(xr, xi, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-        l1 = __builtin_shufflevector(xr, xi, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
-        h0 = __builtin_shufflevector(yr, yi, 15, 31, 14, 30, 13, 29, 12, 28, 11, 27, 10, 26, 9, 25, 8, 24);
-        h1 = __builtin_shufflevector(yr, yi, 7, 23, 6, 22, 5, 21, 4, 20, 3, 19, 2, 18, 1, 17, 0, 16);
-        std::memcpy(lo, &l0, sizeof l0);
-        std::memcpy(lo + 16, &l1, sizeof l1);
-        std::memcpy(hi, &h0, sizeof h0);
-        std::memcpy(hi + 16, &h1, sizeof h1);
+        pairsFrom<16>(z, h, k0, c, s, std::make_index_sequence<16>());
     }
 }
 
