@@ -104,28 +104,39 @@ RFC_CLONE_INLINE void pairsFrom(float *z, std::size_t h, std::size_t k0,
     std::memcpy(hi + lanes, &h1, sizeof h1);
 }
 
-// The factors of the group of eight pairs from k0: its first one times W^m, m = 0 .. 7 (rounded
-// once more).
-RFC_CLONE_INLINE void factorsOfGroup(const HalfLengthTwiddles &w, std::size_t k0, const Floats8 &stepRe,
-                                     const Floats8 &stepIm, Floats8 &c, Floats8 &s)
+// The factors of the groups of eight pairs: each group's first one times W^m, m = 0 .. 7
+// (rounded once more).
+class GroupFactors
 {
-    const std::complex<float> first = w.group(k0);
-    c = first.real() * stepRe - first.imag() * stepIm;
-    s = first.real() * stepIm + first.imag() * stepRe;
-}
+public:
+    explicit GroupFactors(const HalfLengthTwiddles &w) : _w(w)
+    {
+        std::memcpy(&_stepRe, w.stepsRe(), sizeof _stepRe);
+        std::memcpy(&_stepIm, w.stepsIm(), sizeof _stepIm);
+    }
+    // Those of the group from k0.
+    RFC_CLONE_INLINE void of(std::size_t k0, Floats8 &c, Floats8 &s) const
+    {
+        const std::complex<float> first = _w.group(k0);
+        c = first.real() * _stepRe - first.imag() * _stepIm;
+        s = first.real() * _stepIm + first.imag() * _stepRe;
+    }
+
+private:
+    const HalfLengthTwiddles &_w;
+    Floats8 _stepRe;
+    Floats8 _stepIm;
+};
 
 // Pairs k in [from, to) in groups of eight from a multiple of eight, each group apart from its
 // mirror.
 RFC_WIDE_VECTOR_CLONES void groupsOfPairs(float *z, std::size_t h, const HalfLengthTwiddles &w,
                                           std::size_t from, std::size_t to)
 {
-    Floats8 stepRe;
-    Floats8 stepIm;
-    std::memcpy(&stepRe, w.stepsRe(), sizeof stepRe);
-    std::memcpy(&stepIm, w.stepsIm(), sizeof stepIm);
+    const GroupFactors factors(w);
     for (std::size_t k0 = from; k0 < to; k0 += 8) {
         Floats8 c, s;
-        factorsOfGroup(w, k0, stepRe, stepIm, c, s);
+        factors.of(k0, c, s);
         pairsFrom<8>(z, h, k0, c, s, std::make_index_sequence<8>());
     }
 }
@@ -136,14 +147,11 @@ RFC_WIDE_VECTOR_CLONES void groupsOfPairs(float *z, std::size_t h, const HalfLen
 RFC_TARGET_X86_64_V4 void twoGroupsOfPairsAtATime(float *z, std::size_t h, const HalfLengthTwiddles &w,
                                                   std::size_t from, std::size_t to)
 {
-    Floats8 stepRe;
-    Floats8 stepIm;
-    std::memcpy(&stepRe, w.stepsRe(), sizeof stepRe);
-    std::memcpy(&stepIm, w.stepsIm(), sizeof stepIm);
+    const GroupFactors factors(w);
     for (std::size_t k0 = from; k0 < to; k0 += 16) {
         Floats8 c0, s0, c1, s1;
-        factorsOfGroup(w, k0, stepRe, stepIm, c0, s0);
-        factorsOfGroup(w, k0 + 8, stepRe, stepIm, c1, s1);
+        factors.of(k0, c0, s0);
+        factors.of(k0 + 8, c1, s1);
         const Floats16 c =
             __builtin_shufflevector(c0, c1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const Floats16 s =
