@@ -39,9 +39,7 @@ inline bool rfcCpuHasX86_64V4()
 {
     static const bool has = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0 &&
-               __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
-               __builtin_cpu_supports("avx512cd") != 0;
+        return __builtin_cpu_supports("x86-64-v4") != 0;
     }();
     return has;
 }
