@@ -449,9 +449,15 @@ void SchemeConfiguration::startSave(const QString &path, QObject *context, std::
     // a configuration grown large in this run takes seconds as well. The window goes on
     // meanwhile; what follows the save comes once it is done.
     const QPointer<SchemeConfiguration> self = this;
+    m_collectionUnderSave = {{m_configName, content}};
+    ++m_savesUnderWay;
     const auto take = [self, file, content, answer](const WrittenConfiguration &written) {
         // A configuration gone meanwhile has nothing to take: the outcome alone answers.
-        answer(self ? self->takeSaved(written, file, content) : StoredFileRoad::succeeded(written.outcome));
+        if (!self)
+            return answer(StoredFileRoad::succeeded(written.outcome));
+        if (--self->m_savesUnderWay == 0)
+            self->m_collectionUnderSave.clear();
+        answer(self->takeSaved(written, file, content));
     };
     SaveQueue::run<WrittenConfiguration>(write, failed, nullptr, take);
 }
@@ -646,14 +652,18 @@ bool SchemeConfiguration::loadReadCollection(const QHash<QString, QVariant> &has
 
 bool SchemeConfiguration::loadConfig()
 {
-    if (m_savedCollection.isEmpty()) {
+    // Left a moment ago, its save still under way: it comes back as it was left, with the page
+    // settings that save is writing, not with those its file held before.
+    const QHash<QString, QVariant> collection =
+        m_collectionUnderSave.isEmpty() ? m_savedCollection : m_collectionUnderSave;
+    if (collection.isEmpty()) {
         Logger::instance().info(
             QStringLiteral("Can't load config with name: %1 from saved collection - it's empty!")
                 .arg(printableName(m_configName)),
             LOGGER_LOCATION);
         return true;
     }
-    if (!deserialize(m_savedCollection))
+    if (!deserialize(collection))
         return false;
     setChanged(false);
     return true;

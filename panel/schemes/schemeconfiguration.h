@@ -86,7 +86,7 @@ public:
     // The one member of what was read of a file that is the configuration ({name: content}):
     // the first in key order.
     static QHash<QString, QVariant> configurationMember(const QHash<QString, QVariant> &read);
-    // Returns to the state last saved or read.
+    // Returns to the state last saved or read, or handed to a save still under way.
     bool loadConfig();
     // Removes its file, after the saves of it asked for before; waited for.
     bool deleteConfigFile();
@@ -141,6 +141,10 @@ private:
     QFileInfo m_fileInfo;
     QString m_configName;
     QHash<QString, QVariant> m_savedCollection;
+    // What the saves under way were handed, the latest one's (empty when none is under way): a
+    // configuration loaded again meanwhile comes back with that, not with its last saved file.
+    QHash<QString, QVariant> m_collectionUnderSave;
+    int m_savesUnderWay = 0;
     QHash<QString, QVariant> m_deviceSettings;
     QHash<QString, QVariant> m_simulatorSettings;
     bool m_nameLock = false;

@@ -3,9 +3,11 @@
 // own settings of each configuration and where a page starts at its first visit.
 #include "mainwindowroad.h"
 #include "messageboxanswer.h"
+#include "qtwaits.h"
 
 #include "app/stdtoplinewidget.h"
 #include "base/printablename.h"
+#include "base/savequeue.h"
 #include "engine/devicesettingshash.h"
 #include "engine/instrumentengine.h"
 
@@ -25,6 +27,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -522,7 +526,9 @@ TEST_F(ConfigurationPageSettingsTest, FilesKeepOnlyTheMeasurementPagesSettings)
     ASSERT_TRUE(show(window, ModulationContent) && runs(window));
     ASSERT_TRUE(run(window, "Bench A"));
     EXPECT_NEAR(engineValue(window, "Fcenter"), 3e7, 1.0);
-    window.close();
+    // The files are read once the window has gone: its close waits for the saves on the worker,
+    // the switch's of Bench B among them.
+    ASSERT_TRUE(testsupport::closeAndWait(window));
 
     const QStringList measurementPages{"SpectrumPanorama", "PhaseNoiseView", "ModulationView", "IQ",
                                        "Network analyzer"};
@@ -534,6 +540,46 @@ TEST_F(ConfigurationPageSettingsTest, FilesKeepOnlyTheMeasurementPagesSettings)
                 << name.toStdString() << ": " << pages.join(", ").toStdString();
     }
     EXPECT_TRUE(storedPageNames(folder + "/Bench A.json", "Bench A").contains("SpectrumPanorama"));
+}
+
+// The operator goes back to a configuration while the save of its switch is still under way
+// (a large one takes seconds, as does a slow disk): it came back with the settings its file
+// held before, and the page settings typed before the switch were gone, from the window and
+// from the file its next save wrote.
+TEST_F(ConfigurationPageSettingsTest, AConfigurationGoneBackToWhileItsSaveIsUnderWayKeepsItsSettings)
+{
+    writeConfiguration("Bench A", storedSpectrum({{"RBW_0", "d: 1000"}}));
+    writeConfiguration("Bench B");
+    std::string typed;
+    {
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return action(window)->isVisible(); }, searchTimeoutMs));
+        ASSERT_TRUE(run(window, "Bench A"));
+        ASSERT_TRUE(show(window, IqContent) && runs(window));
+        typeInto(editorOf(window, IqContent, "RBW"), "20 k");
+        typed = pageSettings(window);
+
+        // A save before the switch's holds the worker until Bench A has run again.
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        SaveQueue::run<bool>([released] { return released.wait_for(std::chrono::seconds(60)), true; },
+                             [](const QString &) { return false; }, nullptr, std::function<void(bool)>());
+        const bool switched = run(window, "Bench B") && run(window, "Bench A");
+        const std::string backAgain = switched ? pageSettings(window) : "not switched";
+        release.set_value();
+        EXPECT_EQ(backAgain, typed);
+        ASSERT_TRUE(testsupport::closeAndWait(window));
+    }
+    runDeferredDeletes();
+
+    // The next start: the file holds them.
+    MainWindow next;
+    next.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return action(next)->isVisible(); }, searchTimeoutMs));
+    ASSERT_TRUE(run(next, "Bench A"));
+    EXPECT_EQ(pageSettings(next), typed);
+    next.close();
 }
 
 // The first visit of each measurement page in a configuration, a new one or one gone back to:
