@@ -6,6 +6,7 @@
 #include "app/screencollection.h"
 #include "app/screenfactory.h"
 #include "base/applicationoptions.h"
+#include "base/savequeue.h"
 #include "controls/drivewidget.h"
 #include "engine/instrumentmodel.h"
 #include "qtwaits.h"
@@ -251,6 +252,8 @@ TEST_F(StartPageTest, ModuleThatDiffersInPositionOrSlotDoesNotCount)
         EXPECT_TRUE(editorOf(page)->isCurrentConfigHasPrimaryInstr(false)) << c.what;
         page->clearInstrumentSchemes();
         runDeferredDeletes();
+        // Its saves are done before the next case empties the same folder.
+        SaveQueue::finishAll();
     }
     // A path in other letter case is the same module.
     folder = freshConfigFolder();
