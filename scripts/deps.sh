@@ -5,7 +5,10 @@
 RFC_PACKAGES=(cmake ninja-build g++ lld pkg-config clang-format
   qtbase5-dev libqt5svg5-dev libqt5x11extras5-dev libxcb1-dev qttools5-dev qttools5-dev-tools libqwt-qt5-dev
   libfftw3-dev libfast-float-dev libasio-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick fonts-dejavu-core breeze-icon-theme)
+  xvfb xauth xdotool imagemagick fonts-dejavu-core breeze-icon-theme
+  qemu-user)
+# qemu-user: the kernels' test runs their digests on emulated processors of the other vector
+# levels (tests/modules/dataProcessor/spectrum/kernels/clones_test.cpp).
 
 rfc_install_dependencies() {
   local missing=()
