@@ -386,6 +386,19 @@ void Demodulator::releaseStorage()
 
 namespace {
 
+// x rounded to a float, on every processor. Left to itself, GCC's vectoriser kept the mixed pair
+// in double through the cast in the baseline build (the pair went on to the filter unrounded)
+// but not in the AVX2 one, so that processors without AVX2 demodulated other samples by a last
+// bit. The empty asm takes the value as a float: the cast has been made by then.
+RFC_CLONE_INLINE float roundedToFloat(double x)
+{
+    float rounded = static_cast<float>(x);
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("" : "+x"(rounded));
+#endif
+    return rounded;
+}
+
 // x[i] mixed down by exp(-j (phase + i w)) and low-pass filtered by the filter into out
 // (interleaved parts), for n samples, through filter(n, mix, out). Calling cos and sin for every
 // sample dominates the cost of the mixer, so the exact phasor is taken every few samples and
@@ -406,8 +419,8 @@ RFC_CLONE_INLINE void mixAndFilterWith(Filter filter, unsigned n, float const *x
             s = std::sin(phase);
         }
         const double v = static_cast<double>(x[i]);
-        re = static_cast<float>(v * c);
-        im = static_cast<float>(-v * s);
+        re = roundedToFloat(v * c);
+        im = roundedToFloat(-v * s);
         const double cn = c * cw - s * sw;
         s = s * cw + c * sw;
         c = cn;

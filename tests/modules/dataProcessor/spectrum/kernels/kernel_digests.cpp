@@ -9,8 +9,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "dataProcessor/demodulation/demodulator.h"
+#include "dataProcessor/demodulation/kernels/demodulatedValues.h"
+#include "dataProcessor/processing/decimator.h"
 #include "dataProcessor/processing/fft/halfLengthReal.h"
 #include "dataProcessor/processing/fft/halvesCombined.h"
+#include "dataProcessor/processing/math/phaseUnwrapper.h"
 #include "dataProcessor/processing/math/span.h"
 #include "dataProcessor/processing/vectorClones.h"
 #include "dataProcessor/spectrum/kernels/decibels.h"
@@ -204,6 +208,75 @@ void iqHalves(std::size_t n, const std::vector<float> &x, const std::vector<floa
     d.print("combineIqHalves", n);
 }
 
+// The demodulation's per-sample passes, and a demodulator's waveforms and readings over a few
+// blocks of an AM and FM signal: its filter runs in eight lanes where the processor has AVX2.
+void demodulation(std::size_t n, const std::vector<float> &x, Digest &d)
+{
+    std::vector<Complex> z(n + 1);
+    for (std::size_t i = 0; i <= n; ++i)
+        z[i] = std::polar(1.0f + 0.3f * std::sin(0.001f * static_cast<float>(i)),
+                          0.02f * static_cast<float>(i % 977));
+    std::vector<float> envelope(n);
+    std::vector<float> frequencies(n);
+    PassSum envelopeSum;
+    PassSum frequencySum;
+    envelopeWithSum(z.data(), 0, n, envelope.data(), envelopeSum);
+    frequenciesWithSum(z.data(), 1, n, 1e6, frequencies.data(), frequencySum);
+    const double sums[] = {envelopeSum.total(), frequencySum.total()};
+    centreValues(envelope.data(), 0, n, sums[0] / static_cast<double>(n), 0.5);
+    std::vector<float> phases(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+    toPhaseUnit(phases.data(), 0, n, PhaseUnit::degree180);
+    d.add(envelope);
+    d.add(frequencies);
+    d.add(sums, 2);
+    d.add(phases);
+    d.print("demodulatedValues", n);
+
+    PhaseUnwrapper<float> unwrapper;
+    std::vector<float> wrapped(n);
+    for (std::size_t i = 0; i < n; ++i)
+        wrapped[i] = std::remainder(0.37f * static_cast<float>(i), 6.2831853f);
+    std::vector<float> unwrapped(n);
+    unwrapper.unwrap(static_cast<unsigned>(n), wrapped.data(), unwrapped.data());
+    d.add(unwrapped);
+    d.print("phaseUnwrapper", n);
+
+    Decimator decimator;
+    std::vector<float> decimated(n / 16);
+    decimator.decimate(x.data(), static_cast<unsigned>(n), 32, decimated.data(),
+                       static_cast<unsigned>(n / 16));
+    d.add(decimated);
+    d.print("decimator", n);
+
+    Demodulator demodulator;
+    demodulator.setPeriod(1e-6);
+    demodulator.setIFbandwidth(2e4);
+    demodulator.setCarrierFrequency(1e5);
+    demodulator.setFilterTuningSamples(2048);
+    demodulator.setCalcAMindex(true);
+    demodulator.setCalcFrequencyDeviation(true);
+    demodulator.setCalcPhaseDeviation(true);
+    std::vector<float> waveforms(3 * n);
+    for (unsigned block = 0; block < 4; ++block) {
+        std::vector<float> signal(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = 1e-6 * static_cast<double>(block * n + i);
+            signal[i] = static_cast<float>((1.0 + 0.2 * std::sin(2e3 * M_PI * t)) *
+                                           std::cos(2e5 * M_PI * t + 0.5 * std::sin(3e3 * M_PI * t)));
+        }
+        demodulator.process(static_cast<unsigned>(n), signal.data());
+        demodulator.getResult<ModulationType::AM>(waveforms.data());
+        demodulator.getResult<ModulationType::FM>(waveforms.data() + n);
+        demodulator.getResult<ModulationType::PM>(waveforms.data() + 2 * n);
+        d.add(waveforms);
+        d.add(demodulator.resultIQ());
+        const double readings[] = {demodulator.getAMindex(), demodulator.getFrequencyDeviation(),
+                                   demodulator.getPhaseDeviation()};
+        d.add(readings, 3);
+    }
+    d.print("demodulator", n);
+}
+
 } // namespace
 
 int main()
@@ -221,6 +294,7 @@ int main()
         for (std::size_t count : {n / 2, n / 2 - 13})
             powerPasses(bins, count, d);
         unitsHoldsAndSearches(bins, n / 2 - 13, w, d);
+        demodulation(n, x, d);
     }
     return 0;
 }
