@@ -4,14 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// The per-bin kernels are built as clones for x86-64-v4, AVX2 and the x86-64 baseline, the
-// clone picked at load time; their results must not depend on the processor. The digests of
-// what each kernel writes (kernel_digests.cpp) are compared between this machine and the same
-// program on emulated processors of the other levels (qemu-user's qemu-x86_64: a Haswell has
-// AVX2 without AVX-512, its own qemu64 model the baseline).
+// The per-bin and per-sample kernels are built as clones for x86-64-v4, AVX2 and the x86-64
+// baseline, the clone picked at load time, and the demodulator's mixer and filter in an AVX2 form
+// and a baseline one; their results must not depend on the processor. The digests of what each
+// writes (kernel_digests.cpp) are compared between this machine and the same program on emulated
+// processors of the other levels (qemu-user's qemu-x86_64: a Haswell has AVX2 without AVX-512,
+// its own qemu64 model the baseline).
 
 namespace {
 

@@ -1,6 +1,7 @@
-// Prints a digest of the bits each per-bin kernel writes for fixed inputs, and the widest
-// vector clone the processor takes. Run natively and under an emulated processor of another
-// level (clones_test.cpp), the digests must agree: every clone rounds alike.
+// Prints a digest of the bits each per-bin and per-sample kernel, and a demodulator, write for
+// fixed inputs, and the widest vector clone the processor takes. Run natively and under an
+// emulated processor of another level (clones_test.cpp), the digests must agree: every clone
+// rounds alike.
 
 #include <cmath>
 #include <complex>
