@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace {
 
 constexpr const char *emulator = "/usr/bin/qemu-x86_64";
 
-// What the program writes to its standard output; empty when it fails.
-std::string outputOf(const std::vector<std::string> &command)
+// What the program writes to its standard output, its standard error going to errors; empty
+// when it fails.
+std::string outputOf(const std::vector<std::string> &command, int errors)
 {
     std::vector<char *> argv;
     for (const std::string &word : command)
@@ -32,9 +34,7 @@ std::string outputOf(const std::vector<std::string> &command)
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(pipeEnds[1], STDOUT_FILENO);
-        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (devNull >= 0)
-            ::dup2(devNull, STDERR_FILENO); // the emulator names the features it leaves out
+        ::dup2(errors, STDERR_FILENO); // the emulator names the features it leaves out
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -52,6 +52,31 @@ std::string outputOf(const std::vector<std::string> &command)
         return {};
     return output;
 }
+
+// The programs' standard error, in a file of the test's own temporary folder, removed with it.
+struct ErrorsFile
+{
+    ErrorsFile()
+    {
+        char pattern[] = "/tmp/kernel_clonesXXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            return;
+        folder = pattern;
+        fd = ::open((folder + "/errors").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    }
+    ~ErrorsFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
+    ErrorsFile(const ErrorsFile &) = delete;
+    ErrorsFile &operator=(const ErrorsFile &) = delete;
+
+    std::string folder;
+    int fd = -1;
+};
 
 // The first line names the widest clone the processor took; the digests follow.
 std::string cloneOf(const std::string &output)
@@ -74,7 +99,10 @@ TEST(VectorClones, EveryProcessorLevelWritesTheSameBits)
 #endif
     if (::access(emulator, X_OK) != 0)
         GTEST_SKIP() << emulator << " is not installed (Debian's qemu-user)";
-    const std::string native = outputOf({RFC_KERNEL_DIGESTS});
+    const ErrorsFile errorsFile;
+    ASSERT_GE(errorsFile.fd, 0);
+    const int errors = errorsFile.fd;
+    const std::string native = outputOf({RFC_KERNEL_DIGESTS}, errors);
     ASSERT_FALSE(digestsOf(native).empty());
     const struct
     {
@@ -82,7 +110,7 @@ TEST(VectorClones, EveryProcessorLevelWritesTheSameBits)
         const char *clone;
     } levels[] = {{"Haswell", "clone avx2"}, {"qemu64", "clone baseline"}};
     for (const auto &level : levels) {
-        const std::string emulated = outputOf({emulator, "-cpu", level.model, RFC_KERNEL_DIGESTS});
+        const std::string emulated = outputOf({emulator, "-cpu", level.model, RFC_KERNEL_DIGESTS}, errors);
         EXPECT_EQ(cloneOf(emulated), level.clone) << level.model;
         EXPECT_EQ(digestsOf(emulated), digestsOf(native))
             << level.model << " against this machine's " << cloneOf(native);
