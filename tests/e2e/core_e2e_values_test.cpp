@@ -18,6 +18,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -33,6 +34,44 @@ using namespace e2e;
 
 // Simulator channel 1: a carrier at 58 MHz.
 constexpr double kCarrierHz = 5.8e7;
+
+struct SineFit
+{
+    double amplitude = 0.0;
+    double largestResidual = 0.0;
+};
+
+// Least squares of a + b sin(wt) + c cos(wt) over the samples (time, value).
+SineFit fitSine(const std::vector<std::pair<double, float>> &samples, double frequency)
+{
+    const double w = 2.0 * M_PI * frequency;
+    double m[3][4] = {};
+    for (const auto &[t, y] : samples) {
+        const double f[3] = {1.0, std::sin(w * t), std::cos(w * t)};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                m[i][j] += f[i] * f[j];
+            m[i][3] += f[i] * y;
+        }
+    }
+    for (int i = 0; i < 3; ++i) // Gauss-Jordan; the matrix is well conditioned over whole periods
+        for (int r = 0; r < 3; ++r) {
+            if (r == i)
+                continue;
+            const double factor = m[r][i] / m[i][i];
+            for (int c = i; c < 4; ++c)
+                m[r][c] -= factor * m[i][c];
+        }
+    const double a = m[0][3] / m[0][0];
+    const double b = m[1][3] / m[1][1];
+    const double c = m[2][3] / m[2][2];
+    SineFit fit;
+    fit.amplitude = std::hypot(b, c);
+    for (const auto &[t, y] : samples)
+        fit.largestResidual =
+            std::max(fit.largestResidual, std::fabs(y - (a + b * std::sin(w * t) + c * std::cos(w * t))));
+    return fit;
+}
 
 class EngineValues : public ::testing::Test
 {
@@ -276,6 +315,58 @@ TEST_F(EngineValues, TheDemodulatedWaveformBeginsWhereTheToldSettlingEnds)
         ASSERT_EQ(blocks, 40);
         EXPECT_NEAR(first, settling, 2.0 * dT) << "record " << record << " s";
     }
+}
+
+// Setting requests that leave the acquisition running (here the peak list's threshold) cut a
+// read under way short, and the loop reads the same stretch again: every record's demodulated
+// AM waveform stays one sine of the simulator's 10 kHz, without a step where a read was cut.
+TEST_F(EngineValues, SettingRequestsDuringARecordLeaveTheModulationWhole)
+{
+    core->updateSetting(1, "sim_shape", SettingState(3L)); // AM, 10 kHz, depth 20 %
+    core->updateSetting(1, "sim_noise_level", SettingState(0.0));
+    core->updateSetting(1, "RBW", SettingState(1e3));
+    const double record = cached("T").doubleValue;
+    core->updateSetting(1, "AM_t0", SettingState(0.0));
+    core->updateSetting(1, "AM_t1", SettingState(record));
+    SubscriptionOrder order = core->subscribeData("AM", 1);
+    core->start();
+
+    // The samples of the record under way, by time, and the worst record seen.
+    std::vector<std::pair<double, float>> samples;
+    double worstResidual = 0.0;
+    double smallestAmplitude = std::numeric_limits<double>::infinity();
+    int records = 0;
+    const auto fitRecord = [&] {
+        if (samples.size() < 1000)
+            return;
+        const SineFit fit = fitSine(samples, 1e4);
+        worstResidual = std::max(worstResidual, fit.largestResidual);
+        smallestAmplitude = std::min(smallestAmplitude, fit.amplitude);
+        ++records;
+    };
+    double lastX0 = -1.0;
+    double threshold = -60.0;
+    const auto deadline = std::chrono::steady_clock::now() + wait(60s);
+    while (records < 6 && std::chrono::steady_clock::now() < deadline) {
+        threshold = threshold < -55.0 ? -50.0 : -60.0;
+        core->updateSetting(1, "peak_threshold", SettingState(threshold));
+        ParameterY block;
+        if (!order.receive(block, 5) || block.size() == 0)
+            continue;
+        if (block.x0() <= lastX0) {
+            fitRecord();
+            samples.clear();
+        }
+        lastX0 = block.x0();
+        for (unsigned k = 0; k < block.size(); ++k)
+            samples.emplace_back(block.x0() + k * block.dx(), block.buffer()[k]);
+    }
+    core->stop();
+    ASSERT_EQ(records, 6);
+    // Whole records are within 3 % (the display's reduction to columns); a step of a cut read
+    // is a good part of the modulation or more.
+    EXPECT_GT(smallestAmplitude, 0.0);
+    EXPECT_LT(worstResidual, 0.1 * smallestAmplitude);
 }
 
 // Results measured before a new span may still be queued after the engine has taken it: every

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <random>
 
@@ -209,8 +210,15 @@ std::vector<MeasResult> OscSim::readData()
     bool gotData[channelCount] = {false, false, false, false};
     bool unfinished = false;
 
-    // An interrupted read gives empty blocks and leaves positions and state alone.
-    auto interrupted = [] {
+    // An interrupted read gives empty blocks and leaves positions, state and the generators'
+    // running values alone: the read that resumes the period gives the same samples.
+    double phaseBefore[channelCount];
+    double secondPhaseBefore[channelCount];
+    std::copy(std::begin(m_phase), std::end(m_phase), phaseBefore);
+    std::copy(std::begin(m_secondPhase), std::end(m_secondPhase), secondPhaseBefore);
+    auto interrupted = [&] {
+        std::copy(std::begin(phaseBefore), std::end(phaseBefore), m_phase);
+        std::copy(std::begin(secondPhaseBefore), std::end(secondPhaseBefore), m_secondPhase);
         std::vector<MeasResult> empty(channelCount);
         for (int i = 0; i < channelCount; ++i)
             empty[i].setChannel({i + 1});

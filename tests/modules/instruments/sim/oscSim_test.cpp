@@ -61,6 +61,47 @@ protected:
         update(channel, "sim_F", SettingState(frequency));
     }
 
+    // Channel 1 (index 0) in a modulated shape without noise, read in blocks of 1000.
+    void quietModulatedChannel(long shape)
+    {
+        update(1, "sim_shape", SettingState(shape));
+        update(1, "sim_noise_level", SettingState(0.0));
+        sim.switchChan(0, true);
+        sim.setBlockSize(1000);
+    }
+
+    static void append(std::vector<float> &joined, const MeasResult &block)
+    {
+        joined.insert(joined.end(), block.buffer(), block.buffer() + block.size());
+    }
+
+    // True when joined is the block the generator gives for channel 1's defaults in the shape
+    // from some position of the modulation's first 100,000 samples.
+    bool isOneStretch(long shape, const std::vector<float> &joined) const
+    {
+        sim::ChannelSignal signal;
+        signal.shape = static_cast<int>(shape);
+        signal.amplitude = 0.1;
+        signal.frequency = 5.8e7;
+        signal.modulationFrequency = 1e4;
+        signal.frequencyDeviation = 5e4;
+        signal.phaseDeviation = 1.0;
+        signal.modulationDepth = 20.0;
+        std::vector<float> whole(joined.size());
+        for (double start = 0; start < 100000; ++start) {
+            double p = start;
+            double q = 0;
+            sim::generateBlock(signal, sim.dt(), p, q, whole.data(), 16);
+            if (!std::equal(whole.begin(), whole.begin() + 16, joined.begin()))
+                continue;
+            p = start;
+            sim::generateBlock(signal, sim.dt(), p, q, whole.data(), static_cast<unsigned>(whole.size()));
+            if (whole == joined)
+                return true;
+        }
+        return false;
+    }
+
     static int zeroCrossings(const MeasResult &block)
     {
         int n = 0;
@@ -402,38 +443,35 @@ TEST_F(OscSimTest, BlocksOfAPeriodJoinWhereverItStarts)
 {
     for (long shape : {3L, 4L, 5L, 6L, 7L}) {
         SCOPED_TRACE(shape);
-        update(1, "sim_shape", SettingState(shape));
-        update(1, "sim_noise_level", SettingState(0.0));
-        sim.switchChan(0, true);
-        sim.setBlockSize(1000);
+        quietModulatedChannel(shape);
         sim.start();
         std::vector<float> joined;
-        for (int read = 0; read < 5; ++read) {
-            const auto blocks = sim.readData();
-            joined.insert(joined.end(), blocks[0].buffer(), blocks[0].buffer() + blocks[0].size());
-        }
-        // The position the period started at: the one whose block of 5000 samples is these.
-        sim::ChannelSignal signal; // channel 1's defaults
-        signal.shape = static_cast<int>(shape);
-        signal.amplitude = 0.1;
-        signal.frequency = 5.8e7;
-        signal.modulationFrequency = 1e4;
-        signal.frequencyDeviation = 5e4;
-        signal.phaseDeviation = 1.0;
-        signal.modulationDepth = 20.0;
-        std::vector<float> whole(joined.size());
-        bool found = false;
-        for (double start = 0; start < 100000 && !found; ++start) {
-            double p = start;
-            double q = 0;
-            sim::generateBlock(signal, sim.dt(), p, q, whole.data(), 16);
-            if (!std::equal(whole.begin(), whole.begin() + 16, joined.begin()))
-                continue;
-            p = start;
-            sim::generateBlock(signal, sim.dt(), p, q, whole.data(), static_cast<unsigned>(whole.size()));
-            found = whole == joined;
-        }
-        EXPECT_TRUE(found) << "the blocks are one stretch of the signal";
+        for (int read = 0; read < 5; ++read)
+            append(joined, sim.readData()[0]);
+        EXPECT_TRUE(isOneStretch(shape, joined)) << "the blocks are one stretch of the signal";
+    }
+}
+
+// A read cut short (a setting request comes while it runs) gives no block; the read that
+// resumes the period gives the block the cut one would have been, not a later stretch of the
+// modulation, which the operator would see as a step in the demodulated waveform.
+TEST_F(OscSimTest, AReadCutShortLeavesTheSignalWhereItStood)
+{
+    auto flag = std::make_shared<std::atomic_flag>();
+    flag->clear();
+    sim.setInterruptor(flag);
+    for (long shape : {3L, 4L, 5L, 6L, 7L}) {
+        SCOPED_TRACE(shape);
+        quietModulatedChannel(shape);
+        sim.start();
+        std::vector<float> joined;
+        append(joined, sim.readData()[0]);
+        flag->test_and_set();
+        ASSERT_EQ(sim.readData()[0].size(), 0u);
+        flag->clear();
+        append(joined, sim.readData()[0]);
+        append(joined, sim.readData()[0]);
+        EXPECT_TRUE(isOneStretch(shape, joined)) << "the blocks are one stretch of the signal";
     }
 }
 
