@@ -346,12 +346,19 @@ TEST_F(EngineValues, SettingRequestsDuringARecordLeaveTheModulationWhole)
     };
     double lastX0 = -1.0;
     double threshold = -60.0;
-    const auto deadline = std::chrono::steady_clock::now() + wait(60s);
+    // The requests come in bursts, as an operator's typing does, each cutting the read under
+    // way short; in the pauses between them the reads end.
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + wait(60s);
+    const auto burst = 30ms;
+    const auto cycle = burst + wait(30ms);
     while (records < 6 && std::chrono::steady_clock::now() < deadline) {
-        threshold = threshold < -55.0 ? -50.0 : -60.0;
-        core->updateSetting(1, "peak_threshold", SettingState(threshold));
+        if ((std::chrono::steady_clock::now() - started) % cycle < burst) {
+            threshold = threshold < -55.0 ? -50.0 : -60.0;
+            core->updateSetting(1, "peak_threshold", SettingState(threshold));
+        }
         ParameterY block;
-        if (!order.receive(block, 5) || block.size() == 0)
+        if (!order.receive(block, 1) || block.size() == 0)
             continue;
         if (block.x0() <= lastX0) {
             fitRecord();
