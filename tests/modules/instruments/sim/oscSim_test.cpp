@@ -70,9 +70,11 @@ protected:
         sim.setBlockSize(1000);
     }
 
+    // A complex block (the "S parameter" mode's) holds two floats a point.
     static void append(std::vector<float> &joined, const MeasResult &block)
     {
-        joined.insert(joined.end(), block.buffer(), block.buffer() + block.size());
+        const unsigned floats = block.size() * (block.dataType() == MeasResult::Complex ? 2 : 1);
+        joined.insert(joined.end(), block.buffer(), block.buffer() + floats);
     }
 
     // True when joined is the block the generator gives for channel 1's defaults in the shape
@@ -454,25 +456,28 @@ TEST_F(OscSimTest, BlocksOfAPeriodJoinWhereverItStarts)
 
 // A read cut short (a setting request comes while it runs) gives no block; the read that
 // resumes the period gives the block the cut one would have been, not a later stretch of the
-// modulation, which the operator would see as a step in the demodulated waveform.
+// modulation, which the operator would see as a step in the demodulated waveform (or in a
+// network analyser's sweep, whose reads give two blocks of the signal each).
 TEST_F(OscSimTest, AReadCutShortLeavesTheSignalWhereItStood)
 {
     auto flag = std::make_shared<std::atomic_flag>();
     flag->clear();
     sim.setInterruptor(flag);
-    for (long shape : {3L, 4L, 5L, 6L, 7L}) {
-        SCOPED_TRACE(shape);
-        quietModulatedChannel(shape);
-        sim.start();
-        std::vector<float> joined;
-        append(joined, sim.readData()[0]);
-        flag->test_and_set();
-        ASSERT_EQ(sim.readData()[0].size(), 0u);
-        flag->clear();
-        append(joined, sim.readData()[0]);
-        append(joined, sim.readData()[0]);
-        EXPECT_TRUE(isOneStretch(shape, joined)) << "the blocks are one stretch of the signal";
-    }
+    for (long measType : {long{OscSim::Scalar}, long{OscSim::SParameter}})
+        for (long shape : {3L, 4L, 5L, 6L, 7L}) {
+            SCOPED_TRACE(testing::Message() << "measurement type " << measType << ", shape " << shape);
+            update(0, "meas_type", SettingState(measType));
+            quietModulatedChannel(shape);
+            sim.start();
+            std::vector<float> joined;
+            append(joined, sim.readData()[0]);
+            flag->test_and_set();
+            ASSERT_EQ(sim.readData()[0].size(), 0u);
+            flag->clear();
+            append(joined, sim.readData()[0]);
+            append(joined, sim.readData()[0]);
+            EXPECT_TRUE(isOneStretch(shape, joined)) << "the blocks are one stretch of the signal";
+        }
 }
 
 TEST_F(OscSimTest, UpdateSettingRules)
