@@ -1,5 +1,5 @@
 // Setting-state texts: any text gives a state whose text reads back the same state.
-#include "instruments/settings/settingState.h"
+#include "settingState.h"
 
 #include <cstdint>
 #include <cstdlib>
