@@ -74,6 +74,14 @@ bool InstrumentModel::isStartedCycle() const
     return m_startedCycle;
 }
 
+void InstrumentModel::finishSingleMeasurement()
+{
+    if (!m_started || m_startedCycle || m_singleMeasurementFinished)
+        return;
+    m_singleMeasurementFinished = true;
+    emit sampleFinished();
+}
+
 bool InstrumentModel::isStartPending() const
 {
     return m_startPending;
@@ -419,7 +427,11 @@ void InstrumentModel::onStart()
         return;
     }
     try {
+        // The end of a record posted before this start ends nothing of it.
+        dropProgress();
         m_engine->start();
+        m_recordEndRead = false;
+        m_singleMeasurementFinished = false;
         m_started = true;
         m_startedCycle = m_cycle;
         m_tickCount = 0;

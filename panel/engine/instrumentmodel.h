@@ -59,6 +59,9 @@ public:
     bool isBusy() const;
     bool isStarted() const;
     bool isStartedCycle() const;
+    // A measurement started outside cycle mode ends with its record (sampleFinished, told once
+    // per start): a graph took the last block of a sweep, or the record's end was read.
+    void finishSingleMeasurement();
     // A start asked for (startCommand) that the run-control bar has not carried out yet.
     bool isStartPending() const;
     // Whether a start runs a cycle (the run-control bar's cycle box) or a single measurement.
@@ -330,7 +333,10 @@ private:
     void configInstrument();
     void setInstrumentChannels();
     void setIdMessage(const signalAnalyzer::InstrumentConfiguration &cfg);
-    void setProgress();
+    // Whether the end of a record of the current run was read.
+    bool setProgress();
+    // The progress values posted so far go unread.
+    void dropProgress();
     void sendUpdateToControl(const QString &name, const signalAnalyzer::SettingState &s);
     // Tells the model and the controls what became of a setting write.
     void applySettingWrite(const SettingWriteQueue::Outcome &outcome);
@@ -395,6 +401,9 @@ private:
     // The latest progress read and the measurement run it belongs to.
     int m_progress = -1;
     unsigned m_progressRun = 0;
+    // A record's end was read at the last tick; the end of the single measurement was told.
+    bool m_recordEndRead = false;
+    bool m_singleMeasurementFinished = false;
     QMap<QString, signalAnalyzer::SettingState> m_plotSettings;
     QString m_title;
     QString m_configName;

@@ -597,14 +597,19 @@ void InstrumentModel::onUpdateSignal()
         checkState();
         m_tickCount = 0;
     }
-    setProgress();
+    // A record's results are published before its end: by the tick after the one that read
+    // the end, every graph has taken them, whatever order the graphs' ticks run in.
+    if (std::exchange(m_recordEndRead, false))
+        finishSingleMeasurement();
+    m_recordEndRead = setProgress();
     reportRawCaptures();
 }
 
-void InstrumentModel::setProgress()
+bool InstrumentModel::setProgress()
 {
     if (m_progressOrder.isEmpty())
-        return;
+        return false;
+    bool recordEnd = false;
     runReportingErrors([&] {
         // A value per block is posted, several per tick on a long record: the last one says
         // how far it is, and one taken per tick would lag ever further behind.
@@ -618,9 +623,21 @@ void InstrumentModel::setProgress()
                 m_progress = static_cast<int>(std::clamp(value.value(), 0.0f, 100.0f));
                 m_progressRun = value.generation();
                 received = true;
+                recordEnd = recordEnd || m_progress >= 100;
             }));
         if (received)
             emit progressTick(m_progress);
+    });
+    return recordEnd;
+}
+
+void InstrumentModel::dropProgress()
+{
+    if (m_progressOrder.isEmpty())
+        return;
+    runReportingErrors([&] {
+        m_progressOrder.receiveAll(std::function<void(signalAnalyzer::ParameterValFloat &)>(
+            [](signalAnalyzer::ParameterValFloat &) {}));
     });
 }
 

@@ -270,8 +270,8 @@ bool PlotModel::updatePlotData(ITracePlot *plot)
             m_instrumentModel->setDataAccepted();
         // Only a running single measurement ends here: a cycle paused for a change of
         // channels also delivers its last block, and must come back afterwards.
-        if (lastBlock && m_instrumentModel->isStarted() && !m_instrumentModel->isStartedCycle())
-            emit m_instrumentModel->sampleFinished();
+        if (lastBlock)
+            m_instrumentModel->finishSingleMeasurement();
     });
     m_resultWait.tick(runResultAwaited(), m_instrumentModel ? m_instrumentModel->runProgress() : -1);
     return received || picturesStarted;
