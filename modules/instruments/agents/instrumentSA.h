@@ -122,6 +122,9 @@ private:
     void sendCalcParameters();
     SettingStateMap processorSettings();
     void resetProcessorCommandSettings();
+    // A setting that asks the processors to do something once ("write_osc") rather than
+    // changing what is measured.
+    static bool isProcessorCommand(const std::string &name);
     State onHardwareState(const MsgStateRequest &msg);
     void onPreset();
     void onFullSpan();

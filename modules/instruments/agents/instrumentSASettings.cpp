@@ -213,10 +213,12 @@ UpdateStatus InstrumentSA::updateSetting(const MsgSettingState &msg)
     if (status == UpdateStatus::Restart) {
         if (so_is_in(m_running))
             restartScan();
-        else
+        else if (!isProcessorCommand(msg.name))
             // Taken while no acquisition runs (stopped, or between a restart and its start):
             // what was measured before, still queued or not, is of the former settings all the
-            // same, and the requester must know it once answered, before the next start.
+            // same, and the requester must know it once answered, before the next start. A
+            // command to the processors (save the next oscillogram) changes nothing measured:
+            // what was measured stays the measurement shown.
             ++*m_runs;
     }
     return status;
@@ -244,6 +246,11 @@ SettingStateMap InstrumentSA::processorSettings()
     map[ChannelSetting("dT", 0)] = SettingState(m_osc->dt());
     resetProcessorCommandSettings();
     return map;
+}
+
+bool InstrumentSA::isProcessorCommand(const std::string &name)
+{
+    return name == "write_osc";
 }
 
 void InstrumentSA::resetProcessorCommandSettings()

@@ -514,7 +514,8 @@ TEST_F(InstrumentSATest, ARestartingRequestCallsOffTheRecordInFlight)
 // A span taken while no acquisition runs (before the start, or between a restart and its start)
 // counts a new measurement run as well, before the answer: results of the former span still
 // queued are known as such before the next start. A setting the processing takes without a
-// restart keeps the run; a change of the simulated signal counts one, as a span does.
+// restart keeps the run; a change of the simulated signal counts one, as a span does. A save
+// of the next oscillogram restarts the processors but changes nothing measured: it keeps the run.
 TEST_F(InstrumentSATest, RestartingRequestWhileReadyCountsANewRun)
 {
     ASSERT_EQ(startAgent(simulatorConfig()), InstrumentReady);
@@ -526,6 +527,9 @@ TEST_F(InstrumentSATest, RestartingRequestWhileReadyCountsANewRun)
     EXPECT_EQ(m_agent->runs()->load(), run);
     EXPECT_GT(request(1, "sim_F", SettingState(1e6)).size(), 1u);
     EXPECT_GT(m_agent->runs()->load(), run);
+    const unsigned beforeSave = m_agent->runs()->load();
+    request(0, "write_osc", SettingState(true));
+    EXPECT_EQ(m_agent->runs()->load(), beforeSave);
     EXPECT_STREQ(m_agent->stateName(), "ready");
 }
 
