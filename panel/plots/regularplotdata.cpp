@@ -150,6 +150,11 @@ bool RegularPlotData::setData(const IPlotData::PlotData &data)
         qDebug() << "ERR : RegularPlotData : " << q << " > " << length;
         return true;
     }
+    // A pass on another step (a graph's time window made longer or shorter, and its reduction
+    // with it) begins the picture afresh: the samples kept lie on the former step, and drawn on
+    // the new one they would stand stretched beside the new pass.
+    if (q == 0 && m_size > 0 && m_dx > 0.0 && !signalAnalyzer::isEqualFloating(data.dx, m_dx))
+        m_size = 0;
     m_dx = data.dx;
     unsigned n = data.count;
     if (n > length - q) {

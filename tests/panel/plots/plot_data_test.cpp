@@ -126,6 +126,27 @@ TEST(RegularPlotData, StartAskedForLastWins)
     EXPECT_EQ(ys(data), (std::vector<double>{3, 2}));
 }
 
+// A pass begins where the picture begins. On the step of the picture, the rest of the former pass
+// stays behind it until it is drawn over; on another step (a waveform's window changed its length)
+// nothing of the former pass stays, as its samples would be drawn stretched on the new step.
+TEST(RegularPlotData, PassOnAnotherStepLeavesNothingOfTheFormerOne)
+{
+    RegularPlotData data;
+    data.alloc(4);
+    data.setX0(0.0);
+    data.setData(block({1, 2, 3, 4}, 0.0, 1.0));
+    data.setX0(0.0);
+    data.setData(block({5, 6}, 0.0, 1.0));
+    EXPECT_EQ(ys(data), (std::vector<double>{5, 6, 3, 4})) << "the same step";
+
+    data.setX0(0.0);
+    data.setData(block({7, 8}, 0.0, 0.8));
+    EXPECT_EQ(ys(data), (std::vector<double>{7, 8}));
+    EXPECT_EQ(xs(data), (std::vector<double>{0.0, 0.8}));
+    data.setData(block({9}, 1.6, 0.8));
+    EXPECT_EQ(ys(data), (std::vector<double>{7, 8, 9})) << "the pass goes on on its step";
+}
+
 TEST(RegularPlotData, EmptyBufferTakesFirstBlockLength)
 {
     RegularPlotData data;

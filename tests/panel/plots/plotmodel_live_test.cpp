@@ -305,3 +305,41 @@ TEST_F(PlotModelLiveTest, EngineRefusalInTheTransferReachesTheStatusLine)
 }
 
 } // namespace
+
+namespace {
+
+// The AM window made shorter while the waveform is measured: its passes come on a finer step from
+// then on. Once one has begun, nothing of the longer window's pictures stays: no sample beyond the
+// new window's end, where it would show in the canvas's margin.
+TEST_F(PlotModelLiveTest, ShorterWindowLeavesNothingOfTheLongerOne)
+{
+    ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "AM", 1, QColor()));
+    model->setActive(true);
+    instrument->onCycle(true);
+    instrument->onStart();
+    auto *data = dynamic_cast<RegularPlotData *>(plot->data(1));
+    ASSERT_NE(data, nullptr);
+    const auto end = [&] { return data->dataSample(static_cast<unsigned>(data->dataSize() - 1)).x(); };
+    // Within the record, which the window may outlast.
+    const double record = instrument->info("T")->state().doubleValue;
+    instrument->updateSetting<double>("AM_t1", 0.9 * record);
+    ASSERT_TRUE(
+        tickUntil(testsupport::scaledMs(5000), [&] { return curveSize() > 0 && end() > 0.8 * record; }));
+    const double longerStep = data->dx();
+
+    const double shorter = 0.6 * record;
+    instrument->updateSetting<double>("AM_t1", shorter);
+    ASSERT_TRUE(tickUntil(testsupport::scaledMs(5000), [&] { return data->dx() < 0.9 * longerStep; }))
+        << "no pass on the shorter window's step";
+    std::string beyond;
+    tickUntil(1000, [&] {
+        if (beyond.empty() && curveSize() > 0 && end() > shorter + data->dx())
+            beyond = std::to_string(end());
+        return false;
+    });
+    EXPECT_EQ(beyond, "") << "a sample beyond the window's end " << shorter;
+    instrument->onStop();
+    model->removeTrace(plot.get(), markers.get(), "AM", 1);
+}
+
+} // namespace
