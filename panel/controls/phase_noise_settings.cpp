@@ -23,16 +23,27 @@ void PhaseNoiseSettings::setModel(InstrumentModel *model)
 void PhaseNoiseSettings::setActive(bool active)
 {
     SettingsWidget::setActive(active);
-    if (!active || !model())
+    if (!model())
         return;
+    if (!active) {
+        disconnect(model(), &InstrumentModel::presetTaken, this, &PhaseNoiseSettings::keepOfferedWindow);
+        return;
+    }
+    connect(model(), &InstrumentModel::presetTaken, this, &PhaseNoiseSettings::keepOfferedWindow,
+            Qt::UniqueConnection);
     // The page measures the signal itself: another page's type (the network analyser's
     // S parameters) must not carry over to it.
     if (offersMeasurementType())
         model()->updateSetting<long>("meas_type", panelFolders::kScalarMeasurement);
-    const signalAnalyzer::SettingHolder window = model()->info("window");
-    if (!window)
+    keepOfferedWindow();
+}
+
+void PhaseNoiseSettings::keepOfferedWindow()
+{
+    if (!model())
         return;
-    if (!offersWindow(window->state().longValue))
+    const signalAnalyzer::SettingHolder window = model()->info("window");
+    if (window && !offersWindow(window->state().longValue))
         model()->updateSetting<long>("window", kStartWindow);
 }
 

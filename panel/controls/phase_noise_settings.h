@@ -16,9 +16,10 @@ public:
     explicit PhaseNoiseSettings(QWidget *parent = nullptr);
 
     void setModel(InstrumentModel *model) override;
-    // On activation a window this page does not offer (the engine's default among them) is
-    // replaced by Blackman-Nuttall, whose side lobes lie below the noise of the measurement,
-    // so that the window box shows the window in use.
+    // On activation, and after a preset while active (the engine takes its own settings), a
+    // window this page does not offer (the engine's default among them) is replaced by
+    // Blackman-Nuttall, whose side lobes lie below the noise of the measurement, so that the
+    // window box shows the window in use.
     void setActive(bool active) override;
 
     // The engine's window index this page starts with.
@@ -37,6 +38,9 @@ signals:
 public slots:
     void onBorderChanges(int index);
     void onUpdateModel();
+
+private slots:
+    void keepOfferedWindow();
 
 private:
     void createSweepFolder();

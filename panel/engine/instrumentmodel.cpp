@@ -508,6 +508,7 @@ void InstrumentModel::onPreset()
     runReportingErrors([&] {
         m_engine->preset();
         emit settingsTaken();
+        emit presetTaken();
         emit updateControl();
     });
 }

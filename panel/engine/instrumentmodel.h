@@ -224,6 +224,9 @@ signals:
     // show them: a plot whose span changed starts its picture over at once, so that nothing
     // shows the new span beside a trace of the former one.
     void settingsTaken();
+    // The engine has taken a preset: the instruments' own settings, which the page shown may
+    // not offer.
+    void presetTaken();
     void activeChannelChanged();
     // The engine reports results in other units from now on.
     void unitsChanged();

@@ -376,6 +376,24 @@ TEST_F(EngineValues, SettingRequestsDuringARecordLeaveTheModulationWhole)
     EXPECT_LT(worstResidual, 0.1 * smallestAmplitude);
 }
 
+// A preset gives the instruments their own settings back; a phase-noise curve subscribed then
+// still measures at the resolution its offsets need, not at the preset's.
+TEST_F(EngineValues, PresetKeepsTheResolutionOfAPhaseNoiseCurve)
+{
+    SubscriptionOrder pnoise = core->subscribeData("phase_noise", 1);
+    core->start();
+    ParameterY curve;
+    ASSERT_TRUE(receiveTrace(pnoise, curve, 10s));
+    const double rbw = cached("RBW").doubleValue;
+
+    core->preset();
+    EXPECT_DOUBLE_EQ(cached("RBW").doubleValue, rbw);
+    core->stop();
+    core->unsubscribe(pnoise);
+    core->preset();
+    EXPECT_GT(cached("RBW").doubleValue, rbw) << "without the curve the preset's own";
+}
+
 // Results measured before a new span may still be queued after the engine has taken it: every
 // result carries the measurement run it was measured in, and a subscription names the run the
 // instrument is in as soon as the change is answered. What a run before it measured covers the

@@ -210,6 +210,9 @@ private:
     bool setUseController(MsgControllerConfig &config);
     bool isControllerParameter(const std::string &name, int channel, MsgControllerConfig &config);
     bool phaseNoiseConfig(int channel, MsgControllerConfig &config);
+    // The settings the enabled subscriptions ask for (a phase-noise curve's resolution and
+    // span), taken again after a preset gave the instruments their own.
+    void prepareForSubscriptions();
     void createControllerAgent();
     void subscribeController(MsgControllerConfig &config);
     void stopController();

@@ -154,6 +154,7 @@ void MeasureCore::impl::preset()
             checkState();
             sendInstruments<MsgPreset>();
             updateInstrSettings();
+            prepareForSubscriptions();
             return;
         } catch (...) {
             // The instruments are rebuilt from the last configuration below.
@@ -167,6 +168,7 @@ void MeasureCore::impl::preset()
     waitReady();
     sendInstruments<MsgPreset>();
     updateInstrSettings();
+    prepareForSubscriptions();
 }
 
 void MeasureCore::impl::fullSpan()
@@ -439,6 +441,17 @@ bool MeasureCore::impl::isControllerParameter(const std::string &name, int chann
     if (ParameterConstants::is("phase_noise", name))
         return phaseNoiseConfig(channel, config);
     return false;
+}
+
+void MeasureCore::impl::prepareForSubscriptions()
+{
+    // Copies: the phase-noise preparation sends setting requests meanwhile.
+    const std::vector<SubscriptionOrder::impl> subscriptions = m_subscriptions;
+    for (const SubscriptionOrder::impl &s : subscriptions) {
+        MsgControllerConfig unused;
+        if (s.isEnabled() && ParameterConstants::is("phase_noise", s.name()))
+            phaseNoiseConfig(s.channel(), unused);
+    }
 }
 
 // Gives the channel the resolution bandwidth and span the phase-noise offsets
