@@ -445,12 +445,13 @@ bool MeasureCore::impl::isControllerParameter(const std::string &name, int chann
 
 void MeasureCore::impl::prepareForSubscriptions()
 {
-    // Copies: the phase-noise preparation sends setting requests meanwhile.
+    // The preparation configuring runs (setUseController), on copies: it sends setting
+    // requests meanwhile. No parameter selects the controller today.
     const std::vector<SubscriptionOrder::impl> subscriptions = m_subscriptions;
     for (const SubscriptionOrder::impl &s : subscriptions) {
         MsgControllerConfig unused;
-        if (s.isEnabled() && ParameterConstants::is("phase_noise", s.name()))
-            phaseNoiseConfig(s.channel(), unused);
+        if (s.isEnabled())
+            isControllerParameter(s.name(), s.channel(), unused);
     }
 }
 

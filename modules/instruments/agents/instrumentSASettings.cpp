@@ -18,6 +18,9 @@ namespace {
 // Numeric setting values count as unchanged within one part in 10^12.
 constexpr double relativeSettingTolerance = 1e-12;
 
+// The processors' one command: save the next oscillogram.
+constexpr const char *writeOscKey = "write_osc";
+
 bool sameState(const SettingState &actual, const SettingState &requested)
 {
     if (actual.isEqual(requested))
@@ -250,12 +253,12 @@ SettingStateMap InstrumentSA::processorSettings()
 
 bool InstrumentSA::isProcessorCommand(const std::string &name)
 {
-    return name == "write_osc";
+    return name == writeOscKey;
 }
 
 void InstrumentSA::resetProcessorCommandSettings()
 {
-    if (Setting *s = m_settings.setting("write_osc", 0))
+    if (Setting *s = m_settings.setting(writeOscKey, 0))
         s->setState(SettingState(false));
 }
 
