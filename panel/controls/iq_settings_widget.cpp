@@ -29,9 +29,14 @@ void IQsettingsWidget::setActive(bool active)
     SettingsWidget::setActive(active);
     if (!active || !model())
         return;
-    if (m_measTypeShown)
-        model()->updateSetting<long>("meas_type", panelFolders::kIqMeasurement);
+    keepPageMeasurement();
     model()->updateSetting<double>("Fspan", kIqSpan);
+}
+
+void IQsettingsWidget::keepPageMeasurement()
+{
+    if (m_measTypeShown && model())
+        model()->updateSetting<long>("meas_type", panelFolders::kIqMeasurement);
 }
 
 void IQsettingsWidget::onUpdateModel()

@@ -23,6 +23,10 @@ public slots:
     void carrierFreqSimEditFinished();
     void modulFreqEditFinished();
 
+protected:
+    // IQ measurement again, as the page's activation sets it; the preset's span stays.
+    void keepPageMeasurement() override;
+
 private:
     void createSimulatorFolder();
     void createGeneratorFolder();

@@ -23,22 +23,16 @@ void PhaseNoiseSettings::setModel(InstrumentModel *model)
 void PhaseNoiseSettings::setActive(bool active)
 {
     SettingsWidget::setActive(active);
-    if (!model())
+    if (!active || !model())
         return;
-    if (!active) {
-        disconnect(model(), &InstrumentModel::presetTaken, this, &PhaseNoiseSettings::keepOfferedWindow);
-        return;
-    }
-    connect(model(), &InstrumentModel::presetTaken, this, &PhaseNoiseSettings::keepOfferedWindow,
-            Qt::UniqueConnection);
     // The page measures the signal itself: another page's type (the network analyser's
     // S parameters) must not carry over to it.
     if (offersMeasurementType())
         model()->updateSetting<long>("meas_type", panelFolders::kScalarMeasurement);
-    keepOfferedWindow();
+    keepPageMeasurement();
 }
 
-void PhaseNoiseSettings::keepOfferedWindow()
+void PhaseNoiseSettings::keepPageMeasurement()
 {
     if (!model())
         return;

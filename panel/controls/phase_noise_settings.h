@@ -39,8 +39,9 @@ public slots:
     void onBorderChanges(int index);
     void onUpdateModel();
 
-private slots:
-    void keepOfferedWindow();
+protected:
+    // A window the page does not offer becomes its first one.
+    void keepPageMeasurement() override;
 
 private:
     void createSweepFolder();

@@ -79,6 +79,7 @@ void SettingsWidget::setActive(bool active)
     if (!active) {
         disconnect(m_model, &InstrumentModel::updateControl, this, &SettingsWidget::onUpdateControl);
         disconnect(m_model, &InstrumentModel::unitsChanged, this, &SettingsWidget::onUpdateControl);
+        disconnect(m_model, &InstrumentModel::presetTaken, this, &SettingsWidget::keepPageMeasurement);
         if (m_channelSelectionWidget)
             disconnect(m_model, &InstrumentModel::setChannel, m_channelSelectionWidget,
                        &ChannelSelectionWidget::setChannel);
@@ -89,6 +90,8 @@ void SettingsWidget::setActive(bool active)
     // Settings given in the power or phase unit change unit, value and range with it.
     connect(m_model, &InstrumentModel::unitsChanged, this, &SettingsWidget::onUpdateControl,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    connect(m_model, &InstrumentModel::presetTaken, this, &SettingsWidget::keepPageMeasurement,
+            Qt::UniqueConnection);
     if (m_channelSelectionWidget) {
         connect(m_model, &InstrumentModel::setChannel, m_channelSelectionWidget,
                 &ChannelSelectionWidget::setChannel, Qt::UniqueConnection);

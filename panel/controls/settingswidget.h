@@ -77,6 +77,10 @@ protected:
     ChannelSelectionWidget *channelSelectionWidget() const;
     // The panels that show a channel selector hand it over here, before setModel.
     void setChannelSelectionWidget(ChannelSelectionWidget *selector);
+    // A preset gives the instruments their own settings: the active page takes back what it
+    // needs to measure at all (its measurement type, a window it offers), as its activation
+    // does. Nothing by default.
+    virtual void keepPageMeasurement() {}
 
 private:
     template <typename T> signalAnalyzer::SettingHolder descriptor(const QString &key) const;

@@ -35,7 +35,13 @@ void VNAsettingsWidget::connectFullSpanButton()
 void VNAsettingsWidget::setActive(bool active)
 {
     SettingsWidget::setActive(active);
-    if (active && offersMeasurementType())
+    if (active)
+        keepPageMeasurement();
+}
+
+void VNAsettingsWidget::keepPageMeasurement()
+{
+    if (offersMeasurementType())
         model()->updateSetting<long>("meas_type", panelFolders::kSParameterMeasurement);
 }
 

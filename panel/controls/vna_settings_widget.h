@@ -22,6 +22,11 @@ public slots:
     void modulFreqSimEditFinished();
     void carrierFreqSimEditFinished();
 
+protected:
+    // The S parameters again: the instruments' own type measures the signal, and this page
+    // has no box to choose it back.
+    void keepPageMeasurement() override;
+
 private:
     void connectFullSpanButton();
     void createSimulatorFolder();
