@@ -3153,6 +3153,10 @@ Do you want to delete it anyway?</source>
         <source>can&apos;t create screen</source>
         <translation>не удалось создать страницу</translation>
     </message>
+    <message>
+        <source>A calibration run is under way: stop it, or let it end, before opening another page or pressing Preset.</source>
+        <translation>Идёт калибровка: остановите её или дождитесь её окончания, прежде чем открыть другую страницу или нажать «Сброс».</translation>
+    </message>
 </context>
 <context>
     <name>SettingChangeNotice</name>

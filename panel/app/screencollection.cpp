@@ -32,6 +32,8 @@ namespace {
 
 // The side bar's least width, at which the titles of the settings folders stay whole.
 constexpr int sidebarLeastWidth = 256;
+// How long the notice of a refused page switch or preset stays.
+constexpr int heldNoticeMs = 10000;
 
 // Brings the layouts under root up to date at once, the innermost first, so that root's
 // size hints count what it holds now. A layout recomputes on its layout request only while
@@ -181,6 +183,23 @@ void ScreenCollection::onActivateContent()
         shown->setActive(true);
 }
 
+void ScreenCollection::onPreset()
+{
+    if (!instrumentHeld())
+        m_model->onPreset();
+}
+
+bool ScreenCollection::instrumentHeld() const
+{
+    const IContentWidget *shown = page(m_shownType);
+    if (!shown || !shown->holdsInstrument())
+        return false;
+    Logger::instance().logUserMessage(tr("A calibration run is under way: stop it, or let it end, before "
+                                         "opening another page or pressing Preset."),
+                                      LoggerUserMessageType::Warning, heldNoticeMs);
+    return true;
+}
+
 void ScreenCollection::onModelSchemeLoadFinished()
 {
     updateDefaultPage();
@@ -229,6 +248,12 @@ void ScreenCollection::switchTo(ContentWidgetType type)
     }
     if (type == m_requestedType)
         return;
+    if (type != m_shownType && instrumentHeld()) {
+        // The clicked page button stays checked otherwise.
+        if (m_topLine)
+            m_topLine->onContentWidgetActivated(m_shownType);
+        return;
+    }
     m_previousType = m_requestedType;
     m_requestedType = type;
 
@@ -356,6 +381,7 @@ void ScreenCollection::createStdToolbar()
         m_topLine->statusWidget()->setMessageArea(m_form->settingsFrame);
     connect(m_topLine, &StdTopLineWidget::changeContentWidget, this,
             &ScreenCollection::onChangeContentWidgetType);
+    connect(m_topLine, &StdTopLineWidget::presetRequested, this, &ScreenCollection::onPreset);
     connect(this, &ScreenCollection::contentWidgetTypeChanged, m_topLine,
             &StdTopLineWidget::onContentWidgetTypeChanged);
     connectStdToolbar();

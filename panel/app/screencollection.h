@@ -67,6 +67,8 @@ public slots:
     void onPreviousContent();
     void onConfigChanged(const SchemeConfiguration *configuration);
     void onActivateContent();
+    // The operator's Preset, unless the page shown holds the instrument.
+    void onPreset();
 
 private slots:
     void onModelSchemeLoadFinished();
@@ -93,6 +95,8 @@ private:
     void showSidebar(bool visible);
     void addToCollection(ContentWidgetType type, const Screen &screen);
     void updateDefaultPage();
+    // The page shown holds the instrument: the operator is told why his request is refused.
+    bool instrumentHeld() const;
 
     QWidget *m_parent;
     InstrumentModel *m_model;

@@ -120,7 +120,7 @@ void StdTopLineWidget::setModel(InstrumentModel *model)
     if (m_model || !model)
         return;
     m_model = model;
-    connect(m_presetButton, &QPushButton::clicked, m_model, &InstrumentModel::onPreset);
+    connect(m_presetButton, &QPushButton::clicked, this, &StdTopLineWidget::presetRequested);
     // The model may speak from the thread pool.
     connect(m_model, &InstrumentModel::setMessage, this, &StdTopLineWidget::setMessage, Qt::QueuedConnection);
     connect(m_model, &InstrumentModel::setStopNotice, this, &StdTopLineWidget::setStopNotice,

@@ -56,6 +56,7 @@ protected:
 
 signals:
     void changeContentWidget(ContentWidgetType type);
+    void presetRequested();
 
 public slots:
     void setMessage(const QString &text);

@@ -29,6 +29,11 @@ bool IContentWidget::showPresetButton()
     return true;
 }
 
+bool IContentWidget::holdsInstrument() const
+{
+    return false;
+}
+
 void IContentWidget::setActive(bool) {}
 
 bool IContentWidget::isActive() const

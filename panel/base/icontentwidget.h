@@ -32,6 +32,9 @@ public:
     // Shown in the side bar's settings frame; without one the side bar is hidden.
     virtual QWidget *settingsWidget();
     virtual bool showPresetButton();
+    // Work under way sets the instrument as it needs it (a calibration run): another page's
+    // settings or a preset would change them under it, so neither is taken meanwhile.
+    virtual bool holdsInstrument() const;
     virtual void setActive(bool active);
     virtual bool isActive() const;
     // Whether the add-graph button is enabled.

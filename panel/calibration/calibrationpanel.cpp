@@ -468,6 +468,11 @@ void CalibrationPanel::setActive(bool active)
 
 // ---- closing the program ----
 
+bool CalibrationPanel::holdsInstrument() const
+{
+    return m_calibrator && m_calibrator->isCalibrationRunning();
+}
+
 bool CalibrationPanel::mayCloseProgram(bool ask)
 {
     if (!m_calibrator)

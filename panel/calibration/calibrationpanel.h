@@ -49,6 +49,7 @@ public:
     QWidget *topRightWidget() override;
     QWidget *settingsWidget() override;
     bool showPresetButton() override { return true; }
+    bool holdsInstrument() const override;
     void setActive(bool active) override;
     bool useGridView() const override { return false; }
     QString widgetIconPath() const override { return QStringLiteral(":/images/calibrate-icon.png"); }

@@ -6,6 +6,7 @@
 #include "calibrationpagesupport.h"
 #include "calibratorsupport.h"
 
+#include "app/stdtoplinewidget.h"
 #include "base/customtablewidget.h"
 #include "base/levelunits.h"
 #include "calibration/calibrationpanel.h"
@@ -462,6 +463,60 @@ TEST_F(CalibrationRoadTest, ApplyWaitsForAFinishedRun)
     QTest::mouseClick(apply, Qt::LeftButton);
     EXPECT_EQ(window.collection().model()->getCalibrations(1).points().size(), 10u);
     emit page->settingsPanel()->resetToNullCalibrationClicked();
+    window.close();
+    runDeferredDeletes();
+}
+
+// A page button or Preset pressed during a run set the instrument for that page or to its own
+// settings under the run: the run failed with "not connected" and its points were lost. Both
+// are refused while the run is under way, and the operator is told why; once it ends, the page
+// button opens its page.
+TEST_F(CalibrationRoadTest, APageOrPresetAskedForDuringARunLeavesTheRunWhole)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    CalibrationPanel *page = calibrationPage(window);
+    ASSERT_NE(page, nullptr);
+    StdTopLineWidget *topLine = window.collection().stdToolbarWidget();
+    ASSERT_NE(topLine, nullptr);
+    QPushButton *spectrumButton = nullptr;
+    for (auto *button : topLine->findChildren<QPushButton *>(QStringLiteral("PageName")))
+        if (button->property(StdTopLineWidget::pageTypeProperty).toInt() == SpectrumContent)
+            spectrumButton = button;
+    ASSERT_NE(spectrumButton, nullptr);
+
+    typeCalibrationRange(page->settingsPanel(), 10e6, 100e6, 10e6);
+    QSignalSpy steps(page->calibrator(), &InstrumentCalibrator::calibrationStepPassed);
+    QSignalSpy finished(page->calibrator(), &InstrumentCalibrator::calibrationFinished);
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    QTest::mouseClick(page->driveWidget()->calibrateButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 2; }, calibrationRunTimeoutMs));
+    ASSERT_TRUE(finished.isEmpty()) << "the run should still be under way";
+
+    QTest::mouseClick(spectrumButton, Qt::LeftButton);
+    EXPECT_EQ(window.collection().currentType(), CalibrationContent);
+    EXPECT_FALSE(spectrumButton->isChecked());
+    QTest::mouseClick(topLine->presetButton(), Qt::LeftButton);
+    QStringList told;
+    for (const QList<QVariant> &notice : qAsConst(notices))
+        told << notice.at(0).toString();
+    EXPECT_EQ(told.filter("A calibration run is under way").size(), 2) << told.join('|').toStdString();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, calibrationRunTimeoutMs));
+    EXPECT_TRUE(finished.first().first().toBool()) << "the run ended in error";
+    CalibrationTableModel *results = page->resultsModel();
+    ASSERT_EQ(results->rowCount(), 10);
+    for (int row = 0; row < results->rowCount(); ++row)
+        EXPECT_LT(std::fabs(results->index(row, 3).data(Qt::UserRole).toDouble()), 0.2)
+            << results->index(row, 1).data().toString().toStdString();
+    ASSERT_TRUE(page->driveWidget()->applyButton()->isEnabled());
+    QTest::mouseClick(page->driveWidget()->applyButton(), Qt::LeftButton);
+    emit page->settingsPanel()->resetToNullCalibrationClicked();
+
+    QTest::mouseClick(spectrumButton, Qt::LeftButton);
+    EXPECT_TRUE(shown(window, SpectrumContent));
+    EXPECT_TRUE(spectrumButton->isChecked());
     window.close();
     runDeferredDeletes();
 }
