@@ -470,7 +470,7 @@ void CalibrationPanel::setActive(bool active)
 
 bool CalibrationPanel::holdsInstrument() const
 {
-    return m_calibrator && m_calibrator->isCalibrationRunning();
+    return (m_calibrator && m_calibrator->isCalibrationRunning()) || (m_sModel && m_sModel->isMeasuring());
 }
 
 bool CalibrationPanel::mayCloseProgram(bool ask)

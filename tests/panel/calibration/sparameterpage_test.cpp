@@ -94,6 +94,21 @@ TEST_F(SparameterPageTest, WidgetWalksItsPagesThroughAOnePortRun)
     EXPECT_FALSE(w->cancelButton()->isVisibleTo(w));
 }
 
+// A step being measured holds the instrument as an amplitude run does: the window takes no other
+// page and no preset until it ends.
+TEST_F(SparameterPageTest, AStepBeingMeasuredHoldsTheInstrument)
+{
+    emit page.settingsPanel()->channelChanged(100);
+    EXPECT_FALSE(page.holdsInstrument());
+    engine.pendingPolls = 5;
+    QSignalSpy finished(page.sModel(), &CalibrationSmodel::calibrationStepFinished);
+    page.sWidget()->measureButton()->click();
+    EXPECT_TRUE(page.holdsInstrument());
+    processEventsUntil([&] { return finished.count() > 0; }, testsupport::scaledMs(3000));
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(page.holdsInstrument());
+}
+
 TEST_F(SparameterPageTest, NormalizationAndTwoPortRowsAndRouting)
 {
     CalibrationSwidget *w = page.sWidget();
