@@ -350,7 +350,7 @@ void InstrumentModel::onInstrumentInitialized()
         if (m_ok) {
             emit updateModel();
             emit activeChannelChanged();
-            subscribeProgress();
+            subscribeProgress(true);
         }
     });
     // Busy ends with the configuration whatever happened here, or every page stays refused.

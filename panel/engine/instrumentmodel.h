@@ -14,6 +14,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -129,7 +130,9 @@ public:
     // Subscriptions.
     signalAnalyzer::SubscriptionOrder subscribeData(const std::string &name, int channel) const;
     void unsubscribeData(signalAnalyzer::SubscriptionOrder &order) const;
-    void subscribeProgress();
+    // The progress of every enabled channel's record, the active one's shown; renew subscribes
+    // all anew (a new engine), else the channels enabled since are added and those gone dropped.
+    void subscribeProgress(bool renew = false);
     signalAnalyzer::SubscriptionOrder getPlotSubscription(ISubscribedPlot *plot, const std::string &name,
                                                           int channel) const;
     bool plotHasSubscription(ISubscribedPlot *plot, const std::string &name, int channel) const;
@@ -336,7 +339,7 @@ private:
     void configInstrument();
     void setInstrumentChannels();
     void setIdMessage(const signalAnalyzer::InstrumentConfiguration &cfg);
-    // Whether the end of a record of the current run was read.
+    // Whether every enabled channel's record of the current run has ended.
     bool setProgress();
     // The progress values posted so far go unread.
     void dropProgress();
@@ -400,8 +403,16 @@ private:
     bool m_rawCapturesAwaited = false;
     bool m_rawCapturesSeen = false;
     int m_tickCount = 0;
-    signalAnalyzer::SubscriptionOrder m_progressOrder;
-    // The latest progress read and the measurement run it belongs to.
+    // Each channel measures its record in a processor of its own: one channel's end is not the
+    // others', and a single measurement stopped at it loses what they have still to publish.
+    struct ChannelProgress
+    {
+        signalAnalyzer::SubscriptionOrder order;
+        bool recordEnded = false;
+        unsigned endedRun = 0;
+    };
+    std::map<int, ChannelProgress> m_channelProgress;
+    // The latest progress of the active channel read and the measurement run it belongs to.
     int m_progress = -1;
     unsigned m_progressRun = 0;
     // A record's end was read at the last tick; the end of the single measurement was told.

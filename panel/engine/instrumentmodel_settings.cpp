@@ -352,6 +352,7 @@ void InstrumentModel::onSetActiveChannel(int channelIndex)
     updateSubscriptions();
     m_forceChannelUpdate = false;
     appendEnabledChan(m_activeChannel);
+    subscribeProgress();
 }
 
 void InstrumentModel::appendEnabledChan(int channel)
@@ -359,6 +360,7 @@ void InstrumentModel::appendEnabledChan(int channel)
     if (m_enabledChannels.contains(channel))
         return;
     m_enabledChannels.append(channel);
+    subscribeProgress();
     emit enabledChannelsChanged();
 }
 
@@ -377,6 +379,7 @@ void InstrumentModel::setEnabledChannels(QList<int> chans)
         return;
     m_enabledChannels = chans;
     Restarter restarter(this);
+    subscribeProgress();
     emit enabledChannelsChanged();
 }
 
@@ -411,10 +414,26 @@ void InstrumentModel::unsubscribeData(SubscriptionOrder &order) const
     runReportingErrors([&] { m_engine->unsubscribe(order); });
 }
 
-void InstrumentModel::subscribeProgress()
+void InstrumentModel::subscribeProgress(bool renew)
 {
-    unsubscribeData(m_progressOrder);
-    m_progressOrder = subscribeData("progress", m_activeChannel);
+    // A configuration under way subscribes every channel once it is done.
+    if (!m_ok)
+        return;
+    QList<int> channels = m_enabledChannels;
+    if (!channels.contains(m_activeChannel))
+        channels.append(m_activeChannel);
+    for (auto it = m_channelProgress.begin(); it != m_channelProgress.end();) {
+        if (renew || !channels.contains(it->first)) {
+            unsubscribeData(it->second.order);
+            it = m_channelProgress.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const int count = channelCount();
+    for (int channel : qAsConst(channels))
+        if (channel > 0 && channel <= count && m_channelProgress.count(channel) == 0)
+            m_channelProgress[channel].order = subscribeData("progress", channel);
 }
 
 SubscriptionOrder InstrumentModel::getPlotSubscription(ISubscribedPlot *plot, const std::string &name,
@@ -607,43 +626,57 @@ void InstrumentModel::onUpdateSignal()
 
 bool InstrumentModel::setProgress()
 {
-    if (m_progressOrder.isEmpty())
+    if (m_channelProgress.empty())
         return false;
-    bool recordEnd = false;
+    bool everyRecordEnded = true;
     runReportingErrors([&] {
-        // A value per block is posted, several per tick on a long record: the last one says
-        // how far it is, and one taken per tick would lag ever further behind.
         bool received = false;
-        const unsigned run = m_progressOrder.generation();
-        m_progressOrder.receiveAll(std::function<void(signalAnalyzer::ParameterValFloat &)>(
-            [&](signalAnalyzer::ParameterValFloat &value) {
-                // A record abandoned for a change may still have told its progress.
-                if (value.generation() < run || !std::isfinite(value.value()))
-                    return;
-                m_progress = static_cast<int>(std::clamp(value.value(), 0.0f, 100.0f));
-                m_progressRun = value.generation();
-                received = true;
-                recordEnd = recordEnd || m_progress >= 100;
-            }));
+        for (auto &[channel, progress] : m_channelProgress) {
+            if (progress.order.isEmpty())
+                continue;
+            // A value per block is posted, several per tick on a long record: the last one
+            // says how far it is, and one taken per tick would lag ever further behind.
+            const unsigned run = progress.order.generation();
+            progress.order.receiveAll(std::function<void(signalAnalyzer::ParameterValFloat &)>(
+                [&, channel = channel](signalAnalyzer::ParameterValFloat &value) {
+                    // A record abandoned for a change may still have told its progress.
+                    if (value.generation() < run || !std::isfinite(value.value()))
+                        return;
+                    const int percent = static_cast<int>(std::clamp(value.value(), 0.0f, 100.0f));
+                    // Its latest record: a cycle's next one has not ended with the former.
+                    progress.recordEnded = percent >= 100;
+                    progress.endedRun = value.generation();
+                    if (channel != m_activeChannel)
+                        return;
+                    m_progress = percent;
+                    m_progressRun = value.generation();
+                    received = true;
+                }));
+            everyRecordEnded = everyRecordEnded && progress.recordEnded && progress.endedRun == run;
+        }
         if (received)
             emit progressTick(m_progress);
     });
-    return recordEnd;
+    return everyRecordEnded;
 }
 
 void InstrumentModel::dropProgress()
 {
-    if (m_progressOrder.isEmpty())
-        return;
     runReportingErrors([&] {
-        m_progressOrder.receiveAll(std::function<void(signalAnalyzer::ParameterValFloat &)>(
-            [](signalAnalyzer::ParameterValFloat &) {}));
+        for (auto &entry : m_channelProgress) {
+            entry.second.recordEnded = false;
+            if (!entry.second.order.isEmpty())
+                entry.second.order.receiveAll(std::function<void(signalAnalyzer::ParameterValFloat &)>(
+                    [](signalAnalyzer::ParameterValFloat &) {}));
+        }
     });
 }
 
 int InstrumentModel::runProgress() const
 {
-    if (m_progressOrder.isEmpty() || m_progressRun < m_progressOrder.generation())
+    const auto active = m_channelProgress.find(m_activeChannel);
+    if (active == m_channelProgress.end() || active->second.order.isEmpty() ||
+        m_progressRun < active->second.order.generation())
         return -1;
     return m_progress;
 }

@@ -253,7 +253,6 @@ bool PlotModel::updatePlotData(ITracePlot *plot)
     // the markers would read it with the former record's bin width.
     if (m_instrumentModel && !m_instrumentModel->settingsWritten())
         return picturesStarted;
-    bool lastBlock = false;
     bool received = false;
     InstrumentModel::runReportingErrors(m_instrumentModel, [&] {
         const QList<int> channels = m_traces.keys();
@@ -261,17 +260,16 @@ bool PlotModel::updatePlotData(ITracePlot *plot)
             auto it = m_traces.find(channel);
             if (it == m_traces.end())
                 continue;
-            if (it->updateData(it->series().get(), lastBlock))
+            if (it->updateData(it->series().get()))
                 received = true;
         }
         if (!m_instrumentModel)
             return;
+        // A single measurement ends with the record's progress, which tells every channel's
+        // last result, not with one graph's last block: another channel's results may be on
+        // their way.
         if (received)
             m_instrumentModel->setDataAccepted();
-        // Only a running single measurement ends here: a cycle paused for a change of
-        // channels also delivers its last block, and must come back afterwards.
-        if (lastBlock)
-            m_instrumentModel->finishSingleMeasurement();
     });
     m_resultWait.tick(runResultAwaited(), m_instrumentModel ? m_instrumentModel->runProgress() : -1);
     return received || picturesStarted;

@@ -77,7 +77,7 @@ bool Trace::operator==(const Trace &other) const
     return m_order == other.m_order;
 }
 
-bool Trace::updateData(IPlotData *data, bool &lastScanBlock)
+bool Trace::updateData(IPlotData *data)
 {
     if (!data) {
         Logger::instance().critical("PlotData is empty", LOGGER_LOCATION);
@@ -87,20 +87,19 @@ bool Trace::updateData(IPlotData *data, bool &lastScanBlock)
         Logger::instance().warning("Order is empty", LOGGER_LOCATION);
         return false;
     }
-    lastScanBlock = false;
     const int before = m_receivedBlocks;
     bool handled = false;
     if (data->dataType() == 0) {
         handled = m_order.receiveAll(std::function<void(signalAnalyzer::ParameterY &)>(
-            [&](signalAnalyzer::ParameterY &r) { takeArray(data, r, lastScanBlock); }));
+            [&](signalAnalyzer::ParameterY &r) { takeArray(data, r); }));
     } else {
         handled = m_order.receiveAll(std::function<void(signalAnalyzer::ParameterXY &)>(
-            [&](signalAnalyzer::ParameterXY &r) { takePoints(data, r, lastScanBlock); }));
+            [&](signalAnalyzer::ParameterXY &r) { takePoints(data, r); }));
     }
     return handled && m_receivedBlocks > before;
 }
 
-void Trace::takeArray(IPlotData *data, signalAnalyzer::ParameterY &r, bool &lastScanBlock)
+void Trace::takeArray(IPlotData *data, signalAnalyzer::ParameterY &r)
 {
     // Measured with settings no longer in force (another span, another record), though
     // delivered after the change.
@@ -128,16 +127,13 @@ void Trace::takeArray(IPlotData *data, signalAnalyzer::ParameterY &r, bool &last
         // began sooner stay in front of it.
         data->setX0(r.x0());
     }
-    if (!data->setData(IPlotData::PlotData(r.buffer(), r.size(), nullptr, r.x0(), r.dx())))
-        lastScanBlock = true;
-    if (r.isLastScanBlock())
-        lastScanBlock = true;
+    data->setData(IPlotData::PlotData(r.buffer(), r.size(), nullptr, r.x0(), r.dx()));
     m_previousX0 = r.x0();
     ++m_receivedBlocks;
     m_runAnswered = true;
 }
 
-void Trace::takePoints(IPlotData *data, signalAnalyzer::ParameterXY &r, bool &lastScanBlock)
+void Trace::takePoints(IPlotData *data, signalAnalyzer::ParameterXY &r)
 {
     if (r.generation() < m_run)
         return;
@@ -145,8 +141,6 @@ void Trace::takePoints(IPlotData *data, signalAnalyzer::ParameterXY &r, bool &la
         data->reset();
     if (!data->setData(IPlotData::PlotData(nullptr, r.size(), r.buffer(), 0.0, 0.0)))
         return;
-    if (r.isLastScanBlock())
-        lastScanBlock = true;
     ++m_receivedBlocks;
     m_runAnswered = true;
 }

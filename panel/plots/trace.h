@@ -39,11 +39,11 @@ public:
 
     // Drains the subscription without waiting; true when blocks were written.
     // Channel errors queued in the subscription are thrown from here.
-    bool updateData(IPlotData *data, bool &lastScanBlock);
+    bool updateData(IPlotData *data);
 
 private:
-    void takeArray(IPlotData *data, signalAnalyzer::ParameterY &result, bool &lastScanBlock);
-    void takePoints(IPlotData *data, signalAnalyzer::ParameterXY &result, bool &lastScanBlock);
+    void takeArray(IPlotData *data, signalAnalyzer::ParameterY &result);
+    void takePoints(IPlotData *data, signalAnalyzer::ParameterXY &result);
 
     signalAnalyzer::SubscriptionOrder m_order;
     std::shared_ptr<IPlotData> m_series;

@@ -138,7 +138,8 @@ public:
     virtual InstrumentConfigurationImpl configuration() = 0;
     virtual std::vector<std::string> settingCollection(int channel) const = 0;
     virtual void setBlockSize(unsigned /*samples*/) {}
-    virtual void setBlockStatus(MeasResult &block) const = 0;
+    // channel counts from 0.
+    virtual void setBlockStatus(MeasResult &block, int channel) const = 0;
     // Percent of the current period acquired.
     virtual double progress() const = 0;
 
@@ -302,7 +303,7 @@ protected:
     // block keeps its flags, not its samples.
     void sendData(int channel, MeasResult &block)
     {
-        setBlockStatus(block);
+        setBlockStatus(block, channel);
         auto message = std::make_shared<const MeasResult>(std::move(block));
         for (const actor::Mbox &mbox : m_processorMboxes[channel])
             if (mbox)

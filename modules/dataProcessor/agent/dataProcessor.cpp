@@ -181,6 +181,15 @@ void DataProcessor::onSubscribe(const SubscriptionOrder::impl &order)
 
 void DataProcessor::subscribeMainParams(const SubscriptionOrder::impl &order)
 {
+    if (ParameterConstants::is(order.name(), mainOrderNames[Progress])) {
+        auto same = std::find_if(_progressOrders.begin(), _progressOrders.end(),
+                                 [&](const ProgressOrder &kept) { return *kept.order == order; });
+        if (same != _progressOrders.end())
+            *same = ProgressOrder{std::make_unique<SubscriptionOrder::impl>(order)};
+        else
+            _progressOrders.push_back(ProgressOrder{std::make_unique<SubscriptionOrder::impl>(order)});
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
         if (ParameterConstants::is(order.name(), mainOrderNames[i])) {
             _mainOrders[i] = std::make_unique<SubscriptionOrder::impl>(order);
@@ -223,6 +232,10 @@ void DataProcessor::resetResults()
 {
     for (const auto &order : _mainOrders)
         resetSubscription(order);
+    for (ProgressOrder &progress : _progressOrders) {
+        resetSubscription(progress.order);
+        progress.holdsRecordEnd = false;
+    }
     _demodulateProcessor.resetSubscriptions();
     _frequencyDomainProcessor->reset();
     for (const auto &processor : _scaleProcessors)
@@ -604,7 +617,7 @@ double DataProcessor::sweepShareRead(const MeasResult &block)
 
 void DataProcessor::sendProgress(const MeasResult &block)
 {
-    if (!_mainOrders[Progress])
+    if (_progressOrders.empty())
         return;
     double step = _frequencyDomainProcessor->progressStep();
     const double base = _frequencyDomainProcessor->progress();
@@ -630,7 +643,7 @@ void DataProcessor::sendProgress(const MeasResult &block)
 void DataProcessor::sendProcessingProgress(double done)
 {
     const double acquired = acquisitionShare();
-    if (!_mainOrders[Progress] || acquired >= 1.0)
+    if (_progressOrders.empty() || acquired >= 1.0)
         return;
     const double part = acquired + (1.0 - acquired) * std::min(std::max(done, 0.0), 1.0);
     ParameterValFloat value(static_cast<float>((_progressBase + _progressStep * part) * 100.0));
@@ -647,10 +660,12 @@ void DataProcessor::publishProgress(ParameterValFloat value)
     // A record's 100 therefore stays until it is read; values of the next record that come
     // meanwhile are left out.
     const bool whole = value.value() >= 100.f;
-    if (!whole && _progressWhole && _mainOrders[Progress]->full())
-        return;
-    _progressWhole = whole;
-    sendMutable(_mainOrders[Progress], std::move(value));
+    for (ProgressOrder &progress : _progressOrders) {
+        if (!whole && progress.holdsRecordEnd && progress.order->full())
+            continue;
+        progress.holdsRecordEnd = whole;
+        sendMutable(progress.order, value);
+    }
 }
 
 void DataProcessor::sendOscillogram(const MeasResult &block)
@@ -753,7 +768,8 @@ void DataProcessor::onDataError(const MsgError &error)
         writeLog("onDataError", error.source);
         const MsgChannelError channelError(_channels.empty() ? 0 : _channels.front(), error);
         subscriptionSendError(_mainOrders[Oscillogram], channelError);
-        subscriptionSendError(_mainOrders[Progress], channelError);
+        if (!_progressOrders.empty())
+            subscriptionSendError(_progressOrders.front().order, channelError);
         _demodulateProcessor.sendError(channelError);
         _frequencyDomainProcessor->sendError(channelError);
         for (const auto &processor : _scaleProcessors)
@@ -763,9 +779,10 @@ void DataProcessor::onDataError(const MsgError &error)
 
 void DataProcessor::sendError(std::exception_ptr error)
 {
-    const OrderPtr &progress = _mainOrders[Progress];
-    if (!progress)
+    // Told once: the channels sharing this processor share its failure.
+    if (_progressOrders.empty())
         return;
+    const OrderPtr &progress = _progressOrders.front().order;
     try {
         try {
             if (!error)

@@ -218,7 +218,16 @@ private:
     std::vector<int> _channels;
     double _dT = 0.0; // s
     unsigned _measurementSize = 0;
+    // Oscillogram and variance; the progress orders are kept apart.
     std::array<OrderPtr, 3> _mainOrders;
+    // Every channel this processor measures may ask for its progress, each its own order.
+    struct ProgressOrder
+    {
+        OrderPtr order;
+        // The last value posted was a record's 100.
+        bool holdsRecordEnd = false;
+    };
+    std::vector<ProgressOrder> _progressOrders;
     Decimator _decimator;
     DemodulateProcessor _demodulateProcessor;
     std::vector<std::unique_ptr<CalcProcessorInterface>> _scaleProcessors;
@@ -244,8 +253,6 @@ private:
     double _progressBase = 0.0;
     double _progressStep = 1.0;
     double _progressX0 = 0.0;
-    // The last progress value posted was a record's 100.
-    bool _progressWhole = false;
     // The record now read ends with processing that tells its end (processingTellsEnd).
     bool _processingTellsEnd = false;
     // The points read of the sweep now read, by channel, as a part of the sweep.

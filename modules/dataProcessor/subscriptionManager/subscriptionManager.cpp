@@ -416,9 +416,17 @@ std::vector<SubscriptionManager::ChannelsMbox> SubscriptionManager::getChannelsT
             groups.insert(groups.begin(), ChannelsMbox(need, index));
         }
     }
-    if (!groups.empty()) {
-        for (int index : unplaced)
-            groups.front().addOrderIndex(index);
+    if (groups.empty())
+        return groups;
+    // A channel's progress is told by the processor that measures the channel, so that every
+    // processor's record end is seen; a channel no processor measures hears the first one.
+    for (int index : unplaced) {
+        const std::vector<int> &wanted = _orders[index].channels();
+        auto measuring = std::find_if(groups.begin(), groups.end(), [&](const ChannelsMbox &g) {
+            return !wanted.empty() &&
+                   std::find(g.channels.begin(), g.channels.end(), wanted.front()) != g.channels.end();
+        });
+        (measuring != groups.end() ? *measuring : groups.front()).addOrderIndex(index);
     }
     return groups;
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ public:
     InstrumentConfigurationImpl configuration() override;
     std::vector<std::string> settingCollection(int channel) const override;
     void setBlockSize(unsigned samples) override;
-    void setBlockStatus(MeasResult &block) const override;
+    void setBlockStatus(MeasResult &block, int channel) const override;
     double progress() const override;
 
     // The down-converter of a 1-based channel, null outside 1..maxChans.
@@ -157,6 +158,8 @@ private:
     void stopSoft();
     void stopProcessors();
     void interruptProcessors();
+    // Every channel's next block tells its processors that the interruption is over.
+    void markRestartsDue();
     void restartScan();
     void onRestart();
 
@@ -191,8 +194,10 @@ private:
     std::shared_ptr<std::atomic<unsigned>> m_runs = std::make_shared<std::atomic<unsigned>>(0u);
     // The run a restart counted is the one its start begins: counted once, not again there.
     bool m_runCountedByRestart = false;
-    // Cleared by setBlockStatus once a block carries the restarted mark.
-    mutable bool m_processorsInterrupted = false;
+    // The channels (from 0) whose next block carries the restarted mark, each cleared by
+    // setBlockStatus once it has: the processors of every channel read it, as each runs on its
+    // own and would drop the channel's first blocks while the interruption still stands.
+    mutable std::set<int> m_restartMarksDue;
     double m_firstRF = 0.0;
     double m_currentRF = 0.0;
     int m_scanSteps = 1;

@@ -324,7 +324,7 @@ void InstrumentSA::onProcessorReady()
         onContinue();
 }
 
-void InstrumentSA::setBlockStatus(MeasResult &block) const
+void InstrumentSA::setBlockStatus(MeasResult &block, int channel) const
 {
     if (!isScanMode()) {
         block.setSample(0);
@@ -343,10 +343,8 @@ void InstrumentSA::setBlockStatus(MeasResult &block) const
         block.setSample(0);
         block.setFirstScanStep(m_firstRF + m_activeDconv->effectiveBandwidth());
     }
-    if (m_processorsInterrupted) {
+    if (m_restartMarksDue.erase(channel) != 0)
         block.setRestarted(m_processorInterruptions->load());
-        m_processorsInterrupted = false;
-    }
 }
 
 double InstrumentSA::progress() const
@@ -375,7 +373,13 @@ void InstrumentSA::interruptProcessors()
     // block sent before this (DataProcessor::resetInterrupt) sets it again.
     m_processorInterruptions->fetch_add(1);
     m_processorInterruptor->test_and_set();
-    m_processorsInterrupted = true;
+    markRestartsDue();
+}
+
+void InstrumentSA::markRestartsDue()
+{
+    for (int channel = 0; channel < maxChans(); ++channel)
+        m_restartMarksDue.insert(channel);
 }
 
 void InstrumentSA::stopSoft()
@@ -391,7 +395,7 @@ void InstrumentSA::stopProcessors()
     // request", so these leave them running for the next start.
     for (int i = 0; i < m_maxChans; ++i)
         sendChannel<MsgStop>(i);
-    m_processorsInterrupted = true;
+    markRestartsDue();
 }
 
 void InstrumentSA::restartScan()

@@ -99,6 +99,62 @@ TEST_F(SettingsRoadTest, SwitchingAChannelKeepsMeasuring)
     }
 }
 
+// A single measurement with both channels switched on: each Start ended with the first
+// channel's record, and the second channel's results still on their way were lost, its spectrum
+// empty or its AM waveform begun half way. Its first blocks had been dropped as well, as only
+// the first block after a stop told the processors that the stop was over. Every channel's
+// curve on every graph of the page is now whole after each Start.
+TEST_F(SettingsRoadTest, ASingleMeasurementMeasuresEveryChannelSwitchedOn)
+{
+    DriveWidget *drive = window.collection().driveWidget();
+    auto *cycle = drive->findChild<QCheckBox *>();
+    QPushButton *start = nullptr;
+    for (auto *button : drive->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Start"))
+            start = button;
+    ASSERT_NE(cycle, nullptr);
+    ASSERT_NE(start, nullptr);
+    const auto ended = [&] {
+        return QTest::qWaitFor([&] { return !model->isStarted() && start->isEnabled(); },
+                               testsupport::scaledMs(30000));
+    };
+    for (ContentWidgetType type : {SpectrumContent, ModulationContent, IqContent}) {
+        window.collection().onChangeContentWidgetType(type);
+        SCOPED_TRACE(window.collection().page(type)->widgetTitle().toStdString());
+        const auto switches = panel(type)->findChildren<EnabledChanSelectionCheckBox *>();
+        ASSERT_EQ(switches.size(), 2);
+        if (!switches.at(1)->isChecked())
+            QTest::mouseClick(switches.at(1), Qt::LeftButton, {}, indicatorOf(switches.at(1)));
+        ASSERT_TRUE(switches.at(1)->isChecked());
+        if (!cycle->isChecked())
+            QTest::mouseClick(cycle, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->isStartedCycle(); }, testsupport::scaledMs(5000)));
+        ASSERT_TRUE(ticks(3));
+        QTest::mouseClick(cycle, Qt::LeftButton);
+        ASSERT_TRUE(ended()) << "the cycle goes on after the cycle box was cleared";
+
+        const QList<AnnotatedPlot *> plots =
+            window.collection().page(type)->widget()->findChildren<AnnotatedPlot *>();
+        ASSERT_FALSE(plots.isEmpty());
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            QTest::mouseClick(start, Qt::LeftButton);
+            ASSERT_TRUE(ended());
+            for (AnnotatedPlot *plot : plots) {
+                ASSERT_EQ(plot->curvesChannels().size(), 2);
+                const IPlotData *first = plot->data(1);
+                const IPlotData *second = plot->data(2);
+                ASSERT_TRUE(first && second);
+                EXPECT_GT(first->dataSize(), 2u);
+                EXPECT_EQ(second->dataSize(), first->dataSize()) << "channel 2's curve is not whole";
+                if (second->dataSize() > 0 && first->dataSize() > 0) {
+                    EXPECT_DOUBLE_EQ(second->dataSample(0).x(), first->dataSample(0).x());
+                }
+            }
+        }
+    }
+}
+
 // The VSA3 of the start page's scheme has two channels: the simulator's third and fourth
 // are neither offered as switches nor as the active channel, on any page.
 TEST_F(SettingsRoadTest, OnlyTheSchemesChannelsAreOffered)

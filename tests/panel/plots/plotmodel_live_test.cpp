@@ -277,20 +277,30 @@ TEST_F(PlotModelLiveTest, SampleFinishedOnlyOutsideCycleMode)
     ASSERT_TRUE(model->addTrace(plot.get(), markers.get(), "spectrum", 1, QColor()));
     model->setActive(true);
     QSignalSpy finished(instrument, &InstrumentModel::sampleFinished);
+    // The run-control bar's tick: the model reads the record's progress, whose end on every
+    // channel ends a single measurement, and the plot takes the results.
+    const auto tick = [this](int ms, const std::function<bool()> &done) {
+        return testsupport::tickUntil(
+            [this] {
+                instrument->onUpdateSignal();
+                model->updatePlotData(plot.get());
+            },
+            done, ms, tickMs);
+    };
     instrument->onCycle(true);
     instrument->onStart();
-    ASSERT_TRUE(tickUntil(testsupport::scaledMs(3000), [&] { return curveSize() > 0; }));
+    ASSERT_TRUE(tick(testsupport::scaledMs(3000), [&] { return curveSize() > 0; }));
     // A later measurement's spectrum (the simulator's noise changes every level) shows that the
     // first one has ended, which outside cycle mode would have said so.
     const double firstLevel = plot->data(1)->dataSample(0).y();
-    ASSERT_TRUE(tickUntil(testsupport::scaledMs(5000),
-                          [&] { return plot->data(1)->dataSample(0).y() != firstLevel; }));
+    ASSERT_TRUE(
+        tick(testsupport::scaledMs(5000), [&] { return plot->data(1)->dataSample(0).y() != firstLevel; }));
     EXPECT_TRUE(finished.isEmpty());
     instrument->onStop();
 
     instrument->onCycle(false);
     instrument->onStart();
-    EXPECT_TRUE(tickUntil(testsupport::scaledMs(5000), [&] { return !finished.isEmpty(); }));
+    EXPECT_TRUE(tick(testsupport::scaledMs(5000), [&] { return !finished.isEmpty(); }));
 }
 
 TEST_F(PlotModelLiveTest, EngineRefusalInTheTransferReachesTheStatusLine)

@@ -112,10 +112,8 @@ TEST(TraceTest, EmptyTraceOrMissingDataDrainsNothing)
 {
     Trace trace;
     RegularPlotData data;
-    bool last = true;
-    EXPECT_FALSE(trace.updateData(&data, last));
-    EXPECT_FALSE(trace.updateData(nullptr, last));
-    EXPECT_TRUE(last);
+    EXPECT_FALSE(trace.updateData(&data));
+    EXPECT_FALSE(trace.updateData(nullptr));
     EXPECT_FALSE(trace.dataReceived());
 }
 

@@ -375,16 +375,21 @@ TEST_F(InstrumentSATest, LoopFeedsEachChannelsBlocksToItsProcessors)
     }));
     EXPECT_EQ(alive, InstrumentMeasuring);
 
-    // Stop: the agent returns to ready, and the next start's first block carries restarted.
+    // Stop: the agent returns to ready, and the next start's first block of each channel carries
+    // restarted: the processor of channel 2 alone would otherwise drop its first blocks while the
+    // stop's interruption still stands.
     messanger::send<MsgStop>(m_broadcast);
     ASSERT_TRUE(waitState("ready"));
-    const int restartedBefore = [&] {
-        std::lock_guard<std::mutex> lock(m_logs[0]->mutex);
-        return m_logs[0]->restartedBlocks;
-    }();
+    std::vector<int> restartedBefore;
+    for (auto &log : m_logs) {
+        std::lock_guard<std::mutex> lock(log->mutex);
+        restartedBefore.push_back(log->restartedBlocks);
+    }
     messanger::send<MsgStart>(m_broadcast);
     ASSERT_TRUE(waitState("running"));
-    ASSERT_TRUE(m_logs[0]->waitFor([&] { return m_logs[0]->restartedBlocks > restartedBefore; }));
+    for (std::size_t i = 0; i < m_logs.size(); ++i)
+        ASSERT_TRUE(m_logs[i]->waitFor([&] { return m_logs[i]->restartedBlocks > restartedBefore[i]; }))
+            << "processor " << i;
     // The stop was counted as an interruption of the processors; the restarted block carries the
     // count, so that it clears only interruptions that came before it was sent.
     std::lock_guard<std::mutex> lock(m_logs[0]->mutex);
