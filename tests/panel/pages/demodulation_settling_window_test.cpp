@@ -2,9 +2,9 @@
 // the window lies within the time in which the demodulation filter settles at the start of
 // each record: the real engine measures the depth of the simulated AM but gives no waveform.
 #include "modulationpageroad.h"
+#include "plot_points.h"
 #include "qtwaits.h"
 
-#include "base/iplotdata.h"
 #include "plots/oscplot.h"
 #include "plots/plotdoublespinbox.h"
 
@@ -28,15 +28,7 @@ protected:
         ASSERT_NE(plot, nullptr);
     }
 
-    bool drawsPoints() const
-    {
-        for (int index : plot->curvesChannels()) {
-            const IPlotData *data = plot->data(index);
-            if (data && data->dataSize() > 0)
-                return true;
-        }
-        return false;
-    }
+    bool drawsPoints() const { return ::drawsPoints(*plot); }
 
     OscPlot *plot = nullptr;
 };

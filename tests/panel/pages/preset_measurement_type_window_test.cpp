@@ -2,6 +2,7 @@
 // measurement type measures the signal, and the page takes back the type it measures, so that
 // its graph goes on drawing. The network-analyser page has no box to choose it back by hand.
 #include "mainwindowroad.h"
+#include "plot_points.h"
 #include "qtwaits.h"
 
 #include "app/screencollection.h"
@@ -9,7 +10,6 @@
 #include "base/contentwidgettype.h"
 #include "base/gridwidgettype.h"
 #include "base/icontentwidget.h"
-#include "base/iplotdata.h"
 #include "controls/panel_folders.h"
 #include "engine/instrumentmodel.h"
 #include "pages/grid_view.h"
@@ -67,15 +67,7 @@ protected:
     void TearDown() override { closeWindow(window); }
 
     long measurementType() const { return model->info("meas_type")->state().longValue; }
-    bool drawsPoints() const
-    {
-        for (int index : plot->curvesChannels()) {
-            const IPlotData *data = plot->data(index);
-            if (data && data->dataSize() > 0)
-                return true;
-        }
-        return false;
-    }
+    bool drawsPoints() const { return ::drawsPoints(*plot); }
 
     std::unique_ptr<MainWindow> window;
     InstrumentModel *model = nullptr;

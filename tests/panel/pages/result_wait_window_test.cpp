@@ -3,9 +3,9 @@
 // that bring no result draw nothing anew (a change of view still does, at once), the result
 // takes the mark away, and a stop takes it away as well.
 #include "mainwindowroad.h"
+#include "plot_points.h"
 #include "qtwaits.h"
 
-#include "base/iplotdata.h"
 #include "chartpane.h"
 #include "controls/drivewidget.h"
 #include "pages/grid_view.h"
@@ -80,15 +80,7 @@ protected:
         const QPixmap *store = canvas->backingStore();
         return store && !store->isNull() ? store->cacheKey() : 0;
     }
-    bool hasResult() const
-    {
-        for (int channel : plot->curvesChannels()) {
-            const IPlotData *data = plot->data(channel);
-            if (data && data->dataSize() > 0)
-                return true;
-        }
-        return false;
-    }
+    bool hasResult() const { return drawsPoints(*plot); }
     bool resultAwaited() const { return plot->model() && plot->model()->resultOverdue(); }
     void typeRbw(const char *text)
     {
