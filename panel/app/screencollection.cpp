@@ -185,11 +185,11 @@ void ScreenCollection::onActivateContent()
 
 void ScreenCollection::onPreset()
 {
-    if (!instrumentHeld())
+    if (!refusedWhileInstrumentHeld())
         m_model->onPreset();
 }
 
-bool ScreenCollection::instrumentHeld() const
+bool ScreenCollection::refusedWhileInstrumentHeld() const
 {
     const IContentWidget *shown = page(m_shownType);
     if (!shown || !shown->holdsInstrument())
@@ -248,7 +248,7 @@ void ScreenCollection::switchTo(ContentWidgetType type)
     }
     if (type == m_requestedType)
         return;
-    if (type != m_shownType && instrumentHeld()) {
+    if (type != m_shownType && refusedWhileInstrumentHeld()) {
         // The clicked page button stays checked otherwise.
         if (m_topLine)
             m_topLine->onContentWidgetActivated(m_shownType);

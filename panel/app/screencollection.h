@@ -95,8 +95,9 @@ private:
     void showSidebar(bool visible);
     void addToCollection(ContentWidgetType type, const Screen &screen);
     void updateDefaultPage();
-    // The page shown holds the instrument: the operator is told why his request is refused.
-    bool instrumentHeld() const;
+    // Whether the page shown holds the instrument; if so the operator is told that his request
+    // is refused, and why.
+    bool refusedWhileInstrumentHeld() const;
 
     QWidget *m_parent;
     InstrumentModel *m_model;

@@ -408,8 +408,9 @@ private:
     struct ChannelProgress
     {
         signalAnalyzer::SubscriptionOrder order;
+        // The latest value read was a record's 100, of the measurement run latestRun.
         bool recordEnded = false;
-        unsigned endedRun = 0;
+        unsigned latestRun = 0;
     };
     std::map<int, ChannelProgress> m_channelProgress;
     // The latest progress of the active channel read and the measurement run it belongs to.

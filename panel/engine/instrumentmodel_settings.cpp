@@ -645,14 +645,14 @@ bool InstrumentModel::setProgress()
                     const int percent = static_cast<int>(std::clamp(value.value(), 0.0f, 100.0f));
                     // Its latest record: a cycle's next one has not ended with the former.
                     progress.recordEnded = percent >= 100;
-                    progress.endedRun = value.generation();
+                    progress.latestRun = value.generation();
                     if (channel != m_activeChannel)
                         return;
                     m_progress = percent;
                     m_progressRun = value.generation();
                     received = true;
                 }));
-            everyRecordEnded = everyRecordEnded && progress.recordEnded && progress.endedRun == run;
+            everyRecordEnded = everyRecordEnded && progress.recordEnded && progress.latestRun == run;
         }
         if (received)
             emit progressTick(m_progress);
