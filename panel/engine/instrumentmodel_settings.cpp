@@ -352,7 +352,6 @@ void InstrumentModel::onSetActiveChannel(int channelIndex)
     updateSubscriptions();
     m_forceChannelUpdate = false;
     appendEnabledChan(m_activeChannel);
-    subscribeProgress();
 }
 
 void InstrumentModel::appendEnabledChan(int channel)

@@ -12,6 +12,7 @@
 #include "app/mainwindow.h"
 #include "app/screencollection.h"
 #include "app/screenfactory.h"
+#include "app/stdtoplinewidget.h"
 #include "base/applicationoptions.h"
 #include "base/icontentwidget.h"
 #include "base/savequeue.h"
@@ -84,6 +85,12 @@ protected:
         return current ? current->configName() : QString();
     }
 
+    // The top line's Preset.
+    static QPushButton *presetButton(MainWindow &window)
+    {
+        StdTopLineWidget *topLine = window.collection().stdToolbarWidget();
+        return topLine ? topLine->presetButton() : nullptr;
+    }
     static bool pressDone(MainWindow &window)
     {
         QPushButton *button = action(window);

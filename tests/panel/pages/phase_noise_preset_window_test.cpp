@@ -5,7 +5,6 @@
 #include "qtwaits.h"
 
 #include "app/screencollection.h"
-#include "app/stdtoplinewidget.h"
 #include "base/icontentwidget.h"
 #include "controls/comboboxsetting.h"
 #include "controls/phase_noise_settings.h"
@@ -38,9 +37,7 @@ protected:
             if (model->getName(combo) == QLatin1String("window"))
                 windowBox = combo;
         ASSERT_NE(windowBox, nullptr);
-        auto *topLine = window->findChild<StdTopLineWidget *>();
-        ASSERT_NE(topLine, nullptr);
-        preset = topLine->presetButton();
+        preset = presetButton(*window);
         ASSERT_NE(preset, nullptr);
     }
     void TearDown() override { closeWindow(window); }

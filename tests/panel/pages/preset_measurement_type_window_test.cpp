@@ -6,7 +6,6 @@
 #include "qtwaits.h"
 
 #include "app/screencollection.h"
-#include "app/stdtoplinewidget.h"
 #include "base/contentwidgettype.h"
 #include "base/gridwidgettype.h"
 #include "base/icontentwidget.h"
@@ -59,9 +58,7 @@ protected:
         ASSERT_NE(graph, nullptr);
         plot = graph->plot();
         ASSERT_NE(plot, nullptr);
-        auto *topLine = window->findChild<StdTopLineWidget *>();
-        ASSERT_NE(topLine, nullptr);
-        preset = topLine->presetButton();
+        preset = presetButton(*window);
         ASSERT_NE(preset, nullptr);
     }
     void TearDown() override { closeWindow(window); }
