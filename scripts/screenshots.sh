@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Starts the real rfconsole under a virtual X display in a fresh temporary home, once per
 # colour theme, and saves screenshots of the start page, the spectrum and network-analyser
-# pages (on the built-in simulator), the settings page and the calibration page for review,
-# then of the roads that apply a configuration again (a round trip through the start page,
-# a new configuration) and of the modulation page with four graphs, then with a record whose
-# start, where the demodulation filter settles, holds the graphs' windows.
+# pages (on the built-in simulator), the settings page and the calibration page (a Preset
+# refused during its run among them) for review, then of the roads that apply a configuration
+# again (a round trip through the start page, a new configuration) and of the modulation page
+# with four graphs, then with a record whose start, where the demodulation filter settles,
+# holds the graphs' windows.
 #
 #   scripts/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
 #
@@ -236,7 +237,12 @@ shot calibration-own-settings
 side_bar_click 129 20
 sleep 5
 shot calibration-running
-sleep 25
+# Preset during the run is refused, and the status line says why; the run goes on.
+read -r w h x y < <(green_box "${screen%x*}x90+0+0")
+xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 1
+sleep 1
+shot calibration-preset-refused
+sleep 24
 shot calibration-finished
 # Apply: column 2 then shows the values the engine holds.
 side_bar_click 129 51
