@@ -219,8 +219,8 @@ QPointF MarkerData::readingAt(const IPlotData &trace, double x, bool onLine) con
         return here;
     // The line's strongest sample within a sample or two (a finer resolution narrows the line
     // beside the place read before), read between the samples.
-    return peakReading::interpolated(trace, here, levelUnits::levelUnitOf(m_unitScaleY.unitName()),
-                                     recordBinWidth());
+    return peakReading::lineAt(trace, here, levelUnits::levelUnitOf(m_unitScaleY.unitName()),
+                               recordBinWidth());
 }
 
 QPointF MarkerData::readingOf(const PeakData &peak) const

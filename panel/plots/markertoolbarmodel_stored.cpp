@@ -78,9 +78,12 @@ bool MarkerToolBarModel::restoreMarker(const QHash<QString, QVariant> &stored)
             marker.rereadReferenceAtNextData();
         marker.setAnchorOnLine(read.referenceOnLine);
     }
-    // Where it stood, with no level until its trace is read there.
+    // Where it stood, with no level until its trace is read there. One that followed a peak
+    // stood on the peak's line: read between a line's sample and the noise beside it (a trace
+    // reduced to groups of bins), its place would read a level far below the line, and no peak
+    // would be near enough for it to follow again.
     const QPointF place(read.x, std::numeric_limits<double>::quiet_NaN());
-    if (read.onLine)
+    if (read.onLine || read.followsPeak)
         marker.standOnLine(place);
     else
         marker.setPosition(place);

@@ -129,6 +129,18 @@ QPointF interpolated(const IPlotData &trace, const QPointF &binPeak, levelUnits:
     return QPointF(centre.x() + offset * step, level);
 }
 
+QPointF lineAt(const IPlotData &trace, const QPointF &place, levelUnits::LevelUnit unit, double binWidth)
+{
+    if (trace.dataSize() < 3)
+        return place;
+    if (samplesAreBins(trace, binWidth))
+        return interpolated(trace, place, unit, binWidth);
+    // Between a line's sample and the noise's beside it, the straight line through them reads
+    // a level neither has.
+    const int i = climb(trace, nearestSample(trace, place.x()));
+    return i < 0 ? place : QPointF(place.x(), trace.dataSample(i).y());
+}
+
 int strongestMaximum(const IPlotData &trace, const std::function<bool(double)> &skip)
 {
     const int count = static_cast<int>(trace.dataSize());

@@ -28,6 +28,12 @@ constexpr double lobeExponent = 0.065;
 QPointF interpolated(const IPlotData &trace, const QPointF &binPeak, levelUnits::LevelUnit unit,
                      double binWidth = 0.0);
 
+// The level of the line a marker stands on at place: interpolated as above where the samples
+// are bins; on a trace reduced for display, the level of the strongest sample within a sample
+// or two of the place (a group's strongest bin), at the place itself. place itself when no
+// maximum is within reach.
+QPointF lineAt(const IPlotData &trace, const QPointF &place, levelUnits::LevelUnit unit, double binWidth);
+
 // Whether neighbouring samples of the trace are neighbouring bins of an analysis whose bins
 // are 1 to 2 times binWidth apart. A spectrum reduced for display holds the minimum and
 // maximum of each group of bins instead: its samples are 2 or more bin widths apart, and a

@@ -3,12 +3,16 @@
 // (another configuration chosen, then the first one again) and through a close and a new start.
 #include "mainwindowroad.h"
 
+#include "base/iplotdata.h"
 #include "base/translationloader.h"
+
+#include "controls/panorama_settings.h"
 
 #include "pages/grid_view.h"
 #include "pages/marker_content_widget_base.h"
 #include "pages/phase_noise_content_view.h"
 #include "pages/phase_noise_view.h"
+#include "plots/curve_data.h"
 #include "plots/marker_data.h"
 #include "plots/markertoolbar.h"
 #include "plots/markertoolbarmodel.h"
@@ -20,6 +24,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -169,6 +174,60 @@ TEST_F(ConfigurationMarkersTest, MarkersComeBackAfterAnotherConfigurationAndANew
     window.show();
     ASSERT_TRUE(pressDone(window));
     expectMarkersAsBefore(window);
+    window.close();
+}
+
+// At the full span the spectrum is reduced to a sample per group of bins, and a line between
+// two bins stands on one sample with the noise's on the next. A marker that followed the tone
+// there was restored reading between the two, 50 dB under the tone, and so found no peak near
+// enough to follow again: after a new start it read that level at the tone's frequency.
+TEST_F(ConfigurationMarkersTest, MarkerOnTheToneAtTheFullSpanFollowsItAgainAfterANewStart)
+{
+    const auto followedTone = [](MainWindow &window, double &level) {
+        const MarkerContentWidgetBase *page = graph(window, SpectrumContent);
+        if (!page || !page->markerModel() || page->markerModel()->markers().empty())
+            return false;
+        const MarkerData &marker = page->markerModel()->markers().front();
+        level = marker.currentState().position.y();
+        return marker.isEnabled() && marker.isConnectedToPeak() && std::isfinite(level);
+    };
+    double toneLevel = 0.0;
+    {
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        auto *settings =
+            qobject_cast<PanoramaSettings *>(window.collection().page(SpectrumContent)->settingsWidget());
+        ASSERT_NE(settings, nullptr);
+        const double spanBefore = engineValue(window, "Fspan");
+        QTest::mouseClick(settings->fullSpanButton(), Qt::LeftButton);
+        ASSERT_GT(engineValue(window, "Fspan"), 10.0 * spanBefore);
+        // The new span's picture, with the tone's peak, before the marker goes onto it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const MarkerContentWidgetBase *page = graph(window, SpectrumContent);
+                for (const CurveData &curve : page->markerModel()->curves())
+                    if (curve.hasPeaks() && curve.plotData() &&
+                        curve.plotData()->dataSample(curve.plotData()->dataSize() - 1).x() > 1e8)
+                        return true;
+                return false;
+            },
+            configurationTimeoutMs));
+        ASSERT_TRUE(press(window, SpectrumContent, "add new marker"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return followedTone(window, toneLevel); }, configurationTimeoutMs));
+        ASSERT_GT(toneLevel, -20.0) << "the marker is on no tone";
+        window.close();
+    }
+    runDeferredDeletes();
+
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    double level = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return followedTone(window, level) && std::fabs(level - toneLevel) < 1.0; },
+                        configurationTimeoutMs))
+        << "the restored marker reads " << level << " dBm against the tone's " << toneLevel << " dBm";
     window.close();
 }
 

@@ -143,6 +143,15 @@ TEST(PeakReading, TraceReducedForDisplayReadsItsStrongestBin)
         const QPointF read = peakReading::interpolated(trace.data, trace.bin(top), LevelUnit::Dbm, Trace::dx);
         EXPECT_EQ(read, trace.bin(top));
         EXPECT_NEAR(read.y(), strongest, 1e-4);
+        // A marker standing between the strongest sample and the next, on either side, reads
+        // the line there, not the straight line down to the next sample.
+        for (int side : {-1, 1}) {
+            const double between = 0.5 * (trace.bin(top).x() + trace.bin(top + side).x());
+            const QPointF onLine =
+                peakReading::lineAt(trace.data, QPointF(between, 0.0), LevelUnit::Dbm, Trace::dx);
+            EXPECT_DOUBLE_EQ(onLine.x(), between);
+            EXPECT_NEAR(onLine.y(), strongest, 1e-4);
+        }
     }
     const Trace whole(bins, LevelUnit::Dbm);
     EXPECT_TRUE(peakReading::samplesAreBins(whole.data, Trace::dx));
