@@ -1636,6 +1636,10 @@
         <translation>%1 вне полосы от %2 до %3; маркер остаётся на месте</translation>
     </message>
     <message>
+        <source>%1 from the reference is %2, outside the span %3 to %4; the marker stays</source>
+        <translation>%1 от опорной точки — это %2, вне полосы от %3 до %4; маркер остаётся на месте</translation>
+    </message>
+    <message>
         <source>Frequency</source>
         <translation>Частота</translation>
     </message>

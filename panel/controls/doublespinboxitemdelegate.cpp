@@ -25,10 +25,16 @@ QWidget *DoubleSpinBoxItemDelegate::createEditor(QWidget *parent, const QStyleOp
     // The editor closes as it refuses a text: the view is to say why, by the cell.
     connect(box, &DoubleSpinBox::textRefused, this, &DoubleSpinBoxItemDelegate::entryRefused);
     box->setDecimals(editorDecimals);
-    box->setRange(m_editorMinimum, m_editorMaximum);
+    const auto [minimum, maximum] = editorRange(index);
+    box->setRange(minimum, maximum);
     setEditorValue(box, index);
     trackEditor(box, index);
     return box;
+}
+
+std::pair<double, double> DoubleSpinBoxItemDelegate::editorRange(const QModelIndex &) const
+{
+    return {m_editorMinimum, m_editorMaximum};
 }
 
 void DoubleSpinBoxItemDelegate::editorOpened(const QModelIndex &index)

@@ -5,6 +5,8 @@
 #include <QModelIndex>
 #include <QString>
 
+#include <utility>
+
 class DoubleSpinBox;
 
 // Edits a number cell with the unit-aware spin box. While an editor is open the table's
@@ -36,6 +38,9 @@ signals:
     void entryRefused(const QString &message);
 
 protected:
+    // The range the editor of that cell takes; the one set for every cell unless a delegate
+    // knows better of a cell.
+    virtual std::pair<double, double> editorRange(const QModelIndex &index) const;
     void editorOpened(const QModelIndex &index) override;
     void editorClosed(const QPersistentModelIndex &index) override;
 

@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,16 @@ public:
     QString displayText(const QVariant &value, const QLocale &) const override
     {
         return trimmedReading(value);
+    }
+
+protected:
+    // A delta marker's offset lies on either side of its reference.
+    std::pair<double, double> editorRange(const QModelIndex &index) const override
+    {
+        const auto *markers = qobject_cast<const MarkerToolBarModel *>(index.model());
+        if (markers && markers->isDeltaRow(index.row()))
+            return {-MarkersTable::maximumPosition, MarkersTable::maximumPosition};
+        return DoubleSpinBoxItemDelegate::editorRange(index);
     }
 };
 

@@ -61,6 +61,9 @@ public:
     const QHash<int, CurveData> &curves() const { return m_curves; }
     int tableIndexToMarkerIndex(int row) const;
     int markerIndexToTableIndex(int slot) const;
+    // The row's marker is a delta marker: its place reads, and is typed, as an offset from
+    // its reference, either way.
+    bool isDeltaRow(int row) const;
 
     void setUsePeaks(bool use) { m_usePeaks = use; }
     void setPeakSubscriptionName(const QString &name) { m_peakSubscriptionName = name; }

@@ -87,20 +87,33 @@ bool MarkerToolBarModel::setData(const QModelIndex &index, const QVariant &value
     if (slot < 0 || index.column() != 1)
         return true;
     const MarkerData &marker = m_markers[static_cast<size_t>(slot)];
-    const double x = value.toDouble();
+    const double typed = value.toDouble();
+    // A delta marker's cell shows its offset from the reference, and its editor opens on it:
+    // what is typed there is an offset too, so a cell left as it was leaves the marker.
+    const double x = marker.isDelta() ? marker.currentState().refPosition.x() + typed : typed;
     m_tableUpdatesBlocked = false;
     // A place beyond the measured span has no level to read: the marker stays, and the
     // operator is told why.
     if (!isInMeasuredSpan(x)) {
         const UnitScale scale(m_xUnit, 3);
-        emit positionRefused(tr("%1 is outside the span %2 to %3; the marker stays")
-                                 .arg(scale.formatValue(x).trimmed(),
-                                      scale.formatValue(m_plotModel->xLow()).trimmed(),
-                                      scale.formatValue(m_plotModel->xHigh()).trimmed()));
+        const QString low = scale.formatValue(m_plotModel->xLow()).trimmed();
+        const QString high = scale.formatValue(m_plotModel->xHigh()).trimmed();
+        emit positionRefused(
+            marker.isDelta()
+                ? tr("%1 from the reference is %2, outside the span %3 to %4; the marker stays")
+                      .arg(scale.formatValue(typed).trimmed(), scale.formatValue(x).trimmed(), low, high)
+                : tr("%1 is outside the span %2 to %3; the marker stays")
+                      .arg(scale.formatValue(x).trimmed(), low, high));
         return true;
     }
     changeMarkerPosition(slot, QPointF(x, marker.value().y()), marker.channel());
     return true;
+}
+
+bool MarkerToolBarModel::isDeltaRow(int row) const
+{
+    const int slot = tableIndexToMarkerIndex(row);
+    return slot >= 0 && m_markers[static_cast<size_t>(slot)].isDelta();
 }
 
 QString MarkerToolBarModel::getMarkerValue(int row, int column) const

@@ -11,6 +11,7 @@
 #include "base/iplotdata.h"
 #include "base/levelunits.h"
 #include "base/unitscale.h"
+#include "controls/doublespinbox.h"
 #include "controls/drivewidget.h"
 #include "engine/parametersmodel.h"
 #include "pages/grid_view.h"
@@ -19,6 +20,7 @@
 #include "pages/parameters_table.h"
 #include "plots/annotatedplot.h"
 #include "plots/marker_data.h"
+#include "plots/markerstable.h"
 #include "plots/markertoolbarmodel.h"
 #include "plots/measurementstable.h"
 #include "plots/plotmodel.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -375,3 +378,64 @@ TEST_F(MarkerReadingsWindowTest, TheFirstNewMarkerOfEveryPlotStandsOnTheHighestP
 }
 
 } // namespace
+
+// A delta marker's place reads in the markers table as its offset from the reference, and its
+// editor opens on that offset: what is typed there, on either side of the reference, is an
+// offset too. The typed value was taken for a place on the axis: a cell left as it was sent
+// the marker to the offset's own frequency (5 MHz, inside a span from 0 to 100 MHz), and a
+// negative offset could not be typed at all.
+TEST_F(MarkerReadingsWindowTest, ADeltaMarkersOffsetTypedInTheTableIsItsOffset)
+{
+    typeSetting("Fcenter", "50 MHz");
+    typeSetting("Fspan", "100 MHz");
+    ASSERT_TRUE(traceCoversTheSpan());
+    trigger("add new marker");
+    trigger("delta marker");
+    ASSERT_TRUE(markersRead(1));
+    MarkersTable *table = spectrum->markersTable();
+    ASSERT_NE(table, nullptr);
+    // One marker: the table shows once the operator asks for it (the button's tool tip reads
+    // "show marker's table").
+    if (!markers->isTableShown())
+        markers->onShowMarkersTable();
+    ASSERT_TRUE(markers->isTableShown());
+    const double reference = marker(0).currentState().refPosition.x();
+    const double offset = marker(0).value().x();
+    ASSERT_GT(offset, 0.0);
+    QSignalSpy refusals(markers, &MarkerToolBarModel::positionRefused);
+    // Typed into the cell's own editor and finished with Enter; nothing typed keeps its text.
+    const auto typeOffset = [&](const QString &text) {
+        const QModelIndex cell = markers->index(0, 1);
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        auto *editor = table->findChild<DoubleSpinBox *>();
+        ASSERT_NE(editor, nullptr) << "no editor opened";
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Enter);
+        else
+            typeInto(editor, text);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitForTicks(2));
+    };
+    const struct
+    {
+        const char *typed;
+        double offset;
+    } cases[] = {{"", offset}, {"-2 MHz", -2e6}, {"3.5 MHz", 3.5e6}, {"-2 MHz", -2e6}, {"", -2e6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        ASSERT_NO_FATAL_FAILURE(typeOffset(c.typed));
+        EXPECT_DOUBLE_EQ(marker(0).value().x(), c.offset);
+        EXPECT_DOUBLE_EQ(marker(0).currentState().refPosition.x(), reference);
+        EXPECT_EQ(frequencyRead(0).toStdString(),
+                  UnitScale(UnitHertz, 3).formatValue(c.offset).toStdString());
+    }
+    EXPECT_TRUE(refusals.isEmpty());
+
+    // An offset that would take the marker beyond the span is refused, and the marker stays.
+    ASSERT_NO_FATAL_FAILURE(typeOffset("60 MHz"));
+    EXPECT_DOUBLE_EQ(marker(0).value().x(), -2e6);
+    ASSERT_EQ(refusals.count(), 1);
+    EXPECT_TRUE(refusals.first().first().toString().contains("from the reference"))
+        << refusals.first().first().toString().toStdString();
+}
