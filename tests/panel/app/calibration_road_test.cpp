@@ -24,6 +24,7 @@
 #include <logger.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,6 +44,16 @@ constexpr int calibrationRunTimeoutMs = 60000;
 class CalibrationRoadTest : public MainWindowRoad
 {
 protected:
+    // Every test starts with no stored calibration: a table an earlier test of the process
+    // applied would be in force, and read, at this one's start.
+    void SetUp() override
+    {
+        MainWindowRoad::SetUp();
+        QDir calibrations(folder + "/calibrations");
+        for (const QString &file : calibrations.entryList(QDir::Files))
+            calibrations.remove(file);
+    }
+
     // The settings page's amplitude unit box, as the operator picks an entry.
     static bool chooseAmplitudeUnit(MainWindow &window, int unit)
     {
