@@ -45,7 +45,7 @@ class CalibrationRoadTest : public MainWindowRoad
 {
 protected:
     // Every test starts with no stored calibration: a table an earlier test of the process
-    // applied would be in force, and read, at this one's start.
+    // applied would be in force at this one's start.
     void SetUp() override
     {
         MainWindowRoad::SetUp();
@@ -53,6 +53,9 @@ protected:
         for (const QString &file : calibrations.entryList(QDir::Files))
             calibrations.remove(file);
     }
+    // The amplitude unit a test picked stays in the options: the next window of the process
+    // would read in it.
+    void TearDown() override { setPowerUnitOption(0); }
 
     // The settings page's amplitude unit box, as the operator picks an entry.
     static bool chooseAmplitudeUnit(MainWindow &window, int unit)
