@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -294,6 +295,27 @@ void InstrumentModel::setInstrumentChannels()
     appendEnabledChan(1);
 }
 
+// A configuration may have fewer channels than the one before it (a scheme taken out of it), and
+// a stored active channel may lie beyond the scheme's own: edits, results and progress of a
+// channel the configuration has not would go nowhere, or read another. The first channel is
+// active then, and no channel beyond the configuration's stays switched on.
+void InstrumentModel::keepChannelsOfTheConfiguration()
+{
+    const int count = m_ok ? channelCount() : 0;
+    if (count <= 0)
+        return;
+    const QList<int> before = m_enabledChannels;
+    m_enabledChannels.erase(std::remove_if(m_enabledChannels.begin(), m_enabledChannels.end(),
+                                           [count](int channel) { return channel > count; }),
+                            m_enabledChannels.end());
+    if (m_activeChannel > count)
+        m_activeChannel = 1;
+    if (m_activeChannel > 0 && !m_enabledChannels.contains(m_activeChannel))
+        m_enabledChannels.append(m_activeChannel);
+    if (m_enabledChannels != before)
+        emit enabledChannelsChanged();
+}
+
 void InstrumentModel::setIdMessage(const InstrumentConfiguration &cfg)
 {
     const InstrumentAddress address = cfg.address("osc", 0);
@@ -324,6 +346,7 @@ void InstrumentModel::onInstrumentConfigured()
     SettingChangeNotice::tell(SettingChangeNotice::storedText(std::exchange(m_configStoredChanges, {})));
     m_engineAtStart = true;
     m_forceChannelUpdate = true;
+    keepChannelsOfTheConfiguration();
     deserializeGridViews(m_gridViewCollection, true);
     if (std::exchange(m_gridsOfAnotherConfiguration, false)) {
         showDefaultLayoutsWhereNoneStored();

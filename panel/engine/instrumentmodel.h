@@ -338,6 +338,7 @@ private:
     int schemeChannelCount() const;
     void configInstrument();
     void setInstrumentChannels();
+    void keepChannelsOfTheConfiguration();
     void setIdMessage(const signalAnalyzer::InstrumentConfiguration &cfg);
     // Whether every enabled channel's record of the current run has ended.
     bool setProgress();

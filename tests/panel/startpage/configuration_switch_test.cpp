@@ -4,14 +4,23 @@
 #include "mainwindowroad.h"
 #include "messageboxanswer.h"
 
+#include "engine/parametersmodel.h"
+#include "pages/grid_view.h"
+#include "pages/panorama_view.h"
+#include "pages/parameters_table.h"
 #include "schemes/i_instrument_scheme.h"
 #include "schemes/instrumentschemedisplaywidget.h"
 #include "schemes/iprimaryinstrument.h"
+#include "schemes/schemeconfiguration.h"
+#include "startpage/schemedisplaywidget.h"
 
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTableWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -210,6 +219,91 @@ TEST_F(ConfigurationSwitchTest, StatusAndActionFollowTheSchemeAsAModuleIsPlacedA
     ASSERT_TRUE(startPage(window)->findChild<SchemeDisplayWidget *>()->isCurrentConfigEmpty());
     EXPECT_TRUE(action(window)->isHidden());
     EXPECT_EQ(status->text().toStdString(), "The scheme is empty: place a found instrument on it to proceed");
+    window.close();
+}
+
+} // namespace
+
+namespace {
+
+// The spectrum page's reading of the tone's level ("A"), in dBm.
+double toneLevelShown(MainWindow &window)
+{
+    auto *grid = qobject_cast<GridView *>(window.collection().page(SpectrumContent)->widget());
+    auto *spectrum = grid ? dynamic_cast<PanoramaView *>(grid->getWidget(SpectrumPanoramaGrid)) : nullptr;
+    if (!spectrum)
+        return std::nan("");
+    for (const ParametersModel::Param &p : spectrum->parametersTable()->model()->parameters())
+        if (p.name == "amplitude" && !p.text.isEmpty())
+            return p.value;
+    return std::nan("");
+}
+
+// A second scheme (the found VSC9) made channels 3 and 4; channel 4 active, then the scheme
+// taken out of the configuration again. The model kept channel 4 active in a configuration of two
+// channels: the active-channel box stood empty, the results line read another channel's
+// levels (A -53 dBm for the tone's +4 dBm) and the side bar's edits went to channel 4; a new
+// start read channel 4 back from the file. The first channel is active then.
+TEST_F(ConfigurationSwitchTest, AChannelOfASchemeTakenOutIsNoLongerActive)
+{
+    const auto activeChannelBox = [](MainWindow &window) {
+        return window.collection().page(SpectrumContent)->settingsWidget()->findChild<QComboBox *>();
+    };
+    {
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        ASSERT_TRUE(show(window, InstrumentSelectionContent));
+        QTest::mouseClick(startPage(window)->findChild<QPushButton *>("createNewScheme_pushButton"),
+                          Qt::LeftButton);
+        SchemeConfiguration *current =
+            startPage(window)->findChild<SchemeDisplayWidget *>()->currentSchemeConfig();
+        ASSERT_EQ(current->instrumentSchemes().size(), 2);
+        IPrimaryInstrument *primary = current->instrumentSchemes().last()->primaryInstrument();
+        ASSERT_TRUE(primary && primary->isPlaceholder());
+        clickTile(qobject_cast<InstrumentPlaceholderWidget *>(primary->instrWidget(0)));
+        auto *table = startPage(window)->findChild<QTableWidget *>("foundInstruments_tableWidget");
+        ASSERT_GE(table->rowCount(), 1);
+        ASSERT_EQ(table->item(0, 0)->text(), "VSC9");
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualItemRect(table->item(0, 0)).center());
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+        InstrumentModel *model = window.collection().model();
+        ASSERT_EQ(model->channelCount(), 4);
+        QComboBox *box = activeChannelBox(window);
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->count(), 4);
+        box->setCurrentIndex(3);
+        ASSERT_EQ(model->activeChannel(), 4);
+        ASSERT_TRUE(runs(window));
+
+        ASSERT_TRUE(show(window, InstrumentSelectionContent));
+        current = startPage(window)->findChild<SchemeDisplayWidget *>()->currentSchemeConfig();
+        auto *frame = qobject_cast<InstrumentSchemeDisplayWidget *>(
+            current->instrumentSchemes().last()->instrumentSchemeWidget());
+        ASSERT_NE(frame, nullptr);
+        testsupport::answerNextMessageBox(QMessageBox::Yes);
+        QTest::mouseClick(frame->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+        ASSERT_EQ(current->instrumentSchemes().size(), 1);
+        ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+
+        EXPECT_EQ(model->channelCount(), 2);
+        EXPECT_EQ(model->activeChannel(), 1);
+        for (int channel : model->enabledChannels())
+            EXPECT_LE(channel, 2);
+        EXPECT_EQ(activeChannelBox(window)->currentText().toStdString(), "1");
+        double level = std::nan("");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::fabs((level = toneLevelShown(window)) - 3.979) < 1.0; },
+                                    configurationTimeoutMs))
+            << "the tone reads " << level << " dBm";
+        window.close();
+    }
+    runDeferredDeletes();
+
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
+    EXPECT_EQ(window.collection().model()->activeChannel(), 1) << "read back from the file";
     window.close();
 }
 
