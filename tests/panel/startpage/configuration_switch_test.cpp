@@ -39,6 +39,20 @@ protected:
         QFile file(folder + "/" + name + ".json");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // "Create new scheme" pressed on the start page and the new scheme's empty tile chosen, for
+    // a found module to be placed on it. The configuration's schemes, the new one last.
+    static QList<IInstrumentScheme *> chooseTileOfANewScheme(MainWindow &window)
+    {
+        QTest::mouseClick(startPage(window)->findChild<QPushButton *>("createNewScheme_pushButton"),
+                          Qt::LeftButton);
+        const QList<IInstrumentScheme *> schemes =
+            startPage(window)->findChild<SchemeDisplayWidget *>()->currentSchemeConfig()->instrumentSchemes();
+        IPrimaryInstrument *primary = schemes.isEmpty() ? nullptr : schemes.last()->primaryInstrument();
+        EXPECT_TRUE(primary && primary->isPlaceholder());
+        if (primary && primary->isPlaceholder())
+            clickTile(qobject_cast<InstrumentPlaceholderWidget *>(primary->instrWidget(0)));
+        return schemes;
+    }
 };
 
 // Rename the configuration that ran, create another one, go back to the first and press
@@ -191,14 +205,9 @@ TEST_F(ConfigurationSwitchTest, StatusAndActionFollowTheSchemeAsAModuleIsPlacedA
     auto *status = startPage(window)->findChild<QLabel *>("instrumentTableHeader_label");
     ASSERT_EQ(status->text().toStdString(), "The scheme is empty: place a found instrument on it to proceed");
 
-    QTest::mouseClick(startPage(window)->findChild<QPushButton *>("createNewScheme_pushButton"),
-                      Qt::LeftButton);
+    ASSERT_EQ(chooseTileOfANewScheme(window).size(), 1);
     SchemeConfiguration *current =
         startPage(window)->findChild<SchemeDisplayWidget *>()->currentSchemeConfig();
-    ASSERT_EQ(current->instrumentSchemes().size(), 1);
-    IPrimaryInstrument *primary = current->instrumentSchemes().first()->primaryInstrument();
-    ASSERT_TRUE(primary && primary->isPlaceholder());
-    clickTile(qobject_cast<InstrumentPlaceholderWidget *>(primary->instrWidget(0)));
     EXPECT_EQ(status->text().toStdString(), "The scheme is empty: place a found instrument on it to proceed");
     auto *table = startPage(window)->findChild<QTableWidget *>("foundInstruments_tableWidget");
     ASSERT_GE(table->rowCount(), 1);
@@ -254,14 +263,7 @@ TEST_F(ConfigurationSwitchTest, AChannelOfASchemeTakenOutIsNoLongerActive)
         window.show();
         ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
         ASSERT_TRUE(show(window, InstrumentSelectionContent));
-        QTest::mouseClick(startPage(window)->findChild<QPushButton *>("createNewScheme_pushButton"),
-                          Qt::LeftButton);
-        SchemeConfiguration *current =
-            startPage(window)->findChild<SchemeDisplayWidget *>()->currentSchemeConfig();
-        ASSERT_EQ(current->instrumentSchemes().size(), 2);
-        IPrimaryInstrument *primary = current->instrumentSchemes().last()->primaryInstrument();
-        ASSERT_TRUE(primary && primary->isPlaceholder());
-        clickTile(qobject_cast<InstrumentPlaceholderWidget *>(primary->instrWidget(0)));
+        ASSERT_EQ(chooseTileOfANewScheme(window).size(), 2);
         auto *table = startPage(window)->findChild<QTableWidget *>("foundInstruments_tableWidget");
         ASSERT_GE(table->rowCount(), 1);
         ASSERT_EQ(table->item(0, 0)->text(), "VSC9");
@@ -278,7 +280,8 @@ TEST_F(ConfigurationSwitchTest, AChannelOfASchemeTakenOutIsNoLongerActive)
         ASSERT_TRUE(runs(window));
 
         ASSERT_TRUE(show(window, InstrumentSelectionContent));
-        current = startPage(window)->findChild<SchemeDisplayWidget *>()->currentSchemeConfig();
+        SchemeConfiguration *current =
+            startPage(window)->findChild<SchemeDisplayWidget *>()->currentSchemeConfig();
         auto *frame = qobject_cast<InstrumentSchemeDisplayWidget *>(
             current->instrumentSchemes().last()->instrumentSchemeWidget());
         ASSERT_NE(frame, nullptr);
