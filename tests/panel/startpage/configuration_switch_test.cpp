@@ -4,6 +4,7 @@
 #include "mainwindowroad.h"
 #include "messageboxanswer.h"
 
+#include "controls/activechannelselectioncombobox.h"
 #include "engine/parametersmodel.h"
 #include "pages/grid_view.h"
 #include "pages/panorama_view.h"
@@ -14,7 +15,6 @@
 #include "schemes/schemeconfiguration.h"
 #include "startpage/schemedisplaywidget.h"
 
-#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -231,10 +231,6 @@ TEST_F(ConfigurationSwitchTest, StatusAndActionFollowTheSchemeAsAModuleIsPlacedA
     window.close();
 }
 
-} // namespace
-
-namespace {
-
 // The spectrum page's reading of the tone's level ("A"), in dBm.
 double toneLevelShown(MainWindow &window)
 {
@@ -256,7 +252,10 @@ double toneLevelShown(MainWindow &window)
 TEST_F(ConfigurationSwitchTest, AChannelOfASchemeTakenOutIsNoLongerActive)
 {
     const auto activeChannelBox = [](MainWindow &window) {
-        return window.collection().page(SpectrumContent)->settingsWidget()->findChild<QComboBox *>();
+        return window.collection()
+            .page(SpectrumContent)
+            ->settingsWidget()
+            ->findChild<ActiveChannelSelectionComboBox *>();
     };
     {
         MainWindow window;
@@ -272,7 +271,7 @@ TEST_F(ConfigurationSwitchTest, AChannelOfASchemeTakenOutIsNoLongerActive)
         ASSERT_TRUE(pressDone(window) && shown(window, SpectrumContent) && runs(window));
         InstrumentModel *model = window.collection().model();
         ASSERT_EQ(model->channelCount(), 4);
-        QComboBox *box = activeChannelBox(window);
+        ActiveChannelSelectionComboBox *box = activeChannelBox(window);
         ASSERT_NE(box, nullptr);
         ASSERT_EQ(box->count(), 4);
         box->setCurrentIndex(3);
