@@ -389,15 +389,16 @@ TEST_F(MarkerReadingsWindowTest, ADeltaMarkersOffsetTypedInTheTableIsItsOffset)
     typeSetting("Fcenter", "50 MHz");
     typeSetting("Fspan", "100 MHz");
     ASSERT_TRUE(traceCoversTheSpan());
-    trigger("add new marker");
+    // Three markers, as the table shows itself from the third on; the first, on the tone, made
+    // a delta marker.
+    for (int i = 0; i < 3; ++i)
+        trigger("add new marker");
+    ASSERT_TRUE(markersRead(3));
+    markers->onSetActiveMarker(0);
     trigger("delta marker");
-    ASSERT_TRUE(markersRead(1));
+    ASSERT_TRUE(markersRead(3));
     MarkersTable *table = spectrum->markersTable();
     ASSERT_NE(table, nullptr);
-    // One marker: the table shows once the operator asks for it (the button's tool tip reads
-    // "show marker's table").
-    if (!markers->isTableShown())
-        markers->onShowMarkersTable();
     ASSERT_TRUE(markers->isTableShown());
     const double reference = marker(0).currentState().refPosition.x();
     const double offset = marker(0).value().x();
