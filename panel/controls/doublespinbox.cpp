@@ -313,8 +313,10 @@ int DoubleSpinBox::shownDecimals(double value) const
     if (!(number > 0.0) || !std::isfinite(number))
         return m_decimals;
     // A locked order is another value's (the axis top's): a value far below it (the axis
-    // foot of watts) reads as the set decimals show it.
-    if (m_orderLocked && number < std::pow(10.0, -m_decimals))
+    // foot of watts) reads as the set decimals show it, 0. One that those decimals would round
+    // up to their last digit keeps its own digits: the base rounds what it holds alike, and
+    // 7.07 uV under a top in mV would read, and be taken back, as 10 uV.
+    if (m_orderLocked && number < 0.5 * std::pow(10.0, -m_decimals))
         return m_decimals;
     // The exponent of the number as its digits round (0.99999 shows 1.000, not 0.9999).
     const double rounded = QString::number(number, 'e', significantDigits - 1).toDouble();
@@ -624,7 +626,7 @@ void DoubleSpinBox::showValue(double value)
 void DoubleSpinBox::setValue(double value)
 {
     showValue(value);
-    onEditingFinished();
+    commit();
 }
 
 bool DoubleSpinBox::isValueChanged() const
@@ -635,6 +637,20 @@ bool DoubleSpinBox::isValueChanged() const
 }
 
 void DoubleSpinBox::onEditingFinished()
+{
+    // The base reads the text back when the focus leaves the box or Enter is pressed on it. A
+    // committed value the box shows rounded (a floor of 1 pW as "0.00 mW") would come back as
+    // another value: the text shown for it is nobody's entry, and the value stays.
+    const bool typed = std::exchange(m_typedBeforeReadBack, false);
+    if (!typed && lineEdit()->text() == textFromValue(m_fixedValue)) {
+        lineEdit()->setModified(false);
+        m_selectionFromCommit = true;
+        return;
+    }
+    commit();
+}
+
+void DoubleSpinBox::commit()
 {
     // The edit has ended: values shown from now on replace the text (a commit leaves the
     // text selected, and may leave the operator's own text when it reads as the value).
@@ -655,8 +671,10 @@ void DoubleSpinBox::keyPressEvent(QKeyEvent *event)
     const QString before = lineEdit()->text();
     // Read before the commit: its owner may show the value in another prefix at once.
     const QString bounded = commit ? boundedEntryOf(before) : QString();
-    if (commit)
+    if (commit) {
         holdDigitsOf(before);
+        m_typedBeforeReadBack = lineEdit()->isModified();
+    }
     m_selectionFromCommit = false;
     m_boundedEntry.clear();
     m_boundedMessage.clear();
@@ -687,6 +705,7 @@ void DoubleSpinBox::focusOutEvent(QFocusEvent *event)
     refuseUnknownSuffix();
     const QString bounded = boundedEntryOf(lineEdit()->text());
     holdDigitsOf(lineEdit()->text());
+    m_typedBeforeReadBack = lineEdit()->isModified();
     QDoubleSpinBox::focusOutEvent(event);
     reportClampedEntry(bounded);
 }

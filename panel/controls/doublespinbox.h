@@ -126,6 +126,8 @@ private:
     static constexpr int maxHeldDecimals = 40;
 
     bool isValueChanged() const;
+    // Reports the value shown when it differs from the committed one, which it then becomes.
+    void commit();
     void setFactor(double value) const;
     bool setFactorOrder(int order) const;
     int clampedOrder(int order) const;
@@ -188,6 +190,9 @@ private:
 
     // The selection in the field is the one a commit leaves, not the operator's.
     bool m_selectionFromCommit = false;
+    // The operator typed into the field before the base read its text back (Enter, or the
+    // focus leaving it).
+    bool m_typedBeforeReadBack = false;
     QString m_boundedEntry;   // a typed text taken as a bound, until the next key
     QString m_boundedMessage; // what the operator was told of it
     QElapsedTimer m_boundedClock;

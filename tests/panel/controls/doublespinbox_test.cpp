@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -477,6 +478,59 @@ TEST(DoubleSpinBox, ShownTextReadAgainWhenTheFocusLeavesIsNoEntry)
         QApplication::sendEvent(box.get(), &out);
         const QString told = QToolTip::isVisible() ? QToolTip::text() : QString();
         EXPECT_EQ(str(told), typed ? "\"0.019 kHz\" is out of range; the value is 0.019 kHz" : "");
+    }
+}
+
+// A level axis's bottom in watts, 1 pW under a top in mW, shows as "0.00 mW". The focus
+// leaving the box, or Enter on it, read that text back and committed 0 W: a logarithmic axis
+// then ran down to 1e-100 and squeezed the trace into its top decade. The text the box shows
+// for its committed value is no entry; what is typed still is. A bottom that the top's
+// decimals would round up to their last digit (7.07 uV under mV) showed, and was taken back
+// as, that digit (0.01000 mV): it keeps its own digits.
+TEST(DoubleSpinBox, ACommittedValueShownRoundedStaysWhenNothingIsTyped)
+{
+    const struct
+    {
+        UnitType unit;
+        double committed;
+        const char *shown;
+        const char *typed; // nothing: the focus comes and goes, or Enter is pressed
+        bool enter;
+        double taken;
+    } cases[] = {
+        {UnitWatts, 1e-12, "0.00 mW", nullptr, false, 1e-12},
+        {UnitWatts, 1e-12, "0.00 mW", nullptr, true, 1e-12},
+        {UnitWatts, 1e-12, "0.00 mW", "1 nW", true, 1e-9},
+        {UnitWatts, 1e-12, "0.00 mW", "1 nW", false, 1e-9},
+        {UnitVolts, 7.0710678e-6, "0.007071 mV", nullptr, false, 7.0710678e-6},
+        {UnitVolts, 4e-6, "0.00 mV", nullptr, false, 4e-6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + ", " + (c.typed ? c.typed : "nothing typed") +
+                     (c.enter ? ", Enter" : ", focus out"));
+        auto box = field(c.unit);
+        box->setDecimals(2);
+        box->setRange(-1e20, 1e20);
+        box->fixFactorOrder(-3);
+        box->fixValue(c.committed);
+        box->show();
+        ASSERT_EQ(str(box->text()), c.shown);
+        QSignalSpy reported(box.get(), &DoubleSpinBox::editingFinishedWithChanges);
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(box.get(), &in);
+        if (c.typed) {
+            box->selectAll();
+            QTest::keyClicks(box.get(), c.typed);
+        }
+        if (c.enter)
+            QTest::keyClick(box.get(), Qt::Key_Return);
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(box.get(), &out);
+        EXPECT_DOUBLE_EQ(box->fixedValue(), c.taken);
+        ASSERT_EQ(reported.count(), c.typed ? 1 : 0);
+        if (c.typed) {
+            EXPECT_DOUBLE_EQ(reported.first().first().toDouble(), c.taken);
+        }
     }
 }
 

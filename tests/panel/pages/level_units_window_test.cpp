@@ -3,7 +3,7 @@
 // same level in every other (or it is bounded at entry, and the operator is told so), and every
 // reading of a level (the markers table, the plot's corner, the results line under the plot,
 // the side bar's reference level) keeps four significant digits, with the prefix of its
-// magnitude.
+// magnitude; a logarithmic axis keeps the bottom it was set to.
 #include "amplitude_unit.h"
 #include "mainwindowroad.h"
 #include "marker_tool_bar_action.h"
@@ -12,6 +12,8 @@
 #include "base/levelunits.h"
 #include "base/translationloader.h"
 #include "base/unitscale.h"
+#include "controls/doublespinbox.h"
+#include "controls/doublespinboxsetting.h"
 #include "controls/drivewidget.h"
 #include "engine/parametersmodel.h"
 #include "pages/grid_view.h"
@@ -24,7 +26,9 @@
 #include "plots/measurementstable.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolTip>
 #include <qwt_plot.h>
 
@@ -526,6 +530,58 @@ TEST_F(LevelUnitsWindowTest, LevelReadingsKeepFourDigitsInEveryUnit)
         expectLevelReading(reference->text(), levelUnits::fromDbm(unit.level, -50.0), unit,
                            "reference level");
     }
+}
+
+// A logarithmic level axis in watts starts at the noise floor, 1e-13 W, which its bottom box
+// shows as "0.00 mW" under a top in mW. The focus coming to that box and leaving it, with
+// nothing typed, read the text back as 0 W: the axis then ran down to 1e-100 and the trace lay
+// squeezed in its top decade. A bottom typed there (1 pW) went the same way at the next click
+// elsewhere, and into volts after it. The bottom stays what it was set to.
+TEST_F(LevelUnitsWindowTest, ALogarithmicAxisKeepsItsBottomWhenItsBoxLosesTheFocus)
+{
+    ASSERT_TRUE(chooseUnit(wattUnit));
+    QComboBox *axisType = nullptr;
+    QWidget *sideBar = window->collection().page(SpectrumContent)->settingsWidget();
+    for (auto *box : sideBar->findChildren<QComboBox *>()) {
+        if (box->count() == 2 && box->itemText(0) == QLatin1String("log"))
+            axisType = box;
+    }
+    ASSERT_NE(axisType, nullptr) << "no axis type box";
+    axisType->setCurrentIndex(0);
+    ASSERT_TRUE(waitForTicks(2));
+    const double floor = axisBottom();
+    ASSERT_GT(floor, 0.0);
+    ASSERT_LT(floor, 1e-9) << "the axis starts at the noise floor";
+
+    DoubleSpinBox *bottom = plot->yAxisMinDoubleSpinBox();
+    DoubleSpinBoxSetting *elsewhere = editorOf(*window, SpectrumContent, "Fspan");
+    ASSERT_NE(elsewhere, nullptr);
+    const auto visitBottom = [&](bool enter) {
+        bottom->setFocus();
+        if (enter)
+            QTest::keyClick(bottom, Qt::Key_Return);
+        elsewhere->setFocus();
+        QCoreApplication::processEvents();
+    };
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter pressed" : "focus alone");
+        visitBottom(enter);
+        EXPECT_DOUBLE_EQ(axisBottom(), floor);
+    }
+
+    bottom->setFocus();
+    typeInto(bottom, QStringLiteral("1 pW"));
+    visitBottom(false);
+    EXPECT_DOUBLE_EQ(axisBottom(), 1e-12);
+    ASSERT_TRUE(waitForTicks(2));
+    EXPECT_DOUBLE_EQ(axisBottom(), 1e-12) << "the trace coming in keeps it";
+
+    ASSERT_TRUE(chooseUnit(voltUnit));
+    EXPECT_EQ(axisType->currentText().toStdString(), "log");
+    const double picowattInVolts = levelUnits::convert(LevelUnit::Watt, LevelUnit::Volt, 1e-12);
+    EXPECT_NEAR(axisBottom(), picowattInVolts, 1e-3 * picowattInVolts);
+    visitBottom(false);
+    EXPECT_NEAR(axisBottom(), picowattInVolts, 1e-3 * picowattInVolts);
 }
 
 } // namespace
