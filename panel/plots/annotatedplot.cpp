@@ -14,6 +14,7 @@
 #include "base/applicationoptions.h"
 #include "base/curvepalette.h"
 #include "base/iconprovider.h"
+#include "base/levelunits.h"
 #include "chartpane.h"
 #include "controls/doublespinbox.h"
 #include "controls/doublespinboxsetting.h"
@@ -520,8 +521,12 @@ void AnnotatedPlot::onSetYstep(double step)
 
 void AnnotatedPlot::onSetYaxisType(int isLinear)
 {
-    const bool powerUnitDbm = load_from_cache().power_unit == 0;
-    const bool logarithmic = !powerUnitDbm && isLinear == 0;
+    // The choice is one for all plots; it takes only where the plot's own values are levels
+    // in volts or watts. Decibels (dBm, dBc/Hz, an S parameter) and the waveforms' signed
+    // values have no logarithm: on a log axis their curves would vanish.
+    const levelUnits::LevelUnit unit = levelUnits::levelUnitOf(m_yUnitBase);
+    const bool linearLevels = unit == levelUnits::LevelUnit::Volt || unit == levelUnits::LevelUnit::Watt;
+    const bool logarithmic = showsLevelSpectra() && linearLevels && isLinear == 0;
     const bool simpleNow =
         dynamic_cast<SimpleScaleEngine *>(m_plot->axisScaleEngine(QwtPlot::yLeft)) != nullptr;
     if (simpleNow != logarithmic)

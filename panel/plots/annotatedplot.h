@@ -214,6 +214,11 @@ public slots:
     void onXunitChanged(QString unit);
     void onYunitChanged(QString unitBase, int order);
 
+protected:
+    // The plot's values are levels of a spectrum, which a logarithmic axis may show where they
+    // read in volts or watts; waveforms keep a linear axis, whatever their unit.
+    virtual bool showsLevelSpectra() const { return false; }
+
 private slots:
     void onPickerMoved(QPointF pt);
     void onPickerSelected(QPointF pt);

@@ -29,6 +29,9 @@ public slots:
     void onChangeXaxisScale(double min, double max);
     void onMoveXpoint(double fromX, double toX);
 
+protected:
+    bool showsLevelSpectra() const override { return true; }
+
 private:
     void bindReferenceLevel();
     // The box above the axis takes the reference level's range, in the axis unit.

@@ -3,12 +3,15 @@
 // same level in every other (or it is bounded at entry, and the operator is told so), and every
 // reading of a level (the markers table, the plot's corner, the results line under the plot,
 // the side bar's reference level) keeps four significant digits, with the prefix of its
-// magnitude; a logarithmic axis keeps the bottom it was set to.
+// magnitude; a logarithmic axis takes on the level spectra alone and keeps the bottom it was set
+// to.
 #include "amplitude_unit.h"
 #include "mainwindowroad.h"
 #include "marker_tool_bar_action.h"
 #include "qtwaits.h"
 
+#include "base/gridwidgettype.h"
+#include "base/iplotdata.h"
 #include "base/levelunits.h"
 #include "base/translationloader.h"
 #include "base/unitscale.h"
@@ -17,13 +20,17 @@
 #include "controls/drivewidget.h"
 #include "engine/parametersmodel.h"
 #include "pages/grid_view.h"
+#include "pages/grid_widget_base.h"
 #include "pages/panorama_view.h"
 #include "pages/parameters_table.h"
+#include "pages/phase_noise_content_view.h"
+#include "pages/phase_noise_view.h"
 #include "plots/annotatedplot.h"
 #include "plots/marker_data.h"
 #include "plots/markerstable.h"
 #include "plots/markertoolbarmodel.h"
 #include "plots/measurementstable.h"
+#include "plots/plotmodelinterface.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -123,6 +130,26 @@ protected:
         double high = 0.0;
         plot->axisScale(QwtPlot::yLeft, low, high);
         return low;
+    }
+    // The side bar's "axis type" box of the spectrum's level axis: "log" or "lin".
+    QComboBox *axisTypeBox() const
+    {
+        QWidget *sideBar = window->collection().page(SpectrumContent)->settingsWidget();
+        for (auto *box : sideBar->findChildren<QComboBox *>()) {
+            if (box->count() == 2 && box->itemText(0) == QLatin1String("log"))
+                return box;
+        }
+        return nullptr;
+    }
+    // The plot of a page's graph, the phase-noise page's own included.
+    AnnotatedPlot *plotOf(ContentWidgetType type, GridWidgetType graph) const
+    {
+        IContentWidget *page = window->collection().page(type);
+        if (auto *phaseNoise = dynamic_cast<PhaseNoiseView *>(page))
+            return phaseNoise->contentView()->plot();
+        auto *grid = page ? qobject_cast<GridView *>(page->widget()) : nullptr;
+        auto *view = grid ? dynamic_cast<GridWidgetBase *>(grid->getWidget(graph)) : nullptr;
+        return view ? view->plot() : nullptr;
     }
     // The reference level the engine keeps, in the unit.
     double referenceLevelIn(const AmplitudeUnit &unit)
@@ -540,12 +567,7 @@ TEST_F(LevelUnitsWindowTest, LevelReadingsKeepFourDigitsInEveryUnit)
 TEST_F(LevelUnitsWindowTest, ALogarithmicAxisKeepsItsBottomWhenItsBoxLosesTheFocus)
 {
     ASSERT_TRUE(chooseUnit(wattUnit));
-    QComboBox *axisType = nullptr;
-    QWidget *sideBar = window->collection().page(SpectrumContent)->settingsWidget();
-    for (auto *box : sideBar->findChildren<QComboBox *>()) {
-        if (box->count() == 2 && box->itemText(0) == QLatin1String("log"))
-            axisType = box;
-    }
+    QComboBox *axisType = axisTypeBox();
     ASSERT_NE(axisType, nullptr) << "no axis type box";
     axisType->setCurrentIndex(0);
     ASSERT_TRUE(waitForTicks(2));
@@ -582,6 +604,59 @@ TEST_F(LevelUnitsWindowTest, ALogarithmicAxisKeepsItsBottomWhenItsBoxLosesTheFoc
     EXPECT_NEAR(axisBottom(), picowattInVolts, 1e-3 * picowattInVolts);
     visitBottom(false);
     EXPECT_NEAR(axisBottom(), picowattInVolts, 1e-3 * picowattInVolts);
+}
+
+// "log" picked for the spectrum's level axis in watts took on every plot of the program: the
+// phase-noise curve (dBc/Hz) and the network analyser's S11 (dB) left their graphs empty, and
+// the AM waveform lost its negative half. It takes on the level spectra alone; the others keep
+// the linear axis of their own range, with their curves in it.
+TEST_F(LevelUnitsWindowTest, ALogarithmicAxisTakesOnlyOnLevelSpectra)
+{
+    ASSERT_TRUE(chooseUnit(wattUnit));
+    QComboBox *axisType = axisTypeBox();
+    ASSERT_NE(axisType, nullptr) << "no axis type box";
+    axisType->setCurrentIndex(0);
+    ASSERT_TRUE(waitForTicks(2));
+    ASSERT_GT(axisBottom(), 0.0) << "the spectrum's axis is logarithmic";
+
+    // A logarithmic axis would run from 1e-9 to 1, or from the floor of levels in watts: the
+    // plots keep the range of their own values.
+    const struct
+    {
+        ContentWidgetType page;
+        GridWidgetType graph;
+        const char *name;
+    } graphs[] = {{PhaseNoiseContent, NoViewGrid, "phase noise"},
+                  {NetworkAnalyzerContent, SParametersGrid, "S parameters"},
+                  {ModulationContent, AmDemodulationGrid, "AM waveform"}};
+    for (const auto &g : graphs) {
+        SCOPED_TRACE(g.name);
+        ASSERT_TRUE(show(*window, g.page));
+        ASSERT_TRUE(waitForTicks(2));
+        AnnotatedPlot *shown = plotOf(g.page, g.graph);
+        ASSERT_NE(shown, nullptr);
+        double low = 0.0;
+        double high = 0.0;
+        shown->axisScale(QwtPlot::yLeft, low, high);
+        EXPECT_DOUBLE_EQ(low, shown->model()->yLow());
+        EXPECT_DOUBLE_EQ(high, shown->model()->yHigh());
+        EXPECT_LT(low, 0.0) << "decibels and the waveform's signed values go below 0";
+    }
+    // The waveform lies in its axis, its negative half too.
+    const IPlotData *waveform = plotOf(ModulationContent, AmDemodulationGrid)->data(1);
+    ASSERT_TRUE(waveform && waveform->dataSize() > 2);
+    double lowest = 0.0;
+    for (size_t i = 0; i < waveform->dataSize(); ++i)
+        lowest = std::min(lowest, waveform->dataSample(static_cast<unsigned>(i)).y());
+    double low = 0.0;
+    double high = 0.0;
+    plotOf(ModulationContent, AmDemodulationGrid)->axisScale(QwtPlot::yLeft, low, high);
+    EXPECT_LT(lowest, 0.0);
+    EXPECT_GE(lowest, low);
+
+    ASSERT_TRUE(show(*window, SpectrumContent));
+    EXPECT_EQ(axisType->currentText().toStdString(), "log");
+    EXPECT_GT(axisBottom(), 0.0) << "the spectrum keeps its logarithmic axis";
 }
 
 } // namespace

@@ -28,6 +28,9 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <memory>
+#include <string>
+
 namespace {
 
 class AnnotatedPlotTest : public PlotFixture
@@ -160,32 +163,51 @@ TEST_F(AnnotatedPlotTest, YStepSetsTenDivisionsBelowTheTop)
     EXPECT_DOUBLE_EQ(model->yHigh() - model->yLow(), 50.0);
 }
 
-TEST_F(AnnotatedPlotTest, LogarithmicAxisOnlyForLinearPowerUnits)
+// A plot whose values are levels of a spectrum, as the spectrum pages make it.
+class LevelSpectrumPlot : public AnnotatedPlot
 {
-    auto simple = [&] {
-        return dynamic_cast<SimpleScaleEngine *>(plot->plotWidget()->axisScaleEngine(QwtPlot::yLeft)) !=
-               nullptr;
-    };
-    Options options = load_from_cache();
-    options.power_unit = 0;
-    save_to_cache(options);
-    AnnotatedPlot::settings().linearYScale = true;
-    plot->onSetYaxisType(0);
-    EXPECT_TRUE(simple());
-    EXPECT_TRUE(AnnotatedPlot::settings().linearYScale);
+protected:
+    bool showsLevelSpectra() const override { return true; }
+};
 
-    options.power_unit = 1;
-    save_to_cache(options);
-    plot->onSetYaxisType(0);
-    EXPECT_FALSE(simple());
-    EXPECT_FALSE(AnnotatedPlot::settings().linearYScale);
-    EXPECT_DOUBLE_EQ(yAxis().second, 1.0);
-    plot->onSetYaxisType(1);
-    EXPECT_TRUE(simple());
-    EXPECT_TRUE(AnnotatedPlot::settings().linearYScale);
-
-    options.power_unit = 0;
-    save_to_cache(options);
+// "log" is one choice for all plots, and takes where a plot's own values are levels of a
+// spectrum in volts or watts. Decibels (a spectrum in dBm, an S parameter, phase noise) and
+// waveforms, whatever their unit, keep a linear axis: their curves would vanish from a log one.
+TEST_F(AnnotatedPlotTest, LogarithmicAxisOnlyForLevelSpectraInVoltsOrWatts)
+{
+    const struct
+    {
+        bool spectrum;
+        const char *unit;
+        bool logarithmic;
+    } cases[] = {{true, "V", true},       {true, "W", true},   {true, "dBm", false}, {true, "dB", false},
+                 {true, "dBc/Hz", false}, {false, "V", false}, {false, "W", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.spectrum ? "spectrum in " : "waveform in ") + c.unit);
+        std::unique_ptr<AnnotatedPlot> shown =
+            c.spectrum ? std::make_unique<LevelSpectrumPlot>() : std::make_unique<AnnotatedPlot>();
+        shown->setModel(model.get());
+        AnnotatedPlot::settings().linearYScale = true;
+        shown->onYunitChanged(QString::fromLatin1(c.unit), 0);
+        const auto simple = [&] {
+            return dynamic_cast<SimpleScaleEngine *>(shown->plotWidget()->axisScaleEngine(QwtPlot::yLeft)) !=
+                   nullptr;
+        };
+        ASSERT_TRUE(simple());
+        shown->onSetYaxisType(0);
+        EXPECT_EQ(simple(), !c.logarithmic);
+        EXPECT_EQ(AnnotatedPlot::settings().linearYScale, !c.logarithmic)
+            << "the choice is kept where it takes, and changes nothing elsewhere";
+        double low = 0.0;
+        double high = 0.0;
+        shown->axisScale(QwtPlot::yLeft, low, high);
+        if (c.logarithmic) {
+            EXPECT_GT(low, 0.0);
+        }
+        shown->onSetYaxisType(1);
+        EXPECT_TRUE(simple());
+        EXPECT_TRUE(AnnotatedPlot::settings().linearYScale);
+    }
 }
 
 TEST_F(AnnotatedPlotTest, ActiveChannelCurveIsDrawnAbove)
