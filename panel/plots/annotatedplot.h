@@ -271,6 +271,8 @@ private:
     CanvasNotice *m_canvasNotice = nullptr;
     QHash<int, QWidget *> m_axisWidgets;
     AxisDragZoom m_dragZoom;
+    // The drag zooms a logarithmic axis in decades.
+    bool m_dragInDecades = false;
     double m_panStartX = 0.0;
     std::unique_ptr<YRangeBoxes> m_yRange;
     PlotTraceInfoWidget *m_traceInfoWidget = nullptr;

@@ -8,11 +8,14 @@
 #include "plots/plotmodelinterface.h"
 #include "plots/simpleplotpicker.h"
 
+#include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+
+#include <cmath>
 
 bool AnnotatedPlot::installAxisMouseEventsFilter(int axis)
 {
@@ -155,6 +158,15 @@ void AnnotatedPlot::onPlotAxisMousePressed(int axis, QPointF pt, int axisHeight)
     double low = 0.0;
     double high = 0.0;
     axisScale(QwtPlot::yLeft, low, high);
+    // A logarithmic axis is zoomed in the decades it shows: zoomed about the middle of its
+    // values, its bottom would go below zero, where it has no place.
+    const bool logarithmic =
+        dynamic_cast<QwtLogScaleEngine *>(m_plot->axisScaleEngine(QwtPlot::yLeft)) != nullptr;
+    m_dragInDecades = logarithmic && low > 0.0 && high > low;
+    if (m_dragInDecades) {
+        low = std::log10(low);
+        high = std::log10(high);
+    }
     m_dragZoom.press(pt, low, high, axisHeight);
 }
 
@@ -190,6 +202,11 @@ void AnnotatedPlot::resetYaxisScale()
 
 void AnnotatedPlot::updateYAxisScale(int axis, const QPointF &pt)
 {
-    if (const auto range = m_dragZoom.rangeAt(axis, pt))
+    const auto range = m_dragZoom.rangeAt(axis, pt);
+    if (!range)
+        return;
+    if (m_dragInDecades)
+        setYaxisScale(std::pow(10.0, range->first), std::pow(10.0, range->second));
+    else
         setYaxisScale(range->first, range->second);
 }

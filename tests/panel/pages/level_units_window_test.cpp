@@ -15,6 +15,7 @@
 #include "base/levelunits.h"
 #include "base/translationloader.h"
 #include "base/unitscale.h"
+#include "chartpane.h"
 #include "controls/doublespinbox.h"
 #include "controls/doublespinboxsetting.h"
 #include "controls/drivewidget.h"
@@ -38,6 +39,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <qwt_plot.h>
+#include <qwt_scale_widget.h>
 
 #include <algorithm>
 #include <cmath>
@@ -563,7 +565,8 @@ TEST_F(LevelUnitsWindowTest, LevelReadingsKeepFourDigitsInEveryUnit)
 // shows as "0.00 mW" under a top in mW. The focus coming to that box and leaving it, with
 // nothing typed, read the text back as 0 W: the axis then ran down to 1e-100 and the trace lay
 // squeezed in its top decade. A bottom typed there (1 pW) went the same way at the next click
-// elsewhere, and into volts after it. The bottom stays what it was set to.
+// elsewhere, and into volts after it, and so did a drag on the axis. The bottom stays what it
+// was set to, and a drag zooms the axis's decades.
 TEST_F(LevelUnitsWindowTest, ALogarithmicAxisKeepsItsBottomWhenItsBoxLosesTheFocus)
 {
     ASSERT_TRUE(chooseUnit(wattUnit));
@@ -604,6 +607,14 @@ TEST_F(LevelUnitsWindowTest, ALogarithmicAxisKeepsItsBottomWhenItsBoxLosesTheFoc
     EXPECT_NEAR(axisBottom(), picowattInVolts, 1e-3 * picowattInVolts);
     visitBottom(false);
     EXPECT_NEAR(axisBottom(), picowattInVolts, 1e-3 * picowattInVolts);
+
+    // A drag down the axis widens it in decades: the bottom goes lower and stays a level.
+    QWidget *axis = plot->plotWidget()->axisWidget(QwtPlot::yLeft);
+    const QPoint middle(5, axis->height() / 2);
+    QTest::mousePress(axis, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseRelease(axis, Qt::LeftButton, Qt::NoModifier, middle + QPoint(0, 40));
+    EXPECT_GT(axisBottom(), 0.0);
+    EXPECT_LT(axisBottom(), picowattInVolts);
 }
 
 // "log" picked for the spectrum's level axis in watts took on every plot of the program: the

@@ -28,6 +28,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -581,6 +582,40 @@ TEST_F(AnnotatedPlotTest, YAxisDragZoomsAroundTheMiddleSlowerForSmallRanges)
     EXPECT_DOUBLE_EQ(yAxis().first, -120.0);
     EXPECT_DOUBLE_EQ(yAxis().second, 10.0);
     EXPECT_FALSE(plot->installAxisMouseEventsFilter(QwtPlot::yLeft));
+}
+
+// A drag on a logarithmic axis zoomed its values about their middle: from 1e-13 .. 1e-3 W the
+// bottom went below zero, and the axis ran down to 1e-100. It zooms the decades it shows.
+TEST_F(AnnotatedPlotTest, ALogarithmicAxisIsDraggedInDecades)
+{
+    LevelSpectrumPlot logPlot;
+    logPlot.resize(800, 600);
+    logPlot.setModel(model.get());
+    logPlot.show();
+    logPlot.onYunitChanged(QStringLiteral("W"), 0);
+    logPlot.onSetYaxisType(0);
+    QWidget *axis = logPlot.plotWidget()->axisWidget(QwtPlot::yLeft);
+    // Ten decades over 400 pixels; the drag's pace over ten decades is log10(sqrt(10) + 7).
+    const double pace = std::log10(std::sqrt(10.0) + 7.0);
+    const struct
+    {
+        int dy; // pixels, negative is up
+        double decades;
+    } cases[] = {{-40, pace}, {40, -pace}, {0, 0.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dy);
+        logPlot.setYaxisScale(1e-13, 1e-3);
+        axis->resize(axis->width(), 400);
+        QTest::mousePress(axis, Qt::LeftButton, Qt::NoModifier, QPoint(5, 200));
+        QTest::mouseRelease(axis, Qt::LeftButton, Qt::NoModifier, QPoint(5, 200 + c.dy));
+        double low = 0.0;
+        double high = 0.0;
+        logPlot.axisScale(QwtPlot::yLeft, low, high);
+        ASSERT_GT(low, 0.0);
+        EXPECT_NEAR(std::log10(low), -13.0 + c.decades, 0.01);
+        EXPECT_NEAR(std::log10(high), -3.0 - c.decades, 0.01);
+    }
+    AnnotatedPlot::settings().linearYScale = true;
 }
 
 TEST_F(AnnotatedPlotTest, AxisHoverShowsResizeCursorAndRestoresIt)
