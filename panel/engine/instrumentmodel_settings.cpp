@@ -155,9 +155,16 @@ void InstrumentModel::showAnsweredSettings(const SettingWriteQueue::Outcome &out
     const auto editOnItsWay = [&](const QString &name) {
         return m_settingWrites->pendingState(write.channel, name).has_value();
     };
-    if (!editOnItsWay(write.name))
-        updateState(write.name, write.state);
     QStringList answered;
+    if (!editOnItsWay(write.name)) {
+        // The engine may take the edit otherwise (a switch the instrument does not have stays
+        // off): its control then shows what the engine took, as the notice tells it.
+        const bool takenOtherwise =
+            outcome.taken && !SettingChangeNotice::changeText({outcome.taken, write.state}).isEmpty();
+        updateState(write.name, takenOtherwise ? outcome.taken->state() : write.state);
+        if (takenOtherwise)
+            answered << write.name;
+    }
     for (const SettingWriteQueue::Change &change : outcome.watchedChanges) {
         if (editOnItsWay(change.name))
             continue;

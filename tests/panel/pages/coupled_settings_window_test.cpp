@@ -2,12 +2,20 @@
 // real engine answers while it measures on the simulator: the settings the engine changes in
 // answer to the first (start and stop with a centre, the record time with a resolution) show
 // what it took while the second is still on its way, and the final values once that is taken.
+// A switch the engine keeps off shows off.
 #include "mainwindowroad.h"
 #include "qtwaits.h"
 
+#include "controls/checkboxsetting.h"
+#include "controls/drivewidget.h"
 #include "controls/foldingwidget.h"
+#include "engine/instrumentmodel.h"
+#include "logger.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <cmath>
@@ -210,6 +218,43 @@ TEST_F(CoupledSettingsWindowTest, SettingsChangedWithAnEditShowWhatTheEngineTook
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return showsAll(last); }, refreshTimeoutMs))
             << "shown " << ::testing::PrintToString(shownValues(all));
     }
+}
+
+// The simulator has no lowpass filter: its switch stays off whatever is asked. Ticked, the
+// side bar's box stayed ticked while the notice said the rules had turned it off, and the
+// engine measured without it. The box shows what the engine took.
+TEST_F(CoupledSettingsWindowTest, ASwitchTheEngineKeepsOffShowsOff)
+{
+    CheckBoxSetting *lowpass = nullptr;
+    QWidget *sideBar = window->collection().page(SpectrumContent)->settingsWidget();
+    for (auto *box : sideBar->findChildren<CheckBoxSetting *>()) {
+        if (model->getName(box) == QLatin1String("LPF"))
+            lowpass = box;
+    }
+    ASSERT_NE(lowpass, nullptr);
+    ASSERT_TRUE(openFolderOf(lowpass));
+    ASSERT_FALSE(lowpass->isChecked());
+    // The measurement under way, as the operator finds it.
+    QSignalSpy ticks(window->collection().driveWidget(), &DriveWidget::updateSignal);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return ticks.count() >= 2; }));
+    QSignalSpy notices(&Logger::instance(), &Logger::userMessageLogged);
+    QStyleOptionButton option;
+    option.initFrom(lowpass);
+    const QPoint box =
+        lowpass->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, lowpass).center();
+    QTest::mouseClick(lowpass, Qt::LeftButton, Qt::NoModifier, box);
+    ASSERT_TRUE(testsupport::settingsWritten(*model));
+    // Nothing else asks for the setting meanwhile: a read of it would show it as well.
+    EXPECT_TRUE(
+        testsupport::processEventsUntil([&] { return !lowpass->isChecked(); }, testsupport::scaledMs(3000)))
+        << "the box shows the switch on";
+    EXPECT_FALSE(engineValue(*window, "LPF"));
+    QStringList told;
+    for (const QList<QVariant> &notice : qAsConst(notices))
+        told << notice.at(0).toString();
+    EXPECT_TRUE(
+        told.contains("lowpass filter set to on; the setting rules changed lowpass filter: on \u2192 off"))
+        << told.join('|').toStdString();
 }
 
 } // namespace
