@@ -58,9 +58,14 @@ ModuleDescription chooseInSelectorDialog(const QList<ModuleTypes> &types)
     dialog->setModal(true);
     dialog->show();
     QCoreApplication::processEvents();
-    dialog->findInstruments(true, types.toVector());
+    // A close of the program taken meanwhile (the window manager's close, a logout) ends the
+    // dialog before its own loop runs: it is neither searched with nor opened again, where
+    // nothing would end it.
+    if (dialog->isVisible())
+        dialog->findInstruments(true, types.toVector());
     QCoreApplication::processEvents();
-    dialog->exec();
+    if (dialog->isVisible())
+        dialog->exec();
     const ModuleDescription chosen = dialog->getSelectedInstrument();
     dialog->deleteLater();
     return chosen;

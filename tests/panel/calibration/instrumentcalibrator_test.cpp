@@ -10,10 +10,13 @@
 #include "logger.h"
 #include "schemes/instrumentfactory.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -741,6 +744,37 @@ TEST(ReferenceInstrumentTest, DemoStartUpLinesReadAsSentencesInEachLanguage)
         EXPECT_EQ(lines.at(0).at(0).toString().toStdString(), c.simulatedInit.toStdString());
     }
     TranslationLoader::instance()->load(QStringLiteral("en"));
+}
+
+// The reference's selector is shown, and events are handled, before its own loop runs. A close
+// of the program taken there (the window manager's close at the question, a logout) rejects
+// the selector, as it rejects every question: the selector was then opened again in a loop
+// nothing ended, and the program never closed. A selector ended before its loop stays ended.
+TEST(ReferenceInstrumentTest, ASelectorEndedBeforeItsLoopIsNotOpenedAgain)
+{
+    InstrumentCalibrator calibrator(CalibrationType::Calibration);
+    calibrator.setModel(&simulatorModel());
+    QSignalSpy chosen(&calibrator, &InstrumentCalibrator::generatorChosen);
+    const auto rejectQuestions = [] {
+        int rejected = 0;
+        while (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialog->reject();
+            ++rejected;
+        }
+        return rejected;
+    };
+    // At the first events handled once the selector shows.
+    QTimer::singleShot(0, &calibrator, rejectQuestions);
+    // Ends a selector opened again, so that the test ends.
+    int reopened = 0;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { reopened = rejectQuestions(); });
+    watchdog.start(testsupport::scaledMs(3000));
+    calibrator.onSelectGenerator();
+    EXPECT_EQ(reopened, 0) << "the selector was opened again";
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_FALSE(chosen.at(0).at(1).toBool()) << "nothing chosen";
 }
 
 TEST(CalibratorEventsTest, ChannelChangeReportsTheAdoptedGenerator)
