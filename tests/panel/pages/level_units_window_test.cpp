@@ -143,6 +143,16 @@ protected:
         }
         return nullptr;
     }
+    // Levels in watts on a logarithmic axis, as the operator picks them: the settings page's unit,
+    // then "log" in the side bar's "axis type". That box, or null.
+    QComboBox *logarithmicAxisInWatts()
+    {
+        QComboBox *axisType = chooseUnit(wattUnit) ? axisTypeBox() : nullptr;
+        if (!axisType)
+            return nullptr;
+        axisType->setCurrentIndex(0);
+        return waitForTicks(2) ? axisType : nullptr;
+    }
     // The plot of a page's graph, the phase-noise page's own included.
     AnnotatedPlot *plotOf(ContentWidgetType type, GridWidgetType graph) const
     {
@@ -569,11 +579,8 @@ TEST_F(LevelUnitsWindowTest, LevelReadingsKeepFourDigitsInEveryUnit)
 // was set to, and a drag zooms the axis's decades.
 TEST_F(LevelUnitsWindowTest, ALogarithmicAxisKeepsItsBottomWhenItsBoxLosesTheFocus)
 {
-    ASSERT_TRUE(chooseUnit(wattUnit));
-    QComboBox *axisType = axisTypeBox();
-    ASSERT_NE(axisType, nullptr) << "no axis type box";
-    axisType->setCurrentIndex(0);
-    ASSERT_TRUE(waitForTicks(2));
+    QComboBox *axisType = logarithmicAxisInWatts();
+    ASSERT_NE(axisType, nullptr);
     const double floor = axisBottom();
     ASSERT_GT(floor, 0.0);
     ASSERT_LT(floor, 1e-9) << "the axis starts at the noise floor";
@@ -623,11 +630,8 @@ TEST_F(LevelUnitsWindowTest, ALogarithmicAxisKeepsItsBottomWhenItsBoxLosesTheFoc
 // the linear axis of their own range, with their curves in it.
 TEST_F(LevelUnitsWindowTest, ALogarithmicAxisTakesOnlyOnLevelSpectra)
 {
-    ASSERT_TRUE(chooseUnit(wattUnit));
-    QComboBox *axisType = axisTypeBox();
-    ASSERT_NE(axisType, nullptr) << "no axis type box";
-    axisType->setCurrentIndex(0);
-    ASSERT_TRUE(waitForTicks(2));
+    QComboBox *axisType = logarithmicAxisInWatts();
+    ASSERT_NE(axisType, nullptr);
     ASSERT_GT(axisBottom(), 0.0) << "the spectrum's axis is logarithmic";
 
     // A logarithmic axis would run from 1e-9 to 1, or from the floor of levels in watts: the
