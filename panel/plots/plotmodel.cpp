@@ -14,8 +14,11 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -292,6 +295,11 @@ bool PlotModel::addTrace(ITracePlot *plot, MarkerToolBarModel *markerModel, cons
         // Enabled by the view when it is shown.
         order.setEnabled(false);
         const signalAnalyzer::ParameterInfo info = m_instrumentModel->parameterInfo(parameterId);
+        // A page shown again makes its traces anew: they hold as its side bar shows, where the
+        // parameter offers that hold.
+        const std::vector<std::string> holds = info.availableHolds();
+        if (std::find(holds.cbegin(), holds.cend(), m_holdType.toStdString()) != holds.cend())
+            order.setHold(m_holdType.toStdString());
         std::shared_ptr<IPlotData> data;
         if (info.isParameterY())
             data = std::make_shared<RegularPlotData>();
@@ -397,6 +405,7 @@ bool PlotModel::isActive() const
 
 void PlotModel::onHolderChanged(const QString &hold)
 {
+    m_holdType = hold;
     bool reported = false;
     for (Trace &trace : m_traces) {
         // A hold that one parameter does not offer must not keep it from the others, and the

@@ -149,6 +149,8 @@ private:
     UnitScale m_yUnitScale;
     int m_yUnitOrder = 0;
     QString m_refLevelSetting;
+    // The hold the side bar chose last: a trace made again (its page shown again) takes it.
+    QString m_holdType;
     QString m_engineUnit;
     // The level in dBm the foot of a linear level axis stands for; NaN before any.
     double m_footLevel = NAN;

@@ -20,6 +20,7 @@
 #include "controls/settingswidget.h"
 #include "engine/instrumentmodel.h"
 #include "pages/grid_view.h"
+#include "pages/grid_widget_base.h"
 #include "pages/grid_widget_creator.h"
 #include "plots/annotatedplot.h"
 #include "plots/plot_trace_info_widget.h"
@@ -32,6 +33,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
@@ -42,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -233,6 +236,46 @@ TEST_F(SettingsRoadTest, ModulationPageAfterSParametersOnTheIqPageReadsTheSignal
         for (int channel : plot->curvesChannels())
             curve = curve || (plot->data(channel) && plot->data(channel)->dataSize() > 0);
     EXPECT_TRUE(curve) << "the modulation page's graphs draw nothing";
+}
+
+// The spectrum page makes its traces anew when it is shown again. Their hold went back to
+// "Sample" while the side bar still read "MaxHold": after a visit to the settings page or
+// another measuring page, the trace showed single records under a box that said otherwise.
+// The traces hold as the box shows.
+TEST_F(SettingsRoadTest, TheHoldTypeShownStaysTheTracesAfterAnotherPage)
+{
+    QComboBox *hold = nullptr;
+    for (auto *box : panel(SpectrumContent)->findChildren<QComboBox *>()) {
+        if (box->findText("MaxHold") >= 0)
+            hold = box;
+    }
+    ASSERT_NE(hold, nullptr);
+    hold->setCurrentIndex(hold->findText("MaxHold"));
+    const auto spectrum = [&] {
+        auto *grid = qobject_cast<GridView *>(window.collection().page(SpectrumContent)->widget());
+        auto *view = dynamic_cast<GridWidgetBase *>(grid->getWidget(SpectrumPanoramaGrid));
+        return view ? view->plot() : nullptr;
+    };
+    // Every bin of a spectrum held over a few records stands far above the noise's deepest
+    // dips in a single one (-140 to -115 dBm here; the held ones -95 to -85 dBm).
+    const auto lowest = [&] {
+        const IPlotData *trace = spectrum() ? spectrum()->data(1) : nullptr;
+        double low = 0.0;
+        for (size_t i = 0; trace && i < trace->dataSize(); ++i)
+            low = std::min(low, trace->dataSample(static_cast<unsigned>(i)).y());
+        return low;
+    };
+    ASSERT_TRUE(ticks(6));
+    ASSERT_GT(lowest(), -105.0) << "the trace holds";
+    for (const ContentWidgetType other : {SettingsContent, PhaseNoiseContent}) {
+        SCOPED_TRACE(other);
+        window.collection().onChangeContentWidgetType(other);
+        QCoreApplication::processEvents();
+        window.collection().onChangeContentWidgetType(SpectrumContent);
+        ASSERT_TRUE(ticks(6));
+        EXPECT_EQ(hold->currentText().toStdString(), "MaxHold");
+        EXPECT_GT(lowest(), -105.0) << "the trace holds as its box shows";
+    }
 }
 
 // Graphs are added from the "+" list until the grid holds its most; the list then offers
