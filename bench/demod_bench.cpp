@@ -36,6 +36,7 @@
 #include "instruments/oscilloscope/oscilloscope.h"
 #include "instruments/settings/settingGroup.h"
 #include "instruments/settingsManager/settingsManager.h"
+#include "plannerPlan.h"
 #include "processCpuClock.h"
 #include "processMemory.h"
 
@@ -302,24 +303,23 @@ struct BareRealTransforms
         output.alloc(n / 2 + 1);
         const std::vector<float> x = fmSignal(n, 1e-7);
         std::copy(x.begin(), x.end(), input.get());
-        plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), input.get(),
-                                     reinterpret_cast<fftwf_complex *>(output.get()), FFTW_ESTIMATE);
+        plan = std::make_unique<PlannerPlan>([this, n]() -> fftwf_plan {
+            return fftwf_plan_dft_r2c_1d(static_cast<int>(n), input.get(),
+                                         reinterpret_cast<fftwf_complex *>(output.get()), FFTW_ESTIMATE);
+        });
     }
-    ~BareRealTransforms() { fftwf_destroy_plan(plan); }
-    BareRealTransforms(const BareRealTransforms &) = delete;
-    BareRealTransforms &operator=(const BareRealTransforms &) = delete;
 
     void run(int count)
     {
         for (int k = 0; k < count; ++k)
-            fftwf_execute(plan);
+            fftwf_execute(plan->get());
         benchmark::DoNotOptimize(output.get());
         benchmark::ClobberMemory();
     }
 
     FFTWbuffer<float> input;
     FFTWbuffer<std::complex<float>> output;
-    fftwf_plan plan = nullptr;
+    std::unique_ptr<PlannerPlan> plan;
 };
 
 // The path with its four spectra beside its floors, in turn so that all see the same machine

@@ -9,6 +9,7 @@
 
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
+#include "plannerPlan.h"
 
 using namespace signalAnalyzer;
 
@@ -43,15 +44,16 @@ void BM_BareRealFFT(benchmark::State &state)
     const unsigned n = static_cast<unsigned>(state.range(0));
     float *in = fftwf_alloc_real(n);
     fftwf_complex *out = fftwf_alloc_complex(n / 2 + 1);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in, out, FFTW_ESTIMATE);
+    const PlannerPlan plan([n, in, out]() -> fftwf_plan {
+        return fftwf_plan_dft_r2c_1d(static_cast<int>(n), in, out, FFTW_ESTIMATE);
+    });
     fillTone(in, n);
     for (auto _ : state) {
-        fftwf_execute(plan);
+        fftwf_execute(plan.get());
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
-    fftwf_destroy_plan(plan);
     fftwf_free(in);
     fftwf_free(out);
 }
@@ -80,18 +82,19 @@ void BM_BareComplexFFT(benchmark::State &state)
     const unsigned n = static_cast<unsigned>(state.range(0));
     fftwf_complex *in = fftwf_alloc_complex(n);
     fftwf_complex *out = fftwf_alloc_complex(n);
-    fftwf_plan plan = fftwf_plan_dft_1d(static_cast<int>(n), in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+    const PlannerPlan plan([n, in, out]() -> fftwf_plan {
+        return fftwf_plan_dft_1d(static_cast<int>(n), in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+    });
     for (unsigned i = 0; i < n; ++i) {
         in[i][0] = std::cos(0.1f * static_cast<float>(i));
         in[i][1] = std::sin(0.1f * static_cast<float>(i));
     }
     for (auto _ : state) {
-        fftwf_execute(plan);
+        fftwf_execute(plan.get());
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
-    fftwf_destroy_plan(plan);
     fftwf_free(in);
     fftwf_free(out);
 }

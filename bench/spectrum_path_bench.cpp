@@ -34,6 +34,7 @@
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
 #include "dataProcessor/spectrum/kernels/windowing.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
+#include "plannerPlan.h"
 #include "processCpuClock.h"
 #include "usableCores.h"
 
@@ -66,16 +67,15 @@ struct BareTransform
         in.alloc(n);
         out.alloc(n / 2 + 1);
         fillSignal(in.get(), n);
-        plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in.get(),
-                                     reinterpret_cast<fftwf_complex *>(out.get()), FFTW_ESTIMATE);
+        plan = std::make_unique<PlannerPlan>([this]() -> fftwf_plan {
+            return fftwf_plan_dft_r2c_1d(static_cast<int>(this->n), in.get(),
+                                         reinterpret_cast<fftwf_complex *>(out.get()), FFTW_ESTIMATE);
+        });
     }
-    ~BareTransform() { fftwf_destroy_plan(plan); }
-    BareTransform(const BareTransform &) = delete;
-    BareTransform &operator=(const BareTransform &) = delete;
 
     void run()
     {
-        fftwf_execute(plan);
+        fftwf_execute(plan->get());
         benchmark::DoNotOptimize(out.get());
         benchmark::ClobberMemory();
     }
@@ -83,7 +83,7 @@ struct BareTransform
     unsigned n;
     FFTWbuffer<float> in;
     FFTWbuffer<std::complex<float>> out;
-    fftwf_plan plan = nullptr;
+    std::unique_ptr<PlannerPlan> plan;
 };
 
 // The numerical path of one buffer: copy into a fresh block buffer, window, FFT, power
