@@ -130,7 +130,7 @@ void FFTcalc::setSize(unsigned n, float *buffer)
     _asReal.reset();
     if (_complex && n >= 4) {
         // The output takes the storage of each block: only the half spectra are kept.
-        _processor.setSize(n);
+        planRealTransform(n);
         _asReal.prepare(n, madeAside(n));
     } else if (_complex) {
         _fftOut.alloc(n);
@@ -140,7 +140,7 @@ void FFTcalc::setSize(unsigned n, float *buffer)
         // take turns do not all hold one from the start.
         if (!_outputReleased)
             _fftOut.alloc(n / 2 + 1);
-        _processor.setSize(n);
+        planRealTransform(n);
     }
     _spectrumParams->size = n;
     _windowChanged = true;
@@ -148,6 +148,14 @@ void FFTcalc::setSize(unsigned n, float *buffer)
     // The weights of the former size are not used again.
     _weights.reset();
     _weightsRequest.reset();
+}
+
+void FFTcalc::planRealTransform(unsigned n)
+{
+    if (_givenForm)
+        _processor.setSize(n, *_givenForm);
+    else
+        _processor.setSize(n);
 }
 
 void FFTcalc::setScaledWindow(int w)
@@ -215,10 +223,22 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     _fftOut.alloc(n / 2 + 1);
     const float *x = buffer.get();
     const float *w = _weights->values.get();
+    const bool meanSquare = meanSquareWanted();
     // An in-place transform gets the windowed samples straight in the storage of its bins: the
-    // block is read once and the transform works in one array.
-    float *windowed = _processor.inPlace() ? reinterpret_cast<float *>(_fftOut.get()) : buffer.get();
-    if (meanSquareWanted()) {
+    // block is read once and the transform works in one array. The quarters in place take them
+    // laid out as they read them.
+    if (_processor.takesQuarters() && !meanSquare) {
+        float *laidOut = reinterpret_cast<float *>(_fftOut.get());
+        runPass(n / 4,
+                [&](std::size_t from, std::size_t to) { weightedQuarters(x, w, n, from, to, laidOut); });
+        _processor.processLaidOut(_fftOut.get());
+        _fftDone = true;
+        return;
+    }
+    float *windowed = _processor.inPlace() && !_processor.takesQuarters()
+                          ? reinterpret_cast<float *>(_fftOut.get())
+                          : buffer.get();
+    if (meanSquare) {
         _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, windowed);
     } else if (_weights->mirrored && n >= mirroredFrom) {
         // Each weight read once for both samples it multiplies.

@@ -9,12 +9,14 @@
 #include <complex>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calibrationTable.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
+#include "dataProcessor/processing/fft/realForms.h"
 #include "dataProcessor/processing/holds/paramHolder.h"
 #include "dataProcessor/processing/spectrum/spectrumParams.h"
 #include "dataProcessor/spectrum/complexAsReal.h"
@@ -86,6 +88,9 @@ public:
 
     // Plan and output for n points; a null buffer throws std::bad_alloc.
     void setSize(unsigned n, float *buffer);
+    // The real transforms of the sizes set after this take the form given rather than the one
+    // measured on the machine (the forms' spectra and times compared).
+    void setTransformForm(RealForm form) { _givenForm = form; }
     // Window index 0 .. 10; other indexes are ignored.
     void setScaledWindow(int w);
     void calcBlock(FFTWbuffer<float> buffer);
@@ -164,7 +169,11 @@ private:
     void takeOutput(FFTWbuffer<std::complex<float>> &&block, unsigned n);
     void releaseBlockOutput();
 
+    // The real transform of n points in the form given, else in the one measured.
+    void planRealTransform(unsigned n);
+
     FFTprocessor _processor;
+    std::optional<RealForm> _givenForm;
     bool _complex = false;
     SpectrumParams *_spectrumParams = nullptr;
     std::vector<ParameterCalcBase *> *_calculators = nullptr;

@@ -14,6 +14,7 @@
 #include "dataProcessor/processing/fft/planRequest.h"
 #include "dataProcessor/processing/fft/transformHelpers.h"
 #include "dataProcessor/processing/math/mathFunctions.h"
+#include "dataProcessor/processing/passRunner.h"
 #include "exceptions.h"
 #include "usableCores.h"
 #include "workPause.h"
@@ -204,6 +205,11 @@ RealForm FFTprocessor::Plan::form() const
     return _request && !_complex && handle() ? _choice->form : RealForm::OutOfPlace;
 }
 
+bool FFTprocessor::Plan::takesQuarters() const
+{
+    return signalAnalyzer::takesQuarters(form());
+}
+
 void FFTprocessor::Plan::execute(const float *input, std::complex<float> *output) const
 {
     if (!_request || _complex || !input || !output)
@@ -217,8 +223,16 @@ void FFTprocessor::Plan::execute(const float *input, std::complex<float> *output
             executeThroughScratch(plan, input, output);
             return;
         }
-        if (input != data)
+        if (signalAnalyzer::takesQuarters(_choice->form)) {
+            // Samples in their order in the output's own storage are laid out through a copy.
+            if (overlaps(input, inBytes, data, inBytes)) {
+                executeThroughScratch(plan, input, output);
+                return;
+            }
+            layOut(input, data);
+        } else if (input != data) {
             std::memmove(data, input, inBytes);
+        }
         runRealTransform(plan, *_choice, _size, data, output);
         return;
     }
@@ -248,8 +262,28 @@ void FFTprocessor::Plan::execute(const std::complex<float> *input, std::complex<
     executeThroughScratch(plan, input, output);
 }
 
+void FFTprocessor::Plan::executeLaidOut(std::complex<float> *output) const
+{
+    if (!_request || _complex || !output || !transformsInPlace(form()))
+        return;
+    const fftwf_plan plan = handle();
+    float *data = reinterpret_cast<float *>(output);
+    if (fftwf_alignment_of(data) != 0) {
+        executeThroughScratch(plan, data, output, true);
+        return;
+    }
+    runRealTransform(plan, *_choice, _size, data, output);
+}
+
+void FFTprocessor::Plan::layOut(const float *input, float *data) const
+{
+    runPass(_size / 4, [&](std::size_t from, std::size_t to) {
+        signalAnalyzer::layOutQuarters(input, _size, from, to, data);
+    });
+}
+
 void FFTprocessor::Plan::executeThroughScratch(fftwf_plan plan, const void *input,
-                                               std::complex<float> *output) const
+                                               std::complex<float> *output, bool laidOut) const
 {
     const std::size_t inBytes = _complex ? _size * sizeof(fftwf_complex) : _size * sizeof(float);
     const std::size_t outBytes =
@@ -259,7 +293,10 @@ void FFTprocessor::Plan::executeThroughScratch(fftwf_plan plan, const void *inpu
         _scratch = std::make_unique<Scratch>(inPlace ? 0 : inBytes, outBytes);
     auto *out = static_cast<fftwf_complex *>(_scratch->output.p);
     void *in = inPlace ? _scratch->output.p : _scratch->input->p;
-    std::memcpy(in, input, inBytes);
+    if (inPlace && !laidOut && signalAnalyzer::takesQuarters(_choice->form))
+        layOut(static_cast<const float *>(input), static_cast<float *>(in));
+    else
+        std::memcpy(in, input, inBytes);
     if (_complex)
         fftwf_execute_dft(plan, static_cast<fftwf_complex *>(in), out);
     else
@@ -331,6 +368,16 @@ void FFTprocessor::process(const std::complex<float> *input, std::complex<float>
     pauseAroundLongTransform();
     _plan->execute(input, output);
     // A call-off during the transform left some of its jobs undone: its output is no spectrum.
+    leaveIfCalledOff();
+    pauseAroundLongTransform();
+}
+
+void FFTprocessor::processLaidOut(std::complex<float> *output) const
+{
+    if (!_plan)
+        return;
+    pauseAroundLongTransform();
+    _plan->executeLaidOut(output);
     leaveIfCalledOff();
     pauseAroundLongTransform();
 }

@@ -14,6 +14,7 @@
 #include "dataProcessor/processing/fft/transformHelpers.h"
 #include "dataProcessor/processing/math/span.h"
 #include "dataProcessor/processing/passRunner.h"
+#include "dataProcessor/processing/vectorClones.h"
 
 namespace signalAnalyzer {
 
@@ -74,6 +75,13 @@ fftwf_plan planOf(RealForm form, unsigned n, float *in, std::complex<float> *out
         return fftwf_plan_many_dft(1, &quarter, 2, reinterpret_cast<fftwf_complex *>(in), nullptr, 2, 1, bins,
                                    nullptr, 1, quarter, FFTW_FORWARD, rigor);
     }
+    case RealForm::QuartersInPlace: {
+        // The same two transforms on the halves of the bins' storage, where the samples were laid
+        // out: each reads its samples in a row, as the library's fastest plans do.
+        const int quarter = size / 4;
+        return fftwf_plan_many_dft(1, &quarter, 2, bins, nullptr, 1, quarter, bins, nullptr, 1, quarter,
+                                   FFTW_FORWARD, rigor);
+    }
     }
     return nullptr;
 }
@@ -100,6 +108,11 @@ fftwf_plan measuredPlanOf(RealForm form, unsigned n, float *in, std::complex<flo
 bool halfLength(RealForm form)
 {
     return form != RealForm::OutOfPlace && form != RealForm::InPlace;
+}
+
+bool quarters(RealForm form)
+{
+    return form == RealForm::QuartersOutOfPlace || form == RealForm::QuartersInPlace;
 }
 
 // The form measured fastest for a size and its threads, and whether its plan is the library's
@@ -158,6 +171,10 @@ public:
             add(RealForm::HalfOutOfPlace);
             add(RealForm::HalfInPlace);
             add(RealForm::QuartersOutOfPlace);
+            // Not for the library's threads: there its plan added 50 to 90 ms to a first result at
+            // 2^22 points on four cores and the form gained a few per cent of the transform.
+            if (_threads <= 1)
+                add(RealForm::QuartersInPlace);
             if (outOfPlacePlan < costlyPlanSeconds)
                 add(RealForm::InPlace);
             const int rounds = std::clamp(static_cast<int>(roundsSeconds / (firstRun + 1e-9)), 0, mostRounds);
@@ -192,8 +209,11 @@ private:
                 _twiddles = std::make_shared<const HalfLengthTwiddles>(_n);
             c.choice.twiddles = _twiddles;
         }
-        if (form == RealForm::QuartersOutOfPlace)
-            c.choice.halves = std::make_shared<const HalvesTwiddles>(_n / 2);
+        if (quarters(form)) {
+            if (!_halves)
+                _halves = std::make_shared<const HalvesTwiddles>(_n / 2);
+            c.choice.halves = _halves;
+        }
         c.plan = planOf(form, _n, _in, _out);
         return c;
     }
@@ -249,10 +269,27 @@ private:
     bool _measured = false;
     int _batch = 1;
     std::shared_ptr<const HalfLengthTwiddles> _twiddles;
+    std::shared_ptr<const HalvesTwiddles> _halves;
     std::vector<Candidate> _tried;
 };
 
+RFC_VECTOR_CLONES void layOutGroups(const float *__restrict x, std::size_t from, std::size_t to,
+                                    float *__restrict evens, float *__restrict odds)
+{
+    for (std::size_t g = from; g < to; ++g) {
+        evens[2 * g] = x[4 * g];
+        evens[2 * g + 1] = x[4 * g + 1];
+        odds[2 * g] = x[4 * g + 2];
+        odds[2 * g + 1] = x[4 * g + 3];
+    }
+}
+
 } // namespace
+
+void layOutQuarters(const float *x, std::size_t n, std::size_t from, std::size_t to, float *y) noexcept
+{
+    layOutGroups(x, from, to, y, y + n / 2);
+}
 
 void runRealTransform(fftwf_plan plan, const RealChoice &choice, unsigned n, const float *in,
                       std::complex<float> *out)
@@ -273,7 +310,11 @@ void runRealTransform(fftwf_plan plan, const RealChoice &choice, unsigned n, con
         fftwf_execute_dft(plan, bins, bins);
         break;
     case RealForm::QuartersOutOfPlace:
-        fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex *>(const_cast<float *>(in)), bins);
+    case RealForm::QuartersInPlace:
+        if (choice.form == RealForm::QuartersInPlace)
+            fftwf_execute_dft(plan, bins, bins);
+        else
+            fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex *>(const_cast<float *>(in)), bins);
         runPass(n / 4, [&](std::size_t from, std::size_t to) {
             combineHalves(Span<std::complex<float>>(out, n / 2), *choice.halves, from, to);
         });
@@ -311,7 +352,7 @@ fftwf_plan makeRealPlan(unsigned n, const RealForm *given, float *in, std::compl
     choice.form = form;
     if (halfLength(form))
         choice.twiddles = std::make_shared<const HalfLengthTwiddles>(n);
-    if (form == RealForm::QuartersOutOfPlace)
+    if (quarters(form))
         choice.halves = std::make_shared<const HalvesTwiddles>(n / 2);
     // The measured plan of the size's form comes from the library's wisdom, so that it agrees bit
     // for bit with the one measured.

@@ -8,9 +8,13 @@
 // size, the machine's caches and the library's build (on one machine the in-place real transform
 // took 0.4 times the time of the out-of-place one at 2^22 points and 1.2 times at 2^24; the
 // half-length form 0.5 to 0.8 times at 4,096 to 8,192 points and twice at 2^20; the quarters 0.6
-// times at 16,384 points, where the half-length form took 0.95 times).
+// times at 16,384 points, where the half-length form took 0.95 times). The quarters in place take
+// their samples laid out as their two transforms read them (layOutQuarters): on one machine
+// they took 0.55 times the out-of-place real transform's time at 2^20 points, where the library's
+// complex transform of half the length took twice as long as two of a quarter.
 
 #include <complex>
+#include <cstddef>
 #include <memory>
 
 #include "dataProcessor/processing/fft/halfLengthReal.h"
@@ -20,13 +24,25 @@ struct fftwf_plan_s;
 
 namespace signalAnalyzer {
 
-enum class RealForm { OutOfPlace, InPlace, HalfOutOfPlace, HalfInPlace, QuartersOutOfPlace };
+enum class RealForm { OutOfPlace, InPlace, HalfOutOfPlace, HalfInPlace, QuartersOutOfPlace, QuartersInPlace };
 
 // Forms that transform on the bins' storage: the samples are best put there.
 inline bool transformsInPlace(RealForm form)
 {
-    return form == RealForm::InPlace || form == RealForm::HalfInPlace;
+    return form == RealForm::InPlace || form == RealForm::HalfInPlace || form == RealForm::QuartersInPlace;
 }
+
+// The form that reads its samples from the bins' storage laid out by layOutQuarters, not in
+// their own order.
+inline bool takesQuarters(RealForm form)
+{
+    return form == RealForm::QuartersInPlace;
+}
+
+// The samples x[4g .. 4g + 4) of the groups g in [from, to), to <= n/4, into y as the quarters in
+// place read them: the complex samples (x[2k], x[2k + 1]) of even k in y[0 .. n/2), those of odd k
+// in y[n/2 .. n), each half in the samples' order. y shares no storage with x.
+void layOutQuarters(const float *x, std::size_t n, std::size_t from, std::size_t to, float *y) noexcept;
 
 // The form of a real transform made, and what its last pass needs beside the library's plan.
 struct RealChoice
@@ -38,7 +54,7 @@ struct RealChoice
 
 // The n/2 + 1 bins of the n samples in into out by the plan of the form chosen, on arrays with
 // the plan's alignment; the forms in place read the samples from out's storage (in is then not
-// read).
+// read), the quarters in place laid out by layOutQuarters.
 void runRealTransform(fftwf_plan_s *plan, const RealChoice &choice, unsigned n, const float *in,
                       std::complex<float> *out);
 

@@ -21,6 +21,26 @@ RFC_WIDE_VECTOR_CLONES void splitWindowedIn(const std::complex<float> *__restric
     }
 }
 
+// Samples 4g and 4g + 1 go to the first half of a and b, 4g + 2 and 4g + 3 to the second.
+RFC_WIDE_VECTOR_CLONES void splitQuartersIn(const float *__restrict xf, const float *__restrict w,
+                                            std::size_t from, std::size_t to, float *__restrict aFirst,
+                                            float *__restrict aSecond, float *__restrict bFirst,
+                                            float *__restrict bSecond)
+{
+    for (std::size_t g = from; g < to; ++g) {
+        const float *s = xf + 8 * g;
+        const float *v = w + 4 * g;
+        aFirst[2 * g] = s[0] * v[0];
+        aFirst[2 * g + 1] = s[2] * v[1];
+        aSecond[2 * g] = s[4] * v[2];
+        aSecond[2 * g + 1] = s[6] * v[3];
+        bFirst[2 * g] = s[1] * v[0];
+        bFirst[2 * g + 1] = s[3] * v[1];
+        bSecond[2 * g] = s[5] * v[2];
+        bSecond[2 * g + 1] = s[7] * v[3];
+    }
+}
+
 RFC_VECTOR_CLONES void combineUpperIn(const float *af, const float *bf, unsigned from, unsigned to,
                                       float *upper)
 {
@@ -46,6 +66,12 @@ void splitWindowed(Span<const std::complex<float>> x, Span<const float> w, Span<
                    Span<float> b) noexcept
 {
     splitWindowedIn(x.data(), w.data(), static_cast<unsigned>(x.size()), a.data(), b.data());
+}
+
+void splitWindowedQuarters(const std::complex<float> *x, const float *w, std::size_t n, std::size_t from,
+                           std::size_t to, float *a, float *b) noexcept
+{
+    splitQuartersIn(reinterpret_cast<const float *>(x), w, from, to, a, a + n / 2, b, b + n / 2);
 }
 
 void splitWindowedOverSamples(Span<std::complex<float>> x, Span<const float> w, Span<float> b,

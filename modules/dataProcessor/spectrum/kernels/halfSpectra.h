@@ -16,6 +16,11 @@ namespace signalAnalyzer {
 void splitWindowed(Span<const std::complex<float>> x, Span<const float> w, Span<float> a,
                    Span<float> b) noexcept;
 
+// The same for the groups of four samples g in [from, to), to <= n/4, of n samples, a and b laid
+// out as a real transform of quarters in place reads them (layOutQuarters in realForms.h).
+void splitWindowedQuarters(const std::complex<float> *x, const float *w, std::size_t n, std::size_t from,
+                           std::size_t to, float *a, float *b) noexcept;
+
 // Samples before this one are split from a copy by splitWindowedOverSamples.
 constexpr std::size_t splitHeadSamples = 1024;
 

@@ -24,6 +24,18 @@ RFC_WIDE_VECTOR_CLONES void weightedCopyIn(const float *__restrict x, const floa
 
 typedef float Floats16 __attribute__((vector_size(64)));
 
+RFC_WIDE_VECTOR_CLONES void weightedQuartersIn(const float *__restrict x, const float *__restrict w,
+                                               std::size_t from, std::size_t to, float *__restrict evens,
+                                               float *__restrict odds)
+{
+    for (std::size_t g = from; g < to; ++g) {
+        evens[2 * g] = x[4 * g] * w[4 * g];
+        evens[2 * g + 1] = x[4 * g + 1] * w[4 * g + 1];
+        odds[2 * g] = x[4 * g + 2] * w[4 * g + 2];
+        odds[2 * g + 1] = x[4 * g + 3] * w[4 * g + 3];
+    }
+}
+
 // Pairs k in [from, to), 1 <= from, to <= n/2: sixteen from k and the sixteen mirrored below
 // n - k, whose weights are those from k reversed. The two groups never overlap, so that loading
 // both before storing either is right in place as well.
@@ -122,6 +134,12 @@ void windowWithMoments(Span<const float> x, Span<const float> w, Span<float> y,
                        WindowMoments &moments) noexcept
 {
     windowWithMomentsIn(x.data(), w.data(), x.size(), y.data(), moments);
+}
+
+void weightedQuarters(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
+                      float *y) noexcept
+{
+    weightedQuartersIn(x, w, from, to, y, y + n / 2);
 }
 
 } // namespace signalAnalyzer

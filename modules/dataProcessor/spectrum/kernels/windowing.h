@@ -24,6 +24,12 @@ void weightedCopy(Span<const float> x, Span<const float> w, Span<float> y) noexc
 void mirroredWeights(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
                      float *y) noexcept;
 
+// The n samples x multiplied by w into y (which shares no storage with x) laid out as a real
+// transform of quarters in place reads them (layOutQuarters in realForms.h), for the groups of
+// four samples g in [from, to), to <= n/4.
+void weightedQuarters(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
+                      float *y) noexcept;
+
 // The sums of w^2 x and of (w x)^2 over the samples windowed so far, in double, each kind in
 // LaneSums (groups of sixteen) plus the samples after the last whole group.
 struct WindowMoments

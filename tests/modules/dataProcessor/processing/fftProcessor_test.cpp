@@ -337,14 +337,16 @@ TEST(FFTprocessor, UnalignedAndOverlappingBuffersGiveTheSameBins)
 
 // Every form of a real transform (the library's real transform out of place or in place, its
 // complex one of half the length with a last pass, out of place or in place, or made of two of a
-// quarter of the length) gives the bins of
-// the definition: samples in a separate array (left unchanged), in the output's own storage, or an
+// quarter of the length, the samples read as they are or laid out) gives the bins of
+// the definition: samples in a separate array (left unchanged), in the output's own storage (in
+// their order, or laid out as the plan reads them), or an
 // output at an address the plan cannot take give the same bins, at sizes where the last pass works
 // pair by pair and in groups.
 TEST(FFTprocessor, EveryRealFormGivesTheBinsWhereverTheSamplesAre)
 {
-    const RealForm forms[] = {RealForm::OutOfPlace, RealForm::InPlace, RealForm::HalfOutOfPlace,
-                              RealForm::HalfInPlace, RealForm::QuartersOutOfPlace};
+    const RealForm forms[] = {RealForm::OutOfPlace,         RealForm::InPlace,
+                              RealForm::HalfOutOfPlace,     RealForm::HalfInPlace,
+                              RealForm::QuartersOutOfPlace, RealForm::QuartersInPlace};
     for (unsigned n : {4u, 8u, 64u, 16384u, 1u << 20}) {
         Aligned<float> in(n);
         realTone(in.data(), n, 1.0, n / 8);
@@ -370,7 +372,9 @@ TEST(FFTprocessor, EveryRealFormGivesTheBinsWhereverTheSamplesAre)
             FFTprocessor fft;
             fft.setSize(n, form);
             EXPECT_EQ(fft.form(), form);
-            EXPECT_EQ(fft.inPlace(), form == RealForm::InPlace || form == RealForm::HalfInPlace);
+            EXPECT_EQ(fft.inPlace(), form == RealForm::InPlace || form == RealForm::HalfInPlace ||
+                                         form == RealForm::QuartersInPlace);
+            EXPECT_EQ(fft.takesQuarters(), form == RealForm::QuartersInPlace);
 
             Aligned<cfloat> bins(n / 2 + 1, sentinel);
             fft.process(in.data(), bins.data());
@@ -384,6 +388,19 @@ TEST(FFTprocessor, EveryRealFormGivesTheBinsWhereverTheSamplesAre)
             fft.process(reinterpret_cast<float *>(own.data()), own.data());
             for (unsigned k = 0; k <= n / 2; ++k)
                 ASSERT_EQ(own[k], bins[k]) << k;
+
+            if (fft.inPlace()) {
+                // Laid out by the caller as the plan reads them.
+                Aligned<cfloat> laidOut(n / 2 + 1, sentinel);
+                float *slots = reinterpret_cast<float *>(laidOut.data());
+                if (fft.takesQuarters())
+                    layOutQuarters(samples.data(), n, 0, n / 4, slots);
+                else
+                    std::copy(samples.begin(), samples.end(), slots);
+                fft.processLaidOut(laidOut.data());
+                for (unsigned k = 0; k <= n / 2; ++k)
+                    ASSERT_EQ(laidOut[k], bins[k]) << k;
+            }
 
             Aligned<cfloat> shifted(n / 2 + 2, sentinel);
             cfloat *out = reinterpret_cast<cfloat *>(reinterpret_cast<float *>(shifted.data()) + 2);
@@ -451,6 +468,10 @@ TEST(FFTprocessor, AShortTransformTakesThePlanTheLibraryMeasured)
             case RealForm::QuartersOutOfPlace:
                 plan = fftwf_plan_many_dft(1, &quarter, 2, reinterpret_cast<fftwf_complex *>(in), nullptr, 2,
                                            1, out, nullptr, 1, quarter, FFTW_FORWARD, flags);
+                break;
+            case RealForm::QuartersInPlace:
+                plan = fftwf_plan_many_dft(1, &quarter, 2, out, nullptr, 1, quarter, out, nullptr, 1, quarter,
+                                           FFTW_FORWARD, flags);
                 break;
             }
             fftwf_free(in);

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "../../common/calledOffAtLook.h"
+#include "dataProcessor/processing/fft/realForms.h"
 #include "dataProcessor/spectrum/fftCalculation.h"
 #include "dataProcessor/spectrum/phaseNoiseLeakage.h"
 #include "dataProcessor/spectrum/processorRegistry.h"
@@ -384,101 +386,111 @@ std::vector<std::complex<double>> referenceTransform(std::vector<std::complex<do
     return a;
 }
 
-// Blocks from 32,768 points (up to 2^23) are windowed straight into the storage of the
-// transform's output and transformed there (complex ones as two real halves), smaller ones in
-// their own arrays:
-// on both sides of that size, real and complex, with and without the block's mean square, the
-// linear spectrum matches a double-precision transform of the windowed samples and the mean
-// square the direct formula.
+// A block is windowed into the array its transform's form reads (complex ones as two real
+// halves): its own, the storage of the transform's output, or that storage laid out in quarters.
+// In the form measured on the machine and in each form given, real and complex, with and without
+// the block's mean square, the linear spectrum matches a double-precision transform of the
+// windowed samples and the mean square the direct formula.
 TEST(FftLargeBlocks, SpectraMatchADoublePrecisionTransform)
 {
+    const std::optional<RealForm> forms[] = {std::nullopt,
+                                             RealForm::OutOfPlace,
+                                             RealForm::InPlace,
+                                             RealForm::HalfOutOfPlace,
+                                             RealForm::HalfInPlace,
+                                             RealForm::QuartersOutOfPlace,
+                                             RealForm::QuartersInPlace};
     for (const bool complex : {false, true})
         for (const unsigned n : {4096u, 65536u})
-            for (const bool meanSquare : {false, true}) {
-                if (complex && meanSquare)
-                    continue; // complex blocks have no mean square
-                SCOPED_TRACE(std::to_string(n) + (complex ? " complex" : " real") +
-                             (meanSquare ? " mean square" : ""));
-                Logger logger("", "");
-                SpectrumParams p;
-                std::vector<ParameterCalcBase *> calculators;
-                SubscriptionOrder::impl order("AM_RMS", 0);
-                std::unique_ptr<ParameterCalcBase> rms(
-                    details::ParameterCalcFactory::instance().createObj("AM_RMS", &p, order));
-                ASSERT_TRUE(rms);
-                ASSERT_TRUE(rms->usesBlockMeanSquare());
-                if (meanSquare)
-                    calculators.push_back(rms.get());
-                FFTcalc c(logger);
-                c.setSpectrumParams(&p);
-                c.setParameterCalc(calculators);
-                if (complex)
-                    c.setComplex();
-                std::vector<float> dummy(n);
-                c.setSize(n, dummy.data());
-                c.setScaledWindow(Hann);
-                c.config();
-                c.reset();
-                std::vector<float> w(n, 1.0f);
-                ScaledWindowInfo<float>::applyWindowHann(n, w.data());
+            for (const bool meanSquare : {false, true})
+                for (const std::optional<RealForm> form : forms) {
+                    if (complex && meanSquare)
+                        continue; // complex blocks have no mean square
+                    SCOPED_TRACE(std::to_string(n) + (complex ? " complex" : " real") +
+                                 (meanSquare ? " mean square" : "") + " form " +
+                                 (form ? std::to_string(static_cast<int>(*form)) : "measured"));
+                    Logger logger("", "");
+                    SpectrumParams p;
+                    std::vector<ParameterCalcBase *> calculators;
+                    SubscriptionOrder::impl order("AM_RMS", 0);
+                    std::unique_ptr<ParameterCalcBase> rms(
+                        details::ParameterCalcFactory::instance().createObj("AM_RMS", &p, order));
+                    ASSERT_TRUE(rms);
+                    ASSERT_TRUE(rms->usesBlockMeanSquare());
+                    if (meanSquare)
+                        calculators.push_back(rms.get());
+                    FFTcalc c(logger);
+                    c.setSpectrumParams(&p);
+                    c.setParameterCalc(calculators);
+                    if (complex)
+                        c.setComplex();
+                    if (form)
+                        c.setTransformForm(*form);
+                    std::vector<float> dummy(n);
+                    c.setSize(n, dummy.data());
+                    c.setScaledWindow(Hann);
+                    c.config();
+                    c.reset();
+                    std::vector<float> w(n, 1.0f);
+                    ScaledWindowInfo<float>::applyWindowHann(n, w.data());
 
-                std::vector<std::complex<double>> windowed(n);
-                std::vector<double> x(n);
-                std::vector<double> y(n);
-                for (unsigned i = 0; i < n; ++i) {
-                    const double re = 0.6 + 0.5 * std::sin(0.3 * i) + 0.01 * std::sin(1.7 * i + 0.4) +
-                                      1e-4 * ((i * 7919u) % 101);
-                    const double im = complex ? 0.4 * std::cos(0.11 * i) - 0.02 * std::sin(2.1 * i) : 0.0;
-                    x[i] = static_cast<double>(static_cast<float>(re));
-                    y[i] = static_cast<double>(static_cast<float>(im));
-                    windowed[i] = static_cast<double>(w[i]) * std::complex<double>(x[i], y[i]);
-                }
-                const std::vector<std::complex<double>> spectrum = referenceTransform(windowed);
-                const unsigned bins = complex ? n : n / 2;
-                std::vector<double> direct(bins);
-                for (unsigned m = 0; m < bins; ++m)
-                    direct[m] = std::norm(
-                        spectrum[complex ? (m + n / 2) % n : m]); // complex: negative frequencies first
-
-                if (complex) {
-                    FFTWbuffer<std::complex<float>> buffer;
-                    buffer.alloc(n);
-                    for (unsigned i = 0; i < n; ++i)
-                        buffer.get()[i] =
-                            std::complex<float>(static_cast<float>(x[i]), static_cast<float>(y[i]));
-                    c.calcBlock(std::move(buffer));
-                } else {
-                    FFTWbuffer<float> buffer;
-                    buffer.alloc(n);
-                    for (unsigned i = 0; i < n; ++i)
-                        buffer.get()[i] = static_cast<float>(x[i]);
-                    c.calcBlock(std::move(buffer));
-                }
-                p.dF = 1.0;
-                p.fftScale = 1.0;
-                p.powerUnit = 3; // linear
-                c.setStartStopIndexes(0, static_cast<int>(bins));
-                std::vector<float> out(bins);
-                c.calcSpectrum(out.data());
-                const unsigned top =
-                    static_cast<unsigned>(std::max_element(direct.begin(), direct.end()) - direct.begin());
-                ASSERT_GT(out[top], 0.0f);
-                for (unsigned m = 0; m < bins; ++m)
-                    ASSERT_NEAR(out[m] / out[top], direct[m] / direct[top], 2e-6) << "bin " << m;
-                if (meanSquare) {
-                    double weight = 0.0;
-                    double weightedSum = 0.0;
+                    std::vector<std::complex<double>> windowed(n);
+                    std::vector<double> x(n);
+                    std::vector<double> y(n);
                     for (unsigned i = 0; i < n; ++i) {
-                        weight += static_cast<double>(w[i]) * w[i];
-                        weightedSum += static_cast<double>(w[i]) * w[i] * x[i];
+                        const double re = 0.6 + 0.5 * std::sin(0.3 * i) + 0.01 * std::sin(1.7 * i + 0.4) +
+                                          1e-4 * ((i * 7919u) % 101);
+                        const double im = complex ? 0.4 * std::cos(0.11 * i) - 0.02 * std::sin(2.1 * i) : 0.0;
+                        x[i] = static_cast<double>(static_cast<float>(re));
+                        y[i] = static_cast<double>(static_cast<float>(im));
+                        windowed[i] = static_cast<double>(w[i]) * std::complex<double>(x[i], y[i]);
                     }
-                    const double mean = weightedSum / weight;
-                    double squares = 0.0;
-                    for (unsigned i = 0; i < n; ++i)
-                        squares += static_cast<double>(w[i]) * w[i] * (x[i] - mean) * (x[i] - mean);
-                    EXPECT_NEAR(p.blockMeanSquare, squares / weight, squares / weight * 1e-9);
+                    const std::vector<std::complex<double>> spectrum = referenceTransform(windowed);
+                    const unsigned bins = complex ? n : n / 2;
+                    std::vector<double> direct(bins);
+                    for (unsigned m = 0; m < bins; ++m)
+                        direct[m] = std::norm(
+                            spectrum[complex ? (m + n / 2) % n : m]); // complex: negative frequencies first
+
+                    if (complex) {
+                        FFTWbuffer<std::complex<float>> buffer;
+                        buffer.alloc(n);
+                        for (unsigned i = 0; i < n; ++i)
+                            buffer.get()[i] =
+                                std::complex<float>(static_cast<float>(x[i]), static_cast<float>(y[i]));
+                        c.calcBlock(std::move(buffer));
+                    } else {
+                        FFTWbuffer<float> buffer;
+                        buffer.alloc(n);
+                        for (unsigned i = 0; i < n; ++i)
+                            buffer.get()[i] = static_cast<float>(x[i]);
+                        c.calcBlock(std::move(buffer));
+                    }
+                    p.dF = 1.0;
+                    p.fftScale = 1.0;
+                    p.powerUnit = 3; // linear
+                    c.setStartStopIndexes(0, static_cast<int>(bins));
+                    std::vector<float> out(bins);
+                    c.calcSpectrum(out.data());
+                    const unsigned top = static_cast<unsigned>(
+                        std::max_element(direct.begin(), direct.end()) - direct.begin());
+                    ASSERT_GT(out[top], 0.0f);
+                    for (unsigned m = 0; m < bins; ++m)
+                        ASSERT_NEAR(out[m] / out[top], direct[m] / direct[top], 2e-6) << "bin " << m;
+                    if (meanSquare) {
+                        double weight = 0.0;
+                        double weightedSum = 0.0;
+                        for (unsigned i = 0; i < n; ++i) {
+                            weight += static_cast<double>(w[i]) * w[i];
+                            weightedSum += static_cast<double>(w[i]) * w[i] * x[i];
+                        }
+                        const double mean = weightedSum / weight;
+                        double squares = 0.0;
+                        for (unsigned i = 0; i < n; ++i)
+                            squares += static_cast<double>(w[i]) * w[i] * (x[i] - mean) * (x[i] - mean);
+                        EXPECT_NEAR(p.blockMeanSquare, squares / weight, squares / weight * 1e-9);
+                    }
                 }
-            }
 }
 
 // A calculation of a long record (the spectrum page's at a narrow resolution), real or complex,

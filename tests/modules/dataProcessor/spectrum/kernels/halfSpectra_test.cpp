@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dataProcessor/processing/fft/realForms.h"
 #include "dataProcessor/spectrum/kernels/halfSpectra.h"
 
 using namespace signalAnalyzer;
@@ -110,6 +111,34 @@ TEST(HalfSpectra, SplitOverTheSamplesGivesTheSplitIntoOtherArrays)
             const float *real = reinterpret_cast<const float *>(storage.data());
             EXPECT_EQ(std::vector<float>(real, real + n), a);
             EXPECT_EQ(imaginary, b);
+        }
+    }
+}
+
+// Split for a transform of quarters in place, the parts are those split into arrays of their own,
+// laid out as that transform reads them, bit for bit, over stretches of groups cut anywhere.
+TEST(HalfSpectra, SplitIntoQuartersIsTheSplitLaidOut)
+{
+    for (const std::size_t n : {std::size_t(4), std::size_t(5000)}) {
+        const auto x = samples(n);
+        const auto w = weights(n);
+        std::vector<float> a(n);
+        std::vector<float> b(n);
+        splitWindowed(Span<const std::complex<float>>(x.data(), n), Span<const float>(w.data(), n),
+                      Span<float>(a.data(), n), Span<float>(b.data(), n));
+        std::vector<float> expectedA(n);
+        std::vector<float> expectedB(n);
+        layOutQuarters(a.data(), n, 0, n / 4, expectedA.data());
+        layOutQuarters(b.data(), n, 0, n / 4, expectedB.data());
+        for (const std::size_t stretch : {n / 4, std::size_t(7)}) {
+            SCOPED_TRACE(std::to_string(n) + " samples in stretches of " + std::to_string(stretch));
+            std::vector<float> laidA(n, -1.0f);
+            std::vector<float> laidB(n, -1.0f);
+            for (std::size_t from = 0; from < n / 4; from += stretch)
+                splitWindowedQuarters(x.data(), w.data(), n, from, std::min(n / 4, from + stretch),
+                                      laidA.data(), laidB.data());
+            EXPECT_EQ(laidA, expectedA);
+            EXPECT_EQ(laidB, expectedB);
         }
     }
 }

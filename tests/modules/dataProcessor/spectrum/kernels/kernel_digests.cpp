@@ -15,6 +15,7 @@
 #include "dataProcessor/processing/decimator.h"
 #include "dataProcessor/processing/fft/halfLengthReal.h"
 #include "dataProcessor/processing/fft/halvesCombined.h"
+#include "dataProcessor/processing/fft/realForms.h"
 #include "dataProcessor/processing/math/phaseUnwrapper.h"
 #include "dataProcessor/processing/math/span.h"
 #include "dataProcessor/processing/vectorClones.h"
@@ -86,6 +87,13 @@ void windowsAndLastPasses(std::size_t n, const std::vector<float> &x, const std:
     mirroredWeights(x.data(), w.data(), n, 0, n / 2 + 1, mirrored.data());
     d.add(mirrored);
     d.print("mirroredWeights", n);
+    std::vector<float> quarters(n);
+    weightedQuarters(x.data(), w.data(), n, 0, n / 4, quarters.data());
+    d.add(quarters);
+    d.print("weightedQuarters", n);
+    layOutQuarters(x.data(), n, 0, n / 4, quarters.data());
+    d.add(quarters);
+    d.print("layOutQuarters", n);
 
     bins.resize(n / 2 + 1);
     for (std::size_t i = 0; i <= n / 2; ++i)
@@ -194,6 +202,12 @@ void iqHalves(std::size_t n, const std::vector<float> &x, const std::vector<floa
     d.add(a);
     d.add(b);
     d.print("splitWindowed", n);
+    std::vector<float> quarterA(n);
+    std::vector<float> quarterB(n);
+    splitWindowedQuarters(iq.data(), w.data(), n, 0, n / 4, quarterA.data(), quarterB.data());
+    d.add(quarterA);
+    d.add(quarterB);
+    d.print("splitWindowedQuarters", n);
     std::vector<Complex> A(n / 2 + 1);
     std::vector<Complex> B(n / 2 + 1);
     for (std::size_t i = 0; i <= n / 2; ++i) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -107,6 +108,31 @@ TEST(Windowing, MirroredWeightsGiveTheWholeTablesProducts)
             }
             EXPECT_EQ(copied, expected);
             EXPECT_EQ(inPlace, expected);
+        }
+    }
+}
+
+// Windowed into a transform of quarters, each product lands where the transform reads that sample:
+// the pairs of samples (4g, 4g + 1) in the first half in their order, (4g + 2, 4g + 3) in the second,
+// over stretches of groups cut anywhere.
+TEST(Windowing, WindowedQuartersAreTheProductsLaidOut)
+{
+    for (const std::size_t n : {std::size_t(4), std::size_t(64), std::size_t(4096 + 36)}) {
+        SCOPED_TRACE(std::to_string(n) + " samples");
+        const std::vector<float> x = samples(n);
+        const std::vector<float> w = hann(n);
+        std::vector<float> expected(n);
+        for (std::size_t g = 0; g < n / 4; ++g)
+            for (std::size_t j = 0; j < 2; ++j) {
+                expected[2 * g + j] = x[4 * g + j] * w[4 * g + j];
+                expected[n / 2 + 2 * g + j] = x[4 * g + 2 + j] * w[4 * g + 2 + j];
+            }
+        for (const std::size_t stretch : {n / 4, std::size_t(3), std::size_t(16)}) {
+            std::vector<float> laidOut(n, -1.0f);
+            for (std::size_t from = 0; from < n / 4; from += stretch)
+                weightedQuarters(x.data(), w.data(), n, from, std::min(n / 4, from + stretch),
+                                 laidOut.data());
+            EXPECT_EQ(laidOut, expected) << "stretches of " << stretch;
         }
     }
 }
