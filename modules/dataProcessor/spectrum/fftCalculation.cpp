@@ -224,10 +224,11 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     const float *x = buffer.get();
     const float *w = _weights->values.get();
     const bool meanSquare = meanSquareWanted();
+    const bool quarters = _processor.takesQuarters();
     // An in-place transform gets the windowed samples straight in the storage of its bins: the
     // block is read once and the transform works in one array. The quarters in place take them
     // laid out as they read them.
-    if (_processor.takesQuarters() && !meanSquare) {
+    if (quarters && !meanSquare) {
         float *laidOut = reinterpret_cast<float *>(_fftOut.get());
         runPass(n / 4,
                 [&](std::size_t from, std::size_t to) { weightedQuarters(x, w, n, from, to, laidOut); });
@@ -235,9 +236,8 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
         _fftDone = true;
         return;
     }
-    float *windowed = _processor.inPlace() && !_processor.takesQuarters()
-                          ? reinterpret_cast<float *>(_fftOut.get())
-                          : buffer.get();
+    float *windowed =
+        _processor.inPlace() && !quarters ? reinterpret_cast<float *>(_fftOut.get()) : buffer.get();
     if (meanSquare) {
         _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, windowed);
     } else if (_weights->mirrored && n >= mirroredFrom) {

@@ -31,6 +31,22 @@ std::vector<float> weights(std::size_t n)
     return w;
 }
 
+// The windowed real and imaginary parts of x, each in an array of its own.
+struct Parts
+{
+    std::vector<float> a;
+    std::vector<float> b;
+};
+
+Parts splitIntoArrays(const std::vector<std::complex<float>> &x, const std::vector<float> &w)
+{
+    const std::size_t n = x.size();
+    Parts parts{std::vector<float>(n), std::vector<float>(n)};
+    splitWindowed(Span<const std::complex<float>>(x.data(), n), Span<const float>(w.data(), n),
+                  Span<float>(parts.a.data(), n), Span<float>(parts.b.data(), n));
+    return parts;
+}
+
 // Bins 0 .. n/2 of the real samples a, by the definition.
 std::vector<std::complex<float>> halfSpectrum(const std::vector<float> &a)
 {
@@ -55,10 +71,7 @@ TEST(HalfSpectra, CombineIntoTheComplexSpectrum)
         SCOPED_TRACE(std::to_string(n) + " samples");
         const auto x = samples(n);
         const auto w = weights(n);
-        std::vector<float> a(n);
-        std::vector<float> b(n);
-        splitWindowed(Span<const std::complex<float>>(x.data(), n), Span<const float>(w.data(), n),
-                      Span<float>(a.data(), n), Span<float>(b.data(), n));
+        const auto [a, b] = splitIntoArrays(x, w);
         const auto A = halfSpectrum(a);
         const auto B = halfSpectrum(b);
         const Span<const std::complex<float>> halfA(A.data(), A.size());
@@ -95,10 +108,7 @@ TEST(HalfSpectra, SplitOverTheSamplesGivesTheSplitIntoOtherArrays)
             SCOPED_TRACE(std::to_string(n) + " samples in pieces of " + std::to_string(piece));
             const auto x = samples(n);
             const auto w = weights(n);
-            std::vector<float> a(n);
-            std::vector<float> b(n);
-            splitWindowed(Span<const std::complex<float>>(x.data(), n), Span<const float>(w.data(), n),
-                          Span<float>(a.data(), n), Span<float>(b.data(), n));
+            const auto [a, b] = splitIntoArrays(x, w);
             auto storage = x;
             std::vector<float> imaginary(n, -1.0f);
             const Span<std::complex<float>> over(storage.data(), n);
@@ -122,10 +132,7 @@ TEST(HalfSpectra, SplitIntoQuartersIsTheSplitLaidOut)
     for (const std::size_t n : {std::size_t(4), std::size_t(5000)}) {
         const auto x = samples(n);
         const auto w = weights(n);
-        std::vector<float> a(n);
-        std::vector<float> b(n);
-        splitWindowed(Span<const std::complex<float>>(x.data(), n), Span<const float>(w.data(), n),
-                      Span<float>(a.data(), n), Span<float>(b.data(), n));
+        const auto [a, b] = splitIntoArrays(x, w);
         std::vector<float> expectedA(n);
         std::vector<float> expectedB(n);
         layOutQuarters(a.data(), n, 0, n / 4, expectedA.data());
