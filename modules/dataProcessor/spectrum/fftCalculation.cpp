@@ -228,18 +228,20 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     // An in-place transform gets the windowed samples straight in the storage of its bins: the
     // block is read once and the transform works in one array. The quarters in place take them
     // laid out as they read them.
-    if (quarters && !meanSquare) {
+    if (quarters) {
         float *laidOut = reinterpret_cast<float *>(_fftOut.get());
-        runPass(n / 4,
-                [&](std::size_t from, std::size_t to) { weightedQuarters(x, w, n, from, to, laidOut); });
+        if (meanSquare)
+            _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, laidOut, true);
+        else
+            runPass(n / 4,
+                    [&](std::size_t from, std::size_t to) { weightedQuarters(x, w, n, from, to, laidOut); });
         _processor.processLaidOut(_fftOut.get());
         _fftDone = true;
         return;
     }
-    float *windowed =
-        _processor.inPlace() && !quarters ? reinterpret_cast<float *>(_fftOut.get()) : buffer.get();
+    float *windowed = _processor.inPlace() ? reinterpret_cast<float *>(_fftOut.get()) : buffer.get();
     if (meanSquare) {
-        _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, windowed);
+        _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, windowed, false);
     } else if (_weights->mirrored && n >= mirroredFrom) {
         // Each weight read once for both samples it multiplies.
         runPass(n / 2 + 1,
@@ -266,7 +268,7 @@ bool FFTcalc::meanSquareWanted() const
                        [](const ParameterCalcBase *c) { return c->usesBlockMeanSquare(); });
 }
 
-double FFTcalc::windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y) const
+double FFTcalc::windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y, bool laidOut) const
 {
     // Weighted by the squared window, like the summed bin powers of the spectrum, so that
     // the ends of a record of a few periods count as little there as here; about the
@@ -274,9 +276,13 @@ double FFTcalc::windowWithMeanSquare(const float *x, const float *w, unsigned n,
     // weighted sums of x and x^2 (in double, from exact products) give the moments about
     // the mean; the sum of the squared weights is the window's own.
     WindowMoments moments;
+    static_assert(passStretch % 4 == 0, "the samples laid out go by whole groups of four");
     runPass(n, [&](std::size_t from, std::size_t to) {
-        windowWithMoments(spanOf(x + from, to - from), spanOf(w + from, to - from),
-                          spanOf(y + from, to - from), moments);
+        if (laidOut)
+            windowWithMomentsQuarters(x, w, n, from, to, y, moments);
+        else
+            windowWithMoments(spanOf(x + from, to - from), spanOf(w + from, to - from),
+                              spanOf(y + from, to - from), moments);
     });
     const double weight = _weightSquareSum;
     if (!(weight > 0.0))

@@ -65,8 +65,41 @@ RFC_WIDE_VECTOR_CLONES void mirroredPairsIn(const float *x, const float *w, std:
     }
 }
 
-RFC_WIDE_VECTOR_CLONES void windowWithMomentsIn(const float *x, const float *w, std::size_t n, float *y,
-                                                WindowMoments &moments)
+typedef float Floats4 __attribute__((vector_size(16)));
+
+// Where windowWithMomentsOf puts the products: in the samples' order.
+struct InOrder
+{
+    float *y;
+
+    RFC_CLONE_INLINE void eight(std::size_t i, const Floats8 &v) const { std::memcpy(y + i, &v, sizeof v); }
+    RFC_CLONE_INLINE void one(std::size_t i, float v) const { y[i] = v; }
+};
+
+// Laid out as the quarters in place read them: of each group of four samples, the first pair
+// into evens and the second into odds, at twice the group's index. i counts from a group's start.
+struct InQuarters
+{
+    float *evens;
+    float *odds;
+
+    RFC_CLONE_INLINE void eight(std::size_t i, const Floats8 &v) const
+    {
+        const Floats4 e = __builtin_shufflevector(v, v, 0, 1, 4, 5);
+        const Floats4 o = __builtin_shufflevector(v, v, 2, 3, 6, 7);
+        std::memcpy(evens + i / 2, &e, sizeof e);
+        std::memcpy(odds + i / 2, &o, sizeof o);
+    }
+    RFC_CLONE_INLINE void one(std::size_t i, float v) const
+    {
+        const std::size_t inGroup = i % 4;
+        (inGroup < 2 ? evens : odds)[2 * (i / 4) + inGroup % 2] = v;
+    }
+};
+
+template <class Place>
+RFC_CLONE_INLINE void windowWithMomentsOf(const float *x, const float *w, std::size_t n, const Place &place,
+                                          WindowMoments &moments)
 {
     // Kept in registers over the loop.
     LaneSums s1 = moments.weighted;
@@ -85,8 +118,7 @@ RFC_WIDE_VECTOR_CLONES void windowWithMomentsIn(const float *x, const float *w, 
             s1.sums[g] += wd * v;
             s2.sums[g] += v * v;
             // The float product is that exact product rounded once, as converting v would round it.
-            const Floats8 yf = wf * xf;
-            std::memcpy(y + i + 8 * g, &yf, sizeof yf);
+            place.eight(i + 8 * g, wf * xf);
         }
     }
     for (; i < n; ++i) {
@@ -94,12 +126,24 @@ RFC_WIDE_VECTOR_CLONES void windowWithMomentsIn(const float *x, const float *w, 
         const double yi = wi * static_cast<double>(x[i]);
         t1 += wi * yi;
         t2 += yi * yi;
-        y[i] = static_cast<float>(yi);
+        place.one(i, static_cast<float>(yi));
     }
     moments.weighted = s1;
     moments.squares = s2;
     moments.weightedRest = t1;
     moments.squaresRest = t2;
+}
+
+RFC_WIDE_VECTOR_CLONES void windowWithMomentsIn(const float *x, const float *w, std::size_t n, float *y,
+                                                WindowMoments &moments)
+{
+    windowWithMomentsOf(x, w, n, InOrder{y}, moments);
+}
+
+RFC_WIDE_VECTOR_CLONES void windowWithMomentsInQuarters(const float *x, const float *w, std::size_t n,
+                                                        float *evens, float *odds, WindowMoments &moments)
+{
+    windowWithMomentsOf(x, w, n, InQuarters{evens, odds}, moments);
 }
 
 } // namespace
@@ -140,6 +184,12 @@ void weightedQuarters(const float *x, const float *w, std::size_t n, std::size_t
                       float *y) noexcept
 {
     weightedQuartersIn(x, w, from, to, y, y + n / 2);
+}
+
+void windowWithMomentsQuarters(const float *x, const float *w, std::size_t n, std::size_t from,
+                               std::size_t to, float *y, WindowMoments &moments) noexcept
+{
+    windowWithMomentsInQuarters(x + from, w + from, to - from, y + from / 2, y + n / 2 + from / 2, moments);
 }
 
 } // namespace signalAnalyzer

@@ -48,4 +48,9 @@ struct WindowMoments
 void windowWithMoments(Span<const float> x, Span<const float> w, Span<float> y,
                        WindowMoments &moments) noexcept;
 
+// The same for the samples x[from, to) of n, from a multiple of four, the products written into y
+// laid out as weightedQuarters writes them: the same products and sums, in the same lanes.
+void windowWithMomentsQuarters(const float *x, const float *w, std::size_t n, std::size_t from,
+                               std::size_t to, float *y, WindowMoments &moments) noexcept;
+
 } // namespace signalAnalyzer

@@ -94,6 +94,19 @@ void windowsAndLastPasses(std::size_t n, const std::vector<float> &x, const std:
     layOutQuarters(x.data(), n, 0, n / 4, quarters.data());
     d.add(quarters);
     d.print("layOutQuarters", n);
+    WindowMoments inOrder;
+    windowWithMoments(Span<const float>(x.data(), n), Span<const float>(w.data(), n),
+                      Span<float>(y.data(), n), inOrder);
+    const double inOrderTotals[] = {inOrder.weightedTotal(), inOrder.squaresTotal()};
+    d.add(y);
+    d.add(inOrderTotals, 2);
+    d.print("windowWithMoments", n);
+    WindowMoments laidOut;
+    windowWithMomentsQuarters(x.data(), w.data(), n, 0, n, quarters.data(), laidOut);
+    const double laidOutTotals[] = {laidOut.weightedTotal(), laidOut.squaresTotal()};
+    d.add(quarters);
+    d.add(laidOutTotals, 2);
+    d.print("windowWithMomentsQuarters", n);
 
     bins.resize(n / 2 + 1);
     for (std::size_t i = 0; i <= n / 2; ++i)

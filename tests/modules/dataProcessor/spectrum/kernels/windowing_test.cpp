@@ -114,7 +114,8 @@ TEST(Windowing, MirroredWeightsGiveTheWholeTablesProducts)
 
 // Windowed into a transform of quarters, each product lands where the transform reads that sample:
 // the pairs of samples (4g, 4g + 1) in the first half in their order, (4g + 2, 4g + 3) in the second,
-// over stretches of groups cut anywhere.
+// over stretches of groups cut anywhere; windowed with the moments, their sums are those of the
+// samples windowed in their order.
 TEST(Windowing, WindowedQuartersAreTheProductsLaidOut)
 {
     for (const std::size_t n : {std::size_t(4), std::size_t(64), std::size_t(4096 + 36)}) {
@@ -133,6 +134,25 @@ TEST(Windowing, WindowedQuartersAreTheProductsLaidOut)
                 weightedQuarters(x.data(), w.data(), n, from, std::min(n / 4, from + stretch),
                                  laidOut.data());
             EXPECT_EQ(laidOut, expected) << "stretches of " << stretch;
+        }
+        // With the moments, over stretches of samples that start groups of four: the same
+        // products laid out, and the same sums as the samples windowed in their order.
+        for (const std::size_t stretch : {n, std::size_t(4096), std::size_t(12)}) {
+            SCOPED_TRACE("moments over stretches of " + std::to_string(stretch));
+            std::vector<float> laidOut(n, -1.0f);
+            std::vector<float> inOrder(n);
+            WindowMoments ofLaidOut;
+            WindowMoments ofInOrder;
+            for (std::size_t from = 0; from < n; from += stretch) {
+                const std::size_t to = std::min(n, from + stretch);
+                windowWithMomentsQuarters(x.data(), w.data(), n, from, to, laidOut.data(), ofLaidOut);
+                windowWithMoments(Span<const float>(x.data() + from, to - from),
+                                  Span<const float>(w.data() + from, to - from),
+                                  Span<float>(inOrder.data() + from, to - from), ofInOrder);
+            }
+            EXPECT_EQ(laidOut, expected);
+            EXPECT_EQ(ofLaidOut.weightedTotal(), ofInOrder.weightedTotal());
+            EXPECT_EQ(ofLaidOut.squaresTotal(), ofInOrder.squaresTotal());
         }
     }
 }
