@@ -27,6 +27,18 @@ using namespace spectrumTest;
 
 namespace {
 
+// The linear power spectrum of bins [0, bins) of the block calc last took, at unit scale.
+std::vector<float> linearSpectrum(FFTcalc &calc, SpectrumParams &params, unsigned bins)
+{
+    params.dF = 1.0;
+    params.fftScale = 1.0;
+    params.powerUnit = 3; // linear
+    calc.setStartStopIndexes(0, static_cast<int>(bins));
+    std::vector<float> out(bins);
+    calc.calcSpectrum(out.data());
+    return out;
+}
+
 struct FftFixture : ::testing::Test
 {
     FftFixture() : logger("", ""), calc(logger)
@@ -77,12 +89,7 @@ TEST_F(FftFixture, ComplexToneAtBlockRfLandsInTheMiddle)
         buffer.get()[i] = {1.0f, 0.0f}; // 0 Hz offset from the RF
     calc.setScaledWindow(Rectangle);
     calc.calcBlock(std::move(buffer));
-    params.dF = 1.0;
-    params.fftScale = 1.0;
-    calc.setStartStopIndexes(0, 256);
-    std::vector<float> out(256);
-    params.powerUnit = 3; // linear
-    calc.calcSpectrum(out.data());
+    const std::vector<float> out = linearSpectrum(calc, params, 256);
     EXPECT_EQ(params.peakIndex, 128);
     EXPECT_NEAR(out[128], 1.0f, 1e-5f);
 }
@@ -107,12 +114,7 @@ TEST_F(FftFixture, ComplexSpectrumMatchesDirectTransformInEveryBin)
             buffer.get()[i] = std::complex<float>(z[i]);
         }
         c.calcBlock(std::move(buffer));
-        p.dF = 1.0;
-        p.fftScale = 1.0;
-        p.powerUnit = 3; // linear
-        c.setStartStopIndexes(0, static_cast<int>(n));
-        std::vector<float> out(n);
-        c.calcSpectrum(out.data());
+        const std::vector<float> out = linearSpectrum(c, p, n);
         std::vector<double> direct(n);
         for (unsigned m = 0; m < n; ++m) {
             const unsigned k = (m + n / 2) % n;
@@ -149,13 +151,7 @@ TEST_F(FftFixture, WindowWeightsFollowEachCalculationsOwnWindow)
             buffer.alloc(256);
             std::fill(buffer.get(), buffer.get() + 256, 1.0f);
             calc.calcBlock(std::move(buffer));
-            params.dF = 1.0;
-            params.fftScale = 1.0;
-            params.powerUnit = 3; // linear
-            calc.setStartStopIndexes(0, 8);
-            std::vector<float> out(8);
-            calc.calcSpectrum(out.data());
-            return out[0];
+            return linearSpectrum(calc, params, 8)[0];
         }
         SpectrumParams params;
         std::vector<ParameterCalcBase *> calculators;
@@ -197,13 +193,7 @@ TEST(FftCalcLongBlocks, SpectrumIsThatOfTheSamplesTimesEveryWeight)
             buffer.alloc(c.n);
             std::copy(samples.begin(), samples.end(), buffer.get());
             calc.calcBlock(std::move(buffer));
-            p.dF = 1.0;
-            p.fftScale = 1.0;
-            p.powerUnit = 3; // linear
-            calc.setStartStopIndexes(0, static_cast<int>(c.n / 2));
-            std::vector<float> out(c.n / 2);
-            calc.calcSpectrum(out.data());
-            return out;
+            return linearSpectrum(calc, p, c.n / 2);
         };
         SpectrumParams windowedParams;
         FFTcalc windowed(logger);
@@ -259,13 +249,8 @@ TEST(FftCalcThreads, SharedWindowWeightsAcrossThreads)
                 buffer.alloc(calc.size());
                 std::fill(buffer.get(), buffer.get() + calc.size(), 1.0f);
                 calc.calcBlock(std::move(buffer));
-                params.dF = 1.0;
-                params.fftScale = 1.0;
-                params.powerUnit = 3; // linear
-                calc.setStartStopIndexes(0, 8);
-                std::vector<float> out(8);
-                calc.calcSpectrum(out.data());
-                last = out[0] / static_cast<float>(calc.size()) / static_cast<float>(calc.size());
+                last = linearSpectrum(calc, params, 8)[0] / static_cast<float>(calc.size()) /
+                       static_cast<float>(calc.size());
             }
             results[static_cast<std::size_t>(t)] = last;
         });
@@ -466,12 +451,7 @@ TEST(FftLargeBlocks, SpectraMatchADoublePrecisionTransform)
                             buffer.get()[i] = static_cast<float>(x[i]);
                         c.calcBlock(std::move(buffer));
                     }
-                    p.dF = 1.0;
-                    p.fftScale = 1.0;
-                    p.powerUnit = 3; // linear
-                    c.setStartStopIndexes(0, static_cast<int>(bins));
-                    std::vector<float> out(bins);
-                    c.calcSpectrum(out.data());
+                    const std::vector<float> out = linearSpectrum(c, p, bins);
                     const unsigned top = static_cast<unsigned>(
                         std::max_element(direct.begin(), direct.end()) - direct.begin());
                     ASSERT_GT(out[top], 0.0f);
@@ -744,12 +724,7 @@ TEST_F(FftStorage, ReleasedOutputIsTakenAgainByTheNextBlock)
         for (unsigned i = 0; i < n; ++i)
             samples.get()[i] = static_cast<float>(std::sin(0.3 * i));
         calc.calcBlock(std::move(samples));
-        params.dF = 1.0;
-        params.fftScale = 1.0;
-        params.powerUnit = 3; // linear
-        calc.setStartStopIndexes(0, static_cast<int>(n / 2));
-        spectra.emplace_back(n / 2);
-        calc.calcSpectrum(spectra.back().data());
+        spectra.push_back(linearSpectrum(calc, params, n / 2));
         EXPECT_LE(calc.storageBytes(), n * sizeof(float) + (n / 2) * sizeof(float));
     }
     EXPECT_EQ(spectra[0], spectra[1]);
