@@ -20,6 +20,13 @@ if(RFC_LINE_TABLES_ONLY)
   add_compile_options(-g1)
 endif()
 
+# The per-sample kernels' clones for AVX2 and the baseline only, for measuring on a machine
+# with AVX-512 what one with AVX2 alone runs (vectorClones.h).
+option(RFC_CLONES_UP_TO_AVX2 "Build the vector kernels without their AVX-512 clones" OFF)
+if(RFC_CLONES_UP_TO_AVX2)
+  add_compile_definitions(RFC_CLONES_UP_TO_AVX2)
+endif()
+
 # lld links the test programs in less than half the CPU time of GNU ld (Debian package lld).
 find_program(RFC_LLD NAMES ld.lld)
 mark_as_advanced(RFC_LLD)

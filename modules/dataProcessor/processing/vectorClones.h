@@ -19,7 +19,13 @@
 // three, which takes a quarter off the real transform's last pass. AVX-512 brings fused
 // multiply-add: the source file must be compiled with -ffp-contract=off to keep the roundings of
 // the other clones.
+// RFC_CLONES_UP_TO_AVX2 (cmake -DRFC_CLONES_UP_TO_AVX2=ON) leaves the AVX-512 clones out, so
+// that a machine with AVX-512 measures what a processor with AVX2 alone runs.
+#if defined(RFC_CLONES_UP_TO_AVX2)
+#define RFC_WIDE_VECTOR_CLONES RFC_VECTOR_CLONES
+#else
 #define RFC_WIDE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
 // RFC_TARGET_AVX2 builds a function for AVX2 alone, for a caller that checks rfcCpuHasAvx2()
 // first: for code whose baseline build would be slower than another baseline path.
 #define RFC_TARGET_AVX2 __attribute__((target("avx2")))
@@ -33,13 +39,18 @@ inline bool rfcCpuHasAvx2()
 }
 // RFC_TARGET_X86_64_V4 builds a function for the AVX-512 level of the wide clones, for a caller
 // that checks rfcCpuHasX86_64V4() first: for a kernel written with sixteen-float vectors, which
-// the narrower targets would take apart lane by lane.
+// the narrower targets would take apart lane by lane, or with sums in eight-double vectors, which
+// they would keep in memory.
 #define RFC_TARGET_X86_64_V4 __attribute__((target("arch=x86-64-v4")))
 inline bool rfcCpuHasX86_64V4()
 {
     static const bool has = [] {
+#if defined(RFC_CLONES_UP_TO_AVX2)
+        return false;
+#else
         __builtin_cpu_init();
         return __builtin_cpu_supports("x86-64-v4") != 0;
+#endif
     }();
     return has;
 }

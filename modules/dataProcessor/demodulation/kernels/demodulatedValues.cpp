@@ -8,19 +8,19 @@ namespace signalAnalyzer {
 
 namespace {
 
-// out[i] = value(i) for i in [from, to) and, in the same pass, those values added to sum.
-template <class Value>
+// out[i] = value(i) for i in [from, to) and, in the same pass, those values added to sum, in
+// vectors of `width` doubles (laneSums.h).
+template <unsigned width, class Value>
 RFC_CLONE_INLINE void valuesWithSum(std::size_t from, std::size_t to, float *out, Value value, PassSum &sum)
 {
-    // The lanes in the function's own variable, which stays in registers.
-    LaneSums lanes = sum.lanes;
+    LaneRegisters<width> lanes(sum.lanes);
     std::size_t i = from;
     for (; i + LaneSums::width <= to; i += LaneSums::width) {
         for (unsigned j = 0; j < LaneSums::width; ++j)
             out[i + j] = value(i + j);
         lanes.add(out + i);
     }
-    sum.lanes = lanes;
+    lanes.keepIn(sum.lanes);
     double rest = sum.rest;
     for (; i < to; ++i) {
         out[i] = value(i);
@@ -29,30 +29,33 @@ RFC_CLONE_INLINE void valuesWithSum(std::size_t from, std::size_t to, float *out
     sum.rest = rest;
 }
 
-RFC_WIDE_VECTOR_CLONES void sumPass(const float *x, std::size_t from, std::size_t to, PassSum &sum) noexcept
+template <unsigned width>
+RFC_CLONE_INLINE void sumOf(const float *x, std::size_t from, std::size_t to, PassSum &sum)
 {
-    LaneSums lanes = sum.lanes;
+    LaneRegisters<width> lanes(sum.lanes);
     std::size_t i = from;
     for (; i + LaneSums::width <= to; i += LaneSums::width)
         lanes.add(x + i);
-    sum.lanes = lanes;
+    lanes.keepIn(sum.lanes);
     double rest = sum.rest;
     for (; i < to; ++i)
         rest += x[i];
     sum.rest = rest;
 }
 
-RFC_WIDE_VECTOR_CLONES void envelopePass(const std::complex<float> *z, std::size_t from, std::size_t to,
-                                         float *a, PassSum &sum) noexcept
+template <unsigned width>
+RFC_CLONE_INLINE void envelopesOf(const std::complex<float> *z, std::size_t from, std::size_t to, float *a,
+                                  PassSum &sum)
 {
-    valuesWithSum(
+    valuesWithSum<width>(
         from, to, a,
         [z](std::size_t i) { return static_cast<float>(2.0 * static_cast<double>(math::mod(z[i]))); }, sum);
 }
 
 // instantaneousFrequency written out so that the loop vectorizes: the same operations.
-RFC_WIDE_VECTOR_CLONES void frequencyPass(const std::complex<float> *z, std::size_t from, std::size_t to,
-                                          double scale, float *f, PassSum &sum) noexcept
+template <unsigned width>
+RFC_CLONE_INLINE void instantaneousFrequenciesOf(const std::complex<float> *z, std::size_t from,
+                                                 std::size_t to, double scale, float *f, PassSum &sum)
 {
     const float *p = reinterpret_cast<const float *>(z);
     const auto frequency = [p, scale](std::size_t i) {
@@ -64,7 +67,43 @@ RFC_WIDE_VECTOR_CLONES void frequencyPass(const std::complex<float> *z, std::siz
         const float step = (re * dI - im * dR) / power;
         return static_cast<float>(static_cast<double>(power == 0.0f ? 0.0f : step) * scale);
     };
-    valuesWithSum(from, to, f, frequency, sum);
+    valuesWithSum<width>(from, to, f, frequency, sum);
+}
+
+// Each pass built twice: for AVX-512 with eight doubles a vector, and as clones for AVX2 and the
+// baseline with four.
+RFC_TARGET_X86_64_V4 void sumPassWide(const float *x, std::size_t from, std::size_t to, PassSum &sum) noexcept
+{
+    sumOf<8>(x, from, to, sum);
+}
+
+RFC_VECTOR_CLONES void sumPassNarrow(const float *x, std::size_t from, std::size_t to, PassSum &sum) noexcept
+{
+    sumOf<4>(x, from, to, sum);
+}
+
+RFC_TARGET_X86_64_V4 void envelopePassWide(const std::complex<float> *z, std::size_t from, std::size_t to,
+                                           float *a, PassSum &sum) noexcept
+{
+    envelopesOf<8>(z, from, to, a, sum);
+}
+
+RFC_VECTOR_CLONES void envelopePassNarrow(const std::complex<float> *z, std::size_t from, std::size_t to,
+                                          float *a, PassSum &sum) noexcept
+{
+    envelopesOf<4>(z, from, to, a, sum);
+}
+
+RFC_TARGET_X86_64_V4 void frequencyPassWide(const std::complex<float> *z, std::size_t from, std::size_t to,
+                                            double scale, float *f, PassSum &sum) noexcept
+{
+    instantaneousFrequenciesOf<8>(z, from, to, scale, f, sum);
+}
+
+RFC_VECTOR_CLONES void frequencyPassNarrow(const std::complex<float> *z, std::size_t from, std::size_t to,
+                                           double scale, float *f, PassSum &sum) noexcept
+{
+    instantaneousFrequenciesOf<4>(z, from, to, scale, f, sum);
 }
 
 RFC_WIDE_VECTOR_CLONES void shiftAndScale(float *x, std::size_t n, double mean, double scale) noexcept
@@ -96,19 +135,19 @@ float inPhaseUnit(float radians, PhaseUnit unit)
 
 void addToSum(const float *x, std::size_t from, std::size_t to, PassSum &sum) noexcept
 {
-    sumPass(x, from, to, sum);
+    (rfcCpuHasX86_64V4() ? sumPassWide : sumPassNarrow)(x, from, to, sum);
 }
 
 void envelopeWithSum(const std::complex<float> *z, std::size_t from, std::size_t to, float *a,
                      PassSum &sum) noexcept
 {
-    envelopePass(z, from, to, a, sum);
+    (rfcCpuHasX86_64V4() ? envelopePassWide : envelopePassNarrow)(z, from, to, a, sum);
 }
 
 void frequenciesWithSum(const std::complex<float> *z, std::size_t from, std::size_t to, double scale,
                         float *f, PassSum &sum) noexcept
 {
-    frequencyPass(z, from, to, scale, f, sum);
+    (rfcCpuHasX86_64V4() ? frequencyPassWide : frequencyPassNarrow)(z, from, to, scale, f, sum);
 }
 
 void centreValues(float *x, std::size_t from, std::size_t to, double mean, double scale) noexcept

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "dataProcessor/processing/math/floatVectors.h"
 #include "dataProcessor/processing/vectorClones.h"
 
 namespace signalAnalyzer {
@@ -56,20 +57,6 @@ RFC_CLONE_INLINE void pairOfBins(const V &ar, const V &ai, const V &br, const V 
     yr = er - tr;
     yi = ti - ei;
 }
-
-// Vectors of eight and of sixteen floats; their shuffles name the lanes as constants, which GCC
-// and clang both take.
-typedef float Floats8 __attribute__((vector_size(32)));
-typedef float Floats16 __attribute__((vector_size(64)));
-template <unsigned lanes> struct FloatsOf;
-template <> struct FloatsOf<8>
-{
-    using type = Floats8;
-};
-template <> struct FloatsOf<16>
-{
-    using type = Floats16;
-};
 
 // The pairs k0 .. k0 + lanes - 1 with their factors (c, s), apart from their mirrors: the bins
 // below and the bins mirrored above are loaded, combined and stored whole. I: 0 .. lanes - 1.

@@ -37,31 +37,45 @@ RFC_CLONE_INLINE unsigned firstEqual(const float *x, unsigned from, unsigned to,
 
 // Sum in double and the largest value above 0 (0 when none) of n values, in independent lanes
 // so that neither forms one long dependency chain; the sum is added to total. Sixteen lanes: with
-// eight, the additions' latency bounded the power pass.
+// eight, the additions' latency bounded the power pass. They go as two groups of eight, each an
+// array of its own: an array of sixteen doubles is wider than AVX2's registers, and the compiler
+// then keeps it in memory, each addition going through it.
 RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float &top)
 {
-    constexpr unsigned lanes = 16;
-    double sum[lanes] = {};
-    float lane[lanes] = {};
+    constexpr unsigned half = 8;
+    double sumLow[half] = {};
+    double sumHigh[half] = {};
+    float topLow[half] = {};
+    float topHigh[half] = {};
     // Indexed from a pointer per group: an unsigned k + j might wrap, which would keep the
     // compiler from loading the group as one vector.
     unsigned k = 0;
-    for (; k + lanes <= n; k += lanes) {
-        const float *g = x + k;
-        for (unsigned j = 0; j < lanes; ++j) {
-            sum[j] += static_cast<double>(g[j]);
-            lane[j] = lane[j] < g[j] ? g[j] : lane[j];
+    for (; k + 2 * half <= n; k += 2 * half) {
+        const float *low = x + k;
+        const float *high = low + half;
+        for (unsigned j = 0; j < half; ++j) {
+            sumLow[j] += static_cast<double>(low[j]);
+            topLow[j] = topLow[j] < low[j] ? low[j] : topLow[j];
+        }
+        for (unsigned j = 0; j < half; ++j) {
+            sumHigh[j] += static_cast<double>(high[j]);
+            topHigh[j] = topHigh[j] < high[j] ? high[j] : topHigh[j];
         }
     }
     for (; k < n; ++k) {
-        sum[0] += static_cast<double>(x[k]);
-        lane[0] = lane[0] < x[k] ? x[k] : lane[0];
+        sumLow[0] += static_cast<double>(x[k]);
+        topLow[0] = topLow[0] < x[k] ? x[k] : topLow[0];
     }
-    float m = lane[0];
-    double t = sum[0];
-    for (unsigned j = 1; j < lanes; ++j) {
-        m = m < lane[j] ? lane[j] : m;
-        t += sum[j];
+    // Lane 0 to 15 in turn, as they lie.
+    float m = topLow[0];
+    double t = sumLow[0];
+    for (unsigned j = 1; j < half; ++j) {
+        m = m < topLow[j] ? topLow[j] : m;
+        t += sumLow[j];
+    }
+    for (unsigned j = 0; j < half; ++j) {
+        m = m < topHigh[j] ? topHigh[j] : m;
+        t += sumHigh[j];
     }
     total += t;
     top = m;

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
+#include "dataProcessor/processing/math/floatVectors.h"
 #include "dataProcessor/processing/vectorClones.h"
 
 namespace signalAnalyzer {
@@ -22,8 +24,6 @@ RFC_WIDE_VECTOR_CLONES void weightedCopyIn(const float *__restrict x, const floa
         y[i] = x[i] * w[i];
 }
 
-typedef float Floats16 __attribute__((vector_size(64)));
-
 RFC_WIDE_VECTOR_CLONES void weightedQuartersIn(const float *__restrict x, const float *__restrict w,
                                                std::size_t from, std::size_t to, float *__restrict evens,
                                                float *__restrict odds)
@@ -36,25 +36,36 @@ RFC_WIDE_VECTOR_CLONES void weightedQuartersIn(const float *__restrict x, const 
     }
 }
 
-// Pairs k in [from, to), 1 <= from, to <= n/2: sixteen from k and the sixteen mirrored below
+// The lanes of v in reverse order, into r (a vector taken by reference: one returned by value
+// would change the calling convention between the targets).
+template <class V, std::size_t... I>
+RFC_CLONE_INLINE void reverseLanes(const V &v, V &r, std::index_sequence<I...>)
+{
+    r = __builtin_shufflevector(v, v, (sizeof...(I) - 1 - I)...);
+}
+
+// Pairs k in [from, to), 1 <= from, to <= n/2: `lanes` from k and the `lanes` mirrored below
 // n - k, whose weights are those from k reversed. The two groups never overlap, so that loading
 // both before storing either is right in place as well.
-RFC_WIDE_VECTOR_CLONES void mirroredPairsIn(const float *x, const float *w, std::size_t n, std::size_t from,
-                                            std::size_t to, float *y)
+template <unsigned lanes>
+RFC_CLONE_INLINE void mirroredPairsOf(const float *x, const float *w, std::size_t n, std::size_t from,
+                                      std::size_t to, float *y)
 {
+    using V = typename FloatsOf<lanes>::type;
     std::size_t k = from;
-    for (; k + 16 <= to; k += 16) {
-        Floats16 wl;
-        Floats16 xl;
-        Floats16 xh;
+    for (; k + lanes <= to; k += lanes) {
+        V wl;
+        V xl;
+        V xh;
         std::memcpy(&wl, w + k, sizeof wl);
         std::memcpy(&xl, x + k, sizeof xl);
-        std::memcpy(&xh, x + (n - k - 15), sizeof xh);
-        const Floats16 yl = xl * wl;
-        const Floats16 yh =
-            xh * __builtin_shufflevector(wl, wl, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+        std::memcpy(&xh, x + (n - k - (lanes - 1)), sizeof xh);
+        V wh;
+        reverseLanes(wl, wh, std::make_index_sequence<lanes>());
+        const V yl = xl * wl;
+        const V yh = xh * wh;
         std::memcpy(y + k, &yl, sizeof yl);
-        std::memcpy(y + (n - k - 15), &yh, sizeof yh);
+        std::memcpy(y + (n - k - (lanes - 1)), &yh, sizeof yh);
     }
     for (; k < to; ++k) {
         const float wk = w[k];
@@ -65,7 +76,19 @@ RFC_WIDE_VECTOR_CLONES void mirroredPairsIn(const float *x, const float *w, std:
     }
 }
 
-typedef float Floats4 __attribute__((vector_size(16)));
+// Sixteen lanes where one register holds them; on AVX2 and the baseline the compiler takes a
+// reversal of sixteen apart float by float, so they take eight.
+RFC_TARGET_X86_64_V4 void mirroredSixteensIn(const float *x, const float *w, std::size_t n, std::size_t from,
+                                             std::size_t to, float *y)
+{
+    mirroredPairsOf<16>(x, w, n, from, to, y);
+}
+
+RFC_VECTOR_CLONES void mirroredEightsIn(const float *x, const float *w, std::size_t n, std::size_t from,
+                                        std::size_t to, float *y)
+{
+    mirroredPairsOf<8>(x, w, n, from, to, y);
+}
 
 // Where windowWithMomentsOf puts the products: in the samples' order.
 struct InOrder
@@ -97,26 +120,35 @@ struct InQuarters
     }
 };
 
-template <class Place>
+// The sums in vectors of `width` doubles (laneSums.h).
+template <unsigned width, class Place>
 RFC_CLONE_INLINE void windowWithMomentsOf(const float *x, const float *w, std::size_t n, const Place &place,
                                           WindowMoments &moments)
 {
-    // Kept in registers over the loop.
-    LaneSums s1 = moments.weighted;
-    LaneSums s2 = moments.squares;
+    using Lanes = LaneRegisters<width>;
+    Lanes s1(moments.weighted);
+    Lanes s2(moments.squares);
     double t1 = moments.weightedRest;
     double t2 = moments.squaresRest;
     std::size_t i = 0;
     for (; i + LaneSums::width <= n; i += LaneSums::width) {
+#pragma GCC unroll 2
         for (unsigned g = 0; g < 2; ++g) {
             Floats8 xf;
             Floats8 wf;
             std::memcpy(&xf, x + i + 8 * g, sizeof xf);
             std::memcpy(&wf, w + i + 8 * g, sizeof wf);
-            const Doubles8 wd = __builtin_convertvector(wf, Doubles8);
-            const Doubles8 v = wd * __builtin_convertvector(xf, Doubles8); // exact: a product of two floats
-            s1.sums[g] += wd * v;
-            s2.sums[g] += v * v;
+#pragma GCC unroll 2
+            for (unsigned p = 0; p < Lanes::perEight; ++p) {
+                const std::size_t at = i + 8 * g + width * p;
+                typename Lanes::Doubles wd;
+                typename Lanes::Doubles xd;
+                Lanes::widen(w + at, wd);
+                Lanes::widen(x + at, xd);
+                const typename Lanes::Doubles v = wd * xd; // exact: a product of two floats
+                s1.sums[g * Lanes::perEight + p] += wd * v;
+                s2.sums[g * Lanes::perEight + p] += v * v;
+            }
             // The float product is that exact product rounded once, as converting v would round it.
             place.eight(i + 8 * g, wf * xf);
         }
@@ -128,22 +160,34 @@ RFC_CLONE_INLINE void windowWithMomentsOf(const float *x, const float *w, std::s
         t2 += yi * yi;
         place.one(i, static_cast<float>(yi));
     }
-    moments.weighted = s1;
-    moments.squares = s2;
+    s1.keepIn(moments.weighted);
+    s2.keepIn(moments.squares);
     moments.weightedRest = t1;
     moments.squaresRest = t2;
 }
 
-RFC_WIDE_VECTOR_CLONES void windowWithMomentsIn(const float *x, const float *w, std::size_t n, float *y,
+RFC_TARGET_X86_64_V4 void windowWithMomentsWide(const float *x, const float *w, std::size_t n, float *y,
                                                 WindowMoments &moments)
 {
-    windowWithMomentsOf(x, w, n, InOrder{y}, moments);
+    windowWithMomentsOf<8>(x, w, n, InOrder{y}, moments);
 }
 
-RFC_WIDE_VECTOR_CLONES void windowWithMomentsInQuarters(const float *x, const float *w, std::size_t n,
+RFC_VECTOR_CLONES void windowWithMomentsNarrow(const float *x, const float *w, std::size_t n, float *y,
+                                               WindowMoments &moments)
+{
+    windowWithMomentsOf<4>(x, w, n, InOrder{y}, moments);
+}
+
+RFC_TARGET_X86_64_V4 void windowWithMomentsQuartersWide(const float *x, const float *w, std::size_t n,
                                                         float *evens, float *odds, WindowMoments &moments)
 {
-    windowWithMomentsOf(x, w, n, InQuarters{evens, odds}, moments);
+    windowWithMomentsOf<8>(x, w, n, InQuarters{evens, odds}, moments);
+}
+
+RFC_VECTOR_CLONES void windowWithMomentsQuartersNarrow(const float *x, const float *w, std::size_t n,
+                                                       float *evens, float *odds, WindowMoments &moments)
+{
+    windowWithMomentsOf<4>(x, w, n, InQuarters{evens, odds}, moments);
 }
 
 } // namespace
@@ -171,13 +215,14 @@ void mirroredWeights(const float *x, const float *w, std::size_t n, std::size_t 
         to = half;
     }
     if (from < to)
-        mirroredPairsIn(x, w, n, from, to, y);
+        (rfcCpuHasX86_64V4() ? mirroredSixteensIn : mirroredEightsIn)(x, w, n, from, to, y);
 }
 
 void windowWithMoments(Span<const float> x, Span<const float> w, Span<float> y,
                        WindowMoments &moments) noexcept
 {
-    windowWithMomentsIn(x.data(), w.data(), x.size(), y.data(), moments);
+    (rfcCpuHasX86_64V4() ? windowWithMomentsWide : windowWithMomentsNarrow)(x.data(), w.data(), x.size(),
+                                                                            y.data(), moments);
 }
 
 void weightedQuarters(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
@@ -189,7 +234,8 @@ void weightedQuarters(const float *x, const float *w, std::size_t n, std::size_t
 void windowWithMomentsQuarters(const float *x, const float *w, std::size_t n, std::size_t from,
                                std::size_t to, float *y, WindowMoments &moments) noexcept
 {
-    windowWithMomentsInQuarters(x + from, w + from, to - from, y + from / 2, y + n / 2 + from / 2, moments);
+    (rfcCpuHasX86_64V4() ? windowWithMomentsQuartersWide : windowWithMomentsQuartersNarrow)(
+        x + from, w + from, to - from, y + from / 2, y + n / 2 + from / 2, moments);
 }
 
 } // namespace signalAnalyzer

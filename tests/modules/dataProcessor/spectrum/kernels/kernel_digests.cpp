@@ -250,13 +250,20 @@ void demodulation(std::size_t n, const std::vector<float> &x, Digest &d)
     PassSum frequencySum;
     envelopeWithSum(z.data(), 0, n, envelope.data(), envelopeSum);
     frequenciesWithSum(z.data(), 1, n, 1e6, frequencies.data(), frequencySum);
-    const double sums[] = {envelopeSum.total(), frequencySum.total()};
+    // Values over sixty octaves: their sum in double rounds, so that the order of its lanes shows
+    // (the sums of values within a few octaves are exact in any order).
+    std::vector<float> spread(n);
+    for (std::size_t i = 0; i < n; ++i)
+        spread[i] = std::ldexp(x[i], static_cast<int>(i % 61) - 30);
+    PassSum spreadSum;
+    addToSum(spread.data(), 0, n, spreadSum);
+    const double sums[] = {envelopeSum.total(), frequencySum.total(), spreadSum.total()};
     centreValues(envelope.data(), 0, n, sums[0] / static_cast<double>(n), 0.5);
     std::vector<float> phases(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
     toPhaseUnit(phases.data(), 0, n, PhaseUnit::degree180);
     d.add(envelope);
     d.add(frequencies);
-    d.add(sums, 2);
+    d.add(sums, 3);
     d.add(phases);
     d.print("demodulatedValues", n);
 
