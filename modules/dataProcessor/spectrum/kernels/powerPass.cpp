@@ -34,7 +34,8 @@ RFC_CLONE_INLINE void powerOfBins(const std::complex<float> *in, unsigned n, flo
     }
 }
 
-template <bool calibrated, class Rule, bool decibels>
+// groups: those of sumAndTop's lanes.
+template <unsigned groups, bool calibrated, class Rule, bool decibels>
 RFC_CLONE_INLINE void passOf(const PowerPassBins &b, unsigned from, unsigned to, PowerPass &pass)
 {
     const std::complex<float> *in = b.bins.data();
@@ -47,10 +48,10 @@ RFC_CLONE_INLINE void passOf(const PowerPassBins &b, unsigned from, unsigned to,
         float top = 0.0f;
         if (start == 0) {
             pass.total += static_cast<double>(out[0]);
-            sumAndTop(out + 1, m - 1, pass.total, top);
+            sumAndTop<groups>(out + 1, m - 1, pass.total, top);
             pass.second = m > 1 ? out[1] : 0.0f;
         } else {
-            sumAndTop(out + start, m, pass.total, top);
+            sumAndTop<groups>(out + start, m, pass.total, top);
         }
         if (pass.largest < top) {
             pass.largest = top;
@@ -63,31 +64,44 @@ RFC_CLONE_INLINE void passOf(const PowerPassBins &b, unsigned from, unsigned to,
     }
 }
 
-template <bool calibrated, bool decibels>
+template <unsigned groups, bool calibrated, bool decibels>
 RFC_CLONE_INLINE void passHeld(const PowerPassBins &b, HoldType hold, unsigned from, unsigned to,
                                PowerPass &pass)
 {
     switch (hold) {
     case HoldType::MaxHold:
-        return passOf<calibrated, holdRule::Max, decibels>(b, from, to, pass);
+        return passOf<groups, calibrated, holdRule::Max, decibels>(b, from, to, pass);
     case HoldType::MinHold:
-        return passOf<calibrated, holdRule::Min, decibels>(b, from, to, pass);
+        return passOf<groups, calibrated, holdRule::Min, decibels>(b, from, to, pass);
     case HoldType::AvgHold:
-        return passOf<calibrated, holdRule::Average, decibels>(b, from, to, pass);
+        return passOf<groups, calibrated, holdRule::Average, decibels>(b, from, to, pass);
     default:
-        return passOf<calibrated, holdRule::Fresh, decibels>(b, from, to, pass);
+        return passOf<groups, calibrated, holdRule::Fresh, decibels>(b, from, to, pass);
     }
 }
 
-RFC_WIDE_VECTOR_CLONES void powerPassIn(const PowerPassBins &b, unsigned from, unsigned to, PowerPass &pass)
+template <unsigned groups>
+RFC_CLONE_INLINE void powerPassOf(const PowerPassBins &b, unsigned from, unsigned to, PowerPass &pass)
 {
     const HoldType hold = b.held.empty() ? HoldType::Sample : b.hold;
     const bool calibrated = !b.factors.empty();
     if (b.decibels)
-        return calibrated ? passHeld<true, true>(b, hold, from, to, pass)
-                          : passHeld<false, true>(b, hold, from, to, pass);
-    return calibrated ? passHeld<true, false>(b, hold, from, to, pass)
-                      : passHeld<false, false>(b, hold, from, to, pass);
+        return calibrated ? passHeld<groups, true, true>(b, hold, from, to, pass)
+                          : passHeld<groups, false, true>(b, hold, from, to, pass);
+    return calibrated ? passHeld<groups, true, false>(b, hold, from, to, pass)
+                      : passHeld<groups, false, false>(b, hold, from, to, pass);
+}
+
+// Built for AVX-512 with the sums' sixteen lanes in one group, and as clones for AVX2 and the
+// baseline with them in two (sumAndTop).
+RFC_TARGET_X86_64_V4 void powerPassWide(const PowerPassBins &b, unsigned from, unsigned to, PowerPass &pass)
+{
+    powerPassOf<1>(b, from, to, pass);
+}
+
+RFC_VECTOR_CLONES void powerPassNarrow(const PowerPassBins &b, unsigned from, unsigned to, PowerPass &pass)
+{
+    powerPassOf<2>(b, from, to, pass);
 }
 
 RFC_VECTOR_CLONES unsigned firstEqualIn(const float *x, unsigned from, unsigned to, float v)
@@ -99,7 +113,8 @@ RFC_VECTOR_CLONES unsigned firstEqualIn(const float *x, unsigned from, unsigned 
 
 void powerPassStretch(const PowerPassBins &bins, std::size_t from, std::size_t to, PowerPass &pass) noexcept
 {
-    powerPassIn(bins, static_cast<unsigned>(from), static_cast<unsigned>(to), pass);
+    (rfcCpuHasX86_64V4() ? powerPassWide : powerPassNarrow)(bins, static_cast<unsigned>(from),
+                                                            static_cast<unsigned>(to), pass);
 }
 
 void finishPowerPass(const PowerPassBins &bins, PowerPass &pass) noexcept

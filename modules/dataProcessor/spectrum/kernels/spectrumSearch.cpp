@@ -12,7 +12,7 @@ RFC_WIDE_VECTOR_CLONES long firstAboveIn(const float *x, long from, long to, flo
 RFC_VECTOR_CLONES double sumAndLargestIn(const float *x, unsigned n, float &largest)
 {
     double total = x[0];
-    sumAndTop(x + 1, n - 1, total, largest);
+    sumAndTop<2>(x + 1, n - 1, total, largest);
     return total;
 }
 

@@ -37,45 +37,39 @@ RFC_CLONE_INLINE unsigned firstEqual(const float *x, unsigned from, unsigned to,
 
 // Sum in double and the largest value above 0 (0 when none) of n values, in independent lanes
 // so that neither forms one long dependency chain; the sum is added to total. Sixteen lanes: with
-// eight, the additions' latency bounded the power pass. They go as two groups of eight, each an
-// array of its own: an array of sixteen doubles is wider than AVX2's registers, and the compiler
-// then keeps it in memory, each addition going through it.
+// eight, the additions' latency bounded the power pass. They go as `groups` arrays of their own,
+// two for AVX2 and the baseline: an array of sixteen doubles is wider than AVX2's registers, and
+// the compiler then keeps it in memory, each addition going through it. One for AVX-512.
+template <unsigned groups>
 RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float &top)
 {
-    constexpr unsigned half = 8;
-    double sumLow[half] = {};
-    double sumHigh[half] = {};
-    float topLow[half] = {};
-    float topHigh[half] = {};
+    constexpr unsigned lanes = 16;
+    constexpr unsigned width = lanes / groups;
+    double sum[groups][width] = {};
+    float lane[groups][width] = {};
     // Indexed from a pointer per group: an unsigned k + j might wrap, which would keep the
     // compiler from loading the group as one vector.
     unsigned k = 0;
-    for (; k + 2 * half <= n; k += 2 * half) {
-        const float *low = x + k;
-        const float *high = low + half;
-        for (unsigned j = 0; j < half; ++j) {
-            sumLow[j] += static_cast<double>(low[j]);
-            topLow[j] = topLow[j] < low[j] ? low[j] : topLow[j];
-        }
-        for (unsigned j = 0; j < half; ++j) {
-            sumHigh[j] += static_cast<double>(high[j]);
-            topHigh[j] = topHigh[j] < high[j] ? high[j] : topHigh[j];
+    for (; k + lanes <= n; k += lanes) {
+#pragma GCC unroll 2
+        for (unsigned q = 0; q < groups; ++q) {
+            const float *g = x + k + q * width;
+            for (unsigned j = 0; j < width; ++j) {
+                sum[q][j] += static_cast<double>(g[j]);
+                lane[q][j] = lane[q][j] < g[j] ? g[j] : lane[q][j];
+            }
         }
     }
     for (; k < n; ++k) {
-        sumLow[0] += static_cast<double>(x[k]);
-        topLow[0] = topLow[0] < x[k] ? x[k] : topLow[0];
+        sum[0][0] += static_cast<double>(x[k]);
+        lane[0][0] = lane[0][0] < x[k] ? x[k] : lane[0][0];
     }
     // Lane 0 to 15 in turn, as they lie.
-    float m = topLow[0];
-    double t = sumLow[0];
-    for (unsigned j = 1; j < half; ++j) {
-        m = m < topLow[j] ? topLow[j] : m;
-        t += sumLow[j];
-    }
-    for (unsigned j = 0; j < half; ++j) {
-        m = m < topHigh[j] ? topHigh[j] : m;
-        t += sumHigh[j];
+    float m = lane[0][0];
+    double t = sum[0][0];
+    for (unsigned j = 1; j < lanes; ++j) {
+        m = m < lane[j / width][j % width] ? lane[j / width][j % width] : m;
+        t += sum[j / width][j % width];
     }
     total += t;
     top = m;
