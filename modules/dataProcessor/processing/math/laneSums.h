@@ -67,6 +67,7 @@ template <unsigned width> struct LaneRegisters
     // The next sixteen values.
     RFC_CLONE_INLINE void add(const float *x)
     {
+        // Unrolled: vectors indexed by a loop's variable would have to live in memory.
 #pragma GCC unroll 4
         for (unsigned q = 0; q < LaneSums::width / width; ++q) {
             Doubles d;

@@ -51,6 +51,7 @@ RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float
     // compiler from loading the group as one vector.
     unsigned k = 0;
     for (; k + lanes <= n; k += lanes) {
+        // Unrolled, so that the groups are indexed by constants and stay in registers.
 #pragma GCC unroll 2
         for (unsigned q = 0; q < groups; ++q) {
             const float *g = x + k + q * width;

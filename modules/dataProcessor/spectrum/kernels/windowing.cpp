@@ -132,6 +132,7 @@ RFC_CLONE_INLINE void windowWithMomentsOf(const float *x, const float *w, std::s
     double t2 = moments.squaresRest;
     std::size_t i = 0;
     for (; i + LaneSums::width <= n; i += LaneSums::width) {
+        // Both loops unrolled, so that the sums are indexed by constants and stay in registers.
 #pragma GCC unroll 2
         for (unsigned g = 0; g < 2; ++g) {
             Floats8 xf;
