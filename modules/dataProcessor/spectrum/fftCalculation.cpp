@@ -58,6 +58,18 @@ template <typename T> Span<T> spanOf(T *data, std::size_t n)
     return Span<T>(data, n);
 }
 
+// A window pass of more than one stretch is shared with the transform helpers (runSharedPass):
+// after a long record's last block it takes every usable core, as the transform after it does,
+// and so does the first writing of a fresh output's pages, which an in-place transform takes
+// the windowed samples in. A shorter one runs on the calling thread, without the hand-over.
+template <class Kernel> void runWindowPass(std::size_t n, Kernel &&kernel)
+{
+    if (n > passStretch)
+        runSharedPass(n, std::forward<Kernel>(kernel));
+    else
+        runPass(n, std::forward<Kernel>(kernel));
+}
+
 } // namespace
 
 FFTcalc::FFTcalc(Logger &logger)
@@ -233,8 +245,9 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
         if (meanSquare)
             _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, laidOut, true);
         else
-            runPass(n / 4,
-                    [&](std::size_t from, std::size_t to) { weightedQuarters(x, w, n, from, to, laidOut); });
+            runWindowPass(n / 4, [&](std::size_t from, std::size_t to) {
+                weightedQuarters(x, w, n, from, to, laidOut);
+            });
         _processor.processLaidOut(_fftOut.get());
         _fftDone = true;
         return;
@@ -244,14 +257,15 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
         _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, windowed, false);
     } else if (_weights->mirrored && n >= mirroredFrom) {
         // Each weight read once for both samples it multiplies.
-        runPass(n / 2 + 1,
-                [&](std::size_t from, std::size_t to) { mirroredWeights(x, w, n, from, to, windowed); });
+        runWindowPass(n / 2 + 1, [&](std::size_t from, std::size_t to) {
+            mirroredWeights(x, w, n, from, to, windowed);
+        });
     } else if (windowed == x) {
-        runPass(n, [&](std::size_t from, std::size_t to) {
+        runWindowPass(n, [&](std::size_t from, std::size_t to) {
             applyWeights(spanOf(windowed + from, to - from), spanOf(w + from, to - from));
         });
     } else {
-        runPass(n, [&](std::size_t from, std::size_t to) {
+        runWindowPass(n, [&](std::size_t from, std::size_t to) {
             weightedCopy(spanOf(x + from, to - from), spanOf(w + from, to - from),
                          spanOf(windowed + from, to - from));
         });

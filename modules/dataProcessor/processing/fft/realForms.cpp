@@ -29,6 +29,13 @@ namespace {
 constexpr double longPlanSeconds = 0.6;
 constexpr double longRunSeconds = 0.1;
 constexpr double halvesRunSeconds = 0.5;
+// From this many points the half-length form in place is run first, and a run of it longer than
+// halvesRunSeconds decides for it: the out-of-place plan is not made. On one machine that plan
+// took 0.8 to 1.0 CPU-s to make at 2^26 points on four threads, past longPlanSeconds, so that
+// the out-of-place form was kept unmeasured; yet the library's part of the half-length form in
+// place (measured the fastest at 2^25) took 0.6 to 0.65 of the out-of-place transform's CPU
+// time there, and 0.66 on one thread.
+constexpr unsigned halfFirstPoints = 1u << 22;
 // Runs this short are timed in batches of this much, and repeated in rounds, the fastest kept:
 // a preempted or disturbed run does not decide.
 constexpr double batchSeconds = 1e-4;
@@ -151,9 +158,19 @@ public:
     {
     }
 
+    ~Measuring()
+    {
+        if (_halfFirst.plan)
+            fftwf_destroy_plan(_halfFirst.plan);
+    }
+
     // The fastest form's plan into kept, its form into choice.
     RealForm fastest(fftwf_plan &kept, RealChoice &choice)
     {
+        if (_n >= halfFirstPoints)
+            runHalfInPlaceFirst();
+        if (_halfFirst.plan && _halfFirst.best > halvesRunSeconds)
+            return take(_halfFirst, kept, choice);
         const double before = processingCpuSeconds();
         Candidate outOfPlace = planned(RealForm::OutOfPlace);
         if (!outOfPlace.plan)
@@ -191,9 +208,7 @@ public:
                 fftwf_destroy_plan(c.plan);
         if (_threads <= 1 && _n <= measuredPlanMostPoints)
             _measured = measureThePlan(*winner);
-        kept = winner->plan;
-        choice = std::move(winner->choice);
-        return choice.form;
+        return take(*winner, kept, choice);
     }
 
     // Whether the plan kept is the library's measured one.
@@ -218,9 +233,30 @@ private:
         return c;
     }
 
+    RealForm take(Candidate &winner, fftwf_plan &kept, RealChoice &choice)
+    {
+        kept = std::exchange(winner.plan, nullptr);
+        choice = std::move(winner.choice);
+        return choice.form;
+    }
+
+    void runHalfInPlaceFirst()
+    {
+        _halfFirst = planned(RealForm::HalfInPlace);
+        if (!_halfFirst.plan)
+            return;
+        touchArrays();
+        _halfFirst.best = timed(_halfFirst);
+    }
+
     // The candidate planned and run once, the run timed; nothing when the library makes no plan.
+    // The half-length form in place run first is taken as it was timed.
     void add(RealForm form)
     {
+        if (form == RealForm::HalfInPlace && _halfFirst.plan) {
+            _tried.push_back(std::exchange(_halfFirst, Candidate{}));
+            return;
+        }
         Candidate c = planned(form);
         if (!c.plan)
             return;
@@ -242,6 +278,9 @@ private:
     // The arrays' pages touched before any run is timed.
     void touchArrays()
     {
+        if (_touched)
+            return;
+        _touched = true;
         for (unsigned i = 0; i < _n; ++i)
             _in[i] = 1e-3f * static_cast<float>(i % 7);
         std::memset(static_cast<void *>(_out), 0, (_n / 2 + 1) * sizeof(std::complex<float>));
@@ -267,10 +306,12 @@ private:
     std::complex<float> *_out;
     int _threads;
     bool _measured = false;
+    bool _touched = false;
     int _batch = 1;
     std::shared_ptr<const HalfLengthTwiddles> _twiddles;
     std::shared_ptr<const HalvesTwiddles> _halves;
     std::vector<Candidate> _tried;
+    Candidate _halfFirst;
 };
 
 RFC_VECTOR_CLONES void layOutGroups(const float *__restrict x, std::size_t from, std::size_t to,

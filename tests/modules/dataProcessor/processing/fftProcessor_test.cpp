@@ -413,10 +413,11 @@ TEST(FFTprocessor, EveryRealFormGivesTheBinsWhereverTheSamplesAre)
 
 // A real transform's form is measured once a size in the process: every later plan of that size
 // takes it (and so the bins of a plan given that form, bit for bit), so that calculations of one
-// size agree whenever their plans were made.
+// size agree whenever their plans were made. At 2^22 points the half-length form in place is run
+// before the others and takes its place among them.
 TEST(FFTprocessor, TheFormOfASizeIsMeasuredOnce)
 {
-    for (unsigned n : {4096u, 1u << 18}) {
+    for (unsigned n : {4096u, 1u << 18, 1u << 22}) {
         SCOPED_TRACE(n);
         Aligned<float> in(n);
         realTone(in.data(), n, 1.0, n / 8);
