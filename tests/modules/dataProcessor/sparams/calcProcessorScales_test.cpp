@@ -15,6 +15,7 @@
 #include "exceptions.h"
 #include "instruments/touchstone/touchstone.h"
 #include "messanger.h"
+#include "scratchfolder.h"
 #include "workPause.h"
 
 using namespace signalAnalyzer;
@@ -53,13 +54,8 @@ class ScaleTest : public ::testing::Test
 {
 protected:
     ScaleTest() : logger("", logPath()) { logger.init(); }
-    ~ScaleTest() override { std::remove(logPath().c_str()); }
 
-    static std::string logPath()
-    {
-        return ::testing::TempDir() + "calcProcessorScales_test_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
-    }
+    std::string logPath() const { return folder.file("engine.log"); }
 
     std::string logText() const
     {
@@ -85,6 +81,7 @@ protected:
         return results;
     }
 
+    const ScratchFolder folder{"calcProcessorScales"};
     actor::Environment env;
     messanger::Mchain chain;
     Logger logger;

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "calibrationTable.h"
 #include "dataProcessor/spectrum/parameterCalculator.h"
 #include "exceptions.h"
+#include "scratchfolder.h"
 #include "spectrumRig.h"
 
 using namespace signalAnalyzer;
@@ -342,10 +343,8 @@ TEST(FrequencyDomainProcessor, InactiveProcessorIgnoresSizeAndBlocks)
 
 TEST(FrequencyDomainProcessor, WindowChangeIsLoggedOnce)
 {
-    char name[] = "/tmp/fdpLogXXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const ScratchFolder folder("fdpLog");
+    const std::string name = folder.file("engine.log");
     {
         Rig rig(N, dT, FrequencyDomainProcessor::Spectrum, name);
         rig.subscribe("spectrum");
@@ -357,7 +356,6 @@ TEST(FrequencyDomainProcessor, WindowChangeIsLoggedOnce)
     std::ifstream in(name);
     std::stringstream text;
     text << in.rdbuf();
-    std::remove(name);
     const std::string log = text.str();
     const auto first = log.find("window type changed to 6");
     ASSERT_NE(first, std::string::npos) << log;
@@ -496,10 +494,8 @@ TEST(FrequencyDomainProcessor, BlockOfAnotherSizePostsEmptyResult)
 
 TEST(FrequencyDomainProcessor, CalibrationOfAnotherChannelIsIgnored)
 {
-    char name[] = "/tmp/fdpCalXXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const ScratchFolder folder("fdpCal");
+    const std::string name = folder.file("engine.log");
     float level = 0.0f;
     {
         Rig rig(N, dT, FrequencyDomainProcessor::Spectrum, name);
@@ -523,7 +519,6 @@ TEST(FrequencyDomainProcessor, CalibrationOfAnotherChannelIsIgnored)
     std::ifstream in(name);
     std::stringstream text;
     text << in.rdbuf();
-    std::remove(name);
     const std::string log = text.str();
     const auto first = log.find("assertion failed:");
     ASSERT_NE(first, std::string::npos) << log;

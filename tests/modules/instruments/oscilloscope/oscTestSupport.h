@@ -2,36 +2,28 @@
 
 // Helpers shared by the digitizer contract, adapter and simulator tests.
 
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include "engineLogger.h"
+#include "scratchfolder.h"
 
 namespace oscTest {
 
-// An engine logger writing to a fresh file in the test's temporary folder. The file
-// name holds the test's name and process id: CTest runs tests in parallel processes.
+// An engine logger writing to a fresh file in a folder of the test's own.
 class LogFile
 {
 public:
     explicit LogFile(const std::string &name)
-        : m_path(uniquePath(name)), m_logger(std::make_unique<signalAnalyzer::Logger>("", m_path))
+        : m_folder("oscLog"), m_path(m_folder.file(fileName(name))),
+          m_logger(std::make_unique<signalAnalyzer::Logger>("", m_path))
     {
         m_logger->init();
     }
 
-    ~LogFile()
-    {
-        m_logger.reset();
-        std::remove(m_path.c_str());
-    }
+    ~LogFile() { m_logger.reset(); }
 
     signalAnalyzer::Logger &logger() { return *m_logger; }
 
@@ -55,17 +47,15 @@ public:
     }
 
 private:
-    static std::string uniquePath(const std::string &name)
+    static std::string fileName(std::string name)
     {
-        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string testName = test ? std::string(test->test_suite_name()) + "." + test->name() : "";
-        std::string file = name + "-" + testName + "-" + std::to_string(::getpid()) + ".log";
-        for (char &c : file)
+        for (char &c : name)
             if (c == '/')
                 c = '_';
-        return ::testing::TempDir() + file;
+        return name + ".log";
     }
 
+    ScratchFolder m_folder;
     std::string m_path;
     std::unique_ptr<signalAnalyzer::Logger> m_logger;
 };

@@ -12,11 +12,13 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "../oscilloscope/oscTestSupport.h"
 #include "messages.h"
+#include "scratchfolder.h"
 #include "settingConstants.h"
 
 using namespace signalAnalyzer;
@@ -691,14 +693,14 @@ TEST_F(OscSimTest, ChannelSwitchingAndOtherOperations)
 
 TEST_F(OscSimTest, CalibrationReferenceFileMustParse)
 {
-    const std::string dir = ::testing::TempDir();
+    const ScratchFolder folder("oscSimReference");
     auto write = [&](const std::string &name, const std::string &text) {
-        std::ofstream(dir + name) << text;
-        return dir + name;
+        std::ofstream(folder.file(name)) << text;
+        return folder.file(name);
     };
     EXPECT_TRUE(sim.setCalibrationReferenceFile(
         "open", write("ref_open.s1p", "! open standard\n# Hz S RI R 50\n1e9 0.5 -0.25\n2e9 0.4 -0.2\n")));
-    EXPECT_FALSE(sim.setCalibrationReferenceFile("open", dir + "no_such_reference.s1p"));
+    EXPECT_FALSE(sim.setCalibrationReferenceFile("open", folder.file("no_such_reference.s1p")));
     EXPECT_FALSE(sim.setCalibrationReferenceFile("open", write("ref_empty.s1p", "! nothing\n# Hz S RI\n")));
     EXPECT_FALSE(sim.setCalibrationReferenceFile("open", write("ref_ghz.s1p", "# GHz S RI\n1 0.5 -0.25\n")));
     EXPECT_FALSE(sim.setCalibrationReferenceFile("open", write("ref_short.s1p", "# Hz S RI\n1e9 0.5\n")));
