@@ -261,6 +261,14 @@ void DemodulateProcessor::setInputDataType(InputDataType type, unsigned blockSiz
             spectrum->setLeadingBlank(_settlingSamples);
         }
     }
+    // The demodulated spectra are made in turn (processBlock), each taking the transform output
+    // that the one before released.
+    for (auto &spectrum : _modSpectra) {
+        if (spectrum && spectrum->active()) {
+            spectrum->makeOutputAhead();
+            break;
+        }
+    }
     config();
 }
 

@@ -37,6 +37,9 @@ public:
     virtual void setSize(unsigned n, float *buffer) = 0;
     // The first n samples of every block are blanked (no signal); see FFTcalc.
     virtual void setLeadingBlank(unsigned) {}
+    // The branch whose spectrum is made first of those that take turns with one transform output:
+    // that output is made while the record comes (see FFTcalc::makeOutputAhead).
+    virtual void makeOutputAhead() {}
     virtual void config() = 0;
     virtual void reset() = 0;
     virtual void processBlock(ParameterAligned<float> &&block) = 0;

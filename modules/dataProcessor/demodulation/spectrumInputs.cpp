@@ -37,7 +37,8 @@ void centreOn(float *x, const SignalRuns &runs, unsigned n, double mean, double 
             runPass(from, to, [x](std::size_t a, std::size_t b) { std::fill(x + a, x + b, 0.0f); });
         },
         [x, mean, scale](unsigned from, unsigned to) {
-            runPass(from, to, [=](std::size_t a, std::size_t b) { centreValues(x, a, b, mean, scale); });
+            runLongPassShared(from, to,
+                              [=](std::size_t a, std::size_t b) { centreValues(x, a, b, mean, scale); });
         });
 }
 
@@ -116,7 +117,8 @@ void makePmInput(const std::complex<float> *z, unsigned n, const float *phases, 
     const float *phase = phases;
     if (!phase) {
         phase = p;
-        runPass(n, [z, p](std::size_t from, std::size_t to) {
+        // Every sample's phase on its own: a long record's on every usable core.
+        runLongPassShared(n, [z, p](std::size_t from, std::size_t to) {
             phasesOf(static_cast<unsigned>(to - from), z + from, p + from);
         });
     }
@@ -127,7 +129,7 @@ void makePmInput(const std::complex<float> *z, unsigned n, const float *phases, 
     // The centred deviation goes into the phase unit: folding the absolute phase into 0..180
     // degrees would bend a deviation that crosses half a turn.
     if (unit != PhaseUnit::radian)
-        runPass(n, [p, unit](std::size_t from, std::size_t to) { toPhaseUnit(p, from, to, unit); });
+        runLongPassShared(n, [p, unit](std::size_t from, std::size_t to) { toPhaseUnit(p, from, to, unit); });
 }
 
 } // namespace signalAnalyzer

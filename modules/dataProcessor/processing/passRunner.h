@@ -66,6 +66,22 @@ template <class Kernel> void runSharedPass(std::size_t n, Kernel &&kernel)
     runSharedPass(0, n, std::forward<Kernel>(kernel));
 }
 
+// runSharedPass for a pass of more than one stretch, so that a long record's pass after its last
+// block takes every usable core, as the transform after it does; a shorter pass runs on the
+// calling thread (runPass), without the hand-over.
+template <class Kernel> void runLongPassShared(std::size_t begin, std::size_t end, Kernel &&kernel)
+{
+    if (end > begin && end - begin > passStretch)
+        runSharedPass(begin, end, std::forward<Kernel>(kernel));
+    else
+        runPass(begin, end, std::forward<Kernel>(kernel));
+}
+
+template <class Kernel> void runLongPassShared(std::size_t n, Kernel &&kernel)
+{
+    runLongPassShared(0, n, std::forward<Kernel>(kernel));
+}
+
 // A pass whose arithmetic cannot be cut into stretches (a sum whose order its result keeps): the
 // look before it, then kernel() whole; its result returned.
 template <class Kernel> auto runWhole(Kernel &&kernel)

@@ -58,18 +58,6 @@ template <typename T> Span<T> spanOf(T *data, std::size_t n)
     return Span<T>(data, n);
 }
 
-// A window pass of more than one stretch is shared with the transform helpers (runSharedPass):
-// after a long record's last block it takes every usable core, as the transform after it does,
-// and so does the first writing of a fresh output's pages, which an in-place transform takes
-// the windowed samples in. A shorter one runs on the calling thread, without the hand-over.
-template <class Kernel> void runWindowPass(std::size_t n, Kernel &&kernel)
-{
-    if (n > passStretch)
-        runSharedPass(n, std::forward<Kernel>(kernel));
-    else
-        runPass(n, std::forward<Kernel>(kernel));
-}
-
 } // namespace
 
 FFTcalc::FFTcalc(Logger &logger)
@@ -87,6 +75,7 @@ void FFTcalc::resetFFT()
 {
     _processor.reset();
     _fftOut.reset();
+    _outputAside.reset();
     _fftDone = false;
 }
 
@@ -162,6 +151,14 @@ void FFTcalc::setSize(unsigned n, float *buffer)
     _weightsRequest.reset();
 }
 
+void FFTcalc::makeOutputAhead()
+{
+    const unsigned n = size();
+    if (_complex || !_outputReleased || _fftOut.get() || _outputAside || !madeAside(n))
+        return;
+    _outputAside = std::make_unique<BlockAside<std::complex<float>>>(n / 2 + 1);
+}
+
 void FFTcalc::planRealTransform(unsigned n)
 {
     if (_givenForm)
@@ -232,6 +229,10 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
         updateWeights();
         pauseBeforeWork();
     }
+    if (_outputAside) {
+        _fftOut = _outputAside->take();
+        _outputAside.reset();
+    }
     _fftOut.alloc(n / 2 + 1);
     const float *x = buffer.get();
     const float *w = _weights->values.get();
@@ -239,13 +240,14 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     const bool quarters = _processor.takesQuarters();
     // An in-place transform gets the windowed samples straight in the storage of its bins: the
     // block is read once and the transform works in one array. The quarters in place take them
-    // laid out as they read them.
+    // laid out as they read them. A long block's window pass, with the first writing of a fresh
+    // output's pages, takes every usable core (runLongPassShared).
     if (quarters) {
         float *laidOut = reinterpret_cast<float *>(_fftOut.get());
         if (meanSquare)
             _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, laidOut, true);
         else
-            runWindowPass(n / 4, [&](std::size_t from, std::size_t to) {
+            runLongPassShared(n / 4, [&](std::size_t from, std::size_t to) {
                 weightedQuarters(x, w, n, from, to, laidOut);
             });
         _processor.processLaidOut(_fftOut.get());
@@ -257,15 +259,15 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
         _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, windowed, false);
     } else if (_weights->mirrored && n >= mirroredFrom) {
         // Each weight read once for both samples it multiplies.
-        runWindowPass(n / 2 + 1, [&](std::size_t from, std::size_t to) {
+        runLongPassShared(n / 2 + 1, [&](std::size_t from, std::size_t to) {
             mirroredWeights(x, w, n, from, to, windowed);
         });
     } else if (windowed == x) {
-        runWindowPass(n, [&](std::size_t from, std::size_t to) {
+        runLongPassShared(n, [&](std::size_t from, std::size_t to) {
             applyWeights(spanOf(windowed + from, to - from), spanOf(w + from, to - from));
         });
     } else {
-        runWindowPass(n, [&](std::size_t from, std::size_t to) {
+        runLongPassShared(n, [&](std::size_t from, std::size_t to) {
             weightedCopy(spanOf(x + from, to - from), spanOf(w + from, to - from),
                          spanOf(windowed + from, to - from));
         });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calibrationTable.h"
+#include "dataProcessor/processing/blocks/blockAside.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/blocks/parameterAligned.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
@@ -48,6 +49,11 @@ public:
     // block: for calculations that take turns (the demodulated spectra of one processor), so
     // that they do not each hold a transform's output.
     void setOutputReleased(bool released) { _outputReleased = released; }
+    // The first of the calculations that take turns: on an unpaced measuring thread (the first
+    // result of a change) its output for a long block is made aside while the record comes
+    // (blockAside.h), so that the window pass after the record's last block writes into pages
+    // already made. The others take the output it releases.
+    void makeOutputAhead();
     void setSpectrumParams(SpectrumParams *params) { _spectrumParams = params; }
     void setParameterCalc(std::vector<ParameterCalcBase *> &calculators) { _calculators = &calculators; }
 
@@ -212,6 +218,7 @@ private:
     std::vector<float> _scratch;
 
     bool _outputReleased = false;
+    std::unique_ptr<BlockAside<std::complex<float>>> _outputAside;
     // Complex blocks of 4 points and more; the output is then the block's own storage, held until
     // its spectrum has been made.
     ComplexAsRealTransform _asReal;

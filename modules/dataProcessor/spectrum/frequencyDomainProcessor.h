@@ -50,6 +50,8 @@ public:
     // Taken only while active; a null buffer throws std::bad_alloc.
     void setSize(unsigned n, float *buffer);
     void setLeadingBlank(unsigned n) { _fftCalc.setLeadingBlank(n); }
+    // See FFTcalc::makeOutputAhead.
+    void makeOutputAhead() { _fftCalc.makeOutputAhead(); }
     void config();
     void reset();
     void processBlock(ParameterAligned<float> &&block);

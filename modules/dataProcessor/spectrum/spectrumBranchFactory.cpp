@@ -25,6 +25,7 @@ public:
     void setFrequencyRange(const MsgFrequencyRange &range) override { _processor.setFrequencyRange(range); }
     void setSize(unsigned n, float *buffer) override { _processor.setSize(n, buffer); }
     void setLeadingBlank(unsigned n) override { _processor.setLeadingBlank(n); }
+    void makeOutputAhead() override { _processor.makeOutputAhead(); }
     void config() override { _processor.config(); }
     void reset() override { _processor.reset(); }
     void processBlock(ParameterAligned<float> &&block) override { _processor.processBlock(std::move(block)); }

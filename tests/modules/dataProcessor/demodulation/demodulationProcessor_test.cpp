@@ -46,6 +46,8 @@ struct FakeSpectrum : SpectrumBranch
         std::map<int, std::set<const void *>> storage;
         // Branches without a subscription.
         std::set<int> inactive;
+        // Branches told to make their transform output ahead, in the order told.
+        std::vector<int> madeAhead;
     };
 
     FakeSpectrum(InputType t, Log &l) : type(t), log(l) {}
@@ -67,6 +69,7 @@ struct FakeSpectrum : SpectrumBranch
         ASSERT_NE(buffer, nullptr);
         log.sizes[type] = n;
     }
+    void makeOutputAhead() override { log.madeAhead.push_back(type); }
     void config() override {}
     void reset() override { ++log.resets[type]; }
     void processBlock(ParameterAligned<float> &&block) override
@@ -630,6 +633,32 @@ TEST_F(DemodulationProcessorTest, SpectrumInputsKeepTheirStorageAcrossMeasuremen
     EXPECT_EQ(spectra.storage[SpectrumBranch::IQ].size(), 1u);
 }
 
+// The demodulated spectra are made in turn, each taking the transform output the one before
+// released: the first of them that is subscribed, and only it, makes that output while the
+// record comes, once a measurement size; the IQ spectrum makes its own.
+TEST_F(DemodulationProcessorTest, TheFirstDemodulatedSpectrumMakesTheOutputAhead)
+{
+    using S = SpectrumBranch;
+    struct Case
+    {
+        std::set<int> inactive;
+        std::vector<int> madeAhead;
+    };
+    const Case cases[] = {
+        {{}, {S::AM}}, {{S::AM}, {S::FM}}, {{S::AM, S::FM}, {S::PM}}, {{S::AM, S::FM, S::PM}, {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inactive.size() << " inactive");
+        spectra = FakeSpectrum::Log();
+        spectra.inactive = c.inactive;
+        DemodulateProcessor p = make(true);
+        ASSERT_TRUE(subscribe(p, "spectrumIQ"));
+        p.setMeasurementSize(2 * blockSize);
+        p.setCalcParameters(settings());
+        EXPECT_EQ(feed(p, 2, 2, amSignal(0.3)), 2);
+        EXPECT_EQ(spectra.madeAhead, c.madeAhead);
+    }
+}
+
 // Without the PM spectrum the phases of a measurement are not kept: the processor holds little
 // more than the measurement itself, which matters for the longest records.
 TEST_F(DemodulationProcessorTest, StorageOfAMeasurementWithoutThePmSpectrum)
@@ -790,21 +819,26 @@ TEST_F(DemodulationProcessorTest, ALongMeasurementsConversionsEndBetweenStretche
 
     spectra = FakeSpectrum::Log();
     DemodulateProcessor p = started(outputs, n);
+    // A pass looks before each of its four stretches; the centring, shared with the transform
+    // helpers, also looks before and after them.
+    constexpr int pass = 4;
+    constexpr int sharedPass = 4 + 2;
     {
         CalledOffAtLook counted;
         ASSERT_TRUE(measure(p));
         // Two passes for each of AM and FM, three for PM (unwrapped, its mean, centred); the runs
         // of signal were found block by block as the measurement came.
-        EXPECT_GE(counted.looks(), 2 * 4 + 2 * 4 + 3 * 4);
+        EXPECT_GE(counted.looks(), 2 * (pass + sharedPass) + 2 * pass + sharedPass);
     }
     EXPECT_EQ(spectra.realBlocks, whole.realBlocks);
 
     spectra = FakeSpectrum::Log();
     {
         // In the FM input's first pass.
-        CalledOffAtLook calledOff(2 * 4 + 2);
+        constexpr int inFmInput = pass + sharedPass + 2;
+        CalledOffAtLook calledOff(inFmInput);
         EXPECT_THROW(measure(p), WorkCalledOff);
-        EXPECT_EQ(calledOff.looks(), 2 * 4 + 2);
+        EXPECT_EQ(calledOff.looks(), inFmInput);
     }
     EXPECT_EQ(spectra.realBlocks[SpectrumBranch::AM].size(), 1u);
     EXPECT_TRUE(spectra.realBlocks[SpectrumBranch::FM].empty());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../common/calledOffAtLook.h"
+#include "dataProcessor/processing/blocks/madeAside.h"
 #include "dataProcessor/processing/fft/realForms.h"
 #include "dataProcessor/spectrum/fftCalculation.h"
 #include "dataProcessor/spectrum/phaseNoiseLeakage.h"
@@ -479,10 +480,13 @@ struct LongRecord
 {
     static constexpr unsigned n = 8 * passStretch;
 
-    explicit LongRecord(bool complex) : complex(complex), logger("", ""), calc(logger)
+    // outputReleased: one of the calculations that take turns with one output.
+    explicit LongRecord(bool complex, bool outputReleased = false)
+        : complex(complex), logger("", ""), calc(logger)
     {
         calc.setSpectrumParams(&params);
         calc.setParameterCalc(calculators);
+        calc.setOutputReleased(outputReleased);
         if (complex)
             calc.setComplex();
         calc.setSize(n, placeholder.data());
@@ -672,6 +676,45 @@ TEST(FftLongRecord, BuffersMadeAsideForAFirstResultGiveTheSameSpectrum)
         EXPECT_NE(here.calc.weights(), nullptr);
         EXPECT_EQ(aside, here.wholeBlock());
     }
+}
+
+// The first of the calculations that take turns with one output (theirs released) has it made
+// ahead on an unpaced measuring thread, the processing of a change's first result: once, on a
+// thread of its own, and the block's spectrum is bit for bit that of a calculation that took its
+// output at the block. A calculation that holds its output, a complex one (whose output is the
+// block's own storage) and one on another thread make none.
+TEST(FftLongRecord, AnOutputMadeAheadGivesTheSameSpectrum)
+{
+    unsigned long madeForTheFirst = 0;
+    unsigned long madeForOthers = 0;
+    std::vector<float> ahead;
+    std::thread([&] {
+        enrolMeasuringThread();
+        LongRecord record(false, true);
+        record.calc.config();
+        LongRecord held(false);
+        held.calc.config();
+        LongRecord complex(true, true);
+        complex.calc.config();
+        unsigned long before = AsideMaking::threadsStarted();
+        record.calc.makeOutputAhead();
+        record.calc.makeOutputAhead();
+        madeForTheFirst = AsideMaking::threadsStarted() - before;
+        before = AsideMaking::threadsStarted();
+        held.calc.makeOutputAhead();
+        complex.calc.makeOutputAhead();
+        madeForOthers = AsideMaking::threadsStarted() - before;
+        ahead = record.wholeBlock();
+    }).join();
+    EXPECT_EQ(madeForTheFirst, 1u);
+    EXPECT_EQ(madeForOthers, 0u);
+    LongRecord here(false, true);
+    here.calc.config();
+    const unsigned long before = AsideMaking::threadsStarted();
+    here.calc.makeOutputAhead();
+    EXPECT_EQ(AsideMaking::threadsStarted(), before);
+    ASSERT_FALSE(ahead.empty());
+    EXPECT_EQ(ahead, here.wholeBlock());
 }
 
 // The storage tests start from the file's plain calculation.
