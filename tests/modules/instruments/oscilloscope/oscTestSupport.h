@@ -23,8 +23,6 @@ public:
         m_logger->init();
     }
 
-    ~LogFile() { m_logger.reset(); }
-
     signalAnalyzer::Logger &logger() { return *m_logger; }
 
     // Everything written so far (records are flushed as they end).
@@ -55,6 +53,7 @@ private:
         return name + ".log";
     }
 
+    // Declared first, so removed last: the logger has closed its file by then.
     ScratchFolder m_folder;
     std::string m_path;
     std::unique_ptr<signalAnalyzer::Logger> m_logger;
