@@ -213,14 +213,6 @@ RecordTimeline firstRecordTimeline(MeasureCore &core, const MeasuringPage &page,
                 std::all_of(t.firstResult.begin(), t.firstResult.end(), [](double s) { return s >= 0.0; }));
     };
     while (Clock::now() < end && !complete()) {
-        bool wholeNow = false;
-        orders.back().receiveAll([&](ParameterValFloat &p) {
-            t.progress.emplace_back(since(), p.value());
-            if (t.progressWhole < 0.0 && p.value() >= 100.f) {
-                t.progressWhole = since();
-                wholeNow = true;
-            }
-        });
         for (std::size_t i = 0; i + 1 < orders.size(); ++i) {
             const auto seen = [&](const auto &value) {
                 if (t.firstResult[i] < 0.0 && value.generation() >= 1)
@@ -243,6 +235,17 @@ RecordTimeline firstRecordTimeline(MeasureCore &core, const MeasuringPage &page,
             else
                 orders[i].receiveAll([&](ParameterValFloat &v) { seen(v); });
         }
+        // The progress last: a result is stamped when its order is read, after the orders before
+        // it (a long curve takes tens of milliseconds to read under a sanitizer), so that results
+        // already there when the progress read 100 are not stamped after it.
+        bool wholeNow = false;
+        orders.back().receiveAll([&](ParameterValFloat &p) {
+            t.progress.emplace_back(since(), p.value());
+            if (t.progressWhole < 0.0 && p.value() >= 100.f) {
+                t.progressWhole = since();
+                wholeNow = true;
+            }
+        });
         if (wholeNow)
             for (std::size_t i = 0; i + 1 < orders.size(); ++i)
                 if (t.firstResult[i] < 0.0)
