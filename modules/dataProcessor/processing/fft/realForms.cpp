@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -30,11 +31,12 @@ constexpr double longPlanSeconds = 0.6;
 constexpr double longRunSeconds = 0.1;
 constexpr double halvesRunSeconds = 0.5;
 // From this many points the half-length form in place is run first, and a run of it longer than
-// halvesRunSeconds decides for it: the out-of-place plan is not made. On one machine that plan
-// took 0.8 to 1.0 CPU-s to make at 2^26 points on four threads, past longPlanSeconds, so that
-// the out-of-place form was kept unmeasured; yet the library's part of the half-length form in
-// place (measured the fastest at 2^25) took 0.6 to 0.65 of the out-of-place transform's CPU
-// time there, and 0.66 on one thread.
+// halvesRunSeconds decides for it, or, on the library's threads, for the quarters in place when
+// one run of them is clearly faster (fasterOfHalfAndQuarters): the out-of-place plan is not
+// made. On one machine that plan took 0.8 to 1.0 CPU-s to make at 2^26 points on four threads,
+// past longPlanSeconds, so that the out-of-place form was kept unmeasured; yet the library's part
+// of the half-length form in place (measured the fastest at 2^25) took 0.6 to 0.65 of the
+// out-of-place transform's CPU time there, and 0.66 on one thread.
 constexpr unsigned halfFirstPoints = 1u << 22;
 // Runs this short are timed in batches of this much, and repeated in rounds, the fastest kept:
 // a preempted or disturbed run does not decide.
@@ -112,6 +114,28 @@ fftwf_plan measuredPlanOf(RealForm form, unsigned n, float *in, std::complex<flo
     return plan;
 }
 
+// The factors of the quarters' combining pass for transforms of h points, one table for every
+// plan that holds them: at 2^26 points the table takes 128 MiB and half a second to make, and the
+// modulation page's three spectra of one size each hold a plan.
+std::shared_ptr<const HalvesTwiddles> halvesTwiddlesOf(unsigned h)
+{
+    struct Tables
+    {
+        std::mutex mutex;
+        std::map<unsigned, std::weak_ptr<const HalvesTwiddles>> bySize;
+    };
+    // Never destroyed: plans may still be made while the process ends.
+    static Tables *tables = new Tables;
+    std::lock_guard<std::mutex> lock(tables->mutex);
+    std::weak_ptr<const HalvesTwiddles> &kept = tables->bySize[h];
+    std::shared_ptr<const HalvesTwiddles> table = kept.lock();
+    if (!table) {
+        table = std::make_shared<const HalvesTwiddles>(h);
+        kept = table;
+    }
+    return table;
+}
+
 bool halfLength(RealForm form)
 {
     return form != RealForm::OutOfPlace && form != RealForm::InPlace;
@@ -170,7 +194,7 @@ public:
         if (_n >= halfFirstPoints)
             runHalfInPlaceFirst();
         if (_halfFirst.plan && _halfFirst.best > halvesRunSeconds)
-            return take(_halfFirst, kept, choice);
+            return take(fasterOfHalfAndQuarters(), kept, choice);
         const double before = processingCpuSeconds();
         Candidate outOfPlace = planned(RealForm::OutOfPlace);
         if (!outOfPlace.plan)
@@ -226,7 +250,7 @@ private:
         }
         if (quarters(form)) {
             if (!_halves)
-                _halves = std::make_shared<const HalvesTwiddles>(_n / 2);
+                _halves = halvesTwiddlesOf(_n / 2);
             c.choice.halves = _halves;
         }
         c.plan = planOf(form, _n, _in, _out);
@@ -247,6 +271,27 @@ private:
             return;
         touchArrays();
         _halfFirst.best = timed(_halfFirst);
+    }
+
+    // The half-length form in place run first, or the quarters in place when the library's
+    // threads share the transform and one run of them is clearly faster; the other's plan
+    // destroyed. On one machine at 2^26 points on four threads the library's two transforms of a
+    // quarter took 0.20 s against 0.25 to 0.30 s for its one of half the length, and the first
+    // result of a record of 2^26 samples came up to 0.3 s sooner.
+    Candidate &fasterOfHalfAndQuarters()
+    {
+        if (_threads <= 1)
+            return _halfFirst;
+        _tried.push_back(planned(RealForm::QuartersInPlace));
+        Candidate &quarters = _tried.back();
+        if (!quarters.plan)
+            return _halfFirst;
+        quarters.best = timed(quarters);
+        const bool quartersWin = quarters.best < clearlyFaster * _halfFirst.best;
+        Candidate &winner = quartersWin ? quarters : _halfFirst;
+        Candidate &loser = quartersWin ? _halfFirst : quarters;
+        fftwf_destroy_plan(std::exchange(loser.plan, nullptr));
+        return winner;
     }
 
     // The candidate planned and run once, the run timed; nothing when the library makes no plan.
@@ -356,7 +401,7 @@ void runRealTransform(fftwf_plan plan, const RealChoice &choice, unsigned n, con
             fftwf_execute_dft(plan, bins, bins);
         else
             fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex *>(const_cast<float *>(in)), bins);
-        runPass(n / 4, [&](std::size_t from, std::size_t to) {
+        runLongPassShared(n / 4, [&](std::size_t from, std::size_t to) {
             combineHalves(Span<std::complex<float>>(out, n / 2), *choice.halves, from, to);
         });
         break;
@@ -394,7 +439,7 @@ fftwf_plan makeRealPlan(unsigned n, const RealForm *given, float *in, std::compl
     if (halfLength(form))
         choice.twiddles = std::make_shared<const HalfLengthTwiddles>(n);
     if (quarters(form))
-        choice.halves = std::make_shared<const HalvesTwiddles>(n / 2);
+        choice.halves = halvesTwiddlesOf(n / 2);
     // The measured plan of the size's form comes from the library's wisdom, so that it agrees bit
     // for bit with the one measured.
     if (known && known->measured && known->form == form)

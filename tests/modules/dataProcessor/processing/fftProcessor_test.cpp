@@ -347,7 +347,9 @@ TEST(FFTprocessor, EveryRealFormGivesTheBinsWhereverTheSamplesAre)
     const RealForm forms[] = {RealForm::OutOfPlace,         RealForm::InPlace,
                               RealForm::HalfOutOfPlace,     RealForm::HalfInPlace,
                               RealForm::QuartersOutOfPlace, RealForm::QuartersInPlace};
-    for (unsigned n : {4u, 8u, 64u, 16384u, 1u << 20}) {
+    // 2^21 points: the quarters' pass that combines them takes more than one stretch, which the
+    // transform helpers share.
+    for (unsigned n : {4u, 8u, 64u, 16384u, 1u << 20, 1u << 21}) {
         Aligned<float> in(n);
         realTone(in.data(), n, 1.0, n / 8);
         for (unsigned i = 0; i < n; ++i)
