@@ -248,11 +248,8 @@ private:
                 _twiddles = std::make_shared<const HalfLengthTwiddles>(_n);
             c.choice.twiddles = _twiddles;
         }
-        if (quarters(form)) {
-            if (!_halves)
-                _halves = halvesTwiddlesOf(_n / 2);
-            c.choice.halves = _halves;
-        }
+        if (quarters(form))
+            c.choice.halves = halvesTwiddlesOf(_n / 2);
         c.plan = planOf(form, _n, _in, _out);
         return c;
     }
@@ -354,7 +351,6 @@ private:
     bool _touched = false;
     int _batch = 1;
     std::shared_ptr<const HalfLengthTwiddles> _twiddles;
-    std::shared_ptr<const HalvesTwiddles> _halves;
     std::vector<Candidate> _tried;
     Candidate _halfFirst;
 };
