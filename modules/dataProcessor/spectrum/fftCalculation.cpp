@@ -237,15 +237,21 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     const float *x = buffer.get();
     const float *w = _weights->values.get();
     const bool meanSquare = meanSquareWanted();
-    const bool quarters = _processor.takesQuarters();
+    const SampleLayout layout = _processor.takesEighths()    ? SampleLayout::eighths
+                                : _processor.takesQuarters() ? SampleLayout::quarters
+                                                             : SampleLayout::inOrder;
     // An in-place transform gets the windowed samples straight in the storage of its bins: the
-    // block is read once and the transform works in one array. The quarters in place take them
-    // laid out as they read them. A long block's window pass, with the first writing of a fresh
-    // output's pages, takes every usable core (runLongPassShared).
-    if (quarters) {
+    // block is read once and the transform works in one array. The quarters and the eighths in
+    // place take them laid out as they read them. A long block's window pass, with the first
+    // writing of a fresh output's pages, takes every usable core (runLongPassShared).
+    if (layout != SampleLayout::inOrder) {
         float *laidOut = reinterpret_cast<float *>(_fftOut.get());
         if (meanSquare)
-            _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, laidOut, true);
+            _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, laidOut, layout);
+        else if (layout == SampleLayout::eighths)
+            runLongPassShared(n / 8, [&](std::size_t from, std::size_t to) {
+                weightedEighths(x, w, n, from, to, laidOut);
+            });
         else
             runLongPassShared(n / 4, [&](std::size_t from, std::size_t to) {
                 weightedQuarters(x, w, n, from, to, laidOut);
@@ -256,7 +262,7 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
     }
     float *windowed = _processor.inPlace() ? reinterpret_cast<float *>(_fftOut.get()) : buffer.get();
     if (meanSquare) {
-        _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, windowed, false);
+        _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, windowed, SampleLayout::inOrder);
     } else if (_weights->mirrored && n >= mirroredFrom) {
         // Each weight read once for both samples it multiplies.
         runLongPassShared(n / 2 + 1, [&](std::size_t from, std::size_t to) {
@@ -284,7 +290,8 @@ bool FFTcalc::meanSquareWanted() const
                        [](const ParameterCalcBase *c) { return c->usesBlockMeanSquare(); });
 }
 
-double FFTcalc::windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y, bool laidOut) const
+double FFTcalc::windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y,
+                                     SampleLayout layout) const
 {
     // Weighted by the squared window, like the summed bin powers of the spectrum, so that
     // the ends of a record of a few periods count as little there as here; about the
@@ -292,9 +299,11 @@ double FFTcalc::windowWithMeanSquare(const float *x, const float *w, unsigned n,
     // weighted sums of x and x^2 (in double, from exact products) give the moments about
     // the mean; the sum of the squared weights is the window's own.
     WindowMoments moments;
-    static_assert(passStretch % 4 == 0, "the samples laid out go by whole groups of four");
+    static_assert(passStretch % 8 == 0, "the samples laid out go by whole groups of eight");
     runPass(n, [&](std::size_t from, std::size_t to) {
-        if (laidOut)
+        if (layout == SampleLayout::eighths)
+            windowWithMomentsEighths(x, w, n, from, to, y, moments);
+        else if (layout == SampleLayout::quarters)
             windowWithMomentsQuarters(x, w, n, from, to, y, moments);
         else
             windowWithMoments(spanOf(x + from, to - from), spanOf(w + from, to - from),

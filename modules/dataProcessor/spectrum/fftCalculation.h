@@ -164,10 +164,13 @@ private:
     void updateBinCalibration();
     // A calculator reads the blocks' mean square.
     bool meanSquareWanted() const;
-    // Windows the n samples x by w into y (x itself or a separate array; laid out as the quarters
-    // in place read them when laidOut) and returns the mean square of the samples after the blank
-    // ones, taken before windowing.
-    double windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y, bool laidOut) const;
+    // How the windowed samples are laid out for the transform: in their order, or as the quarters
+    // or the eighths in place read them.
+    enum class SampleLayout { inOrder, quarters, eighths };
+    // Windows the n samples x by w into y (x itself or a separate array) laid out as given and
+    // returns the mean square of the samples after the blank ones, taken before windowing.
+    double windowWithMeanSquare(const float *x, const float *w, unsigned n, float *y,
+                                SampleLayout layout) const;
     // Asks for the weights of the current size, window and leading blank (see WeightsRequest).
     void requestWeights();
     // The weights asked for (asked now when they were not), once made.

@@ -210,6 +210,11 @@ bool FFTprocessor::Plan::takesQuarters() const
     return signalAnalyzer::takesQuarters(form());
 }
 
+bool FFTprocessor::Plan::takesEighths() const
+{
+    return signalAnalyzer::takesEighths(form());
+}
+
 void FFTprocessor::Plan::execute(const float *input, std::complex<float> *output) const
 {
     if (!_request || _complex || !input || !output)
@@ -223,7 +228,7 @@ void FFTprocessor::Plan::execute(const float *input, std::complex<float> *output
             executeThroughScratch(plan, input, output);
             return;
         }
-        if (signalAnalyzer::takesQuarters(_choice->form)) {
+        if (takesLaidOut(_choice->form)) {
             // Samples in their order in the output's own storage are laid out through a copy.
             if (overlaps(input, inBytes, data, inBytes)) {
                 executeThroughScratch(plan, input, output);
@@ -277,6 +282,12 @@ void FFTprocessor::Plan::executeLaidOut(std::complex<float> *output) const
 
 void FFTprocessor::Plan::layOut(const float *input, float *data) const
 {
+    if (signalAnalyzer::takesEighths(_choice->form)) {
+        runPass(_size / 8, [&](std::size_t from, std::size_t to) {
+            signalAnalyzer::layOutEighths(input, _size, from, to, data);
+        });
+        return;
+    }
     runPass(_size / 4, [&](std::size_t from, std::size_t to) {
         signalAnalyzer::layOutQuarters(input, _size, from, to, data);
     });
@@ -293,7 +304,7 @@ void FFTprocessor::Plan::executeThroughScratch(fftwf_plan plan, const void *inpu
         _scratch = std::make_unique<Scratch>(inPlace ? 0 : inBytes, outBytes);
     auto *out = static_cast<fftwf_complex *>(_scratch->output.p);
     void *in = inPlace ? _scratch->output.p : _scratch->input->p;
-    if (inPlace && !laidOut && signalAnalyzer::takesQuarters(_choice->form))
+    if (inPlace && !laidOut && takesLaidOut(_choice->form))
         layOut(static_cast<const float *>(input), static_cast<float *>(in));
     else
         std::memcpy(in, input, inBytes);

@@ -54,8 +54,9 @@ public:
         // The real plan's form; waits for the plan.
         RealForm form() const;
         // The real plan reads its samples from the output's storage laid out in quarters
-        // (layOutQuarters); waits for the plan.
+        // (layOutQuarters), or in eighths (layOutEighths); waits for the plan.
         bool takesQuarters() const;
+        bool takesEighths() const;
         unsigned size() const { return _size; }
         // Threads the plan was made for (transformThreads); 0 without a plan.
         int threads() const { return _threads; }
@@ -66,7 +67,8 @@ public:
         void execute(const float *input, std::complex<float> *output) const;
         void execute(const std::complex<float> *input, std::complex<float> *output) const;
         // The real plan run on samples its caller laid out in the output's storage as the plan
-        // reads them (takesQuarters()); nothing is written without a real plan in place.
+        // reads them (takesQuarters(), takesEighths()); nothing is written without a real plan in
+        // place.
         void executeLaidOut(std::complex<float> *output) const;
 
         // Number of plans asked for by this process so far (plan reuse is checked by it).
@@ -76,7 +78,8 @@ public:
         void build(unsigned n, bool complex, const RealForm *given = nullptr);
         // The plan made, waited for on its first use.
         fftwf_plan_s *handle() const;
-        // The n samples input, in their order, laid out in data as the quarters in place read them.
+        // The n samples input, in their order, laid out in data as the quarters or the eighths in
+        // place read them.
         void layOut(const float *input, float *data) const;
         // Unaligned or overlapping caller buffers go through aligned scratch arrays; laidOut: the
         // input is laid out as the plan reads it already.
@@ -121,6 +124,8 @@ public:
     // writes them there itself (a window pass) lays them out by layOutQuarters and hands them to
     // processLaidOut, which spares the pass process() makes to lay them out. Waits for the plan.
     bool takesQuarters() const { return _plan && _plan->takesQuarters(); }
+    // The same laid out in eighths (layOutEighths).
+    bool takesEighths() const { return _plan && _plan->takesEighths(); }
 
     // n/2 + 1 bins from n real samples; nothing is written without a usable plan. The input
     // is left unchanged unless it shares storage with the output.
@@ -128,7 +133,8 @@ public:
     // n bins from n complex samples; nothing is written without a usable plan.
     void process(const std::complex<float> *input, std::complex<float> *output) const;
     // The n/2 + 1 bins of the samples laid out in output's storage as the real plan in place reads
-    // them (takesQuarters(), else in their order); nothing is written without such a plan.
+    // them (takesQuarters(), takesEighths(), else in their order); nothing is written without such
+    // a plan.
     void processLaidOut(std::complex<float> *output) const;
     // All three throw WorkCalledOff on a paced thread whose work is called off (workPause.h), the
     // output then undefined.

@@ -1,5 +1,6 @@
 #include "dataProcessor/processing/fft/halvesCombined.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dataProcessor/processing/vectorClones.h"
@@ -43,6 +44,27 @@ void combineHalves(Span<std::complex<float>> z, const HalvesTwiddles &v, std::si
                    std::size_t to) noexcept
 {
     butterflies(reinterpret_cast<float *>(z.data()), v.size() / 2, v.re(), v.im(), from, to);
+}
+
+void combineHalvesOfHalf(Span<std::complex<float>> z, const HalvesTwiddles &v, std::size_t from,
+                         std::size_t to) noexcept
+{
+    // The factors gathered a run at a time, then the very butterflies of combineHalves: a loop that
+    // read them two apart was vectorized for AVX-512 into fused multiply-adds, which round
+    // otherwise than the other clones.
+    constexpr std::size_t run = 256;
+    float c[run];
+    float s[run];
+    float *pairs = reinterpret_cast<float *>(z.data());
+    const std::size_t half = v.size() / 4;
+    for (std::size_t k = from; k < to; k += run) {
+        const std::size_t m = std::min(run, to - k);
+        for (std::size_t j = 0; j < m; ++j) {
+            c[j] = v.re()[2 * (k + j)];
+            s[j] = v.im()[2 * (k + j)];
+        }
+        butterflies(pairs + 2 * k, half, c, s, 0, m);
+    }
 }
 
 } // namespace signalAnalyzer

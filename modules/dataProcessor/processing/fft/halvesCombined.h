@@ -35,4 +35,10 @@ private:
 void combineHalves(Span<std::complex<float>> z, const HalvesTwiddles &v, std::size_t from,
                    std::size_t to) noexcept;
 
+// The same for a transform of v.size()/2 points, z[0 .. v.size()/2), with every other factor of v:
+// factor k of h points is factor 2k of 2h, bit for bit (both angles are computed in double with a
+// power of two between them), so that no table of its own is kept.
+void combineHalvesOfHalf(Span<std::complex<float>> z, const HalvesTwiddles &v, std::size_t from,
+                         std::size_t to) noexcept;
+
 } // namespace signalAnalyzer

@@ -31,13 +31,21 @@ constexpr double longPlanSeconds = 0.6;
 constexpr double longRunSeconds = 0.1;
 constexpr double halvesRunSeconds = 0.5;
 // From this many points the half-length form in place is run first, and a run of it longer than
-// halvesRunSeconds decides for it, or, on the library's threads, for the quarters in place when
-// one run of them is clearly faster (fasterOfHalfAndQuarters): the out-of-place plan is not
+// halvesRunSeconds decides for it, or, on the library's threads, for the quarters or the eighths
+// in place when one run of them is clearly faster (fasterOfHalfAndSplits): the out-of-place plan is not
 // made. On one machine that plan took 0.8 to 1.0 CPU-s to make at 2^26 points on four threads,
 // past longPlanSeconds, so that the out-of-place form was kept unmeasured; yet the library's part
 // of the half-length form in place (measured the fastest at 2^25) took 0.6 to 0.65 of the
 // out-of-place transform's CPU time there, and 0.66 on one thread.
 constexpr unsigned halfFirstPoints = 1u << 22;
+// From this many points the eighths in place are measured among the other forms on the library's
+// threads (and with the quarters where the half-length form's run decides). On one machine, on
+// four threads, the library's four transforms of an eighth took 0.45 to 0.6 times the time of its
+// one of half the length from 2^22 to 2^26 points, but as much CPU time below 2^25 points (the
+// measuring counts CPU time, which a paced repeat takes) and 0.7 at 2^25. There their plan and
+// tables, made while the record comes, sometimes held up the first result of a busy machine by
+// 0.4 s, for 0.1 s gained.
+constexpr unsigned eighthsFromPoints = 1u << 26;
 // Runs this short are timed in batches of this much, and repeated in rounds, the fastest kept:
 // a preempted or disturbed run does not decide.
 constexpr double batchSeconds = 1e-4;
@@ -91,6 +99,12 @@ fftwf_plan planOf(RealForm form, unsigned n, float *in, std::complex<float> *out
         return fftwf_plan_many_dft(1, &quarter, 2, bins, nullptr, 1, quarter, bins, nullptr, 1, quarter,
                                    FFTW_FORWARD, rigor);
     }
+    case RealForm::EighthsInPlace: {
+        // Four transforms on the four parts of the bins' storage, where layOutEighths put them.
+        const int eighth = size / 8;
+        return fftwf_plan_many_dft(1, &eighth, 4, bins, nullptr, 1, eighth, bins, nullptr, 1, eighth,
+                                   FFTW_FORWARD, rigor);
+    }
     }
     return nullptr;
 }
@@ -116,7 +130,8 @@ fftwf_plan measuredPlanOf(RealForm form, unsigned n, float *in, std::complex<flo
 
 // The factors of the quarters' combining pass for transforms of h points, one table for every
 // plan that holds them: at 2^26 points the table takes 128 MiB and half a second to make, and the
-// modulation page's three spectra of one size each hold a plan.
+// modulation page's three spectra of one size each hold a plan. The eighths' first pass takes
+// every other factor of it.
 std::shared_ptr<const HalvesTwiddles> halvesTwiddlesOf(unsigned h)
 {
     struct Tables
@@ -141,9 +156,18 @@ bool halfLength(RealForm form)
     return form != RealForm::OutOfPlace && form != RealForm::InPlace;
 }
 
-bool quarters(RealForm form)
+// Forms whose halves are combined by the quarters' pass.
+bool combinesHalves(RealForm form)
 {
-    return form == RealForm::QuartersOutOfPlace || form == RealForm::QuartersInPlace;
+    return form == RealForm::QuartersOutOfPlace || form == RealForm::QuartersInPlace ||
+           form == RealForm::EighthsInPlace;
+}
+
+// The table of factors a form's passes take.
+void takeTables(RealChoice &choice, unsigned n)
+{
+    if (combinesHalves(choice.form))
+        choice.halves = halvesTwiddlesOf(n / 2);
 }
 
 // The form measured fastest for a size and its threads, and whether its plan is the library's
@@ -194,7 +218,7 @@ public:
         if (_n >= halfFirstPoints)
             runHalfInPlaceFirst();
         if (_halfFirst.plan && _halfFirst.best > halvesRunSeconds)
-            return take(fasterOfHalfAndQuarters(), kept, choice);
+            return take(fasterOfHalfAndSplits(), kept, choice);
         const double before = processingCpuSeconds();
         Candidate outOfPlace = planned(RealForm::OutOfPlace);
         if (!outOfPlace.plan)
@@ -206,11 +230,14 @@ public:
         }
         _tried.push_back(std::move(outOfPlace));
         const double firstRun = _tried.front().best;
-        if (outOfPlacePlan <= longPlanSeconds && firstRun > longRunSeconds && firstRun <= halvesRunSeconds)
+        if (outOfPlacePlan <= longPlanSeconds && firstRun > longRunSeconds && firstRun <= halvesRunSeconds) {
             add(RealForm::HalfInPlace);
+            addEighthsOnThreads();
+        }
         if (outOfPlacePlan <= longPlanSeconds && firstRun <= longRunSeconds) {
             add(RealForm::HalfOutOfPlace);
             add(RealForm::HalfInPlace);
+            addEighthsOnThreads();
             add(RealForm::QuartersOutOfPlace);
             // Not for the library's threads: there its plan added 50 to 90 ms to a first result at
             // 2^22 points on four cores and the form gained a few per cent of the transform.
@@ -248,8 +275,7 @@ private:
                 _twiddles = std::make_shared<const HalfLengthTwiddles>(_n);
             c.choice.twiddles = _twiddles;
         }
-        if (quarters(form))
-            c.choice.halves = halvesTwiddlesOf(_n / 2);
+        takeTables(c.choice, _n);
         c.plan = planOf(form, _n, _in, _out);
         return c;
     }
@@ -270,25 +296,34 @@ private:
         _halfFirst.best = timed(_halfFirst);
     }
 
-    // The half-length form in place run first, or the quarters in place when the library's
-    // threads share the transform and one run of them is clearly faster; the other's plan
-    // destroyed. On one machine at 2^26 points on four threads the library's two transforms of a
-    // quarter took 0.20 s against 0.25 to 0.30 s for its one of half the length, and the first
-    // result of a record of 2^26 samples came up to 0.3 s sooner.
-    Candidate &fasterOfHalfAndQuarters()
+    // The half-length form in place run first, or the quarters or the eighths in place when the
+    // library's threads share the transform and one run of them is clearly faster; the others'
+    // plans destroyed. On one machine at 2^26 points on four threads the library's two transforms
+    // of a quarter took 0.20 s against 0.25 to 0.30 s for its one of half the length, and the
+    // first result of a record of 2^26 samples came up to 0.3 s sooner; its four of an eighth took
+    // 0.11 s.
+    Candidate &fasterOfHalfAndSplits()
     {
         if (_threads <= 1)
             return _halfFirst;
-        _tried.push_back(planned(RealForm::QuartersInPlace));
-        Candidate &quarters = _tried.back();
-        if (!quarters.plan)
-            return _halfFirst;
-        quarters.best = timed(quarters);
-        const bool quartersWin = quarters.best < clearlyFaster * _halfFirst.best;
-        Candidate &winner = quartersWin ? quarters : _halfFirst;
-        Candidate &loser = quartersWin ? _halfFirst : quarters;
-        fftwf_destroy_plan(std::exchange(loser.plan, nullptr));
-        return winner;
+        // Each timed against the fastest so far, whose plan alone is kept: the library's plans of
+        // these sizes hold tables of factors nearly as large as their transforms.
+        Candidate *winner = &_halfFirst;
+        for (const RealForm form : {RealForm::QuartersInPlace, RealForm::EighthsInPlace}) {
+            Candidate split = planned(form);
+            if (!split.plan)
+                continue;
+            split.best = timed(split);
+            if (split.best < clearlyFaster * _halfFirst.best && split.best < winner->best) {
+                fftwf_destroy_plan(std::exchange(winner->plan, nullptr));
+                _tried.clear();
+                _tried.push_back(std::move(split));
+                winner = &_tried.back();
+            } else {
+                fftwf_destroy_plan(split.plan);
+            }
+        }
+        return *winner;
     }
 
     // The candidate planned and run once, the run timed; nothing when the library makes no plan.
@@ -304,6 +339,13 @@ private:
             return;
         c.best = timed(c);
         _tried.push_back(std::move(c));
+    }
+
+    // The eighths in place, for a long transform that the library's threads share.
+    void addEighthsOnThreads()
+    {
+        if (_threads > 1 && _n >= eighthsFromPoints)
+            add(RealForm::EighthsInPlace);
     }
 
     // The winner's plan replaced by the library's measured one, when it makes one in time.
@@ -366,11 +408,35 @@ RFC_VECTOR_CLONES void layOutGroups(const float *__restrict x, std::size_t from,
     }
 }
 
+// Of each group's four complex samples the first into p0, the second into p2, the third into p1 and
+// the fourth into p3.
+RFC_VECTOR_CLONES void layOutGroupsOfEight(const float *__restrict x, std::size_t from, std::size_t to,
+                                           float *__restrict p0, float *__restrict p1, float *__restrict p2,
+                                           float *__restrict p3)
+{
+    for (std::size_t g = from; g < to; ++g) {
+        const float *s = x + 8 * g;
+        p0[2 * g] = s[0];
+        p0[2 * g + 1] = s[1];
+        p2[2 * g] = s[2];
+        p2[2 * g + 1] = s[3];
+        p1[2 * g] = s[4];
+        p1[2 * g + 1] = s[5];
+        p3[2 * g] = s[6];
+        p3[2 * g + 1] = s[7];
+    }
+}
+
 } // namespace
 
 void layOutQuarters(const float *x, std::size_t n, std::size_t from, std::size_t to, float *y) noexcept
 {
     layOutGroups(x, from, to, y, y + n / 2);
+}
+
+void layOutEighths(const float *x, std::size_t n, std::size_t from, std::size_t to, float *y) noexcept
+{
+    layOutGroupsOfEight(x, from, to, y, y + n / 4, y + n / 2, y + 3 * (n / 4));
 }
 
 void runRealTransform(fftwf_plan plan, const RealChoice &choice, unsigned n, const float *in,
@@ -393,10 +459,19 @@ void runRealTransform(fftwf_plan plan, const RealChoice &choice, unsigned n, con
         break;
     case RealForm::QuartersOutOfPlace:
     case RealForm::QuartersInPlace:
-        if (choice.form == RealForm::QuartersInPlace)
-            fftwf_execute_dft(plan, bins, bins);
-        else
+    case RealForm::EighthsInPlace:
+        if (choice.form == RealForm::QuartersOutOfPlace)
             fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex *>(const_cast<float *>(in)), bins);
+        else
+            fftwf_execute_dft(plan, bins, bins);
+        if (choice.form == RealForm::EighthsInPlace) {
+            // Each half's two parts into that half's transform; each stretch takes the same pairs
+            // of both halves.
+            runLongPassShared(n / 8, [&](std::size_t from, std::size_t to) {
+                combineHalvesOfHalf(Span<std::complex<float>>(out, n / 4), *choice.halves, from, to);
+                combineHalvesOfHalf(Span<std::complex<float>>(out + n / 4, n / 4), *choice.halves, from, to);
+            });
+        }
         runLongPassShared(n / 4, [&](std::size_t from, std::size_t to) {
             combineHalves(Span<std::complex<float>>(out, n / 2), *choice.halves, from, to);
         });
@@ -434,8 +509,7 @@ fftwf_plan makeRealPlan(unsigned n, const RealForm *given, float *in, std::compl
     choice.form = form;
     if (halfLength(form))
         choice.twiddles = std::make_shared<const HalfLengthTwiddles>(n);
-    if (quarters(form))
-        choice.halves = halvesTwiddlesOf(n / 2);
+    takeTables(choice, n);
     // The measured plan of the size's form comes from the library's wisdom, so that it agrees bit
     // for bit with the one measured.
     if (known && known->measured && known->form == form)

@@ -41,6 +41,35 @@ RFC_WIDE_VECTOR_CLONES void splitQuartersIn(const float *__restrict xf, const fl
     }
 }
 
+// Of each group of eight samples, the pairs in turn go to the parts 0, 2, 1 and 3 of a and b.
+RFC_WIDE_VECTOR_CLONES void splitEighthsIn(const float *__restrict xf, const float *__restrict w,
+                                           std::size_t from, std::size_t to, float *__restrict a0,
+                                           float *__restrict a1, float *__restrict a2, float *__restrict a3,
+                                           float *__restrict b0, float *__restrict b1, float *__restrict b2,
+                                           float *__restrict b3)
+{
+    for (std::size_t g = from; g < to; ++g) {
+        const float *s = xf + 16 * g;
+        const float *v = w + 8 * g;
+        a0[2 * g] = s[0] * v[0];
+        a0[2 * g + 1] = s[2] * v[1];
+        a2[2 * g] = s[4] * v[2];
+        a2[2 * g + 1] = s[6] * v[3];
+        a1[2 * g] = s[8] * v[4];
+        a1[2 * g + 1] = s[10] * v[5];
+        a3[2 * g] = s[12] * v[6];
+        a3[2 * g + 1] = s[14] * v[7];
+        b0[2 * g] = s[1] * v[0];
+        b0[2 * g + 1] = s[3] * v[1];
+        b2[2 * g] = s[5] * v[2];
+        b2[2 * g + 1] = s[7] * v[3];
+        b1[2 * g] = s[9] * v[4];
+        b1[2 * g + 1] = s[11] * v[5];
+        b3[2 * g] = s[13] * v[6];
+        b3[2 * g + 1] = s[15] * v[7];
+    }
+}
+
 RFC_VECTOR_CLONES void combineUpperIn(const float *af, const float *bf, unsigned from, unsigned to,
                                       float *upper)
 {
@@ -72,6 +101,14 @@ void splitWindowedQuarters(const std::complex<float> *x, const float *w, std::si
                            std::size_t to, float *a, float *b) noexcept
 {
     splitQuartersIn(reinterpret_cast<const float *>(x), w, from, to, a, a + n / 2, b, b + n / 2);
+}
+
+void splitWindowedEighths(const std::complex<float> *x, const float *w, std::size_t n, std::size_t from,
+                          std::size_t to, float *a, float *b) noexcept
+{
+    const std::size_t q = n / 4;
+    splitEighthsIn(reinterpret_cast<const float *>(x), w, from, to, a, a + q, a + 2 * q, a + 3 * q, b, b + q,
+                   b + 2 * q, b + 3 * q);
 }
 
 void splitWindowedOverSamples(Span<std::complex<float>> x, Span<const float> w, Span<float> b,

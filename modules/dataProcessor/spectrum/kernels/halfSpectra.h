@@ -21,6 +21,11 @@ void splitWindowed(Span<const std::complex<float>> x, Span<const float> w, Span<
 void splitWindowedQuarters(const std::complex<float> *x, const float *w, std::size_t n, std::size_t from,
                            std::size_t to, float *a, float *b) noexcept;
 
+// The same for the groups of eight samples g in [from, to), to <= n/8, laid out as a real
+// transform of eighths in place reads them (layOutEighths in realForms.h).
+void splitWindowedEighths(const std::complex<float> *x, const float *w, std::size_t n, std::size_t from,
+                          std::size_t to, float *a, float *b) noexcept;
+
 // Samples before this one are split from a copy by splitWindowedOverSamples.
 constexpr std::size_t splitHeadSamples = 1024;
 

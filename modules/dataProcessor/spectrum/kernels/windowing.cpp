@@ -36,6 +36,26 @@ RFC_WIDE_VECTOR_CLONES void weightedQuartersIn(const float *__restrict x, const 
     }
 }
 
+// Of each group of eight samples, the pairs in turn into p0, p2, p1 and p3 (layOutEighths).
+RFC_WIDE_VECTOR_CLONES void weightedEighthsIn(const float *__restrict x, const float *__restrict w,
+                                              std::size_t from, std::size_t to, float *__restrict p0,
+                                              float *__restrict p1, float *__restrict p2,
+                                              float *__restrict p3)
+{
+    for (std::size_t g = from; g < to; ++g) {
+        const float *s = x + 8 * g;
+        const float *v = w + 8 * g;
+        p0[2 * g] = s[0] * v[0];
+        p0[2 * g + 1] = s[1] * v[1];
+        p2[2 * g] = s[2] * v[2];
+        p2[2 * g + 1] = s[3] * v[3];
+        p1[2 * g] = s[4] * v[4];
+        p1[2 * g + 1] = s[5] * v[5];
+        p3[2 * g] = s[6] * v[6];
+        p3[2 * g + 1] = s[7] * v[7];
+    }
+}
+
 // The lanes of v in reverse order, into r (a vector taken by reference: one returned by value
 // would change the calling convention between the targets).
 template <class V, std::size_t... I>
@@ -120,6 +140,32 @@ struct InQuarters
     }
 };
 
+// Laid out as the eighths in place read them: of each group of eight samples, the pairs in turn
+// into p0, p2, p1 and p3, at a quarter of the group's start. i counts from a group's start.
+struct InEighths
+{
+    float *p0;
+    float *p1;
+    float *p2;
+    float *p3;
+
+    RFC_CLONE_INLINE void eight(std::size_t i, const Floats8 &v) const
+    {
+        float f[8];
+        std::memcpy(f, &v, sizeof f);
+        std::memcpy(p0 + i / 4, f, 2 * sizeof(float));
+        std::memcpy(p2 + i / 4, f + 2, 2 * sizeof(float));
+        std::memcpy(p1 + i / 4, f + 4, 2 * sizeof(float));
+        std::memcpy(p3 + i / 4, f + 6, 2 * sizeof(float));
+    }
+    RFC_CLONE_INLINE void one(std::size_t i, float v) const
+    {
+        float *const parts[4] = {p0, p2, p1, p3};
+        const std::size_t inGroup = i % 8;
+        parts[inGroup / 2][2 * (i / 8) + inGroup % 2] = v;
+    }
+};
+
 // The sums in vectors of `width` doubles (laneSums.h).
 template <unsigned width, class Place>
 RFC_CLONE_INLINE void windowWithMomentsOf(const float *x, const float *w, std::size_t n, const Place &place,
@@ -191,6 +237,18 @@ RFC_VECTOR_CLONES void windowWithMomentsQuartersNarrow(const float *x, const flo
     windowWithMomentsOf<4>(x, w, n, InQuarters{evens, odds}, moments);
 }
 
+RFC_TARGET_X86_64_V4 void windowWithMomentsEighthsWide(const float *x, const float *w, std::size_t n,
+                                                       const InEighths &parts, WindowMoments &moments)
+{
+    windowWithMomentsOf<8>(x, w, n, parts, moments);
+}
+
+RFC_VECTOR_CLONES void windowWithMomentsEighthsNarrow(const float *x, const float *w, std::size_t n,
+                                                      const InEighths &parts, WindowMoments &moments)
+{
+    windowWithMomentsOf<4>(x, w, n, parts, moments);
+}
+
 } // namespace
 
 void applyWeights(Span<float> x, Span<const float> w) noexcept
@@ -230,6 +288,21 @@ void weightedQuarters(const float *x, const float *w, std::size_t n, std::size_t
                       float *y) noexcept
 {
     weightedQuartersIn(x, w, from, to, y, y + n / 2);
+}
+
+void weightedEighths(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
+                     float *y) noexcept
+{
+    weightedEighthsIn(x, w, from, to, y, y + n / 4, y + n / 2, y + 3 * (n / 4));
+}
+
+void windowWithMomentsEighths(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
+                              float *y, WindowMoments &moments) noexcept
+{
+    const std::size_t at = from / 4;
+    const InEighths parts{y + at, y + n / 4 + at, y + n / 2 + at, y + 3 * (n / 4) + at};
+    (rfcCpuHasX86_64V4() ? windowWithMomentsEighthsWide
+                         : windowWithMomentsEighthsNarrow)(x + from, w + from, to - from, parts, moments);
 }
 
 void windowWithMomentsQuarters(const float *x, const float *w, std::size_t n, std::size_t from,

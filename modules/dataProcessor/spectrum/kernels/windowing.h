@@ -30,6 +30,11 @@ void mirroredWeights(const float *x, const float *w, std::size_t n, std::size_t 
 void weightedQuarters(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
                       float *y) noexcept;
 
+// The same laid out as a real transform of eighths in place reads them (layOutEighths in
+// realForms.h), for the groups of eight samples g in [from, to), to <= n/8.
+void weightedEighths(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
+                     float *y) noexcept;
+
 // The sums of w^2 x and of (w x)^2 over the samples windowed so far, in double, each kind in
 // LaneSums (groups of sixteen) plus the samples after the last whole group.
 struct WindowMoments
@@ -52,5 +57,9 @@ void windowWithMoments(Span<const float> x, Span<const float> w, Span<float> y,
 // laid out as weightedQuarters writes them: the same products and sums, in the same lanes.
 void windowWithMomentsQuarters(const float *x, const float *w, std::size_t n, std::size_t from,
                                std::size_t to, float *y, WindowMoments &moments) noexcept;
+
+// The same, from a multiple of eight, laid out as weightedEighths writes them.
+void windowWithMomentsEighths(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
+                              float *y, WindowMoments &moments) noexcept;
 
 } // namespace signalAnalyzer

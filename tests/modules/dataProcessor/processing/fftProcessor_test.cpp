@@ -346,10 +346,11 @@ TEST(FFTprocessor, EveryRealFormGivesTheBinsWhereverTheSamplesAre)
 {
     const RealForm forms[] = {RealForm::OutOfPlace,         RealForm::InPlace,
                               RealForm::HalfOutOfPlace,     RealForm::HalfInPlace,
-                              RealForm::QuartersOutOfPlace, RealForm::QuartersInPlace};
+                              RealForm::QuartersOutOfPlace, RealForm::QuartersInPlace,
+                              RealForm::EighthsInPlace};
     // 2^21 points: the quarters' pass that combines them takes more than one stretch, which the
-    // transform helpers share.
-    for (unsigned n : {4u, 8u, 64u, 16384u, 1u << 20, 1u << 21}) {
+    // transform helpers share; 2^22 points: so does the eighths' pass before it.
+    for (unsigned n : {4u, 8u, 16u, 64u, 16384u, 1u << 20, 1u << 21, 1u << 22}) {
         Aligned<float> in(n);
         realTone(in.data(), n, 1.0, n / 8);
         for (unsigned i = 0; i < n; ++i)
@@ -370,13 +371,19 @@ TEST(FFTprocessor, EveryRealFormGivesTheBinsWhereverTheSamplesAre)
             bare.process(in.data(), reference.data());
         }
         for (const RealForm form : forms) {
+            if (form == RealForm::EighthsInPlace && n < 16)
+                continue; // the eighths' parts are pairs of complex samples at least
+            if (form != RealForm::EighthsInPlace && n > (1u << 21))
+                continue; // nothing of theirs changes past 2^21 points
             SCOPED_TRACE(std::to_string(n) + " points, form " + std::to_string(static_cast<int>(form)));
             FFTprocessor fft;
             fft.setSize(n, form);
             EXPECT_EQ(fft.form(), form);
             EXPECT_EQ(fft.inPlace(), form == RealForm::InPlace || form == RealForm::HalfInPlace ||
-                                         form == RealForm::QuartersInPlace);
+                                         form == RealForm::QuartersInPlace ||
+                                         form == RealForm::EighthsInPlace);
             EXPECT_EQ(fft.takesQuarters(), form == RealForm::QuartersInPlace);
+            EXPECT_EQ(fft.takesEighths(), form == RealForm::EighthsInPlace);
 
             Aligned<cfloat> bins(n / 2 + 1, sentinel);
             fft.process(in.data(), bins.data());
@@ -397,6 +404,8 @@ TEST(FFTprocessor, EveryRealFormGivesTheBinsWhereverTheSamplesAre)
                 float *slots = reinterpret_cast<float *>(laidOut.data());
                 if (fft.takesQuarters())
                     layOutQuarters(samples.data(), n, 0, n / 4, slots);
+                else if (fft.takesEighths())
+                    layOutEighths(samples.data(), n, 0, n / 8, slots);
                 else
                     std::copy(samples.begin(), samples.end(), slots);
                 fft.processLaidOut(laidOut.data());
@@ -476,6 +485,8 @@ TEST(FFTprocessor, AShortTransformTakesThePlanTheLibraryMeasured)
                 plan = fftwf_plan_many_dft(1, &quarter, 2, out, nullptr, 1, quarter, out, nullptr, 1, quarter,
                                            FFTW_FORWARD, flags);
                 break;
+            case RealForm::EighthsInPlace:
+                break; // only for the library's threads, whose plans are not measured
             }
             fftwf_free(in);
             fftwf_free(out);

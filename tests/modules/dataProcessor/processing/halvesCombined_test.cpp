@@ -64,4 +64,26 @@ TEST(HalvesCombined, TwoHalfTransformsMakeTheWholeOne)
     }
 }
 
+// Combined with every other factor of a table of twice the points, the halves give the transform
+// that the table of their own points gives, bit for bit, in pieces of any size as well: the
+// eighths' first pass and the quarters' pass agree.
+TEST(HalvesCombined, EveryOtherFactorOfTwiceThePointsIsTheSame)
+{
+    for (const unsigned h : {2u, 64u, 1200u * 2, 1u << 20}) {
+        SCOPED_TRACE(std::to_string(h) + " points");
+        std::vector<std::complex<float>> halves(h);
+        for (unsigned i = 0; i < h; ++i)
+            halves[i] = std::complex<float>(std::cos(0.37f * static_cast<float>(i)),
+                                            1e-3f * static_cast<float>((i * 7919u) % 101));
+        std::vector<std::complex<float>> own = halves;
+        combineHalves(Span<std::complex<float>>(own.data(), h), HalvesTwiddles(h), 0, h / 2);
+        const HalvesTwiddles twice(2 * h);
+        std::vector<std::complex<float>> taken = halves;
+        for (std::size_t from = 0; from < h / 2; from += 5)
+            combineHalvesOfHalf(Span<std::complex<float>>(taken.data(), h), twice, from,
+                                std::min<std::size_t>(h / 2, from + 5));
+        EXPECT_EQ(taken, own);
+    }
+}
+
 } // namespace

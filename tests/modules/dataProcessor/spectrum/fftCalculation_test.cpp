@@ -373,7 +373,8 @@ std::vector<std::complex<double>> referenceTransform(std::vector<std::complex<do
 }
 
 // A block is windowed into the array its transform's form reads (complex ones as two real
-// halves): its own, the storage of the transform's output, or that storage laid out in quarters.
+// halves): its own, the storage of the transform's output, or that storage laid out in quarters or
+// in eighths.
 // In the form measured on the machine and in each form given, real and complex, with and without
 // the block's mean square, the linear spectrum matches a double-precision transform of the
 // windowed samples and the mean square the direct formula.
@@ -385,7 +386,8 @@ TEST(FftLargeBlocks, SpectraMatchADoublePrecisionTransform)
                                              RealForm::HalfOutOfPlace,
                                              RealForm::HalfInPlace,
                                              RealForm::QuartersOutOfPlace,
-                                             RealForm::QuartersInPlace};
+                                             RealForm::QuartersInPlace,
+                                             RealForm::EighthsInPlace};
     for (const bool complex : {false, true})
         for (const unsigned n : {4096u, 65536u})
             for (const bool meanSquare : {false, true})

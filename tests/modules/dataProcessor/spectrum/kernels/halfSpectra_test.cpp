@@ -125,29 +125,42 @@ TEST(HalfSpectra, SplitOverTheSamplesGivesTheSplitIntoOtherArrays)
     }
 }
 
-// Split for a transform of quarters in place, the parts are those split into arrays of their own,
-// laid out as that transform reads them, bit for bit, over stretches of groups cut anywhere.
-TEST(HalfSpectra, SplitIntoQuartersIsTheSplitLaidOut)
+// Split for a transform of quarters or of eighths in place, the parts are those split into arrays
+// of their own, laid out as that transform reads them, bit for bit, over stretches of groups cut
+// anywhere.
+TEST(HalfSpectra, SplitIntoQuartersOrEighthsIsTheSplitLaidOut)
 {
-    for (const std::size_t n : {std::size_t(4), std::size_t(5000)}) {
-        const auto x = samples(n);
-        const auto w = weights(n);
-        const auto [a, b] = splitIntoArrays(x, w);
-        std::vector<float> expectedA(n);
-        std::vector<float> expectedB(n);
-        layOutQuarters(a.data(), n, 0, n / 4, expectedA.data());
-        layOutQuarters(b.data(), n, 0, n / 4, expectedB.data());
-        for (const std::size_t stretch : {n / 4, std::size_t(7)}) {
-            SCOPED_TRACE(std::to_string(n) + " samples in stretches of " + std::to_string(stretch));
-            std::vector<float> laidA(n, -1.0f);
-            std::vector<float> laidB(n, -1.0f);
-            for (std::size_t from = 0; from < n / 4; from += stretch)
-                splitWindowedQuarters(x.data(), w.data(), n, from, std::min(n / 4, from + stretch),
-                                      laidA.data(), laidB.data());
-            EXPECT_EQ(laidA, expectedA);
-            EXPECT_EQ(laidB, expectedB);
+    struct Layout
+    {
+        std::size_t group;
+        void (*layOut)(const float *, std::size_t, std::size_t, std::size_t, float *);
+        void (*split)(const std::complex<float> *, const float *, std::size_t, std::size_t, std::size_t,
+                      float *, float *);
+    };
+    const Layout layouts[] = {{4, layOutQuarters, splitWindowedQuarters},
+                              {8, layOutEighths, splitWindowedEighths}};
+    for (const Layout &layout : layouts)
+        for (const std::size_t n : {std::size_t(8), std::size_t(5000)}) {
+            const auto x = samples(n);
+            const auto w = weights(n);
+            const auto [a, b] = splitIntoArrays(x, w);
+            const std::size_t groups = n / layout.group;
+            std::vector<float> expectedA(n);
+            std::vector<float> expectedB(n);
+            layout.layOut(a.data(), n, 0, groups, expectedA.data());
+            layout.layOut(b.data(), n, 0, groups, expectedB.data());
+            for (const std::size_t stretch : {groups, std::size_t(7)}) {
+                SCOPED_TRACE(std::to_string(n) + " samples in groups of " + std::to_string(layout.group) +
+                             ", stretches of " + std::to_string(stretch));
+                std::vector<float> laidA(n, -1.0f);
+                std::vector<float> laidB(n, -1.0f);
+                for (std::size_t from = 0; from < groups; from += stretch)
+                    layout.split(x.data(), w.data(), n, from, std::min(groups, from + stretch), laidA.data(),
+                                 laidB.data());
+                EXPECT_EQ(laidA, expectedA);
+                EXPECT_EQ(laidB, expectedB);
+            }
         }
-    }
 }
 
 } // namespace

@@ -94,6 +94,12 @@ void windowsAndLastPasses(std::size_t n, const std::vector<float> &x, const std:
     layOutQuarters(x.data(), n, 0, n / 4, quarters.data());
     d.add(quarters);
     d.print("layOutQuarters", n);
+    weightedEighths(x.data(), w.data(), n, 0, n / 8, quarters.data());
+    d.add(quarters);
+    d.print("weightedEighths", n);
+    layOutEighths(x.data(), n, 0, n / 8, quarters.data());
+    d.add(quarters);
+    d.print("layOutEighths", n);
     WindowMoments inOrder;
     windowWithMoments(Span<const float>(x.data(), n), Span<const float>(w.data(), n),
                       Span<float>(y.data(), n), inOrder);
@@ -107,6 +113,12 @@ void windowsAndLastPasses(std::size_t n, const std::vector<float> &x, const std:
     d.add(quarters);
     d.add(laidOutTotals, 2);
     d.print("windowWithMomentsQuarters", n);
+    WindowMoments inEighths;
+    windowWithMomentsEighths(x.data(), w.data(), n, 0, n, quarters.data(), inEighths);
+    const double inEighthsTotals[] = {inEighths.weightedTotal(), inEighths.squaresTotal()};
+    d.add(quarters);
+    d.add(inEighthsTotals, 2);
+    d.print("windowWithMomentsEighths", n);
 
     bins.resize(n / 2 + 1);
     for (std::size_t i = 0; i <= n / 2; ++i)
@@ -121,6 +133,10 @@ void windowsAndLastPasses(std::size_t n, const std::vector<float> &x, const std:
     combineHalves(Span<Complex>(halves.data(), halves.size()), halvesTwiddles, 0, n / 4);
     d.add(halves);
     d.print("combineHalves", n);
+    combineHalvesOfHalf(Span<Complex>(halves.data(), halves.size() / 2), halvesTwiddles, 0, n / 8);
+    combineHalvesOfHalf(Span<Complex>(halves.data() + n / 4, halves.size() / 2), halvesTwiddles, 0, n / 8);
+    d.add(halves);
+    d.print("combineHalvesOfHalf", n);
 }
 
 // Each form of the power pass: powers or decibels, with and without calibration and a hold.
@@ -221,6 +237,10 @@ void iqHalves(std::size_t n, const std::vector<float> &x, const std::vector<floa
     d.add(quarterA);
     d.add(quarterB);
     d.print("splitWindowedQuarters", n);
+    splitWindowedEighths(iq.data(), w.data(), n, 0, n / 8, quarterA.data(), quarterB.data());
+    d.add(quarterA);
+    d.add(quarterB);
+    d.print("splitWindowedEighths", n);
     std::vector<Complex> A(n / 2 + 1);
     std::vector<Complex> B(n / 2 + 1);
     for (std::size_t i = 0; i <= n / 2; ++i) {

@@ -112,49 +112,67 @@ TEST(Windowing, MirroredWeightsGiveTheWholeTablesProducts)
     }
 }
 
-// Windowed into a transform of quarters, each product lands where the transform reads that sample:
-// the pairs of samples (4g, 4g + 1) in the first half in their order, (4g + 2, 4g + 3) in the second,
-// over stretches of groups cut anywhere; windowed with the moments, their sums are those of the
-// samples windowed in their order.
-TEST(Windowing, WindowedQuartersAreTheProductsLaidOut)
+// Where a laid-out transform reads sample i: of the complex samples (i / 2), k % parts picks the
+// part (in the order 0, 2, 1, 3 for four parts: the even k first, each half split again), and each
+// part holds its samples in their order.
+std::size_t laidOutAt(std::size_t i, std::size_t n, std::size_t parts)
 {
-    for (const std::size_t n : {std::size_t(4), std::size_t(64), std::size_t(4096 + 36)}) {
-        SCOPED_TRACE(std::to_string(n) + " samples");
-        const std::vector<float> x = samples(n);
-        const std::vector<float> w = hann(n);
-        std::vector<float> expected(n);
-        for (std::size_t g = 0; g < n / 4; ++g)
-            for (std::size_t j = 0; j < 2; ++j) {
-                expected[2 * g + j] = x[4 * g + j] * w[4 * g + j];
-                expected[n / 2 + 2 * g + j] = x[4 * g + 2 + j] * w[4 * g + 2 + j];
+    static const std::size_t ofFour[] = {0, 2, 1, 3};
+    const std::size_t k = i / 2;
+    const std::size_t part = parts == 4 ? ofFour[k % 4] : k % 2;
+    return part * (n / parts) + 2 * (k / parts) + i % 2;
+}
+
+// Windowed into a transform of quarters or of eighths, each product lands where the transform
+// reads that sample, over stretches of groups cut anywhere; windowed with the moments, their sums
+// are those of the samples windowed in their order.
+TEST(Windowing, WindowedQuartersAndEighthsAreTheProductsLaidOut)
+{
+    struct Layout
+    {
+        std::size_t parts;
+        void (*weighted)(const float *, const float *, std::size_t, std::size_t, std::size_t, float *);
+        void (*withMoments)(const float *, const float *, std::size_t, std::size_t, std::size_t, float *,
+                            WindowMoments &);
+    };
+    const Layout layouts[] = {{2, weightedQuarters, windowWithMomentsQuarters},
+                              {4, weightedEighths, windowWithMomentsEighths}};
+    for (const Layout &layout : layouts)
+        for (const std::size_t n : {std::size_t(8), std::size_t(64), std::size_t(4096 + 40)}) {
+            SCOPED_TRACE(std::to_string(n) + " samples in " + std::to_string(2 * layout.parts) + "ths");
+            const std::size_t group = 2 * layout.parts;
+            const std::vector<float> x = samples(n);
+            const std::vector<float> w = hann(n);
+            std::vector<float> expected(n);
+            for (std::size_t i = 0; i < n; ++i)
+                expected[laidOutAt(i, n, layout.parts)] = x[i] * w[i];
+            for (const std::size_t stretch : {n / group, std::size_t(3), std::size_t(16)}) {
+                std::vector<float> laidOut(n, -1.0f);
+                for (std::size_t from = 0; from < n / group; from += stretch)
+                    layout.weighted(x.data(), w.data(), n, from, std::min(n / group, from + stretch),
+                                    laidOut.data());
+                EXPECT_EQ(laidOut, expected) << "stretches of " << stretch;
             }
-        for (const std::size_t stretch : {n / 4, std::size_t(3), std::size_t(16)}) {
-            std::vector<float> laidOut(n, -1.0f);
-            for (std::size_t from = 0; from < n / 4; from += stretch)
-                weightedQuarters(x.data(), w.data(), n, from, std::min(n / 4, from + stretch),
-                                 laidOut.data());
-            EXPECT_EQ(laidOut, expected) << "stretches of " << stretch;
-        }
-        // With the moments, over stretches of samples that start groups of four: the same
-        // products laid out, and the same sums as the samples windowed in their order.
-        for (const std::size_t stretch : {n, std::size_t(4096), std::size_t(12)}) {
-            SCOPED_TRACE("moments over stretches of " + std::to_string(stretch));
-            std::vector<float> laidOut(n, -1.0f);
-            std::vector<float> inOrder(n);
-            WindowMoments ofLaidOut;
-            WindowMoments ofInOrder;
-            for (std::size_t from = 0; from < n; from += stretch) {
-                const std::size_t to = std::min(n, from + stretch);
-                windowWithMomentsQuarters(x.data(), w.data(), n, from, to, laidOut.data(), ofLaidOut);
-                windowWithMoments(Span<const float>(x.data() + from, to - from),
-                                  Span<const float>(w.data() + from, to - from),
-                                  Span<float>(inOrder.data() + from, to - from), ofInOrder);
+            // With the moments, over stretches of samples that start groups: the same products laid
+            // out, and the same sums as the samples windowed in their order.
+            for (const std::size_t stretch : {n, std::size_t(4096), std::size_t(24)}) {
+                SCOPED_TRACE("moments over stretches of " + std::to_string(stretch));
+                std::vector<float> laidOut(n, -1.0f);
+                std::vector<float> inOrder(n);
+                WindowMoments ofLaidOut;
+                WindowMoments ofInOrder;
+                for (std::size_t from = 0; from < n; from += stretch) {
+                    const std::size_t to = std::min(n, from + stretch);
+                    layout.withMoments(x.data(), w.data(), n, from, to, laidOut.data(), ofLaidOut);
+                    windowWithMoments(Span<const float>(x.data() + from, to - from),
+                                      Span<const float>(w.data() + from, to - from),
+                                      Span<float>(inOrder.data() + from, to - from), ofInOrder);
+                }
+                EXPECT_EQ(laidOut, expected);
+                EXPECT_EQ(ofLaidOut.weightedTotal(), ofInOrder.weightedTotal());
+                EXPECT_EQ(ofLaidOut.squaresTotal(), ofInOrder.squaresTotal());
             }
-            EXPECT_EQ(laidOut, expected);
-            EXPECT_EQ(ofLaidOut.weightedTotal(), ofInOrder.weightedTotal());
-            EXPECT_EQ(ofLaidOut.squaresTotal(), ofInOrder.squaresTotal());
         }
-    }
 }
 
 } // namespace
