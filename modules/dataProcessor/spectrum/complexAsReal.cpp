@@ -54,18 +54,13 @@ void ComplexAsRealTransform::transform(const FFTprocessor &processor, std::compl
     const unsigned n = _n;
     // The samples are read once, so their storage takes the spectrum: a record is held no more
     // than twice (its samples and the half spectra) on its way through.
-    if (processor.takesEighths()) {
+    if (processor.takesEighths() || processor.takesQuarters()) {
         float *a = reinterpret_cast<float *>(_halfI.get());
         float *b = reinterpret_cast<float *>(_halfQ.get());
-        runSharedPass(
-            n / 8, [&](std::size_t from, std::size_t to) { splitWindowedEighths(x, w, n, from, to, a, b); });
-        processor.processLaidOut(_halfI.get());
-        processor.processLaidOut(_halfQ.get());
-    } else if (processor.takesQuarters()) {
-        float *a = reinterpret_cast<float *>(_halfI.get());
-        float *b = reinterpret_cast<float *>(_halfQ.get());
-        runSharedPass(
-            n / 4, [&](std::size_t from, std::size_t to) { splitWindowedQuarters(x, w, n, from, to, a, b); });
+        const bool eighths = processor.takesEighths();
+        const auto split = eighths ? splitWindowedEighths : splitWindowedQuarters;
+        runSharedPass(n / (eighths ? 8 : 4),
+                      [&](std::size_t from, std::size_t to) { split(x, w, n, from, to, a, b); });
         processor.processLaidOut(_halfI.get());
         processor.processLaidOut(_halfQ.get());
     } else if (processor.inPlace()) {

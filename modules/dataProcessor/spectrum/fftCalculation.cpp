@@ -248,14 +248,13 @@ void FFTcalc::calcBlock(FFTWbuffer<float> buffer)
         float *laidOut = reinterpret_cast<float *>(_fftOut.get());
         if (meanSquare)
             _spectrumParams->blockMeanSquare = windowWithMeanSquare(x, w, n, laidOut, layout);
-        else if (layout == SampleLayout::eighths)
-            runLongPassShared(n / 8, [&](std::size_t from, std::size_t to) {
-                weightedEighths(x, w, n, from, to, laidOut);
+        else {
+            const bool eighths = layout == SampleLayout::eighths;
+            const auto weighted = eighths ? weightedEighths : weightedQuarters;
+            runLongPassShared(n / (eighths ? 8 : 4), [&](std::size_t from, std::size_t to) {
+                weighted(x, w, n, from, to, laidOut);
             });
-        else
-            runLongPassShared(n / 4, [&](std::size_t from, std::size_t to) {
-                weightedQuarters(x, w, n, from, to, laidOut);
-            });
+        }
         _processor.processLaidOut(_fftOut.get());
         _fftDone = true;
         return;
