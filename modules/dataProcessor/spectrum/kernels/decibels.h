@@ -36,8 +36,8 @@ inline float decibelsOfPositive(float x)
     constexpr float decibelsPerOctave = 3.0102999566398120f; // 10 log10(2)
     const float series = t * (8.6858896321f + s * (2.8953030047f + s * (1.7360854762f + s * 1.2996058415f)));
     const float result = static_cast<float>(e) * decibelsPerOctave + series;
-    const bool finite = (x == x) & (x <= FLT_MAX);
-    return finite ? result : x;
+    // NaN fails the comparison as infinity does: one comparison lets both through.
+    return x <= FLT_MAX ? result : x;
 }
 
 // The n powers of data as decibels above level, in place; inlined into the kernels that convert
