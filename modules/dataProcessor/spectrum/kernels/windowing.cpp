@@ -135,8 +135,8 @@ struct InQuarters
     }
     RFC_CLONE_INLINE void one(std::size_t i, float v) const
     {
-        const std::size_t inGroup = i % 4;
-        (inGroup < 2 ? evens : odds)[2 * (i / 4) + inGroup % 2] = v;
+        float *const half = i % 4 < 2 ? evens : odds;
+        half[2 * (i / 4) + i % 2] = v;
     }
 };
 
