@@ -348,8 +348,9 @@ TEST(FFTprocessor, EveryRealFormGivesTheBinsWhereverTheSamplesAre)
                               RealForm::HalfOutOfPlace,     RealForm::HalfInPlace,
                               RealForm::QuartersOutOfPlace, RealForm::QuartersInPlace,
                               RealForm::EighthsInPlace};
-    // 2^21 points: the quarters' pass that combines them takes more than one stretch, which the
-    // transform helpers share; 2^22 points: so does the eighths' pass before it.
+    // 2^21 points: the quarters' pass that combines them and the half-length forms' last pass
+    // take more than one stretch, which the transform helpers share; 2^22 points: so does the
+    // eighths' pass before them.
     for (unsigned n : {4u, 8u, 16u, 64u, 16384u, 1u << 20, 1u << 21, 1u << 22}) {
         Aligned<float> in(n);
         realTone(in.data(), n, 1.0, n / 8);
