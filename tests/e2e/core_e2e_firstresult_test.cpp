@@ -212,7 +212,8 @@ RecordTimeline firstRecordTimeline(MeasureCore &core, const MeasuringPage &page,
                (since() > t.progressWhole + 2.0 ||
                 std::all_of(t.firstResult.begin(), t.firstResult.end(), [](double s) { return s >= 0.0; }));
     };
-    while (Clock::now() < end && !complete()) {
+    // Every result order taken once.
+    const auto takeResults = [&] {
         for (std::size_t i = 0; i + 1 < orders.size(); ++i) {
             const auto seen = [&](const auto &value) {
                 if (t.firstResult[i] < 0.0 && value.generation() >= 1)
@@ -235,6 +236,9 @@ RecordTimeline firstRecordTimeline(MeasureCore &core, const MeasuringPage &page,
             else
                 orders[i].receiveAll([&](ParameterValFloat &v) { seen(v); });
         }
+    };
+    while (Clock::now() < end && !complete()) {
+        takeResults();
         // The progress last: a result is stamped when its order is read, after the orders before
         // it (a long curve takes tens of milliseconds to read under a sanitizer), so that results
         // already there when the progress read 100 are not stamped after it.
@@ -246,10 +250,14 @@ RecordTimeline firstRecordTimeline(MeasureCore &core, const MeasuringPage &page,
                 wholeNow = true;
             }
         });
-        if (wholeNow)
+        if (wholeNow) {
+            // The orders were taken before the progress: a result sent between the two reads
+            // is in its order now, as is every result the processor sent before the 100.
+            takeResults();
             for (std::size_t i = 0; i + 1 < orders.size(); ++i)
                 if (t.firstResult[i] < 0.0)
                     t.missingAtWhole.push_back(page.orders[i]);
+        }
         std::this_thread::sleep_for(period);
     }
     return t;
