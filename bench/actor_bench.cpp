@@ -13,6 +13,8 @@
 #include <asio/post.hpp>
 
 #include "actor/actor.h"
+#include "benchMain.h"
+#include "machineContext.h"
 
 using namespace std::chrono_literals;
 
@@ -190,4 +192,8 @@ BENCHMARK(BM_BarePostRoundTrip)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    addMachineContext();
+    return runBenchmarks(argc, argv);
+}

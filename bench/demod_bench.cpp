@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 
 #include "actor/mchain.h"
+#include "benchMain.h"
 #include "dataProcessor/demodulation/butterworth.h"
 #include "dataProcessor/demodulation/demodulationProcessor.h"
 #include "dataProcessor/demodulation/demodulator.h"
@@ -36,6 +37,8 @@
 #include "instruments/oscilloscope/oscilloscope.h"
 #include "instruments/settings/settingGroup.h"
 #include "instruments/settingsManager/settingsManager.h"
+#include "kernelVectors.h"
+#include "machineContext.h"
 #include "plannerPlan.h"
 #include "processCpuClock.h"
 #include "processMemory.h"
@@ -472,4 +475,9 @@ BENCHMARK(BM_DemodulationPathFirstMeasurement)->Arg(65536)->Arg(1 << 20)->Unit(b
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    addMachineContext();
+    addKernelVectorsContext();
+    return runBenchmarks(argc, argv);
+}

@@ -43,6 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include "benchMain.h"
+#include "machineContext.h"
 
 #include <sched.h>
 #include <time.h>
@@ -592,5 +593,6 @@ int main(int argc, char **argv)
 {
     for (const Page *page : {&kSpectrum, &kPhaseNoise, &kModulation, &kIq, &kNetworkAnalyser})
         registerPage(*page);
+    addMachineContext();
     return runBenchmarks(argc, argv);
 }

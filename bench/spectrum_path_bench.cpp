@@ -6,23 +6,19 @@
 // processor's block of a narrow-RBW sweep (2^25 points, one record of 128 simulator blocks) at
 // most 1.3 times the bare transform, less where the transform runs on the library's threads.
 // BM_SpectrumPathOverBareFFTW runs the path and the bare transform in turn and prints their
-// ratio. The machine's processor and cache sizes are printed with the context of the run (the
-// library's own list of caches is empty where the system does not tell it), the form measured
-// for the path's real transform (realForms.h) among the counters.
+// ratio. The machine (machineContext.h) and the vector kernels the run takes (kernelVectors.h)
+// are printed with the context of the run, the form measured for the path's real transform
+// (realForms.h) among the counters.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "actor/mchain.h"
@@ -34,6 +30,8 @@
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
 #include "dataProcessor/spectrum/kernels/windowing.h"
 #include "dataProcessor/subscription/subscriptionOrderImpl.h"
+#include "kernelVectors.h"
+#include "machineContext.h"
 #include "plannerPlan.h"
 #include "processCpuClock.h"
 #include "usableCores.h"
@@ -340,22 +338,6 @@ void BM_IqProcessorBlock(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-// The processor's name as the system gives it.
-std::string processorName()
-{
-    std::ifstream info("/proc/cpuinfo");
-    for (std::string line; std::getline(info, line);)
-        if (line.rfind("model name", 0) == 0)
-            return line.substr(line.find(':') + 2);
-    return "unknown";
-}
-
-std::string kibibytes(int name)
-{
-    const long bytes = sysconf(name);
-    return bytes > 0 ? std::to_string(bytes / 1024) + " KiB" : "unknown";
-}
-
 } // namespace
 
 BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
@@ -377,9 +359,7 @@ BENCHMARK(BM_IqProcessorBlock)->Arg(1 << 26)->Iterations(4)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    benchmark::AddCustomContext("processor", processorName());
-    benchmark::AddCustomContext("L1d", kibibytes(_SC_LEVEL1_DCACHE_SIZE));
-    benchmark::AddCustomContext("L2", kibibytes(_SC_LEVEL2_CACHE_SIZE));
-    benchmark::AddCustomContext("L3", kibibytes(_SC_LEVEL3_CACHE_SIZE));
+    addMachineContext();
+    addKernelVectorsContext();
     return runBenchmarks(argc, argv);
 }
