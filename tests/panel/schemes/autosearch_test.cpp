@@ -149,9 +149,26 @@ TEST_F(AutoSearchTest, OwnerDeletedMidRunEndsTheRunCleanly)
     std::atomic<int> emittedFinished{0};
     QObject::connect(search, &AutoSearch::found, [&emittedFound] { ++emittedFound; });
     QObject::connect(search, &AutoSearch::autoSearchFinished, [&emittedFinished] { ++emittedFinished; });
+    // The run held where it names the second module, until the owner is about to go (10 s at the
+    // most): however late this thread comes to delete it, the deletion falls in that module's
+    // check. Without the hold a deletion later than one module's pause let the run find the
+    // second module first, as it should.
+    std::atomic<bool> secondModuleHeld{false};
+    std::atomic<bool> deleting{false};
+    QObject::connect(search, &AutoSearch::operationTextChanged, [&] {
+        if (emittedFound.load() != 1)
+            return;
+        secondModuleHeld = true;
+        for (int waited = 0; waited < 10000 && !deleting.load(); ++waited)
+            QThread::msleep(1);
+    });
     ASSERT_TRUE(search->find());
-    testsupport::processEventsUntil([&] { return !recorder.events.filter("found").isEmpty(); });
-    ASSERT_FALSE(recorder.events.filter("found").isEmpty());
+    testsupport::processEventsUntil(
+        [&] { return secondModuleHeld.load() && !recorder.events.filter("found").isEmpty(); });
+    // Expected, not asserted: the run must be ended before the values it calls back go.
+    EXPECT_TRUE(secondModuleHeld.load());
+    EXPECT_FALSE(recorder.events.filter("found").isEmpty());
+    deleting = true;
     delete owner; // waits for the run, which stops before the next module
     EXPECT_TRUE(search.isNull());
     EXPECT_EQ(emittedFound.load(), 1) << "the run went on to the next module";
