@@ -29,6 +29,9 @@ double ownCpuSeconds()
 struct BusyJob
 {
     double seconds = 0.0;
+    // The CPU time its burn took as its thread's clock read it: at least `seconds`, more where
+    // the clock stepped past the mark (a virtual machine's clock did so by 70 ms once).
+    double burnt = 0.0;
     // Each job is run by one thread; the loop's end orders it before the caller's look.
     int runs = 0;
     // A job that makes a loop of its own: the jobs of that inner loop.
@@ -40,9 +43,12 @@ void runLoop(std::vector<BusyJob> &jobs);
 void *burn(char *data)
 {
     auto &job = *reinterpret_cast<BusyJob *>(data);
-    const double until = ownCpuSeconds() + job.seconds;
-    while (ownCpuSeconds() < until) {
-    }
+    const double start = ownCpuSeconds();
+    const double until = start + job.seconds;
+    double now = start;
+    while (now < until)
+        now = ownCpuSeconds();
+    job.burnt = now - start;
     if (job.inner)
         runLoop(*job.inner);
     ++job.runs;
@@ -61,6 +67,14 @@ std::vector<BusyJob> busyJobs(int count, double seconds)
     for (BusyJob &job : jobs)
         job.seconds = seconds;
     return jobs;
+}
+
+double totalBurnt(const std::vector<BusyJob> &jobs)
+{
+    double burnt = 0.0;
+    for (const BusyJob &job : jobs)
+        burnt += job.burnt;
+    return burnt;
 }
 
 int totalRuns(const std::vector<BusyJob> &jobs)
@@ -100,8 +114,11 @@ TEST(TransformHelpers, TheCallerIsChargedForEveryJobOfItsLoops)
     std::vector<BusyJob> flat = busyJobs(4, 0.03);
     const Cost flatCost = costOf(flat);
     EXPECT_EQ(totalRuns(flat), 4);
+    // Against what the jobs' own clocks read, not what they were asked to burn: a job booked
+    // twice still reads twice its share.
     EXPECT_GE(flatCost.processing, 4 * 0.03 * 0.95);
-    EXPECT_LT(flatCost.processing, 4 * 0.03 * 1.5);
+    EXPECT_GE(flatCost.processing, totalBurnt(flat) * 0.95);
+    EXPECT_LT(flatCost.processing, totalBurnt(flat) * 1.5);
 
     std::vector<std::vector<BusyJob>> inner(3, busyJobs(3, 0.02));
     std::vector<BusyJob> outer = busyJobs(3, 0.02);
