@@ -21,6 +21,13 @@ int roundedIndex(double a, double b)
     return static_cast<int>(q);
 }
 
+// Whether a block's step is another than the picture's, not the same one rounded otherwise: a
+// window's new step differs by a sample period at least, far more than this.
+bool anotherStep(double step, double pictureStep)
+{
+    return std::fabs(step - pictureStep) > 1e-9 * pictureStep;
+}
+
 } // namespace
 
 RegularPlotData::RegularPlotData() : m_x0(DBL_MAX) {}
@@ -150,10 +157,12 @@ bool RegularPlotData::setData(const IPlotData::PlotData &data)
         qDebug() << "ERR : RegularPlotData : " << q << " > " << length;
         return true;
     }
-    // A pass on another step (a graph's time window made longer or shorter, and its reduction
+    // A block on another step (a graph's time window made longer or shorter, and its reduction
     // with it) begins the picture afresh: the samples kept lie on the former step, and drawn on
-    // the new one they would stand stretched beside the new pass.
-    if (q == 0 && m_size > 0 && m_dx > 0.0 && !signalAnalyzer::isEqualFloating(data.dx, m_dx))
+    // the new one they would stand stretched beside the new pass. Also a block that lands past
+    // the picture's start, as one does when the window changes in the middle of a record: the
+    // samples before it are a gap until the next pass fills them.
+    if (m_size > 0 && m_dx > 0.0 && anotherStep(data.dx, m_dx))
         m_size = 0;
     m_dx = data.dx;
     unsigned n = data.count;

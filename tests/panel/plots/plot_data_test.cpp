@@ -147,6 +147,21 @@ TEST(RegularPlotData, PassOnAnotherStepLeavesNothingOfTheFormerOne)
     EXPECT_EQ(ys(data), (std::vector<double>{7, 8, 9})) << "the pass goes on on its step";
 }
 
+// The window changed in the middle of a record: the first block on the new step lands past the
+// picture's start. Nothing of the former pass stays, before it or beyond its end; the samples
+// before it are a gap until the next pass.
+TEST(RegularPlotData, BlockOnAnotherStepPastTheStartLeavesNothingOfTheFormerPass)
+{
+    RegularPlotData data;
+    data.alloc(4);
+    data.setX0(0.0);
+    data.setData(block({1, 2, 3, 4}, 0.0, 1.0));
+    data.setData(block({9}, 1.6, 0.8));
+    constexpr double gap = RegularPlotData::gapValue;
+    EXPECT_EQ(ys(data), (std::vector<double>{gap, gap, 9}));
+    EXPECT_EQ(xs(data), (std::vector<double>{0.0, 0.8, 1.6}));
+}
+
 TEST(RegularPlotData, EmptyBufferTakesFirstBlockLength)
 {
     RegularPlotData data;
