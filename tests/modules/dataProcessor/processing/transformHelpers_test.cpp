@@ -30,7 +30,7 @@ struct BusyJob
 {
     double seconds = 0.0;
     // The CPU time its burn took as its thread's clock read it: at least `seconds`, more where
-    // the clock stepped past the mark (a virtual machine's clock did so by 70 ms once).
+    // the clock's first reading past the mark lies well past it.
     double burnt = 0.0;
     // Each job is run by one thread; the loop's end orders it before the caller's look.
     int runs = 0;
