@@ -146,6 +146,18 @@ void BM_SpectrumPath(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * path.n);
 }
 
+// The peak search alone (threshold and excursion) over the path's spectrum in dBm.
+void BM_PeakSearch(benchmark::State &state)
+{
+    SpectrumPath path(static_cast<unsigned>(state.range(0)));
+    path.run();
+    for (auto _ : state) {
+        path.params.peaks.resetAll();
+        path.calc.calcPeaks(path.out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 // The path's time per stage: the copy into a fresh block (the benchmark's own), window and
 // transform (calcBlock), and power, hold, dBm and peaks (calcSpectrum).
 void BM_SpectrumPathStages(benchmark::State &state)
@@ -347,6 +359,7 @@ BENCHMARK(BM_SpectrumPathOverBareFFTW)
     ->Range(1 << 12, 1 << 24)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectrumPathStages)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeakSearch)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_WindowPass)
     ->ArgsProduct({{1 << 12, 1 << 16, 1 << 20, 1 << 24}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,9 @@
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&      \
     !defined(__SANITIZE_ADDRESS__)
 #define RFC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+// RFC_X86_TARGETS: the functions built for one level (RFC_TARGET_AVX2, RFC_TARGET_X86_64_V4)
+// exist, so a kernel may have forms written with that level's instructions (immintrin.h).
+#define RFC_X86_TARGETS 1
 // RFC_WIDE_VECTOR_CLONES adds an AVX-512 clone (twice the lanes and registers) for the heaviest
 // per-bin kernels, built for the level that adds the shorter vectors' forms of its instructions
 // (x86-64-v4): a shuffle of two eight-float vectors is then one instruction rather than two or
@@ -56,6 +59,7 @@ inline bool rfcCpuHasX86_64V4()
 }
 #else
 #define RFC_VECTOR_CLONES
+#define RFC_X86_TARGETS 0
 #define RFC_WIDE_VECTOR_CLONES
 #define RFC_TARGET_AVX2
 inline bool rfcCpuHasAvx2()

@@ -12,8 +12,8 @@ using namespace signalAnalyzer;
 namespace {
 
 // The first value above the threshold in [from, to), wherever it lies against the groups the
-// search tests at once (before, in and after them, at either end); to when none is, NaN never
-// being above.
+// search tests at once (eight or sixteen: before, in and after them, at either end, after a NaN
+// in its group); to when none is, NaN never being above.
 TEST(SpectrumSearch, FirstAboveFindsTheFirstWhereverItLies)
 {
     std::vector<float> x(100, -90.0f);
@@ -24,8 +24,9 @@ TEST(SpectrumSearch, FirstAboveFindsTheFirstWhereverItLies)
         long from;
         long to;
         long found;
-    } cases[] = {{-1, 0, 100, 100}, {0, 0, 100, 0},  {15, 0, 100, 15},   {16, 0, 100, 16}, {17, 1, 100, 17},
-                 {99, 0, 100, 99},  {99, 0, 99, 99}, {50, 51, 100, 100}, {50, 50, 51, 50}, {40, 37, 90, 40}};
+    } cases[] = {{-1, 0, 100, 100}, {0, 0, 100, 0},     {5, 0, 100, 5},   {7, 0, 100, 7},   {8, 0, 100, 8},
+                 {9, 2, 100, 9},    {15, 0, 100, 15},   {16, 0, 100, 16}, {17, 1, 100, 17}, {99, 0, 100, 99},
+                 {99, 0, 99, 99},   {50, 51, 100, 100}, {50, 50, 51, 50}, {40, 37, 90, 40}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.above) + " in " + std::to_string(c.from) + " .. " +
                      std::to_string(c.to));
