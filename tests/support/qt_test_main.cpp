@@ -19,7 +19,7 @@ namespace {
 // in the log. On a crash the program has gdb print every thread's stack to its standard error
 // (where the machine has gdb; at most a minute), then dies of the signal as before. Only calls
 // a signal handler may make: the process id is written out by hand.
-void printStacksAndDie(int signal)
+void printStacksAndDie(int number)
 {
     char pid[24];
     char *digits = pid + sizeof pid - 1;
@@ -35,15 +35,15 @@ void printStacksAndDie(int signal)
     }
     if (child > 0)
         ::waitpid(child, nullptr, 0);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
+    ::signal(number, SIG_DFL);
+    ::raise(number);
 }
 
 void printStacksOnCrash()
 {
     ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY); // where the kernel limits who may attach
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
-        ::signal(signal, printStacksAndDie);
+    for (int number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        ::signal(number, printStacksAndDie);
 }
 #else
 // The sanitizers report crashes themselves.

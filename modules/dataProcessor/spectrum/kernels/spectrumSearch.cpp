@@ -10,14 +10,10 @@ namespace signalAnalyzer {
 
 namespace {
 
-bool above(float value, float threshold)
-{
-    return value > threshold; // NaN never is
-}
-
+// Also the last values of the other forms, fewer than a group.
 long firstAboveIn(const float *x, long from, long to, float threshold)
 {
-    return firstWhere<16>(x, from, to, [threshold](float value) { return above(value, threshold); });
+    return firstWhere<16>(x, from, to, [threshold](float value) { return value > threshold; });
 }
 
 #if RFC_X86_TARGETS
@@ -33,9 +29,7 @@ RFC_TARGET_X86_64_V4 long firstAboveInSixteens(const float *x, long from, long t
         if (hits != 0)
             return k + __builtin_ctz(hits);
     }
-    while (k < to && !above(x[k], threshold))
-        ++k;
-    return k;
+    return firstAboveIn(x, k, to, threshold);
 }
 
 RFC_TARGET_AVX2 long firstAboveInEights(const float *x, long from, long to, float threshold)
@@ -47,9 +41,7 @@ RFC_TARGET_AVX2 long firstAboveInEights(const float *x, long from, long to, floa
         if (hits != 0)
             return k + __builtin_ctz(static_cast<unsigned>(hits));
     }
-    while (k < to && !above(x[k], threshold))
-        ++k;
-    return k;
+    return firstAboveIn(x, k, to, threshold);
 }
 #endif
 
