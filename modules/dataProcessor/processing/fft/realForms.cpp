@@ -38,14 +38,21 @@ constexpr double halvesRunSeconds = 0.5;
 // of the half-length form in place (measured the fastest at 2^25) took 0.6 to 0.65 of the
 // out-of-place transform's CPU time there, and 0.66 on one thread.
 constexpr unsigned halfFirstPoints = 1u << 22;
-// From this many points the eighths in place are measured among the other forms on the library's
-// threads (and with the quarters where the half-length form's run decides). On one machine, on
+// From this many points the eighths in place are measured beside the half-length form in place on
+// the library's threads, where a first run over longRunSeconds leaves out the other forms (and
+// with the quarters where the half-length form's run decides). On one machine, on
 // four threads, the library's four transforms of an eighth took 0.45 to 0.6 times the time of its
 // one of half the length from 2^22 to 2^26 points, but as much CPU time below 2^25 points (the
 // measuring counts CPU time, which a paced repeat takes) and 0.7 at 2^25. There their plan and
 // tables, made while the record comes, sometimes held up the first result of a busy machine by
 // 0.4 s, for 0.1 s gained.
 constexpr unsigned eighthsFromPoints = 1u << 26;
+// Where every form is measured (runs of at most longRunSeconds), the eighths in place are among
+// them from the least size they take: their plan costs next to nothing and their table is the
+// quarters'. On one machine, on one thread, the spectrum path took 0.65 to 0.9 times as long with
+// them as with the forms measured fastest without them at 2^15, 2^16 and 2^21 points; at 2^21 the
+// library's complex transform of 2^19 points took nearly six times as long as its one of 2^18.
+constexpr unsigned eighthsLeastPoints = 16;
 // Runs this short are timed in batches of this much, and repeated in rounds, the fastest kept:
 // a preempted or disturbed run does not decide.
 constexpr double batchSeconds = 1e-4;
@@ -237,7 +244,8 @@ public:
         if (outOfPlacePlan <= longPlanSeconds && firstRun <= longRunSeconds) {
             add(RealForm::HalfOutOfPlace);
             add(RealForm::HalfInPlace);
-            addEighthsOnThreads();
+            if (_n >= eighthsLeastPoints)
+                add(RealForm::EighthsInPlace);
             add(RealForm::QuartersOutOfPlace);
             // Not for the library's threads: there its plan added 50 to 90 ms to a first result at
             // 2^22 points on four cores and the form gained a few per cent of the transform.
