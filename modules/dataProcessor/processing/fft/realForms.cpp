@@ -64,14 +64,14 @@ constexpr double clearlyFaster = 0.95;
 // An out-of-place plan that took this long to make (the library computes its twiddle factors one
 // by one): the in-place one, which costs as much, is not tried.
 constexpr double costlyPlanSeconds = 0.05;
-// A single-threaded transform of at most this many points gets a plan measured by the library
-// itself, which it keeps as its wisdom for the process: every later plan of that form and size
-// asked for with the same rigor is that plan, bit for bit. The search leaves out the library's
-// slow, buffered and indirect algorithms, which never won at these sizes and cost two thirds of
-// a full measuring. On one machine the measured plan of 2,048 complex points ran 1.25 against
-// 1.44 us, of 4,096 2.9 against 4.0 us, and took 0.03 and 0.04 s to make, once a size, which
-// the first result of a change of size waits for; from 16,384 points on it would cost 0.1 s and
-// more.
+// For a single-threaded transform of at most this many points the library measures plans of the
+// two forms measured fastest, which it keeps as its wisdom for the process: every later plan of
+// that form and size asked for with the same rigor is that plan, bit for bit. The search leaves
+// out the library's slow, buffered and indirect algorithms, which cost two thirds of a full
+// measuring. On one machine the measured plan of 2,048 complex points out of place ran 1.25
+// against 1.44 us, of 4,096 2.9 against 4.0 us, and took 0.03 and 0.04 s to make, once a size,
+// which the first result of a change of size waits for; from 16,384 points on it would cost
+// 0.1 s and more.
 constexpr unsigned measuredPlanMostPoints = 8192;
 constexpr unsigned measuredRigor = FFTW_MEASURE | FFTW_NO_SLOW | FFTW_NO_BUFFERING | FFTW_NO_INDIRECT_OP;
 // The most the library may spend on such a plan on a slow or busy machine: past it, the
@@ -203,6 +203,7 @@ struct Candidate
     RealChoice choice;
     fftwf_plan plan = nullptr;
     double best = 0.0;
+    bool measured = false; // the library's measured plan
 };
 
 class Measuring
@@ -262,12 +263,23 @@ public:
         for (auto c = _tried.begin() + 1; c != _tried.end(); ++c)
             if (c->best < winner->best && c->best < clearlyFaster * _tried.front().best)
                 winner = c;
-        for (Candidate &c : _tried)
-            if (&c != &*winner)
-                fftwf_destroy_plan(c.plan);
-        if (_threads <= 1 && _n <= measuredPlanMostPoints)
-            _measured = measureThePlan(*winner);
-        return take(*winner, kept, choice);
+        const bool measuring = _threads <= 1 && _n <= measuredPlanMostPoints;
+        auto second = _tried.end();
+        if (measuring)
+            for (auto c = _tried.begin(); c != _tried.end(); ++c)
+                if (c != winner && (second == _tried.end() || c->best < second->best))
+                    second = c;
+        for (auto c = _tried.begin(); c != _tried.end(); ++c)
+            if (c != winner && c != second)
+                fftwf_destroy_plan(c->plan);
+        if (!measuring)
+            return take(*winner, kept, choice);
+        std::vector<Candidate> finalists{std::move(*winner)};
+        if (second != _tried.end())
+            finalists.push_back(std::move(*second));
+        Candidate fastest = fastestOfMeasured(std::move(finalists));
+        _measured = fastest.measured;
+        return take(fastest, kept, choice);
     }
 
     // Whether the plan kept is the library's measured one.
@@ -356,15 +368,42 @@ private:
             add(RealForm::EighthsInPlace);
     }
 
-    // The winner's plan replaced by the library's measured one, when it makes one in time.
-    bool measureThePlan(Candidate &winner)
+    // Of the finalists' plans and the library's measured plans of their forms (those it makes in
+    // time), the one that runs fastest, timed in turn over rounds; the others destroyed. The
+    // measured plan is not always the faster: on one machine, at 4,096 and 8,192 points, those
+    // of the forms in place ran 5 to 30 % slower than the estimated ones (the search leaves out
+    // the library's indirect algorithms), and the estimated plan of the quarters in place won
+    // among the estimated plans at 8,192 points where the measured one of the half-length form
+    // out of place took 0.8 of its time.
+    Candidate fastestOfMeasured(std::vector<Candidate> finalists)
     {
-        fftwf_plan measured = measuredPlanOf(winner.choice.form, _n, _in, _out);
-        if (!measured)
-            return false;
-        fftwf_destroy_plan(winner.plan);
-        winner.plan = measured;
-        return true;
+        const std::size_t estimated = finalists.size();
+        for (std::size_t i = 0; i < estimated; ++i) {
+            Candidate m;
+            m.choice = finalists[i].choice;
+            m.plan = measuredPlanOf(m.choice.form, _n, _in, _out);
+            m.measured = true;
+            if (m.plan)
+                finalists.push_back(std::move(m));
+        }
+        // The library's measuring wrote over the arrays.
+        _touched = false;
+        touchArrays();
+        for (Candidate &c : finalists)
+            c.best = timed(c);
+        const int rounds =
+            std::clamp(static_cast<int>(roundsSeconds / (finalists.front().best + 1e-9)), 1, mostRounds);
+        for (int r = 1; r < rounds; ++r)
+            for (Candidate &c : finalists)
+                c.best = std::min(c.best, timed(c));
+        auto fastest = finalists.begin();
+        for (auto c = finalists.begin() + 1; c != finalists.end(); ++c)
+            if (c->best < fastest->best)
+                fastest = c;
+        for (auto c = finalists.begin(); c != finalists.end(); ++c)
+            if (c != fastest)
+                fftwf_destroy_plan(c->plan);
+        return std::move(*fastest);
     }
 
     // The arrays' pages touched before any run is timed.

@@ -94,8 +94,9 @@ void runRealTransform(fftwf_plan_s *plan, const RealChoice &choice, unsigned n, 
 // (n/2 + 1 bins), both with the blocks' alignment and written over by the measuring. The form
 // measured for n points and as many threads is kept for the process: every later transform of
 // that size takes it, so that the calculations of one size agree bit for bit. A short
-// single-threaded transform's plan is then the one the library measures (kept as its wisdom,
-// which every later plan of that form and size takes too). Null when the library makes no plan.
+// single-threaded transform's plan is then the fastest of the estimated plans of the two forms
+// measured fastest and the plans the library measures of them (kept as its wisdom, which every
+// later measured plan of that form and size takes too). Null when the library makes no plan.
 fftwf_plan_s *makeRealPlan(unsigned n, const RealForm *given, float *in, std::complex<float> *out,
                            int threads, RealChoice &choice);
 

@@ -451,9 +451,10 @@ TEST(FFTprocessor, TheFormOfASizeIsMeasuredOnce)
     }
 }
 
-// A short transform takes the plan the library measures on the machine, which the library keeps
-// as its wisdom: a plan of the same problem asked for from its wisdom alone exists. A longer one
-// keeps the estimated plan, whose making holds up no first result.
+// The library measures a plan of a short transform's form on the machine, and keeps it as its
+// wisdom (a plan of the same problem asked for from its wisdom alone exists), whether that plan or
+// the estimated one ran faster and was kept. A longer one keeps the estimated plan, whose making
+// holds up no first result.
 TEST(FFTprocessor, AShortTransformTakesThePlanTheLibraryMeasured)
 {
     const auto fromWisdomAlone = [](unsigned n, RealForm form) {
@@ -486,8 +487,12 @@ TEST(FFTprocessor, AShortTransformTakesThePlanTheLibraryMeasured)
                 plan = fftwf_plan_many_dft(1, &quarter, 2, out, nullptr, 1, quarter, out, nullptr, 1, quarter,
                                            FFTW_FORWARD, flags);
                 break;
-            case RealForm::EighthsInPlace:
-                break; // only for the library's threads, whose plans are not measured
+            case RealForm::EighthsInPlace: {
+                const int eighth = size / 8;
+                plan = fftwf_plan_many_dft(1, &eighth, 4, out, nullptr, 1, eighth, out, nullptr, 1, eighth,
+                                           FFTW_FORWARD, flags);
+                break;
+            }
             }
             fftwf_free(in);
             fftwf_free(out);
