@@ -371,8 +371,8 @@ private:
     // Of the finalists' plans and the library's measured plans of their forms (those it makes in
     // time), the one that runs fastest, timed in turn over rounds; the others destroyed. The
     // measured plan is not always the faster: on one machine, at 4,096 and 8,192 points, those
-    // of the forms in place ran 5 to 30 % slower than the estimated ones (the search leaves out
-    // the library's indirect algorithms), and the estimated plan of the quarters in place won
+    // of the forms in place but one ran 8 to 24 % slower than the estimated ones (the search leaves
+    // out the library's indirect algorithms), and the estimated plan of the quarters in place won
     // among the estimated plans at 8,192 points where the measured one of the half-length form
     // out of place took 0.8 of its time.
     Candidate fastestOfMeasured(std::vector<Candidate> finalists)
