@@ -235,11 +235,12 @@ void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
 
 // The windowing pass alone, over the whole table of weights (arg 0) and from the first half of
 // weights that mirror about the middle (arg 1), into another array as the in-place transforms
-// take the samples.
+// take the samples; laid out as the quarters in place read them (arg 2) and as the eighths do
+// (arg 3).
 void BM_WindowPass(benchmark::State &state)
 {
     const unsigned n = static_cast<unsigned>(state.range(0));
-    const bool mirrored = state.range(1) != 0;
+    const long pass = state.range(1);
     FFTWbuffer<float> x;
     FFTWbuffer<float> w;
     FFTWbuffer<float> y;
@@ -250,8 +251,12 @@ void BM_WindowPass(benchmark::State &state)
     std::fill(w.get(), w.get() + n, 1.0f);
     ScaledWindowInfo<float>::applyWindowHann(n, w.get());
     for (auto _ : state) {
-        if (mirrored)
+        if (pass == 1)
             mirroredWeights(x.get(), w.get(), n, 0, n / 2 + 1, y.get());
+        else if (pass == 2)
+            weightedQuarters(x.get(), w.get(), n, 0, n / 4, y.get());
+        else if (pass == 3)
+            weightedEighths(x.get(), w.get(), n, 0, n / 8, y.get());
         else
             weightedCopy(Span<const float>(x.get(), n), Span<const float>(w.get(), n),
                          Span<float>(y.get(), n));
@@ -361,7 +366,7 @@ BENCHMARK(BM_SpectrumPathOverBareFFTW)
 BENCHMARK(BM_SpectrumPathStages)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeakSearch)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_WindowPass)
-    ->ArgsProduct({{1 << 12, 1 << 16, 1 << 20, 1 << 24}, {0, 1}})
+    ->ArgsProduct({{1 << 12, 1 << 16, 1 << 20, 1 << 24}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 // A sweep at full span and RBW 100 Hz.

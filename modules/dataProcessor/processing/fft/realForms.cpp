@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "dataProcessor/processing/fft/transformHelpers.h"
+#include "dataProcessor/processing/math/floatVectors.h"
+#include "dataProcessor/processing/math/pairsOfGroups.h"
 #include "dataProcessor/processing/math/span.h"
 #include "dataProcessor/processing/passRunner.h"
 #include "dataProcessor/processing/vectorClones.h"
@@ -474,6 +476,23 @@ RFC_VECTOR_CLONES void layOutGroupsOfEight(const float *__restrict x, std::size_
     }
 }
 
+#if RFC_X86_TARGETS
+// Four groups at a time with AVX2 (and AVX-512), whose clone of the loop above stores each pair
+// apart (as windowing.cpp's eighths).
+RFC_TARGET_AVX2 void layOutGroupsOfEightInFours(const float *__restrict x, std::size_t from, std::size_t to,
+                                                float *__restrict p0, float *__restrict p1,
+                                                float *__restrict p2, float *__restrict p3)
+{
+    std::size_t g = from;
+    for (; g + 4 <= to; g += 4) {
+        Floats8 groups[4];
+        std::memcpy(groups, x + 8 * g, sizeof groups);
+        storePairsOfFourGroups(groups, p0 + 2 * g, p1 + 2 * g, p2 + 2 * g, p3 + 2 * g);
+    }
+    layOutGroupsOfEight(x, g, to, p0, p1, p2, p3);
+}
+#endif
+
 } // namespace
 
 void layOutQuarters(const float *x, std::size_t n, std::size_t from, std::size_t to, float *y) noexcept
@@ -483,6 +502,10 @@ void layOutQuarters(const float *x, std::size_t n, std::size_t from, std::size_t
 
 void layOutEighths(const float *x, std::size_t n, std::size_t from, std::size_t to, float *y) noexcept
 {
+#if RFC_X86_TARGETS
+    if (rfcCpuHasAvx2())
+        return layOutGroupsOfEightInFours(x, from, to, y, y + n / 4, y + n / 2, y + 3 * (n / 4));
+#endif
     layOutGroupsOfEight(x, from, to, y, y + n / 4, y + n / 2, y + 3 * (n / 4));
 }
 

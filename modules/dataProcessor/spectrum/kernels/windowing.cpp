@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dataProcessor/processing/math/floatVectors.h"
+#include "dataProcessor/processing/math/pairsOfGroups.h"
 #include "dataProcessor/processing/vectorClones.h"
 
 namespace signalAnalyzer {
@@ -55,6 +56,29 @@ RFC_WIDE_VECTOR_CLONES void weightedEighthsIn(const float *__restrict x, const f
         p3[2 * g + 1] = s[7] * v[7];
     }
 }
+
+#if RFC_X86_TARGETS
+// Four groups at a time with AVX2, whose clone of the loop above stores each pair apart: at 8,192
+// points on one machine it took three times as long as the quarters' loop.
+RFC_TARGET_AVX2 void weightedEighthsInFours(const float *__restrict x, const float *__restrict w,
+                                            std::size_t from, std::size_t to, float *__restrict p0,
+                                            float *__restrict p1, float *__restrict p2, float *__restrict p3)
+{
+    std::size_t g = from;
+    for (; g + 4 <= to; g += 4) {
+        Floats8 groups[4];
+        for (unsigned k = 0; k < 4; ++k) {
+            Floats8 xs;
+            Floats8 ws;
+            std::memcpy(&xs, x + 8 * (g + k), sizeof xs);
+            std::memcpy(&ws, w + 8 * (g + k), sizeof ws);
+            groups[k] = xs * ws;
+        }
+        storePairsOfFourGroups(groups, p0 + 2 * g, p1 + 2 * g, p2 + 2 * g, p3 + 2 * g);
+    }
+    weightedEighthsIn(x, w, g, to, p0, p1, p2, p3);
+}
+#endif
 
 // The lanes of v in reverse order, into r (a vector taken by reference: one returned by value
 // would change the calling convention between the targets).
@@ -293,6 +317,10 @@ void weightedQuarters(const float *x, const float *w, std::size_t n, std::size_t
 void weightedEighths(const float *x, const float *w, std::size_t n, std::size_t from, std::size_t to,
                      float *y) noexcept
 {
+#if RFC_X86_TARGETS
+    if (!rfcCpuHasX86_64V4() && rfcCpuHasAvx2())
+        return weightedEighthsInFours(x, w, from, to, y, y + n / 4, y + n / 2, y + 3 * (n / 4));
+#endif
     weightedEighthsIn(x, w, from, to, y, y + n / 4, y + n / 2, y + 3 * (n / 4));
 }
 
