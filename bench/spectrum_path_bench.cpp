@@ -236,7 +236,7 @@ void BM_SpectrumPathOverBareFFTW(benchmark::State &state)
 // The windowing pass alone, over the whole table of weights (arg 0) and from the first half of
 // weights that mirror about the middle (arg 1), into another array as the in-place transforms
 // take the samples; laid out as the quarters in place read them (arg 2) and as the eighths do
-// (arg 3).
+// (arg 3), and the eighths' with the sums of the block's mean square (arg 4).
 void BM_WindowPass(benchmark::State &state)
 {
     const unsigned n = static_cast<unsigned>(state.range(0));
@@ -257,7 +257,11 @@ void BM_WindowPass(benchmark::State &state)
             weightedQuarters(x.get(), w.get(), n, 0, n / 4, y.get());
         else if (pass == 3)
             weightedEighths(x.get(), w.get(), n, 0, n / 8, y.get());
-        else
+        else if (pass == 4) {
+            WindowMoments moments;
+            windowWithMomentsEighths(x.get(), w.get(), n, 0, n, y.get(), moments);
+            benchmark::DoNotOptimize(moments);
+        } else
             weightedCopy(Span<const float>(x.get(), n), Span<const float>(w.get(), n),
                          Span<float>(y.get(), n));
         benchmark::DoNotOptimize(y.get());
@@ -366,7 +370,7 @@ BENCHMARK(BM_SpectrumPathOverBareFFTW)
 BENCHMARK(BM_SpectrumPathStages)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeakSearch)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_WindowPass)
-    ->ArgsProduct({{1 << 12, 1 << 16, 1 << 20, 1 << 24}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1 << 12, 1 << 16, 1 << 20, 1 << 24}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 // A sweep at full span and RBW 100 Hz.
