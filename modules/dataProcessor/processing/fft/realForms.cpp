@@ -591,6 +591,11 @@ fftwf_plan makeRealPlan(unsigned n, const RealForm *given, float *in, std::compl
     return planOf(form, n, in, out);
 }
 
+fftwf_plan planOfForm(RealForm form, unsigned n, float *in, std::complex<float> *out, unsigned flags)
+{
+    return planOf(form, n, in, out, flags);
+}
+
 unsigned measuredPlanRigor()
 {
     return measuredRigor;

@@ -100,6 +100,10 @@ void runRealTransform(fftwf_plan_s *plan, const RealChoice &choice, unsigned n, 
 fftwf_plan_s *makeRealPlan(unsigned n, const RealForm *given, float *in, std::complex<float> *out,
                            int threads, RealChoice &choice);
 
+// The library's own plan of the form for n points on in (n floats) and out (n/2 + 1 bins), made
+// with its planner flags given, on the planner thread; null when it makes none.
+fftwf_plan_s *planOfForm(RealForm form, unsigned n, float *in, std::complex<float> *out, unsigned flags);
+
 // The library's planner flags of the measured plans of short transforms, and the seconds it may
 // spend on one: past them the estimated plan stays.
 unsigned measuredPlanRigor();

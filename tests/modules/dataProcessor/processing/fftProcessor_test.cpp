@@ -459,41 +459,10 @@ TEST(FFTprocessor, AShortTransformTakesThePlanTheLibraryMeasured)
 {
     const auto fromWisdomAlone = [](unsigned n, RealForm form) {
         auto request = PlanRequest::post([n, form]() -> PlanRequest::Handle {
-            const int size = static_cast<int>(n);
-            const int quarter = size / 4;
             float *in = fftwf_alloc_real(n);
             fftwf_complex *out = fftwf_alloc_complex(n / 2 + 1);
-            const unsigned flags = measuredPlanRigor() | FFTW_WISDOM_ONLY;
-            fftwf_plan plan = nullptr;
-            switch (form) {
-            case RealForm::OutOfPlace:
-                plan = fftwf_plan_dft_r2c_1d(size, in, out, flags);
-                break;
-            case RealForm::InPlace:
-                plan = fftwf_plan_dft_r2c_1d(size, reinterpret_cast<float *>(out), out, flags);
-                break;
-            case RealForm::HalfOutOfPlace:
-                plan = fftwf_plan_dft_1d(size / 2, reinterpret_cast<fftwf_complex *>(in), out, FFTW_FORWARD,
-                                         flags);
-                break;
-            case RealForm::HalfInPlace:
-                plan = fftwf_plan_dft_1d(size / 2, out, out, FFTW_FORWARD, flags);
-                break;
-            case RealForm::QuartersOutOfPlace:
-                plan = fftwf_plan_many_dft(1, &quarter, 2, reinterpret_cast<fftwf_complex *>(in), nullptr, 2,
-                                           1, out, nullptr, 1, quarter, FFTW_FORWARD, flags);
-                break;
-            case RealForm::QuartersInPlace:
-                plan = fftwf_plan_many_dft(1, &quarter, 2, out, nullptr, 1, quarter, out, nullptr, 1, quarter,
-                                           FFTW_FORWARD, flags);
-                break;
-            case RealForm::EighthsInPlace: {
-                const int eighth = size / 8;
-                plan = fftwf_plan_many_dft(1, &eighth, 4, out, nullptr, 1, eighth, out, nullptr, 1, eighth,
-                                           FFTW_FORWARD, flags);
-                break;
-            }
-            }
+            fftwf_plan plan = planOfForm(form, n, in, reinterpret_cast<std::complex<float> *>(out),
+                                         measuredPlanRigor() | FFTW_WISDOM_ONLY);
             fftwf_free(in);
             fftwf_free(out);
             return plan;
