@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "dataProcessor/processing/fft/halvesCombined.h"
 #include "dataProcessor/processing/math/floatVectors.h"
 #include "dataProcessor/processing/vectorClones.h"
 
@@ -161,7 +162,215 @@ void onePair(float *z, std::size_t h, const HalfLengthTwiddles &w, std::size_t k
     z[2 * (h - k) + 1] = yi;
 }
 
+// The butterfly of combineHalves at k: E[k] = (er, ei), O[k] = (orr, oi), factor (c, s); of floats
+// or of vectors, which round alike.
+template <class V> RFC_CLONE_INLINE void butterfly(V &er, V &ei, V &orr, V &oi, const V &c, const V &s)
+{
+    const V tr = c * orr - s * oi;
+    const V ti = c * oi + s * orr;
+    orr = er - tr;
+    oi = ei - ti;
+    er = er + tr;
+    ei = ei + ti;
+}
+
+// Quad j of a transform of h points made of two halves of q = h/2: the butterflies at j and
+// q - j, then the pairs of bins j and q - j, whose mirrors h - j and q + j are the butterflies'
+// other outputs. j = 0 takes the butterfly at 0 and the pair q (with itself), j = q/2 the
+// butterfly and the pair at q/2; Z[0] is left to binsFromHalfLengthRest.
+void oneQuad(float *z, std::size_t h, const HalvesTwiddles &v, const HalfLengthTwiddles &w, std::size_t j)
+{
+    const std::size_t q = h / 2;
+    const auto butterflyAt = [&](std::size_t k) {
+        float er = z[2 * k], ei = z[2 * k + 1], orr = z[2 * (q + k)], oi = z[2 * (q + k) + 1];
+        butterfly(er, ei, orr, oi, v.re()[k], v.im()[k]);
+        z[2 * k] = er;
+        z[2 * k + 1] = ei;
+        z[2 * (q + k)] = orr;
+        z[2 * (q + k) + 1] = oi;
+    };
+    if (j == 0) {
+        butterflyAt(0);
+        onePair(z, h, w, q);
+        return;
+    }
+    butterflyAt(j);
+    if (2 * j == q) {
+        onePair(z, h, w, j);
+        return;
+    }
+    butterflyAt(q - j);
+    onePair(z, h, w, j);
+    onePair(z, h, w, q - j);
+}
+
+// The steps of the pairs q - j0 - i, lane i: lane 0 the first factor of the group from q - j0,
+// the others the step 8 - i of the group below, in every eight lanes. (Out through a reference:
+// a vector returned by value would have an ABI of its own where its width is not enabled.)
+template <class V> RFC_CLONE_INLINE void stepsDescending(const float *steps, V &v)
+{
+    for (unsigned i = 0; i < sizeof(V) / sizeof(float); ++i)
+        v[i] = steps[(8 - i % 8) % 8];
+}
+
+// The first factors of the descending pairs from k (a multiple of eight) down: lane 8m holds that
+// of the group from k - 8m, lanes 8m + 1 .. 8m + 7 that of the group below it.
+RFC_CLONE_INLINE void descendingFirsts(const HalfLengthTwiddles &w, std::size_t k, Floats8 &fr, Floats8 &fi)
+{
+    const std::complex<float> upper = w.group(k);
+    const std::complex<float> lower = w.group(k - 8);
+    fr = __builtin_shufflevector(upper.real() + Floats8{}, lower.real() + Floats8{}, 0, 9, 10, 11, 12, 13, 14,
+                                 15);
+    fi = __builtin_shufflevector(upper.imag() + Floats8{}, lower.imag() + Floats8{}, 0, 9, 10, 11, 12, 13, 14,
+                                 15);
+}
+
+RFC_CLONE_INLINE void descendingFirsts(const HalfLengthTwiddles &w, std::size_t k, Floats16 &fr, Floats16 &fi)
+{
+    const std::complex<float> g0 = w.group(k);
+    const std::complex<float> g1 = w.group(k - 8);
+    const std::complex<float> g2 = w.group(k - 16);
+    const Floats16 r01 = __builtin_shufflevector(g0.real() + Floats16{}, g1.real() + Floats16{}, 0, 17, 18,
+                                                 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const Floats16 i01 = __builtin_shufflevector(g0.imag() + Floats16{}, g1.imag() + Floats16{}, 0, 17, 18,
+                                                 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    fr = __builtin_shufflevector(r01, g2.real() + Floats16{}, 0, 1, 2, 3, 4, 5, 6, 7, 8, 25, 26, 27, 28, 29,
+                                 30, 31);
+    fi = __builtin_shufflevector(i01, g2.imag() + Floats16{}, 0, 1, 2, 3, 4, 5, 6, 7, 8, 25, 26, 27, 28, 29,
+                                 30, 31);
+}
+
+// `lanes` quads from j0 (a multiple of eight, j0 + lanes <= q/2): lane i takes quad j0 + i, its
+// values below (j, q + j) ascending and above (q - j, h - j) descending. Ascending, the pairs'
+// factors are those of whole groups (GroupFactors); descending, each eight lanes hold the first
+// pair of one group and seven of the group below. I: 0 .. lanes - 1.
+template <unsigned lanes, std::size_t... I>
+RFC_CLONE_INLINE void quadsFrom(float *z, std::size_t h, const HalvesTwiddles &v, const HalfLengthTwiddles &w,
+                                std::size_t j0, const typename FloatsOf<lanes>::type &ascendingC,
+                                const typename FloatsOf<lanes>::type &ascendingS,
+                                const typename FloatsOf<lanes>::type &stepRe,
+                                const typename FloatsOf<lanes>::type &stepIm, std::index_sequence<I...>)
+{
+    using V = typename FloatsOf<lanes>::type;
+    constexpr unsigned half = lanes / 2;
+    const std::size_t q = h / 2;
+    const std::size_t top = q - j0 - (lanes - 1); // the lowest of the quads' values below q
+    const auto load = [](const float *p, V &re, V &im) {
+        V a, b;
+        std::memcpy(&a, p, sizeof a);
+        std::memcpy(&b, p + lanes, sizeof b);
+        re = __builtin_shufflevector(a, b, (2 * I)...);
+        im = __builtin_shufflevector(a, b, (2 * I + 1)...);
+    };
+    const auto loadReversed = [](const float *p, V &re, V &im) {
+        V a, b;
+        std::memcpy(&a, p, sizeof a);
+        std::memcpy(&b, p + lanes, sizeof b);
+        re = __builtin_shufflevector(a, b, (2 * (lanes - 1 - I))...);
+        im = __builtin_shufflevector(a, b, (2 * (lanes - 1 - I) + 1)...);
+    };
+    const auto store = [](float *p, const V &re, const V &im) {
+        const V a = __builtin_shufflevector(re, im, (I % 2 == 0 ? I / 2 : lanes + I / 2)...);
+        const V b = __builtin_shufflevector(re, im, (I % 2 == 0 ? half + I / 2 : lanes + half + I / 2)...);
+        std::memcpy(p, &a, sizeof a);
+        std::memcpy(p + lanes, &b, sizeof b);
+    };
+    const auto storeReversed = [](float *p, const V &re, const V &im) {
+        const V a =
+            __builtin_shufflevector(re, im, (I % 2 == 0 ? lanes - 1 - I / 2 : 2 * lanes - 1 - I / 2)...);
+        const V b =
+            __builtin_shufflevector(re, im, (I % 2 == 0 ? half - 1 - I / 2 : lanes + half - 1 - I / 2)...);
+        std::memcpy(p, &a, sizeof a);
+        std::memcpy(p + lanes, &b, sizeof b);
+    };
+    V ar, ai, cr, ci, br, bi, dr, di;
+    load(z + 2 * j0, ar, ai);
+    load(z + 2 * (q + j0), cr, ci);
+    loadReversed(z + 2 * top, br, bi);
+    loadReversed(z + 2 * (q + top), dr, di);
+    V vr, vi, ur, ui;
+    std::memcpy(&vr, v.re() + j0, sizeof vr);
+    std::memcpy(&vi, v.im() + j0, sizeof vi);
+    std::memcpy(&ur, v.re() + top, sizeof ur);
+    std::memcpy(&ui, v.im() + top, sizeof ui);
+    ur = __builtin_shufflevector(ur, ur, (lanes - 1 - I)...);
+    ui = __builtin_shufflevector(ui, ui, (lanes - 1 - I)...);
+    butterfly(ar, ai, cr, ci, vr, vi); // Z[j] in a, Z[q + j] in c
+    butterfly(br, bi, dr, di, ur, ui); // Z[q - j] in b, Z[h - j] in d
+    V xr, xi, yr, yi;
+    pairOfBins(ar, ai, dr, di, ascendingC, ascendingS, xr, xi, yr, yi); // pairs j and h - j
+    store(z + 2 * j0, xr, xi);
+    storeReversed(z + 2 * (q + top), yr, yi);
+    V fr, fi;
+    descendingFirsts(w, q - j0, fr, fi);
+    const V c = fr * stepRe - fi * stepIm;
+    const V s = fr * stepIm + fi * stepRe;
+    pairOfBins(br, bi, cr, ci, c, s, xr, xi, yr, yi); // pairs q - j and q + j
+    storeReversed(z + 2 * top, xr, xi);
+    store(z + 2 * (q + j0), yr, yi);
+}
+
+// Quads [from, to) eight at a time (from a multiple of eight, to <= q/2).
+RFC_WIDE_VECTOR_CLONES void quadsInEights(float *z, std::size_t h, const HalvesTwiddles &v,
+                                          const HalfLengthTwiddles &w, std::size_t from, std::size_t to)
+{
+    const GroupFactors factors(w);
+    Floats8 stepRe, stepIm;
+    stepsDescending(w.stepsRe(), stepRe);
+    stepsDescending(w.stepsIm(), stepIm);
+    for (std::size_t j0 = from; j0 < to; j0 += 8) {
+        Floats8 c, s;
+        factors.of(j0, c, s);
+        quadsFrom<8>(z, h, v, w, j0, c, s, stepRe, stepIm, std::make_index_sequence<8>());
+    }
+}
+
+// The same sixteen at a time, for processors with AVX-512; each lane computes what the eight
+// lanes compute for it, so the bins agree bit for bit.
+RFC_TARGET_X86_64_V4 void quadsInSixteens(float *z, std::size_t h, const HalvesTwiddles &v,
+                                          const HalfLengthTwiddles &w, std::size_t from, std::size_t to)
+{
+    const GroupFactors factors(w);
+    Floats16 stepRe, stepIm;
+    stepsDescending(w.stepsRe(), stepRe);
+    stepsDescending(w.stepsIm(), stepIm);
+    for (std::size_t j0 = from; j0 < to; j0 += 16) {
+        Floats8 c0, s0, c1, s1;
+        factors.of(j0, c0, s0);
+        factors.of(j0 + 8, c1, s1);
+        const Floats16 c =
+            __builtin_shufflevector(c0, c1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const Floats16 s =
+            __builtin_shufflevector(s0, s1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        quadsFrom<16>(z, h, v, w, j0, c, s, stepRe, stepIm, std::make_index_sequence<16>());
+    }
+}
+
 } // namespace
+
+void binsFromHalves(Span<std::complex<float>> z, const HalvesTwiddles &v, const HalfLengthTwiddles &w,
+                    std::size_t from, std::size_t to) noexcept
+{
+    float *f = reinterpret_cast<float *>(z.data());
+    const std::size_t h = w.size() / 2;
+    const std::size_t q = h / 2;
+    std::size_t j = from;
+    const std::size_t blocksTo = std::min(to, q / 2);
+    while (j < to) {
+        if (j % 8 == 0 && j > 0 && j + 16 <= blocksTo && rfcCpuHasX86_64V4()) {
+            const std::size_t end = j + (blocksTo - j) / 16 * 16;
+            quadsInSixteens(f, h, v, w, j, end);
+            j = end;
+        } else if (j % 8 == 0 && j > 0 && j + 8 <= blocksTo) {
+            const std::size_t end = j + (blocksTo - j) / 8 * 8;
+            quadsInEights(f, h, v, w, j, end);
+            j = end;
+        } else {
+            oneQuad(f, h, v, w, j);
+            ++j;
+        }
+    }
+}
 
 void binsFromHalfLength(Span<std::complex<float>> z, const HalfLengthTwiddles &w, std::size_t from,
                         std::size_t to) noexcept

@@ -16,6 +16,8 @@
 
 namespace signalAnalyzer {
 
+class HalvesTwiddles;
+
 // The factors W^k of a real transform of n points (n a power of two, 4 or more) for k from 1 to
 // n/4: for the eight from each multiple of eight, the first one W^(8g) and the steps W^m,
 // m = 0 .. 7, whose products in float make them. W^(8g) is the product in double of two tables'
@@ -48,6 +50,14 @@ private:
 // in place. The bins 0 and n/2 come from z[0] alone (rest()).
 void binsFromHalfLength(Span<std::complex<float>> z, const HalfLengthTwiddles &w, std::size_t from,
                         std::size_t to) noexcept;
+// The same pairs from the two transforms of n/4 points that make the one of half the length (the
+// even-numbered half-length inputs' transform in z[0 .. n/4), the odd-numbered ones' in
+// z[n/4 .. n/2)), combined (combineHalves) and turned into bins in one pass over memory: quad j
+// takes the butterflies at j and n/4 - j and the pairs of bins j and n/4 - j, whose values all lie
+// at j, n/4 - j, n/4 + j and n/2 - j. Quads j in [from, to), to <= n/8 + 1 (quad 0 takes the pair
+// n/4, quad n/8 the pair n/8); the same bins, bit for bit, as the two passes.
+void binsFromHalves(Span<std::complex<float>> z, const HalvesTwiddles &v, const HalfLengthTwiddles &w,
+                    std::size_t from, std::size_t to) noexcept;
 // Bins 0 and n/2 (z[n/2], the slot after the half-length transform) from z[0]; after every pair.
 void binsFromHalfLengthRest(Span<std::complex<float>> z) noexcept;
 

@@ -542,10 +542,14 @@ void runRealTransform(fftwf_plan plan, const RealChoice &choice, unsigned n, con
                 combineHalvesOfHalf(Span<std::complex<float>>(out + n / 4, n / 4), *choice.halves, from, to);
             });
         }
-        runLongPassShared(n / 4, [&](std::size_t from, std::size_t to) {
-            combineHalves(Span<std::complex<float>>(out, n / 2), *choice.halves, from, to);
+        // The halves combined and turned into bins in one pass; each stretch of quads writes
+        // only its own values.
+        const Span<std::complex<float>> z(out, n / 2 + 1);
+        runLongPassShared(n / 8 + 1, [&](std::size_t from, std::size_t to) {
+            binsFromHalves(z, *choice.halves, *choice.twiddles, from, to);
         });
-        break;
+        binsFromHalfLengthRest(z);
+        return;
     }
     // Each stretch of pairs writes only its own bins and their mirrors: after a long record's
     // last block the pass takes every usable core, as the combining passes before it do.

@@ -124,6 +124,7 @@ void windowsAndLastPasses(std::size_t n, const std::vector<float> &x, const std:
     for (std::size_t i = 0; i <= n / 2; ++i)
         bins[i] = Complex(3.0f * y[(2 * i) % n], 2.0f * y[(2 * i + 1) % n]);
     std::vector<Complex> halves(bins.begin(), bins.end() - 1);
+    std::vector<Complex> quads = bins;
     const HalfLengthTwiddles twiddles(static_cast<unsigned>(n));
     binsFromHalfLength(Span<Complex>(bins.data(), bins.size()), twiddles, 1, n / 4 + 1);
     binsFromHalfLengthRest(Span<Complex>(bins.data(), bins.size()));
@@ -133,6 +134,10 @@ void windowsAndLastPasses(std::size_t n, const std::vector<float> &x, const std:
     combineHalves(Span<Complex>(halves.data(), halves.size()), halvesTwiddles, 0, n / 4);
     d.add(halves);
     d.print("combineHalves", n);
+    binsFromHalves(Span<Complex>(quads.data(), quads.size()), halvesTwiddles, twiddles, 0, n / 8 + 1);
+    binsFromHalfLengthRest(Span<Complex>(quads.data(), quads.size()));
+    d.add(quads);
+    d.print("binsFromHalves", n);
     combineHalvesOfHalf(Span<Complex>(halves.data(), halves.size() / 2), halvesTwiddles, 0, n / 8);
     combineHalvesOfHalf(Span<Complex>(halves.data() + n / 4, halves.size() / 2), halvesTwiddles, 0, n / 8);
     d.add(halves);
