@@ -25,6 +25,7 @@
 #include "benchMain.h"
 #include "dataProcessor/processing/blocks/fftwBuffer.h"
 #include "dataProcessor/processing/fft/fftProcessor.h"
+#include "dataProcessor/processing/fft/realForms.h"
 #include "dataProcessor/processing/window/scaledWindow.h"
 #include "dataProcessor/spectrum/fftCalculation.h"
 #include "dataProcessor/spectrum/frequencyDomainProcessor.h"
@@ -363,6 +364,32 @@ void BM_IqProcessorBlock(benchmark::State &state)
 
 BENCHMARK(BM_BareFFTW)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumPath)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+// The real transform alone in one of the forms in place that take their samples laid out (arg 1:
+// 5 the quarters, 6 the eighths; realForms.h), the samples copied into the output's storage
+// before each run (the copy alone is "copy_ms"). Wall time: the long transforms take the
+// library's threads and share their passes.
+void BM_TransformInForm(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const unsigned n = static_cast<unsigned>(state.range(0));
+    FFTprocessor transform;
+    transform.setSize(n, static_cast<RealForm>(state.range(1)));
+    FFTWbuffer<std::complex<float>> out;
+    out.alloc(n / 2 + 1);
+    std::vector<float> samples(n + 2);
+    fillSignal(samples.data(), n);
+    Clock::duration copy{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::memcpy(reinterpret_cast<float *>(out.get()), samples.data(), samples.size() * sizeof(float));
+        copy += Clock::now() - t0;
+        transform.processLaidOut(out.get());
+        benchmark::ClobberMemory();
+    }
+    state.counters["copy_ms"] =
+        std::chrono::duration<double, std::milli>(copy).count() / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_SpectrumPathOverBareFFTW)
     ->RangeMultiplier(2)
     ->Range(1 << 12, 1 << 24)
@@ -376,6 +403,10 @@ BENCHMARK(BM_ProcessorBlock)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrose
 // A sweep at full span and RBW 100 Hz.
 BENCHMARK(BM_BareFFTW)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessorBlock)->Arg(1 << 25)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformInForm)
+    ->ArgsProduct({{1 << 16, 1 << 20, 1 << 25, 1 << 26}, {5, 6}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // The IQ page's record of 2^26 samples.
 BENCHMARK(BM_IqProcessorBlock)->Arg(1 << 26)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
