@@ -310,19 +310,42 @@ RFC_CLONE_INLINE void quadsFrom(float *z, std::size_t h, const HalvesTwiddles &v
     store(z + 2 * (q + j0), yr, yi);
 }
 
-// Quads [from, to) eight at a time (from a multiple of eight, to <= q/2).
+// The ascending pairs' factors of the quads from j0: whole groups of eight.
+RFC_CLONE_INLINE void ascendingFactors(const GroupFactors &factors, std::size_t j0, Floats8 &c, Floats8 &s)
+{
+    factors.of(j0, c, s);
+}
+
+RFC_CLONE_INLINE void ascendingFactors(const GroupFactors &factors, std::size_t j0, Floats16 &c, Floats16 &s)
+{
+    Floats8 c0, s0, c1, s1;
+    factors.of(j0, c0, s0);
+    factors.of(j0 + 8, c1, s1);
+    c = __builtin_shufflevector(c0, c1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    s = __builtin_shufflevector(s0, s1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
+// Quads [from, to) `lanes` at a time (from a multiple of eight, to <= q/2).
+template <unsigned lanes>
+RFC_CLONE_INLINE void quadsInBlocks(float *z, std::size_t h, const HalvesTwiddles &v,
+                                    const HalfLengthTwiddles &w, std::size_t from, std::size_t to)
+{
+    using V = typename FloatsOf<lanes>::type;
+    const GroupFactors factors(w);
+    V stepRe, stepIm;
+    stepsDescending(w.stepsRe(), stepRe);
+    stepsDescending(w.stepsIm(), stepIm);
+    for (std::size_t j0 = from; j0 < to; j0 += lanes) {
+        V c, s;
+        ascendingFactors(factors, j0, c, s);
+        quadsFrom<lanes>(z, h, v, w, j0, c, s, stepRe, stepIm, std::make_index_sequence<lanes>());
+    }
+}
+
 RFC_WIDE_VECTOR_CLONES void quadsInEights(float *z, std::size_t h, const HalvesTwiddles &v,
                                           const HalfLengthTwiddles &w, std::size_t from, std::size_t to)
 {
-    const GroupFactors factors(w);
-    Floats8 stepRe, stepIm;
-    stepsDescending(w.stepsRe(), stepRe);
-    stepsDescending(w.stepsIm(), stepIm);
-    for (std::size_t j0 = from; j0 < to; j0 += 8) {
-        Floats8 c, s;
-        factors.of(j0, c, s);
-        quadsFrom<8>(z, h, v, w, j0, c, s, stepRe, stepIm, std::make_index_sequence<8>());
-    }
+    quadsInBlocks<8>(z, h, v, w, from, to);
 }
 
 // The same sixteen at a time, for processors with AVX-512; each lane computes what the eight
@@ -330,20 +353,7 @@ RFC_WIDE_VECTOR_CLONES void quadsInEights(float *z, std::size_t h, const HalvesT
 RFC_TARGET_X86_64_V4 void quadsInSixteens(float *z, std::size_t h, const HalvesTwiddles &v,
                                           const HalfLengthTwiddles &w, std::size_t from, std::size_t to)
 {
-    const GroupFactors factors(w);
-    Floats16 stepRe, stepIm;
-    stepsDescending(w.stepsRe(), stepRe);
-    stepsDescending(w.stepsIm(), stepIm);
-    for (std::size_t j0 = from; j0 < to; j0 += 16) {
-        Floats8 c0, s0, c1, s1;
-        factors.of(j0, c0, s0);
-        factors.of(j0 + 8, c1, s1);
-        const Floats16 c =
-            __builtin_shufflevector(c0, c1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const Floats16 s =
-            __builtin_shufflevector(s0, s1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        quadsFrom<16>(z, h, v, w, j0, c, s, stepRe, stepIm, std::make_index_sequence<16>());
-    }
+    quadsInBlocks<16>(z, h, v, w, from, to);
 }
 
 } // namespace
