@@ -162,18 +162,6 @@ void onePair(float *z, std::size_t h, const HalfLengthTwiddles &w, std::size_t k
     z[2 * (h - k) + 1] = yi;
 }
 
-// The butterfly of combineHalves at k: E[k] = (er, ei), O[k] = (orr, oi), factor (c, s); of floats
-// or of vectors, which round alike.
-template <class V> RFC_CLONE_INLINE void butterfly(V &er, V &ei, V &orr, V &oi, const V &c, const V &s)
-{
-    const V tr = c * orr - s * oi;
-    const V ti = c * oi + s * orr;
-    orr = er - tr;
-    oi = ei - ti;
-    er = er + tr;
-    ei = ei + ti;
-}
-
 // Quad j of a transform of h points made of two halves of q = h/2: the butterflies at j and
 // q - j, then the pairs of bins j and q - j, whose mirrors h - j and q + j are the butterflies'
 // other outputs. j = 0 takes the butterfly at 0 and the pair q (with itself), j = q/2 the

@@ -25,16 +25,15 @@ RFC_WIDE_VECTOR_CLONES void butterflies(float *z, std::size_t half, const float 
     float *e = z;
     float *o = z + 2 * half;
     for (std::size_t k = from; k < to; ++k) {
-        const float er = e[2 * k];
-        const float ei = e[2 * k + 1];
-        const float orr = o[2 * k];
-        const float oi = o[2 * k + 1];
-        const float tr = c[k] * orr - s[k] * oi;
-        const float ti = c[k] * oi + s[k] * orr;
-        e[2 * k] = er + tr;
-        e[2 * k + 1] = ei + ti;
-        o[2 * k] = er - tr;
-        o[2 * k + 1] = ei - ti;
+        float er = e[2 * k];
+        float ei = e[2 * k + 1];
+        float orr = o[2 * k];
+        float oi = o[2 * k + 1];
+        butterfly(er, ei, orr, oi, c[k], s[k]);
+        e[2 * k] = er;
+        e[2 * k + 1] = ei;
+        o[2 * k] = orr;
+        o[2 * k + 1] = oi;
     }
 }
 

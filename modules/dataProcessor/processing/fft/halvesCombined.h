@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dataProcessor/processing/math/span.h"
+#include "dataProcessor/processing/vectorClones.h"
 
 namespace signalAnalyzer {
 
@@ -29,6 +30,19 @@ private:
     std::vector<float> _re;
     std::vector<float> _im;
 };
+
+// The butterfly at k: E[k] = (er, ei) becomes Z[k], O[k] = (orr, oi) becomes Z[k + h/2], with the
+// factor V^k = (c, s); of floats or of the compiler's vectors, which round alike. Every pass that
+// combines halves takes it, so that they agree bit for bit.
+template <class V> RFC_CLONE_INLINE void butterfly(V &er, V &ei, V &orr, V &oi, const V &c, const V &s)
+{
+    const V tr = c * orr - s * oi;
+    const V ti = c * oi + s * orr;
+    orr = er - tr;
+    oi = ei - ti;
+    er = er + tr;
+    ei = ei + ti;
+}
 
 // The pairs (k, k + h/2) for k in [from, to), to <= h/2, of the two half transforms in z[0 .. h)
 // combined in place into the whole transform's bins.

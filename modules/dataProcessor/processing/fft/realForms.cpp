@@ -552,7 +552,7 @@ void runRealTransform(fftwf_plan plan, const RealChoice &choice, unsigned n, con
         return;
     }
     // Each stretch of pairs writes only its own bins and their mirrors: after a long record's
-    // last block the pass takes every usable core, as the combining passes before it do.
+    // last block the pass takes every usable core, as the quarters' passes do.
     const Span<std::complex<float>> z(out, n / 2 + 1);
     runLongPassShared(1, n / 4 + 1, [&](std::size_t from, std::size_t to) {
         binsFromHalfLength(z, *choice.twiddles, from, to);
