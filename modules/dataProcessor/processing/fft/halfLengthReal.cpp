@@ -59,41 +59,157 @@ RFC_CLONE_INLINE void pairOfBins(const V &ar, const V &ai, const V &br, const V 
     yi = ti - ei;
 }
 
-// The pairs k0 .. k0 + lanes - 1 with their factors (c, s), apart from their mirrors: the bins
-// below and the bins mirrored above are loaded, combined and stored whole. I: 0 .. lanes - 1.
-template <unsigned lanes, std::size_t... I>
-RFC_CLONE_INLINE void pairsFrom(float *z, std::size_t h, std::size_t k0,
-                                const typename FloatsOf<lanes>::type &c,
-                                const typename FloatsOf<lanes>::type &s, std::index_sequence<I...>)
+// Eight complex values go into vectors of their real and imaginary parts "crossed": lane L holds
+// value crossed(L) = 0, 1, 4, 5, 2, 3, 6, 7, the order that shuffles within each half of a vector
+// leave them in. The arithmetic goes lane by lane, so the order changes no bit; with AVX2 it takes
+// two shuffles where the values in order take six. Sixteen lanes (AVX-512) take the values in
+// order: one shuffle there reads both vectors whatever the order.
+constexpr unsigned crossed(unsigned lane)
 {
-    using V = typename FloatsOf<lanes>::type;
-    constexpr unsigned half = lanes / 2;
+    return (lane & 1u) | ((lane & 2u) << 1) | ((lane & 4u) >> 1);
+}
+
+// The value in lane L of a vector of `lanes`.
+template <unsigned lanes> constexpr unsigned valueInLane(unsigned lane)
+{
+    return lanes == 8 ? crossed(lane) : lane;
+}
+
+// Complex values p[0 .. 7] into re and im, lane L holding value crossed(L); out through
+// references: a vector returned by value would have an ABI of its own where its width is not
+// enabled.
+RFC_CLONE_INLINE void loadValues(const float *p, Floats8 &re, Floats8 &im)
+{
+    Floats8 a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 8, sizeof b);
+    re = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14);
+    im = __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+}
+
+// The same, lane L holding value 7 - crossed(L): the shuffles within the halves leave values
+// 5, 4, 1, 0 | 7, 6, 3, 2, and the halves swap.
+RFC_CLONE_INLINE void loadValuesReversed(const float *p, Floats8 &re, Floats8 &im)
+{
+    Floats8 a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 8, sizeof b);
+    const Floats8 r = __builtin_shufflevector(b, a, 2, 0, 10, 8, 6, 4, 14, 12);
+    const Floats8 i = __builtin_shufflevector(b, a, 3, 1, 11, 9, 7, 5, 15, 13);
+    re = __builtin_shufflevector(r, r, 4, 5, 6, 7, 0, 1, 2, 3);
+    im = __builtin_shufflevector(i, i, 4, 5, 6, 7, 0, 1, 2, 3);
+}
+
+// loadValues' inverse: p[0 .. 7] from lanes crossed.
+RFC_CLONE_INLINE void storeValues(float *p, const Floats8 &re, const Floats8 &im)
+{
+    const Floats8 a = __builtin_shufflevector(re, im, 0, 8, 1, 9, 4, 12, 5, 13);
+    const Floats8 b = __builtin_shufflevector(re, im, 2, 10, 3, 11, 6, 14, 7, 15);
+    std::memcpy(p, &a, sizeof a);
+    std::memcpy(p + 8, &b, sizeof b);
+}
+
+// loadValuesReversed's inverse: interleaved within the halves, then each vector's four values
+// reversed.
+RFC_CLONE_INLINE void storeValuesReversed(float *p, const Floats8 &re, const Floats8 &im)
+{
+    const Floats8 upper = __builtin_shufflevector(re, im, 2, 10, 3, 11, 6, 14, 7, 15);
+    const Floats8 lower = __builtin_shufflevector(re, im, 0, 8, 1, 9, 4, 12, 5, 13);
+    const Floats8 a = __builtin_shufflevector(upper, upper, 6, 7, 4, 5, 2, 3, 0, 1);
+    const Floats8 b = __builtin_shufflevector(lower, lower, 6, 7, 4, 5, 2, 3, 0, 1);
+    std::memcpy(p, &a, sizeof a);
+    std::memcpy(p + 8, &b, sizeof b);
+}
+
+// Sixteen complex values in order (or reversed) and back.
+template <std::size_t... I>
+RFC_CLONE_INLINE void loadSixteen(const float *p, bool reversed, Floats16 &re, Floats16 &im,
+                                  std::index_sequence<I...>)
+{
+    Floats16 a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 16, sizeof b);
+    if (reversed) {
+        re = __builtin_shufflevector(a, b, (2 * (15 - I))...);
+        im = __builtin_shufflevector(a, b, (2 * (15 - I) + 1)...);
+    } else {
+        re = __builtin_shufflevector(a, b, (2 * I)...);
+        im = __builtin_shufflevector(a, b, (2 * I + 1)...);
+    }
+}
+
+template <std::size_t... I>
+RFC_CLONE_INLINE void storeSixteen(float *p, bool reversed, const Floats16 &re, const Floats16 &im,
+                                   std::index_sequence<I...>)
+{
+    Floats16 a, b;
+    if (reversed) {
+        a = __builtin_shufflevector(re, im, (I % 2 == 0 ? 15 - I / 2 : 31 - I / 2)...);
+        b = __builtin_shufflevector(re, im, (I % 2 == 0 ? 7 - I / 2 : 23 - I / 2)...);
+    } else {
+        a = __builtin_shufflevector(re, im, (I % 2 == 0 ? I / 2 : 16 + I / 2)...);
+        b = __builtin_shufflevector(re, im, (I % 2 == 0 ? 8 + I / 2 : 24 + I / 2)...);
+    }
+    std::memcpy(p, &a, sizeof a);
+    std::memcpy(p + 16, &b, sizeof b);
+}
+
+RFC_CLONE_INLINE void loadValues(const float *p, Floats16 &re, Floats16 &im)
+{
+    loadSixteen(p, false, re, im, std::make_index_sequence<16>());
+}
+
+RFC_CLONE_INLINE void loadValuesReversed(const float *p, Floats16 &re, Floats16 &im)
+{
+    loadSixteen(p, true, re, im, std::make_index_sequence<16>());
+}
+
+RFC_CLONE_INLINE void storeValues(float *p, const Floats16 &re, const Floats16 &im)
+{
+    storeSixteen(p, false, re, im, std::make_index_sequence<16>());
+}
+
+RFC_CLONE_INLINE void storeValuesReversed(float *p, const Floats16 &re, const Floats16 &im)
+{
+    storeSixteen(p, true, re, im, std::make_index_sequence<16>());
+}
+
+// Real values p[0 .. lanes - 1] laid out as the complex ones are: lane L holds
+// p[valueInLane(L)], or p[lanes - 1 - valueInLane(L)] reversed.
+RFC_CLONE_INLINE void loadLaidOut(const float *p, bool reversed, Floats8 &v)
+{
+    std::memcpy(&v, p, sizeof v);
+    v = reversed ? __builtin_shufflevector(v, v, 7, 6, 3, 2, 5, 4, 1, 0)
+                 : __builtin_shufflevector(v, v, 0, 1, 4, 5, 2, 3, 6, 7);
+}
+
+RFC_CLONE_INLINE void loadLaidOut(const float *p, bool reversed, Floats16 &v)
+{
+    std::memcpy(&v, p, sizeof v);
+    if (reversed)
+        v = __builtin_shufflevector(v, v, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+// The pairs k0 .. k0 + lanes - 1 with their factors (c, s, laid out as loadValues lays the
+// values), apart from their mirrors: the bins below and the bins mirrored above are loaded,
+// combined and stored whole.
+template <class V>
+RFC_CLONE_INLINE void pairsFrom(float *z, std::size_t h, std::size_t k0, const V &c, const V &s)
+{
+    constexpr unsigned lanes = sizeof(V) / sizeof(float);
     float *lo = z + 2 * k0;
     float *hi = z + 2 * (h - k0 - (lanes - 1)); // bins h - k0 - (lanes - 1) .. h - k0, ascending
-    V l0, l1, h0, h1;
-    std::memcpy(&l0, lo, sizeof l0);
-    std::memcpy(&l1, lo + lanes, sizeof l1);
-    std::memcpy(&h0, hi, sizeof h0);
-    std::memcpy(&h1, hi + lanes, sizeof h1);
-    const V ar = __builtin_shufflevector(l0, l1, (2 * I)...);
-    const V ai = __builtin_shufflevector(l0, l1, (2 * I + 1)...);
-    const V br = __builtin_shufflevector(h0, h1, (2 * (lanes - 1 - I))...);
-    const V bi = __builtin_shufflevector(h0, h1, (2 * (lanes - 1 - I) + 1)...);
+    V ar, ai, br, bi;
+    loadValues(lo, ar, ai);
+    loadValuesReversed(hi, br, bi);
     V xr, xi, yr, yi;
     pairOfBins(ar, ai, br, bi, c, s, xr, xi, yr, yi);
-    // Interleaved again: the pairs' bins ascending below, their mirrors descending above.
-    l0 = __builtin_shufflevector(xr, xi, (I % 2 == 0 ? I / 2 : lanes + I / 2)...);
-    l1 = __builtin_shufflevector(xr, xi, (I % 2 == 0 ? half + I / 2 : lanes + half + I / 2)...);
-    h0 = __builtin_shufflevector(yr, yi, (I % 2 == 0 ? lanes - 1 - I / 2 : 2 * lanes - 1 - I / 2)...);
-    h1 = __builtin_shufflevector(yr, yi, (I % 2 == 0 ? half - 1 - I / 2 : lanes + half - 1 - I / 2)...);
-    std::memcpy(lo, &l0, sizeof l0);
-    std::memcpy(lo + lanes, &l1, sizeof l1);
-    std::memcpy(hi, &h0, sizeof h0);
-    std::memcpy(hi + lanes, &h1, sizeof h1);
+    storeValues(lo, xr, xi);
+    storeValuesReversed(hi, yr, yi);
 }
 
 // The factors of the groups of eight pairs: each group's first one times W^m, m = 0 .. 7
-// (rounded once more).
+// (rounded once more), in order or crossed.
 class GroupFactors
 {
 public:
@@ -101,19 +217,34 @@ public:
     {
         std::memcpy(&_stepRe, w.stepsRe(), sizeof _stepRe);
         std::memcpy(&_stepIm, w.stepsIm(), sizeof _stepIm);
+        loadLaidOut(w.stepsRe(), false, _crossedRe);
+        loadLaidOut(w.stepsIm(), false, _crossedIm);
     }
-    // Those of the group from k0.
+    // Those of the group from k0, in order.
     RFC_CLONE_INLINE void of(std::size_t k0, Floats8 &c, Floats8 &s) const
     {
-        const std::complex<float> first = _w.group(k0);
-        c = first.real() * _stepRe - first.imag() * _stepIm;
-        s = first.real() * _stepIm + first.imag() * _stepRe;
+        made(k0, _stepRe, _stepIm, c, s);
+    }
+    // The same, lane L holding the factor of pair k0 + crossed(L).
+    RFC_CLONE_INLINE void crossedOf(std::size_t k0, Floats8 &c, Floats8 &s) const
+    {
+        made(k0, _crossedRe, _crossedIm, c, s);
     }
 
 private:
+    RFC_CLONE_INLINE void made(std::size_t k0, const Floats8 &stepRe, const Floats8 &stepIm, Floats8 &c,
+                               Floats8 &s) const
+    {
+        const std::complex<float> first = _w.group(k0);
+        c = first.real() * stepRe - first.imag() * stepIm;
+        s = first.real() * stepIm + first.imag() * stepRe;
+    }
+
     const HalfLengthTwiddles &_w;
     Floats8 _stepRe;
     Floats8 _stepIm;
+    Floats8 _crossedRe;
+    Floats8 _crossedIm;
 };
 
 // Pairs k in [from, to) in groups of eight from a multiple of eight, each group apart from its
@@ -124,8 +255,8 @@ RFC_WIDE_VECTOR_CLONES void groupsOfPairs(float *z, std::size_t h, const HalfLen
     const GroupFactors factors(w);
     for (std::size_t k0 = from; k0 < to; k0 += 8) {
         Floats8 c, s;
-        factors.of(k0, c, s);
-        pairsFrom<8>(z, h, k0, c, s, std::make_index_sequence<8>());
+        factors.crossedOf(k0, c, s);
+        pairsFrom(z, h, k0, c, s);
     }
 }
 
@@ -144,7 +275,7 @@ RFC_TARGET_X86_64_V4 void twoGroupsOfPairsAtATime(float *z, std::size_t h, const
             __builtin_shufflevector(c0, c1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const Floats16 s =
             __builtin_shufflevector(s0, s1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        pairsFrom<16>(z, h, k0, c, s, std::make_index_sequence<16>());
+        pairsFrom(z, h, k0, c, s);
     }
 }
 
@@ -192,13 +323,15 @@ void oneQuad(float *z, std::size_t h, const HalvesTwiddles &v, const HalfLengthT
     onePair(z, h, w, q - j);
 }
 
-// The steps of the pairs q - j0 - i, lane i: lane 0 the first factor of the group from q - j0,
-// the others the step 8 - i of the group below, in every eight lanes. (Out through a reference:
-// a vector returned by value would have an ABI of its own where its width is not enabled.)
+// The steps of the descending pairs q - j0 - m, m the value in lane L (valueInLane): value 0 the
+// first factor of the group from q - j0, the others the step 8 - m of the group below, in every
+// eight values. (Out through a reference: a vector returned by value would have an ABI of its own
+// where its width is not enabled.)
 template <class V> RFC_CLONE_INLINE void stepsDescending(const float *steps, V &v)
 {
-    for (unsigned i = 0; i < sizeof(V) / sizeof(float); ++i)
-        v[i] = steps[(8 - i % 8) % 8];
+    constexpr unsigned lanes = sizeof(V) / sizeof(float);
+    for (unsigned i = 0; i < lanes; ++i)
+        v[i] = steps[(8 - valueInLane<lanes>(i) % 8) % 8];
 }
 
 // The first factors of the descending pairs from k (a multiple of eight) down: lane 8m holds that
@@ -228,80 +361,47 @@ RFC_CLONE_INLINE void descendingFirsts(const HalfLengthTwiddles &w, std::size_t 
                                  30, 31);
 }
 
-// `lanes` quads from j0 (a multiple of eight, j0 + lanes <= q/2): lane i takes quad j0 + i, its
-// values below (j, q + j) ascending and above (q - j, h - j) descending. Ascending, the pairs'
-// factors are those of whole groups (GroupFactors); descending, each eight lanes hold the first
-// pair of one group and seven of the group below. I: 0 .. lanes - 1.
-template <unsigned lanes, std::size_t... I>
+// `lanes` quads from j0 (a multiple of eight, j0 + lanes <= q/2): the lane holding value m
+// (valueInLane) takes quad j0 + m, its values below (j, q + j) ascending and above (q - j, h - j)
+// descending. Ascending, the pairs' factors are those of whole groups (GroupFactors); descending,
+// each eight values hold the first pair of one group and seven of the group below.
+template <class V>
 RFC_CLONE_INLINE void quadsFrom(float *z, std::size_t h, const HalvesTwiddles &v, const HalfLengthTwiddles &w,
-                                std::size_t j0, const typename FloatsOf<lanes>::type &ascendingC,
-                                const typename FloatsOf<lanes>::type &ascendingS,
-                                const typename FloatsOf<lanes>::type &stepRe,
-                                const typename FloatsOf<lanes>::type &stepIm, std::index_sequence<I...>)
+                                std::size_t j0, const V &ascendingC, const V &ascendingS, const V &stepRe,
+                                const V &stepIm)
 {
-    using V = typename FloatsOf<lanes>::type;
-    constexpr unsigned half = lanes / 2;
+    constexpr unsigned lanes = sizeof(V) / sizeof(float);
     const std::size_t q = h / 2;
     const std::size_t top = q - j0 - (lanes - 1); // the lowest of the quads' values below q
-    const auto load = [](const float *p, V &re, V &im) {
-        V a, b;
-        std::memcpy(&a, p, sizeof a);
-        std::memcpy(&b, p + lanes, sizeof b);
-        re = __builtin_shufflevector(a, b, (2 * I)...);
-        im = __builtin_shufflevector(a, b, (2 * I + 1)...);
-    };
-    const auto loadReversed = [](const float *p, V &re, V &im) {
-        V a, b;
-        std::memcpy(&a, p, sizeof a);
-        std::memcpy(&b, p + lanes, sizeof b);
-        re = __builtin_shufflevector(a, b, (2 * (lanes - 1 - I))...);
-        im = __builtin_shufflevector(a, b, (2 * (lanes - 1 - I) + 1)...);
-    };
-    const auto store = [](float *p, const V &re, const V &im) {
-        const V a = __builtin_shufflevector(re, im, (I % 2 == 0 ? I / 2 : lanes + I / 2)...);
-        const V b = __builtin_shufflevector(re, im, (I % 2 == 0 ? half + I / 2 : lanes + half + I / 2)...);
-        std::memcpy(p, &a, sizeof a);
-        std::memcpy(p + lanes, &b, sizeof b);
-    };
-    const auto storeReversed = [](float *p, const V &re, const V &im) {
-        const V a =
-            __builtin_shufflevector(re, im, (I % 2 == 0 ? lanes - 1 - I / 2 : 2 * lanes - 1 - I / 2)...);
-        const V b =
-            __builtin_shufflevector(re, im, (I % 2 == 0 ? half - 1 - I / 2 : lanes + half - 1 - I / 2)...);
-        std::memcpy(p, &a, sizeof a);
-        std::memcpy(p + lanes, &b, sizeof b);
-    };
     V ar, ai, cr, ci, br, bi, dr, di;
-    load(z + 2 * j0, ar, ai);
-    load(z + 2 * (q + j0), cr, ci);
-    loadReversed(z + 2 * top, br, bi);
-    loadReversed(z + 2 * (q + top), dr, di);
+    loadValues(z + 2 * j0, ar, ai);
+    loadValues(z + 2 * (q + j0), cr, ci);
+    loadValuesReversed(z + 2 * top, br, bi);
+    loadValuesReversed(z + 2 * (q + top), dr, di);
     V vr, vi, ur, ui;
-    std::memcpy(&vr, v.re() + j0, sizeof vr);
-    std::memcpy(&vi, v.im() + j0, sizeof vi);
-    std::memcpy(&ur, v.re() + top, sizeof ur);
-    std::memcpy(&ui, v.im() + top, sizeof ui);
-    ur = __builtin_shufflevector(ur, ur, (lanes - 1 - I)...);
-    ui = __builtin_shufflevector(ui, ui, (lanes - 1 - I)...);
+    loadLaidOut(v.re() + j0, false, vr);
+    loadLaidOut(v.im() + j0, false, vi);
+    loadLaidOut(v.re() + top, true, ur);
+    loadLaidOut(v.im() + top, true, ui);
     butterfly(ar, ai, cr, ci, vr, vi); // Z[j] in a, Z[q + j] in c
     butterfly(br, bi, dr, di, ur, ui); // Z[q - j] in b, Z[h - j] in d
     V xr, xi, yr, yi;
     pairOfBins(ar, ai, dr, di, ascendingC, ascendingS, xr, xi, yr, yi); // pairs j and h - j
-    store(z + 2 * j0, xr, xi);
-    storeReversed(z + 2 * (q + top), yr, yi);
+    storeValues(z + 2 * j0, xr, xi);
+    storeValuesReversed(z + 2 * (q + top), yr, yi);
     V fr, fi;
     descendingFirsts(w, q - j0, fr, fi);
     const V c = fr * stepRe - fi * stepIm;
     const V s = fr * stepIm + fi * stepRe;
     pairOfBins(br, bi, cr, ci, c, s, xr, xi, yr, yi); // pairs q - j and q + j
-    storeReversed(z + 2 * top, xr, xi);
-    store(z + 2 * (q + j0), yr, yi);
+    storeValuesReversed(z + 2 * top, xr, xi);
+    storeValues(z + 2 * (q + j0), yr, yi);
 }
 
-// The ascending pairs' factors of the quads from j0: whole groups of eight.
+// The ascending pairs' factors of the quads from j0: whole groups of eight, laid out as the values.
 RFC_CLONE_INLINE void ascendingFactors(const GroupFactors &factors, std::size_t j0, Floats8 &c, Floats8 &s)
 {
-    factors.of(j0, c, s);
+    factors.crossedOf(j0, c, s);
 }
 
 RFC_CLONE_INLINE void ascendingFactors(const GroupFactors &factors, std::size_t j0, Floats16 &c, Floats16 &s)
@@ -326,7 +426,7 @@ RFC_CLONE_INLINE void quadsInBlocks(float *z, std::size_t h, const HalvesTwiddle
     for (std::size_t j0 = from; j0 < to; j0 += lanes) {
         V c, s;
         ascendingFactors(factors, j0, c, s);
-        quadsFrom<lanes>(z, h, v, w, j0, c, s, stepRe, stepIm, std::make_index_sequence<lanes>());
+        quadsFrom(z, h, v, w, j0, c, s, stepRe, stepIm);
     }
 }
 
