@@ -1,7 +1,10 @@
 #include "dataProcessor/spectrum/kernels/powerPass.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
+#include "dataProcessor/processing/math/floatVectors.h"
 #include "dataProcessor/processing/vectorClones.h"
 #include "dataProcessor/spectrum/kernels/decibels.h"
 #include "dataProcessor/spectrum/kernels/heldSpectrum.h"
@@ -34,6 +37,71 @@ RFC_CLONE_INLINE void powerOfBins(const std::complex<float> *in, unsigned n, flo
     }
 }
 
+// The hold rules of eight bins at once, as the rules take them one by one: into value. (Through
+// references: a vector returned by value would have an ABI of its own where AVX is not enabled.)
+RFC_CLONE_INLINE void holdBy(holdRule::Fresh, Floats8 &, const Floats8 &) {}
+
+RFC_CLONE_INLINE void holdBy(holdRule::Max, Floats8 &value, const Floats8 &held)
+{
+    value = value < held ? held : value;
+}
+
+RFC_CLONE_INLINE void holdBy(holdRule::Min, Floats8 &value, const Floats8 &held)
+{
+    value = held < value ? held : value;
+}
+
+// The same eight bins at a time, for the clones whose registers hold eight floats: the bins'
+// real and imaginary parts are split by shuffles within the halves of the vectors, which leave
+// bins 0, 1, 4, 5, 2, 3, 6, 7, and the powers go back in order with one more. The compiler's own
+// split takes six shuffles where these take three. The same arithmetic, so the same bits.
+template <bool calibrated, class Rule>
+RFC_CLONE_INLINE void powerOfBinsInEights(const std::complex<float> *in, unsigned n, float gain, float floor,
+                                          const float *factors, float *held, float *out)
+{
+    const float *f = reinterpret_cast<const float *>(in);
+    const Floats8 gains = gain + Floats8{};
+    const Floats8 floors = floor + Floats8{};
+    unsigned i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Floats8 a, b;
+        std::memcpy(&a, f + 2 * i, sizeof a);
+        std::memcpy(&b, f + 2 * i + 8, sizeof b);
+        const Floats8 re = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14);
+        const Floats8 im = __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+        const Floats8 crossed = (re * re + im * im) * gains;
+        Floats8 v = __builtin_shufflevector(crossed, crossed, 0, 1, 4, 5, 2, 3, 6, 7);
+        v = v < floors ? floors : v;
+        if (calibrated) {
+            Floats8 factor;
+            std::memcpy(&factor, factors + i, sizeof factor);
+            v *= factor;
+            v = v < floors ? floors : v;
+        }
+        if (Rule::holds) {
+            Floats8 kept;
+            std::memcpy(&kept, held + i, sizeof kept);
+            holdBy(Rule(), v, kept);
+            std::memcpy(held + i, &v, sizeof v);
+        }
+        std::memcpy(out + i, &v, sizeof v);
+    }
+    powerOfBins<calibrated, Rule>(in + i, n - i, gain, floor, calibrated ? factors + i : nullptr,
+                                  Rule::holds ? held + i : nullptr, out + i);
+}
+
+// Eight at a time where the clone's registers hold eight floats (groups of two) and the rule
+// keeps floats (the average goes through doubles); else as the compiler vectorizes the loop.
+template <unsigned groups, bool calibrated, class Rule>
+RFC_CLONE_INLINE void powerOfRun(const std::complex<float> *in, unsigned n, float gain, float floor,
+                                 const float *factors, float *held, float *out)
+{
+    if constexpr (groups == 2 && !std::is_same<Rule, holdRule::Average>::value)
+        powerOfBinsInEights<calibrated, Rule>(in, n, gain, floor, factors, held, out);
+    else
+        powerOfBins<calibrated, Rule>(in, n, gain, floor, factors, held, out);
+}
+
 // groups: those of sumAndTop's lanes.
 template <unsigned groups, bool calibrated, class Rule, bool decibels>
 RFC_CLONE_INLINE void passOf(const PowerPassBins &b, unsigned from, unsigned to, PowerPass &pass)
@@ -42,9 +110,9 @@ RFC_CLONE_INLINE void passOf(const PowerPassBins &b, unsigned from, unsigned to,
     float *out = b.out.data();
     for (unsigned start = from; start < to; start += PowerPass::run) {
         const unsigned m = std::min(static_cast<unsigned>(PowerPass::run), to - start);
-        powerOfBins<calibrated, Rule>(in + start, m, b.gain, b.floor,
-                                      calibrated ? b.factors.data() + start : nullptr,
-                                      Rule::holds ? b.held.data() + start : nullptr, out + start);
+        powerOfRun<groups, calibrated, Rule>(in + start, m, b.gain, b.floor,
+                                             calibrated ? b.factors.data() + start : nullptr,
+                                             Rule::holds ? b.held.data() + start : nullptr, out + start);
         float top = 0.0f;
         if (start == 0) {
             pass.total += static_cast<double>(out[0]);
