@@ -23,10 +23,15 @@ namespace signalAnalyzer {
 // read as that float.
 inline float decibelsOfPositive(float x)
 {
-    const float y = std::max(x, FLT_MIN);
-    std::uint32_t bits;
-    std::memcpy(&bits, &y, sizeof bits);
-    // The octave of y counted from sqrt(1/2): the mantissa keeps the rest of the bits.
+    constexpr std::int32_t smallestNormalBits = 0x00800000; // FLT_MIN
+    // max(x, FLT_MIN) on the bits as signed integers, which order the floats as the floats'
+    // comparison does (a negative float reads below FLT_MIN; NaN passes, as below): one
+    // instruction, where the compiler moved the floats' comparison past the whole conversion and
+    // blended its result.
+    std::int32_t signedBits;
+    std::memcpy(&signedBits, &x, sizeof signedBits);
+    std::uint32_t bits = static_cast<std::uint32_t>(std::max(signedBits, smallestNormalBits));
+    // The octave counted from sqrt(1/2): the mantissa keeps the rest of the bits.
     const std::int32_t e = static_cast<std::int32_t>(bits - 0x3f3504f3u) >> 23;
     bits -= static_cast<std::uint32_t>(e) << 23;
     float m;
