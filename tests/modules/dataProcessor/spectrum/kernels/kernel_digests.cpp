@@ -144,23 +144,27 @@ void windowsAndLastPasses(std::size_t n, const std::vector<float> &x, const std:
     d.print("combineHalvesOfHalf", n);
 }
 
-// Each form of the power pass: powers or decibels, with and without calibration and a hold.
+// Each form of the power pass: powers or decibels, with and without calibration and each hold.
 void powerPasses(const std::vector<Complex> &bins, std::size_t n, Digest &d)
 {
     std::vector<float> factors(n);
     for (std::size_t i = 0; i < n; ++i)
         factors[i] = 1.0f + 0.001f * static_cast<float>(i % 17);
-    for (int form = 0; form < 8; ++form) {
+    for (int form = 0; form < 10; ++form) {
+        const bool minimum = form >= 8;
         std::vector<float> out(n);
         std::vector<float> held(n, 1e-9f);
+        if (minimum) // some bins keep the held value, the others take the new one
+            for (std::size_t i = 0; i < n; ++i)
+                held[i] = i % 2 != 0 ? 1e-12f : 1e3f;
         PowerPassBins pass;
         pass.bins = Span<const Complex>(bins.data(), n);
         pass.gain = 3.7e-6f;
         pass.floor = 3.7e-16f;
         if (form & 1)
             pass.factors = Span<const float>(factors.data(), n);
-        pass.hold = (form & 4) ? HoldType::AvgHold : HoldType::MaxHold;
-        if (form & 2)
+        pass.hold = minimum ? HoldType::MinHold : (form & 4) ? HoldType::AvgHold : HoldType::MaxHold;
+        if ((form & 2) || minimum)
             pass.held = Span<float>(held.data(), n);
         pass.out = Span<float>(out.data(), n);
         pass.decibels = form != 0;
@@ -175,7 +179,8 @@ void powerPasses(const std::vector<Complex> &bins, std::size_t n, Digest &d)
         d.add(&result.at, 1);
         const char *names[] = {
             "power",       "power/calibrated",       "dB/held",     "dB/calibrated/held",
-            "dB/averaged", "dB/calibrated/averaged", "dB/avg-held", "dB/calibrated/avg-held"};
+            "dB/averaged", "dB/calibrated/averaged", "dB/avg-held", "dB/calibrated/avg-held",
+            "dB/min-held", "dB/calibrated/min-held"};
         d.print(names[form], n);
     }
 }
