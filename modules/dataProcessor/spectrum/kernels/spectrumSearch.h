@@ -4,7 +4,9 @@
 // a value, and the total with the largest value.
 
 #include <cstddef>
+#include <cstring>
 
+#include "dataProcessor/processing/math/floatVectors.h"
 #include "dataProcessor/processing/math/span.h"
 #include "dataProcessor/processing/vectorClones.h"
 
@@ -35,45 +37,88 @@ RFC_CLONE_INLINE unsigned firstEqual(const float *x, unsigned from, unsigned to,
     return firstWhere<8>(x, from, to, [v](float value) { return value == v; });
 }
 
-// Sum in double and the largest value above 0 (0 when none) of n values, in independent lanes
-// so that neither forms one long dependency chain; the sum is added to total. Sixteen lanes: with
-// eight, the additions' latency bounded the power pass. They go as `groups` arrays of their own,
-// two for AVX2 and the baseline: an array of sixteen doubles is wider than AVX2's registers, and
-// the compiler then keeps it in memory, each addition going through it. One for AVX-512.
-template <unsigned groups>
-RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float &top)
+// The sums and largest values of sumAndTop's sixteen lanes, lane 0 to 15 in turn, as they lie:
+// into total and top.
+template <class LaneSum, class LaneTop>
+RFC_CLONE_INLINE void addLanesInTurn(LaneSum sumOf, LaneTop topOf, double &total, float &top)
 {
-    constexpr unsigned lanes = 16;
-    constexpr unsigned width = lanes / groups;
-    double sum[groups][width] = {};
-    float lane[groups][width] = {};
-    // Indexed from a pointer per group: an unsigned k + j might wrap, which would keep the
-    // compiler from loading the group as one vector.
-    unsigned k = 0;
-    for (; k + lanes <= n; k += lanes) {
-        // Unrolled, so that the groups are indexed by constants and stay in registers.
-#pragma GCC unroll 2
-        for (unsigned q = 0; q < groups; ++q) {
-            const float *g = x + k + q * width;
-            for (unsigned j = 0; j < width; ++j) {
-                sum[q][j] += static_cast<double>(g[j]);
-                lane[q][j] = lane[q][j] < g[j] ? g[j] : lane[q][j];
-            }
-        }
-    }
-    for (; k < n; ++k) {
-        sum[0][0] += static_cast<double>(x[k]);
-        lane[0][0] = lane[0][0] < x[k] ? x[k] : lane[0][0];
-    }
-    // Lane 0 to 15 in turn, as they lie.
-    float m = lane[0][0];
-    double t = sum[0][0];
-    for (unsigned j = 1; j < lanes; ++j) {
-        m = m < lane[j / width][j % width] ? lane[j / width][j % width] : m;
-        t += sum[j / width][j % width];
+    float m = topOf(0);
+    double t = sumOf(0);
+    for (unsigned j = 1; j < 16; ++j) {
+        m = m < topOf(j) ? topOf(j) : m;
+        t += sumOf(j);
     }
     total += t;
     top = m;
+}
+
+// Sum in double and the largest value above 0 (0 when none) of n values, in independent lanes
+// so that neither forms one long dependency chain; the sum is added to total. Sixteen lanes: with
+// eight, the additions' latency bounded the power pass. Value k of each sixteen goes to lane k;
+// the values after the last sixteen go to lane 0. One group of sixteen for AVX-512; two for AVX2
+// and the baseline, whose registers hold four doubles (sumAndTopInFours).
+template <unsigned groups>
+RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float &top);
+
+// Sixteen lanes as four vectors of four doubles and two of eight floats. Each four floats become
+// doubles with one conversion from memory (element by element, which GCC takes as one), where a
+// loaded vector of eight took a conversion, an extraction of its upper half and another.
+RFC_CLONE_INLINE void sumAndTopInFours(const float *x, unsigned n, double &total, float &top)
+{
+    Doubles4 sum[4] = {};
+    Floats8 lane[2] = {};
+    const float *end = x + n / 16 * 16;
+    for (const float *g = x; g != end; g += 16) {
+        // Unrolled, so that the vectors are indexed by constants and stay in registers.
+#pragma GCC unroll 4
+        for (unsigned q = 0; q < 4; ++q) {
+            const float *f = g + 4 * q;
+            sum[q] += Doubles4{static_cast<double>(f[0]), static_cast<double>(f[1]),
+                               static_cast<double>(f[2]), static_cast<double>(f[3])};
+        }
+#pragma GCC unroll 2
+        for (unsigned h = 0; h < 2; ++h) {
+            Floats8 values;
+            std::memcpy(&values, g + 8 * h, sizeof values);
+            lane[h] = lane[h] < values ? values : lane[h];
+        }
+    }
+    double rest = sum[0][0];
+    float restTop = lane[0][0];
+    for (const float *f = end; f != x + n; ++f) {
+        rest += static_cast<double>(*f);
+        restTop = restTop < *f ? *f : restTop;
+    }
+    sum[0][0] = rest;
+    lane[0][0] = restTop;
+    addLanesInTurn([&sum](unsigned j) { return sum[j / 4][j % 4]; },
+                   [&lane](unsigned j) { return lane[j / 8][j % 8]; }, total, top);
+}
+
+template <unsigned groups>
+RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float &top)
+{
+    if constexpr (groups == 2) {
+        sumAndTopInFours(x, n, total, top);
+    } else {
+        constexpr unsigned lanes = 16;
+        double sum[lanes] = {};
+        float lane[lanes] = {};
+        unsigned k = 0;
+        for (; k + lanes <= n; k += lanes) {
+            const float *g = x + k;
+            for (unsigned j = 0; j < lanes; ++j) {
+                sum[j] += static_cast<double>(g[j]);
+                lane[j] = lane[j] < g[j] ? g[j] : lane[j];
+            }
+        }
+        for (; k < n; ++k) {
+            sum[0] += static_cast<double>(x[k]);
+            lane[0] = lane[0] < x[k] ? x[k] : lane[0];
+        }
+        addLanesInTurn([&sum](unsigned j) { return sum[j]; }, [&lane](unsigned j) { return lane[j]; }, total,
+                       top);
+    }
 }
 
 // The first of x[from, to) above threshold, or to when none.
