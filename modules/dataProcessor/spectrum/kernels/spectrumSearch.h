@@ -52,17 +52,11 @@ RFC_CLONE_INLINE void addLanesInTurn(LaneSum sumOf, LaneTop topOf, double &total
     top = m;
 }
 
-// Sum in double and the largest value above 0 (0 when none) of n values, in independent lanes
-// so that neither forms one long dependency chain; the sum is added to total. Sixteen lanes: with
-// eight, the additions' latency bounded the power pass. Value k of each sixteen goes to lane k;
-// the values after the last sixteen go to lane 0. One group of sixteen for AVX-512; two for AVX2
-// and the baseline, whose registers hold four doubles (sumAndTopInFours).
-template <unsigned groups>
-RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float &top);
-
-// Sixteen lanes as four vectors of four doubles and two of eight floats. Each four floats become
-// doubles with one conversion from memory (element by element, which GCC takes as one), where a
-// loaded vector of eight took a conversion, an extraction of its upper half and another.
+// sumAndTop's sixteen lanes as four vectors of four doubles and two of eight floats, for AVX2 and
+// the baseline: an array of sixteen doubles is wider than their registers, and the compiler then
+// keeps it in memory, each addition going through it. Each four floats become doubles with one
+// conversion from memory (element by element, which GCC takes as one), where a loaded vector of
+// eight took a conversion, an extraction of its upper half and another.
 RFC_CLONE_INLINE void sumAndTopInFours(const float *x, unsigned n, double &total, float &top)
 {
     Doubles4 sum[4] = {};
@@ -95,6 +89,11 @@ RFC_CLONE_INLINE void sumAndTopInFours(const float *x, unsigned n, double &total
                    [&lane](unsigned j) { return lane[j / 8][j % 8]; }, total, top);
 }
 
+// Sum in double and the largest value above 0 (0 when none) of n values, in independent lanes
+// so that neither forms one long dependency chain; the sum is added to total. Sixteen lanes: with
+// eight, the additions' latency bounded the power pass. Value k of each sixteen goes to lane k,
+// the values after the last sixteen to lane 0. `groups` 1 for AVX-512, whose registers hold the
+// sixteen sums as two vectors; 2 for AVX2 and the baseline (sumAndTopInFours).
 template <unsigned groups>
 RFC_CLONE_INLINE void sumAndTop(const float *x, unsigned n, double &total, float &top)
 {
