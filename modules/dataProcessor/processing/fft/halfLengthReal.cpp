@@ -247,6 +247,22 @@ private:
     Floats8 _crossedIm;
 };
 
+// The factors of the pairs from k0 (a multiple of eight), laid out as the values are
+// (valueInLane): one group of eight crossed, or two groups in order.
+RFC_CLONE_INLINE void factorsFrom(const GroupFactors &factors, std::size_t k0, Floats8 &c, Floats8 &s)
+{
+    factors.crossedOf(k0, c, s);
+}
+
+RFC_CLONE_INLINE void factorsFrom(const GroupFactors &factors, std::size_t k0, Floats16 &c, Floats16 &s)
+{
+    Floats8 c0, s0, c1, s1;
+    factors.of(k0, c0, s0);
+    factors.of(k0 + 8, c1, s1);
+    c = __builtin_shufflevector(c0, c1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    s = __builtin_shufflevector(s0, s1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
 // Pairs k in [from, to) in groups of eight from a multiple of eight, each group apart from its
 // mirror.
 RFC_WIDE_VECTOR_CLONES void groupsOfPairs(float *z, std::size_t h, const HalfLengthTwiddles &w,
@@ -255,7 +271,7 @@ RFC_WIDE_VECTOR_CLONES void groupsOfPairs(float *z, std::size_t h, const HalfLen
     const GroupFactors factors(w);
     for (std::size_t k0 = from; k0 < to; k0 += 8) {
         Floats8 c, s;
-        factors.crossedOf(k0, c, s);
+        factorsFrom(factors, k0, c, s);
         pairsFrom(z, h, k0, c, s);
     }
 }
@@ -268,13 +284,8 @@ RFC_TARGET_X86_64_V4 void twoGroupsOfPairsAtATime(float *z, std::size_t h, const
 {
     const GroupFactors factors(w);
     for (std::size_t k0 = from; k0 < to; k0 += 16) {
-        Floats8 c0, s0, c1, s1;
-        factors.of(k0, c0, s0);
-        factors.of(k0 + 8, c1, s1);
-        const Floats16 c =
-            __builtin_shufflevector(c0, c1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const Floats16 s =
-            __builtin_shufflevector(s0, s1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        Floats16 c, s;
+        factorsFrom(factors, k0, c, s);
         pairsFrom(z, h, k0, c, s);
     }
 }
@@ -398,21 +409,6 @@ RFC_CLONE_INLINE void quadsFrom(float *z, std::size_t h, const HalvesTwiddles &v
     storeValues(z + 2 * (q + j0), yr, yi);
 }
 
-// The ascending pairs' factors of the quads from j0: whole groups of eight, laid out as the values.
-RFC_CLONE_INLINE void ascendingFactors(const GroupFactors &factors, std::size_t j0, Floats8 &c, Floats8 &s)
-{
-    factors.crossedOf(j0, c, s);
-}
-
-RFC_CLONE_INLINE void ascendingFactors(const GroupFactors &factors, std::size_t j0, Floats16 &c, Floats16 &s)
-{
-    Floats8 c0, s0, c1, s1;
-    factors.of(j0, c0, s0);
-    factors.of(j0 + 8, c1, s1);
-    c = __builtin_shufflevector(c0, c1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    s = __builtin_shufflevector(s0, s1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-}
-
 // Quads [from, to) `lanes` at a time (from a multiple of eight, to <= q/2).
 template <unsigned lanes>
 RFC_CLONE_INLINE void quadsInBlocks(float *z, std::size_t h, const HalvesTwiddles &v,
@@ -425,7 +421,7 @@ RFC_CLONE_INLINE void quadsInBlocks(float *z, std::size_t h, const HalvesTwiddle
     stepsDescending(w.stepsIm(), stepIm);
     for (std::size_t j0 = from; j0 < to; j0 += lanes) {
         V c, s;
-        ascendingFactors(factors, j0, c, s);
+        factorsFrom(factors, j0, c, s);
         quadsFrom(z, h, v, w, j0, c, s, stepRe, stepIm);
     }
 }
@@ -444,6 +440,30 @@ RFC_TARGET_X86_64_V4 void quadsInSixteens(float *z, std::size_t h, const HalvesT
     quadsInBlocks<16>(z, h, v, w, from, to);
 }
 
+// Items [from, to) in blocks where they allow: sixteen at a time with AVX-512, eight else, each
+// block from a multiple of eight in [blocksFrom, blocksTo); one at a time around them.
+template <class Sixteens, class Eights, class One>
+void inBlocks(std::size_t from, std::size_t to, std::size_t blocksFrom, std::size_t blocksTo,
+              Sixteens sixteens, Eights eights, One one)
+{
+    std::size_t k = from;
+    while (k < to) {
+        const bool block = k % 8 == 0 && k >= blocksFrom;
+        if (block && k + 16 <= blocksTo && rfcCpuHasX86_64V4()) {
+            const std::size_t end = k + (blocksTo - k) / 16 * 16;
+            sixteens(k, end);
+            k = end;
+        } else if (block && k + 8 <= blocksTo) {
+            const std::size_t end = k + (blocksTo - k) / 8 * 8;
+            eights(k, end);
+            k = end;
+        } else {
+            one(k);
+            ++k;
+        }
+    }
+}
+
 } // namespace
 
 void binsFromHalves(Span<std::complex<float>> z, const HalvesTwiddles &v, const HalfLengthTwiddles &w,
@@ -451,23 +471,12 @@ void binsFromHalves(Span<std::complex<float>> z, const HalvesTwiddles &v, const 
 {
     float *f = reinterpret_cast<float *>(z.data());
     const std::size_t h = w.size() / 2;
-    const std::size_t q = h / 2;
-    std::size_t j = from;
-    const std::size_t blocksTo = std::min(to, q / 2);
-    while (j < to) {
-        if (j % 8 == 0 && j > 0 && j + 16 <= blocksTo && rfcCpuHasX86_64V4()) {
-            const std::size_t end = j + (blocksTo - j) / 16 * 16;
-            quadsInSixteens(f, h, v, w, j, end);
-            j = end;
-        } else if (j % 8 == 0 && j > 0 && j + 8 <= blocksTo) {
-            const std::size_t end = j + (blocksTo - j) / 8 * 8;
-            quadsInEights(f, h, v, w, j, end);
-            j = end;
-        } else {
-            oneQuad(f, h, v, w, j);
-            ++j;
-        }
-    }
+    // Quad 0 takes the pair n/4 and the last quad the pair n/8 with itself: both go alone.
+    inBlocks(
+        from, to, 1, std::min(to, h / 4),
+        [&](std::size_t j, std::size_t end) { quadsInSixteens(f, h, v, w, j, end); },
+        [&](std::size_t j, std::size_t end) { quadsInEights(f, h, v, w, j, end); },
+        [&](std::size_t j) { oneQuad(f, h, v, w, j); });
 }
 
 void binsFromHalfLength(Span<std::complex<float>> z, const HalfLengthTwiddles &w, std::size_t from,
@@ -476,22 +485,11 @@ void binsFromHalfLength(Span<std::complex<float>> z, const HalfLengthTwiddles &w
     float *f = reinterpret_cast<float *>(z.data());
     const std::size_t h = w.size() / 2;
     // A group of eight pairs from k0 stays apart from its mirror while k0 + 8 <= n/4.
-    const std::size_t groupsTo = std::min(to, h / 2);
-    std::size_t k = from;
-    while (k < to) {
-        if (k % 8 == 0 && k + 16 <= groupsTo && rfcCpuHasX86_64V4()) {
-            const std::size_t end = k + (groupsTo - k) / 16 * 16;
-            twoGroupsOfPairsAtATime(f, h, w, k, end);
-            k = end;
-        } else if (k % 8 == 0 && k + 8 <= groupsTo) {
-            const std::size_t end = k + (groupsTo - k) / 8 * 8;
-            groupsOfPairs(f, h, w, k, end);
-            k = end;
-        } else {
-            onePair(f, h, w, k);
-            ++k;
-        }
-    }
+    inBlocks(
+        from, to, 0, std::min(to, h / 2),
+        [&](std::size_t k, std::size_t end) { twoGroupsOfPairsAtATime(f, h, w, k, end); },
+        [&](std::size_t k, std::size_t end) { groupsOfPairs(f, h, w, k, end); },
+        [&](std::size_t k) { onePair(f, h, w, k); });
 }
 
 void binsFromHalfLengthRest(Span<std::complex<float>> z) noexcept
