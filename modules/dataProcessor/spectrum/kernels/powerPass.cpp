@@ -14,32 +14,12 @@ namespace signalAnalyzer {
 
 namespace {
 
-// Power with its floor, the bins' calibration factors (when calibrated) and the hold rule of n
-// bins, into out (and the held values).
-template <bool calibrated, class Rule>
-RFC_CLONE_INLINE void powerOfBins(const std::complex<float> *in, unsigned n, float gain, float floor,
-                                  const float *factors, float *held, float *out)
-{
-    const Rule rule;
-    const float *f = reinterpret_cast<const float *>(in);
-    for (unsigned i = 0; i < n; ++i) {
-        float v = (f[2 * i] * f[2 * i] + f[2 * i + 1] * f[2 * i + 1]) * gain;
-        v = v < floor ? floor : v;
-        if (calibrated) {
-            v *= factors[i];
-            v = v < floor ? floor : v;
-        }
-        if (Rule::holds) {
-            v = rule(v, held[i]);
-            held[i] = v;
-        }
-        out[i] = v;
-    }
-}
-
-// The hold rules of eight bins at once, as the rules take them one by one: into value. (Through
+// The hold rules as the rules take them, of one bin or of eight at once: into value. (Through
 // references: a vector returned by value would have an ABI of its own where AVX is not enabled.)
-RFC_CLONE_INLINE void holdBy(holdRule::Fresh, Floats8 &, const Floats8 &) {}
+template <class Rule> RFC_CLONE_INLINE void holdBy(Rule rule, float &value, float held)
+{
+    value = rule(value, held);
+}
 
 RFC_CLONE_INLINE void holdBy(holdRule::Max, Floats8 &value, const Floats8 &held)
 {
@@ -49,6 +29,37 @@ RFC_CLONE_INLINE void holdBy(holdRule::Max, Floats8 &value, const Floats8 &held)
 RFC_CLONE_INLINE void holdBy(holdRule::Min, Floats8 &value, const Floats8 &held)
 {
     value = held < value ? held : value;
+}
+
+// A bin's power, or eight, after its floor, its calibration factor (when calibrated) and the hold
+// rule; of floats or of vectors of eight, which round alike.
+template <bool calibrated, class Rule, class T>
+RFC_CLONE_INLINE void floorCalibrationAndHold(T &v, const T &floor, const T &factor, const T &held)
+{
+    v = v < floor ? floor : v;
+    if constexpr (calibrated) {
+        v *= factor;
+        v = v < floor ? floor : v;
+    }
+    if constexpr (Rule::holds)
+        holdBy(Rule(), v, held);
+}
+
+// Power with its floor, the bins' calibration factors (when calibrated) and the hold rule of n
+// bins, into out (and the held values).
+template <bool calibrated, class Rule>
+RFC_CLONE_INLINE void powerOfBins(const std::complex<float> *in, unsigned n, float gain, float floor,
+                                  const float *factors, float *held, float *out)
+{
+    const float *f = reinterpret_cast<const float *>(in);
+    for (unsigned i = 0; i < n; ++i) {
+        float v = (f[2 * i] * f[2 * i] + f[2 * i + 1] * f[2 * i + 1]) * gain;
+        floorCalibrationAndHold<calibrated, Rule>(v, floor, calibrated ? factors[i] : 1.0f,
+                                                  Rule::holds ? held[i] : 0.0f);
+        if (Rule::holds)
+            held[i] = v;
+        out[i] = v;
+    }
 }
 
 // The same eight bins at a time, for the clones whose registers hold eight floats: the bins'
@@ -71,19 +82,14 @@ RFC_CLONE_INLINE void powerOfBinsInEights(const std::complex<float> *in, unsigne
         const Floats8 im = __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
         const Floats8 crossed = (re * re + im * im) * gains;
         Floats8 v = __builtin_shufflevector(crossed, crossed, 0, 1, 4, 5, 2, 3, 6, 7);
-        v = v < floors ? floors : v;
-        if (calibrated) {
-            Floats8 factor;
+        Floats8 factor{}, kept{};
+        if (calibrated)
             std::memcpy(&factor, factors + i, sizeof factor);
-            v *= factor;
-            v = v < floors ? floors : v;
-        }
-        if (Rule::holds) {
-            Floats8 kept;
+        if (Rule::holds)
             std::memcpy(&kept, held + i, sizeof kept);
-            holdBy(Rule(), v, kept);
+        floorCalibrationAndHold<calibrated, Rule>(v, floors, factor, kept);
+        if (Rule::holds)
             std::memcpy(held + i, &v, sizeof v);
-        }
         std::memcpy(out + i, &v, sizeof v);
     }
     powerOfBins<calibrated, Rule>(in + i, n - i, gain, floor, calibrated ? factors + i : nullptr,
