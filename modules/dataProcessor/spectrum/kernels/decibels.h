@@ -19,13 +19,13 @@ namespace signalAnalyzer {
 // with 10 / ln 10 taken into its coefficients: fewer operations than the plain series, whose
 // count (not the one division) bounds the speed of a spectrum's conversion. Worst error 3.5e-5
 // dB (at the largest floats, half a unit in the last place of the result), 3.6 units in the
-// last place near 0 dB. NaN and infinity pass through; values below the smallest normal float
-// read as that float.
-inline float decibelsOfPositive(float x)
+// last place near 0 dB. Values below the smallest normal float read as that float; infinity and
+// NaN read as some finite value (decibelsOfPositive lets them through).
+inline float decibelsOfFinite(float x)
 {
     constexpr std::int32_t smallestNormalBits = 0x00800000; // FLT_MIN
     // max(x, FLT_MIN) on the bits as signed integers, which order the floats as the floats'
-    // comparison does (a negative float reads below FLT_MIN; NaN passes, as below): one
+    // comparison does (a negative float reads below FLT_MIN): one
     // instruction, where the compiler moved the floats' comparison past the whole conversion and
     // blended its result.
     std::int32_t signedBits;
@@ -40,7 +40,13 @@ inline float decibelsOfPositive(float x)
     const float s = t * t;
     constexpr float decibelsPerOctave = 3.0102999566398120f; // 10 log10(2)
     const float series = t * (8.6858896321f + s * (2.8953030047f + s * (1.7360854762f + s * 1.2996058415f)));
-    const float result = static_cast<float>(e) * decibelsPerOctave + series;
+    return static_cast<float>(e) * decibelsPerOctave + series;
+}
+
+// The same, NaN and infinity passing through.
+inline float decibelsOfPositive(float x)
+{
+    const float result = decibelsOfFinite(x);
     // NaN fails the comparison as infinity does: one comparison lets both through.
     return x <= FLT_MAX ? result : x;
 }
@@ -51,6 +57,14 @@ RFC_CLONE_INLINE void toDecibelsRun(float *data, unsigned n, float level)
 {
     for (unsigned i = 0; i < n; ++i)
         data[i] = decibelsOfPositive(data[i]) + level;
+}
+
+// The same where every value is known finite: without the test that lets NaN and infinity
+// through, a tenth of the conversion's work.
+RFC_CLONE_INLINE void toDecibelsRunOfFinite(float *data, unsigned n, float level)
+{
+    for (unsigned i = 0; i < n; ++i)
+        data[i] = decibelsOfFinite(data[i]) + level;
 }
 
 // The powers of data as decibels above level, in place.

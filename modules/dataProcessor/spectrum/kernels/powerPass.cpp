@@ -1,6 +1,7 @@
 #include "dataProcessor/spectrum/kernels/powerPass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -133,8 +134,14 @@ RFC_CLONE_INLINE void passOf(const PowerPassBins &b, unsigned from, unsigned to,
             if (decibels) // its position, while the run still holds powers
                 pass.at = firstEqual(out, std::max(start, 1u), start + m, top);
         }
-        if (decibels)
-            toDecibelsRun(out + start, m, b.level);
+        if (decibels) {
+            // The total in double holds every power so far: finite, none of them is infinite or
+            // NaN, and the conversion needs no test for them.
+            if (std::isfinite(pass.total))
+                toDecibelsRunOfFinite(out + start, m, b.level);
+            else
+                toDecibelsRun(out + start, m, b.level);
+        }
     }
 }
 

@@ -144,4 +144,30 @@ TEST(PowerPass, BinZeroIsNeverTheStrongestAndEqualsGoToTheFirst)
               (bins[1].real() * bins[1].real() + bins[1].imag() * bins[1].imag()) * 0.5f);
 }
 
+// An infinite or NaN bin reads as itself in decibels, in whichever run it comes (the runs after
+// it too), and every other bin reads as it does in a block without it, bit for bit.
+TEST(PowerPass, AnInfiniteOrNaNBinPassesThroughTheDecibels)
+{
+    const std::size_t n = 3 * PowerPass::run + 77;
+    const auto bins = someBins(n, 700, 1.0f);
+    const Pass clean = run(bins, {}, HoldType::Sample, {}, true, {n});
+    for (const std::size_t at : {std::size_t{5}, PowerPass::run + 5, 3 * PowerPass::run + 10})
+        for (const float bad : {INFINITY, std::nanf("")}) {
+            SCOPED_TRACE("bin " + std::to_string(at) + " " + std::to_string(bad));
+            auto withBad = bins;
+            withBad[at] = {bad, 0.0f};
+            const Pass p = run(withBad, {}, HoldType::Sample, {}, true, {n});
+            for (std::size_t k = 0; k < n; ++k) {
+                if (k == at) {
+                    if (std::isnan(bad))
+                        EXPECT_TRUE(std::isnan(p.out[k]));
+                    else
+                        EXPECT_EQ(p.out[k], INFINITY);
+                } else {
+                    ASSERT_EQ(p.out[k], clean.out[k]) << "bin " << k;
+                }
+            }
+        }
+}
+
 } // namespace
