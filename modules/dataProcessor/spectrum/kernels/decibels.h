@@ -25,9 +25,8 @@ inline float decibelsOfFinite(float x)
 {
     constexpr std::int32_t smallestNormalBits = 0x00800000; // FLT_MIN
     // max(x, FLT_MIN) on the bits as signed integers, which order the floats as the floats'
-    // comparison does (a negative float reads below FLT_MIN): one
-    // instruction, where the compiler moved the floats' comparison past the whole conversion and
-    // blended its result.
+    // comparison does (a negative float reads below FLT_MIN): one instruction, where the compiler
+    // moved the floats' comparison past the whole conversion and blended its result.
     std::int32_t signedBits;
     std::memcpy(&signedBits, &x, sizeof signedBits);
     std::uint32_t bits = static_cast<std::uint32_t>(std::max(signedBits, smallestNormalBits));

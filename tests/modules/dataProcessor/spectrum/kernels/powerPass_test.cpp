@@ -144,8 +144,8 @@ TEST(PowerPass, BinZeroIsNeverTheStrongestAndEqualsGoToTheFirst)
               (bins[1].real() * bins[1].real() + bins[1].imag() * bins[1].imag()) * 0.5f);
 }
 
-// An infinite or NaN bin reads as itself in decibels, in whichever run it comes (the runs after
-// it too), and every other bin reads as it does in a block without it, bit for bit.
+// An infinite or NaN bin reads as itself in decibels, whichever run holds it, and every other bin
+// reads as it does in a block without it, bit for bit.
 TEST(PowerPass, AnInfiniteOrNaNBinPassesThroughTheDecibels)
 {
     const std::size_t n = 3 * PowerPass::run + 77;
